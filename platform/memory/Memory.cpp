@@ -1,0 +1,480 @@
+// Handle table, pointer blocks and block moves over the C allocator.
+#include "platform/memory/Memory.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kIndexBits = 22;
+constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr uint32_t kGenMax = (1u << (32 - kIndexBits)) - 1;  // generations 1 .. kGenMax
+constexpr uint32_t kChunkBits = 12;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kChunks = (1u << kIndexBits) / kChunkSize;
+
+enum : uint8_t { kLive = 1, kLocked = 0x80, kPurgeable = 0x40 };
+
+struct Entry {
+    uint8_t* data;
+    uint32_t size;
+    uint32_t cap;
+    uint16_t gen;
+    uint8_t flags;
+    uint32_t nextFree;  // index + 1 of the next free slot, 0 at the end
+};
+
+Entry* gChunks[kChunks];
+std::mutex gLock;
+uint32_t gUsed = 0;  // slots ever handed out
+uint32_t gFreeHead = 0, gFreeTail = 0;  // FIFO of free slots (index + 1)
+thread_local OSErr gMemErr = noErr;
+std::atomic<uint64_t> gAllocs{0}, gMoved{0}, gLive{0};
+std::atomic<uint32_t> gFailAt{0}, gFailCount{0};
+
+// Counts one allocation and answers whether the test switch makes it fail.
+bool allocationFails() {
+    gAllocs.fetch_add(1, std::memory_order_relaxed);
+    uint32_t at = gFailAt.load(std::memory_order_relaxed);
+    if (at == 0) return false;
+    if (at > 1) {
+        gFailAt.store(at - 1, std::memory_order_relaxed);
+        return false;
+    }
+    uint32_t left = gFailCount.load(std::memory_order_relaxed);
+    if (left <= 1) {
+        gFailAt.store(0, std::memory_order_relaxed);
+        gFailCount.store(0, std::memory_order_relaxed);
+    } else {
+        gFailCount.store(left - 1, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+inline Entry* lookup(Handle h) {
+    uint32_t index = h.id & kIndexMask;
+    uint32_t gen = h.id >> kIndexBits;
+    if (gen == 0) return nullptr;
+    Entry* chunk = gChunks[index >> kChunkBits];
+    if (!chunk) return nullptr;
+    Entry* e = &chunk[index & (kChunkSize - 1)];
+    if (!(e->flags & kLive) || e->gen != gen) return nullptr;
+    return e;
+}
+
+// Reserves a new block of exactly `cap` bytes (at least 1 so that an empty block still has an address).
+uint8_t* reserve(uint32_t cap, bool clear) {
+    size_t n = cap ? cap : 1;
+    return static_cast<uint8_t*>(clear ? std::calloc(1, n) : std::malloc(n));
+}
+
+Handle newHandle(Size size, bool clear) {
+    if (size < 0) {
+        gMemErr = memWZErr;
+        return nilhandle;
+    }
+    if (allocationFails()) {
+        gMemErr = memFullErr;
+        return nilhandle;
+    }
+    uint8_t* data = reserve(uint32_t(size), clear);
+    if (!data) {
+        gMemErr = memFullErr;
+        return nilhandle;
+    }
+    std::lock_guard<std::mutex> g(gLock);
+    uint32_t index;
+    if (gFreeHead) {
+        index = gFreeHead - 1;
+    } else {
+        // Skip the one index that would make an id of 0xFFFFFFFF at the top generation.
+        if (gUsed == kIndexMask) gUsed++;
+        if (gUsed > kIndexMask) {
+            std::free(data);
+            gMemErr = memFullErr;
+            return nilhandle;
+        }
+        index = gUsed++;
+        Entry*& chunk = gChunks[index >> kChunkBits];
+        if (!chunk) {
+            chunk = static_cast<Entry*>(std::calloc(kChunkSize, sizeof(Entry)));
+            if (!chunk) {
+                std::free(data);
+                gUsed--;
+                gMemErr = memFullErr;
+                return nilhandle;
+            }
+        }
+    }
+    Entry* e = &gChunks[index >> kChunkBits][index & (kChunkSize - 1)];
+    if (gFreeHead) {
+        gFreeHead = e->nextFree;
+        if (!gFreeHead) gFreeTail = 0;
+    }
+    uint32_t gen = e->gen + 1u;
+    if (gen > kGenMax) gen = 1;
+    // Generation 1 at index 0 gives id 0x400000: every id is far above 0x8000.
+    e->gen = uint16_t(gen);
+    e->data = data;
+    e->size = uint32_t(size);
+    e->cap = uint32_t(size);
+    e->flags = kLive;
+    e->nextFree = 0;
+    gLive.fetch_add(1, std::memory_order_relaxed);
+    gMemErr = noErr;
+    return Handle{(gen << kIndexBits) | index};
+}
+
+// Grows or shrinks an entry's block; answers false (block unchanged) when it cannot grow.
+bool resizeEntry(Entry* e, uint32_t newSize) {
+    if (newSize <= e->cap && e->data) {
+        e->size = newSize;
+        return true;
+    }
+    if (allocationFails()) return false;
+    // Grow by half again so that a run of appends copies the text only a logarithmic number of times.
+    uint64_t want = uint64_t(e->cap) + e->cap / 2;
+    if (want < newSize) want = newSize;
+    if (want > 0x7FFFFFFFu) want = newSize;
+    uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, want ? size_t(want) : 1));
+    if (!moved && want > newSize) {
+        want = newSize;
+        moved = static_cast<uint8_t*>(std::realloc(e->data, want ? size_t(want) : 1));
+    }
+    if (!moved) return false;
+    if (moved != e->data) gMoved.fetch_add(e->size, std::memory_order_relaxed);
+    e->data = moved;
+    e->cap = uint32_t(want);
+    e->size = newSize;
+    return true;
+}
+
+struct PtrHeader {
+    uint32_t size;
+    uint32_t cap;
+    uint32_t magic;
+    uint32_t pad;
+};
+constexpr uint32_t kPtrMagic = 0x50747242u;  // 'PtrB'
+
+PtrHeader* ptrHeader(Ptr p) {
+    if (!p) return nullptr;
+    auto* h = reinterpret_cast<PtrHeader*>(p - sizeof(PtrHeader));
+    return h->magic == kPtrMagic ? h : nullptr;
+}
+
+Ptr newPtr(Size size, bool clear) {
+    if (size < 0) {
+        gMemErr = memWZErr;
+        return nullptr;
+    }
+    if (allocationFails()) {
+        gMemErr = memFullErr;
+        return nullptr;
+    }
+    size_t n = sizeof(PtrHeader) + size_t(size);
+    auto* h = static_cast<PtrHeader*>(clear ? std::calloc(1, n) : std::malloc(n));
+    if (!h) {
+        gMemErr = memFullErr;
+        return nullptr;
+    }
+    h->size = uint32_t(size);
+    h->cap = uint32_t(size);
+    h->magic = kPtrMagic;
+    gMemErr = noErr;
+    return reinterpret_cast<Ptr>(h + 1);
+}
+
+}  // namespace
+
+Handle NewHandle(Size size) { return newHandle(size, false); }
+Handle NewHandleClear(Size size) { return newHandle(size, true); }
+
+void DisposeHandle(Handle h) {
+    std::lock_guard<std::mutex> g(gLock);
+    Entry* e = lookup(h);
+    if (!e) {
+        gMemErr = nilHandleErr;
+        return;
+    }
+    std::free(e->data);
+    e->data = nullptr;
+    e->size = e->cap = 0;
+    e->flags = 0;
+    uint32_t index = h.id & kIndexMask;
+    e->nextFree = 0;
+    if (gFreeTail) {
+        gChunks[(gFreeTail - 1) >> kChunkBits][(gFreeTail - 1) & (kChunkSize - 1)].nextFree = index + 1;
+    } else {
+        gFreeHead = index + 1;
+    }
+    gFreeTail = index + 1;
+    gLive.fetch_sub(1, std::memory_order_relaxed);
+    gMemErr = noErr;
+}
+
+Size GetHandleSize(Handle h) {
+    Entry* e = lookup(h);
+    if (!e) {
+        gMemErr = nilHandleErr;
+        return 0;
+    }
+    gMemErr = noErr;
+    return Size(e->size);
+}
+
+void SetHandleSize(Handle h, Size newSize) {
+    std::lock_guard<std::mutex> g(gLock);
+    Entry* e = lookup(h);
+    if (!e || !e->data) {
+        gMemErr = nilHandleErr;
+        return;
+    }
+    if (newSize < 0) {
+        gMemErr = memWZErr;
+        return;
+    }
+    gMemErr = resizeEntry(e, uint32_t(newSize)) ? noErr : memFullErr;
+}
+
+uint8_t* HandlePtr(Handle h) {
+    Entry* e = lookup(h);
+    return e ? e->data : nullptr;
+}
+
+bool HandleIsLive(Handle h) { return lookup(h) != nullptr; }
+
+bool HandleValid(Handle h) {
+    if (!PointerPasses32(h.id)) return false;
+    Entry* e = lookup(h);
+    return e && e->data;
+}
+
+void EmptyHandle(Handle h) {
+    std::lock_guard<std::mutex> g(gLock);
+    Entry* e = lookup(h);
+    if (!e) {
+        gMemErr = nilHandleErr;
+        return;
+    }
+    std::free(e->data);
+    e->data = nullptr;
+    e->size = e->cap = 0;
+    gMemErr = noErr;
+}
+
+void ReallocateHandle(Handle h, Size size) {
+    std::lock_guard<std::mutex> g(gLock);
+    Entry* e = lookup(h);
+    if (!e || size < 0) {
+        gMemErr = e ? memWZErr : nilHandleErr;
+        return;
+    }
+    if (allocationFails()) {
+        gMemErr = memFullErr;
+        return;
+    }
+    uint8_t* data = reserve(uint32_t(size), false);
+    if (!data) {
+        gMemErr = memFullErr;
+        return;
+    }
+    std::free(e->data);
+    e->data = data;
+    e->size = e->cap = uint32_t(size);
+    gMemErr = noErr;
+}
+
+void HLock(Handle h) {
+    if (Entry* e = lookup(h)) e->flags |= kLocked;
+}
+void HUnlock(Handle h) {
+    if (Entry* e = lookup(h)) e->flags &= uint8_t(~kLocked);
+}
+int8_t HGetState(Handle h) {
+    Entry* e = lookup(h);
+    return e ? int8_t(e->flags & (kLocked | kPurgeable)) : 0;
+}
+void HSetState(Handle h, int8_t state) {
+    if (Entry* e = lookup(h)) e->flags = uint8_t((e->flags & kLive) | (uint8_t(state) & (kLocked | kPurgeable)));
+}
+void HNoPurge(Handle h) {
+    if (Entry* e = lookup(h)) e->flags &= uint8_t(~kPurgeable);
+}
+void HPurge(Handle h) {
+    if (Entry* e = lookup(h)) e->flags |= kPurgeable;
+}
+void MoveHHi(Handle) {}
+
+OSErr HandToHand(Handle* h) {
+    if (!h) return gMemErr = nilHandleErr;
+    Entry* e = lookup(*h);
+    if (!e || !e->data) return gMemErr = nilHandleErr;
+    Size n = Size(e->size);
+    Handle copy = NewHandle(n);
+    if (!copy) return gMemErr = memFullErr;
+    std::memcpy(HandlePtr(copy), HandlePtr(*h), size_t(n));
+    *h = copy;
+    return gMemErr = noErr;
+}
+
+OSErr PtrToHand(const void* src, Handle* dst, Size len) {
+    if (!dst || len < 0 || (len > 0 && !src)) return gMemErr = memWZErr;
+    Handle h = NewHandle(len);
+    if (!h) return gMemErr = memFullErr;
+    if (len) std::memcpy(HandlePtr(h), src, size_t(len));
+    *dst = h;
+    return gMemErr = noErr;
+}
+
+OSErr PtrToXHand(const void* src, Handle dst, Size len) {
+    if (len < 0 || (len > 0 && !src)) return gMemErr = memWZErr;
+    SetHandleSize(dst, len);
+    if (gMemErr) return gMemErr;
+    if (len) std::memmove(HandlePtr(dst), src, size_t(len));
+    return gMemErr = noErr;
+}
+
+OSErr PtrAndHand(const void* src, Handle dst, Size len) {
+    if (len < 0 || (len > 0 && !src)) return gMemErr = memWZErr;
+    Size old = GetHandleSize(dst);
+    if (gMemErr) return gMemErr;
+    if (int64_t(old) + len > 0x7FFFFFFF) return gMemErr = memFullErr;
+    // The source may lie inside the destination's own block, which can move when it grows.
+    uint8_t* base = HandlePtr(dst);
+    const uint8_t* s = static_cast<const uint8_t*>(src);
+    bool inside = base && s >= base && s < base + old;
+    size_t offset = inside ? size_t(s - base) : 0;
+    SetHandleSize(dst, old + len);
+    if (gMemErr) return gMemErr;
+    base = HandlePtr(dst);
+    if (len) std::memmove(base + old, inside ? base + offset : s, size_t(len));
+    return gMemErr = noErr;
+}
+
+OSErr HandAndHand(Handle src, Handle dst) {
+    Entry* e = lookup(src);
+    if (!e || !e->data) return gMemErr = nilHandleErr;
+    Size n = Size(e->size);
+    Size old = GetHandleSize(dst);
+    if (gMemErr) return gMemErr;
+    if (int64_t(old) + n > 0x7FFFFFFF) return gMemErr = memFullErr;
+    SetHandleSize(dst, old + n);
+    if (gMemErr) return gMemErr;
+    if (n) std::memmove(HandlePtr(dst) + old, HandlePtr(src), size_t(n));
+    return gMemErr = noErr;
+}
+
+int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const void* ptr2, int32_t len2) {
+    Size size = GetHandleSize(h);
+    if (gMemErr || offset < 0 || offset > size) return -1;
+    int32_t at = offset;
+    int32_t target;
+    if (ptr1 && len1 > 0) {
+        const uint8_t* base = HandlePtr(h);
+        const uint8_t* pat = static_cast<const uint8_t*>(ptr1);
+        at = -1;
+        for (int32_t i = offset; i + len1 <= size; i++) {
+            if (base[i] == pat[0] && std::memcmp(base + i, pat, size_t(len1)) == 0) {
+                at = i;
+                break;
+            }
+        }
+        if (at < 0) return -1;
+        target = len1;
+    } else {
+        target = (len1 < 0 || int64_t(offset) + len1 > size) ? size - offset : len1;
+    }
+    if (!ptr2) return at;
+    if (len2 < 0) len2 = 0;
+    // Keep a copy of the replacement in case it lies inside the block that is about to move.
+    uint8_t small[256];
+    uint8_t* rep = len2 <= 256 ? small : static_cast<uint8_t*>(std::malloc(size_t(len2)));
+    if (!rep) {
+        gMemErr = memFullErr;
+        return -1;
+    }
+    if (len2) std::memcpy(rep, ptr2, size_t(len2));
+    int32_t newSize = size - target + len2;
+    if (len2 > target) {
+        SetHandleSize(h, newSize);
+        if (gMemErr) {
+            if (rep != small) std::free(rep);
+            return -1;
+        }
+    }
+    uint8_t* base = HandlePtr(h);
+    std::memmove(base + at + len2, base + at + target, size_t(size - at - target));
+    if (len2) std::memcpy(base + at, rep, size_t(len2));
+    if (len2 < target) SetHandleSize(h, newSize);
+    if (rep != small) std::free(rep);
+    gMemErr = noErr;
+    return at + len2;
+}
+
+Ptr NewPtr(Size size) { return newPtr(size, false); }
+Ptr NewPtrClear(Size size) { return newPtr(size, true); }
+
+void DisposePtr(Ptr p) {
+    PtrHeader* h = ptrHeader(p);
+    if (!h) {
+        gMemErr = memAdrErr;
+        return;
+    }
+    h->magic = 0;
+    std::free(h);
+    gMemErr = noErr;
+}
+
+Size GetPtrSize(Ptr p) {
+    PtrHeader* h = ptrHeader(p);
+    if (!h) {
+        gMemErr = memAdrErr;
+        return 0;
+    }
+    gMemErr = noErr;
+    return Size(h->size);
+}
+
+void SetPtrSize(Ptr p, Size newSize) {
+    PtrHeader* h = ptrHeader(p);
+    if (!h || newSize < 0) {
+        gMemErr = h ? memWZErr : memAdrErr;
+        return;
+    }
+    if (uint32_t(newSize) > h->cap) {
+        gMemErr = memFullErr;  // pointer blocks never move
+        return;
+    }
+    h->size = uint32_t(newSize);
+    gMemErr = noErr;
+}
+
+void BlockMoveData(const void* src, void* dst, Size len) {
+    if (len > 0) std::memmove(dst, src, size_t(len));
+}
+void BlockMove(const void* src, void* dst, Size len) { BlockMoveData(src, dst, len); }
+void BlockZero(void* dst, Size len) {
+    if (len > 0) std::memset(dst, 0, size_t(len));
+}
+
+OSErr MemError() { return gMemErr; }
+OSErr LMGetMemErr() { return gMemErr; }
+
+Size HandleCapacity(Handle h) {
+    Entry* e = lookup(h);
+    return e ? Size(e->cap) : 0;
+}
+
+MemStats GetMemStats() { return MemStats{gAllocs.load(), gMoved.load(), gLive.load()}; }
+void ResetMemStats() {
+    gAllocs = 0;
+    gMoved = 0;
+}
+void MemTestFailAllocation(uint32_t n, uint32_t count) {
+    gFailCount = count ? count : 1;
+    gFailAt = n;
+}

@@ -1,0 +1,89 @@
+// Memory layer: relocatable blocks (handles) as 32-bit ids, pointer blocks and block moves.
+//
+// A Handle is an index into one handle table plus a generation. Every live id is at least 0x8000 and is
+// never 0xFFFFFFFF, so the runtime's pointer test holds as written. A disposed id stays invalid (its
+// generation no longer matches) until the slot's generation wraps, which takes ~1000 reuses of the
+// same slot; slots are reused first-in first-out to keep that distance long.
+//
+// HandlePtr() answers the block's current address. Resizing a handle may move its block; code takes
+// HandlePtr() again after any call that may allocate, as it would have on the original platform.
+// Lookups take no lock; creating, resizing and disposing are serialised by one mutex, so the few worker
+// threads that touch handles stay safe.
+#pragma once
+#include "platform/memory/MacTypes.h"
+
+struct Handle {
+    uint32_t id = 0;
+    constexpr explicit operator bool() const { return id != 0; }
+    friend constexpr bool operator==(Handle a, Handle b) { return a.id == b.id; }
+};
+static_assert(sizeof(Handle) == 4);
+constexpr Handle nilhandle{};
+using RgnHandle = Handle;
+
+// The pointer test: a 32-bit value passes when it is at least 0x8000 and not 0xFFFFFFFF.
+constexpr bool PointerPasses32(uint32_t v) { return v >= 0x8000u && v != 0xFFFFFFFFu; }
+// The same test for a native address (small addresses and the all-ones address fail).
+inline bool PointerPasses(const void* p) {
+    uintptr_t v = reinterpret_cast<uintptr_t>(p);
+    return v >= 0x8000u && v != UINTPTR_MAX && v != 0xFFFFFFFFu;
+}
+
+// ---- handles ----
+Handle NewHandle(Size size);
+Handle NewHandleClear(Size size);
+void DisposeHandle(Handle h);
+Size GetHandleSize(Handle h);                 // 0 and MemError nilHandleErr for an invalid handle
+void SetHandleSize(Handle h, Size newSize);   // MemError: memFullErr when it cannot grow
+uint8_t* HandlePtr(Handle h);                 // the block's address; nullptr for a nil, stale or empty handle
+bool HandleIsLive(Handle h);                  // the id names a live table entry (it may be empty)
+bool HandleValid(Handle h);                   // live and not empty: the runtime's validity rule
+void EmptyHandle(Handle h);                   // frees the block, keeps the id (its master pointer is nil)
+void ReallocateHandle(Handle h, Size size);   // gives an emptied handle a new block
+void HLock(Handle h);
+void HUnlock(Handle h);
+int8_t HGetState(Handle h);
+void HSetState(Handle h, int8_t state);
+void HNoPurge(Handle h);
+void HPurge(Handle h);
+void MoveHHi(Handle h);
+
+OSErr HandToHand(Handle* h);                            // *h becomes a new copy of itself
+OSErr PtrToHand(const void* src, Handle* dst, Size len);  // *dst becomes a new handle with the bytes
+OSErr PtrToXHand(const void* src, Handle dst, Size len);  // dst holds exactly the bytes
+OSErr PtrAndHand(const void* src, Handle dst, Size len);  // appends
+OSErr HandAndHand(Handle src, Handle dst);                // appends src's bytes to dst
+// Munger: find ptr1 (or take len1 bytes when ptr1 is nil; len1 < 0 means to the end) at or after offset
+// and replace it by ptr2/len2. With ptr2 nil it only finds. Answers the offset after the replacement (the
+// found offset when only finding) or a negative number when nothing was found.
+int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const void* ptr2, int32_t len2);
+
+// ---- pointer blocks ----
+Ptr NewPtr(Size size);
+Ptr NewPtrClear(Size size);
+void DisposePtr(Ptr p);
+Size GetPtrSize(Ptr p);
+void SetPtrSize(Ptr p, Size newSize);  // a block cannot grow past its reservation: MemError memFullErr
+
+// ---- block moves ----
+void BlockMoveData(const void* src, void* dst, Size len);  // overlap-safe
+void BlockMove(const void* src, void* dst, Size len);
+void BlockZero(void* dst, Size len);
+
+// ---- errors ----
+OSErr MemError();
+OSErr LMGetMemErr();
+
+// ---- introspection and test switches ----
+Size HandleCapacity(Handle h);  // bytes reserved for the block (its size plus headroom)
+struct MemStats {
+    uint64_t allocations;  // blocks created or grown past their reservation
+    uint64_t bytesMoved;   // bytes copied because a block had to move to grow
+    uint64_t liveHandles;
+};
+MemStats GetMemStats();
+void ResetMemStats();
+// Make the n-th allocation from now fail (1 = the next one), and the `count` - 1 allocations after it.
+// n = 0 switches the failure off. Allocations are new handles, new pointer blocks and growths past a
+// block's reservation.
+void MemTestFailAllocation(uint32_t n, uint32_t count = 1);

@@ -1,0 +1,127 @@
+#include "platform/memory/Memory.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+
+TEST(Handles, IdsPassThePointerTestAndDieWhenDisposed) {
+    std::vector<Handle> hs;
+    for (int i = 0; i < 100; i++) {
+        Handle h = NewHandle(i);
+        ASSERT_TRUE(HandleValid(h));
+        EXPECT_TRUE(PointerPasses32(h.id));
+        EXPECT_EQ(GetHandleSize(h), i);
+        hs.push_back(h);
+    }
+    for (Handle h : hs) DisposeHandle(h);
+    for (Handle h : hs) {
+        EXPECT_FALSE(HandleValid(h));
+        EXPECT_EQ(GetHandleSize(h), 0);
+        EXPECT_EQ(MemError(), nilHandleErr);
+        EXPECT_EQ(HandlePtr(h), nullptr);
+    }
+    // A slot reused for a new handle does not revive the old id.
+    Handle again = NewHandle(4);
+    for (Handle h : hs) EXPECT_NE(h, again);
+    DisposeHandle(again);
+}
+
+TEST(Handles, InvalidIdsFail) {
+    for (uint32_t id : {0u, 0x7FFFu, 0xFFFFFFFFu, 0x8000u, 0x12345678u}) EXPECT_FALSE(HandleValid(Handle{id})) << id;
+}
+
+TEST(Handles, ResizeKeepsBytesAndEmptyHandleHasNoMasterPointer) {
+    Handle h = NewHandleClear(10);
+    std::memcpy(HandlePtr(h), "0123456789", 10);
+    SetHandleSize(h, 100000);
+    ASSERT_EQ(MemError(), noErr);
+    EXPECT_EQ(std::memcmp(HandlePtr(h), "0123456789", 10), 0);
+    SetHandleSize(h, 0);
+    EXPECT_TRUE(HandleValid(h));
+    EmptyHandle(h);
+    EXPECT_TRUE(HandleIsLive(h));
+    EXPECT_FALSE(HandleValid(h));
+    ReallocateHandle(h, 3);
+    EXPECT_TRUE(HandleValid(h));
+    DisposeHandle(h);
+}
+
+TEST(Handles, CopiesAndAppends) {
+    Handle a{};
+    ASSERT_EQ(PtrToHand("abc", &a, 3), noErr);
+    Handle b = a;
+    ASSERT_EQ(HandToHand(&b), noErr);
+    EXPECT_NE(a, b);
+    ASSERT_EQ(PtrAndHand("de", b, 2), noErr);
+    ASSERT_EQ(HandAndHand(a, b), noErr);
+    EXPECT_EQ(GetHandleSize(b), 8);
+    EXPECT_EQ(std::memcmp(HandlePtr(b), "abcdeabc", 8), 0);
+    // Appending a handle's own bytes to itself survives the block moving.
+    for (int i = 0; i < 12; i++) ASSERT_EQ(PtrAndHand(HandlePtr(b), b, GetHandleSize(b)), noErr);
+    EXPECT_EQ(GetHandleSize(b), 8 << 12);
+    EXPECT_EQ(std::memcmp(HandlePtr(b) + (8 << 12) - 8, "abcdeabc", 8), 0);
+    ASSERT_EQ(PtrToXHand("xy", a, 2), noErr);
+    EXPECT_EQ(GetHandleSize(a), 2);
+    DisposeHandle(a);
+    DisposeHandle(b);
+}
+
+TEST(Handles, MungerFirstMiddleLastByte) {
+    struct Case {
+        int32_t offset;
+        const char* find;
+        int32_t len1;
+        const char* rep;
+        const char* want;
+        int32_t answer;
+    } cases[] = {
+        {0, nullptr, 1, "XY", "XYbcde", 2},    // first byte
+        {2, nullptr, 1, "XY", "abXYde", 4},    // middle byte
+        {4, nullptr, 1, "XY", "abcdXY", 6},    // last byte
+        {5, nullptr, 0, "Z", "abcdeZ", 6},     // insert at the end
+        {0, "cd", 2, "", "abe", 2},            // found and deleted
+        {0, "zz", 2, "Q", "abcde", -1},        // not found
+        {1, nullptr, -1, "Q", "aQ", 2},        // to the end
+    };
+    for (const Case& c : cases) {
+        Handle h{};
+        PtrToHand("abcde", &h, 5);
+        int32_t r = Munger(h, c.offset, c.find, c.len1, c.rep, int32_t(std::strlen(c.rep)));
+        EXPECT_EQ(r, c.answer) << c.want;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h))), c.want);
+        DisposeHandle(h);
+    }
+    Handle h{};
+    PtrToHand("abcabc", &h, 6);
+    EXPECT_EQ(Munger(h, 1, "abc", 3, nullptr, 0), 3);  // only finding
+    DisposeHandle(h);
+}
+
+TEST(Handles, InjectedFailure) {
+    MemTestFailAllocation(2);
+    Handle a = NewHandle(8);
+    EXPECT_TRUE(HandleValid(a));
+    Handle b = NewHandle(8);
+    EXPECT_FALSE(HandleValid(b));
+    EXPECT_EQ(MemError(), memFullErr);
+    Handle c = NewHandle(8);
+    EXPECT_TRUE(HandleValid(c));
+    MemTestFailAllocation(1);
+    SetHandleSize(a, 1 << 20);
+    EXPECT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(GetHandleSize(a), 8);
+    DisposeHandle(a);
+    DisposeHandle(c);
+}
+
+TEST(PointerBlocks, SizeAndNoGrowthInPlace) {
+    Ptr p = NewPtrClear(100);
+    ASSERT_TRUE(PointerPasses(p));
+    EXPECT_EQ(GetPtrSize(p), 100);
+    SetPtrSize(p, 50);
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_EQ(GetPtrSize(p), 50);
+    SetPtrSize(p, 200);
+    EXPECT_EQ(MemError(), memFullErr);
+    DisposePtr(p);
+}
