@@ -1,0 +1,58 @@
+#include "platform/resources/Resources.h"
+
+#include "platform/resources/AppResources.h"
+
+#include <cstring>
+
+namespace {
+thread_local OSErr gResErr = noErr;
+
+const AppResource* find(ResType type, int16_t id) {
+    for (int i = 0; i < kAppResourceCount; i++)
+        if (kAppResources[i].type == type && kAppResources[i].id == id) return &kAppResources[i];
+    return nullptr;
+}
+}  // namespace
+
+const uint8_t* GetAppResource(ResType type, int16_t id, Size* length) {
+    const AppResource* r = find(type, id);
+    gResErr = r ? noErr : resNotFound;
+    if (length) *length = r ? Size(r->length) : 0;
+    return r ? r->data : nullptr;
+}
+
+Handle GetAppResourceHandle(ResType type, int16_t id) {
+    Size n = 0;
+    const uint8_t* p = GetAppResource(type, id, &n);
+    if (!p) return nilhandle;
+    Handle h{};
+    if (PtrToHand(p, &h, n) != noErr) {
+        gResErr = memFullErr;
+        return nilhandle;
+    }
+    return h;
+}
+
+void GetIndString(StringPtr out, int16_t listID, int16_t index) {
+    out[0] = 0;
+    Size n = 0;
+    const uint8_t* p = GetAppResource(FourCC("STR#"), listID, &n);
+    if (!p || n < 2 || index < 1) return;
+    int count = (p[0] << 8) | p[1];
+    if (index > count) return;
+    Size at = 2;
+    for (int i = 1; i < index; i++) {
+        if (at >= n) return;
+        at += 1 + p[at];
+    }
+    if (at >= n || at + 1 + p[at] > n) return;
+    std::memcpy(out, p + at, size_t(p[at]) + 1);
+}
+
+int16_t CountIndStrings(int16_t listID) {
+    Size n = 0;
+    const uint8_t* p = GetAppResource(FourCC("STR#"), listID, &n);
+    return (p && n >= 2) ? int16_t((p[0] << 8) | p[1]) : 0;
+}
+
+OSErr ResError() { return gResErr; }

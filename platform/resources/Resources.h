@@ -1,0 +1,14 @@
+// Resource layer: the application's own resources (string lists, settings, patterns, cursors ...),
+// compiled in from the text source in tools/resources.
+#pragma once
+#include "platform/memory/Memory.h"
+
+// The stored bytes of an application resource, or nullptr (and *length 0) when there is none.
+const uint8_t* GetAppResource(ResType type, int16_t id, Size* length);
+// A new handle holding a copy of an application resource; nil and ResError resNotFound when missing.
+Handle GetAppResourceHandle(ResType type, int16_t id);
+// Item `index` (from 1) of string list `listID` as a short string; the empty string when missing.
+void GetIndString(StringPtr out, int16_t listID, int16_t index);
+// How many items string list `listID` has (0 when missing).
+int16_t CountIndStrings(int16_t listID);
+OSErr ResError();

@@ -1,0 +1,3 @@
+#include "runtime/appshell/mainglobals.h"
+
+MainGlobals mainglobals;
