@@ -26,15 +26,13 @@ constexpr OSType FourCC(const char (&s)[5]) {
 }
 
 // The platform's error numbers that the memory and resource layers answer.
-enum : OSErr {
-    noErr = 0,
-    memFullErr = -108,
-    nilHandleErr = -109,
-    memAdrErr = -110,
-    memWZErr = -111,
-    memPurErr = -112,
-    resNotFound = -192,
-};
+inline constexpr OSErr noErr = 0;
+inline constexpr OSErr memFullErr = -108;
+inline constexpr OSErr nilHandleErr = -109;
+inline constexpr OSErr memAdrErr = -110;
+inline constexpr OSErr memWZErr = -111;
+inline constexpr OSErr memPurErr = -112;
+inline constexpr OSErr resNotFound = -192;
 
 struct Point {
     int16_t v, h;

@@ -1,0 +1,82 @@
+// The language's compress and decompress support: zlib streams appended to handles in 16384-byte steps.
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <zlib.h>
+
+namespace {
+constexpr uInt kStep = 16384;
+}
+
+int16_t deflatehand(Handle src, Handle dst) {
+    if (!validhandle(src) || !validhandle(dst) || src == dst) return -1;
+    z_stream z{};
+    int err = deflateInit(&z, Z_DEFAULT_COMPRESSION);
+    if (err != Z_OK) return int16_t(err);
+    // Finish the stream so that it carries its end marker and checksum: every input round-trips, the
+    // small ones included.
+    z.next_in = HandlePtr(src);
+    z.avail_in = uInt(GetHandleSize(src));
+    uint8_t out[kStep];
+    int16_t answer = 0;
+    do {
+        z.next_out = out;
+        z.avail_out = kStep;
+        err = deflate(&z, Z_FINISH);
+        if (err == Z_STREAM_ERROR) {
+            answer = -1;
+            break;
+        }
+        uInt made = kStep - z.avail_out;
+        if (made && PtrAndHand(out, dst, Size(made)) != noErr) {
+            answer = -1;
+            break;
+        }
+    } while (err != Z_STREAM_END);
+    deflateEnd(&z);
+    return answer;
+}
+
+int16_t inflatehand(Handle src, Handle dst) {
+    if (!validhandle(src) || !validhandle(dst) || src == dst) return -1;
+    z_stream z{};
+    z.next_in = HandlePtr(src);
+    z.avail_in = uInt(GetHandleSize(src));
+    int err = inflateInit(&z);
+    if (err != Z_OK) return int16_t(err);
+    uint8_t out[kStep];
+    int16_t answer = 0;
+    Size consumed = 0;
+    for (;;) {
+        z.next_out = out;
+        z.avail_out = kStep;
+        err = inflate(&z, Z_NO_FLUSH);
+        consumed = Size(z.total_in);
+        uInt made = kStep - z.avail_out;
+        if (made && PtrAndHand(out, dst, Size(made)) != noErr) {
+            answer = -1;
+            break;
+        }
+        z.next_in = HandlePtr(src) + consumed;
+        if (err == Z_STREAM_END) break;
+        if (err == Z_NEED_DICT || err == Z_DATA_ERROR) {
+            answer = -3;
+            break;
+        }
+        if (err == Z_MEM_ERROR) {
+            answer = -4;
+            break;
+        }
+        if (err == Z_STREAM_ERROR) {
+            answer = -1;
+            break;
+        }
+        // No progress possible: the input ran out before the end of the stream.
+        if (err == Z_BUF_ERROR || (made < kStep && z.avail_in == 0)) {
+            answer = -3;
+            break;
+        }
+    }
+    inflateEnd(&z);
+    return answer;
+}

@@ -1,0 +1,147 @@
+// Comparisons and searches under the case rule (only A to Z fold), the colon test and the hint test.
+#include "runtime/valuecore/utilRT_compare.h"
+
+#include "runtime/interpreter/chartables.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <cstring>
+
+namespace {
+LeadByteTest gLeadByte = nullptr;
+
+inline bool sameletter(uint8_t a, uint8_t b) { return a == b || lowertable[a] == lowertable[b]; }
+
+// Byte-by-byte equality under the case rule, taking identical 8-byte words at a time first.
+bool equalfolded(const uint8_t* a, const uint8_t* b, int32_t n) {
+    int32_t i = 0;
+    while (i < n) {
+        if (n - i >= 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x == y) {
+                i += 8;
+                continue;
+            }
+            for (int k = 0; k < 8; k++, i++)
+                if (!sameletter(a[i], b[i])) return false;
+            continue;
+        }
+        if (!sameletter(a[i], b[i])) return false;
+        i++;
+    }
+    return true;
+}
+}  // namespace
+
+bool isleadbyte(uint8_t byte) { return gLeadByte && gLeadByte(byte); }
+void setleadbytetest(LeadByteTest test) { gLeadByte = test; }
+
+bool equalchars(const void* a, const void* b, int32_t n) {
+    if (n <= 0) return true;
+    return equalfolded(static_cast<const uint8_t*>(a), static_cast<const uint8_t*>(b), n);
+}
+
+bool equalintlchars(const void* a, const void* b, int32_t n) {
+    const uint8_t* x = static_cast<const uint8_t*>(a);
+    const uint8_t* y = static_cast<const uint8_t*>(b);
+    int32_t i = 0;
+    while (i < n) {
+        if (isleadbyte(x[i])) {
+            if (i >= n - 1) return false;
+            if (x[i] != y[i] || x[i + 1] != y[i + 1]) return false;
+            i += 2;
+        } else {
+            if (!sameletter(x[i], y[i])) return false;
+            i++;
+        }
+    }
+    return true;
+}
+
+bool myequalstring(ConstStr255Param a, ConstStr255Param b) {
+    if (!a || !b || a[0] != b[0]) return false;
+    return equalfolded(a + 1, b + 1, a[0]);
+}
+
+bool equalhand(Handle h, ConstStr255Param s) {
+    if (!validhandle(h) || !s) return false;
+    if (GetHandleSize(h) != s[0]) return false;
+    return equalfolded(HandlePtr(h), s + 1, s[0]);
+}
+
+bool equalhands(Handle a, Handle b) {
+    bool na = !validhandle(a), nb = !validhandle(b);
+    if (na && nb) return true;
+    if (na || nb) return false;
+    Size n = GetHandleSize(a);
+    if (n != GetHandleSize(b)) return false;
+    return equalfolded(HandlePtr(a), HandlePtr(b), n);
+}
+
+int32_t fast_compare(const void* a, const void* b, int32_t n) {
+    if (n <= 0 || !validpointer(a) || !validpointer(b)) return 0;
+    const uint8_t* x = static_cast<const uint8_t*>(a);
+    const uint8_t* y = static_cast<const uint8_t*>(b);
+    for (int32_t i = 0; i < n; i++)
+        if (x[i] != y[i]) return int32_t(x[i]) - int32_t(y[i]);
+    return 0;
+}
+
+int16_t diffdata(const void* a, const void* b, int32_t n) {
+    if (n <= 0) return 0;
+    return std::memcmp(a, b, size_t(n)) != 0 ? 1 : 0;
+}
+
+int32_t domeststringoff(const uint8_t* text, int32_t t, const uint8_t* pat, int32_t p) {
+    if (p <= 0) return 1;
+    if (t < p) return 0;
+    if (t / 3 >= p && p <= 256) {
+        // Boyer-Moore-Horspool over the lowered bytes.
+        uint8_t lowpat[256];
+        for (int32_t i = 0; i < p; i++) lowpat[i] = lowertable[pat[i]];
+        int32_t shift[256];
+        for (int& s : shift) s = p;
+        for (int32_t i = 0; i < p - 1; i++) shift[lowpat[i]] = p - 1 - i;
+        const uint8_t last = lowpat[p - 1];
+        int32_t end = p - 1;
+        while (end < t) {
+            uint8_t c = lowertable[text[end]];
+            if (c == last) {
+                int32_t k = p - 2, j = end - 1;
+                while (k >= 0 && lowertable[text[j]] == lowpat[k]) {
+                    k--;
+                    j--;
+                }
+                if (k < 0) return end - p + 2;  // (window start) + 1
+            }
+            end += shift[c];
+        }
+        return 0;
+    }
+    // The straight search, first byte tested before the rest.
+    uint8_t first = lowertable[pat[0]];
+    for (int32_t s = 0; s <= t - p; s++)
+        if (lowertable[text[s]] == first && equalfolded(text + s + 1, pat + 1, p - 1)) return s + 1;
+    return 0;
+}
+
+int32_t domestreversestringoff(const uint8_t* text, int32_t t, const uint8_t* pat, int32_t p, int32_t k) {
+    if (p <= 0) return 1;
+    if (t - p - k < 0 || t == k) return 0;
+    for (int32_t s = t - k - p; s >= 0; s--)
+        if (equalfolded(text + s, pat, p)) return t - k - s;
+    return 0;
+}
+
+bool textispath(const uint8_t* text, int32_t len) {
+    return len > 0 && std::memchr(text, ':', size_t(len)) != nullptr;
+}
+
+bool cstringispath(const char* text) { return text && std::strchr(text, ':') != nullptr; }
+
+bool goodhint(const uint32_t* wanted, const uint32_t* card) {
+    for (int i = 0; i < 8; i++)
+        if ((wanted[i] & card[i]) != wanted[i]) return false;
+    return true;
+}

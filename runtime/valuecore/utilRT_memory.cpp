@@ -1,0 +1,257 @@
+// Allocation wrappers over the platform's memory layer, with purge-and-retry and the fatal path.
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include "runtime/appshell/fatalRT.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace {
+const char kModule[] = "utilRT";
+NoMemoryHook gNoMemory = nullptr;
+void (*gCFRelease)(CFTypeRef) = nullptr;
+
+void release(CFTypeRef ref) {
+    if (gCFRelease) gCFRelease(ref);
+}
+
+Handle newhandle(Size n, bool clear, const char* fn, int line) {
+    Size r = reservesize(n);
+    Handle h = clear ? NewHandleClear(r) : NewHandle(r);
+    if (!validhandle(h)) {
+        if (nomemory(r) == 0) h = clear ? NewHandleClear(r) : NewHandle(r);
+        if (!validhandle(h)) {
+            OSErr err = LMGetMemErr();
+            checkerr(err ? err : memFullErr, kModule, fn, line);
+            return nilhandle;  // the fatal path came back: answer nothing usable
+        }
+    }
+    if (n < r) SetHandleSize(h, n);
+    return h;
+}
+
+Ptr newptr(Size n, bool clear, const char* fn, int line) {
+    Size r = reservesize(n);
+    Ptr p = clear ? NewPtrClear(r) : NewPtr(r);
+    if (!validpointer(p)) {
+        checkerr(memFullErr, kModule, fn, line);
+        return nullptr;
+    }
+    if (n < r) SetPtrSize(p, n);
+    return p;
+}
+}  // namespace
+
+bool validpointer(const void* p) { return PointerPasses(p); }
+
+bool validhandle(Handle h) { return HandleValid(h); }
+
+Size reservesize(Size n) {
+    // Signed 32-bit arithmetic as the allocator's callers expect; near 2^31 the sum overflows and the
+    // exact size is taken instead.
+    int64_t r = int64_t(n / 4096) * 4096 + 4096;
+    if (r > INT32_MAX || r <= n) return n;
+    return Size(r);
+}
+
+Handle DebugNewHandle(Size n) { return newhandle(n, false, "DebugNewHandle", __LINE__); }
+Handle DebugNewHandleClear(Size n) { return newhandle(n, true, "DebugNewHandleClear", __LINE__); }
+
+OSErr DebugSetHandleSize(Handle h, Size n) {
+    if (!validhandle(h)) return memAdrErr;
+    SetHandleSize(h, n);
+    if (LMGetMemErr() == noErr && validhandle(h)) return noErr;
+    if (nomemory(n) == 0) {
+        SetHandleSize(h, n);
+        if (LMGetMemErr() == noErr && validhandle(h)) return noErr;
+    }
+    return checkerr(LMGetMemErr(), kModule, "DebugSetHandleSize", __LINE__);
+}
+
+OSErr DebugHandToHand(Handle* h) {
+    if (!validpointer(h) || !PointerPasses32(h->id)) return memAdrErr;
+    OSErr err = HandToHand(h);
+    return err ? checkerr(err, kModule, "DebugHandToHand", __LINE__) : noErr;
+}
+
+OSErr DebugPtrToHand(const void* src, Handle* h, Size len) {
+    if (!validpointer(src) || !validpointer(h) || !validhandle(*h)) return memAdrErr;
+    OSErr err = PtrToHand(src, h, len);
+    return err ? checkerr(err, kModule, "DebugPtrToHand", __LINE__) : noErr;
+}
+
+OSErr DebugPtrAndHand(const void* src, Handle h, Size len) {
+    if (!validpointer(src) || !validhandle(h)) return memAdrErr;
+    OSErr err = PtrAndHand(src, h, len);
+    return err ? checkerr(err, kModule, "DebugPtrAndHand", __LINE__) : noErr;
+}
+
+OSErr DebugHandAndHand(Handle src, Handle dst) {
+    if (!validhandle(src) || !validhandle(dst)) return memAdrErr;
+    OSErr err = HandAndHand(src, dst);
+    return err ? checkerr(err, kModule, "DebugHandAndHand", __LINE__) : noErr;
+}
+
+OSErr DebugPtrToXHand(const void* src, Handle h, Size len) {
+    OSErr err = PtrToXHand(src, h, len);
+    return err ? checkerr(err, kModule, "DebugPtrToXHand", __LINE__) : noErr;
+}
+
+RgnHandle DebugNewRgn() {
+    // An empty region: its size word (10) and an empty bounding box, big-endian.
+    Handle r = NewHandleClear(10);
+    if (!validhandle(r)) {
+        checkerr(memFullErr, kModule, "DebugNewRgn", __LINE__);
+        return r;
+    }
+    HandlePtr(r)[1] = 10;
+    return r;
+}
+
+Ptr DebugNewPtr(Size n) { return newptr(n, false, "DebugNewPtr", __LINE__); }
+Ptr DebugNewPtrClear(Size n) { return newptr(n, true, "DebugNewPtrClear", __LINE__); }
+
+OSErr DebugSetPtrSize(Ptr p, Size n) {
+    if (!validpointer(p)) return memAdrErr;
+    SetPtrSize(p, n);
+    return MemError();
+}
+
+OSErr DebugDisposeRgn(RgnHandle r) {
+    if (!validregion(r)) return 1;
+    DisposeHandle(r);
+    return noErr;
+}
+
+OSErr DebugDisposeHandle(Handle h) {
+    if (!validhandle(h)) return 1;
+    DisposeHandle(h);
+    return noErr;
+}
+
+OSErr DebugForgetHandle(Handle* h) {
+    if (!h) return noErr;
+    if (validhandle(*h)) DisposeHandle(*h);
+    *h = nilhandle;
+    return noErr;
+}
+
+Size DebugGetHandleSize(Handle h) { return validhandle(h) ? GetHandleSize(h) : 0; }
+
+void DebugDisposePtr(Ptr p) {
+    if (validpointer(p)) DisposePtr(p);
+}
+
+Size DebugGetPtrSize(Ptr p) { return GetPtrSize(p); }
+
+void* DebugMalloc(size_t n) {
+    errno = 0;
+    void* p = std::malloc(n);
+    if (errno == ENOMEM) checkerr(memFullErr, kModule, "DebugMalloc", __LINE__);
+    return p;
+}
+
+void* DebugCalloc(size_t count, size_t n) {
+    errno = 0;
+    void* p = std::calloc(count, n);
+    if (errno == ENOMEM) checkerr(memFullErr, kModule, "DebugCalloc", __LINE__);
+    return p;
+}
+
+void* DebugRealloc(void* p, size_t n) {
+    errno = 0;
+    void* q = std::realloc(p, n);
+    if (errno == ENOMEM) checkerr(memFullErr, kModule, "DebugRealloc", __LINE__);
+    return q;
+}
+
+void DebugFree(void* p) { std::free(p); }
+
+bool DebugEqualString(ConstStr255Param a, ConstStr255Param b, bool caseSensitive, bool diacSensitive) {
+    // The platform's comparison: with case insensitivity, MacRoman letters fold to upper case; without
+    // diacritical sensitivity, accented letters compare as their base letters.
+    static const char kBase[128 + 1] =
+        "AACENOUaaaaaaceeeeiiiinooooouuuu"  // 0x80-0x9F
+        "\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae" "O\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe" "o"
+        "\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca" "AAOOo\xd0\xd1\xd2\xd3\xd4\xd5\xd6\xd7" "yY\xda\xdb\xdc\xdd\xde\xdf"
+        "\xe0\xe1\xe2\xe3\xe4" "AEAEEIIIIOO\xf0" "OUUUi\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff";
+    if (!a || !b || a[0] != b[0]) return false;
+    for (int i = 1; i <= a[0]; i++) {
+        uint8_t x = a[i], y = b[i];
+        if (!diacSensitive) {
+            if (x >= 0x80) x = uint8_t(kBase[x - 0x80]);
+            if (y >= 0x80) y = uint8_t(kBase[y - 0x80]);
+        }
+        if (!caseSensitive) {
+            if (x >= 'a' && x <= 'z') x = uint8_t(x - 32);
+            if (y >= 'a' && y <= 'z') y = uint8_t(y - 32);
+        }
+        if (x != y) return false;
+    }
+    return true;
+}
+
+void DebugBlockMoveData(const void* src, void* dst, Size len) { BlockMoveData(src, dst, len); }
+void DebugBlockZero(void* dst, Size len) { BlockZero(dst, len); }
+void zero(void* dst, Size len) { BlockZero(dst, len); }
+
+void* AllocateVirtualMemory(Size n) {
+    size_t len = (size_t(uint32_t(n)) + 4095) & ~size_t(4095);
+    if (len == 0) len = 4096;
+    void* p = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        checkerr(-41, kModule, "AllocateVirtualMemory", __LINE__);
+        return nullptr;
+    }
+    return p;
+}
+
+int32_t DeallocateVirtualMemory(void* p, Size n) {
+    size_t len = (size_t(uint32_t(n)) + 4095) & ~size_t(4095);
+    if (len == 0) len = 4096;
+    return munmap(p, len) == 0 ? 0 : errno;
+}
+
+void cfKill(CFTypeRef* ref) {
+    if (!ref || !*ref) return;
+    release(*ref);
+    *ref = nullptr;
+}
+
+void cfKillf(CFTypeRef* first, ...) {
+    cfKill(first);
+    va_list ap;
+    va_start(ap, first);
+    for (;;) {
+        CFTypeRef* v = va_arg(ap, CFTypeRef*);
+        if (!v || !*v) break;
+        release(*v);
+        *v = nullptr;
+    }
+    va_end(ap);
+}
+
+void cfReleasef(CFTypeRef first, ...) {
+    if (first) release(first);
+    va_list ap;
+    va_start(ap, first);
+    for (;;) {
+        CFTypeRef r = va_arg(ap, CFTypeRef);
+        if (!r) break;
+        release(r);
+    }
+    va_end(ap);
+}
+
+void setcfreleasehook(void (*hook)(CFTypeRef)) { gCFRelease = hook; }
+
+int16_t nomemory(int32_t bytes) { return gNoMemory ? gNoMemory(bytes) : 0; }
+
+NoMemoryHook setnomemoryhook(NoMemoryHook hook) {
+    NoMemoryHook old = gNoMemory;
+    gNoMemory = hook;
+    return old;
+}

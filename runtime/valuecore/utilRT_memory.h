@@ -1,0 +1,62 @@
+// Allocation wrappers: every block the runtime takes comes through here.
+//
+// Handles and pointer blocks of n bytes are first reserved as (n / 4096) * 4096 + 4096 bytes and then set
+// to n, so each is born with headroom. A failed request asks the memory-pressure hook `nomemory` to make
+// room and retries once when it answers 0; what still fails goes to `checkerr`, which ends the program.
+// Disposal wrappers test the handle first and answer 1 for one that is not valid.
+#pragma once
+#include "platform/memory/Memory.h"
+
+#include <cstddef>
+
+// The runtime's validity rule: the handle passes the pointer test and so does its master pointer.
+bool validhandle(Handle h);
+bool validpointer(const void* p);
+inline bool validregion(RgnHandle r) { return validhandle(r); }
+
+// The reservation for a request of n bytes.
+Size reservesize(Size n);
+
+Handle DebugNewHandle(Size n);
+Handle DebugNewHandleClear(Size n);
+OSErr DebugSetHandleSize(Handle h, Size n);
+OSErr DebugHandToHand(Handle* h);
+OSErr DebugPtrToHand(const void* src, Handle* h, Size len);
+OSErr DebugPtrAndHand(const void* src, Handle h, Size len);
+OSErr DebugHandAndHand(Handle src, Handle dst);
+OSErr DebugPtrToXHand(const void* src, Handle h, Size len);
+RgnHandle DebugNewRgn();
+Ptr DebugNewPtr(Size n);
+Ptr DebugNewPtrClear(Size n);
+OSErr DebugSetPtrSize(Ptr p, Size n);
+OSErr DebugDisposeRgn(RgnHandle r);
+OSErr DebugDisposeHandle(Handle h);
+OSErr DebugForgetHandle(Handle* h);
+Size DebugGetHandleSize(Handle h);
+void DebugDisposePtr(Ptr p);
+Size DebugGetPtrSize(Ptr p);
+void* DebugMalloc(size_t n);
+void* DebugCalloc(size_t count, size_t n);
+void* DebugRealloc(void* p, size_t n);
+void DebugFree(void* p);
+bool DebugEqualString(ConstStr255Param a, ConstStr255Param b, bool caseSensitive, bool diacSensitive);
+void DebugBlockMoveData(const void* src, void* dst, Size len);
+void DebugBlockZero(void* dst, Size len);
+void zero(void* dst, Size len);
+void* AllocateVirtualMemory(Size n);
+int32_t DeallocateVirtualMemory(void* p, Size n);
+
+// Core Foundation references: release and clear. cfKillf and cfReleasef take a nil-ended list.
+using CFTypeRef = const void*;
+void cfKill(CFTypeRef* ref);
+void cfKillf(CFTypeRef* first, ...);
+void cfReleasef(CFTypeRef first, ...);
+// The release call behind the three routines above; the Core Foundation layer installs its own.
+void setcfreleasehook(void (*release)(CFTypeRef));
+
+// The memory-pressure hook. `nomemory(n)` is told the size of a request that failed or that a text or
+// array routine is about to make; it answers 0 when the caller may go on (retry or grow), non-zero when
+// no room could be made. Until the record cache installs its purge, it answers 0.
+using NoMemoryHook = int16_t (*)(int32_t bytes);
+int16_t nomemory(int32_t bytes);
+NoMemoryHook setnomemoryhook(NoMemoryHook hook);

@@ -1,0 +1,50 @@
+// Short strings (a length byte and up to 255 bytes), NUL-ended strings, text handles, end marks, array
+// handles, compression, message texts and ROT13.
+#pragma once
+#include "platform/memory/Memory.h"
+
+// ---- short strings ----
+StringPtr pstrcpy(StringPtr dst, ConstStr255Param src);
+void stringtostring(ConstStr255Param src, StringPtr dst);
+StringPtr pstrcat(StringPtr dst, ConstStr255Param src);
+void appendstring(ConstStr255Param src, StringPtr dst);
+OSErr handtostring(Handle h, StringPtr dst);
+void appendtruncatehandtostring(Handle h, StringPtr dst);
+int32_t strnlen(const char* s, int32_t limit);
+char* cstrtrim(char** s);
+// A short string from NUL-ended text, cut at 255 bytes (a convenience for callers).
+void cstrtopstr(const char* src, StringPtr dst);
+
+// ---- text handles ----
+OSErr stringtohand(ConstStr255Param s, Handle h);
+OSErr stringtopresizedhand(ConstStr255Param s, Handle h);
+OSErr stringandhand(ConstStr255Param s, Handle h);
+OSErr appendstringtohand(ConstStr255Param s, Handle h);
+OSErr appendcharhand(Handle h, uint8_t c);
+OSErr handtohand(Handle src, Handle dst);
+OSErr doinsert(const void* bytes, int32_t count, Handle h, int32_t start, int32_t end);
+void myreplacechar(Handle h, int32_t ignored, uint8_t oldc, uint8_t newc);
+OSErr appendstop(Handle h);
+OSErr crterminate(Handle h);
+OSErr nullterminate(Handle h);
+void stripnullterminator(Handle h);
+void stripnullterminators(Handle h);
+
+// ---- array handles ----
+OSErr qadd(Handle h, int32_t* index, int16_t entrysize);
+OSErr qdelete(Handle h, int32_t index, int16_t entrysize);
+
+// ---- compression (zlib streams) ----
+int16_t deflatehand(Handle src, Handle dst);
+int16_t inflatehand(Handle src, Handle dst);
+
+// ---- message texts and ROT13 ----
+StringPtr upstrsrc(int16_t item);   // item of string list 1005, in a static buffer
+StringPtr resultstr(int16_t item);  // item of string list 1007, in another static buffer
+int32_t rot_p(uint8_t* bytes, int32_t count);
+void rot_h(Handle h);
+
+// ---- encodings ----
+// The byte that takes the place of a character the target encoding cannot represent.
+uint8_t lossyconversionbyte();
+int16_t bytesperchar(int32_t unicodeformat);
