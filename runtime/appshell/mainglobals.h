@@ -17,9 +17,25 @@ struct MainGlobals {
     uint16_t linedelimiter = 13;
     uint8_t allowlossy = 1;      // allowLossyConversion
     uint8_t lossychar = 192;     // lossyConversionChar
+    uint8_t firstchar = 0;       // a held lead byte of a keyStroke text (0 none)
+    uint8_t firstcharf = 0;      // a held lead byte of a keyInField text (0 none)
+
+    // ---- chunk locating and finding (read right after each locating or find call) ----
+    int32_t delcount = 0;        // delimiters after the located chunk (1 / -1 lines and items; words: count)
+    int32_t addcount = 0;        // delimiters missing before a line or item beyond the text
+    int32_t tempbeg = 0;         // the find command's found range: byte offset of a match
+    int32_t tempend = 0;         //   and of the byte after it
+
+    // ---- windows and editing ----
+    int16_t openfield = -1;      // spot index of the field open for editing, negative when none
+    uint32_t openfieldtext = 0;  // that field's text-engine instance (0 none)
+    int16_t openfieldchanged = 0;// the flag that its text changed, cleared with it
+    int16_t pendingflush = 0;    // a timed window flush is pending
 
     // ---- numbers ----
     void* nsdtable = nullptr;    // the bridge's decimal-function table (cocoabridge)
+    const void* bridgebundles[3] = {};  // the loaded 10.4, 10.5 and 10.6 bundles (CFBundleRef), or null
+    int32_t bridgebusy = 0;      // busy counter: the first bundle renews its pool only while it is 0
     Handle numberformat{};       // numberFormat text
     Handle defaultnumberformat{};
     int16_t smartprecision = 1;
@@ -41,6 +57,11 @@ struct MainGlobals {
 
     // ---- fatal errors ----
     int16_t fatalerror = 0;      // the number of the last fatal error
+
+    // ---- interpreter: keywords and lexer ----
+    Handle tokenhash{};               // the keyword hash table, 12,840 four-byte slots (hashtokens)
+    uint8_t comhandlerflags[246] = {};  // 1: a lexed script defines a handler of command 2001 + i
+    uint8_t funhandlerflags[281] = {};  // 1: a lexed script defines a handler of function 3001 + i
 };
 
 extern MainGlobals mainglobals;

@@ -1,6 +1,8 @@
 // Comparisons and searches under the case rule (only A to Z fold), the colon test and the hint test.
 #include "runtime/valuecore/utilRT_compare.h"
 
+#include "platform/text/ScriptManager.h"
+#include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/chartables.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -34,7 +36,10 @@ bool equalfolded(const uint8_t* a, const uint8_t* b, int32_t n) {
 }
 }  // namespace
 
-bool isleadbyte(uint8_t byte) { return gLeadByte && gLeadByte(byte); }
+bool isleadbyte(uint8_t byte) {
+    if (gLeadByte) return gLeadByte(byte);
+    return CharacterByteType(&byte, 0, mainglobals.scriptcode) != smSingleByte;
+}
 void setleadbytetest(LeadByteTest test) { gLeadByte = test; }
 
 bool equalchars(const void* a, const void* b, int32_t n) {

@@ -19,8 +19,8 @@ bool textispath(const uint8_t* text, int32_t len);
 bool cstringispath(const char* text);
 bool goodhint(const uint32_t* wanted, const uint32_t* card);
 
-// Whether a byte starts a two-byte character of the system script (the script layer answers; until the
-// text layer installs its test, no byte does).
+// Whether a byte starts a two-byte character of the system script (the script code of mainglobals), as
+// the script system answers; a test may install another answer (nullptr restores the script system's).
 using LeadByteTest = bool (*)(uint8_t byte);
 bool isleadbyte(uint8_t byte);
 void setleadbytetest(LeadByteTest test);

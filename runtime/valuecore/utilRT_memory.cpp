@@ -1,6 +1,7 @@
 // Allocation wrappers over the platform's memory layer, with purge-and-retry and the fatal path.
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include "platform/foundation/CFCore.h"
 #include "runtime/appshell/fatalRT.h"
 
 #include <cerrno>
@@ -16,6 +17,7 @@ void (*gCFRelease)(CFTypeRef) = nullptr;
 
 void release(CFTypeRef ref) {
     if (gCFRelease) gCFRelease(ref);
+    else CFRelease(ref);
 }
 
 Handle newhandle(Size n, bool clear, const char* fn, int line) {

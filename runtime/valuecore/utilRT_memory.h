@@ -51,7 +51,8 @@ using CFTypeRef = const void*;
 void cfKill(CFTypeRef* ref);
 void cfKillf(CFTypeRef* first, ...);
 void cfReleasef(CFTypeRef first, ...);
-// The release call behind the three routines above; the Core Foundation layer installs its own.
+// The release call behind the three routines above: CFRelease unless a test installs another (nullptr
+// restores CFRelease).
 void setcfreleasehook(void (*release)(CFTypeRef));
 
 // The memory-pressure hook. `nomemory(n)` is told the size of a request that failed or that a text or

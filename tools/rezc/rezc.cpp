@@ -11,6 +11,7 @@
 //     word 12 -3             16-bit big-endian numbers
 //     long 100000            32-bit big-endian numbers
 //     pstring "text"         a length byte and the text
+//     text "bytes"           the bytes of the text alone (text resources)
 //   end
 // Text must be ASCII; other MacRoman bytes are written as \xNN.
 #include <cctype>
@@ -148,6 +149,12 @@ int main(int argc, char** argv) {
                 std::string s = quoted(rest, j, file, n);
                 if (s.size() > 255) fail(file, n, "pstring longer than 255 bytes");
                 cur->data.push_back(uint8_t(s.size()));
+                cur->data.insert(cur->data.end(), s.begin(), s.end());
+            } else if (kind == "text") {
+                // Raw bytes without a length (text resources); escapes as in quoted texts.
+                size_t j = rest.find('"');
+                if (j == std::string::npos) fail(file, n, "text needs a quoted text");
+                std::string s = quoted(rest, j, file, n);
                 cur->data.insert(cur->data.end(), s.begin(), s.end());
             } else {
                 fail(file, n, "unknown line: " + kind);

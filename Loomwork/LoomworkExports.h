@@ -1,0 +1,141 @@
+// The functions Loomwork-10.4 exports by their unmangled names. The runtime never includes this: it
+// looks the names up in the loaded bundle and calls them through its tables. The bundle's own sources
+// and its tests do.
+#pragma once
+#include "Loomwork/LoomworkTypes.h"
+#include "platform/foundation/CFCore.h"
+#include "platform/foundation/NSDecimal.h"
+
+#include <cstdint>
+
+class NumberFormatter;
+
+#define LW_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+// ---- the frame ----
+struct AutoreleasePool;
+LW_EXPORT extern CarbonCallbacks carbacks;
+LW_EXPORT extern AutoreleasePool* publicpool;
+
+LW_EXPORT uint8_t InitializeCocoa();
+LW_EXPORT void InitCarbonCallbacks(const CarbonCallbacks* record);
+LW_EXPORT void servicePublicPool(int16_t busy);
+LW_EXPORT void InitResult(ResultSetter setter);
+LW_EXPORT void ReportError(CFErrorRef error);
+LW_EXPORT void nslog(CFStringRef text);
+LW_EXPORT int32_t LoadFrameworkBundle(CFStringRef name, CFBundleRef* bundle);
+LW_EXPORT uint8_t RunningOnCarbonXdotfive();
+LW_EXPORT uint8_t RunningOnCarbonXdotsix();
+LW_EXPORT uint8_t RunningOnCarbonXdotseven();
+LW_EXPORT uint8_t RunningOnCarbonXdotwelve();
+LW_EXPORT uint8_t RunningOnCarbonXdothirteen();
+LW_EXPORT uint8_t NSStringIsValidEmail(CFStringRef text);
+LW_EXPORT uint8_t isAllDigits(CFStringRef text);
+
+// ---- decimal arithmetic ----
+LW_EXPORT int nsdAdd(NSDecimal* result, const NSDecimal* a, const NSDecimal* b, int mode);
+LW_EXPORT int nsdSubtract(NSDecimal* result, const NSDecimal* a, const NSDecimal* b, int mode);
+LW_EXPORT int nsdMultiply(NSDecimal* result, const NSDecimal* a, const NSDecimal* b, int mode);
+LW_EXPORT int nsdDivide(NSDecimal* result, const NSDecimal* a, const NSDecimal* b, int mode);
+LW_EXPORT int nsdDiv(NSDecimal* result, const NSDecimal* a, const NSDecimal* b);
+LW_EXPORT int nsdMod(NSDecimal* result, const NSDecimal* a, const NSDecimal* b);
+LW_EXPORT int nsdMultiplyByPowerOf10(NSDecimal* result, const NSDecimal* value, int16_t power, int mode);
+LW_EXPORT int nsdPower(NSDecimal* result, const NSDecimal* base, const NSDecimal* exponent);
+LW_EXPORT void nsdRound(NSDecimal* result, const NSDecimal* value, int scale, int mode);
+LW_EXPORT void nsdFloor(NSDecimal* result, const NSDecimal* value);
+LW_EXPORT void nsdCeiling(NSDecimal* result, const NSDecimal* value);
+LW_EXPORT void nsdCompact(NSDecimal* value);
+LW_EXPORT int nsdNormalize(NSDecimal* a, NSDecimal* b, int mode);
+LW_EXPORT int nsdCompare(NSDecimal* a, NSDecimal* b);
+LW_EXPORT void nsdCopy(NSDecimal* destination, const NSDecimal* source);
+LW_EXPORT int nsdIsNaN(const NSDecimal* value);
+LW_EXPORT int nsdIsInteger(const NSDecimal* value);
+LW_EXPORT int nsdIsOdd(const NSDecimal* value);
+LW_EXPORT NSDecimal nsdNegate(const NSDecimal* value);
+LW_EXPORT NSDecimal nsdNaN();
+LW_EXPORT NSDecimal nsdPositiveInfinity();
+LW_EXPORT NSDecimal nsdNegativeInfinity();
+LW_EXPORT void nsdOne(NSDecimal* out);
+LW_EXPORT void nsdZero(NSDecimal* out);
+LW_EXPORT void nsdMinimumDecimalNumber(NSDecimal* out);
+LW_EXPORT void nsdMaximumDecimalNumber(NSDecimal* out);
+LW_EXPORT int nsdSin(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdCos(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdTan(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdAtan(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdSqrt(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdNthRoot(NSDecimal* result, const NSDecimal* x, const NSDecimal* n);
+LW_EXPORT int nsdExp(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdExp1(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdExp2(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdLog(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdLn(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdLn1(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdFactorial(NSDecimal* result, const NSDecimal* x);
+LW_EXPORT int nsdAnnuity(NSDecimal* result, const NSDecimal* rate, const NSDecimal* periods);
+LW_EXPORT int nsdCompound(NSDecimal* result, const NSDecimal* rate, const NSDecimal* periods);
+
+// ---- conversions ----
+LW_EXPORT uint8_t nsdToBool(const NSDecimal* v);
+LW_EXPORT float nsdToFloat(const NSDecimal* v);
+LW_EXPORT double nsdToDouble(const NSDecimal* v);
+LW_EXPORT int8_t nsdToChar(const NSDecimal* v);
+LW_EXPORT uint8_t nsdToUChar(const NSDecimal* v);
+LW_EXPORT int16_t nsdToShort(const NSDecimal* v);
+LW_EXPORT uint16_t nsdToUShort(const NSDecimal* v);
+LW_EXPORT int32_t nsdToInt(const NSDecimal* v);
+LW_EXPORT uint32_t nsdToUInt(const NSDecimal* v);
+LW_EXPORT int32_t nsdToLong(const NSDecimal* v);
+LW_EXPORT uint32_t nsdToULong(const NSDecimal* v);
+LW_EXPORT int64_t nsdToLongLong(const NSDecimal* v);
+LW_EXPORT uint64_t nsdToULongLong(const NSDecimal* v);
+LW_EXPORT void boolToNSD(uint8_t v, NSDecimal* out);
+LW_EXPORT void floatToNSD(float v, NSDecimal* out);
+LW_EXPORT void doubleToNSD(double v, NSDecimal* out);
+LW_EXPORT void charToNSD(int8_t v, NSDecimal* out);
+LW_EXPORT void ucharToNSD(uint8_t v, NSDecimal* out);
+LW_EXPORT void shortToNSD(int16_t v, NSDecimal* out);
+LW_EXPORT void ushortToNSD(uint16_t v, NSDecimal* out);
+LW_EXPORT void intToNSD(int32_t v, NSDecimal* out);
+LW_EXPORT void uintToNSD(uint32_t v, NSDecimal* out);
+LW_EXPORT void longToNSD(int32_t v, NSDecimal* out);
+LW_EXPORT void ulongToNSD(uint32_t v, NSDecimal* out);
+LW_EXPORT void longLongToNSD(int64_t v, NSDecimal* out);
+LW_EXPORT void ulongLongToNSD(uint64_t v, NSDecimal* out);
+
+// ---- text and formatting ----
+LW_EXPORT int nsdInitWithString(CFStringRef text, NSDecimal* out);
+LW_EXPORT CFStringRef nsdCreateString(const NSDecimal* value);
+LW_EXPORT CFStringRef nsdCreateLocalString(const NSDecimal* value, CFStringRef locale);
+LW_EXPORT CFStringRef nsdCreateFormattedString(const NSDecimal* value, int style, CFStringRef locale,
+                                               int minInteger, int minFraction, int optionalFraction);
+LW_EXPORT CFStringRef nsdLegacyCreateStringWithFormat(const NSDecimal* value, int style, int mode,
+                                                      int behaviour, CFStringRef locale, CFStringRef format);
+LW_EXPORT int nsdInitWithFormattedStringUsingLocale(CFStringRef text, NSDecimal* out, int style,
+                                                    CFStringRef locale);
+LW_EXPORT int nsdLegacyInitWithStringAndFormat(CFStringRef text, NSDecimal* out, int style,
+                                               CFStringRef format);
+LW_EXPORT void nsdGetNumberParts(int style, const uint8_t* locale, uint8_t* decimalSeparator,
+                                 uint8_t* groupingSeparator, char* currencySymbol, char* localeIdentifier,
+                                 uint32_t encoding);
+LW_EXPORT void nsdFlushCachedNumberFormatters();
+LW_EXPORT int isLatinLanguage(const char* identifier);
+LW_EXPORT void nsdNSLog(CFStringRef label, const NSDecimal* value);
+LW_EXPORT NumberFormatter* formatterFromLocaleIdentifierAndStyle(CFStringRef identifier, int style);
+LW_EXPORT void customizeFormatter(NumberFormatter* formatter, int style, CFStringRef identifier,
+                                  CFStringRef locale);
+LW_EXPORT void initSharedFormatterProperties(NumberFormatter* formatter);
+LW_EXPORT int StandardizeScientificNotation(NumberFormatter* formatter, CFStringRef locale,
+                                            CFStringRef identifier);
+LW_EXPORT int ApplyCurrencyPartOverrides(NumberFormatter* formatter, CFStringRef identifier);
+LW_EXPORT int ApplyDecimalPartOverrides(NumberFormatter* formatter, CFStringRef identifier);
+LW_EXPORT int RomanizeCurrencySymbol(NumberFormatter* formatter);
+// A new string the caller releases.
+LW_EXPORT CFStringRef RomanizeUsingString(CFStringRef identifier, int style);
+LW_EXPORT int LanguageUsesUnicodeNumberNames(const char* language);
+LW_EXPORT int LanguageDoesntUseArabicNumerals(const char* language);
+LW_EXPORT int wildCardMatch(const char* key, const char* entry);
+LW_EXPORT int ends_with_wildcard(const char* entry);
+LW_EXPORT int NSRoundingModeToNSNumberFormatterRoundingMode(int mode);
+}

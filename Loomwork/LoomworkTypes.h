@@ -1,0 +1,21 @@
+// Types that cross the bridge between the runtime and Loomwork-10.4: the callback record and the
+// result setter. Both sides include this header; the bundle's functions themselves are looked up by
+// name and called through the runtime's tables.
+#pragma once
+#include "platform/foundation/CFCore.h"
+
+#include <cstdint>
+
+// The host's callbacks, copied in by InitCarbonCallbacks. The version is a 32-bit word as before; the
+// three procedures are pointer-sized, as addresses are on this system.
+struct CarbonCallbacks {
+    int32_t version;                 // 1
+    int (*twoByteScriptProc)();      // non-zero while the host's text is in a two-byte script
+    int (*allowUnixCallbacksProc)(); // low byte non-zero: a running unix task may serve host events
+    // (exception, name, reason, source file, function, line); the texts NUL-ended MacRoman or nullptr.
+    void (*exceptionReporterProc)(const void* exception, const char* name, const char* reason,
+                                  const char* file, const char* function, int line);
+};
+
+// The host's result setter: takes the text that becomes the host's result; its answer is ignored.
+using ResultSetter = int (*)(CFStringRef text);

@@ -1,0 +1,332 @@
+#include "Loomwork/nsdTextLists.h"
+
+#include "Loomwork/LoomworkExports.h"
+#include "Loomwork/LoomworkFrame.h"
+#include "platform/foundation/NumberFormatter.h"
+#include "platform/resources/AppResources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+
+namespace {
+std::map<std::string, std::string>& overrides() {
+    static std::map<std::string, std::string> m;
+    return m;
+}
+
+constexpr uint32_t kTextType = 0x74787420; // 'txt '
+
+// The platform scanner over UTF-16: skips its skip set before each field.
+struct Scanner {
+    std::u16string t;
+    size_t at = 0;
+    std::u16string skip;
+    bool skipping(char16_t c) const { return skip.find(c) != std::u16string::npos; }
+    void skipset() {
+        while (at < t.size() && skipping(t[at])) at++;
+    }
+    bool atend() {
+        skipset();
+        return at >= t.size();
+    }
+    // The field up to the first character of `stops` (or the end); false when empty.
+    bool upto(const std::u16string& stops, std::u16string* out) {
+        skipset();
+        size_t b = at;
+        while (at < t.size() && stops.find(t[at]) == std::u16string::npos) at++;
+        if (out) *out = t.substr(b, at - b);
+        return at > b;
+    }
+    // The longest run of characters of `set`; false when empty.
+    bool from(const std::u16string& set, std::u16string* out) {
+        skipset();
+        size_t b = at;
+        while (at < t.size() && set.find(t[at]) != std::u16string::npos) at++;
+        if (out) *out = t.substr(b, at - b);
+        return at > b;
+    }
+    bool startswith(const char16_t* s) {
+        skipset();
+        return t.compare(at, std::char_traits<char16_t>::length(s), s) == 0;
+    }
+};
+
+const std::u16string kWhite = u" \t\n\r\v\f\u0085\u00A0\u2028\u2029";
+const std::u16string kLineEnds = u"\n\r";
+const std::u16string kOverrideSkip = u"\n\r\t ";
+const std::u16string kGroupingChars = u".,\u00A0";
+
+// UTF-8 text cut to at most n bytes (at a character boundary).
+template <size_t N> void putfield(char (&dst)[N], const std::u16string& s, size_t n = N - 1) {
+    std::string u = UTF16ToUTF8(s);
+    if (u.size() > n) {
+        size_t k = n;
+        while (k > 0 && (uint8_t(u[k]) & 0xC0) == 0x80) k--;
+        u.resize(k);
+    }
+    std::memset(dst, 0, N);
+    std::memcpy(dst, u.data(), u.size());
+}
+
+bool readlist(const char* name, Scanner* sc, const std::u16string& skip) {
+    std::string text;
+    if (!LoadTextList(name, &text)) return false;
+    sc->t = UTF8ToUTF16(text);
+    sc->skip = skip;
+    return true;
+}
+
+// Allocated at capacity, filled, shrunk, sorted (stable, by strcmp of the first field).
+template <class T> void sorttable(std::vector<T>& v, const char* (*key)(const T&)) {
+    std::stable_sort(v.begin(), v.end(),
+                     [&](const T& a, const T& b) { return std::strcmp(key(a), key(b)) < 0; });
+}
+
+// A plain list: one entry per non-empty line, cut to 15 bytes.
+struct PlainList {
+    std::vector<Field<15>> entries;
+    bool loaded = false;
+    void load(const char* name, size_t capacity, bool append = false) {
+        Scanner sc;
+        if (!readlist(name, &sc, kWhite)) return;
+        if (!append) entries.clear();
+        entries.reserve(capacity);
+        std::u16string e;
+        while (entries.size() < capacity && !sc.atend() && sc.upto(kLineEnds, &e)) {
+            Field<15> f;
+            putfield(f.s, e, 15);
+            entries.push_back(f);
+        }
+    }
+    void finish() {
+        sorttable<Field<15>>(entries, [](const Field<15>& f) -> const char* { return f.s; });
+        loaded = !entries.empty(); // a list that loaded nothing is looked for again next time
+    }
+    bool has(const char* s) const {
+        auto it = std::lower_bound(entries.begin(), entries.end(), s,
+                                   [](const Field<15>& f, const char* k) { return std::strcmp(f.s, k) < 0; });
+        return it != entries.end() && std::strcmp(it->s, s) == 0;
+    }
+};
+
+PlainList gScientific, gLatin, gNumberNames, gNonArabic;
+std::optional<std::vector<CurrencyOverride>> gCurrency;
+std::vector<DecimalOverride> gDecimal;
+bool gDecimalLoaded = false;
+std::vector<UnicodeSymbol> gUnicode;
+std::vector<CompoundSymbol> gCompound;
+bool gSymbolsTried = false;
+std::u16string gSymbolSet;
+
+void readcurrency(const char* name, std::vector<CurrencyOverride>* into, bool overlay) {
+    Scanner sc;
+    if (!readlist(name, &sc, kOverrideSkip)) return;
+    size_t before = into->size();
+    std::vector<CurrencyOverride> got;
+    while (!sc.atend()) {
+        if (sc.startswith(u"//")) {
+            sc.upto(kLineEnds, nullptr);
+            continue;
+        }
+        std::u16string key, dec, group, sym;
+        bool ok = sc.upto(u"\t", &key);
+        ok = sc.upto(u"\t", &dec) && ok;
+        sc.from(u"\t", nullptr);
+        ok = sc.from(kGroupingChars, &group) && ok;
+        sc.from(u"\t", nullptr);
+        ok = sc.upto(u"\t", &sym) && ok;
+        sc.upto(kLineEnds, nullptr);
+        if (!ok) continue; // a record lacking a field is dropped
+        CurrencyOverride r;
+        putfield(r.key, key);
+        putfield(r.decimalSeparator, dec);
+        putfield(r.groupingSeparator, group);
+        putfield(r.currencySymbol, sym);
+        got.push_back(r);
+    }
+    for (const auto& r : got) {
+        auto it = std::find_if(into->begin(), into->begin() + long(before),
+                               [&](const CurrencyOverride& x) { return std::strcmp(x.key, r.key) == 0; });
+        if (overlay && it != into->begin() + long(before)) {
+            *it = r;
+        } else if (into->size() < 64) {
+            into->push_back(r);
+        }
+    }
+    sorttable<CurrencyOverride>(*into, [](const CurrencyOverride& r) -> const char* { return r.key; });
+}
+
+void loadcurrency() {
+    if (gCurrency) return;
+    gCurrency.emplace(); // the table exists from the first attempt
+    readcurrency("Currency Part Overrides", &*gCurrency, false);
+    if (gCurrency->empty()) return;
+    if (RunningOnCarbonXdotwelve()) readcurrency("10.12 Currency Part Overrides", &*gCurrency, true);
+    if (RunningOnCarbonXdothirteen()) readcurrency("10.13 Currency Part Overrides", &*gCurrency, true);
+}
+
+void loaddecimal() {
+    if (gDecimalLoaded) return;
+    Scanner sc;
+    if (!readlist("Decimal Part Overrides", &sc, kOverrideSkip)) return;
+    gDecimal.clear();
+    while (!sc.atend() && gDecimal.size() < 64) {
+        std::u16string key, dec, group;
+        bool ok = sc.upto(u"\t", &key);
+        ok = sc.upto(u"\t", &dec) && ok;
+        sc.from(u"\t", nullptr);
+        ok = sc.from(kGroupingChars, &group) && ok;
+        sc.upto(kLineEnds, nullptr);
+        if (!ok) continue;
+        DecimalOverride r;
+        putfield(r.key, key);
+        putfield(r.decimalSeparator, dec);
+        putfield(r.groupingSeparator, group);
+        gDecimal.push_back(r);
+    }
+    sorttable<DecimalOverride>(gDecimal, [](const DecimalOverride& r) -> const char* { return r.key; });
+    gDecimalLoaded = !gDecimal.empty();
+}
+
+template <class T> void readsymbols(const char* name, std::vector<T>* into, bool firstchars) {
+    Scanner sc;
+    if (!readlist(name, &sc, kWhite)) return;
+    while (!sc.atend() && into->size() < 128) {
+        std::u16string sym, rep, remark;
+        bool ok = sc.upto(u"\t", &sym);
+        ok = sc.upto(u"\t", &rep) && ok;
+        ok = sc.upto(kLineEnds, &remark) && ok;
+        if (!ok) continue;
+        T r;
+        putfield(r.symbol, sym);
+        putfield(r.replacement, rep);
+        into->push_back(r);
+        if (firstchars && gSymbolSet.find(sym[0]) == std::u16string::npos) gSymbolSet.push_back(sym[0]);
+    }
+    sorttable<T>(*into, [](const T& r) -> const char* { return r.symbol; });
+}
+
+void loadsymbols() {
+    if (gSymbolsTried) return;
+    gUnicode.clear();
+    gCompound.clear();
+    gSymbolSet.clear();
+    readsymbols("Unicode Currency Symbols", &gUnicode, true);
+    readsymbols("Compound Currency Symbols", &gCompound, false);
+    gSymbolsTried = !gUnicode.empty();
+}
+
+void ensureplain(PlainList& l, const char* name, size_t capacity) {
+    if (l.loaded) return;
+    l.entries.clear();
+    l.load(name, capacity);
+    l.finish();
+}
+
+template <class T> const T* exact(const std::vector<T>& v, const char* key, const char* (*field)(const T&)) {
+    auto it = std::lower_bound(v.begin(), v.end(), key,
+                               [&](const T& r, const char* k) { return std::strcmp(field(r), k) < 0; });
+    return (it != v.end() && std::strcmp(field(*it), key) == 0) ? &*it : nullptr;
+}
+} // namespace
+
+bool LoadTextList(const char* name, std::string* text) {
+    auto o = overrides().find(name);
+    if (o != overrides().end()) {
+        *text = o->second;
+        return !text->empty();
+    }
+    for (int i = 0; i < kAppResourceCount; i++) {
+        const AppResource& r = kAppResources[i];
+        if (r.type == kTextType && r.name && std::strcmp(r.name, name) == 0) {
+            text->assign(reinterpret_cast<const char*>(r.data), r.length);
+            return !text->empty();
+        }
+    }
+    return false;
+}
+
+void SetTextListOverride(const char* name, const char* text) {
+    if (!name || !*name)
+        overrides().clear();
+    else
+        overrides()[name] = text ? text : "";
+}
+
+void ResetTextListTables() {
+    gScientific = PlainList();
+    gLatin = PlainList();
+    gNumberNames = PlainList();
+    gNonArabic = PlainList();
+    gCurrency.reset();
+    gDecimal.clear();
+    gDecimalLoaded = false;
+    gUnicode.clear();
+    gCompound.clear();
+    gSymbolsTried = false;
+    gSymbolSet.clear();
+}
+
+bool ScientificOverrideListed(const char* identifier) {
+    ensureplain(gScientific, "Scientific Overrides", 64);
+    return gScientific.has(identifier);
+}
+
+bool LatinLanguageListed(const char* identifier) {
+    ensureplain(gLatin, "Latin Languages", 512);
+    return gLatin.has(identifier);
+}
+
+bool NumberNameLanguageListed(const char* language) {
+    if (!gNumberNames.loaded) {
+        gNumberNames.entries.clear();
+        gNumberNames.load("UTF # Name Languages", 256);
+        // The double-byte list joins only while the host's text is in a two-byte script.
+        if (carbacks.twoByteScriptProc && carbacks.twoByteScriptProc())
+            gNumberNames.load("Double Byte UTF # Name Languages", 256, true);
+        gNumberNames.finish();
+    }
+    return gNumberNames.has(language);
+}
+
+bool NonArabicDigitLanguageListed(const char* language) {
+    ensureplain(gNonArabic, "UTF # Languages", 128);
+    return gNonArabic.has(language);
+}
+
+const CurrencyOverride* FindCurrencyOverride(const char* key) {
+    loadcurrency();
+    auto field = [](const CurrencyOverride& r) -> const char* { return r.key; };
+    if (const CurrencyOverride* r = exact<CurrencyOverride>(*gCurrency, key, field)) return r;
+    for (const auto& r : *gCurrency)
+        if (wildCardMatch(key, r.key) == 0) return &r;
+    return nullptr;
+}
+
+const DecimalOverride* FindDecimalOverride(const char* key) {
+    loaddecimal();
+    auto field = [](const DecimalOverride& r) -> const char* { return r.key; };
+    if (const DecimalOverride* r = exact<DecimalOverride>(gDecimal, key, field)) return r;
+    for (const auto& r : gDecimal)
+        if (wildCardMatch(key, r.key) == 0) return &r;
+    return nullptr;
+}
+
+const UnicodeSymbol* FindUnicodeSymbol(const char* symbol) {
+    loadsymbols();
+    return exact<UnicodeSymbol>(gUnicode, symbol,
+                                [](const UnicodeSymbol& r) -> const char* { return r.symbol; });
+}
+
+const CompoundSymbol* FindCompoundSymbol(const char* symbol) {
+    loadsymbols();
+    return exact<CompoundSymbol>(gCompound, symbol,
+                                 [](const CompoundSymbol& r) -> const char* { return r.symbol; });
+}
+
+const std::u16string& CurrencySymbolSet() {
+    loadsymbols();
+    return gSymbolSet;
+}

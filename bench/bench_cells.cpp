@@ -1,0 +1,132 @@
+// Value cells: numbers written as text under the number format, numeric texts read as numbers, and
+// cells read as 32-bit integers. Each iteration restores the cell's starting form so that every
+// operation does its full conversion.
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/cocoabridge/bridgetesting.h"
+#include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/valuecore/fred.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+void setup() {
+    static bool done = [] {
+        if (bindbridgefortests() != 0) {
+            std::fprintf(stderr, "the decimal bridge could not be bound: %s\n", bridgebindfailure());
+            std::exit(1);
+        }
+        initnumberformats();
+        resetnumberformat();
+        return true;
+    }();
+    (void)done;
+}
+
+NSDecimal dec(const char* text) {
+    NSDecimal d{};
+    nsdInitWithString(text, &d);
+    return d;
+}
+
+void textcell(fred* c, const char* text) {
+    c->type = kFredShortText;
+    c->text[0] = uint8_t(std::strlen(text));
+    std::memcpy(c->text + 1, text, c->text[0]);
+}
+
+void BM_FormatInteger(benchmark::State& state) {
+    setup();
+    fred c;
+    newfred(&c, kFredOwner, kFredShortText, 0);
+    const NSDecimal n = dec(state.range(0) ? "-1234567" : "42");
+    for (auto _ : state) {
+        c.type = kFredInteger;
+        c.number = n;
+        formatfred(&c, kFredShortText);
+        benchmark::DoNotOptimize(c.text);
+    }
+    disposfred(&c);
+}
+BENCHMARK(BM_FormatInteger)->Arg(0)->Arg(1);
+
+void BM_FormatFraction(benchmark::State& state) {
+    setup();
+    fred c;
+    newfred(&c, kFredOwner, kFredShortText, 0);
+    const NSDecimal n = dec(state.range(0) ? "0.333333333333333333333333333333333333" : "3.25");
+    for (auto _ : state) {
+        c.type = kFredFraction;
+        c.number = n;
+        formatfred(&c, kFredShortText);
+        benchmark::DoNotOptimize(c.text);
+    }
+    disposfred(&c);
+}
+BENCHMARK(BM_FormatFraction)->Arg(0)->Arg(1);
+
+void BM_TextToDecimal(benchmark::State& state) {
+    setup();
+    const char* text = state.range(0) ? " 12345.678 " : "42";
+    fred c;
+    newfred(&c, kFredOwner, kFredShortText, 0);
+    NSDecimal d{};
+    for (auto _ : state) {
+        textcell(&c, text);
+        benchmark::DoNotOptimize(fredtonsdecimal(&c, &d));
+    }
+    disposfred(&c);
+}
+BENCHMARK(BM_TextToDecimal)->Arg(0)->Arg(1);
+
+void BM_TextToDouble(benchmark::State& state) {
+    setup();
+    fred c;
+    newfred(&c, kFredOwner, kFredShortText, 0);
+    double x = 0;
+    for (auto _ : state) {
+        textcell(&c, "-1.5e-3");
+        benchmark::DoNotOptimize(fredtodouble(&c, &x));
+    }
+    disposfred(&c);
+}
+BENCHMARK(BM_TextToDouble);
+
+void BM_FredToLongText(benchmark::State& state) {
+    setup();
+    fred c;
+    newfred(&c, kFredOwner, kFredShortText, 0);
+    int32_t v = 0;
+    for (auto _ : state) {
+        textcell(&c, " 2147483647 ");
+        benchmark::DoNotOptimize(fredtolong(&c, &v));
+    }
+    disposfred(&c);
+}
+BENCHMARK(BM_FredToLongText);
+
+void BM_FredToLongNumber(benchmark::State& state) {
+    setup();
+    fred c;
+    newfred(&c, kFredOwner, kFredShortText, 0);
+    const NSDecimal n = dec(state.range(0) ? "2.5" : "123456");
+    const uint8_t type = state.range(0) ? kFredFraction : kFredInteger;
+    int32_t v = 0;
+    for (auto _ : state) {
+        c.type = type;
+        c.number = n;
+        benchmark::DoNotOptimize(fredtolong(&c, &v));
+    }
+    disposfred(&c);
+}
+BENCHMARK(BM_FredToLongNumber)->Arg(0)->Arg(1);
+} // namespace
+
+BENCHMARK_MAIN();

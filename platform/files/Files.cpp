@@ -1,0 +1,531 @@
+// File references, folders, volumes and the data fork calls over POSIX.
+#include "platform/files/Files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFolderBase = 100;  // folder ids are path ids + this, clear of the platform's small ids
+constexpr size_t kMaxForks = 4096;
+
+std::mutex gLock;
+std::vector<std::string> gPaths;                    // interned paths, id = index + 1
+std::unordered_map<std::string, uint32_t> gPathIds;
+struct Volume {
+    dev_t device;
+    std::string path;  // the volume's mount point, for statvfs
+};
+std::vector<Volume> gVolumes;  // vRefNum = -(index + 1)
+
+struct Fork {
+    int fd = -1;
+    bool writable = false;
+    int64_t mark = 0;
+    FSRef ref{};
+};
+std::vector<Fork> gForks;  // refnum = index + 1
+
+uint32_t internLocked(const std::string& path) {
+    auto it = gPathIds.find(path);
+    if (it != gPathIds.end()) return it->second;
+    gPaths.push_back(path);
+    uint32_t id = uint32_t(gPaths.size());
+    gPathIds.emplace(path, id);
+    return id;
+}
+
+bool pathOfLocked(uint32_t id, std::string* out) {
+    if (id == 0 || id > gPaths.size()) return false;
+    *out = gPaths[id - 1];
+    return true;
+}
+
+// The mount point of a resolved directory: its highest ancestor on the same device.
+std::string mountPoint(dev_t device, const std::string& path) {
+    std::string top = path;
+    while (top.size() > 1) {
+        size_t slash = top.find_last_of('/');
+        std::string up = slash == 0 ? "/" : top.substr(0, slash);
+        struct stat st;
+        if (stat(up.c_str(), &st) != 0 || st.st_dev != device) break;
+        top = up;
+    }
+    return top;
+}
+
+int16_t volumeForLocked(dev_t device, const std::string& path) {
+    for (size_t i = 0; i < gVolumes.size(); i++)
+        if (gVolumes[i].device == device) return int16_t(-int(i) - 1);
+    gVolumes.push_back({device, mountPoint(device, path)});
+    return int16_t(-int(gVolumes.size()));
+}
+
+// The absolute form of a path without "." and ".." resolution of the last component (which may not exist).
+std::string absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    std::string s(cwd);
+    if (path.empty()) return s;
+    if (s.back() != '/') s += '/';
+    return s + path;
+}
+
+std::string joinpath(const std::string& dir, const char* name) {
+    if (name[0] == '/') return name;
+    if (name[0] == 0) return dir;
+    std::string s = dir;
+    if (s.empty() || s.back() != '/') s += '/';
+    return s + name;
+}
+
+Fork* forkLocked(int16_t refnum) {
+    if (refnum <= 0 || size_t(refnum) > gForks.size()) return nullptr;
+    Fork* f = &gForks[size_t(refnum) - 1];
+    return f->fd >= 0 ? f : nullptr;
+}
+
+// A file whose permission bits allow nobody to write it counts as locked, also for the superuser.
+bool modeLocked(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+bool readOnlyMount(const std::string& path) {
+    struct statvfs sv;
+    return statvfs(path.c_str(), &sv) == 0 && (sv.f_flag & ST_RDONLY) != 0;
+}
+
+OSErr position(Fork* f, uint16_t mode, int64_t offset, int64_t* pos) {
+    int64_t p;
+    switch (mode & 3) {
+    case fsAtMark: p = f->mark; break;
+    case fsFromStart: p = offset; break;
+    case fsFromLEOF: {
+        struct stat st;
+        if (fstat(f->fd, &st) != 0) return FSErrorFromErrno(errno);
+        p = int64_t(st.st_size) + offset;
+        break;
+    }
+    default: p = f->mark + offset; break;
+    }
+    if (p < 0) return posErr;
+    *pos = p;
+    return noErr;
+}
+
+}  // namespace
+
+OSErr FSErrorFromErrno(int err) {
+    switch (err) {
+    case 0: return noErr;
+    case ENOENT: return fnfErr;
+    case ENOTDIR: return dirNFErr;
+    case EACCES:
+    case EPERM: return permErr;
+    case EROFS: return wPrErr;
+    case ENOSPC:
+    case EDQUOT: return dskFulErr;
+    case EMFILE:
+    case ENFILE: return tmfoErr;
+    case EEXIST: return dupFNErr;
+    case ENAMETOOLONG: return bdNamErr;
+    case EISDIR: return notAFileErr;
+    case EBUSY:
+    case ETXTBSY: return fBsyErr;
+    case EINVAL: return paramErr;
+    case EBADF: return rfNumErr;
+    default: return ioErr;
+    }
+}
+
+// ---- folders, volumes, references ----
+
+OSErr FSFolderForPath(const char* directory, int16_t* vRefNum, int32_t* dirID) {
+    if (!directory || !vRefNum || !dirID) return paramErr;
+    char real[PATH_MAX];
+    if (!realpath(absolute(directory).c_str(), real)) return FSErrorFromErrno(errno);
+    struct stat st;
+    if (stat(real, &st) != 0) return FSErrorFromErrno(errno);
+    if (!S_ISDIR(st.st_mode)) return dirNFErr;
+    std::lock_guard<std::mutex> g(gLock);
+    uint32_t id = internLocked(real);
+    if (id > uint32_t(INT32_MAX - kFolderBase)) return dirFulErr;
+    *dirID = int32_t(id) + kFolderBase;
+    *vRefNum = volumeForLocked(st.st_dev, real);
+    return noErr;
+}
+
+OSErr FSFolderPath(int16_t vRefNum, int32_t dirID, std::string* path) {
+    if (!path) return paramErr;
+    if (dirID == 0) {
+        *path = absolute("");
+        return noErr;
+    }
+    if (dirID <= kFolderBase) return dirNFErr;
+    std::lock_guard<std::mutex> g(gLock);
+    if (!pathOfLocked(uint32_t(dirID - kFolderBase), path)) return dirNFErr;
+    return noErr;
+}
+
+OSErr FSPathMakeRef(const char* path, FSRef* ref, Boolean* isDirectory) {
+    if (!path || !ref) return paramErr;
+    std::string abs = absolute(path);
+    struct stat st;
+    if (stat(abs.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    std::memset(ref, 0, sizeof *ref);
+    ref->device = uint64_t(st.st_dev);
+    ref->inode = uint64_t(st.st_ino);
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        ref->pathid = internLocked(abs);
+    }
+    if (isDirectory) *isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
+    return noErr;
+}
+
+OSErr FSMakeFSRef(int16_t vRefNum, int32_t dirID, const char* name, FSRef* ref) {
+    if (!name || !ref) return paramErr;
+    std::string dir;
+    if (name[0] != '/') {
+        OSErr err = FSFolderPath(vRefNum, dirID, &dir);
+        if (err) return err;
+    }
+    return FSPathMakeRef(joinpath(dir, name).c_str(), ref, nullptr);
+}
+
+OSErr FSRefMakePath(const FSRef* ref, std::string* path) {
+    if (!ref || !path) return paramErr;
+    std::lock_guard<std::mutex> g(gLock);
+    return pathOfLocked(ref->pathid, path) ? noErr : paramErr;
+}
+
+OSErr FSRefGetName(const FSRef* ref, std::string* name) {
+    std::string path;
+    OSErr err = FSRefMakePath(ref, &path);
+    if (err) return err;
+    size_t slash = path.find_last_of('/');
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return noErr;
+}
+
+OSErr FSRefGetParent(const FSRef* ref, int16_t* vRefNum, int32_t* dirID) {
+    std::string path;
+    OSErr err = FSRefMakePath(ref, &path);
+    if (err) return err;
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+    return FSFolderForPath(dir.c_str(), vRefNum, dirID);
+}
+
+bool FSCompareFSRefs(const FSRef* a, const FSRef* b) {
+    return a && b && a->pathid && b->pathid && a->device == b->device && a->inode == b->inode;
+}
+
+// ---- creating and deleting ----
+
+OSErr FSCreateFile(int16_t vRefNum, int32_t dirID, const char* name, OSType type, OSType creator, FSRef* ref) {
+    if (!name || !name[0]) return bdNamErr;
+    std::string dir;
+    if (name[0] != '/') {
+        OSErr err = FSFolderPath(vRefNum, dirID, &dir);
+        if (err) return err;
+    }
+    std::string path = joinpath(dir, name);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return FSErrorFromErrno(errno);
+    close(fd);
+    FSRef made;
+    OSErr err = FSPathMakeRef(path.c_str(), &made, nullptr);
+    if (err) return err;
+    const OSType unknown = FourCC("????");
+    if ((type != 0 && type != unknown) || (creator != 0 && creator != unknown)) {
+        FileInfo info{};
+        info.fileType = type;
+        info.fileCreator = creator;
+        err = FSSetFinderInfo(&made, &info);
+        if (err) {
+            unlink(path.c_str());
+            return err;
+        }
+    }
+    if (ref) *ref = made;
+    return noErr;
+}
+
+OSErr FSDeleteObject(const FSRef* ref) {
+    std::string path;
+    OSErr err = FSRefMakePath(ref, &path);
+    if (err) return err;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode) ? rmdir(path.c_str()) != 0 : unlink(path.c_str()) != 0) return FSErrorFromErrno(errno);
+    unlink(FSSidecarPath(path).c_str());  // there may be none
+    return noErr;
+}
+
+OSErr FSDeleteFile(int16_t vRefNum, int32_t dirID, const char* name) {
+    FSRef ref;
+    OSErr err = FSMakeFSRef(vRefNum, dirID, name, &ref);
+    if (err) return err;
+    return FSDeleteObject(&ref);
+}
+
+// ---- the data fork ----
+
+OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
+    if (!forkRefNum) return paramErr;
+    *forkRefNum = 0;
+    std::string path;
+    OSErr err = FSRefMakePath(ref, &path);
+    if (err) return err;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode)) return notAFileErr;
+
+    bool wantWrite = permission != fsRdPerm;
+    bool mustWrite = permission == fsWrPerm || permission == fsRdWrPerm;
+    bool locked = modeLocked(st) || readOnlyMount(path);
+    int fd = -1;
+    bool writable = false;
+    if (wantWrite && !locked) {
+        fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            writable = true;
+        } else if (mustWrite || (errno != EACCES && errno != EPERM && errno != EROFS)) {
+            return FSErrorFromErrno(errno);
+        }
+    } else if (mustWrite) {
+        return readOnlyMount(path) ? wPrErr : permErr;
+    }
+    if (fd < 0) {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return FSErrorFromErrno(errno);
+    }
+    if (writable) {
+        struct flock lk{};
+        lk.l_type = F_WRLCK;
+        lk.l_whence = SEEK_SET;
+        lk.l_start = 0;
+        lk.l_len = 0;
+        if (fcntl(fd, F_OFD_SETLK, &lk) != 0 && (errno == EAGAIN || errno == EACCES)) {
+            close(fd);
+            return opWrErr;
+        }
+        // Other failures (a file system without locks) leave the fork unlocked.
+    }
+    std::lock_guard<std::mutex> g(gLock);
+    size_t slot = 0;
+    while (slot < gForks.size() && gForks[slot].fd >= 0) slot++;
+    if (slot == gForks.size()) {
+        if (slot >= kMaxForks) {
+            close(fd);
+            return tmfoErr;
+        }
+        gForks.emplace_back();
+    }
+    Fork& f = gForks[slot];
+    f.fd = fd;
+    f.writable = writable;
+    f.mark = 0;
+    f.ref = *ref;
+    *forkRefNum = int16_t(slot + 1);
+    return noErr;
+}
+
+bool FSForkIsWritable(int16_t forkRefNum) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    return f && f->writable;
+}
+
+OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset, uint32_t requestCount,
+                 void* buffer, uint32_t* actualCount) {
+    if (actualCount) *actualCount = 0;
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    if (!buffer && requestCount) return paramErr;
+    int64_t pos;
+    OSErr err = position(f, positionMode, positionOffset, &pos);
+    if (err) return err;
+    uint32_t got = 0;
+    while (got < requestCount) {
+        ssize_t n = pread(f->fd, static_cast<uint8_t*>(buffer) + got, requestCount - got, off_t(pos + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = FSErrorFromErrno(errno);
+            break;
+        }
+        if (n == 0) {
+            err = eofErr;
+            break;
+        }
+        got += uint32_t(n);
+    }
+    f->mark = pos + got;
+    if (actualCount) *actualCount = got;
+    return err;
+}
+
+OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset, uint32_t requestCount,
+                  const void* buffer, uint32_t* actualCount) {
+    if (actualCount) *actualCount = 0;
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    if (!f->writable) return wrPermErr;
+    if (!buffer && requestCount) return paramErr;
+    int64_t pos;
+    OSErr err = position(f, positionMode, positionOffset, &pos);
+    if (err) return err;
+    uint32_t put = 0;
+    while (put < requestCount) {
+        ssize_t n = pwrite(f->fd, static_cast<const uint8_t*>(buffer) + put, requestCount - put, off_t(pos + put));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = FSErrorFromErrno(errno);
+            break;
+        }
+        if (n == 0) {
+            err = ioErr;
+            break;
+        }
+        put += uint32_t(n);
+    }
+    f->mark = pos + put;
+    if (actualCount) *actualCount = put;
+    return err;
+}
+
+OSErr FSGetForkPosition(int16_t forkRefNum, int64_t* positionOut) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    if (positionOut) *positionOut = f->mark;
+    return noErr;
+}
+
+OSErr FSSetForkPosition(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    int64_t pos;
+    OSErr err = position(f, positionMode, positionOffset, &pos);
+    if (err) return err;
+    f->mark = pos;
+    return noErr;
+}
+
+OSErr FSGetForkSize(int16_t forkRefNum, int64_t* forkSize) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    struct stat st;
+    if (fstat(f->fd, &st) != 0) return FSErrorFromErrno(errno);
+    if (forkSize) *forkSize = int64_t(st.st_size);
+    return noErr;
+}
+
+OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    if (!f->writable) return wrPermErr;
+    int64_t size;
+    OSErr err = position(f, positionMode, positionOffset, &size);
+    if (err) return err;
+    while (ftruncate(f->fd, off_t(size)) != 0) {
+        if (errno != EINTR) return FSErrorFromErrno(errno);
+    }
+    if (f->mark > size) f->mark = size;
+    return noErr;
+}
+
+OSErr FSFlushFork(int16_t forkRefNum) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    if (f->writable && fdatasync(f->fd) != 0 && errno != EINVAL) return FSErrorFromErrno(errno);
+    return noErr;
+}
+
+OSErr FSCloseFork(int16_t forkRefNum) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    int rc = close(f->fd);
+    int e = errno;
+    *f = Fork{};
+    return rc == 0 ? noErr : FSErrorFromErrno(e);
+}
+
+OSErr FSGetForkRef(int16_t forkRefNum, FSRef* ref) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    if (ref) *ref = f->ref;
+    return noErr;
+}
+
+int32_t FSCountOpenForks() {
+    std::lock_guard<std::mutex> g(gLock);
+    int32_t n = 0;
+    for (const Fork& f : gForks) n += f.fd >= 0;
+    return n;
+}
+
+// ---- locks and space ----
+
+bool FSIsLocked(const FSRef* ref) {
+    std::string path;
+    if (FSRefMakePath(ref, &path)) return false;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    if (modeLocked(st) || readOnlyMount(path)) return true;
+    return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+bool FSVolumeIsLocked(int16_t vRefNum) {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        size_t i = size_t(-int(vRefNum) - 1);
+        if (vRefNum >= 0 || i >= gVolumes.size()) return false;
+        path = gVolumes[i].path;
+    }
+    return readOnlyMount(path);
+}
+
+static OSErr freebytes(const std::string& path, uint64_t* bytes) {
+    struct statvfs sv;
+    if (statvfs(path.c_str(), &sv) != 0) return FSErrorFromErrno(errno);
+    if (bytes) *bytes = uint64_t(sv.f_bavail) * uint64_t(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
+    return noErr;
+}
+
+OSErr FSGetFreeBytes(const FSRef* ref, uint64_t* bytes) {
+    std::string path;
+    OSErr err = FSRefMakePath(ref, &path);
+    if (err) return err;
+    return freebytes(path, bytes);
+}
+
+OSErr FSGetVolumeFreeBytes(int16_t vRefNum, uint64_t* bytes) {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        size_t i = size_t(-int(vRefNum) - 1);
+        if (vRefNum == 0) path = absolute("");
+        else if (vRefNum > 0 || i >= gVolumes.size()) return nsvErr;
+        else path = gVolumes[i].path;
+    }
+    return freebytes(path, bytes);
+}

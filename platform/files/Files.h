@@ -1,0 +1,154 @@
+// File layer: file references, folders and volumes, the data fork calls, Finder information, the
+// locked test and free space, over POSIX.
+//
+// A file reference (FSRef) is a POSIX path plus the device and inode the file had when the reference was
+// made. The path lives in an interned path table and the reference carries its 32-bit index, so an FSRef
+// is a plain 80-byte record that can be copied and zero-filled like the original. The path is the
+// authority when a file is opened; device and inode identify the file for comparisons.
+//
+// Folders and volumes have small numbers as the original interfaces do: a folder id names a directory
+// registered with FSFolderForPath, a volume reference number names a mounted file system (one per device).
+// Folder id 0 stands for the working directory; a name that begins with "/" is an absolute path and
+// ignores the folder. Names are UTF-8 here; callers convert from the script's encoding.
+//
+// Forks are opened into a table of 16-bit reference numbers (1 and up). Each fork keeps its own mark;
+// reads and writes go through pread/pwrite at the position the call asks for. A fork opened for writing
+// holds an open-file-description write lock on the whole file, so a second open for writing, in this or
+// another process, answers opWrErr (-49) as the original platform does.
+//
+// Finder information (type, creator, flags) lives in an AppleDouble sidecar "._name" beside the file, the
+// form the original platform writes on foreign volumes; without one, the type follows the name's extension.
+#pragma once
+#include "platform/memory/MacTypes.h"
+
+#include <string>
+
+// The file system's error numbers.
+inline constexpr OSErr dirFulErr = -33;
+inline constexpr OSErr dskFulErr = -34;
+inline constexpr OSErr nsvErr = -35;
+inline constexpr OSErr ioErr = -36;
+inline constexpr OSErr bdNamErr = -37;
+inline constexpr OSErr fnOpnErr = -38;
+inline constexpr OSErr eofErr = -39;
+inline constexpr OSErr posErr = -40;
+inline constexpr OSErr tmfoErr = -42;
+inline constexpr OSErr fnfErr = -43;
+inline constexpr OSErr wPrErr = -44;
+inline constexpr OSErr fLckdErr = -45;
+inline constexpr OSErr fBsyErr = -47;
+inline constexpr OSErr dupFNErr = -48;
+inline constexpr OSErr opWrErr = -49;
+inline constexpr OSErr paramErr = -50;
+inline constexpr OSErr rfNumErr = -51;
+inline constexpr OSErr permErr = -54;
+inline constexpr OSErr wrPermErr = -61;
+inline constexpr OSErr dirNFErr = -120;
+inline constexpr OSErr notAFileErr = -1302;
+
+struct FSRef {
+    uint64_t device;
+    uint64_t inode;
+    uint32_t pathid;  // index + 1 into the interned path table; 0: no reference
+    uint8_t reserved[60];
+};
+static_assert(sizeof(FSRef) == 80);
+
+// Fork permissions.
+inline constexpr int8_t fsCurPerm = 0;   // read-write when the file allows it, else read-only
+inline constexpr int8_t fsRdPerm = 1;
+inline constexpr int8_t fsWrPerm = 2;
+inline constexpr int8_t fsRdWrPerm = 3;
+
+// Position modes of the fork calls.
+inline constexpr uint16_t fsAtMark = 0;
+inline constexpr uint16_t fsFromStart = 1;
+inline constexpr uint16_t fsFromLEOF = 2;
+inline constexpr uint16_t fsFromMark = 3;
+
+// ---- folders, volumes, references ----
+
+// Registers a directory (made absolute and resolved) and answers its volume and folder id. The same
+// directory always answers the same numbers.
+OSErr FSFolderForPath(const char* directory, int16_t* vRefNum, int32_t* dirID);
+// The directory a folder id names (folder id 0: the working directory).
+OSErr FSFolderPath(int16_t vRefNum, int32_t dirID, std::string* path);
+// A reference to an existing file or folder `name` inside the folder; fnfErr when there is none.
+OSErr FSMakeFSRef(int16_t vRefNum, int32_t dirID, const char* name, FSRef* ref);
+// A reference to an existing file or folder at a path.
+OSErr FSPathMakeRef(const char* path, FSRef* ref, Boolean* isDirectory);
+// The path of a reference; paramErr for a reference that was never made.
+OSErr FSRefMakePath(const FSRef* ref, std::string* path);
+// The file's name (the last component of its path) in UTF-8.
+OSErr FSRefGetName(const FSRef* ref, std::string* name);
+// The volume and folder id of the folder that holds the file.
+OSErr FSRefGetParent(const FSRef* ref, int16_t* vRefNum, int32_t* dirID);
+// True when both references name the same file (same device and inode).
+bool FSCompareFSRefs(const FSRef* a, const FSRef* b);
+
+// ---- creating and deleting ----
+
+// Creates an empty file (dupFNErr when something of that name exists) and gives it the type and creator
+// (written to the sidecar unless both are '????' or 0). `ref` may be null.
+OSErr FSCreateFile(int16_t vRefNum, int32_t dirID, const char* name, OSType type, OSType creator, FSRef* ref);
+// Deletes a file and its sidecar.
+OSErr FSDeleteFile(int16_t vRefNum, int32_t dirID, const char* name);
+OSErr FSDeleteObject(const FSRef* ref);
+
+// ---- the data fork ----
+
+OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum);
+// The permission the fork was opened with in effect: true when it may be written.
+bool FSForkIsWritable(int16_t forkRefNum);
+// Reads `requestCount` bytes at the position the mode gives; a read that meets the end of the fork
+// answers eofErr with the bytes it got in *actualCount. The fork's mark follows the bytes transferred.
+OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset, uint32_t requestCount,
+                 void* buffer, uint32_t* actualCount);
+OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset, uint32_t requestCount,
+                  const void* buffer, uint32_t* actualCount);
+OSErr FSGetForkPosition(int16_t forkRefNum, int64_t* position);
+OSErr FSSetForkPosition(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset);
+OSErr FSGetForkSize(int16_t forkRefNum, int64_t* forkSize);
+OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset);
+// Makes the fork's written bytes durable (fdatasync).
+OSErr FSFlushFork(int16_t forkRefNum);
+OSErr FSCloseFork(int16_t forkRefNum);
+// The reference of the file a fork belongs to.
+OSErr FSGetForkRef(int16_t forkRefNum, FSRef* ref);
+// Open forks (for tests and the crash log).
+int32_t FSCountOpenForks();
+
+// ---- Finder information ----
+
+struct FileInfo {
+    OSType fileType;
+    OSType fileCreator;
+    uint16_t finderFlags;
+    Point location;
+    uint16_t reservedField;
+};
+static_assert(sizeof(FileInfo) == 16);
+
+// From the sidecar when it has a Finder-information entry, else the type from the name's extension with
+// creator 0 (a damaged sidecar counts as none).
+OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info);
+// Writes the sidecar's Finder-information entry, keeping its other entries.
+OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info);
+// The type a name's extension implies ('ZIRi' for the project extensions, 'TEXT' for text ...; 0 when
+// none).
+OSType FSTypeForName(const char* name);
+// The sidecar's path for a file path ("dir/._name").
+std::string FSSidecarPath(const std::string& path);
+
+// ---- locks and space ----
+
+// Locked: the file cannot be written (its permissions) or lies on a read-only mount.
+bool FSIsLocked(const FSRef* ref);
+// The volume is mounted read-only.
+bool FSVolumeIsLocked(int16_t vRefNum);
+// Bytes free for this user on the file system that holds the file or the volume.
+OSErr FSGetFreeBytes(const FSRef* ref, uint64_t* bytes);
+OSErr FSGetVolumeFreeBytes(int16_t vRefNum, uint64_t* bytes);
+
+// The platform's error number for an errno value.
+OSErr FSErrorFromErrno(int err);

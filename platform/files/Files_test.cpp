@@ -1,0 +1,242 @@
+#include "platform/files/Files.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct TempFolder : ::testing::Test {
+    std::string dir;
+    int16_t vol = 0;
+    int32_t dirid = 0;
+    void SetUp() override {
+        char tmpl[] = "/tmp/plat_files_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_EQ(FSFolderForPath(dir.c_str(), &vol, &dirid), noErr);
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_EQ(FSCountOpenForks(), 0);
+    }
+    std::string path(const char* name) { return dir + "/" + name; }
+    void writeFile(const char* name, const std::vector<uint8_t>& bytes) {
+        int fd = open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+    }
+};
+
+using Folders = TempFolder;
+using Forks = TempFolder;
+using FinderInfoTest = TempFolder;
+
+TEST_F(Folders, FolderIdsAreStableAndReferencesResolve) {
+    int16_t v2;
+    int32_t d2;
+    ASSERT_EQ(FSFolderForPath((dir + "/.").c_str(), &v2, &d2), noErr);
+    EXPECT_EQ(v2, vol);
+    EXPECT_EQ(d2, dirid);
+    EXPECT_LT(vol, 0);
+
+    FSRef ref;
+    EXPECT_EQ(FSMakeFSRef(vol, dirid, "missing", &ref), fnfErr);
+    EXPECT_EQ(FSFolderPath(vol, 12345678, nullptr), paramErr);
+    std::string p;
+    EXPECT_EQ(FSFolderPath(vol, 12345678, &p), dirNFErr);
+
+    ASSERT_EQ(FSCreateFile(vol, dirid, "a.tv45", FourCC("????"), FourCC("????"), &ref), noErr);
+    EXPECT_EQ(FSCreateFile(vol, dirid, "a.tv45", 0, 0, nullptr), dupFNErr);
+    ASSERT_EQ(FSRefMakePath(&ref, &p), noErr);
+    EXPECT_EQ(p, path("a.tv45"));
+    std::string name;
+    ASSERT_EQ(FSRefGetName(&ref, &name), noErr);
+    EXPECT_EQ(name, "a.tv45");
+    int16_t pv;
+    int32_t pd;
+    ASSERT_EQ(FSRefGetParent(&ref, &pv, &pd), noErr);
+    EXPECT_EQ(pd, dirid);
+
+    FSRef again;
+    ASSERT_EQ(FSMakeFSRef(0, 0, path("a.tv45").c_str(), &again), noErr);  // absolute names ignore the folder
+    EXPECT_TRUE(FSCompareFSRefs(&ref, &again));
+    // No sidecar for the unknown type and creator.
+    EXPECT_NE(access(FSSidecarPath(p).c_str(), F_OK), 0);
+
+    EXPECT_EQ(FSDeleteFile(vol, dirid, "a.tv45"), noErr);
+    EXPECT_EQ(FSMakeFSRef(vol, dirid, "a.tv45", &again), fnfErr);
+    EXPECT_EQ(FSDeleteFile(vol, dirid, "a.tv45"), fnfErr);
+}
+
+TEST_F(Forks, ReadWritePositionsAndEndOfFile) {
+    FSRef ref;
+    ASSERT_EQ(FSCreateFile(vol, dirid, "f", 0, 0, &ref), noErr);
+    int16_t fork;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdWrPerm, &fork), noErr);
+    EXPECT_GT(fork, 0);
+    EXPECT_TRUE(FSForkIsWritable(fork));
+    uint32_t n;
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 0, 10, "0123456789", &n), noErr);
+    EXPECT_EQ(n, 10u);
+    ASSERT_EQ(FSWriteFork(fork, fsAtMark, 0, 2, "ab", &n), noErr);  // appends at the mark
+    int64_t size, mark;
+    ASSERT_EQ(FSGetForkSize(fork, &size), noErr);
+    EXPECT_EQ(size, 12);
+
+    char buf[16] = {};
+    ASSERT_EQ(FSReadFork(fork, fsFromLEOF, -4, 4, buf, &n), noErr);
+    EXPECT_EQ(std::string(buf, 4), "89ab");
+    ASSERT_EQ(FSSetForkPosition(fork, fsFromStart, 3), noErr);
+    ASSERT_EQ(FSReadFork(fork, fsFromMark, 1, 2, buf, &n), noErr);
+    EXPECT_EQ(std::string(buf, 2), "45");
+    ASSERT_EQ(FSGetForkPosition(fork, &mark), noErr);
+    EXPECT_EQ(mark, 6);
+
+    // A read past the end answers eofErr with what it got.
+    EXPECT_EQ(FSReadFork(fork, fsFromStart, 8, 10, buf, &n), eofErr);
+    EXPECT_EQ(n, 4u);
+    EXPECT_EQ(FSReadFork(fork, fsFromStart, -1, 1, buf, &n), posErr);
+
+    ASSERT_EQ(FSSetForkSize(fork, fsFromStart, 5), noErr);
+    ASSERT_EQ(FSGetForkSize(fork, &size), noErr);
+    EXPECT_EQ(size, 5);
+    ASSERT_EQ(FSGetForkPosition(fork, &mark), noErr);
+    EXPECT_EQ(mark, 5);
+    EXPECT_EQ(FSFlushFork(fork), noErr);
+    EXPECT_EQ(FSCloseFork(fork), noErr);
+    EXPECT_EQ(FSCloseFork(fork), rfNumErr);
+    EXPECT_EQ(FSReadFork(fork, fsFromStart, 0, 1, buf, &n), rfNumErr);
+}
+
+TEST_F(Forks, SecondWriterIsRefusedAndReadersAreNot) {
+    FSRef ref;
+    ASSERT_EQ(FSCreateFile(vol, dirid, "f", 0, 0, &ref), noErr);
+    int16_t w, r, c;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdWrPerm, &w), noErr);
+    EXPECT_EQ(FSOpenFork(&ref, fsRdWrPerm, &c), opWrErr);
+    EXPECT_EQ(c, 0);
+    EXPECT_EQ(FSOpenFork(&ref, fsCurPerm, &c), opWrErr);
+    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &r), noErr);
+    EXPECT_FALSE(FSForkIsWritable(r));
+    uint32_t n;
+    EXPECT_EQ(FSWriteFork(r, fsFromStart, 0, 1, "x", &n), wrPermErr);
+    EXPECT_EQ(FSSetForkSize(r, fsFromStart, 0), wrPermErr);
+    FSCloseFork(r);
+    FSCloseFork(w);
+    ASSERT_EQ(FSOpenFork(&ref, fsCurPerm, &c), noErr);  // the lock went with the writer
+    EXPECT_TRUE(FSForkIsWritable(c));
+    FSCloseFork(c);
+}
+
+TEST_F(Forks, LockedFilesOpenReadOnly) {
+    FSRef ref;
+    ASSERT_EQ(FSCreateFile(vol, dirid, "f", 0, 0, &ref), noErr);
+    EXPECT_FALSE(FSIsLocked(&ref));
+    ASSERT_EQ(chmod(path("f").c_str(), 0444), 0);
+    EXPECT_TRUE(FSIsLocked(&ref));
+    int16_t fork;
+    EXPECT_EQ(FSOpenFork(&ref, fsRdWrPerm, &fork), permErr);
+    ASSERT_EQ(FSOpenFork(&ref, fsCurPerm, &fork), noErr);
+    EXPECT_FALSE(FSForkIsWritable(fork));
+    FSCloseFork(fork);
+    EXPECT_FALSE(FSVolumeIsLocked(vol));
+    uint64_t freeb = 0;
+    EXPECT_EQ(FSGetFreeBytes(&ref, &freeb), noErr);
+    EXPECT_GT(freeb, 0u);
+    EXPECT_EQ(FSGetVolumeFreeBytes(vol, &freeb), noErr);
+    EXPECT_EQ(FSGetVolumeFreeBytes(1, &freeb), nsvErr);
+}
+
+TEST_F(FinderInfoTest, TypeFromExtensionWithoutSidecar) {
+    struct Case {
+        const char* name;
+        OSType type;
+    } cases[] = {{"a.tv45", FourCC("ZIRi")}, {"B.PROJ", FourCC("ZIRi")}, {"x.project", FourCC("ZIRi")},
+                 {"n.txt", FourCC("TEXT")},  {"noext", 0},                {"odd.", 0},
+                 {"a.b.tp4", FourCC("ZIRi")}, {"dir.tv45/file", 0}};
+    for (const Case& c : cases) EXPECT_EQ(FSTypeForName(c.name), c.type) << c.name;
+
+    FSRef ref;
+    ASSERT_EQ(FSCreateFile(vol, dirid, "s.tv45", 0, 0, &ref), noErr);
+    FileInfo info;
+    ASSERT_EQ(FSGetFinderInfo(&ref, &info), noErr);
+    EXPECT_EQ(info.fileType, FourCC("ZIRi"));
+    EXPECT_EQ(info.fileCreator, 0u);
+}
+
+TEST_F(FinderInfoTest, SidecarRoundTripKeepsOtherEntries) {
+    // A sidecar with only a resource-fork entry (id 2, 5 bytes).
+    std::vector<uint8_t> sidecar = {0, 5, 0x16, 7, 0, 2, 0, 0};
+    sidecar.resize(24, ' ');
+    sidecar.insert(sidecar.end(), {0, 1, 0, 0, 0, 2, 0, 0, 0, 38, 0, 0, 0, 5});
+    sidecar.insert(sidecar.end(), {'h', 'e', 'l', 'l', 'o'});
+    writeFile("doc", {1, 2, 3});
+    writeFile("._doc", sidecar);
+    FSRef ref;
+    ASSERT_EQ(FSMakeFSRef(vol, dirid, "doc", &ref), noErr);
+    FileInfo info{};
+    ASSERT_EQ(FSGetFinderInfo(&ref, &info), noErr);
+    EXPECT_EQ(info.fileType, 0u);
+
+    info.fileType = FourCC("APPL");
+    info.fileCreator = FourCC("DAVa");
+    info.finderFlags = 0x2000;
+    ASSERT_EQ(FSSetFinderInfo(&ref, &info), noErr);
+    FileInfo back{};
+    ASSERT_EQ(FSGetFinderInfo(&ref, &back), noErr);
+    EXPECT_EQ(back.fileType, FourCC("APPL"));
+    EXPECT_EQ(back.fileCreator, FourCC("DAVa"));
+    EXPECT_EQ(back.finderFlags, 0x2000);
+
+    // The resource-fork entry survived the rewrite.
+    std::vector<uint8_t> bytes(4096);
+    int fd = open(path("._doc").c_str(), O_RDONLY);
+    ssize_t n = read(fd, bytes.data(), bytes.size());
+    close(fd);
+    ASSERT_GT(n, 0);
+    bytes.resize(size_t(n));
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), sidecar.end() - 5, sidecar.end()), bytes.end());
+    EXPECT_EQ(bytes[25], 2);  // two entries
+
+    // Deleting the file takes its sidecar along.
+    ASSERT_EQ(FSDeleteObject(&ref), noErr);
+    EXPECT_NE(access(path("._doc").c_str(), F_OK), 0);
+}
+
+TEST_F(FinderInfoTest, DamagedSidecarsCountAsMissing) {
+    writeFile("p.tv45", {});
+    FSRef ref;
+    ASSERT_EQ(FSMakeFSRef(vol, dirid, "p.tv45", &ref), noErr);
+    std::vector<std::vector<uint8_t>> bad = {
+        {},                                          // empty
+        {0, 5, 0x16, 7},                             // cut in the header
+        {0, 5, 0x16, 7, 0, 2, 0, 0},                 // entry count missing
+    };
+    // An entry that points past the end of the sidecar.
+    std::vector<uint8_t> past = {0, 5, 0x16, 7, 0, 2, 0, 0};
+    past.resize(24, 0);
+    past.insert(past.end(), {0, 1, 0, 0, 0, 9, 0, 0, 0, 38, 0, 0, 0, 32});
+    bad.push_back(past);
+    // Too many entries for the file.
+    std::vector<uint8_t> many = {0, 5, 0x16, 7, 0, 2, 0, 0};
+    many.resize(24, 0);
+    many.insert(many.end(), {0xFF, 0xFF});
+    bad.push_back(many);
+    for (const auto& b : bad) {
+        writeFile("._p.tv45", b);
+        FileInfo info;
+        ASSERT_EQ(FSGetFinderInfo(&ref, &info), noErr);
+        EXPECT_EQ(info.fileType, FourCC("ZIRi"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// Finder information from and to the AppleDouble sidecar, and the type a name's extension implies.
+//
+// An AppleDouble file: magic 0x00051607, version 0x00020000, 16 filler bytes, a 16-bit entry count, then
+// 12-byte entries {id, offset, length} (all big-endian) pointing at their data. Entry 9 is the 32-byte
+// Finder information: type, creator, flags, location, folder word (16 bytes), then 16 extended bytes.
+// Entries that lie outside the file make the sidecar count as missing.
+#include "platform/files/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kAppleDoubleMagic = 0x00051607;
+constexpr uint32_t kAppleDoubleVersion = 0x00020000;
+constexpr uint32_t kFinderInfoEntry = 9;
+constexpr size_t kHeaderSize = 26;
+constexpr size_t kMaxSidecar = 64u << 20;  // larger sidecars are not read
+
+uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t get16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+void put32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+void put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+}
+
+struct Entry {
+    uint32_t id;
+    std::vector<uint8_t> data;
+};
+
+bool readWhole(const std::string& path, std::vector<uint8_t>* out) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxSidecar;
+    if (ok) {
+        out->resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < out->size()) {
+            ssize_t n = read(fd, out->data() + got, out->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        out->resize(got);
+    }
+    close(fd);
+    return ok;
+}
+
+// Parses a sidecar into its entries; false when it is not a sound AppleDouble file.
+bool parse(const std::vector<uint8_t>& b, std::vector<Entry>* entries) {
+    if (b.size() < kHeaderSize || get32(&b[0]) != kAppleDoubleMagic) return false;
+    uint32_t version = get32(&b[4]);
+    if (version != kAppleDoubleVersion && version != 0x00010000) return false;
+    size_t count = get16(&b[24]);
+    if (kHeaderSize + count * 12 > b.size()) return false;
+    for (size_t i = 0; i < count; i++) {
+        const uint8_t* e = &b[kHeaderSize + i * 12];
+        uint64_t off = get32(e + 4), len = get32(e + 8);
+        if (off + len > b.size()) return false;
+        entries->push_back({get32(e), std::vector<uint8_t>(b.begin() + long(off), b.begin() + long(off + len))});
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FSSidecarPath(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return "._" + path;
+    return path.substr(0, slash + 1) + "._" + path.substr(slash + 1);
+}
+
+OSType FSTypeForName(const char* name) {
+    static const struct {
+        const char* ext;
+        OSType type;
+    } table[] = {
+        {"tv45", FourCC("ZIRi")}, {"tx45", FourCC("ZIRi")}, {"tp45", FourCC("ZIRi")}, {"tv4", FourCC("ZIRi")},
+        {"tx4", FourCC("ZIRi")},  {"tp4", FourCC("ZIRi")},  {"proj", FourCC("ZIRi")}, {"project", FourCC("ZIRi")},
+        {"txt", FourCC("TEXT")},  {"text", FourCC("TEXT")}, {"rtf", FourCC("RTF ")},  {"pict", FourCC("PICT")},
+        {"pct", FourCC("PICT")},  {"gif", FourCC("GIFf")},  {"jpg", FourCC("JPEG")},  {"jpeg", FourCC("JPEG")},
+        {"png", FourCC("PNGf")},  {"tif", FourCC("TIFF")},  {"tiff", FourCC("TIFF")}, {"pdf", FourCC("PDF ")},
+        {"app", FourCC("APPL")},
+    };
+    if (!name) return 0;
+    const char* dot = std::strrchr(name, '.');
+    const char* slash = std::strrchr(name, '/');
+    if (!dot || (slash && dot < slash) || !dot[1]) return 0;
+    char ext[16];
+    size_t n = std::strlen(dot + 1);
+    if (n >= sizeof ext) return 0;
+    for (size_t i = 0; i <= n; i++) {
+        char c = dot[1 + i];
+        ext[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    for (const auto& e : table)
+        if (std::strcmp(ext, e.ext) == 0) return e.type;
+    return 0;
+}
+
+OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info) {
+    if (!info) return paramErr;
+    std::string path;
+    OSErr err = FSRefMakePath(ref, &path);
+    if (err) return err;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    std::memset(info, 0, sizeof *info);
+    std::vector<uint8_t> bytes;
+    std::vector<Entry> entries;
+    if (readWhole(FSSidecarPath(path), &bytes) && parse(bytes, &entries)) {
+        for (const Entry& e : entries) {
+            if (e.id != kFinderInfoEntry || e.data.size() < 16) continue;
+            const uint8_t* p = e.data.data();
+            info->fileType = get32(p);
+            info->fileCreator = get32(p + 4);
+            info->finderFlags = get16(p + 8);
+            info->location.v = int16_t(get16(p + 10));
+            info->location.h = int16_t(get16(p + 12));
+            info->reservedField = get16(p + 14);
+            return noErr;
+        }
+    }
+    if (!S_ISDIR(st.st_mode)) info->fileType = FSTypeForName(path.c_str());
+    return noErr;
+}
+
+OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info) {
+    if (!info) return paramErr;
+    std::string path;
+    OSErr err = FSRefMakePath(ref, &path);
+    if (err) return err;
+    std::string sidecar = FSSidecarPath(path);
+    std::vector<uint8_t> bytes;
+    std::vector<Entry> entries;
+    if (!readWhole(sidecar, &bytes) || !parse(bytes, &entries)) entries.clear();
+
+    Entry* finder = nullptr;
+    for (Entry& e : entries)
+        if (e.id == kFinderInfoEntry) finder = &e;
+    if (!finder) {
+        entries.insert(entries.begin(), Entry{kFinderInfoEntry, std::vector<uint8_t>(32, 0)});
+        finder = &entries.front();
+    }
+    if (finder->data.size() < 32) finder->data.resize(32, 0);
+    uint8_t* p = finder->data.data();
+    put32(p, info->fileType);
+    put32(p + 4, info->fileCreator);
+    put16(p + 8, info->finderFlags);
+    put16(p + 10, uint16_t(info->location.v));
+    put16(p + 12, uint16_t(info->location.h));
+    put16(p + 14, info->reservedField);
+
+    std::vector<uint8_t> out(kHeaderSize + entries.size() * 12, 0);
+    put32(&out[0], kAppleDoubleMagic);
+    put32(&out[4], kAppleDoubleVersion);
+    std::memcpy(&out[8], "Mac OS X        ", 16);
+    put16(&out[24], uint16_t(entries.size()));
+    for (size_t i = 0; i < entries.size(); i++) {
+        uint8_t* e = &out[kHeaderSize + i * 12];
+        put32(e, entries[i].id);
+        put32(e + 4, uint32_t(out.size()));
+        put32(e + 8, uint32_t(entries[i].data.size()));
+        out.insert(out.end(), entries[i].data.begin(), entries[i].data.end());
+    }
+
+    // Written beside the sidecar and renamed over it, so a failure never leaves half a sidecar.
+    std::string temp = sidecar + ".tmp";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return FSErrorFromErrno(errno);
+    size_t put = 0;
+    int e = 0;
+    while (put < out.size()) {
+        ssize_t n = write(fd, out.data() + put, out.size() - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            e = n < 0 ? errno : EIO;
+            break;
+        }
+        put += size_t(n);
+    }
+    if (close(fd) != 0 && !e) e = errno;
+    if (!e && rename(temp.c_str(), sidecar.c_str()) != 0) e = errno;
+    if (e) {
+        unlink(temp.c_str());
+        return FSErrorFromErrno(e);
+    }
+    return noErr;
+}

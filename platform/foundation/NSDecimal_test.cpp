@@ -1,0 +1,245 @@
+#include "platform/foundation/NSDecimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+using u128 = unsigned __int128;
+
+// A value from the oracle's form MANTISSAeEXPONENT (or "0", "NaN"), built field by field.
+NSDecimal make(const std::string& s) {
+    NSDecimal d;
+    std::memset(&d, 0, sizeof d);
+    if (s == "NaN") {
+        d.header = kNSDecimalNegative;
+        return d;
+    }
+    if (s == "0") return d;
+    size_t i = 0;
+    bool neg = s[0] == '-';
+    if (neg) i++;
+    u128 m = 0;
+    for (; s[i] != 'e'; i++) m = m * 10 + u128(s[i] - '0');
+    int e = std::stoi(s.substr(i + 1));
+    int len = 0;
+    for (u128 t = m; t; t >>= 16) d.mantissa[len++] = uint16_t(t);
+    d.header = uint32_t(uint8_t(int8_t(e))) | uint32_t(len) << 8 | (neg ? kNSDecimalNegative : 0);
+    return d;
+}
+
+// The oracle's form of a result: compacted (no trailing zeros while the exponent may grow).
+std::string show(NSDecimal d) {
+    if (NSDecimalIsNotANumber(&d)) return "NaN";
+    NSDecimalCompact(&d);
+    u128 m = 0;
+    for (int i = NSDecimalLength(&d) - 1; i >= 0; i--) m = (m << 16) | d.mantissa[i];
+    if (m == 0) return "0";
+    std::string digits;
+    for (; m; m /= 10) digits.insert(digits.begin(), char('0' + int(m % 10)));
+    return (NSDecimalNegative(&d) ? "-" : "") + digits + "e" + std::to_string(NSDecimalExponent(&d));
+}
+
+std::vector<std::vector<std::string>> oracle() {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(TV_FOUNDATION_TESTDATA "/decimal_oracle.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream w(line);
+        std::vector<std::string> f;
+        for (std::string x; w >> x;) f.push_back(x);
+        rows.push_back(f);
+    }
+    return rows;
+}
+
+const std::vector<std::vector<std::string>>& rows() {
+    static const auto r = oracle();
+    return r;
+}
+
+TEST(NSDecimalOracle, TableIsThere) {
+    ASSERT_GT(rows().size(), 5000u);
+}
+
+// Every arithmetic row: the value and the calculation error agree with the oracle.
+TEST(NSDecimalOracle, ArithmeticRoundingAndErrors) {
+    int checked = 0;
+    for (const auto& f : rows()) {
+        const std::string& op = f[0];
+        NSDecimal r{}, a, b;
+        int got = -1;
+        if (op == "add" || op == "sub" || op == "mul" || op == "div") {
+            int mode = std::stoi(f[1]);
+            a = make(f[2]);
+            b = make(f[3]);
+            if (op == "add") got = NSDecimalAdd(&r, &a, &b, mode);
+            if (op == "sub") got = NSDecimalSubtract(&r, &a, &b, mode);
+            if (op == "mul") got = NSDecimalMultiply(&r, &a, &b, mode);
+            if (op == "div") got = NSDecimalDivide(&r, &a, &b, mode);
+        } else if (op == "pow") {
+            a = make(f[2]);
+            got = NSDecimalPower(&r, &a, uint32_t(std::stoul(f[3])), std::stoi(f[1]));
+        } else if (op == "scaleb") {
+            a = make(f[2]);
+            got = NSDecimalMultiplyByPowerOf10(&r, &a, int16_t(std::stoi(f[3])), std::stoi(f[1]));
+        } else {
+            continue;
+        }
+        checked++;
+        EXPECT_EQ(show(r), f[4]) << f[0] << " " << f[1] << " " << f[2] << " " << f[3];
+        EXPECT_EQ(got, std::stoi(f[5])) << f[0] << " " << f[1] << " " << f[2] << " " << f[3];
+    }
+    EXPECT_GT(checked, 4000);
+}
+
+TEST(NSDecimalOracle, RoundToScale) {
+    for (const auto& f : rows()) {
+        if (f[0] != "round") continue;
+        NSDecimal a = make(f[2]), r{};
+        NSDecimalRound(&r, &a, std::stoi(f[3]), std::stoi(f[1]));
+        EXPECT_EQ(show(r), f[4]) << "round " << f[1] << " " << f[2] << " " << f[3];
+    }
+}
+
+TEST(NSDecimalOracle, Compare) {
+    for (const auto& f : rows()) {
+        if (f[0] != "cmp") continue;
+        NSDecimal a = make(f[1]), b = make(f[2]);
+        EXPECT_EQ(NSDecimalCompare(&a, &b), std::stoi(f[3])) << f[1] << " " << f[2];
+        EXPECT_EQ(NSDecimalCompare(&b, &a), -std::stoi(f[3])) << f[2] << " " << f[1];
+    }
+}
+
+// Plain text to value and back for every text row.
+TEST(NSDecimalOracle, TextRoundTrip) {
+    for (const auto& f : rows()) {
+        if (f[0] != "text") continue;
+        NSDecimal d;
+        ASSERT_TRUE(NSDecimalFromChars(f[1].data(), f[1].size(), &d)) << f[1];
+        EXPECT_EQ(show(d), f[2]) << f[1];
+        NSDecimal v = make(f[2]);
+        char buf[320];
+        NSDecimalToChars(&v, buf, sizeof buf);
+        EXPECT_EQ(std::string(buf), f[1]);
+    }
+}
+
+TEST(NSDecimal, LayoutAndForms) {
+    NSDecimal n = make("-12345e-3");
+    EXPECT_EQ(NSDecimalExponent(&n), -3);
+    EXPECT_EQ(NSDecimalLength(&n), 1);
+    EXPECT_TRUE(NSDecimalNegative(&n));
+    EXPECT_EQ(n.mantissa[0], 12345);
+    NSDecimal nan = NSDecimalNaN();
+    EXPECT_EQ(nan.header, 0x1000u);
+    EXPECT_TRUE(NSDecimalIsNotANumber(&nan));
+    NSDecimal z = NSDecimalZeroValue();
+    EXPECT_FALSE(NSDecimalIsNotANumber(&z));
+    // The reserved bits (the runtime's infinity marks) do not change the not-a-number test.
+    NSDecimal inf = nan;
+    inf.header = 0x5000;
+    EXPECT_TRUE(NSDecimalIsNotANumber(&inf));
+}
+
+TEST(NSDecimal, CompactAndNormalize) {
+    NSDecimal d = make("123000e-5");
+    NSDecimalCompact(&d);
+    EXPECT_EQ(show(d), "123e-2");
+    EXPECT_TRUE(NSDecimalIsCompactForm(&d));
+    // Zeros stay in the mantissa where the exponent cannot take them.
+    NSDecimal top = make("1000e126");
+    NSDecimalCompact(&top);
+    EXPECT_EQ(NSDecimalExponent(&top), 127);
+    EXPECT_EQ(top.mantissa[0], 100);
+
+    NSDecimal a = make("15e2"), b = make("3e-1");
+    EXPECT_EQ(NSDecimalNormalize(&a, &b, NSRoundBankers), 0);
+    EXPECT_EQ(NSDecimalExponent(&a), -1);
+    EXPECT_EQ(NSDecimalExponent(&b), -1);
+    EXPECT_EQ(show(a), "15e2");
+    // No room for the zeros: the finer value is rounded to the common exponent.
+    NSDecimal c = make("1e100"), e = make("123456e-5");
+    EXPECT_EQ(NSDecimalNormalize(&c, &e, NSRoundBankers), NSCalculationLossOfPrecision);
+    EXPECT_EQ(NSDecimalExponent(&c), NSDecimalExponent(&e));
+    EXPECT_EQ(show(e), "0");
+}
+
+TEST(NSDecimal, TextForms) {
+    struct Case {
+        const char* text;
+        const char* value; // nullptr: not a number
+    } cases[] = {
+        {"0", "0"},
+        {"-0", "0"},
+        {" 12.50 ", "125e-1"},
+        {".5", "5e-1"},
+        {"5.", "5e0"},
+        {"+7", "7e0"},
+        {"1e5", "1e5"},
+        {"1E-5", "1e-5"},
+        {"2.5e+3", "25e2"},
+        {"1e150", "100000000000000000000000e127"},
+        {"1e-200", "0"},
+        {"123456789012345678901234567890123456785", "123456789012345678901234567890123456785e0"},
+        {"1234567890123456789012345678901234567855", "12345678901234567890123456789012345679e2"},
+        {"1e200", nullptr},
+        {"1e99999999999", nullptr},
+        {"", nullptr},
+        {".", nullptr},
+        {"1e", nullptr},
+        {"1.2.3", nullptr},
+        {"--5", nullptr},
+        {"12abc", nullptr},
+        {"abc", nullptr},
+    };
+    for (const auto& c : cases) {
+        NSDecimal d;
+        bool ok = NSDecimalFromChars(c.text, std::strlen(c.text), &d);
+        if (c.value) {
+            EXPECT_TRUE(ok) << c.text;
+            EXPECT_EQ(show(d), c.value) << c.text;
+        } else {
+            EXPECT_FALSE(ok) << c.text;
+            EXPECT_TRUE(NSDecimalIsNotANumber(&d)) << c.text;
+        }
+    }
+    char buf[16];
+    NSDecimal big = make("1e127");
+    size_t need = NSDecimalToChars(&big, buf, sizeof buf);
+    EXPECT_EQ(need, 128u);
+    EXPECT_EQ(std::strlen(buf), 15u);
+    NSDecimal f = make("-25e-1");
+    NSDecimalToChars(&f, buf, sizeof buf, ',');
+    EXPECT_STREQ(buf, "-2,5");
+    NSDecimal nan = NSDecimalNaN();
+    NSDecimalToChars(&nan, buf, sizeof buf);
+    EXPECT_STREQ(buf, "NaN");
+}
+
+TEST(NSDecimal, MachineNumbers) {
+    NSDecimal d;
+    NSDecimalFromInt64(&d, INT64_MIN);
+    EXPECT_EQ(show(d), "-9223372036854775808e0");
+    NSDecimalFromUInt64(&d, 1000);
+    EXPECT_EQ(show(d), "1e3");
+    NSDecimalFromDouble(&d, 0.1);
+    EXPECT_EQ(show(d), "1e-1");
+    NSDecimalFromDouble(&d, 1.0 / 0.0);
+    EXPECT_TRUE(NSDecimalIsNotANumber(&d));
+    NSDecimalFromFloat(&d, 0.3f);
+    EXPECT_EQ(show(d), "3e-1");
+    NSDecimal x = make("-12345e-3");
+    EXPECT_DOUBLE_EQ(NSDecimalToDouble(&x), -12.345);
+    NSDecimal y = make("12345678901234567890123e-40");
+    EXPECT_DOUBLE_EQ(NSDecimalToDouble(&y), 1.2345678901234567890123e-18);
+    EXPECT_EQ(int64_t(NSDecimalToInt128(&x)), -12);
+    NSDecimal huge = make("1e127");
+    EXPECT_EQ(NSDecimalToInt128(&huge), ~(unsigned __int128)0 >> 1);
+}
+} // namespace

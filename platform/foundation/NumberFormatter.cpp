@@ -1,0 +1,357 @@
+#include "platform/foundation/NumberFormatter.h"
+
+#include <unicode/uloc.h>
+#include <unicode/unum.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+std::atomic<long> gLive{0};
+std::mutex gLocaleLock;
+std::string gCurrentLocale; // "" = from the environment
+
+const UChar* u(const std::u16string& s) {
+    return reinterpret_cast<const UChar*>(s.data());
+}
+
+UNumberFormatStyle icustyle(int style) {
+    switch (style) {
+    case 2:
+        return UNUM_CURRENCY;
+    case 3:
+        return UNUM_PERCENT;
+    case 4:
+        return UNUM_SCIENTIFIC;
+    case 5:
+        return UNUM_SPELLOUT;
+    default:
+        return UNUM_DECIMAL;
+    }
+}
+
+void cleanspaces(std::u16string* s) {
+    for (auto& c : *s)
+        if (c == u'\u202F') c = u' ';
+}
+} // namespace
+
+std::u16string UTF8ToUTF16(const std::string& s) {
+    std::vector<UChar> buf(s.size() + 1);
+    int32_t n = 0;
+    UErrorCode st = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(buf.data(), int32_t(buf.size()), &n, s.data(), int32_t(s.size()), 0xFFFD, nullptr,
+                         &st);
+    if (U_FAILURE(st)) return std::u16string();
+    return std::u16string(reinterpret_cast<const char16_t*>(buf.data()), size_t(n));
+}
+
+std::string UTF16ToUTF8(const std::u16string& s) {
+    std::vector<char> buf(s.size() * 3 + 1);
+    int32_t n = 0;
+    UErrorCode st = U_ZERO_ERROR;
+    u_strToUTF8WithSub(buf.data(), int32_t(buf.size()), &n, u(s), int32_t(s.size()), 0xFFFD, nullptr, &st);
+    if (U_FAILURE(st)) return std::string();
+    return std::string(buf.data(), size_t(n));
+}
+
+std::string CurrentLocaleIdentifier() {
+    {
+        std::lock_guard<std::mutex> g(gLocaleLock);
+        if (!gCurrentLocale.empty()) return gCurrentLocale;
+    }
+    std::string id = uloc_getDefault();
+    if (id.empty() || id == "en_US_POSIX" || id == "c" || id == "C") id = "en_US";
+    return id;
+}
+
+void SetCurrentLocaleIdentifier(const std::string& identifier) {
+    std::lock_guard<std::mutex> g(gLocaleLock);
+    gCurrentLocale = identifier;
+}
+
+std::string LocaleCountryCode(const std::string& identifier) {
+    char buf[ULOC_COUNTRY_CAPACITY] = {};
+    UErrorCode st = U_ZERO_ERROR;
+    uloc_getCountry(identifier.c_str(), buf, sizeof buf, &st);
+    return U_SUCCESS(st) ? std::string(buf) : std::string();
+}
+
+std::string LocaleLanguageCode(const std::string& identifier) {
+    char buf[ULOC_LANG_CAPACITY] = {};
+    UErrorCode st = U_ZERO_ERROR;
+    uloc_getLanguage(identifier.c_str(), buf, sizeof buf, &st);
+    return U_SUCCESS(st) ? std::string(buf) : std::string();
+}
+
+bool LocaleNumberSeparators(const std::string& identifier, std::u16string* decimalSeparator,
+                            std::u16string* groupingSeparator) {
+    NumberFormatter f;
+    f.setLocale(identifier);
+    f.setStyle(1);
+    if (!f.valid()) return false;
+    if (decimalSeparator) *decimalSeparator = f.decimalSeparator();
+    if (groupingSeparator) *groupingSeparator = f.groupingSeparator();
+    return true;
+}
+
+NumberFormatter::NumberFormatter() {
+    gLive++;
+}
+
+NumberFormatter::~NumberFormatter() {
+    invalidate();
+    gLive--;
+}
+
+long NumberFormatter::liveCount() {
+    return gLive.load();
+}
+
+void NumberFormatter::invalidate() {
+    if (fmt_) unum_close(fmt_);
+    fmt_ = nullptr;
+    built_ = false;
+}
+
+void NumberFormatter::setLocale(const std::string& identifier) {
+    locale_ = identifier;
+    invalidate();
+}
+void NumberFormatter::setStyle(int style) {
+    style_ = (style < 0 || style > 5) ? 5 : style;
+    invalidate();
+}
+void NumberFormatter::setLocalizesFormat(bool on) {
+    localizes_ = on;
+    invalidate();
+}
+void NumberFormatter::setFormat(const std::u16string& pattern) {
+    pattern_ = pattern;
+    invalidate();
+}
+void NumberFormatter::setMinimumIntegerDigits(int n) {
+    minInt_ = n, invalidate();
+}
+void NumberFormatter::setMaximumIntegerDigits(int n) {
+    maxInt_ = n, invalidate();
+}
+void NumberFormatter::setMinimumFractionDigits(int n) {
+    minFrac_ = n;
+    if (maxFrac_ && *maxFrac_ < n) maxFrac_ = n;
+    invalidate();
+}
+void NumberFormatter::setMaximumFractionDigits(int n) {
+    maxFrac_ = n;
+    if (minFrac_ && *minFrac_ > n) minFrac_ = n;
+    invalidate();
+}
+void NumberFormatter::setUsesGroupingSeparator(bool on) {
+    grouping_ = on, invalidate();
+}
+void NumberFormatter::setGroupingSeparator(const std::u16string& s) {
+    groupSep_ = s, invalidate();
+}
+void NumberFormatter::setDecimalSeparator(const std::u16string& s) {
+    decSep_ = s, invalidate();
+}
+void NumberFormatter::setCurrencySymbol(const std::u16string& s) {
+    currency_ = s, invalidate();
+}
+void NumberFormatter::setExponentSymbol(const std::u16string& s) {
+    exponent_ = s, invalidate();
+}
+void NumberFormatter::setInfinitySymbols(const std::u16string& positive, const std::u16string& negative) {
+    infPos_ = positive;
+    infNeg_ = negative;
+    invalidate();
+}
+void NumberFormatter::setAllowsFloats(bool on) {
+    allowsFloats_ = on, invalidate();
+}
+void NumberFormatter::setAlwaysShowsDecimalSeparator(bool on) {
+    alwaysPoint_ = on, invalidate();
+}
+void NumberFormatter::setMultiplier(int m) {
+    multiplier_ = m, invalidate();
+}
+void NumberFormatter::setRoundingMode(int mode) {
+    rounding_ = mode, invalidate();
+}
+void NumberFormatter::setLenient(bool on) {
+    lenient_ = on, invalidate();
+}
+
+UNumberFormat* NumberFormatter::ensure() {
+    if (built_) return fmt_;
+    built_ = true;
+    std::string loc = locale_.empty() ? CurrentLocaleIdentifier() : locale_;
+    UErrorCode st = U_ZERO_ERROR;
+    fmt_ = unum_open(icustyle(style_), nullptr, 0, loc.c_str(), nullptr, &st);
+    if (U_FAILURE(st) || !fmt_) {
+        // An identifier ICU knows nothing of still gives a formatter (with the root locale's data);
+        // only a failure to make one at all leaves none.
+        if (fmt_) unum_close(fmt_);
+        fmt_ = nullptr;
+        return nullptr;
+    }
+    const bool rbnf = style_ == 5;
+    if (!rbnf) {
+        if (style_ == 0) { // no style: whole numbers without grouping unless set
+            unum_setAttribute(fmt_, UNUM_MAX_FRACTION_DIGITS, 0);
+            unum_setAttribute(fmt_, UNUM_GROUPING_USED, 0);
+        }
+        if (!pattern_.empty()) {
+            unum_applyPattern(fmt_, localizes_, u(pattern_), int32_t(pattern_.size()), nullptr, &st);
+            if (U_FAILURE(st)) {
+                unum_close(fmt_);
+                fmt_ = nullptr;
+                return nullptr;
+            }
+        }
+        auto sym = [&](UNumberFormatSymbol which, const std::optional<std::u16string>& v) {
+            if (v) {
+                UErrorCode s2 = U_ZERO_ERROR;
+                unum_setSymbol(fmt_, which, u(*v), int32_t(v->size()), &s2);
+            }
+        };
+        sym(UNUM_GROUPING_SEPARATOR_SYMBOL, groupSep_);
+        sym(UNUM_MONETARY_GROUPING_SEPARATOR_SYMBOL, groupSep_);
+        sym(UNUM_DECIMAL_SEPARATOR_SYMBOL, decSep_);
+        sym(UNUM_MONETARY_SEPARATOR_SYMBOL, decSep_);
+        sym(UNUM_CURRENCY_SYMBOL, currency_);
+        sym(UNUM_EXPONENTIAL_SYMBOL, exponent_);
+        sym(UNUM_INFINITY_SYMBOL, infPos_);
+        auto attr = [&](UNumberFormatAttribute which, const std::optional<int>& v) {
+            if (v) unum_setAttribute(fmt_, which, *v);
+        };
+        attr(UNUM_MIN_INTEGER_DIGITS, minInt_);
+        attr(UNUM_MAX_INTEGER_DIGITS, maxInt_);
+        attr(UNUM_MAX_FRACTION_DIGITS, maxFrac_);
+        attr(UNUM_MIN_FRACTION_DIGITS, minFrac_);
+        attr(UNUM_MULTIPLIER, multiplier_);
+        if (grouping_) unum_setAttribute(fmt_, UNUM_GROUPING_USED, *grouping_);
+        if (alwaysPoint_) unum_setAttribute(fmt_, UNUM_DECIMAL_ALWAYS_SHOWN, *alwaysPoint_);
+        if (allowsFloats_) unum_setAttribute(fmt_, UNUM_PARSE_INT_ONLY, !*allowsFloats_);
+    }
+    if (rounding_) unum_setAttribute(fmt_, UNUM_ROUNDING_MODE, *rounding_);
+    if (lenient_) unum_setAttribute(fmt_, UNUM_LENIENT_PARSE, *lenient_);
+    return fmt_;
+}
+
+bool NumberFormatter::valid() {
+    return ensure() != nullptr;
+}
+
+int NumberFormatter::minimumIntegerDigits() {
+    UNumberFormat* f = ensure();
+    return f && style_ != 5 ? unum_getAttribute(f, UNUM_MIN_INTEGER_DIGITS) : minInt_.value_or(0);
+}
+int NumberFormatter::minimumFractionDigits() {
+    UNumberFormat* f = ensure();
+    return f && style_ != 5 ? unum_getAttribute(f, UNUM_MIN_FRACTION_DIGITS) : minFrac_.value_or(0);
+}
+int NumberFormatter::maximumFractionDigits() {
+    UNumberFormat* f = ensure();
+    return f && style_ != 5 ? unum_getAttribute(f, UNUM_MAX_FRACTION_DIGITS) : maxFrac_.value_or(0);
+}
+
+std::u16string NumberFormatter::symbol(int which) {
+    UNumberFormat* f = ensure();
+    if (!f || style_ == 5) {
+        // A spelled-out formatter has no symbols of its own: ask a decimal one of the same locale.
+        NumberFormatter d;
+        d.setLocale(locale_);
+        d.setStyle(style_ == 5 ? 1 : style_);
+        return (style_ == 5 && d.valid()) ? d.symbol(which) : std::u16string();
+    }
+    UChar buf[64];
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t n = unum_getSymbol(f, UNumberFormatSymbol(which), buf, 64, &st);
+    if (U_FAILURE(st) || n < 0) return std::u16string();
+    std::u16string s(reinterpret_cast<const char16_t*>(buf), size_t(n < 64 ? n : 64));
+    cleanspaces(&s);
+    return s;
+}
+
+std::u16string NumberFormatter::groupingSeparator() {
+    return symbol(style_ == 2 ? UNUM_MONETARY_GROUPING_SEPARATOR_SYMBOL : UNUM_GROUPING_SEPARATOR_SYMBOL);
+}
+std::u16string NumberFormatter::decimalSeparator() {
+    return symbol(style_ == 2 ? UNUM_MONETARY_SEPARATOR_SYMBOL : UNUM_DECIMAL_SEPARATOR_SYMBOL);
+}
+std::u16string NumberFormatter::currencySymbol() {
+    return symbol(UNUM_CURRENCY_SYMBOL);
+}
+
+std::string NumberFormatter::currencyCode() {
+    UNumberFormat* f = ensure();
+    if (!f || style_ == 5) return std::string();
+    UChar buf[16];
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t n = unum_getTextAttribute(f, UNUM_CURRENCY_CODE, buf, 16, &st);
+    if (U_FAILURE(st) || n <= 0) return std::string();
+    return UTF16ToUTF8(std::u16string(reinterpret_cast<const char16_t*>(buf), size_t(n < 16 ? n : 16)));
+}
+
+bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
+    UNumberFormat* f = ensure();
+    if (!f) return false;
+    UChar buf[512];
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t n;
+    if (NSDecimalIsNotANumber(value)) {
+        n = unum_formatDouble(f, std::numeric_limits<double>::quiet_NaN(), buf, 512, nullptr, &st);
+    } else {
+        char num[320];
+        size_t len = NSDecimalToChars(value, num, sizeof num);
+        n = unum_formatDecimal(f, num, int32_t(len), buf, 512, nullptr, &st);
+    }
+    if (U_FAILURE(st) || n < 0 || n > 512) return false;
+    out->assign(reinterpret_cast<const char16_t*>(buf), size_t(n));
+    if (infNeg_ && !out->empty()) {
+        // The infinity symbols are one in ICU; the platform's negative one is its own text.
+        std::u16string pos = infPos_.value_or(u"\u221E");
+        if (out->size() > pos.size() && out->compare(out->size() - pos.size(), pos.size(), pos) == 0 &&
+            (*out)[0] == u'-')
+            *out = *infNeg_;
+    }
+    cleanspaces(out);
+    // Spelled-out words carry soft hyphens at their joints; the runtime's text has none.
+    out->erase(std::remove(out->begin(), out->end(), u'\u00AD'), out->end());
+    return true;
+}
+
+bool NumberFormatter::parse(const std::u16string& text, NSDecimal* out) {
+    UNumberFormat* f = ensure();
+    if (!f) return false;
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == u' ' || text[b] == u'\t')) b++;
+    while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t')) e--;
+    if (b == e) return false;
+    std::u16string t = text.substr(b, e - b);
+    char num[400];
+    int32_t pos = 0;
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t n = unum_parseDecimal(f, u(t), int32_t(t.size()), &pos, num, int32_t(sizeof num), &st);
+    if (style_ == 5 && (U_FAILURE(st) || size_t(pos) != t.size()) && !lenient_.value_or(false)) {
+        // Spelled-out words as formatted here lack the soft hyphens of the rules: match them leniently.
+        unum_setAttribute(f, UNUM_LENIENT_PARSE, 1);
+        pos = 0;
+        st = U_ZERO_ERROR;
+        n = unum_parseDecimal(f, u(t), int32_t(t.size()), &pos, num, int32_t(sizeof num), &st);
+        unum_setAttribute(f, UNUM_LENIENT_PARSE, 0);
+    }
+    if (U_FAILURE(st) || n <= 0 || n >= int32_t(sizeof num) || size_t(pos) != t.size()) return false;
+    std::string s(num, size_t(n));
+    if (s == "Infinity" || s == "-Infinity" || s == "NaN") return false;
+    NSDecimal d;
+    if (!NSDecimalFromChars(s.data(), s.size(), &d)) return false;
+    *out = d;
+    return true;
+}

@@ -1,0 +1,109 @@
+// The platform's number formatter over ICU: styles (0 none, 1 decimal, 2 currency, 3 percent,
+// 4 scientific, 5 spelled out), a locale, digit limits, separators and symbols, rounding, lenient
+// parsing and explicit format patterns. Settings are kept on the object and the ICU formatter is made
+// again when one changes, so they can be set in any order. Text is UTF-16; the narrow no-break space
+// that the locale data puts into some groupings becomes a plain space, since the runtime's text
+// (MacRoman) has no such character, and the soft hyphens of spelled-out words are left out.
+//
+// Also the current locale: the process's locale from the environment unless set.
+#pragma once
+#include "platform/foundation/NSDecimal.h"
+
+#include <optional>
+#include <string>
+
+typedef void* UNumberFormat; // ICU's formatter handle (unicode/unum.h)
+
+// Formatter rounding modes.
+enum : int {
+    kFormatterRoundCeiling = 0,
+    kFormatterRoundFloor = 1,
+    kFormatterRoundDown = 2,
+    kFormatterRoundUp = 3,
+    kFormatterRoundHalfEven = 4,
+    kFormatterRoundHalfDown = 5,
+    kFormatterRoundHalfUp = 6,
+};
+
+class NumberFormatter {
+  public:
+    NumberFormatter();
+    ~NumberFormatter();
+    NumberFormatter(const NumberFormatter&) = delete;
+    NumberFormatter& operator=(const NumberFormatter&) = delete;
+
+    // Formatters alive now (for leak and cache tests).
+    static long liveCount();
+
+    void setLocale(const std::string& identifier); // "" = the current locale
+    const std::string& locale() const { return locale_; }
+    void setStyle(int style); // above 5 is taken as 5
+    int style() const { return style_; }
+    void setBehavior(int behavior) { behavior_ = behavior; }
+    int behavior() const { return behavior_; }
+    void setLocalizesFormat(bool on);
+    // A format pattern (localized when localizesFormat is on); "" removes it.
+    void setFormat(const std::u16string& pattern);
+
+    void setMinimumIntegerDigits(int n);
+    void setMaximumIntegerDigits(int n);
+    void setMinimumFractionDigits(int n);
+    void setMaximumFractionDigits(int n);
+    int minimumIntegerDigits();
+    int minimumFractionDigits();
+    int maximumFractionDigits();
+    void setUsesGroupingSeparator(bool on);
+    void setGroupingSeparator(const std::u16string& s);
+    void setDecimalSeparator(const std::u16string& s);
+    void setCurrencySymbol(const std::u16string& s);
+    void setExponentSymbol(const std::u16string& s);
+    void setInfinitySymbols(const std::u16string& positive, const std::u16string& negative);
+    void setAllowsFloats(bool on);
+    void setAlwaysShowsDecimalSeparator(bool on);
+    void setMultiplier(int m);
+    void setRoundingMode(int formatterMode);
+    void setLenient(bool on);
+    bool supportsLenient() const { return true; }
+
+    // What the formatter uses now (its own setting or the locale's).
+    std::u16string groupingSeparator();
+    std::u16string decimalSeparator();
+    std::u16string currencySymbol();
+    std::string currencyCode();
+
+    // False when the locale or pattern gives no formatter.
+    bool valid();
+    bool format(const NSDecimal* value, std::u16string* out);
+    // The whole text must read as a number (blanks around it allowed).
+    bool parse(const std::u16string& text, NSDecimal* out);
+
+  private:
+    UNumberFormat* ensure();
+    void invalidate();
+    std::u16string symbol(int which);
+
+    UNumberFormat* fmt_ = nullptr;
+    bool built_ = false;
+    std::string locale_;
+    int style_ = 0;
+    int behavior_ = 0;
+    bool localizes_ = false;
+    std::u16string pattern_;
+    std::optional<int> minInt_, maxInt_, minFrac_, maxFrac_, multiplier_, rounding_;
+    std::optional<bool> grouping_, allowsFloats_, alwaysPoint_, lenient_;
+    std::optional<std::u16string> groupSep_, decSep_, currency_, exponent_, infPos_, infNeg_;
+};
+
+// The current locale's identifier ("en_US" for the POSIX locale).
+std::string CurrentLocaleIdentifier();
+// Sets the current locale ("" returns to the environment's).
+void SetCurrentLocaleIdentifier(const std::string& identifier);
+std::string LocaleCountryCode(const std::string& identifier);
+std::string LocaleLanguageCode(const std::string& identifier);
+// The locale's own decimal and grouping separators (false for a locale ICU cannot open).
+bool LocaleNumberSeparators(const std::string& identifier, std::u16string* decimalSeparator,
+                            std::u16string* groupingSeparator);
+
+// UTF-16 and UTF-8 helpers for the formatter's callers.
+std::u16string UTF8ToUTF16(const std::string& s);
+std::string UTF16ToUTF8(const std::u16string& s);

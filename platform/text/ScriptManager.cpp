@@ -1,0 +1,135 @@
+// Script system answered from the system-script setting, and the lead-byte tables.
+#include "platform/text/ScriptManager.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+struct ScriptState {
+    bool chosen = false;
+    ScriptCode system = smRoman;
+    int32_t fontForce = 0;
+    int32_t keyScript = 0;
+    int32_t genFlags = 0;
+};
+
+ScriptState& state() {
+    static ScriptState s;
+    return s;
+}
+
+ScriptCode normalise(long v) {
+    switch (v) {
+    case smJapanese:
+    case smTradChinese:
+    case smKorean:
+    case smSimpChinese: return ScriptCode(v);
+    default: return smRoman;
+    }
+}
+
+ScriptCode fromSetting(const char* text) {
+    if (!text || !*text) return smRoman;
+    static const struct {
+        const char* name;
+        ScriptCode code;
+    } kNames[] = {{"roman", smRoman}, {"japanese", smJapanese}, {"tradchinese", smTradChinese},
+                  {"korean", smKorean}, {"simpchinese", smSimpChinese}};
+    for (const auto& n : kNames)
+        if (strcasecmp(text, n.name) == 0) return n.code;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    return end && *end == 0 ? normalise(v) : smRoman;
+}
+
+void choose() {
+    ScriptState& s = state();
+    if (s.chosen) return;
+    s.chosen = true;
+    s.system = fromSetting(std::getenv("TOLVANE_SYSTEM_SCRIPT"));
+    s.keyScript = s.system;
+}
+
+ScriptCode resolve(ScriptCode script) {
+    if (script == smSystemScript || script == smCurrentScript) return GetSystemScript();
+    return script;
+}
+
+}  // namespace
+
+void SetSystemScript(ScriptCode script) {
+    ScriptState& s = state();
+    s.chosen = true;
+    s.system = normalise(script);
+    s.keyScript = s.system;
+}
+
+ScriptCode GetSystemScript() {
+    choose();
+    return state().system;
+}
+
+bool ScriptIsTwoByte(ScriptCode script) {
+    script = resolve(script);
+    return script == smJapanese || script == smTradChinese || script == smKorean || script == smSimpChinese;
+}
+
+TextEncoding ScriptTextEncoding(ScriptCode script) { return TextEncoding(uint16_t(resolve(script))); }
+
+bool ScriptIsLeadByte(ScriptCode script, uint8_t b) {
+    switch (resolve(script)) {
+    case smJapanese: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);  // Shift_JIS
+    case smTradChinese: return b >= 0x81 && b <= 0xFE;                             // Big5
+    case smKorean:                                                                  // EUC-KR
+    case smSimpChinese: return b >= 0xA1 && b <= 0xFE;                             // GB2312 (EUC-CN)
+    default: return false;
+    }
+}
+
+int16_t CharacterByteType(const void* textBuf, int16_t textOffset, ScriptCode script) {
+    if (!textBuf || textOffset < 0) return smSingleByte;
+    script = resolve(script);
+    if (!ScriptIsTwoByte(script)) return smSingleByte;
+    const uint8_t* p = static_cast<const uint8_t*>(textBuf);
+    int32_t i = 0;
+    while (i < textOffset) i += ScriptIsLeadByte(script, p[i]) ? 2 : 1;
+    if (i > textOffset) return smLastByte;
+    return ScriptIsLeadByte(script, p[i]) ? smFirstByte : smSingleByte;
+}
+
+int32_t GetScriptManagerVariable(int16_t selector) {
+    choose();
+    const ScriptState& s = state();
+    bool twoByte = ScriptIsTwoByte(s.system);
+    switch (selector) {
+    case smVersion: return 0x0800;
+    case smEnabled: return twoByte ? 2 : 1;
+    case smFontForce: return s.fontForce;
+    case smSysScript: return s.system;
+    case smKeyScript: return s.keyScript;
+    case smGenFlags: return s.genFlags;
+    case smDoubleByte: return twoByte ? 1 : 0;
+    case smRegionCode:
+        switch (s.system) {
+        case smJapanese: return verJapan;
+        case smTradChinese: return verTaiwan;
+        case smKorean: return verKorea;
+        case smSimpChinese: return verChina;
+        default: return verUS;
+        }
+    default: return 0;
+    }
+}
+
+int16_t SetScriptManagerVariable(int16_t selector, int32_t value) {
+    choose();
+    ScriptState& s = state();
+    switch (selector) {
+    case smFontForce: s.fontForce = value; return 0;
+    case smKeyScript: s.keyScript = value; return 0;
+    case smGenFlags: s.genFlags = value; return 0;
+    default: return -1;
+    }
+}

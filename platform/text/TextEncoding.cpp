@@ -1,0 +1,381 @@
+// Text encodings: the Unicode forms converted directly, MacRoman and the two-byte script encodings
+// through ICU converters kept open per thread.
+#include "platform/text/TextEncoding.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+enum class Form { Unsupported, UTF8, UTF16, UTF32, ASCII, Latin1, ICU };
+
+struct Desc {
+    Form form = Form::Unsupported;
+    bool bigEndian = false;  // UTF-16 and UTF-32
+    bool unmarked = false;   // host order; a byte-order mark is honoured and written when external
+    int icu = -1;            // index into kICUNames
+};
+
+constexpr bool kHostBig = std::endian::native == std::endian::big;
+
+const char* const kICUNames[] = {"macos-0_2-10.2", "Shift_JIS", "EUC-KR", "GB2312", "Big5", "windows-1252"};
+constexpr int kICUCount = int(sizeof kICUNames / sizeof kICUNames[0]);
+
+Desc describe(TextEncoding e) {
+    Desc d;
+    switch (e) {
+    case kTextEncodingUTF8: d.form = Form::UTF8; break;
+    case kTextEncodingUnicodeDefault: d.form = Form::UTF16; d.bigEndian = kHostBig; d.unmarked = true; break;
+    case kTextEncodingUTF16BE: d.form = Form::UTF16; d.bigEndian = true; break;
+    case kTextEncodingUTF16LE: d.form = Form::UTF16; break;
+    case kTextEncodingUTF32Default: d.form = Form::UTF32; d.bigEndian = kHostBig; d.unmarked = true; break;
+    case kTextEncodingUTF32BE: d.form = Form::UTF32; d.bigEndian = true; break;
+    case kTextEncodingUTF32LE: d.form = Form::UTF32; break;
+    case kTextEncodingASCII: d.form = Form::ASCII; break;
+    case kTextEncodingISOLatin1: d.form = Form::Latin1; break;
+    case kTextEncodingMacRoman: d.form = Form::ICU; d.icu = 0; break;
+    case kTextEncodingMacJapanese:
+    case kTextEncodingShiftJIS: d.form = Form::ICU; d.icu = 1; break;
+    case kTextEncodingMacKorean:
+    case kTextEncodingEUC_KR: d.form = Form::ICU; d.icu = 2; break;
+    case kTextEncodingMacChineseSimp:
+    case kTextEncodingGB2312:
+    case kTextEncodingEUC_CN: d.form = Form::ICU; d.icu = 3; break;
+    case kTextEncodingMacChineseTrad:
+    case kTextEncodingBig5: d.form = Form::ICU; d.icu = 4; break;
+    case kTextEncodingWindowsLatin1: d.form = Form::ICU; d.icu = 5; break;
+    default: break;
+    }
+    return d;
+}
+
+// Converters are not thread-safe: each thread keeps its own, opened on first use.
+struct ConverterCache {
+    UConverter* cnv[kICUCount] = {};
+    ~ConverterCache() {
+        for (UConverter* c : cnv)
+            if (c) ucnv_close(c);
+    }
+};
+
+UConverter* converter(int index) {
+    thread_local ConverterCache cache;
+    UConverter*& c = cache.cnv[index];
+    if (!c) {
+        UErrorCode err = U_ZERO_ERROR;
+        c = ucnv_open(kICUNames[index], &err);
+        if (U_FAILURE(err)) {
+            c = nullptr;
+            return nullptr;
+        }
+        // Unmappable or invalid input stops the conversion; the callers decide what takes its place.
+        err = U_ZERO_ERROR;
+        ucnv_setToUCallBack(c, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        ucnv_setFromUCallBack(c, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        ucnv_setFallback(c, false);
+    }
+    return c;
+}
+
+bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool isSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+void appendCodePoint(std::u16string* out, uint32_t c) {
+    if (c < 0x10000) {
+        out->push_back(char16_t(c));
+    } else {
+        c -= 0x10000;
+        out->push_back(char16_t(0xD800 + (c >> 10)));
+        out->push_back(char16_t(0xDC00 + (c & 0x3FF)));
+    }
+}
+
+bool decodeUTF8(const uint8_t* b, size_t n, std::u16string* out) {
+    size_t i = 0;
+    while (i < n) {
+        uint8_t c = b[i];
+        if (c < 0x80) {
+            out->push_back(c);
+            i++;
+            continue;
+        }
+        int len;
+        uint32_t cp, min;
+        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
+        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
+        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
+        else return false;
+        if (n - i < size_t(len)) return false;
+        for (int k = 1; k < len; k++) {
+            uint8_t t = b[i + size_t(k)];
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || isSurrogate(cp)) return false;
+        appendCodePoint(out, cp);
+        i += size_t(len);
+    }
+    return true;
+}
+
+uint32_t readUnit(const uint8_t* p, int width, bool big) {
+    uint32_t v = 0;
+    for (int k = 0; k < width; k++) {
+        int shift = big ? 8 * (width - 1 - k) : 8 * k;
+        v |= uint32_t(p[k]) << shift;
+    }
+    return v;
+}
+
+void writeUnit(uint8_t* p, uint32_t v, int width, bool big) {
+    for (int k = 0; k < width; k++) {
+        int shift = big ? 8 * (width - 1 - k) : 8 * k;
+        p[k] = uint8_t(v >> shift);
+    }
+}
+
+bool decodeICU(UConverter* cnv, const uint8_t* b, size_t n, std::u16string* out) {
+    if (n == 0) return true;
+    if (n > 0x3FFFFFFF) return false;
+    std::vector<UChar> buf(2 * n + 2);
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t got = ucnv_toUChars(cnv, buf.data(), int32_t(buf.size()), reinterpret_cast<const char*>(b), int32_t(n),
+                                &err);
+    ucnv_resetToUnicode(cnv);
+    if (U_FAILURE(err) || got < 0) return false;
+    out->assign(reinterpret_cast<const char16_t*>(buf.data()), size_t(got));
+    return true;
+}
+
+// Encodes through a converter into `out`, with `offs[i]` the index of the unit that byte i came from.
+// Stops before an unmappable character when lossByte is 0; answers the units consumed.
+size_t encodeICU(UConverter* cnv, const char16_t* units, size_t count, uint8_t lossByte, std::string* out,
+                 std::vector<int32_t>* offs, bool* lost, size_t* firstLoss) {
+    ucnv_resetFromUnicode(cnv);
+    const int32_t maxPer = ucnv_getMaxCharSize(cnv);
+    constexpr size_t kChunk = 256;
+    thread_local std::vector<char> tmp;
+    thread_local std::vector<int32_t> toff;
+    tmp.resize(kChunk * size_t(maxPer) * 2 + 16);
+    toff.resize(tmp.size());
+    size_t pos = 0;
+    while (pos < count) {
+        // A chunk of whole characters, so every output byte gets the offset of its own character.
+        size_t end = pos + kChunk < count ? pos + kChunk : count;
+        if (end < count && isHigh(units[end - 1])) end++;
+        const UChar* src = reinterpret_cast<const UChar*>(units + pos);
+        const UChar* srcEnd = reinterpret_cast<const UChar*>(units + end);
+        while (src < srcEnd) {
+            const UChar* start = src;
+            char* t = tmp.data();
+            UErrorCode err = U_ZERO_ERROR;
+            ucnv_fromUnicode(cnv, &t, tmp.data() + tmp.size(), &src, srcEnd, toff.data(), true, &err);
+            size_t base = size_t(start - reinterpret_cast<const UChar*>(units));
+            size_t wrote = size_t(t - tmp.data());
+            for (size_t k = 0; k < wrote; k++) {
+                out->push_back(tmp[k]);
+                offs->push_back(int32_t(base + size_t(toff[k] < 0 ? 0 : toff[k])));
+            }
+            if (!U_FAILURE(err)) continue;
+            if (err != U_INVALID_CHAR_FOUND && err != U_ILLEGAL_CHAR_FOUND && err != U_TRUNCATED_CHAR_FOUND) {
+                ucnv_resetFromUnicode(cnv);
+                return size_t(src - reinterpret_cast<const UChar*>(units));
+            }
+            UChar bad[8];
+            int8_t badLen = 8;
+            UErrorCode e2 = U_ZERO_ERROR;
+            ucnv_getInvalidUChars(cnv, bad, &badLen, &e2);
+            if (U_FAILURE(e2)) badLen = 1;
+            ucnv_resetFromUnicode(cnv);
+            size_t badAt = size_t(src - reinterpret_cast<const UChar*>(units)) - size_t(badLen);
+            if (lossByte == 0) return badAt;
+            if (!*lost) *firstLoss = out->size();
+            *lost = true;
+            out->push_back(char(lossByte));
+            offs->push_back(int32_t(badAt));
+        }
+        pos = end;
+    }
+    return count;
+}
+
+}  // namespace
+
+bool TextEncodingIsSupported(TextEncoding encoding) {
+    Desc d = describe(encoding);
+    if (d.form == Form::Unsupported) return false;
+    return d.form != Form::ICU || converter(d.icu) != nullptr;
+}
+
+int32_t TextEncodingMaxBytesPerUnit(TextEncoding encoding) {
+    Desc d = describe(encoding);
+    switch (d.form) {
+    case Form::UTF8: return 3;
+    case Form::UTF16: return 2;
+    case Form::UTF32: return 4;
+    case Form::ASCII:
+    case Form::Latin1: return 1;
+    case Form::ICU: {
+        UConverter* c = converter(d.icu);
+        return c ? ucnv_getMaxCharSize(c) : 0;
+    }
+    default: return 0;
+    }
+}
+
+bool TextDecodeToUTF16(TextEncoding encoding, const uint8_t* bytes, size_t length, std::u16string* out) {
+    out->clear();
+    if (length && !bytes) return false;
+    Desc d = describe(encoding);
+    bool ok = false;
+    switch (d.form) {
+    case Form::UTF8: ok = decodeUTF8(bytes, length, out); break;
+    case Form::UTF16:
+    case Form::UTF32: {
+        int w = d.form == Form::UTF16 ? 2 : 4;
+        bool big = d.bigEndian;
+        if (d.unmarked && length >= size_t(w)) {
+            if (readUnit(bytes, w, true) == 0xFEFF) { big = true; bytes += w; length -= size_t(w); }
+            else if (readUnit(bytes, w, false) == 0xFEFF) { big = false; bytes += w; length -= size_t(w); }
+        }
+        if (length % size_t(w)) break;
+        ok = true;
+        for (size_t i = 0; i < length; i += size_t(w)) {
+            uint32_t v = readUnit(bytes + i, w, big);
+            if (w == 2) {
+                out->push_back(char16_t(v));
+            } else if (v > 0x10FFFF || isSurrogate(v)) {
+                ok = false;
+                break;
+            } else {
+                appendCodePoint(out, v);
+            }
+        }
+        break;
+    }
+    case Form::ASCII:
+        ok = true;
+        for (size_t i = 0; i < length && ok; i++) {
+            if (bytes[i] >= 0x80) ok = false;
+            else out->push_back(bytes[i]);
+        }
+        break;
+    case Form::Latin1:
+        ok = true;
+        for (size_t i = 0; i < length; i++) out->push_back(bytes[i]);
+        break;
+    case Form::ICU: {
+        UConverter* c = converter(d.icu);
+        ok = c && decodeICU(c, bytes, length, out);
+        break;
+    }
+    default: break;
+    }
+    if (!ok) out->clear();
+    return ok;
+}
+
+TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* units, size_t count, uint8_t lossByte,
+                                     bool external, uint8_t* buffer, size_t capacity) {
+    TextEncodeResult r;
+    Desc d = describe(encoding);
+    if (d.form == Form::Unsupported || (count && !units)) return r;
+    const size_t cap = buffer ? capacity : SIZE_MAX;
+
+    if (d.form == Form::ICU) {
+        UConverter* c = converter(d.icu);
+        if (!c) return r;
+        // Scratch kept per thread: conversions of one character at a time allocate nothing.
+        thread_local std::string out;
+        thread_local std::vector<int32_t> offs;
+        out.clear();
+        offs.clear();
+        bool lost = false;
+        size_t firstLoss = 0;
+        size_t consumed = encodeICU(c, units, count, lossByte, &out, &offs, &lost, &firstLoss);
+        size_t m = out.size();
+        if (m > cap) {
+            // Cut at the last character boundary that fits.
+            m = cap;
+            while (m > 0 && offs[m] == offs[m - 1]) m--;
+            consumed = size_t(offs[m]);
+        }
+        if (buffer && m) std::memcpy(buffer, out.data(), m);
+        r.unitsConverted = consumed;
+        r.bytesWritten = m;
+        r.lost = lost && firstLoss < m;
+        if (out.capacity() > (size_t(1) << 20)) {  // a large text's scratch is not kept
+            std::string().swap(out);
+            std::vector<int32_t>().swap(offs);
+        }
+        return r;
+    }
+
+    size_t w = 0;
+    auto put = [&](const uint8_t* bytes, size_t n) {
+        if (n > cap - w) return false;
+        if (buffer) std::memcpy(buffer + w, bytes, n);
+        w += n;
+        return true;
+    };
+    if (external && d.unmarked) {
+        uint8_t bom[4];
+        int width = d.form == Form::UTF16 ? 2 : 4;
+        writeUnit(bom, 0xFEFF, width, d.bigEndian);
+        if (!put(bom, size_t(width))) return r;
+    }
+    size_t i = 0;
+    while (i < count) {
+        uint32_t cp = units[i];
+        size_t k = 1;
+        bool valid = true;
+        if (isHigh(units[i]) && i + 1 < count && isLow(units[i + 1])) {
+            cp = 0x10000 + ((uint32_t(units[i]) - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00);
+            k = 2;
+        } else if (isSurrogate(cp)) {
+            valid = d.form == Form::UTF16;  // UTF-16 carries a lone surrogate as it is
+        }
+        uint8_t bytes[8];
+        size_t n = 0;
+        if (valid) {
+            switch (d.form) {
+            case Form::UTF8:
+                if (cp < 0x80) { bytes[0] = uint8_t(cp); n = 1; }
+                else if (cp < 0x800) { bytes[0] = uint8_t(0xC0 | (cp >> 6)); bytes[1] = uint8_t(0x80 | (cp & 0x3F)); n = 2; }
+                else if (cp < 0x10000) {
+                    bytes[0] = uint8_t(0xE0 | (cp >> 12)); bytes[1] = uint8_t(0x80 | ((cp >> 6) & 0x3F));
+                    bytes[2] = uint8_t(0x80 | (cp & 0x3F)); n = 3;
+                } else {
+                    bytes[0] = uint8_t(0xF0 | (cp >> 18)); bytes[1] = uint8_t(0x80 | ((cp >> 12) & 0x3F));
+                    bytes[2] = uint8_t(0x80 | ((cp >> 6) & 0x3F)); bytes[3] = uint8_t(0x80 | (cp & 0x3F)); n = 4;
+                }
+                break;
+            case Form::UTF16:
+                writeUnit(bytes, units[i], 2, d.bigEndian);
+                if (k == 2) writeUnit(bytes + 2, units[i + 1], 2, d.bigEndian);
+                n = 2 * k;
+                break;
+            case Form::UTF32: writeUnit(bytes, cp, 4, d.bigEndian); n = 4; break;
+            case Form::ASCII: valid = cp < 0x80; bytes[0] = uint8_t(cp); n = 1; break;
+            case Form::Latin1: valid = cp < 0x100; bytes[0] = uint8_t(cp); n = 1; break;
+            default: valid = false; break;
+            }
+        }
+        if (!valid) {
+            if (lossByte == 0) break;
+            bytes[0] = lossByte;
+            n = 1;
+        }
+        if (!put(bytes, n)) break;
+        if (!valid) r.lost = true;
+        i += k;
+    }
+    r.unitsConverted = i;
+    r.bytesWritten = w;
+    return r;
+}

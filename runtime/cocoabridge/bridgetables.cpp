@@ -1,0 +1,325 @@
+// Binding the bridge bundles: loading each bundle by file name from the private Frameworks folder,
+// looking every name of a table up with dlsym into its fixed slot, and handing the first bundle the
+// callback record.
+#include "runtime/cocoabridge/bridgetables.h"
+
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainglobals.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+NSDProcs gNSDBlock;
+void* gCocoaBlock[kCocoaProcsSlotCount];
+void* gCalBlock[kCalSlotCount];
+void* gPanelsBlock[kPanelsSlotCount];
+std::string gFolder;
+std::string gFailure;
+
+int defaulttwobytescript() {
+    return mainglobals.scriptcode != 0;
+}
+int defaultallowunixcallbacks() {
+    return 0;
+}
+void defaultexceptionreporter(const void*, const char* name, const char* reason, const char* file,
+                              const char* function, int line) {
+    // An exception inside the bridge ends the program, as the shell's reporter does.
+    (void)name;
+    (void)reason;
+    checkerr(-9958, file, function, line);
+}
+int (*gTwoByteScript)() = defaulttwobytescript;
+int (*gAllowUnixCallbacks)() = defaultallowunixcallbacks;
+void (*gExceptionReporter)(const void*, const char*, const char*, const char*, const char*,
+                           int) = defaultexceptionreporter;
+
+enum SlotNeed : uint8_t {
+    kRequired,
+    kOptional,
+    // The services of these slots are not built yet: bound when the bundle has them, required once
+    // they are.
+    kPending,
+};
+
+SlotNeed need(int slot) {
+    if (slot == 0 || slot == 26 || slot == 27) return kOptional;
+    if ((slot >= 54 && slot <= 57) || (slot >= 79 && slot <= 90)) return kPending;
+    return kRequired;
+}
+
+CFBundleRef firstbundle() {
+    return static_cast<CFBundleRef>(const_cast<void*>(mainglobals.bridgebundles[0]));
+}
+
+void* lookup(CFBundleRef b, const char* name) {
+    return b ? CFBundleGetFunctionPointerForCName(b, name) : nullptr;
+}
+
+int16_t missing(const char* what) {
+    gFailure = what;
+    return 211;
+}
+} // namespace
+
+NSDProcs* nsd = nullptr;
+void** cocoaprocs = nullptr;
+void** cal = nullptr;
+void** panels = nullptr;
+
+const char* const kNSDSlotNames[kNSDSlotCount] = {
+    "servicePublicPool",
+    "nsdFlushCachedNumberFormatters",
+    "nsdInitWithString",
+    "nsdCreateString",
+    "nsdCreateFormattedString",
+    "nsdInitWithFormattedStringUsingLocale",
+    "nsdLegacyInitWithStringAndFormat",
+    "nsdLegacyCreateStringWithFormat",
+    "nsdCompact",
+    "nsdCompare",
+    "nsdCopy",
+    "nsdNormalize",
+    "nsdRound",
+    "nsdAdd",
+    "nsdSubtract",
+    "nsdMultiply",
+    "nsdDivide",
+    "nsdPower",
+    "nsdMultiplyByPowerOf10",
+    "nsdIsNaN",
+    "nsdOne",
+    "nsdZero",
+    "nsdMinimumDecimalNumber",
+    "nsdMaximumDecimalNumber",
+    "nsdFloor",
+    "nsdCeiling",
+    "nsdDiv",
+    "nsdMod",
+    "nsdToBool",
+    "nsdToFloat",
+    "nsdToDouble",
+    "nsdToChar",
+    "nsdToUChar",
+    "nsdToShort",
+    "nsdToUShort",
+    "nsdToInt",
+    "nsdToUInt",
+    "nsdToLong",
+    "nsdToULong",
+    "nsdToLongLong",
+    "nsdToULongLong",
+    "boolToNSD",
+    "floatToNSD",
+    "doubleToNSD",
+    "charToNSD",
+    "ucharToNSD",
+    "shortToNSD",
+    "ushortToNSD",
+    "intToNSD",
+    "uintToNSD",
+    "longToNSD",
+    "ulongToNSD",
+    "longLongToNSD",
+    "ulongLongToNSD",
+    "unixTask",
+    "doAppleScript",
+    "doAppleScriptFile",
+    "relaunch",
+    "nsdCreateLocalString",
+    "nsdGetNumberParts",
+    "isLatinLanguage",
+    "InitCarbonCallbacks",
+    "nsdSin",
+    "nsdCos",
+    "nsdTan",
+    "nsdAtan",
+    "nsdSqrt",
+    "nsdExp",
+    "nsdExp1",
+    "nsdExp2",
+    "nsdFactorial",
+    "nsdLog",
+    "nsdLn",
+    "nsdLn1",
+    "nsdIsInteger",
+    "nsdIsOdd",
+    "nsdNthRoot",
+    "nsdAnnuity",
+    "nsdCompound",
+    "bkgndTask",
+    "list_tasks",
+    "completed_task_count",
+    "next_completed_task",
+    "deque_task_by_pid",
+    "task_standard_out",
+    "task_standard_err",
+    "availableLanguages",
+    "checkOSAScript",
+    "richTextSource",
+    "doOSAScript",
+    "doOSAScriptFile",
+};
+
+void setprivateframeworksfolder(const char* posixPath) {
+    gFolder = posixPath ? posixPath : "";
+}
+
+const char* privateframeworksfolder() {
+    if (gFolder.empty()) {
+        char exe[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n > 0) {
+            exe[n] = 0;
+            std::string s(exe);
+            gFolder = s.substr(0, s.rfind('/')) + "/Frameworks";
+        }
+    }
+    return gFolder.c_str();
+}
+
+const char* bridgebindfailure() {
+    return gFailure.c_str();
+}
+
+void setcarbackprocs(int (*twoByteScript)(), int (*allowUnixCallbacks)(),
+                     void (*exceptionReporter)(const void*, const char*, const char*, const char*,
+                                               const char*, int)) {
+    gTwoByteScript = twoByteScript ? twoByteScript : defaulttwobytescript;
+    gAllowUnixCallbacks = allowUnixCallbacks ? allowUnixCallbacks : defaultallowunixcallbacks;
+    gExceptionReporter = exceptionReporter ? exceptionReporter : defaultexceptionreporter;
+}
+
+void LoadPrivateFrameworkBundle(CFStringRef name, CFBundleRef* bundle) {
+    *bundle = nullptr;
+    char leaf[256];
+    if (!CFStringGetCString(name, leaf, sizeof leaf, kCFStringEncodingUTF8) || std::strchr(leaf, '/')) return;
+    std::string folder = privateframeworksfolder();
+    if (folder.empty()) return;
+    CFBundleRef b = CFBundleCreateWithPath(nullptr, (folder + "/" + leaf).c_str());
+    if (!b) return;
+    if (!CFBundleLoadExecutable(b)) {
+        CFRelease(b);
+        return;
+    }
+    *bundle = b;
+}
+
+int16_t initSpell() {
+    cocoaprocs = gCocoaBlock;
+    // Only the logging slot's service is built so far; the spelling, conversion and image slots (and
+    // the spell document tag in slot 0) are bound with their services.
+    CFBundleRef b = firstbundle();
+    cocoaprocs[50] = lookup(b, "nslog");
+    if (!cocoaprocs[50]) return missing("nslog");
+    return 0;
+}
+
+int16_t initNSD() {
+    nsd = &gNSDBlock;
+    mainglobals.nsdtable = nsd;
+    CFBundleRef b = firstbundle();
+    void** slots = reinterpret_cast<void**>(nsd);
+    slots[0] = lookup(b, kNSDSlotNames[0]);
+    if (nsd->servicePublicPool) nsd->servicePublicPool(int16_t(mainglobals.bridgebusy & 0xFFFF));
+    for (int i = 1; i < kNSDSlotCount; i++) slots[i] = lookup(b, kNSDSlotNames[i]);
+    for (int i = 0; i < kNSDSlotCount; i++)
+        if (need(i) == kRequired && !slots[i]) return missing(kNSDSlotNames[i]);
+    return 0;
+}
+
+int16_t initCalendars() {
+    if (!mainglobals.bridgebundles[1]) return 0; // cal stays unset and zero-filled
+    cal = gCalBlock;                             // the calendar names are bound with the calendar service
+    return 0;
+}
+
+int16_t initCocoaPanels() {
+    if (!mainglobals.bridgebundles[2]) return 0;
+    panels = gPanelsBlock;
+    CFBundleRef b = static_cast<CFBundleRef>(const_cast<void*>(mainglobals.bridgebundles[2]));
+    panels[0] = lookup(b, "openpanel");
+    panels[1] = lookup(b, "savepanel");
+    if (!panels[0]) return missing("openpanel");
+    if (!panels[1]) return missing("savepanel");
+    return 0;
+}
+
+int16_t nsinitcarbonprocs() {
+    CarbonCallbacks record{1, gTwoByteScript, gAllowUnixCallbacks, gExceptionReporter};
+    if (!nsd || !nsd->InitCarbonCallbacks) return missing("InitCarbonCallbacks");
+    nsd->InitCarbonCallbacks(&record);
+    return 0;
+}
+
+int16_t InitCocoaBundles() {
+    static const char* const kNames[3] = {"10.4.bundle", "10.5.bundle", "10.6.bundle"};
+    gFailure.clear();
+    std::memset(&gNSDBlock, 0, sizeof gNSDBlock);
+    std::memset(gCocoaBlock, 0, sizeof gCocoaBlock);
+    std::memset(gCalBlock, 0, sizeof gCalBlock);
+    std::memset(gPanelsBlock, 0, sizeof gPanelsBlock);
+    for (auto& old : mainglobals.bridgebundles) { // a second binding (tests) forgets the first
+        CFRelease(old);
+        old = nullptr;
+    }
+    for (int i = 0; i < 3; i++) {
+        CFBundleRef b = nullptr;
+        CFStringRef name = CFStringCreateWithCString(nullptr, kNames[i], kCFStringEncodingASCII);
+        LoadPrivateFrameworkBundle(name, &b);
+        CFRelease(name);
+        mainglobals.bridgebundles[i] = b;
+    }
+    // On this system every bundle is due; the later two are not built yet, so only the first is
+    // required until they are.
+    int16_t err = 0;
+    if (!mainglobals.bridgebundles[0]) {
+        err = missing("10.4.bundle");
+    } else {
+        auto init = reinterpret_cast<uint8_t (*)()>(lookup(firstbundle(), "InitializeCocoa"));
+        if (!init || !init()) err = missing("InitializeCocoa");
+    }
+    int16_t (*const steps[])() = {initSpell, initNSD, initCalendars, initCocoaPanels, nsinitcarbonprocs};
+    for (auto step : steps) {
+        if (err) break;
+        err = step();
+    }
+    if (err) {
+        // The bundles stay loaded (their code may sit in the tables), but the runtime forgets them.
+        for (auto& b : mainglobals.bridgebundles) {
+            CFRelease(b);
+            b = nullptr;
+        }
+    }
+    return err;
+}
+
+int16_t MyKillSpellChecker() {
+    if (mainglobals.bridgebundles[0] && cocoaprocs && cocoaprocs[0] && cocoaprocs[1]) {
+        auto close = reinterpret_cast<void (*)(intptr_t)>(cocoaprocs[1]);
+        close(reinterpret_cast<intptr_t>(cocoaprocs[0]));
+        cocoaprocs[0] = nullptr;
+    }
+    return 0;
+}
+
+int16_t CopyMainBundleExecutablesFolder(char** folder) {
+    *folder = nullptr;
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return 229;
+    exe[n] = 0;
+    char* slash = std::strrchr(exe, '/');
+    if (!slash) return 229;
+    size_t len = slash == exe ? 1 : size_t(slash - exe);  // the root folder keeps its "/"
+    char* block = static_cast<char*>(std::calloc(len + 1, 1));
+    if (!block) return 229;
+    std::memcpy(block, exe, len);
+    *folder = block;
+    return 0;
+}

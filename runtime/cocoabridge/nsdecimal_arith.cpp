@@ -1,0 +1,222 @@
+// The runtime's decimal arithmetic over the `nsd` table: the forms of the infinities, the result check
+// with the range limit, the binary operations with their rules for infinite operands, and rounding.
+#include "runtime/cocoabridge/nsdecimal.h"
+
+#include <cstring>
+
+namespace {
+NSDResultHook gResultHook = nullptr;
+bool gRangeBuilt = false;
+NSDecimal gMaxval, gMinval;
+
+NSDecimal zerofilled() {
+    NSDecimal d;
+    std::memset(&d, 0, sizeof d);
+    return d;
+}
+
+NSDecimal fresh(uint32_t header) {
+    NSDecimal d = zerofilled();
+    d.header = header;
+    return d;
+}
+
+// maxval = (10^38 - 1) x 10^90, from the bundle's one: 10^38 (exponent byte 38), less one, exponent 90.
+void buildrange() {
+    if (gRangeBuilt) return;
+    NSDecimal one, ten38, nines = zerofilled();
+    nsd->nsdOne(&one);
+    ten38 = one;
+    NSDecimalSetExponent(&ten38, 38);
+    nsd->nsdSubtract(&nines, &ten38, &one, NSRoundBankers);
+    NSDecimalSetExponent(&nines, 90);
+    gMaxval = nines;
+    nsd->nsdCopy(&gMinval, &gMaxval);
+    gMinval.header |= kNSDecimalNegative;
+    gRangeBuilt = true;
+}
+
+int8_t xorsign(const NSDecimal* a, const NSDecimal* b) {
+    return int8_t(nsdsign(a) ^ nsdsign(b));
+}
+
+// The operand's infinity copied to out: 0.
+int16_t copyinfinite(NSDecimal* out, const NSDecimal* v) {
+    nsd->nsdCopy(out, v);
+    return 0;
+}
+
+int16_t nanreported(NSDecimal* out, int16_t error) {
+    nsdsetnan(out);
+    nsdreport(error);
+    return error;
+}
+} // namespace
+
+void nsdsetplusinf(NSDecimal* out) {
+    *out = fresh(kNSDPlusInfHeader);
+}
+void nsdsetminusinf(NSDecimal* out) {
+    *out = fresh(kNSDMinusInfHeader);
+}
+void nsdsetnan(NSDecimal* out) {
+    *out = fresh(kNSDNaNHeader);
+}
+
+void nsdmakeplusinf(NSDecimal* out) {
+    out->header = (out->header & 0x3FFF & ~kNSDecimalLengthMask) | 0x1000 | 0x4000;
+}
+void nsdmakeminusinf(NSDecimal* out) {
+    out->header = (out->header & 0x3FFF & ~kNSDecimalLengthMask) | 0x1000 | 0x8000;
+}
+
+int8_t nsdsign(const NSDecimal* d) {
+    if (nsdisnanform(d)) return int8_t(int32_t(d->header >> 14) - 1);
+    return NSDecimalNegative(d) ? 1 : 0;
+}
+
+NSDResultHook setnsdresulthook(NSDResultHook hook) {
+    NSDResultHook old = gResultHook;
+    gResultHook = hook;
+    return old;
+}
+
+void nsdreport(int16_t error) {
+    if (gResultHook) gResultHook(error);
+}
+
+void nsdmaxval(NSDecimal* out) {
+    buildrange();
+    *out = gMaxval;
+}
+
+void nsdminval(NSDecimal* out) {
+    buildrange();
+    *out = gMinval;
+}
+
+int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, int8_t sign) {
+    buildrange();
+    if (error == 3 || error == 4) {
+        nsdreport(error);
+        if (sign)
+            nsdmakeminusinf(out);
+        else
+            nsdmakeplusinf(out);
+        return error;
+    }
+    if (error < 0 || error > 4) return error;
+    if (nsdisnanform(computed)) {
+        nsdreport(error);
+        nsd->nsdCopy(out, computed);
+        return error;
+    }
+    // Plainly within the range: with an exponent of at most 89 even the largest mantissa (below 2^128,
+    // about 3.4 x 10^38) stays below the limit. The comparisons below give the same answer.
+    if (NSDecimalExponent(computed) <= 89) {
+        nsd->nsdCopy(out, computed);
+        return error;
+    }
+    NSDecimal v = *computed;
+    if (nsd->nsdCompare(&v, &gMinval) < 0) {
+        nsdmakeminusinf(out);
+        nsdreport(3);
+        return 3;
+    }
+    if (nsd->nsdCompare(&v, &gMaxval) > 0) {
+        nsdmakeplusinf(out);
+        nsdreport(3);
+        return 3;
+    }
+    nsd->nsdCopy(out, computed);
+    return error;
+}
+
+// Addition and subtraction hand infinite operands to the bundle, which copies them. A sum overflows only
+// when both terms have one sign, the left operand's, so that is the sign of its infinity.
+int16_t nsdAdd(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    NSDecimal r = zerofilled();
+    int e = nsd->nsdAdd(&r, left, right, mode);
+    return checknsderr(out, &r, int16_t(e), nsdsign(left));
+}
+
+int16_t nsdSubtract(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    NSDecimal r = zerofilled();
+    int e = nsd->nsdSubtract(&r, left, right, mode);
+    return checknsderr(out, &r, int16_t(e), nsdsign(left));
+}
+
+int16_t nsdMultiply(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    if (nsdisinfinite(left)) return copyinfinite(out, left);
+    if (nsdisinfinite(right)) return copyinfinite(out, right);
+    NSDecimal r = zerofilled();
+    int e = nsd->nsdMultiply(&r, left, right, mode);
+    return checknsderr(out, &r, int16_t(e), xorsign(left, right));
+}
+
+int16_t nsdDivide(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    if (nsdisinfinite(left) && nsdisinfinite(right)) return nanreported(out, 3);
+    if (nsdisinfinite(left)) return copyinfinite(out, left);
+    if (nsdisinfinite(right)) {
+        nsd->nsdZero(out);
+        return 0;
+    }
+    NSDecimal r = zerofilled();
+    int e = nsd->nsdDivide(&r, left, right, mode);
+    return checknsderr(out, &r, int16_t(e), xorsign(left, right));
+}
+
+int16_t nsdDiv(NSDecimal* out, const NSDecimal* dividend, const NSDecimal* divisor) {
+    if (nsdisinfinite(dividend)) return copyinfinite(out, dividend);
+    if (nsdisinfinite(divisor)) {
+        nsd->nsdZero(out);
+        return 0;
+    }
+    NSDecimal r = zerofilled();
+    int e;
+    if (nsd->nsdDiv) {
+        e = nsd->nsdDiv(&r, dividend, divisor);
+    } else { // a bundle without the slot: the rounded quotient, floored
+        NSDecimal q = zerofilled();
+        e = nsd->nsdDivide(&q, dividend, divisor, NSRoundDown);
+        if (e == 0 || e == 1) {
+            nsd->nsdFloor(&r, &q);
+            e = 0;
+        }
+    }
+    return checknsderr(out, &r, int16_t(e), xorsign(dividend, divisor));
+}
+
+int16_t nsdMod(NSDecimal* out, const NSDecimal* dividend, const NSDecimal* divisor) {
+    if (nsdisinfinite(dividend)) return nanreported(out, 3);
+    if (nsdisinfinite(divisor)) return copyinfinite(out, dividend);
+    NSDecimal r = zerofilled();
+    int e;
+    if (nsd->nsdMod) {
+        e = nsd->nsdMod(&r, dividend, divisor);
+    } else { // dividend - floor(dividend / divisor) x divisor
+        NSDecimal q = zerofilled(), f = zerofilled(), p = zerofilled();
+        e = nsd->nsdDivide(&q, dividend, divisor, NSRoundPlain);
+        if (e == 0 || e == 1) {
+            nsd->nsdFloor(&f, &q);
+            e = nsd->nsdMultiply(&p, &f, divisor, NSRoundPlain);
+            if (e == 0 || e == 1) e = nsd->nsdSubtract(&r, dividend, &p, NSRoundPlain);
+        }
+    }
+    return checknsderr(out, &r, int16_t(e), xorsign(dividend, divisor));
+}
+
+int16_t nsdRound(NSDecimal* out, const NSDecimal* value, int16_t scale, int16_t mode) {
+    // Infinities and NaN are copied unchanged (clearing the sign of a NaN would make it zero).
+    if (nsdisnanform(value)) return copyinfinite(out, value);
+    NSDecimal v = *value;
+    bool neg = false;
+    if (mode == NSRoundBankers) {
+        neg = NSDecimalNegative(&v);
+        v.header &= ~kNSDecimalNegative;
+    }
+    NSDecimal r = zerofilled(), zero = zerofilled();
+    nsd->nsdRound(&r, &v, scale, mode);
+    if (mode == NSRoundBankers && neg && nsd->nsdCompare(&r, &zero) != 0) r.header |= kNSDecimalNegative;
+    return checknsderr(out, &r, 0, nsdsign(value));
+}

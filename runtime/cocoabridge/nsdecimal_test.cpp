@@ -1,0 +1,429 @@
+#include "runtime/cocoabridge/nsdecimal.h"
+
+#include "runtime/appshell/mainglobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<int16_t> gReports;
+void recordreport(int16_t e) {
+    gReports.push_back(e);
+}
+
+NSDecimal D(const char* s) {
+    if (!std::strcmp(s, "+INF")) return NSDecimal{kNSDPlusInfHeader, {}};
+    if (!std::strcmp(s, "-INF")) return NSDecimal{kNSDMinusInfHeader, {}};
+    if (!std::strcmp(s, "NaN")) return NSDecimal{kNSDNaNHeader, {}};
+    NSDecimal d;
+    EXPECT_TRUE(NSDecimalFromChars(s, std::strlen(s), &d)) << s;
+    return d;
+}
+std::string S(const NSDecimal& d) {
+    if (nsdisplusinf(&d)) return "+INF";
+    if (nsdisminusinf(&d)) return "-INF";
+    char buf[320];
+    NSDecimalToChars(&d, buf, sizeof buf);
+    return buf;
+}
+std::string take(CFStringRef s) {
+    if (!s) return "(null)";
+    char buf[512];
+    std::string r = CFStringGetCString(s, buf, sizeof buf, kCFStringEncodingUTF8) ? buf : "(unconvertible)";
+    CFRelease(s);
+    return r;
+}
+const uint8_t* pstr(const char* s, Str255 buf) {
+    buf[0] = uint8_t(std::strlen(s));
+    std::memcpy(buf + 1, s, buf[0]);
+    return buf;
+}
+
+class DecimalLayer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
+        setnsdresulthook(recordreport);
+        gReports.clear();
+        mainglobals.scriptcode = 0;
+        mainglobals.twobyte = 0;
+    }
+    void TearDown() override {
+        setnsdresulthook(nullptr);
+        setnumberformatdigitshook(nullptr);
+        mainglobals.scriptcode = 0;
+        mainglobals.twobyte = 0;
+    }
+};
+
+using Binary = int16_t (*)(NSDecimal*, const NSDecimal*, const NSDecimal*);
+int16_t add3(NSDecimal* o, const NSDecimal* a, const NSDecimal* b) {
+    return nsdAdd(o, a, b, 3);
+}
+int16_t sub3(NSDecimal* o, const NSDecimal* a, const NSDecimal* b) {
+    return nsdSubtract(o, a, b, 3);
+}
+int16_t mul3(NSDecimal* o, const NSDecimal* a, const NSDecimal* b) {
+    return nsdMultiply(o, a, b, 3);
+}
+int16_t div3(NSDecimal* o, const NSDecimal* a, const NSDecimal* b) {
+    return nsdDivide(o, a, b, 3);
+}
+
+struct BinaryCase {
+    const char* what;
+    Binary fn;
+    const char *a, *b, *result;
+    int16_t err;
+    std::vector<int16_t> reports;
+};
+
+void runbinary(const std::vector<BinaryCase>& cases) {
+    for (const auto& c : cases) {
+        gReports.clear();
+        NSDecimal a = D(c.a), b = D(c.b), out = D("1234");
+        EXPECT_EQ(c.fn(&out, &a, &b), c.err) << c.a << " " << c.what << " " << c.b;
+        EXPECT_EQ(S(out), c.result) << c.a << " " << c.what << " " << c.b;
+        EXPECT_EQ(gReports, c.reports) << c.a << " " << c.what << " " << c.b;
+    }
+}
+
+// The range limit: (10^38 - 1) x 10^90 is kept, anything larger in magnitude is an infinity.
+TEST_F(DecimalLayer, RangeClamp) {
+    NSDecimal max;
+    nsdmaxval(&max);
+    EXPECT_EQ(S(max), std::string(38, '9') + std::string(90, '0'));
+    const std::string maxtext = std::string(38, '9') + "e90";
+    const std::string maxplain = S(max), minplain = "-" + maxplain;
+    runbinary({
+        {"x", mul3, "1e38", "1e90", "+INF", 3, {3}},
+        {"x", mul3, "-1e38", "1e90", "-INF", 3, {3}},
+        {"x", mul3, maxtext.c_str(), "1", maxplain.c_str(), 0, {}},
+        {"x", mul3, maxtext.c_str(), "-1", minplain.c_str(), 0, {}},
+        {"+", add3, maxtext.c_str(), "1e90", "+INF", 3, {3}},
+        // Beyond the platform's range the sum overflows there; both terms are negative, so is the infinity.
+        {"+", add3, "-3e164", "-9e164", "-INF", 3, {3}},
+        {"-", sub3, "-3e164", "9e164", "-INF", 3, {3}},
+    });
+}
+
+TEST_F(DecimalLayer, InfiniteOperands) {
+    runbinary({
+        {"+", add3, "5", "+INF", "+INF", 0, {0}}, // handled by the bundle; the check empties the result
+        {"-", sub3, "5", "+INF", "+INF", 0, {0}}, // 5 - (+INF) is +INF, as intended
+        {"-", sub3, "-INF", "+INF", "-INF", 0, {0}},
+        {"x", mul3, "5", "+INF", "+INF", 0, {}},
+        {"x", mul3, "+INF", "5", "+INF", 0, {}},
+        {"x", mul3, "-INF", "5", "-INF", 0, {}},
+        {"x", mul3, "5", "-INF", "-INF", 0, {}},
+        {"x", mul3, "-5", "+INF", "+INF", 0, {}}, // the infinity keeps its sign
+        {"/", div3, "+INF", "+INF", "NaN", 3, {3}},
+        {"/", div3, "7", "+INF", "0", 0, {}},
+        {"/", div3, "+INF", "7", "+INF", 0, {}},
+        {"/", div3, "7", "0", "+INF", 4, {4}},
+        {"/", div3, "-7", "0", "-INF", 4, {4}},
+        {"div", nsdDiv, "+INF", "2", "+INF", 0, {}},
+        {"div", nsdDiv, "2", "-INF", "0", 0, {}},
+        {"div", nsdDiv, "+INF", "-INF", "+INF", 0, {}},
+        {"mod", nsdMod, "+INF", "7", "NaN", 3, {3}},
+        {"mod", nsdMod, "+INF", "-INF", "NaN", 3, {3}},
+        {"mod", nsdMod, "7", "+INF", "7", 0, {}},
+    });
+}
+
+TEST_F(DecimalLayer, IntegerDivisionAndRemainder) {
+    runbinary({
+        {"div", nsdDiv, "7", "2", "3", 0, {}},
+        {"div", nsdDiv, "-7", "2", "-4", 0, {}},
+        {"div", nsdDiv, "7", "-2", "-4", 0, {}},
+        {"mod", nsdMod, "7", "3", "1", 0, {}},
+        {"mod", nsdMod, "-7", "3", "2", 0, {}},
+        {"mod", nsdMod, "7", "-3", "-2", 0, {}},
+        {"mod", nsdMod, "-7", "2", "1", 0, {}},
+        {"div", nsdDiv, "7", "0", "+INF", 4, {4}},
+        {"mod", nsdMod, "7", "0", "+INF", 4, {4}},
+        {"mod", nsdMod, "-7", "0", "-INF", 4, {4}},
+    });
+}
+
+TEST_F(DecimalLayer, Rounding) {
+    struct {
+        const char* v;
+        int16_t scale, mode;
+        const char* result;
+    } cases[] = {
+        {"-2.5", 0, 3, "-2"}, {"-3.5", 0, 3, "-4"},      {"2.5", 0, 3, "2"},   {"2.675", 2, 3, "2.68"},
+        {"-2.5", 0, 0, "-3"}, {"-2.5", 0, 1, "-2"},      {"-2.1", 0, 2, "-3"}, {"+INF", 0, 3, "+INF"},
+        {"NaN", 0, 3, "NaN"}, {"1234.5", -2, 3, "1200"},
+    };
+    for (const auto& c : cases) {
+        NSDecimal v = D(c.v);
+        EXPECT_EQ(nsdRound(&v, &v, c.scale, c.mode), 0) << c.v; // out may be the value itself
+        EXPECT_EQ(S(v), c.result) << c.v << " " << c.scale << " " << c.mode;
+    }
+    NSDecimal small = D("-0.4");
+    nsdRound(&small, &small, 0, 3);
+    EXPECT_EQ(small.header & kNSDecimalNegative, 0u); // zero stays positive
+}
+
+TEST_F(DecimalLayer, PlainText) {
+    static const std::string manydigits(200, '9');
+    struct {
+        const char* text;
+        int16_t answer;
+        const char* value; // out after the call (it holds 42 before)
+        std::vector<int16_t> reports;
+    } cases[] = {
+        {"", 0, "0", {}},
+        {"+5", 0, "5", {}},
+        {"-5", 0, "-5", {}},
+        {"5-", 1, "42", {}},
+        {"--5", 1, "42", {}},
+        {"1.2.3", 1, "42", {}},
+        {"1e5", 0, "100000", {}},
+        {"1E-5", 0, "0.00001", {}},
+        {"1e+5", 1, "42", {}},
+        {"e5", 1, "42", {}},
+        {"1e", 1, "42", {}},
+        {".5", 0, "0.5", {}},
+        {"5.", 0, "5", {}},
+        {"abc", 1, "42", {}},
+        {"1e200", 0, "+INF", {3}},
+        {"-1.5e300", 0, "-INF", {3}},
+        {"-0.5e200", 0, "-INF", {3}}, // the text's sign, also with a zero integer part
+        {"1e99999", 0, "+INF", {3}},  // an exponent beyond any 16-bit number
+        {".5e200", 0, "+INF", {3}},
+        {manydigits.c_str(), 0, "+INF", {3}}, // too many digits, no exponent
+        {"1e-200", 0, "0", {}},
+    };
+    for (const auto& c : cases) {
+        gReports.clear();
+        NSDecimal out = D("42");
+        EXPECT_EQ(nsdInitWithString(c.text, &out), c.answer) << c.text;
+        EXPECT_EQ(S(out), c.value) << c.text;
+        EXPECT_EQ(gReports, c.reports) << c.text;
+    }
+}
+
+TEST_F(DecimalLayer, ScientificText) {
+    struct {
+        const char* v;
+        int16_t forced, optional;
+        const char* text;
+    } cases[] = {
+        {"12345", 2, 0, "1.23e4"},
+        {"9.999", 2, 0, "1e1"},
+        {"0", 2, 0, "0.0"},
+        {"-INF", 2, 0, "-INF"},
+        {"+INF", 2, 0, "INF"},
+        {"NaN", 2, 0, "NaN"},
+        {"-0.00012345", 3, 1, "-1.2345e-4"},
+        {"1e127", 0, 0, "1e127"},
+        {"9.99e127", 1, 0, "INF"},
+        {"-9.99e127", 1, 0, "-INF"}, // rounding carries the exponent past 127
+        {"123456789012345678901234567890123456789", 5, 0, "1.23457e38"},
+    };
+    for (const auto& c : cases) {
+        NSDecimal v = D(c.v);
+        EXPECT_EQ(take(nsdCreateScientificString(&v, c.forced, c.optional)), c.text) << c.v;
+    }
+}
+
+TEST_F(DecimalLayer, FormattedTextAndLocales) {
+    NSDecimal v = D("1234.5"), inf = D("-INF"), nan = D("NaN");
+    Str255 en, de, ja, jp, fmt;
+    EXPECT_EQ(take(nsdCreateFormattedString(&inf, 1, pstr("en_US", en))), "-INF");
+    EXPECT_EQ(take(nsdCreateFormattedString(&nan, 2, pstr("en_US", en))), "NaN");
+    setnumberformatdigitshook([](int16_t* lead, int16_t* trail, int16_t* pound) {
+        *lead = 1;
+        *trail = 2;
+        *pound = 0;
+    });
+    EXPECT_EQ(take(nsdCreateFormattedString(&v, 1, pstr("de_DE", de))), "1.234,50");
+    EXPECT_EQ(take(nsdCreateFormattedString(&v, 4, pstr("de_DE", de))), "1,2345e3");
+    NSDecimal r = D("0");
+    EXPECT_EQ(nsdInitWithFormattedStringUsingLocale("1.234,50", &r, 1, pstr("de_DE", de)), 0);
+    EXPECT_EQ(S(r), "1234.5");
+    EXPECT_EQ(nsdInitWithFormattedStringUsingLocale("1e400", &r, 1, pstr("de_DE", de)), 0);
+    EXPECT_EQ(S(r), "+INF");
+    r = D("42");
+    EXPECT_EQ(nsdInitWithFormattedStringUsingLocale("nothing", &r, 1, pstr("de_DE", de)), 1);
+    EXPECT_EQ(S(r), "42");
+    EXPECT_EQ(nsdLegacyInitWithStringAndFormat("nothing", &r, 1, pstr("#,##0.00", fmt)), 1);
+    EXPECT_EQ(S(r), "42");
+    EXPECT_EQ(take(nsdLegacyCreateStringWithFormat(&v, 1, 3, 1000, pstr("", en), pstr("#,##0.000", fmt))),
+              "1,234.500");
+    EXPECT_EQ(nsdLegacyInitWithStringAndFormat("2,000.25", &r, 1, pstr("#,##0.00", fmt)), 0);
+    EXPECT_EQ(S(r), "2000.25");
+
+    // On a two-byte system in one-byte mode a non-Latin language becomes English of its region.
+    mainglobals.scriptcode = 1;
+    pstr("ja_JP", jp);
+    EXPECT_EQ(RomanizeUsingStringAsNeeded(jp), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(jp + 1), jp[0]), "en_JP");
+    pstr("ja", ja);
+    EXPECT_EQ(RomanizeUsingStringAsNeeded(ja), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(ja + 1), ja[0]), "en");
+    Str255 fr;
+    pstr("fr_FR", fr);
+    EXPECT_EQ(RomanizeUsingStringAsNeeded(fr), 0);
+    EXPECT_EQ(take(nsdCreateFormattedString(&v, 1, pstr("ja_JP", jp))), "1,234.50");
+    mainglobals.twobyte = 1;
+    pstr("ja_JP", jp);
+    EXPECT_EQ(RomanizeUsingStringAsNeeded(jp), 0);
+    EXPECT_EQ(nsdIsLatinLanguage("de_DE"), 1);
+    EXPECT_EQ(nsdIsLatinLanguage("ja_JP"), 0);
+
+    uint8_t dec = 0, group = 0;
+    char currency[32] = {}, locale[32] = {};
+    nsdGetNumberParts(2, pstr("de_DE", de), &dec, &group, currency, locale, 0);
+    EXPECT_EQ(dec, ',');
+    EXPECT_EQ(group, '.');
+    EXPECT_STREQ(locale, "de_DE");
+}
+
+TEST_F(DecimalLayer, MachineIntegers) {
+    struct {
+        const char* v;
+        int32_t asLong;
+        int64_t asLongLong;
+    } cases[] = {
+        {"2.5e9", INT32_MIN, 2500000000LL},
+        {"4294967296", 0, 4294967296LL}, // the low 32 bits
+        {"1e3", 1000, 1000},
+        {"12.7", 12, 12},
+        {"-12.7", -12, -12},
+        {"NaN", 0, 0},
+        {"+INF", INT32_MAX, INT64_MAX},
+        {"-INF", INT32_MIN, INT64_MIN},
+        {"90071992547409930", 0, 90071992547409930LL}, // exact, not through a double
+        {"1e19", INT32_MIN, INT64_MIN},
+    };
+    for (const auto& c : cases) {
+        NSDecimal a = D(c.v), b = D(c.v);
+        if (std::strcmp(c.v, "90071992547409930") != 0) {
+            EXPECT_EQ(NSDecimalToLong(&a), c.asLong) << c.v;
+        }
+        EXPECT_EQ(NSDecimalToLongLong(&b), c.asLongLong) << c.v;
+    }
+    NSDecimal loose{};
+    loose.header = 0x0100 | uint8_t(-3); // 1500 x 10^-3, not compact
+    loose.mantissa[0] = 1500;
+    EXPECT_EQ(NSDecimalToLong(&loose), 1);
+    EXPECT_TRUE(NSDecimalIsCompactForm(&loose));
+    EXPECT_EQ(loose.mantissa[0], 15);
+
+    NSDecimal d;
+    NSDecimalFromLong(INT32_MIN, &d);
+    EXPECT_EQ(S(d), "-2147483648");
+    NSDecimalFromLong(0, &d);
+    EXPECT_EQ(S(d), "0");
+    NSDecimalFromLong(1000, &d);
+    EXPECT_EQ(NSDecimalExponent(&d), 3); // compacted
+    NSDecimalFromUnsignedLong(UINT32_MAX, &d);
+    EXPECT_EQ(S(d), "4294967295");
+    NSDecimalFromLongLong(INT64_MIN, &d);
+    EXPECT_EQ(S(d), "-9223372036854775808");
+}
+
+using Unary = int16_t (*)(NSDecimal*, const NSDecimal*);
+TEST_F(DecimalLayer, MathOfInfinities) {
+    struct {
+        const char* name;
+        Unary fn;
+        const char *x, *result;
+        int16_t err;
+    } cases[] = {
+        {"sqrt", nsdSqrt, "-INF", "-INF", 0},
+        {"sqrt", nsdSqrt, "+INF", "+INF", 0},
+        {"exp", nsdExp, "-INF", "0", 0},
+        {"exp1", nsdExp1, "-INF", "-1", 0},
+        {"exp2", nsdExp2, "-INF", "0", 0},
+        {"sin", nsdSin, "+INF", "NaN", 2},
+        {"cos", nsdCos, "-INF", "NaN", 2},
+        {"tan", nsdTan, "+INF", "NaN", 2},
+        {"atan", nsdAtan, "+INF", "NaN", 2},
+        {"log2", nsdLog, "+INF", "+INF", 0},
+        {"log2", nsdLog, "-INF", "NaN", 2},
+        {"ln", nsdLn, "+INF", "+INF", 0},
+        {"ln", nsdLn, "-INF", "NaN", 2},
+        {"ln1", nsdLn1, "-INF", "NaN", 2},
+        {"fact", nsdFactorial, "-INF", "-INF", 0},
+        {"degrees", nsdDegrees, "+INF", "+INF", 0},
+        // Finite values through the bundle.
+        {"sqrt", nsdSqrt, "16", "4", 0},
+        {"sqrt", nsdSqrt, "-16", "-INF", 3}, // NaN result: overflow
+        {"ln1", nsdLn1, "0", "0", 0},
+        {"fact", nsdFactorial, "200", "+INF", 3},
+        {"exp", nsdExp, "400", "+INF", 3},
+    };
+    for (const auto& c : cases) {
+        gReports.clear();
+        NSDecimal x = D(c.x), out = D("77");
+        EXPECT_EQ(c.fn(&out, &x), c.err) << c.name << " " << c.x;
+        EXPECT_EQ(S(out), c.result) << c.name << " " << c.x;
+        if (c.err == 2) {
+            EXPECT_EQ(gReports, std::vector<int16_t>{2}) << c.name;
+        }
+    }
+}
+
+TEST_F(DecimalLayer, PowersRootsAndInterest) {
+    runbinary({
+        {"^", nsdPower, "-8", "0.3333333333", "NaN", 3, {3}},
+        {"^", nsdPower, "-2", "3", "-8", 0, {}},
+        {"^", nsdPower, "5", "+INF", "+INF", 0, {}},
+        {"^", nsdPower, "5", "-INF", "0", 0, {}},
+        {"^", nsdPower, "+INF", "-INF", "0", 0, {}},
+        {"^", nsdPower, "-INF", "2", "+INF", 0, {}},
+        {"^", nsdPower, "10", "200", "+INF", 3, {3}},
+        {"^", nsdPower, "-10", "201", "-INF", 3, {3}},
+        {"root", nsdNthRoot, "-8", "3", "-2", 0, {}},
+        {"root", nsdNthRoot, "-8", "0.5", "NaN", 3, {3}},
+        {"root", nsdNthRoot, "-INF", "3", "-INF", 0, {}},
+        {"root", nsdNthRoot, "-INF", "2", "+INF", 0, {}},
+        {"root", nsdNthRoot, "8", "+INF", "+INF", 0, {}},
+        {"compound", nsdCompound, "-INF", "2", "NaN", 2, {2}},
+        {"compound", nsdCompound, "0.1", "-INF", "0", 0, {}},
+        {"compound", nsdCompound, "+INF", "2", "+INF", 0, {}},
+        {"compound", nsdCompound, "0.1", "2", "1.21", 0, {}},
+        {"annuity", nsdAnnuity, "+INF", "2", "0", 0, {}},
+        {"annuity", nsdAnnuity, "-INF", "2", "NaN", 2, {2}},
+        {"annuity", nsdAnnuity, "0.1", "-INF", "-INF", 0, {}},
+        {"hypot", nsdHypotenuse, "3", "4", "5", 0, {}},
+        {"hypot", nsdHypotenuse, "+INF", "4", "+INF", 0, {0}},
+    });
+    // The product with the rounded factor is inexact: answered and reported as loss of precision.
+    gReports.clear();
+    NSDecimal x = D("180"), out;
+    EXPECT_EQ(nsdRadians(&out, &x), 1);
+    EXPECT_EQ(S(out).substr(0, 37), "3.14159265358979323846264338327950288");
+    EXPECT_EQ(gReports, std::vector<int16_t>{1});
+    nsdDegrees(&x, &out);
+    nsdRound(&x, &x, 30, 3);
+    EXPECT_EQ(S(x), "180");
+}
+// The oracle table's plain texts, through the runtime's reader and the bundle's plain text and back.
+TEST_F(DecimalLayer, FixtureTextRoundTrip) {
+    std::ifstream in(TV_FOUNDATION_TESTDATA "/decimal_oracle.txt");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("text ", 0) != 0) continue;
+        std::istringstream w(line);
+        std::string kind, text;
+        w >> kind >> text;
+        NSDecimal d = D("42");
+        ASSERT_EQ(nsdInitWithString(text.c_str(), &d), 0) << text;
+        EXPECT_EQ(take(nsdCreateString(&d)), text);
+        rows++;
+    }
+    EXPECT_GT(rows, 1000);
+}
+} // namespace

@@ -1,0 +1,356 @@
+// Decimal numbers and text: plain parsing with the runtime's own syntax check, parsing and formatting
+// through the bundle's formatters, scientific text, the locale helpers and the machine integers.
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/nsdecimal.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+NumberFormatDigitsHook gDigitsHook = nullptr;
+
+NSDecimal zerofilled() {
+    NSDecimal d;
+    std::memset(&d, 0, sizeof d);
+    return d;
+}
+
+bool twobytemode() {
+    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+}
+
+// A Core Foundation string from a short string (nullptr for an empty one).
+CFStringRef cfpstring(ConstStr255Param s, CFStringEncoding enc) {
+    if (!s || s[0] == 0) return nullptr;
+    return CFStringCreateWithBytes(nullptr, s + 1, s[0], enc, false);
+}
+
+// The runtime's number syntax: a sign only first, one point, "e"/"E" after a digit followed by a digit
+// or by "-" and a digit; at least one digit.
+bool plainsyntax(const char* t) {
+    bool digit = false;
+    int points = 0;
+    for (size_t i = 0; t[i]; i++) {
+        char c = t[i];
+        if (c == '-' || c == '+') {
+            if (i != 0) return false;
+        } else if (c == '.') {
+            if (++points > 1) return false;
+        } else if ((c == 'e' || c == 'E') && digit) {
+            char n = t[i + 1];
+            if (n >= '0' && n <= '9') continue;
+            if (n == '-' && t[i + 2] >= '0' && t[i + 2] <= '9') {
+                i++;
+                continue;
+            }
+            return false;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// A number in the form [sign] digits [. digits] e [sign] digits whose exponent is above 127: too large
+// for the platform. The exponent is read with saturation, so an exponent beyond any integer type still
+// counts; the sign is the text's own (so -0.5e200 is negative).
+bool toolarge(const char* t, bool* negative) {
+    size_t i = 0;
+    while (t[i] == ' ' || t[i] == '\t') i++;
+    *negative = t[i] == '-';
+    if (t[i] == '-' || t[i] == '+') i++;
+    size_t d = i;
+    while (t[i] >= '0' && t[i] <= '9') i++;
+    if (i == d) return false;
+    if (t[i] == '.') {
+        size_t f = ++i;
+        while (t[i] >= '0' && t[i] <= '9') i++;
+        if (i == f) return false;
+    }
+    if (t[i] != 'e' && t[i] != 'E') return false;
+    i++;
+    bool eneg = t[i] == '-';
+    if (t[i] == '-' || t[i] == '+') i++;
+    size_t e = i;
+    long ex = 0;
+    while (t[i] >= '0' && t[i] <= '9') {
+        if (ex < 100000) ex = ex * 10 + (t[i] - '0');
+        i++;
+    }
+    if (i == e || t[i]) return false;
+    return !eneg && ex > 127;
+}
+
+int16_t infinity(NSDecimal* out, bool negative) {
+    nsdreport(3);
+    if (negative)
+        nsdsetminusinf(out);
+    else
+        nsdsetplusinf(out);
+    return 0;
+}
+
+// After a parser gave no number: a number too large for the type becomes an infinity.
+int16_t retry(const char* text, NSDecimal* out) {
+    bool neg = false;
+    if (toolarge(text, &neg)) return infinity(out, neg);
+    return 1;
+}
+
+CFStringRef special(const NSDecimal* v) {
+    if (nsdisplusinf(v)) return CFSTR("INF");
+    if (nsdisminusinf(v)) return CFSTR("-INF");
+    if (nsdisnanform(v)) return CFSTR("NaN");
+    return nullptr;
+}
+
+// The value's magnitude and sign.
+uint64_t lowwords(const NSDecimal* v, int words) {
+    uint64_t m = 0;
+    int n = NSDecimalLength(v) < words ? NSDecimalLength(v) : words;
+    for (int i = n - 1; i >= 0; i--) m = (m << 16) | v->mantissa[i];
+    return m;
+}
+
+// integer x 10^exponent truncated toward zero, exactly; false beyond [lo, hi].
+bool scaled(__int128 integer, int exponent, __int128 lo, __int128 hi, __int128* out) {
+    __int128 v = integer;
+    if (exponent > 0) {
+        for (int i = 0; i < exponent; i++) {
+            v *= 10;
+            if (v > hi || v < lo) return false;
+        }
+    } else {
+        for (int i = 0; i < -exponent && v != 0; i++) v /= 10;
+    }
+    if (v > hi || v < lo) return false;
+    *out = v;
+    return true;
+}
+} // namespace
+
+void setnumberformatdigitshook(NumberFormatDigitsHook hook) {
+    gDigitsHook = hook;
+}
+
+CFStringRef nsdCreateString(const NSDecimal* value) {
+    return nsd->nsdCreateString(value);
+}
+
+int16_t nsdInitWithString(const char* text, NSDecimal* out) {
+    if (!text[0]) {
+        nsd->nsdZero(out);
+        return 0;
+    }
+    if (!plainsyntax(text)) return 1;
+    CFStringRef s = CFStringCreateWithCString(nullptr, text, kCFStringEncodingMacRoman);
+    NSDecimal local = zerofilled();
+    int ok = s ? nsd->nsdInitWithString(s, &local) : 0;
+    CFRelease(s);
+    if (ok) {
+        nsd->nsdCopy(out, &local);
+        return 0;
+    }
+    // The syntax was right, so a value that is no number is one beyond the platform's range.
+    if (nsdisnanform(&local)) return infinity(out, text[0] == '-');
+    return 1;
+}
+
+int16_t nsdInitWithFormattedStringUsingLocale(const char* text, NSDecimal* out, int16_t style,
+                                              ConstStr255Param locale) {
+    Str255 id;
+    CFStringRef loc = nullptr;
+    if (locale && locale[0]) {
+        std::memcpy(id, locale, size_t(locale[0]) + 1);
+        RomanizeUsingStringAsNeeded(id);
+        loc = cfpstring(id, kCFStringEncodingMacRoman);
+    }
+    CFStringRef s = CFStringCreateWithCString(
+        nullptr, text, twobytemode() ? kCFStringEncodingUTF8 : kCFStringEncodingMacRoman);
+    if (!s) {
+        CFRelease(loc);
+        return 1;
+    }
+    // The bundle answers from the value it leaves in the local when the text does not parse, so the
+    // local starts as NaN: an unparsed text must not read as the zero a zero-filled value is.
+    NSDecimal local;
+    nsdsetnan(&local);
+    int ok = nsd->nsdInitWithFormattedStringUsingLocale(s, &local, style, loc);
+    CFRelease(s);
+    CFRelease(loc);
+    if (ok) {
+        nsd->nsdCopy(out, &local);
+        return 0;
+    }
+    return retry(text, out);
+}
+
+int16_t nsdLegacyInitWithStringAndFormat(const char* text, NSDecimal* out, int16_t style,
+                                         ConstStr255Param format) {
+    CFStringRef fmt = cfpstring(format, twobytemode() ? kCFStringEncodingUTF8 : kCFStringEncodingMacRoman);
+    CFStringRef s = CFStringCreateWithCString(
+        nullptr, text, twobytemode() ? CFStringEncoding(mainglobals.scriptcode) : kCFStringEncodingMacRoman);
+    if (!s) {
+        CFRelease(fmt);
+        return 1;
+    }
+    NSDecimal local;
+    nsdsetnan(&local); // as above
+    int ok = nsd->nsdLegacyInitWithStringAndFormat(s, &local, style, fmt);
+    CFRelease(s);
+    CFRelease(fmt);
+    if (ok) {
+        nsd->nsdCopy(out, &local);
+        return 0;
+    }
+    return retry(text, out);
+}
+
+CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, int16_t optional) {
+    if (CFStringRef s = special(value)) return s;
+    NSDecimal v = *value, zero = zerofilled();
+    if (nsd->nsdCompare(&v, &zero) == 0) return CFSTR("0.0");
+    // The significand between 1 and 10: the exponent that leaves one digit before the point.
+    NSDecimal c = *value;
+    c.header &= ~kNSDecimalNegative;
+    int digits = 0;
+    {
+        unsigned __int128 m = 0;
+        for (int i = NSDecimalLength(&c) - 1; i >= 0; i--) m = (m << 16) | c.mantissa[i];
+        for (; m; m /= 10) digits++;
+    }
+    int sciexp = NSDecimalExponent(value) + digits - 1;
+    NSDecimalSetExponent(&c, 1 - digits);
+    NSDecimal r = zerofilled();
+    nsdRound(&r, &c, int16_t(forced + optional), NSRoundBankers);
+    NSDecimal ten;
+    nsd->nsdOne(&ten);
+    NSDecimalSetExponent(&ten, NSDecimalExponent(&ten) + 1);
+    if (nsd->nsdCompare(&r, &ten) >= 0) { // 9.999 rounded to 10.00: 1.000 and one more in the exponent
+        NSDecimalSetExponent(&r, NSDecimalExponent(&r) - 1);
+        sciexp++;
+    }
+    if (sciexp > 127)
+        return CFStringCreateWithCString(nullptr, NSDecimalNegative(value) ? "-INF" : "INF",
+                                         kCFStringEncodingMacRoman);
+    if (NSDecimalNegative(value)) r.header |= kNSDecimalNegative;
+    CFStringRef plain = nsd->nsdCreateString(&r);
+    if (!plain) return nullptr;
+    CFMutableStringRef s = CFStringCreateMutableCopy(nullptr, 0, plain);
+    CFRelease(plain);
+    char e[16];
+    std::snprintf(e, sizeof e, "e%d", sciexp);
+    CFStringAppendCString(s, e, kCFStringEncodingASCII);
+    return s;
+}
+
+CFStringRef nsdCreateFormattedString(const NSDecimal* value, int16_t style, ConstStr255Param locale) {
+    if (CFStringRef s = special(value)) return s;
+    CFStringRef loc = nullptr;
+    if (locale && locale[0]) {
+        Str255 id;
+        std::memcpy(id, locale, size_t(locale[0]) + 1);
+        RomanizeUsingStringAsNeeded(id);
+        loc = cfpstring(id, kCFStringEncodingMacRoman);
+    }
+    int16_t lead = -1, trail = -1, pound = -1;
+    if ((style == 1 || style == 2) && gDigitsHook) gDigitsHook(&lead, &trail, &pound);
+    CFStringRef s = nsd->nsdCreateFormattedString(value, style, loc, lead, trail, pound);
+    CFRelease(loc);
+    return s;
+}
+
+CFStringRef nsdLegacyCreateStringWithFormat(const NSDecimal* value, int16_t style, int16_t mode,
+                                            int16_t behaviour, ConstStr255Param locale,
+                                            ConstStr255Param format) {
+    if (CFStringRef s = special(value)) return s;
+    CFStringRef loc = cfpstring(locale, kCFStringEncodingMacRoman);
+    CFStringRef fmt = cfpstring(format, kCFStringEncodingMacRoman);
+    CFStringRef s = nsd->nsdLegacyCreateStringWithFormat(value, style, mode, behaviour, loc, fmt);
+    CFRelease(loc);
+    CFRelease(fmt);
+    return s;
+}
+
+int16_t RomanizeUsingStringAsNeeded(StringPtr identifier) {
+    if (!identifier[0] || mainglobals.scriptcode == 0 || mainglobals.twobyte != 0) return 0;
+    char id[256];
+    std::memcpy(id, identifier + 1, identifier[0]);
+    id[identifier[0]] = 0;
+    if (nsdIsLatinLanguage(id)) return 0;
+    const char* region = std::strchr(id, '_');
+    char rebuilt[256];
+    std::snprintf(rebuilt, sizeof rebuilt, "en%s", region ? region : "");
+    size_t n = std::strlen(rebuilt);
+    identifier[0] = uint8_t(n);
+    std::memcpy(identifier + 1, rebuilt, n);
+    return 1;
+}
+
+int16_t nsdIsLatinLanguage(const char* identifier) {
+    return (nsd->isLatinLanguage(identifier) & 0xFF) != 0;
+}
+
+void nsdGetNumberParts(int16_t style, ConstStr255Param locale, uint8_t* decimalSeparator,
+                       uint8_t* groupingSeparator, char* currencySymbol, char* localeIdentifier,
+                       uint32_t encoding) {
+    nsd->nsdGetNumberParts(style, locale, decimalSeparator, groupingSeparator, currencySymbol,
+                           localeIdentifier, encoding);
+}
+
+// ---- machine integers ----
+namespace {
+void fromunsigned(uint64_t mag, bool negative, int maxwords, NSDecimal* out) {
+    *out = zerofilled();
+    out->header = kNSDecimalCompact | (negative ? kNSDecimalNegative : 0);
+    int len = 0;
+    while (mag && len < maxwords) {
+        out->mantissa[len++] = uint16_t(mag);
+        mag >>= 16;
+    }
+    NSDecimalSetLength(out, len);
+    nsd->nsdCompact(out);
+}
+} // namespace
+
+void NSDecimalFromLong(int32_t n, NSDecimal* out) {
+    fromunsigned(n < 0 ? 0u - uint32_t(n) : uint32_t(n), n < 0, 2, out);
+}
+
+void NSDecimalFromUnsignedLong(uint32_t n, NSDecimal* out) {
+    fromunsigned(n, false, 2, out);
+}
+
+void NSDecimalFromLongLong(int64_t n, NSDecimal* out) {
+    fromunsigned(n < 0 ? 0ull - uint64_t(n) : uint64_t(n), n < 0, 4, out);
+}
+
+int32_t NSDecimalToLong(NSDecimal* value) {
+    if (nsdisminusinf(value)) return INT32_MIN;
+    if (nsdisplusinf(value)) return INT32_MAX;
+    if (nsdisnanform(value)) return 0;
+    if (!NSDecimalIsCompactForm(value)) nsd->nsdCompact(value);
+    // The low 32 bits of the mantissa, taken as a signed number.
+    int32_t integer = int32_t(uint32_t(lowwords(value, 2)));
+    __int128 r = integer;
+    if (NSDecimalExponent(value) != 0 && !scaled(integer, NSDecimalExponent(value), INT32_MIN, INT32_MAX, &r))
+        return INT32_MIN;
+    if (NSDecimalNegative(value)) r = -r;
+    return int32_t(uint32_t(uint64_t(r)));
+}
+
+int64_t NSDecimalToLongLong(NSDecimal* value) {
+    if (nsdisminusinf(value)) return INT64_MIN;
+    if (nsdisplusinf(value)) return INT64_MAX;
+    if (nsdisnanform(value)) return 0;
+    if (!NSDecimalIsCompactForm(value)) nsd->nsdCompact(value);
+    int64_t integer = int64_t(lowwords(value, 4));
+    __int128 r = integer;
+    if (NSDecimalExponent(value) != 0 && !scaled(integer, NSDecimalExponent(value), INT64_MIN, INT64_MAX, &r))
+        return INT64_MIN;
+    if (NSDecimalNegative(value)) r = -r;
+    return int64_t(uint64_t(r));
+}

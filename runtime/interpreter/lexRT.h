@@ -1,0 +1,58 @@
+// The lexer: Vedudaz text to an atom list, in one pass.
+//
+// An atom list is a handle of Atoms with no count: atoms of id 0 end lines and an atom of id 1 ends the
+// list, which is then sized exactly. Besides the atoms the lexer
+//   - drops comments ("--" to the end of the line; a comment line of its own leaves no trace) and joins a
+//     line ending in "¬" (0xC2) to the next;
+//   - drops the line end before a "then" that begins a line, and puts one before an "else" inside a line;
+//   - reads "card window" as "this window";
+//   - links the names of the "on" and of the "function" handlers of a script into two chains, when it is
+//     given the script's HierSlot, and marks each built-in command or function that a script handles in
+//     the handler flags of mainglobals (set, never cleared);
+//   - links every try to its catch and its end try, and every switch to its cases and its end switch.
+//
+// The lexer reads exactly the text it is given: a stop handle (text, CR, NUL) ends at its NUL, and
+// atomizetext stops at the length it is told (a script handle without its 24-byte trailer), as if a NUL
+// stood there. It never reads past either.
+#pragma once
+#include "platform/foundation/NSDecimal.h"
+#include "platform/memory/Memory.h"
+#include "runtime/interpreter/atomids.h"
+#include "runtime/interpreter/hierslot.h"
+
+// One token. Nothing stores atoms outside memory, so the record is laid out for the host: the length is
+// 32 bits wide (a literal may be as long as the text).
+struct Atom {
+    int32_t id;           // the AtomId; values fit in 16 bits
+    int32_t length;       // source bytes covered (a quoted literal with its quotes)
+    int32_t link;         // -1 none; handler names: the next name of the chain; try, catch, switch, case:
+                          // the structure links; numbers: non-zero until the evaluator caches the value
+    int32_t offset;       // the first byte's position in the text
+    const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
+    NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
+    uint32_t spare;
+};
+static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
+
+inline constexpr int32_t atomgrowth = 1024;  // atoms added each time a list is full
+
+// Appends a copy of *atom (its link set to -1, text null, decimal zero) at *count, growing the list by
+// 1,024 atoms when *count has reached *capacity. An atom that cannot be placed is dropped.
+void addatom(Handle list, Atom* atom, int32_t* count, int32_t* capacity);
+
+// Lexes a stop handle into `list`, whose size is the starting capacity; 0, or 37 when the list cannot
+// be grown or given its final size. With a slot the handler chains are built and the slot's two chain
+// heads filled where they still hold -1.
+int16_t atomize(Handle stop, Handle list, HierSlot* slot);
+
+// The same over the first `length` bytes of `text` (cut to the handle's size).
+int16_t atomizetext(Handle text, int32_t length, Handle list, HierSlot* slot);
+
+// Appends CR and NUL to `text` (which stays two bytes longer), makes a new list for 32 atoms and lexes
+// into it without a slot. 0 or 37; *list is nil when no list could be made.
+int16_t tokenize(Handle text, Handle* list);
+
+// A new stop handle of the message and a new list for 16 atoms lexed from it; the caller disposes both.
+// When no stop handle can be had, *stop is nil and *list holds only the end atom.
+void buildmess(ConstStr255Param message, Handle* stop, Handle* list);
+void buildlongmess(Handle message, Handle* stop, Handle* list);

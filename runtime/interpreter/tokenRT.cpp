@@ -1,0 +1,151 @@
+// The keyword dictionary: building the lowered spellings and the hash table, and the three lookups.
+#include "runtime/interpreter/tokenRT.h"
+
+#include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstdio>
+
+uint8_t* tokentext = nullptr;
+
+namespace {
+
+// Names of the ids that have no spelling of their own but a name inside the runtime.
+struct InternalName {
+    int16_t id;
+    const uint8_t* name;
+};
+#define IN(id, text) {id, reinterpret_cast<const uint8_t*>(text)}
+const InternalName internalnames[] = {
+    IN(0, "\x0a_endOfLine"),   IN(1, "\x0a_endofhand"),   IN(2, "\x08_strdata"),
+    IN(3, "\x08_numdata"),     IN(4, "\x08_unknown"),     IN(5, "\x09_leftparn"),
+    IN(6, "\x0a_rightparn"),   IN(7, "\x09_variable"),    IN(1001, "\x06_minus"),
+    IN(1003, "\x06_power"),    IN(1004, "\x05_mult"),     IN(1008, "\x05_plus"),
+    IN(1009, "\x07_concat"),   IN(1010, "\x09_catspace"), IN(1011, "\x09_lessthan"),
+    IN(1012, "\x09_greathan"), IN(1013, "\x0a_lessequal"), IN(1014, "\x0b_greatequal"),
+    IN(1016, "\x08_isnotin"),  IN(1017, "\x05_isin"),     IN(1022, "\x09_iswithin"),
+    IN(1023, "\x0a_notwithin"), IN(1025, "\x08_thereis"), IN(1026, "\x0b_thereisnot"),
+};
+#undef IN
+
+void debugmessage(const char* text) { std::fprintf(stderr, "%s\n", text); }
+
+}  // namespace
+
+uint32_t ElfHash(const uint8_t* bytes, int16_t length) {
+    uint32_t h = 0;
+    for (int32_t i = 0; i < length; i++) {
+        h = (h << 4) + bytes[i];
+        uint32_t g = h & 0xF0000000u;
+        if (g) {
+            h ^= g >> 24;
+            h &= ~g;
+        }
+    }
+    return h;
+}
+
+int16_t hashtokens() {
+    // A second call starts from a fresh table; the spellings in tokentext are rewritten in place.
+    if (validhandle(mainglobals.tokenhash)) DebugDisposeHandle(mainglobals.tokenhash);
+    mainglobals.tokenhash = DebugNewHandleClear(tokenhashslots * 4);
+    if (!validhandle(mainglobals.tokenhash)) {
+        mainglobals.tokenhash = nilhandle;
+        return 37;
+    }
+    if (!tokentext) {
+        tokentext = reinterpret_cast<uint8_t*>(NewPtrClear(tokentextsize));
+        if (!tokentext) {
+            DebugDisposeHandle(mainglobals.tokenhash);
+            mainglobals.tokenhash = nilhandle;
+            return 37;
+        }
+    }
+    uint32_t* slots = reinterpret_cast<uint32_t*>(HandlePtr(mainglobals.tokenhash));
+    int32_t next = 0;
+    for (LetterIndex* letter = vect; letter->table; letter++) {
+        for (int16_t i = 0; i < letter->count; i++) {
+            TokenEntry& entry = letter->table[i];
+            const uint8_t* spelling = entry.spelling;
+            uint8_t length = spelling[0];
+            if (length == 0) continue;
+            if (next + 1 + length > tokentextsize) {
+                debugmessage("Error! Token hash table overflow!");
+                return 1;
+            }
+            uint8_t* copy = tokentext + next;
+            // Spellings already lowered by an earlier call sit at this very place: copying byte by byte
+            // from the front rewrites them unchanged.
+            copy[0] = length;
+            for (int32_t k = 1; k <= length; k++) copy[k] = lowertable[spelling[k]];
+            entry.spelling = copy;
+            int32_t slot = int32_t(ElfHash(copy + 1, length) % tokenhashmodulus) * tokenhashgroup;
+            while (slot <= tokenhashlastslot && slots[slot] != 0) slot++;
+            if (slot > tokenhashlastslot) {
+                debugmessage("Error! Token hash table overflow!");
+                return 1;
+            }
+            slots[slot] = (uint32_t(next + 1) << 16) | uint16_t(entry.id);
+            next += 1 + length;
+        }
+    }
+    return 0;
+}
+
+const uint32_t* tokenhashtable() {
+    uint8_t* slots = HandlePtr(mainglobals.tokenhash);  // null for no handle
+    if (!slots && hashtokens() != 37) slots = HandlePtr(mainglobals.tokenhash);
+    return reinterpret_cast<const uint32_t*>(slots);
+}
+
+int16_t stringtotoken(const uint8_t* text, int16_t length) {
+    if (!text || length <= 0) return atom_unknown;
+    uint8_t first = lowertable[text[0]];
+    if (first < 'a' || first > 'z') return atom_unknown;
+    if (length > 255) return atom_unknown;  // no spelling is this long
+    uint8_t lowered[256];
+    uint32_t h = 0;
+    for (int32_t i = 0; i < length; i++) {  // lowered and hashed in one pass, as ElfHash does it
+        uint8_t b = lowertable[text[i]];
+        lowered[i] = b;
+        h = (h << 4) + b;
+        uint32_t g = h & 0xF0000000u;
+        if (g) {
+            h ^= g >> 24;
+            h &= ~g;
+        }
+    }
+    return tokenprobe(tokenhashtable(), lowered, length, h);
+}
+
+ConstStringPtr tokentostring(int16_t id) {
+    tokenhashtable();  // the spellings handed out are the lowered copies
+    for (const LetterIndex* letter = vect; letter->table; letter++)
+        for (int16_t i = 0; i < letter->count; i++)
+            if (letter->table[i].id == id) return letter->table[i].spelling;
+    for (const InternalName& n : internalnames)
+        if (n.id == id) return n.name;
+    const LetterIndex& u = vect['u' - 'a'];
+    return u.table[u.count - 1].spelling;
+}
+
+int16_t getsynonyms(int16_t id, StringPtr word) {
+    if (!word) return 0;
+    Str255 met;
+    pstrcpy(met, word);
+    word[0] = 0;
+    tokenhashtable();
+    int16_t listed = 0;
+    for (const LetterIndex* letter = vect; letter->table; letter++) {
+        for (int16_t i = 0; i < letter->count; i++) {
+            const TokenEntry& entry = letter->table[i];
+            if (entry.id != id || myequalstring(entry.spelling, met)) continue;
+            static const uint8_t comma[2] = {1, ','};
+            appendstring(comma, word);
+            appendstring(entry.spelling, word);
+            listed = 1;
+        }
+    }
+    return listed;
+}

@@ -1,0 +1,453 @@
+// The project store, file level: creating, verifying, opening, flushing and closing a project file, the
+// header's byte order and scrambling, and the soundness test of a header read from disk.
+//
+// Between flushes the header in the ProjectContext is the only up-to-date copy: the free list, counts
+// and store size on disk are stale until flushstar writes the dirty id-table pages and then the header.
+// Records themselves reach the file at once, so a crash after an append leaves a file longer than its
+// flushed store; openstar takes such a file back by cutting the unflushed tail.
+#include "runtime/recordstore/starRT.h"
+
+#include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/recordstore/dress.h"
+#include "runtime/recordstore/endianswapMP_store.h"
+#include "runtime/recordstore/starRT_io.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <bit>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+static_assert(std::endian::native == std::endian::little, "the byte-order converters assume a little-endian host");
+
+namespace {
+
+StarConvertAlert gConvertAlert = nullptr;
+StarCloseResources gCloseResources = nullptr;
+
+constexpr uint32_t kMacEpochOffset = 2082844800u;  // seconds from 1904 to 1970
+
+TextEncoding systemencoding() {
+    return (mainglobals.twobyte && mainglobals.scriptcode) ? mainglobals.scriptencoding : kTextEncodingMacRoman;
+}
+
+// A file name from a short string in the system encoding, as one UTF-8 path component. A "/" in the name
+// is a character of the name (shown as ":" in POSIX form), so a name never reaches outside its folder.
+OSErr nametoutf8(ConstStr255Param name, std::string* out) {
+    if (!name || name[0] == 0) return bdNamErr;
+    std::u16string units;
+    if (!TextDecodeToUTF16(systemencoding(), name + 1, name[0], &units)) return bdNamErr;
+    TextEncodeResult need = TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), 0, false, nullptr, 0);
+    if (need.unitsConverted != units.size()) return bdNamErr;
+    out->assign(need.bytesWritten, '\0');
+    TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), 0, false,
+                        reinterpret_cast<uint8_t*>(out->data()), out->size());
+    for (char& c : *out) {
+        if (c == 0) return bdNamErr;
+        if (c == '/') c = ':';
+    }
+    if (*out == "." || *out == "..") return bdNamErr;
+    return noErr;
+}
+
+// UTF-8 text in the system encoding (characters it lacks become '?').
+std::string utf8tosystem(const std::string& s) {
+    std::u16string units;
+    if (!TextDecodeToUTF16(kTextEncodingUTF8, reinterpret_cast<const uint8_t*>(s.data()), s.size(), &units))
+        return std::string();
+    TextEncoding enc = systemencoding();
+    TextEncodeResult need = TextEncodeFromUTF16(enc, units.data(), units.size(), '?', false, nullptr, 0);
+    std::string out(need.bytesWritten, '\0');
+    TextEncodeFromUTF16(enc, units.data(), units.size(), '?', false, reinterpret_cast<uint8_t*>(out.data()),
+                        out.size());
+    return out;
+}
+
+// The colon-separated form of a POSIX path: the components in order, separated by ":", a ":" inside a
+// component shown as "/".
+std::string colonpath(const std::string& posix) {
+    std::string out;
+    for (size_t i = (posix.size() && posix[0] == '/') ? 1 : 0; i < posix.size(); i++) {
+        char c = posix[i];
+        out += c == '/' ? ':' : c == ':' ? '/' : c;
+    }
+    return out;
+}
+
+void shortcopy(uint8_t* dst, const void* src, size_t len, size_t max) {
+    size_t n = len < max ? len : max;
+    dst[0] = uint8_t(n);
+    std::memcpy(dst + 1, src, n);
+}
+
+// A new handle holding a copy of n bytes.
+Handle bytestohand(const void* src, size_t n) {
+    Handle h = DebugNewHandle(Size(n));
+    if (h && n) std::memcpy(HandlePtr(h), src, n);
+    return h;
+}
+
+// Fills the names, the path and the URL of an open project from its file reference.
+OSErr starinitnames(ProjectContext* ctx, ConstStr255Param name) {
+    shortcopy(ctx->shortname, name + 1, name[0], 31);
+    ctx->name = bytestohand(name + 1, name[0]);
+    if (!ctx->name) return memFullErr;
+    std::string posix;
+    OSErr err = FSRefMakePath(&ctx->fsref, &posix);
+    if (err) return err;
+    std::string path = utf8tosystem(colonpath(posix));
+    shortcopy(ctx->shortpath, path.data(), path.size(), 87);
+    ctx->pathtext = bytestohand(path.data(), path.size());
+    ctx->url = nullptr;  // the Core Foundation layer makes file URLs
+    return ctx->pathtext ? noErr : memFullErr;
+}
+
+// Releases what openstar took when it fails part-way.
+void undoopen(ProjectContext* ctx) {
+    if (ctx->forkref) FSCloseFork(ctx->forkref);
+    ctx->forkref = 0;
+    if (ctx->name) DebugForgetHandle(&ctx->name);
+    if (ctx->pathtext) DebugForgetHandle(&ctx->pathtext);
+    cfKill(&ctx->url);
+}
+
+// The deleted-id chain visits `delcount` distinct issued ids (a loop would hand out a live id twice), and
+// its last entry holds an old chain head, never a value in the slot area (that would be a live id).
+int16_t starchainsound(ProjectContext* ctx) {
+    const StarHeader& h = ctx->head;
+    if (h.delcount == 0) return 0;
+    uint32_t bytes = 4 * uint32_t(h.capacity);
+    auto* table = reinterpret_cast<uint32_t*>(NewPtr(Size(bytes)));
+    auto* seen = reinterpret_cast<uint8_t*>(NewPtrClear(Size(uint32_t(h.idcount) / 8 + 1)));
+    int16_t err = (table && seen) ? 0 : memFullErr;
+    const uint32_t chunk = 1u << 20;
+    for (uint32_t at = 0; at < bytes && !err; at += chunk)
+        err = starread(ctx, kStarHeadSize + at, reinterpret_cast<uint8_t*>(table) + at,
+                       bytes - at < chunk ? bytes - at : chunk);
+    if (!err) {
+        endianswaplongs(table, h.capacity);
+        uint32_t id = uint32_t(h.delfirst);
+        for (int32_t k = 0; k < h.delcount && !err; k++) {
+            if (id >= uint32_t(h.idcount) || (seen[id / 8] & (1u << (id % 8)))) {
+                err = starBadFile;
+                break;
+            }
+            seen[id / 8] |= uint8_t(1u << (id % 8));
+            id = table[id];
+        }
+        if (!err && id >= startableend(&h)) err = starBadFile;
+    }
+    if (table) DisposePtr(reinterpret_cast<Ptr>(table));
+    if (seen) DisposePtr(reinterpret_cast<Ptr>(seen));
+    return err;
+}
+
+}  // namespace
+
+// ---- byte order, scrambling, soundness ----
+
+void starheadtofile(const StarHeader* header, uint8_t out[kStarHeadSize]) {
+    std::memcpy(out, header, kStarHeadSize);
+    endianswapstarhead(out);
+}
+
+void starheadfromfile(const uint8_t in[kStarHeadSize], StarHeader* header) {
+    uint8_t bytes[kStarHeadSize];
+    std::memcpy(bytes, in, kStarHeadSize);
+    endianswapstarhead(bytes);
+    std::memcpy(header, bytes, kStarHeadSize);
+}
+
+void dress(StarHeader* header, uint32_t key) {
+    uint32_t words[kDressWords];
+    uint8_t* p = reinterpret_cast<uint8_t*>(header) + 4;
+    std::memcpy(words, p, sizeof words);
+    dresswords(words, key);
+    std::memcpy(p, words, sizeof words);
+}
+
+int16_t starheadsound(const StarHeader* h, int64_t filesize, int64_t* tail) {
+    if (tail) *tail = 0;
+    if (h->capacity <= 0 || h->capacity % kStarPageIds != 0 || h->capacity > (INT32_MAX - 1024) / 4)
+        return starBadFile;
+    uint64_t tableend = startableend(h);
+    uint64_t end = uint64_t(h->base) + h->storesize;
+    if (h->storesize < tableend || int64_t(end) > filesize) return starBadFile;
+    if (h->idcount < 0 || h->idcount > h->capacity) return starBadFile;
+    if (h->delcount < 0 || h->delcount > h->idcount) return starBadFile;
+    if (h->delcount > 0 && (h->delfirst < 0 || h->delfirst >= h->idcount)) return starBadFile;
+    if (h->freecount < 0 || h->freecount > kStarMaxFree) return starBadFile;
+    uint64_t total = 0, prevend = 0;
+    for (int32_t i = 0; i < h->freecount; i++) {
+        const FreeBlock& b = h->freelist[i];
+        uint64_t bend = uint64_t(b.offset) + b.size;
+        if (b.size == 0 || b.offset < tableend || bend > h->storesize) return starBadFile;
+        if (i > 0 && b.offset <= prevend) return starBadFile;  // unsorted, overlapping or touching
+        prevend = bend;
+        total += b.size;
+    }
+    if (total != h->freetotal) return starBadFile;
+    if (tail) *tail = filesize - int64_t(end);
+    return 0;
+}
+
+uint32_t stardatetime() {
+    static uint32_t last = 0;
+    uint32_t now = uint32_t(std::time(nullptr)) + kMacEpochOffset;
+    if (now <= last) now = last + 1;
+    if (now == 0) now = 1;
+    last = now;
+    return now;
+}
+
+bool starstandalone() {
+    Handle s = mainglobals.settings;
+    if (!validhandle(s) || GetHandleSize(s) < 2) return false;
+    int16_t word;
+    std::memcpy(&word, HandlePtr(s), 2);
+    return word != 0;
+}
+
+StarConvertAlert setstarconvertalert(StarConvertAlert alert) {
+    StarConvertAlert old = gConvertAlert;
+    gConvertAlert = alert;
+    return old;
+}
+
+StarCloseResources setstarcloseresources(StarCloseResources hook) {
+    StarCloseResources old = gCloseResources;
+    gCloseResources = hook;
+    return old;
+}
+
+// ---- positioned I/O ----
+
+int16_t starread(ProjectContext* ctx, uint32_t offset, void* buffer, uint32_t n) {
+    return FSReadFork(ctx->forkref, fsFromStart, int64_t(ctx->head.base) + offset, n, buffer, nullptr);
+}
+
+int16_t starwrite(ProjectContext* ctx, uint32_t offset, const void* buffer, uint32_t n) {
+    return FSWriteFork(ctx->forkref, fsFromStart, int64_t(ctx->head.base) + offset, n, buffer, nullptr);
+}
+
+int16_t starwritepage(ProjectContext* ctx, IdTablePage* page) {
+    uint32_t bytes[kStarPageIds];
+    std::memcpy(bytes, page->offsets, sizeof bytes);
+    endianswaplongs(bytes, kStarPageIds);
+    int16_t err = starwrite(ctx, kStarHeadSize + 4 * uint32_t(page->firstid), bytes, kStarPageBytes);
+    if (err) return err;
+    page->dirty = 0;
+    ctx->pagewrites++;
+    return 0;
+}
+
+// ---- lifecycle ----
+
+int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
+    std::string uname;
+    OSErr err = nametoutf8(name, &uname);
+    if (err) return err;
+    FSRef ref;
+    err = FSCreateFile(vrefnum, dirid, uname.c_str(), FourCC("????"), FourCC("????"), &ref);
+    if (err) return err;
+    // Desktop file managers watch folders themselves: there is no Finder to notify.
+    int16_t fork = 0;
+    err = FSOpenFork(&ref, fsRdWrPerm, &fork);
+    if (err) return err;
+
+    StarHeader h{};
+    h.version = kStarVersion;
+    h.storesize = kStarNewSize;
+    h.capacity = kStarPageIds;
+    h.writerversion = kStarWriterVersion;
+    uint8_t bytes[kStarNewSize] = {};  // the header and the empty id table of 128 entries
+    starheadtofile(&h, bytes);
+    err = FSWriteFork(fork, fsFromStart, 0, kStarNewSize, bytes, nullptr);
+    if (!err) err = FSSetForkSize(fork, fsFromStart, kStarNewSize);
+    OSErr closed = FSCloseFork(fork);
+    return err ? err : closed;
+}
+
+int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
+    std::string uname;
+    OSErr err = nametoutf8(name, &uname);
+    if (err) return err;
+    return FSDeleteFile(vrefnum, dirid, uname.c_str());
+}
+
+// Asks the user whether an older file may be converted, and converts its header after "Proceed".
+static int16_t convertolder(const FSRef* ref, ConstStr255Param name, StarHeader* h) {
+    Str255 item;
+    GetIndString(item, 1001, 32);
+    std::string text(reinterpret_cast<const char*>(item + 1), item[0]);
+    size_t cr = text.find('\r');
+    std::string message = text.substr(0, cr);
+    std::string explanation = cr == std::string::npos ? std::string() : text.substr(cr + 1);
+    size_t at = message.find("%#s");
+    if (at != std::string::npos) message.replace(at, 3, reinterpret_cast<const char*>(name + 1), name[0]);
+    Str255 m, e;
+    shortcopy(m, message.data(), message.size(), 255);
+    shortcopy(e, explanation.data(), explanation.size(), 255);
+
+    mainglobals.modaldialog = 1;
+    int16_t button = gConvertAlert ? gConvertAlert(m, e) : 1;
+    mainglobals.modaldialog = 0;
+    if (button != 2) return verifyDeclined;
+
+    h->version = kStarVersionDressed;
+    h->stamp = stardatetime();
+    h->reserved56 = 0;
+    dress(h, h->stamp);
+    uint8_t bytes[kStarHeadSize];
+    starheadtofile(h, bytes);
+    int16_t fork = 0;
+    if (FSOpenFork(ref, fsRdWrPerm, &fork) != noErr) return verifyOldVersion;
+    OSErr err = FSWriteFork(fork, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
+    FSCloseFork(fork);
+    return err ? verifyOldVersion : verifyOK;
+}
+
+int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
+    std::string uname;
+    OSErr err = nametoutf8(name, &uname);
+    if (err) return err;
+    FSRef ref;
+    err = FSMakeFSRef(vrefnum, dirid, uname.c_str(), &ref);
+    if (err) return err;
+    int16_t fork = 0;
+    err = FSOpenFork(&ref, fsCurPerm, &fork);
+    if (err == fnfErr) return verifyNotFound;
+    if (err == opWrErr) return verifyBusy;
+    if (err || fork == 0) return verifyOpenFailed;
+    uint8_t bytes[kStarHeadSize];
+    int64_t size = 0;
+    err = FSReadFork(fork, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
+    if (!err) err = FSGetForkSize(fork, &size);
+    FSCloseFork(fork);
+    if (err) return verifyReadFailed;
+    StarHeader h;
+    starheadfromfile(bytes, &h);
+
+    if (h.version == kStarVersionMajor1) return verifyOldVersion;
+    // A header that does not describe a sound store is refused here, where a script can be told, rather
+    // than by openstar, whose failures end the program.
+    if (h.version == kStarVersion) return starheadsound(&h, size, nullptr) ? verifyReadFailed : verifyOK;
+    bool standalone = starstandalone();
+    if (standalone && (h.version == kStarVersionOld1 || h.version == kStarVersionOld3))
+        return convertolder(&ref, name, &h);
+    if (standalone && h.version == kStarVersionDressed) {
+        dress(&h, h.stamp);
+        if (h.writerversion > kStarWriterVersion) return verifyNewer;
+        return starheadsound(&h, size, nullptr) ? verifyReadFailed : verifyOK;
+    }
+    return verifyUnknownVersion;
+}
+
+int16_t verifystr(int16_t code) {
+    switch (code) {
+    case 1000: return 0;
+    case 1001:
+    case 1002: return 70;
+    case 1003: return 57;
+    case 1004: return 69;
+    case 1005: return 189;
+    case 1006: return 203;
+    case 1007: return 216;
+    case 1008:
+    case 1009:
+    case 1010: return 57;
+    default: return code;
+    }
+}
+
+int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx) {
+    std::string uname;
+    OSErr err = nametoutf8(name, &uname);
+    if (err) return err;
+    FSRef ref;
+    err = FSMakeFSRef(vrefnum, dirid, uname.c_str(), &ref);
+    if (err) return err;
+    int16_t fork = 0;
+    bool writable = true;
+    if (FSOpenFork(&ref, fsRdWrPerm, &fork) != noErr) {
+        writable = false;
+        err = FSOpenFork(&ref, fsRdPerm, &fork);
+        if (err) return err;
+    }
+
+    ctx->forkref = fork;
+    ctx->vrefnum = vrefnum;
+    ctx->dirid = dirid;
+    ctx->diskfullwarned = 0;
+    ctx->cantmodify = writable ? 0 : 1;
+    ctx->fsref = ref;
+    ctx->pagestamp = 0;
+    ctx->pagecount = 0;
+    ctx->repairedtail = 0;
+    ctx->pagereads = ctx->pagewrites = 0;
+    ctx->bytesmoved = 0;
+    err = starinitnames(ctx, name);
+
+    uint8_t bytes[kStarHeadSize];
+    if (!err) err = FSReadFork(fork, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
+    int64_t size = 0;
+    if (!err) {
+        starheadfromfile(bytes, &ctx->head);
+        if (starstandalone() && ctx->head.version == kStarVersionDressed) dress(&ctx->head, ctx->head.stamp);
+        err = FSGetForkSize(fork, &size);
+    }
+    int64_t tail = 0;
+    if (!err) err = starheadsound(&ctx->head, size, &tail);
+    if (!err) err = starchainsound(ctx);
+    FileInfo info{};
+    if (!err) err = FSGetFinderInfo(&ref, &info);
+    // Records appended after the last flush lie past the store's end: nothing refers to them, so the
+    // tail is cut and the project opens as it was flushed.
+    if (!err && tail > 0 && writable)
+        err = FSSetForkSize(fork, fsFromStart, int64_t(ctx->head.base) + ctx->head.storesize);
+    if (err) {
+        undoopen(ctx);
+        return err;
+    }
+    ctx->repairedtail = tail > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(tail);
+    ctx->appfile = info.fileType == FourCC("APPL") ? 1 : 0;
+    return 0;
+}
+
+int16_t flushstar(ProjectContext* ctx) {
+    if (!ctx->headchanged) return 0;
+    for (int i = 0; i < ctx->pagecount; i++) {
+        if (!ctx->pages[i].dirty) continue;
+        int16_t err = starwritepage(ctx, &ctx->pages[i]);
+        if (err) return err;
+    }
+    ctx->head.writerversion = kStarWriterVersion;
+    StarHeader copy = ctx->head;
+    if (copy.version == kStarVersionDressed) {
+        if (copy.stamp == 0) copy.stamp = stardatetime();  // the header in memory keeps 0
+        dress(&copy, copy.stamp);
+    }
+    uint8_t bytes[kStarHeadSize];
+    starheadtofile(&copy, bytes);
+    // The header lives at file offset 0 whatever base is.
+    OSErr err = FSWriteFork(ctx->forkref, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
+    if (!err) err = FSFlushFork(ctx->forkref);
+    // The flag is cleared only when everything reached the disk, so a failed flush is tried again.
+    if (!err) ctx->headchanged = 0;
+    return err;
+}
+
+int16_t closestar(ProjectContext* ctx) {
+    if (ctx->resref && !mainglobals.windowrebuild) {
+        if (gCloseResources) gCloseResources(ctx);
+        ctx->resref = 0;
+    }
+    OSErr err = FSCloseFork(ctx->forkref);
+    if (ctx->name) DebugForgetHandle(&ctx->name);
+    if (ctx->pathtext) DebugForgetHandle(&ctx->pathtext);
+    cfKill(&ctx->url);
+    ctx->forkref = 0;
+    return err;
+}

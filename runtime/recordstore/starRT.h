@@ -1,0 +1,193 @@
+// The project store: one project file as a store of numbered records.
+//
+// File layout (all numbers big-endian; every position but the header's is counted from `base`):
+//   0                      1024-byte StarHeader (always at file offset 0)
+//   base + 1024            id table: capacity x 32-bit entries, read and written in pages of 128
+//   base + 1024 + 4 x cap  record slots and free blocks, in any order, up to base + store size
+// A slot is a 12-byte StarDirEntry, the record's data and zero filler up to a multiple of 64. The free
+// stretches between slots are listed in the header (at most 64, sorted, never touching). A live id's
+// table entry holds its slot's offset; a deleted id's entry holds the next id of the deleted-id chain.
+//
+// starRT.cpp holds the file level (create, verify, open, flush, close, header scrambling);
+// starRT_records.cpp the record level (id lookup through a four-page LRU, get/add/save/delete, the free
+// list, table growth and compaction). Record operations change only the header and pages in memory
+// besides the records they write; the caller sets `headchanged` and calls flushstar.
+#pragma once
+#include "platform/files/Files.h"
+#include "platform/memory/Memory.h"
+
+#include <cstddef>
+
+// Header versions.
+inline constexpr int32_t kStarVersion = 0x20006;         // current format, plain header
+inline constexpr int32_t kStarVersionDressed = 0x20008;  // current format, scrambled header
+inline constexpr int32_t kStarVersionOld1 = 0x20001;     // older versions: only the header is converted
+inline constexpr int32_t kStarVersionOld3 = 0x20003;
+inline constexpr int32_t kStarVersionMajor1 = 0x10000;
+inline constexpr int32_t kStarWriterVersion = 0x35000;   // the store format level this program writes
+
+inline constexpr uint32_t kStarHeadSize = 1024;
+inline constexpr uint32_t kStarNewSize = 1536;
+inline constexpr int32_t kStarPageIds = 128;
+inline constexpr uint32_t kStarPageBytes = 512;
+inline constexpr int32_t kStarMaxFree = 64;
+inline constexpr int32_t kStarPages = 4;
+inline constexpr uint32_t kStarDirSize = 12;
+inline constexpr uint32_t kStarNameBytes = 260;
+
+// Project flags (header word 44).
+inline constexpr uint32_t kStarDontIndexFields = 2;
+inline constexpr uint32_t kStarDontIndexScripts = 4;
+
+// The store's codes.
+inline constexpr int16_t starBadId = 100;   // an id that is not valid, or whose slot holds another id
+inline constexpr int16_t starBadFile = 101; // a file whose end or header does not match its store
+inline constexpr int16_t starBadKind = 105; // a record of no known kind (from the record converter)
+
+// The file-check codes of verifystar.
+inline constexpr int16_t verifyOK = 1000;
+inline constexpr int16_t verifyNotFound = 1001;
+inline constexpr int16_t verifyBusy = 1002;
+inline constexpr int16_t verifyUnknownVersion = 1003;
+inline constexpr int16_t verifyOldVersion = 1004;
+inline constexpr int16_t verifyNewer = 1005;
+inline constexpr int16_t verifyDeclined = 1008;
+inline constexpr int16_t verifyOpenFailed = 1009;
+inline constexpr int16_t verifyReadFailed = 1010;
+
+struct FreeBlock {
+    uint32_t offset;  // from base
+    uint32_t size;
+};
+static_assert(sizeof(FreeBlock) == 8);
+
+struct StarDirEntry {
+    int32_t id;
+    uint32_t datasize;
+    uint32_t slotsize;  // a multiple of 64, the 12 header bytes included
+};
+static_assert(sizeof(StarDirEntry) == 12);
+
+// The header in host order (on disk: big-endian, words 4 to 48 scrambled in a version-0x20008 file).
+struct StarHeader {
+    int32_t version;         // 0
+    uint32_t storesize;      // 4: bytes from base, the header included
+    uint32_t freetotal;      // 8: sum of the free-list sizes (property freeSize)
+    int32_t freecount;       // 12: entries of the free list in use, 0..64
+    int32_t capacity;        // 16: id-table capacity in ids, a multiple of 128
+    int32_t idcount;         // 20: ids issued
+    int32_t delcount;        // 24: ids on the deleted-id chain
+    int32_t delfirst;        // 28: first id of the chain
+    uint32_t base;           // 32: file offset of the store
+    int32_t reserved36;
+    int32_t reserved40;
+    uint32_t flags;          // 44: kStarDontIndexFields, kStarDontIndexScripts
+    int32_t writerversion;   // 48
+    uint32_t stamp;          // 52: the scrambling key; a date-time in seconds
+    int32_t reserved56;
+    int32_t reserved60;
+    uint8_t reserved64[448];
+    FreeBlock freelist[kStarMaxFree];  // 512
+};
+static_assert(sizeof(StarHeader) == 1024);
+static_assert(offsetof(StarHeader, stamp) == 52 && offsetof(StarHeader, freelist) == 512);
+
+struct IdTablePage {
+    int32_t firstid;   // a multiple of 128
+    uint32_t stamp;    // last use, a value of the page stamp counter
+    int16_t dirty;
+    uint32_t offsets[kStarPageIds];  // host order
+};
+
+// The state of one open project file. Callers allocate it zero-filled and free it.
+struct ProjectContext {
+    int16_t headchanged;     // the header or id table must be written by the next flushstar
+    int16_t vrefnum;         // volume of the file
+    int16_t forkref;         // open data fork, 0 when closed
+    int16_t resref;          // open resource fork, 0 when not open
+    int16_t diskfullwarned;  // the disk-full warning was shown
+    int16_t cantmodify;      // opened read-only, or the project property cantModify was set
+    uint8_t shortname[32];   // the file name, a short string of at most 31 bytes
+    uint8_t shortpath[88];   // the first at most 87 bytes of the path text
+    Handle name;             // the file name (system text encoding)
+    Handle pathtext;         // the file's path in colon-separated form
+    FSRef fsref;
+    const void* url;         // the file's URL reference, released at close
+    StarHeader head;         // host order, plain
+    uint32_t pagestamp;      // counts id-table page uses
+    int16_t pagecount;       // pages loaded, 0..4
+    IdTablePage pages[kStarPages];
+    int32_t vircount;        // entries of the record cache
+    Handle vircache;         // the record cache's table
+    int32_t xcount;          // entries of the externals table
+    Handle xtable;           // the project's externals table
+    ProjectContext* next;    // the open-project list
+    int16_t appfile;         // the file's type is 'APPL'
+    int32_t dirid;           // folder of the file
+    int32_t loadedxcount;    // owned by the external code host
+    Handle loadedx;
+    // Bookkeeping of this program.
+    uint32_t repairedtail;   // bytes past the store's end that openstar cut off (0: no repair)
+    uint32_t pagereads;      // id-table page reads and writes since open
+    uint32_t pagewrites;
+    uint64_t bytesmoved;     // bytes copied by filemove since open
+};
+
+// ---- file level ----
+int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
+int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
+// A code 1000 to 1010 or a file-system error; may convert an older header after asking the user.
+int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
+// The script error a verifystar code stands for.
+int16_t verifystr(int16_t code);
+// Opens the file into a zero-filled context. A file longer than its store (records appended after the
+// last flush) is opened with the tail cut off (left alone when read-only) and `repairedtail` set.
+int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
+// Writes the dirty id-table pages and the header when `headchanged` is set.
+int16_t flushstar(ProjectContext* ctx);
+// Closes the resource and data forks and releases the names; does not flush or free the context.
+int16_t closestar(ProjectContext* ctx);
+// Scrambles or unscrambles a host-order header in place (words 4 to 48 with the key).
+void dress(StarHeader* header, uint32_t key);
+
+// Header in file order from host order and back.
+void starheadtofile(const StarHeader* header, uint8_t out[kStarHeadSize]);
+void starheadfromfile(const uint8_t in[kStarHeadSize], StarHeader* header);
+// 0 when the header describes a sound store in a file of `filesize` bytes (a file longer than the store
+// counts as sound; *tail, when given, gets the extra bytes), else starBadFile.
+int16_t starheadsound(const StarHeader* header, int64_t filesize, int64_t* tail);
+// The current date-time in seconds since 1904; never the same value twice in one run.
+uint32_t stardatetime();
+// The runtime is a standalone application (the settings record's first word is not 0).
+bool starstandalone();
+
+// The conversion alert: shows the message and explanation with the buttons "Cancel" (1, default) and
+// "Proceed" (2) and answers the button. The dialog subsystem installs it; without one the answer is 1.
+using StarConvertAlert = int16_t (*)(ConstStr255Param message, ConstStr255Param explanation);
+StarConvertAlert setstarconvertalert(StarConvertAlert alert);
+// Closing a project's resource fork (fonts, the font menu): installed by the file layer that opens it.
+using StarCloseResources = void (*)(ProjectContext* ctx);
+StarCloseResources setstarcloseresources(StarCloseResources hook);
+
+// ---- record level ----
+int16_t idtoffset(ProjectContext* ctx, int32_t id, uint32_t* offset);
+int16_t newoffset(ProjectContext* ctx, int32_t id, uint32_t offset);
+// With a handle: the record's data in host order. Without (nil): only tests the id.
+int16_t getstar(ProjectContext* ctx, int32_t id, Handle h);
+int16_t sizestar(ProjectContext* ctx, int32_t id, uint32_t* size);
+// The last bytes of the record's data, right-aligned in a 260-byte buffer.
+int16_t namestar(ProjectContext* ctx, int32_t id, uint8_t* buffer);
+// Stores the handle's data (file order) as a new record.
+int16_t addstar(ProjectContext* ctx, int32_t* id, Handle h);
+// Replaces the record's data with the handle's (host order; converted to file order in place).
+int16_t savestar(ProjectContext* ctx, int32_t id, Handle h);
+int16_t delstar(ProjectContext* ctx, int32_t id);
+int16_t growfree(ProjectContext* ctx);
+int16_t filemove(ProjectContext* ctx, uint32_t from, uint32_t to, uint32_t length);
+int16_t compactstar(ProjectContext* ctx);
+int16_t totalstar(ProjectContext* ctx, int32_t n, uint32_t* bytes);
+
+// The slot size for a data size: the smallest multiple of 64 that holds the record header and the data.
+constexpr uint32_t starslotsize(uint32_t datasize) { return (datasize + 75) & ~uint32_t(63); }
+// The end of the id table (from base).
+inline uint32_t startableend(const StarHeader* h) { return kStarHeadSize + 4 * uint32_t(h->capacity); }

@@ -1,0 +1,493 @@
+// The project store, record level: the id table through a four-page LRU cache, reading, adding,
+// rewriting and deleting records, the free list (best fit, merging, making room for one more entry),
+// growth of the id table, compaction and the space estimate.
+//
+// Every slot header read from the file is checked before it is trusted: a slot must lie in the slot
+// area, name the id that led to it and fit the store, so a damaged table or a deleted id's chain link
+// answers 100 instead of handing out header or id-table bytes as a record. Walks over the store
+// (growth, growfree, compaction, totalstar) stop with 100 at a slot that does not tile the store.
+#include "runtime/recordstore/starRT.h"
+
+#include "runtime/recordstore/endianswapMP_store.h"
+#include "runtime/recordstore/endianswapackedMP.h"
+#include "runtime/recordstore/starRT_io.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kMoveChunk = 8u << 20;  // the largest move buffer filemove and the run mover take
+constexpr uint32_t kMinChunk = 4096;
+
+// ---- free list in the header copy ----
+
+void removefree(StarHeader& h, int32_t i) {
+    std::memmove(&h.freelist[i], &h.freelist[i + 1], size_t(h.freecount - i - 1) * sizeof(FreeBlock));
+    h.freecount--;
+    h.freelist[h.freecount] = FreeBlock{0, 0};
+}
+
+// Joins neighbours that touch. (An overlap, which only a damaged store can show, joins to the union.)
+void mergepass(StarHeader& h) {
+    int32_t i = 0;
+    while (i < h.freecount - 1) {
+        FreeBlock& a = h.freelist[i];
+        const FreeBlock& b = h.freelist[i + 1];
+        uint64_t aend = uint64_t(a.offset) + a.size;
+        if (aend >= b.offset) {
+            uint64_t bend = uint64_t(b.offset) + b.size;
+            uint64_t end = aend > bend ? aend : bend;
+            uint32_t merged = uint32_t(end - a.offset);
+            h.freetotal = h.freetotal - a.size - b.size + merged;
+            a.size = merged;
+            removefree(h, i + 1);
+        } else {
+            i++;
+        }
+    }
+}
+
+int16_t insertfree(StarHeader& h, uint32_t offset, uint32_t size) {
+    if (h.freecount >= kStarMaxFree) return starBadFile;  // growfree always makes room first
+    int32_t i = 0;
+    while (i < h.freecount && h.freelist[i].offset <= offset) i++;
+    std::memmove(&h.freelist[i + 1], &h.freelist[i], size_t(h.freecount - i) * sizeof(FreeBlock));
+    h.freelist[i] = FreeBlock{offset, size};
+    h.freecount++;
+    h.freetotal += size;
+    mergepass(h);
+    return 0;
+}
+
+// Best fit: the smallest free block that holds s bytes (the first of equal ones), else the store's end.
+int16_t placeslot(StarHeader& h, uint32_t s, uint32_t* offset) {
+    int32_t best = -1;
+    for (int32_t i = 0; i < h.freecount; i++)
+        if (h.freelist[i].size >= s && (best < 0 || h.freelist[i].size < h.freelist[best].size)) best = i;
+    if (best >= 0) {
+        FreeBlock& b = h.freelist[best];
+        *offset = b.offset;
+        h.freetotal -= s;
+        if (b.size > s) {
+            b.offset += s;
+            b.size -= s;
+        } else {
+            removefree(h, best);
+        }
+        return 0;
+    }
+    if (uint64_t(h.storesize) + s > UINT32_MAX) return dskFulErr;  // the store's positions are 32-bit
+    *offset = h.storesize;
+    h.storesize += s;
+    return 0;
+}
+
+// ---- slots ----
+
+int16_t readdir(ProjectContext* ctx, uint32_t offset, StarDirEntry* d) {
+    uint8_t b[kStarDirSize];
+    int16_t err = starread(ctx, offset, b, kStarDirSize);
+    if (err) return err;
+    endianswapstardir(b);
+    std::memcpy(d, b, kStarDirSize);
+    return 0;
+}
+
+// The header's fields are consistent and the slot lies inside [offset, limit).
+bool slotfits(const StarHeader& h, uint64_t offset, const StarDirEntry& d, uint64_t limit) {
+    return d.id >= 0 && d.id < h.idcount && d.slotsize >= kStarDirSize && d.datasize <= d.slotsize - kStarDirSize &&
+           d.datasize <= uint32_t(INT32_MAX) && offset + d.slotsize <= limit;
+}
+
+// The slot of a live id: its offset lies in the slot area, its header names the id, it fits the store.
+int16_t findslot(ProjectContext* ctx, int32_t id, uint32_t* offset, StarDirEntry* d) {
+    int16_t err = idtoffset(ctx, id, offset);
+    if (err) return err;
+    const StarHeader& h = ctx->head;
+    if (*offset < startableend(&h) || uint64_t(*offset) + kStarDirSize > h.storesize) return starBadId;
+    err = readdir(ctx, *offset, d);
+    if (err) return err;
+    if (d->id != id || !slotfits(h, *offset, *d, h.storesize)) return starBadId;
+    return 0;
+}
+
+// Writes a whole slot: its header, the data and zero filler up to the slot size.
+int16_t writeslot(ProjectContext* ctx, uint32_t offset, int32_t id, const uint8_t* data, uint32_t n, uint32_t s) {
+    StarDirEntry d{id, n, s};
+    uint8_t small[4096];
+    if (s <= sizeof small) {
+        std::memcpy(small, &d, kStarDirSize);
+        endianswapstardir(small);
+        if (n) std::memcpy(small + kStarDirSize, data, n);
+        std::memset(small + kStarDirSize + n, 0, s - kStarDirSize - n);
+        return starwrite(ctx, offset, small, s);
+    }
+    std::memcpy(small, &d, kStarDirSize);
+    endianswapstardir(small);
+    int16_t err = starwrite(ctx, offset, small, kStarDirSize);
+    if (!err) err = starwrite(ctx, offset + kStarDirSize, data, n);
+    uint32_t filler = s - kStarDirSize - n;  // below 64
+    std::memset(small, 0, filler);
+    if (!err && filler) err = starwrite(ctx, offset + kStarDirSize + n, small, filler);
+    return err;
+}
+
+// A move buffer of at most `want` bytes (fewer when memory is short); nullptr when none can be had.
+Ptr movebuffer(uint32_t want, uint32_t* got) {
+    uint32_t n = want < kMoveChunk ? want : kMoveChunk;
+    for (;;) {
+        Ptr p = NewPtr(Size(n));
+        if (p) {
+            *got = n;
+            return p;
+        }
+        if (n <= kMinChunk) return nullptr;
+        n /= 2;
+    }
+}
+
+// Moves the slots that tile [start, end) down to dest, keeping their order, and points their ids at the
+// new places. The run is copied in large chunks; the slot headers are read from the chunk itself.
+int16_t moverun(ProjectContext* ctx, uint32_t start, uint32_t end, uint32_t dest) {
+    if (start >= end) return 0;
+    const StarHeader& h = ctx->head;
+    uint32_t len = end - start, delta = start - dest;
+    uint32_t chunk = 0;
+    Ptr buf = movebuffer(len, &chunk);
+    if (!buf) return memFullErr;
+    // Room for the (id, old offset) pairs of one chunk: a slot takes at least 12 bytes.
+    uint32_t maxpending = chunk / kStarDirSize + 2;
+    auto* pending = static_cast<uint32_t*>(static_cast<void*>(NewPtr(Size(maxpending * 8))));
+    if (!pending) {
+        DisposePtr(buf);
+        return memFullErr;
+    }
+    int16_t err = 0;
+    uint64_t next = start;  // the next slot header
+    for (uint32_t at = 0; at < len && !err;) {
+        uint32_t n = len - at < chunk ? len - at : chunk;
+        err = starread(ctx, start + at, buf, n);
+        if (err) break;
+        uint64_t chunkend = uint64_t(start) + at + n;
+        uint32_t count = 0;
+        while (next < chunkend) {
+            StarDirEntry d;
+            if (next + kStarDirSize <= chunkend) {
+                std::memcpy(&d, buf + (next - start - at), kStarDirSize);
+                endianswapstardir(&d);
+            } else if ((err = readdir(ctx, uint32_t(next), &d))) {
+                break;
+            }
+            if (!slotfits(h, next, d, end) || count >= maxpending) {
+                err = starBadId;
+                break;
+            }
+            pending[2 * count] = uint32_t(d.id);
+            pending[2 * count + 1] = uint32_t(next);
+            count++;
+            next += d.slotsize;
+        }
+        if (err) break;
+        err = starwrite(ctx, dest + at, buf, n);
+        if (err) break;
+        // Every id must have pointed at its slot here; one that did not is a stray copy, reported as 100
+        // once the others have their new offsets.
+        for (uint32_t i = 0; i < count; i++) {
+            uint32_t old;
+            int16_t e = idtoffset(ctx, int32_t(pending[2 * i]), &old);
+            if (!e && old != pending[2 * i + 1]) e = starBadId;
+            if (!e) e = newoffset(ctx, int32_t(pending[2 * i]), pending[2 * i + 1] - delta);
+            if (e && !err) err = e;
+        }
+        at += n;
+    }
+    DisposePtr(reinterpret_cast<Ptr>(pending));
+    DisposePtr(buf);
+    if (!err) ctx->bytesmoved += len;
+    return err;
+}
+
+// Makes the 512 bytes after the id table free by moving the slots there, and grows the table by 128.
+int16_t growtable(ProjectContext* ctx) {
+    StarHeader& h = ctx->head;
+    uint32_t tableend = startableend(&h);
+    uint64_t pos = tableend;
+    uint32_t cleared = 0;
+    while (cleared < kStarPageBytes) {
+        if (pos >= h.storesize) return starBadId;  // no slots where the table must grow: damaged counts
+        if (h.freecount == 0 || h.freelist[0].offset > pos) {
+            StarDirEntry d;
+            int16_t err = readdir(ctx, uint32_t(pos), &d);
+            if (err) return err;
+            uint64_t limit = h.freecount ? h.freelist[0].offset : h.storesize;
+            uint32_t at;
+            if (!slotfits(h, pos, d, limit)) return starBadId;
+            if ((err = idtoffset(ctx, d.id, &at))) return err;
+            if (at != pos) return starBadId;
+            uint32_t dest;
+            if ((err = placeslot(h, d.slotsize, &dest))) return err;
+            if ((err = newoffset(ctx, d.id, dest))) return err;
+            if ((err = filemove(ctx, uint32_t(pos), dest, d.slotsize))) return err;
+            pos += d.slotsize;
+            cleared += d.slotsize;
+        } else if (h.freelist[0].offset == pos) {
+            uint32_t size = h.freelist[0].size;
+            h.freetotal -= size;
+            removefree(h, 0);
+            pos += size;
+            cleared += size;
+        } else {
+            return starBadId;  // a free block that starts inside a slot
+        }
+    }
+    h.capacity += kStarPageIds;
+    if (cleared > kStarPageBytes) return insertfree(h, tableend + kStarPageBytes, cleared - kStarPageBytes);
+    return 0;
+}
+
+// The page of the id table that holds `id`, loaded (replacing the least recently used) when missing.
+int16_t pagewalk(ProjectContext* ctx, int32_t id, bool setting, IdTablePage** out) {
+    if (id < 0 || id >= ctx->head.idcount) return starBadId;
+    int32_t first = id & ~(kStarPageIds - 1);
+    int victim = 0;
+    for (int i = 0; i < ctx->pagecount; i++) {
+        IdTablePage& p = ctx->pages[i];
+        if (p.firstid == first) {
+            p.stamp = ctx->pagestamp++;
+            *out = &p;
+            return 0;
+        }
+        if (p.stamp < ctx->pages[victim].stamp) victim = i;
+    }
+    int slot = ctx->pagecount < kStarPages ? ctx->pagecount : victim;
+    int16_t err;
+    if (slot == victim && ctx->pagecount == kStarPages && ctx->pages[slot].dirty) {
+        if ((err = starwritepage(ctx, &ctx->pages[slot]))) return err;
+    }
+    // Read into a scratch page first: a failed read leaves the cache as it was.
+    uint32_t offsets[kStarPageIds];
+    if ((err = starread(ctx, kStarHeadSize + 4 * uint32_t(first), offsets, kStarPageBytes))) return err;
+    endianswaplongs(offsets, kStarPageIds);
+    ctx->pagereads++;
+    IdTablePage& p = ctx->pages[slot];
+    p.firstid = first;
+    p.stamp = ctx->pagestamp++;
+    p.dirty = setting ? 1 : 0;
+    std::memcpy(p.offsets, offsets, sizeof offsets);
+    if (slot == ctx->pagecount) ctx->pagecount++;
+    *out = &p;
+    return 0;
+}
+
+}  // namespace
+
+// ---- id lookup ----
+
+int16_t idtoffset(ProjectContext* ctx, int32_t id, uint32_t* offset) {
+    IdTablePage* p;
+    int16_t err = pagewalk(ctx, id, false, &p);
+    if (err) return err;
+    *offset = p->offsets[id - p->firstid];
+    return 0;
+}
+
+int16_t newoffset(ProjectContext* ctx, int32_t id, uint32_t offset) {
+    IdTablePage* p;
+    int16_t err = pagewalk(ctx, id, true, &p);
+    if (err) return err;
+    p->offsets[id - p->firstid] = offset;
+    p->dirty = 1;
+    return 0;
+}
+
+// ---- reading ----
+
+int16_t getstar(ProjectContext* ctx, int32_t id, Handle h) {
+    uint32_t offset;
+    StarDirEntry d;
+    int16_t err = findslot(ctx, id, &offset, &d);
+    if (err || !validhandle(h)) return err;
+    if ((err = DebugSetHandleSize(h, Size(d.datasize)))) return err;
+    if (d.datasize) err = starread(ctx, offset + kStarDirSize, HandlePtr(h), d.datasize);
+    if (!err && d.datasize >= 2) err = endianswapackedstar(h, 0);
+    return err;
+}
+
+int16_t sizestar(ProjectContext* ctx, int32_t id, uint32_t* size) {
+    uint32_t offset;
+    StarDirEntry d;
+    int16_t err = findslot(ctx, id, &offset, &d);
+    if (!err) *size = d.datasize;
+    return err;
+}
+
+int16_t namestar(ProjectContext* ctx, int32_t id, uint8_t* buffer) {
+    uint32_t offset;
+    StarDirEntry d;
+    int16_t err = findslot(ctx, id, &offset, &d);
+    if (err) return err;
+    if (d.datasize < kStarNameBytes)
+        return d.datasize ? starread(ctx, offset + kStarDirSize, buffer + kStarNameBytes - d.datasize, d.datasize) : 0;
+    return starread(ctx, offset + kStarDirSize + d.datasize - kStarNameBytes, buffer, kStarNameBytes);
+}
+
+// ---- writing ----
+
+int16_t addstar(ProjectContext* ctx, int32_t* id, Handle h) {
+    if (!validhandle(h)) return 0;
+    int16_t err = growfree(ctx);
+    if (err) return err;
+    StarHeader& head = ctx->head;
+    int32_t newid;
+    if (head.delcount > 0) {
+        uint32_t link;
+        if ((err = idtoffset(ctx, head.delfirst, &link))) return err;
+        if (head.delcount > 1 && link >= uint32_t(head.idcount)) return starBadId;
+        newid = head.delfirst;
+        head.delcount--;
+        head.delfirst = int32_t(link);
+    } else {
+        if (head.idcount >= head.capacity && (err = growtable(ctx))) return err;
+        newid = head.idcount++;
+    }
+    uint32_t n = uint32_t(GetHandleSize(h));
+    uint32_t s = starslotsize(n), offset;
+    if ((err = placeslot(head, s, &offset))) return err;
+    if ((err = writeslot(ctx, offset, newid, HandlePtr(h), n, s))) return err;
+    if ((err = newoffset(ctx, newid, offset))) return err;
+    *id = newid;
+    return 0;
+}
+
+int16_t savestar(ProjectContext* ctx, int32_t id, Handle h) {
+    if (!validhandle(h)) return 0;
+    int16_t err = growfree(ctx);
+    if (err) return err;
+    uint32_t offset;
+    StarDirEntry d;
+    if ((err = findslot(ctx, id, &offset, &d))) return err;
+    uint32_t n = uint32_t(GetHandleSize(h));
+    // Converted before anything changes, so a record of no known kind leaves the store as it was.
+    if (n >= 2 && (err = endianswapackedstar(h, 1))) return err;
+    if (n == d.datasize) return starwrite(ctx, offset + kStarDirSize, HandlePtr(h), n);
+    StarHeader& head = ctx->head;
+    if ((err = insertfree(head, offset, d.slotsize))) return err;
+    uint32_t s = starslotsize(n), dest;
+    if ((err = placeslot(head, s, &dest))) return err;
+    if ((err = writeslot(ctx, dest, id, HandlePtr(h), n, s))) return err;
+    return newoffset(ctx, id, dest);
+}
+
+int16_t delstar(ProjectContext* ctx, int32_t id) {
+    int16_t err = growfree(ctx);
+    if (err) return err;
+    uint32_t offset;
+    StarDirEntry d;
+    if ((err = findslot(ctx, id, &offset, &d))) return err;
+    StarHeader& head = ctx->head;
+    // The chain's last link has no meaning; a value that could pass for a slot offset is never stored.
+    uint32_t link = head.delfirst >= 0 && head.delfirst < head.idcount ? uint32_t(head.delfirst) : 0;
+    if ((err = newoffset(ctx, id, link))) return err;
+    head.delcount++;
+    head.delfirst = id;
+    return insertfree(head, offset, d.slotsize);
+}
+
+// ---- free list room, moves, compaction ----
+
+int16_t growfree(ProjectContext* ctx) {
+    StarHeader& h = ctx->head;
+    if (h.freecount < kStarMaxFree) return 0;
+    // The narrowest gap between neighbouring blocks (the first of equal ones).
+    int32_t gap = 0;
+    uint64_t narrowest = UINT64_MAX;
+    for (int32_t i = 0; i < kStarMaxFree - 1; i++) {
+        uint64_t width = uint64_t(h.freelist[i + 1].offset) - (uint64_t(h.freelist[i].offset) + h.freelist[i].size);
+        if (width < narrowest) {
+            narrowest = width;
+            gap = i;
+        }
+    }
+    FreeBlock& a = h.freelist[gap];
+    FreeBlock& b = h.freelist[gap + 1];
+    int16_t err = moverun(ctx, a.offset + a.size, b.offset, a.offset);
+    if (err) return err;
+    b.offset -= a.size;
+    b.size += a.size;
+    removefree(h, gap);
+    return 0;
+}
+
+int16_t filemove(ProjectContext* ctx, uint32_t from, uint32_t to, uint32_t length) {
+    if (length == 0) return 0;
+    uint32_t chunk = 0;
+    Ptr buf = movebuffer(length, &chunk);
+    if (!buf) return memFullErr;
+    int16_t err = 0;
+    // Start to end: a move to a lower offset stays correct when the stretches overlap.
+    for (uint32_t done = 0; done < length && !err; done += chunk) {
+        uint32_t n = length - done < chunk ? length - done : chunk;
+        err = starread(ctx, from + done, buf, n);
+        if (!err) err = starwrite(ctx, to + done, buf, n);
+    }
+    DisposePtr(buf);
+    if (!err) ctx->bytesmoved += length;
+    return err;
+}
+
+int16_t compactstar(ProjectContext* ctx) {
+    StarHeader& h = ctx->head;
+    while (h.freecount > 0) {
+        FreeBlock& first = h.freelist[0];
+        uint64_t firstend = uint64_t(first.offset) + first.size;
+        if (firstend >= h.storesize) {
+            // The block reaches the store's end: cut it off.
+            h.storesize = first.offset;
+            h.freetotal -= first.size;
+            int16_t err = FSSetForkSize(ctx->forkref, fsFromStart, int64_t(h.base) + h.storesize);
+            if (err) return err;
+            removefree(h, 0);
+            continue;
+        }
+        // Slide the slots between the first block and the next (or the store's end) down into it; the
+        // block travels up and joins its neighbour.
+        uint32_t runend = h.freecount > 1 ? h.freelist[1].offset : h.storesize;
+        if (runend <= firstend) return starBadFile;  // blocks that touch or overlap: never left by merging
+        int16_t err = moverun(ctx, uint32_t(firstend), runend, first.offset);
+        if (err) return err;
+        first.offset += runend - uint32_t(firstend);
+        mergepass(h);
+    }
+    return 0;
+}
+
+int16_t totalstar(ProjectContext* ctx, int32_t n, uint32_t* bytes) {
+    *bytes = 0;
+    const StarHeader& h = ctx->head;
+    int64_t missing = int64_t(n) + h.idcount - h.capacity - h.delcount;
+    if (missing <= 0) return 0;
+    uint64_t pos = startableend(&h), answer = 0;
+    for (;;) {
+        if (pos >= h.storesize) {
+            answer += 500000;
+            break;
+        }
+        uint32_t size = 0;
+        for (int32_t i = 0; i < h.freecount; i++)
+            if (h.freelist[i].offset == pos) size = h.freelist[i].size;
+        if (size == 0) {
+            StarDirEntry d;
+            int16_t err = readdir(ctx, uint32_t(pos), &d);
+            if (err) return err;
+            if (d.slotsize < kStarDirSize || pos + d.slotsize > h.storesize) return starBadId;
+            size = d.slotsize;
+        }
+        answer += size;
+        missing -= size / 4;
+        if (missing <= 0) break;
+        pos += size;
+    }
+    *bytes = answer > UINT32_MAX ? UINT32_MAX : uint32_t(answer);
+    return 0;
+}

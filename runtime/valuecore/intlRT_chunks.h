@@ -1,0 +1,102 @@
+// Counting and locating the chunks of a text (lines, items, words, characters) in both text modes,
+// character positions of two-byte text, and the keystroke message texts.
+//
+// Text mode: the two-byte rules apply when the two-byte flag and the system script code of mainglobals
+// are both non-zero. A byte starts a two-byte character when the system script's lead-byte test says
+// so; the character is that byte and the next. Lines, items and words never consult character
+// boundaries: they compare each byte position with the delimiter, so a one-byte delimiter equal to the
+// second byte of a two-byte character splits it.
+//
+// Delimiters are the 16-bit values of mainglobals. A value above 255 is a two-byte character whose first
+// byte is the high byte and second byte the low byte; it matches where both stand in that order and the
+// match takes two bytes.
+//
+// Ranges are byte offsets into a text: start inclusive, end exclusive. The cell entry points read the
+// cell's text in place and clamp the range to it. Locating sets mainglobals.delcount (0 on every call;
+// lines and items: 1 when the chunk ends at its delimiter, -1 when it runs to the range's end; words: the
+// number of word delimiters that follow directly) and, for a line or item beyond the range, addcount
+// (the number of delimiters missing before it). Main thread only.
+#pragma once
+#include "runtime/valuecore/fred.h"
+
+#include <cstdint>
+
+inline constexpr int16_t kChunkLine = 8001;
+inline constexpr int16_t kChunkItem = 8002;
+inline constexpr int16_t kChunkWord = 8003;
+inline constexpr int16_t kChunkChar = 8004;
+
+// True when the two-byte rules apply.
+bool twobytemode();
+// True when the byte starts a two-byte character of the system script (false in one-byte mode).
+bool intlleadbyte(uint8_t byte);
+
+// ---- over bytes ----
+// The number of chunks of the type in text[start, end); `twobyte` chooses the character rule.
+int32_t scancountchar(const uint8_t* text, int32_t start, int32_t end, int16_t type, bool twobyte);
+// Narrows [*start, *end) of text to chunks first to last and sets delcount and addcount. first 0 (or
+// below) gives the empty chunk at the start. A word, line or item range whose last is below its first
+// runs from the first chunk to the range's end; a character range of that kind is the first character.
+void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end,
+                   int16_t type, bool twobyte);
+// The first word of text[0, len): *start and *end bound it (the closing quote of a quoted word is part
+// of it); answers 1 when a word was found, else 0 with *end = len.
+int16_t scanoneword(const uint8_t* text, int32_t len, int32_t* end, int32_t* start);
+
+// Delimiter walks shared with the searches. The number of matches of the delimiter that start in
+// text[start, end); and the offset just after its n-th match in text[0, len) (0 for n = 0), or -1 when
+// the text holds fewer.
+int32_t countdelimiters(const uint8_t* text, int32_t start, int32_t end, uint16_t delimiter);
+int32_t afterdelimiters(const uint8_t* text, int32_t len, uint16_t delimiter, int32_t n);
+// The byte length of the character at text[p] (two-byte mode and a lead byte: 2, else 1).
+int32_t intlcharsize(const uint8_t* text, int32_t p);
+
+// ---- over cells ----
+int32_t countchar(fred* cell, int32_t start, int32_t end, int16_t type);
+int32_t intlcountchar(fred* cell, int32_t start, int32_t end, int16_t type);
+void chunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type);
+void intlchunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type);
+int16_t oneword(const uint8_t* text, int32_t len, int32_t* end, int32_t* start);
+
+// The one-byte counter, locator and word finder belong to the chunk evaluator, which may install its
+// own; until it does (or after nullptr) the byte scanners above answer with every character one byte.
+using OneByteCounter = int32_t (*)(fred* cell, int32_t start, int32_t end, int16_t type);
+using OneByteLocator = void (*)(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end,
+                                int16_t type);
+using OneByteWordFinder = int16_t (*)(const uint8_t* text, int32_t len, int32_t* end, int32_t* start);
+void setonebytechunkers(OneByteCounter counter, OneByteLocator locator, OneByteWordFinder wordfinder);
+
+// ---- character positions ----
+// The number of characters of the handle's text; a handle of size 0 or less (or none) answers its size.
+int32_t getglyphcount(Handle h);
+// A new handle of the 32-bit byte offsets (host order) at which each character starts; nil when memory
+// runs out (then the result text holds the no-memory message).
+Handle getglyphoffsets(const uint8_t* text, int32_t len);
+// The cell's length in characters; in two-byte mode the cell is first made handle text.
+int32_t readlength(fred* cell);
+// Two-byte mode: byte offsets into the handle's text become character offsets.
+void adjustclickchunk(int32_t* start, int32_t* end, Handle text);
+
+// ---- the open field's selection ----
+// What the text engine of the open field tells about its selection; the field layer installs it. Until
+// then there is no open field.
+struct OpenFieldSelection {
+    int32_t start, end;    // byte offsets
+    const uint8_t* text;   // the field's text, valid until the next call that may allocate
+    int32_t length;
+};
+using OpenFieldSelectionGetter = bool (*)(OpenFieldSelection* out);
+using OpenFieldSelectionSetter = void (*)(int32_t start, int32_t end);  // sets it and redraws
+void setopenfieldselectionhooks(OpenFieldSelectionGetter getter, OpenFieldSelectionSetter setter);
+// Writes "char %ld to %ld of " for the open field's selection into buf (256 bytes) and answers its
+// length; with no open field the text is empty.
+int32_t selectedchunkstr(char* buf);
+// Sets the open field's selection to a..b; placement 10001 (after) makes both ends b, 10003 (before) a.
+void selectext(int32_t a, int32_t b, int16_t placement);
+
+// ---- keystroke message texts ----
+// The "keyStroke" / "keyInField" message text for a typed byte into buf (256 bytes); answers its length.
+// In two-byte mode a lead byte is held and gives the empty text; the next byte that can follow it
+// completes the two-byte form; any other byte drops the held one.
+int32_t keystrokestr(char* buf, uint8_t typed);
+int32_t keyinfieldstr(char* buf, uint8_t typed);

@@ -1,0 +1,455 @@
+#include "runtime/valuecore/intlRT_chunks.h"
+
+#include "platform/text/ScriptManager.h"
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+// The fields of mainglobals these tests change, put back afterwards (the rest belongs to others).
+struct SavedTextState {
+    int16_t twobyte = mainglobals.twobyte, scriptcode = mainglobals.scriptcode;
+    uint16_t item = mainglobals.itemdelimiter, word = mainglobals.worddelimiter, line = mainglobals.linedelimiter;
+    uint8_t firstchar = mainglobals.firstchar, firstcharf = mainglobals.firstcharf;
+    Handle resulttext = mainglobals.resulttext;
+    int16_t openfield = mainglobals.openfield, openfieldchanged = mainglobals.openfieldchanged;
+    uint32_t openfieldtext = mainglobals.openfieldtext;
+    int16_t pendingflush = mainglobals.pendingflush;
+    void restore() const {
+        mainglobals.twobyte = twobyte;
+        mainglobals.scriptcode = scriptcode;
+        mainglobals.itemdelimiter = item;
+        mainglobals.worddelimiter = word;
+        mainglobals.linedelimiter = line;
+        mainglobals.firstchar = firstchar;
+        mainglobals.firstcharf = firstcharf;
+        mainglobals.resulttext = resulttext;
+        mainglobals.openfield = openfield;
+        mainglobals.openfieldchanged = openfieldchanged;
+        mainglobals.openfieldtext = openfieldtext;
+        mainglobals.pendingflush = pendingflush;
+    }
+};
+// Shift_JIS bytes of the characters the cases use.
+#define HIRA_A "\x82\xA0"   // あ
+#define HIRA_I "\x82\xA2"   // い
+#define HIRA_U "\x82\xA4"   // う
+#define KANJI_A "\x88\x9F"  // 亜
+
+// The delimiters and the text mode, restored after each test.
+struct Chunks : ::testing::Test {
+    SavedTextState saved;
+    std::vector<Handle> handles;
+    void SetUp() override { setfatalhook(throwingfatalhook); }
+    void TearDown() override {
+        for (Handle h : handles) DisposeHandle(h);
+        saved.restore();
+        setonebytechunkers(nullptr, nullptr, nullptr);
+        setopenfieldselectionhooks(nullptr, nullptr);
+        setfatalhook(nullptr);
+    }
+    void mode(bool twobyte, int16_t script = smJapanese) {
+        mainglobals.twobyte = twobyte ? 1 : 0;
+        mainglobals.scriptcode = twobyte ? script : 0;
+    }
+    // A cell holding the text in a handle (the form long values take).
+    fred cell(const std::string& t) {
+        fred c{};
+        c.kind = kFredOwner;
+        c.type = kFredHandText;
+        c.texthand = NewHandle(Size(t.size()));
+        if (!t.empty()) std::memcpy(HandlePtr(c.texthand), t.data(), t.size());
+        handles.push_back(c.texthand);
+        return c;
+    }
+    Handle hand(const std::string& t) { return cell(t).texthand; }
+};
+
+struct Span {
+    int32_t start, end, delcount, addcount;
+    bool operator==(const Span&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Span& s) {
+    return o << "[" << s.start << "," << s.end << ") del " << s.delcount << " add " << s.addcount;
+}
+constexpr int32_t kUnset = -99;  // addcount is written only for chunks beyond the text
+
+Span locate(fred* c, int32_t first, int32_t last, int16_t type) {
+    int32_t s = 0, e = int32_t(c->type == kFredHandText ? GetHandleSize(c->texthand) : c->text[0]);
+    mainglobals.addcount = kUnset;
+    chunkchar(c, first, last, &s, &e, type);
+    return {s, e, mainglobals.delcount, mainglobals.addcount};
+}
+
+const std::string kLines = "ab cd,ef\rgh\r";
+const std::string kItems = "ab cd,ef\rgh  \"ij kl\" mn,\r";  // 25 bytes
+const std::string kJapanese = "a" HIRA_A " " KANJI_A HIRA_A "," HIRA_A "\r" KANJI_A;  // 14 bytes, 9 chars
+}  // namespace
+
+TEST_F(Chunks, CountsInBothModes) {
+    ASSERT_EQ(kItems.size(), 25u);
+    ASSERT_EQ(kJapanese.size(), 14u);
+    struct Case {
+        std::string text;
+        int16_t type;
+        int32_t onebyte, twobyte;
+    } cases[] = {
+        {kLines, kChunkLine, 2, 2},
+        {kLines + "x", kChunkLine, 3, 3},
+        {"\r", kChunkLine, 1, 1},
+        {"", kChunkLine, 0, 0},
+        {kItems, kChunkItem, 2, 2},  // after the last comma only a return
+        {"a,b,", kChunkItem, 2, 2},
+        {"a,,b", kChunkItem, 3, 3},
+        {",", kChunkItem, 1, 1},
+        {"  \r ", kChunkItem, 0, 0},  // blanks only
+        {"", kChunkItem, 0, 0},
+        {kItems, kChunkWord, 5, 5},
+        {"  \r ", kChunkWord, 0, 0},
+        {"\"ab cd\ref", kChunkWord, 2, 2},
+        {kLines, kChunkChar, 12, 12},
+        {kJapanese, kChunkChar, 14, 9},
+        {"a\x82", kChunkChar, 2, 1},  // a lone lead byte at the end counts with the character it starts
+        {kJapanese, kChunkItem, 2, 2},
+        {kJapanese, kChunkLine, 2, 2},
+        {"", kChunkChar, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.text << "' type " << c.type);
+        fred f = cell(c.text);
+        const int32_t n = int32_t(c.text.size());
+        mode(false);
+        EXPECT_EQ(countchar(&f, 0, n, c.type), c.onebyte);
+        mode(true);
+        EXPECT_EQ(countchar(&f, 0, n, c.type), c.twobyte);
+    }
+}
+
+TEST_F(Chunks, LocatesLinesItemsAndWords) {
+    struct Case {
+        const std::string* text;
+        int16_t type;
+        int32_t first, last;
+        Span want;
+    } cases[] = {
+        {&kLines, kChunkLine, 1, 1, {0, 8, 1, kUnset}},
+        {&kLines, kChunkLine, 2, 2, {9, 11, 1, kUnset}},
+        {&kLines, kChunkLine, 2, 4, {9, 12, -1, kUnset}},  // runs to the end
+        {&kLines, kChunkLine, 3, 3, {12, 12, 0, 0}},      // the empty line after the final return
+        {&kLines, kChunkLine, 9, 9, {12, 12, 0, 6}},
+        {&kLines, kChunkLine, 2, 1, {9, 12, -1, kUnset}},  // last below first: to the end
+        {&kLines, kChunkLine, 0, 3, {0, 0, 0, kUnset}},
+        {&kItems, kChunkItem, 1, 1, {0, 5, 1, kUnset}},
+        {&kItems, kChunkItem, 3, 3, {24, 25, -1, kUnset}},  // the final return
+        {&kItems, kChunkItem, 5, 5, {25, 25, 0, 2}},
+        {&kItems, kChunkWord, 2, 2, {3, 8, 0, kUnset}},    // cd,ef
+        {&kItems, kChunkWord, 3, 3, {9, 11, 2, kUnset}},   // gh and two spaces
+        {&kItems, kChunkWord, 4, 4, {13, 20, 1, kUnset}},  // the quoted word with its quotes
+        {&kItems, kChunkWord, 2, 4, {3, 20, 1, kUnset}},
+        {&kItems, kChunkWord, 5, 5, {21, 24, 0, kUnset}},  // mn, (the return is no word delimiter)
+        {&kItems, kChunkWord, 6, 6, {25, 25, 0, kUnset}},
+        {&kItems, kChunkWord, 4, 2, {13, 25, 0, kUnset}},  // last below first: to the end
+        {&kItems, kChunkWord, 5, 9, {21, 25, 0, kUnset}},
+    };
+    for (bool two : {false, true}) {
+        mode(two);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << two << " type " << c.type << " " << c.first << ".."
+                                            << c.last);
+            fred f = cell(*c.text);
+            EXPECT_EQ(locate(&f, c.first, c.last, c.type), c.want);
+        }
+    }
+}
+
+TEST_F(Chunks, QuotedWordEndsAtAReturn) {
+    fred f = cell("\"ab cd\ref gh");
+    EXPECT_EQ(locate(&f, 1, 1, kChunkWord), (Span{0, 6, 0, kUnset}));
+    EXPECT_EQ(locate(&f, 2, 2, kChunkWord), (Span{7, 9, 1, kUnset}));
+    int32_t s = 0, e = 0;
+    const uint8_t* t = reinterpret_cast<const uint8_t*>("  \"a b\" c");
+    EXPECT_EQ(oneword(t, 9, &e, &s), 1);
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(e, 7);
+    EXPECT_EQ(oneword(reinterpret_cast<const uint8_t*>(" \r "), 3, &e, &s), 0);
+    EXPECT_EQ(e, 3);
+}
+
+TEST_F(Chunks, CharactersInBothModes) {
+    struct Case {
+        std::string text;
+        int32_t first, last;
+        Span one, two;
+    } cases[] = {
+        {kJapanese, 2, 2, {1, 2, 0, kUnset}, {1, 3, 0, kUnset}},     // あ
+        {kJapanese, 3, 5, {2, 5, 0, kUnset}, {3, 8, 0, kUnset}},     // space, 亜, あ
+        {kJapanese, 9, 9, {8, 9, 0, kUnset}, {12, 14, 0, kUnset}},   // the last 亜
+        {kJapanese, 10, 10, {9, 10, 0, kUnset}, {14, 14, 0, kUnset}},
+        {kJapanese, 20, 20, {14, 14, 0, kUnset}, {14, 14, 0, kUnset}},
+        {kJapanese, 1, 20, {0, 14, 0, kUnset}, {0, 14, 0, kUnset}},
+        {kJapanese, 4, 2, {3, 4, 0, kUnset}, {4, 6, 0, kUnset}},     // last below first: the first char
+        {"a\x82", 2, 2, {1, 2, 0, kUnset}, {1, 2, 0, kUnset}},       // the lone lead byte
+        {"a\x82", 1, 5, {0, 2, 0, kUnset}, {0, 2, 0, kUnset}},
+        {"abc", 0, 2, {0, 0, 0, kUnset}, {0, 0, 0, kUnset}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+        fred f = cell(c.text);
+        mode(false);
+        EXPECT_EQ(locate(&f, c.first, c.last, kChunkChar), c.one);
+        mode(true);
+        EXPECT_EQ(locate(&f, c.first, c.last, kChunkChar), c.two);
+    }
+}
+
+TEST_F(Chunks, NestedRangesAndClamping) {
+    // char 2 of item 2 of line 2, narrowing one level at a time in the same range.
+    mode(true);
+    fred f = cell("x\r" KANJI_A "," HIRA_A HIRA_I "\r");
+    int32_t s = 0, e = int32_t(GetHandleSize(f.texthand));
+    chunkchar(&f, 2, 2, &s, &e, kChunkLine);
+    chunkchar(&f, 2, 2, &s, &e, kChunkItem);
+    chunkchar(&f, 2, 2, &s, &e, kChunkChar);
+    EXPECT_EQ(s, 7);
+    EXPECT_EQ(e, 9);  // い
+    // A range past the text is cut to it.
+    s = 2;
+    e = 5000;
+    EXPECT_EQ(countchar(&f, s, e, kChunkChar), 5);
+    chunkchar(&f, 1, 1, &s, &e, kChunkLine);
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(e, 9);
+    // Inline text reads the same way.
+    fred small{};
+    small.type = kFredShortText;
+    small.text[0] = 5;
+    std::memcpy(small.text + 1, "ab,cd", 5);
+    EXPECT_EQ(countchar(&small, 0, 5, kChunkItem), 2);
+}
+
+TEST_F(Chunks, TwoByteDelimiters) {
+    mode(true);
+    struct Case {
+        uint16_t* delimiter;
+        uint16_t value;
+        std::string text;
+        int16_t type;
+        int32_t count, first;
+        Span want;
+    } cases[] = {
+        // 全角 space (0x81 0x40) as the item delimiter; a lone 0x81 does not match
+        {&mainglobals.itemdelimiter, 0x8140, "a\x81\x40" "b\x81\x41\x81\x40" "c", kChunkItem, 3, 2, {3, 6, 1, kUnset}},
+        {&mainglobals.itemdelimiter, 0x8140, "a\x81\x40", kChunkItem, 1, 2, {3, 3, 0, 0}},
+        {&mainglobals.linedelimiter, 0x8140, "a\x81\x40" "b\x81\x40", kChunkLine, 2, 3, {6, 6, 0, 0}},
+        {&mainglobals.worddelimiter, 0x8140, "ab\x81\x40\x81\x40" "cd", kChunkWord, 2, 1, {0, 2, 2, kUnset}},
+        // a one-byte delimiter equal to a second byte splits the character, as in one-byte mode
+        {&mainglobals.itemdelimiter, 0x5C, "a\x83\x5C" "b", kChunkItem, 2, 2, {3, 4, -1, kUnset}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const uint16_t old = *c.delimiter;
+        *c.delimiter = c.value;
+        fred f = cell(c.text);
+        EXPECT_EQ(countchar(&f, 0, int32_t(c.text.size()), c.type), c.count);
+        EXPECT_EQ(locate(&f, c.first, c.first, c.type), c.want);
+        *c.delimiter = old;
+    }
+}
+
+TEST_F(Chunks, LongTextsAcrossVectorBlocks) {
+    // Lines of 0 to 6 bytes: delimiters at every position of the 64-byte blocks and across the 4096-byte
+    // spans that are counted whole.
+    std::string t;
+    const int lines = 4000;
+    for (int i = 0; i < lines; i++) t += std::string(size_t(i % 7), 'x') + "\r";
+    fred f = cell(t);
+    const int32_t n = int32_t(t.size());
+    ASSERT_GT(n, 3 * 4096);
+    EXPECT_EQ(countchar(&f, 0, n, kChunkLine), lines);
+    EXPECT_EQ(countchar(&f, 1, n, kChunkLine), lines - 1);  // the first line is empty
+    int32_t pos = 0;
+    for (int k = 1; k <= lines; k++) {
+        int32_t s = 0, e = n;
+        chunkchar(&f, k, k, &s, &e, kChunkLine);
+        ASSERT_EQ(s, pos) << k;
+        ASSERT_EQ(e - s, (k - 1) % 7) << k;
+        pos = e + 1;
+    }
+    int32_t s = 0, e = n;
+    mainglobals.addcount = kUnset;
+    chunkchar(&f, lines + 5, lines + 5, &s, &e, kChunkLine);
+    EXPECT_EQ(mainglobals.addcount, 4);
+    EXPECT_EQ(s, n);
+}
+
+TEST_F(Chunks, LongTwoByteTextsCountAsTheWalk) {
+    // Long ranges count two-byte characters by runs of lead bytes; the answer must be the walk's.
+    mode(true);
+    std::mt19937 rng(9);
+    const uint8_t bytes[] = {'a', ' ', 0x82, 0x88, 0xE0, 0x40, 0x9F, 0xA0};  // leads and trails mixed
+    for (int round = 0; round < 40; round++) {
+        std::string t(size_t(200 + rng() % 2000), ' ');
+        for (char& c : t) c = char(bytes[rng() % 8]);
+        int32_t walk = 0;
+        for (size_t p = 0; p < t.size(); walk++) {
+            const uint8_t b = uint8_t(t[p]);
+            const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+            if (lead && p + 1 == t.size()) break;  // a lone lead byte at the end is not counted on its own
+            p += lead ? 2 : 1;
+        }
+        fred f = cell(t);
+        ASSERT_EQ(countchar(&f, 0, int32_t(t.size()), kChunkChar), walk) << round;
+    }
+}
+
+TEST_F(Chunks, OneByteModeUsesTheEvaluatorsChunkersWhenInstalled) {
+    static int calls;
+    calls = 0;
+    setonebytechunkers([](fred*, int32_t, int32_t, int16_t) -> int32_t { return ++calls, 77; }, nullptr, nullptr);
+    fred f = cell("a,b");
+    mode(false);
+    EXPECT_EQ(countchar(&f, 0, 3, kChunkItem), 77);
+    mode(true);
+    EXPECT_EQ(countchar(&f, 0, 3, kChunkItem), 2);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Chunks, GlyphCountsAndOffsets) {
+    mode(true);
+    EXPECT_EQ(getglyphcount(hand(kJapanese)), 9);
+    EXPECT_EQ(getglyphcount(hand("")), 0);
+    EXPECT_EQ(getglyphcount(nilhandle), 0);
+    auto offsets = [](const std::string& t) {
+        Handle h = getglyphoffsets(reinterpret_cast<const uint8_t*>(t.data()), int32_t(t.size()));
+        std::vector<int32_t> v(size_t(GetHandleSize(h)) / 4);
+        if (!v.empty()) std::memcpy(v.data(), HandlePtr(h), v.size() * 4);
+        DisposeHandle(h);
+        return v;
+    };
+    EXPECT_EQ(offsets(""), std::vector<int32_t>{});
+    EXPECT_EQ(offsets("a" HIRA_A), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(offsets(HIRA_A "b\x82"), (std::vector<int32_t>{0, 2, 3}));
+    mode(false);
+    EXPECT_EQ(getglyphcount(hand(kJapanese)), 14);
+    EXPECT_EQ(offsets("a" HIRA_A), (std::vector<int32_t>{0, 1, 2}));
+
+    // Growing the table fails: no table, and the result text says so.
+    mainglobals.resulttext = hand("before");
+    const std::string big(20000, 'z');
+    MemTestFailAllocation(2);
+    EXPECT_EQ(getglyphoffsets(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())), nilhandle);
+    MemTestFailAllocation(0);
+    EXPECT_NE(std::string(reinterpret_cast<char*>(HandlePtr(mainglobals.resulttext)),
+                          size_t(GetHandleSize(mainglobals.resulttext))),
+              "before");
+}
+
+TEST_F(Chunks, LengthsAndClickOffsets) {
+    fred f = cell("a" HIRA_A "b");
+    mode(false);
+    EXPECT_EQ(readlength(&f), 4);
+    mode(true);
+    EXPECT_EQ(readlength(&f), 3);
+    Handle t = hand("a" HIRA_A HIRA_I "b");
+    int32_t s = 3, e = 6;
+    adjustclickchunk(&s, &e, t);
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(e, 4);
+    mode(false);
+    s = 3;
+    e = 6;
+    adjustclickchunk(&s, &e, t);
+    EXPECT_EQ(s, 3);
+    EXPECT_EQ(e, 6);
+}
+
+TEST_F(Chunks, SelectedChunkText) {
+    static const std::string field = HIRA_A HIRA_I HIRA_U;
+    static int32_t selstart, selend;
+    setopenfieldselectionhooks(
+        [](OpenFieldSelection* out) {
+            *out = {selstart, selend, reinterpret_cast<const uint8_t*>(field.data()), int32_t(field.size())};
+            return true;
+        },
+        [](int32_t a, int32_t b) {
+            selstart = a;
+            selend = b;
+        });
+    char buf[256];
+    struct Case {
+        bool two;
+        int32_t s, e;
+        const char* want;
+    } cases[] = {
+        {true, 2, 6, "char 2 to 3 of "},
+        {true, 2, 2, "char 2 to 1 of "},
+        {false, 2, 6, "char 3 to 6 of "},
+    };
+    for (const Case& c : cases) {
+        mode(c.two);
+        selstart = c.s;
+        selend = c.e;
+        EXPECT_EQ(selectedchunkstr(buf), int32_t(strlen(c.want)));
+        EXPECT_STREQ(buf, c.want);
+    }
+    selectext(1, 5, 10001);
+    EXPECT_EQ(selstart, 5);
+    EXPECT_EQ(selend, 5);
+    selectext(1, 5, 10003);
+    EXPECT_EQ(selstart, 1);
+    EXPECT_EQ(selend, 1);
+    selectext(1, 5, 0);
+    EXPECT_EQ(selend, 5);
+    setopenfieldselectionhooks(nullptr, nullptr);
+    EXPECT_EQ(selectedchunkstr(buf), 0);
+    EXPECT_STREQ(buf, "");
+}
+
+TEST_F(Chunks, KeystrokeTexts) {
+    struct Step {
+        uint8_t typed;
+        std::string want;
+    };
+    struct Case {
+        bool two;
+        int16_t script;
+        std::vector<Step> steps;
+    } cases[] = {
+        {true, smJapanese, {{0x82, ""}, {0xA0, "keyStroke \"" HIRA_A "\""}}},
+        {true, smJapanese, {{0x82, ""}, {0x61, "keyStroke \"\x82" "a\""}}},
+        {true, smJapanese, {{0x82, ""}, {0x0D, "keyStroke \"\r\""}, {0xA0, "keyStroke \"\xA0\""}}},
+        {true, smJapanese, {{0x82, ""}, {0x88, "keyStroke \"\x82\x88\""}}},
+        // Korean: its own lead bytes (0xB0 starts a syllable, 0x82 does not) and trail bytes
+        {true, smKorean, {{0xB0, ""}, {0xA1, "keyStroke \"\xB0\xA1\""}}},
+        {true, smKorean, {{0x82, "keyStroke \"\x82\""}}},
+        {true, smKorean, {{0xB0, ""}, {0x61, "keyStroke \"a\""}}},
+        {true, smSimpChinese, {{0xD6, ""}, {0xD0, "keyStroke \"\xD6\xD0\""}}},
+        {true, smTradChinese, {{0xA4, ""}, {0x40, "keyStroke \"\xA4\x40\""}}},
+        {false, 0, {{0x82, "keyStroke \"\x82\""}, {0xA0, "keyStroke \"\xA0\""}}},
+    };
+    char buf[256];
+    for (const Case& c : cases) {
+        mode(c.two, c.script);
+        mainglobals.firstchar = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(testing::Message() << "script " << c.script << " byte " << int(s.typed));
+            EXPECT_EQ(keystrokestr(buf, s.typed), int32_t(s.want.size()));
+            EXPECT_EQ(std::string(buf), s.want);
+        }
+    }
+    // The keyInField text holds its own lead byte.
+    mode(true);
+    mainglobals.firstchar = mainglobals.firstcharf = 0;
+    EXPECT_EQ(keystrokestr(buf, 0x82), 0);
+    EXPECT_EQ(keyinfieldstr(buf, 0x61), int32_t(strlen("keyInField \"a\"")));
+    EXPECT_STREQ(buf, "keyInField \"a\"");
+    keystrokestr(buf, 0xA0);
+    EXPECT_STREQ(buf, "keyStroke \"" HIRA_A "\"");
+}

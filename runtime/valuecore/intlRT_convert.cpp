@@ -1,0 +1,212 @@
+// Encoding conversions of handles and short strings, and the language tests.
+#include "runtime/valuecore/intlRT_convert.h"
+
+#include "platform/text/Locale.h"
+#include "platform/text/ScriptManager.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr OSErr kConverterErr = -41;
+
+LocaleCodesHook gLocaleCodes = nullptr;
+HelpMenuTitleHook gHelpTitle = nullptr;
+
+bool twobytemode() { return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0; }
+
+// The East Asian Help-menu titles, each in its script's encoding.
+const uint8_t kJapaneseHelp[] = {6, 0x83, 0x77, 0x83, 0x8B, 0x83, 0x76};
+const uint8_t kKoreanHelp[] = {6, 0xB5, 0xB5, 0xBF, 0xF2, 0xB8, 0xBB};
+const uint8_t kSimplifiedHelp[] = {4, 0xB0, 0xEF, 0xD6, 0xFA};
+const uint8_t kTraditionalHelp[] = {8, 0xBB, 0xB2, 0xA7, 0x55, 0xBB, 0xA1, 0xA9, 0xFA};
+
+bool helptitleis(const uint8_t* want) {
+    Str255 title = {0};
+    if (!gHelpTitle || !gHelpTitle(title)) return false;
+    return std::memcmp(title, want, size_t(want[0]) + 1) == 0;
+}
+
+bool localecodes(char* language, char* script) {
+    language[0] = script[0] = 0;
+    if (gLocaleCodes) return gLocaleCodes(language, script);
+    return TextCurrentLocaleCodes(language, script, nullptr);
+}
+
+// Converts a short string through a handle; on any error the string is unchanged.
+int16_t convertstr(StringPtr s, CFStringEncoding from, CFStringEncoding to) {
+    Handle h;
+    if (int16_t err = stringtonewh(s, &h)) return err;
+    int16_t err = converthandle(h, from, to);
+    if (err == 0) handtostring(h, s);
+    DebugDisposeHandle(h);
+    return err;
+}
+
+}  // namespace
+
+// ---- Core Foundation string helpers ----
+
+CFMutableStringRef CFStringCreateMutableWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding) {
+    if (!text) return nullptr;
+    CFStringRef s = CFStringCreateWithCString(alloc, text, encoding);
+    if (!s) return nullptr;
+    CFMutableStringRef m = CFStringCreateMutableCopy(alloc, 0, s);
+    CFRelease(s);
+    return m;
+}
+
+CFMutableStringRef CFStringCreateMutableWithBytes(CFAllocatorRef alloc, const uint8_t* bytes, CFIndex count,
+                                                  CFStringEncoding encoding) {
+    if (count < 0 || (count && !bytes)) return nullptr;
+    CFStringRef s = CFStringCreateWithBytes(alloc, bytes, count, encoding, false);
+    if (!s) return nullptr;
+    CFMutableStringRef m = CFStringCreateMutableCopy(alloc, 0, s);
+    CFRelease(s);
+    return m;
+}
+
+bool CFStringGetLossyCString(CFStringRef s, char* buffer, CFIndex size, CFStringEncoding encoding) {
+    if (!s || !validpointer(buffer) || size <= 0) return false;
+    CFIndex length = CFStringGetLength(s);
+    CFIndex used = 0;
+    CFIndex done = CFStringGetBytes(s, CFRangeMake(0, length), encoding, lossyconversionbyte(), false,
+                                    reinterpret_cast<uint8_t*>(buffer), size - 1, &used);
+    buffer[used] = 0;
+    return done == length;
+}
+
+OSErr cfconvertextencoding(Handle h, CFStringEncoding from, CFStringEncoding to) {
+    if (!validhandle(h)) return kConverterErr;
+    CFMutableStringRef s = CFStringCreateMutableWithBytes(kCFAllocatorDefault, HandlePtr(h), GetHandleSize(h), from);
+    if (!s) return kConverterErr;
+    // CR LF and lone LF become CR.
+    CFIndex n = CFStringGetLength(s);
+    const UniChar* u = CFStringGetCharactersPtr(s);
+    std::vector<UniChar> lines;
+    lines.reserve(size_t(n));
+    for (CFIndex i = 0; i < n; i++) {
+        if (u[i] == '\r' && i + 1 < n && u[i + 1] == '\n') {
+            lines.push_back('\r');
+            i++;
+        } else {
+            lines.push_back(u[i] == '\n' ? UniChar('\r') : u[i]);
+        }
+    }
+    CFRelease(s);
+    CFStringRef t = CFStringCreateWithCharacters(kCFAllocatorDefault, lines.data(), CFIndex(lines.size()));
+    if (!t) return kConverterErr;
+    CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(t), to);
+    if (max < 0 || max > INT32_MAX) {
+        CFRelease(t);
+        return memFullErr;
+    }
+    if (OSErr err = DebugSetHandleSize(h, Size(max))) {
+        CFRelease(t);
+        return err;
+    }
+    CFIndex used = 0;
+    CFStringGetBytes(t, CFRangeMake(0, CFStringGetLength(t)), to, lossyconversionbyte(), false, HandlePtr(h), max,
+                     &used);
+    CFRelease(t);
+    // Only what was written stays, so a text that converted to nothing becomes empty.
+    return DebugSetHandleSize(h, Size(used));
+}
+
+// ---- handles ----
+
+int16_t converthandle(Handle h, CFStringEncoding from, CFStringEncoding to) {
+    if (from == to) return 0;
+    if (!validhandle(h)) return errNotConvertible;
+    Size before = GetHandleSize(h);
+    bool hadnul = before > 0 && HandlePtr(h)[before - 1] == 0;
+    if (nullterminate(h)) return errNotConvertible;
+    CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, reinterpret_cast<const char*>(HandlePtr(h)), from);
+    if (!s) {
+        // Leave the text as it was: only a NUL added here comes off.
+        if (!hadnul) stripnullterminator(h);
+        return errNotConvertible;
+    }
+    CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), to);
+    if (max < 0 || max >= INT32_MAX) {
+        CFRelease(s);
+        if (!hadnul) stripnullterminator(h);
+        return errNotConvertible;
+    }
+    Size room = Size(max) + 1;
+    DebugSetHandleSize(h, room);
+    char* p = reinterpret_cast<char*>(HandlePtr(h));
+    p[0] = 0;
+    bool ok = mainglobals.allowlossy ? CFStringGetLossyCString(s, p, room, to) : CFStringGetCString(s, p, room, to);
+    CFRelease(s);
+    DebugSetHandleSize(h, strnlen(reinterpret_cast<const char*>(HandlePtr(h)), room));
+    return ok ? 0 : errNotConvertible;
+}
+
+CFStringEncoding systemencoding() {
+    return twobytemode() ? CFStringEncoding(mainglobals.scriptencoding) : kCFStringEncodingMacRoman;
+}
+
+int16_t utf2macromanhand(Handle h) { return converthandle(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman); }
+int16_t macroman2utfhand(Handle h) { return converthandle(h, kCFStringEncodingMacRoman, kCFStringEncodingUTF8); }
+int16_t twobyte2utfhand(Handle h) { return converthandle(h, mainglobals.scriptencoding, kCFStringEncodingUTF8); }
+int16_t utf2twobytehand(Handle h) {
+    return twobytemode() ? converthandle(h, kCFStringEncodingUTF8, mainglobals.scriptencoding) : 0;
+}
+int16_t makeutfhand(Handle h) { return converthandle(h, systemencoding(), kCFStringEncodingUTF8); }
+int16_t deutfhand(Handle h) { return converthandle(h, kCFStringEncodingUTF8, systemencoding()); }
+
+// ---- short strings ----
+
+int16_t macroman2utfstr(StringPtr s) { return convertstr(s, kCFStringEncodingMacRoman, kCFStringEncodingUTF8); }
+int16_t twobyte2utfstr(StringPtr s) { return convertstr(s, mainglobals.scriptencoding, kCFStringEncodingUTF8); }
+int16_t utf2macromanstr(StringPtr s) { return convertstr(s, kCFStringEncodingUTF8, kCFStringEncodingMacRoman); }
+int16_t utf2twobytestr(StringPtr s) {
+    return twobytemode() ? convertstr(s, kCFStringEncodingUTF8, mainglobals.scriptencoding) : 0;
+}
+int16_t utf2legacystr(StringPtr s) { return convertstr(s, kCFStringEncodingUTF8, systemencoding()); }
+int16_t makeutfstr(StringPtr s) { return convertstr(s, systemencoding(), kCFStringEncodingUTF8); }
+int16_t deutfstr(StringPtr s) { return convertstr(s, kCFStringEncodingUTF8, systemencoding()); }
+
+// ---- the user's language ----
+
+void setlocalecodeshook(LocaleCodesHook hook) { gLocaleCodes = hook; }
+void sethelpmenutitlehook(HelpMenuTitleHook hook) { gHelpTitle = hook; }
+
+bool aTwoByteScriptIsInstalled() {
+    return GetScriptManagerVariable(smEnabled) > 1 && GetScriptManagerVariable(smDoubleByte) != 0;
+}
+
+bool localizedForJapanese() {
+    char language[16], script[16];
+    return localecodes(language, script) && std::strcmp(language, "ja") == 0;
+}
+
+bool localizedForKorean() {
+    char language[16], script[16];
+    return localecodes(language, script) && std::strcmp(language, "ko") == 0;
+}
+
+bool localizedForSimplifiedChinese() {
+    char language[16], script[16];
+    return localecodes(language, script) && std::strcmp(language, "zh") == 0 &&
+           (script[0] == 0 || std::strcmp(script, "Hans") == 0);
+}
+
+bool localizedForTraditionalChinese() {
+    char language[16], script[16];
+    return localecodes(language, script) && std::strcmp(language, "zh") == 0 && std::strcmp(script, "Hant") == 0;
+}
+
+bool menuBarIsChineseSimplified() { return helptitleis(kSimplifiedHelp); }
+bool menuBarIsChineseTraditional() { return helptitleis(kTraditionalHelp); }
+
+bool needAsianEllipses() {
+    return helptitleis(kJapaneseHelp) || helptitleis(kKoreanHelp) || helptitleis(kSimplifiedHelp) ||
+           helptitleis(kTraditionalHelp);
+}

@@ -1,0 +1,239 @@
+#include "runtime/valuecore/intlRT_convert.h"
+
+#include "platform/text/ScriptManager.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/valuecore/intlRT_chunks.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+
+#include "runtime/valuecore/fred_testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+Handle hand(const std::string& bytes) { return fredkit::texthandle(bytes); }
+std::string text(Handle h) { return fredkit::handtext(h); }
+
+using fredkit::pstr;
+void setpstr(uint8_t* s, const std::string& t) { fredkit::tostr(t, s); }
+
+struct ConvertFixture : ::testing::Test {
+    void TearDown() override {
+        mainglobals.allowlossy = 1;
+        mainglobals.lossychar = 192;
+        mainglobals.twobyte = 0;
+        mainglobals.scriptcode = 0;
+        mainglobals.scriptencoding = 0;
+        setlocalecodeshook(nullptr);
+        sethelpmenutitlehook(nullptr);
+        SetSystemScript(smRoman);
+    }
+    void japanese() {
+        mainglobals.twobyte = 1;
+        mainglobals.scriptcode = smJapanese;
+        mainglobals.scriptencoding = 1;
+    }
+};
+
+TEST_F(ConvertFixture, EveryMacRomanByteRoundTripsThroughUTF8) {
+    std::string all;
+    for (int i = 1; i < 256; i++) all.push_back(char(i));  // a NUL would end the text
+    Handle h = hand(all);
+    ASSERT_EQ(macroman2utfhand(h), 0);
+    EXPECT_GT(GetHandleSize(h), Size(all.size()));
+    ASSERT_EQ(utf2macromanhand(h), 0);
+    EXPECT_EQ(text(h), all);
+    DisposeHandle(h);
+}
+
+TEST_F(ConvertFixture, HandleConversions) {
+    const struct {
+        std::string in;
+        CFStringEncoding from, to;
+        uint8_t lossy;
+        int16_t err;
+        std::string out;
+    } cases[] = {
+        {"\x8E", kCFStringEncodingMacRoman, kCFStringEncodingUTF8, 1, 0, "\xC3\xA9"},
+        {"\xC3\xA9", kCFStringEncodingUTF8, kCFStringEncodingMacRoman, 1, 0, "\x8E"},
+        {"a\xE2\x82\xA9z", kCFStringEncodingUTF8, kCFStringEncodingMacRoman, 1, 0, "a\xC0z"},  // the won sign
+        {"a\xE2\x82\xA9z", kCFStringEncodingUTF8, kCFStringEncodingMacRoman, 0, 237, ""},
+        {std::string("ab\0cd", 5), kCFStringEncodingMacRoman, kCFStringEncodingUTF8, 1, 0, "ab"},
+        {"", kCFStringEncodingMacRoman, kCFStringEncodingUTF8, 1, 0, ""},
+        // Bytes that are not UTF-8 keep the text exactly as it was, with or without a NUL at its end.
+        {"a\xFF", kCFStringEncodingUTF8, kCFStringEncodingMacRoman, 1, 237, "a\xFF"},
+        {std::string("a\xFF\0", 3), kCFStringEncodingUTF8, kCFStringEncodingMacRoman, 1, 237, std::string("a\xFF\0", 3)},
+        {"\x83\x77\x83\x8B\x83\x76", 1, kCFStringEncodingUTF8, 1, 0, "\xE3\x83\x98\xE3\x83\xAB\xE3\x83\x97"},
+    };
+    for (const auto& c : cases) {
+        mainglobals.allowlossy = c.lossy;
+        Handle h = hand(c.in);
+        EXPECT_EQ(converthandle(h, c.from, c.to), c.err) << c.in;
+        EXPECT_EQ(text(h), c.out) << c.in;
+        DisposeHandle(h);
+    }
+    mainglobals.lossychar = '?';
+    Handle h = hand("\xE2\x82\xA9");
+    EXPECT_EQ(converthandle(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman), 0);
+    EXPECT_EQ(text(h), "?");
+    DisposeHandle(h);
+    // One encoding to itself changes nothing, even a nil handle; a nil handle otherwise is refused.
+    EXPECT_EQ(converthandle(nilhandle, kCFStringEncodingUTF8, kCFStringEncodingUTF8), 0);
+    EXPECT_EQ(converthandle(nilhandle, kCFStringEncodingUTF8, kCFStringEncodingMacRoman), 237);
+}
+
+TEST_F(ConvertFixture, ModeDependentWrappers) {
+    Str255 s;
+    setpstr(s, "\xE3\x83\x98");  // UTF-8 katakana he
+    EXPECT_EQ(utf2twobytestr(s), 0);  // one-byte mode: left alone
+    EXPECT_EQ(pstr(s), "\xE3\x83\x98");
+    Handle h = hand("\xE3\x83\x98");
+    EXPECT_EQ(utf2twobytehand(h), 0);
+    EXPECT_EQ(text(h), "\xE3\x83\x98");
+    EXPECT_EQ(deutfhand(h), 0);  // to MacRoman, lossy
+    EXPECT_EQ(text(h), "\xC0");
+    DisposeHandle(h);
+
+    japanese();
+    EXPECT_EQ(systemencoding(), 1u);
+    EXPECT_EQ(utf2twobytestr(s), 0);
+    EXPECT_EQ(pstr(s), "\x83\x77");
+    EXPECT_EQ(twobyte2utfstr(s), 0);
+    EXPECT_EQ(pstr(s), "\xE3\x83\x98");
+    EXPECT_EQ(deutfstr(s), 0);
+    EXPECT_EQ(makeutfstr(s), 0);
+    EXPECT_EQ(pstr(s), "\xE3\x83\x98");
+}
+
+TEST_F(ConvertFixture, ShortStringResultsAreCutAt255Bytes) {
+    Str255 s;
+    setpstr(s, std::string(200, '\x8E'));
+    ASSERT_EQ(macroman2utfstr(s), 0);
+    ASSERT_EQ(s[0], 255);
+    for (int i = 0; i < 254; i += 2) ASSERT_EQ(std::string(reinterpret_cast<char*>(s + 1 + i), 2), "\xC3\xA9");
+    EXPECT_EQ(s[255], 0xC3);  // a character split by the cut
+    // A failure leaves the string as it was.
+    setpstr(s, "ok\xFF");
+    EXPECT_EQ(utf2macromanstr(s), 237);
+    EXPECT_EQ(pstr(s), "ok\xFF");
+}
+
+TEST_F(ConvertFixture, LossyCStringAndLineEnds) {
+    CFStringRef str = CFStringCreateWithCString(nullptr, "a\xE2\x82\xA9", kCFStringEncodingUTF8);
+    char buf[8];
+    EXPECT_TRUE(CFStringGetLossyCString(str, buf, sizeof buf, kCFStringEncodingMacRoman));
+    EXPECT_STREQ(buf, "a\xC0");
+    EXPECT_FALSE(CFStringGetLossyCString(str, buf, 2, kCFStringEncodingMacRoman));  // no room for the second
+    EXPECT_STREQ(buf, "a");
+    CFRelease(str);
+    CFMutableStringRef m = CFStringCreateMutableWithBytes(nullptr, reinterpret_cast<const uint8_t*>("x\0y"), 3,
+                                                          kCFStringEncodingMacRoman);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(CFStringGetLength(m), 3);
+    CFRelease(m);
+    EXPECT_EQ(CFStringCreateMutableWithCString(nullptr, "\xFF", kCFStringEncodingUTF8), nullptr);
+
+    Handle h = hand("one\r\ntwo\nthree");
+    EXPECT_EQ(cfconvertextencoding(h, kCFStringEncodingMacRoman, kCFStringEncodingUTF8), 0);
+    EXPECT_EQ(text(h), "one\rtwo\rthree");
+    DisposeHandle(h);
+    h = hand("\xFF");
+    EXPECT_EQ(cfconvertextencoding(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman), -41);
+    EXPECT_EQ(text(h), "\xFF");
+    DisposeHandle(h);
+    // A loss byte of 0 cannot stand for anything: what was not converted is left out.
+    mainglobals.lossychar = 0;
+    h = hand("\xE2\x82\xA9");
+    EXPECT_EQ(cfconvertextencoding(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman), 0);
+    EXPECT_EQ(GetHandleSize(h), 0);
+    DisposeHandle(h);
+}
+
+TEST_F(ConvertFixture, LocaleTests) {
+    static const char* lang;
+    static const char* script;
+    setlocalecodeshook([](char l[16], char s[16]) {
+        std::strcpy(l, lang);
+        std::strcpy(s, script);
+        return true;
+    });
+    const struct {
+        const char *l, *s;
+        bool ja, ko, hans, hant;
+    } cases[] = {
+        {"zh", "", false, false, true, false},    {"zh", "Hans", false, false, true, false},
+        {"zh", "Hant", false, false, false, true}, {"ja", "", true, false, false, false},
+        {"ko", "Kore", false, true, false, false}, {"en", "", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        lang = c.l;
+        script = c.s;
+        EXPECT_EQ(localizedForJapanese(), c.ja) << c.l << c.s;
+        EXPECT_EQ(localizedForKorean(), c.ko) << c.l << c.s;
+        EXPECT_EQ(localizedForSimplifiedChinese(), c.hans) << c.l << c.s;
+        EXPECT_EQ(localizedForTraditionalChinese(), c.hant) << c.l << c.s;
+    }
+    setlocalecodeshook([](char*, char*) { return false; });
+    EXPECT_FALSE(localizedForSimplifiedChinese());
+
+    SetSystemScript(smRoman);
+    EXPECT_FALSE(aTwoByteScriptIsInstalled());
+    SetSystemScript(smKorean);
+    EXPECT_TRUE(aTwoByteScriptIsInstalled());
+}
+
+TEST_F(ConvertFixture, HelpMenuTitles) {
+    static uint8_t title[256];
+    EXPECT_FALSE(needAsianEllipses());  // no Help menu
+    sethelpmenutitlehook([](StringPtr t) {
+        std::memcpy(t, title, size_t(title[0]) + 1);
+        return true;
+    });
+    const uint8_t japanese[] = {6, 0x83, 0x77, 0x83, 0x8B, 0x83, 0x76};
+    std::memcpy(title, japanese, sizeof japanese);
+    EXPECT_TRUE(needAsianEllipses());
+    EXPECT_FALSE(menuBarIsChineseSimplified());
+    title[6] = 0x77;  // a different last byte
+    EXPECT_FALSE(needAsianEllipses());
+    const uint8_t traditional[] = {8, 0xBB, 0xB2, 0xA7, 0x55, 0xBB, 0xA1, 0xA9, 0xFA};
+    std::memcpy(title, traditional, sizeof traditional);
+    EXPECT_TRUE(menuBarIsChineseTraditional());
+    EXPECT_TRUE(needAsianEllipses());
+    const uint8_t help[] = {4, 'H', 'e', 'l', 'p'};
+    std::memcpy(title, help, sizeof help);
+    EXPECT_FALSE(needAsianEllipses());
+}
+
+TEST_F(ConvertFixture, TheValueLayerReleasesAndSplitsThroughThePlatform) {
+    CFStringRef s = CFStringCreateWithCString(nullptr, "x", kCFStringEncodingUTF8);
+    CFRetain(s);
+    CFTypeRef ref = s;
+    cfKill(&ref);  // the platform's release, with no hook installed
+    EXPECT_EQ(ref, nullptr);
+    EXPECT_EQ(CFGetRetainCount(s), 1);
+    CFRelease(s);
+
+    EXPECT_FALSE(isleadbyte(0x83));
+    mainglobals.scriptcode = smJapanese;
+    EXPECT_TRUE(isleadbyte(0x83));
+    EXPECT_FALSE(isleadbyte('a'));
+    const uint8_t a[] = {0x83, 0x77}, b[] = {0x83, 0x57};  // the trail byte is no letter to fold
+    EXPECT_FALSE(equalintlchars(a, b, 2));
+
+    // Nine characters in fourteen bytes: "ABCD" and five two-byte characters.
+    const uint8_t sjis[] = {'A', 'B', 'C', 'D', 0x83, 0x77, 0x83, 0x8B, 0x83, 0x76, 0x82, 0xA0, 0x82, 0xA2};
+    fred cell{};
+    ASSERT_EQ(charstonewfred(sjis, 14, &cell), 0);
+    EXPECT_EQ(countchar(&cell, 0, 14, 8004), 14);  // one-byte mode
+    japanese();
+    EXPECT_EQ(countchar(&cell, 0, 14, 8004), 9);
+    disposfred(&cell);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// Two-byte searches and the offset functions. The comparisons run in place: in two-byte mode a lead
+// byte of the text asks for both of its bytes in the pattern, exactly; every other byte compares under
+// the case rule.
+#include "runtime/valuecore/intlRT_search.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/atomids.h"
+#include "runtime/interpreter/chartables.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/valuecore/intlRT_chunks.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr int16_t errNoOpenParen = 49;
+constexpr int16_t errNoComma = 39;
+constexpr int16_t errNoCloseParen = 88;
+constexpr int16_t errNotHandled = -1000;
+
+// The pattern against the text at a candidate, under the two-byte rule when `two`.
+bool matches(const uint8_t* t, const uint8_t* p, int32_t n, bool two) {
+    if (!two) return equalchars(t, p, n);
+    int32_t i = 0;
+    while (i < n) {
+        if (intlleadbyte(t[i])) {
+            if (i + 1 >= n || t[i] != p[i] || t[i + 1] != p[i + 1]) return false;
+            i += 2;
+        } else {
+            if (lowertable[t[i]] != lowertable[p[i]]) return false;
+            i++;
+        }
+    }
+    return true;
+}
+
+inline bool boundarybefore(const uint8_t* t, int32_t i, uint8_t first) {
+    return i == 0 || wordchar[t[i - 1]] != wordchar[first];
+}
+
+inline int32_t step(const uint8_t* t, int32_t i, bool two) { return two ? intlcharsize(t, i) : 1; }
+
+// The first candidate from `from` at which the needle matches: its byte offset, with *tried the number
+// of candidates tried up to and including it (characters in two-byte mode); -1 when none matches.
+int32_t forward(const uint8_t* hay, int32_t haylen, int32_t from, const uint8_t* needle, int32_t n, bool two,
+                int32_t* tried) {
+    *tried = 0;
+    if (n == 0) {
+        *tried = 1;
+        return from;
+    }
+    if (!two) {
+        if (from > haylen - n) return -1;
+        const int32_t at = domeststringoff(hay + from, haylen - from, needle, n);
+        *tried = at;
+        return at ? from + at - 1 : -1;
+    }
+    for (int32_t s = from; s + n <= haylen; s += step(hay, s, true)) {
+        ++*tried;
+        if (matches(hay + s, needle, n, true)) return s;
+    }
+    return -1;
+}
+
+// Backward two-byte search: `leave` characters are left out at the end; the answer is the number of
+// characters from the last match's start to that point (0 when none matches or memory runs out).
+int32_t backwardtwobyte(const uint8_t* hay, int32_t haylen, const uint8_t* needle, int32_t n, int32_t leave) {
+    Handle starts = getglyphoffsets(hay, haylen);
+    if (!starts) return 0;
+    const int32_t count = GetHandleSize(starts) / 4;
+    int32_t answer = 0;
+    if (leave <= count) {
+        const int32_t pointindex = count - leave;
+        auto startof = [&](int32_t k) {
+            int32_t v;
+            std::memcpy(&v, HandlePtr(starts) + 4 * k, 4);
+            return v;
+        };
+        const int32_t point = pointindex == count ? haylen : startof(pointindex);
+        for (int32_t c = pointindex - 1; c >= 0; c--) {
+            const int32_t at = startof(c);
+            if (at + n > point) continue;
+            if (matches(hay + at, needle, n, true)) {
+                answer = pointindex - c;
+                break;
+            }
+        }
+    }
+    DebugDisposeHandle(starts);
+    return answer;
+}
+
+// The text of a cell, made handle text.
+const uint8_t* textof(fred* cell, int32_t* len) {
+    formatfred(cell, kFredHandText);
+    if (cell->type == kFredHandText && validhandle(cell->texthand)) {
+        *len = GetHandleSize(cell->texthand);
+        return HandlePtr(cell->texthand);
+    }
+    *len = cell->type == kFredShortText ? std::min<int32_t>(cell->text[0], kFredInlineMax) : 0;
+    return cell->text + 1;
+}
+
+// Understands a quoted literal and a number atom only.
+int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t* script, fred*, int32_t* used, fred* cell) {
+    const Atom& a = atoms[0];
+    if (a.id != atom_strdata && a.id != atom_numdata) return errNotHandled;
+    Str255 s;
+    if (a.text) {
+        std::memcpy(s, a.text, size_t(a.text[0]) + 1);
+    } else {
+        // The script bytes the atom covers, the quotes of a literal left out.
+        const int32_t skip = a.id == atom_strdata ? 1 : 0;
+        const int32_t n = std::clamp<int32_t>(a.length - 2 * skip, 0, 255);
+        s[0] = uint8_t(n);
+        if (n && script) std::memcpy(s + 1, script + a.offset + skip, size_t(n));
+    }
+    *used = 1;
+    return stringtonewfred(s, cell);
+}
+
+ExpressionEvaluator gEvaluator = nullptr;
+}  // namespace
+
+int16_t stringinstring(const uint8_t* text, int32_t tlen, const uint8_t* pat, int32_t plen, int16_t form) {
+    mainglobals.tempbeg = 0;
+    if (!text || !pat || plen < 0 || plen > tlen) return 0;
+    const bool two = twobytemode();
+    const uint8_t first = plen ? pat[0] : 0;
+    const bool anywhere = form == kFindChars || form == kFindString;
+    const bool whole = form == kFindWord || form == kFindWhole;
+    if (!anywhere && !whole && form != kFindPlain) return 0;
+    for (int32_t s = 0; s + plen <= tlen; s += step(text, s, two)) {
+        if (!anywhere && !boundarybefore(text, s, first)) continue;
+        if (whole && s + plen < tlen && wordchar[text[s + plen]] == wordchar[first]) continue;
+        if (!matches(text + s, pat, plen, two)) continue;
+        mainglobals.tempbeg = s;
+        int32_t e = s + plen;
+        if (form == kFindPlain) {
+            e = s;
+            if (plen)
+                while (e < tlen && wordchar[text[e]] == wordchar[first]) e++;
+        }
+        mainglobals.tempend = e;
+        return 1;
+    }
+    return 0;
+}
+
+int16_t strinstr(ConstStr255Param text, ConstStr255Param pat) {
+    if (!text || !pat || pat[0] > text[0]) return 0;
+    const uint8_t* t = text + 1;
+    const uint8_t* p = pat + 1;
+    const int32_t tlen = text[0], plen = pat[0];
+    const bool two = twobytemode();
+    const uint8_t first = plen ? p[0] : 0;
+    for (int32_t s = 0; s + plen <= tlen; s += step(t, s, two))
+        if (boundarybefore(t, s, first) && matches(t + s, p, plen, two)) return 1;
+    return 0;
+}
+
+int32_t stringoff(const uint8_t* text, int32_t tlen, const uint8_t* pat, int32_t plen) {
+    if (!twobytemode()) return text && pat ? domeststringoff(text, tlen, pat, plen) : 0;
+    if (!text || !pat || plen > tlen || tlen <= 0) return 0;
+    int32_t tried = 0;
+    return forward(text, tlen, 0, pat, plen, true, &tried) >= 0 ? tried : 0;
+}
+
+int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32_t haylen, bool lineoffset,
+                     bool backward, int32_t s) {
+    if (!needle || !hay || n < 0 || haylen < 0) return 0;
+    const bool two = twobytemode();
+    const uint16_t line = mainglobals.linedelimiter;
+    if (backward) {
+        if (s < 0) return 0;
+        if (lineoffset) {
+            // Leave out the last s lines: the point is the start of line L - s + 1. The answer is the line,
+            // from the top, of the last occurrence that ends at or before the point.
+            const int32_t lines = scancountchar(hay, 0, haylen, kChunkLine, two);
+            if (s > 0 && s >= lines) return 0;
+            const int32_t point = s > 0 ? afterdelimiters(hay, haylen, line, lines - s) : haylen;
+            if (point < 0) return 0;
+            if (n == 0) return 1;
+            int32_t last = -1;
+            for (int32_t p = 0; p + n <= point; p += step(hay, p, two))
+                if (matches(hay + p, needle, n, two)) last = p;
+            return last < 0 ? 0 : 1 + countdelimiters(hay, 0, last + 1, line);
+        }
+        if (two) {
+            if (n == 0) return 1;
+            if (n > haylen) return 0;
+            return backwardtwobyte(hay, haylen, needle, n, s);
+        }
+        return domestreversestringoff(hay, haylen, needle, n, s);
+    }
+
+    int32_t from = 0;
+    if (lineoffset) {
+        if (s < 0) return 0;
+        from = afterdelimiters(hay, haylen, line, s);
+        if (from < 0) return 0;
+    } else {
+        s = std::max(s, 0);
+        if (two) {
+            int32_t skipped = 0;
+            for (; skipped < s && from < haylen; skipped++) from += intlcharsize(hay, from);
+            if (skipped < s || from + n > haylen) return 0;
+        } else {
+            if (s > haylen - n) return 0;
+            from = s;
+        }
+    }
+    int32_t tried = 0;
+    const int32_t at = forward(hay, haylen, from, needle, n, two, &tried);
+    if (at < 0) return 0;
+    if (!lineoffset) return tried;
+    return 1 + countdelimiters(hay, from, std::min(at + 1, haylen), line);
+}
+
+void setoffsetexpressionevaluator(ExpressionEvaluator evaluator) { gEvaluator = evaluator; }
+
+int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
+                fred* result) {
+    if (!atoms || !result) return errNotHandled;
+    ExpressionEvaluator eval = gEvaluator ? gEvaluator : literalonly;
+    const bool lineoffset = atoms[0].id == atom_lineoffset;
+    fred needle{}, hay{}, startcell{};
+    int32_t i = 1, n = 0, s = 0;
+    bool backward = false;
+    int16_t err = 0;
+    auto release = [&] {
+        disposfred(&needle);
+        disposfred(&hay);
+        disposfred(&startcell);
+    };
+    if (atoms[i].id != atom_leftparn) return errNoOpenParen;
+    i++;
+    if ((err = eval(ctx, atoms + i, script, target, &n, &needle)) != 0) return release(), err;
+    i += n;
+    if (atoms[i].id != atom_comma) return release(), errNoComma;
+    i++;
+    if ((err = eval(ctx, atoms + i, script, target, &n, &hay)) != 0) return release(), err;
+    i += n;
+    if (atoms[i].id == atom_comma) {
+        i++;
+        if (atoms[i].id == atom_minus) {
+            backward = true;
+            i++;
+        }
+        if ((err = eval(ctx, atoms + i, script, target, &n, &startcell)) != 0) return release(), err;
+        i += n;
+        if ((err = fredtolong(&startcell, &s)) != 0) return release(), err;
+    }
+    if (atoms[i].id != atom_rightparn) return release(), errNoCloseParen;
+    i++;
+    if (used) *used = i;
+    int32_t nlen = 0, hlen = 0;
+    const uint8_t* np = textof(&needle, &nlen);
+    const uint8_t* hp = textof(&hay, &hlen);
+    const int32_t answer = offsetanswer(np, nlen, hp, hlen, lineoffset, backward, s);
+    release();
+    return longtonewfred(answer, result);
+}

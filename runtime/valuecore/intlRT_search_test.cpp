@@ -1,0 +1,273 @@
+#include "runtime/valuecore/intlRT_search.h"
+
+#include "platform/text/ScriptManager.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/atomids.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/valuecore/fred_testkit.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+// The fields of mainglobals these tests change, put back afterwards (the rest belongs to others).
+struct SavedTextState {
+    int16_t twobyte = mainglobals.twobyte, scriptcode = mainglobals.scriptcode;
+    uint16_t item = mainglobals.itemdelimiter, word = mainglobals.worddelimiter, line = mainglobals.linedelimiter;
+    uint8_t firstchar = mainglobals.firstchar, firstcharf = mainglobals.firstcharf;
+    Handle resulttext = mainglobals.resulttext;
+    int16_t openfield = mainglobals.openfield, openfieldchanged = mainglobals.openfieldchanged;
+    uint32_t openfieldtext = mainglobals.openfieldtext;
+    int16_t pendingflush = mainglobals.pendingflush;
+    void restore() const {
+        mainglobals.twobyte = twobyte;
+        mainglobals.scriptcode = scriptcode;
+        mainglobals.itemdelimiter = item;
+        mainglobals.worddelimiter = word;
+        mainglobals.linedelimiter = line;
+        mainglobals.firstchar = firstchar;
+        mainglobals.firstcharf = firstcharf;
+        mainglobals.resulttext = resulttext;
+        mainglobals.openfield = openfield;
+        mainglobals.openfieldchanged = openfieldchanged;
+        mainglobals.openfieldtext = openfieldtext;
+        mainglobals.pendingflush = pendingflush;
+    }
+};
+#define HIRA_A "\x82\xA0"  // あ in Shift_JIS
+
+struct Search : ::testing::Test {
+    SavedTextState saved;
+    void TearDown() override { saved.restore(); }
+    void mode(bool two) {
+        mainglobals.twobyte = two ? 1 : 0;
+        mainglobals.scriptcode = two ? smJapanese : 0;
+    }
+};
+
+const uint8_t* u(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+int32_t n(const std::string& s) { return int32_t(s.size()); }
+std::string pstr(const std::string& s) { return std::string(1, char(s.size())) + s; }
+}  // namespace
+
+TEST_F(Search, WordStartSearch) {
+    struct Case {
+        std::string pat, text;
+        int16_t one, two;
+    } cases[] = {
+        {"cat", "the cat sat", 1, 1},
+        {"cat", "the catalog", 1, 1},  // a word start is enough
+        {"cat", "concat x", 0, 0},
+        {"CAT", "the cat sat", 1, 1},
+        {"at", "the cat sat", 0, 0},
+        {"", "abc", 1, 1},
+        {"abcd", "abc", 0, 0},
+        {" a", "\x82 a", 1, 0},  // in two-byte mode 0x82 0x20 is one character
+        {"a", "\x82" "a", 0, 0},  // 0x82 is a word byte; in two-byte mode 'a' is its second byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.pat + "' in '" + c.text + "'");
+        const std::string t = pstr(c.text), p = pstr(c.pat);
+        mode(false);
+        EXPECT_EQ(strinstr(u(t), u(p)), c.one);
+        mode(true);
+        EXPECT_EQ(strinstr(u(t), u(p)), c.two);
+    }
+}
+
+TEST_F(Search, FindForms) {
+    struct Case {
+        std::string pat, text;
+        int16_t form;
+        bool two;
+        int16_t found;
+        int32_t beg, end;
+    } cases[] = {
+        {"cat", "the catalog", kFindChars, false, 1, 4, 7},
+        {"cat", "the catalog", kFindString, false, 1, 4, 7},
+        {"cat", "the catalog", kFindPlain, false, 1, 4, 11},  // the whole run of word bytes
+        {"cat", "the catalog", kFindWord, false, 0, 0, -5},
+        {"cat", "the catalog", kFindWhole, false, 0, 0, -5},
+        {"cat", "the cat sat", kFindWhole, false, 1, 4, 7},
+        {"cat", "a cat", kFindWord, false, 1, 2, 5},          // ends the text
+        {", b", "a, b", kFindPlain, false, 1, 1, 3},          // the run of non-word bytes ', '
+        {"CAT", "concat", kFindChars, false, 1, 3, 6},
+        {"cat", "the catalog", 1234, false, 0, 0, -5},        // no such form
+        {"catalogs", "catalog", kFindChars, false, 0, 0, -5},
+        {"a", "\x82" "a", kFindChars, true, 0, 0, -5},        // never from a second byte
+        {"a", "\x82" "a", kFindChars, false, 1, 1, 2},
+        {"b", HIRA_A "ab", kFindChars, true, 1, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.pat + "' in '" + c.text + "' form " + std::to_string(c.form));
+        mode(c.two);
+        mainglobals.tempbeg = 99;
+        mainglobals.tempend = -5;
+        EXPECT_EQ(stringinstring(u(c.text), n(c.text), u(c.pat), n(c.pat), c.form), c.found);
+        EXPECT_EQ(mainglobals.tempbeg, c.beg);
+        EXPECT_EQ(mainglobals.tempend, c.end);
+    }
+}
+
+TEST_F(Search, StringOffsetInTwoByteText) {
+    mode(true);
+    struct Case {
+        std::string pat, text;
+        int32_t want;
+    } cases[] = {
+        {"b", HIRA_A "abc", 3},
+        {"\x82", HIRA_A "abc", 0},   // only the first byte of a two-byte character
+        {"\xA0" "a", HIRA_A "abc", 0},
+        {"C", "abc", 3},
+        {"", "abc", 1},
+        {"", "", 0},
+        {HIRA_A, "x" HIRA_A, 2},
+        {"abcd", "abc", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.pat + "' in '" + c.text + "'");
+        EXPECT_EQ(stringoff(u(c.text), n(c.text), u(c.pat), n(c.pat)), c.want);
+    }
+    // Bytes after the text's end never take part, whatever they hold.
+    const std::string mem = "abcd";
+    EXPECT_EQ(stringoff(u(mem), 2, u("bc"), 2), 0);
+    mode(false);
+    EXPECT_EQ(stringoff(u(mem), 2, u("bc"), 2), 0);
+    EXPECT_EQ(stringoff(u(HIRA_A "b"), 3, u("b"), 1), 3);  // one-byte mode counts bytes
+}
+
+TEST_F(Search, OffsetAndLineOffset) {
+    struct Case {
+        bool two, line, minus;
+        std::string needle, hay;
+        int32_t start, want;
+    } cases[] = {
+        {false, false, false, "b", "abc", 0, 2},
+        {false, false, false, "b", "abc", 1, 1},
+        {false, false, false, "b", "abc", 5, 0},
+        {false, false, false, "b", "abc", -3, 2},  // a negative start counts as 0
+        {false, false, false, "", "abc", 0, 1},
+        {false, false, false, "x", "abc", 0, 0},
+        {false, false, true, "a", "xxax", 0, 2},   // two characters from the match's start to the end
+        {false, false, true, "a", "xxax", 1, 1},
+        {false, false, true, "a", "xxax", 2, 0},   // the match would pass the point
+        {false, false, true, "a", "xxax", -1, 0},  // no point beyond the end
+        {false, false, true, "a", "xxax", 9, 0},
+        {false, true, false, "c", "a\rb\rc", 0, 3},
+        {false, true, false, "c", "a\rb\rc", 1, 2},
+        {false, true, false, "c", "a\rb", 5, 0},
+        {false, true, false, "c", "a\rb", -1, 0},
+        {false, true, false, "\rb", "a\rb", 0, 2},  // the line of the match's first byte
+        {false, true, true, "c", "c\rb\rc", 0, 3},
+        {false, true, true, "c", "c\rb\rc", 1, 1},  // the last line left out
+        {false, true, true, "c", "c\rb\rc", 3, 0},
+        {true, false, false, "b", HIRA_A "ab", 0, 3},
+        {true, false, false, "a", HIRA_A "ab", 1, 1},
+        {true, false, false, "a", HIRA_A "ab", 4, 0},
+        {true, false, false, "", HIRA_A, 0, 1},
+        {true, false, false, "\xA0", HIRA_A, 0, 0},  // never from a second byte
+        {false, false, false, "\xA0", HIRA_A, 0, 2},
+        {true, false, true, "a", HIRA_A "xax", 0, 2},
+        {true, false, true, HIRA_A, "a" HIRA_A "b", 1, 1},
+        {true, false, true, HIRA_A, "a" HIRA_A "b", 2, 0},
+        {true, false, true, "", "ab", 0, 1},
+        {true, false, true, "abc", "ab", 0, 0},
+        {true, true, false, HIRA_A, "a\r" HIRA_A "\r" HIRA_A, 1, 1},
+        {true, true, false, HIRA_A, "a\rb\r" HIRA_A, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.line ? "lineOffset" : "offset") << "('" << c.needle << "', '" << c.hay
+                                        << "', " << (c.minus ? "-" : "") << c.start << ") two-byte " << c.two);
+        mode(c.two);
+        EXPECT_EQ(offsetanswer(u(c.needle), n(c.needle), u(c.hay), n(c.hay), c.line, c.minus, c.start), c.want);
+    }
+}
+
+// ---- the offset functions' handler ----
+
+namespace {
+struct Token {
+    int16_t id;
+    const char* text;  // a literal's or number's text, or null
+};
+// An atom list from tokens, ended by an end-of-line atom; literal texts are kept as short strings.
+struct AtomList {
+    std::vector<Atom> atoms;
+    std::vector<std::string> texts;
+    explicit AtomList(std::initializer_list<Token> tokens) {
+        texts.reserve(tokens.size());
+        for (const Token& t : tokens) {
+            Atom a{};
+            a.id = t.id;
+            if (t.text) {
+                texts.push_back(pstr(t.text));
+                a.text = reinterpret_cast<const uint8_t*>(texts.back().data());
+            }
+            atoms.push_back(a);
+        }
+        atoms.push_back(Atom{});
+    }
+};
+Token lit(const char* s) { return {atom_strdata, s}; }
+Token num(const char* s) { return {atom_numdata, s}; }
+constexpr Token kOpen{atom_leftparn, nullptr}, kClose{atom_rightparn, nullptr}, kComma{atom_comma, nullptr},
+    kMinus{atom_minus, nullptr}, kOffsetFn{atom_offset, nullptr}, kLineOffsetFn{atom_lineoffset, nullptr},
+    kWord{4, nullptr};
+}  // namespace
+
+TEST_F(Search, OffsetFunctionHandler) {
+    fredkit::bridgeup();
+    struct Case {
+        AtomList list;
+        int16_t err;
+        int32_t used, answer;
+    } cases[] = {
+        {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kClose}, 0, 6, 2},
+        {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, num("1"), kClose}, 0, 8, 1},
+        {AtomList{kOffsetFn, kOpen, lit("a"), kComma, lit("xxax"), kComma, kMinus, num("0"), kClose}, 0, 9, 2},
+        {AtomList{kLineOffsetFn, kOpen, lit("c"), kComma, lit("a\rb\rc"), kComma, num("1"), kClose}, 0, 8, 2},
+        {AtomList{kLineOffsetFn, kOpen, lit("c"), kComma, lit("a\rb"), kComma, num("5"), kClose}, 0, 8, 0},
+        {AtomList{kOffsetFn, lit("b"), kComma, lit("abc"), kClose}, 49, -1, -1},
+        {AtomList{kOffsetFn, kOpen, lit("b"), lit("abc"), kClose}, 39, -1, -1},
+        {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc")}, 88, -1, -1},
+        {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, lit("x"), kClose}, 13, -1, -1},
+        {AtomList{kOffsetFn, kOpen, kWord, kComma, lit("abc"), kClose}, -1000, -1, -1},  // no evaluator for it
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case with " << c.list.atoms.size() << " atoms, error " << c.err);
+        fred result{};
+        int32_t used = -1;
+        ASSERT_EQ(funoffs(nullptr, c.list.atoms.data(), nullptr, nullptr, &used, &result), c.err);
+        if (c.err) continue;
+        EXPECT_EQ(used, c.used);
+        int32_t v = -1;
+        ASSERT_EQ(fredtolong(&result, &v), 0);
+        EXPECT_EQ(v, c.answer);
+        disposfred(&result);
+    }
+}
+
+TEST_F(Search, OffsetFunctionUsesTheInstalledEvaluator) {
+    fredkit::bridgeup();
+    // An evaluator that answers numbers for kWord atoms: the haystack's number is read as its text.
+    setoffsetexpressionevaluator([](ScriptContext*, const Atom* a, const uint8_t*, fred*, int32_t* used,
+                                    fred* cell) -> int16_t {
+        *used = 1;
+        if (a->id == atom_strdata) return stringtonewfred(a->text, cell);
+        return longtonewfred(a->id == 4 ? 12345 : 3, cell);
+    });
+    AtomList list{kOffsetFn, kOpen, lit("4"), kComma, kWord, kClose};
+    fred result{};
+    int32_t used = 0;
+    ASSERT_EQ(funoffs(nullptr, list.atoms.data(), nullptr, nullptr, &used, &result), 0);
+    int32_t v = 0;
+    ASSERT_EQ(fredtolong(&result, &v), 0);
+    EXPECT_EQ(v, 4);
+    disposfred(&result);
+    setoffsetexpressionevaluator(nullptr);
+}

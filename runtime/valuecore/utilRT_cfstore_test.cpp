@@ -1,0 +1,257 @@
+#include "runtime/valuecore/utilRT_cfstore.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/valuecore/fred_testkit.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fredkit::celltext;
+Handle hand(const std::string& bytes) { return fredkit::texthandle(bytes); }
+std::string text(Handle h) { return fredkit::handtext(h); }
+
+CFStringRef cfs(const char* utf8) { return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8); }
+
+std::string escaped(const std::string& in) {
+    Handle h = hand(in);
+    Handle e = str_escape(h);
+    std::string out = text(e);
+    DisposeHandle(h);
+    DisposeHandle(e);
+    return out;
+}
+
+std::string unescaped(const std::string& in) {
+    Handle h = hand(in);
+    Handle e = str_unescape(h);
+    std::string out = text(e);
+    DisposeHandle(h);
+    DisposeHandle(e);
+    return out;
+}
+
+struct StoreFixture : ::testing::Test {
+    fred cell{};
+    void TearDown() override {
+        disposfred(&cell);
+        mainglobals.lossychar = 192;
+        setexpressionhook(nullptr);
+    }
+};
+
+TEST_F(StoreFixture, EscapeAndUnescape) {
+    const struct {
+        std::string raw, esc;
+    } cases[] = {
+        {"a\tb", "a\\tb"},       {"\"", "\\\""},         {"\xC8", "\\310"}, {"\x01", "\\001"},
+        {"a b", "a\\ b"},        {"\\", "\\\\"},         {"'", "\\'"},      {"\x7F", "\\177"},
+        {"\x1B\r\n", "\\e\\r\\n"}, {std::string("\0", 1), "\\000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escaped(c.raw), c.esc) << c.esc;
+        EXPECT_EQ(unescaped(c.esc), c.raw) << c.esc;
+    }
+    const struct {
+        std::string esc, raw;
+    } only[] = {
+        {"\\x41", "A"}, {"\\x4a", "J"}, {"\\101", "A"}, {"\\q", "q"},  {"\\x4", "4"}, {"\\400", std::string("\0", 1)},
+        {"\\xg1", "g1"}, {"\\12", "12"}, {"\\x", ""},  {"ab\\", "ab\\"},  // a lone backslash at the end stays
+    };
+    for (const auto& c : only) EXPECT_EQ(unescaped(c.esc), c.raw) << c.esc;
+
+    std::string all;
+    for (int i = 0; i < 256; i++) all.push_back(char(i));
+    EXPECT_EQ(unescaped(escaped(all)), all);
+    EXPECT_FALSE(str_escape(nilhandle));
+    EXPECT_FALSE(str_unescape(nilhandle));
+}
+
+TEST_F(StoreFixture, EscapingCells) {
+    charstonewfred("say \"hi\"", 8, &cell);
+    ASSERT_EQ(escapefred(&cell), 0);
+    EXPECT_EQ(cell.kind, kFredOwner);
+    EXPECT_EQ(cell.type, kFredShortText);  // short results move inline
+    EXPECT_EQ(celltext(cell), "say\\ \\\"hi\\\"");
+    ASSERT_EQ(unescapefred(&cell), 0);
+    EXPECT_EQ(celltext(cell), "say \"hi\"");
+    std::string longtext(40, '\x80');
+    charstonewfred(longtext.data(), 40, &cell);
+    ASSERT_EQ(escapefred(&cell), 0);
+    EXPECT_EQ(cell.type, kFredHandText);
+    EXPECT_EQ(GetHandleSize(cell.texthand), 160);
+}
+
+TEST_F(StoreFixture, HFSPathsToPOSIX) {
+    const struct {
+        const char *hfs, *posix;
+    } cases[] = {
+        {"Disk:Users:me", "/Volumes/Disk/Users/me"},
+        {"no colon here", "no colon here"},
+        {"Disk:Folder:", "/Volumes/Disk/Folder/"},
+        {"Disk:a:..:..:..:etc:passwd", "/Volumes/Disk/etc/passwd"},  // never above the volume
+        {"..:etc:passwd", "/Volumes/etc/passwd"},                    // ".." is no volume
+        {"Disk:.:x", "/Volumes/Disk/x"},
+        {"Disk:a/b", "/Volumes/Disk/a:b"},                           // "/" belongs to the name
+        {"Disk:../../etc", "/Volumes/Disk/..:..:etc"},
+        {":rel:path", "/Volumes//rel/path"},
+    };
+    for (const auto& c : cases) {
+        charstonewfred(c.hfs, int32_t(std::strlen(c.hfs)), &cell);
+        EXPECT_EQ(hfs2posixfred(&cell), 0);
+        EXPECT_EQ(cell.type, kFredHandText);
+        EXPECT_EQ(celltext(cell), c.posix) << c.hfs;
+    }
+}
+
+TEST_F(StoreFixture, PlatformStringsIntoCells) {
+    CFStringRef five = cfs("caf\xC3\xA9!");
+    CFStringRef forty = cfs(std::string(40, 'x').c_str());
+    CFStringRef won = cfs("\xE2\x82\xA9");
+    ASSERT_EQ(CFStringtonewfred(five, &cell), 0);
+    EXPECT_EQ(cell.type, kFredShortText);
+    EXPECT_EQ(celltext(cell), "caf\x8E!");
+    ASSERT_EQ(CFStringtonewfred(forty, &cell), 0);
+    EXPECT_EQ(cell.type, kFredHandText);
+    EXPECT_EQ(GetHandleSize(cell.texthand), 40);
+    EXPECT_EQ(CFStringtonewfred(nullptr, &cell), 0);  // nil leaves the cell alone
+    EXPECT_EQ(GetHandleSize(cell.texthand), 40);
+    ASSERT_EQ(CFStringtofred(won, &cell), 0);
+    EXPECT_EQ(celltext(cell), "\xC0");
+    ASSERT_EQ(CFStringtofred(nullptr, &cell), 0);
+    EXPECT_EQ(celltext(cell), "");
+
+    fred constant{};
+    constant.kind = kFredConstant;
+    constant.type = kFredShortText;
+    EXPECT_EQ(CFStringtofred(five, &constant), 270);
+
+    fred fresh{};
+    ASSERT_EQ(cfstringtonewUTF8fred(five, &fresh), 0);
+    EXPECT_EQ(celltext(fresh), "caf\xC3\xA9!");
+    disposfred(&fresh);
+    CFRelease(five);
+    CFRelease(forty);
+    CFRelease(won);
+}
+
+TEST_F(StoreFixture, ArraysOfStringsAsLines) {
+    CFStringRef a = cfs("one"), b = cfs("\xE2\x82\xA9"), c = cfs("three");
+    int32_t seven = 7;
+    CFNumberRef n = CFNumberCreate(nullptr, kCFNumberSInt32Type, &seven);
+    const void* three[] = {a, b, c};
+    CFArrayRef array = CFArrayCreate(nullptr, three, 3, &kCFTypeArrayCallBacks);
+    ASSERT_EQ(CFArraytonewfred(array, &cell), 0);
+    EXPECT_EQ(cell.type, kFredHandText);
+    EXPECT_EQ(celltext(cell), "one\r\xC0\rthree");
+
+    CFArrayRef none = CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks);
+    EXPECT_EQ(CFArraytonewfred(none, &cell), 0);  // an empty array leaves the cell
+    EXPECT_EQ(celltext(cell), "one\r\xC0\rthree");
+    const void* mixed[] = {a, n, c};
+    CFArrayRef odd = CFArrayCreate(nullptr, mixed, 3, &kCFTypeArrayCallBacks);
+    ASSERT_EQ(CFArraytofred(odd, &cell), 0);
+    EXPECT_EQ(celltext(cell), "one\r\rthree");
+    EXPECT_EQ(cell.type, kFredShortText);  // stored as a copy: short text inline
+    ASSERT_EQ(CFArraytofred(nullptr, &cell), 0);
+    EXPECT_EQ(celltext(cell), "");
+    for (CFTypeRef r : {CFTypeRef(array), CFTypeRef(none), CFTypeRef(odd), CFTypeRef(a), CFTypeRef(b), CFTypeRef(c),
+                        CFTypeRef(n)})
+        CFRelease(r);
+}
+
+// A stand-in evaluator: an atom of id 3 is a number worth its text; id 4 followed by two more atoms is
+// "2+3" worth 5; id 2 is a quoted literal; id 99 fails with error 17.
+int16_t evaluate(ScriptContext*, Atom* atoms, const uint8_t* script, void*, int32_t* count, fred* cell) {
+    switch (atoms->id) {
+    case 3: *count = 1; return charstonewfred(script + atoms->offset, atoms->length, cell);
+    case 4: *count = 3; return charstonewfred("5", 1, cell);
+    case 2: *count = 1; return charstonewfred(script + atoms->offset + 1, atoms->length - 2, cell);
+    default: *count = 0; return 17;
+    }
+}
+
+TEST_F(StoreFixture, ListsOfExpressions) {
+    const uint8_t script[] = "1, 2+3, \"x\"";
+    std::vector<Atom> atoms(8);
+    auto set = [&](size_t i, int32_t id, int32_t offset, int32_t length) {
+        atoms[i].id = id;
+        atoms[i].offset = offset;
+        atoms[i].length = length;
+    };
+    set(0, 3, 0, 1);
+    set(1, 5024, 1, 1);
+    set(2, 4, 3, 1);
+    set(3, 1001, 4, 1);
+    set(4, 3, 5, 1);
+    set(5, 5024, 6, 1);
+    set(6, 2, 8, 3);
+    set(7, 0, 11, 0);
+    setexpressionhook(evaluate);
+    int32_t count = 0;
+    Handle h;
+    ASSERT_EQ(listonewh(nullptr, atoms.data(), script, nullptr, &count, &h), 0);
+    EXPECT_EQ(text(h), "1,5,x");
+    EXPECT_EQ(count, 7);
+    DisposeHandle(h);
+
+    atoms[6].id = 99;
+    EXPECT_EQ(listonewh(nullptr, atoms.data(), script, nullptr, &count, &h), 17);
+    EXPECT_FALSE(h);
+    booltonewfred(1, &cell);
+    EXPECT_EQ(listonewfred(nullptr, atoms.data(), script, nullptr, &count, &cell), 17);
+    EXPECT_EQ(cell.type, kFredShortText);
+    EXPECT_EQ(celltext(cell), "");
+    atoms[6].id = 2;
+    ASSERT_EQ(listonewfred(nullptr, atoms.data(), script, nullptr, &count, &cell), 0);
+    EXPECT_EQ(cell.type, kFredHandText);
+    EXPECT_EQ(celltext(cell), "1,5,x");
+}
+
+// The same stores into an owning cell and into a variable's copy, which writes back when released.
+struct OwnerAndCopy : ::testing::TestWithParam<fredkit::Mode> {
+    void SetUp() override { fredkit::bridgeup(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Cells, OwnerAndCopy, ::testing::Values(fredkit::Mode::owner, fredkit::Mode::copy),
+                         [](const auto& info) { return std::string(fredkit::modename(info.param)); });
+
+TEST_P(OwnerAndCopy, StringStoreKeepsTheKind) {
+    fredkit::CellUnderTest c(GetParam());
+    c.settext(std::string(40, 'o'));
+    uint16_t kind = c->kind;
+    CFStringRef s = cfs("caf\xC3\xA9");
+    ASSERT_EQ(CFStringtofred(s, c.get()), 0);
+    EXPECT_EQ(c->kind, kind);
+    EXPECT_EQ(celltext(c.settled()), "caf\x8E");
+    CFRelease(s);
+}
+
+TEST_P(OwnerAndCopy, PathOfASharedHandle) {
+    fredkit::CellUnderTest c(GetParam());
+    std::string hfs = "Disk:" + std::string(40, 'p') + ":file";
+    c.settext(hfs);
+    ASSERT_EQ(hfs2posixfred(c.get()), 0);
+    EXPECT_EQ(celltext(c.settled()), "/Volumes/Disk/" + std::string(40, 'p') + "/file");
+}
+
+TEST_P(OwnerAndCopy, EscapingLeavesTheVariableAsItWas) {
+    fredkit::CellUnderTest c(GetParam());
+    c.settext("a b");
+    ASSERT_EQ(escapefred(c.get()), 0);
+    EXPECT_EQ(c->kind, kFredOwner);
+    EXPECT_EQ(celltext(c.cell), "a\\ b");
+    if (GetParam() == fredkit::Mode::copy) {
+        EXPECT_EQ(celltext(c.settled()), "a b");
+    }
+}
+
+}  // namespace

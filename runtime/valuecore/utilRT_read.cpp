@@ -1,0 +1,324 @@
+// Reading values out of cells.
+#include "runtime/valuecore/utilRT_read.h"
+
+#include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/interpreter/chartables.h"
+#include "runtime/valuecore/intlRT_convert.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_cfstore.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr int16_t errNotTruth = 15;
+
+// At most the first 255 bytes of a handle text, trailing NULs dropped.
+void handprefix(Handle h, StringPtr s) {
+    Size n = validhandle(h) ? GetHandleSize(h) : 0;
+    if (n > 255) n = 255;
+    const uint8_t* p = n ? HandlePtr(h) : nullptr;
+    while (n > 0 && p[n - 1] == 0) n--;
+    if (n) std::memcpy(s + 1, p, size_t(n));
+    s[0] = uint8_t(n);
+}
+
+// The text of a type 4 or 5 cell as the number readers see it; false for a text too long to be a
+// number (more than 255 bytes once trailing NULs are dropped).
+bool numbertext(const fred* cell, StringPtr s) {
+    if (cell->type == kFredShortText) {
+        int n = cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0];
+        std::memcpy(s + 1, cell->text + 1, size_t(n));
+        s[0] = uint8_t(n);
+        return true;
+    }
+    Size n = validhandle(cell->texthand) ? GetHandleSize(cell->texthand) : 0;
+    const uint8_t* p = n ? HandlePtr(cell->texthand) : nullptr;
+    while (n > 0 && p[n - 1] == 0) n--;
+    if (n > 255) return false;
+    if (n) std::memcpy(s + 1, p, size_t(n));
+    s[0] = uint8_t(n);
+    return true;
+}
+
+bool istext(const fred* cell) {
+    return cell->type == kFredHandText || cell->type == kFredShortText;
+}
+
+void setword(StringPtr s, const char* w) {
+    cstrtopstr(w, s);
+}
+
+bool matchword(ConstStr255Param s, const char* w, int n) {
+    if (s[0] != n) return false;
+    for (int i = 0; i < n; i++)
+        if (lowertable[s[1 + i]] != uint8_t(w[i])) return false;
+    return true;
+}
+} // namespace
+
+void fredtotext(const fred* cell, StringPtr s) {
+    s[0] = 0;
+    switch (cell->type) {
+    case kFredInteger:
+        nsd2string(&cell->number, s, 0);
+        break;
+    case kFredFraction:
+        nsd2string(&cell->number, s, 37);
+        break;
+    case kFredBool:
+        setword(s, cell->flag ? "true" : "false");
+        break;
+    case kFredUpDown:
+        setword(s, cell->flag ? "down" : "up");
+        break;
+    case kFredHandText:
+        handprefix(cell->texthand, s);
+        break;
+    case kFredShortText: {
+        int n = cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0];
+        std::memcpy(s + 1, cell->text + 1, size_t(n));
+        s[0] = uint8_t(n);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int16_t fredtostring(fred* cell, StringPtr s) {
+    if (!cell || !s) return 1;
+    int16_t r = formatfred(cell, kFredShortText);
+    if (cell->type == kFredShortText) {
+        int n = cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0];
+        std::memcpy(s + 1, cell->text + 1, size_t(n));
+        s[0] = uint8_t(n);
+    } else if (cell->type == kFredHandText && validhandle(cell->texthand)) {
+        handprefix(cell->texthand, s);
+        return 0;
+    }
+    return r;
+}
+
+int16_t fredtohand(fred* cell, Handle h) {
+    if (int16_t r = formatfred(cell, kFredHandText)) return r;
+    return handtohand(cell->texthand, h);
+}
+
+int16_t fredtonewh(fred* cell, Handle* out) {
+    *out = nilhandle;
+    if (formatfred(cell, kFredHandText)) return errNoMemory;
+    return handtonewh(cell->texthand, out);
+}
+
+int16_t fredtonewcstrh(fred* cell, Handle* out) {
+    if (int16_t r = fredtonewh(cell, out)) return r;
+    Size n = GetHandleSize(*out);
+    if (n > 0 && HandlePtr(*out)[n - 1] == 0) return 0;
+    static const uint8_t nul = 0;
+    OSErr err = PtrAndHand(&nul, *out, 1);
+    if (err == memFullErr && nomemory(1) == 0) err = PtrAndHand(&nul, *out, 1);
+    if (err != noErr) {
+        DebugDisposeHandle(*out);
+        *out = nilhandle;
+        return errNoMemory;
+    }
+    return 0;
+}
+
+int16_t fredswipeh(fred* cell, Handle* out) {
+    if (int16_t r = formatfred(cell, kFredHandText)) return r;
+    switch (cell->kind) {
+    case kFredOwner:
+        *out = cell->texthand;
+        cell->texthand = nilhandle;
+        return 0;
+    case kFredBound:
+    case kFredConstant: {
+        *out = cell->texthand;
+        fred* t = handfred(cell->target);
+        if (t && validhandle(t->texthand) && (t->texthand == cell->texthand || cell->kind == kFredConstant))
+            return DebugHandToHand(out);
+        cell->texthand = nilhandle;
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+int32_t getfredsize(fred* cell) {
+    if (cell->type <= kFredUpDown) formatfred(cell, kFredShortText);
+    if (cell->type == kFredShortText) return cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0];
+    if (cell->type == kFredHandText) return validhandle(cell->texthand) ? GetHandleSize(cell->texthand) : 0;
+    return 0;
+}
+
+namespace {
+int16_t newcfstring(fred* cell, CFStringRef* out, CFStringEncoding encoding) {
+    *out = nullptr;
+    if (formatfred(cell, kFredHandText) && cell->type != kFredShortText) formatfred(cell, kFredShortText);
+    const uint8_t* bytes = nullptr;
+    CFIndex n = 0;
+    if (cell->type == kFredHandText && validhandle(cell->texthand)) {
+        bytes = HandlePtr(cell->texthand);
+        n = GetHandleSize(cell->texthand);
+    } else if (cell->type == kFredShortText) {
+        bytes = cell->text + 1;
+        n = cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0];
+    }
+    static const uint8_t none = 0;
+    *out = CFStringCreateWithBytes(kCFAllocatorDefault, n ? bytes : &none, n, encoding, false);
+    return *out ? 0 : errNoMemory;
+}
+} // namespace
+
+int16_t fredtonewcfstring(fred* cell, CFStringRef* out) {
+    return newcfstring(cell, out, systemencoding());
+}
+
+int16_t utf8fredtonewcfstring(fred* cell, CFStringRef* out) {
+    return newcfstring(cell, out, kCFStringEncodingUTF8);
+}
+
+int16_t cfstringtostring(CFStringRef string, StringPtr s) {
+    fred temp{};
+    if (int16_t err = CFStringtonewfred(string, &temp)) return err;
+    int16_t r = s ? fredtostring(&temp, s) : 1;
+    disposfred(&temp);
+    return r;
+}
+
+int16_t fredtolong(fred* cell, int32_t* value) {
+    switch (cell->type) {
+    case kFredInteger:
+        *value = NSDecimalToLong(&cell->number);
+        return 0;
+    case kFredFraction:
+        nsdRound(&cell->number, &cell->number, 0, NSRoundBankers);
+        *value = NSDecimalToLong(&cell->number);
+        cell->type = kFredInteger;
+        return 0;
+    case kFredHandText:
+    case kFredShortText: {
+        Str255 s;
+        int32_t v = 0;
+        if (!numbertext(cell, s) || stringtolong(s, &v) != 0) return errNotInteger;
+        NSDecimalFromLong(v, &cell->number);
+        cell->type = kFredInteger;
+        *value = v;
+        return 0;
+    }
+    default:
+        return errNotInteger;
+    }
+}
+
+int16_t fredtolonglong(fred* cell, int64_t* value) {
+    switch (cell->type) {
+    case kFredInteger:
+        *value = NSDecimalToLongLong(&cell->number);
+        return 0;
+    case kFredFraction: {
+        NSDecimal copy = cell->number;
+        nsdRound(&cell->number, &copy, 0, NSRoundBankers);
+        *value = NSDecimalToLongLong(&cell->number);
+        cell->type = kFredInteger;
+        return 0;
+    }
+    case kFredHandText:
+    case kFredShortText: {
+        Str255 s;
+        int64_t v = 0;
+        if (!numbertext(cell, s) || stringtolonglong(s, &v) != 0) return errNotInteger;
+        NSDecimalFromLongLong(v, &cell->number);
+        cell->type = kFredInteger;
+        *value = v;
+        return 0;
+    }
+    default:
+        return errNotInteger;
+    }
+}
+
+int16_t fredtolong_t(fred* cell, int64_t* value) {
+    return fredtolonglong(cell, value);
+}
+
+int16_t fredtonsdecimal(fred* cell, NSDecimal* value) {
+    if (cell->type == kFredInteger || cell->type == kFredFraction) {
+        nsdCopy(value, &cell->number);
+        return 0;
+    }
+    if (!istext(cell)) return errNotInteger;
+    std::memset(value, 0, sizeof *value);
+    Str255 s;
+    if (!numbertext(cell, s)) return errNotDecimal;
+    NSDecimal d{};
+    int16_t fraction = 0;
+    if (stringtonsdecimal(s, &d, &fraction) != 0) return errNotDecimal;
+    nsdCopy(value, &d);
+    nsdCopy(&cell->number, &d);
+    cell->type = fraction ? kFredFraction : kFredInteger;
+    return 0;
+}
+
+int16_t fredtodouble(fred* cell, double* value) {
+    switch (cell->type) {
+    case kFredInteger:
+    case kFredFraction:
+        *value = nsdToDouble(&cell->number);
+        cell->type = kFredFraction;
+        return 0;
+    case kFredHandText:
+    case kFredShortText: {
+        *value = 0.0;
+        Str255 s;
+        if (!numbertext(cell, s)) return errNotDouble;
+        NSDecimal d{};
+        if (s[0] == 0) {
+            nsdZero(&d);
+        } else {
+            char body[256];
+            if (stringisnumber(s) == 0) return errNotDouble;
+            numberbody(s, body);
+            if (nsdInitWithString(body, &d) != 0) return errNotDouble;
+            *value = std::strtod(body, nullptr);
+        }
+        nsdCopy(&cell->number, &d);
+        cell->type = kFredFraction;
+        return 0;
+    }
+    default:
+        *value = 0.0;
+        return errNotDouble;
+    }
+}
+
+int16_t fredtobool(fred* cell, int16_t* flag) {
+    if (cell->type == kFredBool) {
+        *flag = cell->flag ? 1 : 0;
+        return 0;
+    }
+    Str255 s;
+    s[0] = 0;
+    fredtostring(cell, s);
+    *flag = 0;
+    if (matchword(s, "true", 4)) {
+        *flag = 1;
+        return 0;
+    }
+    return matchword(s, "false", 5) ? 0 : errNotTruth;
+}
+
+int16_t fredtobool8(fred* cell, uint8_t* flag) {
+    int16_t f = 0;
+    int16_t r = fredtobool(cell, &f);
+    *flag = uint8_t(f);
+    return r;
+}

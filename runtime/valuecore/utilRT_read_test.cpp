@@ -1,0 +1,297 @@
+#include "runtime/valuecore/utilRT_read.h"
+
+#include "runtime/valuecore/fred_testkit.h"
+
+using namespace fredkit;
+
+namespace {
+struct Readers : ::testing::TestWithParam<Mode> {
+    void SetUp() override { bridgeup(); }
+    void TearDown() override { resetnumberformat(); }
+};
+
+std::string padded(const std::string& core, size_t len) {
+    return std::string(len - core.size(), ' ') + core;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(OwnerAndCopy, Readers, ::testing::Values(Mode::owner, Mode::copy),
+                         [](const auto& info) { return std::string(modename(info.param)); });
+
+TEST_P(Readers, IntegersFromText) {
+    struct {
+        std::string text;
+        int16_t err;
+        int32_t value;
+    } cases[] = {{" 42 ", 0, 42},
+                 {"-17", 0, -17},
+                 {"2147483647", 0, 2147483647},
+                 {"2147483648", 13, 0},
+                 {"-2147483648", 13, 0},
+                 {"4.0", 13, 0},
+                 {"1e3", 13, 0},
+                 {"abc", 13, 0},
+                 {"- 5", 13, 0},
+                 {"", 0, 0},
+                 {padded("-42", 40), 0, -42}, // a handle text
+                 {padded("7", 300), 13, 0}};  // longer than any number
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        CellUnderTest cell(GetParam());
+        cell.settext(c.text);
+        int32_t v = 0;
+        EXPECT_EQ(fredtolong(cell.get(), &v), c.err);
+        const fred& after = cell.settled();
+        if (c.err == 0) {
+            EXPECT_EQ(v, c.value);
+            EXPECT_EQ(after.type, kFredInteger); // read as a number, it became one
+            EXPECT_EQ(plain(after.number), std::to_string(c.value));
+        } else {
+            EXPECT_EQ(celltext(after), c.text); // a failed read leaves the text
+        }
+    }
+}
+
+TEST_P(Readers, FractionsRoundHalfToEven) {
+    struct {
+        const char* number;
+        int32_t value;
+    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"-3.5", -4}, {"0.5", 0}, {"2.51", 3}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.number);
+        CellUnderTest cell(GetParam());
+        cell.setnumber(c.number, kFredFraction);
+        int32_t v = 99;
+        EXPECT_EQ(fredtolong(cell.get(), &v), 0);
+        EXPECT_EQ(v, c.value);
+        const fred& after = cell.settled();
+        EXPECT_EQ(after.type, kFredInteger);
+        EXPECT_EQ(plain(after.number), std::to_string(c.value));
+
+        CellUnderTest wide(GetParam());
+        wide.setnumber(c.number, kFredFraction);
+        int64_t w = 99;
+        EXPECT_EQ(fredtolonglong(wide.get(), &w), 0);
+        EXPECT_EQ(w, c.value);
+        EXPECT_EQ(wide.settled().type, kFredInteger);
+    }
+}
+
+TEST_P(Readers, WideIntegersAndTruthValuesAsNumbers) {
+    CellUnderTest cell(GetParam());
+    cell.settext("12345678901");
+    int64_t v = 0;
+    EXPECT_EQ(fredtolonglong(cell.get(), &v), 0);
+    EXPECT_EQ(v, 12345678901LL);
+    EXPECT_EQ(plain(cell.settled().number), "12345678901");
+
+    for (const char* bad : {"1e3", "99999999999999999999", "12a"}) {
+        CellUnderTest c(GetParam());
+        c.settext(bad);
+        EXPECT_EQ(fredtolong_t(c.get(), &v), 13) << bad;
+    }
+
+    CellUnderTest truth(GetParam());
+    truth.setflag(kFredBool, true);
+    int32_t l = 0;
+    NSDecimal d{};
+    double x = 5;
+    EXPECT_EQ(fredtolong(truth.get(), &l), 13);
+    EXPECT_EQ(fredtolonglong(truth.get(), &v), 13);
+    EXPECT_EQ(fredtonsdecimal(truth.get(), &d), 13);
+    EXPECT_EQ(fredtodouble(truth.get(), &x), 12);
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(truth.settled().type, kFredBool);
+}
+
+TEST_P(Readers, DecimalsAndDoubles) {
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("2.50");
+        NSDecimal d{};
+        EXPECT_EQ(fredtonsdecimal(cell.get(), &d), 0);
+        EXPECT_EQ(plain(d), "2.5");
+        EXPECT_EQ(cell.settled().type, kFredFraction);
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("");
+        NSDecimal d = dec("9");
+        EXPECT_EQ(fredtonsdecimal(cell.get(), &d), 0);
+        EXPECT_EQ(plain(d), "0");
+        EXPECT_EQ(cell.settled().type, kFredInteger);
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.setnumber("7", kFredInteger);
+        double x = 0;
+        EXPECT_EQ(fredtodouble(cell.get(), &x), 0);
+        EXPECT_EQ(x, 7.0);
+        EXPECT_EQ(cell.settled().type, kFredFraction);
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("-1.5e-3");
+        double x = 0;
+        EXPECT_EQ(fredtodouble(cell.get(), &x), 0);
+        EXPECT_EQ(x, -0.0015);
+        EXPECT_EQ(plain(cell.settled().number), "-0.0015");
+    }
+}
+
+// Every reader applies the same rule to a text, and answers one error number whatever the text's
+// length: 9 for decimals, 12 for doubles, 13 for integers.
+TEST_P(Readers, AllReadersAgreeOnWhatIsANumber) {
+    struct {
+        std::string text;
+        bool number, integer;
+        const char* value;
+    } cases[] = {{"5 ", true, true, "5"},     {" 42 ", true, true, "42"},   {"1.5", true, false, "1.5"},
+                 {" .5", true, false, "0.5"}, {"1e3", true, false, "1000"}, {"abc", false, false, ""},
+                 {"e5", false, false, ""},    {"-", false, false, ""},      {"1 2", false, false, ""},
+                 {"1e+5", false, false, ""}};
+    for (const auto& base : cases) {
+        for (size_t len : {size_t(0), size_t(40)}) { // inline, then a handle text
+            std::string text = len ? base.text + std::string(len - base.text.size(), ' ') : base.text;
+            if (len && !base.number) text = std::string(len - base.text.size(), 'x') + base.text;
+            SCOPED_TRACE("\"" + text + "\"");
+            CellUnderTest a(GetParam()), b(GetParam()), c(GetParam());
+            a.settext(text);
+            b.settext(text);
+            c.settext(text);
+            NSDecimal d{};
+            double x = -1;
+            int32_t l = 0;
+            EXPECT_EQ(fredtonsdecimal(a.get(), &d), base.number ? 0 : 9);
+            EXPECT_EQ(fredtodouble(b.get(), &x), base.number ? 0 : 12);
+            EXPECT_EQ(fredtolong(c.get(), &l), base.integer ? 0 : 13);
+            if (base.number) {
+                EXPECT_EQ(plain(d), base.value);
+                EXPECT_EQ(x, std::strtod(base.value, nullptr));
+                EXPECT_EQ(plain(b.settled().number), base.value);
+            } else {
+                EXPECT_EQ(x, 0.0);
+                EXPECT_EQ(celltext(b.settled()), text);
+            }
+        }
+    }
+}
+
+TEST_P(Readers, TruthValues) {
+    struct {
+        std::string text;
+        int16_t err, flag;
+    } cases[] = {{"TRUE", 0, 1}, {"False", 0, 0}, {"true ", 15, 0},
+                 {"yes", 15, 0}, {"", 15, 0},     {"1", 15, 0}};
+    for (const auto& c : cases) {
+        CellUnderTest cell(GetParam());
+        cell.settext(c.text);
+        int16_t f = 7;
+        EXPECT_EQ(fredtobool(cell.get(), &f), c.err) << c.text;
+        EXPECT_EQ(f, c.flag) << c.text;
+    }
+    CellUnderTest one(GetParam());
+    one.setnumber("1", kFredInteger);
+    uint8_t f8 = 7;
+    EXPECT_EQ(fredtobool8(one.get(), &f8), 15);
+    EXPECT_EQ(f8, 0);
+    EXPECT_EQ(celltext(one.settled()), "1"); // made text on the way
+
+    CellUnderTest down(GetParam());
+    down.setflag(kFredUpDown, true);
+    EXPECT_EQ(fredtobool8(down.get(), &f8), 15);
+    CellUnderTest yes(GetParam());
+    yes.setflag(kFredBool, true);
+    EXPECT_EQ(fredtobool8(yes.get(), &f8), 0);
+    EXPECT_EQ(f8, 1);
+}
+
+TEST_P(Readers, TextReaders) {
+    setformat("0.00");
+    {
+        CellUnderTest cell(GetParam());
+        cell.setnumber("5", kFredInteger);
+        Str255 s;
+        fredtotext(cell.get(), s);
+        EXPECT_EQ(pstr(s), "5"); // plain, without the format's decimals
+        EXPECT_EQ(cell->type, kFredInteger);
+        EXPECT_EQ(fredtostring(cell.get(), s), 0);
+        EXPECT_EQ(pstr(s), "5.00");
+        EXPECT_EQ(celltext(cell.settled()), "5.00");
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.setflag(kFredBool, false);
+        EXPECT_EQ(getfredsize(cell.get()), 5);
+        EXPECT_EQ(cell->type, kFredShortText);
+        EXPECT_EQ(celltext(cell.settled()), "false");
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext(std::string(300, 'w') + std::string(3, '\0'));
+        Str255 s;
+        fredtotext(cell.get(), s);
+        EXPECT_EQ(pstr(s), std::string(255, 'w'));
+        EXPECT_EQ(getfredsize(cell.get()), 303);
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("");
+        Handle h{};
+        EXPECT_EQ(fredtonewcstrh(cell.get(), &h), 0);
+        EXPECT_EQ(handtext(h), std::string(1, '\0'));
+        DebugDisposeHandle(h);
+        cell.settext("abc");
+        EXPECT_EQ(fredtonewh(cell.get(), &h), 0);
+        EXPECT_EQ(handtext(h), "abc");
+        Handle into = texthandle("old contents");
+        EXPECT_EQ(fredtohand(cell.get(), into), 0);
+        EXPECT_EQ(handtext(into), "abc");
+        DebugDisposeHandle(h);
+        DebugDisposeHandle(into);
+    }
+    Str255 s;
+    EXPECT_EQ(fredtostring(nullptr, s), 1);
+}
+
+TEST_P(Readers, SwipingTheHandle) {
+    CellUnderTest cell(GetParam());
+    cell.settext(std::string(40, 's'));
+    Handle shared = cell->texthand;
+    Handle out{};
+    EXPECT_EQ(fredswipeh(cell.get(), &out), 0);
+    if (GetParam() == Mode::owner) {
+        EXPECT_EQ(out, shared); // the caller owns it now
+        EXPECT_FALSE(cell->texthand);
+    } else {
+        EXPECT_NE(out, shared); // a copy: both cells keep the shared handle
+        EXPECT_EQ(cell->texthand, shared);
+        EXPECT_EQ(cell.settled().texthand, shared);
+    }
+    EXPECT_EQ(handtext(out), std::string(40, 's'));
+    DebugDisposeHandle(out);
+}
+
+TEST_P(Readers, PlatformStrings) {
+    CellUnderTest cell(GetParam());
+    cell.settext("caf\x8E"); // MacRoman e-acute
+    CFStringRef roman = nullptr, utf8 = nullptr;
+    EXPECT_EQ(fredtonewcfstring(cell.get(), &roman), 0);
+    ASSERT_TRUE(roman);
+    EXPECT_EQ(CFStringGetLength(roman), 4);
+    EXPECT_EQ(CFStringGetCharacterAtIndex(roman, 3), 0x00E9);
+    Str255 s;
+    EXPECT_EQ(cfstringtostring(roman, s), 0);
+    EXPECT_EQ(pstr(s), "caf\x8E");
+    EXPECT_EQ(cfstringtostring(roman, nullptr), 1);
+    CFRelease(roman);
+
+    cell.settext("\xC3\xA9t\xC3\xA9"); // UTF-8 bytes read as UTF-8
+    EXPECT_EQ(utf8fredtonewcfstring(cell.get(), &utf8), 0);
+    ASSERT_TRUE(utf8);
+    EXPECT_EQ(CFStringGetLength(utf8), 3);
+    CFRelease(utf8);
+    cell.settext("\xC3"); // not UTF-8: no string
+    EXPECT_EQ(utf8fredtonewcfstring(cell.get(), &utf8), 37);
+    EXPECT_FALSE(utf8);
+}

@@ -1,0 +1,266 @@
+#include "runtime/valuecore/utilRT_store.h"
+
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/valuecore/fred_testkit.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+using namespace fredkit;
+
+namespace {
+struct Stores : ::testing::TestWithParam<Mode> {
+    void SetUp() override { bridgeup(); }
+    void TearDown() override { resetnumberformat(); }
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(OwnerAndCopy, Stores, ::testing::Values(Mode::owner, Mode::copy),
+                         [](const auto& info) { return std::string(modename(info.param)); });
+
+TEST_P(Stores, NumbersAsTextUnderTheFormat) {
+    struct {
+        std::string format;
+        const char* number;
+        uint8_t type;
+        std::string text;
+    } cases[] = {
+        {"0.00", "5", kFredInteger, "5.00"},
+        {"0.00", "-5", kFredInteger, "-5.00"},
+        {"000", "5", kFredInteger, "005"},
+        {"000", "-5", kFredInteger, "-005"},
+        {"0.######", "5", kFredInteger, "5"}, // optional decimals only: no point
+        {"0", "0", kFredInteger, "0"},
+        {"#.##", "0", kFredInteger, "0"},
+        {"0", "2.5", kFredInteger, "2"}, // an integral cell holding a fraction: rounded half to even
+        {"0", "3.5", kFredInteger, "4"},
+        {"0.00", "2.125", kFredFraction, "2.12"},
+        {"0.##############", "2.5", kFredFraction, "2.5"},
+        {"0.00E", "12345", kFredInteger, "1.23e4"},
+        {std::string(40, '0'), "5", kFredInteger, std::string(39, '0') + "5"}, // 40 bytes: a handle
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format + " " + c.number);
+        setformat(c.format.c_str());
+        CellUnderTest cell(GetParam());
+        cell.setnumber(c.number, c.type);
+        EXPECT_EQ(formatfred(cell.get(), kFredShortText), 0);
+        EXPECT_EQ(cell->type, c.text.size() > 31 ? kFredHandText : kFredShortText);
+        EXPECT_EQ(celltext(cell.settled()), c.text);
+    }
+}
+
+TEST_P(Stores, LongNumberTextFitsItsHandleExactly) {
+    setformat(std::string(40, '0').c_str());
+    for (size_t before : {size_t(10), size_t(100)}) {
+        CellUnderTest cell(GetParam());
+        cell.settext(std::string(40, 'p'));
+        DebugSetHandleSize(cell->texthand, Size(before)); // a shorter or a longer handle already there
+        cell->type = kFredInteger;
+        cell->number = dec("12");
+        Handle h = cell->texthand;
+        EXPECT_EQ(formatfred(cell.get(), kFredHandText), 0);
+        EXPECT_EQ(cell->texthand, h); // reused, resized to exactly the text
+        EXPECT_EQ(GetHandleSize(h), 40);
+        EXPECT_EQ(celltext(cell.settled()), std::string(38, '0') + "12");
+    }
+}
+
+TEST_P(Stores, TruthWordsAndTheTwoTextForms) {
+    struct {
+        uint8_t type;
+        bool flag;
+        const char* word;
+    } words[] = {{kFredBool, true, "true"},
+                 {kFredBool, false, "false"},
+                 {kFredUpDown, true, "down"},
+                 {kFredUpDown, false, "up"}};
+    for (auto w : words) {
+        CellUnderTest cell(GetParam());
+        cell.setflag(w.type, w.flag);
+        formatfred(cell.get(), kFredShortText);
+        EXPECT_EQ(celltext(cell.settled()), w.word);
+    }
+    {
+        // A 31-byte handle text moves inline, and the handle stays attached.
+        CellUnderTest cell(GetParam());
+        cell.setnumber("1", kFredInteger);
+        cell.settext(std::string(40, 'a'));
+        Handle h = cell->texthand;
+        ASSERT_TRUE(validhandle(h));
+        DebugSetHandleSize(h, 31);
+        EXPECT_EQ(formatfred(cell.get(), kFredShortText), 0);
+        EXPECT_EQ(cell->type, kFredShortText);
+        EXPECT_EQ(cell->texthand, h);
+        EXPECT_EQ(celltext(cell.settled()), std::string(31, 'a'));
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext(std::string(32, 'b'));
+        formatfred(cell.get(), kFredShortText);
+        EXPECT_EQ(cell->type, kFredHandText); // 32 bytes stay in the handle
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("abc");
+        EXPECT_EQ(formatfred(cell.get(), kFredHandText), 0);
+        EXPECT_EQ(handtext(cell->texthand), "abc");
+        EXPECT_EQ(cell.settled().type, kFredHandText);
+    }
+}
+
+TEST_P(Stores, StoringTexts) {
+    {
+        CellUnderTest cell(GetParam());
+        Str255 s;
+        tostr(std::string(31, 'i'), s);
+        EXPECT_EQ(stringtofred(s, cell.get()), 0);
+        EXPECT_EQ(cell->type, kFredShortText);
+        tostr(std::string(32, 'j'), s);
+        EXPECT_EQ(stringtofred(s, cell.get()), 0);
+        EXPECT_EQ(cell->type, kFredHandText);
+        EXPECT_EQ(GetHandleSize(cell->texthand), 32);
+        EXPECT_EQ(celltext(cell.settled()), std::string(32, 'j'));
+    }
+    {
+        CellUnderTest cell(GetParam());
+        Handle src = texthandle(std::string(50, 'h'));
+        EXPECT_EQ(handtofred(src, cell.get()), 0);
+        EXPECT_NE(cell->texthand, src); // a copy; the caller keeps its handle
+        EXPECT_EQ(celltext(cell.settled()), std::string(50, 'h'));
+        DebugDisposeHandle(src);
+    }
+    {
+        CellUnderTest cell(GetParam());
+        Handle h = texthandle("short");
+        EXPECT_EQ(givehandtonewfred(h, cell.get()), 0);
+        EXPECT_EQ(cell->kind, kFredOwner); // released (written back) first, then an owning cell
+        EXPECT_EQ(cell->type, kFredShortText);
+        EXPECT_EQ(cell->texthand, h);
+        EXPECT_EQ(celltext(cell.get()[0]), "short");
+    }
+    {
+        // A token's literal string, else its bytes in the script text.
+        const uint8_t script[] = "put hello into x";
+        Atom atom{};
+        atom.offset = 4;
+        atom.length = 5;
+        CellUnderTest cell(GetParam());
+        atomtofred(&atom, script, cell.get());
+        EXPECT_EQ(celltext(cell.get()[0]), "hello");
+        const uint8_t literal[] = {3, 'a', 'b', 'c'};
+        atom.text = literal;
+        atomtofred(&atom, script, cell.get());
+        EXPECT_EQ(celltext(cell.settled()), "abc");
+    }
+}
+
+TEST_P(Stores, ChangingText) {
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("one\rtwo\rthree\r");
+        EXPECT_EQ(replacefred(cell.get(), "\r", "\n"), 3);
+        EXPECT_EQ(replacefred(cell.get(), "", "x"), 0);
+        EXPECT_EQ(celltext(cell.settled()), "one\ntwo\nthree\n");
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("aaa");
+        EXPECT_EQ(replacefred(cell.get(), "a", "aa"), 3); // continues after each replacement
+        EXPECT_EQ(celltext(cell.settled()), "aaaaaa");
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("EPPC:///host/app");
+        EXPECT_EQ(striprefixfred(cell.get(), "eppc:///"), 0);
+        EXPECT_EQ(celltext(cell.settled()), "host/app");
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("see eppc:///host");
+        EXPECT_EQ(striprefixfred(cell.get(), "eppc:///"), 0);
+        EXPECT_EQ(celltext(cell.settled()), "see eppc:///host");
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("hello");
+        setfredsize(cell.get(), 2);
+        EXPECT_EQ(celltext(cell.settled()), "he");
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext("ab");
+        setfredsize(cell.get(), 40);
+        EXPECT_EQ(cell->type, kFredHandText);
+        EXPECT_EQ(GetHandleSize(cell->texthand), 40);
+        EXPECT_EQ(celltext(cell.settled()).substr(0, 2), "ab");
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.settext(std::string(40, 'l'));
+        Rect r{10, 20, 30, 40};
+        EXPECT_EQ(rectofred(&r, cell.get()), 0);
+        EXPECT_EQ(celltext(cell.settled()), "20,10,40,30");
+    }
+    {
+        CellUnderTest cell(GetParam());
+        cell.setnumber("12", kFredInteger);
+        const uint8_t more[] = {3, '3', '4', '5'};
+        appendstrfred(cell.get(), more);
+        appendcharfred(cell.get(), '!');
+        fred tail{};
+        newfred(&tail, kFredOwner, kFredShortText, 0);
+        tail.type = kFredBool;
+        tail.flag = 1;
+        EXPECT_EQ(fredandfred(&tail, cell.get()), 0);
+        disposfred(&tail);
+        Handle sink = texthandle(">");
+        EXPECT_EQ(fredandhand(cell.get(), sink), 0);
+        EXPECT_EQ(handtext(sink), ">12345!true");
+        DebugDisposeHandle(sink);
+        EXPECT_EQ(celltext(cell.settled()), "12345!true");
+    }
+}
+
+TEST(StoresIntoConstants, RefusedOrIgnored) {
+    bridgeup();
+    CellUnderTest cell(Mode::copy, true);
+    cell.settext("fixed");
+    Str255 s;
+    tostr("other", s);
+    Handle h = texthandle("other");
+    EXPECT_EQ(stringtofred(s, cell.get()), 270);
+    EXPECT_EQ(handtofred(h, cell.get()), 270);
+    setfredsize(cell.get(), 1);
+    appendstrfred(cell.get(), s);
+    appendcharfred(cell.get(), 'x');
+    fred src{};
+    newfred(&src, kFredOwner, kFredShortText, 0);
+    stringtofred(s, &src);
+    EXPECT_EQ(fredandfred(&src, cell.get()), 0);
+    Atom atom{};
+    atom.text = s;
+    atomtofred(&atom, nullptr, cell.get());
+    EXPECT_EQ(celltext(cell.settled()), "fixed");
+    disposfred(&src);
+    DebugDisposeHandle(h);
+}
+
+TEST(StoresIntoIt, TheVariableItIsMadeOnceAndTakesTheText) {
+    bridgeup();
+    Handle table = DebugNewHandle(0);
+    Str255 s;
+    tostr("answer", s);
+    EXPECT_EQ(stringtoit(s, table), 0);
+    ASSERT_EQ(GetHandleSize(table), Size(sizeof(VarRecord)));
+    VarRecord it;
+    getitvars(table, &it);
+    EXPECT_EQ(handtext(it.name), "it");
+    EXPECT_EQ(celltext(*handfred(it.cell)), "answer");
+
+    Handle long_text = texthandle(std::string(64, 'L'));
+    EXPECT_EQ(handtoit(long_text, table), 0);
+    EXPECT_EQ(GetHandleSize(table), Size(sizeof(VarRecord))); // the same variable
+    EXPECT_EQ(celltext(*handfred(it.cell)), std::string(64, 'L'));
+    DebugDisposeHandle(long_text);
+    dumpvars(table);
+    EXPECT_FALSE(HandleIsLive(it.cell));
+}

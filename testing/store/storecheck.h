@@ -1,0 +1,58 @@
+// Test helpers for the project store: a checker of every store invariant, a scratch folder, record
+// handles, and an in-memory model of a store's records for randomised runs.
+#pragma once
+#include "runtime/recordstore/starRT.h"
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+// Checks an open store against its file: the free list is sorted, never touching, 64-aligned and its
+// total matches; the deleted-id chain holds distinct issued ids; every live id leads to its own slot;
+// slots and free blocks tile the store exactly; the file ends at base + store size. Reads the file
+// without touching the id-table page cache. Answers "" when sound, else the first fault found.
+std::string checkstar(ProjectContext* ctx);
+
+// The current id table: the file's entries with the cached pages laid over them.
+std::vector<uint32_t> startable(ProjectContext* ctx);
+
+// A scratch folder under /tmp, removed with everything in it when the object goes.
+struct ScratchFolder {
+    std::string path;
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+// A short string from text.
+struct PName {
+    uint8_t s[256];
+    explicit PName(const std::string& text);
+    operator ConstStr255Param() const { return s; }
+};
+
+std::vector<uint8_t> readfile(const std::string& path);
+void writefile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+std::vector<uint8_t> handbytes(Handle h);
+Handle newhand(const std::vector<uint8_t>& bytes);
+
+// A rack record (kind 3) of `size` bytes (at least 2) in host order, its entries random.
+std::vector<uint8_t> rackrecord(std::mt19937& rng, uint32_t size);
+// A new handle with the record in file order, as addstar takes it.
+Handle fileorderhand(const std::vector<uint8_t>& hostbytes);
+
+// The records a store should hold, by id, in host order.
+struct StoreModel {
+    std::map<int32_t, std::vector<uint8_t>> records;
+    std::vector<int32_t> deleted;  // ids deleted and not yet reissued
+};
+
+// Compares every record of the store with the model (and that deleted ids answer 100); "" when equal.
+std::string comparestar(ProjectContext* ctx, const StoreModel& model);
