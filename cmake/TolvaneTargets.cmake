@@ -1,6 +1,10 @@
 # Common flags and small helpers for the project's targets.
 
 set(TV_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12's -Wrestrict misfires inside libstdc++'s string code at -O3 (false positives in our callers).
+  list(APPEND TV_WARNINGS -Wno-restrict)
+endif()
 if(TV_WERROR)
   list(APPEND TV_WARNINGS -Werror)
 endif()
