@@ -8,6 +8,8 @@
 #include "testing/bytes/bytebuilder.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,5 +76,15 @@ Bytes clut(Order o, int16_t countword);
 Bytes cicon(Order o);
 enum class Sound { eight, mono16, stereo16 };
 Bytes sound(Order o, Sound kind);
+
+// The bytes in a block of exactly their size, so that AddressSanitizer sees any access past the end.
+struct Exact {
+    explicit Exact(const Bytes& b) : n(uint32_t(b.size())), p(new uint8_t[b.size() ? b.size() : 1]) {
+        if (n) std::memcpy(p.get(), b.data(), n);
+    }
+    Bytes bytes() const { return Bytes(p.get(), p.get() + n); }
+    uint32_t n;
+    std::unique_ptr<uint8_t[]> p;
+};
 
 }  // namespace fixtures

@@ -15,16 +15,6 @@ using namespace fixtures;
 
 namespace {
 
-// The bytes in a block of exactly their size, so that AddressSanitizer sees any access past the end.
-struct Exact {
-    explicit Exact(const Bytes& b) : n(uint32_t(b.size())), p(new uint8_t[b.size() ? b.size() : 1]) {
-        if (n) std::memcpy(p.get(), b.data(), n);
-    }
-    Bytes bytes() const { return Bytes(p.get(), p.get() + n); }
-    uint32_t n;
-    std::unique_ptr<uint8_t[]> p;
-};
-
 using Walker = std::function<int16_t(uint8_t*, uint32_t, int16_t)>;
 
 int16_t record(uint8_t* p, uint32_t n, int16_t dir) { return endianswapackedrecord(p, n, dir); }

@@ -13,15 +13,6 @@ using namespace fixtures;
 
 namespace {
 
-struct Exact {
-    explicit Exact(const Bytes& b) : n(uint32_t(b.size())), p(new uint8_t[b.size() ? b.size() : 1]) {
-        if (n) std::memcpy(p.get(), b.data(), n);
-    }
-    Bytes bytes() const { return Bytes(p.get(), p.get() + n); }
-    uint32_t n;
-    std::unique_ptr<uint8_t[]> p;
-};
-
 using Walker = std::function<int16_t(void*, uint32_t, int16_t)>;
 
 // Converting to host order gives the host form, converting back the stored one; and every truncation

@@ -5,6 +5,8 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include "runtime/valuecore/textstate_testkit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,30 +15,6 @@
 #include <vector>
 
 namespace {
-// The fields of mainglobals these tests change, put back afterwards (the rest belongs to others).
-struct SavedTextState {
-    int16_t twobyte = mainglobals.twobyte, scriptcode = mainglobals.scriptcode;
-    uint16_t item = mainglobals.itemdelimiter, word = mainglobals.worddelimiter, line = mainglobals.linedelimiter;
-    uint8_t firstchar = mainglobals.firstchar, firstcharf = mainglobals.firstcharf;
-    Handle resulttext = mainglobals.resulttext;
-    int16_t openfield = mainglobals.openfield, openfieldchanged = mainglobals.openfieldchanged;
-    uint32_t openfieldtext = mainglobals.openfieldtext;
-    int16_t pendingflush = mainglobals.pendingflush;
-    void restore() const {
-        mainglobals.twobyte = twobyte;
-        mainglobals.scriptcode = scriptcode;
-        mainglobals.itemdelimiter = item;
-        mainglobals.worddelimiter = word;
-        mainglobals.linedelimiter = line;
-        mainglobals.firstchar = firstchar;
-        mainglobals.firstcharf = firstcharf;
-        mainglobals.resulttext = resulttext;
-        mainglobals.openfield = openfield;
-        mainglobals.openfieldchanged = openfieldchanged;
-        mainglobals.openfieldtext = openfieldtext;
-        mainglobals.pendingflush = pendingflush;
-    }
-};
 // Shift_JIS bytes of the characters the cases use.
 #define HIRA_A "\x82\xA0"   // あ
 #define HIRA_I "\x82\xA2"   // い

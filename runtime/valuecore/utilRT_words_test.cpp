@@ -4,6 +4,8 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include "runtime/valuecore/textstate_testkit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,30 +13,6 @@
 #include <string>
 
 namespace {
-// The fields of mainglobals these tests change, put back afterwards (the rest belongs to others).
-struct SavedTextState {
-    int16_t twobyte = mainglobals.twobyte, scriptcode = mainglobals.scriptcode;
-    uint16_t item = mainglobals.itemdelimiter, word = mainglobals.worddelimiter, line = mainglobals.linedelimiter;
-    uint8_t firstchar = mainglobals.firstchar, firstcharf = mainglobals.firstcharf;
-    Handle resulttext = mainglobals.resulttext;
-    int16_t openfield = mainglobals.openfield, openfieldchanged = mainglobals.openfieldchanged;
-    uint32_t openfieldtext = mainglobals.openfieldtext;
-    int16_t pendingflush = mainglobals.pendingflush;
-    void restore() const {
-        mainglobals.twobyte = twobyte;
-        mainglobals.scriptcode = scriptcode;
-        mainglobals.itemdelimiter = item;
-        mainglobals.worddelimiter = word;
-        mainglobals.linedelimiter = line;
-        mainglobals.firstchar = firstchar;
-        mainglobals.firstcharf = firstcharf;
-        mainglobals.resulttext = resulttext;
-        mainglobals.openfield = openfield;
-        mainglobals.openfieldchanged = openfieldchanged;
-        mainglobals.openfieldtext = openfieldtext;
-        mainglobals.pendingflush = pendingflush;
-    }
-};
 std::string pstr(ConstStr255Param s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 void setp(StringPtr s, const std::string& t) {
     s[0] = uint8_t(t.size());
