@@ -504,6 +504,19 @@ bool FSVolumeIsLocked(int16_t vRefNum) {
     return readOnlyMount(path);
 }
 
+OSErr FSGetVolumeName(int16_t vRefNum, std::string* name) {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        size_t i = size_t(-int(vRefNum) - 1);
+        if (vRefNum >= 0 || i >= gVolumes.size()) return nsvErr;
+        path = gVolumes[i].path;
+    }
+    size_t slash = path.find_last_of('/');
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return noErr;
+}
+
 static OSErr freebytes(const std::string& path, uint64_t* bytes) {
     struct statvfs sv;
     if (statvfs(path.c_str(), &sv) != 0) return FSErrorFromErrno(errno);

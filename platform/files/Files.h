@@ -146,6 +146,9 @@ std::string FSSidecarPath(const std::string& path);
 bool FSIsLocked(const FSRef* ref);
 // The volume is mounted read-only.
 bool FSVolumeIsLocked(int16_t vRefNum);
+// The volume's name: the last component of its mount point ("" for the root); nsvErr for a number that
+// names no volume.
+OSErr FSGetVolumeName(int16_t vRefNum, std::string* name);
 // Bytes free for this user on the file system that holds the file or the volume.
 OSErr FSGetFreeBytes(const FSRef* ref, uint64_t* bytes);
 OSErr FSGetVolumeFreeBytes(int16_t vRefNum, uint64_t* bytes);

@@ -31,6 +31,10 @@ struct MainGlobals {
     uint32_t openfieldtext = 0;  // that field's text-engine instance (0 none)
     int16_t openfieldchanged = 0;// the flag that its text changed, cleared with it
     int16_t pendingflush = 0;    // a timed window flush is pending
+    uint32_t curtext = 0;        // the current text-engine instance (0 none)
+    Handle msgboxtext{};         // the message box's text
+    int32_t updatesoff = 0;      // nesting counter of suspended screen updates
+    Handle volumelist{};         // the mounted volumes (VolumeEntry records)
 
     // ---- numbers ----
     void* nsdtable = nullptr;    // the bridge's decimal-function table (cocoabridge)
@@ -49,6 +53,8 @@ struct MainGlobals {
     Handle settings{};           // resource 'STAT' 0
     int32_t objectcache = 254;   // record-cache limit, 10..254
     int32_t virstamp = 0;        // record-cache stamp counter
+    uint32_t memrequested = 0;   // nomemory's running total of requested bytes since the last purge
+    int16_t mempurging = 0;      // nomemory is giving memory back
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
     int16_t openresourceforks = 0;

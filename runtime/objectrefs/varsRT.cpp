@@ -6,6 +6,7 @@
 #include "runtime/valuecore/fred.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_store.h"
 
 #include <cstring>
@@ -101,4 +102,5 @@ void dumpvars(Handle table) {
 
 void initvarsRT() {
     setitcellfinder(itcell);
+    setnamekeyhook(getkey);
 }

@@ -32,6 +32,6 @@ int16_t addvars(Handle table, const VarRecord* rec);
 // Frees a table: the names and owned cells of its records (globals' records are the globals table's),
 // then the table itself.
 void dumpvars(Handle table);
-// Installs this subsystem's services into the value layer (the finder of "it"); the shell calls it at
-// start-up.
+// Installs this subsystem's services into the value layer (the finder of "it", the name key); the shell
+// calls it at start-up.
 void initvarsRT();

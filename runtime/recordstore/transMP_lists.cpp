@@ -57,6 +57,8 @@ int32_t sizeprop(Handle list) {
     for (int32_t i = 0; i < n;) {
         UserPropEntry e = getprop(list, i);
         if (!validhandle(e.name)) {
+            // The entry goes; a value it still held would be lost with it.
+            if (validhandle(e.value)) DebugDisposeHandle(e.value);
             qdelete(list, i, kPropSize);
             n--;
             continue;

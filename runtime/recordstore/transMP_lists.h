@@ -67,8 +67,9 @@ inline constexpr int16_t nopropslisterr = -9065;
 
 // ---- user properties ----
 
-// The list's size plus the sizes of all names and values. Removes entries without a name, and entries
-// whose name has no value (disposing the name, whose size is still counted). 0 for a missing or empty
+// The list's size plus the sizes of all names and values. Removes entries without a name (disposing a
+// value they still hold), and entries whose name has no value (disposing the name, whose size is still
+// counted). 0 for a missing or empty
 // list, or one whose size is not a multiple of 12.
 int32_t sizeprop(Handle list);
 // Disposes every entry's name and value (the entries stay, their handles nil). nopropslisterr for a

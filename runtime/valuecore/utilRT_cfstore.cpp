@@ -174,6 +174,7 @@ int16_t CFArraytofred(CFArrayRef array, fred* cell) {
 // ---- lists of expressions ----
 
 void setexpressionhook(ExpressionHook hook) { gExpression = hook; }
+ExpressionHook expressionhook() { return gExpression; }
 
 int16_t listonewh(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
                   Handle* out) {

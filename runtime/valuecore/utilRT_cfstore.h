@@ -35,6 +35,8 @@ int16_t listonewfred(ScriptContext* context, Atom* atoms, const uint8_t* script,
 using ExpressionHook = int16_t (*)(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target,
                                    int32_t* count, fred* cell);
 void setexpressionhook(ExpressionHook hook);
+// The installed evaluator (nullptr until installed).
+ExpressionHook expressionhook();
 
 // ---- escaped text ----
 // New handles with the text escaped (control bytes, quotes, backslash and space as backslash

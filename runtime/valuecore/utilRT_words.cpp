@@ -303,6 +303,8 @@ void resetbgfields(Handle spots) {
 
 // ---- hooks ----
 void settoolhook(ToolHook hook) { gTool = hook; }
+int16_t currenttool() { return gTool ? gTool() : kBrowseTool; }
+LongDateHook longdatehook() { return gLongDate; }
 void setkeymaphook(KeyMapHook hook) { gKeyMap = hook; }
 void setbeephook(BeepHook hook) { gBeep = hook; }
 void setflushhook(TickHook hook) { gFlush = hook; }

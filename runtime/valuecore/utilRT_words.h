@@ -86,6 +86,10 @@ void setmoviehook(MovieHook hook);
 void setaborthook(AbortHook hook);
 void setportfonthook(PortFontHook hook);
 void setlongdatehook(LongDateHook hook);
+// What the installed hooks answer: the current tool (100 until installed) and the date reader (nullptr
+// until installed).
+int16_t currenttool();
+LongDateHook longdatehook();
 
 // The tick count (sixtieths of a second) of the clock `mdelay` uses.
 int32_t tickcount();

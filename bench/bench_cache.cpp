@@ -1,0 +1,158 @@
+// The record cache and the record packer: cache hits with up to 254 entries, misses (read, byte order
+// and unpack of a card with 100 spots), a changed record written back by putvir, and unpack, pack and
+// fast throughput over a generated 300-card project.
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/virtRT.h"
+#include "testing/project/projectbuilder.h"
+#include "testing/store/storecheck.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace tp = tvproject;
+
+namespace {
+
+// A 300-card project on disk, opened through the cache, and one extra card with 100 spots.
+struct Fixture {
+    ScratchFolder folder;
+    tp::Project project;
+    ProjectContext* ctx = nullptr;
+    int32_t bigcard = -1;
+    Fixture() {
+        setfatalhook(throwingfatalhook);
+        project = tp::makeproject(tp::Shape{});
+        tp::Record card = tp::cardrecord("hundred spots");
+        for (int32_t k = 0; card.spots.size() < 100; k++) {
+            auto more = tp::samplespots(20000 + 100 * k, false, uint32_t(k));
+            card.spots.insert(card.spots.end(), more.begin(), more.end());
+        }
+        card.spots.resize(100);
+        bigcard = int32_t(project.records.size());
+        project.records.push_back(tp::stored(card));
+        tp::writeproject(project, folder.vrefnum, folder.dirid, PName("bench.tv"));
+        ctx = newprojectcontext();
+        openvir(folder.vrefnum, folder.dirid, PName("bench.tv"), ctx);
+    }
+    ~Fixture() { closevir(ctx); }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_CacheHit(benchmark::State& state) {
+    Fixture& f = fixture();
+    cleanvir(f.ctx);
+    int32_t n = int32_t(state.range(0));
+    Handle obj;
+    for (int32_t i = 0; i < n; i++) {
+        getvir(f.ctx, f.project.cards[size_t(i)], &obj);
+        putvir(f.ctx, f.project.cards[size_t(i)]);
+    }
+    std::mt19937 rng(5);
+    std::vector<int32_t> ids(4096);
+    for (auto& id : ids) id = f.project.cards[rng() % uint32_t(n)];
+    size_t k = 0;
+    for (auto _ : state) {
+        int32_t id = ids[k++ & 4095];
+        getvir(f.ctx, id, &obj);
+        putvir(f.ctx, id);
+        benchmark::DoNotOptimize(obj);
+    }
+    state.counters["entries"] = double(f.ctx->vircount);
+}
+BENCHMARK(BM_CacheHit)->Arg(10)->Arg(64)->Arg(254);
+
+void BM_CacheMissCard100Spots(benchmark::State& state) {
+    Fixture& f = fixture();
+    cleanvir(f.ctx);
+    Handle obj;
+    for (auto _ : state) {
+        getvir(f.ctx, f.bigcard, &obj);
+        putvir(f.ctx, f.bigcard);
+        cleanvir(f.ctx);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.project.records.back().size()));
+}
+BENCHMARK(BM_CacheMissCard100Spots);
+
+void BM_DirtyPutvir(benchmark::State& state) {
+    Fixture& f = fixture();
+    Handle obj;
+    getvir(f.ctx, f.bigcard, &obj);
+    putvir(f.ctx, f.bigcard);
+    for (auto _ : state) {
+        getvir(f.ctx, f.bigcard, &obj);
+        changevir(f.ctx, f.bigcard);
+        putvir(f.ctx, f.bigcard);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.project.records.back().size()));
+}
+BENCHMARK(BM_DirtyPutvir);
+
+int64_t projectbytes(const tp::Project& p) {
+    int64_t n = 0;
+    for (const auto& r : p.records) n += int64_t(r.size());
+    return n;
+}
+
+std::vector<Handle> loadall(const tp::Project& p, bool unpacked) {
+    std::vector<Handle> hs;
+    for (const auto& r : p.records) {
+        Handle h = newhand(r);
+        if (unpacked) unpack(h);
+        hs.push_back(h);
+    }
+    return hs;
+}
+
+void BM_UnpackProject(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto hs = loadall(f.project, false);
+        state.ResumeTiming();
+        for (Handle h : hs) unpack(h);
+        state.PauseTiming();
+        for (Handle h : hs) dump(h);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * projectbytes(f.project));
+}
+BENCHMARK(BM_UnpackProject)->Unit(benchmark::kMillisecond);
+
+void BM_PackProject(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto hs = loadall(f.project, true);
+        state.ResumeTiming();
+        for (Handle h : hs) pack(h);
+        state.PauseTiming();
+        for (Handle h : hs) DisposeHandle(h);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * projectbytes(f.project));
+}
+BENCHMARK(BM_PackProject)->Unit(benchmark::kMillisecond);
+
+void BM_FastProject(benchmark::State& state) {
+    Fixture& f = fixture();
+    auto hs = loadall(f.project, true);
+    Handle dest = NewHandle(0);
+    for (auto _ : state)
+        for (Handle h : hs) fast(h, dest);
+    state.SetBytesProcessed(int64_t(state.iterations()) * projectbytes(f.project));
+    DisposeHandle(dest);
+    for (Handle h : hs) dump(h);
+}
+BENCHMARK(BM_FastProject)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,65 @@
+// The resolved object reference (`ObjectDescriptor`) and the copy of a card window's state it carries
+// (`WindRecord`).
+//
+// Both live only in memory (the spot drag flavour 'ZIRI' copies a descriptor between windows of one
+// running program), so they keep native pointers. A descriptor is zeroed by its user before it is
+// filled and released exactly once with `writeobj`. The destination fields at its end are filled only
+// when it names where put and the like store a value.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "runtime/valuecore/fred.h"
+
+#include <cstdint>
+
+struct ProjectContext;
+
+// The state of a card window, kept in the window table and copied into descriptors.
+struct WindRecord {
+    ProjectContext* path;  // the window's project
+    Handle headata;        // unpacked head record (id 0)
+    Handle windata;        // unpacked window record
+    Handle cardata;        // unpacked card record
+    Handle backdata;       // unpacked background record
+    int32_t windnum;       // the window's number in its project's window directory, from 1
+    int32_t windid;        // record id of the window
+    int32_t winduser;      // the window's id as the user sees it
+    int32_t cardnum;       // the card's number in its window, from 1
+    int32_t cardid;        // record id of the card
+    int32_t carduser;
+    Handle cardspots;      // the card's spot list
+    int32_t backid;        // record id of the background
+    int32_t backuser;
+    Handle backspots;      // the background's spot list
+    Handle cardclut;       // colour tables of the card and background, when in use
+    Handle backclut;
+    WindowRef window;      // the platform window; 0 when the card is not the one an open window shows
+    int32_t windflip;      // identifies the open window's table entry
+    int32_t cardflip;
+    int16_t thetool;       // the current tool (605 the text tool)
+};
+
+// Container kinds of the destination fields.
+inline constexpr int16_t destspot = 0;
+inline constexpr int16_t destvariable = 1;
+inline constexpr int16_t destmessagebox = 2;
+inline constexpr int16_t destselection = 3;
+
+struct ObjectDescriptor {
+    uint16_t kind;            // ObjectKind: 3 spot, 4 card, 5 background, 6 window ...
+    uint8_t menuline[40];     // kinds 1 and 2: the menu's MenuLine
+    int16_t index;            // kind 1: item position; kind 11: embedded object position
+    int16_t flag;
+    WindRecord wind;          // the card the reference reaches
+    int16_t spotindex;        // kinds 3 and 11: 0-based index in the spot list
+    int32_t spotowner;        // record id of the card or background that holds the spot
+    Handle spotlist;          // that record's list of 98-byte SpotRecords
+    // ---- destination fields ----
+    int16_t destkind;         // destspot, destvariable, destmessagebox, destselection
+    int16_t chunkflag;        // non-zero when a chunk of the container is meant
+    int32_t start, end;       // byte range of the container's text to replace
+    fred cell;                // the container's value: a variable's 64-byte copy, or a kind 9 view
+    int32_t linestoadd;       // line delimiters missing before the chunk
+    int32_t itemstoadd;       // item delimiters missing before the chunk
+    int32_t delcount;         // delimiters after the chunk
+};

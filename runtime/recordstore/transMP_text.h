@@ -1,0 +1,76 @@
+// Packed field text: the stored form of a field's, text graphic's or list field's text (`PackedText`),
+// and moving it between that form and a styled-text engine instance.
+//
+// A packed text (host order in memory) is a 16-bit style count n, n 20-byte style elements, the
+// characters, and a 14-byte `TextTrailer` (justification, a writer's word, the default font, size and
+// face, the packed text colour). A count below 1 means no elements; every reader takes the characters
+// from 2 + 20 x max(n, 0). The old form keeps every style run; the new form, written for text fields
+// (styles 300 and 301), keeps only the first character's style and stores the complete formatting as
+// four engine streams in the spot's second alternate data (kinds 102 to 105).
+//
+// Font ids are kept by name as well, in the owning spot's user properties: "__textFont" names the
+// trailer's font (neither the system font 0 nor the application font 1), "__fontTable" holds the
+// engine's font table of a text with several styles. Loaders map the names back to this machine's ids.
+//
+// Each instance carries two tagged values: 'DIRT' (its text changed since it was last packed) and
+// 'RECT' (the field's text margin: vertical in the low 16 bits, horizontal in the high 16 bits).
+//
+// Text instances, fonts and the port are reached through the seams. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "runtime/seams/TextEngineSeam.h"
+
+#include <cstdint>
+
+inline constexpr OSType tagDIRT = FourCC("DIRT");
+inline constexpr OSType tagRECT = FourCC("RECT");
+
+// ---- the stored form ----
+// The characters' offset in a packed text: 2 + 20 x the style count, none below 1.
+int32_t packedtextstart(Handle packed);
+// The packed colour word: red >> 6 in bits 0 to 9, green >> 6 in bits 10 to 19, blue >> 6 in bits 20
+// to 29; and back, each component shifted up by 6 and cut to 16 bits.
+uint32_t packreserve(const RGBColor* colour);
+void unpackreserve(const uint32_t* word, RGBColor* colour);
+
+// ---- instance tags ----
+// Stores the flag, a 16-bit value widened to 32 bits, under 'DIRT'; nothing for a nil instance.
+void SetWERecDirtyFlag(WEReference we, int16_t flag);
+// 1 when 'DIRT' holds a non-zero value; 0 otherwise, for a nil instance and for a missing tag.
+int16_t GetWERecDirtyFlag(WEReference we);
+void SetWERecSpotMargin(WEReference we, int32_t margin);
+// Writes the margin under 'RECT' (0 when missing or for a nil instance); false only when the tag
+// could not be read from an instance.
+bool GetWERecSpotMargin(WEReference we, int32_t* margin);
+// Installs the picture, TIFF, link ('TLnk', 'ILnk', 'ALnk') and embedded-object ('Iota') handlers.
+void WEInstallObjectHandlers(WEReference we);
+
+// ---- old form ----
+// Packs the instance's whole text into `dest` in the old form, clearing 'DIRT'. With `fontnames` it
+// also keeps "__textFont" and "__fontTable" in the user-property list (created when needed). 0.
+int16_t wepacktext(Handle dest, Handle* userprops, WEReference we, int16_t fontnames);
+// Replaces the instance's content by an old-form text. A text without style elements is only finished
+// (recalculated, read-only restored, drawing released) when `finish` is set; one with elements always.
+void weunpacktext(Handle packed, Handle* userprops, WEReference we, int16_t finish);
+
+// ---- new form ----
+// Packs into the spot's contents slot (made when empty) and, unless the spot is a list field, stores
+// the four streams in its second alternate data (made when missing).
+void wenewpacktext(uint8_t* spot, WEReference we);
+// Loads the spot's text in the new form; nothing unless the spot has a text and the instance exists.
+void wenewunpacktext(uint8_t* spot, WEReference we);
+// Creates, configures and loads the text instance of a field (a 98-byte spot record); 0 when the engine
+// cannot make one.
+WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* view);
+
+// ---- background fields of a card ----
+// The BackTextList of the list's field spots (id, length, packed text, each) into `dest`. 0.
+int16_t getbacktext(Handle spots, Handle dest);
+// Gives the background's text fields the card's second alternate data (kind 200 of the card's list)
+// and its per-card buttons their hilites and control values (kind 201). 0.
+int16_t putbacktextextras(Handle spots, Handle* cardalt);
+
+// Installs the packers and the record cache's change mark into the put core and the field loader of
+// the value layer. The shell calls it at start-up.
+void inittransMPtext();

@@ -1,0 +1,432 @@
+// The record cache of each open project: fetching, holding, changing, writing back, reverting, adding
+// and deleting records as unpacked objects; the locked and disk-space tests.
+#include "runtime/recordstore/virtRT.h"
+
+#include "platform/files/Files.h"
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/recordstore/endianswapackedMP.h"
+#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstring>
+
+namespace {
+
+const char kModule[] = "virtRT";
+constexpr int32_t kEntry = sizeof(VirEntry);
+// What putvir and savevir ask for before flattening an object.
+constexpr Size kFlattenStart = 10000;
+
+VirEntry entryat(ProjectContext* ctx, int32_t i) {
+    VirEntry e;
+    std::memcpy(&e, HandlePtr(ctx->vircache) + size_t(i) * kEntry, kEntry);
+    return e;
+}
+void putentry(ProjectContext* ctx, int32_t i, const VirEntry& e) {
+    std::memcpy(HandlePtr(ctx->vircache) + size_t(i) * kEntry, &e, kEntry);
+}
+
+// The index of the first entry with the id, or -1. Valid only until the next call that may allocate.
+int32_t findvir(ProjectContext* ctx, int32_t id) {
+    if (ctx->vircount <= 0 || !validhandle(ctx->vircache)) return -1;
+    const uint8_t* p = HandlePtr(ctx->vircache) + offsetof(VirEntry, id);
+    for (int32_t i = 0; i < ctx->vircount; i++, p += kEntry)
+        if (peek32(p, 0) == id) return i;
+    return -1;
+}
+
+int32_t newstamp() {
+    mainglobals.virstamp += 1;
+    return mainglobals.virstamp;
+}
+
+// Appends an entry. Growing the table may enter the purge, which can remove entries: the count is read
+// again once the table has grown.
+int16_t appendentry(ProjectContext* ctx, const VirEntry& e) {
+    if (!validhandle(ctx->vircache)) {
+        ctx->vircache = DebugNewHandle(0);
+        if (!ctx->vircache) return memFullErr;
+        ctx->vircount = 0;
+    }
+    if (OSErr err = DebugSetHandleSize(ctx->vircache, (ctx->vircount + 1) * kEntry)) return err;
+    int32_t n = ctx->vircount;
+    SetHandleSize(ctx->vircache, (n + 1) * kEntry);
+    putentry(ctx, n, e);
+    ctx->vircount = n + 1;
+    return noErr;
+}
+
+// Writes a changed object back: flattened into a new handle and rewritten in the store.
+int16_t writeobject(ProjectContext* ctx, int32_t id, Handle obj) {
+    Handle flat = DebugNewHandle(kFlattenStart);
+    if (!flat) return virBadState;
+    if (fast(obj, flat) != noErr) {
+        DebugDisposeHandle(flat);
+        return virBadState;
+    }
+    int16_t err = savestar(ctx, id, flat);
+    DebugDisposeHandle(flat);
+    if (err) return err;
+    ctx->headchanged = 1;
+    return noErr;
+}
+
+// Reads and unpacks a record into a new object.
+int16_t readobject(ProjectContext* ctx, int32_t id, Handle* out) {
+    *out = nilhandle;
+    Handle h = DebugNewHandle(0);
+    if (!h) return memFullErr;
+    if (int16_t err = getstar(ctx, id, h)) {
+        DebugDisposeHandle(h);
+        return err;
+    }
+    if (unpack(h) != noErr) {
+        DebugDisposeHandle(h);
+        return virBadState;
+    }
+    *out = h;
+    return noErr;
+}
+
+void unlinkproject(ProjectContext* ctx) {
+    for (ProjectContext** p = &mainglobals.projects; *p; p = &(*p)->next) {
+        if (*p == ctx) {
+            *p = ctx->next;
+            break;
+        }
+    }
+    ctx->next = nullptr;
+    if (mainglobals.sharedproject == ctx) mainglobals.sharedproject = nullptr;
+}
+
+ProjectHook gDoResources = nullptr;
+DiskWarningHook gDiskWarning = nullptr;
+FreeSpaceHook gFreeSpace = nullptr;
+
+OSErr filefreespace(ProjectContext* ctx, uint64_t* bytes) { return FSGetFreeBytes(&ctx->fsref, bytes); }
+
+}  // namespace
+
+// ---- contexts and projects ----
+
+ProjectContext* newprojectcontext() {
+    return reinterpret_cast<ProjectContext*>(DebugNewPtrClear(Size(sizeof(ProjectContext))));
+}
+
+void freeprojectcontext(ProjectContext* ctx) {
+    if (!validcontext(ctx)) return;
+    DebugDisposeHandle(ctx->vircache);
+    DebugDisposePtr(reinterpret_cast<Ptr>(ctx));
+}
+
+bool validcontext(const ProjectContext* ctx) { return PointerPasses(ctx); }
+
+int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx) {
+    if (!validcontext(ctx)) return virBadContext;
+    initvirRT();
+    ctx->headchanged = 0;
+    ctx->resref = 0;
+    ctx->vircount = 0;
+    DebugDisposeHandle(ctx->vircache);
+    ctx->vircache = DebugNewHandle(0);
+    if (!ctx->vircache) return memFullErr;
+    if (int16_t err = openstar(vrefnum, dirid, name, ctx)) {
+        DebugForgetHandle(&ctx->vircache);
+        return err;
+    }
+    xinit(ctx);
+    ctx->next = mainglobals.projects;
+    mainglobals.projects = ctx;
+    if (!ctx->appfile && mainglobals.openresourceforks && ctx != mainglobals.sharedproject && gDoResources)
+        gDoResources(ctx);
+    return 0;
+}
+
+int16_t closevir(ProjectContext* ctx) {
+    if (!validcontext(ctx)) return virBadContext;
+    // The last entry goes first, out of the table before its object is released, so the table stays
+    // whole whatever the release does.
+    while (ctx->vircount > 0 && validhandle(ctx->vircache)) {
+        int32_t i = ctx->vircount - 1;
+        VirEntry e = entryat(ctx, i);
+        if (dump(e.object) != noErr) {
+            e.object = nilhandle;
+            putentry(ctx, i, e);
+            return virBadState;
+        }
+        ctx->vircount = i;
+        SetHandleSize(ctx->vircache, i * kEntry);
+    }
+    DebugForgetHandle(&ctx->vircache);
+    ctx->vircount = 0;
+    if (int16_t err = flushstar(ctx)) return err;
+    if (int16_t err = closestar(ctx)) return err;
+    xdump(ctx);
+    unlinkproject(ctx);
+    DebugDisposePtr(reinterpret_cast<Ptr>(ctx));
+    return 0;
+}
+
+// ---- records ----
+
+int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
+    if (!validcontext(ctx)) return out ? virBadContext : noErr;
+    int32_t i = findvir(ctx, id);
+    if (i >= 0) {
+        if (!out) return noErr;
+        VirEntry e = entryat(ctx, i);
+        e.hold += 1;
+        e.stamp = newstamp();
+        putentry(ctx, i, e);
+        *out = e.object;
+        return noErr;
+    }
+    if (!out) return getstar(ctx, id, nilhandle);
+    Handle obj;
+    if (int16_t err = readobject(ctx, id, &obj)) {
+        *out = nilhandle;
+        return err;
+    }
+    while (ctx->vircount >= mainglobals.objectcache && cleanold(ctx)) {
+    }
+    if (OSErr err = appendentry(ctx, VirEntry{0, 1, id, obj, newstamp()})) {
+        dump(obj);
+        *out = nilhandle;
+        return err;
+    }
+    *out = obj;
+    return noErr;
+}
+
+int16_t putvir(ProjectContext* ctx, int32_t id) {
+    if (!validcontext(ctx)) return virBadContext;
+    int32_t i = findvir(ctx, id);
+    if (i < 0) return virNotCached;
+    VirEntry e = entryat(ctx, i);
+    if (e.hold - 1 < 0) return virBadState;
+    if (e.hold - 1 == 0 && e.dirty) {
+        if (int16_t err = writeobject(ctx, id, e.object)) return err;
+        // The write may have purged other entries: the entry is found again.
+        i = findvir(ctx, id);
+        if (i < 0) return virNotCached;
+        e = entryat(ctx, i);
+        e.dirty = 0;
+    }
+    e.hold -= 1;
+    putentry(ctx, i, e);
+    return noErr;
+}
+
+int16_t changevir(ProjectContext* ctx, int32_t id) {
+    if (!validcontext(ctx)) return virBadContext;
+    int32_t i = findvir(ctx, id);
+    if (i < 0) return virNotCached;
+    VirEntry e = entryat(ctx, i);
+    if (e.hold <= 0) return virBadState;
+    e.dirty = 1;
+    putentry(ctx, i, e);
+    return noErr;
+}
+
+int16_t testvir(ProjectContext* ctx, int32_t id, int16_t* dirty) {
+    if (!validcontext(ctx)) return virBadContext;
+    int32_t i = findvir(ctx, id);
+    if (i < 0) return virNotCached;
+    if (dirty) *dirty = entryat(ctx, i).dirty;
+    return noErr;
+}
+
+int16_t savevir(ProjectContext* ctx, int32_t id) {
+    if (!validcontext(ctx)) return virBadContext;
+    int32_t i = findvir(ctx, id);
+    if (i < 0) return noErr;
+    VirEntry e = entryat(ctx, i);
+    if (!e.dirty) return noErr;
+    if (int16_t err = writeobject(ctx, id, e.object)) return err;
+    i = findvir(ctx, id);
+    if (i < 0) return noErr;
+    e = entryat(ctx, i);
+    e.dirty = 0;
+    putentry(ctx, i, e);
+    return noErr;
+}
+
+int16_t revertvir(ProjectContext* ctx, int32_t id, Handle* obj) {
+    if (!validcontext(ctx)) return virBadContext;
+    int32_t i = findvir(ctx, id);
+    if (i < 0) return virNotCached;
+    VirEntry e = entryat(ctx, i);
+    if (e.hold != 1) return virBadState;
+    if (!e.dirty) return noErr;
+    // The stored record is read before the changed object is given up, so a failed read loses nothing.
+    Handle fresh;
+    if (int16_t err = readobject(ctx, id, &fresh)) return err;
+    i = findvir(ctx, id);
+    if (i < 0) {
+        dump(fresh);
+        return virNotCached;
+    }
+    e = entryat(ctx, i);
+    if (dump(e.object) != noErr) {
+        dump(fresh);
+        return virBadState;
+    }
+    e.dirty = 0;
+    e.object = fresh;
+    e.stamp = newstamp();
+    putentry(ctx, i, e);
+    if (obj) *obj = fresh;
+    return noErr;
+}
+
+int16_t addvir(ProjectContext* ctx, int32_t* id, Handle obj) {
+    if (!validcontext(ctx)) return virBadContext;
+    if (pack(obj) != noErr) {
+        dump(obj);
+        return virBadState;
+    }
+    int16_t err = endianswapackedstar(obj, 1);
+    if (!err) err = addstar(ctx, id, obj);
+    DebugDisposeHandle(obj);
+    if (err) return err;
+    ctx->headchanged = 1;
+    return noErr;
+}
+
+int16_t deletevir(ProjectContext* ctx, int32_t id) {
+    if (!validcontext(ctx)) return virBadContext;
+    int32_t i = findvir(ctx, id);
+    if (i >= 0) {
+        VirEntry e = entryat(ctx, i);
+        if (e.hold > 0) return virBadState;
+        killvir(ctx, i);
+        if (dump(e.object) != noErr) return virBadState;
+    }
+    int16_t err = delstar(ctx, id);
+    ctx->headchanged = 1;
+    return err;
+}
+
+int16_t namevir(ProjectContext* ctx, int32_t id, StringPtr name) {
+    if (!validcontext(ctx)) return virBadContext;
+    name[0] = 0;
+    int32_t i = findvir(ctx, id);
+    if (i >= 0) {
+        Handle obj = entryat(ctx, i).object;
+        if (!validhandle(obj) || GetHandleSize(obj) < 2) return virBadState;
+        size_t slot;
+        switch (RecordKind(peek16(HandlePtr(obj), 0))) {
+            case RecordKind::wind: slot = offsetof(WindObject, name); break;
+            case RecordKind::menu: slot = offsetof(MenuObject, name); break;
+            case RecordKind::xres: slot = offsetof(XresObject, name); break;
+            case RecordKind::card: slot = offsetof(CardObject, name); break;
+            case RecordKind::back: slot = offsetof(BackObject, name); break;
+            default: return virBadState;
+        }
+        return handtostring(peekhandle(HandlePtr(obj), slot), name);
+    }
+    uint8_t buffer[kStarNameBytes] = {};
+    if (int16_t err = namestar(ctx, id, buffer)) return err;
+    if (buffer[kStarNameBytes - 1] == 0 && buffer[kStarNameBytes - 2] == 0) return noErr;
+    // The name sub-block ends the record: a 32-bit big-endian length below 256, the name, a pad byte.
+    // The last zero word at an even position is the length's high half.
+    int32_t at = 0;
+    for (int32_t p = 256; p >= 0; p -= 2) {
+        if (buffer[p] == 0 && buffer[p + 1] == 0) {
+            at = p;
+            break;
+        }
+    }
+    int32_t len = buffer[at + 3];
+    if (at + 4 + len > int32_t(kStarNameBytes)) len = int32_t(kStarNameBytes) - at - 4;
+    name[0] = uint8_t(len);
+    std::memcpy(name + 1, buffer + at + 4, size_t(len));
+    return noErr;
+}
+
+int16_t sizevir(ProjectContext* ctx, int32_t id, int32_t* size) {
+    if (!validcontext(ctx)) return virBadContext;
+    int32_t i = findvir(ctx, id);
+    if (i >= 0) {
+        *size = getsize(entryat(ctx, i).object);
+        return noErr;
+    }
+    uint32_t stored = 0;
+    int16_t err = sizestar(ctx, id, &stored);
+    if (!err) *size = int32_t(stored);
+    return err;
+}
+
+int16_t killvir(ProjectContext* ctx, int32_t index) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(ctx);
+    if (a < 0x8000) return 1;
+    if (a == UINTPTR_MAX) return 0;
+    if (index < 0 || index >= ctx->vircount || !validhandle(ctx->vircache)) return 1;
+    uint8_t* p = HandlePtr(ctx->vircache);
+    std::memmove(p + size_t(index) * kEntry, p + size_t(index + 1) * kEntry, size_t(ctx->vircount - index - 1) * kEntry);
+    ctx->vircount -= 1;
+    SetHandleSize(ctx->vircache, ctx->vircount * kEntry);
+    return MemError();
+}
+
+void clearvir(ProjectContext* ctx) {
+    if (!validcontext(ctx)) return;
+    for (int32_t i = 0; i < ctx->vircount && validhandle(ctx->vircache); i++) {
+        VirEntry e = entryat(ctx, i);
+        e.dirty = 0;
+        putentry(ctx, i, e);
+    }
+    ctx->headchanged = 0;
+}
+
+bool islocked(ProjectContext* ctx) {
+    if (ctx->cantmodify) return true;
+    if (FSVolumeIsLocked(ctx->vrefnum)) return true;
+    return FSIsLocked(&ctx->fsref);
+}
+
+bool nodiskspace(ProjectContext* ctx, uint32_t bytes) {
+    uint64_t free = 0;
+    OSErr err = (gFreeSpace ? gFreeSpace : filefreespace)(ctx, &free);
+    if (err) checkerr(err, kModule, "nodiskspace", __LINE__);
+    // More room than 32 bits can count is plenty, not a wrapped-around small number.
+    uint32_t room = free > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(free);
+    if (bytes < room) {
+        ctx->diskfullwarned = 0;
+        return false;
+    }
+    if (ctx->diskfullwarned) return true;
+    ctx->diskfullwarned = 1;
+    if (gDiskWarning) gDiskWarning(ctx->shortname);
+    return true;
+}
+
+int32_t setobjectcache(int32_t value) {
+    if (value > virMaxCache - 1) value = virMaxCache;
+    if (value < virMinCache) value = virMinCache;
+    mainglobals.objectcache = value;
+    return value;
+}
+
+int32_t getobjectcache() { return mainglobals.objectcache; }
+
+ProjectHook setdoresourceshook(ProjectHook hook) {
+    ProjectHook old = gDoResources;
+    gDoResources = hook;
+    return old;
+}
+
+DiskWarningHook setdiskwarninghook(DiskWarningHook hook) {
+    DiskWarningHook old = gDiskWarning;
+    gDiskWarning = hook;
+    return old;
+}
+
+FreeSpaceHook setfreespacehook(FreeSpaceHook hook) {
+    FreeSpaceHook old = gFreeSpace;
+    gFreeSpace = hook;
+    return old;
+}

@@ -1,0 +1,229 @@
+// Giving memory back: the memory-pressure hook of the allocation wrappers and the evictions of the
+// record cache, with the caches of other subsystems reached through hooks.
+//
+// `virnomemory` is told the size of every request that failed and of every growth a text or array
+// routine asks about. Asking calls only add up: nothing is purged until 5,000,000 bytes have been asked
+// for since the last purge. A request that really failed (the memory layer's last error is memFullErr)
+// gives back what the caches hold before its retry, whatever the running total says.
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+const char kModule[] = "virtRT";
+constexpr int32_t kEntry = sizeof(VirEntry);
+
+VirEntry entryat(ProjectContext* ctx, int32_t i) {
+    VirEntry e;
+    std::memcpy(&e, HandlePtr(ctx->vircache) + size_t(i) * kEntry, kEntry);
+    return e;
+}
+
+bool hasentries(ProjectContext* ctx) { return ctx->vircount > 0 && validhandle(ctx->vircache); }
+
+// Takes the entry out of the table, then releases its object; a failed release ends the program,
+// reported from `fn`.
+void evict(ProjectContext* ctx, int32_t i, const char* fn, int line) {
+    Handle obj = entryat(ctx, i).object;
+    killvir(ctx, i);
+    if (int16_t err = dump(obj)) checkerr(err, kModule, fn, line);
+}
+
+// Every unheld entry of one project, last to first.
+bool cleanproject(ProjectContext* ctx, const char* fn) {
+    bool any = false;
+    for (int32_t i = ctx->vircount - 1; i >= 0; i--) {
+        if (!hasentries(ctx)) break;
+        if (i >= ctx->vircount) i = ctx->vircount - 1;
+        VirEntry e = entryat(ctx, i);
+        if (e.hold > 0 || !validhandle(e.object)) continue;
+        evict(ctx, i, fn, __LINE__);
+        any = true;
+    }
+    return any;
+}
+
+VirEvictHook gCleanHier = nullptr;
+VirEvictHook gCleanPicts = nullptr;
+FreeVMemHook gFreeVMem = nullptr;
+ProjectHook gXInit = nullptr;
+ProjectHook gXDump = nullptr;
+
+// The memory the system says is available, within the address-space limit of the process, less 2 MB.
+uint32_t systemfreevmem() {
+    uint64_t avail = 0;
+    if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned long long kb;
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+                avail = uint64_t(kb) * 1024;
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    rlimit lim{};
+    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+        uint64_t used = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            unsigned long long pages;
+            if (std::fscanf(f, "%llu", &pages) == 1) used = uint64_t(pages) * 4096;
+            std::fclose(f);
+        }
+        uint64_t left = uint64_t(lim.rlim_cur) > used ? uint64_t(lim.rlim_cur) - used : 0;
+        if (left < avail) avail = left;
+    }
+    constexpr uint64_t kSlack = 2u << 20;
+    avail = avail > kSlack ? avail - kSlack : 0;
+    return avail > 0x7FFFFFFF ? 0x7FFFFFFFu : uint32_t(avail);
+}
+
+// One step of each cache: one compiled script, one decoded picture, every unheld record.
+bool purgestep() {
+    bool scripts = cleanhier() != 0;
+    bool pictures = cleanpicts() != 0;
+    bool records = cleanobjects();
+    return scripts || pictures || records;
+}
+
+int16_t nomemoryhook(int32_t bytes) { return virnomemory(uint32_t(bytes)); }
+
+}  // namespace
+
+int16_t virnomemory(uint32_t n) {
+    if (n == 0) return 0;
+    // A purge does not allocate; a request made while one runs cannot be helped by another.
+    if (mainglobals.mempurging) return 1;
+    bool failed = n != virPurgeAll && MemError() == memFullErr;
+    mainglobals.mempurging = 1;
+    if (failed) purgestep();
+    uint32_t target;
+    if (n != virPurgeAll) {
+        mainglobals.memrequested += n;
+        if (mainglobals.memrequested < virPurgeThreshold) {
+            mainglobals.mempurging = 0;
+            return 0;
+        }
+        target = n + mainglobals.memrequested;
+        mainglobals.memrequested = 0;
+    } else {
+        target = virPurgeAll;
+    }
+    target &= 0x7FFFFFFFu;
+    for (int pass = 0; pass < 2; pass++) {
+        for (;;) {
+            if (target != virPurgeAll && FreeVMem() >= target) {
+                mainglobals.mempurging = 0;
+                return 0;
+            }
+            if (!purgestep()) break;
+        }
+    }
+    mainglobals.mempurging = 0;
+    return 1;
+}
+
+void initvirRT() {
+    NoMemoryHook old = setnomemoryhook(nomemoryhook);
+    // A hook some other part installed (a test's, say) stays.
+    if (old && old != nomemoryhook) setnomemoryhook(old);
+}
+
+bool cleanobjects() {
+    bool any = false;
+    for (ProjectContext* ctx = mainglobals.projects; ctx; ctx = ctx->next)
+        if (hasentries(ctx) && cleanproject(ctx, "cleanobjects")) any = true;
+    return any;
+}
+
+bool cleanvir(ProjectContext* ctx) {
+    if (!validcontext(ctx) || !hasentries(ctx)) return false;
+    return cleanproject(ctx, "cleanvir");
+}
+
+bool cleanold(ProjectContext* ctx) {
+    if (!validcontext(ctx) || !hasentries(ctx)) return false;
+    int32_t best = -1, stamp = 0;
+    for (int32_t i = 0; i < ctx->vircount; i++) {
+        VirEntry e = entryat(ctx, i);
+        if (e.hold > 0) continue;
+        if (best < 0 || e.stamp < stamp) {
+            best = i;
+            stamp = e.stamp;
+        }
+    }
+    if (best < 0) return false;
+    evict(ctx, best, "cleanold", __LINE__);
+    return true;
+}
+
+bool killold(ProjectContext* ctx) {
+    if (!validcontext(ctx) || !hasentries(ctx)) return false;
+    for (int32_t i = 0; i < ctx->vircount; i++) {
+        VirEntry e = entryat(ctx, i);
+        if (e.hold > 0) continue;
+        if (e.stamp == 0x7FFFFFFF) return false;
+        evict(ctx, i, "killold", __LINE__);
+        return true;
+    }
+    return false;
+}
+
+// ---- hooks ----
+
+VirEvictHook setcleanhierhook(VirEvictHook hook) {
+    VirEvictHook old = gCleanHier;
+    gCleanHier = hook;
+    return old;
+}
+VirEvictHook setcleanpictshook(VirEvictHook hook) {
+    VirEvictHook old = gCleanPicts;
+    gCleanPicts = hook;
+    return old;
+}
+int16_t cleanhier() { return gCleanHier ? gCleanHier() : 0; }
+int16_t cleanpicts() { return gCleanPicts ? gCleanPicts() : 0; }
+
+FreeVMemHook setfreevmemhook(FreeVMemHook hook) {
+    FreeVMemHook old = gFreeVMem;
+    gFreeVMem = hook;
+    return old;
+}
+uint32_t FreeVMem() { return gFreeVMem ? gFreeVMem() : systemfreevmem(); }
+
+ProjectHook setxinithook(ProjectHook hook) {
+    ProjectHook old = gXInit;
+    gXInit = hook;
+    return old;
+}
+ProjectHook setxdumphook(ProjectHook hook) {
+    ProjectHook old = gXDump;
+    gXDump = hook;
+    return old;
+}
+
+void xinit(ProjectContext* ctx) {
+    if (gXInit) {
+        gXInit(ctx);
+        return;
+    }
+    ctx->xcount = 0;
+    ctx->xtable = nilhandle;
+}
+
+void xdump(ProjectContext* ctx) {
+    if (gXDump) {
+        gXDump(ctx);
+        return;
+    }
+    DebugForgetHandle(&ctx->xtable);
+    ctx->xcount = 0;
+}

@@ -1,0 +1,381 @@
+// The record cache and the memory-pressure purge.
+#include "runtime/recordstore/virtRT.h"
+
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "testing/project/projectbuilder.h"
+#include "testing/store/storecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace tp = tvproject;
+
+namespace {
+
+int gHier = 0, gPicts = 0, gHierCalls = 0;
+int16_t evicthier() {
+    gHierCalls++;
+    return gHier > 0 ? (gHier--, 1) : 0;
+}
+int16_t evictpicts() { return gPicts > 0 ? (gPicts--, 1) : 0; }
+uint32_t gFree = 0;
+uint32_t fakefree() { return gFree; }
+
+struct Cache : ::testing::Test {
+    ScratchFolder folder;
+    tp::Project project = tp::makeproject(tp::Shape{40, 2, 1, 1, 7});
+    ProjectContext* ctx = nullptr;
+
+    void SetUp() override {
+        setfatalhook(throwingfatalhook);
+        ASSERT_EQ(tp::writeproject(project, folder.vrefnum, folder.dirid, PName("cache.tv")), 0);
+        ctx = newprojectcontext();
+        ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("cache.tv"), ctx), 0);
+        setcleanhierhook(evicthier);
+        setcleanpictshook(evictpicts);
+        setfreevmemhook(fakefree);
+        gHier = gPicts = gHierCalls = 0;
+        gFree = 0;
+        mainglobals.memrequested = 0;
+    }
+    void TearDown() override {
+        if (ctx) {
+            EXPECT_EQ(closevir(ctx), 0);
+        }
+        setcleanhierhook(nullptr);
+        setcleanpictshook(nullptr);
+        setfreevmemhook(nullptr);
+        setobjectcache(254);
+        MemTestFailAllocation(0);
+        setfatalhook(nullptr);
+    }
+    int32_t card(int i) const { return project.cards[size_t(i)]; }
+    int16_t hold(int32_t id) {
+        Handle obj;
+        return getvir(ctx, id, &obj);
+    }
+    VirEntry entry(int32_t id) const {
+        for (int32_t i = 0; i < ctx->vircount; i++) {
+            VirEntry e;
+            std::memcpy(&e, HandlePtr(ctx->vircache) + 16 * i, 16);
+            if (e.id == id) return e;
+        }
+        return VirEntry{-1, -1, -1, nilhandle, -1};
+    }
+    std::vector<uint8_t> stored(int32_t id) {
+        Handle h = NewHandle(0);
+        EXPECT_EQ(getstar(ctx, id, h), 0);
+        auto b = handbytes(h);
+        DisposeHandle(h);
+        return b;
+    }
+};
+
+TEST_F(Cache, HoldsAreCountedAndReleasedOneByOne) {
+    Handle a, b;
+    ASSERT_EQ(getvir(ctx, card(0), &a), 0);
+    ASSERT_EQ(getvir(ctx, card(0), &b), 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(entry(card(0)).hold, 2);
+    EXPECT_EQ(ctx->vircount, 1);
+    EXPECT_EQ(putvir(ctx, card(0)), 0);
+    EXPECT_EQ(putvir(ctx, card(0)), 0);
+    EXPECT_EQ(putvir(ctx, card(0)), virBadState);
+    EXPECT_EQ(changevir(ctx, card(0)), virBadState);  // fetched and already released
+    EXPECT_EQ(getvir(ctx, card(0), nullptr), 0);
+    EXPECT_EQ(getvir(ctx, 9999, nullptr), starBadId);
+}
+
+TEST_F(Cache, AnswersForRecordsNotCachedAndInvalidContexts) {
+    EXPECT_EQ(savevir(ctx, card(1)), 0);
+    EXPECT_EQ(putvir(ctx, card(1)), virNotCached);
+    EXPECT_EQ(changevir(ctx, card(1)), virNotCached);
+    int16_t dirty;
+    EXPECT_EQ(testvir(ctx, card(1), &dirty), virNotCached);
+    Handle obj;
+    EXPECT_EQ(revertvir(ctx, card(1), &obj), virNotCached);
+    for (ProjectContext* bad : {reinterpret_cast<ProjectContext*>(0x10), reinterpret_cast<ProjectContext*>(UINTPTR_MAX)}) {
+        Handle h;
+        int32_t id, size;
+        Str255 name;
+        EXPECT_EQ(getvir(bad, 1, &h), virBadContext);
+        EXPECT_EQ(getvir(bad, 1, nullptr), 0);
+        EXPECT_EQ(putvir(bad, 1), virBadContext);
+        EXPECT_EQ(changevir(bad, 1), virBadContext);
+        EXPECT_EQ(savevir(bad, 1), virBadContext);
+        EXPECT_EQ(revertvir(bad, 1, &h), virBadContext);
+        EXPECT_EQ(addvir(bad, &id, nilhandle), virBadContext);
+        EXPECT_EQ(deletevir(bad, 1), virBadContext);
+        EXPECT_EQ(namevir(bad, 1, name), virBadContext);
+        EXPECT_EQ(sizevir(bad, 1, &size), virBadContext);
+    }
+    EXPECT_EQ(killvir(reinterpret_cast<ProjectContext*>(0x10), 0), 1);
+    EXPECT_EQ(killvir(reinterpret_cast<ProjectContext*>(UINTPTR_MAX), 0), 0);
+}
+
+TEST_F(Cache, TheLimitIsClampedAndAFullCacheEvictsTheLeastRecentlyUsed) {
+    struct Case {
+        int32_t set, stored;
+    };
+    for (Case c : {Case{5, 10}, Case{1000, 254}, Case{9, 10}, Case{10, 10}, Case{253, 253}, Case{254, 254}, Case{-3, 10}}) {
+        EXPECT_EQ(setobjectcache(c.set), c.stored) << c.set;
+        EXPECT_EQ(mainglobals.objectcache, c.stored);
+    }
+    setobjectcache(10);
+    for (int i = 0; i < 11; i++) ASSERT_EQ(hold(card(i)), 0);
+    EXPECT_EQ(ctx->vircount, 11);  // all held: the eleventh is cached anyway
+    for (int i = 0; i < 11; i++) ASSERT_EQ(putvir(ctx, card(i)), 0);
+    ASSERT_EQ(hold(card(3)), 0);  // a cached hit renews card 3
+    ASSERT_EQ(putvir(ctx, card(3)), 0);
+    ASSERT_EQ(hold(card(20)), 0);
+    // Two evictions brought the table under the limit before the new entry: cards 0 and 1 went.
+    EXPECT_EQ(ctx->vircount, 10);
+    EXPECT_EQ(entry(card(0)).id, -1);
+    EXPECT_EQ(entry(card(1)).id, -1);
+    EXPECT_EQ(entry(card(3)).id, card(3));
+    EXPECT_EQ(entry(card(20)).hold, 1);
+    ASSERT_EQ(putvir(ctx, card(20)), 0);
+}
+
+TEST_F(Cache, AChangedRecordIsWrittenWhenItsLastHoldGoes) {
+    Handle obj;
+    ASSERT_EQ(getvir(ctx, card(2), &obj), 0);
+    ASSERT_EQ(getvir(ctx, card(2), &obj), 0);
+    poke32(HandlePtr(obj), offsetof(CardObject, flags), 0x1);
+    ASSERT_EQ(changevir(ctx, card(2)), 0);
+    int16_t dirty = 0;
+    ASSERT_EQ(testvir(ctx, card(2), &dirty), 0);
+    EXPECT_EQ(dirty, 1);
+    ctx->headchanged = 0;
+    ASSERT_EQ(putvir(ctx, card(2)), 0);
+    EXPECT_EQ(peek32(stored(card(2)).data(), offsetof(CardObject, flags)), 0);  // still held: not written
+    ASSERT_EQ(putvir(ctx, card(2)), 0);
+    EXPECT_EQ(peek32(stored(card(2)).data(), offsetof(CardObject, flags)), 1);
+    EXPECT_EQ(ctx->headchanged, 1);
+    EXPECT_EQ(entry(card(2)).dirty, 0);
+
+    // savevir writes without releasing.
+    ASSERT_EQ(getvir(ctx, card(2), &obj), 0);
+    poke32(HandlePtr(obj), offsetof(CardObject, flags), 0);
+    ASSERT_EQ(changevir(ctx, card(2)), 0);
+    ASSERT_EQ(savevir(ctx, card(2)), 0);
+    EXPECT_EQ(entry(card(2)).hold, 1);
+    EXPECT_EQ(entry(card(2)).dirty, 0);
+    EXPECT_EQ(stored(card(2)), project.records[size_t(card(2))]);
+    ASSERT_EQ(putvir(ctx, card(2)), 0);
+
+    // clearvir drops the changes before a release.
+    ASSERT_EQ(getvir(ctx, card(2), &obj), 0);
+    poke32(HandlePtr(obj), offsetof(CardObject, flags), 0x1);
+    ASSERT_EQ(changevir(ctx, card(2)), 0);
+    clearvir(ctx);
+    EXPECT_EQ(ctx->headchanged, 0);
+    ASSERT_EQ(putvir(ctx, card(2)), 0);
+    EXPECT_EQ(stored(card(2)), project.records[size_t(card(2))]);
+}
+
+TEST_F(Cache, RevertReadsTheStoredRecordAgain) {
+    Handle obj, again;
+    ASSERT_EQ(getvir(ctx, card(4), &obj), 0);
+    Handle before = obj;
+    EXPECT_EQ(revertvir(ctx, card(4), &obj), 0);  // clean: nothing changes
+    EXPECT_EQ(obj, before);
+    ASSERT_EQ(getvir(ctx, card(4), &again), 0);
+    EXPECT_EQ(revertvir(ctx, card(4), &obj), virBadState);  // held twice
+    ASSERT_EQ(putvir(ctx, card(4)), 0);
+    poke32(HandlePtr(obj), offsetof(CardObject, flags), 0x1);
+    ASSERT_EQ(changevir(ctx, card(4)), 0);
+    ASSERT_EQ(revertvir(ctx, card(4), &obj), 0);
+    EXPECT_NE(obj, before);
+    EXPECT_FALSE(HandleValid(before));
+    EXPECT_EQ(peek32(HandlePtr(obj), offsetof(CardObject, flags)), 0);
+    EXPECT_EQ(entry(card(4)).dirty, 0);
+    EXPECT_EQ(entry(card(4)).hold, 1);
+    ASSERT_EQ(putvir(ctx, card(4)), 0);
+}
+
+TEST_F(Cache, DeleteRefusesAHeldRecord) {
+    ASSERT_EQ(hold(card(5)), 0);
+    EXPECT_EQ(deletevir(ctx, card(5)), virBadState);
+    EXPECT_EQ(getvir(ctx, card(5), nullptr), 0);
+    ASSERT_EQ(putvir(ctx, card(5)), 0);
+    EXPECT_EQ(deletevir(ctx, card(5)), 0);
+    EXPECT_EQ(ctx->vircount, 0);
+    EXPECT_EQ(getvir(ctx, card(5), nullptr), starBadId);
+    EXPECT_EQ(deletevir(ctx, card(6)), 0);  // not cached
+    EXPECT_EQ(getvir(ctx, card(6), nullptr), starBadId);
+}
+
+TEST_F(Cache, AddedRecordsReadBackAndNamesComeFromTheRecordsTail) {
+    for (const std::string& name : {std::string(""), std::string("a"), std::string("ab"), std::string("abc"),
+                                    std::string(200, 'n')}) {
+        Handle obj = newhand(tp::stored(tp::cardrecord(name)));
+        ASSERT_EQ(unpack(obj), 0);
+        int32_t id = -1;
+        ASSERT_EQ(addvir(ctx, &id, obj), 0);
+        Str255 got;
+        ASSERT_EQ(namevir(ctx, id, got), 0);  // not cached: from the record's tail
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(got + 1), got[0]), name);
+        ASSERT_EQ(hold(id), 0);
+        ASSERT_EQ(namevir(ctx, id, got), 0);  // cached: from the object
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(got + 1), got[0]), name);
+        EXPECT_EQ(stored(id), tp::stored(tp::cardrecord(name)));
+        int32_t size = 0;
+        ASSERT_EQ(sizevir(ctx, id, &size), 0);
+        EXPECT_GT(size, 56);
+        ASSERT_EQ(putvir(ctx, id), 0);
+    }
+    Str255 got;
+    ASSERT_EQ(hold(project.libs[0]), 0);
+    EXPECT_EQ(namevir(ctx, project.libs[0], got), virBadState);  // a directory has no name
+    ASSERT_EQ(putvir(ctx, project.libs[0]), 0);
+}
+
+TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
+    static uint64_t free;
+    static int warnings;
+    warnings = 0;
+    setfreespacehook([](ProjectContext*, uint64_t* bytes) -> OSErr {
+        *bytes = free;
+        return 0;
+    });
+    setdiskwarninghook([](ConstStr255Param) { warnings++; });
+    struct Step {
+        uint64_t free;
+        uint32_t ask;
+        bool full;
+        int warnings;
+    };
+    for (Step s : {Step{1000, 5000, true, 1}, Step{1000, 5000, true, 1}, Step{100000, 5000, false, 1},
+                   Step{1000, 1000, true, 2}, Step{uint64_t(1) << 40, 0xFFFFFFF0u, false, 2}}) {
+        free = s.free;
+        EXPECT_EQ(nodiskspace(ctx, s.ask), s.full) << s.free;
+        EXPECT_EQ(warnings, s.warnings);
+    }
+    setfreespacehook(nullptr);
+    setdiskwarninghook(nullptr);
+    EXPECT_FALSE(islocked(ctx));
+    ctx->cantmodify = 1;
+    EXPECT_TRUE(islocked(ctx));
+    ctx->cantmodify = 0;
+}
+
+// ---- the purge ----
+
+TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
+    EXPECT_EQ(virnomemory(0), 0);
+    GetHandleSize(ctx->vircache);  // the memory layer's last error is no failure
+    gHier = 100;
+    gFree = 0;
+    for (int i = 1; i <= 12; i++) {
+        EXPECT_EQ(virnomemory(400000), 0) << i;
+        EXPECT_EQ(gHierCalls, 0) << i;
+    }
+    EXPECT_EQ(mainglobals.memrequested, 4800000u);
+    // The thirteenth reaches 5,200,000: it purges towards 5,600,000 bytes and starts the total again.
+    gFree = 5599999;
+    ASSERT_EQ(hold(card(0)), 0);
+    ASSERT_EQ(putvir(ctx, card(0)), 0);
+    EXPECT_EQ(virnomemory(400000), 1);  // the fake free memory never grows
+    EXPECT_EQ(gHier, 0);
+    EXPECT_EQ(ctx->vircount, 0);
+    EXPECT_EQ(mainglobals.memrequested, 0u);
+    // With the target covered nothing goes.
+    gHier = 5;
+    gHierCalls = 0;
+    gFree = 5600000;
+    mainglobals.memrequested = 4800000;
+    EXPECT_EQ(virnomemory(400000), 0);
+    EXPECT_EQ(gHierCalls, 0);
+}
+
+TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
+    gHier = 3;
+    gPicts = 2;
+    gFree = 0x7FFFFFFF;  // ignored for this request
+    mainglobals.memrequested = 1234;
+    for (int i = 0; i < 4; i++) ASSERT_EQ(hold(card(i)), 0);
+    ASSERT_EQ(putvir(ctx, card(1)), 0);
+    ASSERT_EQ(putvir(ctx, card(3)), 0);
+    EXPECT_EQ(virnomemory(virPurgeAll), 1);
+    EXPECT_EQ(gHier, 0);
+    EXPECT_EQ(gPicts, 0);
+    EXPECT_EQ(ctx->vircount, 2);  // the held cards stay
+    EXPECT_EQ(entry(card(0)).hold, 1);
+    EXPECT_EQ(entry(card(2)).hold, 1);
+    EXPECT_EQ(mainglobals.memrequested, 1234u);
+    EXPECT_FALSE(cleanobjects());  // every cached record is held
+    ASSERT_EQ(putvir(ctx, card(0)), 0);
+    ASSERT_EQ(putvir(ctx, card(2)), 0);
+}
+
+TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
+    initvirRT();
+    setfatalhook(throwingfatalhook);
+    gFree = 0x7FFFFFFF;  // the system would claim plenty of room
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(hold(card(i)), 0);
+        ASSERT_EQ(putvir(ctx, card(i)), 0);
+    }
+    ASSERT_EQ(hold(card(3)), 0);
+    MemTestFailAllocation(1, 1);
+    Handle h = DebugNewHandle(100);
+    MemTestFailAllocation(0);
+    EXPECT_TRUE(HandleValid(h));
+    DisposeHandle(h);
+    EXPECT_EQ(ctx->vircount, 1);  // the unheld records went before the retry
+    EXPECT_LT(mainglobals.memrequested, virPurgeThreshold);
+    ASSERT_EQ(putvir(ctx, card(3)), 0);
+}
+
+TEST_F(Cache, EvictionsTakeUnheldEntriesOnly) {
+    ASSERT_EQ(hold(card(0)), 0);  // held, added first
+    ASSERT_EQ(hold(card(1)), 0);
+    ASSERT_EQ(putvir(ctx, card(1)), 0);
+    ASSERT_EQ(hold(card(2)), 0);
+    ASSERT_EQ(putvir(ctx, card(2)), 0);
+    EXPECT_TRUE(killold(ctx));  // the first unheld in table order: card 1
+    EXPECT_EQ(entry(card(1)).id, -1);
+    EXPECT_EQ(entry(card(2)).id, card(2));
+    ASSERT_EQ(hold(card(1)), 0);
+    ASSERT_EQ(putvir(ctx, card(1)), 0);
+    EXPECT_TRUE(cleanold(ctx));  // the oldest stamp: card 2
+    EXPECT_EQ(entry(card(2)).id, -1);
+    EXPECT_TRUE(cleanvir(ctx));
+    EXPECT_EQ(ctx->vircount, 1);
+    EXPECT_FALSE(cleanvir(ctx));
+    EXPECT_FALSE(killold(ctx));
+    EXPECT_FALSE(cleanold(ctx));
+    ASSERT_EQ(putvir(ctx, card(0)), 0);
+}
+
+TEST_F(Cache, TheOpenProjectListFollowsOpenAndClose) {
+    EXPECT_EQ(mainglobals.projects, ctx);
+    ScratchFolder other;
+    ASSERT_EQ(tp::writeproject(project, other.vrefnum, other.dirid, PName("two.tv")), 0);
+    ProjectContext* second = newprojectcontext();
+    ASSERT_EQ(openvir(other.vrefnum, other.dirid, PName("two.tv"), second), 0);
+    EXPECT_EQ(mainglobals.projects, second);
+    EXPECT_EQ(second->next, ctx);
+    ASSERT_EQ(hold(card(0)), 0);
+    Handle obj;
+    ASSERT_EQ(getvir(second, card(0), &obj), 0);
+    ASSERT_EQ(putvir(second, card(0)), 0);
+    ASSERT_EQ(putvir(ctx, card(0)), 0);
+    EXPECT_TRUE(cleanobjects());
+    EXPECT_EQ(ctx->vircount + second->vircount, 0);
+    ASSERT_EQ(closevir(second), 0);
+    EXPECT_EQ(mainglobals.projects, ctx);
+    EXPECT_EQ(ctx->next, nullptr);
+    ProjectContext* missing = newprojectcontext();
+    EXPECT_EQ(openvir(other.vrefnum, other.dirid, PName("none.tv"), missing), fnfErr);
+    freeprojectcontext(missing);
+    EXPECT_EQ(mainglobals.projects, ctx);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The styled-text engine as the value layer and the record store call it: the engine's own calls on an
+// instance, the embedded-object and hook installers of the field extensions, and the shell's small
+// helpers that configure an instance for a field.
+//
+// Instances are run-time objects kept in the 32-bit run-time slot of a field's spot record, so they
+// travel as 32-bit ids (0 is none). The text-engine subsystem installs its implementation at start-up;
+// until then every call answers that nothing is there (no instance, errors, empty text). Feature
+// numbers, stream options, attribute and property tags are the engine's own; callers only pass them on.
+// Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+
+#include <cstdint>
+
+using WEReference = uint32_t;
+
+struct LongRect {
+    int32_t top, left, bottom, right;
+};
+
+// A text style: font, face, size and colour (the engine's TextStyle).
+struct WETextStyle {
+    int16_t tsFont;
+    uint8_t tsFace;
+    uint8_t filler;
+    int16_t tsSize;
+    RGBColor tsColor;
+};
+
+// The parts of a style that WESetStyle and WEContinuousStyle work on.
+inline constexpr int16_t weDoFont = 1, weDoFace = 2, weDoSize = 4, weDoColor = 8;
+inline constexpr int16_t weDoAll = weDoFont | weDoFace | weDoSize | weDoColor;  // 15
+
+// Actions of WEFeatureFlag.
+inline constexpr int16_t weBitClear = 0, weBitSet = 1, weBitTest = -1;
+
+inline constexpr OSErr weNoInstanceErr = -50;
+
+class TextEngineSeam {
+public:
+    virtual ~TextEngineSeam() = default;
+
+    // ---- instances ----
+    virtual OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t options, WEReference* out) {
+        *out = 0;
+        return weNoInstanceErr;
+    }
+    virtual void WEDispose(WEReference we) {}
+    virtual int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) { return 0; }
+    // Points the instance at a graphics port.
+    virtual void WESetPort(GrafPtr port, WEReference we) {}
+
+    // ---- text and selection ----
+    virtual int32_t WEGetTextLength(WEReference we) { return 0; }
+    // The instance's own text handle (the engine keeps it; nil when there is no instance).
+    virtual Handle WEGetText(WEReference we) { return nilhandle; }
+    virtual void WEGetSelection(int32_t* start, int32_t* end, WEReference we) { *start = *end = 0; }
+    virtual void WESetSelection(int32_t start, int32_t end, WEReference we) {}
+    virtual OSErr WEDelete(WEReference we) { return weNoInstanceErr; }
+    // Inserts at the selection in the current (null) style.
+    virtual OSErr WEInsert(const void* text, int32_t length, WEReference we) { return weNoInstanceErr; }
+    // The instance takes the handle as its text.
+    virtual OSErr WEUseText(Handle text, WEReference we) { return weNoInstanceErr; }
+    // Replaces [start, end) with the text and the formatting the flavours carry.
+    virtual OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding,
+                        uint32_t options, int32_t flavourcount, const OSType* flavours, const Handle* data,
+                        WEReference we) {
+        return weNoInstanceErr;
+    }
+    virtual void WECalText(WEReference we) {}
+    virtual void WEResetModCount(WEReference we) {}
+
+    // ---- styles, streams and attributes ----
+    // The style scrap of the range (16-bit run count, 20-byte elements) into `styles`; the text and the
+    // third handle when not nil.
+    virtual OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle other,
+                              WEReference we) {
+        return weNoInstanceErr;
+    }
+    virtual OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t options, Handle dest,
+                                WEReference we) {
+        return weNoInstanceErr;
+    }
+    // The style common to the selection in the parts *mode asks for; *mode answers the parts that are.
+    virtual bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) { return false; }
+    virtual OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) { return weNoInstanceErr; }
+    virtual OSErr WEUseStyleScrap(Handle styles, WEReference we) { return weNoInstanceErr; }
+    virtual void WESetAlignment(int8_t alignment, WEReference we) {}
+    virtual OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
+                                    WEReference we) {
+        return weNoInstanceErr;
+    }
+    virtual OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) {
+        return weNoInstanceErr;
+    }
+    // The null style an empty instance types in; false when it holds none.
+    virtual bool WEGetNullStyle(WETextStyle* style, WEReference we) { return false; }
+    // The field-flags word (upper half: don't wrap 0x10000, scroll bar 0x20000, allow objects 0x40000,
+    // horizontal scroll bar 0x200000).
+    virtual uint32_t WEGetFieldFlags(WEReference we) { return 0; }
+
+    // ---- font tables ----
+    virtual OSErr WEBuildFontTable(Handle dest, WEReference we) { return weNoInstanceErr; }
+    // Maps the table's font names to the ids of this machine; *changed when any id changed.
+    virtual OSErr WEUpdateFontTable(Handle table, bool* changed) {
+        *changed = false;
+        return 0;
+    }
+    virtual OSErr WEUpdateStyleScrap(Handle styles, Handle table) { return 0; }
+    // The ascent, descent, widest character and leading of a font.
+    virtual void myFetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) { *info = FontInfo{}; }
+
+    // ---- rectangles ----
+    virtual void WEGetDestRect(LongRect* r, WEReference we) { *r = LongRect{}; }
+    virtual void WESetDestRect(const LongRect* r, WEReference we) {}
+    virtual void WEGetViewRect(LongRect* r, WEReference we) { *r = LongRect{}; }
+    virtual void WESetViewRect(const LongRect* r, WEReference we) {}
+
+    // ---- user info ----
+    virtual OSErr WESetUserInfo(OSType tag, int32_t value, WEReference we) { return weNoInstanceErr; }
+    // A missing tag answers an error and leaves the value.
+    virtual OSErr WEGetUserInfo(OSType tag, int32_t* value, WEReference we) { return weNoInstanceErr; }
+
+    // ---- hooks and embedded objects of the field extensions ----
+    virtual void WEInstallCrOnlyHook(WEReference we) {}
+    virtual void WEInstallTabHooks(WEReference we, int16_t tabwidth) {}
+    virtual void WEInstallScrollCallbackHook(WEReference we) {}
+    virtual void InstallPictureObject(WEReference we) {}
+    virtual void InstallTIFFObject(WEReference we) {}
+    virtual void InstallHyperlinkObjects(WEReference we) {}
+    virtual void InstallIotaObject(WEReference we) {}
+
+    // ---- the shell's instance helpers ----
+    // Inserts at the selection with the read-only feature lifted and feature 7 off during it; marks the
+    // instance changed.
+    virtual OSErr weinsert(const void* text, int32_t length, WEReference we) { return weNoInstanceErr; }
+    virtual void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
+                             WEReference we) {}
+    virtual void SetDontWrapFlag(WEReference we, bool flag) {}
+    virtual void SetScrollBarFlag(WEReference we, bool flag) {}
+    virtual void SetAllowObjectsFlag(WEReference we, bool flag) {}
+    // Pushes the field's margins into the instance.
+    virtual void SetFieldMargins(const uint8_t* spot, WEReference we) {}
+};
+
+// The installed engine (a do-nothing one until a subsystem installs its own). Answers the previous one;
+// nullptr restores the do-nothing engine.
+TextEngineSeam* settextengine(TextEngineSeam* engine);
+TextEngineSeam& textengine();

@@ -1,0 +1,79 @@
+// Windows, ports and the drawing state as the value layer and the record store call them: the current
+// port, suspended screen updates, the pen, invalidation, the port's text font and colour, font names and
+// measuring, window properties and the port buffers of the timed flush, plus the shell's current card
+// window record.
+//
+// The window and drawing subsystems install their implementation at start-up; until then there is no
+// window, no port and no font, and drawing calls do nothing. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+
+#include <cstdint>
+
+struct WindRecord;
+
+class WindowSeam {
+public:
+    virtual ~WindowSeam() = default;
+
+    // ---- ports ----
+    virtual GrafPtr GetPort() { return 0; }
+    virtual void SetPort(GrafPtr port) {}
+    virtual GrafPtr GetWindowPort(WindowRef window) { return 0; }
+    // The window a port belongs to; 0 for an offscreen port.
+    virtual WindowRef GetWindowFromPort(GrafPtr port) { return 0; }
+
+    // ---- the shell's current card window (the window record copy in the global state) ----
+    virtual WindowRef currentcardwindow() { return 0; }
+    // Lets `record` stand in for the current window record; `saved` receives the one it replaces, which
+    // the caller puts back with the same call.
+    virtual void swapcurrentwindow(const WindRecord* record, WindRecord* saved) {}
+
+    // ---- screen updates and the pen ----
+    virtual void DisableScreenUpdates() {}
+    virtual void EnableScreenUpdates() {}
+    virtual void HidePen() {}
+    virtual void ShowPen() {}
+    virtual void PenNormal() {}
+    virtual void InvalWindowRect(WindowRef window, const Rect* r) {}
+
+    // ---- text and colour of the current port ----
+    virtual void TextFont(int16_t font) {}
+    virtual void TextSize(int16_t size) {}
+    virtual void TextFace(uint8_t face) {}
+    // The current port's font, size and face.
+    virtual void GetPortTextStyle(int16_t* font, int16_t* size, uint8_t* face) { *font = 0, *size = 12, *face = 0; }
+    virtual void GetForeColor(RGBColor* c) { *c = RGBColor{}; }
+    virtual void RGBForeColor(const RGBColor* c) {}
+    // The name of a font id (an empty string when unknown), and the id of a name (false when unknown).
+    virtual void GetFontName(int16_t font, StringPtr name) { name[0] = 0; }
+    virtual bool GetFNum(ConstStr255Param name, int16_t* font) { return false; }
+    // The ids of the system font and the application font on this machine.
+    virtual int16_t GetSysFont() { return 0; }
+    virtual int16_t GetAppFont() { return 1; }
+    // The width of a character in a font, size and face.
+    virtual int16_t CharWidthIn(uint8_t c, int16_t font, int16_t size, uint8_t face) { return 0; }
+
+    // ---- windows and their buffers ----
+    virtual bool IsWindowVisible(WindowRef window) { return false; }
+    virtual int16_t GetWindowKind(WindowRef window) { return 0; }
+    // Window properties: 0, or an error (missing property, wrong size).
+    virtual OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size, void* buffer) {
+        return -5603;
+    }
+    virtual OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
+                                       const void* buffer) {
+        return -5603;
+    }
+    virtual bool StillDown() { return false; }
+    virtual bool QDIsPortBuffered(GrafPtr port) { return false; }
+    virtual void QDFlushPortBuffer(GrafPtr port, RgnHandle region) {}
+    virtual void QDGetDirtyRegion(GrafPtr port, RgnHandle region) {}
+    virtual void QDSetDirtyRegion(GrafPtr port, RgnHandle region) {}
+    // The absolute time of the system clock in nanoseconds.
+    virtual uint64_t UpTime() { return 0; }
+};
+
+WindowSeam* setwindowseam(WindowSeam* seam);
+WindowSeam& windowseam();

@@ -1,0 +1,298 @@
+// Small shared routines: name lookups, depth words, file names and volumes, background tasks, field
+// instances, polygon regions and postponed window flushes.
+#include "runtime/valuecore/utilRT_misc.h"
+
+#include "platform/quickdraw/Regions.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/interpreter/atomids.h"
+#include "runtime/interpreter/chartables.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_put.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_words.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+NameKeyHook gNameKey = nullptr;
+KeywordHook gKeyword = nullptr;
+
+// The scratch region of EconomyFlush, made on first use and kept for the run.
+RgnHandle gDirtyScratch{};
+
+constexpr OSType kCreatorDAVA = FourCC("DAVA");
+constexpr OSType kTagFTIM = FourCC("FTIM");
+
+int16_t spotword(const uint8_t* spot, size_t at) {
+    int16_t v;
+    std::memcpy(&v, spot + at, 2);
+    return v;
+}
+int32_t spotlong(const uint8_t* spot, size_t at) {
+    int32_t v;
+    std::memcpy(&v, spot + at, 4);
+    return v;
+}
+
+// The name compare of findprop and findvars: the lengths agree and every byte is equal directly or
+// under the case rule.
+bool samename(Handle stored, ConstStr255Param name) {
+    if (GetHandleSize(stored) != Size(name[0])) return false;
+    if (name[0] == 0) return true;
+    const uint8_t* p = HandlePtr(stored);
+    if (!p) return false;
+    for (int i = 0; i < name[0]; i++) {
+        uint8_t a = p[i], b = name[i + 1];
+        if (a != b && lowertable[a] != lowertable[b]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void setnamekeyhook(NameKeyHook hook) { gNameKey = hook; }
+void setkeywordhook(KeywordHook hook) { gKeyword = hook; }
+
+uint32_t namekey(ConstStr255Param name) {
+    uint32_t key = 0;
+    if (gNameKey) gNameKey(name, &key);
+    return key;
+}
+
+int16_t keywordid(const uint8_t* text, int16_t length) { return gKeyword ? gKeyword(text, length) : 4; }
+
+// ---- names ----
+
+bool findprop(Handle list, int16_t* index, ConstStr255Param name) {
+    if (!validhandle(list)) return false;
+    const uint32_t key = namekey(name);
+    const int32_t n = GetHandleSize(list) / int32_t(sizeof(UserPropEntry));
+    for (int32_t i = 0; i < n && i <= INT16_MAX; i++) {
+        UserPropEntry e;
+        std::memcpy(&e, HandlePtr(list) + size_t(i) * sizeof e, sizeof e);
+        if (uint32_t(e.key) != key) continue;
+        if (name[0] != 0 && !samename(e.name, name)) continue;
+        *index = int16_t(i);
+        return true;
+    }
+    return false;
+}
+
+int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out) {
+    Str255 name;
+    if (token->text) {
+        std::memcpy(name, token->text, size_t(token->text[0]) + 1);
+    } else {
+        int32_t len = token->length;
+        if (len < 0) len = 0;
+        if (len > 255) len = 255;
+        name[0] = uint8_t(len);
+        if (len && script) std::memcpy(name + 1, script + token->offset, size_t(len));
+    }
+    if (!validhandle(table)) return errNoSuchVariable;
+    const uint32_t key = namekey(name);
+    for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
+        VarRecord v;
+        std::memcpy(&v, HandlePtr(table) + size_t(i) * sizeof v, sizeof v);
+        if (v.key != key) continue;
+        if (name[0] != 0 && !samename(v.name, name)) continue;
+        *out = v;
+        return 0;
+    }
+    return errNoSuchVariable;
+}
+
+// ---- words ----
+
+int16_t stringtomode(ConstStr255Param s, int16_t* depth) {
+    const int16_t id = keywordid(s + 1, s[0]);
+    if (id != atom_unknown) {
+        if (id == atom_bw) *depth = 1;
+        else if (id == atom_thousands) *depth = 16;
+        else if (id == atom_millions) *depth = 32;
+        else return errNotADepth;
+        return 0;
+    }
+    if (s[0] == 0 || stringisnumber(s) != 1) return errNotADepth;
+    int32_t colours = 0;
+    if (stringtolong(s, &colours) != 0) return errNotADepth;
+    switch (colours) {
+    case 4: *depth = 2; return 0;
+    case 16: *depth = 4; return 0;
+    case 256: *depth = 8; return 0;
+    default: return errNotADepth;
+    }
+}
+
+void appendchar(uint8_t c, StringPtr s) {
+    if (s[0] == 255) return;
+    s[++s[0]] = c;
+}
+
+// ---- files and volumes ----
+
+OSErr decomposefsref(const FSRef* ref, StringPtr name, int16_t* vrefnum, int32_t* parent) {
+    std::string n;
+    OSErr err = FSRefGetName(ref, &n);
+    int16_t vol = 0;
+    int32_t dir = 0;
+    if (!err) err = FSRefGetParent(ref, &vol, &dir);
+    if (err) return err;
+    if (name) cstrtopstr(n.c_str(), name);
+    if (vrefnum) *vrefnum = vol;
+    if (parent) *parent = dir;
+    return noErr;
+}
+
+OSErr FNNotifyByFolderID(int16_t vrefnum, int32_t dirid) {
+    std::string path;
+    return FSFolderPath(vrefnum, dirid, &path);
+}
+
+int16_t addVolumeToList(int16_t vrefnum, StringPtr name) {
+    static const char kUnknown[] = "Unknown";
+    std::string utf8;
+    if (FSGetVolumeName(vrefnum, &utf8) != noErr) {
+        cstrtopstr(kUnknown, name);
+        return 0;
+    }
+    name[0] = 0;
+    CFStringRef s = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const uint8_t*>(utf8.data()),
+                                            CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
+    if (s) {
+        cfstringtostring(s, name);
+        CFRelease(s);
+    }
+    if (name[0] == 0) cstrtopstr(kUnknown, name);
+    VolumeEntry entry{};
+    entry.vrefnum = vrefnum;
+    entry.locked = FSVolumeIsLocked(vrefnum) ? 1 : 0;
+    std::memcpy(entry.name, name, size_t(name[0]) + 1);
+    if (!validhandle(mainglobals.volumelist)) mainglobals.volumelist = DebugNewHandle(0);
+    int32_t at = 0;
+    if (qadd(mainglobals.volumelist, &at, int16_t(sizeof entry)) != noErr) return 0;
+    std::memcpy(HandlePtr(mainglobals.volumelist) + size_t(at) * sizeof entry, &entry, sizeof entry);
+    return 1;
+}
+
+int32_t buildbkgndtasks(Handle h) {
+    using ListTasks = int (*)(CFStringRef* out);
+    if (validhandle(h)) DebugSetHandleSize(h, 0);
+    if (!nsd || !nsd->list_tasks) return 0;
+    CFStringRef tasks = nullptr;
+    const int count = reinterpret_cast<ListTasks>(nsd->list_tasks)(&tasks);
+    if (tasks) {
+        cfstrtohand(tasks, h);
+        CFRelease(tasks);
+    }
+    return count;
+}
+
+// ---- fields ----
+
+void loadfield(uint8_t* spot) {
+    TextEngineSeam& te = textengine();
+    const int16_t style = spotword(spot, 0);
+    const bool list = style == 302 || style == 303;
+    const WEReference kept = WEReference(spotlong(spot, 78));
+    if (!list && kept) {
+        fieldseam().resyncwerects(spot);
+        mainglobals.curtext = kept;
+        te.WESetPort(windowseam().GetPort(), kept);
+        return;
+    }
+    if (mainglobals.openfield < 0) {
+        mainglobals.curtext = 0;
+        mainglobals.openfieldchanged = 0;
+    }
+    Handle contents = peekhandle(spot, 62);
+    if (validhandle(contents) && GetHandleSize(contents) < 17) fixtext(contents);
+    LongRect dest, view;
+    fieldseam().ldestview(spot, &dest, &view);
+    const RecordTextHooks& hooks = recordtexthooks();
+    const WEReference we = hooks.createwerec ? hooks.createwerec(spot, &dest, &view) : 0;
+    mainglobals.curtext = we;
+    if (!we) return;
+    if (spotlong(spot, 10) & 0x800) {
+        te.SetDontWrapFlag(we, true);
+        te.WEInstallCrOnlyHook(we);
+        te.WECalText(we);
+    }
+    if (spotword(spot, 2) == 2 && (style == 300 || style == 301)) {
+        const int32_t ref = int32_t(we);
+        std::memcpy(spot + 78, &ref, 4);
+    }
+}
+
+// ---- regions ----
+
+RgnHandle polytorgn(Handle polygon) {
+    RgnHandle region = DebugNewRgn();
+    const Size have = GetHandleSize(polygon);
+    if (have < 10) return region;
+    int16_t size;
+    std::memcpy(&size, HandlePtr(polygon), 2);
+    int32_t points = (int32_t(size) - 10) / 4;
+    if (points > (have - 10) / 4) points = (have - 10) / 4;  // never read past the handle
+    if (points < 2) return region;
+    auto point = [&](int32_t i) {
+        Point p;
+        std::memcpy(&p, HandlePtr(polygon) + 10 + size_t(i) * 4, 4);
+        return p;
+    };
+    OpenRgn();
+    const Point first = point(0);
+    MoveTo(first.h, first.v);
+    for (int32_t i = 1; i < points; i++) {
+        Point p = point(i);
+        LineTo(p.h, p.v);
+    }
+    LineTo(first.h, first.v);
+    CloseRgn(region);
+    return region;
+}
+
+// ---- postponed flushes ----
+
+void EconomyFlush(GrafPtr port, RgnHandle region) {
+    WindowSeam& w = windowseam();
+    const WindowRef window = w.GetWindowFromPort(port);
+    if (!window || w.StillDown()) {
+        w.QDFlushPortBuffer(port, region);
+        return;
+    }
+    if (w.QDIsPortBuffered(port)) {
+        const int16_t kind = w.GetWindowKind(window);
+        if (!w.IsWindowVisible(window) || kind < 100 || kind > 134) return;
+        uint8_t stamp[8] = {};
+        const bool has = w.GetWindowProperty(window, kCreatorDAVA, kTagFTIM, 8, stamp) == 0;
+        bool zero = true;
+        for (uint8_t b : stamp) zero = zero && b == 0;
+        if (!has || zero) {
+            const uint64_t now = w.UpTime();
+            std::memcpy(stamp, &now, 8);
+            w.SetWindowProperty(window, kCreatorDAVA, kTagFTIM, 8, stamp);
+            mainglobals.pendingflush = 1;
+        }
+        return;
+    }
+    if (!validregion(region)) return;
+    if (!validregion(gDirtyScratch)) gDirtyScratch = DebugNewRgn();
+    w.QDGetDirtyRegion(port, gDirtyScratch);
+    UnionRgn(gDirtyScratch, region, gDirtyScratch);
+    w.QDSetDirtyRegion(port, gDirtyScratch);
+    mainglobals.pendingflush = 1;
+}

@@ -1,0 +1,82 @@
+// Small shared routines of the runtime: finding a user property or a variable by name, a screen depth
+// from its word, a character onto a short string, a file reference split into folder and name, a
+// folder's change notice, the list of mounted volumes, the list of background tasks, making a field's
+// text instance ready, a polygon as a region, and postponing window flushes.
+//
+// The name key of the object-reference module and the keyword lookup of the interpreter are reached
+// through hooks those subsystems install (the value layer cannot link them); until then every key is 0
+// and no text is a keyword. Windows, ports and text instances are reached through the seams. Main
+// thread only.
+#pragma once
+#include "platform/files/Files.h"
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+
+#include <cstdint>
+
+struct Atom;
+struct VarRecord;
+
+inline constexpr int16_t errNoSuchVariable = 16;
+inline constexpr int16_t errNotADepth = 2;
+
+// One entry of the volume list of the global state.
+struct VolumeEntry {
+    int16_t vrefnum;
+    int16_t locked;  // 1 or 0
+    Str255 name;
+};
+static_assert(sizeof(VolumeEntry) == 260);
+
+// ---- names ----
+// The 0-based index of the first entry of a user-property list whose name is the name (name key first,
+// then the bytes under the case rule; an empty name matches on the key alone). False, the index
+// unchanged, when there is none or the list is nil.
+bool findprop(Handle list, int16_t* index, ConstStr255Param name);
+// The variable the token names (its literal text, else its bytes in the script, at most 255), searched
+// from the last entry of the table back: 0 with the whole record copied, or 16.
+int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out);
+
+// ---- words ----
+// "bw" 1, "thousands" 16, "millions" 32 (keywords, any case), or a number of colours 4, 16 or 256 (2, 4,
+// 8 bits); 0 with the depth set, else 2 with the depth unchanged.
+int16_t stringtomode(ConstStr255Param s, int16_t* depth);
+// Adds the character unless the string already holds 255 bytes.
+void appendchar(uint8_t c, StringPtr s);
+
+// ---- files and volumes ----
+// The reference's name (UTF-8, cut at 255 bytes), volume and parent folder, each only when asked for;
+// the file layer's error, and then nothing is set.
+OSErr decomposefsref(const FSRef* ref, StringPtr name, int16_t* vrefnum, int32_t* parent);
+// Tells the desktop that the folder's contents changed. Desktop file managers on this system watch the
+// folders they show themselves, so this only checks that the folder exists: 0 or the file layer's error.
+OSErr FNNotifyByFolderID(int16_t vrefnum, int32_t dirid);
+// Appends the newly mounted volume to the volume list and gives its name (the script's encoding; an
+// empty or unreadable name is "Unknown"); 1 when added, 0 when the volume cannot be read or the list
+// cannot grow.
+int16_t addVolumeToList(int16_t vrefnum, StringPtr name);
+// The running background tasks, one per line ("pid TAB status TAB command", CR between lines), into the
+// handle; the number of tasks (0 with an empty handle when the bridge has no task list).
+int32_t buildbkgndtasks(Handle h);
+
+// ---- fields, regions and windows ----
+// Makes the text instance of a field or text graphic (a 98-byte spot record) ready and current, creating
+// it from the spot's packed text when it has none; a plain or scrolling field keeps the new instance.
+void loadfield(uint8_t* spot);
+// A new region (the caller's) enclosed by the polygon's points in order and back to the first (even-odd
+// rule). The polygon handle is host order: 16-bit size, bounding box, points (v, h). Fewer than two
+// points, or a handle too short for the points its size claims, give an empty region (points past the
+// handle's end are never read).
+RgnHandle polytorgn(Handle polygon);
+// Postpones flushing the window's buffer to the main loop's timed flush; flushes at once for an offscreen
+// port or while the mouse button is down.
+void EconomyFlush(GrafPtr port, RgnHandle region);
+
+// ---- hooks ----
+using NameKeyHook = void (*)(ConstStr255Param name, uint32_t* key);  // getkey
+using KeywordHook = int16_t (*)(const uint8_t* text, int16_t length);  // stringtotoken
+void setnamekeyhook(NameKeyHook hook);
+void setkeywordhook(KeywordHook hook);
+// What the hooks answer: the key (0 until installed) and the keyword id (4 until installed).
+uint32_t namekey(ConstStr255Param name);
+int16_t keywordid(const uint8_t* text, int16_t length);

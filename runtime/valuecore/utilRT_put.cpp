@@ -1,0 +1,393 @@
+// The put core: a value into a variable, the message box, the edited field's selection or a spot.
+#include "runtime/valuecore/utilRT_put.h"
+
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/objectrefs/objdescRT.h"
+#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/ListSeam.h"
+#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_words.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kModule = "utilRT";
+constexpr int16_t kNoMemory = 37;
+constexpr int16_t kTextTool = 605;
+constexpr int16_t kTemporaryOptions = 4096;
+constexpr int32_t kSpotSize = 98;
+
+RecordTextHooks gHooks{};
+
+// The bytes to insert: the value's text, or a copy with the missing delimiters in front.
+struct Insert {
+    Handle source{};     // the handle holding the bytes (the value's own, or `padded`)
+    Handle padded{};     // owned: the padded copy
+    int32_t length = 0;
+    const uint8_t* bytes() const { return HandlePtr(source); }
+    ~Insert() {
+        if (validhandle(padded)) DebugDisposeHandle(padded);
+    }
+};
+
+int32_t delimiterwidth(uint16_t d) { return d > 255 ? 2 : 1; }
+
+void writedelimiter(uint8_t*& p, uint16_t d, int32_t count) {
+    for (int32_t i = 0; i < count; i++) {
+        if (d > 255) *p++ = uint8_t(d >> 8);
+        *p++ = uint8_t(d);
+    }
+}
+
+bool readspot(const ObjectDescriptor* desc, uint8_t* spot) {
+    const Handle list = desc->spotlist;
+    if (!validhandle(list) || desc->spotindex < 0) return false;
+    const int64_t at = int64_t(desc->spotindex) * kSpotSize;
+    if (at + kSpotSize > GetHandleSize(list)) return false;
+    std::memcpy(spot, HandlePtr(list) + at, kSpotSize);
+    return true;
+}
+
+void writespot(const ObjectDescriptor* desc, const uint8_t* spot) {
+    const Handle list = desc->spotlist;
+    if (!validhandle(list) || desc->spotindex < 0) return;
+    const int64_t at = int64_t(desc->spotindex) * kSpotSize;
+    if (at + kSpotSize > GetHandleSize(list)) return;
+    std::memcpy(HandlePtr(list) + at, spot, kSpotSize);
+}
+
+uint8_t* spotinlist(const ObjectDescriptor* desc) {
+    const Handle list = desc->spotlist;
+    if (!validhandle(list) || desc->spotindex < 0) return nullptr;
+    const int64_t at = int64_t(desc->spotindex) * kSpotSize;
+    if (at + kSpotSize > GetHandleSize(list)) return nullptr;
+    return HandlePtr(list) + at;
+}
+
+void markchanged(ProjectContext* project, int32_t recordid) {
+    if (!gHooks.changevir) return;
+    int16_t err = gHooks.changevir(project, recordid);
+    if (err) checkerr(err, kModule, "pututil", __LINE__);
+}
+
+// The bytes of the packed text's style header: 2 + 20 x the style count (none below 1).
+int32_t packedheader(Handle packed) {
+    if (GetHandleSize(packed) < 2) return 2;
+    int16_t count;
+    std::memcpy(&count, HandlePtr(packed), 2);
+    return 2 + 20 * std::max<int32_t>(count, 0);
+}
+
+int16_t stylecount(Handle packed) {
+    if (GetHandleSize(packed) < 2) return 0;
+    int16_t count;
+    std::memcpy(&count, HandlePtr(packed), 2);
+    return count;
+}
+
+// The range of the packed text [start, end) as offsets into the characters of a text instance.
+void instancerange(Handle packed, int32_t start, int32_t end, WEReference we, int32_t* s, int32_t* e) {
+    const int32_t header = packedheader(packed);
+    const int32_t length = textengine().WEGetTextLength(we);
+    *s = std::clamp(start - header, 0, length);
+    *e = std::clamp(end - header, *s, length);
+}
+
+void invalspot(const ObjectDescriptor* desc, const uint8_t* spot) {
+    Rect r;
+    std::memcpy(&r, spot + 14, sizeof r);
+    windowseam().InvalWindowRect(desc->wind.window, &r);
+}
+
+// The field open for editing takes the text (container kind 0, the descriptor names that field).
+int16_t putintoeditedfield(ObjectDescriptor* desc, const Insert& v, int32_t start, int32_t end) {
+    TextEngineSeam& te = textengine();
+    FieldSeam& fs = fieldseam();
+    const WEReference we = mainglobals.openfieldtext;
+    te.WESetSelection(start, end, we);
+    te.WEFeatureFlag(7, weBitClear, we);
+    te.WEDelete(we);
+    if (desc->chunkflag == 0) {
+        if (uint8_t* spot = spotinlist(desc)) {
+            const int32_t scroll = fs.getfieldscroll(spot);
+            LongRect dest;
+            te.WEGetDestRect(&dest, we);
+            dest.top += scroll;
+            dest.bottom += scroll;
+            te.WESetDestRect(&dest, we);
+            fs.setfieldscroll(spot, 0);
+        }
+    }
+    te.weinsert(v.bytes(), v.length, we);
+    uint8_t spot[kSpotSize];
+    if (readspot(desc, spot)) {
+        LongRect dest, view;
+        fs.ldestview(spot, &dest, &view);
+        te.WESetDestRect(&dest, we);
+        te.WESetViewRect(&view, we);
+    }
+    te.WECalText(we);
+    te.WEFeatureFlag(7, weBitSet, we);
+    fs.recalcfldscroll(desc->spotlist, desc->spotindex, we);
+    mainglobals.openfieldchanged = 1;
+    const int16_t result = fs.putdownfield();
+    if (readspot(desc, spot)) {
+        fs.putdownspotwerec(spot, 1);
+        writespot(desc, spot);
+    }
+    fs.writeobj(desc);
+    return result;
+}
+
+// A text field with a live instance: the instance takes the change and is packed back into the record.
+void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, const Insert& v, int32_t start,
+                         int32_t end) {
+    TextEngineSeam& te = textengine();
+    FieldSeam& fs = fieldseam();
+    const WEReference we = WEReference(peek32(spot, 78));
+    int32_t s, e;
+    instancerange(packed, start, end, we, &s, &e);
+    te.WESetSelection(s, e, we);
+    te.WEFeatureFlag(7, weBitClear, we);
+    te.WEFeatureFlag(12, weBitSet, we);
+    te.WEDelete(we);
+    if (v.length != 0) te.weinsert(v.bytes(), v.length, we);
+    else if (gHooks.SetWERecDirtyFlag) gHooks.SetWERecDirtyFlag(we, 1);
+    te.WEFeatureFlag(7, weBitSet, we);
+    te.WEFeatureFlag(12, weBitClear, we);
+    fs.putdownspotwerec(spot, 1);
+    writespot(desc, spot);
+    markchanged(desc->wind.path, desc->spotowner);
+    markchanged(desc->wind.path, desc->wind.cardid);
+    markchanged(desc->wind.path, desc->wind.backid);
+    invalspot(desc, spot);
+    fs.drawread(desc);
+    invalspot(desc, spot);
+}
+
+// Styled text without an instance: a temporary instance loads it, takes the change and packs it back.
+int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, const Insert& v, int32_t start,
+                          int32_t end) {
+    TextEngineSeam& te = textengine();
+    WindowSeam& w = windowseam();
+    FieldSeam& fs = fieldseam();
+    const int16_t style = peek16(spot, 0);
+    const bool textfield = style == 300 || style == 301;
+    w.HidePen();
+    LongRect dest, view;
+    fs.ldestview(spot, &dest, &view);
+    WEReference we = 0;
+    if (te.WENew(&dest, &view, kTemporaryOptions, &we) != 0 || !we) {
+        w.ShowPen();
+        return kNoMemory;
+    }
+    Handle userprops = peekhandle(spot, 86);
+    if (textfield) {
+        const bool objects = fs.allowsobjects(spot);
+        te.SetAllowObjectsFlag(we, objects);
+        if (objects && gHooks.WEInstallObjectHandlers) gHooks.WEInstallObjectHandlers(we);
+        if (gHooks.wenewunpacktext) gHooks.wenewunpacktext(spot, we);
+    } else if (gHooks.weunpacktext) {
+        gHooks.weunpacktext(packed, &userprops, we, 1);
+        pokehandle(spot, 86, userprops);
+    }
+    int32_t s, e;
+    instancerange(packed, start, end, we, &s, &e);
+    te.WESetSelection(s, e, we);
+    te.WEDelete(we);
+    te.weinsert(v.bytes(), v.length, we);
+    if (textfield) {
+        if (gHooks.wenewpacktext) gHooks.wenewpacktext(spot, we);
+        poke32(spot, 78, 0);
+    } else if (gHooks.wepacktext) {
+        gHooks.wepacktext(packed, &userprops, we, 1);
+        pokehandle(spot, 86, userprops);
+    }
+    te.WEDispose(we);
+    writespot(desc, spot);
+    w.ShowPen();
+    return 0;
+}
+
+// A spot (container kind 0).
+int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_t start, int32_t end,
+                    int16_t preposition) {
+    FieldSeam& fs = fieldseam();
+    if (fs.readisfield(desc)) return putintoeditedfield(desc, v, start, end);
+    uint8_t spot[kSpotSize];
+    const bool have = readspot(desc, spot);
+    if (mainglobals.openfield < 0) {
+        mainglobals.curtext = 0;
+        mainglobals.openfieldchanged = 0;
+    }
+    const int32_t s = GetHandleSize(text);
+    const int16_t style = have ? peek16(spot, 0) : 0;
+    const int16_t kind = have ? peek16(spot, 2) : 0;
+    if (have && kind == 2 && (style == 300 || style == 301) && peek32(spot, 78) != 0) {
+        putintoliveinstance(desc, spot, text, v, start, end);
+        fs.writeobj(desc);
+        return 0;
+    }
+    int16_t result = 0;
+    if (!have || stylecount(text) < 1) {
+        if (int64_t(s) - (end - start) + v.length > maxputtext) {
+            fs.writeobj(desc);
+            return kNoMemory;
+        }
+        result = doinsert(v.bytes(), v.length, text, start, end);
+    } else {
+        result = putintostyledtext(desc, spot, text, v, start, end);
+    }
+    if (result || !have) {
+        fs.writeobj(desc);
+        return result;
+    }
+    markchanged(desc->wind.path, desc->wind.cardid);
+    readspot(desc, spot);
+    if ((style == 302 || style == 303) && currenttool() != kTextTool && desc->wind.window) {
+        WindowSeam& w = windowseam();
+        const GrafPtr saved = w.GetPort();
+        const GrafPtr port = w.GetWindowPort(desc->wind.window);
+        w.SetPort(port);
+        WindRecord current{};
+        w.swapcurrentwindow(&desc->wind, &current);
+        listseam().forcelistload(spot, 1);
+        if (style == 303) listseam().scrolltostored(spot);
+        writespot(desc, spot);
+        WindRecord standin{};
+        w.swapcurrentwindow(&current, &standin);
+        if (saved != port) w.SetPort(saved);
+    }
+    if (preposition == putinto && desc->chunkflag == 0 && style != 303)
+        if (uint8_t* live = spotinlist(desc)) fs.setfieldscroll(live, 0);
+    fs.drawread(desc);
+    fs.writeobj(desc);
+    return 0;
+}
+
+}  // namespace
+
+void setrecordtexthooks(const RecordTextHooks* hooks) { gHooks = hooks ? *hooks : RecordTextHooks{}; }
+const RecordTextHooks& recordtexthooks() { return gHooks; }
+
+int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
+    fred* container = &desc->cell;
+    const int16_t kind = desc->destkind;
+    // 1. A constant takes nothing.
+    if (container->kind == kFredConstant) return errReadOnlyCell;
+    // 2. A whole variable takes the value as it is, type and all.
+    if (preposition == putinto && kind == destvariable && desc->chunkflag == 0) {
+        fredtofred(value, container);
+        disposfred(value);
+        disposfred(container);
+        return 0;
+    }
+    // 3. The value as text.
+    Insert v;
+    if (formatfred(value, kFredHandText) != 0 || !validhandle(value->texthand)) {
+        disposfred(value);
+        if (kind == destspot) fieldseam().writeobj(desc);
+        return kNoMemory;
+    }
+    v.source = value->texthand;
+    v.length = GetHandleSize(v.source);
+    // 4. Missing delimiters go in front, whole delimiters each (two bytes for a two-byte character).
+    const int32_t lines = std::max(desc->linestoadd, 0), items = std::max(desc->itemstoadd, 0);
+    if (lines + int64_t(items) != 0) {
+        const int64_t pad = int64_t(lines) * delimiterwidth(mainglobals.linedelimiter) +
+                            int64_t(items) * delimiterwidth(mainglobals.itemdelimiter);
+        const int64_t total = v.length + pad;
+        if (total > maxputtext || nomemory(int32_t(total)) != 0) {
+            if (kind == destspot) fieldseam().writeobj(desc);
+            disposfred(value);
+            return kNoMemory;
+        }
+        v.padded = DebugNewHandle(Size(total));
+        uint8_t* p = HandlePtr(v.padded);
+        writedelimiter(p, mainglobals.linedelimiter, lines);
+        writedelimiter(p, mainglobals.itemdelimiter, items);
+        if (v.length) std::memcpy(p, HandlePtr(v.source), size_t(v.length));
+        v.source = v.padded;
+        v.length = int32_t(total);
+    }
+    // 5. The container as text; a number or truth value is replaced to its end.
+    const uint8_t wastype = container->type;
+    formatfred(container, kFredHandText);
+    const Handle text = container->texthand;
+    const int32_t s = GetHandleSize(text);
+    int32_t start = desc->start, end = desc->end;
+    if (wastype <= kFredUpDown) end = s;
+    start = std::clamp(start, 0, s);
+    end = std::clamp(end, start, s);
+    // 6. Before and after narrow the range to a point.
+    if (preposition == putbefore) end = start;
+    else if (preposition == putafter) start = end;
+    // The value shares the container's handle (put x after x): insert a copy.
+    if (v.source == text) {
+        v.padded = DebugNewHandle(v.length);
+        if (v.length) std::memcpy(HandlePtr(v.padded), HandlePtr(text), size_t(v.length));
+        v.source = v.padded;
+    }
+    // 7. A spot or the selection is changed with screen updates suspended, in the card window's port.
+    WindowSeam& w = windowseam();
+    const bool drawing = kind == destspot || kind == destselection;
+    GrafPtr savedport = 0, cardport = 0;
+    if (drawing) {
+        savedport = w.GetPort();
+        cardport = w.GetWindowPort(w.currentcardwindow());
+        if (cardport != savedport) w.SetPort(cardport);
+        if (mainglobals.updatesoff == 0) w.DisableScreenUpdates();
+        mainglobals.updatesoff++;
+    }
+    // 8. Store by container kind.
+    int16_t result = 0;
+    switch (kind) {
+    case destvariable:
+        if (int64_t(s) - (end - start) + v.length > maxputtext) result = kNoMemory;
+        else result = doinsert(v.bytes(), v.length, text, start, end);
+        break;
+    case destmessagebox: {
+        if (!validhandle(mainglobals.msgboxtext)) mainglobals.msgboxtext = DebugNewHandle(0);
+        result = handtohand(v.source, mainglobals.msgboxtext);
+        static const uint8_t kPutMessage[] = "\x0AputMessage";
+        if (!result) result = messageboxseam().cardsend(kPutMessage, 2, w.currentcardwindow());
+        break;
+    }
+    case destselection: {
+        TextEngineSeam& te = textengine();
+        const WEReference we = mainglobals.openfieldtext;
+        te.WESetSelection(start, end, we);
+        te.WEFeatureFlag(7, weBitClear, we);
+        te.WEDelete(we);
+        te.weinsert(v.bytes(), v.length, we);
+        te.WEFeatureFlag(7, weBitSet, we);
+        mainglobals.openfieldchanged = 1;
+        break;
+    }
+    default:
+        result = putintospot(desc, v, text, start, end, preposition);
+        break;
+    }
+    // 9. Screen updates resume when the outermost put ends.
+    if (drawing) {
+        if (--mainglobals.updatesoff <= 0) {
+            mainglobals.updatesoff = 0;
+            w.EnableScreenUpdates();
+        }
+        if (savedport != cardport) w.SetPort(savedport);
+    }
+    // 10. Release the value and the container.
+    disposfred(value);
+    disposfred(container);
+    return result;
+}

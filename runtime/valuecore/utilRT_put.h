@@ -1,0 +1,55 @@
+// The put core: storing a value into a container (a variable, the message box, the selection of the
+// field being edited, or a field or other spot), into, before or after the whole container or a chunk
+// of it, and releasing what the command handed over.
+//
+// Every command that stores into a container (put, add and the other arithmetic commands, delete, say,
+// convert, pop, move, export into a variable, the field-text setter, the script block runner) resolves
+// its destination into an ObjectDescriptor and calls `pututil` with the value cell and the preposition.
+// The record cache and the field-text packers live in the record store above this layer; they are
+// reached through hooks it installs. Text instances, windows, lists and the message box are reached
+// through the seams. Main thread only.
+#pragma once
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/valuecore/fred.h"
+
+#include <cstdint>
+
+struct ObjectDescriptor;
+struct ProjectContext;
+
+// The most bytes a container's text may hold after a put.
+inline constexpr int32_t maxputtext = 600000000;
+
+// Prepositions (the lexer's ids).
+inline constexpr int16_t putinto = 10016;
+inline constexpr int16_t putbefore = 10003;
+inline constexpr int16_t putafter = 10001;
+
+// Stores the value into the descriptor's container. Answers 0; 270 for a constant (nothing changed or
+// released); 37 when the padded value or the new text would exceed `maxputtext` bytes or memory runs
+// short (the container's text is left as it was); else the error of the step that stored the text (the
+// message box's putMessage handler, closing the edited field). Missing delimiters are written whole, so
+// a two-byte delimiter adds two bytes each. The value cell is released in every case but 270; the
+// container cell in every case but 270 and a refused padding (which happens before the container is
+// touched); a spot's descriptor is released (writeobj) on every path but 270, after the last use of it.
+int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition);
+
+// ---- services of the record store, installed by it ----
+struct RecordTextHooks {
+    // Marks a cached record changed; 0 or the cache's error (fatal to the put).
+    int16_t (*changevir)(ProjectContext* project, int32_t recordid);
+    // The 'DIRT' flag of a text instance.
+    void (*SetWERecDirtyFlag)(WEReference we, int16_t flag);
+    // Loading and packing a spot's text in the newer form (fields) and the older form (other spots).
+    void (*wenewunpacktext)(uint8_t* spot, WEReference we);
+    void (*weunpacktext)(Handle packed, Handle* userprops, WEReference we, int16_t finish);
+    void (*wenewpacktext)(uint8_t* spot, WEReference we);
+    int16_t (*wepacktext)(Handle dest, Handle* userprops, WEReference we, int16_t fontnames);
+    void (*WEInstallObjectHandlers)(WEReference we);
+    // A configured text instance for a field with its text loaded, or 0.
+    WEReference (*createwerec)(uint8_t* spot, const LongRect* dest, const LongRect* view);
+};
+// Installs the hooks (copied); nullptr removes them. Without them a put into a spot changes the spot's
+// stored text only, and no record is marked changed.
+void setrecordtexthooks(const RecordTextHooks* hooks);
+const RecordTextHooks& recordtexthooks();

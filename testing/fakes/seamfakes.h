@@ -1,0 +1,288 @@
+// Recording fakes of the seams, for tests: each keeps a log of the calls it took ("WEDelete 1" ...)
+// and just enough state to answer what the code under test reads back.
+//
+// The text-engine fake keeps each instance's characters, selection and style runs and streams them in a
+// private form of its own ('WEst' carries the runs, 'WEpf' the alignment), so packing and loading field
+// text can be checked end to end; it lays out nothing and draws nothing. `FakeSeams` installs every fake
+// for the lifetime of a test and restores what was installed before.
+#pragma once
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/ListSeam.h"
+#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/seams/WindowSeam.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fakes {
+
+using Log = std::vector<std::string>;
+
+// True when some entry of the log starts with the text.
+bool logged(const Log& log, const std::string& prefix);
+size_t countlogged(const Log& log, const std::string& prefix);
+
+struct Run {
+    int32_t start;
+    WETextStyle style;
+};
+
+struct Instance {
+    std::string text;
+    int32_t selstart = 0, selend = 0;
+    std::vector<WETextStyle> styles;  // one per character
+    std::optional<WETextStyle> nullstyle;
+    int8_t alignment = 0;
+    std::map<int16_t, bool> features;
+    std::map<OSType, int32_t> userinfo;
+    std::map<OSType, std::string> properties;  // tag -> bytes
+    LongRect dest{}, view{};
+    uint32_t fieldflags = 0;
+    GrafPtr port = 0;
+    Handle texthandle{};  // WEGetText's handle, kept in step with the text
+    bool disposed = false;
+};
+
+class FakeTextEngine : public TextEngineSeam {
+public:
+    Log log;
+    std::map<WEReference, Instance> instances;
+    WEReference next = 1;
+    bool failnew = false;
+    WETextStyle defaultstyle{3, 0, 0, 12, {0, 0, 0}};
+    // Font ids that WEUpdateFontTable remaps in a style scrap (old -> new); empty: no change.
+    std::map<int16_t, int16_t> fontremap;
+
+    // A new instance holding the text in one style, for tests that start from a live instance.
+    WEReference make(const std::string& text, const WETextStyle& style);
+    Instance& at(WEReference we) { return instances[we]; }
+    // The style of the character at an offset.
+    WETextStyle styleat(WEReference we, int32_t offset);
+    // The style runs of an instance's text.
+    std::vector<Run> runs(WEReference we);
+
+    OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t options, WEReference* out) override;
+    void WEDispose(WEReference we) override;
+    int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) override;
+    void WESetPort(GrafPtr port, WEReference we) override;
+    int32_t WEGetTextLength(WEReference we) override;
+    Handle WEGetText(WEReference we) override;
+    void WEGetSelection(int32_t* start, int32_t* end, WEReference we) override;
+    void WESetSelection(int32_t start, int32_t end, WEReference we) override;
+    OSErr WEDelete(WEReference we) override;
+    OSErr WEInsert(const void* text, int32_t length, WEReference we) override;
+    OSErr WEUseText(Handle text, WEReference we) override;
+    OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding, uint32_t options,
+                int32_t flavourcount, const OSType* flavours, const Handle* data, WEReference we) override;
+    void WECalText(WEReference we) override;
+    void WEResetModCount(WEReference we) override;
+    OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle other, WEReference we) override;
+    OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t options, Handle dest,
+                        WEReference we) override;
+    bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override;
+    OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) override;
+    OSErr WEUseStyleScrap(Handle styles, WEReference we) override;
+    void WESetAlignment(int8_t alignment, WEReference we) override;
+    OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
+                            WEReference we) override;
+    OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override;
+    bool WEGetNullStyle(WETextStyle* style, WEReference we) override;
+    uint32_t WEGetFieldFlags(WEReference we) override;
+    OSErr WEBuildFontTable(Handle dest, WEReference we) override;
+    OSErr WEUpdateFontTable(Handle table, bool* changed) override;
+    OSErr WEUpdateStyleScrap(Handle styles, Handle table) override;
+    void myFetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) override;
+    void WEGetDestRect(LongRect* r, WEReference we) override;
+    void WESetDestRect(const LongRect* r, WEReference we) override;
+    void WEGetViewRect(LongRect* r, WEReference we) override;
+    void WESetViewRect(const LongRect* r, WEReference we) override;
+    OSErr WESetUserInfo(OSType tag, int32_t value, WEReference we) override;
+    OSErr WEGetUserInfo(OSType tag, int32_t* value, WEReference we) override;
+    void WEInstallCrOnlyHook(WEReference we) override;
+    void WEInstallTabHooks(WEReference we, int16_t tabwidth) override;
+    void WEInstallScrollCallbackHook(WEReference we) override;
+    void InstallPictureObject(WEReference we) override;
+    void InstallTIFFObject(WEReference we) override;
+    void InstallHyperlinkObjects(WEReference we) override;
+    void InstallIotaObject(WEReference we) override;
+    OSErr weinsert(const void* text, int32_t length, WEReference we) override;
+    void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
+                     WEReference we) override;
+    void SetDontWrapFlag(WEReference we, bool flag) override;
+    void SetScrollBarFlag(WEReference we, bool flag) override;
+    void SetAllowObjectsFlag(WEReference we, bool flag) override;
+    void SetFieldMargins(const uint8_t* spot, WEReference we) override;
+
+private:
+    void replace(Instance& in, int32_t start, int32_t end, const std::string& text);
+    void applystyle(Instance& in, int32_t start, int32_t end, int16_t mode, const WETextStyle& style);
+    void applyscrap(Instance& in, int32_t start, int32_t end, Handle scrap);
+    WETextStyle typingstyle(const Instance& in, int32_t at) const;
+    void synctext(Instance& in);
+};
+
+class FakeWindow : public WindowSeam {
+public:
+    Log log;
+    GrafPtr port = 1;
+    WindowRef cardwindow = 0;
+    int32_t disabled = 0;  // DisableScreenUpdates less EnableScreenUpdates
+    int32_t penhidden = 0;
+    int16_t font = 0, size = 12;
+    uint8_t face = 0;
+    RGBColor fore{};
+    std::map<int16_t, std::string> fonts{{0, "System"}, {1, "Application"}, {3, "Geneva"}, {21, "Palatino"}};
+    int16_t charwidth = 11;
+    // Windows: their kind, visibility, buffering and properties.
+    std::map<WindowRef, int16_t> kinds;
+    std::map<WindowRef, bool> visible;
+    std::map<GrafPtr, bool> buffered;
+    std::map<std::string, std::string> properties;  // "window/creator/tag" -> bytes
+    std::map<GrafPtr, RgnHandle> dirty;
+    bool mousedown = false;
+    uint64_t now = 1000;
+
+    ~FakeWindow() override;
+    GrafPtr GetPort() override { return port; }
+    void SetPort(GrafPtr p) override;
+    GrafPtr GetWindowPort(WindowRef window) override { return window ? window + 100 : 0; }
+    WindowRef GetWindowFromPort(GrafPtr p) override { return p > 100 && p < 200 ? p - 100 : 0; }
+    WindowRef currentcardwindow() override { return cardwindow; }
+    void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override;
+    void DisableScreenUpdates() override;
+    void EnableScreenUpdates() override;
+    void HidePen() override;
+    void ShowPen() override;
+    void PenNormal() override;
+    void InvalWindowRect(WindowRef window, const Rect* r) override;
+    void TextFont(int16_t f) override;
+    void TextSize(int16_t s) override;
+    void TextFace(uint8_t f) override;
+    void GetPortTextStyle(int16_t* f, int16_t* s, uint8_t* fc) override;
+    void GetForeColor(RGBColor* c) override { *c = fore; }
+    void RGBForeColor(const RGBColor* c) override;
+    void GetFontName(int16_t id, StringPtr name) override;
+    bool GetFNum(ConstStr255Param name, int16_t* id) override;
+    int16_t CharWidthIn(uint8_t c, int16_t f, int16_t s, uint8_t fc) override;
+    int16_t sysfont = 0, appfont = 1;
+    int16_t GetSysFont() override { return sysfont; }
+    int16_t GetAppFont() override { return appfont; }
+    bool IsWindowVisible(WindowRef window) override { return visible[window]; }
+    int16_t GetWindowKind(WindowRef window) override { return kinds[window]; }
+    OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size, void* buffer) override;
+    OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
+                               const void* buffer) override;
+    bool StillDown() override { return mousedown; }
+    bool QDIsPortBuffered(GrafPtr p) override { return buffered[p]; }
+    void QDFlushPortBuffer(GrafPtr p, RgnHandle region) override;
+    void QDGetDirtyRegion(GrafPtr p, RgnHandle region) override;
+    void QDSetDirtyRegion(GrafPtr p, RgnHandle region) override;
+    uint64_t UpTime() override { return now; }
+};
+
+class FakeField : public FieldSeam {
+public:
+    Log log;
+    bool isedited = false;
+    int16_t putdownresult = 0;
+    LongRect dest{10, 20, 110, 220}, view{10, 20, 110, 220};
+    FakeTextEngine* engine = nullptr;  // when set, putdownspotwerec disposes the spot's instance there
+
+    bool readisfield(const ObjectDescriptor* desc) override;
+    int16_t putdownfield() override;
+    void putdownspotwerec(uint8_t* spot, int16_t flag) override;
+    void drawread(const ObjectDescriptor* desc) override;
+    void ldestview(const uint8_t* spot, LongRect* d, LongRect* v) override;
+    void recalcfldscroll(Handle spots, int16_t index, WEReference we) override;
+    void resyncwerects(uint8_t* spot) override;
+    void writeobj(ObjectDescriptor* desc) override;
+    void setdirtyflag(int16_t flag) override;
+    // User properties over the list's 12-byte entries (name key, name, value), keys from getkey.
+    int16_t lowdefineprop(Handle* list, ConstStr255Param name) override;
+    int16_t lowundefineprop(Handle* list, ConstStr255Param name) override;
+};
+
+class FakeList : public ListSeam {
+public:
+    Log log;
+    void forcelistload(uint8_t* spot, int16_t flag) override;
+    void scrolltostored(uint8_t* spot) override;
+    void SetControlValue(ControlRef control, int16_t value) override;
+    void HiliteControl(ControlRef control, int16_t part) override;
+};
+
+// Text-edit records (a dialog's text item and hidden records) as text and a selection.
+struct TERecord {
+    std::string text;
+    int32_t selstart = 0, selend = 0;
+    bool disposed = false;
+    std::string atdispose;  // the text the record held when it was disposed
+};
+
+class FakeMessageBox : public MessageBoxSeam {
+public:
+    Log log;
+    int16_t sendresult = 0;
+    std::map<TEHandle, TERecord> records;
+    TEHandle nextte = 1;
+    TEHandle dialogitem = 0;  // the dialog's focused text item
+    int16_t focus = 1;
+    std::string clipboard;   // the system clipboard's 'TEXT' ("" when it has none)
+    std::string scrap;       // the text-edit scrap
+    // A send may run a handler that puts again; this is called inside cardsend when set.
+    int16_t (*onsend)(void* context) = nullptr;
+    void* sendcontext = nullptr;
+
+    TEHandle make(const std::string& text);
+    int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) override;
+    WindowRef GetDialogWindow(DialogRef dialog) override { return dialog + 500; }
+    void dlogcursor(DialogRef dialog) override;
+    void setdefault(DialogRef dialog) override;
+    void flashdefault(DialogRef dialog) override;
+    void BeginUpdate(WindowRef window) override;
+    void EndUpdate(WindowRef window) override;
+    void DrawDialog(DialogRef dialog) override;
+    int16_t GetDialogKeyboardFocusItem(DialogRef dialog) override { return focus; }
+    TEHandle GetDialogTextEdit(DialogRef dialog) override { return dialogitem; }
+    TEHandle TENew() override;
+    void TEDispose(TEHandle te) override;
+    void TEGetSelection(TEHandle te, int32_t* start, int32_t* end) override;
+    void TESetSelect(int32_t start, int32_t end, TEHandle te) override;
+    void TEKey(uint8_t c, TEHandle te) override;
+    void TEPaste(TEHandle te) override;
+    void TESetText(const void* text, int32_t length, TEHandle te) override;
+    int32_t TEGetTextLength(TEHandle te) override;
+    Handle TEGetText(TEHandle te) override;
+    OSErr TEFromScrap() override;
+    int32_t ScrapHasFlavor(OSType flavour) override;
+    void TVBeep(int16_t length) override;
+
+private:
+    std::map<TEHandle, Handle> texthandles;
+};
+
+// Installs all fakes; the destructor restores the seams installed before.
+struct FakeSeams {
+    FakeTextEngine te;
+    FakeWindow window;
+    FakeField field;
+    FakeList list;
+    FakeMessageBox msg;
+    FakeSeams();
+    ~FakeSeams();
+    FakeSeams(const FakeSeams&) = delete;
+    FakeSeams& operator=(const FakeSeams&) = delete;
+
+private:
+    TextEngineSeam* oldte;
+    WindowSeam* oldwindow;
+    FieldSeam* oldfield;
+    ListSeam* oldlist;
+    MessageBoxSeam* oldmsg;
+};
+
+}  // namespace fakes
