@@ -60,7 +60,7 @@ uint8_t versiontest(VersionFlag& f, unsigned above) {
     }
     return f.answer;
 }
-} // namespace
+}  // namespace
 
 [[noreturn]] void RaiseBridgeException(const char* name, const std::u16string& reason) {
     throw BridgeException{std::u16string(name, name + std::strlen(name)), reason};
@@ -101,7 +101,7 @@ extern "C" {
 
 uint8_t InitializeCocoa() {
     return 1;
-} // nothing to start on this platform
+}  // nothing to start on this platform
 
 void InitCarbonCallbacks(const CarbonCallbacks* record) {
     carbacks = *record;
@@ -163,11 +163,11 @@ int32_t LoadFrameworkBundle(CFStringRef name, CFBundleRef* bundle) {
     // The Frameworks folder beside the executable, made when it is missing.
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return -43; // fnfErr
+    if (n <= 0) return -43;  // fnfErr
     exe[n] = 0;
     std::string folder(exe);
     folder = folder.substr(0, folder.rfind('/')) + "/Frameworks";
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return -5000; // afpAccessDenied
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return -5000;  // afpAccessDenied
     char leaf[PATH_MAX];
     if (!name || !CFStringGetCString(name, leaf, sizeof leaf, kCFStringEncodingUTF8) ||
         std::strchr(leaf, '/'))
@@ -224,4 +224,4 @@ uint8_t NSStringIsValidEmail(CFStringRef text) {
     });
 }
 
-} // extern "C"
+}  // extern "C"

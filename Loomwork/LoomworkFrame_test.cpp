@@ -137,7 +137,7 @@ TEST_F(Frame, PublicPoolRenewedOnlyWhenNotBusy) {
     long before = CFLiveObjectCount();
     LWAutorelease(cf("kept until the next renewal"));
     EXPECT_EQ(CFLiveObjectCount(), before + 1);
-    servicePublicPool(1); // a bundle call is in progress: nothing is released
+    servicePublicPool(1);  // a bundle call is in progress: nothing is released
     EXPECT_EQ(publicpool, first);
     EXPECT_EQ(CFLiveObjectCount(), before + 1);
     servicePublicPool(0);
@@ -155,12 +155,12 @@ TEST_F(Frame, ExceptionWithoutReporterGivesFailureValue) {
 
 TEST_F(Frame, ExceptionIsReportedWithMacRomanTexts) {
     CarbonCallbacks record{1, nullptr, nullptr, reporter};
-    InitCarbonCallbacks(&record); // copied: the record may be temporary
+    InitCarbonCallbacks(&record);  // copied: the record may be temporary
     LWInjectException("NSInvalidArgumentException", u"caf\u00e9 refused");
     servicePublicPool(0);
     ASSERT_EQ(gReport.calls, 1);
     EXPECT_EQ(gReport.name, "NSInvalidArgumentException");
-    EXPECT_EQ(gReport.reason, "caf\x8E refused"); // MacRoman e acute
+    EXPECT_EQ(gReport.reason, "caf\x8E refused");  // MacRoman e acute
     EXPECT_EQ(gReport.function, "servicePublicPool");
     EXPECT_GT(gReport.line, 0);
     // A reason MacRoman cannot hold reaches the reporter as nullptr.
@@ -207,18 +207,18 @@ TEST_F(Frame, EmailAddresses) {
         uint8_t valid;
     } cases[] = {
         {"jane.doe@example.com", 1},
-        {"jane.Doe@example.com", 0}, // a capital outside quotes
-        {"jane@localhost", 0},       // a domain without a dot
-        {"jane@[192.168.0.1]", 1},   // a bracketed IPv4 literal
+        {"jane.Doe@example.com", 0},  // a capital outside quotes
+        {"jane@localhost", 0},        // a domain without a dot
+        {"jane@[192.168.0.1]", 1},    // a bracketed IPv4 literal
         {"jane@[256.1.1.1]", 0},
-        {"\"jane doe\"@example.com", 0}, // a quoted blank
+        {"\"jane doe\"@example.com", 0},  // a quoted blank
         {"\"jane\\ doe\"@example.com", 1},
         {"j+tag!#$%&'*/=?^_`{|}~-@a-b.example.org", 1},
         {"jane@-example.com", 0},
         {"jane@example-.com", 0},
         {"jane..doe@example.com", 0},
         {"@example.com", 0},
-        {"jane@[IPv6:abc]", 0}, // letters are lower case only
+        {"jane@[IPv6:abc]", 0},  // letters are lower case only
         {"jane@[1.2.3.ipv6:fe80]", 1},
     };
     for (const auto& c : cases) {
@@ -245,4 +245,4 @@ TEST_F(Frame, LoadFrameworkBundle) {
     EXPECT_EQ(LoadFrameworkBundle(CFSTR("../escape.bundle"), &b), -4960);
     EXPECT_EQ(b, nullptr);
 }
-} // namespace
+}  // namespace

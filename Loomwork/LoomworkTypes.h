@@ -9,9 +9,9 @@
 // The host's callbacks, copied in by InitCarbonCallbacks. The version is a 32-bit word as before; the
 // three procedures are pointer-sized, as addresses are on this system.
 struct CarbonCallbacks {
-    int32_t version;                 // 1
-    int (*twoByteScriptProc)();      // non-zero while the host's text is in a two-byte script
-    int (*allowUnixCallbacksProc)(); // low byte non-zero: a running unix task may serve host events
+    int32_t version;                  // 1
+    int (*twoByteScriptProc)();       // non-zero while the host's text is in a two-byte script
+    int (*allowUnixCallbacksProc)();  // low byte non-zero: a running unix task may serve host events
     // (exception, name, reason, source file, function, line); the texts NUL-ended MacRoman or nullptr.
     void (*exceptionReporterProc)(const void* exception, const char* name, const char* reason,
                                   const char* file, const char* function, int line);

@@ -70,7 +70,7 @@ bool failed(int err) {
 __int128 integral(const NSDecimal* v) {
     return NSDecimalToInt128(v);
 }
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -279,7 +279,7 @@ int nsdNthRoot(NSDecimal* result, const NSDecimal* x, const NSDecimal* n) {
 
 int nsdExp1(NSDecimal* result, const NSDecimal* x) {
     NSDecimal e = DecimalExp(x);
-    if (nanform(&e)) { // e^x itself out of range: no subtraction can make it a number
+    if (nanform(&e)) {  // e^x itself out of range: no subtraction can make it a number
         *result = e;
         return NSCalculationOverflow;
     }
@@ -410,4 +410,4 @@ void ulongLongToNSD(uint64_t v, NSDecimal* out) {
     NSDecimalFromUInt64(out, v);
 }
 
-} // extern "C"
+}  // extern "C"

@@ -25,7 +25,7 @@ const NSDecimal kMinus = nsdNegativeInfinity();
 TEST(NsdArithmetic, InfiniteOperands) {
     NSDecimal r, five = D("5"), m5 = D("-5"), zero = D("0");
     EXPECT_EQ(nsdSubtract(&r, &five, &kPlus, 3), 0);
-    EXPECT_EQ(S(r), "+INF"); // the infinite operand is copied unchanged
+    EXPECT_EQ(S(r), "+INF");  // the infinite operand is copied unchanged
     EXPECT_EQ(nsdMultiply(&r, &m5, &kPlus, 3), 0);
     EXPECT_EQ(S(r), "+INF");
     EXPECT_EQ(nsdAdd(&r, &kMinus, &kPlus, 3), 0);
@@ -70,7 +70,7 @@ TEST(NsdArithmetic, IntegerDivisionAndRemainder) {
     NSDecimal a = D("7"), z = D("0"), keep = D("42");
     NSDecimal r = keep;
     EXPECT_EQ(nsdDiv(&r, &a, &z), 4);
-    EXPECT_EQ(S(r), "42"); // untouched
+    EXPECT_EQ(S(r), "42");  // untouched
     EXPECT_EQ(nsdMod(&r, &a, &z), 4);
     EXPECT_EQ(S(r), "42");
 }
@@ -95,7 +95,7 @@ TEST(NsdArithmetic, CompareOrdersInfinitiesAndMagnitudesExactly) {
     EXPECT_EQ(nsdCompare(&word, &big), 1);
     // Equal values, one not compact: equal, and both compact afterwards.
     NSDecimal x{}, y = D("1.5");
-    x.header = 0x0100 | uint8_t(-2); // 150 x 10^-2, compact bit clear
+    x.header = 0x0100 | uint8_t(-2);  // 150 x 10^-2, compact bit clear
     x.mantissa[0] = 150;
     EXPECT_EQ(nsdCompare(&x, &y), 0);
     EXPECT_TRUE(NSDecimalIsCompactForm(&x));
@@ -108,11 +108,11 @@ TEST(NsdArithmetic, SpecialValuesAndTests) {
     EXPECT_EQ(nsdIsNaN(&kPlus), 1);
     EXPECT_EQ(nsdIsInteger(&kMinus), 1);
     NSDecimal z = D("0"), half = D("2.5"), three = D("3");
-    EXPECT_EQ(nsdNegate(&z).header, z.header); // no negative zero
+    EXPECT_EQ(nsdNegate(&z).header, z.header);  // no negative zero
     EXPECT_EQ(S(nsdNegate(&kMinus)), "+INF");
     EXPECT_EQ(S(nsdNegate(&half)), "-2.5");
     EXPECT_EQ(nsdIsOdd(&three), 1);
-    EXPECT_EQ(nsdIsOdd(&half), 0); // 2
+    EXPECT_EQ(nsdIsOdd(&half), 0);  // 2
     nsdMaximumDecimalNumber(&r);
     EXPECT_EQ(NSDecimalExponent(&r), 89);
     EXPECT_EQ(NSDecimalLength(&r), 8);
@@ -141,7 +141,7 @@ TEST(NsdArithmetic, MathFunctions) {
     NSDecimal r = D("99"), x;
     x = D("3.5");
     EXPECT_EQ(nsdFactorial(&r, &x), 3);
-    EXPECT_EQ(S(r), "99"); // untouched
+    EXPECT_EQ(S(r), "99");  // untouched
     x = D("-1");
     EXPECT_EQ(nsdFactorial(&r, &x), 3);
     EXPECT_EQ(S(r), "99");
@@ -203,7 +203,7 @@ TEST(NsdArithmetic, MathFunctions) {
         EXPECT_EQ(S(out), c.result) << c.a << " " << c.b;
     }
     NSDecimal m1 = D("-1.5"), out;
-    EXPECT_EQ(nsdLn1(&out, &m1), 3); // ln(-0.5)
+    EXPECT_EQ(nsdLn1(&out, &m1), 3);  // ln(-0.5)
 }
 
 TEST(NsdArithmetic, MachineNumbers) {
@@ -235,4 +235,4 @@ TEST(NsdArithmetic, MachineNumbers) {
     shortToNSD(-32768, &r);
     EXPECT_EQ(S(r), "-32768");
 }
-} // namespace
+}  // namespace

@@ -99,7 +99,7 @@ void releaseguest(GuestLocale& g) {
         f = nullptr;
     }
 }
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -292,7 +292,7 @@ NumberFormatter* formatterFromLocaleIdentifierAndStyle(CFStringRef identifier, i
     bool given = !id.empty();
     if (given && id.find('_') == std::string::npos) {
         std::string country = LocaleCountryCode(current);
-        if (!country.empty()) id += "_" + country; // fr asked while in de_CH: fr_CH
+        if (!country.empty()) id += "_" + country;  // fr asked while in de_CH: fr_CH
     }
     bool iscurrent = !given || id == current;
     if (iscurrent) {
@@ -330,7 +330,7 @@ NumberFormatter* formatterFromLocaleIdentifierAndStyle(CFStringRef identifier, i
     } else if (entry >= 0) {
         guestLocales[entry].formatters[st] = f;
     } else {
-        if (numGuestLocales == kGuests) { // drop the oldest entry
+        if (numGuestLocales == kGuests) {  // drop the oldest entry
             releaseguest(guestLocales[0]);
             std::memmove(&guestLocales[0], &guestLocales[1], sizeof(GuestLocale) * (kGuests - 1));
             numGuestLocales = kGuests - 1;
@@ -498,4 +498,4 @@ void nsdGetNumberParts(int style, const uint8_t* locale, uint8_t* decimalSeparat
     }
 }
 
-} // extern "C"
+}  // extern "C"

@@ -91,15 +91,15 @@ TEST_F(Formatting, LocalesBothWays) {
          "acht neun "
          "eins",
          "-1234567.891"},
-        {"fr_FR", 0, "-1 234 568", "-1234568"}, // the narrow no-break space of the locale data is a space
-        {"fr_FR", 1, "-1\u00a0234\u00a0567,891", "-1234567.891"}, // the decimal override: a no-break space
+        {"fr_FR", 0, "-1 234 568", "-1234568"},  // the narrow no-break space of the locale data is a space
+        {"fr_FR", 1, "-1\u00a0234\u00a0567,891", "-1234567.891"},  // the decimal override: a no-break space
         {"fr_FR", 2, "-1\u00a0234\u00a0567,89\u00a0\u20ac", "-1234567.89"},
         {"fr_FR", 4, "-1,234567891e6", "-1234567.891"},
         {"fr_FR", 5,
          "moins un million deux cent trente-quatre mille cinq cent soixante-sept virgule huit neuf un",
          "-1234567.891"},
         {"ja_JP", 1, "-1,234,567.891", "-1234567.891"},
-        {"ja_JP", 2, "-\u00a51,234,568", "-1234568"}, // the fullwidth yen reduced to MacRoman's
+        {"ja_JP", 2, "-\u00a51,234,568", "-1234568"},  // the fullwidth yen reduced to MacRoman's
         {"ja_JP", 4, "-1.234567891e6", "-1234567.891"},
         // Japanese number words would not fit: spelled out in English for the region.
         {"ja_JP", 5,
@@ -158,7 +158,7 @@ TEST_F(Formatting, PlainAndLocalText) {
     NSDecimal r;
     EXPECT_EQ(nsdInitWithString(CFSTR("-12.50"), &r), 1);
     EXPECT_EQ(S(r), "-12.5");
-    EXPECT_EQ(nsdInitWithString(CFSTR("1,5"), &r), 0); // no locale: "," is no point
+    EXPECT_EQ(nsdInitWithString(CFSTR("1,5"), &r), 0);  // no locale: "," is no point
     EXPECT_TRUE(NSDecimalIsNotANumber(&r));
 }
 
@@ -166,7 +166,7 @@ TEST_F(Formatting, CacheByLocaleAndStyle) {
     NumberFormatter* five = formatterFromLocaleIdentifierAndStyle(nullptr, 5);
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(formatterFromLocaleIdentifierAndStyle(nullptr, 9), five);
-    EXPECT_EQ(formatterFromLocaleIdentifierAndStyle(CFSTR("en_US"), 5), five); // the current locale's slot
+    EXPECT_EQ(formatterFromLocaleIdentifierAndStyle(CFSTR("en_US"), 5), five);  // the current locale's slot
 
     SetCurrentLocaleIdentifier("de_CH");
     NumberFormatter* fr = formatterFromLocaleIdentifierAndStyle(CFSTR("fr"), 1);
@@ -181,10 +181,10 @@ TEST_F(Formatting, CacheByLocaleAndStyle) {
         ASSERT_NE(formatterFromLocaleIdentifierAndStyle(s, 1), nullptr);
         CFRelease(s);
     }
-    fr->setMinimumIntegerDigits(7); // marks the cached formatter
+    fr->setMinimumIntegerDigits(7);  // marks the cached formatter
     long live = NumberFormatter::liveCount();
     ASSERT_NE(formatterFromLocaleIdentifierAndStyle(CFSTR("pt_PT"), 1), nullptr);
-    EXPECT_EQ(NumberFormatter::liveCount(), live); // one made, one released
+    EXPECT_EQ(NumberFormatter::liveCount(), live);  // one made, one released
     NumberFormatter* again = formatterFromLocaleIdentifierAndStyle(CFSTR("fr_CH"), 1);
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->minimumIntegerDigits(), 7);
@@ -196,7 +196,7 @@ TEST_F(Formatting, CacheByLocaleAndStyle) {
 TEST_F(Formatting, DigitCountsStayOnTheCachedFormatter) {
     EXPECT_EQ(formatted("1.5", 1, "en_US", -1, 2, 3), "1.50");
     EXPECT_EQ(formatted("1.123456", 1, "en_US", -1, 2, 3), "1.12346");
-    EXPECT_EQ(formatted("1.5", 1, "en_US"), "1.50"); // -1 keeps what the last call set
+    EXPECT_EQ(formatted("1.5", 1, "en_US"), "1.50");  // -1 keeps what the last call set
     EXPECT_EQ(formatted("7", 1, "en_US", 3, 0, 0), "007");
     // Scientific ignores the counts.
     EXPECT_EQ(formatted("12345", 4, "en_US", 3, 1, 0), "1.2345e4");
@@ -208,9 +208,9 @@ TEST_F(Formatting, LegacyFormats) {
     EXPECT_EQ(take(nsdLegacyCreateStringWithFormat(&v, 1, 3, 1000, nullptr, pattern)), "1,234.50");
     NSDecimal tie = D("1.2345");
     EXPECT_EQ(take(nsdLegacyCreateStringWithFormat(&tie, 1, 3, 1040, nullptr, nullptr)),
-              "1.234"); // half even
-    EXPECT_EQ(take(nsdLegacyCreateStringWithFormat(&tie, 1, 0, 1040, nullptr, nullptr)), "1.235"); // half up
-    EXPECT_EQ(take(nsdLegacyCreateStringWithFormat(&tie, 1, 2, 0, nullptr, nullptr)), "1.235");    // up
+              "1.234");  // half even
+    EXPECT_EQ(take(nsdLegacyCreateStringWithFormat(&tie, 1, 0, 1040, nullptr, nullptr)), "1.235");  // half up
+    EXPECT_EQ(take(nsdLegacyCreateStringWithFormat(&tie, 1, 2, 0, nullptr, nullptr)), "1.235");     // up
     CFStringRef de = cf("de_DE");
     EXPECT_EQ(take(nsdLegacyCreateStringWithFormat(&v, 1, 3, 1040, de, nullptr)), "1.234,5");
     CFRelease(de);
@@ -231,12 +231,12 @@ TEST_F(Formatting, NumberParts) {
     nsdGetNumberParts(2, de, &dec, &group, currency, locale, 0);
     EXPECT_EQ(dec, ',');
     EXPECT_EQ(group, '.');
-    EXPECT_STREQ(currency, "\xDB"); // the euro sign in MacRoman
+    EXPECT_STREQ(currency, "\xDB");  // the euro sign in MacRoman
     EXPECT_STREQ(locale, "de_DE");
     const uint8_t fr[] = {5, 'f', 'r', '_', 'F', 'R'};
     nsdGetNumberParts(1, fr, &dec, &group, nullptr, nullptr, 0);
     EXPECT_EQ(dec, ',');
-    EXPECT_EQ(group, 0xCA); // no-break space
+    EXPECT_EQ(group, 0xCA);  // no-break space
     nsdGetNumberParts(1, nullptr, &dec, &group, nullptr, locale, 0);
     EXPECT_EQ(dec, '.');
     EXPECT_STREQ(locale, "en_US");
@@ -283,7 +283,7 @@ TEST_F(Formatting, CurrencySymbolsReducedToMacRoman) {
     EXPECT_EQ(f.currencySymbol(), u"Rs");
     f.setCurrencySymbol(u"\u062C.\u0645.");
     EXPECT_EQ(RomanizeCurrencySymbol(&f), 1);
-    EXPECT_EQ(f.currencySymbol(), u"EGP."); // the bare symbol is replaced where it stands
+    EXPECT_EQ(f.currencySymbol(), u"EGP.");  // the bare symbol is replaced where it stands
     f.setCurrencySymbol(u"\u2603");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RomanizeCurrencySymbol(&f), 0);
@@ -329,7 +329,7 @@ TEST_F(Formatting, OverrideRecordsAndWildcards) {
     NumberFormatter g;
     g.setStyle(1);
     EXPECT_EQ(ApplyCurrencyPartOverrides(&g, CFSTR("de_CH")), 1);
-    EXPECT_NE(g.currencySymbol(), u"F"); // the symbol only for the currency style
+    EXPECT_NE(g.currencySymbol(), u"F");  // the symbol only for the currency style
 }
 
 TEST_F(Formatting, LanguageLists) {
@@ -341,6 +341,6 @@ TEST_F(Formatting, LanguageLists) {
     EXPECT_EQ(LanguageDoesntUseArabicNumerals("en"), 0);
     SetTextListOverride("Latin Languages", "");
     ResetTextListTables();
-    EXPECT_EQ(isLatinLanguage("fr_FR"), 0); // a missing list: every test answers 0
+    EXPECT_EQ(isLatinLanguage("fr_FR"), 0);  // a missing list: every test answers 0
 }
-} // namespace
+}  // namespace

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-void bindfuzztable(); // nsdParseBind_fuzz.cpp
+void bindfuzztable();  // nsdParseBind_fuzz.cpp
 
 namespace {
 void bind() {
     bindfuzztable();
 }
 const char* const kLocales[] = {"en_US", "de_DE", "fr_FR", "ja_JP", "ar_EG", "de_CH", "xx", ""};
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool bound = (bind(), true);
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char buf[320];
     NSDecimalToChars(&d, buf, sizeof buf);
 
-    std::string cstr(text.c_str()); // up to the first NUL, as the runtime's callers pass it
+    std::string cstr(text.c_str());  // up to the first NUL, as the runtime's callers pass it
     NSDecimal out{};
     ::nsdInitWithString(cstr.c_str(), &out);
     Str255 loc, fmt;

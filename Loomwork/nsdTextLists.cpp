@@ -16,7 +16,7 @@ std::map<std::string, std::string>& overrides() {
     return m;
 }
 
-constexpr uint32_t kTextType = 0x74787420; // 'txt '
+constexpr uint32_t kTextType = 0x74787420;  // 'txt '
 
 // The platform scanner over UTF-16: skips its skip set before each field.
 struct Scanner {
@@ -102,7 +102,7 @@ struct PlainList {
     }
     void finish() {
         sorttable<Field<15>>(entries, [](const Field<15>& f) -> const char* { return f.s; });
-        loaded = !entries.empty(); // a list that loaded nothing is looked for again next time
+        loaded = !entries.empty();  // a list that loaded nothing is looked for again next time
     }
     bool has(const char* s) const {
         auto it = std::lower_bound(entries.begin(), entries.end(), s,
@@ -138,7 +138,7 @@ void readcurrency(const char* name, std::vector<CurrencyOverride>* into, bool ov
         sc.from(u"\t", nullptr);
         ok = sc.upto(u"\t", &sym) && ok;
         sc.upto(kLineEnds, nullptr);
-        if (!ok) continue; // a record lacking a field is dropped
+        if (!ok) continue;  // a record lacking a field is dropped
         CurrencyOverride r;
         putfield(r.key, key);
         putfield(r.decimalSeparator, dec);
@@ -160,7 +160,7 @@ void readcurrency(const char* name, std::vector<CurrencyOverride>* into, bool ov
 
 void loadcurrency() {
     if (gCurrency) return;
-    gCurrency.emplace(); // the table exists from the first attempt
+    gCurrency.emplace();  // the table exists from the first attempt
     readcurrency("Currency Part Overrides", &*gCurrency, false);
     if (gCurrency->empty()) return;
     if (RunningOnCarbonXdotwelve()) readcurrency("10.12 Currency Part Overrides", &*gCurrency, true);
@@ -230,7 +230,7 @@ template <class T> const T* exact(const std::vector<T>& v, const char* key, cons
                                [&](const T& r, const char* k) { return std::strcmp(field(r), k) < 0; });
     return (it != v.end() && std::strcmp(field(*it), key) == 0) ? &*it : nullptr;
 }
-} // namespace
+}  // namespace
 
 bool LoadTextList(const char* name, std::string* text) {
     auto o = overrides().find(name);

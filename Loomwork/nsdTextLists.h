@@ -10,14 +10,14 @@ template <int N> struct Field {
 };
 
 struct CurrencyOverride {
-    char key[64], decimalSeparator[64], groupingSeparator[64], currencySymbol[64]; // 63 bytes each
+    char key[64], decimalSeparator[64], groupingSeparator[64], currencySymbol[64];  // 63 bytes each
 };
 struct DecimalOverride {
     char key[64], decimalSeparator[64], groupingSeparator[64];
 };
 struct UnicodeSymbol {
-    char symbol[16];      // 15 bytes
-    char replacement[64]; // 63 bytes
+    char symbol[16];       // 15 bytes
+    char replacement[64];  // 63 bytes
 };
 struct CompoundSymbol {
     char symbol[64], replacement[64];
@@ -33,9 +33,9 @@ void ResetTextListTables();
 // Sorted tables; each loads on first use.
 bool ScientificOverrideListed(const char* identifier);
 bool LatinLanguageListed(const char* identifier);
-bool NumberNameLanguageListed(const char* language); // "UTF # Name Languages" (+ double byte)
+bool NumberNameLanguageListed(const char* language);  // "UTF # Name Languages" (+ double byte)
 bool NonArabicDigitLanguageListed(const char* language);
-const CurrencyOverride* FindCurrencyOverride(const char* key); // exact, then by wildcard
+const CurrencyOverride* FindCurrencyOverride(const char* key);  // exact, then by wildcard
 const DecimalOverride* FindDecimalOverride(const char* key);
 const UnicodeSymbol* FindUnicodeSymbol(const char* symbol);
 const CompoundSymbol* FindCompoundSymbol(const char* symbol);

@@ -20,8 +20,8 @@ std::vector<uint8_t> card(int n) {
     b.begin().raw("on openCard\rend openCard\r").fill(24).end();
     b.begin();
     for (int i = 0; i < n; i++) {
-        b.s16(300).s16(2).s16(0).s32(i).s32(0).rect(0, 0, 20, 100).fill(36, 0);  // up to byte 58
-        b.s32(0).s32(1).s32(1).s16(0).s32(0).s16(0).fill(4, 0).s32s({0, 0, 0, 0});   // slots, field words
+        b.s16(300).s16(2).s16(0).s32(i).s32(0).rect(0, 0, 20, 100).fill(36, 0);     // up to byte 58
+        b.s32(0).s32(1).s32(1).s16(0).s32(0).s16(0).fill(4, 0).s32s({0, 0, 0, 0});  // slots, field words
     }
     for (int i = 0; i < n; i++) {
         b.begin().s16(2);
@@ -37,7 +37,8 @@ std::vector<uint8_t> card(int n) {
 
 void BM_CardRecord(benchmark::State& state) {
     std::vector<uint8_t> rec = card(int(state.range(0)));
-    if (endianswapackedrecord(rec.data(), uint32_t(rec.size()), 0) != 0) state.SkipWithError("record refused");
+    if (endianswapackedrecord(rec.data(), uint32_t(rec.size()), 0) != 0)
+        state.SkipWithError("record refused");
     for (auto _ : state) {
         int16_t r = endianswapackedrecord(rec.data(), uint32_t(rec.size()), 1);
         r |= endianswapackedrecord(rec.data(), uint32_t(rec.size()), 0);

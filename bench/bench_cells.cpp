@@ -127,6 +127,6 @@ void BM_FredToLongNumber(benchmark::State& state) {
     disposfred(&c);
 }
 BENCHMARK(BM_FredToLongNumber)->Arg(0)->Arg(1);
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

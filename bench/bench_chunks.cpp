@@ -122,7 +122,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 }  // namespace
 
-BENCHMARK(BM_Memchr)->Args({1 << 20, 0})->Args({10 << 20, 0})->ArgNames({"bytes", "twobyte"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memchr)
+    ->Args({1 << 20, 0})
+    ->Args({10 << 20, 0})
+    ->ArgNames({"bytes", "twobyte"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountLines)->Apply(sizes);
 BENCHMARK(BM_LocateLastLine)->Apply(sizes);
 BENCHMARK(BM_ItemOfLine)->Apply(sizes);

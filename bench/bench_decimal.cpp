@@ -30,7 +30,7 @@ NSDecimal D(const char* s) {
 const std::map<std::string, double>& python() {
     static const std::map<std::string, double> rates = [] {
         std::map<std::string, double> r;
-        if (std::getenv("TV_BENCH_NO_PYTHON")) return r; // for profiling our side alone
+        if (std::getenv("TV_BENCH_NO_PYTHON")) return r;  // for profiling our side alone
         std::string script =
             "import timeit\n"
             "s='from decimal import Decimal, getcontext, ROUND_HALF_EVEN\\n"
@@ -172,7 +172,7 @@ void BM_FormatLocale(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
-} // namespace
+}  // namespace
 
 // Argument 1: through the runtime's layer and the bundle; 0: the platform's decimal alone.
 BENCHMARK(BM_Add)->ArgName("layer")->Arg(1)->Arg(0);

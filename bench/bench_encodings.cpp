@@ -10,7 +10,8 @@ namespace {
 
 std::u16string sample(bool japanese) {
     std::u16string s;
-    const std::u16string part = japanese ? u"\u30D8\u30EB\u30D7 help \u3042\u3044" : u"caf\u00E9 cr\u00E8me \u00FC ";
+    const std::u16string part =
+        japanese ? u"\u30D8\u30EB\u30D7 help \u3042\u3044" : u"caf\u00E9 cr\u00E8me \u00FC ";
     while (s.size() < 32768) s += part;
     return s;
 }

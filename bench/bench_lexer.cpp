@@ -108,8 +108,9 @@ void lookups(benchmark::State& state, const std::vector<std::string>& words) {
             sum += stringtotoken(reinterpret_cast<const uint8_t*>(w.data()), int16_t(w.size()));
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * int64_t(words.size()));
-    state.counters["ns_per_lookup"] = benchmark::Counter(double(state.iterations() * int64_t(words.size())),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_lookup"] =
+        benchmark::Counter(double(state.iterations() * int64_t(words.size())),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_StringToTokenKeywords(benchmark::State& state) {

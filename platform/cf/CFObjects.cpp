@@ -32,8 +32,7 @@ const Header* header(CFTypeRef o) {
     return (h && h->magic == kMagic) ? h : nullptr;
 }
 
-template <class T>
-T* make(Kind kind) {
+template <class T> T* make(Kind kind) {
     T* t = new T();
     t->head.magic = kMagic;
     t->head.kind = kind;
@@ -47,8 +46,7 @@ T* make(Kind kind) {
     return t;
 }
 
-template <class T>
-const T* as(const void* o, Kind kind) {
+template <class T> const T* as(const void* o, Kind kind) {
     const Header* h = header(o);
     return (h && h->kind == kind) ? static_cast<const T*>(o) : nullptr;
 }
@@ -104,16 +102,29 @@ CFTypeID CFGetTypeID(CFTypeRef object) {
     const Header* h = header(object);
     return h ? h->kind : 0;
 }
-CFTypeID CFStringGetTypeID() { return kString; }
-CFTypeID CFArrayGetTypeID() { return kArray; }
-CFTypeID CFNumberGetTypeID() { return kNumber; }
-CFTypeID CFDataGetTypeID() { return kData; }
-CFTypeID CFBooleanGetTypeID() { return kBoolean; }
-CFTypeID CFDateGetTypeID() { return kDate; }
+CFTypeID CFStringGetTypeID() {
+    return kString;
+}
+CFTypeID CFArrayGetTypeID() {
+    return kArray;
+}
+CFTypeID CFNumberGetTypeID() {
+    return kNumber;
+}
+CFTypeID CFDataGetTypeID() {
+    return kData;
+}
+CFTypeID CFBooleanGetTypeID() {
+    return kBoolean;
+}
+CFTypeID CFDateGetTypeID() {
+    return kDate;
+}
 
 // ---- arrays ----
 
-CFArrayRef CFArrayCreate(CFAllocatorRef a, const void** values, CFIndex count, const CFArrayCallBacks* callBacks) {
+CFArrayRef CFArrayCreate(CFAllocatorRef a, const void** values, CFIndex count,
+                         const CFArrayCallBacks* callBacks) {
     if (count < 0 || (count && !values)) return nullptr;
     CFMutableArrayRef array = CFArrayCreateMutable(a, count, callBacks);
     for (CFIndex i = 0; i < count; i++) CFArrayAppendValue(array, values[i]);
@@ -149,10 +160,14 @@ const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index) {
 namespace {
 CFNumberType canonical(CFNumberType t) {
     switch (t) {
-    case kCFNumberIntType: return kCFNumberSInt32Type;
-    case kCFNumberLongLongType: return kCFNumberSInt64Type;
-    case kCFNumberDoubleType: return kCFNumberFloat64Type;
-    default: return t;
+    case kCFNumberIntType:
+        return kCFNumberSInt32Type;
+    case kCFNumberLongLongType:
+        return kCFNumberSInt64Type;
+    case kCFNumberDoubleType:
+        return kCFNumberFloat64Type;
+    default:
+        return t;
     }
 }
 }  // namespace
@@ -164,11 +179,27 @@ CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valueP
     double d = 0;
     bool isfloat = false;
     switch (type) {
-    case kCFNumberSInt16Type: { int16_t v; std::memcpy(&v, valuePtr, 2); i = v; break; }
-    case kCFNumberSInt32Type: { int32_t v; std::memcpy(&v, valuePtr, 4); i = v; break; }
-    case kCFNumberSInt64Type: std::memcpy(&i, valuePtr, 8); break;
-    case kCFNumberFloat64Type: std::memcpy(&d, valuePtr, 8); isfloat = true; break;
-    default: return nullptr;
+    case kCFNumberSInt16Type: {
+        int16_t v;
+        std::memcpy(&v, valuePtr, 2);
+        i = v;
+        break;
+    }
+    case kCFNumberSInt32Type: {
+        int32_t v;
+        std::memcpy(&v, valuePtr, 4);
+        i = v;
+        break;
+    }
+    case kCFNumberSInt64Type:
+        std::memcpy(&i, valuePtr, 8);
+        break;
+    case kCFNumberFloat64Type:
+        std::memcpy(&d, valuePtr, 8);
+        isfloat = true;
+        break;
+    default:
+        return nullptr;
     }
     auto* n = make<__CFNumber>(kNumber);
     n->type = type;
@@ -198,28 +229,55 @@ bool CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr) {
     }
     int64_t lo, hi;
     switch (type) {
-    case kCFNumberSInt16Type: lo = INT16_MIN; hi = INT16_MAX; break;
-    case kCFNumberSInt32Type: lo = INT32_MIN; hi = INT32_MAX; break;
-    case kCFNumberSInt64Type: lo = INT64_MIN; hi = INT64_MAX; break;
-    default: return false;
+    case kCFNumberSInt16Type:
+        lo = INT16_MIN;
+        hi = INT16_MAX;
+        break;
+    case kCFNumberSInt32Type:
+        lo = INT32_MIN;
+        hi = INT32_MAX;
+        break;
+    case kCFNumberSInt64Type:
+        lo = INT64_MIN;
+        hi = INT64_MAX;
+        break;
+    default:
+        return false;
     }
     int64_t v;
     bool exact = true;
     if (n->isfloat) {
         double t = std::trunc(n->d);
         exact = t == n->d;
-        if (std::isnan(t)) { v = 0; exact = false; }
-        else if (t <= double(lo)) { v = lo; exact = exact && t == double(lo); }
-        else if (t >= double(hi)) { v = hi; exact = exact && t == double(hi) && hi != INT64_MAX; }
-        else v = int64_t(t);
+        if (std::isnan(t)) {
+            v = 0;
+            exact = false;
+        } else if (t <= double(lo)) {
+            v = lo;
+            exact = exact && t == double(lo);
+        } else if (t >= double(hi)) {
+            v = hi;
+            exact = exact && t == double(hi) && hi != INT64_MAX;
+        } else
+            v = int64_t(t);
     } else {
         v = n->i < lo ? lo : n->i > hi ? hi : n->i;
         exact = v == n->i;
     }
     switch (type) {
-    case kCFNumberSInt16Type: { int16_t s = int16_t(v); std::memcpy(valuePtr, &s, 2); break; }
-    case kCFNumberSInt32Type: { int32_t s = int32_t(v); std::memcpy(valuePtr, &s, 4); break; }
-    default: std::memcpy(valuePtr, &v, 8); break;
+    case kCFNumberSInt16Type: {
+        int16_t s = int16_t(v);
+        std::memcpy(valuePtr, &s, 2);
+        break;
+    }
+    case kCFNumberSInt32Type: {
+        int32_t s = int32_t(v);
+        std::memcpy(valuePtr, &s, 4);
+        break;
+    }
+    default:
+        std::memcpy(valuePtr, &v, 8);
+        break;
     }
     return exact;
 }

@@ -44,7 +44,9 @@ std::string utf8(CFStringRef s) {
     return out;
 }
 
-bool sameconstant(CFStringRef a, CFStringRef b) { return a == b || (a && b && CFEqual(a, b)); }
+bool sameconstant(CFStringRef a, CFStringRef b) {
+    return a == b || (a && b && CFEqual(a, b));
+}
 
 std::string configfolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -56,8 +58,9 @@ std::string configfolder() {
 // The domain's file, or "" for a refused domain.
 std::string domainpath(CFStringRef application, CFStringRef host) {
     std::string app = sameconstant(application, kCFPreferencesCurrentApplication) ? gCurrentApp
-                      : sameconstant(application, kCFPreferencesAnyApplication)   ? std::string(".GlobalPreferences")
-                                                                                  : utf8(application);
+                      : sameconstant(application, kCFPreferencesAnyApplication)
+                          ? std::string(".GlobalPreferences")
+                          : utf8(application);
     bool global = sameconstant(application, kCFPreferencesAnyApplication);
     if (app.empty() || app.size() > 200 || (!global && app[0] == '.') || app.find('/') != std::string::npos ||
         app.find('\0') != std::string::npos)
@@ -124,8 +127,10 @@ bool writefile(const std::string& path, plist_t dict) {
         while (ok && done < length) {
             ssize_t w = ::write(fd, xml + done, length - done);
             if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) ok = false;
-            else done += size_t(w);
+            if (w <= 0)
+                ok = false;
+            else
+                done += size_t(w);
         }
         ok = ok && fsync(fd) == 0;
         ok = (::close(fd) == 0) && ok;
@@ -156,7 +161,8 @@ plist_t toplist(CFTypeRef value, int depth) {
     }
     if (t == CFDataGetTypeID()) {
         CFDataRef d = static_cast<CFDataRef>(value);
-        return plist_new_data(reinterpret_cast<const char*>(CFDataGetBytePtr(d)), uint64_t(CFDataGetLength(d)));
+        return plist_new_data(reinterpret_cast<const char*>(CFDataGetBytePtr(d)),
+                              uint64_t(CFDataGetLength(d)));
     }
     if (t == CFDateGetTypeID()) {
         double at = CFDateGetAbsoluteTime(static_cast<CFDateRef>(value));
@@ -240,8 +246,8 @@ CFTypeRef fromplist(plist_t node, int depth) {
 
 }  // namespace
 
-void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef application, CFStringRef user,
-                           CFStringRef host) {
+void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef application,
+                           CFStringRef user, CFStringRef host) {
     if (!key) return;
     std::lock_guard<std::mutex> g(gLock);
     std::string path = domainpath(application, host);

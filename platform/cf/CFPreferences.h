@@ -24,8 +24,8 @@ extern const CFStringRef kCFPreferencesCurrentHost;
 extern const CFStringRef kCFPreferencesAnyHost;
 
 // Sets the value of the key (retaining it), or removes the key for a nil value.
-void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef application, CFStringRef user,
-                           CFStringRef host);
+void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef application,
+                           CFStringRef user, CFStringRef host);
 // A new value the caller releases, or nil when the key has none.
 CFPropertyListRef CFPreferencesCopyValue(CFStringRef key, CFStringRef application, CFStringRef user,
                                          CFStringRef host);

@@ -13,7 +13,7 @@ namespace {
 
 // A private $XDG_CONFIG_HOME for each test.
 class Preferences : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path folder;
     void SetUp() override {
         char tmpl[] = "/tmp/tvprefsXXXXXX";
@@ -51,9 +51,11 @@ TEST_F(Preferences, ValuesAreWrittenOnSynchronizeAndReadBack) {
     CFDataRef data = CFDataCreate(nullptr, bytes, 4);
     CFPreferencesSetValue(CFSTR("count"), n, app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
     CFPreferencesSetValue(CFSTR("ratio"), d, app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
-    CFPreferencesSetValue(CFSTR("flag"), kCFBooleanTrue, app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    CFPreferencesSetValue(CFSTR("flag"), kCFBooleanTrue, app, kCFPreferencesCurrentUser,
+                          kCFPreferencesAnyHost);
     CFPreferencesSetValue(CFSTR("blob"), data, app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
-    CFPreferencesSetValue(CFSTR("name"), CFSTR("caf\u00e9"), app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    CFPreferencesSetValue(CFSTR("name"), CFSTR("caf\u00e9"), app, kCFPreferencesCurrentUser,
+                          kCFPreferencesAnyHost);
     CFRelease(n);
     CFRelease(d);
     CFRelease(data);
@@ -114,7 +116,8 @@ TEST_F(Preferences, DomainsThatNameOtherFilesAreRefused) {
 TEST_F(Preferences, CurrentHostHasItsOwnFile) {
     CFPreferencesSetValue(CFSTR("k"), kCFBooleanFalse, CFSTR("demo"), kCFPreferencesCurrentUser,
                           kCFPreferencesCurrentHost);
-    ASSERT_TRUE(CFPreferencesSynchronize(CFSTR("demo"), kCFPreferencesCurrentUser, kCFPreferencesCurrentHost));
+    ASSERT_TRUE(
+        CFPreferencesSynchronize(CFSTR("demo"), kCFPreferencesCurrentUser, kCFPreferencesCurrentHost));
     EXPECT_EQ(CFPreferencesCopyAppValue(CFSTR("k"), CFSTR("demo")), nullptr);
     char host[256] = {};
     gethostname(host, sizeof host - 1);

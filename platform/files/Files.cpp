@@ -19,7 +19,7 @@ constexpr int32_t kFolderBase = 100;  // folder ids are path ids + this, clear o
 constexpr size_t kMaxForks = 4096;
 
 std::mutex gLock;
-std::vector<std::string> gPaths;                    // interned paths, id = index + 1
+std::vector<std::string> gPaths;  // interned paths, id = index + 1
 std::unordered_map<std::string, uint32_t> gPathIds;
 struct Volume {
     dev_t device;
@@ -96,7 +96,9 @@ Fork* forkLocked(int16_t refnum) {
 }
 
 // A file whose permission bits allow nobody to write it counts as locked, also for the superuser.
-bool modeLocked(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+bool modeLocked(const struct stat& st) {
+    return (st.st_mode & 0222) == 0;
+}
 
 bool readOnlyMount(const std::string& path) {
     struct statvfs sv;
@@ -106,15 +108,21 @@ bool readOnlyMount(const std::string& path) {
 OSErr position(Fork* f, uint16_t mode, int64_t offset, int64_t* pos) {
     int64_t p;
     switch (mode & 3) {
-    case fsAtMark: p = f->mark; break;
-    case fsFromStart: p = offset; break;
+    case fsAtMark:
+        p = f->mark;
+        break;
+    case fsFromStart:
+        p = offset;
+        break;
     case fsFromLEOF: {
         struct stat st;
         if (fstat(f->fd, &st) != 0) return FSErrorFromErrno(errno);
         p = int64_t(st.st_size) + offset;
         break;
     }
-    default: p = f->mark + offset; break;
+    default:
+        p = f->mark + offset;
+        break;
     }
     if (p < 0) return posErr;
     *pos = p;
@@ -125,24 +133,38 @@ OSErr position(Fork* f, uint16_t mode, int64_t offset, int64_t* pos) {
 
 OSErr FSErrorFromErrno(int err) {
     switch (err) {
-    case 0: return noErr;
-    case ENOENT: return fnfErr;
-    case ENOTDIR: return dirNFErr;
+    case 0:
+        return noErr;
+    case ENOENT:
+        return fnfErr;
+    case ENOTDIR:
+        return dirNFErr;
     case EACCES:
-    case EPERM: return permErr;
-    case EROFS: return wPrErr;
+    case EPERM:
+        return permErr;
+    case EROFS:
+        return wPrErr;
     case ENOSPC:
-    case EDQUOT: return dskFulErr;
+    case EDQUOT:
+        return dskFulErr;
     case EMFILE:
-    case ENFILE: return tmfoErr;
-    case EEXIST: return dupFNErr;
-    case ENAMETOOLONG: return bdNamErr;
-    case EISDIR: return notAFileErr;
+    case ENFILE:
+        return tmfoErr;
+    case EEXIST:
+        return dupFNErr;
+    case ENAMETOOLONG:
+        return bdNamErr;
+    case EISDIR:
+        return notAFileErr;
     case EBUSY:
-    case ETXTBSY: return fBsyErr;
-    case EINVAL: return paramErr;
-    case EBADF: return rfNumErr;
-    default: return ioErr;
+    case ETXTBSY:
+        return fBsyErr;
+    case EINVAL:
+        return paramErr;
+    case EBADF:
+        return rfNumErr;
+    default:
+        return ioErr;
     }
 }
 
@@ -231,7 +253,8 @@ bool FSCompareFSRefs(const FSRef* a, const FSRef* b) {
 
 // ---- creating and deleting ----
 
-OSErr FSCreateFile(int16_t vRefNum, int32_t dirID, const char* name, OSType type, OSType creator, FSRef* ref) {
+OSErr FSCreateFile(int16_t vRefNum, int32_t dirID, const char* name, OSType type, OSType creator,
+                   FSRef* ref) {
     if (!name || !name[0]) return bdNamErr;
     std::string dir;
     if (name[0] != '/') {
@@ -266,7 +289,8 @@ OSErr FSDeleteObject(const FSRef* ref) {
     if (err) return err;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
-    if (S_ISDIR(st.st_mode) ? rmdir(path.c_str()) != 0 : unlink(path.c_str()) != 0) return FSErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode) ? rmdir(path.c_str()) != 0 : unlink(path.c_str()) != 0)
+        return FSErrorFromErrno(errno);
     unlink(FSSidecarPath(path).c_str());  // there may be none
     return noErr;
 }
@@ -310,7 +334,7 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
         if (fd < 0) return FSErrorFromErrno(errno);
     }
     if (writable) {
-        struct flock lk{};
+        struct flock lk {};
         lk.l_type = F_WRLCK;
         lk.l_whence = SEEK_SET;
         lk.l_start = 0;
@@ -388,7 +412,8 @@ OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOff
     if (err) return err;
     uint32_t put = 0;
     while (put < requestCount) {
-        ssize_t n = pwrite(f->fd, static_cast<const uint8_t*>(buffer) + put, requestCount - put, off_t(pos + put));
+        ssize_t n =
+            pwrite(f->fd, static_cast<const uint8_t*>(buffer) + put, requestCount - put, off_t(pos + put));
         if (n < 0) {
             if (errno == EINTR) continue;
             err = FSErrorFromErrno(errno);
@@ -536,9 +561,12 @@ OSErr FSGetVolumeFreeBytes(int16_t vRefNum, uint64_t* bytes) {
     {
         std::lock_guard<std::mutex> g(gLock);
         size_t i = size_t(-int(vRefNum) - 1);
-        if (vRefNum == 0) path = absolute("");
-        else if (vRefNum > 0 || i >= gVolumes.size()) return nsvErr;
-        else path = gVolumes[i].path;
+        if (vRefNum == 0)
+            path = absolute("");
+        else if (vRefNum > 0 || i >= gVolumes.size())
+            return nsvErr;
+        else
+            path = gVolumes[i].path;
     }
     return freebytes(path, bytes);
 }

@@ -55,7 +55,7 @@ struct FSRef {
 static_assert(sizeof(FSRef) == 80);
 
 // Fork permissions.
-inline constexpr int8_t fsCurPerm = 0;   // read-write when the file allows it, else read-only
+inline constexpr int8_t fsCurPerm = 0;  // read-write when the file allows it, else read-only
 inline constexpr int8_t fsRdPerm = 1;
 inline constexpr int8_t fsWrPerm = 2;
 inline constexpr int8_t fsRdWrPerm = 3;

@@ -160,9 +160,14 @@ TEST_F(FinderInfoTest, TypeFromExtensionWithoutSidecar) {
     struct Case {
         const char* name;
         OSType type;
-    } cases[] = {{"a.tv45", FourCC("ZIRi")}, {"B.PROJ", FourCC("ZIRi")}, {"x.project", FourCC("ZIRi")},
-                 {"n.txt", FourCC("TEXT")},  {"noext", 0},                {"odd.", 0},
-                 {"a.b.tp4", FourCC("ZIRi")}, {"dir.tv45/file", 0}};
+    } cases[] = {{"a.tv45", FourCC("ZIRi")},
+                 {"B.PROJ", FourCC("ZIRi")},
+                 {"x.project", FourCC("ZIRi")},
+                 {"n.txt", FourCC("TEXT")},
+                 {"noext", 0},
+                 {"odd.", 0},
+                 {"a.b.tp4", FourCC("ZIRi")},
+                 {"dir.tv45/file", 0}};
     for (const Case& c : cases) EXPECT_EQ(FSTypeForName(c.name), c.type) << c.name;
 
     FSRef ref;
@@ -217,9 +222,9 @@ TEST_F(FinderInfoTest, DamagedSidecarsCountAsMissing) {
     FSRef ref;
     ASSERT_EQ(FSMakeFSRef(vol, dirid, "p.tv45", &ref), noErr);
     std::vector<std::vector<uint8_t>> bad = {
-        {},                                          // empty
-        {0, 5, 0x16, 7},                             // cut in the header
-        {0, 5, 0x16, 7, 0, 2, 0, 0},                 // entry count missing
+        {},                           // empty
+        {0, 5, 0x16, 7},              // cut in the header
+        {0, 5, 0x16, 7, 0, 2, 0, 0},  // entry count missing
     };
     // An entry that points past the end of the sidecar.
     std::vector<uint8_t> past = {0, 5, 0x16, 7, 0, 2, 0, 0};

@@ -22,8 +22,12 @@ constexpr uint32_t kFinderInfoEntry = 9;
 constexpr size_t kHeaderSize = 26;
 constexpr size_t kMaxSidecar = 64u << 20;  // larger sidecars are not read
 
-uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t get32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint16_t get16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
 void put32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
     p[1] = uint8_t(v >> 16);
@@ -71,7 +75,8 @@ bool parse(const std::vector<uint8_t>& b, std::vector<Entry>* entries) {
         const uint8_t* e = &b[kHeaderSize + i * 12];
         uint64_t off = get32(e + 4), len = get32(e + 8);
         if (off + len > b.size()) return false;
-        entries->push_back({get32(e), std::vector<uint8_t>(b.begin() + long(off), b.begin() + long(off + len))});
+        entries->push_back(
+            {get32(e), std::vector<uint8_t>(b.begin() + long(off), b.begin() + long(off + len))});
     }
     return true;
 }
@@ -89,12 +94,13 @@ OSType FSTypeForName(const char* name) {
         const char* ext;
         OSType type;
     } table[] = {
-        {"tv45", FourCC("ZIRi")}, {"tx45", FourCC("ZIRi")}, {"tp45", FourCC("ZIRi")}, {"tv4", FourCC("ZIRi")},
-        {"tx4", FourCC("ZIRi")},  {"tp4", FourCC("ZIRi")},  {"proj", FourCC("ZIRi")}, {"project", FourCC("ZIRi")},
-        {"txt", FourCC("TEXT")},  {"text", FourCC("TEXT")}, {"rtf", FourCC("RTF ")},  {"pict", FourCC("PICT")},
-        {"pct", FourCC("PICT")},  {"gif", FourCC("GIFf")},  {"jpg", FourCC("JPEG")},  {"jpeg", FourCC("JPEG")},
-        {"png", FourCC("PNGf")},  {"tif", FourCC("TIFF")},  {"tiff", FourCC("TIFF")}, {"pdf", FourCC("PDF ")},
-        {"app", FourCC("APPL")},
+        {"tv45", FourCC("ZIRi")}, {"tx45", FourCC("ZIRi")},    {"tp45", FourCC("ZIRi")},
+        {"tv4", FourCC("ZIRi")},  {"tx4", FourCC("ZIRi")},     {"tp4", FourCC("ZIRi")},
+        {"proj", FourCC("ZIRi")}, {"project", FourCC("ZIRi")}, {"txt", FourCC("TEXT")},
+        {"text", FourCC("TEXT")}, {"rtf", FourCC("RTF ")},     {"pict", FourCC("PICT")},
+        {"pct", FourCC("PICT")},  {"gif", FourCC("GIFf")},     {"jpg", FourCC("JPEG")},
+        {"jpeg", FourCC("JPEG")}, {"png", FourCC("PNGf")},     {"tif", FourCC("TIFF")},
+        {"tiff", FourCC("TIFF")}, {"pdf", FourCC("PDF ")},     {"app", FourCC("APPL")},
     };
     if (!name) return 0;
     const char* dot = std::strrchr(name, '.');

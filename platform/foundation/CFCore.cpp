@@ -34,8 +34,7 @@ CFObjectBase* base(CFTypeRef o) {
     return (b && b->magic == kMagic) ? b : nullptr;
 }
 
-template <class T>
-T* newobject(Kind kind) {
+template <class T> T* newobject(Kind kind) {
     T* t = new T();
     t->base.magic = kMagic;
     t->base.kind = kind;
@@ -96,11 +95,14 @@ bool CFEqual(CFTypeRef a, CFTypeRef b) {
     if (a == b) return true;
     CFObjectBase *x = base(a), *y = base(b);
     if (!x || !y || x->kind != y->kind) return false;
-    if (x->kind == kString) return reinterpret_cast<const __CFString*>(x)->text == reinterpret_cast<const __CFString*>(y)->text;
+    if (x->kind == kString)
+        return reinterpret_cast<const __CFString*>(x)->text == reinterpret_cast<const __CFString*>(y)->text;
     return false;
 }
 
-long CFLiveObjectCount() { return gLive.load(); }
+long CFLiveObjectCount() {
+    return gLive.load();
+}
 
 // ---- encodings ----
 namespace {
@@ -189,7 +191,8 @@ bool decode(const uint8_t* p, size_t n, CFStringEncoding enc, std::u16string* ou
             out->push_back(char16_t(p[i]));
         }
         return true;
-    case kCFStringEncodingUTF8: return decodeutf8(p, n, out);
+    case kCFStringEncodingUTF8:
+        return decodeutf8(p, n, out);
     case kCFStringEncodingUTF16:
         if (n % 2) return false;
         for (size_t i = 0; i < n; i += 2) {
@@ -222,7 +225,9 @@ bool encodeone(uint32_t c, CFStringEncoding enc, std::string* out) {
         if (c >= 0x80) return false;
         out->push_back(char(c));
         return true;
-    case kCFStringEncodingUTF8: pututf8(c, out); return true;
+    case kCFStringEncodingUTF8:
+        pututf8(c, out);
+        return true;
     case kCFStringEncodingUTF16: {
         char16_t u[2];
         int k = 1;
@@ -281,8 +286,10 @@ CFMutableStringRef makestring(const char16_t* units, size_t count) {
     s->base.finalize = [](CFObjectBase* b) {
         b->magic = 0;
         auto* x = reinterpret_cast<__CFString*>(b);
-        if (gStringCache.spare.size() < 32 && x->text.capacity() <= 256) gStringCache.spare.push_back(x);
-        else delete x;
+        if (gStringCache.spare.size() < 32 && x->text.capacity() <= 256)
+            gStringCache.spare.push_back(x);
+        else
+            delete x;
         gLive--;
     };
     gLive++;
@@ -290,7 +297,9 @@ CFMutableStringRef makestring(const char16_t* units, size_t count) {
     return s;
 }
 
-CFMutableStringRef makestring(const std::u16string& text) { return makestring(text.data(), text.size()); }
+CFMutableStringRef makestring(const std::u16string& text) {
+    return makestring(text.data(), text.size());
+}
 
 const __CFString* str(CFStringRef s) {
     CFObjectBase* b = base(s);
@@ -298,10 +307,10 @@ const __CFString* str(CFStringRef s) {
 }
 }  // namespace
 
-CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const uint8_t* bytes, CFIndex length, CFStringEncoding encoding,
-                                    bool) {
+CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const uint8_t* bytes, CFIndex length,
+                                    CFStringEncoding encoding, bool) {
     if (length < 0 || (!bytes && length)) return nullptr;
-    thread_local std::u16string t __attribute__((tls_model("initial-exec"))); // keeps its storage
+    thread_local std::u16string t __attribute__((tls_model("initial-exec")));  // keeps its storage
     t.clear();
     if (!decode(bytes, size_t(length), encoding, &t)) return nullptr;
     return makestring(t);
@@ -309,8 +318,8 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const uint8_t* bytes, CFInde
 
 CFStringRef CFStringCreateWithCString(CFAllocatorRef a, const char* text, CFStringEncoding encoding) {
     if (!text) return nullptr;
-    return CFStringCreateWithBytes(a, reinterpret_cast<const uint8_t*>(text), CFIndex(std::strlen(text)), encoding,
-                                   false);
+    return CFStringCreateWithBytes(a, reinterpret_cast<const uint8_t*>(text), CFIndex(std::strlen(text)),
+                                   encoding, false);
 }
 
 CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex count) {
@@ -323,7 +332,9 @@ CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef s) {
     return x ? makestring(x->text) : nullptr;
 }
 
-CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) { return makestring(u"", 0); }
+CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) {
+    return makestring(u"", 0);
+}
 
 CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef, CFIndex, CFStringRef s) {
     const __CFString* x = str(s);
@@ -366,7 +377,8 @@ CFIndex CFStringGetBytes(CFStringRef s, CFRange range, CFStringEncoding encoding
                          uint8_t* buffer, CFIndex maxBufLen, CFIndex* usedBufLen) {
     if (usedBufLen) *usedBufLen = 0;
     const __CFString* x = str(s);
-    if (!x || range.location < 0 || range.length < 0 || size_t(range.location + range.length) > x->text.size())
+    if (!x || range.location < 0 || range.length < 0 ||
+        size_t(range.location + range.length) > x->text.size())
         return 0;
     CFIndex used = 0, done = 0;
     const std::u16string& t = x->text;
@@ -411,10 +423,13 @@ bool CFStringGetCString(CFStringRef s, char* buffer, CFIndex bufferSize, CFStrin
 
 CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding) {
     switch (encoding) {
-    case kCFStringEncodingUTF8: return length * 3;
-    case kCFStringEncodingUTF16: return length * 2;
+    case kCFStringEncodingUTF8:
+        return length * 3;
+    case kCFStringEncodingUTF16:
+        return length * 2;
     case kCFStringEncodingMacRoman:
-    case kCFStringEncodingASCII: return length;
+    case kCFStringEncodingASCII:
+        return length;
     default: {
         int32_t per = TextEncodingMaxBytesPerUnit(encoding);
         return length * (per > 0 ? per : 1);
@@ -442,7 +457,8 @@ CFStringRef __CFStringMakeConstantString(const char* text) {
 // ---- errors ----
 CFErrorRef CFErrorCreateWithTexts(CFAllocatorRef, CFStringRef description, CFStringRef failureReason) {
     auto* e = newobject<__CFError>(kError);
-    e->description = description ? static_cast<CFStringRef>(CFRetain(description)) : CFStringCreateWithCString(nullptr, "", kCFStringEncodingASCII);
+    e->description = description ? static_cast<CFStringRef>(CFRetain(description))
+                                 : CFStringCreateWithCString(nullptr, "", kCFStringEncodingASCII);
     e->reason = failureReason ? static_cast<CFStringRef>(CFRetain(failureReason)) : nullptr;
     return e;
 }

@@ -27,7 +27,9 @@ struct CFRange {
     CFIndex location;
     CFIndex length;
 };
-inline CFRange CFRangeMake(CFIndex loc, CFIndex len) { return CFRange{loc, len}; }
+inline CFRange CFRangeMake(CFIndex loc, CFIndex len) {
+    return CFRange{loc, len};
+}
 
 inline constexpr CFStringEncoding kCFStringEncodingMacRoman = 0;
 inline constexpr CFStringEncoding kCFStringEncodingASCII = 0x0600;
@@ -46,8 +48,8 @@ long CFLiveObjectCount();
 // ---- strings ----
 // nullptr when the bytes are not valid in the encoding (MacRoman, ASCII, UTF-8, UTF-16 native order;
 // a Mac script encoding number is read through the platform's converter).
-CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const uint8_t* bytes, CFIndex length, CFStringEncoding encoding,
-                                    bool isExternalRepresentation);
+CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const uint8_t* bytes, CFIndex length,
+                                    CFStringEncoding encoding, bool isExternalRepresentation);
 CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFStringEncoding encoding);
 CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex count);
 CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef s);
@@ -66,8 +68,8 @@ bool CFStringGetCString(CFStringRef s, char* buffer, CFIndex bufferSize, CFStrin
 // Converts a range; unconvertible characters become lossByte, or end the conversion when it is 0.
 // Answers the number of characters converted; *usedBufLen the bytes written (buffer may be nullptr to
 // measure).
-CFIndex CFStringGetBytes(CFStringRef s, CFRange range, CFStringEncoding encoding, uint8_t lossByte, bool external,
-                         uint8_t* buffer, CFIndex maxBufLen, CFIndex* usedBufLen);
+CFIndex CFStringGetBytes(CFStringRef s, CFRange range, CFStringEncoding encoding, uint8_t lossByte,
+                         bool external, uint8_t* buffer, CFIndex maxBufLen, CFIndex* usedBufLen);
 CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
 // A constant string of ASCII text, made once per distinct text and never freed.
 CFStringRef __CFStringMakeConstantString(const char* text);

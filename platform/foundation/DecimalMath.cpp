@@ -12,9 +12,9 @@ using decwide::u128;
 using decwide::Wide;
 
 namespace {
-constexpr mpfr_prec_t kInPrec = 480; // holds every mantissa x 10^e with e >= 0 exactly
+constexpr mpfr_prec_t kInPrec = 480;  // holds every mantissa x 10^e with e >= 0 exactly
 constexpr mpfr_prec_t kWorkPrec = 320;
-constexpr int kOutDigits = 60; // digits taken from MPFR before the final rounding to 38
+constexpr int kOutDigits = 60;  // digits taken from MPFR before the final rounding to 38
 
 // An MPFR number that frees itself.
 struct Big {
@@ -93,7 +93,7 @@ NSDecimal fromtext(const char* t) {
     NSDecimalFromChars(t, std::strlen(t), &d);
     return d;
 }
-} // namespace
+}  // namespace
 
 NSDecimal DecimalSqrt(const NSDecimal* x) {
     if (isnegative(x)) return NSDecimalNaN();
@@ -140,7 +140,7 @@ NSDecimal DecimalPow(const NSDecimal* base, const NSDecimal* exponent) {
     if (NSDecimalIsNotANumber(base) || NSDecimalIsNotANumber(exponent)) return NSDecimalNaN();
     int64_t n = 0;
     bool integral = smallinteger(exponent, &n);
-    if (integral && n >= 0 && n <= INT32_MAX) { // exact where the digits allow
+    if (integral && n >= 0 && n <= INT32_MAX) {  // exact where the digits allow
         NSDecimal r;
         if (NSDecimalPower(&r, base, uint32_t(n), NSRoundBankers) == NSCalculationOverflow)
             return NSDecimalNaN();
@@ -163,7 +163,7 @@ NSDecimal DecimalNthRoot(const NSDecimal* x, const NSDecimal* n) {
     if (smallinteger(n, &k) && k != 0 && (k > 0 ? k : -k) <= INT32_MAX) {
         unsigned long uk = (unsigned long)(k > 0 ? k : -k);
         if (isnegative(x) && uk % 2 == 0) return NSDecimalNaN();
-        mpfr_rootn_ui(r.v, in.v, uk, MPFR_RNDN); // odd roots of negative values are negative
+        mpfr_rootn_ui(r.v, in.v, uk, MPFR_RNDN);  // odd roots of negative values are negative
         if (k < 0) mpfr_ui_div(r.v, 1, r.v, MPFR_RNDN);
         return frommpfr(r.v);
     }
@@ -178,7 +178,7 @@ NSDecimal DecimalNthRoot(const NSDecimal* x, const NSDecimal* n) {
 NSDecimal DecimalFactorial(const NSDecimal* x) {
     int64_t n = 0;
     if (NSDecimalIsNotANumber(x) || !smallinteger(x, &n) || n < 0) return NSDecimalNaN();
-    if (n > 200) return NSDecimalNaN(); // far beyond the range (104! already is)
+    if (n > 200) return NSDecimalNaN();  // far beyond the range (104! already is)
     Big r;
     mpfr_fac_ui(r.v, (unsigned long)n, MPFR_RNDN);
     return frommpfr(r.v);

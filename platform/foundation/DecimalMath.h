@@ -12,7 +12,7 @@ NSDecimal DecimalExp2(const NSDecimal* x);
 NSDecimal DecimalLn(const NSDecimal* x);
 NSDecimal DecimalLog2(const NSDecimal* x);
 NSDecimal DecimalLog10(const NSDecimal* x);
-NSDecimal DecimalSin(const NSDecimal* x); // radians
+NSDecimal DecimalSin(const NSDecimal* x);  // radians
 NSDecimal DecimalCos(const NSDecimal* x);
 NSDecimal DecimalTan(const NSDecimal* x);
 NSDecimal DecimalAtan(const NSDecimal* x);

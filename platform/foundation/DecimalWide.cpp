@@ -10,7 +10,7 @@ constexpr u128 p10(int k) {
     for (int i = 0; i < k; i++) v *= 10;
     return v;
 }
-} // namespace
+}  // namespace
 
 const u128 kPow10[39] = {
     p10(0),  p10(1),  p10(2),  p10(3),  p10(4),  p10(5),  p10(6),  p10(7),  p10(8),  p10(9),
@@ -23,7 +23,7 @@ int digits128(u128 v) {
     if (v == 0) return 0;
     uint64_t hi = uint64_t(v >> 64);
     int bits = hi ? 128 - __builtin_clzll(hi) : 64 - __builtin_clzll(uint64_t(v));
-    int d = ((bits - 1) * 1233) >> 12; // 10^d <= 2^(bits-1) <= v
+    int d = ((bits - 1) * 1233) >> 12;  // 10^d <= 2^(bits-1) <= v
     while (d < 39 && v >= kPow10[d]) d++;
     return d;
 }
@@ -168,7 +168,7 @@ void divmod(const Wide& a, const Wide& b, Wide* q, Wide* r) {
         int64_t t = int64_t(un[j + n]) - int64_t(carry) - borrow;
         borrow = t < 0;
         un[j + n] = uint32_t(t + (borrow << 32));
-        if (borrow) { // qhat was one too large: add the divisor back
+        if (borrow) {  // qhat was one too large: add the divisor back
             qhat--;
             uint64_t c = 0;
             for (int i = 0; i < n; i++) {
@@ -207,7 +207,7 @@ const Pow10Table& table() {
     static const Pow10Table t;
     return t;
 }
-} // namespace
+}  // namespace
 
 const Wide& pow10wide(int k) {
     assert(k >= 0 && k <= Pow10Table::kMax);
@@ -217,7 +217,7 @@ const Wide& pow10wide(int k) {
 int digits(const Wide& a) {
     if (a.n == 0) return 0;
     if (a.n <= 4) return digits128(a.low128());
-    int d = (a.bits() * 1233) >> 12; // floor(bits * log10 2): a >= 10^(d-1) holds, maybe >= 10^d
+    int d = (a.bits() * 1233) >> 12;  // floor(bits * log10 2): a >= 10^(d-1) holds, maybe >= 10^d
     if (d > Pow10Table::kMax) d = Pow10Table::kMax;
     while (d < Pow10Table::kMax && compare(a, pow10wide(d)) >= 0) d++;
     return d;
@@ -225,7 +225,7 @@ int digits(const Wide& a) {
 
 void dropdigits(Wide& a, int drop, int* guard, bool* sticky) {
     bool st = false;
-    int rest = drop - 1; // digits below the guard digit
+    int rest = drop - 1;  // digits below the guard digit
     while (rest >= 9) {
         if (a.divsmall(1000000000u)) st = true;
         rest -= 9;
@@ -235,4 +235,4 @@ void dropdigits(Wide& a, int drop, int* guard, bool* sticky) {
     *sticky = st;
 }
 
-} // namespace decwide
+}  // namespace decwide

@@ -16,8 +16,8 @@ extern const u128 kPow10[39];
 int digits128(u128 v);
 
 struct Wide {
-    static constexpr int kLimbs = 44; // 1408 bits, about 423 digits
-    int n = 0;                        // limbs in use; w[n-1] != 0 unless n == 0
+    static constexpr int kLimbs = 44;  // 1408 bits, about 423 digits
+    int n = 0;                         // limbs in use; w[n-1] != 0 unless n == 0
     uint32_t w[kLimbs];
 
     Wide() = default;
@@ -64,4 +64,4 @@ const Wide& pow10wide(int k);
 // later dropped digit is non-zero. drop >= 1.
 void dropdigits(Wide& a, int drop, int* guard, bool* sticky);
 
-} // namespace decwide
+}  // namespace decwide

@@ -22,7 +22,7 @@ using decwide::Wide;
 
 namespace {
 
-constexpr u128 kMax38 = [] { // 10^38: mantissas below it have at most 38 digits
+constexpr u128 kMax38 = [] {  // 10^38: mantissas below it have at most 38 digits
     u128 v = 1;
     for (int i = 0; i < 38; i++) v *= 10;
     return v;
@@ -92,7 +92,7 @@ bool roundsup(NSRoundingMode mode, int guard, bool sticky, bool odd) {
     case NSRoundBankers:
         return guard > 5 || (guard == 5 && (sticky || odd));
     default:
-        return guard >= 5; // plain: half away from zero
+        return guard >= 5;  // plain: half away from zero
     }
 }
 
@@ -130,7 +130,7 @@ NSCalculationError finalize(NSDecimal* out, bool neg, Wide& c, int64_t e, bool s
     if (drop > 0) {
         inexact = rounddrop(c, drop, sticky, mode);
         e += drop;
-        if (decwide::digits(c) > kNSDecimalMaxDigits) { // 99...9 rounded up to 10^38
+        if (decwide::digits(c) > kNSDecimalMaxDigits) {  // 99...9 rounded up to 10^38
             c.divsmall(10);
             e++;
         }
@@ -187,10 +187,10 @@ inline uint64_t div128(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* rem) {
 int dividesmall(NSDecimal* out, bool neg, uint64_t ma, int ea, uint64_t mb, int eb, NSRoundingMode mode) {
     int da = digits128(ma), db = digits128(mb);
     bool high = da >= db ? u128(ma) >= u128(mb) * kPow10[da - db] : u128(ma) * kPow10[db - da] >= mb;
-    int k = 37 + db - da + (high ? 0 : 1); // ma x 10^k / mb lies in [10^37, 10^38)
+    int k = 37 + db - da + (high ? 0 : 1);  // ma x 10^k / mb lies in [10^37, 10^38)
     int64_t e = int64_t(ea) - eb - k;
     if (e < kNSDecimalMinExponent || e + 1 > kNSDecimalMaxExponent) return -1;
-    uint64_t n[4] = {ma, 0, 0, 0}; // ma x 10^k, little-endian limbs
+    uint64_t n[4] = {ma, 0, 0, 0};  // ma x 10^k, little-endian limbs
     int len = 1;
     for (int left = k; left > 0;) {
         int step = left > 19 ? 19 : left;
@@ -250,7 +250,7 @@ NSCalculationError addsub(NSDecimal* result, const NSDecimal* l, const NSDecimal
         u128 s;
         bool neg = a.neg;
         if (a.neg == b.neg) {
-            s = x + b.m; // both below 10^38: no carry out of 128 bits
+            s = x + b.m;  // both below 10^38: no carry out of 128 bits
         } else if (x >= b.m) {
             s = x - b.m;
         } else {
@@ -325,7 +325,7 @@ char* u128back(u128 m, char* end) {
     return digitsback(uint64_t(m), end);
 }
 
-size_t u128tochars(u128 m, char* buf) { // buf holds 40 bytes
+size_t u128tochars(u128 m, char* buf) {  // buf holds 40 bytes
     char tmp[40];
     char* p = u128back(m, tmp + sizeof tmp);
     size_t n = size_t(tmp + sizeof tmp - p);
@@ -333,7 +333,7 @@ size_t u128tochars(u128 m, char* buf) { // buf holds 40 bytes
     return n;
 }
 
-} // namespace
+}  // namespace
 
 bool NSDecimalIsNotANumber(const NSDecimal* d) {
     return NSDecimalLength(d) == 0 && NSDecimalNegative(d);
@@ -369,7 +369,7 @@ void NSDecimalCompact(NSDecimal* number) {
 NSCalculationError NSDecimalNormalize(NSDecimal* a, NSDecimal* b, NSRoundingMode mode) {
     if (NSDecimalIsNotANumber(a) || NSDecimalIsNotANumber(b)) return NSCalculationNoError;
     if (NSDecimalExponent(a) == NSDecimalExponent(b)) return NSCalculationNoError;
-    NSDecimal* x = a; // the one with the larger exponent
+    NSDecimal* x = a;  // the one with the larger exponent
     NSDecimal* y = b;
     if (NSDecimalExponent(a) < NSDecimalExponent(b)) std::swap(x, y);
     Parts px = partsof(x), py = partsof(y);
@@ -571,7 +571,7 @@ void NSDecimalRound(NSDecimal* result, const NSDecimal* number, int scale, NSRou
 
 size_t NSDecimalToChars(const NSDecimal* d, char* out, size_t cap, char decimalSeparator) {
     char local[320];
-    char* buf = cap >= sizeof local ? out : local; // room enough: written in place
+    char* buf = cap >= sizeof local ? out : local;  // room enough: written in place
     size_t n = 0;
     if (NSDecimalIsNotANumber(d)) {
         buf[0] = 'N', buf[1] = 'a', buf[2] = 'N';
@@ -592,7 +592,7 @@ size_t NSDecimalToChars(const NSDecimal* d, char* out, size_t cap, char decimalS
                 e++;
             }
             if (p.neg) buf[n++] = '-';
-            long point = e >= 0 ? nd : nd + e; // digits before the point
+            long point = e >= 0 ? nd : nd + e;  // digits before the point
             if (point <= 0) {
                 buf[n++] = '0';
                 buf[n++] = decimalSeparator;
@@ -622,13 +622,13 @@ bool NSDecimalFromChars(const char* text, size_t length, NSDecimal* out, char de
     while (i < length && blank(i)) i++;
     bool neg = false;
     if (i < length && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
-    constexpr int kKeep = 40; // significant digits kept; the rest only count as sticky
-    u128 acc = 0;             // the first 38 significant digits; beyond them the wide number takes over
+    constexpr int kKeep = 40;  // significant digits kept; the rest only count as sticky
+    u128 acc = 0;              // the first 38 significant digits; beyond them the wide number takes over
     uint64_t acc64 = 0;
     Wide c(0);
     bool wide = false;
     int kept = 0;
-    int64_t scale = 0; // exponent adjustment from the digits
+    int64_t scale = 0;  // exponent adjustment from the digits
     bool sticky = false, any = false, point = false;
     for (; i < length; i++) {
         char ch = text[i];
@@ -643,7 +643,7 @@ bool NSDecimalFromChars(const char* text, size_t length, NSDecimal* out, char de
             if (point) scale--;
             continue;
         }
-        if (kept < 19) { // 64-bit arithmetic while it holds the digits
+        if (kept < 19) {  // 64-bit arithmetic while it holds the digits
             acc64 = acc64 * 10 + unsigned(dv);
             kept++;
             if (point) scale--;
@@ -694,12 +694,13 @@ bool NSDecimalFromChars(const char* text, size_t length, NSDecimal* out, char de
         }
         c.set(acc);
     }
-    for (Wide t = c; !sticky && !c.fits128() && t.divsmall(10) == 0; t = c) { // trailing zeros kept as digits
+    for (Wide t = c; !sticky && !c.fits128() && t.divsmall(10) == 0;
+         t = c) {  // trailing zeros kept as digits
         c = t;
         e++;
     }
     if (!sticky && c.fits128() && e >= kNSDecimalMinExponent && e <= kNSDecimalMaxExponent) {
-        packexact(out, neg, int(e), c.low128()); // a mantissa that fits is kept whole, 39 digits too
+        packexact(out, neg, int(e), c.low128());  // a mantissa that fits is kept whole, 39 digits too
         return true;
     }
     NSDecimal r;
@@ -759,7 +760,7 @@ double NSDecimalToDouble(const NSDecimal* d) {
 __int128 NSDecimalToInt128(const NSDecimal* d) {
     if (NSDecimalIsNotANumber(d)) return 0;
     Parts p = partsof(d);
-    const u128 limit = ~u128(0) >> 1; // 2^127 - 1
+    const u128 limit = ~u128(0) >> 1;  // 2^127 - 1
     u128 v;
     if (p.exp >= 0) {
         if (p.m == 0) return 0;

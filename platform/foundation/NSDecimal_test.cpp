@@ -173,7 +173,7 @@ TEST(NSDecimal, CompactAndNormalize) {
 TEST(NSDecimal, TextForms) {
     struct Case {
         const char* text;
-        const char* value; // nullptr: not a number
+        const char* value;  // nullptr: not a number
     } cases[] = {
         {"0", "0"},
         {"-0", "0"},
@@ -242,4 +242,4 @@ TEST(NSDecimal, MachineNumbers) {
     NSDecimal huge = make("1e127");
     EXPECT_EQ(NSDecimalToInt128(&huge), ~(unsigned __int128)0 >> 1);
 }
-} // namespace
+}  // namespace

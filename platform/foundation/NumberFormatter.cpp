@@ -14,7 +14,7 @@
 namespace {
 std::atomic<long> gLive{0};
 std::mutex gLocaleLock;
-std::string gCurrentLocale; // "" = from the environment
+std::string gCurrentLocale;  // "" = from the environment
 
 const UChar* u(const std::u16string& s) {
     return reinterpret_cast<const UChar*>(s.data());
@@ -39,7 +39,7 @@ void cleanspaces(std::u16string* s) {
     for (auto& c : *s)
         if (c == u'\u202F') c = u' ';
 }
-} // namespace
+}  // namespace
 
 std::u16string UTF8ToUTF16(const std::string& s) {
     std::vector<UChar> buf(s.size() + 1);
@@ -202,7 +202,7 @@ UNumberFormat* NumberFormatter::ensure() {
     }
     const bool rbnf = style_ == 5;
     if (!rbnf) {
-        if (style_ == 0) { // no style: whole numbers without grouping unless set
+        if (style_ == 0) {  // no style: whole numbers without grouping unless set
             unum_setAttribute(fmt_, UNUM_MAX_FRACTION_DIGITS, 0);
             unum_setAttribute(fmt_, UNUM_GROUPING_USED, 0);
         }

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-typedef void* UNumberFormat; // ICU's formatter handle (unicode/unum.h)
+typedef void* UNumberFormat;  // ICU's formatter handle (unicode/unum.h)
 
 // Formatter rounding modes.
 enum : int {
@@ -35,9 +35,9 @@ class NumberFormatter {
     // Formatters alive now (for leak and cache tests).
     static long liveCount();
 
-    void setLocale(const std::string& identifier); // "" = the current locale
+    void setLocale(const std::string& identifier);  // "" = the current locale
     const std::string& locale() const { return locale_; }
-    void setStyle(int style); // above 5 is taken as 5
+    void setStyle(int style);  // above 5 is taken as 5
     int style() const { return style_; }
     void setBehavior(int behavior) { behavior_ = behavior; }
     int behavior() const { return behavior_; }

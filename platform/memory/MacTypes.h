@@ -21,8 +21,8 @@ using ConstStr255Param = const uint8_t*;
 
 // A four-character code from its text: FOUR_CHAR('S','T','R','#').
 constexpr OSType FourCC(const char (&s)[5]) {
-    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) | (uint32_t(uint8_t(s[2])) << 8) |
-           uint32_t(uint8_t(s[3]));
+    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) |
+           (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
 }
 
 // The platform's error numbers that the memory and resource layers answer.

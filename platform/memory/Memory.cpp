@@ -29,7 +29,7 @@ struct Entry {
 
 Entry* gChunks[kChunks];
 std::mutex gLock;
-uint32_t gUsed = 0;  // slots ever handed out
+uint32_t gUsed = 0;                     // slots ever handed out
 uint32_t gFreeHead = 0, gFreeTail = 0;  // FIFO of free slots (index + 1)
 thread_local OSErr gMemErr = noErr;
 std::atomic<uint64_t> gAllocs{0}, gMoved{0}, gLive{0};
@@ -190,8 +190,12 @@ Ptr newPtr(Size size, bool clear) {
 
 }  // namespace
 
-Handle NewHandle(Size size) { return newHandle(size, false); }
-Handle NewHandleClear(Size size) { return newHandle(size, true); }
+Handle NewHandle(Size size) {
+    return newHandle(size, false);
+}
+Handle NewHandleClear(Size size) {
+    return newHandle(size, true);
+}
 
 void DisposeHandle(Handle h) {
     std::lock_guard<std::mutex> g(gLock);
@@ -245,7 +249,9 @@ uint8_t* HandlePtr(Handle h) {
     return e ? e->data : nullptr;
 }
 
-bool HandleIsLive(Handle h) { return lookup(h) != nullptr; }
+bool HandleIsLive(Handle h) {
+    return lookup(h) != nullptr;
+}
 
 bool HandleValid(Handle h) {
     if (!PointerPasses32(h.id)) return false;
@@ -299,7 +305,8 @@ int8_t HGetState(Handle h) {
     return e ? int8_t(e->flags & (kLocked | kPurgeable)) : 0;
 }
 void HSetState(Handle h, int8_t state) {
-    if (Entry* e = lookup(h)) e->flags = uint8_t((e->flags & kLive) | (uint8_t(state) & (kLocked | kPurgeable)));
+    if (Entry* e = lookup(h))
+        e->flags = uint8_t((e->flags & kLive) | (uint8_t(state) & (kLocked | kPurgeable)));
 }
 void HNoPurge(Handle h) {
     if (Entry* e = lookup(h)) e->flags &= uint8_t(~kPurgeable);
@@ -415,8 +422,12 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
     return at + len2;
 }
 
-Ptr NewPtr(Size size) { return newPtr(size, false); }
-Ptr NewPtrClear(Size size) { return newPtr(size, true); }
+Ptr NewPtr(Size size) {
+    return newPtr(size, false);
+}
+Ptr NewPtrClear(Size size) {
+    return newPtr(size, true);
+}
 
 void DisposePtr(Ptr p) {
     PtrHeader* h = ptrHeader(p);
@@ -456,20 +467,28 @@ void SetPtrSize(Ptr p, Size newSize) {
 void BlockMoveData(const void* src, void* dst, Size len) {
     if (len > 0) std::memmove(dst, src, size_t(len));
 }
-void BlockMove(const void* src, void* dst, Size len) { BlockMoveData(src, dst, len); }
+void BlockMove(const void* src, void* dst, Size len) {
+    BlockMoveData(src, dst, len);
+}
 void BlockZero(void* dst, Size len) {
     if (len > 0) std::memset(dst, 0, size_t(len));
 }
 
-OSErr MemError() { return gMemErr; }
-OSErr LMGetMemErr() { return gMemErr; }
+OSErr MemError() {
+    return gMemErr;
+}
+OSErr LMGetMemErr() {
+    return gMemErr;
+}
 
 Size HandleCapacity(Handle h) {
     Entry* e = lookup(h);
     return e ? Size(e->cap) : 0;
 }
 
-MemStats GetMemStats() { return MemStats{gAllocs.load(), gMoved.load(), gLive.load()}; }
+MemStats GetMemStats() {
+    return MemStats{gAllocs.load(), gMoved.load(), gLive.load()};
+}
 void ResetMemStats() {
     gAllocs = 0;
     gMoved = 0;

@@ -22,7 +22,9 @@ constexpr Handle nilhandle{};
 using RgnHandle = Handle;
 
 // The pointer test: a 32-bit value passes when it is at least 0x8000 and not 0xFFFFFFFF.
-constexpr bool PointerPasses32(uint32_t v) { return v >= 0x8000u && v != 0xFFFFFFFFu; }
+constexpr bool PointerPasses32(uint32_t v) {
+    return v >= 0x8000u && v != 0xFFFFFFFFu;
+}
 // The same test for a native address (small addresses and the all-ones address fail).
 inline bool PointerPasses(const void* p) {
     uintptr_t v = reinterpret_cast<uintptr_t>(p);
@@ -33,13 +35,13 @@ inline bool PointerPasses(const void* p) {
 Handle NewHandle(Size size);
 Handle NewHandleClear(Size size);
 void DisposeHandle(Handle h);
-Size GetHandleSize(Handle h);                 // 0 and MemError nilHandleErr for an invalid handle
-void SetHandleSize(Handle h, Size newSize);   // MemError: memFullErr when it cannot grow
-uint8_t* HandlePtr(Handle h);                 // the block's address; nullptr for a nil, stale or empty handle
-bool HandleIsLive(Handle h);                  // the id names a live table entry (it may be empty)
-bool HandleValid(Handle h);                   // live and not empty: the runtime's validity rule
-void EmptyHandle(Handle h);                   // frees the block, keeps the id (its master pointer is nil)
-void ReallocateHandle(Handle h, Size size);   // gives an emptied handle a new block
+Size GetHandleSize(Handle h);                // 0 and MemError nilHandleErr for an invalid handle
+void SetHandleSize(Handle h, Size newSize);  // MemError: memFullErr when it cannot grow
+uint8_t* HandlePtr(Handle h);                // the block's address; nullptr for a nil, stale or empty handle
+bool HandleIsLive(Handle h);                 // the id names a live table entry (it may be empty)
+bool HandleValid(Handle h);                  // live and not empty: the runtime's validity rule
+void EmptyHandle(Handle h);                  // frees the block, keeps the id (its master pointer is nil)
+void ReallocateHandle(Handle h, Size size);  // gives an emptied handle a new block
 void HLock(Handle h);
 void HUnlock(Handle h);
 int8_t HGetState(Handle h);
@@ -48,7 +50,7 @@ void HNoPurge(Handle h);
 void HPurge(Handle h);
 void MoveHHi(Handle h);
 
-OSErr HandToHand(Handle* h);                            // *h becomes a new copy of itself
+OSErr HandToHand(Handle* h);                              // *h becomes a new copy of itself
 OSErr PtrToHand(const void* src, Handle* dst, Size len);  // *dst becomes a new handle with the bytes
 OSErr PtrToXHand(const void* src, Handle dst, Size len);  // dst holds exactly the bytes
 OSErr PtrAndHand(const void* src, Handle dst, Size len);  // appends

@@ -27,7 +27,8 @@ TEST(Handles, IdsPassThePointerTestAndDieWhenDisposed) {
 }
 
 TEST(Handles, InvalidIdsFail) {
-    for (uint32_t id : {0u, 0x7FFFu, 0xFFFFFFFFu, 0x8000u, 0x12345678u}) EXPECT_FALSE(HandleValid(Handle{id})) << id;
+    for (uint32_t id : {0u, 0x7FFFu, 0xFFFFFFFFu, 0x8000u, 0x12345678u})
+        EXPECT_FALSE(HandleValid(Handle{id})) << id;
 }
 
 TEST(Handles, ResizeKeepsBytesAndEmptyHandleHasNoMasterPointer) {
@@ -75,13 +76,13 @@ TEST(Handles, MungerFirstMiddleLastByte) {
         const char* want;
         int32_t answer;
     } cases[] = {
-        {0, nullptr, 1, "XY", "XYbcde", 2},    // first byte
-        {2, nullptr, 1, "XY", "abXYde", 4},    // middle byte
-        {4, nullptr, 1, "XY", "abcdXY", 6},    // last byte
-        {5, nullptr, 0, "Z", "abcdeZ", 6},     // insert at the end
-        {0, "cd", 2, "", "abe", 2},            // found and deleted
-        {0, "zz", 2, "Q", "abcde", -1},        // not found
-        {1, nullptr, -1, "Q", "aQ", 2},        // to the end
+        {0, nullptr, 1, "XY", "XYbcde", 2},  // first byte
+        {2, nullptr, 1, "XY", "abXYde", 4},  // middle byte
+        {4, nullptr, 1, "XY", "abcdXY", 6},  // last byte
+        {5, nullptr, 0, "Z", "abcdeZ", 6},   // insert at the end
+        {0, "cd", 2, "", "abe", 2},          // found and deleted
+        {0, "zz", 2, "Q", "abcde", -1},      // not found
+        {1, nullptr, -1, "Q", "aQ", 2},      // to the end
     };
     for (const Case& c : cases) {
         Handle h{};

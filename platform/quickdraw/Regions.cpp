@@ -21,12 +21,16 @@ constexpr size_t kMaxBoxes = size_t(1) << 20;
 
 OSErr gQDErr = noErr;
 
-int16_t be16(const uint8_t* p) { return int16_t(uint16_t(p[0] << 8 | p[1])); }
+int16_t be16(const uint8_t* p) {
+    return int16_t(uint16_t(p[0] << 8 | p[1]));
+}
 void put16(std::vector<uint8_t>& out, int32_t v) {
     out.push_back(uint8_t(uint16_t(v) >> 8));
     out.push_back(uint8_t(v));
 }
-int32_t clampcoord(int32_t v) { return std::clamp(v, kMinCoord, kMaxCoord); }
+int32_t clampcoord(int32_t v) {
+    return std::clamp(v, kMinCoord, kMaxCoord);
+}
 
 // RAII holder of a pixman region.
 struct PixRegion {
@@ -40,8 +44,10 @@ struct PixRegion {
 // Toggles x in a sorted list of flip points.
 void toggle(std::vector<int32_t>& set, int32_t x) {
     auto it = std::lower_bound(set.begin(), set.end(), x);
-    if (it != set.end() && *it == x) set.erase(it);
-    else set.insert(it, x);
+    if (it != set.end() && *it == x)
+        set.erase(it);
+    else
+        set.insert(it, x);
 }
 
 // Reads a region handle into a pixman region; false for a handle that is no well-formed region.
@@ -52,9 +58,10 @@ bool decode(RgnHandle h, pixman_region32_t* out) {
     int32_t top = be16(p + 2), left = be16(p + 4), bottom = be16(p + 6), right = be16(p + 8);
     if (size == kHeader) {
         pixman_region32_fini(out);
-        if (top < bottom && left < right) pixman_region32_init_rect(out, left, top, uint32_t(right - left),
-                                                                     uint32_t(bottom - top));
-        else pixman_region32_init(out);
+        if (top < bottom && left < right)
+            pixman_region32_init_rect(out, left, top, uint32_t(right - left), uint32_t(bottom - top));
+        else
+            pixman_region32_init(out);
         return true;
     }
     std::vector<pixman_box32_t> boxes;
@@ -90,18 +97,22 @@ bool decode(RgnHandle h, pixman_region32_t* out) {
         std::sort(row.begin(), row.end());
         size_t kept = 0;
         for (size_t i = 0; i < row.size();) {
-            if (i + 1 < row.size() && row[i] == row[i + 1]) i += 2;
-            else row[kept++] = row[i++];
+            if (i + 1 < row.size() && row[i] == row[i + 1])
+                i += 2;
+            else
+                row[kept++] = row[i++];
         }
         row.resize(kept);
         next.clear();
-        std::set_symmetric_difference(set.begin(), set.end(), row.begin(), row.end(), std::back_inserter(next));
+        std::set_symmetric_difference(set.begin(), set.end(), row.begin(), row.end(),
+                                      std::back_inserter(next));
         set.swap(next);
         prevv = v;
     }
     if (!ended) return false;
     pixman_region32_fini(out);
-    if (boxes.empty()) pixman_region32_init(out);
+    if (boxes.empty())
+        pixman_region32_init(out);
     else if (!pixman_region32_init_rects(out, boxes.data(), int(boxes.size()))) {
         pixman_region32_init(out);
         return false;
@@ -167,7 +178,9 @@ OSErr encode(const pixman_region32_t* region, RgnHandle h) {
     return noErr;
 }
 
-void store(const pixman_region32_t* region, RgnHandle h) { gQDErr = encode(region, h); }
+void store(const pixman_region32_t* region, RgnHandle h) {
+    gQDErr = encode(region, h);
+}
 
 // Keeps a region's coordinates within what the stored form can hold.
 void clip(pixman_region32_t* region) {
@@ -272,7 +285,9 @@ bool scanconvert(const std::vector<Edge>& input, pixman_region32_t* out) {
 
 }  // namespace
 
-OSErr QDError() { return gQDErr; }
+OSErr QDError() {
+    return gQDErr;
+}
 
 RgnHandle NewRgn() {
     Handle r = NewHandleClear(kHeader);
@@ -333,7 +348,9 @@ void SetRectRgn(RgnHandle r, int16_t left, int16_t top, int16_t right, int16_t b
     store(&pr.r, r);
 }
 
-void RectRgn(RgnHandle r, const Rect* rect) { SetRectRgn(r, rect->left, rect->top, rect->right, rect->bottom); }
+void RectRgn(RgnHandle r, const Rect* rect) {
+    SetRectRgn(r, rect->left, rect->top, rect->right, rect->bottom);
+}
 
 void CopyRgn(RgnHandle source, RgnHandle destination) {
     if (source == destination) return;
@@ -350,26 +367,36 @@ void OffsetRgn(RgnHandle r, int16_t dh, int16_t dv) {
     store(&pr.r, r);
 }
 
-void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle destination) { combine(a, b, destination, pixman_region32_union); }
+void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle destination) {
+    combine(a, b, destination, pixman_region32_union);
+}
 void SectRgn(RgnHandle a, RgnHandle b, RgnHandle destination) {
     combine(a, b, destination, pixman_region32_intersect);
 }
 void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle destination) {
     combine(a, b, destination, pixman_region32_subtract);
 }
-void XorRgn(RgnHandle a, RgnHandle b, RgnHandle destination) { combine(a, b, destination, xorop); }
+void XorRgn(RgnHandle a, RgnHandle b, RgnHandle destination) {
+    combine(a, b, destination, xorop);
+}
 
-void MoveTo(int16_t h, int16_t v) { gPen.pen = Point{v, h}; }
+void MoveTo(int16_t h, int16_t v) {
+    gPen.pen = Point{v, h};
+}
 
 void LineTo(int16_t h, int16_t v) {
     Point from = gPen.pen;
     gPen.pen = Point{v, h};
     if (!gPen.open || from.v == v) return;  // horizontal lines never cross a row's middle
-    if (from.v < v) gPen.edges.push_back({from.h, from.v, h, v});
-    else gPen.edges.push_back({h, v, from.h, from.v});
+    if (from.v < v)
+        gPen.edges.push_back({from.h, from.v, h, v});
+    else
+        gPen.edges.push_back({h, v, from.h, from.v});
 }
 
-void GetPen(Point* pt) { *pt = gPen.pen; }
+void GetPen(Point* pt) {
+    *pt = gPen.pen;
+}
 
 void OpenRgn() {
     gPen.edges.clear();

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EmptyRgn(r);
     PtInRgn(Point{3, 3}, r);
     XorRgn(r, other, out);
-    ForEachRgnSpan(out, [](void*, int32_t, int32_t, int32_t) { return true; }, nullptr);
+    ForEachRgnSpan(
+        out, [](void*, int32_t, int32_t, int32_t) { return true; }, nullptr);
     DisposeRgn(r);
     DisposeRgn(other);
     DisposeRgn(out);

@@ -67,10 +67,11 @@ TEST(Regions, RectanglePolygonIsTheRectangle) {
 
 TEST(Regions, PolygonsFollowTheEvenOddRule) {
     const std::vector<std::vector<Point>> shapes = {
-        {{2, 2}, {30, 2}, {2, 30}},                                    // triangle
-        {{2, 2}, {30, 30}, {30, 2}, {2, 30}},                          // bow tie (crosses itself)
-        {{1, 16}, {30, 24}, {5, 3}, {12, 30}, {22, 2}},                // five-pointed star: hole in the middle
-        {{4, 4}, {28, 4}, {28, 28}, {4, 28}, {4, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 4}},  // overlapping loop
+        {{2, 2}, {30, 2}, {2, 30}},                      // triangle
+        {{2, 2}, {30, 30}, {30, 2}, {2, 30}},            // bow tie (crosses itself)
+        {{1, 16}, {30, 24}, {5, 3}, {12, 30}, {22, 2}},  // five-pointed star: hole in the middle
+        {{4, 4}, {28, 4}, {28, 28}, {4, 28}, {4, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 4}},  // overlapping
+                                                                                               // loop
     };
     for (const auto& s : shapes) {
         Rgn r;
@@ -103,11 +104,11 @@ TEST(Regions, StoredFormRoundTripsThroughSetOperations) {
     SetRectRgn(b.h, 5, 5, 15, 15);
     UnionRgn(a.h, b.h, u.h);
     // Header, then rows 0, 5, 10 and 15 with their flip points, then the end mark.
-    const uint8_t expected[] = {0, 44, 0, 0, 0, 0, 0, 15, 0, 15,       //
-                                0, 0, 0, 0, 0, 10, 0x7F, 0xFF,          // v 0: 0 10
-                                0, 5, 0, 10, 0, 15, 0x7F, 0xFF,         // v 5: 10 15
-                                0, 10, 0, 0, 0, 5, 0x7F, 0xFF,          // v 10: 0 5
-                                0, 15, 0, 5, 0, 15, 0x7F, 0xFF, 0x7F, 0xFF};
+    const uint8_t expected[] = {0, 44, 0, 0,  0, 0,  0,    15,   0,    15,  //
+                                0, 0,  0, 0,  0, 10, 0x7F, 0xFF,            // v 0: 0 10
+                                0, 5,  0, 10, 0, 15, 0x7F, 0xFF,            // v 5: 10 15
+                                0, 10, 0, 0,  0, 5,  0x7F, 0xFF,            // v 10: 0 5
+                                0, 15, 0, 5,  0, 15, 0x7F, 0xFF, 0x7F, 0xFF};
     ASSERT_EQ(GetHandleSize(u.h), Size(sizeof expected));
     EXPECT_EQ(std::memcmp(HandlePtr(u.h), expected, sizeof expected), 0);
     EXPECT_EQ(pixelsof(u.h).size(), 100u + 100u - 25u);
@@ -137,8 +138,8 @@ TEST(Regions, DamagedHandlesReadAsEmpty) {
     EXPECT_TRUE(EqualRgn(out.h, rect.h));
     EXPECT_TRUE(EmptyRgn(nilhandle));
     // A point listed twice in a row cancels out: row 0 flips at 1 and 3 only.
-    const uint8_t twice[] = {0, 28, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0, 1, 0, 2, 0, 2, 0, 3, 0x7F, 0xFF,
-                             0, 2, 0, 1, 0, 3, 0x7F, 0xFF, 0x7F, 0xFF};
+    const uint8_t twice[] = {0, 28, 0, 0, 0,    1,    0, 2, 0, 3, 0, 0, 0,    1,    0,    2,
+                             0, 2,  0, 3, 0x7F, 0xFF, 0, 2, 0, 1, 0, 3, 0x7F, 0xFF, 0x7F, 0xFF};
     SetHandleSize(r.h, sizeof twice);
     std::memcpy(HandlePtr(r.h), twice, sizeof twice);
     SetRectRgn(rect.h, 1, 0, 3, 2);

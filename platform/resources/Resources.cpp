@@ -55,4 +55,6 @@ int16_t CountIndStrings(int16_t listID) {
     return (p && n >= 2) ? int16_t((p[0] << 8) | p[1]) : 0;
 }
 
-OSErr ResError() { return gResErr; }
+OSErr ResError() {
+    return gResErr;
+}

@@ -32,7 +32,8 @@ void DateString(uint32_t secs, DateForm form, uint8_t* out) {
     if (n > 128) n = 128;
     for (int32_t i = 0; i < n; i++)
         if (text[i] == 0x202F || text[i] == 0x00A0) text[i] = ' ';
-    TextEncodeResult r = TextEncodeFromUTF16(ScriptTextEncoding(smSystemScript), reinterpret_cast<const char16_t*>(text),
-                                             size_t(n), '?', false, out + 1, 255);
+    TextEncodeResult r =
+        TextEncodeFromUTF16(ScriptTextEncoding(smSystemScript), reinterpret_cast<const char16_t*>(text),
+                            size_t(n), '?', false, out + 1, 255);
     out[0] = uint8_t(r.bytesWritten);
 }

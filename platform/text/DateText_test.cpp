@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string text(const uint8_t* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+std::string text(const uint8_t* s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
 
 TEST(DateText, FormsOfOneDate) {
     // 21 December 2025, 10:30 wall-clock time.

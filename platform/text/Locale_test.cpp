@@ -13,9 +13,15 @@ TEST(Locale, CodesOfIdentifiers) {
         const char* script;
         const char* region;
     } cases[] = {
-        {"zh", "zh", "", ""},           {"zh_Hans", "zh", "Hans", ""},      {"zh-Hant", "zh", "Hant", ""},
-        {"zh_TW.UTF-8", "zh", "Hant", "TW"}, {"zh_CN.GB2312", "zh", "Hans", "CN"}, {"ja_JP.eucJP", "ja", "Jpan", "JP"},
-        {"ko_KR@euro", "ko", "Kore", "KR"}, {"C", "en", "", ""},              {"POSIX", "en", "", ""},
+        {"zh", "zh", "", ""},
+        {"zh_Hans", "zh", "Hans", ""},
+        {"zh-Hant", "zh", "Hant", ""},
+        {"zh_TW.UTF-8", "zh", "Hant", "TW"},
+        {"zh_CN.GB2312", "zh", "Hans", "CN"},
+        {"ja_JP.eucJP", "ja", "Jpan", "JP"},
+        {"ko_KR@euro", "ko", "Kore", "KR"},
+        {"C", "en", "", ""},
+        {"POSIX", "en", "", ""},
     };
     for (const auto& c : cases) {
         char l[16], s[16], r[16];

@@ -13,7 +13,9 @@ constexpr int64_t floordiv(int64_t a, int64_t b) {
     int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
-constexpr int64_t floormod(int64_t a, int64_t b) { return a - floordiv(a, b) * b; }
+constexpr int64_t floormod(int64_t a, int64_t b) {
+    return a - floordiv(a, b) * b;
+}
 
 // Days since 1 March of year 0 of a Gregorian date (month 1..12).
 constexpr int64_t daysfromcivil(int64_t y, int64_t m, int64_t d) {

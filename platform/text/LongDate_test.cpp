@@ -29,8 +29,10 @@ struct Zone {
         tzset();
     }
     ~Zone() {
-        if (had) setenv("TZ", saved.c_str(), 1);
-        else unsetenv("TZ");
+        if (had)
+            setenv("TZ", saved.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 };
@@ -41,11 +43,11 @@ TEST(LongDate, CalendarFieldsRoundTrip) {
         LongDateTime secs;
         int dow, doy;
     } cases[] = {
-        {1904, 1, 1, 0, 0, 0, 0, 6, 1},                 // the epoch, a Friday
+        {1904, 1, 1, 0, 0, 0, 0, 6, 1},  // the epoch, a Friday
         {1904, 2, 29, 12, 0, 0, 59 * 86400 + 43200, 2, 60},
-        {2001, 1, 1, 0, 0, 0, kLongDate2001, 2, 1},     // a Monday
-        {1903, 12, 31, 23, 59, 59, -1, 5, 365},         // before the epoch
-        {2100, 3, 1, 0, 0, 0, 6190387200, 2, 60},       // 2100 is no leap year
+        {2001, 1, 1, 0, 0, 0, kLongDate2001, 2, 1},  // a Monday
+        {1903, 12, 31, 23, 59, 59, -1, 5, 365},      // before the epoch
+        {2100, 3, 1, 0, 0, 0, 6190387200, 2, 60},    // 2100 is no leap year
         {1600, 2, 29, 6, 30, 15, -9588130185, 3, 60},
     };
     for (const Case& c : cases) {
@@ -84,7 +86,8 @@ TEST(LongDate, LocalZoneConversion) {
     UCConvertLongDateTimeToCFAbsoluteTime(secondsof(2024, 3, 10, 2, 30, 0), &at);
     EXPECT_EQ(at, double(secondsof(2024, 3, 10, 7, 30, 0) - kLongDate2001));
     LongDateTime back = 0;
-    UCConvertCFAbsoluteTimeToLongDateTime(double(secondsof(2024, 7, 4, 16, 0, 0) - kLongDate2001) + 0.75, &back);
+    UCConvertCFAbsoluteTimeToLongDateTime(double(secondsof(2024, 7, 4, 16, 0, 0) - kLongDate2001) + 0.75,
+                                          &back);
     EXPECT_EQ(back, secondsof(2024, 7, 4, 12, 0, 0));
 }
 

@@ -25,8 +25,10 @@ ScriptCode normalise(long v) {
     case smJapanese:
     case smTradChinese:
     case smKorean:
-    case smSimpChinese: return ScriptCode(v);
-    default: return smRoman;
+    case smSimpChinese:
+        return ScriptCode(v);
+    default:
+        return smRoman;
     }
 }
 
@@ -35,8 +37,11 @@ ScriptCode fromSetting(const char* text) {
     static const struct {
         const char* name;
         ScriptCode code;
-    } kNames[] = {{"roman", smRoman}, {"japanese", smJapanese}, {"tradchinese", smTradChinese},
-                  {"korean", smKorean}, {"simpchinese", smSimpChinese}};
+    } kNames[] = {{"roman", smRoman},
+                  {"japanese", smJapanese},
+                  {"tradchinese", smTradChinese},
+                  {"korean", smKorean},
+                  {"simpchinese", smSimpChinese}};
     for (const auto& n : kNames)
         if (strcasecmp(text, n.name) == 0) return n.code;
     char* end = nullptr;
@@ -76,15 +81,21 @@ bool ScriptIsTwoByte(ScriptCode script) {
     return script == smJapanese || script == smTradChinese || script == smKorean || script == smSimpChinese;
 }
 
-TextEncoding ScriptTextEncoding(ScriptCode script) { return TextEncoding(uint16_t(resolve(script))); }
+TextEncoding ScriptTextEncoding(ScriptCode script) {
+    return TextEncoding(uint16_t(resolve(script)));
+}
 
 bool ScriptIsLeadByte(ScriptCode script, uint8_t b) {
     switch (resolve(script)) {
-    case smJapanese: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);  // Shift_JIS
-    case smTradChinese: return b >= 0x81 && b <= 0xFE;                             // Big5
-    case smKorean:                                                                  // EUC-KR
-    case smSimpChinese: return b >= 0xA1 && b <= 0xFE;                             // GB2312 (EUC-CN)
-    default: return false;
+    case smJapanese:
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);  // Shift_JIS
+    case smTradChinese:
+        return b >= 0x81 && b <= 0xFE;  // Big5
+    case smKorean:                      // EUC-KR
+    case smSimpChinese:
+        return b >= 0xA1 && b <= 0xFE;  // GB2312 (EUC-CN)
+    default:
+        return false;
     }
 }
 
@@ -104,22 +115,35 @@ int32_t GetScriptManagerVariable(int16_t selector) {
     const ScriptState& s = state();
     bool twoByte = ScriptIsTwoByte(s.system);
     switch (selector) {
-    case smVersion: return 0x0800;
-    case smEnabled: return twoByte ? 2 : 1;
-    case smFontForce: return s.fontForce;
-    case smSysScript: return s.system;
-    case smKeyScript: return s.keyScript;
-    case smGenFlags: return s.genFlags;
-    case smDoubleByte: return twoByte ? 1 : 0;
+    case smVersion:
+        return 0x0800;
+    case smEnabled:
+        return twoByte ? 2 : 1;
+    case smFontForce:
+        return s.fontForce;
+    case smSysScript:
+        return s.system;
+    case smKeyScript:
+        return s.keyScript;
+    case smGenFlags:
+        return s.genFlags;
+    case smDoubleByte:
+        return twoByte ? 1 : 0;
     case smRegionCode:
         switch (s.system) {
-        case smJapanese: return verJapan;
-        case smTradChinese: return verTaiwan;
-        case smKorean: return verKorea;
-        case smSimpChinese: return verChina;
-        default: return verUS;
+        case smJapanese:
+            return verJapan;
+        case smTradChinese:
+            return verTaiwan;
+        case smKorean:
+            return verKorea;
+        case smSimpChinese:
+            return verChina;
+        default:
+            return verUS;
         }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -127,9 +151,16 @@ int16_t SetScriptManagerVariable(int16_t selector, int32_t value) {
     choose();
     ScriptState& s = state();
     switch (selector) {
-    case smFontForce: s.fontForce = value; return 0;
-    case smKeyScript: s.keyScript = value; return 0;
-    case smGenFlags: s.genFlags = value; return 0;
-    default: return -1;
+    case smFontForce:
+        s.fontForce = value;
+        return 0;
+    case smKeyScript:
+        s.keyScript = value;
+        return 0;
+    case smGenFlags:
+        s.genFlags = value;
+        return 0;
+    default:
+        return -1;
     }
 }

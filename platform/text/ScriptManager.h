@@ -29,10 +29,10 @@ inline constexpr int16_t smMiddleByte = 2;
 
 // Selectors of GetScriptManagerVariable.
 inline constexpr int16_t smVersion = 0;
-inline constexpr int16_t smEnabled = 4;      // number of enabled scripts
+inline constexpr int16_t smEnabled = 4;  // number of enabled scripts
 inline constexpr int16_t smFontForce = 8;
-inline constexpr int16_t smSysScript = 18;   // the system script
-inline constexpr int16_t smKeyScript = 22;   // the keyboard script
+inline constexpr int16_t smSysScript = 18;  // the system script
+inline constexpr int16_t smKeyScript = 22;  // the keyboard script
 inline constexpr int16_t smGenFlags = 30;
 inline constexpr int16_t smDoubleByte = 36;  // non-zero when a two-byte script is installed
 inline constexpr int16_t smRegionCode = 40;

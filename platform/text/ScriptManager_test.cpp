@@ -17,7 +17,8 @@ TEST_F(ScriptFixture, VariablesFollowTheSystemScript) {
     const struct {
         ScriptCode script;
         int32_t region;
-    } cases[] = {{smJapanese, verJapan}, {smTradChinese, verTaiwan}, {smKorean, verKorea}, {smSimpChinese, verChina}};
+    } cases[] = {
+        {smJapanese, verJapan}, {smTradChinese, verTaiwan}, {smKorean, verKorea}, {smSimpChinese, verChina}};
     for (const auto& c : cases) {
         SetSystemScript(c.script);
         EXPECT_EQ(GetScriptManagerVariable(smEnabled), 2);
@@ -52,7 +53,8 @@ TEST_F(ScriptFixture, CharactersOfATwoByteText) {
     const uint8_t text[] = {'A', 'B', 'C', 'D', 0x83, 0x77, 0x83, 0x8B, 0x83, 0x76, 0x82, 0xA0, 0x82, 0xA2};
     auto count = [&](ScriptCode script) {
         int n = 0;
-        for (int16_t i = 0; i < int16_t(sizeof text); i++) n += CharacterByteType(text, i, script) != smLastByte;
+        for (int16_t i = 0; i < int16_t(sizeof text); i++)
+            n += CharacterByteType(text, i, script) != smLastByte;
         return n;
     };
     EXPECT_EQ(count(smJapanese), 9);
@@ -63,8 +65,8 @@ TEST_F(ScriptFixture, LeadByteTables) {
     const struct {
         ScriptCode script;
         uint8_t lead, single;
-    } cases[] = {{smJapanese, 0x81, 0xA0}, {smJapanese, 0xFC, 0xFD}, {smJapanese, 0xE0, 0x7F},
-                 {smKorean, 0xA1, 0xA0},   {smSimpChinese, 0xFE, 0x80}, {smTradChinese, 0x81, 0x80},
+    } cases[] = {{smJapanese, 0x81, 0xA0},   {smJapanese, 0xFC, 0xFD},    {smJapanese, 0xE0, 0x7F},
+                 {smKorean, 0xA1, 0xA0},     {smSimpChinese, 0xFE, 0x80}, {smTradChinese, 0x81, 0x80},
                  {smTradChinese, 0xFE, 0xFF}};
     for (const auto& c : cases) {
         EXPECT_TRUE(ScriptIsLeadByte(c.script, c.lead)) << c.script << " " << int(c.lead);

@@ -28,27 +28,70 @@ constexpr int kICUCount = int(sizeof kICUNames / sizeof kICUNames[0]);
 Desc describe(TextEncoding e) {
     Desc d;
     switch (e) {
-    case kTextEncodingUTF8: d.form = Form::UTF8; break;
-    case kTextEncodingUnicodeDefault: d.form = Form::UTF16; d.bigEndian = kHostBig; d.unmarked = true; break;
-    case kTextEncodingUTF16BE: d.form = Form::UTF16; d.bigEndian = true; break;
-    case kTextEncodingUTF16LE: d.form = Form::UTF16; break;
-    case kTextEncodingUTF32Default: d.form = Form::UTF32; d.bigEndian = kHostBig; d.unmarked = true; break;
-    case kTextEncodingUTF32BE: d.form = Form::UTF32; d.bigEndian = true; break;
-    case kTextEncodingUTF32LE: d.form = Form::UTF32; break;
-    case kTextEncodingASCII: d.form = Form::ASCII; break;
-    case kTextEncodingISOLatin1: d.form = Form::Latin1; break;
-    case kTextEncodingMacRoman: d.form = Form::ICU; d.icu = 0; break;
+    case kTextEncodingUTF8:
+        d.form = Form::UTF8;
+        break;
+    case kTextEncodingUnicodeDefault:
+        d.form = Form::UTF16;
+        d.bigEndian = kHostBig;
+        d.unmarked = true;
+        break;
+    case kTextEncodingUTF16BE:
+        d.form = Form::UTF16;
+        d.bigEndian = true;
+        break;
+    case kTextEncodingUTF16LE:
+        d.form = Form::UTF16;
+        break;
+    case kTextEncodingUTF32Default:
+        d.form = Form::UTF32;
+        d.bigEndian = kHostBig;
+        d.unmarked = true;
+        break;
+    case kTextEncodingUTF32BE:
+        d.form = Form::UTF32;
+        d.bigEndian = true;
+        break;
+    case kTextEncodingUTF32LE:
+        d.form = Form::UTF32;
+        break;
+    case kTextEncodingASCII:
+        d.form = Form::ASCII;
+        break;
+    case kTextEncodingISOLatin1:
+        d.form = Form::Latin1;
+        break;
+    case kTextEncodingMacRoman:
+        d.form = Form::ICU;
+        d.icu = 0;
+        break;
     case kTextEncodingMacJapanese:
-    case kTextEncodingShiftJIS: d.form = Form::ICU; d.icu = 1; break;
+    case kTextEncodingShiftJIS:
+        d.form = Form::ICU;
+        d.icu = 1;
+        break;
     case kTextEncodingMacKorean:
-    case kTextEncodingEUC_KR: d.form = Form::ICU; d.icu = 2; break;
+    case kTextEncodingEUC_KR:
+        d.form = Form::ICU;
+        d.icu = 2;
+        break;
     case kTextEncodingMacChineseSimp:
     case kTextEncodingGB2312:
-    case kTextEncodingEUC_CN: d.form = Form::ICU; d.icu = 3; break;
+    case kTextEncodingEUC_CN:
+        d.form = Form::ICU;
+        d.icu = 3;
+        break;
     case kTextEncodingMacChineseTrad:
-    case kTextEncodingBig5: d.form = Form::ICU; d.icu = 4; break;
-    case kTextEncodingWindowsLatin1: d.form = Form::ICU; d.icu = 5; break;
-    default: break;
+    case kTextEncodingBig5:
+        d.form = Form::ICU;
+        d.icu = 4;
+        break;
+    case kTextEncodingWindowsLatin1:
+        d.form = Form::ICU;
+        d.icu = 5;
+        break;
+    default:
+        break;
     }
     return d;
 }
@@ -81,9 +124,15 @@ UConverter* converter(int index) {
     return c;
 }
 
-bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-bool isSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool isHigh(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLow(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+bool isSurrogate(uint32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 void appendCodePoint(std::u16string* out, uint32_t c) {
     if (c < 0x10000) {
@@ -106,10 +155,20 @@ bool decodeUTF8(const uint8_t* b, size_t n, std::u16string* out) {
         }
         int len;
         uint32_t cp, min;
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
-        else return false;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+            min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+            min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+            min = 0x10000;
+        } else
+            return false;
         if (n - i < size_t(len)) return false;
         for (int k = 1; k < len; k++) {
             uint8_t t = b[i + size_t(k)];
@@ -144,8 +203,8 @@ bool decodeICU(UConverter* cnv, const uint8_t* b, size_t n, std::u16string* out)
     if (n > 0x3FFFFFFF) return false;
     std::vector<UChar> buf(2 * n + 2);
     UErrorCode err = U_ZERO_ERROR;
-    int32_t got = ucnv_toUChars(cnv, buf.data(), int32_t(buf.size()), reinterpret_cast<const char*>(b), int32_t(n),
-                                &err);
+    int32_t got = ucnv_toUChars(cnv, buf.data(), int32_t(buf.size()), reinterpret_cast<const char*>(b),
+                                int32_t(n), &err);
     ucnv_resetToUnicode(cnv);
     if (U_FAILURE(err) || got < 0) return false;
     out->assign(reinterpret_cast<const char16_t*>(buf.data()), size_t(got));
@@ -215,16 +274,21 @@ bool TextEncodingIsSupported(TextEncoding encoding) {
 int32_t TextEncodingMaxBytesPerUnit(TextEncoding encoding) {
     Desc d = describe(encoding);
     switch (d.form) {
-    case Form::UTF8: return 3;
-    case Form::UTF16: return 2;
-    case Form::UTF32: return 4;
+    case Form::UTF8:
+        return 3;
+    case Form::UTF16:
+        return 2;
+    case Form::UTF32:
+        return 4;
     case Form::ASCII:
-    case Form::Latin1: return 1;
+    case Form::Latin1:
+        return 1;
     case Form::ICU: {
         UConverter* c = converter(d.icu);
         return c ? ucnv_getMaxCharSize(c) : 0;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -234,14 +298,23 @@ bool TextDecodeToUTF16(TextEncoding encoding, const uint8_t* bytes, size_t lengt
     Desc d = describe(encoding);
     bool ok = false;
     switch (d.form) {
-    case Form::UTF8: ok = decodeUTF8(bytes, length, out); break;
+    case Form::UTF8:
+        ok = decodeUTF8(bytes, length, out);
+        break;
     case Form::UTF16:
     case Form::UTF32: {
         int w = d.form == Form::UTF16 ? 2 : 4;
         bool big = d.bigEndian;
         if (d.unmarked && length >= size_t(w)) {
-            if (readUnit(bytes, w, true) == 0xFEFF) { big = true; bytes += w; length -= size_t(w); }
-            else if (readUnit(bytes, w, false) == 0xFEFF) { big = false; bytes += w; length -= size_t(w); }
+            if (readUnit(bytes, w, true) == 0xFEFF) {
+                big = true;
+                bytes += w;
+                length -= size_t(w);
+            } else if (readUnit(bytes, w, false) == 0xFEFF) {
+                big = false;
+                bytes += w;
+                length -= size_t(w);
+            }
         }
         if (length % size_t(w)) break;
         ok = true;
@@ -261,8 +334,10 @@ bool TextDecodeToUTF16(TextEncoding encoding, const uint8_t* bytes, size_t lengt
     case Form::ASCII:
         ok = true;
         for (size_t i = 0; i < length && ok; i++) {
-            if (bytes[i] >= 0x80) ok = false;
-            else out->push_back(bytes[i]);
+            if (bytes[i] >= 0x80)
+                ok = false;
+            else
+                out->push_back(bytes[i]);
         }
         break;
     case Form::Latin1:
@@ -274,14 +349,15 @@ bool TextDecodeToUTF16(TextEncoding encoding, const uint8_t* bytes, size_t lengt
         ok = c && decodeICU(c, bytes, length, out);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (!ok) out->clear();
     return ok;
 }
 
-TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* units, size_t count, uint8_t lossByte,
-                                     bool external, uint8_t* buffer, size_t capacity) {
+TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* units, size_t count,
+                                     uint8_t lossByte, bool external, uint8_t* buffer, size_t capacity) {
     TextEncodeResult r;
     Desc d = describe(encoding);
     if (d.form == Form::Unsupported || (count && !units)) return r;
@@ -345,14 +421,24 @@ TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* unit
         if (valid) {
             switch (d.form) {
             case Form::UTF8:
-                if (cp < 0x80) { bytes[0] = uint8_t(cp); n = 1; }
-                else if (cp < 0x800) { bytes[0] = uint8_t(0xC0 | (cp >> 6)); bytes[1] = uint8_t(0x80 | (cp & 0x3F)); n = 2; }
-                else if (cp < 0x10000) {
-                    bytes[0] = uint8_t(0xE0 | (cp >> 12)); bytes[1] = uint8_t(0x80 | ((cp >> 6) & 0x3F));
-                    bytes[2] = uint8_t(0x80 | (cp & 0x3F)); n = 3;
+                if (cp < 0x80) {
+                    bytes[0] = uint8_t(cp);
+                    n = 1;
+                } else if (cp < 0x800) {
+                    bytes[0] = uint8_t(0xC0 | (cp >> 6));
+                    bytes[1] = uint8_t(0x80 | (cp & 0x3F));
+                    n = 2;
+                } else if (cp < 0x10000) {
+                    bytes[0] = uint8_t(0xE0 | (cp >> 12));
+                    bytes[1] = uint8_t(0x80 | ((cp >> 6) & 0x3F));
+                    bytes[2] = uint8_t(0x80 | (cp & 0x3F));
+                    n = 3;
                 } else {
-                    bytes[0] = uint8_t(0xF0 | (cp >> 18)); bytes[1] = uint8_t(0x80 | ((cp >> 12) & 0x3F));
-                    bytes[2] = uint8_t(0x80 | ((cp >> 6) & 0x3F)); bytes[3] = uint8_t(0x80 | (cp & 0x3F)); n = 4;
+                    bytes[0] = uint8_t(0xF0 | (cp >> 18));
+                    bytes[1] = uint8_t(0x80 | ((cp >> 12) & 0x3F));
+                    bytes[2] = uint8_t(0x80 | ((cp >> 6) & 0x3F));
+                    bytes[3] = uint8_t(0x80 | (cp & 0x3F));
+                    n = 4;
                 }
                 break;
             case Form::UTF16:
@@ -360,10 +446,23 @@ TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* unit
                 if (k == 2) writeUnit(bytes + 2, units[i + 1], 2, d.bigEndian);
                 n = 2 * k;
                 break;
-            case Form::UTF32: writeUnit(bytes, cp, 4, d.bigEndian); n = 4; break;
-            case Form::ASCII: valid = cp < 0x80; bytes[0] = uint8_t(cp); n = 1; break;
-            case Form::Latin1: valid = cp < 0x100; bytes[0] = uint8_t(cp); n = 1; break;
-            default: valid = false; break;
+            case Form::UTF32:
+                writeUnit(bytes, cp, 4, d.bigEndian);
+                n = 4;
+                break;
+            case Form::ASCII:
+                valid = cp < 0x80;
+                bytes[0] = uint8_t(cp);
+                n = 1;
+                break;
+            case Form::Latin1:
+                valid = cp < 0x100;
+                bytes[0] = uint8_t(cp);
+                n = 1;
+                break;
+            default:
+                valid = false;
+                break;
             }
         }
         if (!valid) {

@@ -61,5 +61,5 @@ struct TextEncodeResult {
 // before it. The conversion also stops before a character whose bytes do not fit in `capacity`.
 // `buffer` nullptr measures without writing (no capacity limit). `external` writes a byte-order mark
 // first for the unmarked Unicode forms.
-TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* units, size_t count, uint8_t lossByte,
-                                     bool external, uint8_t* buffer, size_t capacity);
+TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* units, size_t count,
+                                     uint8_t lossByte, bool external, uint8_t* buffer, size_t capacity);

@@ -14,8 +14,8 @@ std::u16string decode(TextEncoding e, const std::vector<uint8_t>& bytes, bool* o
     return out;
 }
 
-std::vector<uint8_t> encode(TextEncoding e, const std::u16string& s, uint8_t loss = 0, TextEncodeResult* res = nullptr,
-                            size_t cap = 1024, bool external = false) {
+std::vector<uint8_t> encode(TextEncoding e, const std::u16string& s, uint8_t loss = 0,
+                            TextEncodeResult* res = nullptr, size_t cap = 1024, bool external = false) {
     std::vector<uint8_t> buf(cap);
     TextEncodeResult r = TextEncodeFromUTF16(e, s.data(), s.size(), loss, external, buf.data(), cap);
     if (res) *res = r;
@@ -35,8 +35,8 @@ TEST(TextEncoding, MacRomanRoundTripsEveryByteThroughUTF8AndUTF16) {
     EXPECT_EQ(u[0x8E], u'\u00E9');
     EXPECT_EQ(u[0xC0], u'\u00BF');
 
-    for (TextEncoding via : {kTextEncodingUTF8, kTextEncodingUTF16BE, kTextEncodingUTF16LE, kTextEncodingUnicodeDefault,
-                             kTextEncodingUTF32BE, kTextEncodingUTF32LE}) {
+    for (TextEncoding via : {kTextEncodingUTF8, kTextEncodingUTF16BE, kTextEncodingUTF16LE,
+                             kTextEncodingUnicodeDefault, kTextEncodingUTF32BE, kTextEncodingUTF32LE}) {
         TextEncodeResult r;
         std::vector<uint8_t> mid = encode(via, u, 0, &r, 2048);
         ASSERT_EQ(r.unitsConverted, 256u) << via;
@@ -99,8 +99,8 @@ TEST(TextEncoding, InvalidBytesAreRefused) {
         {kTextEncodingUTF16BE, {0, 'a', 0}},      // odd length
         {kTextEncodingUTF32LE, {0, 0, 0x11, 0}},  // beyond U+10FFFF
         {kTextEncodingASCII, {0x80}},
-        {kTextEncodingShiftJIS, {0x83}},          // a lone lead byte
-        {0x7777, {'a'}},                          // not an encoding
+        {kTextEncodingShiftJIS, {0x83}},  // a lone lead byte
+        {0x7777, {'a'}},                  // not an encoding
     };
     for (const auto& c : cases) {
         bool ok = true;
@@ -118,7 +118,9 @@ TEST(TextEncoding, TwoByteScriptEncodings) {
         {kTextEncodingMacJapanese, {0x83, 0x77, 0x83, 0x8B, 0x83, 0x76}, u"\u30D8\u30EB\u30D7"},
         {kTextEncodingMacKorean, {0xB5, 0xB5, 0xBF, 0xF2, 0xB8, 0xBB}, u"\uB3C4\uC6C0\uB9D0"},
         {kTextEncodingMacChineseSimp, {0xB0, 0xEF, 0xD6, 0xFA}, u"\u5E2E\u52A9"},
-        {kTextEncodingMacChineseTrad, {0xBB, 0xB2, 0xA7, 0x55, 0xBB, 0xA1, 0xA9, 0xFA}, u"\u8F14\u52A9\u8AAA\u660E"},
+        {kTextEncodingMacChineseTrad,
+         {0xBB, 0xB2, 0xA7, 0x55, 0xBB, 0xA1, 0xA9, 0xFA},
+         u"\u8F14\u52A9\u8AAA\u660E"},
     };
     for (const auto& c : cases) {
         bool ok = false;

@@ -22,17 +22,28 @@ int16_t fatalmessageitem(int16_t err) {
     if (err >= 100 && err <= 105) return int16_t(err - 99);
     switch (err) {
     case -108:
-    case -41: return 7;
-    case -192: return 8;
-    case -33: return 9;
-    case -36: return 10;
-    case -39: return 11;
-    case -43: return 12;
-    case -61: return 43;
-    case 116: return 116;
-    case 1006: return 24;
-    case 1007: return 30;
-    default: return 13;
+    case -41:
+        return 7;
+    case -192:
+        return 8;
+    case -33:
+        return 9;
+    case -36:
+        return 10;
+    case -39:
+        return 11;
+    case -43:
+        return 12;
+    case -61:
+        return 43;
+    case 116:
+        return 116;
+    case 1006:
+        return 24;
+    case 1007:
+        return 30;
+    default:
+        return 13;
     }
 }
 

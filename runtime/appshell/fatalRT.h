@@ -15,7 +15,8 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
 // The item of message list 1001 that the fatal alert shows for a number.
 int16_t fatalmessageitem(int16_t err);
 
-using FatalHook = void (*)(int16_t err, const char* module, const char* function, int line, const char* message);
+using FatalHook = void (*)(int16_t err, const char* module, const char* function, int line,
+                           const char* message);
 // Installs a hook (nullptr restores the default: report on stderr and exit); answers the previous one.
 FatalHook setfatalhook(FatalHook hook);
 

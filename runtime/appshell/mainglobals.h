@@ -9,52 +9,52 @@ struct ProjectContext;
 
 struct MainGlobals {
     // ---- text mode (values and text utilities) ----
-    int16_t twobyte = 0;         // the two-byte flag
-    int16_t scriptcode = 0;      // the system script code
-    uint32_t scriptencoding = 0; // the script's text encoding (0 MacRoman)
+    int16_t twobyte = 0;          // the two-byte flag
+    int16_t scriptcode = 0;       // the system script code
+    uint32_t scriptencoding = 0;  // the script's text encoding (0 MacRoman)
     uint16_t itemdelimiter = 44;
     uint16_t worddelimiter = 32;
     uint16_t linedelimiter = 13;
-    uint8_t allowlossy = 1;      // allowLossyConversion
-    uint8_t lossychar = 192;     // lossyConversionChar
-    uint8_t firstchar = 0;       // a held lead byte of a keyStroke text (0 none)
-    uint8_t firstcharf = 0;      // a held lead byte of a keyInField text (0 none)
+    uint8_t allowlossy = 1;   // allowLossyConversion
+    uint8_t lossychar = 192;  // lossyConversionChar
+    uint8_t firstchar = 0;    // a held lead byte of a keyStroke text (0 none)
+    uint8_t firstcharf = 0;   // a held lead byte of a keyInField text (0 none)
 
     // ---- chunk locating and finding (read right after each locating or find call) ----
-    int32_t delcount = 0;        // delimiters after the located chunk (1 / -1 lines and items; words: count)
-    int32_t addcount = 0;        // delimiters missing before a line or item beyond the text
-    int32_t tempbeg = 0;         // the find command's found range: byte offset of a match
-    int32_t tempend = 0;         //   and of the byte after it
+    int32_t delcount = 0;  // delimiters after the located chunk (1 / -1 lines and items; words: count)
+    int32_t addcount = 0;  // delimiters missing before a line or item beyond the text
+    int32_t tempbeg = 0;   // the find command's found range: byte offset of a match
+    int32_t tempend = 0;   //   and of the byte after it
 
     // ---- windows and editing ----
-    int16_t openfield = -1;      // spot index of the field open for editing, negative when none
-    uint32_t openfieldtext = 0;  // that field's text-engine instance (0 none)
-    int16_t openfieldchanged = 0;// the flag that its text changed, cleared with it
-    int16_t pendingflush = 0;    // a timed window flush is pending
-    uint32_t curtext = 0;        // the current text-engine instance (0 none)
-    Handle msgboxtext{};         // the message box's text
-    int32_t updatesoff = 0;      // nesting counter of suspended screen updates
-    Handle volumelist{};         // the mounted volumes (VolumeEntry records)
+    int16_t openfield = -1;        // spot index of the field open for editing, negative when none
+    uint32_t openfieldtext = 0;    // that field's text-engine instance (0 none)
+    int16_t openfieldchanged = 0;  // the flag that its text changed, cleared with it
+    int16_t pendingflush = 0;      // a timed window flush is pending
+    uint32_t curtext = 0;          // the current text-engine instance (0 none)
+    Handle msgboxtext{};           // the message box's text
+    int32_t updatesoff = 0;        // nesting counter of suspended screen updates
+    Handle volumelist{};           // the mounted volumes (VolumeEntry records)
 
     // ---- numbers ----
-    void* nsdtable = nullptr;    // the bridge's decimal-function table (cocoabridge)
+    void* nsdtable = nullptr;           // the bridge's decimal-function table (cocoabridge)
     const void* bridgebundles[3] = {};  // the loaded 10.4, 10.5 and 10.6 bundles (CFBundleRef), or null
-    int32_t bridgebusy = 0;      // busy counter: the first bundle renews its pool only while it is 0
-    Handle numberformat{};       // numberFormat text
+    int32_t bridgebusy = 0;             // busy counter: the first bundle renews its pool only while it is 0
+    Handle numberformat{};              // numberFormat text
     Handle defaultnumberformat{};
     int16_t smartprecision = 1;
     uint8_t allowmathresults = 1;
 
     // ---- results and values ----
-    Handle resulttext{};         // the text the function result answers
-    Handle globalvars{};         // the global variable table
+    Handle resulttext{};  // the text the function result answers
+    Handle globalvars{};  // the global variable table
 
     // ---- settings and projects ----
-    Handle settings{};           // resource 'STAT' 0
-    int32_t objectcache = 254;   // record-cache limit, 10..254
-    int32_t virstamp = 0;        // record-cache stamp counter
-    uint32_t memrequested = 0;   // nomemory's running total of requested bytes since the last purge
-    int16_t mempurging = 0;      // nomemory is giving memory back
+    Handle settings{};                   // resource 'STAT' 0
+    int32_t objectcache = 254;           // record-cache limit, 10..254
+    int32_t virstamp = 0;                // record-cache stamp counter
+    uint32_t memrequested = 0;           // nomemory's running total of requested bytes since the last purge
+    int16_t mempurging = 0;              // nomemory is giving memory back
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
     int16_t openresourceforks = 0;
@@ -62,10 +62,10 @@ struct MainGlobals {
     int16_t modaldialog = 0;
 
     // ---- fatal errors ----
-    int16_t fatalerror = 0;      // the number of the last fatal error
+    int16_t fatalerror = 0;  // the number of the last fatal error
 
     // ---- interpreter: keywords and lexer ----
-    Handle tokenhash{};               // the keyword hash table, 12,840 four-byte slots (hashtokens)
+    Handle tokenhash{};                 // the keyword hash table, 12,840 four-byte slots (hashtokens)
     uint8_t comhandlerflags[246] = {};  // 1: a lexed script defines a handler of command 2001 + i
     uint8_t funhandlerflags[281] = {};  // 1: a lexed script defines a handler of function 3001 + i
 };

@@ -65,7 +65,7 @@ int16_t missing(const char* what) {
     gFailure = what;
     return 211;
 }
-} // namespace
+}  // namespace
 
 NSDProcs* nsd = nullptr;
 void** cocoaprocs = nullptr;
@@ -234,8 +234,8 @@ int16_t initNSD() {
 }
 
 int16_t initCalendars() {
-    if (!mainglobals.bridgebundles[1]) return 0; // cal stays unset and zero-filled
-    cal = gCalBlock;                             // the calendar names are bound with the calendar service
+    if (!mainglobals.bridgebundles[1]) return 0;  // cal stays unset and zero-filled
+    cal = gCalBlock;                              // the calendar names are bound with the calendar service
     return 0;
 }
 
@@ -264,7 +264,7 @@ int16_t InitCocoaBundles() {
     std::memset(gCocoaBlock, 0, sizeof gCocoaBlock);
     std::memset(gCalBlock, 0, sizeof gCalBlock);
     std::memset(gPanelsBlock, 0, sizeof gPanelsBlock);
-    for (auto& old : mainglobals.bridgebundles) { // a second binding (tests) forgets the first
+    for (auto& old : mainglobals.bridgebundles) {  // a second binding (tests) forgets the first
         CFRelease(old);
         old = nullptr;
     }

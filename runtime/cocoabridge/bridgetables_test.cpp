@@ -26,7 +26,7 @@ std::string patchedcopy(const std::string& name, const std::string& tag) {
     std::string needle = std::string(1, '\0') + name + std::string(1, '\0');
     int found = 0;
     for (size_t at = bytes.find(needle); at != std::string::npos; at = bytes.find(needle, at + 1)) {
-        bytes[at + name.size()] ^= 0x20; // last letter changes case: another name
+        bytes[at + name.size()] ^= 0x20;  // last letter changes case: another name
         found++;
     }
     EXPECT_GT(found, 0) << name;
@@ -42,7 +42,7 @@ class Binding : public ::testing::Test {
         setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
         ASSERT_EQ(InitCocoaBundles(), 0);
         std::error_code ignored;
-        fs::remove_all(scratch(), ignored); // loaded copies stay mapped
+        fs::remove_all(scratch(), ignored);  // loaded copies stay mapped
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
     ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
     ASSERT_NE(mainglobals.bridgebundles[0], nullptr);
-    EXPECT_EQ(mainglobals.bridgebundles[1], nullptr); // the later bundles are not built
+    EXPECT_EQ(mainglobals.bridgebundles[1], nullptr);  // the later bundles are not built
     EXPECT_EQ(mainglobals.nsdtable, nsd);
     void** slots = reinterpret_cast<void**>(nsd);
     for (int i = 0; i < kNSDSlotCount; i++) {
@@ -61,7 +61,7 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
             EXPECT_NE(slots[i], nullptr) << kNSDSlotNames[i];
     }
     ASSERT_NE(cocoaprocs, nullptr);
-    EXPECT_NE(cocoaprocs[50], nullptr); // nslog
+    EXPECT_NE(cocoaprocs[50], nullptr);  // nslog
     EXPECT_EQ(cal, nullptr);
     EXPECT_EQ(panels, nullptr);
     // The table works: one plus one through the bundle.
@@ -75,7 +75,7 @@ TEST_F(Binding, MissingRequiredNameIs211) {
     setprivateframeworksfolder(patchedcopy("nsdCompare", "required").c_str());
     EXPECT_EQ(InitCocoaBundles(), 211);
     EXPECT_STREQ(bridgebindfailure(), "nsdCompare");
-    EXPECT_EQ(mainglobals.bridgebundles[0], nullptr); // forgotten after a failure
+    EXPECT_EQ(mainglobals.bridgebundles[0], nullptr);  // forgotten after a failure
 }
 
 TEST_F(Binding, MissingOptionalNameStillBinds) {
@@ -92,9 +92,10 @@ TEST_F(Binding, MissingBundleIs211) {
     EXPECT_EQ(InitCocoaBundles(), 211);
     EXPECT_STREQ(bridgebindfailure(), "10.4.bundle");
     CFBundleRef b = reinterpret_cast<CFBundleRef>(1);
-    LoadPrivateFrameworkBundle(CFSTR("../10.4.bundle"), &b); // names only, never paths
+    LoadPrivateFrameworkBundle(CFSTR("../10.4.bundle"), &b);  // names only, never paths
     EXPECT_EQ(b, nullptr);
-}TEST_F(Binding, ShutdownAndExecutableFolder) {
+}
+TEST_F(Binding, ShutdownAndExecutableFolder) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
     ASSERT_EQ(InitCocoaBundles(), 0);
     EXPECT_EQ(MyKillSpellChecker(), 0);  // no tag was ever stored: nothing to close

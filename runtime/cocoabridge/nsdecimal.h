@@ -17,9 +17,9 @@
 #include <cstdint>
 
 // ---- forms ----
-inline constexpr uint32_t kNSDPlusInfHeader = 0x5000;  // +INF as the constructors write it
-inline constexpr uint32_t kNSDMinusInfHeader = 0x9000; // -INF
-inline constexpr uint32_t kNSDNaNHeader = 0x1000;      // NaN
+inline constexpr uint32_t kNSDPlusInfHeader = 0x5000;   // +INF as the constructors write it
+inline constexpr uint32_t kNSDMinusInfHeader = 0x9000;  // -INF
+inline constexpr uint32_t kNSDNaNHeader = 0x1000;       // NaN
 // Length 0 and the negative bit: NaN and both infinities.
 inline bool nsdisnanform(const NSDecimal* d) {
     return (d->header & 0x1F00) == 0x1000;
@@ -79,16 +79,16 @@ int16_t nsdRound(NSDecimal* out, const NSDecimal* value, int16_t scale, int16_t 
 // ---- mathematical functions ----
 int16_t nsdSqrt(NSDecimal* out, const NSDecimal* x);
 int16_t nsdExp(NSDecimal* out, const NSDecimal* x);
-int16_t nsdExp1(NSDecimal* out, const NSDecimal* x); // e^x - 1
+int16_t nsdExp1(NSDecimal* out, const NSDecimal* x);  // e^x - 1
 int16_t nsdExp2(NSDecimal* out, const NSDecimal* x);
 int16_t nsdFactorial(NSDecimal* out, const NSDecimal* x);
 int16_t nsdSin(NSDecimal* out, const NSDecimal* x);
 int16_t nsdCos(NSDecimal* out, const NSDecimal* x);
 int16_t nsdTan(NSDecimal* out, const NSDecimal* x);
 int16_t nsdAtan(NSDecimal* out, const NSDecimal* x);
-int16_t nsdLog(NSDecimal* out, const NSDecimal* x); // base 2
+int16_t nsdLog(NSDecimal* out, const NSDecimal* x);  // base 2
 int16_t nsdLn(NSDecimal* out, const NSDecimal* x);
-int16_t nsdLn1(NSDecimal* out, const NSDecimal* x); // ln(1 + x)
+int16_t nsdLn1(NSDecimal* out, const NSDecimal* x);  // ln(1 + x)
 int16_t nsdRadians(NSDecimal* out, const NSDecimal* x);
 int16_t nsdDegrees(NSDecimal* out, const NSDecimal* x);
 int16_t nsdPower(NSDecimal* out, const NSDecimal* base, const NSDecimal* exponent);

@@ -51,7 +51,7 @@ int16_t nanreported(NSDecimal* out, int16_t error) {
     nsdreport(error);
     return error;
 }
-} // namespace
+}  // namespace
 
 void nsdsetplusinf(NSDecimal* out) {
     *out = fresh(kNSDPlusInfHeader);
@@ -176,7 +176,7 @@ int16_t nsdDiv(NSDecimal* out, const NSDecimal* dividend, const NSDecimal* divis
     int e;
     if (nsd->nsdDiv) {
         e = nsd->nsdDiv(&r, dividend, divisor);
-    } else { // a bundle without the slot: the rounded quotient, floored
+    } else {  // a bundle without the slot: the rounded quotient, floored
         NSDecimal q = zerofilled();
         e = nsd->nsdDivide(&q, dividend, divisor, NSRoundDown);
         if (e == 0 || e == 1) {
@@ -194,7 +194,7 @@ int16_t nsdMod(NSDecimal* out, const NSDecimal* dividend, const NSDecimal* divis
     int e;
     if (nsd->nsdMod) {
         e = nsd->nsdMod(&r, dividend, divisor);
-    } else { // dividend - floor(dividend / divisor) x divisor
+    } else {  // dividend - floor(dividend / divisor) x divisor
         NSDecimal q = zerofilled(), f = zerofilled(), p = zerofilled();
         e = nsd->nsdDivide(&q, dividend, divisor, NSRoundPlain);
         if (e == 0 || e == 1) {

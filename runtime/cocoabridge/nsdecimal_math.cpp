@@ -95,7 +95,7 @@ int16_t angle(NSDecimal* out, const NSDecimal* x, bool radians) {
     if (e) nsdreport(e);
     return e;
 }
-} // namespace
+}  // namespace
 
 int16_t nsdSqrt(NSDecimal* out, const NSDecimal* x) {
     return unary(out, x, nsd->nsdSqrt, kCopy, kCopy);

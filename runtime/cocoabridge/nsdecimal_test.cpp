@@ -115,14 +115,14 @@ TEST_F(DecimalLayer, RangeClamp) {
 
 TEST_F(DecimalLayer, InfiniteOperands) {
     runbinary({
-        {"+", add3, "5", "+INF", "+INF", 0, {0}}, // handled by the bundle; the check empties the result
-        {"-", sub3, "5", "+INF", "+INF", 0, {0}}, // 5 - (+INF) is +INF, as intended
+        {"+", add3, "5", "+INF", "+INF", 0, {0}},  // handled by the bundle; the check empties the result
+        {"-", sub3, "5", "+INF", "+INF", 0, {0}},  // 5 - (+INF) is +INF, as intended
         {"-", sub3, "-INF", "+INF", "-INF", 0, {0}},
         {"x", mul3, "5", "+INF", "+INF", 0, {}},
         {"x", mul3, "+INF", "5", "+INF", 0, {}},
         {"x", mul3, "-INF", "5", "-INF", 0, {}},
         {"x", mul3, "5", "-INF", "-INF", 0, {}},
-        {"x", mul3, "-5", "+INF", "+INF", 0, {}}, // the infinity keeps its sign
+        {"x", mul3, "-5", "+INF", "+INF", 0, {}},  // the infinity keeps its sign
         {"/", div3, "+INF", "+INF", "NaN", 3, {3}},
         {"/", div3, "7", "+INF", "0", 0, {}},
         {"/", div3, "+INF", "7", "+INF", 0, {}},
@@ -164,12 +164,12 @@ TEST_F(DecimalLayer, Rounding) {
     };
     for (const auto& c : cases) {
         NSDecimal v = D(c.v);
-        EXPECT_EQ(nsdRound(&v, &v, c.scale, c.mode), 0) << c.v; // out may be the value itself
+        EXPECT_EQ(nsdRound(&v, &v, c.scale, c.mode), 0) << c.v;  // out may be the value itself
         EXPECT_EQ(S(v), c.result) << c.v << " " << c.scale << " " << c.mode;
     }
     NSDecimal small = D("-0.4");
     nsdRound(&small, &small, 0, 3);
-    EXPECT_EQ(small.header & kNSDecimalNegative, 0u); // zero stays positive
+    EXPECT_EQ(small.header & kNSDecimalNegative, 0u);  // zero stays positive
 }
 
 TEST_F(DecimalLayer, PlainText) {
@@ -177,7 +177,7 @@ TEST_F(DecimalLayer, PlainText) {
     struct {
         const char* text;
         int16_t answer;
-        const char* value; // out after the call (it holds 42 before)
+        const char* value;  // out after the call (it holds 42 before)
         std::vector<int16_t> reports;
     } cases[] = {
         {"", 0, "0", {}},
@@ -196,10 +196,10 @@ TEST_F(DecimalLayer, PlainText) {
         {"abc", 1, "42", {}},
         {"1e200", 0, "+INF", {3}},
         {"-1.5e300", 0, "-INF", {3}},
-        {"-0.5e200", 0, "-INF", {3}}, // the text's sign, also with a zero integer part
-        {"1e99999", 0, "+INF", {3}},  // an exponent beyond any 16-bit number
+        {"-0.5e200", 0, "-INF", {3}},  // the text's sign, also with a zero integer part
+        {"1e99999", 0, "+INF", {3}},   // an exponent beyond any 16-bit number
         {".5e200", 0, "+INF", {3}},
-        {manydigits.c_str(), 0, "+INF", {3}}, // too many digits, no exponent
+        {manydigits.c_str(), 0, "+INF", {3}},  // too many digits, no exponent
         {"1e-200", 0, "0", {}},
     };
     for (const auto& c : cases) {
@@ -226,7 +226,7 @@ TEST_F(DecimalLayer, ScientificText) {
         {"-0.00012345", 3, 1, "-1.2345e-4"},
         {"1e127", 0, 0, "1e127"},
         {"9.99e127", 1, 0, "INF"},
-        {"-9.99e127", 1, 0, "-INF"}, // rounding carries the exponent past 127
+        {"-9.99e127", 1, 0, "-INF"},  // rounding carries the exponent past 127
         {"123456789012345678901234567890123456789", 5, 0, "1.23457e38"},
     };
     for (const auto& c : cases) {
@@ -295,14 +295,14 @@ TEST_F(DecimalLayer, MachineIntegers) {
         int64_t asLongLong;
     } cases[] = {
         {"2.5e9", INT32_MIN, 2500000000LL},
-        {"4294967296", 0, 4294967296LL}, // the low 32 bits
+        {"4294967296", 0, 4294967296LL},  // the low 32 bits
         {"1e3", 1000, 1000},
         {"12.7", 12, 12},
         {"-12.7", -12, -12},
         {"NaN", 0, 0},
         {"+INF", INT32_MAX, INT64_MAX},
         {"-INF", INT32_MIN, INT64_MIN},
-        {"90071992547409930", 0, 90071992547409930LL}, // exact, not through a double
+        {"90071992547409930", 0, 90071992547409930LL},  // exact, not through a double
         {"1e19", INT32_MIN, INT64_MIN},
     };
     for (const auto& c : cases) {
@@ -313,7 +313,7 @@ TEST_F(DecimalLayer, MachineIntegers) {
         EXPECT_EQ(NSDecimalToLongLong(&b), c.asLongLong) << c.v;
     }
     NSDecimal loose{};
-    loose.header = 0x0100 | uint8_t(-3); // 1500 x 10^-3, not compact
+    loose.header = 0x0100 | uint8_t(-3);  // 1500 x 10^-3, not compact
     loose.mantissa[0] = 1500;
     EXPECT_EQ(NSDecimalToLong(&loose), 1);
     EXPECT_TRUE(NSDecimalIsCompactForm(&loose));
@@ -325,7 +325,7 @@ TEST_F(DecimalLayer, MachineIntegers) {
     NSDecimalFromLong(0, &d);
     EXPECT_EQ(S(d), "0");
     NSDecimalFromLong(1000, &d);
-    EXPECT_EQ(NSDecimalExponent(&d), 3); // compacted
+    EXPECT_EQ(NSDecimalExponent(&d), 3);  // compacted
     NSDecimalFromUnsignedLong(UINT32_MAX, &d);
     EXPECT_EQ(S(d), "4294967295");
     NSDecimalFromLongLong(INT64_MIN, &d);
@@ -358,7 +358,7 @@ TEST_F(DecimalLayer, MathOfInfinities) {
         {"degrees", nsdDegrees, "+INF", "+INF", 0},
         // Finite values through the bundle.
         {"sqrt", nsdSqrt, "16", "4", 0},
-        {"sqrt", nsdSqrt, "-16", "-INF", 3}, // NaN result: overflow
+        {"sqrt", nsdSqrt, "-16", "-INF", 3},  // NaN result: overflow
         {"ln1", nsdLn1, "0", "0", 0},
         {"fact", nsdFactorial, "200", "+INF", 3},
         {"exp", nsdExp, "400", "+INF", 3},
@@ -426,4 +426,4 @@ TEST_F(DecimalLayer, FixtureTextRoundTrip) {
     }
     EXPECT_GT(rows, 1000);
 }
-} // namespace
+}  // namespace

@@ -130,7 +130,7 @@ bool scaled(__int128 integer, int exponent, __int128 lo, __int128 hi, __int128* 
     *out = v;
     return true;
 }
-} // namespace
+}  // namespace
 
 void setnumberformatdigitshook(NumberFormatDigitsHook hook) {
     gDigitsHook = hook;
@@ -198,7 +198,7 @@ int16_t nsdLegacyInitWithStringAndFormat(const char* text, NSDecimal* out, int16
         return 1;
     }
     NSDecimal local;
-    nsdsetnan(&local); // as above
+    nsdsetnan(&local);  // as above
     int ok = nsd->nsdLegacyInitWithStringAndFormat(s, &local, style, fmt);
     CFRelease(s);
     CFRelease(fmt);
@@ -229,7 +229,7 @@ CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, in
     NSDecimal ten;
     nsd->nsdOne(&ten);
     NSDecimalSetExponent(&ten, NSDecimalExponent(&ten) + 1);
-    if (nsd->nsdCompare(&r, &ten) >= 0) { // 9.999 rounded to 10.00: 1.000 and one more in the exponent
+    if (nsd->nsdCompare(&r, &ten) >= 0) {  // 9.999 rounded to 10.00: 1.000 and one more in the exponent
         NSDecimalSetExponent(&r, NSDecimalExponent(&r) - 1);
         sciexp++;
     }
@@ -314,7 +314,7 @@ void fromunsigned(uint64_t mag, bool negative, int maxwords, NSDecimal* out) {
     NSDecimalSetLength(out, len);
     nsd->nsdCompact(out);
 }
-} // namespace
+}  // namespace
 
 void NSDecimalFromLong(int32_t n, NSDecimal* out) {
     fromunsigned(n < 0 ? 0u - uint32_t(n) : uint32_t(n), n < 0, 2, out);

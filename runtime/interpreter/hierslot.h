@@ -8,17 +8,17 @@
 struct Atom;
 
 struct HierSlot {
-    int32_t level;            // 0 empty, 1 menu item, 2 menu or spot, 3 card, 4 background, 5 window,
-                              // 6 project, 7 shared project (the last slot of a path)
-    int32_t usecount;         // holders of the cache entry
-    Handle script;            // the slot's copy of the script text
-    Handle atoms;             // its atom list
-    Handle owner;             // the owner's long reference text, or nil
-    const uint8_t* text;      // the script text's bytes; atom offsets count from here
-    Atom* atomptr;            // the first atom
-    uint32_t created;         // the stamp when the cache entry was made
-    int32_t used;             // the stamp of the latest use; -1 a doomed entry
-    int32_t firstcommand;     // index of the name atom of the first "on" handler, -1 none
-    int32_t firstfunction;    // the same for the first "function" handler
-    HierSlot* origin;         // the front or back script entry a path slot was copied from
+    int32_t level;          // 0 empty, 1 menu item, 2 menu or spot, 3 card, 4 background, 5 window,
+                            // 6 project, 7 shared project (the last slot of a path)
+    int32_t usecount;       // holders of the cache entry
+    Handle script;          // the slot's copy of the script text
+    Handle atoms;           // its atom list
+    Handle owner;           // the owner's long reference text, or nil
+    const uint8_t* text;    // the script text's bytes; atom offsets count from here
+    Atom* atomptr;          // the first atom
+    uint32_t created;       // the stamp when the cache entry was made
+    int32_t used;           // the stamp of the latest use; -1 a doomed entry
+    int32_t firstcommand;   // index of the name atom of the first "on" handler, -1 none
+    int32_t firstfunction;  // the same for the first "function" handler
+    HierSlot* origin;       // the front or back script entry a path slot was copied from
 };

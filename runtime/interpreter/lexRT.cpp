@@ -31,15 +31,19 @@ Size listsize(int64_t n) {
     return bytes > INT32_MAX ? -1 : Size(bytes);
 }
 
-inline bool isnumberchar(uint8_t c) { return tokentable[c] == chardigit; }
-inline bool iswordchar(uint8_t c) { return tokentable[c] == charword || tokentable[c] == chardigit; }
+inline bool isnumberchar(uint8_t c) {
+    return tokentable[c] == chardigit;
+}
+inline bool iswordchar(uint8_t c) {
+    return tokentable[c] == charword || tokentable[c] == chardigit;
+}
 
 // One pass over one text. The atoms live in the list handle; `atoms` is its current address.
 struct Lexer {
     Handle list;
     Handle texthandle;
-    int32_t limit;       // bytes of text to read
-    const uint8_t* t;    // the text's current address
+    int32_t limit;     // bytes of text to read
+    const uint8_t* t;  // the text's current address
     const uint32_t* slots;
     Atom* atoms;
     int32_t count = 0;
@@ -133,13 +137,17 @@ struct Lexer {
             int32_t index = append(a);
             if (index < 0) return;
             if (prev == atom_on) {
-                if (lastcommand >= 0) atoms[lastcommand].link = index;
-                else if (slot->firstcommand == -1) slot->firstcommand = index;
+                if (lastcommand >= 0)
+                    atoms[lastcommand].link = index;
+                else if (slot->firstcommand == -1)
+                    slot->firstcommand = index;
                 lastcommand = index;
                 if (id >= 2001 && id <= 2246) mainglobals.comhandlerflags[id - 2001] = 1;
             } else {
-                if (lastfunction >= 0) atoms[lastfunction].link = index;
-                else if (slot->firstfunction == -1) slot->firstfunction = index;
+                if (lastfunction >= 0)
+                    atoms[lastfunction].link = index;
+                else if (slot->firstfunction == -1)
+                    slot->firstfunction = index;
                 lastfunction = index;
                 if (id >= 3001 && id <= 3281) mainglobals.funhandlerflags[id - 3001] = 1;
             }
@@ -201,31 +209,62 @@ struct Lexer {
             if (next == '-') return comment(i);
             id = atom_minus;
             break;
-        case '(': id = atom_leftparn; break;
-        case ')': id = atom_rightparn; break;
-        case ',': id = atom_comma; break;
-        case '^': id = atom_power; break;
-        case '*': id = atom_mult; break;
-        case '/': id = atom_dividedby; break;
-        case '+': id = atom_plus; break;
-        case '=': id = atom_is; break;
-        case 0xAD: id = atom_aint; break;
-        case 0xB2: id = atom_lessequal; break;
-        case 0xB3: id = atom_greatequal; break;
+        case '(':
+            id = atom_leftparn;
+            break;
+        case ')':
+            id = atom_rightparn;
+            break;
+        case ',':
+            id = atom_comma;
+            break;
+        case '^':
+            id = atom_power;
+            break;
+        case '*':
+            id = atom_mult;
+            break;
+        case '/':
+            id = atom_dividedby;
+            break;
+        case '+':
+            id = atom_plus;
+            break;
+        case '=':
+            id = atom_is;
+            break;
+        case 0xAD:
+            id = atom_aint;
+            break;
+        case 0xB2:
+            id = atom_lessequal;
+            break;
+        case 0xB3:
+            id = atom_greatequal;
+            break;
         case '&':
-            if (next == '&') id = atom_catspace, length = 2;
-            else id = atom_concat;
+            if (next == '&')
+                id = atom_catspace, length = 2;
+            else
+                id = atom_concat;
             break;
         case '<':
-            if (next == '=') id = atom_lessequal, length = 2;
-            else if (next == '>') id = atom_aint, length = 2;
-            else id = atom_lessthan;
+            if (next == '=')
+                id = atom_lessequal, length = 2;
+            else if (next == '>')
+                id = atom_aint, length = 2;
+            else
+                id = atom_lessthan;
             break;
         case '>':
-            if (next == '=') id = atom_greatequal, length = 2;
-            else id = atom_greathan;
+            if (next == '=')
+                id = atom_greatequal, length = 2;
+            else
+                id = atom_greathan;
             break;
-        default: id = atom_unknown; break;  // the class table and this switch cover the same bytes
+        default:
+            id = atom_unknown;
+            break;  // the class table and this switch cover the same bytes
         }
         append(makeatom(id, i, length));
         return i + length;
@@ -262,13 +301,16 @@ struct Lexer {
             if (failed) return finish(i);
             uint8_t c = at(i);
             switch (tokentable[c]) {
-            case charspace: i++; break;
+            case charspace:
+                i++;
+                break;
             case charreturn:
                 append(makeatom(atom_endofline, i, 1));
                 i++;
                 while (at(i) == CR) i++;
                 break;
-            case charnul: return finish(i);
+            case charnul:
+                return finish(i);
             case charcontinue:
                 i++;
                 while (i < limit && t[i] != CR) i++;
@@ -286,9 +328,15 @@ struct Lexer {
                 i = end;
                 break;
             }
-            case chardigit: i = number(i); break;
-            case charoperator: i = symbol(i); break;
-            default: i = word(i); break;  // charword
+            case chardigit:
+                i = number(i);
+                break;
+            case charoperator:
+                i = symbol(i);
+                break;
+            default:
+                i = word(i);
+                break;  // charword
             }
         }
     }

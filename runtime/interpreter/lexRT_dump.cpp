@@ -22,9 +22,12 @@ std::string dumpatoms(Handle list, Handle text, const HierSlot* slot) {
         const uint8_t* bytes = HandlePtr(text);
         for (int32_t k = 0; k < a.length && k < 24 && a.offset + k < textsize; k++) {
             uint8_t c = bytes[a.offset + k];
-            if (c == 13) out += "\\r";
-            else if (c == 0) out += "\\0";
-            else if (c >= 32 && c < 127 && c != '\\') out += char(c);
+            if (c == 13)
+                out += "\\r";
+            else if (c == 0)
+                out += "\\0";
+            else if (c >= 32 && c < 127 && c != '\\')
+                out += char(c);
             else {
                 std::snprintf(line, sizeof line, "\\x%02X", c);
                 out += line;

@@ -22,7 +22,9 @@ Handle bytehandle(const std::string& bytes) {
     return h;
 }
 // A stop handle: the text, CR, NUL.
-Handle stophandle(const std::string& text) { return bytehandle(text + std::string("\r\0", 2)); }
+Handle stophandle(const std::string& text) {
+    return bytehandle(text + std::string("\r\0", 2));
+}
 
 std::vector<Atom> atomsof(Handle list) {
     std::vector<Atom> out(size_t(GetHandleSize(list)) / sizeof(Atom));
@@ -80,8 +82,7 @@ const Golden goldens[] = {
 12 0 64 1 -1 \r
 13 1 65 1 -1 \0
 )"},
-    {"if then else on one line: else gets a line end made from the atom before it",
-     "if a then b else c",
+    {"if then else on one line: else gets a line end made from the atom before it", "if a then b else c",
      R"(slot on=-1 function=-1
 0 10015 0 2 -1 if
 1 11003 3 1 -1 a
@@ -361,7 +362,7 @@ const Golden goldens[] = {
 };
 
 class Lexer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tokenhashtable();  // the dictionary is built on first use; build it outside the allocation counts
         std::memset(mainglobals.comhandlerflags, 0, sizeof mainglobals.comhandlerflags);
@@ -412,8 +413,9 @@ TEST_F(Lexer, SlotChainHeadsAlreadySetAreKept) {
 // The text handle holds exactly the text, no stop: every scan that runs to a line end meets the end of
 // the handle instead, which the sanitizer would report as a read past the block.
 TEST_F(Lexer, NeverReadsPastTheTextItIsGiven) {
-    const char* endings[] = {"put \"abc", "put 1 -- a comment", "put 1 + \xC2", "put 1e", "put 1e-", "a <",
-                             "a &", "a -", "put abc", "put 12.5", "on", "\r\r"};
+    const char* endings[] = {
+        "put \"abc", "put 1 -- a comment", "put 1 + \xC2", "put 1e", "put 1e-", "a <", "a &", "a -",
+        "put abc",   "put 12.5",           "on",           "\r\r"};
     for (const char* text : endings) {
         Handle h = bytehandle(text);
         Handle list = NewHandle(0);
@@ -514,7 +516,9 @@ TEST_F(Lexer, ListsGrowAndEndSizedExactly) {
 // A list that cannot grow: the fatal path is taken over by a hook that returns, so the lexer goes on
 // with the wrappers' failure answers. It must stop, keep the list ended and answer 37.
 int16_t fatalcalls = 0;
-void returninghook(int16_t, const char*, const char*, int, const char*) { fatalcalls++; }
+void returninghook(int16_t, const char*, const char*, int, const char*) {
+    fatalcalls++;
+}
 
 TEST_F(Lexer, AListThatCannotGrowIsEndedAndAnswers37) {
     std::string script;
@@ -594,11 +598,15 @@ TEST(AtomLists, TokenizeAppendsTheStopToTheCallersText) {
     EXPECT_EQ(list, nilhandle);
 }
 
-int16_t refusinghook(int32_t) { return 1; }
+int16_t refusinghook(int32_t) {
+    return 1;
+}
 
 TEST(AtomLists, BuildmessAndBuildlongmess) {
     Handle stop = nilhandle, list = nilhandle;
-    buildmess(reinterpret_cast<const uint8_t*>("\x0a" "go next cd"), &stop, &list);
+    buildmess(reinterpret_cast<const uint8_t*>("\x0a"
+                                               "go next cd"),
+              &stop, &list);
     ASSERT_EQ(GetHandleSize(stop), 12);
     EXPECT_EQ(std::memcmp(HandlePtr(stop), "go next cd\r", 12), 0);
     EXPECT_EQ(dumpatoms(list, stop), R"(0 2091 0 2 -1 go

@@ -16,20 +16,23 @@ struct InternalName {
     int16_t id;
     const uint8_t* name;
 };
-#define IN(id, text) {id, reinterpret_cast<const uint8_t*>(text)}
+#define IN(id, text)                                                                                         \
+    { id, reinterpret_cast<const uint8_t*>(text) }
 const InternalName internalnames[] = {
-    IN(0, "\x0a_endOfLine"),   IN(1, "\x0a_endofhand"),   IN(2, "\x08_strdata"),
-    IN(3, "\x08_numdata"),     IN(4, "\x08_unknown"),     IN(5, "\x09_leftparn"),
-    IN(6, "\x0a_rightparn"),   IN(7, "\x09_variable"),    IN(1001, "\x06_minus"),
-    IN(1003, "\x06_power"),    IN(1004, "\x05_mult"),     IN(1008, "\x05_plus"),
-    IN(1009, "\x07_concat"),   IN(1010, "\x09_catspace"), IN(1011, "\x09_lessthan"),
-    IN(1012, "\x09_greathan"), IN(1013, "\x0a_lessequal"), IN(1014, "\x0b_greatequal"),
-    IN(1016, "\x08_isnotin"),  IN(1017, "\x05_isin"),     IN(1022, "\x09_iswithin"),
-    IN(1023, "\x0a_notwithin"), IN(1025, "\x08_thereis"), IN(1026, "\x0b_thereisnot"),
+    IN(0, "\x0a_endOfLine"),    IN(1, "\x0a_endofhand"),    IN(2, "\x08_strdata"),
+    IN(3, "\x08_numdata"),      IN(4, "\x08_unknown"),      IN(5, "\x09_leftparn"),
+    IN(6, "\x0a_rightparn"),    IN(7, "\x09_variable"),     IN(1001, "\x06_minus"),
+    IN(1003, "\x06_power"),     IN(1004, "\x05_mult"),      IN(1008, "\x05_plus"),
+    IN(1009, "\x07_concat"),    IN(1010, "\x09_catspace"),  IN(1011, "\x09_lessthan"),
+    IN(1012, "\x09_greathan"),  IN(1013, "\x0a_lessequal"), IN(1014, "\x0b_greatequal"),
+    IN(1016, "\x08_isnotin"),   IN(1017, "\x05_isin"),      IN(1022, "\x09_iswithin"),
+    IN(1023, "\x0a_notwithin"), IN(1025, "\x08_thereis"),   IN(1026, "\x0b_thereisnot"),
 };
 #undef IN
 
-void debugmessage(const char* text) { std::fprintf(stderr, "%s\n", text); }
+void debugmessage(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+}
 
 }  // namespace
 

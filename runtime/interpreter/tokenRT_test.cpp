@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string pstr(ConstStringPtr s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+std::string pstr(ConstStringPtr s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
 
 int16_t token(const std::string& word) {
     return stringtotoken(reinterpret_cast<const uint8_t*>(word.data()), int16_t(word.size()));
@@ -83,15 +85,29 @@ TEST(KeywordDictionary, Lookups) {
         int16_t id;
     };
     const Case cases[] = {
-        {"ApplicationPath", 3008}, {"applpath", 3008}, {"APPLPATH", 3008},
-        {"machineProcessorInterconnectSpeed", 3126}, {"contactsDisplayedPropertyChanged", 2034},
+        {"ApplicationPath", 3008},
+        {"applpath", 3008},
+        {"APPLPATH", 3008},
+        {"machineProcessorInterconnectSpeed", 3126},
+        {"contactsDisplayedPropertyChanged", 2034},
         {"smartPrecision", 4302},  // filed under a
-        {"MouseUp", 2126}, {"mouseup", 2126}, {"MOUSEUP", 2126},
-        {"unknown", 4}, {"slow", 11369}, {"slowly", 11369},
+        {"MouseUp", 2126},
+        {"mouseup", 2126},
+        {"MOUSEUP", 2126},
+        {"unknown", 4},
+        {"slow", 11369},
+        {"slowly", 11369},
         // no keyword
-        {"", 4}, {"mouseUpx", 4}, {"mouseU", 4}, {"1abc", 4}, {"_card", 4}, {".5", 4},
-        {"\x8E" "dit", 4},       // an accented letter first: no probe
-        {"R\x83SUME", 4},        // accented capitals do not fold: resume is 2186
+        {"", 4},
+        {"mouseUpx", 4},
+        {"mouseU", 4},
+        {"1abc", 4},
+        {"_card", 4},
+        {".5", 4},
+        {"\x8E"
+         "dit",
+         4},               // an accented letter first: no probe
+        {"R\x83SUME", 4},  // accented capitals do not fold: resume is 2186
         {"RESUME", 2186},
         {std::string(300, 'a'), 4},
     };
@@ -102,9 +118,9 @@ TEST(KeywordDictionary, Lookups) {
 
 TEST(KeywordDictionary, TokenToStringFallbacks) {
     const std::map<int16_t, std::string> cases = {
-        {3008, "applpath"},  {11390, "current"}, {1005, "unknown"},    {3280, "unknown"},
-        {4, "unknown"},      {0, "_endOfLine"},  {1, "_endofhand"},    {1001, "_minus"},
-        {1026, "_thereisnot"}, {-3, "unknown"},  {32000, "unknown"},
+        {3008, "applpath"},    {11390, "current"}, {1005, "unknown"},  {3280, "unknown"},
+        {4, "unknown"},        {0, "_endOfLine"},  {1, "_endofhand"},  {1001, "_minus"},
+        {1026, "_thereisnot"}, {-3, "unknown"},    {32000, "unknown"},
     };
     for (const auto& [id, text] : cases) EXPECT_EQ(pstr(tokentostring(id)), text) << id;
 }
@@ -121,7 +137,7 @@ TEST(KeywordDictionary, Synonyms) {
         {2001, "accept", "", 0},
         {11031, "Button", ",btn,control,indicator", 1},
         {2005, "whatever", ",ae,appleevent", 1},  // a word that is no spelling of the id: all are listed
-        {11009, "x", "", 0},                       // an id without spellings
+        {11009, "x", "", 0},                      // an id without spellings
     };
     for (const Case& c : cases) {
         Str255 s;
@@ -157,14 +173,14 @@ TEST(CharacterTables, LowerFoldsOnlyAsciiLetters) {
 
 TEST(CharacterTables, ClassesOfTheBytesThatMatter) {
     const std::map<int, uint8_t> cases = {
-        {0x00, charnul},      {0x0D, charreturn},      {0x0A, charspace},   {0x09, charspace},
-        {0x20, charspace},    {0x7F, charspace},       {0xD9, charspace},   {0xFF, charspace},
-        {'"', charquote},     {'.', chardigit},        {'7', chardigit},    {'_', charword},
-        {'Q', charword},      {'q', charword},         {0x8E, charword},    {0xD8, charword},
-        {0xC2, charcontinue}, {0xAD, charoperator},    {0xB2, charoperator}, {0xB3, charoperator},
-        {',', charoperator},  {'&', charoperator},     {'/', charoperator}, {'^', charoperator},
-        {0x08, charpunctuation}, {':', charpunctuation}, {';', charpunctuation}, {'\'', charpunctuation},
-        {'[', charpunctuation}, {'~', charpunctuation}, {0xA0, charpunctuation}, {0xC1, charpunctuation},
+        {0x00, charnul},         {0x0D, charreturn},     {0x0A, charspace},       {0x09, charspace},
+        {0x20, charspace},       {0x7F, charspace},      {0xD9, charspace},       {0xFF, charspace},
+        {'"', charquote},        {'.', chardigit},       {'7', chardigit},        {'_', charword},
+        {'Q', charword},         {'q', charword},        {0x8E, charword},        {0xD8, charword},
+        {0xC2, charcontinue},    {0xAD, charoperator},   {0xB2, charoperator},    {0xB3, charoperator},
+        {',', charoperator},     {'&', charoperator},    {'/', charoperator},     {'^', charoperator},
+        {0x08, charpunctuation}, {':', charpunctuation}, {';', charpunctuation},  {'\'', charpunctuation},
+        {'[', charpunctuation},  {'~', charpunctuation}, {0xA0, charpunctuation}, {0xC1, charpunctuation},
     };
     for (const auto& [c, cls] : cases) EXPECT_EQ(tokentable[size_t(c)], cls) << c;
 }

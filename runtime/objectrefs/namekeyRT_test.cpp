@@ -34,14 +34,16 @@ TEST(NameKeys, NamesThatShareAKeyAndNamesThatDoNot) {
     };
     const Case cases[] = {
         {"Card", "card", true},
-        {"Caf\x8E", "cafe", true},    // é takes the code of e
-        {"\x83T\x83", "ete", true},   // É too
-        {"Card 5", "Card Q", true},   // 5 reuses the code of Q
-        {"a b", "a-b", true},         // punctuation counts only by its place
-        {"ab", "a b", false},         // the lengths differ
+        {"Caf\x8E", "cafe", true},   // é takes the code of e
+        {"\x83T\x83", "ete", true},  // É too
+        {"Card 5", "Card Q", true},  // 5 reuses the code of Q
+        {"a b", "a-b", true},        // punctuation counts only by its place
+        {"ab", "a b", false},        // the lengths differ
         {"ab", "ba", false},
         {"Card 1", "Card 2", false},
-        {"\xCE" "uvre", "ouvre", true},  // Œ is O
+        {"\xCE"
+         "uvre",
+         "ouvre", true},  // Œ is O
     };
     for (const Case& c : cases) EXPECT_EQ(key(c.a) == key(c.b), c.same) << c.a << " / " << c.b;
 }
@@ -67,9 +69,9 @@ TEST(NameKeys, TransformTable) {
     EXPECT_EQ(codes[15], 2 + 12);    // O
     EXPECT_EQ(codes[17], 3);         // Q, q and 5
     EXPECT_EQ(codes[31], 1);         // only 4
-    const std::map<int, int> some = {{'0', 27}, {'4', 31}, {'5', 17}, {'6', 24}, {'7', 26}, {'8', 10},
-                                      {'9', 22}, {0x8D, 3},  {0x84, 14}, {0x86, 21}, {0xAE, 1},  {0xBF, 15},
-                                      {0xA7, 0}, {0xD8, 0},  {' ', 0},   {'_', 0},   {0xFF, 0}};
+    const std::map<int, int> some = {{'0', 27}, {'4', 31}, {'5', 17},  {'6', 24},  {'7', 26}, {'8', 10},
+                                     {'9', 22}, {0x8D, 3}, {0x84, 14}, {0x86, 21}, {0xAE, 1}, {0xBF, 15},
+                                     {0xA7, 0}, {0xD8, 0}, {' ', 0},   {'_', 0},   {0xFF, 0}};
     for (const auto& [c, code] : some) EXPECT_EQ(transformtable[size_t(c)], code) << c;
 }
 

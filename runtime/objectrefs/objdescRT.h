@@ -27,16 +27,16 @@ struct WindRecord {
     int32_t cardnum;       // the card's number in its window, from 1
     int32_t cardid;        // record id of the card
     int32_t carduser;
-    Handle cardspots;      // the card's spot list
-    int32_t backid;        // record id of the background
+    Handle cardspots;  // the card's spot list
+    int32_t backid;    // record id of the background
     int32_t backuser;
-    Handle backspots;      // the background's spot list
-    Handle cardclut;       // colour tables of the card and background, when in use
+    Handle backspots;  // the background's spot list
+    Handle cardclut;   // colour tables of the card and background, when in use
     Handle backclut;
-    WindowRef window;      // the platform window; 0 when the card is not the one an open window shows
-    int32_t windflip;      // identifies the open window's table entry
+    WindowRef window;  // the platform window; 0 when the card is not the one an open window shows
+    int32_t windflip;  // identifies the open window's table entry
     int32_t cardflip;
-    int16_t thetool;       // the current tool (605 the text tool)
+    int16_t thetool;  // the current tool (605 the text tool)
 };
 
 // Container kinds of the destination fields.
@@ -46,20 +46,20 @@ inline constexpr int16_t destmessagebox = 2;
 inline constexpr int16_t destselection = 3;
 
 struct ObjectDescriptor {
-    uint16_t kind;            // ObjectKind: 3 spot, 4 card, 5 background, 6 window ...
-    uint8_t menuline[40];     // kinds 1 and 2: the menu's MenuLine
-    int16_t index;            // kind 1: item position; kind 11: embedded object position
+    uint16_t kind;         // ObjectKind: 3 spot, 4 card, 5 background, 6 window ...
+    uint8_t menuline[40];  // kinds 1 and 2: the menu's MenuLine
+    int16_t index;         // kind 1: item position; kind 11: embedded object position
     int16_t flag;
-    WindRecord wind;          // the card the reference reaches
-    int16_t spotindex;        // kinds 3 and 11: 0-based index in the spot list
-    int32_t spotowner;        // record id of the card or background that holds the spot
-    Handle spotlist;          // that record's list of 98-byte SpotRecords
+    WindRecord wind;    // the card the reference reaches
+    int16_t spotindex;  // kinds 3 and 11: 0-based index in the spot list
+    int32_t spotowner;  // record id of the card or background that holds the spot
+    Handle spotlist;    // that record's list of 98-byte SpotRecords
     // ---- destination fields ----
-    int16_t destkind;         // destspot, destvariable, destmessagebox, destselection
-    int16_t chunkflag;        // non-zero when a chunk of the container is meant
-    int32_t start, end;       // byte range of the container's text to replace
-    fred cell;                // the container's value: a variable's 64-byte copy, or a kind 9 view
-    int32_t linestoadd;       // line delimiters missing before the chunk
-    int32_t itemstoadd;       // item delimiters missing before the chunk
-    int32_t delcount;         // delimiters after the chunk
+    int16_t destkind;    // destspot, destvariable, destmessagebox, destselection
+    int16_t chunkflag;   // non-zero when a chunk of the container is meant
+    int32_t start, end;  // byte range of the container's text to replace
+    fred cell;           // the container's value: a variable's 64-byte copy, or a kind 9 view
+    int32_t linestoadd;  // line delimiters missing before the chunk
+    int32_t itemstoadd;  // item delimiters missing before the chunk
+    int32_t delcount;    // delimiters after the chunk
 };

@@ -35,7 +35,7 @@ Handle itcell(Handle table) {
     getitvars(table, &r);
     return r.cell;
 }
-} // namespace
+}  // namespace
 
 Handle newvarcell(bool readonly) {
     Handle h = DebugNewHandleClear(Size(sizeof(fred)));

@@ -13,7 +13,9 @@ inline constexpr int kDressRotateOdd = 7;
 inline constexpr int kDressRotateEven = 19;
 inline constexpr int kDressWords = 12;  // header words at byte offsets 4 to 48
 
-constexpr uint32_t dressrotate(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
+constexpr uint32_t dressrotate(uint32_t v, int n) {
+    return (v << n) | (v >> (32 - n));
+}
 
 // Scrambles or unscrambles twelve host-order words with the stamp as key.
 constexpr void dresswords(uint32_t* words, uint32_t stamp) {

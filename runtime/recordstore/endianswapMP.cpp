@@ -15,11 +15,13 @@ constexpr Run kCardRuns[] = {{0, 1, 2}, {2, 1, 4}, {6, 4, 2}, {14, 1, 2}, {16, 1
 constexpr Run kBackRuns[] = {{0, 1, 2}, {2, 1, 4}, {6, 5, 2}, {16, 9, 4}};
 constexpr Run kWindRuns[] = {{0, 2, 2}, {4, 4, 4}, {20, 2, 2}, {24, 8, 2}, {40, 6, 4}, {64, 1, 2}};
 constexpr Run kLibRuns[] = {{0, 1, 2}, {2, 3, 4}, {14, 1, 2}};
-constexpr Run kPictInfoRuns[] = {{0, 1, 4},  {4, 12, 2}, {28, 3, 4}, {40, 1, 2}, {42, 3, 2}, {48, 1, 4},
-                                 {52, 1, 2}, {54, 1, 4}, {58, 1, 2}, {60, 2, 2}, {64, 3, 2}, {70, 8, 2},
-                                 {86, 8, 2}};
+constexpr Run kPictInfoRuns[] = {{0, 1, 4},  {4, 12, 2}, {28, 3, 4}, {40, 1, 2}, {42, 3, 2},
+                                 {48, 1, 4}, {52, 1, 2}, {54, 1, 4}, {58, 1, 2}, {60, 2, 2},
+                                 {64, 3, 2}, {70, 8, 2}, {86, 8, 2}};
 
-uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
+uint8_t* bytes(void* p) {
+    return static_cast<uint8_t*>(p);
+}
 
 void fliprefs(uint8_t* p, uint32_t count) {
     for (uint32_t i = 0; i < count; i++) {
@@ -35,8 +37,10 @@ int16_t fixedwithrefs(uint8_t* p, uint32_t size, int16_t dir, uint32_t fixed, bo
     int16_t count = int16_t(host16(p + fixed - 2, w));
     if (count < 0) return damagedrecorderr;
     if (uint64_t(fixed) + 6ull * uint32_t(count) > size) return damagedrecorderr;
-    if (window) fliprun(p, kWindRuns);
-    else fliprun(p, kLibRuns);
+    if (window)
+        fliprun(p, kWindRuns);
+    else
+        fliprun(p, kLibRuns);
     fliprefs(p + fixed, uint32_t(count));
     return 0;
 }
@@ -47,38 +51,52 @@ namespace swapwalk {
 
 void flipfixed(int16_t kind, uint8_t* p) {
     switch (RecordKind(kind)) {
-        case RecordKind::head: fliprun(p, kHeadRuns); break;
-        case RecordKind::menu: fliprun(p, kMenuRuns); break;
-        case RecordKind::xres: fliprun(p, kXresRuns); break;
-        case RecordKind::card: fliprun(p, kCardRuns); break;
-        case RecordKind::back: fliprun(p, kBackRuns); break;
-        default: break;
+    case RecordKind::head:
+        fliprun(p, kHeadRuns);
+        break;
+    case RecordKind::menu:
+        fliprun(p, kMenuRuns);
+        break;
+    case RecordKind::xres:
+        fliprun(p, kXresRuns);
+        break;
+    case RecordKind::card:
+        fliprun(p, kCardRuns);
+        break;
+    case RecordKind::back:
+        fliprun(p, kBackRuns);
+        break;
+    default:
+        break;
     }
 }
 
-void flipitem(uint8_t* p) { fliprun(p, kItemRuns); }
+void flipitem(uint8_t* p) {
+    fliprun(p, kItemRuns);
+}
 
 void flipbranch(uint8_t* p, int16_t style, int16_t kind) {
     switch (kind) {
-        case spotbutton:
+    case spotbutton:
+        flip16s(p + 70, 4);
+        flip32(p + 78);
+        break;
+    case spotfieldkind:
+        if (style == spotlistfield || style == spotscrollinglist) {
             flip16s(p + 70, 4);
-            flip32(p + 78);
-            break;
-        case spotfieldkind:
-            if (style == spotlistfield || style == spotscrollinglist) {
-                flip16s(p + 70, 4);
-            } else {
-                flip16(p + 70);
-                flip32(p + 72);
-                flip16(p + 76);
-            }
-            break;
-        case spotgraphic:
-            flip16s(p + 70, 2);
-            flip16s(p + 74, 2);  // a point
-            flip16s(p + 78, 2);  // a point
-            break;
-        default: break;
+        } else {
+            flip16(p + 70);
+            flip32(p + 72);
+            flip16(p + 76);
+        }
+        break;
+    case spotgraphic:
+        flip16s(p + 70, 2);
+        flip16s(p + 74, 2);  // a point
+        flip16s(p + 78, 2);  // a point
+        break;
+    default:
+        break;
     }
 }
 
@@ -95,7 +113,9 @@ void flipspot(uint8_t* p, int16_t style, int16_t kind, uint32_t flags) {
     flip32s(p + 82, 4);
 }
 
-void flippictinfo(uint8_t* p) { fliprun(p, kPictInfoRuns); }
+void flippictinfo(uint8_t* p) {
+    fliprun(p, kPictInfoRuns);
+}
 
 void flipwords(uint8_t* p, uint32_t count) {
     for (uint32_t i = 0; i < count; i++) flip32s(p + 64 * i, 8);
@@ -106,12 +126,24 @@ void flipwords(uint8_t* p, uint32_t count) {
 
 }  // namespace swapwalk
 
-void endianswaphead(void* p) { flipfixed(int16_t(RecordKind::head), bytes(p)); }
-void endianswapmenu(void* p) { flipfixed(int16_t(RecordKind::menu), bytes(p)); }
-void endianswapitem(void* p) { flipitem(bytes(p)); }
-void endianswapcard(void* p) { flipfixed(int16_t(RecordKind::card), bytes(p)); }
-void endianswapback(void* p) { flipfixed(int16_t(RecordKind::back), bytes(p)); }
-void endianswapxres(void* p) { flipfixed(int16_t(RecordKind::xres), bytes(p)); }
+void endianswaphead(void* p) {
+    flipfixed(int16_t(RecordKind::head), bytes(p));
+}
+void endianswapmenu(void* p) {
+    flipfixed(int16_t(RecordKind::menu), bytes(p));
+}
+void endianswapitem(void* p) {
+    flipitem(bytes(p));
+}
+void endianswapcard(void* p) {
+    flipfixed(int16_t(RecordKind::card), bytes(p));
+}
+void endianswapback(void* p) {
+    flipfixed(int16_t(RecordKind::back), bytes(p));
+}
+void endianswapxres(void* p) {
+    flipfixed(int16_t(RecordKind::xres), bytes(p));
+}
 
 int16_t endianswaplib(void* p, uint32_t size, int16_t dir) {
     return fixedwithrefs(bytes(p), size, dir, sizeof(LibRecord), false);
@@ -127,10 +159,16 @@ void endianswapspot(void* p, int16_t dir) {
     flipspot(b, int16_t(host16(b, w)), int16_t(host16(b + 2, w)), host32(b + 10, w));
 }
 
-void endianswapspotLtoB(void* p) { endianswapspot(p, 1); }
-void endianswapspotBtoL(void* p) { endianswapspot(p, 0); }
+void endianswapspotLtoB(void* p) {
+    endianswapspot(p, 1);
+}
+void endianswapspotBtoL(void* p) {
+    endianswapspot(p, 0);
+}
 
-void endianswapbranch(void* p, int16_t kind) { flipbranch(bytes(p), int16_t(load16(bytes(p))), kind); }
+void endianswapbranch(void* p, int16_t kind) {
+    flipbranch(bytes(p), int16_t(load16(bytes(p))), kind);
+}
 
 void endianswapthemespot(void* p) {
     flip16s(bytes(p), 4);
@@ -141,10 +179,18 @@ int16_t endianspotisversion4(int16_t kind, int32_t flags) {
     return kind == spotbutton && (uint32_t(flags) & uint32_t(spotflagversion4)) ? 1 : 0;
 }
 
-void endianswapiota(void* p) { flip32s(bytes(p), 8); }
-void endianswapuprop(void* p) { flip32s(bytes(p), 3); }
-void endianswapalt(void* p) { flip32s(bytes(p), 2); }
-void endianswapscriptail(void* p) { flip16s(bytes(p), 12); }
+void endianswapiota(void* p) {
+    flip32s(bytes(p), 8);
+}
+void endianswapuprop(void* p) {
+    flip32s(bytes(p), 3);
+}
+void endianswapalt(void* p) {
+    flip32s(bytes(p), 2);
+}
+void endianswapscriptail(void* p) {
+    flip16s(bytes(p), 12);
+}
 
 void endianswapscrapelement(void* p) {
     flip32(bytes(p));
@@ -152,8 +198,12 @@ void endianswapscrapelement(void* p) {
     flip16s(bytes(p) + 12, 4);
 }
 
-void endianswapictinfo(void* p) { flippictinfo(bytes(p)); }
-void endianswapshare(void* p) { flip16s(bytes(p), 4); }
+void endianswapictinfo(void* p) {
+    flippictinfo(bytes(p));
+}
+void endianswapshare(void* p) {
+    flip16s(bytes(p), 4);
+}
 
 void endianswapshorts(void* p, int32_t count) {
     if (count > 0) flip16s(bytes(p), uint32_t(count));
@@ -163,13 +213,17 @@ void endianswapbooks(void* p, int32_t count) {
     if (count > 0) flip32s(bytes(p), 4 * uint32_t(count));
 }
 
-void endianswapbook(void* p) { flip32s(bytes(p), 4); }
+void endianswapbook(void* p) {
+    flip32s(bytes(p), 4);
+}
 
 void endianswapwords(void* p, int32_t count) {
     if (count > 0) flipwords(bytes(p), uint32_t(count));
 }
 
-void endianswapword(void* p) { flip32s(bytes(p), 16); }
+void endianswapword(void* p) {
+    flip32s(bytes(p), 16);
+}
 
 void endianswaprefs(void* p, int32_t count) {
     if (count > 0) fliprefs(bytes(p), uint32_t(count));
@@ -184,6 +238,12 @@ void endianswapvirname(void* p, int16_t n) {
     }
 }
 
-void endianswaprect(void* p) { flip16s(bytes(p), 4); }
-void endianswapoint(void* p) { flip16s(bytes(p), 2); }
-void endianswaprgb(void* p) { flip16s(bytes(p), 3); }
+void endianswaprect(void* p) {
+    flip16s(bytes(p), 4);
+}
+void endianswapoint(void* p) {
+    flip16s(bytes(p), 2);
+}
+void endianswaprgb(void* p) {
+    flip16s(bytes(p), 3);
+}

@@ -37,10 +37,10 @@ void endianswapthemespot(void* p);
 int16_t endianspotisversion4(int16_t kind, int32_t flags);
 
 // ---- entries and small elements ----
-void endianswapiota(void* p);        // an embedded object header: eight 32-bit numbers
-void endianswapuprop(void* p);       // one user-property entry: three 32-bit numbers
-void endianswapalt(void* p);         // one alternate-data entry: two 32-bit numbers
-void endianswapscriptail(void* p);   // the 24-byte script tail: twelve 16-bit numbers
+void endianswapiota(void* p);       // an embedded object header: eight 32-bit numbers
+void endianswapuprop(void* p);      // one user-property entry: three 32-bit numbers
+void endianswapalt(void* p);        // one alternate-data entry: two 32-bit numbers
+void endianswapscriptail(void* p);  // the 24-byte script tail: twelve 16-bit numbers
 // The tail at the end of a script text handle; a handle shorter than its tail is left alone.
 void endianswapscript(Handle h);
 void endianswapscrapelement(void* p);  // one 20-byte style element

@@ -23,7 +23,8 @@ using Bytes = std::vector<uint8_t>;
 // A script block: the text and its 24-byte tail of twelve 16-bit numbers.
 void script(Builder& b, const std::string& text, int16_t first = 13);
 // The data of a packed text: style runs (one element per start offset), the characters, the trailer.
-Builder packedtext(Order o, const std::vector<int32_t>& runstarts, const std::string& chars, int16_t just = -2);
+Builder packedtext(Order o, const std::vector<int32_t>& runstarts, const std::string& chars,
+                   int16_t just = -2);
 // A user-property block with the given names and values.
 void userprops(Builder& b, const std::vector<std::pair<std::string, std::string>>& props);
 // An alternate-data entry for `alternates`: its kind and its content (nullopt-like: absent when

@@ -8,7 +8,9 @@ namespace fixtures {
 namespace {
 
 // The 32-bit presence words of bytes 58 to 69 of a spot record are never converted.
-void rawword(Builder& b, bool present) { b.raw({0, 0, 0, uint8_t(present ? 1 : 0)}); }
+void rawword(Builder& b, bool present) {
+    b.raw({0, 0, 0, uint8_t(present ? 1 : 0)});
+}
 
 }  // namespace
 
@@ -48,12 +50,12 @@ void alternates(Builder& b, const std::vector<Alt>& alts) {
 
 Builder pictinfo(Order o) {
     Builder d(o);
-    d.s32(0);                                           // storage mode
+    d.s32(0);  // storage mode
     d.rect(0, 0, 100, 200).rect(1, 2, 3, 4).rect(5, 6, 7, 8);
     d.s32s({0x01020304, 0x05060708, -2});
     d.s16(40).rgb(0xFF00, 0x00FF, 0x8080);
-    d.u32(0x3FC00000);                                  // a float: 1.5
-    d.s16(52).u32(0x7F800001).s16(58);                  // a signalling NaN
+    d.u32(0x3FC00000);                  // a float: 1.5
+    d.s16(52).u32(0x7F800001).s16(58);  // a signalling NaN
     d.point(60, 62).s16s({64, 66, 68}).rect(70, 72, 74, 76).rect(78, 80, 82, 84);
     d.point(86, 88).point(90, 92).point(94, 96).point(98, 100);
     return d;
@@ -120,11 +122,11 @@ Builder stream(Order o, bool oddend) {
 Builder printrecord(Order o) {
     Builder d(o);
     d.s16(3);
-    d.s16s({1, 72, 72}).rect(0, 0, 730, 550);             // printer information
-    d.rect(-18, -18, 774, 594);                           // paper
-    d.s16s({2, 11, 8}).raw({0xB1, 0xB2});                 // style
-    d.s16s({1, 72, 72}).rect(0, 0, 730, 550);             // printer information again
-    d.s16s({4, 5, 6, 7, 8}).raw({1, 2, 3, 4, 5, 6});      // band information
+    d.s16s({1, 72, 72}).rect(0, 0, 730, 550);         // printer information
+    d.rect(-18, -18, 774, 594);                       // paper
+    d.s16s({2, 11, 8}).raw({0xB1, 0xB2});             // style
+    d.s16s({1, 72, 72}).rect(0, 0, 730, 550);         // printer information again
+    d.s16s({4, 5, 6, 7, 8}).raw({1, 2, 3, 4, 5, 6});  // band information
     d.s16s({1, 9999, 1}).raw({0xC1, 0xC2}).s32(0x0A0B0C0D).s32(-5).s16(3).raw({0xD1, 0xD2});  // job
     for (int16_t i = 0; i < 19; i++) d.s16(int16_t(0x100 + i));
     return d;
@@ -160,13 +162,21 @@ void spotrecord(Builder& b, const Spot& s) {
     rawword(b, s.contents);
     rawword(b, s.script);
     switch (s.kind) {
-        case 1: b.s16s({70, 72, 74, 76}).s32(0x78787878); break;
-        case 2:
-            if (s.style == 302 || s.style == 303) b.s16s({70, 72, 74, 76}).raw({0x78, 0x79, 0x80, 0x81});
-            else b.s16(70).s32(0x72727272).s16(76).raw({0x78, 0x79, 0x80, 0x81});
-            break;
-        case 0: b.s16(1).s16(72).point(74, 76).point(78, 80); break;
-        default: b.fill(12, 0x70); break;
+    case 1:
+        b.s16s({70, 72, 74, 76}).s32(0x78787878);
+        break;
+    case 2:
+        if (s.style == 302 || s.style == 303)
+            b.s16s({70, 72, 74, 76}).raw({0x78, 0x79, 0x80, 0x81});
+        else
+            b.s16(70).s32(0x72727272).s16(76).raw({0x78, 0x79, 0x80, 0x81});
+        break;
+    case 0:
+        b.s16(1).s16(72).point(74, 76).point(78, 80);
+        break;
+    default:
+        b.fill(12, 0x70);
+        break;
     }
     b.s32(s.object ? 1 : 0).s32(s.props ? 1 : 0).s32(s.alt ? 1 : 0).s32(s.alt2 ? 1 : 0);
     if (b.size() - start != 98) throw std::logic_error("spot record is not 98 bytes");
@@ -198,7 +208,8 @@ Bytes windowrecord(Order o) {
     b.s16(100).s32(20).s16(100).s32(21).s16(50).s32(22);
     script(b, "on openWindow\r  go next card\rend openWindow\r");
     b.block("window block 48");
-    alternates(b, {{400, Builder(o).raw({0x3F, 0x80, 0, 0})}, {401, Builder(o).raw({0x40, 0, 0, 0, 0xC0, 0, 0, 0})}});
+    alternates(b, {{400, Builder(o).raw({0x3F, 0x80, 0, 0})},
+                   {401, Builder(o).raw({0x40, 0, 0, 0, 0xC0, 0, 0, 0})}});
     userprops(b, {{"kind", "main"}});
     b.block("Main Window");
     return b.take();
@@ -217,7 +228,8 @@ Bytes menurecord(Order o) {
         bool b26, props;
         const char* name;
     };
-    const Item items[] = {{'N', 1, 0x100, false, false, "New"}, {'O', 2, 0x1 | 0x4, true, true, "Open..."},
+    const Item items[] = {{'N', 1, 0x100, false, false, "New"},
+                          {'O', 2, 0x1 | 0x4, true, true, "Open..."},
                           {0, 3, 0x2, false, false, "-"}};
     for (const Item& it : items) {
         b.s16(it.key).s32(it.id).s32(0).s32(it.flags).s32(0);
@@ -243,15 +255,27 @@ Bytes cardrecord(Order o) {
     b.s32s({1, 1, 1, 1, 1, 1, 1, 0});  // name, script, spots, backtexts, 40, properties, alt, 52 absent
     script(b, "on openCard\rend openCard\r");
 
-    b.begin();  // spot list
-    spotrecord(b, {.style = 108, .kind = 0, .id = 1, .contents = true});                        // group
-    spotrecord(b, {.style = 300, .kind = 2, .id = 2, .flags = 0x800, .name = true, .contents = true,
-                   .script = true, .props = true, .alt2 = true});                               // field
-    spotrecord(b, {.style = 104, .kind = 0, .id = 3, .contents = true});                        // polygon
-    spotrecord(b, {.style = 100, .kind = 0, .id = 4, .flags = 0x80000000, .alt = true, .alt2 = true});  // image
-    spotrecord(b, {.style = 200, .kind = 1, .id = 5, .flags = 0x200000 | 0x40, .name = true,
-                   .object = true});                                                            // native button
-    spotrecord(b, {.style = 302, .kind = 2, .id = 6, .contents = true});                        // list field
+    b.begin();                                                            // spot list
+    spotrecord(b, {.style = 108, .kind = 0, .id = 1, .contents = true});  // group
+    spotrecord(b, {.style = 300,
+                   .kind = 2,
+                   .id = 2,
+                   .flags = 0x800,
+                   .name = true,
+                   .contents = true,
+                   .script = true,
+                   .props = true,
+                   .alt2 = true});                                        // field
+    spotrecord(b, {.style = 104, .kind = 0, .id = 3, .contents = true});  // polygon
+    spotrecord(b,
+               {.style = 100, .kind = 0, .id = 4, .flags = 0x80000000, .alt = true, .alt2 = true});  // image
+    spotrecord(b, {.style = 200,
+                   .kind = 1,
+                   .id = 5,
+                   .flags = 0x200000 | 0x40,
+                   .name = true,
+                   .object = true});                                      // native button
+    spotrecord(b, {.style = 302, .kind = 2, .id = 6, .contents = true});  // list field
     // group 1: a group holding a rectangle and a field
     b.begin();
     spotrecord(b, {.style = 108, .kind = 0, .id = 11, .contents = true});
@@ -267,8 +291,13 @@ Bytes cardrecord(Order o) {
     b.block(packedtext(o, {0, 5}, "Hello world"));
     b.block("Field Two", 0x12);
     script(b, "on mouseUp\rend mouseUp\r");
-    alternates(b, {{100, fonttable(o)}, {101, soup(o)}, {102, formatunits(o, 2, 4)}, {103, stream(o)},
-                   {104, formatunits(o, 3, 0)}, {105, stream(o, true)}, {5, Builder(o).raw("kind five")}});
+    alternates(b, {{100, fonttable(o)},
+                   {101, soup(o)},
+                   {102, formatunits(o, 2, 4)},
+                   {103, stream(o)},
+                   {104, formatunits(o, 3, 0)},
+                   {105, stream(o, true)},
+                   {5, Builder(o).raw("kind five")}});
     userprops(b, {{"__textFont", "Geneva"}});
     // polygon 3
     {
@@ -278,8 +307,11 @@ Bytes cardrecord(Order o) {
     }
     // image 4: transparency, then the picture information, picture, filters and matrix
     alternates(b, {{402, Builder(o).raw({0, 0, 0, 30})}});
-    alternates(b, {{1, pictinfo(o)}, {0, Builder(o), false}, {2, Builder(o).raw("PICTDATA.")},
-                   {3, pictfilters(o)}, {4, matrix(o)}});
+    alternates(b, {{1, pictinfo(o)},
+                   {0, Builder(o), false},
+                   {2, Builder(o).raw("PICTDATA.")},
+                   {3, pictfilters(o)},
+                   {4, matrix(o)}});
     // button 5
     b.block("Go");
     b.block("object block");
@@ -393,8 +425,8 @@ Bytes cicon(Order o) {
 
 Bytes sound(Order o, Sound kind) {
     Builder b(o);
-    b.s16(2).s16(0).s16(2);                  // format 2, reference count, two commands
-    b.s16(int16_t(0x8051)).s16(0).s32(22);   // bufferCmd: the sound header at 22
+    b.s16(2).s16(0).s16(2);                 // format 2, reference count, two commands
+    b.s16(int16_t(0x8051)).s16(0).s32(22);  // bufferCmd: the sound header at 22
     b.s16(0).s16(0).s32(0);
     if (kind == Sound::eight) {
         b.s32(0).s32(8).u32(0x56EE8BA3).s32(0).s32(8).u8(0x00).u8(60);
@@ -403,12 +435,14 @@ Bytes sound(Order o, Sound kind) {
     }
     int32_t channels = kind == Sound::stereo16 ? 2 : 1;
     b.s32(0).s32(channels).u32(0xAC440000).s32(0).s32(0).u8(0xFF).u8(60);
-    b.s32(3);                                                // frames
-    b.u16(0x400E).u16(0xAC44).u16(0).u16(0).u16(0);          // 80-bit sample rate
+    b.s32(3);                                        // frames
+    b.u16(0x400E).u16(0xAC44).u16(0).u16(0).u16(0);  // 80-bit sample rate
     b.s32(0).s32(0).s32(0).s16(16).s16(0).s32(0).s32(0).s32(0);
     // samples: mono 1, 2, 3; stereo (L, R) = (0x0102, 0x0A0B), (0x0304, 0x0C0D), (0x0506, 0x0E0F)
-    if (channels == 1) b.s16s({1, 2, 3});
-    else b.s16s({0x0102, 0x0A0B, 0x0304, 0x0C0D, 0x0506, 0x0E0F});
+    if (channels == 1)
+        b.s16s({1, 2, 3});
+    else
+        b.s16s({0x0102, 0x0A0B, 0x0304, 0x0C0D, 0x0506, 0x0E0F});
     return b.take();
 }
 

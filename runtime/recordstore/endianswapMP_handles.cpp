@@ -17,8 +17,7 @@ bool block(Handle h, uint8_t** p, uint32_t* size) {
     return *p != nullptr && *size != 0;
 }
 
-template <class F>
-int16_t onhandle(Handle h, int16_t dir, F walk) {
+template <class F> int16_t onhandle(Handle h, int16_t dir, F walk) {
     uint8_t* p;
     uint32_t size;
     if (!block(h, &p, &size)) return 0;
@@ -26,27 +25,54 @@ int16_t onhandle(Handle h, int16_t dir, F walk) {
 }
 
 int16_t objectkind(Handle h, RecordKind kind, int16_t dir) {
-    return onhandle(h, dir, [&](uint8_t* p, uint32_t n, const Walk& w) { return walkobject(int16_t(kind), p, n, w); });
+    return onhandle(
+        h, dir, [&](uint8_t* p, uint32_t n, const Walk& w) { return walkobject(int16_t(kind), p, n, w); });
 }
 
 }  // namespace
 
-int16_t endianswapackedstar(Handle h, int16_t dir) { return onhandle(h, dir, walkrecord); }
-int16_t endianswapackedstarLtoB(Handle h) { return endianswapackedstar(h, 1); }
-int16_t endianswapackedstarBtoL(Handle h) { return endianswapackedstar(h, 0); }
+int16_t endianswapackedstar(Handle h, int16_t dir) {
+    return onhandle(h, dir, walkrecord);
+}
+int16_t endianswapackedstarLtoB(Handle h) {
+    return endianswapackedstar(h, 1);
+}
+int16_t endianswapackedstarBtoL(Handle h) {
+    return endianswapackedstar(h, 0);
+}
 
-int16_t endianswapackedhead(Handle h, int16_t dir) { return objectkind(h, RecordKind::head, dir); }
-int16_t endianswapackedwind(Handle h, int16_t dir) { return objectkind(h, RecordKind::wind, dir); }
-int16_t endianswapackedmenu(Handle h, int16_t dir) { return objectkind(h, RecordKind::menu, dir); }
-int16_t endianswapackedcard(Handle h, int16_t dir) { return objectkind(h, RecordKind::card, dir); }
-int16_t endianswapackedback(Handle h, int16_t dir) { return objectkind(h, RecordKind::back, dir); }
-int16_t endianswapackedxres(Handle h, int16_t dir) { return objectkind(h, RecordKind::xres, dir); }
-int16_t endianswapackedlib(Handle h, int16_t dir) { return onhandle(h, dir, walklib); }
+int16_t endianswapackedhead(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::head, dir);
+}
+int16_t endianswapackedwind(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::wind, dir);
+}
+int16_t endianswapackedmenu(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::menu, dir);
+}
+int16_t endianswapackedcard(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::card, dir);
+}
+int16_t endianswapackedback(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::back, dir);
+}
+int16_t endianswapackedxres(Handle h, int16_t dir) {
+    return objectkind(h, RecordKind::xres, dir);
+}
+int16_t endianswapackedlib(Handle h, int16_t dir) {
+    return onhandle(h, dir, walklib);
+}
 // Pages and racks read no counts from their bytes: the direction does not matter.
-int16_t endianswapackedpage(Handle h) { return onhandle(h, 0, walkpage); }
-int16_t endianswapackedrack(Handle h) { return onhandle(h, 0, walkrack); }
+int16_t endianswapackedpage(Handle h) {
+    return onhandle(h, 0, walkpage);
+}
+int16_t endianswapackedrack(Handle h) {
+    return onhandle(h, 0, walkrack);
+}
 
-void endianswapage(Handle h) { onhandle(h, 0, walkpage); }
+void endianswapage(Handle h) {
+    onhandle(h, 0, walkpage);
+}
 
 void endianswapscript(Handle h) {
     uint8_t* p;
@@ -55,8 +81,12 @@ void endianswapscript(Handle h) {
     endianswapscriptail(p + size - sizeof(ScriptTail));
 }
 
-int16_t endianswapcicon(Handle h, int16_t dir) { return onhandle(h, dir, walkcicon); }
-int16_t endianswapsnd2(Handle h, int16_t dir) { return onhandle(h, dir, walksnd2); }
+int16_t endianswapcicon(Handle h, int16_t dir) {
+    return onhandle(h, dir, walkcicon);
+}
+int16_t endianswapsnd2(Handle h, int16_t dir) {
+    return onhandle(h, dir, walksnd2);
+}
 
 int16_t endianswapimportedxres(Handle h, OSType type, int16_t dir) {
     uint8_t* p;
@@ -65,7 +95,9 @@ int16_t endianswapimportedxres(Handle h, OSType type, int16_t dir) {
     return endianswapimportedxresbytes(p, size, type, dir);
 }
 
-int16_t endianswapcurs(Handle h) { return endianswapimportedxres(h, FourCC("CURS"), 0); }
+int16_t endianswapcurs(Handle h) {
+    return endianswapimportedxres(h, FourCC("CURS"), 0);
+}
 
 int16_t endianswapatterns(Handle h) {
     uint8_t* p;
@@ -75,5 +107,9 @@ int16_t endianswapatterns(Handle h) {
     flip16(p);
     return 0;
 }
-int16_t endianswapatternsBtoL(Handle h) { return endianswapatterns(h); }
-int16_t endianswapatternsLtoB(Handle h) { return endianswapatterns(h); }
+int16_t endianswapatternsBtoL(Handle h) {
+    return endianswapatterns(h);
+}
+int16_t endianswapatternsLtoB(Handle h) {
+    return endianswapatterns(h);
+}

@@ -9,11 +9,12 @@ using namespace swapwalk;
 
 namespace {
 
-constexpr Run kPixMapRuns[] = {{0, 1, 4}, {4, 1, 2}, {6, 4, 2}, {14, 2, 2}, {18, 3, 4}, {30, 4, 2}, {38, 3, 4}};
+constexpr Run kPixMapRuns[] = {{0, 1, 4},  {4, 1, 2},  {6, 4, 2}, {14, 2, 2},
+                               {18, 3, 4}, {30, 4, 2}, {38, 3, 4}};
 constexpr Run kBitMapRuns[] = {{0, 1, 4}, {4, 5, 2}};
 // A colour icon header: its pixel map (0 to 49), mask bitmap (50) and icon bitmap (64), the data handle.
-constexpr Run kCIconRuns[] = {{0, 1, 4},  {4, 1, 2},  {6, 4, 2},  {14, 2, 2}, {18, 3, 4}, {30, 4, 2}, {38, 3, 4},
-                              {50, 1, 4}, {54, 5, 2}, {64, 1, 4}, {68, 5, 2}, {78, 1, 4}};
+constexpr Run kCIconRuns[] = {{0, 1, 4},  {4, 1, 2},  {6, 4, 2},  {14, 2, 2}, {18, 3, 4}, {30, 4, 2},
+                              {38, 3, 4}, {50, 1, 4}, {54, 5, 2}, {64, 1, 4}, {68, 5, 2}, {78, 1, 4}};
 constexpr Run kSndCommandRuns[] = {{0, 2, 2}, {4, 1, 4}};
 constexpr Run kSoundHeaderRuns[] = {{0, 5, 4}};
 constexpr Run kExtSoundHeaderRuns[] = {{0, 5, 4}, {22, 1, 4}, {26, 5, 2}, {36, 3, 4}, {48, 2, 2}, {52, 3, 4}};
@@ -26,7 +27,9 @@ constexpr uint32_t kExtSoundHeaderSize = 64;  // extended and compressed headers
 
 enum : uint8_t { stdSH = 0x00, cmpSH = 0xFE, extSH = 0xFF };
 
-uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
+uint8_t* bytes(void* p) {
+    return static_cast<uint8_t*>(p);
+}
 
 }  // namespace
 
@@ -81,33 +84,38 @@ int16_t walksnd2(uint8_t* p, uint32_t size, const Walk& w) {
     uint8_t* h = p + header;
     uint32_t samplebits = 0, datastart = 0;
     switch (h[20]) {
-        case stdSH:
-            samplebits = 8;
-            datastart = kSoundHeaderSize;
-            break;
-        case extSH:
-        case cmpSH:
-            if (header + kExtSoundHeaderSize > size) return damagedrecorderr;
-            // The sample size: the extended header's word at 48, the compressed header's word at 58.
-            samplebits = host16(h + (h[20] == extSH ? 48 : 58), w);
-            datastart = kExtSoundHeaderSize;
-            break;
-        default:
-            if (w.apply) flip16s(p, 3);
-            return 0;
+    case stdSH:
+        samplebits = 8;
+        datastart = kSoundHeaderSize;
+        break;
+    case extSH:
+    case cmpSH:
+        if (header + kExtSoundHeaderSize > size) return damagedrecorderr;
+        // The sample size: the extended header's word at 48, the compressed header's word at 58.
+        samplebits = host16(h + (h[20] == extSH ? 48 : 58), w);
+        datastart = kExtSoundHeaderSize;
+        break;
+    default:
+        if (w.apply) flip16s(p, 3);
+        return 0;
     }
     if (!w.apply) return 0;
     flip16s(p, 3);
     for (int16_t i = 0; i < commands; i++) fliprun(p + 6 + 8 * i, kSndCommandRuns);
-    if (h[20] == stdSH) fliprun(h, kSoundHeaderRuns);
-    else if (h[20] == extSH) fliprun(h, kExtSoundHeaderRuns);
-    else fliprun(h, kCmpSoundHeaderRuns);
+    if (h[20] == stdSH)
+        fliprun(h, kSoundHeaderRuns);
+    else if (h[20] == extSH)
+        fliprun(h, kExtSoundHeaderRuns);
+    else
+        fliprun(h, kCmpSoundHeaderRuns);
     // Samples are converted one by one in their own size: interleaved stereo channels keep their order.
     uint8_t* data = h + datastart;
     uint32_t rest = size - uint32_t(header) - datastart;
     if (samplebits == 0) return 0;
-    if (samplebits % 32 == 0) flip32s(data, rest / 4);
-    else if (samplebits % 16 == 0) flip16s(data, rest / 2);
+    if (samplebits % 32 == 0)
+        flip32s(data, rest / 4);
+    else if (samplebits % 16 == 0)
+        flip16s(data, rest / 2);
     return 0;
 }
 
@@ -131,28 +139,58 @@ int16_t endianswapsnd2bytes(void* p, uint32_t size, int16_t dir) {
 
 int16_t endianswapimportedxresbytes(void* p, uint32_t size, OSType type, int16_t dir) {
     switch (type) {
-        case FourCC("cicn"): return endianswapciconbytes(p, size, dir);
-        case FourCC("clut"): return endianswapclut(p, size, dir);
-        case FourCC("snd "): return endianswapsnd2bytes(p, size, dir);
-        case FourCC("CURS"):
-            if (size < kCursorSize) return damagedrecorderr;
-            flip16s(bytes(p) + 64, 2);
-            return 0;
-        default: return 0;
+    case FourCC("cicn"):
+        return endianswapciconbytes(p, size, dir);
+    case FourCC("clut"):
+        return endianswapclut(p, size, dir);
+    case FourCC("snd "):
+        return endianswapsnd2bytes(p, size, dir);
+    case FourCC("CURS"):
+        if (size < kCursorSize) return damagedrecorderr;
+        flip16s(bytes(p) + 64, 2);
+        return 0;
+    default:
+        return 0;
     }
 }
 
-void endianswapbrushes(void* p) { flip16s(bytes(p), 16); }
-void endianswapixmap(void* p) { fliprun(bytes(p), kPixMapRuns); }
-void endianswapbitmap(void* p) { fliprun(bytes(p), kBitMapRuns); }
-void endianswapmatrix(void* p) { flip32s(bytes(p), 9); }
-void endianswapsndcommand(void* p) { fliprun(bytes(p), kSndCommandRuns); }
-void endianswapsoundheader(void* p) { fliprun(bytes(p), kSoundHeaderRuns); }
-void endianswapextsoundheader(void* p) { fliprun(bytes(p), kExtSoundHeaderRuns); }
-void endianswapcmpsoundheader(void* p) { fliprun(bytes(p), kCmpSoundHeaderRuns); }
+void endianswapbrushes(void* p) {
+    flip16s(bytes(p), 16);
+}
+void endianswapixmap(void* p) {
+    fliprun(bytes(p), kPixMapRuns);
+}
+void endianswapbitmap(void* p) {
+    fliprun(bytes(p), kBitMapRuns);
+}
+void endianswapmatrix(void* p) {
+    flip32s(bytes(p), 9);
+}
+void endianswapsndcommand(void* p) {
+    fliprun(bytes(p), kSndCommandRuns);
+}
+void endianswapsoundheader(void* p) {
+    fliprun(bytes(p), kSoundHeaderRuns);
+}
+void endianswapextsoundheader(void* p) {
+    fliprun(bytes(p), kExtSoundHeaderRuns);
+}
+void endianswapcmpsoundheader(void* p) {
+    fliprun(bytes(p), kCmpSoundHeaderRuns);
+}
 
-int32_t mySwapFixed(int32_t v) { return int32_t(__builtin_bswap32(uint32_t(v))); }
-float mySwapFloat(uint32_t pattern) { return std::bit_cast<float>(__builtin_bswap32(pattern)); }
-float Float32HostToBig(float v) { return std::bit_cast<float>(__builtin_bswap32(std::bit_cast<uint32_t>(v))); }
-float Float32BigToHost(float v) { return Float32HostToBig(v); }
-void mySwapFloat80(void* p) { flip16s(bytes(p), 5); }
+int32_t mySwapFixed(int32_t v) {
+    return int32_t(__builtin_bswap32(uint32_t(v)));
+}
+float mySwapFloat(uint32_t pattern) {
+    return std::bit_cast<float>(__builtin_bswap32(pattern));
+}
+float Float32HostToBig(float v) {
+    return std::bit_cast<float>(__builtin_bswap32(std::bit_cast<uint32_t>(v)));
+}
+float Float32BigToHost(float v) {
+    return Float32HostToBig(v);
+}
+void mySwapFloat80(void* p) {
+    flip16s(bytes(p), 5);
+}

@@ -11,11 +11,16 @@ namespace {
 
 int16_t walk(int which, uint8_t* p, uint32_t n, int16_t dir) {
     switch (which) {
-        case 0: return endianswapclut(p, n, dir);
-        case 1: return endianswapolygon(p, n, dir);
-        case 2: return endianswapciconbytes(p, n, dir);
-        case 3: return endianswapsnd2bytes(p, n, dir);
-        default: return endianswapimportedxresbytes(p, n, FourCC("CURS"), dir);
+    case 0:
+        return endianswapclut(p, n, dir);
+    case 1:
+        return endianswapolygon(p, n, dir);
+    case 2:
+        return endianswapciconbytes(p, n, dir);
+    case 3:
+        return endianswapsnd2bytes(p, n, dir);
+    default:
+        return endianswapimportedxresbytes(p, n, FourCC("CURS"), dir);
     }
 }
 

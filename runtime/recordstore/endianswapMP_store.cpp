@@ -19,4 +19,6 @@ void endianswapstarhead(void* header) {
     endianswaplongs(b + 512, 128);
 }
 
-void endianswapstardir(void* entry) { endianswaplongs(entry, 3); }
+void endianswapstardir(void* entry) {
+    endianswaplongs(entry, 3);
+}

@@ -10,4 +10,3 @@ void endianswapstarhead(void* header);
 void endianswapstardir(void* entry);
 // `count` 32-bit numbers (an id-table page is 128).
 void endianswaplongs(void* p, int32_t count);
-

@@ -46,7 +46,9 @@ Handle handof(const Bytes& b) {
     if (!b.empty()) std::memcpy(HandlePtr(h), b.data(), b.size());
     return h;
 }
-Bytes bytesof(Handle h) { return Bytes(HandlePtr(h), HandlePtr(h) + GetHandleSize(h)); }
+Bytes bytesof(Handle h) {
+    return Bytes(HandlePtr(h), HandlePtr(h) + GetHandleSize(h));
+}
 
 }  // namespace
 
@@ -57,8 +59,8 @@ TEST(SpotRecords, ConvertByKindFlagsAndStyle) {
         {.style = 300, .kind = 2},                     // text field
         {.style = 302, .kind = 2},                     // list field
         {.style = 303, .kind = 2},
-        {.style = 104, .kind = 0},                     // graphic
-        {.style = 7, .kind = 3},                       // no kind-dependent bytes
+        {.style = 104, .kind = 0},  // graphic
+        {.style = 7, .kind = 3},    // no kind-dependent bytes
     };
     for (const Spot& s : spots) {
         SCOPED_TRACE(testing::Message() << "style " << s.style << " kind " << s.kind);
@@ -90,7 +92,8 @@ TEST(Elements, ScriptTailsOfHandles) {
     Builder b(Order::big), h(Order::little);
     script(b, "on x\rend x\r");
     script(h, "on x\rend x\r");
-    Bytes stored(b.bytes().begin() + 4, b.bytes().end() - 1), host(h.bytes().begin() + 4, h.bytes().end() - 1);
+    Bytes stored(b.bytes().begin() + 4, b.bytes().end() - 1),
+        host(h.bytes().begin() + 4, h.bytes().end() - 1);
     Handle s = handof(stored);
     endianswapscript(s);
     EXPECT_EQ(bytesof(s), host);
@@ -107,7 +110,8 @@ TEST(Elements, VirnameConvertsTheNumberBeforeTheZeroUnit) {
         int zeroat;  // unit holding zero, -1 none
         bool converted;
     };
-    const Case cases[] = {{129, 100, true}, {129, 129, false}, {129, -1, false}, {129, 0, false}, {5, 3, true}};
+    const Case cases[] = {
+        {129, 100, true}, {129, 129, false}, {129, -1, false}, {129, 0, false}, {5, 3, true}};
     for (const Case& c : cases) {
         uint16_t units[130];
         for (int i = 0; i < 130; i++) units[i] = uint16_t(0x0100 + i);

@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
-static_assert(std::endian::native == std::endian::little, "the byte-order walkers assume a little-endian host");
+static_assert(std::endian::native == std::endian::little,
+              "the byte-order walkers assume a little-endian host");
 
 namespace swapwalk {
 
@@ -24,8 +25,8 @@ namespace swapwalk {
 inline constexpr int kMaxDepth = 48;
 
 struct Walk {
-    int16_t dir;   // 1 host to big-endian, 0 big-endian to host
-    bool apply;    // false: only check
+    int16_t dir;  // 1 host to big-endian, 0 big-endian to host
+    bool apply;   // false: only check
     int depth = 0;
     Walk deeper() const { return Walk{dir, apply, depth + 1}; }
 };
@@ -71,11 +72,12 @@ struct Run {
     uint8_t count;
     uint8_t width;
 };
-template <size_t N>
-inline void fliprun(uint8_t* p, const Run (&runs)[N]) {
+template <size_t N> inline void fliprun(uint8_t* p, const Run (&runs)[N]) {
     for (const Run& r : runs) {
-        if (r.width == 2) flip16s(p + r.offset, r.count);
-        else flip32s(p + r.offset, r.count);
+        if (r.width == 2)
+            flip16s(p + r.offset, r.count);
+        else
+            flip32s(p + r.offset, r.count);
     }
 }
 
@@ -87,8 +89,7 @@ inline void swap32(uint8_t* p, const Walk& w) {
 }
 
 // Checks, then converts: the shape of every public converter over a block.
-template <class F>
-inline int16_t checkthenconvert(int16_t dir, F walk) {
+template <class F> inline int16_t checkthenconvert(int16_t dir, F walk) {
     Walk check{int16_t(dir ? 1 : 0), false};
     if (int16_t err = walk(check)) return err;
     Walk convert{int16_t(dir ? 1 : 0), true};

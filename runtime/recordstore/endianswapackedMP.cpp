@@ -16,7 +16,9 @@ constexpr uint32_t kPropSize = sizeof(UserPropEntry);
 constexpr uint32_t kAltSize = sizeof(AltEntry);
 constexpr uint32_t kTrailerSize = sizeof(TextTrailer);
 
-bool present(const uint8_t* fixed, uint8_t slot) { return load32(fixed + slot) != 0; }
+bool present(const uint8_t* fixed, uint8_t slot) {
+    return load32(fixed + slot) != 0;
+}
 
 // The blocks of `order` from `pos` on, within `limit` bytes of `base`; *pos ends after the last one.
 // `stopatend`: a block boundary at the limit ends the walk (the remaining blocks are absent).
@@ -57,24 +59,31 @@ int16_t walkblock(BlockForm form, uint8_t* p, uint32_t avail, const Walk& w, uin
     if (int16_t err = subblock(p, avail, w, &len, taken)) return err;
     uint8_t* data = p + 4;
     switch (form) {
-        case BlockForm::plain:
-        case BlockForm::contents: return 0;
-        case BlockForm::script: return walkscriptdata(data, len, w);
-        case BlockForm::patterns:
-            if (len == 0) return 0;
-            if (len < 2) return damagedrecorderr;
-            swap16(data, w);
-            return 0;
-        case BlockForm::brushes:
-            if (len == 0) return 0;
-            if (len < 32) return damagedrecorderr;
-            if (w.apply) flip16s(data, 16);
-            return 0;
-        case BlockForm::userprops: return walkpropsdata(data, len, w);
-        case BlockForm::altdata: return walkaltsdata(data, len, w);
-        case BlockForm::items: return walkitemsdata(data, len, w);
-        case BlockForm::spots: return walkspotlist(data, len, w, card);
-        case BlockForm::backtexts: return walkbacktexts(data, len, w);
+    case BlockForm::plain:
+    case BlockForm::contents:
+        return 0;
+    case BlockForm::script:
+        return walkscriptdata(data, len, w);
+    case BlockForm::patterns:
+        if (len == 0) return 0;
+        if (len < 2) return damagedrecorderr;
+        swap16(data, w);
+        return 0;
+    case BlockForm::brushes:
+        if (len == 0) return 0;
+        if (len < 32) return damagedrecorderr;
+        if (w.apply) flip16s(data, 16);
+        return 0;
+    case BlockForm::userprops:
+        return walkpropsdata(data, len, w);
+    case BlockForm::altdata:
+        return walkaltsdata(data, len, w);
+    case BlockForm::items:
+        return walkitemsdata(data, len, w);
+    case BlockForm::spots:
+        return walkspotlist(data, len, w, card);
+    case BlockForm::backtexts:
+        return walkbacktexts(data, len, w);
     }
     return damagedrecorderr;
 }
@@ -130,7 +139,8 @@ int16_t walkpropsdata(uint8_t* data, uint32_t len, const Walk& w) {
     for (int16_t i = 0; i < n; i++) {
         for (int part = 0; part < 2; part++) {  // the name, then the value
             uint32_t taken;
-            if (int16_t err = walkblock(BlockForm::plain, data + pos, limit - pos, w, &taken, false)) return err;
+            if (int16_t err = walkblock(BlockForm::plain, data + pos, limit - pos, w, &taken, false))
+                return err;
             pos += taken;
         }
         if (w.apply) flip32s(data + kPropSize * uint32_t(i), 3);
@@ -168,34 +178,40 @@ int16_t walkaltsdata(uint8_t* data, uint32_t len, const Walk& w) {
 
 int16_t walkaltcontent(int32_t kind, uint8_t* data, uint32_t len, const Walk& w) {
     switch (kind) {
-        case altpictinfo:
-            if (len < kPictInfoSize) return damagedrecorderr;
-            if (w.apply) flippictinfo(data);
-            return 0;
-        case altpictfilters: return walkpictrans(data, len, w);
-        case altpictmatrix:
-            if (len < 36) return damagedrecorderr;
-            if (w.apply) flip32s(data, 9);
-            return 0;
-        case altfonttable: return walkfontable(data, len, w);
-        case altobjects: return walksoup(data, len, w);
-        case altparaformats:
-        case altcharformats:
-            if (w.apply) flip32s(data, len / 8 * 2);
-            return 0;
-        case altrulers:
-        case altstyles: {
-            // A stream that is not of the stream form is left as it is.
-            int16_t r = walkstream(data, len, w);
-            return r == damagedrecorderr ? r : 0;
-        }
-        case altprintrecord:
-            if (len < kPrintRecordSize) return damagedrecorderr;
-            if (w.apply) flipprint(data);
-            return 0;
-        case altbacktextextras: return walkbacktextextras(data, len, w);
-        case altunsharedhilites: return walkunsharedhilites(data, len, w);
-        default: return 0;
+    case altpictinfo:
+        if (len < kPictInfoSize) return damagedrecorderr;
+        if (w.apply) flippictinfo(data);
+        return 0;
+    case altpictfilters:
+        return walkpictrans(data, len, w);
+    case altpictmatrix:
+        if (len < 36) return damagedrecorderr;
+        if (w.apply) flip32s(data, 9);
+        return 0;
+    case altfonttable:
+        return walkfontable(data, len, w);
+    case altobjects:
+        return walksoup(data, len, w);
+    case altparaformats:
+    case altcharformats:
+        if (w.apply) flip32s(data, len / 8 * 2);
+        return 0;
+    case altrulers:
+    case altstyles: {
+        // A stream that is not of the stream form is left as it is.
+        int16_t r = walkstream(data, len, w);
+        return r == damagedrecorderr ? r : 0;
+    }
+    case altprintrecord:
+        if (len < kPrintRecordSize) return damagedrecorderr;
+        if (w.apply) flipprint(data);
+        return 0;
+    case altbacktextextras:
+        return walkbacktextextras(data, len, w);
+    case altunsharedhilites:
+        return walkunsharedhilites(data, len, w);
+    default:
+        return 0;
     }
 }
 
@@ -203,7 +219,8 @@ int16_t walkbacktextextras(uint8_t* data, uint32_t len, const Walk& w) {
     for (uint32_t off = 0; off < len;) {
         if (len - off < 4) return damagedrecorderr;
         uint32_t taken;
-        if (int16_t err = walkblock(BlockForm::altdata, data + off + 4, len - off - 4, w, &taken, false)) return err;
+        if (int16_t err = walkblock(BlockForm::altdata, data + off + 4, len - off - 4, w, &taken, false))
+            return err;
         swap32(data + off, w);
         off += 4 + taken;
     }
@@ -271,10 +288,14 @@ int16_t walkspotlist(uint8_t* data, uint32_t len, const Walk& w, bool card) {
             if (int16_t err = subblock(data + pos, limit - pos, w, &clen, &taken)) return err;
             uint8_t* c = data + pos + 4;
             int16_t err = 0;
-            if (style == spotgroup) err = walkspotlist(c, clen, w.deeper(), card);
-            else if (style == spotbitmap) err = 0;
-            else if ((card && kind == spotfieldkind) || style == spottextgraphic) err = walktextdata(c, clen, w);
-            else if (style == spotpolygon || style == spotpolygon2) err = walkpolygon(c, clen, w);
+            if (style == spotgroup)
+                err = walkspotlist(c, clen, w.deeper(), card);
+            else if (style == spotbitmap)
+                err = 0;
+            else if ((card && kind == spotfieldkind) || style == spottextgraphic)
+                err = walktextdata(c, clen, w);
+            else if (style == spotpolygon || style == spotpolygon2)
+                err = walkpolygon(c, clen, w);
             if (err) return err;
             pos += taken;
         }
@@ -302,7 +323,8 @@ int16_t walkiota(uint8_t* p, uint32_t avail, const Walk& w, bool legacy) {
     if (w.depth > kMaxDepth) return damagedrecorderr;
     if (avail < sizeof(IotaHeader)) return damagedrecorderr;
     uint32_t pos = sizeof(IotaHeader);
-    if (int16_t err = walkorder(storediotaorder(legacy), p, p, avail, &pos, w.deeper(), false, false)) return err;
+    if (int16_t err = walkorder(storediotaorder(legacy), p, p, avail, &pos, w.deeper(), false, false))
+        return err;
     if (w.apply) flip32s(p, 8);
     return 0;
 }
@@ -355,10 +377,14 @@ int16_t walkrecord(uint8_t* rec, uint32_t size, const Walk& w) {
     if (size < 2) return damagedrecorderr;
     int16_t kind = int16_t(host16(rec, w));
     switch (kind) {
-        case int16_t(RecordKind::lib): return walklib(rec, size, w);
-        case int16_t(RecordKind::page): return walkpage(rec, size, w);
-        case int16_t(RecordKind::rack): return walkrack(rec, size, w);
-        default: return isrecordkind(kind) ? walkobject(kind, rec, size, w) : damagedrecorderr;
+    case int16_t(RecordKind::lib):
+        return walklib(rec, size, w);
+    case int16_t(RecordKind::page):
+        return walkpage(rec, size, w);
+    case int16_t(RecordKind::rack):
+        return walkrack(rec, size, w);
+    default:
+        return isrecordkind(kind) ? walkobject(kind, rec, size, w) : damagedrecorderr;
     }
 }
 
@@ -371,7 +397,8 @@ namespace {
 int16_t swapblock(BlockForm form, uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir) {
     uint32_t taken = 0;
     *outsize = 0;
-    int16_t err = checkthenconvert(dir, [&](const Walk& w) { return walkblock(form, p, avail, w, &taken, false); });
+    int16_t err =
+        checkthenconvert(dir, [&](const Walk& w) { return walkblock(form, p, avail, w, &taken, false); });
     if (err == 0) *outsize = taken;
     return err;
 }

@@ -13,19 +13,32 @@ namespace {
 int16_t walk(int which, uint8_t* p, uint32_t n, int16_t dir) {
     uint32_t taken;
     switch (which) {
-        case 0: return endianswapackedrecord(p, n, dir);
-        case 1: return endianswapackedspots(p, n, dir, 1);
-        case 2: return endianswapackedspots(p, n, dir, 0);
-        case 3: return endianswapackeduprops(p, n, &taken, dir);
-        case 4: return endianswapackedalts(p, n, &taken, dir);
-        case 5: return endianswapfieldata(p, n, &taken, 1, dir);
-        case 6: return endianswapwebacktext(p, n, dir);
-        case 7: return endianswapwebacktextextras(p, n, dir);
-        case 8: return endianswapunsharedhilites(p, n, dir);
-        case 9: return endianswapictrans(p, n, dir);
-        case 10: return endianswapackediota(p, n, dir);
-        case 11: return endianswapackedlegacyiota(p, n, dir);
-        default: return endianswapackedscript(p, n, &taken, dir);
+    case 0:
+        return endianswapackedrecord(p, n, dir);
+    case 1:
+        return endianswapackedspots(p, n, dir, 1);
+    case 2:
+        return endianswapackedspots(p, n, dir, 0);
+    case 3:
+        return endianswapackeduprops(p, n, &taken, dir);
+    case 4:
+        return endianswapackedalts(p, n, &taken, dir);
+    case 5:
+        return endianswapfieldata(p, n, &taken, 1, dir);
+    case 6:
+        return endianswapwebacktext(p, n, dir);
+    case 7:
+        return endianswapwebacktextextras(p, n, dir);
+    case 8:
+        return endianswapunsharedhilites(p, n, dir);
+    case 9:
+        return endianswapictrans(p, n, dir);
+    case 10:
+        return endianswapackediota(p, n, dir);
+    case 11:
+        return endianswapackedlegacyiota(p, n, dir);
+    default:
+        return endianswapackedscript(p, n, &taken, dir);
     }
 }
 

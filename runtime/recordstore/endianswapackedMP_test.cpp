@@ -17,7 +17,9 @@ namespace {
 
 using Walker = std::function<int16_t(uint8_t*, uint32_t, int16_t)>;
 
-int16_t record(uint8_t* p, uint32_t n, int16_t dir) { return endianswapackedrecord(p, n, dir); }
+int16_t record(uint8_t* p, uint32_t n, int16_t dir) {
+    return endianswapackedrecord(p, n, dir);
+}
 
 // Whatever the bytes, a walk either converts them and the reverse walk restores them, or answers the
 // damaged-record error and leaves them as they were.
@@ -35,7 +37,8 @@ void expectsoundwalk(const Walker& walk, const Bytes& in, int16_t dir) {
 
 // Every truncation and every single-byte corruption of a fixture.
 void expectsoundondamage(const Walker& walk, const Bytes& stored) {
-    for (size_t n = 0; n < stored.size(); n++) expectsoundwalk(walk, Bytes(stored.begin(), stored.begin() + n), 0);
+    for (size_t n = 0; n < stored.size(); n++)
+        expectsoundwalk(walk, Bytes(stored.begin(), stored.begin() + n), 0);
     for (size_t i = 0; i < stored.size(); i++) {
         for (uint8_t flip : {uint8_t(0xFF), uint8_t(0x80), uint8_t(0x01)}) {
             Bytes b = stored;
@@ -161,10 +164,10 @@ TEST(PackedRecords, HostOrderReadingOfTheCardSpots) {
 
 TEST(PackedRecords, RefusedKindsAndShortRecordsAreLeftAlone) {
     const Bytes cases[] = {
-        {0x00, 0x09, 0, 0},                    // kind 9
-        {0xFF, 0xFF, 0, 0},                    // kind -1
-        {0x00},                                // no kind at all
-        {0x00, 0x07, 0, 0, 0, 1},              // a card shorter than its fixed part
+        {0x00, 0x09, 0, 0},        // kind 9
+        {0xFF, 0xFF, 0, 0},        // kind -1
+        {0x00},                    // no kind at all
+        {0x00, 0x07, 0, 0, 0, 1},  // a card shorter than its fixed part
     };
     for (const Bytes& c : cases) {
         Exact x(c);
@@ -218,7 +221,8 @@ TEST(PackedRecords, PageHintsFollowTheEntryCount) {
         ASSERT_EQ(endianswapackedrecord(x.p.get(), x.n, 0), 0);
         const bool firstconverted = n & 1;
         EXPECT_EQ(std::memcmp(x.p.get() + 2 + 32, stored.data() + 2 + 32, 32) != 0, firstconverted) << n;
-        for (int i = 1; i < n; i++) EXPECT_EQ(std::memcmp(x.p.get() + 2 + 64 * i + 32, stored.data() + 2 + 64 * i + 32, 32), 0);
+        for (int i = 1; i < n; i++)
+            EXPECT_EQ(std::memcmp(x.p.get() + 2 + 64 * i + 32, stored.data() + 2 + 64 * i + 32, 32), 0);
     }
 }
 
@@ -249,12 +253,19 @@ TEST(PackedSubBlocks, SizesTakenByTheForms) {
         Bytes host;
     };
     const Case cases[] = {
-        {"odd plain block", {0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e', 0xEE}, endianswapackedobj, 10,
+        {"odd plain block",
+         {0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e', 0xEE},
+         endianswapackedobj,
+         10,
          {5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 0xEE}},
         {"empty plain block", {0, 0, 0, 0}, endianswapackedobj, 4, {0, 0, 0, 0}},
         {"empty script: only its length", {0, 0, 0, 0, 0, 1}, endianswapackedscript, 4, {0, 0, 0, 0, 0, 1}},
         {"empty patterns", {0, 0, 0, 0}, endianswapackedpatterns, 4, {0, 0, 0, 0}},
-        {"patterns: only the count", {0, 0, 0, 4, 0, 7, 1, 2}, endianswapackedpatterns, 8, {4, 0, 0, 0, 7, 0, 1, 2}},
+        {"patterns: only the count",
+         {0, 0, 0, 4, 0, 7, 1, 2},
+         endianswapackedpatterns,
+         8,
+         {4, 0, 0, 0, 7, 0, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,7 +19,9 @@ constexpr Run kFontEntryRuns[] = {{0, 2, 2}, {4, 3, 4}};
 constexpr Run kSoupRuns[] = {{0, 4, 4}, {16, 4, 2}};
 constexpr Run kJobRuns[] = {{0, 3, 2}, {8, 2, 4}, {16, 1, 2}};
 
-uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
+uint8_t* bytes(void* p) {
+    return static_cast<uint8_t*>(p);
+}
 
 // The records and items of a stream whose header has been found to be of the stream form.
 int16_t walkstreambody(uint8_t* p, uint32_t size, const Walk& w) {
@@ -41,32 +43,35 @@ int16_t walkstreambody(uint8_t* p, uint32_t size, const Walk& w) {
             if (w.apply) flip32s(p + off, 3);
             uint8_t* d = p + off + kItemHeader;
             switch (type) {
-                case FourCC("crec"):
-                    if (len < 8) return damagedrecorderr;
-                    if (w.apply) flip16s(d, 4);
-                    break;
-                case FourCC("QDpt"):
-                    if (len < 4) return damagedrecorderr;
-                    if (w.apply) flip16s(d, 2);
-                    break;
-                case FourCC("cRGB"):
-                    if (len < 6) return damagedrecorderr;
-                    if (w.apply) flip16s(d, 3);
-                    break;
-                case FourCC("long"):
-                case FourCC("shor"):
-                case FourCC("enum"):
-                case FourCC("fixd"):
-                case FourCC("bool"):
-                    if (!w.apply) break;
-                    if (len == 2) flip16(d);
-                    else if (len == 4) flip32(d);
-                    break;
-                case FourCC("Iota"):
-                case FourCC("iota"):
-                    if (int16_t err = walkiota(d, len, w.deeper(), type == FourCC("iota"))) return err;
-                    break;
-                default: break;
+            case FourCC("crec"):
+                if (len < 8) return damagedrecorderr;
+                if (w.apply) flip16s(d, 4);
+                break;
+            case FourCC("QDpt"):
+                if (len < 4) return damagedrecorderr;
+                if (w.apply) flip16s(d, 2);
+                break;
+            case FourCC("cRGB"):
+                if (len < 6) return damagedrecorderr;
+                if (w.apply) flip16s(d, 3);
+                break;
+            case FourCC("long"):
+            case FourCC("shor"):
+            case FourCC("enum"):
+            case FourCC("fixd"):
+            case FourCC("bool"):
+                if (!w.apply) break;
+                if (len == 2)
+                    flip16(d);
+                else if (len == 4)
+                    flip32(d);
+                break;
+            case FourCC("Iota"):
+            case FourCC("iota"):
+                if (int16_t err = walkiota(d, len, w.deeper(), type == FourCC("iota"))) return err;
+                break;
+            default:
+                break;
             }
             uint64_t next = uint64_t(off) + kItemHeader + len + (len & 1);
             off = next > size ? size : uint32_t(next);
@@ -101,7 +106,8 @@ int16_t walkfontable(uint8_t* p, uint32_t size, const Walk& w) {
     if (kFontTableHeader + uint64_t(kFontTableEntry) * entries > size) return damagedrecorderr;
     if (!w.apply) return 0;
     flip32s(p, 4);
-    for (uint32_t i = 0; i < entries; i++) fliprun(p + kFontTableHeader + kFontTableEntry * i, kFontEntryRuns);
+    for (uint32_t i = 0; i < entries; i++)
+        fliprun(p + kFontTableHeader + kFontTableEntry * i, kFontEntryRuns);
     return 0;
 }
 
@@ -133,13 +139,13 @@ int16_t walkstyl(uint8_t* p, uint32_t size, const Walk& w) {
 }
 
 void flipprint(uint8_t* p) {
-    flip16(p);                        // version
-    endianswapTPrInfo(p + 2);         // printer information
-    flip16s(p + 16, 4);               // paper rect
-    endianswapTPrStyl(p + 24);        // style
-    endianswapTPrInfo(p + 32);        // printer information again
-    endianswapTPrXInfo(p + 46);       // band information
-    endianswapTPrJob(p + 62);         // job
+    flip16(p);                   // version
+    endianswapTPrInfo(p + 2);    // printer information
+    flip16s(p + 16, 4);          // paper rect
+    endianswapTPrStyl(p + 24);   // style
+    endianswapTPrInfo(p + 32);   // printer information again
+    endianswapTPrXInfo(p + 46);  // band information
+    endianswapTPrJob(p + 62);    // job
     flip16s(p + 82, 19);
 }
 
@@ -149,16 +155,21 @@ OSStatus flipourscrapformats(OSType domain, OSType type, int16_t id, void* data,
                              bool currentlynative, void* refcon) {
     int16_t dir = currentlynative ? 1 : 0;
     switch (type) {
-        case FourCC("WEcf"):
-        case FourCC("WEpf"): endianswapwecharacterformat(data, size); return 0;
-        case FourCC("FISH"): return endianswapwefontable(data, size, dir);
-        case FourCC("SOUP"): return endianswapsoupscrap(data, size, dir);
-        case FourCC("WEst"):
-        case FourCC("WEru"): {
-            int16_t r = endianswapwestreamscrap(data, size, dir);
-            return r == damagedrecorderr ? r : 0;
-        }
-        default: return 0;
+    case FourCC("WEcf"):
+    case FourCC("WEpf"):
+        endianswapwecharacterformat(data, size);
+        return 0;
+    case FourCC("FISH"):
+        return endianswapwefontable(data, size, dir);
+    case FourCC("SOUP"):
+        return endianswapsoupscrap(data, size, dir);
+    case FourCC("WEst"):
+    case FourCC("WEru"): {
+        int16_t r = endianswapwestreamscrap(data, size, dir);
+        return r == damagedrecorderr ? r : 0;
+    }
+    default:
+        return 0;
     }
 }
 
@@ -175,24 +186,56 @@ int16_t endianswapsoupscrap(void* p, uint32_t size, int16_t dir) {
     return checkthenconvert(dir, [&](const Walk& w) { return walksoup(bytes(p), size, w); });
 }
 
-void endianswapwecharacterformat(void* p, uint32_t size) { flip32s(bytes(p), size / 8 * 2); }
-void endianswapweparagraphformat(void* p, uint32_t size) { flip32s(bytes(p), size / 8 * 2); }
+void endianswapwecharacterformat(void* p, uint32_t size) {
+    flip32s(bytes(p), size / 8 * 2);
+}
+void endianswapweparagraphformat(void* p, uint32_t size) {
+    flip32s(bytes(p), size / 8 * 2);
+}
 
 int16_t endianswaptestylscrap(void* p, uint32_t size, int16_t dir) {
     return checkthenconvert(dir, [&](const Walk& w) { return walkstyl(bytes(p), size, w); });
 }
 
-void endianswapwestreamheader(void* p) { flip32s(bytes(p), 6); }
-void endianswapwerecordheader(void* p) { flip32s(bytes(p), 4); }
-void endianswapwelistheader(void* p) { flip32s(bytes(p), 4); }
-void endianswapwefontableheader(void* p) { flip32s(bytes(p), 4); }
-void endianswapwekeyitemheader(void* p) { flip32s(bytes(p), 3); }
-void endianswapwefontablentry(void* p) { fliprun(bytes(p), kFontEntryRuns); }
-void endianswapsoup(void* p) { fliprun(bytes(p), kSoupRuns); }
-void endianswapTHPrint(void* p) { flipprint(bytes(p)); }
-void endianswapTPrInfo(void* p) { flip16s(bytes(p), 7); }
-void endianswapTPrStyl(void* p) { flip16s(bytes(p), 3); }
-void endianswapTPrXInfo(void* p) { flip16s(bytes(p), 5); }
-void endianswapTPrXInfo_wrap(void* p) { endianswapTPrXInfo(p); }
-void endianswapTPrJob(void* p) { fliprun(bytes(p), kJobRuns); }
-void endianswapobjectplacement(void* p) { flip16s(bytes(p), 3); }
+void endianswapwestreamheader(void* p) {
+    flip32s(bytes(p), 6);
+}
+void endianswapwerecordheader(void* p) {
+    flip32s(bytes(p), 4);
+}
+void endianswapwelistheader(void* p) {
+    flip32s(bytes(p), 4);
+}
+void endianswapwefontableheader(void* p) {
+    flip32s(bytes(p), 4);
+}
+void endianswapwekeyitemheader(void* p) {
+    flip32s(bytes(p), 3);
+}
+void endianswapwefontablentry(void* p) {
+    fliprun(bytes(p), kFontEntryRuns);
+}
+void endianswapsoup(void* p) {
+    fliprun(bytes(p), kSoupRuns);
+}
+void endianswapTHPrint(void* p) {
+    flipprint(bytes(p));
+}
+void endianswapTPrInfo(void* p) {
+    flip16s(bytes(p), 7);
+}
+void endianswapTPrStyl(void* p) {
+    flip16s(bytes(p), 3);
+}
+void endianswapTPrXInfo(void* p) {
+    flip16s(bytes(p), 5);
+}
+void endianswapTPrXInfo_wrap(void* p) {
+    endianswapTPrXInfo(p);
+}
+void endianswapTPrJob(void* p) {
+    fliprun(bytes(p), kJobRuns);
+}
+void endianswapobjectplacement(void* p) {
+    flip16s(bytes(p), 3);
+}

@@ -48,5 +48,5 @@ void endianswapTPrInfo(void* p);           // printer information: seven 16-bit 
 void endianswapTPrStyl(void* p);           // style: three 16-bit numbers
 void endianswapTPrXInfo(void* p);          // band information: five 16-bit numbers
 void endianswapTPrXInfo_wrap(void* p);
-void endianswapTPrJob(void* p);            // the job record
-void endianswapobjectplacement(void* p);   // three 16-bit numbers
+void endianswapTPrJob(void* p);           // the job record
+void endianswapobjectplacement(void* p);  // three 16-bit numbers

@@ -11,10 +11,14 @@ namespace {
 
 int16_t walk(int which, uint8_t* p, uint32_t n, int16_t dir) {
     switch (which) {
-        case 0: return endianswapwestreamscrap(p, n, dir);
-        case 1: return endianswapwefontable(p, n, dir);
-        case 2: return endianswapsoupscrap(p, n, dir);
-        default: return endianswaptestylscrap(p, n, dir);
+    case 0:
+        return endianswapwestreamscrap(p, n, dir);
+    case 1:
+        return endianswapwefontable(p, n, dir);
+    case 2:
+        return endianswapsoupscrap(p, n, dir);
+    default:
+        return endianswaptestylscrap(p, n, dir);
     }
 }
 
@@ -29,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(p, data + 1, n);
     int16_t r = walk(which, p, n, dir);
     if (r != 0) {
-        if ((r != damagedrecorderr && !(which == 0 && r == 1)) || std::memcmp(p, data + 1, n) != 0) std::abort();
+        if ((r != damagedrecorderr && !(which == 0 && r == 1)) || std::memcmp(p, data + 1, n) != 0)
+            std::abort();
     } else if (walk(which, p, n, int16_t(1 - dir)) != 0 || std::memcmp(p, data + 1, n) != 0) {
         std::abort();
     }

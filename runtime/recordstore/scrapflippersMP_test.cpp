@@ -69,7 +69,8 @@ TEST(Flavours, EachFormConvertsToHostOrderAndBack) {
     expectflavour(endianswaptestylscrap, styl);
     expectflavour([](void* p, uint32_t n, int16_t dir) { return callback(p, n, dir, FourCC("WEru")); },
                   [](Order o) { return stream(o, true); });
-    expectflavour([](void* p, uint32_t n, int16_t dir) { return callback(p, n, dir, FourCC("FISH")); }, fonttable);
+    expectflavour([](void* p, uint32_t n, int16_t dir) { return callback(p, n, dir, FourCC("FISH")); },
+                  fonttable);
     expectflavour([](void* p, uint32_t n, int16_t dir) { return callback(p, n, dir, FourCC("SOUP")); }, soup);
 }
 

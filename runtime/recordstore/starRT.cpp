@@ -20,7 +20,8 @@
 #include <ctime>
 #include <string>
 
-static_assert(std::endian::native == std::endian::little, "the byte-order converters assume a little-endian host");
+static_assert(std::endian::native == std::endian::little,
+              "the byte-order converters assume a little-endian host");
 
 namespace {
 
@@ -30,7 +31,8 @@ StarCloseResources gCloseResources = nullptr;
 constexpr uint32_t kMacEpochOffset = 2082844800u;  // seconds from 1904 to 1970
 
 TextEncoding systemencoding() {
-    return (mainglobals.twobyte && mainglobals.scriptcode) ? mainglobals.scriptencoding : kTextEncodingMacRoman;
+    return (mainglobals.twobyte && mainglobals.scriptcode) ? mainglobals.scriptencoding
+                                                           : kTextEncodingMacRoman;
 }
 
 // A file name from a short string in the system encoding, as one UTF-8 path component. A "/" in the name
@@ -39,7 +41,8 @@ OSErr nametoutf8(ConstStr255Param name, std::string* out) {
     if (!name || name[0] == 0) return bdNamErr;
     std::u16string units;
     if (!TextDecodeToUTF16(systemencoding(), name + 1, name[0], &units)) return bdNamErr;
-    TextEncodeResult need = TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), 0, false, nullptr, 0);
+    TextEncodeResult need =
+        TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), 0, false, nullptr, 0);
     if (need.unitsConverted != units.size()) return bdNamErr;
     out->assign(need.bytesWritten, '\0');
     TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), 0, false,
@@ -347,18 +350,27 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
 
 int16_t verifystr(int16_t code) {
     switch (code) {
-    case 1000: return 0;
+    case 1000:
+        return 0;
     case 1001:
-    case 1002: return 70;
-    case 1003: return 57;
-    case 1004: return 69;
-    case 1005: return 189;
-    case 1006: return 203;
-    case 1007: return 216;
+    case 1002:
+        return 70;
+    case 1003:
+        return 57;
+    case 1004:
+        return 69;
+    case 1005:
+        return 189;
+    case 1006:
+        return 203;
+    case 1007:
+        return 216;
     case 1008:
     case 1009:
-    case 1010: return 57;
-    default: return code;
+    case 1010:
+        return 57;
+    default:
+        return code;
     }
 }
 

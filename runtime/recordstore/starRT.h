@@ -24,7 +24,7 @@ inline constexpr int32_t kStarVersionDressed = 0x20008;  // current format, scra
 inline constexpr int32_t kStarVersionOld1 = 0x20001;     // older versions: only the header is converted
 inline constexpr int32_t kStarVersionOld3 = 0x20003;
 inline constexpr int32_t kStarVersionMajor1 = 0x10000;
-inline constexpr int32_t kStarWriterVersion = 0x35000;   // the store format level this program writes
+inline constexpr int32_t kStarWriterVersion = 0x35000;  // the store format level this program writes
 
 inline constexpr uint32_t kStarHeadSize = 1024;
 inline constexpr uint32_t kStarNewSize = 1536;
@@ -40,9 +40,9 @@ inline constexpr uint32_t kStarDontIndexFields = 2;
 inline constexpr uint32_t kStarDontIndexScripts = 4;
 
 // The store's codes.
-inline constexpr int16_t starBadId = 100;   // an id that is not valid, or whose slot holds another id
-inline constexpr int16_t starBadFile = 101; // a file whose end or header does not match its store
-inline constexpr int16_t starBadKind = 105; // a record of no known kind (from the record converter)
+inline constexpr int16_t starBadId = 100;    // an id that is not valid, or whose slot holds another id
+inline constexpr int16_t starBadFile = 101;  // a file whose end or header does not match its store
+inline constexpr int16_t starBadKind = 105;  // a record of no known kind (from the record converter)
 
 // The file-check codes of verifystar.
 inline constexpr int16_t verifyOK = 1000;
@@ -70,20 +70,20 @@ static_assert(sizeof(StarDirEntry) == 12);
 
 // The header in host order (on disk: big-endian, words 4 to 48 scrambled in a version-0x20008 file).
 struct StarHeader {
-    int32_t version;         // 0
-    uint32_t storesize;      // 4: bytes from base, the header included
-    uint32_t freetotal;      // 8: sum of the free-list sizes (property freeSize)
-    int32_t freecount;       // 12: entries of the free list in use, 0..64
-    int32_t capacity;        // 16: id-table capacity in ids, a multiple of 128
-    int32_t idcount;         // 20: ids issued
-    int32_t delcount;        // 24: ids on the deleted-id chain
-    int32_t delfirst;        // 28: first id of the chain
-    uint32_t base;           // 32: file offset of the store
+    int32_t version;     // 0
+    uint32_t storesize;  // 4: bytes from base, the header included
+    uint32_t freetotal;  // 8: sum of the free-list sizes (property freeSize)
+    int32_t freecount;   // 12: entries of the free list in use, 0..64
+    int32_t capacity;    // 16: id-table capacity in ids, a multiple of 128
+    int32_t idcount;     // 20: ids issued
+    int32_t delcount;    // 24: ids on the deleted-id chain
+    int32_t delfirst;    // 28: first id of the chain
+    uint32_t base;       // 32: file offset of the store
     int32_t reserved36;
     int32_t reserved40;
-    uint32_t flags;          // 44: kStarDontIndexFields, kStarDontIndexScripts
-    int32_t writerversion;   // 48
-    uint32_t stamp;          // 52: the scrambling key; a date-time in seconds
+    uint32_t flags;         // 44: kStarDontIndexFields, kStarDontIndexScripts
+    int32_t writerversion;  // 48
+    uint32_t stamp;         // 52: the scrambling key; a date-time in seconds
     int32_t reserved56;
     int32_t reserved60;
     uint8_t reserved64[448];
@@ -93,8 +93,8 @@ static_assert(sizeof(StarHeader) == 1024);
 static_assert(offsetof(StarHeader, stamp) == 52 && offsetof(StarHeader, freelist) == 512);
 
 struct IdTablePage {
-    int32_t firstid;   // a multiple of 128
-    uint32_t stamp;    // last use, a value of the page stamp counter
+    int32_t firstid;  // a multiple of 128
+    uint32_t stamp;   // last use, a value of the page stamp counter
     int16_t dirty;
     uint32_t offsets[kStarPageIds];  // host order
 };
@@ -112,25 +112,25 @@ struct ProjectContext {
     Handle name;             // the file name (system text encoding)
     Handle pathtext;         // the file's path in colon-separated form
     FSRef fsref;
-    const void* url;         // the file's URL reference, released at close
-    StarHeader head;         // host order, plain
-    uint32_t pagestamp;      // counts id-table page uses
-    int16_t pagecount;       // pages loaded, 0..4
+    const void* url;     // the file's URL reference, released at close
+    StarHeader head;     // host order, plain
+    uint32_t pagestamp;  // counts id-table page uses
+    int16_t pagecount;   // pages loaded, 0..4
     IdTablePage pages[kStarPages];
-    int32_t vircount;        // entries of the record cache
-    Handle vircache;         // the record cache's table
-    int32_t xcount;          // entries of the externals table
-    Handle xtable;           // the project's externals table
-    ProjectContext* next;    // the open-project list
-    int16_t appfile;         // the file's type is 'APPL'
-    int32_t dirid;           // folder of the file
-    int32_t loadedxcount;    // owned by the external code host
+    int32_t vircount;      // entries of the record cache
+    Handle vircache;       // the record cache's table
+    int32_t xcount;        // entries of the externals table
+    Handle xtable;         // the project's externals table
+    ProjectContext* next;  // the open-project list
+    int16_t appfile;       // the file's type is 'APPL'
+    int32_t dirid;         // folder of the file
+    int32_t loadedxcount;  // owned by the external code host
     Handle loadedx;
     // Bookkeeping of this program.
-    uint32_t repairedtail;   // bytes past the store's end that openstar cut off (0: no repair)
-    uint32_t pagereads;      // id-table page reads and writes since open
+    uint32_t repairedtail;  // bytes past the store's end that openstar cut off (0: no repair)
+    uint32_t pagereads;     // id-table page reads and writes since open
     uint32_t pagewrites;
-    uint64_t bytesmoved;     // bytes copied by filemove since open
+    uint64_t bytesmoved;  // bytes copied by filemove since open
 };
 
 // ---- file level ----
@@ -188,6 +188,10 @@ int16_t compactstar(ProjectContext* ctx);
 int16_t totalstar(ProjectContext* ctx, int32_t n, uint32_t* bytes);
 
 // The slot size for a data size: the smallest multiple of 64 that holds the record header and the data.
-constexpr uint32_t starslotsize(uint32_t datasize) { return (datasize + 75) & ~uint32_t(63); }
+constexpr uint32_t starslotsize(uint32_t datasize) {
+    return (datasize + 75) & ~uint32_t(63);
+}
 // The end of the id table (from base).
-inline uint32_t startableend(const StarHeader* h) { return kStarHeadSize + 4 * uint32_t(h->capacity); }
+inline uint32_t startableend(const StarHeader* h) {
+    return kStarHeadSize + 4 * uint32_t(h->capacity);
+}

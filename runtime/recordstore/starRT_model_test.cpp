@@ -19,7 +19,8 @@ struct ModelRun {
     StoreModel model, flushed;
     bool big = false;
     int fullfree = 0;  // steps begun with all 64 free-list entries in use
-    int maxfree = 0; int adds = 0, saves = 0, dels = 0, compacts = 0, reopens = 0, crashes = 0;
+    int maxfree = 0;
+    int adds = 0, saves = 0, dels = 0, compacts = 0, reopens = 0, crashes = 0;
 
     explicit ModelRun(uint32_t seed) : rng(seed) {}
     ~ModelRun() { close(); }
@@ -168,7 +169,11 @@ TEST(StoreModelRun, RandomStepsKeepEveryInvariant) {
             if (run.ctx->head.freecount > run.maxfree) run.maxfree = run.ctx->head.freecount;
             ASSERT_EQ(why, "") << "seed " << seed << " step " << i;
         }
-        fprintf(stderr, "seed %u adds %d saves %d dels %d compacts %d reopens %d crashes %d maxfree %d cap %d live %zu store %u\n", seed, run.adds, run.saves, run.dels, run.compacts, run.reopens, run.crashes, run.maxfree, run.ctx->head.capacity, run.model.records.size(), run.ctx->head.storesize);
+        fprintf(stderr,
+                "seed %u adds %d saves %d dels %d compacts %d reopens %d crashes %d maxfree %d cap %d live "
+                "%zu store %u\n",
+                seed, run.adds, run.saves, run.dels, run.compacts, run.reopens, run.crashes, run.maxfree,
+                run.ctx->head.capacity, run.model.records.size(), run.ctx->head.storesize);
         run.reopen();
         // Everything compacts away to the slots alone.
         ASSERT_EQ(compactstar(run.ctx), 0);

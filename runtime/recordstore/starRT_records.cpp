@@ -96,8 +96,9 @@ int16_t readdir(ProjectContext* ctx, uint32_t offset, StarDirEntry* d) {
 
 // The header's fields are consistent and the slot lies inside [offset, limit).
 bool slotfits(const StarHeader& h, uint64_t offset, const StarDirEntry& d, uint64_t limit) {
-    return d.id >= 0 && d.id < h.idcount && d.slotsize >= kStarDirSize && d.datasize <= d.slotsize - kStarDirSize &&
-           d.datasize <= uint32_t(INT32_MAX) && offset + d.slotsize <= limit;
+    return d.id >= 0 && d.id < h.idcount && d.slotsize >= kStarDirSize &&
+           d.datasize <= d.slotsize - kStarDirSize && d.datasize <= uint32_t(INT32_MAX) &&
+           offset + d.slotsize <= limit;
 }
 
 // The slot of a live id: its offset lies in the slot area, its header names the id, it fits the store.
@@ -113,7 +114,8 @@ int16_t findslot(ProjectContext* ctx, int32_t id, uint32_t* offset, StarDirEntry
 }
 
 // Writes a whole slot: its header, the data and zero filler up to the slot size.
-int16_t writeslot(ProjectContext* ctx, uint32_t offset, int32_t id, const uint8_t* data, uint32_t n, uint32_t s) {
+int16_t writeslot(ProjectContext* ctx, uint32_t offset, int32_t id, const uint8_t* data, uint32_t n,
+                  uint32_t s) {
     StarDirEntry d{id, n, s};
     uint8_t small[4096];
     if (s <= sizeof small) {
@@ -328,7 +330,9 @@ int16_t namestar(ProjectContext* ctx, int32_t id, uint8_t* buffer) {
     int16_t err = findslot(ctx, id, &offset, &d);
     if (err) return err;
     if (d.datasize < kStarNameBytes)
-        return d.datasize ? starread(ctx, offset + kStarDirSize, buffer + kStarNameBytes - d.datasize, d.datasize) : 0;
+        return d.datasize
+                   ? starread(ctx, offset + kStarDirSize, buffer + kStarNameBytes - d.datasize, d.datasize)
+                   : 0;
     return starread(ctx, offset + kStarDirSize + d.datasize - kStarNameBytes, buffer, kStarNameBytes);
 }
 
@@ -403,7 +407,8 @@ int16_t growfree(ProjectContext* ctx) {
     int32_t gap = 0;
     uint64_t narrowest = UINT64_MAX;
     for (int32_t i = 0; i < kStarMaxFree - 1; i++) {
-        uint64_t width = uint64_t(h.freelist[i + 1].offset) - (uint64_t(h.freelist[i].offset) + h.freelist[i].size);
+        uint64_t width =
+            uint64_t(h.freelist[i + 1].offset) - (uint64_t(h.freelist[i].offset) + h.freelist[i].size);
         if (width < narrowest) {
             narrowest = width;
             gap = i;

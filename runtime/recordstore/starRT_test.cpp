@@ -141,7 +141,8 @@ TEST_F(Store, NamesStayInsideTheirFolder) {
     PName sneaky("../x");
     EXPECT_EQ(createstar(folder.vrefnum, folder.dirid, sneaky), 0);
     EXPECT_EQ(access(folder.file("..:x").c_str(), F_OK), 0);
-    for (const char* bad : {"", ".", ".."}) EXPECT_EQ(createstar(folder.vrefnum, folder.dirid, PName(bad)), bdNamErr);
+    for (const char* bad : {"", ".", ".."})
+        EXPECT_EQ(createstar(folder.vrefnum, folder.dirid, PName(bad)), bdNamErr);
     ProjectContext c{};
     EXPECT_EQ(openstar(folder.vrefnum, folder.dirid, PName("none.tv45"), &c), fnfErr);
     EXPECT_EQ(c.forkref, 0);
@@ -206,8 +207,8 @@ TEST_F(Store, VerifyVersionsAndWriterVersions) {
 TEST_F(Store, VerifyCodesToScriptErrors) {
     struct Case {
         int16_t code, error;
-    } cases[] = {{1000, 0},    {1001, 70},   {1002, 70},   {1003, 57},   {1004, 69},  {1005, 189}, {1006, 203},
-                 {1007, 216},  {1008, 57},   {1009, 57},   {1010, 57},   {-43, -43},  {-36, -36},  {999, 999}};
+    } cases[] = {{1000, 0},   {1001, 70}, {1002, 70}, {1003, 57}, {1004, 69}, {1005, 189}, {1006, 203},
+                 {1007, 216}, {1008, 57}, {1009, 57}, {1010, 57}, {-43, -43}, {-36, -36},  {999, 999}};
     for (const Case& c : cases) EXPECT_EQ(verifystr(c.code), c.error) << c.code;
 }
 
@@ -434,18 +435,47 @@ TEST_F(Store, DamagedHeadersAreRefused) {
         {"free count 65", [](auto& b) { put32(b, 12, 65); }, starBadFile, verifyReadFailed},
         {"free total wrong", [](auto& b) { put32(b, 8, 128); }, starBadFile, verifyReadFailed},
         {"free block in the table", [](auto& b) { put32(b, 512, 1024); }, starBadFile, verifyReadFailed},
-        {"free block past the end", [](auto& b) { put32(b, 516, 4096); put32(b, 8, 4096); }, starBadFile,
-         verifyReadFailed},
-        {"free block of size 0", [](auto& b) { put32(b, 516, 0); put32(b, 8, 0); }, starBadFile, verifyReadFailed},
+        {"free block past the end",
+         [](auto& b) {
+             put32(b, 516, 4096);
+             put32(b, 8, 4096);
+         },
+         starBadFile, verifyReadFailed},
+        {"free block of size 0",
+         [](auto& b) {
+             put32(b, 516, 0);
+             put32(b, 8, 0);
+         },
+         starBadFile, verifyReadFailed},
         {"free blocks touching",
-         [](auto& b) { put32(b, 12, 2); put32(b, 8, 128); put32(b, 520, 1664); put32(b, 524, 64); }, starBadFile,
-         verifyReadFailed},
+         [](auto& b) {
+             put32(b, 12, 2);
+             put32(b, 8, 128);
+             put32(b, 520, 1664);
+             put32(b, 524, 64);
+         },
+         starBadFile, verifyReadFailed},
         {"free blocks unsorted",
-         [](auto& b) { put32(b, 12, 2); put32(b, 8, 128); put32(b, 520, 1536); put32(b, 524, 32); }, starBadFile,
-         verifyReadFailed},
+         [](auto& b) {
+             put32(b, 12, 2);
+             put32(b, 8, 128);
+             put32(b, 520, 1536);
+             put32(b, 524, 32);
+         },
+         starBadFile, verifyReadFailed},
         // The deleted-id chain: a loop, and a chain that runs into a live id.
-        {"chain loop", [](auto& b) { put32(b, 24, 2); put32(b, 1024 + 4, 1); }, starBadFile, verifyOK},
-        {"chain into a live id", [](auto& b) { put32(b, 24, 2); put32(b, 1024 + 4, 0); }, starBadFile, verifyOK},
+        {"chain loop",
+         [](auto& b) {
+             put32(b, 24, 2);
+             put32(b, 1024 + 4, 1);
+         },
+         starBadFile, verifyOK},
+        {"chain into a live id",
+         [](auto& b) {
+             put32(b, 24, 2);
+             put32(b, 1024 + 4, 0);
+         },
+         starBadFile, verifyOK},
         {"chain end looks like an offset", [](auto& b) { put32(b, 1024 + 4, 1536); }, starBadFile, verifyOK},
         {"unknown version", [](auto& b) { put32(b, 0, 0x20005); }, 0, verifyUnknownVersion},
     };
@@ -839,8 +869,8 @@ TEST_F(Store, PageCacheKeepsFourPagesLeastRecentlyUsedOut) {
     for (int32_t id : {0, 128, 256, 384}) ASSERT_EQ(idtoffset(ctx, id, &off), 0);
     EXPECT_EQ(ctx->pagecount, 4);
     EXPECT_EQ(ctx->pagereads, 4u);
-    ASSERT_EQ(idtoffset(ctx, 5, &off), 0);  // a hit makes page 0 the most recent
-    ASSERT_EQ(newoffset(ctx, 130, off), 0);  // page 1: dirty now (no file change until replaced)
+    ASSERT_EQ(idtoffset(ctx, 5, &off), 0);    // a hit makes page 0 the most recent
+    ASSERT_EQ(newoffset(ctx, 130, off), 0);   // page 1: dirty now (no file change until replaced)
     ASSERT_EQ(idtoffset(ctx, 512, &off), 0);  // replaces page 2, the least recently used
     EXPECT_EQ(ctx->pagereads, 5u);
     EXPECT_EQ(ctx->pagewrites, 0u);

@@ -23,7 +23,9 @@ HintHash gHash = clearinghash;
 
 }  // namespace
 
-void sethinthash(HintHash hash) { gHash = hash ? hash : clearinghash; }
+void sethinthash(HintHash hash) {
+    gHash = hash ? hash : clearinghash;
+}
 
 void buildhash(uint32_t mask[8], Handle spots) {
     const int32_t n = GetHandleSize(spots) / int32_t(sizeof(SpotRecord));
@@ -40,7 +42,9 @@ void buildhash(uint32_t mask[8], Handle spots) {
     }
 }
 
-int16_t checkpassword() { return 0; }
+int16_t checkpassword() {
+    return 0;
+}
 
 void newpasste() {
     if (!passte) passte = messageboxseam().TENew();

@@ -46,14 +46,15 @@ void dumplist(Handle list) {
 
 TEST(SearchHint, EveryFieldTextIsHashedInOrder) {
     int16_t five = 5, negative = -3;
-    std::string styled = std::string(reinterpret_cast<const char*>(&five), 2) + std::string(100, 'S') + "five" +
-                         std::string(14, 'T');
-    std::string damaged = std::string(reinterpret_cast<const char*>(&negative), 2) + "neg" + std::string(14, 'T');
+    std::string styled = std::string(reinterpret_cast<const char*>(&five), 2) + std::string(100, 'S') +
+                         "five" + std::string(14, 'T');
+    std::string damaged =
+        std::string(reinterpret_cast<const char*>(&negative), 2) + "neg" + std::string(14, 'T');
     Handle list = spotlist({{2, std::string(2, '\0') + "plain" + std::string(14, 'T')},
                             {1, std::string(2, '\0') + "button" + std::string(14, 'T')},
                             {2, styled},
-                            {2, damaged},                 // a negative count: characters from offset 2
-                            {2, std::string(15, '\0')},   // too short to hold a text
+                            {2, damaged},                // a negative count: characters from offset 2
+                            {2, std::string(15, '\0')},  // too short to hold a text
                             {2, ""}});
     gHashed.clear();
     sethinthash(recordinghash);
@@ -136,7 +137,8 @@ TEST_F(PasswordFixture, UpdatesDrawTheDialogAndDisposingClearsThePassword) {
     EventRecord e{updateEvt, 507, 0, {0, 0}, 0};  // the dialog's own window
     int16_t hit = 0;
     EXPECT_FALSE(PtransMPpassfilter(7, &e, &hit));
-    EXPECT_EQ(seams.msg.log, (fakes::Log{"dlogcursor", "BeginUpdate", "setdefault", "DrawDialog", "EndUpdate"}));
+    EXPECT_EQ(seams.msg.log,
+              (fakes::Log{"dlogcursor", "BeginUpdate", "setdefault", "DrawDialog", "EndUpdate"}));
     key('s');
     key('e');
     TEHandle record = passte;

@@ -39,21 +39,41 @@ inline Handle peekhandle(const void* base, size_t off) {
     std::memcpy(&h.id, static_cast<const uint8_t*>(base) + off, 4);
     return h;
 }
-inline void poke16(void* base, size_t off, int16_t v) { std::memcpy(static_cast<uint8_t*>(base) + off, &v, 2); }
-inline void poke32(void* base, size_t off, int32_t v) { std::memcpy(static_cast<uint8_t*>(base) + off, &v, 4); }
-inline void pokehandle(void* base, size_t off, Handle h) { std::memcpy(static_cast<uint8_t*>(base) + off, &h.id, 4); }
+inline void poke16(void* base, size_t off, int16_t v) {
+    std::memcpy(static_cast<uint8_t*>(base) + off, &v, 2);
+}
+inline void poke32(void* base, size_t off, int32_t v) {
+    std::memcpy(static_cast<uint8_t*>(base) + off, &v, 4);
+}
+inline void pokehandle(void* base, size_t off, Handle h) {
+    std::memcpy(static_cast<uint8_t*>(base) + off, &h.id, 4);
+}
 
 // ---- record kinds and fixed record ids ----
 
-enum class RecordKind : int16_t { head = 0, lib = 1, page = 2, rack = 3, wind = 4, menu = 5, xres = 6, card = 7, back = 8 };
+enum class RecordKind : int16_t {
+    head = 0,
+    lib = 1,
+    page = 2,
+    rack = 3,
+    wind = 4,
+    menu = 5,
+    xres = 6,
+    card = 7,
+    back = 8
+};
 
-constexpr bool isrecordkind(int16_t k) { return k >= 0 && k <= 8; }
+constexpr bool isrecordkind(int16_t k) {
+    return k >= 0 && k <= 8;
+}
 // Kinds 1 to 3 are directories, used as stored and never unpacked.
-constexpr bool isdirectorykind(int16_t k) { return k >= 1 && k <= 3; }
+constexpr bool isdirectorykind(int16_t k) {
+    return k >= 1 && k <= 3;
+}
 
-inline constexpr int32_t headrecordid = 0;       // the project head
-inline constexpr int32_t windowsdirectoryid = 1; // directory of windows
-inline constexpr int32_t menusdirectoryid = 2;   // directory of menus
+inline constexpr int32_t headrecordid = 0;        // the project head
+inline constexpr int32_t windowsdirectoryid = 1;  // directory of windows
+inline constexpr int32_t menusdirectoryid = 2;    // directory of menus
 inline constexpr int32_t resourcesdirectoryid = 3;
 
 // The size of a kind's fixed part (a window's card list and a directory's racks not counted); 0 for a
@@ -228,11 +248,11 @@ struct SpotRecord {
     uint32_t script;    // 66
     int16_t depth70;    // bitmap depth flag
     uint8_t bytes72[6];
-    int32_t runtime78;  // run-time reference of a field
-    uint32_t object;    // 82, preserved
-    uint32_t userprops; // 86
-    uint32_t altdata;   // 90
-    uint32_t altdata2;  // 94
+    int32_t runtime78;   // run-time reference of a field
+    uint32_t object;     // 82, preserved
+    uint32_t userprops;  // 86
+    uint32_t altdata;    // 90
+    uint32_t altdata2;   // 94
 };
 
 // An embedded object (`Iota`) header: eight 32-bit values, sub-blocks after it when stored.
@@ -276,29 +296,36 @@ struct TextTrailer {
 
 #pragma pack(pop)
 
-static_assert(sizeof(HeadObject) == 42 && offsetof(HeadObject, script) == 14 && offsetof(HeadObject, block38) == 38);
+static_assert(sizeof(HeadObject) == 42 && offsetof(HeadObject, script) == 14 &&
+              offsetof(HeadObject, block38) == 38);
 static_assert(sizeof(PageRef) == 6);
-static_assert(sizeof(WindObject) == 66 && offsetof(WindObject, rect) == 24 && offsetof(WindObject, name) == 40 &&
-              offsetof(WindObject, block60) == 60 && offsetof(WindObject, pages) == 64);
-static_assert(sizeof(MenuObject) == 46 && offsetof(MenuObject, rect) == 6 && offsetof(MenuObject, name) == 18 &&
-              offsetof(MenuObject, block42) == 42);
+static_assert(sizeof(WindObject) == 66 && offsetof(WindObject, rect) == 24 &&
+              offsetof(WindObject, name) == 40 && offsetof(WindObject, block60) == 60 &&
+              offsetof(WindObject, pages) == 64);
+static_assert(sizeof(MenuObject) == 46 && offsetof(MenuObject, rect) == 6 &&
+              offsetof(MenuObject, name) == 18 && offsetof(MenuObject, block42) == 42);
 static_assert(sizeof(MenuItemEntry) == 42 && offsetof(MenuItemEntry, name) == 18 &&
               offsetof(MenuItemEntry, block38) == 38);
-static_assert(sizeof(XresObject) == 14 && offsetof(XresObject, name) == 6 && offsetof(XresObject, data) == 10);
-static_assert(sizeof(CardObject) == 56 && offsetof(CardObject, clutid) == 16 && offsetof(CardObject, name) == 24 &&
-              offsetof(CardObject, altdata) == 48 && offsetof(CardObject, block52) == 52);
-static_assert(sizeof(BackObject) == 52 && offsetof(BackObject, clutid) == 16 && offsetof(BackObject, name) == 24 &&
-              offsetof(BackObject, block48) == 48);
+static_assert(sizeof(XresObject) == 14 && offsetof(XresObject, name) == 6 &&
+              offsetof(XresObject, data) == 10);
+static_assert(sizeof(CardObject) == 56 && offsetof(CardObject, clutid) == 16 &&
+              offsetof(CardObject, name) == 24 && offsetof(CardObject, altdata) == 48 &&
+              offsetof(CardObject, block52) == 52);
+static_assert(sizeof(BackObject) == 52 && offsetof(BackObject, clutid) == 16 &&
+              offsetof(BackObject, name) == 24 && offsetof(BackObject, block48) == 48);
 static_assert(sizeof(LibRecord) == 16 && offsetof(LibRecord, racks) == 14);
 static_assert(sizeof(BookEntry) == 16 && sizeof(SearchHint) == 32 && sizeof(CardListEntry) == 64 &&
               offsetof(CardListEntry, hint) == 32);
-static_assert(sizeof(SpotRecord) == 98 && offsetof(SpotRecord, flags) == 10 && offsetof(SpotRecord, bounds) == 14 &&
-              offsetof(SpotRecord, value34) == 34 && offsetof(SpotRecord, control46) == 46 &&
-              offsetof(SpotRecord, name) == 58 && offsetof(SpotRecord, depth70) == 70 &&
-              offsetof(SpotRecord, runtime78) == 78 && offsetof(SpotRecord, altdata2) == 94);
-static_assert(sizeof(IotaHeader) == 32 && offsetof(IotaHeader, data) == 12 && offsetof(IotaHeader, userprops) == 28);
+static_assert(sizeof(SpotRecord) == 98 && offsetof(SpotRecord, flags) == 10 &&
+              offsetof(SpotRecord, bounds) == 14 && offsetof(SpotRecord, value34) == 34 &&
+              offsetof(SpotRecord, control46) == 46 && offsetof(SpotRecord, name) == 58 &&
+              offsetof(SpotRecord, depth70) == 70 && offsetof(SpotRecord, runtime78) == 78 &&
+              offsetof(SpotRecord, altdata2) == 94);
+static_assert(sizeof(IotaHeader) == 32 && offsetof(IotaHeader, data) == 12 &&
+              offsetof(IotaHeader, userprops) == 28);
 static_assert(sizeof(ScriptTail) == 24 && sizeof(StyleElement) == 20 && offsetof(StyleElement, face) == 10 &&
-              offsetof(StyleElement, size) == 12 && sizeof(TextTrailer) == 14 && offsetof(TextTrailer, color) == 10);
+              offsetof(StyleElement, size) == 12 && sizeof(TextTrailer) == 14 &&
+              offsetof(TextTrailer, color) == 10);
 
 inline constexpr int32_t pagerecordentry = sizeof(CardListEntry);  // a page holds (size - 2) / 64 entries
 inline constexpr int32_t rackrecordentry = sizeof(BookEntry);      // a rack holds (size - 2) / 16 entries
@@ -306,32 +333,71 @@ inline constexpr int32_t rackrecordentry = sizeof(BookEntry);      // a rack hol
 // ---- flags and codes of the fixed parts ----
 
 enum WindowStyle : int16_t {
-    windstandard, windscrolling, windroundrect, winddialog, windplain, windshadow, windpalette, windmovable,
-    windcustomwindow, windcustompalette, windcustomdialog, windmetal
+    windstandard,
+    windscrolling,
+    windroundrect,
+    winddialog,
+    windplain,
+    windshadow,
+    windpalette,
+    windmovable,
+    windcustomwindow,
+    windcustompalette,
+    windcustomdialog,
+    windmetal
 };
 
 enum WindowFlag : int32_t {
-    windclosebox = 0x1, windzoombox = 0x2, windresizable = 0x4, winddraggable = 0x8,
-    windtitleleft = 0x10, windtitlenone = 0x20,  // both: invisible title bar
-    windautocentre = 0x40, windshowinvisibles = 0x80, windnotinwindowmenu = 0x100, windnocollapsebox = 0x200,
-    windantialiased = 0x400, windshadows = 0x800, windliveresize = 0x2000, windlimittoscreen = 0x4000,
-    windnoshadow = 0x8000, windnolocalopacity = 0x10000, windlockrecent = 0x20000, winddontidlecontrols = 0x40000,
-    windliveresizemessages = 0x80000, windlivedragmessages = 0x100000, windnoautodim = 0x8000000
+    windclosebox = 0x1,
+    windzoombox = 0x2,
+    windresizable = 0x4,
+    winddraggable = 0x8,
+    windtitleleft = 0x10,
+    windtitlenone = 0x20,  // both: invisible title bar
+    windautocentre = 0x40,
+    windshowinvisibles = 0x80,
+    windnotinwindowmenu = 0x100,
+    windnocollapsebox = 0x200,
+    windantialiased = 0x400,
+    windshadows = 0x800,
+    windliveresize = 0x2000,
+    windlimittoscreen = 0x4000,
+    windnoshadow = 0x8000,
+    windnolocalopacity = 0x10000,
+    windlockrecent = 0x20000,
+    winddontidlecontrols = 0x40000,
+    windliveresizemessages = 0x80000,
+    windlivedragmessages = 0x100000,
+    windnoautodim = 0x8000000
 };
 
 enum MenuFlag : int32_t { menudisabled = 0x1, menucantremove = 0x2 };
 enum MenuItemFlag : int32_t {
-    itemdisabled = 0x1, itemdivideline = 0x2, itemcheckmark = 0x4, itemstylemask = 0xF8,
-    itemshiftkey = 0x100, itemoptionkey = 0x200, itemcontrolkey = 0x400
+    itemdisabled = 0x1,
+    itemdivideline = 0x2,
+    itemcheckmark = 0x4,
+    itemstylemask = 0xF8,
+    itemshiftkey = 0x100,
+    itemoptionkey = 0x200,
+    itemcontrolkey = 0x400
 };
 enum CardFlag : int32_t { cardcantdelete = 0x1 };
 enum BackFlag : int32_t { backcantdelete = 0x1, backautoresize = 0x2, backautosize = 0x4 };
 
 // Spot styles, kinds and flags the record store looks at.
 enum SpotStyleCode : int16_t {
-    spotrectangle = 100, spotpolygon = 104, spotbitmap = 105, spottextgraphic = 106, spotgroup = 108,
-    spotpolygon2 = 202, spotfield = 300, spotscrollingfield = 301, spotlistfield = 302, spotscrollinglist = 303,
-    spotlegacylist = 304, spotlegacyscrollinglist = 305
+    spotrectangle = 100,
+    spotpolygon = 104,
+    spotbitmap = 105,
+    spottextgraphic = 106,
+    spotgroup = 108,
+    spotpolygon2 = 202,
+    spotfield = 300,
+    spotscrollingfield = 301,
+    spotlistfield = 302,
+    spotscrollinglist = 303,
+    spotlegacylist = 304,
+    spotlegacyscrollinglist = 305
 };
 enum SpotKindCode : int16_t { spotgraphic = 0, spotbutton = 1, spotfieldkind = 2 };
 inline constexpr int32_t spotflaghilite = 0x40;
@@ -360,9 +426,9 @@ enum class BlockForm : uint8_t {
 };
 
 struct OrderedBlock {
-    uint8_t slot;     // offset of the slot in the fixed part
+    uint8_t slot;  // offset of the slot in the fixed part
     BlockForm form;
-    bool optional;    // read only when the stored slot is non-zero
+    bool optional;  // read only when the stored slot is non-zero
 };
 
 // The sub-blocks of a kind in stored order (empty for the directories and for non-kinds).
@@ -373,7 +439,9 @@ std::span<const OrderedBlock> storedspotorder();
 std::span<const OrderedBlock> storediotaorder(bool legacy);
 
 // The bytes a sub-block of n data bytes takes: 4 + n, plus 1 when n is odd.
-constexpr uint32_t subblocksize(uint32_t n) { return 4 + n + (n & 1); }
+constexpr uint32_t subblocksize(uint32_t n) {
+    return 4 + n + (n & 1);
+}
 
 // One sub-block of a host-order stored form: where its length word lies, its data and its length.
 struct StoredBlock {

@@ -29,7 +29,9 @@ AltEntry getalt(Handle list, int32_t i) {
 void putalt(Handle list, int32_t i, const AltEntry& e) {
     std::memcpy(HandlePtr(list) + size_t(i) * kAltSize, &e, kAltSize);
 }
-int32_t altcount(Handle list) { return validhandle(list) ? GetHandleSize(list) / kAltSize : 0; }
+int32_t altcount(Handle list) {
+    return validhandle(list) ? GetHandleSize(list) / kAltSize : 0;
+}
 
 // A copy of a block in a new handle; nil when it cannot be made.
 Handle copyblock(Handle h) {
@@ -182,7 +184,9 @@ int32_t countalttype(Handle list, int32_t kind) {
     return count;
 }
 
-int32_t numberalthandles(Handle list) { return altcount(list); }
+int32_t numberalthandles(Handle list) {
+    return altcount(list);
+}
 
 int32_t sizealt(Handle list) {
     int32_t n = altcount(list);
@@ -212,8 +216,10 @@ void copyalt(Handle source, Handle dest) {
     if (DebugSetHandleSize(dest, n * kAltSize) != noErr) return;
     for (int32_t i = 0; i < n; i++) {
         AltEntry e = getalt(source, i);
-        if (validhandle(e.block)) e.block = copyblock(e.block);
-        else e.block = nilhandle;
+        if (validhandle(e.block))
+            e.block = copyblock(e.block);
+        else
+            e.block = nilhandle;
         putalt(dest, i, e);
     }
 }

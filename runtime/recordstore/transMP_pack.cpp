@@ -66,8 +66,12 @@ int16_t appendfrom(Handle dest, int32_t* pos, int32_t* cap, Handle src, int32_t 
     return noErr;
 }
 
-int16_t append16(Handle dest, int32_t* pos, int32_t* cap, int16_t v) { return appendbytes(dest, pos, cap, &v, 2); }
-int16_t append32(Handle dest, int32_t* pos, int32_t* cap, int32_t v) { return appendbytes(dest, pos, cap, &v, 4); }
+int16_t append16(Handle dest, int32_t* pos, int32_t* cap, int16_t v) {
+    return appendbytes(dest, pos, cap, &v, 2);
+}
+int16_t append32(Handle dest, int32_t* pos, int32_t* cap, int32_t v) {
+    return appendbytes(dest, pos, cap, &v, 4);
+}
 
 int16_t beginblock(Handle dest, int32_t* pos, int32_t* cap, int32_t* start) {
     *start = *pos;
@@ -84,7 +88,9 @@ int16_t endblock(Handle dest, int32_t* pos, int32_t* cap, int32_t start) {
     return noErr;
 }
 
-int16_t emptyblock(Handle dest, int32_t* pos, int32_t* cap) { return append32(dest, pos, cap, 0); }
+int16_t emptyblock(Handle dest, int32_t* pos, int32_t* cap) {
+    return append32(dest, pos, cap, 0);
+}
 
 void patchpresence(Handle dest, int32_t at, Handle h) {
     poke32(HandlePtr(dest), size_t(at), validhandle(h) ? kPresent : 0);

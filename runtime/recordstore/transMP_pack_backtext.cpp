@@ -17,8 +17,12 @@ namespace {
 constexpr int32_t kEmptyText = 2 + textrailersize;  // 16
 constexpr int32_t kElement = sizeof(StyleElement);
 
-void getspot(Handle list, int32_t i, uint8_t* out) { std::memcpy(out, HandlePtr(list) + size_t(i) * kSpot, kSpot); }
-void putspot(Handle list, int32_t i, const uint8_t* in) { std::memcpy(HandlePtr(list) + size_t(i) * kSpot, in, kSpot); }
+void getspot(Handle list, int32_t i, uint8_t* out) {
+    std::memcpy(out, HandlePtr(list) + size_t(i) * kSpot, kSpot);
+}
+void putspot(Handle list, int32_t i, const uint8_t* in) {
+    std::memcpy(HandlePtr(list) + size_t(i) * kSpot, in, kSpot);
+}
 
 // The entry of a BackTextList at `off`: its spot id and text length, when the entry fits the list.
 bool backtextentry(Handle list, int32_t size, int32_t off, int32_t* id, int32_t* len) {
@@ -163,7 +167,8 @@ int16_t getbacktextextras(Handle backspots, Handle* cardalt) {
         return err;
     }
     bool any = false;
-    for (auto [block, kind] : {std::pair{extras, int32_t(altbacktextextras)}, std::pair{hilites, int32_t(altunsharedhilites)}}) {
+    for (auto [block, kind] :
+         {std::pair{extras, int32_t(altbacktextextras)}, std::pair{hilites, int32_t(altunsharedhilites)}}) {
         if (GetHandleSize(block) == 0) {
             DebugDisposeHandle(block);
             continue;

@@ -52,9 +52,9 @@ int16_t replacewith(Handle h, Handle tmp, int32_t len, int16_t (*release)(Handle
 int16_t readblock(Handle src, uint32_t size, uint32_t* pos, Handle* out);
 
 // Spots.
-bool istextfield(const uint8_t* spot);   // kind 2, style 300 or 301
-bool islistfield(const uint8_t* spot);   // style 302 or 303
-bool isfieldref(const uint8_t* spot);    // a spot whose byte 78 is a run-time reference
+bool istextfield(const uint8_t* spot);  // kind 2, style 300 or 301
+bool islistfield(const uint8_t* spot);  // style 302 or 303
+bool isfieldref(const uint8_t* spot);   // a spot whose byte 78 is a run-time reference
 bool isv4button(const uint8_t* spot);
 // Releases what one spot record owns and clears its slots; the first failed disposal's error.
 int16_t releasespot(uint8_t* spot, int32_t depth);

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         Handle a = NewHandle(0), b = NewHandle(0);
         if (fast(h, a) == 0 && fast(h, b) == 0) {
-            if (GetHandleSize(a) != GetHandleSize(b) || std::memcmp(HandlePtr(a), HandlePtr(b), size_t(GetHandleSize(a))))
+            if (GetHandleSize(a) != GetHandleSize(b) ||
+                std::memcmp(HandlePtr(a), HandlePtr(b), size_t(GetHandleSize(a))))
                 std::abort();
         }
         DisposeHandle(a);

@@ -21,12 +21,16 @@ namespace tp = tvproject;
 
 namespace {
 
-std::vector<uint8_t> bytesof(Handle h) { return handbytes(h); }
+std::vector<uint8_t> bytesof(Handle h) {
+    return handbytes(h);
+}
 
 // The fatal path comes back with the error, as when the user dismisses the alert: allocations then
 // answer nothing and the callers' own error paths run.
 int gFatals = 0;
-void countingfatal(int16_t, const char*, const char*, int, const char*) { gFatals++; }
+void countingfatal(int16_t, const char*, const char*, int, const char*) {
+    gFatals++;
+}
 
 struct ProjectFiles : ::testing::Test {
     static ScratchFolder* folder;
@@ -96,8 +100,7 @@ std::vector<int32_t> samplerecords(const tp::Project& p) {
 }
 
 // Allocations one run makes, counted on a clean run.
-template <class F>
-uint64_t allocationsof(F run) {
+template <class F> uint64_t allocationsof(F run) {
     ResetMemStats();
     run();
     return GetMemStats().allocations;

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int32_t kMaxFixed = 66;  // the largest fixed part (a window's, without its card list)
 
-bool iscardorback(int16_t kind) { return kind == int16_t(RecordKind::card) || kind == int16_t(RecordKind::back); }
+bool iscardorback(int16_t kind) {
+    return kind == int16_t(RecordKind::card) || kind == int16_t(RecordKind::back);
+}
 
 // ---- menu items ----
 
@@ -102,9 +104,12 @@ int16_t flatitems(Handle dest, int32_t* pos, int32_t* cap, Handle items, bool pa
         for (const OrderedBlock& b : storeditemorder()) {
             Handle h = peekhandle(e, b.slot);
             int16_t err;
-            if (!validhandle(h)) err = b.optional ? noErr : emptyblock(dest, pos, cap);
-            else if (b.form == BlockForm::userprops) err = flatpropblock(dest, pos, cap, h);
-            else err = fastobj(dest, pos, cap, h);
+            if (!validhandle(h))
+                err = b.optional ? noErr : emptyblock(dest, pos, cap);
+            else if (b.form == BlockForm::userprops)
+                err = flatpropblock(dest, pos, cap, h);
+            else
+                err = fastobj(dest, pos, cap, h);
             if (err) return err;
         }
     }
@@ -137,17 +142,23 @@ int16_t releasefixed(uint8_t* fixed, int16_t kind, bool packing) {
         }
         int16_t err = noErr;
         switch (b.form) {
-            case BlockForm::userprops:
-                err = clearprop(h);
-                if (!err) err = DebugDisposeHandle(h);
-                break;
-            case BlockForm::altdata: err = dumpalt(h); break;
-            case BlockForm::spots:
-                if (packing) listmodesat(h, 0);
-                err = dumpspot(h);
-                break;
-            case BlockForm::items: err = releaseitems(h); break;
-            default: err = DebugDisposeHandle(h); break;
+        case BlockForm::userprops:
+            err = clearprop(h);
+            if (!err) err = DebugDisposeHandle(h);
+            break;
+        case BlockForm::altdata:
+            err = dumpalt(h);
+            break;
+        case BlockForm::spots:
+            if (packing) listmodesat(h, 0);
+            err = dumpspot(h);
+            break;
+        case BlockForm::items:
+            err = releaseitems(h);
+            break;
+        default:
+            err = DebugDisposeHandle(h);
+            break;
         }
         if (err) return err;
         pokehandle(fixed, b.slot, nilhandle);
@@ -212,9 +223,12 @@ int16_t unpackobject(Handle rec, int16_t kind) {
             continue;
         }
         pokehandle(work, b.slot, h);
-        if (b.form == BlockForm::userprops) err = unpackprop(h);
-        else if (b.form == BlockForm::altdata) err = unpackalt(h);
-        else if (b.form == BlockForm::items) err = unpackitems(h);
+        if (b.form == BlockForm::userprops)
+            err = unpackprop(h);
+        else if (b.form == BlockForm::altdata)
+            err = unpackalt(h);
+        else if (b.form == BlockForm::items)
+            err = unpackitems(h);
         if (err) break;
     }
     if (!err) {
@@ -228,7 +242,8 @@ int16_t unpackobject(Handle rec, int16_t kind) {
         err = unpackspot(peekhandle(work, at));
     }
     if (!err && rawprops) {
-        size_t at = kind == int16_t(RecordKind::card) ? offsetof(CardObject, userprops) : offsetof(BackObject, userprops);
+        size_t at = kind == int16_t(RecordKind::card) ? offsetof(CardObject, userprops)
+                                                      : offsetof(BackObject, userprops);
         pokehandle(work, at, rawprops);
         rawprops = nilhandle;
         err = unpackprop(peekhandle(work, at));
@@ -268,20 +283,24 @@ int16_t flatobject(Handle dest, int32_t* pos, int32_t* cap, Handle obj, bool pac
         int16_t err = noErr;
         int32_t start;
         switch (b.form) {
-            case BlockForm::userprops: err = flatpropblock(dest, pos, cap, h); break;
-            case BlockForm::altdata: err = flataltblock(dest, pos, cap, h, packing); break;
-            case BlockForm::spots:
-            case BlockForm::items:
-                if ((err = beginblock(dest, pos, cap, &start))) break;
-                err = b.form == BlockForm::spots ? flatspots(dest, pos, cap, h, packing, 0)
-                                                 : flatitems(dest, pos, cap, h, packing);
-                if (!err) err = endblock(dest, pos, cap, start);
-                break;
-            default:
-                // An always-present block that is missing keeps its place as an empty block, so the
-                // record reads back in order.
-                err = validhandle(h) ? fastobj(dest, pos, cap, h) : emptyblock(dest, pos, cap);
-                break;
+        case BlockForm::userprops:
+            err = flatpropblock(dest, pos, cap, h);
+            break;
+        case BlockForm::altdata:
+            err = flataltblock(dest, pos, cap, h, packing);
+            break;
+        case BlockForm::spots:
+        case BlockForm::items:
+            if ((err = beginblock(dest, pos, cap, &start))) break;
+            err = b.form == BlockForm::spots ? flatspots(dest, pos, cap, h, packing, 0)
+                                             : flatitems(dest, pos, cap, h, packing);
+            if (!err) err = endblock(dest, pos, cap, start);
+            break;
+        default:
+            // An always-present block that is missing keeps its place as an empty block, so the
+            // record reads back in order.
+            err = validhandle(h) ? fastobj(dest, pos, cap, h) : emptyblock(dest, pos, cap);
+            break;
         }
         if (err) return err;
     }
@@ -301,9 +320,15 @@ int16_t unpack(Handle rec) {
     return unpackobject(rec, kind);
 }
 
-int16_t unpackwind(Handle rec) { return unpack(rec); }
-int16_t unpackcard(Handle rec) { return unpack(rec); }
-int16_t unpackback(Handle rec) { return unpack(rec); }
+int16_t unpackwind(Handle rec) {
+    return unpack(rec);
+}
+int16_t unpackcard(Handle rec) {
+    return unpack(rec);
+}
+int16_t unpackback(Handle rec) {
+    return unpack(rec);
+}
 
 // ---- packing and flattening ----
 
@@ -380,23 +405,31 @@ int32_t getsize(Handle obj) {
         Handle h = peekhandle(HandlePtr(obj), b.slot);
         if (!validhandle(h)) continue;
         switch (b.form) {
-            case BlockForm::userprops: total += sizeprop(h); break;
-            case BlockForm::altdata: total += sizealt(h); break;
-            case BlockForm::spots: total += sizespot(h, 2); break;
-            case BlockForm::items: {
-                total += GetHandleSize(h);
-                int32_t n = GetHandleSize(h) / kItem;
-                for (int32_t i = 0; i < n; i++) {
-                    uint8_t e[kItem];
-                    std::memcpy(e, HandlePtr(h) + size_t(i) * kItem, kItem);
-                    for (const OrderedBlock& ib : storeditemorder()) {
-                        Handle x = peekhandle(e, ib.slot);
-                        total += ib.form == BlockForm::userprops ? sizeprop(x) : DebugGetHandleSize(x);
-                    }
+        case BlockForm::userprops:
+            total += sizeprop(h);
+            break;
+        case BlockForm::altdata:
+            total += sizealt(h);
+            break;
+        case BlockForm::spots:
+            total += sizespot(h, 2);
+            break;
+        case BlockForm::items: {
+            total += GetHandleSize(h);
+            int32_t n = GetHandleSize(h) / kItem;
+            for (int32_t i = 0; i < n; i++) {
+                uint8_t e[kItem];
+                std::memcpy(e, HandlePtr(h) + size_t(i) * kItem, kItem);
+                for (const OrderedBlock& ib : storeditemorder()) {
+                    Handle x = peekhandle(e, ib.slot);
+                    total += ib.form == BlockForm::userprops ? sizeprop(x) : DebugGetHandleSize(x);
                 }
-                break;
             }
-            default: total += GetHandleSize(h); break;
+            break;
+        }
+        default:
+            total += GetHandleSize(h);
+            break;
         }
     }
     return total;

@@ -57,7 +57,8 @@ int16_t defaultsetpictinfo(uint8_t* spot, Handle picture, int16_t) {
 void nothing32(uint32_t) {}
 void clearlistref(uint8_t* spot, int16_t, int16_t) {
     int16_t style = peek16(spot, offsetof(SpotRecord, style));
-    if (style == spotlistfield || style == spotscrollinglist) poke32(spot, offsetof(SpotRecord, runtime78), 0);
+    if (style == spotlistfield || style == spotscrollinglist)
+        poke32(spot, offsetof(SpotRecord, runtime78), 0);
 }
 void nothingspot(uint8_t*) {}
 void nothingload(uint8_t*, int16_t) {}
@@ -94,10 +95,18 @@ BitmapCodec setbitmapcodec(BitmapCodec codec) {
     gCodec.unpackimage = codec.unpackimage ? codec.unpackimage : kDefaultCodec.unpackimage;
     return old;
 }
-Handle packcolor(const Rect* bounds, Handle data) { return gCodec.packcolor(bounds, data); }
-Handle packimage(const Rect* bounds, Handle data) { return gCodec.packimage(bounds, data); }
-Handle unpackcolor(const Rect* bounds, Handle packed) { return gCodec.unpackcolor(bounds, packed); }
-Handle unpackimage(const Rect* bounds, Handle packed) { return gCodec.unpackimage(bounds, packed); }
+Handle packcolor(const Rect* bounds, Handle data) {
+    return gCodec.packcolor(bounds, data);
+}
+Handle packimage(const Rect* bounds, Handle data) {
+    return gCodec.packimage(bounds, data);
+}
+Handle unpackcolor(const Rect* bounds, Handle packed) {
+    return gCodec.unpackcolor(bounds, packed);
+}
+Handle unpackimage(const Rect* bounds, Handle packed) {
+    return gCodec.unpackimage(bounds, packed);
+}
 
 PictInfoHooks setpictinfohooks(PictInfoHooks hooks) {
     PictInfoHooks old = gPict;
@@ -105,8 +114,12 @@ PictInfoHooks setpictinfohooks(PictInfoHooks hooks) {
     gPict.setpictinfo = hooks.setpictinfo ? hooks.setpictinfo : kDefaultPict.setpictinfo;
     return old;
 }
-int16_t New_PictInfoHandle(uint8_t* spot) { return gPict.newpictinfo(spot); }
-int16_t SetPictInfoHandle(uint8_t* spot, Handle picture, int16_t mode) { return gPict.setpictinfo(spot, picture, mode); }
+int16_t New_PictInfoHandle(uint8_t* spot) {
+    return gPict.newpictinfo(spot);
+}
+int16_t SetPictInfoHandle(uint8_t* spot, Handle picture, int16_t mode) {
+    return gPict.setpictinfo(spot, picture, mode);
+}
 
 SpotLiveHooks setspotlivehooks(SpotLiveHooks hooks) {
     SpotLiveHooks old = gLive;
@@ -117,15 +130,27 @@ SpotLiveHooks setspotlivehooks(SpotLiveHooks hooks) {
     gLive.packlivetext = hooks.packlivetext ? hooks.packlivetext : kDefaultLive.packlivetext;
     return old;
 }
-void setlistmode(uint8_t* spot, int16_t a, int16_t b) { gLive.setlistmode(spot, a, b); }
-void forcelistload(uint8_t* spot, int16_t flag) { gLive.forcelistload(spot, flag); }
-void disposespotlivetext(uint32_t instance) { gLive.disposetext(instance); }
-void disposespotcontrol(uint8_t* spot) { gLive.disposecontrol(spot); }
-int16_t packspotlivetext(const uint8_t* spot, Handle* packed) { return gLive.packlivetext(spot, packed); }
+void setlistmode(uint8_t* spot, int16_t a, int16_t b) {
+    gLive.setlistmode(spot, a, b);
+}
+void forcelistload(uint8_t* spot, int16_t flag) {
+    gLive.forcelistload(spot, flag);
+}
+void disposespotlivetext(uint32_t instance) {
+    gLive.disposetext(instance);
+}
+void disposespotcontrol(uint8_t* spot) {
+    gLive.disposecontrol(spot);
+}
+int16_t packspotlivetext(const uint8_t* spot, Handle* packed) {
+    return gLive.packlivetext(spot, packed);
+}
 
 DefaultTailHook setdefaulttailhook(DefaultTailHook hook) {
     DefaultTailHook old = gTail;
     gTail = hook ? hook : defaultail;
     return old;
 }
-void writedefaultail(uint8_t* trailer) { gTail(trailer); }
+void writedefaultail(uint8_t* trailer) {
+    gTail(trailer);
+}

@@ -30,15 +30,23 @@ constexpr size_t kAlt2 = offsetof(SpotRecord, altdata2);
 constexpr size_t kSlots[] = {kName, kContents, kScript, kObject, kProps, kAlt1, kAlt2};
 constexpr int16_t badspotindex = -50;  // an index outside the list
 
-int16_t style(const uint8_t* s) { return peek16(s, kStyle); }
-Handle slot(const uint8_t* s, size_t off) { return peekhandle(s, off); }
+int16_t style(const uint8_t* s) {
+    return peek16(s, kStyle);
+}
+Handle slot(const uint8_t* s, size_t off) {
+    return peekhandle(s, off);
+}
 Rect boundsof(const uint8_t* s) {
     Rect r;
     std::memcpy(&r, s + kBounds, sizeof r);
     return r;
 }
-void getspot(Handle list, int32_t i, uint8_t* out) { std::memcpy(out, HandlePtr(list) + size_t(i) * kSpot, kSpot); }
-void putspot(Handle list, int32_t i, const uint8_t* in) { std::memcpy(HandlePtr(list) + size_t(i) * kSpot, in, kSpot); }
+void getspot(Handle list, int32_t i, uint8_t* out) {
+    std::memcpy(out, HandlePtr(list) + size_t(i) * kSpot, kSpot);
+}
+void putspot(Handle list, int32_t i, const uint8_t* in) {
+    std::memcpy(HandlePtr(list) + size_t(i) * kSpot, in, kSpot);
+}
 
 // The run-time references of a spot are zeroed in every stored and copied record.
 void zeroruntime(uint8_t* s) {
@@ -79,7 +87,8 @@ void releaseprops(uint8_t* s) {
 
 // Reads the present blocks of a spot (stored presence in `stored`) into `work`, with the conversions
 // made as each is read. Blocks read so far stay in `work` on a failure.
-int16_t readspot(Handle list, uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work, int32_t depth) {
+int16_t readspot(Handle list, uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work,
+                 int32_t depth) {
     for (const OrderedBlock& b : storedspotorder()) {
         if (peek32(stored, b.slot) == 0) continue;
         Handle h;
@@ -87,32 +96,33 @@ int16_t readspot(Handle list, uint32_t size, uint32_t* pos, const uint8_t* store
         pokehandle(work, b.slot, h);
         if (!h) continue;
         switch (b.slot) {
-            case kContents:
-                if (style(work) == spotgroup) {
-                    if (int16_t err = unpackspotat(h, depth + 1)) return err;
-                } else if (style(work) == spotbitmap) {
-                    Rect r = boundsof(work);
-                    Handle decoded;
-                    if (int16_t err = unpackbits(h, &r, peek16(work, kDepth), &decoded)) return err;
-                    DebugDisposeHandle(h);
-                    pokehandle(work, kContents, decoded);
-                }
-                break;
-            case kScript:
-                // A script of only its trailer has no text: the spot has no script.
-                if (GetHandleSize(h) <= scriptailsize) {
-                    DebugDisposeHandle(h);
-                    pokehandle(work, kScript, nilhandle);
-                }
-                break;
-            case kAlt1:
-            case kAlt2:
-                if (int16_t err = unpackalt(h)) return err;
-                break;
-            case kProps:
-                if (int16_t err = unpackprop(h)) return err;
-                break;
-            default: break;
+        case kContents:
+            if (style(work) == spotgroup) {
+                if (int16_t err = unpackspotat(h, depth + 1)) return err;
+            } else if (style(work) == spotbitmap) {
+                Rect r = boundsof(work);
+                Handle decoded;
+                if (int16_t err = unpackbits(h, &r, peek16(work, kDepth), &decoded)) return err;
+                DebugDisposeHandle(h);
+                pokehandle(work, kContents, decoded);
+            }
+            break;
+        case kScript:
+            // A script of only its trailer has no text: the spot has no script.
+            if (GetHandleSize(h) <= scriptailsize) {
+                DebugDisposeHandle(h);
+                pokehandle(work, kScript, nilhandle);
+            }
+            break;
+        case kAlt1:
+        case kAlt2:
+            if (int16_t err = unpackalt(h)) return err;
+            break;
+        case kProps:
+            if (int16_t err = unpackprop(h)) return err;
+            break;
+        default:
+            break;
         }
     }
     uint32_t flags = uint32_t(peek32(work, kFlags));
@@ -125,7 +135,8 @@ int16_t readspot(Handle list, uint32_t size, uint32_t* pos, const uint8_t* store
         poke32(work, kFlags, int32_t(flags | spotflagpictinfo));
     }
     if (style(work) == spotlegacylist || style(work) == spotlegacyscrollinglist) {
-        poke16(work, kStyle, style(work) == spotlegacylist ? int16_t(spotlistfield) : int16_t(spotscrollinglist));
+        poke16(work, kStyle,
+               style(work) == spotlegacylist ? int16_t(spotlistfield) : int16_t(spotscrollinglist));
         poke32(work, kFlags, peek32(work, kFlags) | spotflaglistconverted);
     }
     return noErr;
@@ -174,8 +185,10 @@ int16_t unpackiotaform(Handle h, bool legacy) {
         if ((err = readblock(h, uint32_t(size), &pos, &blk))) break;
         pokehandle(work, b.slot, blk);
         if (!blk) continue;
-        if (b.form == BlockForm::altdata) err = unpackalt(blk);
-        else if (b.form == BlockForm::userprops) err = unpackprop(blk);
+        if (b.form == BlockForm::altdata)
+            err = unpackalt(blk);
+        else if (b.form == BlockForm::userprops)
+            err = unpackprop(blk);
         if (err) break;
     }
     if (err) releaseiotaheader(work);
@@ -205,7 +218,8 @@ int16_t dupeiotaform(Handle* h) {
     uint8_t src[kIota], hdr[kIota];
     std::memcpy(src, HandlePtr(*h), kIota);
     std::memcpy(hdr, src, kIota);
-    for (size_t off : {kIotaData, kIotaName, kIotaScript, kIotaAlt, kIotaProps}) pokehandle(hdr, off, nilhandle);
+    for (size_t off : {kIotaData, kIotaName, kIotaScript, kIotaAlt, kIotaProps})
+        pokehandle(hdr, off, nilhandle);
     int16_t err = noErr;
     for (size_t off : {kIotaData, kIotaName, kIotaScript}) {
         Handle c;
@@ -218,7 +232,8 @@ int16_t dupeiotaform(Handle* h) {
     }
     if (!err) {
         Handle props;
-        if ((err = copyproplist(peekhandle(src, kIotaProps), &props)) == noErr) pokehandle(hdr, kIotaProps, props);
+        if ((err = copyproplist(peekhandle(src, kIotaProps), &props)) == noErr)
+            pokehandle(hdr, kIotaProps, props);
     }
     if (err) {
         releaseiotaheader(hdr);
@@ -237,9 +252,15 @@ namespace packcore {
 bool istextfield(const uint8_t* s) {
     return peek16(s, kKind) == spotfieldkind && (style(s) == spotfield || style(s) == spotscrollingfield);
 }
-bool islistfield(const uint8_t* s) { return style(s) == spotlistfield || style(s) == spotscrollinglist; }
-bool isfieldref(const uint8_t* s) { return istextfield(s) || islistfield(s); }
-bool isv4button(const uint8_t* s) { return endianspotisversion4(peek16(s, kKind), peek32(s, kFlags)) != 0; }
+bool islistfield(const uint8_t* s) {
+    return style(s) == spotlistfield || style(s) == spotscrollinglist;
+}
+bool isfieldref(const uint8_t* s) {
+    return istextfield(s) || islistfield(s);
+}
+bool isv4button(const uint8_t* s) {
+    return endianspotisversion4(peek16(s, kKind), peek32(s, kFlags)) != 0;
+}
 
 int16_t flatspots(Handle dest, int32_t* pos, int32_t* cap, Handle list, bool packing, int32_t depth) {
     if (depth > maxgroupdepth) return damagedrecorderr;
@@ -301,10 +322,14 @@ int16_t flatiota(Handle dest, int32_t* pos, int32_t* cap, Handle h, bool legacy,
     for (const OrderedBlock& b : storediotaorder(legacy)) {
         Handle blk = peekhandle(hdr, b.slot);
         int16_t err = noErr;
-        if (!validhandle(blk)) err = b.optional ? noErr : emptyblock(dest, pos, cap);
-        else if (b.form == BlockForm::altdata) err = flataltblock(dest, pos, cap, blk, packing);
-        else if (b.form == BlockForm::userprops) err = flatpropblock(dest, pos, cap, blk);
-        else err = fastobj(dest, pos, cap, blk);
+        if (!validhandle(blk))
+            err = b.optional ? noErr : emptyblock(dest, pos, cap);
+        else if (b.form == BlockForm::altdata)
+            err = flataltblock(dest, pos, cap, blk, packing);
+        else if (b.form == BlockForm::userprops)
+            err = flatpropblock(dest, pos, cap, blk);
+        else
+            err = fastobj(dest, pos, cap, blk);
         if (err) return err;
     }
     return noErr;
@@ -506,7 +531,9 @@ int16_t dupespotat(Handle* list, int32_t depth) {
 
 // ---- spot lists ----
 
-int16_t unpackspot(Handle list) { return unpackspotat(list, 0); }
+int16_t unpackspot(Handle list) {
+    return unpackspotat(list, 0);
+}
 
 namespace packcore {
 
@@ -554,7 +581,9 @@ int16_t packspot(Handle list) {
     return replacewith(list, tmp, pos, packreleasespots);
 }
 
-int32_t sizespot(Handle list, int16_t mode) { return sizespotat(list, mode, 0); }
+int32_t sizespot(Handle list, int16_t mode) {
+    return sizespotat(list, mode, 0);
+}
 
 int32_t size1spot(Handle list, int32_t index) {
     if (!validhandle(list)) return 0;
@@ -573,9 +602,13 @@ int16_t fastspot(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
     return endblock(dest, pos, cap, start);
 }
 
-int16_t dumpspot(Handle list) { return dumpspotat(list, 0); }
+int16_t dumpspot(Handle list) {
+    return dumpspotat(list, 0);
+}
 
-int16_t dupespot(Handle* list) { return dupespotat(list, 0); }
+int16_t dupespot(Handle* list) {
+    return dupespotat(list, 0);
+}
 
 int16_t clonespot(Handle list, int32_t index, Handle dest) {
     if (!validhandle(list) || !validhandle(dest)) return noErr;
@@ -593,12 +626,24 @@ int16_t clonespot(Handle list, int32_t index, Handle dest) {
 
 // ---- embedded objects ----
 
-int16_t unpackiota(Handle h) { return unpackiotaform(h, false); }
-int16_t unpacklegacyiota(Handle h) { return unpackiotaform(h, true); }
-int16_t packiota(Handle h) { return packiotaform(h, false); }
-int16_t packlegacyiota(Handle h) { return packiotaform(h, true); }
-int16_t dupeiota(Handle* h) { return dupeiotaform(h); }
-int16_t dupelegacyiota(Handle* h) { return dupeiotaform(h); }
+int16_t unpackiota(Handle h) {
+    return unpackiotaform(h, false);
+}
+int16_t unpacklegacyiota(Handle h) {
+    return unpackiotaform(h, true);
+}
+int16_t packiota(Handle h) {
+    return packiotaform(h, false);
+}
+int16_t packlegacyiota(Handle h) {
+    return packiotaform(h, true);
+}
+int16_t dupeiota(Handle* h) {
+    return dupeiotaform(h);
+}
+int16_t dupelegacyiota(Handle* h) {
+    return dupeiotaform(h);
+}
 
 // ---- the bitmap codec ----
 

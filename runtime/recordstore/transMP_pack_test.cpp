@@ -21,10 +21,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string text(Handle h) { return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h))); }
-Handle hand(const std::string& t) { return newhand(Bytes(t.begin(), t.end())); }
-Handle slotof(Handle obj, size_t off) { return peekhandle(HandlePtr(obj), off); }
-uint8_t* spotat(Handle list, int i) { return HandlePtr(list) + 98 * i; }
+std::string text(Handle h) {
+    return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+}
+Handle hand(const std::string& t) {
+    return newhand(Bytes(t.begin(), t.end()));
+}
+Handle slotof(Handle obj, size_t off) {
+    return peekhandle(HandlePtr(obj), off);
+}
+uint8_t* spotat(Handle list, int i) {
+    return HandlePtr(list) + 98 * i;
+}
 Bytes flat(Handle obj) {
     Handle d = NewHandle(0);
     EXPECT_EQ(fast(obj, d), 0);
@@ -70,7 +78,7 @@ TEST_F(Pack, AppendsGrowByTheirNeedAndTenThousandBytes) {
     EXPECT_EQ(cap, 10112);
     EXPECT_EQ(pos, 112);
     EXPECT_EQ(peek32(HandlePtr(dest), 100), 7);
-    EXPECT_EQ(HandlePtr(dest)[111], 0);  // the pad byte
+    EXPECT_EQ(HandlePtr(dest)[111], 0);              // the pad byte
     ASSERT_EQ(fastone(dest, &pos, &cap, seven), 0);  // fits: no growth
     EXPECT_EQ(pos, 119);
     EXPECT_EQ(cap, 10112);
@@ -147,13 +155,15 @@ TEST_F(Pack, PackedAlternateDataKeepsOnlyEntriesWithKindAndBlock) {
 }
 
 TEST_F(Pack, IncompletePropertiesAreDroppedWithWhatTheyHeld) {
-    Handle list = proplist({{1, hand("a"), hand("1")}, {2, hand("b"), nilhandle}, {3, nilhandle, hand("lost")},
+    Handle list = proplist({{1, hand("a"), hand("1")},
+                            {2, hand("b"), nilhandle},
+                            {3, nilhandle, hand("lost")},
                             {4, hand("c"), hand("3")}});
     Handle dest = NewHandle(0);
     int32_t pos = 0, cap = 0;
     ASSERT_EQ(fastprop(dest, &pos, &cap, list), 0);
     EXPECT_EQ(GetHandleSize(list), 24);  // the object's list loses them too
-    SetHandleSize(dest, pos);  // the caller cuts the destination to the position
+    SetHandleSize(dest, pos);            // the caller cuts the destination to the position
     Bytes b = handbytes(dest);
     EXPECT_EQ(peek32(b.data(), 0), int32_t(b.size()) - 4);
     EXPECT_EQ(peek16(b.data(), b.size() - 2), 2);
@@ -429,13 +439,15 @@ TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
     static int controls;
     disposed.clear();
     controls = 0;
-    setspotlivehooks({[](uint32_t i) { disposed.push_back(i); }, nullptr, [](uint8_t*) { controls++; }, nullptr,
+    setspotlivehooks({[](uint32_t i) { disposed.push_back(i); }, nullptr, [](uint8_t*) { controls++; },
+                      nullptr,
                       [](const uint8_t*, Handle* packed) -> int16_t {
                           *packed = NewHandle(3);
                           std::memcpy(HandlePtr(*packed), "new", 3);
                           return 0;
                       }});
-    tp::Spot field(spotfield, spotfieldkind, 1), list(spotlistfield, spotfieldkind, 2), control(206, spotbutton, 3);
+    tp::Spot field(spotfield, spotfieldkind, 1), list(spotlistfield, spotfieldkind, 2),
+        control(206, spotbutton, 3);
     field.contents = tp::bytes("old");
     field.props = tp::PropList{{"p", tp::bytes("v")}};
     field.alt2 = tp::AltList{{altstyles, tp::bytes("st")}};
@@ -570,14 +582,15 @@ TEST_F(Pack, EmbeddedObjectsOfBothLayouts) {
 // ---- background field texts ----
 
 TEST_F(Pack, BackgroundFieldsTakeTheCardsTexts) {
-    tp::Spot plain(spotfield, spotfieldkind, 1), list(spotlistfield, spotfieldkind, 2), other(spotfield, spotfieldkind, 3);
+    tp::Spot plain(spotfield, spotfieldkind, 1), list(spotlistfield, spotfieldkind, 2),
+        other(spotfield, spotfieldkind, 3);
     plain.contents = tp::Bytes();
     static int reloads;
     reloads = 0;
     setspotlivehooks({nullptr, nullptr, nullptr, [](uint8_t*, int16_t) { reloads++; }, nullptr});
     Handle spots = spotlist({plain, list, other});
-    Handle texts = newhand(tp::backtexts({{1, tp::packedtext("first")}, {1, tp::packedtext("second")},
-                                          {2, tp::packedtext("a\rb")}}));
+    Handle texts = newhand(tp::backtexts(
+        {{1, tp::packedtext("first")}, {1, tp::packedtext("second")}, {2, tp::packedtext("a\rb")}}));
     ASSERT_EQ(putbacktext(spots, texts), 0);
     EXPECT_EQ(handbytes(peekhandle(spotat(spots, 0), 62)), tp::packedtext("first"));
     EXPECT_EQ(handbytes(peekhandle(spotat(spots, 1), 62)), tp::packedtext("a\rb"));
@@ -642,7 +655,9 @@ TEST_F(Pack, PerCardExtrasGoIntoTheCardsAlternateData) {
     Bytes ex = handbytes(getaltdata(cardalt, altbacktextextras));
     Bytes want;
     tvproject::Bytes packed = tp::storedalts({{altparaformats, Bytes(8, 2)}});
-    auto put = [&](int32_t v) { want.insert(want.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+    auto put = [&](int32_t v) {
+        want.insert(want.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4);
+    };
     put(11);
     put(int32_t(packed.size()));
     want.insert(want.end(), packed.begin(), packed.end());

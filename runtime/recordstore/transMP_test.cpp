@@ -26,7 +26,9 @@ Handle hand(const std::vector<uint8_t>& b) {
     if (!b.empty()) std::memcpy(HandlePtr(h), b.data(), b.size());
     return h;
 }
-std::string text(Handle h) { return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h))); }
+std::string text(Handle h) {
+    return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+}
 
 AltEntry altat(Handle list, int i) {
     AltEntry e;
@@ -64,7 +66,16 @@ void quietfatal(int16_t, const char*, const char*, int, const char*) {}
 // A stored window with p card-list pages: fixed part, pages, then script, user properties and name.
 std::vector<uint8_t> window(int16_t pages, int32_t propslot) {
     Builder b(Order::little);
-    b.s16(4).s16(0).s32(15).s32(0).s32(0).s32(100).s16(0).s16(0).rect(0, 0, 300, 400).rect(120, 100, 300, 350);
+    b.s16(4)
+        .s16(0)
+        .s32(15)
+        .s32(0)
+        .s32(0)
+        .s32(100)
+        .s16(0)
+        .s16(0)
+        .rect(0, 0, 300, 400)
+        .rect(120, 100, 300, 350);
     b.s32s({1, 1, 0, propslot, 0, 0}).s16(pages);
     for (int i = 0; i < pages; i++) b.s16(1).s32(10 + i);
     b.begin().raw("script").fill(24).end();
@@ -110,11 +121,12 @@ TEST(Layout, FixedPartsByKind) {
     const Case cases[] = {
         {{9, 0, 0, 0}, damagedrecorderr},
         {{0xFF, 0xFF, 0, 0}, damagedrecorderr},
-        {{7, 0, 1, 2}, damagedrecorderr},  // a card shorter than 56 bytes
-        {{2, 0}, 0},                       // a page with no entries
+        {{7, 0, 1, 2}, damagedrecorderr},                                      // a card shorter than 56 bytes
+        {{2, 0}, 0},                                                           // a page with no entries
         {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, damagedrecorderr},  // one rack missing
     };
-    for (const Case& c : cases) EXPECT_EQ(storedfixedsize(c.rec.data(), uint32_t(c.rec.size()), &fixed), c.err);
+    for (const Case& c : cases)
+        EXPECT_EQ(storedfixedsize(c.rec.data(), uint32_t(c.rec.size()), &fixed), c.err);
 }
 
 TEST(Layout, StoredBlocksFollowTheKindsOrder) {
@@ -174,7 +186,8 @@ TEST_F(Lists, UnpackingAlternateData) {
     const Case cases[] = {
         {"count 256 reads as 1", packed({{1, 1}}, {"pict"}, 256), {{1, "pict"}}},
         {"9 bytes or less", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {}},
-        {"kind 0, absent and kind 50 before a valid entry", packed({{0, 1}, {3, 0}, {50, 1}, {402, 1}}, {"zero", "fifty", "30"}, 4),
+        {"kind 0, absent and kind 50 before a valid entry",
+         packed({{0, 1}, {3, 0}, {50, 1}, {402, 1}}, {"zero", "fifty", "30"}, 4),
          {{402, "30"}}},
         {"last block cut short", cut, {{1, "-"}}},
         {"two entries", packed({{104, 1}, {105, 1}}, {"odd", "even"}, 2), {{104, "odd"}, {105, "even"}}},
@@ -187,8 +200,10 @@ TEST_F(Lists, UnpackingAlternateData) {
         for (size_t i = 0; i < c.want.size(); i++) {
             AltEntry e = altat(h, int(i));
             EXPECT_EQ(e.kind, c.want[i].first);
-            if (c.want[i].second == "-") EXPECT_FALSE(e.block);
-            else EXPECT_EQ(text(e.block), c.want[i].second);
+            if (c.want[i].second == "-")
+                EXPECT_FALSE(e.block);
+            else
+                EXPECT_EQ(text(e.block), c.want[i].second);
         }
         dumpalt(h);
     }
@@ -307,7 +322,8 @@ TEST_F(Lists, SizingRemovesIncompleteProperties) {
 
 TEST_F(Lists, CopyingPropertiesLeavesOutIncompleteEntries) {
     Handle nameless = hand("orphan");
-    Handle source = proplist({{1, hand("a"), hand("1")}, {2, nilhandle, nameless}, {3, hand("c"), hand("3")}});
+    Handle source =
+        proplist({{1, hand("a"), hand("1")}, {2, nilhandle, nameless}, {3, hand("c"), hand("3")}});
     Handle dest = proplist({{9, hand("old"), hand("gone")}});
     copyprop(source, dest);
     ASSERT_EQ(GetHandleSize(dest), 24);

@@ -54,7 +54,9 @@ Packed readpacked(Handle h) {
     return p;
 }
 
-int8_t trailerjust(const TextTrailer& t) { return int8_t(uint8_t(t.just)); }
+int8_t trailerjust(const TextTrailer& t) {
+    return int8_t(uint8_t(t.just));
+}
 
 StyleElement element(Handle h, int32_t i) {
     StyleElement e;
@@ -67,11 +69,16 @@ int16_t justification(WEReference we) {
     OSType j = 0;
     if (textengine().WEGetOneAttribute(0, 0, FourCC("pjst"), &j, 4, we) != 0) return 0;
     switch (j) {
-    case FourCC("cent"): return 1;
-    case FourCC("rght"): return -1;
-    case FourCC("left"): return -2;
-    case FourCC("full"): return 2;
-    default: return 0;
+    case FourCC("cent"):
+        return 1;
+    case FourCC("rght"):
+        return -1;
+    case FourCC("left"):
+        return -2;
+    case FourCC("full"):
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -87,7 +94,8 @@ int16_t storedfont(int16_t font) {
 Handle propvalue(Handle list, const uint8_t* name) {
     int16_t index = -1;
     if (!findprop(list, &index, name)) return nilhandle;
-    return peekhandle(HandlePtr(list), size_t(index) * sizeof(UserPropEntry) + offsetof(UserPropEntry, value));
+    return peekhandle(HandlePtr(list),
+                      size_t(index) * sizeof(UserPropEntry) + offsetof(UserPropEntry, value));
 }
 
 // Defines the property and gives it the bytes as its value.
@@ -130,7 +138,8 @@ void keeptextfont(Handle* userprops, int16_t stored) {
 }
 
 // Writes scrap, characters and trailer into the destination.
-void writepacked(Handle dest, const uint8_t* scrap, Size scrapsize, WEReference we, const TextTrailer& trailer) {
+void writepacked(Handle dest, const uint8_t* scrap, Size scrapsize, WEReference we,
+                 const TextTrailer& trailer) {
     const Handle text = textengine().WEGetText(we);
     const int32_t t = std::min<int32_t>(textengine().WEGetTextLength(we), GetHandleSize(text));
     const Size total = scrapsize + t + kTrailer;
@@ -188,7 +197,9 @@ void restoretop(WEReference we, int32_t top) {
     textengine().WESetDestRect(&d, we);
 }
 
-void setftyp(WEReference we, int16_t kind) { textengine().WESetProperty(kCreatorDAVA, kTagFtyp, 2, &kind, we); }
+void setftyp(WEReference we, int16_t kind) {
+    textengine().WESetProperty(kCreatorDAVA, kTagFtyp, 2, &kind, we);
+}
 
 // The longest run of characters between tabs and returns.
 int32_t longestcolumn(const uint8_t* text, int32_t n) {
@@ -204,7 +215,9 @@ int32_t longestcolumn(const uint8_t* text, int32_t n) {
     return std::max(longest, run);
 }
 
-int16_t virchange(ProjectContext* project, int32_t id) { return changevir(project, id); }
+int16_t virchange(ProjectContext* project, int32_t id) {
+    return changevir(project, id);
+}
 
 // A new handle holding a copy of the bytes.
 Handle newcopy(const void* bytes, Size n) {
@@ -217,7 +230,9 @@ Handle newcopy(const void* bytes, Size n) {
 
 // ---- the stored form ----
 
-int32_t packedtextstart(Handle packed) { return readpacked(packed).textstart; }
+int32_t packedtextstart(Handle packed) {
+    return readpacked(packed).textstart;
+}
 
 uint32_t packreserve(const RGBColor* c) {
     return uint32_t(c->red >> 6) | uint32_t(c->green >> 6) << 10 | uint32_t(c->blue >> 6) << 20;
@@ -349,7 +364,8 @@ void weunpacktext(Handle packed, Handle* userprops, WEReference we, int16_t fini
             Handle scrap{};
             scrap = newcopy(HandlePtr(packed), p.textstart);
             te.WEUpdateStyleScrap(scrap, table);
-            if (GetHandleSize(scrap) == p.textstart) std::memcpy(HandlePtr(packed), HandlePtr(scrap), size_t(p.textstart));
+            if (GetHandleSize(scrap) == p.textstart)
+                std::memcpy(HandlePtr(packed), HandlePtr(scrap), size_t(p.textstart));
             DebugDisposeHandle(scrap);
             fieldseam().setdirtyflag(1);
         }
@@ -436,7 +452,8 @@ void wenewunpacktext(uint8_t* spot, WEReference we) {
     } withobjects[] = {{altcharformats, FourCC("WEcf")}, {altstyles, FourCC("WEst")},
                        {altobjects, FourCC("SOUP")},     {altparaformats, FourCC("WEpf")},
                        {altrulers, FourCC("WEru")},      {altfonttable, FourCC("FISH")}},
-      plain[] = {{altcharformats, FourCC("WEcf")}, {altstyles, FourCC("WEst")}, {altfonttable, FourCC("FISH")}};
+      plain[] = {
+          {altcharformats, FourCC("WEcf")}, {altstyles, FourCC("WEst")}, {altfonttable, FourCC("FISH")}};
     setftyp(we, objects ? 2 : 1);
     std::vector<OSType> flavours;
     std::vector<Handle> blocks;
@@ -470,8 +487,16 @@ void wenewunpacktext(uint8_t* spot, WEReference we) {
             const WETextStyle ts = trailerstyle(p.trailer);
             FontInfo fi;
             te.myFetchFontInfo(ts.tsFont, ts.tsSize, ts.tsFace, &fi);
-            StyleElement e{0, int16_t(fi.ascent + fi.descent + fi.leading), fi.ascent, ts.tsFont, ts.tsFace, 0,
-                           ts.tsSize, ts.tsColor.red, ts.tsColor.green, ts.tsColor.blue};
+            StyleElement e{0,
+                           int16_t(fi.ascent + fi.descent + fi.leading),
+                           fi.ascent,
+                           ts.tsFont,
+                           ts.tsFace,
+                           0,
+                           ts.tsSize,
+                           ts.tsColor.red,
+                           ts.tsColor.green,
+                           ts.tsColor.blue};
             uint8_t one[2 + kElement];
             poke16(one, 0, 1);
             std::memcpy(one + 2, &e, sizeof e);
@@ -481,12 +506,13 @@ void wenewunpacktext(uint8_t* spot, WEReference we) {
         blocks.push_back(styl);
     }
     const int32_t flags = peek32(spot, offsetof(SpotRecord, flags));
-    te.weconfigure((flags & 0x800) != 0, peek16(spot, 0) == spotscrollingfield, objects, fs.fieldisreadonly(spot),
-                   fs.fieldismonostyle(spot), we);
+    te.weconfigure((flags & 0x800) != 0, peek16(spot, 0) == spotscrollingfield, objects,
+                   fs.fieldisreadonly(spot), fs.fieldismonostyle(spot), we);
     te.WEInstallScrollCallbackHook(we);
     te.WEFeatureFlag(5, weBitClear, we);
     // The characters are copied out first: the put may allocate and so move the contents block.
-    std::vector<uint8_t> chars(HandlePtr(contents) + p.textstart, HandlePtr(contents) + p.textstart + p.textlength);
+    std::vector<uint8_t> chars(HandlePtr(contents) + p.textstart,
+                               HandlePtr(contents) + p.textstart + p.textlength);
     te.WEPut(0, te.WEGetTextLength(we), chars.data(), int32_t(chars.size()), kPutEncoding, 0,
              int32_t(flavours.size()), flavours.data(), blocks.data(), we);
     restoretop(we, dest.top);
@@ -657,7 +683,8 @@ int16_t putbacktextextras(Handle spots, Handle* cardalt) {
     for (int32_t i = 0; i < n; i++) {
         uint8_t* spot = HandlePtr(spots) + size_t(i) * sizeof(SpotRecord);
         int32_t flags = peek32(spot, offsetof(SpotRecord, flags));
-        if (peek16(spot, offsetof(SpotRecord, kind)) != spotbutton || !(flags & spotflagpercardhilite)) continue;
+        if (peek16(spot, offsetof(SpotRecord, kind)) != spotbutton || !(flags & spotflagpercardhilite))
+            continue;
         int32_t at = 0, length = 0;
         int16_t hilite = 0, value = 0;
         if (find(hilites, peek32(spot, offsetof(SpotRecord, id)), &at, &length) && length >= 4) {

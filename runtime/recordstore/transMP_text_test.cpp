@@ -30,7 +30,8 @@ Handle hand(const std::string& bytes) {
     return h;
 }
 std::string text(Handle h) {
-    return validhandle(h) ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h))) : "";
+    return validhandle(h) ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
+                          : "";
 }
 
 TextTrailer trailerof(Handle packed) {
@@ -214,9 +215,9 @@ TEST_F(TextFixture, NewFormRoundTripsWithTwoRuns) {
     EXPECT_EQ(seams.te.styleat(back, 0).tsFont, 21);
     EXPECT_EQ(seams.te.styleat(back, 4).tsFace, bold);
     EXPECT_EQ(seams.te.styleat(back, 5).tsFont, 3);
-    EXPECT_EQ(seams.te.at(back).alignment, -1);                  // from the trailer
-    EXPECT_TRUE(hasentry(seams.te.log, "WEPut WEcf WEst"));       // no 'styl', no 'FISH'
-    EXPECT_TRUE(logged(seams.te.log, "weconfigure 01000"));     // a scrolling field
+    EXPECT_EQ(seams.te.at(back).alignment, -1);              // from the trailer
+    EXPECT_TRUE(hasentry(seams.te.log, "WEPut WEcf WEst"));  // no 'styl', no 'FISH'
+    EXPECT_TRUE(logged(seams.te.log, "weconfigure 01000"));  // a scrolling field
     int32_t margin = -1;
     EXPECT_TRUE(GetWERecSpotMargin(back, &margin));
     EXPECT_EQ(margin, (4 << 16) | 4);  // 9 - 5 down, 12 - 8 across
@@ -258,8 +259,8 @@ TEST_F(TextFixture, CreateListInstanceWithTabsFromTheLongestColumn) {
     ASSERT_NE(we, 0u);
     EXPECT_TRUE(logged(seams.te.log, "WEInstallTabHooks 56"));  // 4 x 11 + 12
     EXPECT_TRUE(logged(seams.window.log, "CharWidthIn W 3"));
-    EXPECT_EQ(seams.te.at(we).text, "ab\tabcd\rx");            // the old form for lists
-    EXPECT_EQ(peek32(s, 78), 0);                                // createwerec keeps nothing in the spot
+    EXPECT_EQ(seams.te.at(we).text, "ab\tabcd\rx");  // the old form for lists
+    EXPECT_EQ(peek32(s, 78), 0);                     // createwerec keeps nothing in the spot
 
     seams.te.failnew = true;
     seams.window.fore = RGBColor{1, 2, 3};

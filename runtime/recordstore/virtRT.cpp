@@ -106,7 +106,9 @@ ProjectHook gDoResources = nullptr;
 DiskWarningHook gDiskWarning = nullptr;
 FreeSpaceHook gFreeSpace = nullptr;
 
-OSErr filefreespace(ProjectContext* ctx, uint64_t* bytes) { return FSGetFreeBytes(&ctx->fsref, bytes); }
+OSErr filefreespace(ProjectContext* ctx, uint64_t* bytes) {
+    return FSGetFreeBytes(&ctx->fsref, bytes);
+}
 
 }  // namespace
 
@@ -122,7 +124,9 @@ void freeprojectcontext(ProjectContext* ctx) {
     DebugDisposePtr(reinterpret_cast<Ptr>(ctx));
 }
 
-bool validcontext(const ProjectContext* ctx) { return PointerPasses(ctx); }
+bool validcontext(const ProjectContext* ctx) {
+    return PointerPasses(ctx);
+}
 
 int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx) {
     if (!validcontext(ctx)) return virBadContext;
@@ -319,12 +323,23 @@ int16_t namevir(ProjectContext* ctx, int32_t id, StringPtr name) {
         if (!validhandle(obj) || GetHandleSize(obj) < 2) return virBadState;
         size_t slot;
         switch (RecordKind(peek16(HandlePtr(obj), 0))) {
-            case RecordKind::wind: slot = offsetof(WindObject, name); break;
-            case RecordKind::menu: slot = offsetof(MenuObject, name); break;
-            case RecordKind::xres: slot = offsetof(XresObject, name); break;
-            case RecordKind::card: slot = offsetof(CardObject, name); break;
-            case RecordKind::back: slot = offsetof(BackObject, name); break;
-            default: return virBadState;
+        case RecordKind::wind:
+            slot = offsetof(WindObject, name);
+            break;
+        case RecordKind::menu:
+            slot = offsetof(MenuObject, name);
+            break;
+        case RecordKind::xres:
+            slot = offsetof(XresObject, name);
+            break;
+        case RecordKind::card:
+            slot = offsetof(CardObject, name);
+            break;
+        case RecordKind::back:
+            slot = offsetof(BackObject, name);
+            break;
+        default:
+            return virBadState;
         }
         return handtostring(peekhandle(HandlePtr(obj), slot), name);
     }
@@ -366,7 +381,8 @@ int16_t killvir(ProjectContext* ctx, int32_t index) {
     if (a == UINTPTR_MAX) return 0;
     if (index < 0 || index >= ctx->vircount || !validhandle(ctx->vircache)) return 1;
     uint8_t* p = HandlePtr(ctx->vircache);
-    std::memmove(p + size_t(index) * kEntry, p + size_t(index + 1) * kEntry, size_t(ctx->vircount - index - 1) * kEntry);
+    std::memmove(p + size_t(index) * kEntry, p + size_t(index + 1) * kEntry,
+                 size_t(ctx->vircount - index - 1) * kEntry);
     ctx->vircount -= 1;
     SetHandleSize(ctx->vircache, ctx->vircount * kEntry);
     return MemError();
@@ -411,7 +427,9 @@ int32_t setobjectcache(int32_t value) {
     return value;
 }
 
-int32_t getobjectcache() { return mainglobals.objectcache; }
+int32_t getobjectcache() {
+    return mainglobals.objectcache;
+}
 
 ProjectHook setdoresourceshook(ProjectHook hook) {
     ProjectHook old = gDoResources;

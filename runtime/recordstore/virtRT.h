@@ -33,11 +33,11 @@ inline constexpr uint32_t virPurgeAll = 0x7FFFFFFF;
 
 #pragma pack(push, 2)
 struct VirEntry {
-    int16_t dirty;   // changed since read or last written
-    int16_t hold;    // users holding the object
-    int32_t id;      // record id
-    Handle object;   // the UnpackedObject
-    int32_t stamp;   // last use
+    int16_t dirty;  // changed since read or last written
+    int16_t hold;   // users holding the object
+    int32_t id;     // record id
+    Handle object;  // the UnpackedObject
+    int32_t stamp;  // last use
 };
 #pragma pack(pop)
 static_assert(sizeof(VirEntry) == 16 && offsetof(VirEntry, object) == 8);

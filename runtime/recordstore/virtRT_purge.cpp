@@ -26,7 +26,9 @@ VirEntry entryat(ProjectContext* ctx, int32_t i) {
     return e;
 }
 
-bool hasentries(ProjectContext* ctx) { return ctx->vircount > 0 && validhandle(ctx->vircache); }
+bool hasentries(ProjectContext* ctx) {
+    return ctx->vircount > 0 && validhandle(ctx->vircache);
+}
 
 // Takes the entry out of the table, then releases its object; a failed release ends the program,
 // reported from `fn`.
@@ -94,7 +96,9 @@ bool purgestep() {
     return scripts || pictures || records;
 }
 
-int16_t nomemoryhook(int32_t bytes) { return virnomemory(uint32_t(bytes)); }
+int16_t nomemoryhook(int32_t bytes) {
+    return virnomemory(uint32_t(bytes));
+}
 
 }  // namespace
 
@@ -189,15 +193,21 @@ VirEvictHook setcleanpictshook(VirEvictHook hook) {
     gCleanPicts = hook;
     return old;
 }
-int16_t cleanhier() { return gCleanHier ? gCleanHier() : 0; }
-int16_t cleanpicts() { return gCleanPicts ? gCleanPicts() : 0; }
+int16_t cleanhier() {
+    return gCleanHier ? gCleanHier() : 0;
+}
+int16_t cleanpicts() {
+    return gCleanPicts ? gCleanPicts() : 0;
+}
 
 FreeVMemHook setfreevmemhook(FreeVMemHook hook) {
     FreeVMemHook old = gFreeVMem;
     gFreeVMem = hook;
     return old;
 }
-uint32_t FreeVMem() { return gFreeVMem ? gFreeVMem() : systemfreevmem(); }
+uint32_t FreeVMem() {
+    return gFreeVMem ? gFreeVMem() : systemfreevmem();
+}
 
 ProjectHook setxinithook(ProjectHook hook) {
     ProjectHook old = gXInit;

@@ -22,9 +22,13 @@ int16_t evicthier() {
     gHierCalls++;
     return gHier > 0 ? (gHier--, 1) : 0;
 }
-int16_t evictpicts() { return gPicts > 0 ? (gPicts--, 1) : 0; }
+int16_t evictpicts() {
+    return gPicts > 0 ? (gPicts--, 1) : 0;
+}
 uint32_t gFree = 0;
-uint32_t fakefree() { return gFree; }
+uint32_t fakefree() {
+    return gFree;
+}
 
 struct Cache : ::testing::Test {
     ScratchFolder folder;
@@ -99,7 +103,8 @@ TEST_F(Cache, AnswersForRecordsNotCachedAndInvalidContexts) {
     EXPECT_EQ(testvir(ctx, card(1), &dirty), virNotCached);
     Handle obj;
     EXPECT_EQ(revertvir(ctx, card(1), &obj), virNotCached);
-    for (ProjectContext* bad : {reinterpret_cast<ProjectContext*>(0x10), reinterpret_cast<ProjectContext*>(UINTPTR_MAX)}) {
+    for (ProjectContext* bad :
+         {reinterpret_cast<ProjectContext*>(0x10), reinterpret_cast<ProjectContext*>(UINTPTR_MAX)}) {
         Handle h;
         int32_t id, size;
         Str255 name;
@@ -122,7 +127,8 @@ TEST_F(Cache, TheLimitIsClampedAndAFullCacheEvictsTheLeastRecentlyUsed) {
     struct Case {
         int32_t set, stored;
     };
-    for (Case c : {Case{5, 10}, Case{1000, 254}, Case{9, 10}, Case{10, 10}, Case{253, 253}, Case{254, 254}, Case{-3, 10}}) {
+    for (Case c : {Case{5, 10}, Case{1000, 254}, Case{9, 10}, Case{10, 10}, Case{253, 253}, Case{254, 254},
+                   Case{-3, 10}}) {
         EXPECT_EQ(setobjectcache(c.set), c.stored) << c.set;
         EXPECT_EQ(mainglobals.objectcache, c.stored);
     }
@@ -212,8 +218,8 @@ TEST_F(Cache, DeleteRefusesAHeldRecord) {
 }
 
 TEST_F(Cache, AddedRecordsReadBackAndNamesComeFromTheRecordsTail) {
-    for (const std::string& name : {std::string(""), std::string("a"), std::string("ab"), std::string("abc"),
-                                    std::string(200, 'n')}) {
+    for (const std::string& name :
+         {std::string(""), std::string("a"), std::string("ab"), std::string("abc"), std::string(200, 'n')}) {
         Handle obj = newhand(tp::stored(tp::cardrecord(name)));
         ASSERT_EQ(unpack(obj), 0);
         int32_t id = -1;

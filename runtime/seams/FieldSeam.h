@@ -16,7 +16,7 @@
 struct ObjectDescriptor;
 
 class FieldSeam {
-public:
+  public:
     virtual ~FieldSeam() = default;
 
     // ---- the field open for editing ----
@@ -32,7 +32,9 @@ public:
     virtual void drawread(const ObjectDescriptor* desc) {}
 
     // ---- rectangles of a field's text instance ----
-    virtual void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) { *dest = *view = LongRect{}; }
+    virtual void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) {
+        *dest = *view = LongRect{};
+    }
     virtual void recalcfldscroll(Handle spots, int16_t index, WEReference we) {}
     virtual void resyncwerects(uint8_t* spot) {}
 

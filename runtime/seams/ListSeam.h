@@ -9,7 +9,7 @@
 using ControlRef = uint32_t;
 
 class ListSeam {
-public:
+  public:
     virtual ~ListSeam() = default;
     // Makes sure a list field has its live list, built from the field's text (the reference at byte 78
     // of the spot record); does nothing when no card window is current.

@@ -28,7 +28,7 @@ inline constexpr uint16_t cmdKey = 0x0100;
 inline constexpr uint32_t charCodeMask = 0xFF;
 
 class MessageBoxSeam {
-public:
+  public:
     virtual ~MessageBoxSeam() = default;
 
     // Sends the message to the current card of the window; mode 2 sends even while sends are held.

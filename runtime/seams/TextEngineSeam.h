@@ -38,7 +38,7 @@ inline constexpr int16_t weBitClear = 0, weBitSet = 1, weBitTest = -1;
 inline constexpr OSErr weNoInstanceErr = -50;
 
 class TextEngineSeam {
-public:
+  public:
     virtual ~TextEngineSeam() = default;
 
     // ---- instances ----
@@ -84,7 +84,9 @@ public:
     }
     // The style common to the selection in the parts *mode asks for; *mode answers the parts that are.
     virtual bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) { return false; }
-    virtual OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) { return weNoInstanceErr; }
+    virtual OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) {
+        return weNoInstanceErr;
+    }
     virtual OSErr WEUseStyleScrap(Handle styles, WEReference we) { return weNoInstanceErr; }
     virtual void WESetAlignment(int8_t alignment, WEReference we) {}
     virtual OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
@@ -109,7 +111,9 @@ public:
     }
     virtual OSErr WEUpdateStyleScrap(Handle styles, Handle table) { return 0; }
     // The ascent, descent, widest character and leading of a font.
-    virtual void myFetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) { *info = FontInfo{}; }
+    virtual void myFetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) {
+        *info = FontInfo{};
+    }
 
     // ---- rectangles ----
     virtual void WEGetDestRect(LongRect* r, WEReference we) { *r = LongRect{}; }

@@ -14,7 +14,7 @@
 struct WindRecord;
 
 class WindowSeam {
-public:
+  public:
     virtual ~WindowSeam() = default;
 
     // ---- ports ----
@@ -43,7 +43,9 @@ public:
     virtual void TextSize(int16_t size) {}
     virtual void TextFace(uint8_t face) {}
     // The current port's font, size and face.
-    virtual void GetPortTextStyle(int16_t* font, int16_t* size, uint8_t* face) { *font = 0, *size = 12, *face = 0; }
+    virtual void GetPortTextStyle(int16_t* font, int16_t* size, uint8_t* face) {
+        *font = 0, *size = 12, *face = 0;
+    }
     virtual void GetForeColor(RGBColor* c) { *c = RGBColor{}; }
     virtual void RGBForeColor(const RGBColor* c) {}
     // The name of a font id (an empty string when unknown), and the id of a name (false when unknown).
@@ -59,7 +61,8 @@ public:
     virtual bool IsWindowVisible(WindowRef window) { return false; }
     virtual int16_t GetWindowKind(WindowRef window) { return 0; }
     // Window properties: 0, or an error (missing property, wrong size).
-    virtual OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size, void* buffer) {
+    virtual OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
+                                       void* buffer) {
         return -5603;
     }
     virtual OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,

@@ -9,8 +9,7 @@
 
 namespace {
 
-template <class T>
-struct Slot {
+template <class T> struct Slot {
     T fallback;
     T* installed = nullptr;
     T& get() { return installed ? *installed : fallback; }
@@ -40,19 +39,41 @@ int32_t spotlong(const uint8_t* spot, size_t at) {
 
 }  // namespace
 
-TextEngineSeam* settextengine(TextEngineSeam* engine) { return gTextEngine.set(engine); }
-TextEngineSeam& textengine() { return gTextEngine.get(); }
-WindowSeam* setwindowseam(WindowSeam* seam) { return gWindow.set(seam); }
-WindowSeam& windowseam() { return gWindow.get(); }
-ListSeam* setlistseam(ListSeam* seam) { return gList.set(seam); }
-ListSeam& listseam() { return gList.get(); }
-MessageBoxSeam* setmessageboxseam(MessageBoxSeam* seam) { return gMessageBox.set(seam); }
-MessageBoxSeam& messageboxseam() { return gMessageBox.get(); }
-FieldSeam* setfieldseam(FieldSeam* seam) { return gField.set(seam); }
-FieldSeam& fieldseam() { return gField.get(); }
+TextEngineSeam* settextengine(TextEngineSeam* engine) {
+    return gTextEngine.set(engine);
+}
+TextEngineSeam& textengine() {
+    return gTextEngine.get();
+}
+WindowSeam* setwindowseam(WindowSeam* seam) {
+    return gWindow.set(seam);
+}
+WindowSeam& windowseam() {
+    return gWindow.get();
+}
+ListSeam* setlistseam(ListSeam* seam) {
+    return gList.set(seam);
+}
+ListSeam& listseam() {
+    return gList.get();
+}
+MessageBoxSeam* setmessageboxseam(MessageBoxSeam* seam) {
+    return gMessageBox.set(seam);
+}
+MessageBoxSeam& messageboxseam() {
+    return gMessageBox.get();
+}
+FieldSeam* setfieldseam(FieldSeam* seam) {
+    return gField.set(seam);
+}
+FieldSeam& fieldseam() {
+    return gField.get();
+}
 
 // The scroll of a plain or scrolling field is the 32-bit word at byte 72 of its record.
-int32_t FieldSeam::getfieldscroll(const uint8_t* spot) { return spot ? spotlong(spot, 72) : 0; }
+int32_t FieldSeam::getfieldscroll(const uint8_t* spot) {
+    return spot ? spotlong(spot, 72) : 0;
+}
 
 void FieldSeam::setfieldscroll(uint8_t* spot, int32_t offset) {
     if (!spot) return;
@@ -76,5 +97,9 @@ bool FieldSeam::isversion4spot(const uint8_t* spot) {
     return spot && spotword(spot, 2) == 1 && (spotlong(spot, 10) & 0x200000);
 }
 
-int16_t FieldSeam::lowdefineprop(Handle* list, ConstStr255Param name) { return 1; }
-int16_t FieldSeam::lowundefineprop(Handle* list, ConstStr255Param name) { return 1; }
+int16_t FieldSeam::lowdefineprop(Handle* list, ConstStr255Param name) {
+    return 1;
+}
+int16_t FieldSeam::lowundefineprop(Handle* list, ConstStr255Param name) {
+    return 1;
+}

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 struct WhirlpoolState {
-    uint64_t hash[8];      // chaining words
-    uint8_t buffer[64];    // the block being filled
-    uint32_t count[2];     // bytes absorbed: low half, high half
+    uint64_t hash[8];    // chaining words
+    uint8_t buffer[64];  // the block being filled
+    uint32_t count[2];   // bytes absorbed: low half, high half
 };
 
 // Compresses one 64-byte block (read as eight big-endian 64-bit words) into the chaining words.

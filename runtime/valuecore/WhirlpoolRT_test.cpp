@@ -30,7 +30,9 @@ std::string oracle(const uint8_t* p, size_t n) {
     }
     return hex;
 }
-std::string text_of(Handle h) { return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h))); }
+std::string text_of(Handle h) {
+    return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+}
 }  // namespace
 
 TEST(Whirlpool, StandardVectors) {

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* end = compress_lzss(packed.data(), uint32_t(packed.size()), data, uint32_t(size));
     if (!end) std::abort();
     std::vector<uint8_t> back(size);
-    const uint32_t m = decompress_lzss(back.data(), uint32_t(size), packed.data(), uint32_t(end - packed.data()));
+    const uint32_t m =
+        decompress_lzss(back.data(), uint32_t(size), packed.data(), uint32_t(end - packed.data()));
     if (m != size || std::memcmp(back.data(), data, size) != 0) std::abort();
     return 0;
 }

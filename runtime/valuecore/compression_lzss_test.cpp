@@ -9,7 +9,9 @@
 
 namespace {
 using Bytes = std::vector<uint8_t>;
-Bytes of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes of(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 Bytes compress(const Bytes& in, uint32_t room = 0) {
     if (!room) room = uint32_t(in.size() + in.size() / 8 + 16);
@@ -76,9 +78,15 @@ TEST(Lzss, SeededRoundTrips) {
             Bytes in(n);
             for (uint32_t i = 0; i < n; i++) {
                 switch (kind) {
-                case 0: in[i] = uint8_t(rng()); break;                      // no repeats to speak of
-                case 1: in[i] = "  the cat sat on the mat\r"[rng() % 25]; break;  // text-like
-                default: in[i] = uint8_t(i / 300 % 3 ? 'x' : rng() % 4); break;   // long runs
+                case 0:
+                    in[i] = uint8_t(rng());
+                    break;  // no repeats to speak of
+                case 1:
+                    in[i] = "  the cat sat on the mat\r"[rng() % 25];
+                    break;  // text-like
+                default:
+                    in[i] = uint8_t(i / 300 % 3 ? 'x' : rng() % 4);
+                    break;  // long runs
                 }
             }
             Bytes stream = compress(in);
@@ -131,7 +139,8 @@ TEST(Lzss, FuzzCorpusSamples) {
     for (const char* hex : samples) {
         SCOPED_TRACE(hex);
         Bytes in;
-        for (const char* p = hex; p[0] && p[1]; p += 2) in.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+        for (const char* p = hex; p[0] && p[1]; p += 2)
+            in.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
         const uint32_t room = uint32_t(in[0]) << 8 | in[1];
         Bytes out(room + 1, 0xA5);
         EXPECT_LE(decompress_lzss(out.data(), room, in.data() + 2, uint32_t(in.size() - 2)), room);

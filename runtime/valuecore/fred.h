@@ -12,32 +12,32 @@
 #include <cstdint>
 
 // Storage kinds (`FredKind`).
-inline constexpr uint16_t kFredBlank = 0;     // all zero, owns nothing; reads as the integral number 0
-inline constexpr uint16_t kFredBound = 7;     // bound to a variable (its own cell or a 64-byte copy of it)
-inline constexpr uint16_t kFredOwner = 8;     // owns its text handle
-inline constexpr uint16_t kFredView = 9;      // views a text handle owned elsewhere; never frees it
-inline constexpr uint16_t kFredReleased = 10; // released
-inline constexpr uint16_t kFredConstant = 11; // as 7, read-only: stores answer 270 or do nothing
+inline constexpr uint16_t kFredBlank = 0;      // all zero, owns nothing; reads as the integral number 0
+inline constexpr uint16_t kFredBound = 7;      // bound to a variable (its own cell or a 64-byte copy of it)
+inline constexpr uint16_t kFredOwner = 8;      // owns its text handle
+inline constexpr uint16_t kFredView = 9;       // views a text handle owned elsewhere; never frees it
+inline constexpr uint16_t kFredReleased = 10;  // released
+inline constexpr uint16_t kFredConstant = 11;  // as 7, read-only: stores answer 270 or do nothing
 
 // Types (`FredType`).
-inline constexpr uint8_t kFredInteger = 0;   // integral number (number)
-inline constexpr uint8_t kFredFraction = 1;  // fractional number (number)
-inline constexpr uint8_t kFredBool = 2;      // true or false (flag)
-inline constexpr uint8_t kFredUpDown = 3;    // up or down (flag; set is down)
-inline constexpr uint8_t kFredHandText = 4;  // text in the text handle
-inline constexpr uint8_t kFredShortText = 5; // inline text
+inline constexpr uint8_t kFredInteger = 0;    // integral number (number)
+inline constexpr uint8_t kFredFraction = 1;   // fractional number (number)
+inline constexpr uint8_t kFredBool = 2;       // true or false (flag)
+inline constexpr uint8_t kFredUpDown = 3;     // up or down (flag; set is down)
+inline constexpr uint8_t kFredHandText = 4;   // text in the text handle
+inline constexpr uint8_t kFredShortText = 5;  // inline text
 
-inline constexpr int16_t kFredInlineMax = 31;   // the most bytes of inline text
-inline constexpr int16_t errReadOnlyCell = 270; // a store into a constant
+inline constexpr int16_t kFredInlineMax = 31;    // the most bytes of inline text
+inline constexpr int16_t errReadOnlyCell = 270;  // a store into a constant
 
 struct fred {
-    uint16_t kind;    // `FredKind`
-    uint8_t type;     // `FredType`
-    uint8_t flag;     // truth flag of types 2 and 3
-    NSDecimal number; // the number of types 0 and 1
-    Handle texthand;  // the text of type 4: the bytes only, the handle's size is the length
-    Handle target;    // kinds 7 and 11: the handle holding the cell this one is bound to
-    uint8_t text[32]; // type 5: a length byte (0..31), then the text
+    uint16_t kind;     // `FredKind`
+    uint8_t type;      // `FredType`
+    uint8_t flag;      // truth flag of types 2 and 3
+    NSDecimal number;  // the number of types 0 and 1
+    Handle texthand;   // the text of type 4: the bytes only, the handle's size is the length
+    Handle target;     // kinds 7 and 11: the handle holding the cell this one is bound to
+    uint8_t text[32];  // type 5: a length byte (0..31), then the text
 };
 static_assert(sizeof(fred) == 64, "a value cell is 64 bytes");
 static_assert(offsetof(fred, number) == 4 && offsetof(fred, texthand) == 24 && offsetof(fred, target) == 28 &&

@@ -117,7 +117,7 @@ struct CellUnderTest {
     void settext(const std::string& text) {
         fred* target = mode == Mode::copy ? handfred(var) : &cell;
         uint16_t kind = target->kind;
-        target->kind = kFredBound; // a constant's value is set up as if it were writable
+        target->kind = kFredBound;  // a constant's value is set up as if it were writable
         Handle h = texthandle(text);
         EXPECT_EQ(handtofred(h, target), 0);
         DebugDisposeHandle(h);
@@ -149,4 +149,4 @@ struct CellUnderTest {
     }
 };
 
-} // namespace fredkit
+}  // namespace fredkit

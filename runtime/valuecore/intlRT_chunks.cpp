@@ -89,10 +89,11 @@ int64_t findnth(const uint8_t* p, int64_t n, uint8_t c, int64_t k, int64_t* seen
     const __m128i needle = _mm_set1_epi8(char(c));
     for (; n - i >= 64; i += 64) {
         const __m128i* q = reinterpret_cast<const __m128i*>(p + i);
-        const uint64_t m = uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q), needle)))) |
-                           uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q + 1), needle)))) << 16 |
-                           uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q + 2), needle)))) << 32 |
-                           uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q + 3), needle)))) << 48;
+        const uint64_t m =
+            uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q), needle)))) |
+            uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q + 1), needle)))) << 16 |
+            uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q + 2), needle)))) << 32 |
+            uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q + 3), needle)))) << 48;
         const int64_t here = __builtin_popcountll(m);
         if (here < left) {
             left -= here;
@@ -170,7 +171,9 @@ bool onlyblanks(const uint8_t* t, int32_t p, int32_t end, Delim word, Delim line
 // ---- the text's characters ----
 
 // The lead-byte test of the system script, asked only where two-byte rules were chosen.
-inline bool lead(uint8_t b) { return ScriptIsLeadByte(mainglobals.scriptcode, b); }
+inline bool lead(uint8_t b) {
+    return ScriptIsLeadByte(mainglobals.scriptcode, b);
+}
 
 // The system script's lead bytes as a table, for walks long enough to repay asking about all 256.
 struct LeadTable {
@@ -323,7 +326,8 @@ void locatewords(const uint8_t* t, int32_t first, int32_t last, int32_t* start, 
     *end = r;
 }
 
-void locatecharacters(const uint8_t* t, int32_t first, int32_t last, int32_t* start, int32_t* end, bool twobyte) {
+void locatecharacters(const uint8_t* t, int32_t first, int32_t last, int32_t* start, int32_t* end,
+                      bool twobyte) {
     const int32_t s = *start, e = *end, n = e - s;
     if (first > n) {
         *start = e;
@@ -371,11 +375,15 @@ inline void clamprange(int32_t len, int32_t* s, int32_t* e) {
 // Trail bytes that can complete a held lead byte, by script.
 bool trailbyte(uint8_t b) {
     switch (mainglobals.scriptcode) {
-    case smJapanese: return b >= 0x40 && b <= 0xFC;
-    case smTradChinese: return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+    case smJapanese:
+        return b >= 0x40 && b <= 0xFC;
+    case smTradChinese:
+        return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
     case smKorean:
-    case smSimpChinese: return b >= 0xA1 && b <= 0xFE;
-    default: return false;
+    case smSimpChinese:
+        return b >= 0xA1 && b <= 0xFE;
+    default:
+        return false;
     }
 }
 
@@ -399,18 +407,27 @@ int32_t keytext(char* buf, uint8_t typed, uint8_t* held, const char* one, const 
 }
 }  // namespace
 
-bool twobytemode() { return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0; }
+bool twobytemode() {
+    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+}
 
-bool intlleadbyte(uint8_t byte) { return twobytemode() && ScriptIsLeadByte(mainglobals.scriptcode, byte); }
+bool intlleadbyte(uint8_t byte) {
+    return twobytemode() && ScriptIsLeadByte(mainglobals.scriptcode, byte);
+}
 
 int32_t scancountchar(const uint8_t* text, int32_t start, int32_t end, int16_t type, bool twobyte) {
     if (!text || start >= end) return 0;
     switch (type) {
-    case kChunkLine: return countlines(text, start, end);
-    case kChunkItem: return countitems(text, start, end);
-    case kChunkWord: return countwords(text, start, end);
-    case kChunkChar: return twobyte ? countcharacters(text, start, end) : end - start;
-    default: return 0;
+    case kChunkLine:
+        return countlines(text, start, end);
+    case kChunkItem:
+        return countitems(text, start, end);
+    case kChunkWord:
+        return countwords(text, start, end);
+    case kChunkChar:
+        return twobyte ? countcharacters(text, start, end) : end - start;
+    default:
+        return 0;
     }
 }
 
@@ -426,11 +443,20 @@ void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* st
         return;
     }
     switch (type) {
-    case kChunkLine: locatedelimited(text, first, last, start, end, delimof(mainglobals.linedelimiter)); break;
-    case kChunkItem: locatedelimited(text, first, last, start, end, delimof(mainglobals.itemdelimiter)); break;
-    case kChunkWord: locatewords(text, first, last, start, end); break;
-    case kChunkChar: locatecharacters(text, first, last, start, end, twobyte); break;
-    default: break;
+    case kChunkLine:
+        locatedelimited(text, first, last, start, end, delimof(mainglobals.linedelimiter));
+        break;
+    case kChunkItem:
+        locatedelimited(text, first, last, start, end, delimof(mainglobals.itemdelimiter));
+        break;
+    case kChunkWord:
+        locatewords(text, first, last, start, end);
+        break;
+    case kChunkChar:
+        locatecharacters(text, first, last, start, end, twobyte);
+        break;
+    default:
+        break;
     }
 }
 
@@ -485,7 +511,9 @@ int32_t afterdelimiters(const uint8_t* text, int32_t len, uint16_t delimiter, in
     return q < 0 ? -1 : q + (d.two ? 2 : 1);
 }
 
-int32_t intlcharsize(const uint8_t* text, int32_t p) { return twobytemode() && lead(text[p]) ? 2 : 1; }
+int32_t intlcharsize(const uint8_t* text, int32_t p) {
+    return twobytemode() && lead(text[p]) ? 2 : 1;
+}
 
 int32_t intlcountchar(fred* cell, int32_t start, int32_t end, int16_t type) {
     if (!cell) return 0;
@@ -548,7 +576,8 @@ Handle getglyphoffsets(const uint8_t* text, int32_t len) {
         for (int32_t p = 0; p < len; count++) p += lead(text[p]) ? 2 : 1;
     }
     const int64_t bytes = int64_t(count) * 4;
-    if (bytes > INT32_MAX || (bytes > HandleCapacity(h) && nomemory(int32_t(bytes)) != 0) || (SetHandleSize(h, Size(bytes)), MemError() != noErr)) {
+    if (bytes > INT32_MAX || (bytes > HandleCapacity(h) && nomemory(int32_t(bytes)) != 0) ||
+        (SetHandleSize(h, Size(bytes)), MemError() != noErr)) {
         if (validhandle(mainglobals.resulttext)) stringtohand(resultstr(57), mainglobals.resulttext);
         DebugDisposeHandle(h);
         return nilhandle;

@@ -81,8 +81,8 @@ void adjustclickchunk(int32_t* start, int32_t* end, Handle text);
 // What the text engine of the open field tells about its selection; the field layer installs it. Until
 // then there is no open field.
 struct OpenFieldSelection {
-    int32_t start, end;    // byte offsets
-    const uint8_t* text;   // the field's text, valid until the next call that may allocate
+    int32_t start, end;   // byte offsets
+    const uint8_t* text;  // the field's text, valid until the next call that may allocate
     int32_t length;
 };
 using OpenFieldSelectionGetter = bool (*)(OpenFieldSelection* out);

@@ -67,7 +67,7 @@ Span locate(fred* c, int32_t first, int32_t last, int16_t type) {
 }
 
 const std::string kLines = "ab cd,ef\rgh\r";
-const std::string kItems = "ab cd,ef\rgh  \"ij kl\" mn,\r";  // 25 bytes
+const std::string kItems = "ab cd,ef\rgh  \"ij kl\" mn,\r";                           // 25 bytes
 const std::string kJapanese = "a" HIRA_A " " KANJI_A HIRA_A "," HIRA_A "\r" KANJI_A;  // 14 bytes, 9 chars
 }  // namespace
 
@@ -79,24 +79,16 @@ TEST_F(Chunks, CountsInBothModes) {
         int16_t type;
         int32_t onebyte, twobyte;
     } cases[] = {
-        {kLines, kChunkLine, 2, 2},
-        {kLines + "x", kChunkLine, 3, 3},
-        {"\r", kChunkLine, 1, 1},
-        {"", kChunkLine, 0, 0},
+        {kLines, kChunkLine, 2, 2},    {kLines + "x", kChunkLine, 3, 3},
+        {"\r", kChunkLine, 1, 1},      {"", kChunkLine, 0, 0},
         {kItems, kChunkItem, 2, 2},  // after the last comma only a return
-        {"a,b,", kChunkItem, 2, 2},
-        {"a,,b", kChunkItem, 3, 3},
-        {",", kChunkItem, 1, 1},
-        {"  \r ", kChunkItem, 0, 0},  // blanks only
-        {"", kChunkItem, 0, 0},
-        {kItems, kChunkWord, 5, 5},
-        {"  \r ", kChunkWord, 0, 0},
-        {"\"ab cd\ref", kChunkWord, 2, 2},
-        {kLines, kChunkChar, 12, 12},
-        {kJapanese, kChunkChar, 14, 9},
+        {"a,b,", kChunkItem, 2, 2},    {"a,,b", kChunkItem, 3, 3},
+        {",", kChunkItem, 1, 1},       {"  \r ", kChunkItem, 0, 0},  // blanks only
+        {"", kChunkItem, 0, 0},        {kItems, kChunkWord, 5, 5},
+        {"  \r ", kChunkWord, 0, 0},   {"\"ab cd\ref", kChunkWord, 2, 2},
+        {kLines, kChunkChar, 12, 12},  {kJapanese, kChunkChar, 14, 9},
         {"a\x82", kChunkChar, 2, 1},  // a lone lead byte at the end counts with the character it starts
-        {kJapanese, kChunkItem, 2, 2},
-        {kJapanese, kChunkLine, 2, 2},
+        {kJapanese, kChunkItem, 2, 2}, {kJapanese, kChunkLine, 2, 2},
         {"", kChunkChar, 0, 0},
     };
     for (const Case& c : cases) {
@@ -120,7 +112,7 @@ TEST_F(Chunks, LocatesLinesItemsAndWords) {
         {&kLines, kChunkLine, 1, 1, {0, 8, 1, kUnset}},
         {&kLines, kChunkLine, 2, 2, {9, 11, 1, kUnset}},
         {&kLines, kChunkLine, 2, 4, {9, 12, -1, kUnset}},  // runs to the end
-        {&kLines, kChunkLine, 3, 3, {12, 12, 0, 0}},      // the empty line after the final return
+        {&kLines, kChunkLine, 3, 3, {12, 12, 0, 0}},       // the empty line after the final return
         {&kLines, kChunkLine, 9, 9, {12, 12, 0, 6}},
         {&kLines, kChunkLine, 2, 1, {9, 12, -1, kUnset}},  // last below first: to the end
         {&kLines, kChunkLine, 0, 3, {0, 0, 0, kUnset}},
@@ -139,8 +131,8 @@ TEST_F(Chunks, LocatesLinesItemsAndWords) {
     for (bool two : {false, true}) {
         mode(two);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "mode " << two << " type " << c.type << " " << c.first << ".."
-                                            << c.last);
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << two << " type " << c.type << " " << c.first << ".." << c.last);
             fred f = cell(*c.text);
             EXPECT_EQ(locate(&f, c.first, c.last, c.type), c.want);
         }
@@ -166,14 +158,14 @@ TEST_F(Chunks, CharactersInBothModes) {
         int32_t first, last;
         Span one, two;
     } cases[] = {
-        {kJapanese, 2, 2, {1, 2, 0, kUnset}, {1, 3, 0, kUnset}},     // あ
-        {kJapanese, 3, 5, {2, 5, 0, kUnset}, {3, 8, 0, kUnset}},     // space, 亜, あ
-        {kJapanese, 9, 9, {8, 9, 0, kUnset}, {12, 14, 0, kUnset}},   // the last 亜
+        {kJapanese, 2, 2, {1, 2, 0, kUnset}, {1, 3, 0, kUnset}},    // あ
+        {kJapanese, 3, 5, {2, 5, 0, kUnset}, {3, 8, 0, kUnset}},    // space, 亜, あ
+        {kJapanese, 9, 9, {8, 9, 0, kUnset}, {12, 14, 0, kUnset}},  // the last 亜
         {kJapanese, 10, 10, {9, 10, 0, kUnset}, {14, 14, 0, kUnset}},
         {kJapanese, 20, 20, {14, 14, 0, kUnset}, {14, 14, 0, kUnset}},
         {kJapanese, 1, 20, {0, 14, 0, kUnset}, {0, 14, 0, kUnset}},
-        {kJapanese, 4, 2, {3, 4, 0, kUnset}, {4, 6, 0, kUnset}},     // last below first: the first char
-        {"a\x82", 2, 2, {1, 2, 0, kUnset}, {1, 2, 0, kUnset}},       // the lone lead byte
+        {kJapanese, 4, 2, {3, 4, 0, kUnset}, {4, 6, 0, kUnset}},  // last below first: the first char
+        {"a\x82", 2, 2, {1, 2, 0, kUnset}, {1, 2, 0, kUnset}},    // the lone lead byte
         {"a\x82", 1, 5, {0, 2, 0, kUnset}, {0, 2, 0, kUnset}},
         {"abc", 0, 2, {0, 0, 0, kUnset}, {0, 0, 0, kUnset}},
     };
@@ -223,12 +215,41 @@ TEST_F(Chunks, TwoByteDelimiters) {
         Span want;
     } cases[] = {
         // 全角 space (0x81 0x40) as the item delimiter; a lone 0x81 does not match
-        {&mainglobals.itemdelimiter, 0x8140, "a\x81\x40" "b\x81\x41\x81\x40" "c", kChunkItem, 3, 2, {3, 6, 1, kUnset}},
+        {&mainglobals.itemdelimiter,
+         0x8140,
+         "a\x81\x40"
+         "b\x81\x41\x81\x40"
+         "c",
+         kChunkItem,
+         3,
+         2,
+         {3, 6, 1, kUnset}},
         {&mainglobals.itemdelimiter, 0x8140, "a\x81\x40", kChunkItem, 1, 2, {3, 3, 0, 0}},
-        {&mainglobals.linedelimiter, 0x8140, "a\x81\x40" "b\x81\x40", kChunkLine, 2, 3, {6, 6, 0, 0}},
-        {&mainglobals.worddelimiter, 0x8140, "ab\x81\x40\x81\x40" "cd", kChunkWord, 2, 1, {0, 2, 2, kUnset}},
+        {&mainglobals.linedelimiter,
+         0x8140,
+         "a\x81\x40"
+         "b\x81\x40",
+         kChunkLine,
+         2,
+         3,
+         {6, 6, 0, 0}},
+        {&mainglobals.worddelimiter,
+         0x8140,
+         "ab\x81\x40\x81\x40"
+         "cd",
+         kChunkWord,
+         2,
+         1,
+         {0, 2, 2, kUnset}},
         // a one-byte delimiter equal to a second byte splits the character, as in one-byte mode
-        {&mainglobals.itemdelimiter, 0x5C, "a\x83\x5C" "b", kChunkItem, 2, 2, {3, 4, -1, kUnset}},
+        {&mainglobals.itemdelimiter,
+         0x5C,
+         "a\x83\x5C"
+         "b",
+         kChunkItem,
+         2,
+         2,
+         {3, 4, -1, kUnset}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -290,7 +311,8 @@ TEST_F(Chunks, LongTwoByteTextsCountAsTheWalk) {
 TEST_F(Chunks, OneByteModeUsesTheEvaluatorsChunkersWhenInstalled) {
     static int calls;
     calls = 0;
-    setonebytechunkers([](fred*, int32_t, int32_t, int16_t) -> int32_t { return ++calls, 77; }, nullptr, nullptr);
+    setonebytechunkers([](fred*, int32_t, int32_t, int16_t) -> int32_t { return ++calls, 77; }, nullptr,
+                       nullptr);
     fred f = cell("a,b");
     mode(false);
     EXPECT_EQ(countchar(&f, 0, 3, kChunkItem), 77);
@@ -401,7 +423,11 @@ TEST_F(Chunks, KeystrokeTexts) {
         std::vector<Step> steps;
     } cases[] = {
         {true, smJapanese, {{0x82, ""}, {0xA0, "keyStroke \"" HIRA_A "\""}}},
-        {true, smJapanese, {{0x82, ""}, {0x61, "keyStroke \"\x82" "a\""}}},
+        {true,
+         smJapanese,
+         {{0x82, ""},
+          {0x61, "keyStroke \"\x82"
+                 "a\""}}},
         {true, smJapanese, {{0x82, ""}, {0x0D, "keyStroke \"\r\""}, {0xA0, "keyStroke \"\xA0\""}}},
         {true, smJapanese, {{0x82, ""}, {0x88, "keyStroke \"\x82\x88\""}}},
         // Korean: its own lead bytes (0xB0 starts a syllable, 0x82 does not) and trail bytes

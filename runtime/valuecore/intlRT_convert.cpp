@@ -18,7 +18,9 @@ constexpr OSErr kConverterErr = -41;
 LocaleCodesHook gLocaleCodes = nullptr;
 HelpMenuTitleHook gHelpTitle = nullptr;
 
-bool twobytemode() { return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0; }
+bool twobytemode() {
+    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+}
 
 // The East Asian Help-menu titles, each in its script's encoding.
 const uint8_t kJapaneseHelp[] = {6, 0x83, 0x77, 0x83, 0x8B, 0x83, 0x76};
@@ -52,7 +54,8 @@ int16_t convertstr(StringPtr s, CFStringEncoding from, CFStringEncoding to) {
 
 // ---- Core Foundation string helpers ----
 
-CFMutableStringRef CFStringCreateMutableWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding) {
+CFMutableStringRef CFStringCreateMutableWithCString(CFAllocatorRef alloc, const char* text,
+                                                    CFStringEncoding encoding) {
     if (!text) return nullptr;
     CFStringRef s = CFStringCreateWithCString(alloc, text, encoding);
     if (!s) return nullptr;
@@ -83,7 +86,8 @@ bool CFStringGetLossyCString(CFStringRef s, char* buffer, CFIndex size, CFString
 
 OSErr cfconvertextencoding(Handle h, CFStringEncoding from, CFStringEncoding to) {
     if (!validhandle(h)) return kConverterErr;
-    CFMutableStringRef s = CFStringCreateMutableWithBytes(kCFAllocatorDefault, HandlePtr(h), GetHandleSize(h), from);
+    CFMutableStringRef s =
+        CFStringCreateMutableWithBytes(kCFAllocatorDefault, HandlePtr(h), GetHandleSize(h), from);
     if (!s) return kConverterErr;
     // CR LF and lone LF become CR.
     CFIndex n = CFStringGetLength(s);
@@ -111,8 +115,8 @@ OSErr cfconvertextencoding(Handle h, CFStringEncoding from, CFStringEncoding to)
         return err;
     }
     CFIndex used = 0;
-    CFStringGetBytes(t, CFRangeMake(0, CFStringGetLength(t)), to, lossyconversionbyte(), false, HandlePtr(h), max,
-                     &used);
+    CFStringGetBytes(t, CFRangeMake(0, CFStringGetLength(t)), to, lossyconversionbyte(), false, HandlePtr(h),
+                     max, &used);
     CFRelease(t);
     // Only what was written stays, so a text that converted to nothing becomes empty.
     return DebugSetHandleSize(h, Size(used));
@@ -126,7 +130,8 @@ int16_t converthandle(Handle h, CFStringEncoding from, CFStringEncoding to) {
     Size before = GetHandleSize(h);
     bool hadnul = before > 0 && HandlePtr(h)[before - 1] == 0;
     if (nullterminate(h)) return errNotConvertible;
-    CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, reinterpret_cast<const char*>(HandlePtr(h)), from);
+    CFStringRef s =
+        CFStringCreateWithCString(kCFAllocatorDefault, reinterpret_cast<const char*>(HandlePtr(h)), from);
     if (!s) {
         // Leave the text as it was: only a NUL added here comes off.
         if (!hadnul) stripnullterminator(h);
@@ -142,7 +147,8 @@ int16_t converthandle(Handle h, CFStringEncoding from, CFStringEncoding to) {
     DebugSetHandleSize(h, room);
     char* p = reinterpret_cast<char*>(HandlePtr(h));
     p[0] = 0;
-    bool ok = mainglobals.allowlossy ? CFStringGetLossyCString(s, p, room, to) : CFStringGetCString(s, p, room, to);
+    bool ok =
+        mainglobals.allowlossy ? CFStringGetLossyCString(s, p, room, to) : CFStringGetCString(s, p, room, to);
     CFRelease(s);
     DebugSetHandleSize(h, strnlen(reinterpret_cast<const char*>(HandlePtr(h)), room));
     return ok ? 0 : errNotConvertible;
@@ -152,31 +158,57 @@ CFStringEncoding systemencoding() {
     return twobytemode() ? CFStringEncoding(mainglobals.scriptencoding) : kCFStringEncodingMacRoman;
 }
 
-int16_t utf2macromanhand(Handle h) { return converthandle(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman); }
-int16_t macroman2utfhand(Handle h) { return converthandle(h, kCFStringEncodingMacRoman, kCFStringEncodingUTF8); }
-int16_t twobyte2utfhand(Handle h) { return converthandle(h, mainglobals.scriptencoding, kCFStringEncodingUTF8); }
+int16_t utf2macromanhand(Handle h) {
+    return converthandle(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman);
+}
+int16_t macroman2utfhand(Handle h) {
+    return converthandle(h, kCFStringEncodingMacRoman, kCFStringEncodingUTF8);
+}
+int16_t twobyte2utfhand(Handle h) {
+    return converthandle(h, mainglobals.scriptencoding, kCFStringEncodingUTF8);
+}
 int16_t utf2twobytehand(Handle h) {
     return twobytemode() ? converthandle(h, kCFStringEncodingUTF8, mainglobals.scriptencoding) : 0;
 }
-int16_t makeutfhand(Handle h) { return converthandle(h, systemencoding(), kCFStringEncodingUTF8); }
-int16_t deutfhand(Handle h) { return converthandle(h, kCFStringEncodingUTF8, systemencoding()); }
+int16_t makeutfhand(Handle h) {
+    return converthandle(h, systemencoding(), kCFStringEncodingUTF8);
+}
+int16_t deutfhand(Handle h) {
+    return converthandle(h, kCFStringEncodingUTF8, systemencoding());
+}
 
 // ---- short strings ----
 
-int16_t macroman2utfstr(StringPtr s) { return convertstr(s, kCFStringEncodingMacRoman, kCFStringEncodingUTF8); }
-int16_t twobyte2utfstr(StringPtr s) { return convertstr(s, mainglobals.scriptencoding, kCFStringEncodingUTF8); }
-int16_t utf2macromanstr(StringPtr s) { return convertstr(s, kCFStringEncodingUTF8, kCFStringEncodingMacRoman); }
+int16_t macroman2utfstr(StringPtr s) {
+    return convertstr(s, kCFStringEncodingMacRoman, kCFStringEncodingUTF8);
+}
+int16_t twobyte2utfstr(StringPtr s) {
+    return convertstr(s, mainglobals.scriptencoding, kCFStringEncodingUTF8);
+}
+int16_t utf2macromanstr(StringPtr s) {
+    return convertstr(s, kCFStringEncodingUTF8, kCFStringEncodingMacRoman);
+}
 int16_t utf2twobytestr(StringPtr s) {
     return twobytemode() ? convertstr(s, kCFStringEncodingUTF8, mainglobals.scriptencoding) : 0;
 }
-int16_t utf2legacystr(StringPtr s) { return convertstr(s, kCFStringEncodingUTF8, systemencoding()); }
-int16_t makeutfstr(StringPtr s) { return convertstr(s, systemencoding(), kCFStringEncodingUTF8); }
-int16_t deutfstr(StringPtr s) { return convertstr(s, kCFStringEncodingUTF8, systemencoding()); }
+int16_t utf2legacystr(StringPtr s) {
+    return convertstr(s, kCFStringEncodingUTF8, systemencoding());
+}
+int16_t makeutfstr(StringPtr s) {
+    return convertstr(s, systemencoding(), kCFStringEncodingUTF8);
+}
+int16_t deutfstr(StringPtr s) {
+    return convertstr(s, kCFStringEncodingUTF8, systemencoding());
+}
 
 // ---- the user's language ----
 
-void setlocalecodeshook(LocaleCodesHook hook) { gLocaleCodes = hook; }
-void sethelpmenutitlehook(HelpMenuTitleHook hook) { gHelpTitle = hook; }
+void setlocalecodeshook(LocaleCodesHook hook) {
+    gLocaleCodes = hook;
+}
+void sethelpmenutitlehook(HelpMenuTitleHook hook) {
+    gHelpTitle = hook;
+}
 
 bool aTwoByteScriptIsInstalled() {
     return GetScriptManagerVariable(smEnabled) > 1 && GetScriptManagerVariable(smDoubleByte) != 0;
@@ -200,11 +232,16 @@ bool localizedForSimplifiedChinese() {
 
 bool localizedForTraditionalChinese() {
     char language[16], script[16];
-    return localecodes(language, script) && std::strcmp(language, "zh") == 0 && std::strcmp(script, "Hant") == 0;
+    return localecodes(language, script) && std::strcmp(language, "zh") == 0 &&
+           std::strcmp(script, "Hant") == 0;
 }
 
-bool menuBarIsChineseSimplified() { return helptitleis(kSimplifiedHelp); }
-bool menuBarIsChineseTraditional() { return helptitleis(kTraditionalHelp); }
+bool menuBarIsChineseSimplified() {
+    return helptitleis(kSimplifiedHelp);
+}
+bool menuBarIsChineseTraditional() {
+    return helptitleis(kTraditionalHelp);
+}
 
 bool needAsianEllipses() {
     return helptitleis(kJapaneseHelp) || helptitleis(kKoreanHelp) || helptitleis(kSimplifiedHelp) ||

@@ -12,7 +12,8 @@
 // ---- Core Foundation string helpers ----
 // A new mutable string of NUL-ended bytes, or of a counted run of bytes (plain text, not an external
 // representation); nullptr when the bytes cannot be read in the encoding.
-CFMutableStringRef CFStringCreateMutableWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding);
+CFMutableStringRef CFStringCreateMutableWithCString(CFAllocatorRef alloc, const char* text,
+                                                    CFStringEncoding encoding);
 CFMutableStringRef CFStringCreateMutableWithBytes(CFAllocatorRef alloc, const uint8_t* bytes, CFIndex count,
                                                   CFStringEncoding encoding);
 // Writes at most size - 1 bytes, the loss byte in place of what the encoding lacks, then a NUL (when

@@ -17,11 +17,17 @@
 
 namespace {
 
-Handle hand(const std::string& bytes) { return fredkit::texthandle(bytes); }
-std::string text(Handle h) { return fredkit::handtext(h); }
+Handle hand(const std::string& bytes) {
+    return fredkit::texthandle(bytes);
+}
+std::string text(Handle h) {
+    return fredkit::handtext(h);
+}
 
 using fredkit::pstr;
-void setpstr(uint8_t* s, const std::string& t) { fredkit::tostr(t, s); }
+void setpstr(uint8_t* s, const std::string& t) {
+    fredkit::tostr(t, s);
+}
 
 struct ConvertFixture : ::testing::Test {
     void TearDown() override {
@@ -68,7 +74,8 @@ TEST_F(ConvertFixture, HandleConversions) {
         {"", kCFStringEncodingMacRoman, kCFStringEncodingUTF8, 1, 0, ""},
         // Bytes that are not UTF-8 keep the text exactly as it was, with or without a NUL at its end.
         {"a\xFF", kCFStringEncodingUTF8, kCFStringEncodingMacRoman, 1, 237, "a\xFF"},
-        {std::string("a\xFF\0", 3), kCFStringEncodingUTF8, kCFStringEncodingMacRoman, 1, 237, std::string("a\xFF\0", 3)},
+        {std::string("a\xFF\0", 3), kCFStringEncodingUTF8, kCFStringEncodingMacRoman, 1, 237,
+         std::string("a\xFF\0", 3)},
         {"\x83\x77\x83\x8B\x83\x76", 1, kCFStringEncodingUTF8, 1, 0, "\xE3\x83\x98\xE3\x83\xAB\xE3\x83\x97"},
     };
     for (const auto& c : cases) {
@@ -90,7 +97,7 @@ TEST_F(ConvertFixture, HandleConversions) {
 
 TEST_F(ConvertFixture, ModeDependentWrappers) {
     Str255 s;
-    setpstr(s, "\xE3\x83\x98");  // UTF-8 katakana he
+    setpstr(s, "\xE3\x83\x98");       // UTF-8 katakana he
     EXPECT_EQ(utf2twobytestr(s), 0);  // one-byte mode: left alone
     EXPECT_EQ(pstr(s), "\xE3\x83\x98");
     Handle h = hand("\xE3\x83\x98");
@@ -116,7 +123,8 @@ TEST_F(ConvertFixture, ShortStringResultsAreCutAt255Bytes) {
     setpstr(s, std::string(200, '\x8E'));
     ASSERT_EQ(macroman2utfstr(s), 0);
     ASSERT_EQ(s[0], 255);
-    for (int i = 0; i < 254; i += 2) ASSERT_EQ(std::string(reinterpret_cast<char*>(s + 1 + i), 2), "\xC3\xA9");
+    for (int i = 0; i < 254; i += 2)
+        ASSERT_EQ(std::string(reinterpret_cast<char*>(s + 1 + i), 2), "\xC3\xA9");
     EXPECT_EQ(s[255], 0xC3);  // a character split by the cut
     // A failure leaves the string as it was.
     setpstr(s, "ok\xFF");
@@ -132,8 +140,8 @@ TEST_F(ConvertFixture, LossyCStringAndLineEnds) {
     EXPECT_FALSE(CFStringGetLossyCString(str, buf, 2, kCFStringEncodingMacRoman));  // no room for the second
     EXPECT_STREQ(buf, "a");
     CFRelease(str);
-    CFMutableStringRef m = CFStringCreateMutableWithBytes(nullptr, reinterpret_cast<const uint8_t*>("x\0y"), 3,
-                                                          kCFStringEncodingMacRoman);
+    CFMutableStringRef m = CFStringCreateMutableWithBytes(nullptr, reinterpret_cast<const uint8_t*>("x\0y"),
+                                                          3, kCFStringEncodingMacRoman);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(CFStringGetLength(m), 3);
     CFRelease(m);
@@ -167,7 +175,7 @@ TEST_F(ConvertFixture, LocaleTests) {
         const char *l, *s;
         bool ja, ko, hans, hant;
     } cases[] = {
-        {"zh", "", false, false, true, false},    {"zh", "Hans", false, false, true, false},
+        {"zh", "", false, false, true, false},     {"zh", "Hans", false, false, true, false},
         {"zh", "Hant", false, false, false, true}, {"ja", "", true, false, false, false},
         {"ko", "Kore", false, true, false, false}, {"en", "", false, false, false, false},
     };

@@ -93,7 +93,7 @@ bool readformat(Handle h, FormatCounts* c) {
             if (!c->deci) {
                 c->lead++;
             } else {
-                if (c->pound > 0) return false; // a required digit after an optional one
+                if (c->pound > 0) return false;  // a required digit after an optional one
                 c->trail++;
             }
             break;
@@ -137,7 +137,7 @@ void formatdigits(int16_t* lead, int16_t* trail, int16_t* pound) {
     *pound = formpound;
 }
 
-} // namespace
+}  // namespace
 
 // ---- recognising and reading numbers ----
 

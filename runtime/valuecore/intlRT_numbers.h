@@ -13,9 +13,9 @@
 struct fred;
 
 // Error numbers of the number readers.
-inline constexpr int16_t errNotDecimal = 9;  // not a decimal number
-inline constexpr int16_t errNotDouble = 12;  // not a number (doubles)
-inline constexpr int16_t errNotInteger = 13; // not an integer, or out of range
+inline constexpr int16_t errNotDecimal = 9;   // not a decimal number
+inline constexpr int16_t errNotDouble = 12;   // not a number (doubles)
+inline constexpr int16_t errNotInteger = 13;  // not an integer, or out of range
 
 // ---- recognising and reading numbers (short strings) ----
 // The number class: 0 no number, 1 integer, 2 with a point or an exponent, 3 with both. Spaces (32
@@ -41,8 +41,8 @@ int64_t octoi(const char* text);
 int16_t Sscanf(const char* input, const char* format, ...);
 
 // ---- writing numbers ----
-int16_t longtostring(int32_t n, StringPtr dst);     // "%ld"; answers the length
-int16_t longlongtostring(int64_t n, StringPtr dst); // "%qd"; answers the length
+int16_t longtostring(int32_t n, StringPtr dst);      // "%ld"; answers the length
+int16_t longlongtostring(int64_t n, StringPtr dst);  // "%qd"; answers the length
 int16_t long_t_tostring(int64_t n, StringPtr dst);
 // The decimal under the number format, at most `maxplaces` decimal places (0 for an integral cell,
 // 37 for a fractional one). Answers 1 when the text is finished (fraction laid out, INF, NaN or the
@@ -53,18 +53,18 @@ int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces);
 
 // The platform's decimal record of a double and the style of its conversion.
 struct decform {
-    int8_t style; // 0: digits counts significant digits; 1: digits after the point
+    int8_t style;  // 0: digits counts significant digits; 1: digits after the point
     int8_t unused;
     int16_t digits;
 };
 inline constexpr int kSigDigLen = 36;
 struct decimal {
-    int8_t sgn; // 1 negative
+    int8_t sgn;  // 1 negative
     int8_t unused;
-    int16_t exp; // the power of ten of the last digit
+    int16_t exp;  // the power of ten of the last digit
     struct {
         uint8_t length;
-        uint8_t text[kSigDigLen]; // digits; "I" infinity, "N..." not a number
+        uint8_t text[kSigDigLen];  // digits; "I" infinity, "N..." not a number
         uint8_t unused;
     } sig;
 };
@@ -89,11 +89,11 @@ int16_t nsdecimaltofred(const NSDecimal* value, fred* cell);
 
 // ---- the number format ----
 // The five settings (module state, read through the accessors by the formatters elsewhere).
-extern int16_t formlead;  // digits required before the point
-extern int16_t formdeci;  // 1 when the format has a point
-extern int16_t formtrail; // digits required after the point
-extern int16_t formpound; // further optional digits after the point
-extern int16_t formsci;   // 1 for scientific notation
+extern int16_t formlead;   // digits required before the point
+extern int16_t formdeci;   // 1 when the format has a point
+extern int16_t formtrail;  // digits required after the point
+extern int16_t formpound;  // further optional digits after the point
+extern int16_t formsci;    // 1 for scientific notation
 
 int16_t numlead();
 int16_t numtrail();

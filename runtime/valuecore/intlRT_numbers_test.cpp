@@ -40,7 +40,7 @@ std::string record(int8_t sgn, int16_t exp, const char* digits) {
     mydec2str(&d, s);
     return pstr(s);
 }
-} // namespace
+}  // namespace
 
 TEST_F(Numbers, NumberClasses) {
     struct {
@@ -75,7 +75,7 @@ TEST_F(Numbers, IntegerAndDoubleTexts) {
         tostr(c.text, s);
         int32_t v = -1;
         EXPECT_EQ(stringtolong(s, &v), c.err) << c.text;
-        EXPECT_EQ(v, c.value) << c.text; // unchanged on failure
+        EXPECT_EQ(v, c.value) << c.text;  // unchanged on failure
     }
 
     Str255 s;
@@ -84,12 +84,12 @@ TEST_F(Numbers, IntegerAndDoubleTexts) {
     EXPECT_EQ(stringtolonglong(s, &ll), 0);
     EXPECT_EQ(ll, 12345678901LL);
     tostr("99999999999999999999", s);
-    EXPECT_EQ(stringtolonglong(s, &ll), 13); // beyond the 64-bit range, not saturated
+    EXPECT_EQ(stringtolonglong(s, &ll), 13);  // beyond the 64-bit range, not saturated
     EXPECT_EQ(ll, 12345678901LL);
 
     double d = 9;
     tostr("5 ", s);
-    EXPECT_EQ(stringtodouble(s, &d), 1); // strtod leaves the space unread
+    EXPECT_EQ(stringtodouble(s, &d), 1);  // strtod leaves the space unread
     EXPECT_EQ(d, 5.0);
     tostr("abc", s);
     EXPECT_EQ(stringtodouble(s, &d), 12);
@@ -101,7 +101,7 @@ TEST_F(Numbers, IntegerAndDoubleTexts) {
     EXPECT_EQ(stringtonsdecimal(s, &n, &fraction), 0);
     EXPECT_EQ(plain(n), "2.5");
     EXPECT_EQ(fraction, 1);
-    tostr("e5", s); // an exponent with no digits before it: classed, but no decimal
+    tostr("e5", s);  // an exponent with no digits before it: classed, but no decimal
     EXPECT_EQ(stringtonsdecimal(s, &n, &fraction), 9);
 }
 
@@ -127,7 +127,7 @@ TEST_F(Numbers, DecodingFormats) {
                  {"000", 0, 3, 0, 0, 0, 0},    {"0.#0", 1, 1, 1, 0, 1, 0}, {"0.0x", 1, 1, 1, 1, 0, 0},
                  {"0.0.0", 1, 1, 1, 1, 0, 0},  {"0E0", 1, 1, 0, 0, 0, 0},  {"", 1, 0, 0, 0, 0, 0}};
     for (auto c : cases) {
-        setformat(c.text); // decodes
+        setformat(c.text);  // decodes
         EXPECT_EQ(formlead, c.lead) << c.text;
         EXPECT_EQ(formdeci, c.deci) << c.text;
         EXPECT_EQ(formtrail, c.trail) << c.text;
@@ -174,15 +174,15 @@ TEST_F(Numbers, DecimalsUnderTheFormat) {
         const char* text;
     } cases[] = {
         {"0.00", "2.5", 37, "2.50"},
-        {"0.00", "2.125", 37, "2.12"}, // half to even
+        {"0.00", "2.125", 37, "2.12"},  // half to even
         {"0.00", "2.135", 37, "2.14"},
         {"0.00", "2", 37, "2.00"},
         {"000.##", "5.25", 37, "005.25"},
         {"000.##", "-5.25", 37, "-005.25"},
-        {"0", "2.5", 0, "2"}, // integral cells: the plain rounded integer, half to even
+        {"0", "2.5", 0, "2"},  // integral cells: the plain rounded integer, half to even
         {"0", "3.5", 0, "4"},
         {"0", "-2.5", 0, "-2"},
-        {"0.00", "7", 0, "7"}, // a maximum of 0 leaves the layout to the cell
+        {"0.00", "7", 0, "7"},  // a maximum of 0 leaves the layout to the cell
         {"#.##", "0.5", 37, "0.5"},
         {"0.00E", "12345", 37, "1.23e4"},
     };
@@ -249,16 +249,16 @@ TEST_F(Numbers, DoubleDigits) {
                  {0.1 + 0.2, "0.3"},
                  {-2.5, "-2.5"},
                  {1.0 / 3, "0.3333333333333333"},
-                 {123456789.0, "123456789"}, // integer digits count on top of the places
+                 {123456789.0, "123456789"},  // integer digits count on top of the places
                  {1234567.891, "1234567.891"},
                  {1e20, "100000000000000000000"},
-                 {1e22, "1" + std::string(22, '0')}, // 16 significant digits at most
+                 {1e22, "1" + std::string(22, '0')},  // 16 significant digits at most
                  {1152921504606846976.0, "1152921504606847000"},
                  {std::numeric_limits<double>::infinity(), "INF"},
                  {1e300, "Overflow"}};
     for (const auto& c : texts) EXPECT_EQ(dbl(c.x), c.text) << c.x;
     mainglobals.smartprecision = 0;
-    EXPECT_EQ(dbl(0.1), "0.100000000000000005551115123125782702"); // 36 digits: all the record holds
+    EXPECT_EQ(dbl(0.1), "0.100000000000000005551115123125782702");  // 36 digits: all the record holds
     Str255 s;
     doubletostring(0.5, s);
     EXPECT_EQ(pstr(s), "0.5");
@@ -273,11 +273,11 @@ TEST_F(Numbers, DecimalRecords) {
     EXPECT_EQ(record(0, 0, "I"), "INF");
     EXPECT_EQ(record(0, 0, "N4021"), "NAN(021)");
     EXPECT_EQ(record(0, 254, "1"), std::string("1") + std::string(254, '0'));
-    EXPECT_EQ(record(1, 254, "1"), "Overflow"); // the sign would make it 256 bytes
+    EXPECT_EQ(record(1, 254, "1"), "Overflow");  // the sign would make it 256 bytes
     EXPECT_EQ(record(0, 255, "1"), "Overflow");
     EXPECT_EQ(record(0, -254, "1"), "Overflow");
-    EXPECT_EQ(record(0, -250, "12").size(), 252u); // "0.", 248 zeros and the digits fit
-    EXPECT_EQ(record(0, -255, "12"), "Overflow");  // k = -253 is in range, but 257 bytes are not
+    EXPECT_EQ(record(0, -250, "12").size(), 252u);  // "0.", 248 zeros and the digits fit
+    EXPECT_EQ(record(0, -255, "12"), "Overflow");   // k = -253 is in range, but 257 bytes are not
 }
 
 TEST_F(Numbers, NumbersIntoCells) {

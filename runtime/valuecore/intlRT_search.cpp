@@ -44,7 +44,9 @@ inline bool boundarybefore(const uint8_t* t, int32_t i, uint8_t first) {
     return i == 0 || wordchar[t[i - 1]] != wordchar[first];
 }
 
-inline int32_t step(const uint8_t* t, int32_t i, bool two) { return two ? intlcharsize(t, i) : 1; }
+inline int32_t step(const uint8_t* t, int32_t i, bool two) {
+    return two ? intlcharsize(t, i) : 1;
+}
 
 // The first candidate from `from` at which the needle matches: its byte offset, with *tried the number
 // of candidates tried up to and including it (characters in two-byte mode); -1 when none matches.
@@ -108,7 +110,8 @@ const uint8_t* textof(fred* cell, int32_t* len) {
 }
 
 // Understands a quoted literal and a number atom only.
-int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t* script, fred*, int32_t* used, fred* cell) {
+int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t* script, fred*, int32_t* used,
+                    fred* cell) {
     const Atom& a = atoms[0];
     if (a.id != atom_strdata && a.id != atom_numdata) return errNotHandled;
     Str255 s;
@@ -223,7 +226,9 @@ int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32
     return 1 + countdelimiters(hay, from, std::min(at + 1, haylen), line);
 }
 
-void setoffsetexpressionevaluator(ExpressionEvaluator evaluator) { gEvaluator = evaluator; }
+void setoffsetexpressionevaluator(ExpressionEvaluator evaluator) {
+    gEvaluator = evaluator;
+}
 
 int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                 fred* result) {

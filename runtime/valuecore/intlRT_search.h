@@ -34,16 +34,17 @@ inline constexpr std::array<uint8_t, 256> wordchar = [] {
 }();
 
 // Search forms of `stringinstring`.
-inline constexpr int16_t kFindPlain = 0;        // at a word start; the found range runs over the run of
-                                                // bytes of the class the match begins with
-inline constexpr int16_t kFindWord = 8003;      // a whole word
-inline constexpr int16_t kFindChars = 11043;    // anywhere
-inline constexpr int16_t kFindString = 11380;   // anywhere
-inline constexpr int16_t kFindWhole = 11442;    // a whole word
+inline constexpr int16_t kFindPlain = 0;       // at a word start; the found range runs over the run of
+                                               // bytes of the class the match begins with
+inline constexpr int16_t kFindWord = 8003;     // a whole word
+inline constexpr int16_t kFindChars = 11043;   // anywhere
+inline constexpr int16_t kFindString = 11380;  // anywhere
+inline constexpr int16_t kFindWhole = 11442;   // a whole word
 
 // 1 when the pattern occurs in the text by the form, with mainglobals.tempbeg the match's byte offset and
 // tempend the offset after the found range; else 0 (tempbeg is set to 0 first; tempend is unchanged).
-int16_t stringinstring(const uint8_t* text, int32_t textlen, const uint8_t* pat, int32_t patlen, int16_t form);
+int16_t stringinstring(const uint8_t* text, int32_t textlen, const uint8_t* pat, int32_t patlen,
+                       int16_t form);
 // 1 when the short string pattern occurs at a word boundary of the short string text, else 0.
 int16_t strinstr(ConstStr255Param text, ConstStr255Param pat);
 // The 1-based character position of the pattern's first occurrence, 0 when absent (1 for an empty
@@ -56,14 +57,14 @@ int32_t stringoff(const uint8_t* text, int32_t textlen, const uint8_t* pat, int3
 // `start` characters (lines) are skipped first and the answer counts from there. lineOffset answers line
 // numbers. A count below 0 after a minus answers 0; backward lineOffset answers the line, counted from
 // the haystack's start, of the last occurrence that lies before the lines left out.
-int32_t offsetanswer(const uint8_t* needle, int32_t needlelen, const uint8_t* hay, int32_t haylen, bool lineoffset,
-                     bool backward, int32_t start);
+int32_t offsetanswer(const uint8_t* needle, int32_t needlelen, const uint8_t* hay, int32_t haylen,
+                     bool lineoffset, bool backward, int32_t start);
 
 // The expression evaluator the offset functions use: evaluates the expression at `atoms` into the
 // cleared cell and reports the atoms it used; 0 or an error number. The interpreter installs its own;
 // until then only a quoted literal or a number atom is understood (anything else answers -1000).
-using ExpressionEvaluator = int16_t (*)(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target,
-                                        int32_t* used, fred* cell);
+using ExpressionEvaluator = int16_t (*)(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
+                                        fred* target, int32_t* used, fred* cell);
 void setoffsetexpressionevaluator(ExpressionEvaluator evaluator);
 
 // The handler of offset and lineOffset: `atoms` points at the function's name atom (3157 offset, 3113

@@ -28,9 +28,15 @@ struct Search : ::testing::Test {
     }
 };
 
-const uint8_t* u(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-int32_t n(const std::string& s) { return int32_t(s.size()); }
-std::string pstr(const std::string& s) { return std::string(1, char(s.size())) + s; }
+const uint8_t* u(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+int32_t n(const std::string& s) {
+    return int32_t(s.size());
+}
+std::string pstr(const std::string& s) {
+    return std::string(1, char(s.size())) + s;
+}
 }  // namespace
 
 TEST_F(Search, WordStartSearch) {
@@ -46,7 +52,10 @@ TEST_F(Search, WordStartSearch) {
         {"", "abc", 1, 1},
         {"abcd", "abc", 0, 0},
         {" a", "\x82 a", 1, 0},  // in two-byte mode 0x82 0x20 is one character
-        {"a", "\x82" "a", 0, 0},  // 0x82 is a word byte; in two-byte mode 'a' is its second byte
+        {"a",
+         "\x82"
+         "a",
+         0, 0},  // 0x82 is a word byte; in two-byte mode 'a' is its second byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.pat + "' in '" + c.text + "'");
@@ -72,13 +81,19 @@ TEST_F(Search, FindForms) {
         {"cat", "the catalog", kFindWord, false, 0, 0, -5},
         {"cat", "the catalog", kFindWhole, false, 0, 0, -5},
         {"cat", "the cat sat", kFindWhole, false, 1, 4, 7},
-        {"cat", "a cat", kFindWord, false, 1, 2, 5},          // ends the text
-        {", b", "a, b", kFindPlain, false, 1, 1, 3},          // the run of non-word bytes ', '
+        {"cat", "a cat", kFindWord, false, 1, 2, 5},  // ends the text
+        {", b", "a, b", kFindPlain, false, 1, 1, 3},  // the run of non-word bytes ', '
         {"CAT", "concat", kFindChars, false, 1, 3, 6},
-        {"cat", "the catalog", 1234, false, 0, 0, -5},        // no such form
+        {"cat", "the catalog", 1234, false, 0, 0, -5},  // no such form
         {"catalogs", "catalog", kFindChars, false, 0, 0, -5},
-        {"a", "\x82" "a", kFindChars, true, 0, 0, -5},        // never from a second byte
-        {"a", "\x82" "a", kFindChars, false, 1, 1, 2},
+        {"a",
+         "\x82"
+         "a",
+         kFindChars, true, 0, 0, -5},  // never from a second byte
+        {"a",
+         "\x82"
+         "a",
+         kFindChars, false, 1, 1, 2},
         {"b", HIRA_A "ab", kFindChars, true, 1, 3, 4},
     };
     for (const Case& c : cases) {
@@ -99,8 +114,10 @@ TEST_F(Search, StringOffsetInTwoByteText) {
         int32_t want;
     } cases[] = {
         {"b", HIRA_A "abc", 3},
-        {"\x82", HIRA_A "abc", 0},   // only the first byte of a two-byte character
-        {"\xA0" "a", HIRA_A "abc", 0},
+        {"\x82", HIRA_A "abc", 0},  // only the first byte of a two-byte character
+        {"\xA0"
+         "a",
+         HIRA_A "abc", 0},
         {"C", "abc", 3},
         {"", "abc", 1},
         {"", "", 0},
@@ -131,7 +148,7 @@ TEST_F(Search, OffsetAndLineOffset) {
         {false, false, false, "b", "abc", -3, 2},  // a negative start counts as 0
         {false, false, false, "", "abc", 0, 1},
         {false, false, false, "x", "abc", 0, 0},
-        {false, false, true, "a", "xxax", 0, 2},   // two characters from the match's start to the end
+        {false, false, true, "a", "xxax", 0, 2},  // two characters from the match's start to the end
         {false, false, true, "a", "xxax", 1, 1},
         {false, false, true, "a", "xxax", 2, 0},   // the match would pass the point
         {false, false, true, "a", "xxax", -1, 0},  // no point beyond the end
@@ -159,10 +176,12 @@ TEST_F(Search, OffsetAndLineOffset) {
         {true, true, false, HIRA_A, "a\rb\r" HIRA_A, 0, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.line ? "lineOffset" : "offset") << "('" << c.needle << "', '" << c.hay
-                                        << "', " << (c.minus ? "-" : "") << c.start << ") two-byte " << c.two);
+        SCOPED_TRACE(testing::Message()
+                     << (c.line ? "lineOffset" : "offset") << "('" << c.needle << "', '" << c.hay << "', "
+                     << (c.minus ? "-" : "") << c.start << ") two-byte " << c.two);
         mode(c.two);
-        EXPECT_EQ(offsetanswer(u(c.needle), n(c.needle), u(c.hay), n(c.hay), c.line, c.minus, c.start), c.want);
+        EXPECT_EQ(offsetanswer(u(c.needle), n(c.needle), u(c.hay), n(c.hay), c.line, c.minus, c.start),
+                  c.want);
     }
 }
 
@@ -191,8 +210,12 @@ struct AtomList {
         atoms.push_back(Atom{});
     }
 };
-Token lit(const char* s) { return {atom_strdata, s}; }
-Token num(const char* s) { return {atom_numdata, s}; }
+Token lit(const char* s) {
+    return {atom_strdata, s};
+}
+Token num(const char* s) {
+    return {atom_numdata, s};
+}
 constexpr Token kOpen{atom_leftparn, nullptr}, kClose{atom_rightparn, nullptr}, kComma{atom_comma, nullptr},
     kMinus{atom_minus, nullptr}, kOffsetFn{atom_offset, nullptr}, kLineOffsetFn{atom_lineoffset, nullptr},
     kWord{4, nullptr};
@@ -207,14 +230,16 @@ TEST_F(Search, OffsetFunctionHandler) {
     } cases[] = {
         {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kClose}, 0, 6, 2},
         {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, num("1"), kClose}, 0, 8, 1},
-        {AtomList{kOffsetFn, kOpen, lit("a"), kComma, lit("xxax"), kComma, kMinus, num("0"), kClose}, 0, 9, 2},
+        {AtomList{kOffsetFn, kOpen, lit("a"), kComma, lit("xxax"), kComma, kMinus, num("0"), kClose}, 0, 9,
+         2},
         {AtomList{kLineOffsetFn, kOpen, lit("c"), kComma, lit("a\rb\rc"), kComma, num("1"), kClose}, 0, 8, 2},
         {AtomList{kLineOffsetFn, kOpen, lit("c"), kComma, lit("a\rb"), kComma, num("5"), kClose}, 0, 8, 0},
         {AtomList{kOffsetFn, lit("b"), kComma, lit("abc"), kClose}, 49, -1, -1},
         {AtomList{kOffsetFn, kOpen, lit("b"), lit("abc"), kClose}, 39, -1, -1},
         {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc")}, 88, -1, -1},
         {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, lit("x"), kClose}, 13, -1, -1},
-        {AtomList{kOffsetFn, kOpen, kWord, kComma, lit("abc"), kClose}, -1000, -1, -1},  // no evaluator for it
+        {AtomList{kOffsetFn, kOpen, kWord, kComma, lit("abc"), kClose}, -1000, -1,
+         -1},  // no evaluator for it
     };
     for (Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case with " << c.list.atoms.size() << " atoms, error " << c.err);
@@ -233,12 +258,12 @@ TEST_F(Search, OffsetFunctionHandler) {
 TEST_F(Search, OffsetFunctionUsesTheInstalledEvaluator) {
     fredkit::bridgeup();
     // An evaluator that answers numbers for kWord atoms: the haystack's number is read as its text.
-    setoffsetexpressionevaluator([](ScriptContext*, const Atom* a, const uint8_t*, fred*, int32_t* used,
-                                    fred* cell) -> int16_t {
-        *used = 1;
-        if (a->id == atom_strdata) return stringtonewfred(a->text, cell);
-        return longtonewfred(a->id == 4 ? 12345 : 3, cell);
-    });
+    setoffsetexpressionevaluator(
+        [](ScriptContext*, const Atom* a, const uint8_t*, fred*, int32_t* used, fred* cell) -> int16_t {
+            *used = 1;
+            if (a->id == atom_strdata) return stringtonewfred(a->text, cell);
+            return longtonewfred(a->id == 4 ? 12345 : 3, cell);
+        });
     AtomList list{kOffsetFn, kOpen, lit("4"), kComma, kWord, kClose};
     fred result{};
     int32_t used = 0;

@@ -23,7 +23,9 @@ constexpr uint32_t K[64] = {
 // Left rotations, four per round.
 constexpr int R[16] = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
 
-inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline uint32_t rotl(uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 // The compression function over the chaining words and sixteen message words.
 void Transform(uint32_t buf[4], const uint32_t in[16]) {
@@ -33,10 +35,22 @@ void Transform(uint32_t buf[4], const uint32_t in[16]) {
         uint32_t f;
         int g;
         switch (round) {
-        case 0: f = d ^ (b & (c ^ d)); g = step; break;
-        case 1: f = c ^ (d & (b ^ c)); g = (5 * step + 1) & 15; break;
-        case 2: f = b ^ c ^ d; g = (3 * step + 5) & 15; break;
-        default: f = c ^ (b | ~d); g = (7 * step) & 15; break;
+        case 0:
+            f = d ^ (b & (c ^ d));
+            g = step;
+            break;
+        case 1:
+            f = c ^ (d & (b ^ c));
+            g = (5 * step + 1) & 15;
+            break;
+        case 2:
+            f = b ^ c ^ d;
+            g = (3 * step + 5) & 15;
+            break;
+        default:
+            f = c ^ (b | ~d);
+            g = (7 * step) & 15;
+            break;
         }
         const uint32_t t = d;
         d = c;

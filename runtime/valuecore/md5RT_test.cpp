@@ -50,7 +50,8 @@ TEST(Md5, StandardVectors) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -89,8 +90,9 @@ TEST(Md5, StreamedInBitsEqualsOneCall) {
 namespace {
 std::string celltext(const fred& c) {
     if (c.type == kFredShortText) return std::string(reinterpret_cast<const char*>(c.text + 1), c.text[0]);
-    if (c.type == kFredHandText) return std::string(reinterpret_cast<const char*>(HandlePtr(c.texthand)),
-                                                    size_t(GetHandleSize(c.texthand)));
+    if (c.type == kFredHandText)
+        return std::string(reinterpret_cast<const char*>(HandlePtr(c.texthand)),
+                           size_t(GetHandleSize(c.texthand)));
     return "<type " + std::to_string(c.type) + ">";
 }
 }  // namespace

@@ -5,7 +5,8 @@
 
 struct SavedTextState {
     int16_t twobyte = mainglobals.twobyte, scriptcode = mainglobals.scriptcode;
-    uint16_t item = mainglobals.itemdelimiter, word = mainglobals.worddelimiter, line = mainglobals.linedelimiter;
+    uint16_t item = mainglobals.itemdelimiter, word = mainglobals.worddelimiter,
+             line = mainglobals.linedelimiter;
     uint8_t firstchar = mainglobals.firstchar, firstcharf = mainglobals.firstcharf;
     Handle resulttext = mainglobals.resulttext;
     int16_t openfield = mainglobals.openfield, openfieldchanged = mainglobals.openfieldchanged;

@@ -17,7 +17,7 @@ void dropname(FormPart* part) {
         part->name = nilhandle;
     }
 }
-} // namespace
+}  // namespace
 
 fred* boundcell(const fred* cell) {
     return isbound(cell) ? handfred(cell->target) : nullptr;

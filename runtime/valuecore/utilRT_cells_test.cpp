@@ -10,7 +10,7 @@ namespace {
 struct Cells : ::testing::Test {
     void SetUp() override { bridgeup(); }
 };
-} // namespace
+}  // namespace
 
 TEST_F(Cells, NewCellsAndTheInlineBoundary) {
     fred c;
@@ -46,7 +46,7 @@ TEST_F(Cells, ReleasingIsIdempotentAndViewsKeepTheirHandle) {
     disposfred(&c);
     EXPECT_EQ(c.kind, kFredReleased);
     EXPECT_FALSE(HandleIsLive(h));
-    disposfred(&c); // a second release only confirms kind 10
+    disposfred(&c);  // a second release only confirms kind 10
     EXPECT_EQ(c.kind, kFredReleased);
 
     Handle viewed = texthandle("the message box");
@@ -79,7 +79,7 @@ TEST_F(Cells, GivingHandles) {
             Handle h = texthandle(std::string(31, 'a'));
             EXPECT_EQ(givehandtofred(h, c.get()), 0);
             EXPECT_EQ(c->type, kFredShortText);
-            EXPECT_FALSE(HandleIsLive(h)); // the short text moved inline
+            EXPECT_FALSE(HandleIsLive(h));  // the short text moved inline
             EXPECT_EQ(celltext(c.settled()), std::string(31, 'a'));
         }
         {
@@ -89,7 +89,7 @@ TEST_F(Cells, GivingHandles) {
             EXPECT_EQ(givehandtofred(h, c.get()), 0);
             EXPECT_EQ(c->texthand, h);
             const fred& v = c.settled();
-            EXPECT_EQ(v.type, kFredHandText); // the variable holds that very handle
+            EXPECT_EQ(v.type, kFredHandText);  // the variable holds that very handle
             EXPECT_EQ(v.texthand, h);
             EXPECT_EQ(celltext(v), std::string(40, 'b'));
         }
@@ -97,17 +97,17 @@ TEST_F(Cells, GivingHandles) {
             CellUnderTest c(m);
             c.settext(std::string(50, 'c'));
             Handle own = c->texthand;
-            c->type = kFredInteger; // still attached while the cell is a number
+            c->type = kFredInteger;  // still attached while the cell is a number
             EXPECT_EQ(givehandtofred(own, c.get()), 0);
-            EXPECT_EQ(c->type, kFredInteger); // the handle it holds: nothing changes
+            EXPECT_EQ(c->type, kFredInteger);  // the handle it holds: nothing changes
             EXPECT_TRUE(validhandle(own));
         }
         {
-            CellUnderTest c(m, true); // a constant (a copy of a read-only variable's cell)
+            CellUnderTest c(m, true);  // a constant (a copy of a read-only variable's cell)
             c.settext("fixed");
             Handle h = texthandle(std::string(40, 'd'));
             EXPECT_EQ(givehandtofred(h, c.get()), 270);
-            EXPECT_TRUE(validhandle(h)); // the caller keeps it
+            EXPECT_TRUE(validhandle(h));  // the caller keeps it
             EXPECT_EQ(celltext(c.settled()), "fixed");
             DebugDisposeHandle(h);
         }
@@ -131,7 +131,7 @@ TEST_F(Cells, CopyingValues) {
             EXPECT_EQ(v.type, kFredInteger);
             EXPECT_EQ(plain(v.number), "5");
             if (m == Mode::copy) {
-                EXPECT_FALSE(v.texthand); // no cell keeps the freed handle
+                EXPECT_FALSE(v.texthand);  // no cell keeps the freed handle
                 EXPECT_FALSE(HandleIsLive(old));
             }
         }
@@ -193,9 +193,9 @@ TEST_F(Cells, WriteBackOfEachType) {
         k.set(c.get());
         const fred& v = c.settled();
         Str255 s;
-        fredtotext(&v, s); // reads without converting
+        fredtotext(&v, s);  // reads without converting
         EXPECT_EQ(pstr(s), k.expect) << k.name;
-        EXPECT_TRUE(validhandle(v.texthand)) << k.name; // shared handle stays with the variable
+        EXPECT_TRUE(validhandle(v.texthand)) << k.name;  // shared handle stays with the variable
     }
 }
 
@@ -209,9 +209,9 @@ TEST_F(Cells, AFreedSharedHandleNeverReachesTheVariable) {
     fred num{};
     num.type = kFredInteger;
     num.number = dec("3");
-    fredtofred(&num, &a); // frees the shared handle, clears the variable's field
+    fredtofred(&num, &a);  // frees the shared handle, clears the variable's field
     EXPECT_FALSE(handfred(var)->texthand);
-    disposfred(&b); // b still names the freed handle: it is not handed to the variable
+    disposfred(&b);  // b still names the freed handle: it is not handed to the variable
     EXPECT_FALSE(handfred(var)->texthand);
     disposfred(&a);
     EXPECT_EQ(handfred(var)->type, kFredInteger);
@@ -230,7 +230,7 @@ TEST_F(Cells, KillingAVariableCellAndFreeingReferences) {
     killfred(var);
     EXPECT_FALSE(HandleIsLive(var));
     EXPECT_FALSE(HandleIsLive(text));
-    killfred(var); // an invalid handle is skipped
+    killfred(var);  // an invalid handle is skipped
 
     CardForm form{};
     form.card.name = texthandle("Intro");

@@ -43,8 +43,10 @@ void fillroom(CFStringRef s, Handle room, CFStringEncoding encoding) {
 // Empties the cell's text, keeping its kind.
 void emptytext(fred* cell) {
     if (cell->type != kFredHandText) formatfred(cell, kFredShortText);
-    if (cell->type == kFredShortText) cell->text[0] = 0;
-    else if (validhandle(cell->texthand)) DebugSetHandleSize(cell->texthand, 0);
+    if (cell->type == kFredShortText)
+        cell->text[0] = 0;
+    else if (validhandle(cell->texthand))
+        DebugSetHandleSize(cell->texthand, 0);
 }
 
 void ownempty(fred* cell) {
@@ -84,7 +86,9 @@ int16_t arraytext(CFArrayRef array, Handle* out) {
     return 0;
 }
 
-bool isoctal(uint8_t c) { return c >= '0' && c <= '7'; }
+bool isoctal(uint8_t c) {
+    return c >= '0' && c <= '7';
+}
 int hexvalue(uint8_t c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -173,8 +177,12 @@ int16_t CFArraytofred(CFArrayRef array, fred* cell) {
 
 // ---- lists of expressions ----
 
-void setexpressionhook(ExpressionHook hook) { gExpression = hook; }
-ExpressionHook expressionhook() { return gExpression; }
+void setexpressionhook(ExpressionHook hook) {
+    gExpression = hook;
+}
+ExpressionHook expressionhook() {
+    return gExpression;
+}
 
 int16_t listonewh(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
                   Handle* out) {

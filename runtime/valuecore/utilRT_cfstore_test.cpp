@@ -16,10 +16,16 @@
 namespace {
 
 using fredkit::celltext;
-Handle hand(const std::string& bytes) { return fredkit::texthandle(bytes); }
-std::string text(Handle h) { return fredkit::handtext(h); }
+Handle hand(const std::string& bytes) {
+    return fredkit::texthandle(bytes);
+}
+std::string text(Handle h) {
+    return fredkit::handtext(h);
+}
 
-CFStringRef cfs(const char* utf8) { return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8); }
+CFStringRef cfs(const char* utf8) {
+    return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8);
+}
 
 std::string escaped(const std::string& in) {
     Handle h = hand(in);
@@ -52,9 +58,16 @@ TEST_F(StoreFixture, EscapeAndUnescape) {
     const struct {
         std::string raw, esc;
     } cases[] = {
-        {"a\tb", "a\\tb"},       {"\"", "\\\""},         {"\xC8", "\\310"}, {"\x01", "\\001"},
-        {"a b", "a\\ b"},        {"\\", "\\\\"},         {"'", "\\'"},      {"\x7F", "\\177"},
-        {"\x1B\r\n", "\\e\\r\\n"}, {std::string("\0", 1), "\\000"},
+        {"a\tb", "a\\tb"},
+        {"\"", "\\\""},
+        {"\xC8", "\\310"},
+        {"\x01", "\\001"},
+        {"a b", "a\\ b"},
+        {"\\", "\\\\"},
+        {"'", "\\'"},
+        {"\x7F", "\\177"},
+        {"\x1B\r\n", "\\e\\r\\n"},
+        {std::string("\0", 1), "\\000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(escaped(c.raw), c.esc) << c.esc;
@@ -63,8 +76,10 @@ TEST_F(StoreFixture, EscapeAndUnescape) {
     const struct {
         std::string esc, raw;
     } only[] = {
-        {"\\x41", "A"}, {"\\x4a", "J"}, {"\\101", "A"}, {"\\q", "q"},  {"\\x4", "4"}, {"\\400", std::string("\0", 1)},
-        {"\\xg1", "g1"}, {"\\12", "12"}, {"\\x", ""},  {"ab\\", "ab\\"},  // a lone backslash at the end stays
+        {"\\x41", "A"},   {"\\x4a", "J"}, {"\\101", "A"},
+        {"\\q", "q"},     {"\\x4", "4"},  {"\\400", std::string("\0", 1)},
+        {"\\xg1", "g1"},  {"\\12", "12"}, {"\\x", ""},
+        {"ab\\", "ab\\"},  // a lone backslash at the end stays
     };
     for (const auto& c : only) EXPECT_EQ(unescaped(c.esc), c.raw) << c.esc;
 
@@ -100,7 +115,7 @@ TEST_F(StoreFixture, HFSPathsToPOSIX) {
         {"Disk:a:..:..:..:etc:passwd", "/Volumes/Disk/etc/passwd"},  // never above the volume
         {"..:etc:passwd", "/Volumes/etc/passwd"},                    // ".." is no volume
         {"Disk:.:x", "/Volumes/Disk/x"},
-        {"Disk:a/b", "/Volumes/Disk/a:b"},                           // "/" belongs to the name
+        {"Disk:a/b", "/Volumes/Disk/a:b"},  // "/" belongs to the name
         {"Disk:../../etc", "/Volumes/Disk/..:..:etc"},
         {":rel:path", "/Volumes//rel/path"},
     };
@@ -163,8 +178,8 @@ TEST_F(StoreFixture, ArraysOfStringsAsLines) {
     EXPECT_EQ(cell.type, kFredShortText);  // stored as a copy: short text inline
     ASSERT_EQ(CFArraytofred(nullptr, &cell), 0);
     EXPECT_EQ(celltext(cell), "");
-    for (CFTypeRef r : {CFTypeRef(array), CFTypeRef(none), CFTypeRef(odd), CFTypeRef(a), CFTypeRef(b), CFTypeRef(c),
-                        CFTypeRef(n)})
+    for (CFTypeRef r : {CFTypeRef(array), CFTypeRef(none), CFTypeRef(odd), CFTypeRef(a), CFTypeRef(b),
+                        CFTypeRef(c), CFTypeRef(n)})
         CFRelease(r);
 }
 
@@ -172,10 +187,18 @@ TEST_F(StoreFixture, ArraysOfStringsAsLines) {
 // "2+3" worth 5; id 2 is a quoted literal; id 99 fails with error 17.
 int16_t evaluate(ScriptContext*, Atom* atoms, const uint8_t* script, void*, int32_t* count, fred* cell) {
     switch (atoms->id) {
-    case 3: *count = 1; return charstonewfred(script + atoms->offset, atoms->length, cell);
-    case 4: *count = 3; return charstonewfred("5", 1, cell);
-    case 2: *count = 1; return charstonewfred(script + atoms->offset + 1, atoms->length - 2, cell);
-    default: *count = 0; return 17;
+    case 3:
+        *count = 1;
+        return charstonewfred(script + atoms->offset, atoms->length, cell);
+    case 4:
+        *count = 3;
+        return charstonewfred("5", 1, cell);
+    case 2:
+        *count = 1;
+        return charstonewfred(script + atoms->offset + 1, atoms->length - 2, cell);
+    default:
+        *count = 0;
+        return 17;
     }
 }
 

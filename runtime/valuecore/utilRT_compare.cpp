@@ -11,7 +11,9 @@
 namespace {
 LeadByteTest gLeadByte = nullptr;
 
-inline bool sameletter(uint8_t a, uint8_t b) { return a == b || lowertable[a] == lowertable[b]; }
+inline bool sameletter(uint8_t a, uint8_t b) {
+    return a == b || lowertable[a] == lowertable[b];
+}
 
 // Byte-by-byte equality under the case rule, taking identical 8-byte words at a time first.
 bool equalfolded(const uint8_t* a, const uint8_t* b, int32_t n) {
@@ -40,7 +42,9 @@ bool isleadbyte(uint8_t byte) {
     if (gLeadByte) return gLeadByte(byte);
     return CharacterByteType(&byte, 0, mainglobals.scriptcode) != smSingleByte;
 }
-void setleadbytetest(LeadByteTest test) { gLeadByte = test; }
+void setleadbytetest(LeadByteTest test) {
+    gLeadByte = test;
+}
 
 bool equalchars(const void* a, const void* b, int32_t n) {
     if (n <= 0) return true;
@@ -143,7 +147,9 @@ bool textispath(const uint8_t* text, int32_t len) {
     return len > 0 && std::memchr(text, ':', size_t(len)) != nullptr;
 }
 
-bool cstringispath(const char* text) { return text && std::strchr(text, ':') != nullptr; }
+bool cstringispath(const char* text) {
+    return text && std::strchr(text, ':') != nullptr;
+}
 
 bool goodhint(const uint32_t* wanted, const uint32_t* card) {
     for (int i = 0; i < 8; i++)

@@ -9,7 +9,9 @@
 #include <string>
 
 namespace {
-const uint8_t* u(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+const uint8_t* u(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
 
 // The reference: every start position, byte by byte under the case rule.
 int32_t naive(const std::string& t, const std::string& p) {
@@ -65,12 +67,18 @@ TEST(Compare, ExactComparisons) {
 }
 
 namespace {
-bool sjislead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool sjislead(uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 }  // namespace
 
 TEST(Compare, TwoByteCharactersCompareExactly) {
     setleadbytetest(sjislead);
-    EXPECT_TRUE(equalintlchars("\x82\x60" "A", "\x82\x60" "a", 3));
+    EXPECT_TRUE(equalintlchars("\x82\x60"
+                               "A",
+                               "\x82\x60"
+                               "a",
+                               3));
     EXPECT_FALSE(equalintlchars("\x82\x41", "\x82\x61", 2));  // the trail byte is not folded
     EXPECT_FALSE(equalintlchars("ab\x82", "ab\x82", 3));      // a lead byte last in the range
     EXPECT_TRUE(equalintlchars("a", "b", 0));
@@ -82,8 +90,9 @@ TEST(Compare, ReverseSearch) {
     struct {
         const char *text, *pat;
         int32_t leave, want;
-    } cases[] = {{"banana", "an", 0, 3}, {"banana", "an", 1, 2}, {"banana", "an", 2, 3}, {"banana", "NA", 0, 2},
-                 {"banana", "", 0, 1},   {"ban", "bana", 0, 0},  {"banana", "an", 6, 0}, {"banana", "xy", 0, 0}};
+    } cases[] = {{"banana", "an", 0, 3}, {"banana", "an", 1, 2}, {"banana", "an", 2, 3},
+                 {"banana", "NA", 0, 2}, {"banana", "", 0, 1},   {"ban", "bana", 0, 0},
+                 {"banana", "an", 6, 0}, {"banana", "xy", 0, 0}};
     for (auto& c : cases) {
         std::string t = c.text, p = c.pat;
         EXPECT_EQ(domestreversestringoff(u(t), int32_t(t.size()), u(p), int32_t(p.size()), c.leave), c.want)

@@ -16,8 +16,10 @@ NoMemoryHook gNoMemory = nullptr;
 void (*gCFRelease)(CFTypeRef) = nullptr;
 
 void release(CFTypeRef ref) {
-    if (gCFRelease) gCFRelease(ref);
-    else CFRelease(ref);
+    if (gCFRelease)
+        gCFRelease(ref);
+    else
+        CFRelease(ref);
 }
 
 Handle newhandle(Size n, bool clear, const char* fn, int line) {
@@ -47,9 +49,13 @@ Ptr newptr(Size n, bool clear, const char* fn, int line) {
 }
 }  // namespace
 
-bool validpointer(const void* p) { return PointerPasses(p); }
+bool validpointer(const void* p) {
+    return PointerPasses(p);
+}
 
-bool validhandle(Handle h) { return HandleValid(h); }
+bool validhandle(Handle h) {
+    return HandleValid(h);
+}
 
 Size reservesize(Size n) {
     // Signed 32-bit arithmetic as the allocator's callers expect; near 2^31 the sum overflows and the
@@ -59,8 +65,12 @@ Size reservesize(Size n) {
     return Size(r);
 }
 
-Handle DebugNewHandle(Size n) { return newhandle(n, false, "DebugNewHandle", __LINE__); }
-Handle DebugNewHandleClear(Size n) { return newhandle(n, true, "DebugNewHandleClear", __LINE__); }
+Handle DebugNewHandle(Size n) {
+    return newhandle(n, false, "DebugNewHandle", __LINE__);
+}
+Handle DebugNewHandleClear(Size n) {
+    return newhandle(n, true, "DebugNewHandleClear", __LINE__);
+}
 
 OSErr DebugSetHandleSize(Handle h, Size n) {
     if (!validhandle(h)) return memAdrErr;
@@ -113,8 +123,12 @@ RgnHandle DebugNewRgn() {
     return r;
 }
 
-Ptr DebugNewPtr(Size n) { return newptr(n, false, "DebugNewPtr", __LINE__); }
-Ptr DebugNewPtrClear(Size n) { return newptr(n, true, "DebugNewPtrClear", __LINE__); }
+Ptr DebugNewPtr(Size n) {
+    return newptr(n, false, "DebugNewPtr", __LINE__);
+}
+Ptr DebugNewPtrClear(Size n) {
+    return newptr(n, true, "DebugNewPtrClear", __LINE__);
+}
 
 OSErr DebugSetPtrSize(Ptr p, Size n) {
     if (!validpointer(p)) return memAdrErr;
@@ -141,13 +155,17 @@ OSErr DebugForgetHandle(Handle* h) {
     return noErr;
 }
 
-Size DebugGetHandleSize(Handle h) { return validhandle(h) ? GetHandleSize(h) : 0; }
+Size DebugGetHandleSize(Handle h) {
+    return validhandle(h) ? GetHandleSize(h) : 0;
+}
 
 void DebugDisposePtr(Ptr p) {
     if (validpointer(p)) DisposePtr(p);
 }
 
-Size DebugGetPtrSize(Ptr p) { return GetPtrSize(p); }
+Size DebugGetPtrSize(Ptr p) {
+    return GetPtrSize(p);
+}
 
 void* DebugMalloc(size_t n) {
     errno = 0;
@@ -170,16 +188,23 @@ void* DebugRealloc(void* p, size_t n) {
     return q;
 }
 
-void DebugFree(void* p) { std::free(p); }
+void DebugFree(void* p) {
+    std::free(p);
+}
 
 bool DebugEqualString(ConstStr255Param a, ConstStr255Param b, bool caseSensitive, bool diacSensitive) {
     // The platform's comparison: with case insensitivity, MacRoman letters fold to upper case; without
     // diacritical sensitivity, accented letters compare as their base letters.
-    static const char kBase[128 + 1] =
-        "AACENOUaaaaaaceeeeiiiinooooouuuu"  // 0x80-0x9F
-        "\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae" "O\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe" "o"
-        "\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca" "AAOOo\xd0\xd1\xd2\xd3\xd4\xd5\xd6\xd7" "yY\xda\xdb\xdc\xdd\xde\xdf"
-        "\xe0\xe1\xe2\xe3\xe4" "AEAEEIIIIOO\xf0" "OUUUi\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff";
+    static const char kBase[128 + 1] = "AACENOUaaaaaaceeeeiiiinooooouuuu"  // 0x80-0x9F
+                                       "\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae"
+                                       "O\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe"
+                                       "o"
+                                       "\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca"
+                                       "AAOOo\xd0\xd1\xd2\xd3\xd4\xd5\xd6\xd7"
+                                       "yY\xda\xdb\xdc\xdd\xde\xdf"
+                                       "\xe0\xe1\xe2\xe3\xe4"
+                                       "AEAEEIIIIOO\xf0"
+                                       "OUUUi\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff";
     if (!a || !b || a[0] != b[0]) return false;
     for (int i = 1; i <= a[0]; i++) {
         uint8_t x = a[i], y = b[i];
@@ -196,9 +221,15 @@ bool DebugEqualString(ConstStr255Param a, ConstStr255Param b, bool caseSensitive
     return true;
 }
 
-void DebugBlockMoveData(const void* src, void* dst, Size len) { BlockMoveData(src, dst, len); }
-void DebugBlockZero(void* dst, Size len) { BlockZero(dst, len); }
-void zero(void* dst, Size len) { BlockZero(dst, len); }
+void DebugBlockMoveData(const void* src, void* dst, Size len) {
+    BlockMoveData(src, dst, len);
+}
+void DebugBlockZero(void* dst, Size len) {
+    BlockZero(dst, len);
+}
+void zero(void* dst, Size len) {
+    BlockZero(dst, len);
+}
 
 void* AllocateVirtualMemory(Size n) {
     size_t len = (size_t(uint32_t(n)) + 4095) & ~size_t(4095);
@@ -248,9 +279,13 @@ void cfReleasef(CFTypeRef first, ...) {
     va_end(ap);
 }
 
-void setcfreleasehook(void (*hook)(CFTypeRef)) { gCFRelease = hook; }
+void setcfreleasehook(void (*hook)(CFTypeRef)) {
+    gCFRelease = hook;
+}
 
-int16_t nomemory(int32_t bytes) { return gNoMemory ? gNoMemory(bytes) : 0; }
+int16_t nomemory(int32_t bytes) {
+    return gNoMemory ? gNoMemory(bytes) : 0;
+}
 
 NoMemoryHook setnomemoryhook(NoMemoryHook hook) {
     NoMemoryHook old = gNoMemory;

@@ -12,7 +12,9 @@
 // The runtime's validity rule: the handle passes the pointer test and so does its master pointer.
 bool validhandle(Handle h);
 bool validpointer(const void* p);
-inline bool validregion(RgnHandle r) { return validhandle(r); }
+inline bool validregion(RgnHandle r) {
+    return validhandle(r);
+}
 
 // The reservation for a request of n bytes.
 Size reservesize(Size n);

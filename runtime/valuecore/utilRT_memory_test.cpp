@@ -32,7 +32,12 @@ struct MemoryWrappers : ::testing::Test {
 TEST_F(MemoryWrappers, ReservationRule) {
     struct {
         Size n, reserved;
-    } cases[] = {{0, 4096}, {1, 4096}, {4095, 4096}, {4096, 8192}, {10000, 12288}, {0x7FFFF000, 0x7FFFF000},
+    } cases[] = {{0, 4096},
+                 {1, 4096},
+                 {4095, 4096},
+                 {4096, 8192},
+                 {10000, 12288},
+                 {0x7FFFF000, 0x7FFFF000},
                  {0x7FFFFFFF, 0x7FFFFFFF}};
     for (auto c : cases) EXPECT_EQ(reservesize(c.n), c.reserved) << c.n;
     for (Size n : {0, 4095, 4096}) {
@@ -132,7 +137,9 @@ TEST_F(MemoryWrappers, VirtualMemoryRoundsToPages) {
 
 namespace {
 int gReleased = 0;
-void countrelease(CFTypeRef) { gReleased++; }
+void countrelease(CFTypeRef) {
+    gReleased++;
+}
 }  // namespace
 
 TEST_F(MemoryWrappers, CoreFoundationReleaseLists) {

@@ -63,8 +63,12 @@ bool samename(Handle stored, ConstStr255Param name) {
 
 }  // namespace
 
-void setnamekeyhook(NameKeyHook hook) { gNameKey = hook; }
-void setkeywordhook(KeywordHook hook) { gKeyword = hook; }
+void setnamekeyhook(NameKeyHook hook) {
+    gNameKey = hook;
+}
+void setkeywordhook(KeywordHook hook) {
+    gKeyword = hook;
+}
 
 uint32_t namekey(ConstStr255Param name) {
     uint32_t key = 0;
@@ -72,7 +76,9 @@ uint32_t namekey(ConstStr255Param name) {
     return key;
 }
 
-int16_t keywordid(const uint8_t* text, int16_t length) { return gKeyword ? gKeyword(text, length) : 4; }
+int16_t keywordid(const uint8_t* text, int16_t length) {
+    return gKeyword ? gKeyword(text, length) : 4;
+}
 
 // ---- names ----
 
@@ -120,20 +126,31 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
 int16_t stringtomode(ConstStr255Param s, int16_t* depth) {
     const int16_t id = keywordid(s + 1, s[0]);
     if (id != atom_unknown) {
-        if (id == atom_bw) *depth = 1;
-        else if (id == atom_thousands) *depth = 16;
-        else if (id == atom_millions) *depth = 32;
-        else return errNotADepth;
+        if (id == atom_bw)
+            *depth = 1;
+        else if (id == atom_thousands)
+            *depth = 16;
+        else if (id == atom_millions)
+            *depth = 32;
+        else
+            return errNotADepth;
         return 0;
     }
     if (s[0] == 0 || stringisnumber(s) != 1) return errNotADepth;
     int32_t colours = 0;
     if (stringtolong(s, &colours) != 0) return errNotADepth;
     switch (colours) {
-    case 4: *depth = 2; return 0;
-    case 16: *depth = 4; return 0;
-    case 256: *depth = 8; return 0;
-    default: return errNotADepth;
+    case 4:
+        *depth = 2;
+        return 0;
+    case 16:
+        *depth = 4;
+        return 0;
+    case 256:
+        *depth = 8;
+        return 0;
+    default:
+        return errNotADepth;
     }
 }
 
@@ -170,8 +187,9 @@ int16_t addVolumeToList(int16_t vrefnum, StringPtr name) {
         return 0;
     }
     name[0] = 0;
-    CFStringRef s = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const uint8_t*>(utf8.data()),
-                                            CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
+    CFStringRef s =
+        CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const uint8_t*>(utf8.data()),
+                                CFIndex(utf8.size()), kCFStringEncodingUTF8, false);
     if (s) {
         cfstringtostring(s, name);
         CFRelease(s);
@@ -189,7 +207,7 @@ int16_t addVolumeToList(int16_t vrefnum, StringPtr name) {
 }
 
 int32_t buildbkgndtasks(Handle h) {
-    using ListTasks = int (*)(CFStringRef* out);
+    using ListTasks = int (*)(CFStringRef * out);
     if (validhandle(h)) DebugSetHandleSize(h, 0);
     if (!nsd || !nsd->list_tasks) return 0;
     CFStringRef tasks = nullptr;

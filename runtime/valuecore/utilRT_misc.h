@@ -73,7 +73,7 @@ RgnHandle polytorgn(Handle polygon);
 void EconomyFlush(GrafPtr port, RgnHandle region);
 
 // ---- hooks ----
-using NameKeyHook = void (*)(ConstStr255Param name, uint32_t* key);  // getkey
+using NameKeyHook = void (*)(ConstStr255Param name, uint32_t* key);    // getkey
 using KeywordHook = int16_t (*)(const uint8_t* text, int16_t length);  // stringtotoken
 void setnamekeyhook(NameKeyHook hook);
 void setkeywordhook(KeywordHook hook);

@@ -40,7 +40,9 @@ struct MiscFixture : ::testing::Test {
     }
 };
 
-void pstr(const char* text, Str255 out) { fredkit::tostr(text, out); }
+void pstr(const char* text, Str255 out) {
+    fredkit::tostr(text, out);
+}
 
 // A user-property list of the names (values empty), keys made by getkey.
 Handle proplist(std::initializer_list<const char*> names) {
@@ -181,7 +183,8 @@ TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
     BridgeProc saved = nsd->list_tasks;
     using ListTasks = int (*)(CFStringRef*);
     ListTasks fake = [](CFStringRef* out) {
-        *out = CFStringCreateWithCString(nullptr, "12\t0\t/bin/ls\r13\t1\t/bin/caf\xc3\xa9", kCFStringEncodingUTF8);
+        *out = CFStringCreateWithCString(nullptr, "12\t0\t/bin/ls\r13\t1\t/bin/caf\xc3\xa9",
+                                         kCFStringEncodingUTF8);
         return 2;
     };
     nsd->list_tasks = reinterpret_cast<BridgeProc>(fake);
@@ -198,7 +201,9 @@ TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
 // ---- fields ----
 
 WEReference gCreated = 0;
-WEReference createdinstance(uint8_t*, const LongRect*, const LongRect*) { return gCreated; }
+WEReference createdinstance(uint8_t*, const LongRect*, const LongRect*) {
+    return gCreated;
+}
 
 TEST_F(MiscFixture, LoadFieldMakesAndKeepsTheInstance) {
     RecordTextHooks hooks{};

@@ -49,7 +49,6 @@ void append(StringPtr s, const char* text) {
     s[0] = uint8_t(s[0] + n);
 }
 
-
 // The token's text: the short string the lexer attached, else its bytes in the script text.
 void atomtext(const Atom* atom, const uint8_t* script, const uint8_t** bytes, int32_t* length) {
     *bytes = nullptr;
@@ -75,7 +74,9 @@ int16_t newhand(const void* bytes, int32_t length, Handle* out, bool ask) {
     return 0;
 }
 
-int16_t newtext(ConstStr255Param s, Handle* out) { return newhand(s + 1, s[0], out, true); }
+int16_t newtext(ConstStr255Param s, Handle* out) {
+    return newhand(s + 1, s[0], out, true);
+}
 
 // The text with CR NUL or NUL behind it in a new handle.
 int16_t newwithtail(const uint8_t* bytes, int32_t length, const char* tail, int32_t taillen, Handle* out) {
@@ -90,7 +91,9 @@ int16_t newwithtail(const uint8_t* bytes, int32_t length, const char* tail, int3
     return 0;
 }
 
-bool twobytemode() { return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0; }
+bool twobytemode() {
+    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+}
 
 CFStringEncoding scriptencoding() {
     return twobytemode() ? CFStringEncoding(uint16_t(mainglobals.scriptcode)) : kCFStringEncodingMacRoman;
@@ -109,7 +112,8 @@ bool lossyinto(CFStringRef s, uint8_t* buffer, CFIndex room, CFStringEncoding en
 
 // Converts into a new handle of the room: exactly, else (when `lossy`) with the loss byte. Answers 0
 // with the handle cut to the text (plus its NUL when `keepnul`), or 237 with the handle released.
-int16_t converttonew(CFStringRef s, CFStringEncoding encoding, Size extra, bool lossy, bool keepnul, Handle* out) {
+int16_t converttonew(CFStringRef s, CFStringEncoding encoding, Size extra, bool lossy, bool keepnul,
+                     Handle* out) {
     *out = nilhandle;
     CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), encoding);
     if (max < 0 || max > INT32_MAX - extra) return errNotConvertible;
@@ -130,8 +134,12 @@ int16_t converttonew(CFStringRef s, CFStringEncoding encoding, Size extra, bool 
 
 }  // namespace
 
-void setphraseshook(PhrasesHook hook) { gPhrases = hook; }
-void setdrawmessagehook(DrawMessageHook hook) { gDrawMessage = hook; }
+void setphraseshook(PhrasesHook hook) {
+    gPhrases = hook;
+}
+void setdrawmessagehook(DrawMessageHook hook) {
+    gDrawMessage = hook;
+}
 
 // ---- cells ----
 
@@ -255,7 +263,8 @@ int16_t cfstrtonewfred(CFStringRef s, fred* cell) {
     cell->type = kFredShortText;
     if (!s) return 0;
     Handle h;
-    if (int16_t err = converttonew(s, scriptencoding(), 10, mainglobals.allowlossy != 0, false, &h)) return err;
+    if (int16_t err = converttonew(s, scriptencoding(), 10, mainglobals.allowlossy != 0, false, &h))
+        return err;
     cell->type = kFredHandText;
     cell->texthand = h;
     return 0;
@@ -304,7 +313,9 @@ int16_t buildpts(const void* spot, fred* cell) {
 
 // ---- handles ----
 
-int16_t stringtonewh(ConstStr255Param s, Handle* out) { return newtext(s, out); }
+int16_t stringtonewh(ConstStr255Param s, Handle* out) {
+    return newtext(s, out);
+}
 
 int16_t longtonewh(int32_t n, Handle* out) {
     char text[16];
@@ -357,7 +368,9 @@ int16_t handtonewh(Handle h, Handle* out) {
     return 0;
 }
 
-int16_t stringtonewstoph(ConstStr255Param s, Handle* out) { return newwithtail(s + 1, s[0], "\r", 2, out); }
+int16_t stringtonewstoph(ConstStr255Param s, Handle* out) {
+    return newwithtail(s + 1, s[0], "\r", 2, out);
+}
 
 int16_t handtonewstoph(Handle h, Handle* out) {
     if (!validhandle(h)) {

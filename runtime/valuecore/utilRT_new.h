@@ -31,7 +31,7 @@ int16_t booltonewfred(int16_t flag, fred* cell);
 int16_t fooltonewfred(int16_t flag, fred* cell);  // up/down: a set flag is down
 int16_t longtonewfred(int32_t n, fred* cell);
 int16_t longlongtonewfred(int64_t n, fred* cell);
-int16_t doubletonewfred(double x, fred* cell);    // always fractional
+int16_t doubletonewfred(double x, fred* cell);  // always fractional
 int16_t nsdecimaltonewfred(const NSDecimal* value, fred* cell);
 int16_t nsdecimaltonewfredaslong(const NSDecimal* value, fred* cell);
 int16_t rectonewfred(const Rect* r, fred* cell);  // "left,top,right,bottom"

@@ -87,18 +87,26 @@ void fredtotexthand(fred* cell, Handle* out) {
         cstrtopstr(text, s);
         break;
     }
-    case kFredFraction: nsd2string(&cell->number, s, 37); break;
-    case kFredBool: cstrtopstr(cell->flag ? "true" : "false", s); break;
-    case kFredUpDown: cstrtopstr(cell->flag ? "down" : "up", s); break;
-    case kFredHandText: handtonewh(cell->texthand, out); return;
+    case kFredFraction:
+        nsd2string(&cell->number, s, 37);
+        break;
+    case kFredBool:
+        cstrtopstr(cell->flag ? "true" : "false", s);
+        break;
+    case kFredUpDown:
+        cstrtopstr(cell->flag ? "down" : "up", s);
+        break;
+    case kFredHandText:
+        handtonewh(cell->texthand, out);
+        return;
     case kFredShortText: {
         uint8_t n = cell->text[0] > kFredInlineMax ? uint8_t(kFredInlineMax) : cell->text[0];
         s[0] = n;
         std::memcpy(s + 1, cell->text + 1, n);
         break;
     }
-    default: return;
+    default:
+        return;
     }
     stringtonewh(s, out);
 }
-

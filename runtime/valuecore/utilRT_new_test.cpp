@@ -14,12 +14,20 @@
 namespace {
 
 using fredkit::celltext;
-Handle hand(const std::string& bytes) { return fredkit::texthandle(bytes); }
-std::string text(Handle h) { return fredkit::handtext(h); }
+Handle hand(const std::string& bytes) {
+    return fredkit::texthandle(bytes);
+}
+std::string text(Handle h) {
+    return fredkit::handtext(h);
+}
 
-void pstr(const std::string& t, uint8_t* s) { fredkit::tostr(t, s); }
+void pstr(const std::string& t, uint8_t* s) {
+    fredkit::tostr(t, s);
+}
 
-int16_t refuse(int32_t) { return 1; }
+int16_t refuse(int32_t) {
+    return 1;
+}
 
 struct NewFixture : ::testing::Test {
     fred cell{};
@@ -133,7 +141,8 @@ TEST_F(NewFixture, TokensAndQuotedLiterals) {
         int16_t err;
         const char* text;
     } cases[] = {
-        {4, 5, 0, "abc"}, {15, 2, 0, ""}, {18, 2, 0, ""}, {4, 1, 58, nullptr}, {17, 2, 58, nullptr}, {21, 1, 58, nullptr},
+        {4, 5, 0, "abc"},    {15, 2, 0, ""},       {18, 2, 0, ""},
+        {4, 1, 58, nullptr}, {17, 2, 58, nullptr}, {21, 1, 58, nullptr},
     };
     for (const auto& c : cases) {
         Atom a = atom(c.offset, c.length);
@@ -265,7 +274,8 @@ TEST_F(NewFixture, CellTextsInNewHandlesAndNulStripping) {
     const struct {
         uint8_t type, flag;
         const char* text;
-    } cases[] = {{kFredBool, 1, "true"}, {kFredBool, 0, "false"}, {kFredUpDown, 1, "down"}, {kFredUpDown, 0, "up"}};
+    } cases[] = {
+        {kFredBool, 1, "true"}, {kFredBool, 0, "false"}, {kFredUpDown, 1, "down"}, {kFredUpDown, 0, "up"}};
     for (const auto& c : cases) {
         fred f{};
         f.kind = kFredOwner;
@@ -329,7 +339,8 @@ TEST_F(NumberCells, IntegersDoublesAndDecimals) {
     const struct {
         const char* number;
         uint8_t type;
-    } cases[] = {{"2", kFredInteger}, {"2.5", kFredFraction}, {"-0.5", kFredFraction}, {"1e20", kFredInteger}};
+    } cases[] = {
+        {"2", kFredInteger}, {"2.5", kFredFraction}, {"-0.5", kFredFraction}, {"1e20", kFredInteger}};
     for (const auto& c : cases) {
         NSDecimal d = fredkit::dec(c.number);
         nsdecimaltonewfred(&d, &cell);

@@ -183,8 +183,10 @@ bool fredisblank(const fred* cell) {
 int16_t copyfred(fred* cell) {
     if (cell->kind == kFredOwner) return 0;
     Handle h = cell->texthand;
-    if (validhandle(h)) DebugHandToHand(&h);
-    else h = nilhandle;
+    if (validhandle(h))
+        DebugHandToHand(&h);
+    else
+        h = nilhandle;
     cell->texthand = h;
     cell->kind = kFredOwner;
     cell->target = nilhandle;
@@ -195,11 +197,21 @@ void nsdresult(int16_t code) {
     if (!mainglobals.allowmathresults) return;
     int16_t item;
     switch (code) {
-    case 1: item = 122; break;
-    case 2: item = 121; break;
-    case 3: item = 120; break;
-    case 4: item = 119; break;
-    default: setresult(nullptr, 0); return;
+    case 1:
+        item = 122;
+        break;
+    case 2:
+        item = 121;
+        break;
+    case 3:
+        item = 120;
+        break;
+    case 4:
+        item = 119;
+        break;
+    default:
+        setresult(nullptr, 0);
+        return;
     }
     Str255 s;
     GetIndString(s, kResultList, item);
@@ -240,4 +252,6 @@ int16_t resultfilesystemerr(int16_t code) {
     return setresult(text + 1, text[0]) ? 0 : errNoMemory;
 }
 
-int16_t cfSetResult(CFStringRef s) { return cfstrtohand(s, mainglobals.resulttext); }
+int16_t cfSetResult(CFStringRef s) {
+    return cfstrtohand(s, mainglobals.resulttext);
+}

@@ -15,10 +15,16 @@
 
 namespace {
 
-Handle hand(const std::string& bytes) { return fredkit::texthandle(bytes); }
-std::string text(Handle h) { return fredkit::handtext(h); }
+Handle hand(const std::string& bytes) {
+    return fredkit::texthandle(bytes);
+}
+std::string text(Handle h) {
+    return fredkit::handtext(h);
+}
 
-int16_t refuse(int32_t) { return 1; }
+int16_t refuse(int32_t) {
+    return 1;
+}
 
 struct ParseFixture : ::testing::Test {
     void SetUp() override { mainglobals.resulttext = NewHandle(0); }
@@ -36,8 +42,8 @@ TEST_F(ParseFixture, Flags) {
         size_t len;
         int16_t err, flag;
     } cases[] = {
-        {"TRUE", 4, 0, 1},     {"False", 5, 0, 0}, {" true", 5, 15, 0}, {"true\0\0", 6, 0, 1},
-        {"", 0, 15, 0},        {"yes", 3, 15, 0},  {"truex", 5, 15, 0},
+        {"TRUE", 4, 0, 1}, {"False", 5, 0, 0}, {" true", 5, 15, 0}, {"true\0\0", 6, 0, 1},
+        {"", 0, 15, 0},    {"yes", 3, 15, 0},  {"truex", 5, 15, 0},
     };
     for (const auto& c : cases) {
         Handle h = hand(std::string(c.text, c.len));
@@ -57,8 +63,14 @@ TEST_F(ParseFixture, Integers) {
         int16_t err;
         int32_t value;
     } cases[] = {
-        {"", 0, 0},           {"  -12  ", 0, -12},      {"12.0", 13, 99}, {"2147483647", 0, 2147483647},
-        {"2147483648", 13, 99}, {"-2147483648", 13, 99}, {"-2147483647", 0, -2147483647}, {"1 2", 13, 99},
+        {"", 0, 0},
+        {"  -12  ", 0, -12},
+        {"12.0", 13, 99},
+        {"2147483647", 0, 2147483647},
+        {"2147483648", 13, 99},
+        {"-2147483648", 13, 99},
+        {"-2147483647", 0, -2147483647},
+        {"1 2", 13, 99},
         {"abc", 13, 99},
     };
     for (const auto& c : cases) {
@@ -95,7 +107,7 @@ TEST_F(ParseFixture, PointsAndRectangles) {
         bool ok;
         int16_t h, v;
     } points[] = {
-        {"10,20", true, 10, 20}, {"10", false, 0, 0},   {"1,2,3", true, 1, 2},  {"a,b", true, 0, 0},
+        {"10,20", true, 10, 20}, {"10", false, 0, 0},          {"1,2,3", true, 1, 2}, {"a,b", true, 0, 0},
         {",,5,,6", true, 5, 6},  {"70000,-1", true, 4464, -1}, {" 7x,8", true, 7, 8}, {"1,", false, 0, 0},
     };
     for (const auto& c : points) {
@@ -185,7 +197,8 @@ TEST_F(ParseFixture, CalculationErrorsInTheResult) {
     const struct {
         int16_t code;
         const char* text;
-    } cases[] = {{3, "Overflow."}, {4, "Division by zero."}, {2, "Underflow."}, {1, "Loss of precision."}, {0, ""}};
+    } cases[] = {
+        {3, "Overflow."}, {4, "Division by zero."}, {2, "Underflow."}, {1, "Loss of precision."}, {0, ""}};
     for (const auto& c : cases) {
         nsdresult(c.code);
         EXPECT_EQ(text(mainglobals.resulttext), c.text) << c.code;

@@ -31,8 +31,8 @@ RecordTextHooks gHooks{};
 
 // The bytes to insert: the value's text, or a copy with the missing delimiters in front.
 struct Insert {
-    Handle source{};     // the handle holding the bytes (the value's own, or `padded`)
-    Handle padded{};     // owned: the padded copy
+    Handle source{};  // the handle holding the bytes (the value's own, or `padded`)
+    Handle padded{};  // owned: the padded copy
     int32_t length = 0;
     const uint8_t* bytes() const { return HandlePtr(source); }
     ~Insert() {
@@ -40,7 +40,9 @@ struct Insert {
     }
 };
 
-int32_t delimiterwidth(uint16_t d) { return d > 255 ? 2 : 1; }
+int32_t delimiterwidth(uint16_t d) {
+    return d > 255 ? 2 : 1;
+}
 
 void writedelimiter(uint8_t*& p, uint16_t d, int32_t count) {
     for (int32_t i = 0; i < count; i++) {
@@ -161,8 +163,10 @@ void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, c
     te.WEFeatureFlag(7, weBitClear, we);
     te.WEFeatureFlag(12, weBitSet, we);
     te.WEDelete(we);
-    if (v.length != 0) te.weinsert(v.bytes(), v.length, we);
-    else if (gHooks.SetWERecDirtyFlag) gHooks.SetWERecDirtyFlag(we, 1);
+    if (v.length != 0)
+        te.weinsert(v.bytes(), v.length, we);
+    else if (gHooks.SetWERecDirtyFlag)
+        gHooks.SetWERecDirtyFlag(we, 1);
     te.WEFeatureFlag(7, weBitSet, we);
     te.WEFeatureFlag(12, weBitClear, we);
     fs.putdownspotwerec(spot, 1);
@@ -176,8 +180,8 @@ void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, c
 }
 
 // Styled text without an instance: a temporary instance loads it, takes the change and packs it back.
-int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, const Insert& v, int32_t start,
-                          int32_t end) {
+int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, const Insert& v,
+                          int32_t start, int32_t end) {
     TextEngineSeam& te = textengine();
     WindowSeam& w = windowseam();
     FieldSeam& fs = fieldseam();
@@ -277,8 +281,12 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
 
 }  // namespace
 
-void setrecordtexthooks(const RecordTextHooks* hooks) { gHooks = hooks ? *hooks : RecordTextHooks{}; }
-const RecordTextHooks& recordtexthooks() { return gHooks; }
+void setrecordtexthooks(const RecordTextHooks* hooks) {
+    gHooks = hooks ? *hooks : RecordTextHooks{};
+}
+const RecordTextHooks& recordtexthooks() {
+    return gHooks;
+}
 
 int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     fred* container = &desc->cell;
@@ -330,8 +338,10 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     start = std::clamp(start, 0, s);
     end = std::clamp(end, start, s);
     // 6. Before and after narrow the range to a point.
-    if (preposition == putbefore) end = start;
-    else if (preposition == putafter) start = end;
+    if (preposition == putbefore)
+        end = start;
+    else if (preposition == putafter)
+        start = end;
     // The value shares the container's handle (put x after x): insert a copy.
     if (v.source == text) {
         v.padded = DebugNewHandle(v.length);
@@ -353,8 +363,10 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     int16_t result = 0;
     switch (kind) {
     case destvariable:
-        if (int64_t(s) - (end - start) + v.length > maxputtext) result = kNoMemory;
-        else result = doinsert(v.bytes(), v.length, text, start, end);
+        if (int64_t(s) - (end - start) + v.length > maxputtext)
+            result = kNoMemory;
+        else
+            result = doinsert(v.bytes(), v.length, text, start, end);
         break;
     case destmessagebox: {
         if (!validhandle(mainglobals.msgboxtext)) mainglobals.msgboxtext = DebugNewHandle(0);

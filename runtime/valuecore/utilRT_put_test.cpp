@@ -33,7 +33,7 @@ int16_t recordchanged(ProjectContext*, int32_t id) {
 
 struct PutFixture : ::testing::Test {
     fakes::FakeSeams seams;
-    Handle var{};      // a variable's own value cell
+    Handle var{};  // a variable's own value cell
     fred value{};
     ObjectDescriptor desc{};
 
@@ -43,7 +43,9 @@ struct PutFixture : ::testing::Test {
         gPackerCalls.clear();
         RecordTextHooks hooks{};
         hooks.changevir = recordchanged;
-        hooks.SetWERecDirtyFlag = [](WEReference, int16_t f) { gPackerCalls.push_back("dirty " + std::to_string(f)); };
+        hooks.SetWERecDirtyFlag = [](WEReference, int16_t f) {
+            gPackerCalls.push_back("dirty " + std::to_string(f));
+        };
         hooks.weunpacktext = [](Handle, Handle*, WEReference we, int16_t) {
             gPackerCalls.push_back("weunpacktext");
             textengine().WESetSelection(0, 0, we);
@@ -84,7 +86,9 @@ struct PutFixture : ::testing::Test {
         desc.destkind = destvariable;
         desc.cell = *handfred(var);
     }
-    void setvalue(const std::string& text) { ASSERT_EQ(charstonewfred(text.data(), int32_t(text.size()), &value), 0); }
+    void setvalue(const std::string& text) {
+        ASSERT_EQ(charstonewfred(text.data(), int32_t(text.size()), &value), 0);
+    }
     std::string varvalue() {
         fred copy = *handfred(var);
         formatfred(&copy, kFredHandText);
@@ -114,11 +118,14 @@ struct PutFixture : ::testing::Test {
 };
 
 // A packed text with no style elements: count 0, the characters, a 14-byte trailer.
-std::string plainpacked(const std::string& text) { return std::string(2, '\0') + text + std::string(14, 'T'); }
+std::string plainpacked(const std::string& text) {
+    return std::string(2, '\0') + text + std::string(14, 'T');
+}
 // One style element (host order): the characters start at 22.
 std::string styledpacked(const std::string& text) {
     int16_t one = 1;
-    return std::string(reinterpret_cast<const char*>(&one), 2) + std::string(20, '\0') + text + std::string(14, 'T');
+    return std::string(reinterpret_cast<const char*>(&one), 2) + std::string(20, '\0') + text +
+           std::string(14, 'T');
 }
 
 TEST_F(PutFixture, VariableChunksAndPrepositions) {
@@ -128,7 +135,7 @@ TEST_F(PutFixture, VariableChunksAndPrepositions) {
         int32_t start, end;
         const char* result;
     } cases[] = {
-        {putinto, 1, 6, 11, "hello X"},    {putbefore, 1, 6, 11, "hello Xworld"},
+        {putinto, 1, 6, 11, "hello X"},       {putbefore, 1, 6, 11, "hello Xworld"},
         {putafter, 1, 6, 11, "hello worldX"}, {putbefore, 0, 0, 0, "Xhello world"},
         {putafter, 0, 0, 11, "hello worldX"}, {putinto, 1, 20, 30, "hello worldX"},  // range past the end
     };
@@ -168,9 +175,9 @@ TEST_F(PutFixture, MissingDelimitersArePaddedInFront) {
         int32_t lines, items;
         std::string result;
     } cases[] = {
-        {13, 44, 2, 0, "a\r\rX"},                                   // line 3 of a one-line text
-        {13, 44, 1, 3, "a\r,,,X"},                                  // item 4 of line 2: lines, then items
-        {13, 0x8140, 0, 2, "a\x81\x40\x81\x40X"},                   // a two-byte item delimiter, whole
+        {13, 44, 2, 0, "a\r\rX"},                  // line 3 of a one-line text
+        {13, 44, 1, 3, "a\r,,,X"},                 // item 4 of line 2: lines, then items
+        {13, 0x8140, 0, 2, "a\x81\x40\x81\x40X"},  // a two-byte item delimiter, whole
         {0x8145, 44, 1, 1, "a\x81\x45,X"},
     };
     for (const auto& c : cases) {
@@ -368,7 +375,8 @@ TEST_F(PutFixture, EditedFieldIsClosedAfterThePut) {
     EXPECT_EQ(seams.te.at(we).text, "whole");
     EXPECT_TRUE(fakes::logged(seams.te.log, "WESetDestRect 0"));  // scrolled back by its offset
     EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 72), 0);
-    EXPECT_EQ(seams.field.log, (fakes::Log{"recalcfldscroll", "putdownfield", "putdownspotwerec", "writeobj"}));
+    EXPECT_EQ(seams.field.log,
+              (fakes::Log{"recalcfldscroll", "putdownfield", "putdownspotwerec", "writeobj"}));
     mainglobals.openfieldtext = 0;
     mainglobals.openfieldchanged = 0;
     dropcontents();

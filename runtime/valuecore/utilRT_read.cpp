@@ -60,7 +60,7 @@ bool matchword(ConstStr255Param s, const char* w, int n) {
         if (lowertable[s[1 + i]] != uint8_t(w[i])) return false;
     return true;
 }
-} // namespace
+}  // namespace
 
 void fredtotext(const fred* cell, StringPtr s) {
     s[0] = 0;
@@ -176,7 +176,7 @@ int16_t newcfstring(fred* cell, CFStringRef* out, CFStringEncoding encoding) {
     *out = CFStringCreateWithBytes(kCFAllocatorDefault, n ? bytes : &none, n, encoding, false);
     return *out ? 0 : errNoMemory;
 }
-} // namespace
+}  // namespace
 
 int16_t fredtonewcfstring(fred* cell, CFStringRef* out) {
     return newcfstring(cell, out, systemencoding());

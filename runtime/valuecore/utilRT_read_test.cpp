@@ -13,7 +13,7 @@ struct Readers : ::testing::TestWithParam<Mode> {
 std::string padded(const std::string& core, size_t len) {
     return std::string(len - core.size(), ' ') + core;
 }
-} // namespace
+}  // namespace
 
 INSTANTIATE_TEST_SUITE_P(OwnerAndCopy, Readers, ::testing::Values(Mode::owner, Mode::copy),
                          [](const auto& info) { return std::string(modename(info.param)); });
@@ -33,8 +33,8 @@ TEST_P(Readers, IntegersFromText) {
                  {"abc", 13, 0},
                  {"- 5", 13, 0},
                  {"", 0, 0},
-                 {padded("-42", 40), 0, -42}, // a handle text
-                 {padded("7", 300), 13, 0}};  // longer than any number
+                 {padded("-42", 40), 0, -42},  // a handle text
+                 {padded("7", 300), 13, 0}};   // longer than any number
     for (const auto& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
         CellUnderTest cell(GetParam());
@@ -44,10 +44,10 @@ TEST_P(Readers, IntegersFromText) {
         const fred& after = cell.settled();
         if (c.err == 0) {
             EXPECT_EQ(v, c.value);
-            EXPECT_EQ(after.type, kFredInteger); // read as a number, it became one
+            EXPECT_EQ(after.type, kFredInteger);  // read as a number, it became one
             EXPECT_EQ(plain(after.number), std::to_string(c.value));
         } else {
-            EXPECT_EQ(celltext(after), c.text); // a failed read leaves the text
+            EXPECT_EQ(celltext(after), c.text);  // a failed read leaves the text
         }
     }
 }
@@ -151,7 +151,7 @@ TEST_P(Readers, AllReadersAgreeOnWhatIsANumber) {
                  {"e5", false, false, ""},    {"-", false, false, ""},      {"1 2", false, false, ""},
                  {"1e+5", false, false, ""}};
     for (const auto& base : cases) {
-        for (size_t len : {size_t(0), size_t(40)}) { // inline, then a handle text
+        for (size_t len : {size_t(0), size_t(40)}) {  // inline, then a handle text
             std::string text = len ? base.text + std::string(len - base.text.size(), ' ') : base.text;
             if (len && !base.number) text = std::string(len - base.text.size(), 'x') + base.text;
             SCOPED_TRACE("\"" + text + "\"");
@@ -195,7 +195,7 @@ TEST_P(Readers, TruthValues) {
     uint8_t f8 = 7;
     EXPECT_EQ(fredtobool8(one.get(), &f8), 15);
     EXPECT_EQ(f8, 0);
-    EXPECT_EQ(celltext(one.settled()), "1"); // made text on the way
+    EXPECT_EQ(celltext(one.settled()), "1");  // made text on the way
 
     CellUnderTest down(GetParam());
     down.setflag(kFredUpDown, true);
@@ -213,7 +213,7 @@ TEST_P(Readers, TextReaders) {
         cell.setnumber("5", kFredInteger);
         Str255 s;
         fredtotext(cell.get(), s);
-        EXPECT_EQ(pstr(s), "5"); // plain, without the format's decimals
+        EXPECT_EQ(pstr(s), "5");  // plain, without the format's decimals
         EXPECT_EQ(cell->type, kFredInteger);
         EXPECT_EQ(fredtostring(cell.get(), s), 0);
         EXPECT_EQ(pstr(s), "5.00");
@@ -261,10 +261,10 @@ TEST_P(Readers, SwipingTheHandle) {
     Handle out{};
     EXPECT_EQ(fredswipeh(cell.get(), &out), 0);
     if (GetParam() == Mode::owner) {
-        EXPECT_EQ(out, shared); // the caller owns it now
+        EXPECT_EQ(out, shared);  // the caller owns it now
         EXPECT_FALSE(cell->texthand);
     } else {
-        EXPECT_NE(out, shared); // a copy: both cells keep the shared handle
+        EXPECT_NE(out, shared);  // a copy: both cells keep the shared handle
         EXPECT_EQ(cell->texthand, shared);
         EXPECT_EQ(cell.settled().texthand, shared);
     }
@@ -274,7 +274,7 @@ TEST_P(Readers, SwipingTheHandle) {
 
 TEST_P(Readers, PlatformStrings) {
     CellUnderTest cell(GetParam());
-    cell.settext("caf\x8E"); // MacRoman e-acute
+    cell.settext("caf\x8E");  // MacRoman e-acute
     CFStringRef roman = nullptr, utf8 = nullptr;
     EXPECT_EQ(fredtonewcfstring(cell.get(), &roman), 0);
     ASSERT_TRUE(roman);
@@ -286,12 +286,12 @@ TEST_P(Readers, PlatformStrings) {
     EXPECT_EQ(cfstringtostring(roman, nullptr), 1);
     CFRelease(roman);
 
-    cell.settext("\xC3\xA9t\xC3\xA9"); // UTF-8 bytes read as UTF-8
+    cell.settext("\xC3\xA9t\xC3\xA9");  // UTF-8 bytes read as UTF-8
     EXPECT_EQ(utf8fredtonewcfstring(cell.get(), &utf8), 0);
     ASSERT_TRUE(utf8);
     EXPECT_EQ(CFStringGetLength(utf8), 3);
     CFRelease(utf8);
-    cell.settext("\xC3"); // not UTF-8: no string
+    cell.settext("\xC3");  // not UTF-8: no string
     EXPECT_EQ(utf8fredtonewcfstring(cell.get(), &utf8), 37);
     EXPECT_FALSE(utf8);
 }

@@ -87,7 +87,7 @@ OSErr appendhand(Handle src, Handle dst) {
 fred* itcell(Handle vartable) {
     return gItCellFinder ? handfred(gItCellFinder(vartable)) : nullptr;
 }
-} // namespace
+}  // namespace
 
 void setitcellfinder(ItCellFinder finder) {
     gItCellFinder = finder;

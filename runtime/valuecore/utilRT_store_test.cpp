@@ -11,7 +11,7 @@ struct Stores : ::testing::TestWithParam<Mode> {
     void SetUp() override { bridgeup(); }
     void TearDown() override { resetnumberformat(); }
 };
-} // namespace
+}  // namespace
 
 INSTANTIATE_TEST_SUITE_P(OwnerAndCopy, Stores, ::testing::Values(Mode::owner, Mode::copy),
                          [](const auto& info) { return std::string(modename(info.param)); });
@@ -27,15 +27,15 @@ TEST_P(Stores, NumbersAsTextUnderTheFormat) {
         {"0.00", "-5", kFredInteger, "-5.00"},
         {"000", "5", kFredInteger, "005"},
         {"000", "-5", kFredInteger, "-005"},
-        {"0.######", "5", kFredInteger, "5"}, // optional decimals only: no point
+        {"0.######", "5", kFredInteger, "5"},  // optional decimals only: no point
         {"0", "0", kFredInteger, "0"},
         {"#.##", "0", kFredInteger, "0"},
-        {"0", "2.5", kFredInteger, "2"}, // an integral cell holding a fraction: rounded half to even
+        {"0", "2.5", kFredInteger, "2"},  // an integral cell holding a fraction: rounded half to even
         {"0", "3.5", kFredInteger, "4"},
         {"0.00", "2.125", kFredFraction, "2.12"},
         {"0.##############", "2.5", kFredFraction, "2.5"},
         {"0.00E", "12345", kFredInteger, "1.23e4"},
-        {std::string(40, '0'), "5", kFredInteger, std::string(39, '0') + "5"}, // 40 bytes: a handle
+        {std::string(40, '0'), "5", kFredInteger, std::string(39, '0') + "5"},  // 40 bytes: a handle
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format + " " + c.number);
@@ -53,12 +53,12 @@ TEST_P(Stores, LongNumberTextFitsItsHandleExactly) {
     for (size_t before : {size_t(10), size_t(100)}) {
         CellUnderTest cell(GetParam());
         cell.settext(std::string(40, 'p'));
-        DebugSetHandleSize(cell->texthand, Size(before)); // a shorter or a longer handle already there
+        DebugSetHandleSize(cell->texthand, Size(before));  // a shorter or a longer handle already there
         cell->type = kFredInteger;
         cell->number = dec("12");
         Handle h = cell->texthand;
         EXPECT_EQ(formatfred(cell.get(), kFredHandText), 0);
-        EXPECT_EQ(cell->texthand, h); // reused, resized to exactly the text
+        EXPECT_EQ(cell->texthand, h);  // reused, resized to exactly the text
         EXPECT_EQ(GetHandleSize(h), 40);
         EXPECT_EQ(celltext(cell.settled()), std::string(38, '0') + "12");
     }
@@ -96,7 +96,7 @@ TEST_P(Stores, TruthWordsAndTheTwoTextForms) {
         CellUnderTest cell(GetParam());
         cell.settext(std::string(32, 'b'));
         formatfred(cell.get(), kFredShortText);
-        EXPECT_EQ(cell->type, kFredHandText); // 32 bytes stay in the handle
+        EXPECT_EQ(cell->type, kFredHandText);  // 32 bytes stay in the handle
     }
     {
         CellUnderTest cell(GetParam());
@@ -124,7 +124,7 @@ TEST_P(Stores, StoringTexts) {
         CellUnderTest cell(GetParam());
         Handle src = texthandle(std::string(50, 'h'));
         EXPECT_EQ(handtofred(src, cell.get()), 0);
-        EXPECT_NE(cell->texthand, src); // a copy; the caller keeps its handle
+        EXPECT_NE(cell->texthand, src);  // a copy; the caller keeps its handle
         EXPECT_EQ(celltext(cell.settled()), std::string(50, 'h'));
         DebugDisposeHandle(src);
     }
@@ -132,7 +132,7 @@ TEST_P(Stores, StoringTexts) {
         CellUnderTest cell(GetParam());
         Handle h = texthandle("short");
         EXPECT_EQ(givehandtonewfred(h, cell.get()), 0);
-        EXPECT_EQ(cell->kind, kFredOwner); // released (written back) first, then an owning cell
+        EXPECT_EQ(cell->kind, kFredOwner);  // released (written back) first, then an owning cell
         EXPECT_EQ(cell->type, kFredShortText);
         EXPECT_EQ(cell->texthand, h);
         EXPECT_EQ(celltext(cell.get()[0]), "short");
@@ -164,7 +164,7 @@ TEST_P(Stores, ChangingText) {
     {
         CellUnderTest cell(GetParam());
         cell.settext("aaa");
-        EXPECT_EQ(replacefred(cell.get(), "a", "aa"), 3); // continues after each replacement
+        EXPECT_EQ(replacefred(cell.get(), "a", "aa"), 3);  // continues after each replacement
         EXPECT_EQ(celltext(cell.settled()), "aaaaaa");
     }
     {
@@ -258,7 +258,7 @@ TEST(StoresIntoIt, TheVariableItIsMadeOnceAndTakesTheText) {
 
     Handle long_text = texthandle(std::string(64, 'L'));
     EXPECT_EQ(handtoit(long_text, table), 0);
-    EXPECT_EQ(GetHandleSize(table), Size(sizeof(VarRecord))); // the same variable
+    EXPECT_EQ(GetHandleSize(table), Size(sizeof(VarRecord)));  // the same variable
     EXPECT_EQ(celltext(*handfred(it.cell)), std::string(64, 'L'));
     DebugDisposeHandle(long_text);
     dumpvars(table);

@@ -9,7 +9,9 @@
 #include <cstring>
 
 namespace {
-inline uint8_t* data(Handle h) { return HandlePtr(h); }
+inline uint8_t* data(Handle h) {
+    return HandlePtr(h);
+}
 }  // namespace
 
 // ---- short strings ----
@@ -19,7 +21,9 @@ StringPtr pstrcpy(StringPtr dst, ConstStr255Param src) {
     return dst;
 }
 
-void stringtostring(ConstStr255Param src, StringPtr dst) { pstrcpy(dst, src); }
+void stringtostring(ConstStr255Param src, StringPtr dst) {
+    pstrcpy(dst, src);
+}
 
 StringPtr pstrcat(StringPtr dst, ConstStr255Param src) {
     for (int i = 1; i <= src[0] && dst[0] < 255; i++) dst[++dst[0]] = src[i];
@@ -121,7 +125,9 @@ OSErr appendstringtohand(ConstStr255Param s, Handle h) {
     return PtrAndHand(s + 1, h, s[0]) == noErr ? noErr : 37;
 }
 
-OSErr appendcharhand(Handle h, uint8_t c) { return PtrAndHand(&c, h, 1) == noErr ? noErr : 37; }
+OSErr appendcharhand(Handle h, uint8_t c) {
+    return PtrAndHand(&c, h, 1) == noErr ? noErr : 37;
+}
 
 OSErr handtohand(Handle src, Handle dst) {
     if (!validhandle(src) || !validhandle(dst)) return 37;
@@ -191,8 +197,12 @@ static OSErr terminate(Handle h, uint8_t mark) {
     return PtrAndHand(&mark, h, 1) == noErr ? noErr : 37;
 }
 
-OSErr crterminate(Handle h) { return terminate(h, 13); }
-OSErr nullterminate(Handle h) { return terminate(h, 0); }
+OSErr crterminate(Handle h) {
+    return terminate(h, 13);
+}
+OSErr nullterminate(Handle h) {
+    return terminate(h, 0);
+}
 
 void stripnullterminator(Handle h) {
     if (!validhandle(h)) return;
@@ -277,16 +287,21 @@ void rot_h(Handle h) {
 
 // ---- encodings ----
 
-uint8_t lossyconversionbyte() { return mainglobals.lossychar; }
+uint8_t lossyconversionbyte() {
+    return mainglobals.lossychar;
+}
 
 int16_t bytesperchar(int32_t format) {
     switch (format) {
     case 0:
     case 4:
-    case 5: return 2;
+    case 5:
+        return 2;
     case 3:
     case 6:
-    case 7: return 4;
-    default: return 1;
+    case 7:
+        return 4;
+    default:
+        return 1;
     }
 }

@@ -9,7 +9,9 @@
 #include <string>
 
 namespace {
-std::string pstr(ConstStr255Param s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+std::string pstr(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
 void setp(StringPtr s, const std::string& t) {
     s[0] = uint8_t(t.size());
     std::memcpy(s + 1, t.data(), t.size());
@@ -30,7 +32,9 @@ struct Strings : ::testing::Test {
         setfatalhook(nullptr);
     }
 };
-int16_t refuse(int32_t) { return 1; }
+int16_t refuse(int32_t) {
+    return 1;
+}
 }  // namespace
 
 TEST_F(Strings, ShortStringsNeverPass255) {
@@ -143,7 +147,7 @@ TEST_F(Strings, DoinsertFirstMiddleLast) {
         const char* want;
     } cases[] = {
         {"XY", 0, 1, "XYbcde"}, {"XY", 2, 3, "abXYde"}, {"XY", 4, 5, "abcdXY"}, {"XY", 5, 5, "abcdeXY"},
-        {"", 1, 4, "ae"},       {"Z", 3, 1, "abcZde"},  {"Q", 0, 5, "Q"},        {"XY", 9, 12, "abcdeXY"},
+        {"", 1, 4, "ae"},       {"Z", 3, 1, "abcZde"},  {"Q", 0, 5, "Q"},       {"XY", 9, 12, "abcdeXY"},
     };
     for (auto& c : cases) {
         Handle h = hand("abcde");

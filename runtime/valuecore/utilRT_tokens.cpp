@@ -73,8 +73,8 @@ int16_t datewithdefaulttime(fred* cell, CFDateRef* out, int16_t hour, int16_t mi
 }
 
 // One component of getRGBColor: evaluates the expression at *atom and reads it as 0 to 255.
-int16_t component(ScriptContext* context, const Handle list, int32_t* atom, const uint8_t* script, void* target,
-                  int32_t* value) {
+int16_t component(ScriptContext* context, const Handle list, int32_t* atom, const uint8_t* script,
+                  void* target, int32_t* value) {
     ExpressionHook evaluate = expressionhook();
     fred cell{};
     int32_t used = 0;
@@ -88,11 +88,15 @@ int16_t component(ScriptContext* context, const Handle list, int32_t* atom, cons
     return 0;
 }
 
-uint16_t colourword(int32_t c) { return uint16_t(c * 256 - 1 < 0 ? 0 : c * 256 - 1); }
+uint16_t colourword(int32_t c) {
+    return uint16_t(c * 256 - 1 < 0 ? 0 : c * 256 - 1);
+}
 
 }  // namespace
 
-void setlexhook(LexHook hook) { gLex = hook; }
+void setlexhook(LexHook hook) {
+    gLex = hook;
+}
 
 int16_t getoken(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count) {
     *count = 1;
@@ -128,8 +132,12 @@ int16_t tokenizefred(fred* cell, Handle* list) {
     return err;
 }
 
-int16_t fredtocinderellatime(fred* cell, CFDateRef* out) { return datewithdefaulttime(cell, out, 23, 59, 59); }
-int16_t fredtowitchinghour(fred* cell, CFDateRef* out) { return datewithdefaulttime(cell, out, 0, 0, 0); }
+int16_t fredtocinderellatime(fred* cell, CFDateRef* out) {
+    return datewithdefaulttime(cell, out, 23, 59, 59);
+}
+int16_t fredtowitchinghour(fred* cell, CFDateRef* out) {
+    return datewithdefaulttime(cell, out, 0, 0, 0);
+}
 
 int16_t validateuuidfred(fred* cell, int16_t strict) {
     if (!gUUIDReady) {
@@ -208,7 +216,8 @@ uint8_t CFPreferencesSetFredValue(CFStringRef key, fred* cell, CFStringRef appli
     if (asdata) {
         if (cell->type != kFredHandText) formatfred(cell, kFredHandText);
         if (validhandle(cell->texthand))
-            value = CFDataCreate(kCFAllocatorDefault, HandlePtr(cell->texthand), GetHandleSize(cell->texthand));
+            value =
+                CFDataCreate(kCFAllocatorDefault, HandlePtr(cell->texthand), GetHandleSize(cell->texthand));
     } else {
         switch (cell->type) {
         case kFredInteger: {

@@ -35,7 +35,9 @@ int16_t evaluate(ScriptContext*, Atom* atoms, const uint8_t* script, void*, int3
     return 17;
 }
 
-int16_t lexer(Handle stop, Handle list) { return atomize(stop, list, nullptr); }
+int16_t lexer(Handle stop, Handle list) {
+    return atomize(stop, list, nullptr);
+}
 
 // Lexes the text into a token list the test owns.
 struct Tokens {
@@ -79,7 +81,7 @@ TEST_F(TokenFixture, KeywordsLiteralOrSpelledByAnExpression) {
         {"textFont", atom_textfont, 1},  // a property token stands for itself
         {"\"left\"", atom_left, 1},      // an expression whose value spells a keyword
         {"\"nothing here\"", atom_unknown, 1},
-        {"(", atom_unknown, 1},          // an expression that fails
+        {"(", atom_unknown, 1},  // an expression that fails
     };
     for (const auto& c : cases) {
         Tokens t(c.source);
@@ -134,7 +136,7 @@ TEST_F(TokenFixture, ColoursOfThreeComponents) {
         {"1,0,0", 0, {255, 0, 0}},
         {"256,0,0", errColourRange, {0, 0, 0}},
         {"0,7,300", errColourRange, {0, 1791, 0}},  // written up to the failing component
-        {"1,2", errNotThreeItems, {9, 9, 9}},         // not written at all
+        {"1,2", errNotThreeItems, {9, 9, 9}},       // not written at all
         {"\"1 2\",3,4", errMissingComma, {255, 0, 0}},
         {"x,2,3", 13, {0, 0, 0}},
     };
@@ -156,15 +158,16 @@ int16_t readdate(fred* cell, int64_t* out, int16_t) {
     LongDateRec d{};
     int h = 0, m = 0, y, mo, da;
     if (std::sscanf(t.c_str(), "%d-%d-%d %d:%d", &y, &mo, &da, &h, &m) < 3) return 1;
-    d.year = int16_t(y), d.month = int16_t(mo), d.day = int16_t(da), d.hour = int16_t(h), d.minute = int16_t(m);
+    d.year = int16_t(y), d.month = int16_t(mo), d.day = int16_t(da), d.hour = int16_t(h),
+    d.minute = int16_t(m);
     LongDateToSeconds(&d, out);
     return 0;
 }
 
 double utcabsolute(int y, int mo, int d, int h, int mi, int s) {
     LongDateRec r{};
-    r.year = int16_t(y), r.month = int16_t(mo), r.day = int16_t(d), r.hour = int16_t(h), r.minute = int16_t(mi),
-    r.second = int16_t(s);
+    r.year = int16_t(y), r.month = int16_t(mo), r.day = int16_t(d), r.hour = int16_t(h),
+    r.minute = int16_t(mi), r.second = int16_t(s);
     LongDateTime t;
     LongDateToSeconds(&r, &t);
     return double(t - kLongDate2001);
@@ -192,8 +195,10 @@ TEST_F(TokenFixture, DatesWithoutATimeEndOrStartTheirDay) {
     settext("no date");
     EXPECT_EQ(fredtowitchinghour(&cell, &date), errNotADate);
     EXPECT_EQ(date, nullptr);
-    if (saved) setenv("TZ", keep.c_str(), 1);
-    else unsetenv("TZ");
+    if (saved)
+        setenv("TZ", keep.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
@@ -236,7 +241,8 @@ TEST_F(TokenFixture, PreferenceValuesByType) {
         return CFPreferencesCopyValue(key, app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
     };
     auto set = [&](int16_t asdata) {
-        return CFPreferencesSetFredValue(key, &cell, app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost, asdata);
+        return CFPreferencesSetFredValue(key, &cell, app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost,
+                                         asdata);
     };
 
     ASSERT_EQ(longtonewfred(7, &cell), 0);
@@ -280,10 +286,12 @@ TEST_F(TokenFixture, PreferenceValuesByType) {
     settext("");
     ASSERT_EQ(set(0), 1);  // empty text removes the key
     EXPECT_EQ(stored(), nullptr);
-    EXPECT_EQ(CFPreferencesSetFredValue(key, nullptr, app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost, 0), 1);
+    EXPECT_EQ(
+        CFPreferencesSetFredValue(key, nullptr, app, kCFPreferencesCurrentUser, kCFPreferencesAnyHost, 0), 1);
 
     settext("v");  // a domain that names another file is refused
-    EXPECT_EQ(CFPreferencesSetFredValue(key, &cell, CFSTR("../x"), kCFPreferencesCurrentUser, kCFPreferencesAnyHost, 0),
+    EXPECT_EQ(CFPreferencesSetFredValue(key, &cell, CFSTR("../x"), kCFPreferencesCurrentUser,
+                                        kCFPreferencesAnyHost, 0),
               0);
     CFPreferencesResetForTests();
     unsetenv("XDG_CONFIG_HOME");

@@ -50,29 +50,71 @@ struct ToolName {
 };
 constexpr ToolName kToolNames[] = {
     {100, "browse tool"},
-    {200, "draw text tool"},         {201, "draw straight tool"},        {202, "draw line tool"},
-    {203, "draw rectangle tool"},    {204, "draw roundRect tool"},       {205, "draw oval tool"},
-    {206, "draw polygon tool"},      {207, "draw arc tool"},             {208, "draw curve tool"},
-    {300, "brush tool"},             {301, "bucket tool"},               {302, "eraser tool"},
-    {303, "lasso tool"},             {304, "line tool"},                 {305, "curve tool"},
-    {306, "oval tool"},              {307, "pencil tool"},               {308, "polygon tool"},
-    {309, "rectangle tool"},         {310, "regular polygon tool"},      {311, "roundRect tool"},
-    {312, "select tool"},            {313, "spray tool"},                {314, "paint text tool"},
-    {400, "button rectangle tool"},  {401, "button polygon tool"},       {402, "button roundRect tool"},
-    {403, "button radiobutton tool"},{404, "button checkbox tool"},      {405, "button bevel tool"},
-    {406, "button popupmenu tool"},  {407, "button popuparrow tool"},    {408, "button round tool"},
-    {410, "button slider tool"},     {411, "button tabs tool"},          {412, "button imagewell tool"},
-    {413, "button disclosure tool"}, {414, "button scrollbar tool"},     {415, "button progressbar tool"},
-    {416, "button indeterminatebar tool"}, {417, "button relevancebar tool"}, {418, "button littlearrows tool"},
-    {419, "button chasingarrows tool"}, {420, "button disclosuretriangle tool"},
-    {421, "button primarygroup tool"},  {422, "button secondarygroup tool"}, {423, "button placard tool"},
-    {425, "button listheader tool"}, {426, "button windowheader tool"},  {427, "button browser tool"},
-    {428, "button separator tool"},  {429, "button dataBrowser tool"},   {430, "button segmented tool"},
-    {431, "button combobox tool"},   {432, "button searchfield tool"},
-    {500, "field rect tool"},        {501, "field scroll tool"},         {502, "field list tool"},
+    {200, "draw text tool"},
+    {201, "draw straight tool"},
+    {202, "draw line tool"},
+    {203, "draw rectangle tool"},
+    {204, "draw roundRect tool"},
+    {205, "draw oval tool"},
+    {206, "draw polygon tool"},
+    {207, "draw arc tool"},
+    {208, "draw curve tool"},
+    {300, "brush tool"},
+    {301, "bucket tool"},
+    {302, "eraser tool"},
+    {303, "lasso tool"},
+    {304, "line tool"},
+    {305, "curve tool"},
+    {306, "oval tool"},
+    {307, "pencil tool"},
+    {308, "polygon tool"},
+    {309, "rectangle tool"},
+    {310, "regular polygon tool"},
+    {311, "roundRect tool"},
+    {312, "select tool"},
+    {313, "spray tool"},
+    {314, "paint text tool"},
+    {400, "button rectangle tool"},
+    {401, "button polygon tool"},
+    {402, "button roundRect tool"},
+    {403, "button radiobutton tool"},
+    {404, "button checkbox tool"},
+    {405, "button bevel tool"},
+    {406, "button popupmenu tool"},
+    {407, "button popuparrow tool"},
+    {408, "button round tool"},
+    {410, "button slider tool"},
+    {411, "button tabs tool"},
+    {412, "button imagewell tool"},
+    {413, "button disclosure tool"},
+    {414, "button scrollbar tool"},
+    {415, "button progressbar tool"},
+    {416, "button indeterminatebar tool"},
+    {417, "button relevancebar tool"},
+    {418, "button littlearrows tool"},
+    {419, "button chasingarrows tool"},
+    {420, "button disclosuretriangle tool"},
+    {421, "button primarygroup tool"},
+    {422, "button secondarygroup tool"},
+    {423, "button placard tool"},
+    {425, "button listheader tool"},
+    {426, "button windowheader tool"},
+    {427, "button browser tool"},
+    {428, "button separator tool"},
+    {429, "button dataBrowser tool"},
+    {430, "button segmented tool"},
+    {431, "button combobox tool"},
+    {432, "button searchfield tool"},
+    {500, "field rect tool"},
+    {501, "field scroll tool"},
+    {502, "field list tool"},
     {503, "field scrollingList tool"},
-    {600, "universal tool"},         {601, "pointer tool"},              {602, "field tool"},
-    {603, "button tool"},            {604, "graphic tool"},              {605, "text tool"},
+    {600, "universal tool"},
+    {601, "pointer tool"},
+    {602, "field tool"},
+    {603, "button tool"},
+    {604, "graphic tool"},
+    {605, "text tool"},
     {606, "paint tool"},
 };
 
@@ -80,8 +122,8 @@ struct DepthName {
     int16_t depth;
     const char* name;
 };
-constexpr DepthName kDepthNames[] = {{1, "bw"},         {2, "4"},          {4, "16"},
-                                     {8, "256"},        {16, "thousands"}, {32, "millions"}};
+constexpr DepthName kDepthNames[] = {{1, "bw"},  {2, "4"},          {4, "16"},
+                                     {8, "256"}, {16, "thousands"}, {32, "millions"}};
 
 // Cuts the text at its commas, in place, and reads up to `want` fields as decimal integers (empty
 // fields are passed over, as the standard tokenizer does). Answers the number of fields read.
@@ -101,7 +143,8 @@ int cutandread(char* text, int16_t* out, int want) {
 }
 
 int64_t nowmicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -121,8 +164,12 @@ inline int16_t spotword(const uint8_t* spot, int32_t at) {
 
 // ---- value words ----
 
-void booltostring(int16_t flag, StringPtr dst) { setpstr(dst, flag ? "true" : "false"); }
-void fooltostring(int16_t flag, StringPtr dst) { setpstr(dst, flag ? "down" : "up"); }
+void booltostring(int16_t flag, StringPtr dst) {
+    setpstr(dst, flag ? "true" : "false");
+}
+void fooltostring(int16_t flag, StringPtr dst) {
+    setpstr(dst, flag ? "down" : "up");
+}
 
 int16_t stringtobool(ConstStr255Param s, int16_t* flag) {
     uint8_t f = 0;
@@ -201,7 +248,9 @@ void loctorect(int16_t h, int16_t v, Rect* r) {
     r->right = int16_t(r->left + width);
 }
 
-bool CFRangeEqual(CFRange a, CFRange b) { return a.location == b.location && a.length == b.length; }
+bool CFRangeEqual(CFRange a, CFRange b) {
+    return a.location == b.location && a.length == b.length;
+}
 
 int16_t fredtocfdate(fred* cell, CFDateRef* out) {
     if (!out) return errNotADate;
@@ -231,14 +280,18 @@ bool isPressed(uint16_t keycode) {
     return byte < 16 && (keys[byte] >> (keycode % 8) & 1) != 0;
 }
 
-bool isalphachar(uint8_t byte) { return tokentable[byte] == charword; }
+bool isalphachar(uint8_t byte) {
+    return tokentable[byte] == charword;
+}
 
 void DebugBeep(int16_t ticks) {
     if (gBeep) gBeep(1);
     if (ticks > 0) std::this_thread::sleep_for(std::chrono::microseconds(int64_t(ticks) * kTickMicros));
 }
 
-int32_t tickcount() { return int32_t(nowmicros() / kTickMicros); }
+int32_t tickcount() {
+    return int32_t(nowmicros() / kTickMicros);
+}
 
 int16_t mdelay(int32_t ms) {
     if (ms <= 0) return 0;
@@ -302,14 +355,36 @@ void resetbgfields(Handle spots) {
 }
 
 // ---- hooks ----
-void settoolhook(ToolHook hook) { gTool = hook; }
-int16_t currenttool() { return gTool ? gTool() : kBrowseTool; }
-LongDateHook longdatehook() { return gLongDate; }
-void setkeymaphook(KeyMapHook hook) { gKeyMap = hook; }
-void setbeephook(BeepHook hook) { gBeep = hook; }
-void setflushhook(TickHook hook) { gFlush = hook; }
-void setsoundhook(TickHook hook) { gSound = hook; }
-void setmoviehook(MovieHook hook) { gMovies = hook; }
-void setaborthook(AbortHook hook) { gAbort = hook; }
-void setportfonthook(PortFontHook hook) { gPortFont = hook; }
-void setlongdatehook(LongDateHook hook) { gLongDate = hook; }
+void settoolhook(ToolHook hook) {
+    gTool = hook;
+}
+int16_t currenttool() {
+    return gTool ? gTool() : kBrowseTool;
+}
+LongDateHook longdatehook() {
+    return gLongDate;
+}
+void setkeymaphook(KeyMapHook hook) {
+    gKeyMap = hook;
+}
+void setbeephook(BeepHook hook) {
+    gBeep = hook;
+}
+void setflushhook(TickHook hook) {
+    gFlush = hook;
+}
+void setsoundhook(TickHook hook) {
+    gSound = hook;
+}
+void setmoviehook(MovieHook hook) {
+    gMovies = hook;
+}
+void setaborthook(AbortHook hook) {
+    gAbort = hook;
+}
+void setportfonthook(PortFontHook hook) {
+    gPortFont = hook;
+}
+void setlongdatehook(LongDateHook hook) {
+    gLongDate = hook;
+}

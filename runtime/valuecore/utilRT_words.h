@@ -17,8 +17,8 @@
 struct Atom;
 
 // ---- value words ----
-void booltostring(int16_t flag, StringPtr dst);   // "true" / "false"
-void fooltostring(int16_t flag, StringPtr dst);   // "down" / "up"
+void booltostring(int16_t flag, StringPtr dst);  // "true" / "false"
+void fooltostring(int16_t flag, StringPtr dst);  // "down" / "up"
 // Clears the flag; exactly "true" or "false" (A to Z folded, nothing trimmed) answers 0, anything else 15.
 int16_t stringtobool(ConstStr255Param s, int16_t* flag);
 int16_t stringtobool8(ConstStr255Param s, uint8_t* flag);
@@ -69,12 +69,12 @@ bool havefield(const uint8_t* spot);
 void resetbgfields(Handle spots);
 
 // ---- hooks of the neighbouring subsystems ----
-using ToolHook = int16_t (*)();                               // current window's tool (default 100)
-using KeyMapHook = void (*)(uint8_t keys[16]);                // platform key map (default: no key down)
-using BeepHook = void (*)(int16_t length);                    // the system alert sound (default: none)
-using TickHook = void (*)(int32_t ticks);                     // checkflush, checksound (default: none)
-using MovieHook = void (*)(const uint8_t event[16]);          // checkmovies (default: none)
-using AbortHook = int16_t (*)(int32_t ticks);                 // isabort: 48 to stop (default 0)
+using ToolHook = int16_t (*)();                       // current window's tool (default 100)
+using KeyMapHook = void (*)(uint8_t keys[16]);        // platform key map (default: no key down)
+using BeepHook = void (*)(int16_t length);            // the system alert sound (default: none)
+using TickHook = void (*)(int32_t ticks);             // checkflush, checksound (default: none)
+using MovieHook = void (*)(const uint8_t event[16]);  // checkmovies (default: none)
+using AbortHook = int16_t (*)(int32_t ticks);         // isabort: 48 to stop (default 0)
 using PortFontHook = void (*)(int16_t font, int16_t size, int16_t face);  // current port (default none)
 using LongDateHook = int16_t (*)(fred* cell, int64_t* longdate, int16_t uselocale);  // 0 when a date
 void settoolhook(ToolHook hook);

@@ -13,7 +13,9 @@
 #include <string>
 
 namespace {
-std::string pstr(ConstStr255Param s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+std::string pstr(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
 void setp(StringPtr s, const std::string& t) {
     s[0] = uint8_t(t.size());
     std::memcpy(s + 1, t.data(), t.size());
@@ -51,8 +53,8 @@ TEST_F(Words, TruthWords) {
         std::string text;
         int16_t err, flag;
     } cases[] = {
-        {"true", 0, 1}, {"TRUE", 0, 1}, {"True", 0, 1}, {"false", 0, 0}, {"FaLsE", 0, 0},
-        {" true", 15, 0}, {"true ", 15, 0}, {"yes", 15, 0}, {"", 15, 0}, {"tru", 15, 0},
+        {"true", 0, 1},   {"TRUE", 0, 1},   {"True", 0, 1}, {"false", 0, 0}, {"FaLsE", 0, 0},
+        {" true", 15, 0}, {"true ", 15, 0}, {"yes", 15, 0}, {"", 15, 0},     {"tru", 15, 0},
     };
     for (const Case& c : cases) {
         setp(s, c.text);
@@ -73,10 +75,18 @@ TEST_F(Words, ToolAndDepthNames) {
     struct {
         int16_t tool;
         const char* name;
-    } tools[] = {{100, "browse tool"},        {208, "draw curve tool"},     {310, "regular polygon tool"},
-                 {408, "button round tool"},  {410, "button slider tool"},  {432, "button searchfield tool"},
-                 {503, "field scrollingList tool"}, {605, "text tool"},     {606, "paint tool"},
-                 {409, ""},                   {424, ""},                    {99, ""},
+    } tools[] = {{100, "browse tool"},
+                 {208, "draw curve tool"},
+                 {310, "regular polygon tool"},
+                 {408, "button round tool"},
+                 {410, "button slider tool"},
+                 {432, "button searchfield tool"},
+                 {503, "field scrollingList tool"},
+                 {605, "text tool"},
+                 {606, "paint tool"},
+                 {409, ""},
+                 {424, ""},
+                 {99, ""},
                  {700, ""}};
     for (const auto& t : tools) {
         setp(s, "old");
@@ -86,7 +96,8 @@ TEST_F(Words, ToolAndDepthNames) {
     struct {
         int16_t depth;
         const char* name;
-    } depths[] = {{1, "bw"}, {2, "4"}, {4, "16"}, {8, "256"}, {16, "thousands"}, {32, "millions"}, {3, "old"}, {0, "old"}};
+    } depths[] = {{1, "bw"},         {2, "4"},         {4, "16"},  {8, "256"},
+                  {16, "thousands"}, {32, "millions"}, {3, "old"}, {0, "old"}};
     for (const auto& d : depths) {
         setp(s, "old");
         modetostring(d.depth, s);
@@ -119,7 +130,7 @@ TEST_F(Words, PointAndRectTexts) {
         bool ok;
         int16_t h, v;
     } points[] = {
-        {"10,20", true, 10, 20}, {"7", false, 0, 0}, {"1,x", true, 1, 0},
+        {"10,20", true, 10, 20},     {"7", false, 0, 0},  {"1,x", true, 1, 0},
         {"-5,300,9", true, -5, 300}, {"12", false, 0, 0}, {"100", false, 0, 0},
         {"99999,1", true, 32767, 1},
     };
@@ -189,15 +200,16 @@ TEST_F(Words, KeysAndLetters) {
     EXPECT_FALSE(isPressed(56));  // no key map yet: nothing is down
     setkeymaphook([](uint8_t keys[16]) {
         std::memset(keys, 0, 16);
-        keys[7] = 0x01;  // code 56 (shift)
-        keys[15] = 0x80; // code 127
+        keys[7] = 0x01;   // code 56 (shift)
+        keys[15] = 0x80;  // code 127
     });
     EXPECT_TRUE(isPressed(56));
     EXPECT_FALSE(isPressed(57));
     EXPECT_TRUE(isPressed(127));
     EXPECT_FALSE(isPressed(128));  // beyond the map
     for (int b : {int('a'), int('Z'), int('_'), 0x80, 0xD8}) EXPECT_TRUE(isalphachar(uint8_t(b))) << b;
-    for (int b : {int('1'), int(' '), int('"'), int('-'), 0xD9, 0}) EXPECT_FALSE(isalphachar(uint8_t(b))) << b;
+    for (int b : {int('1'), int(' '), int('"'), int('-'), 0xD9, 0})
+        EXPECT_FALSE(isalphachar(uint8_t(b))) << b;
 }
 
 TEST_F(Words, WaitsServiceTheQueuesAndCanBeCancelled) {
@@ -245,7 +257,7 @@ TEST_F(Words, EmptyFieldFont) {
     SetHandleSize(h, 17);  // a field with text leaves the port alone
     fixtext(h);
     EXPECT_EQ(got[0], -1);
-    SetHandleSize(h, 3);   // too short to hold a trailer
+    SetHandleSize(h, 3);  // too short to hold a trailer
     fixtext(h);
     EXPECT_EQ(got[0], -1);
     DisposeHandle(h);

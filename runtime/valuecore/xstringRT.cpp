@@ -10,7 +10,9 @@
 #include <cstring>
 
 namespace {
-inline size_t blockbytes(int64_t size) { return size > 0 ? size_t(size) : 1; }
+inline size_t blockbytes(int64_t size) {
+    return size > 0 ? size_t(size) : 1;
+}
 
 // realloc that releases the old block itself when it cannot give a new one.
 void* reallocf(void* p, size_t n) {
@@ -26,7 +28,9 @@ void makeempty(xstring* x) {
 
 // A handle whose bytes may be read: the runtime's validity rule (an id that passes the pointer test,
 // which refuses 0xFFFFFFFF, and a live block).
-inline bool usable(Handle h) { return validhandle(h); }
+inline bool usable(Handle h) {
+    return validhandle(h);
+}
 
 int16_t newblock(xstring* x, int32_t size, bool clear) {
     if (!x || size < 0) return 0;
@@ -62,8 +66,12 @@ int16_t appendbytes(xstring* x, const uint8_t* from, int32_t count) {
 }
 }  // namespace
 
-int16_t newxstring(xstring* x, int32_t size) { return newblock(x, size, false); }
-int16_t newxstringclear(xstring* x, int32_t size) { return newblock(x, size, true); }
+int16_t newxstring(xstring* x, int32_t size) {
+    return newblock(x, size, false);
+}
+int16_t newxstringclear(xstring* x, int32_t size) {
+    return newblock(x, size, true);
+}
 
 void freexstring(xstring* x) {
     if (!x) return;
@@ -85,7 +93,9 @@ int16_t setxstringsize(xstring* x, int32_t size) {
     return 1;
 }
 
-int32_t getxstringsize(const xstring* x) { return x && x->data ? x->size : 0; }
+int32_t getxstringsize(const xstring* x) {
+    return x && x->data ? x->size : 0;
+}
 
 int16_t handtoxstring(Handle h, xstring* x) {
     if (!x || !usable(h)) return 0;
@@ -105,7 +115,9 @@ int16_t handandxstring(Handle h, xstring* x) {
     return appendbytes(x, HandlePtr(h), GetHandleSize(h));
 }
 
-int16_t ptrandxstring(const void*, int32_t, xstring*) { return 0; }
+int16_t ptrandxstring(const void*, int32_t, xstring*) {
+    return 0;
+}
 
 int16_t xstringtonewxstring(xstring* x) {
     if (!x || !x->data) return 0;

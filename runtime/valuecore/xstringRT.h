@@ -17,9 +17,9 @@ struct xstring {
     uint8_t* data = nullptr;  // the block, or nil (then the size is 0)
 };
 
-int16_t newxstring(xstring* x, int32_t size);       // a new block of that size; an earlier block is not released
+int16_t newxstring(xstring* x, int32_t size);  // a new block of that size; an earlier block is not released
 int16_t newxstringclear(xstring* x, int32_t size);  // the same, zero-filled
-void freexstring(xstring* x);                        // releases the block: no block, size 0
+void freexstring(xstring* x);                       // releases the block: no block, size 0
 int16_t setxstringsize(xstring* x, int32_t size);   // resizes (contents kept up to the smaller size)
 int32_t getxstringsize(const xstring* x);           // the size when a block exists, else 0
 int16_t handtoxstring(Handle h, xstring* x);        // a new block holding a copy of the handle's bytes

@@ -13,7 +13,9 @@ Handle hand(const std::string& t) {
     if (!t.empty()) std::memcpy(HandlePtr(h), t.data(), t.size());
     return h;
 }
-std::string bytes(const xstring& x) { return std::string(reinterpret_cast<char*>(x.data), size_t(x.size)); }
+std::string bytes(const xstring& x) {
+    return std::string(reinterpret_cast<char*>(x.data), size_t(x.size));
+}
 void fill(xstring* x, const std::string& t) {
     ASSERT_EQ(newxstring(x, int32_t(t.size())), 1);
     std::memcpy(x->data, t.data(), t.size());

@@ -49,9 +49,13 @@ Builder& Builder::fourcc(const char (&code)[5]) {
     return u32(v);
 }
 
-Builder& Builder::tag(const char (&code)[5]) { return raw(code, 4); }
+Builder& Builder::tag(const char (&code)[5]) {
+    return raw(code, 4);
+}
 
-Builder& Builder::raw(std::string_view text) { return raw(text.data(), text.size()); }
+Builder& Builder::raw(std::string_view text) {
+    return raw(text.data(), text.size());
+}
 
 Builder& Builder::raw(const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
@@ -75,7 +79,9 @@ Builder& Builder::pstr(std::string_view text) {
     return raw(text);
 }
 
-Builder& Builder::append(const Builder& other) { return raw(other.bytes_.data(), other.bytes_.size()); }
+Builder& Builder::append(const Builder& other) {
+    return raw(other.bytes_.data(), other.bytes_.size());
+}
 
 Builder& Builder::block(const Builder& data, uint8_t pad) {
     begin();
@@ -118,7 +124,11 @@ void Builder::patch32(size_t at, uint32_t v) {
     std::memcpy(&bytes_[at], tmp.bytes_.data(), 4);
 }
 
-std::vector<uint8_t> be16(uint16_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
-std::vector<uint8_t> be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+std::vector<uint8_t> be16(uint16_t v) {
+    return {uint8_t(v >> 8), uint8_t(v)};
+}
+std::vector<uint8_t> be32(uint32_t v) {
+    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
 
 }  // namespace tvbytes

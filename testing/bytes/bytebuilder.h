@@ -21,7 +21,7 @@ namespace tvbytes {
 enum class Order { big, little };
 
 class Builder {
-public:
+  public:
     explicit Builder(Order order = Order::big) : order_(order) {}
 
     Order order() const { return order_; }
@@ -40,7 +40,9 @@ public:
     Builder& fourcc(const char (&code)[5]);
     // A four-character code as four raw bytes in reading order, whatever the builder's order.
     Builder& tag(const char (&code)[5]);
-    Builder& rect(int16_t top, int16_t left, int16_t bottom, int16_t right) { return s16s({top, left, bottom, right}); }
+    Builder& rect(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+        return s16s({top, left, bottom, right});
+    }
     Builder& point(int16_t v, int16_t h) { return s16s({v, h}); }
     Builder& rgb(uint16_t r, uint16_t g, uint16_t b) { return u16(r).u16(g).u16(b); }
 
@@ -68,7 +70,7 @@ public:
     // A builder of the same order, for the data of a nested block.
     Builder sub() const { return Builder(order_); }
 
-private:
+  private:
     Order order_;
     std::vector<uint8_t> bytes_;
     std::vector<size_t> open_;

@@ -45,11 +45,14 @@ void sethandle(Handle h, const void* bytes, size_t n) {
 
 }  // namespace
 
-bool logged(const Log& log, const std::string& prefix) { return countlogged(log, prefix) > 0; }
+bool logged(const Log& log, const std::string& prefix) {
+    return countlogged(log, prefix) > 0;
+}
 
 size_t countlogged(const Log& log, const std::string& prefix) {
-    return size_t(std::count_if(log.begin(), log.end(),
-                                [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; }));
+    return size_t(std::count_if(log.begin(), log.end(), [&](const std::string& e) {
+        return e.compare(0, prefix.size(), prefix) == 0;
+    }));
 }
 
 // ---- text engine ----
@@ -73,7 +76,8 @@ std::vector<Run> FakeTextEngine::runs(WEReference we) {
     std::vector<Run> out;
     Instance& in = at(we);
     for (size_t i = 0; i < in.styles.size(); i++)
-        if (out.empty() || !samestyle(out.back().style, in.styles[i])) out.push_back({int32_t(i), in.styles[i]});
+        if (out.empty() || !samestyle(out.back().style, in.styles[i]))
+            out.push_back({int32_t(i), in.styles[i]});
     return out;
 }
 
@@ -97,7 +101,8 @@ void FakeTextEngine::replace(Instance& in, int32_t start, int32_t end, const std
     synctext(in);
 }
 
-void FakeTextEngine::applystyle(Instance& in, int32_t start, int32_t end, int16_t mode, const WETextStyle& style) {
+void FakeTextEngine::applystyle(Instance& in, int32_t start, int32_t end, int16_t mode,
+                                const WETextStyle& style) {
     if (start >= end) {
         WETextStyle base = typingstyle(in, start);
         merge(base, mode, style);
@@ -167,7 +172,9 @@ void FakeTextEngine::WESetPort(GrafPtr port, WEReference we) {
     at(we).port = port;
 }
 
-int32_t FakeTextEngine::WEGetTextLength(WEReference we) { return int32_t(at(we).text.size()); }
+int32_t FakeTextEngine::WEGetTextLength(WEReference we) {
+    return int32_t(at(we).text.size());
+}
 
 Handle FakeTextEngine::WEGetText(WEReference we) {
     Instance& in = at(we);
@@ -219,8 +226,8 @@ OSErr FakeTextEngine::WEUseText(Handle text, WEReference we) {
 }
 
 OSErr FakeTextEngine::WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding,
-                            uint32_t options, int32_t flavourcount, const OSType* flavours, const Handle* data,
-                            WEReference we) {
+                            uint32_t options, int32_t flavourcount, const OSType* flavours,
+                            const Handle* data, WEReference we) {
     Instance& in = at(we);
     std::string entry = "WEPut";
     for (int32_t i = 0; i < flavourcount; i++) entry += " " + fourcc(flavours[i]);
@@ -259,8 +266,12 @@ OSErr FakeTextEngine::WEPut(int32_t start, int32_t end, const void* text, int32_
     return 0;
 }
 
-void FakeTextEngine::WECalText(WEReference we) { log.push_back("WECalText"); }
-void FakeTextEngine::WEResetModCount(WEReference we) { log.push_back("WEResetModCount"); }
+void FakeTextEngine::WECalText(WEReference we) {
+    log.push_back("WECalText");
+}
+void FakeTextEngine::WEResetModCount(WEReference we) {
+    log.push_back("WEResetModCount");
+}
 
 OSErr FakeTextEngine::WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle other,
                                   WEReference we) {
@@ -364,16 +375,25 @@ OSErr FakeTextEngine::WEGetOneAttribute(int32_t start, int32_t end, OSType tag, 
     if (tag != FourCC("pjst") || size != 4) return -50;
     OSType j = FourCC("deft");
     switch (at(we).alignment) {
-    case 1: j = FourCC("cent"); break;
-    case -1: j = FourCC("rght"); break;
-    case -2: j = FourCC("left"); break;
-    case 2: j = FourCC("full"); break;
+    case 1:
+        j = FourCC("cent");
+        break;
+    case -1:
+        j = FourCC("rght");
+        break;
+    case -2:
+        j = FourCC("left");
+        break;
+    case 2:
+        j = FourCC("full");
+        break;
     }
     std::memcpy(value, &j, 4);
     return 0;
 }
 
-OSErr FakeTextEngine::WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) {
+OSErr FakeTextEngine::WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
+                                    WEReference we) {
     at(we).properties[tag] = std::string(static_cast<const char*>(value), size_t(size));
     log.push_back("WESetProperty " + fourcc(creator) + "/" + fourcc(tag));
     return 0;
@@ -386,7 +406,9 @@ bool FakeTextEngine::WEGetNullStyle(WETextStyle* style, WEReference we) {
     return true;
 }
 
-uint32_t FakeTextEngine::WEGetFieldFlags(WEReference we) { return at(we).fieldflags; }
+uint32_t FakeTextEngine::WEGetFieldFlags(WEReference we) {
+    return at(we).fieldflags;
+}
 
 OSErr FakeTextEngine::WEBuildFontTable(Handle dest, WEReference we) {
     std::string out = "FT";
@@ -416,13 +438,19 @@ void FakeTextEngine::myFetchFontInfo(int16_t font, int16_t size, uint8_t face, F
     *info = FontInfo{size, int16_t(size / 4), size, 1};
 }
 
-void FakeTextEngine::WEGetDestRect(LongRect* r, WEReference we) { *r = at(we).dest; }
+void FakeTextEngine::WEGetDestRect(LongRect* r, WEReference we) {
+    *r = at(we).dest;
+}
 void FakeTextEngine::WESetDestRect(const LongRect* r, WEReference we) {
     at(we).dest = *r;
     log.push_back("WESetDestRect " + std::to_string(r->top));
 }
-void FakeTextEngine::WEGetViewRect(LongRect* r, WEReference we) { *r = at(we).view; }
-void FakeTextEngine::WESetViewRect(const LongRect* r, WEReference we) { at(we).view = *r; }
+void FakeTextEngine::WEGetViewRect(LongRect* r, WEReference we) {
+    *r = at(we).view;
+}
+void FakeTextEngine::WESetViewRect(const LongRect* r, WEReference we) {
+    at(we).view = *r;
+}
 
 OSErr FakeTextEngine::WESetUserInfo(OSType tag, int32_t value, WEReference we) {
     if (!we) return weNoInstanceErr;
@@ -439,15 +467,27 @@ OSErr FakeTextEngine::WEGetUserInfo(OSType tag, int32_t* value, WEReference we) 
     return 0;
 }
 
-void FakeTextEngine::WEInstallCrOnlyHook(WEReference we) { log.push_back("WEInstallCrOnlyHook"); }
+void FakeTextEngine::WEInstallCrOnlyHook(WEReference we) {
+    log.push_back("WEInstallCrOnlyHook");
+}
 void FakeTextEngine::WEInstallTabHooks(WEReference we, int16_t tabwidth) {
     log.push_back("WEInstallTabHooks " + std::to_string(tabwidth));
 }
-void FakeTextEngine::WEInstallScrollCallbackHook(WEReference we) { log.push_back("WEInstallScrollCallbackHook"); }
-void FakeTextEngine::InstallPictureObject(WEReference we) { log.push_back("InstallPictureObject"); }
-void FakeTextEngine::InstallTIFFObject(WEReference we) { log.push_back("InstallTIFFObject"); }
-void FakeTextEngine::InstallHyperlinkObjects(WEReference we) { log.push_back("InstallHyperlinkObjects"); }
-void FakeTextEngine::InstallIotaObject(WEReference we) { log.push_back("InstallIotaObject"); }
+void FakeTextEngine::WEInstallScrollCallbackHook(WEReference we) {
+    log.push_back("WEInstallScrollCallbackHook");
+}
+void FakeTextEngine::InstallPictureObject(WEReference we) {
+    log.push_back("InstallPictureObject");
+}
+void FakeTextEngine::InstallTIFFObject(WEReference we) {
+    log.push_back("InstallTIFFObject");
+}
+void FakeTextEngine::InstallHyperlinkObjects(WEReference we) {
+    log.push_back("InstallHyperlinkObjects");
+}
+void FakeTextEngine::InstallIotaObject(WEReference we) {
+    log.push_back("InstallIotaObject");
+}
 
 OSErr FakeTextEngine::weinsert(const void* text, int32_t length, WEReference we) {
     Instance& in = at(we);
@@ -459,8 +499,8 @@ OSErr FakeTextEngine::weinsert(const void* text, int32_t length, WEReference we)
 
 void FakeTextEngine::weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
                                  WEReference we) {
-    log.push_back(std::string("weconfigure ") + char('0' + dontwrap) + char('0' + scroll) + char('0' + allowobjects) +
-                  char('0' + readonly) + char('0' + monostyle));
+    log.push_back(std::string("weconfigure ") + char('0' + dontwrap) + char('0' + scroll) +
+                  char('0' + allowobjects) + char('0' + readonly) + char('0' + monostyle));
 }
 void FakeTextEngine::SetDontWrapFlag(WEReference we, bool flag) {
     log.push_back(std::string("SetDontWrapFlag ") + (flag ? "1" : "0"));
@@ -474,7 +514,9 @@ void FakeTextEngine::SetAllowObjectsFlag(WEReference we, bool flag) {
     log.push_back(std::string("SetAllowObjectsFlag ") + (flag ? "1" : "0"));
     at(we).fieldflags = flag ? at(we).fieldflags | 0x40000 : at(we).fieldflags & ~0x40000u;
 }
-void FakeTextEngine::SetFieldMargins(const uint8_t* spot, WEReference we) { log.push_back("SetFieldMargins"); }
+void FakeTextEngine::SetFieldMargins(const uint8_t* spot, WEReference we) {
+    log.push_back("SetFieldMargins");
+}
 
 // ---- windows ----
 
@@ -508,8 +550,12 @@ void FakeWindow::ShowPen() {
     penhidden--;
     log.push_back("ShowPen");
 }
-void FakeWindow::PenNormal() { log.push_back("PenNormal"); }
-void FakeWindow::InvalWindowRect(WindowRef window, const Rect* r) { log.push_back("InvalWindowRect"); }
+void FakeWindow::PenNormal() {
+    log.push_back("PenNormal");
+}
+void FakeWindow::InvalWindowRect(WindowRef window, const Rect* r) {
+    log.push_back("InvalWindowRect");
+}
 void FakeWindow::TextFont(int16_t f) {
     font = f;
     log.push_back("TextFont " + std::to_string(f));
@@ -559,7 +605,8 @@ static std::string propkey(WindowRef w, OSType creator, OSType tag) {
     return std::to_string(w) + "/" + fourcc(creator) + "/" + fourcc(tag);
 }
 
-OSStatus FakeWindow::GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size, void* buffer) {
+OSStatus FakeWindow::GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
+                                       void* buffer) {
     auto it = properties.find(propkey(window, creator, tag));
     if (it == properties.end()) return -5603;
     if (it->second.size() != size) return -5604;
@@ -574,12 +621,16 @@ OSStatus FakeWindow::SetWindowProperty(WindowRef window, OSType creator, OSType 
     return 0;
 }
 
-void FakeWindow::QDFlushPortBuffer(GrafPtr p, RgnHandle region) { log.push_back("QDFlushPortBuffer " + std::to_string(p)); }
+void FakeWindow::QDFlushPortBuffer(GrafPtr p, RgnHandle region) {
+    log.push_back("QDFlushPortBuffer " + std::to_string(p));
+}
 
 void FakeWindow::QDGetDirtyRegion(GrafPtr p, RgnHandle region) {
     auto it = dirty.find(p);
-    if (it == dirty.end()) SetEmptyRgn(region);
-    else CopyRgn(it->second, region);
+    if (it == dirty.end())
+        SetEmptyRgn(region);
+    else
+        CopyRgn(it->second, region);
 }
 
 void FakeWindow::QDSetDirtyRegion(GrafPtr p, RgnHandle region) {
@@ -591,7 +642,9 @@ void FakeWindow::QDSetDirtyRegion(GrafPtr p, RgnHandle region) {
 
 // ---- fields ----
 
-bool FakeField::readisfield(const ObjectDescriptor* desc) { return isedited; }
+bool FakeField::readisfield(const ObjectDescriptor* desc) {
+    return isedited;
+}
 int16_t FakeField::putdownfield() {
     log.push_back("putdownfield");
     return putdownresult;
@@ -602,15 +655,25 @@ void FakeField::putdownspotwerec(uint8_t* spot, int16_t flag) {
     if (engine && ref) engine->WEDispose(WEReference(ref));
     poke32(spot, 78, 0);
 }
-void FakeField::drawread(const ObjectDescriptor* desc) { log.push_back("drawread"); }
+void FakeField::drawread(const ObjectDescriptor* desc) {
+    log.push_back("drawread");
+}
 void FakeField::ldestview(const uint8_t* spot, LongRect* d, LongRect* v) {
     *d = dest;
     *v = view;
 }
-void FakeField::recalcfldscroll(Handle spots, int16_t index, WEReference we) { log.push_back("recalcfldscroll"); }
-void FakeField::resyncwerects(uint8_t* spot) { log.push_back("resyncwerects"); }
-void FakeField::writeobj(ObjectDescriptor* desc) { log.push_back("writeobj"); }
-void FakeField::setdirtyflag(int16_t flag) { log.push_back("setdirtyflag " + std::to_string(flag)); }
+void FakeField::recalcfldscroll(Handle spots, int16_t index, WEReference we) {
+    log.push_back("recalcfldscroll");
+}
+void FakeField::resyncwerects(uint8_t* spot) {
+    log.push_back("resyncwerects");
+}
+void FakeField::writeobj(ObjectDescriptor* desc) {
+    log.push_back("writeobj");
+}
+void FakeField::setdirtyflag(int16_t flag) {
+    log.push_back("setdirtyflag " + std::to_string(flag));
+}
 
 int16_t FakeField::lowdefineprop(Handle* list, ConstStr255Param name) {
     if (!HandleIsLive(*list)) *list = NewHandle(0);
@@ -650,8 +713,12 @@ int16_t FakeField::lowundefineprop(Handle* list, ConstStr255Param name) {
 
 // ---- lists ----
 
-void FakeList::forcelistload(uint8_t* spot, int16_t flag) { log.push_back("forcelistload"); }
-void FakeList::scrolltostored(uint8_t* spot) { log.push_back("scrolltostored"); }
+void FakeList::forcelistload(uint8_t* spot, int16_t flag) {
+    log.push_back("forcelistload");
+}
+void FakeList::scrolltostored(uint8_t* spot) {
+    log.push_back("scrolltostored");
+}
 void FakeList::SetControlValue(ControlRef control, int16_t value) {
     log.push_back("SetControlValue " + std::to_string(control) + " " + std::to_string(value));
 }
@@ -680,14 +747,28 @@ int16_t FakeMessageBox::cardsend(ConstStr255Param message, int16_t mode, WindowR
     return sendresult;
 }
 
-void FakeMessageBox::dlogcursor(DialogRef dialog) { log.push_back("dlogcursor"); }
-void FakeMessageBox::setdefault(DialogRef dialog) { log.push_back("setdefault"); }
-void FakeMessageBox::flashdefault(DialogRef dialog) { log.push_back("flashdefault"); }
-void FakeMessageBox::BeginUpdate(WindowRef window) { log.push_back("BeginUpdate"); }
-void FakeMessageBox::EndUpdate(WindowRef window) { log.push_back("EndUpdate"); }
-void FakeMessageBox::DrawDialog(DialogRef dialog) { log.push_back("DrawDialog"); }
+void FakeMessageBox::dlogcursor(DialogRef dialog) {
+    log.push_back("dlogcursor");
+}
+void FakeMessageBox::setdefault(DialogRef dialog) {
+    log.push_back("setdefault");
+}
+void FakeMessageBox::flashdefault(DialogRef dialog) {
+    log.push_back("flashdefault");
+}
+void FakeMessageBox::BeginUpdate(WindowRef window) {
+    log.push_back("BeginUpdate");
+}
+void FakeMessageBox::EndUpdate(WindowRef window) {
+    log.push_back("EndUpdate");
+}
+void FakeMessageBox::DrawDialog(DialogRef dialog) {
+    log.push_back("DrawDialog");
+}
 
-TEHandle FakeMessageBox::TENew() { return make(""); }
+TEHandle FakeMessageBox::TENew() {
+    return make("");
+}
 
 void FakeMessageBox::TEDispose(TEHandle te) {
     TERecord& r = records[te];
@@ -735,7 +816,9 @@ void FakeMessageBox::TESetText(const void* text, int32_t length, TEHandle te) {
     records[te].selstart = records[te].selend = 0;
 }
 
-int32_t FakeMessageBox::TEGetTextLength(TEHandle te) { return int32_t(records[te].text.size()); }
+int32_t FakeMessageBox::TEGetTextLength(TEHandle te) {
+    return int32_t(records[te].text.size());
+}
 
 Handle FakeMessageBox::TEGetText(TEHandle te) {
     Handle& h = texthandles[te];
@@ -754,7 +837,9 @@ int32_t FakeMessageBox::ScrapHasFlavor(OSType flavour) {
     return flavour == FourCC("TEXT") ? int32_t(clipboard.size()) : 0;
 }
 
-void FakeMessageBox::TVBeep(int16_t length) { log.push_back("TVBeep"); }
+void FakeMessageBox::TVBeep(int16_t length) {
+    log.push_back("TVBeep");
+}
 
 // ---- installation ----
 

@@ -48,7 +48,7 @@ struct Instance {
 };
 
 class FakeTextEngine : public TextEngineSeam {
-public:
+  public:
     Log log;
     std::map<WEReference, Instance> instances;
     WEReference next = 1;
@@ -76,11 +76,13 @@ public:
     OSErr WEDelete(WEReference we) override;
     OSErr WEInsert(const void* text, int32_t length, WEReference we) override;
     OSErr WEUseText(Handle text, WEReference we) override;
-    OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding, uint32_t options,
-                int32_t flavourcount, const OSType* flavours, const Handle* data, WEReference we) override;
+    OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding,
+                uint32_t options, int32_t flavourcount, const OSType* flavours, const Handle* data,
+                WEReference we) override;
     void WECalText(WEReference we) override;
     void WEResetModCount(WEReference we) override;
-    OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle other, WEReference we) override;
+    OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle other,
+                      WEReference we) override;
     OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t options, Handle dest,
                         WEReference we) override;
     bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override;
@@ -117,7 +119,7 @@ public:
     void SetAllowObjectsFlag(WEReference we, bool flag) override;
     void SetFieldMargins(const uint8_t* spot, WEReference we) override;
 
-private:
+  private:
     void replace(Instance& in, int32_t start, int32_t end, const std::string& text);
     void applystyle(Instance& in, int32_t start, int32_t end, int16_t mode, const WETextStyle& style);
     void applyscrap(Instance& in, int32_t start, int32_t end, Handle scrap);
@@ -126,7 +128,7 @@ private:
 };
 
 class FakeWindow : public WindowSeam {
-public:
+  public:
     Log log;
     GrafPtr port = 1;
     WindowRef cardwindow = 0;
@@ -173,7 +175,8 @@ public:
     int16_t GetAppFont() override { return appfont; }
     bool IsWindowVisible(WindowRef window) override { return visible[window]; }
     int16_t GetWindowKind(WindowRef window) override { return kinds[window]; }
-    OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size, void* buffer) override;
+    OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
+                               void* buffer) override;
     OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
                                const void* buffer) override;
     bool StillDown() override { return mousedown; }
@@ -185,7 +188,7 @@ public:
 };
 
 class FakeField : public FieldSeam {
-public:
+  public:
     Log log;
     bool isedited = false;
     int16_t putdownresult = 0;
@@ -207,7 +210,7 @@ public:
 };
 
 class FakeList : public ListSeam {
-public:
+  public:
     Log log;
     void forcelistload(uint8_t* spot, int16_t flag) override;
     void scrolltostored(uint8_t* spot) override;
@@ -224,15 +227,15 @@ struct TERecord {
 };
 
 class FakeMessageBox : public MessageBoxSeam {
-public:
+  public:
     Log log;
     int16_t sendresult = 0;
     std::map<TEHandle, TERecord> records;
     TEHandle nextte = 1;
     TEHandle dialogitem = 0;  // the dialog's focused text item
     int16_t focus = 1;
-    std::string clipboard;   // the system clipboard's 'TEXT' ("" when it has none)
-    std::string scrap;       // the text-edit scrap
+    std::string clipboard;  // the system clipboard's 'TEXT' ("" when it has none)
+    std::string scrap;      // the text-edit scrap
     // A send may run a handler that puts again; this is called inside cardsend when set.
     int16_t (*onsend)(void* context) = nullptr;
     void* sendcontext = nullptr;
@@ -261,7 +264,7 @@ public:
     int32_t ScrapHasFlavor(OSType flavour) override;
     void TVBeep(int16_t length) override;
 
-private:
+  private:
     std::map<TEHandle, Handle> texthandles;
 };
 
@@ -277,7 +280,7 @@ struct FakeSeams {
     FakeSeams(const FakeSeams&) = delete;
     FakeSeams& operator=(const FakeSeams&) = delete;
 
-private:
+  private:
     TextEngineSeam* oldte;
     WindowSeam* oldwindow;
     FieldSeam* oldfield;

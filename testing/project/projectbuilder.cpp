@@ -33,8 +33,12 @@ struct Out {
     }
 };
 
-void put16(Bytes& b, size_t off, int16_t v) { std::memcpy(b.data() + off, &v, 2); }
-void put32(Bytes& b, size_t off, int32_t v) { std::memcpy(b.data() + off, &v, 4); }
+void put16(Bytes& b, size_t off, int16_t v) {
+    std::memcpy(b.data() + off, &v, 2);
+}
+void put32(Bytes& b, size_t off, int32_t v) {
+    std::memcpy(b.data() + off, &v, 4);
+}
 int16_t get16(const Bytes& b, size_t off) {
     int16_t v;
     std::memcpy(&v, b.data() + off, 2);
@@ -101,7 +105,9 @@ Bytes storeditems(const std::vector<Item>& items) {
 
 }  // namespace
 
-Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes bytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 // ---- spots and records ----
 
@@ -121,10 +127,18 @@ Spot& Spot::set32(size_t off, int32_t v) {
 Spot& Spot::bounds(int16_t top, int16_t left, int16_t bottom, int16_t right) {
     return set16(14, top).set16(16, left).set16(18, bottom).set16(20, right);
 }
-int16_t Spot::style() const { return get16(rec, 0); }
-int16_t Spot::kind() const { return get16(rec, 2); }
-int32_t Spot::id() const { return get32(rec, 6); }
-uint32_t Spot::flagword() const { return uint32_t(get32(rec, 10)); }
+int16_t Spot::style() const {
+    return get16(rec, 0);
+}
+int16_t Spot::kind() const {
+    return get16(rec, 2);
+}
+int32_t Spot::id() const {
+    return get32(rec, 6);
+}
+uint32_t Spot::flagword() const {
+    return uint32_t(get32(rec, 10));
+}
 
 Record& Record::set16(size_t off, int16_t v) {
     put16(fixed, off, v);
@@ -170,7 +184,7 @@ Bytes storedspots(const std::vector<Spot>& spots) {
         if (s.style() == spotgroup && !s.members.empty()) c = storedspots(s.members);
         contents.push_back(c);
         Bytes r = s.rec;
-        const bool present[] = {bool(s.name), bool(c), bool(s.script), bool(s.object),
+        const bool present[] = {bool(s.name),  bool(c),     bool(s.script), bool(s.object),
                                 bool(s.props), bool(s.alt), bool(s.alt2)};
         for (size_t k = 0; k < 7; k++) put32(r, kSpotSlots[k], present[k] ? 1 : 0);
         o.raw(r);
@@ -204,14 +218,22 @@ Bytes stored(const Record& r) {
     for (const OrderedBlock& b : storedorder(kind)) {
         if (!present(b)) continue;
         switch (b.form) {
-            case BlockForm::userprops: o.block(storedprops(*r.props)); break;
-            case BlockForm::altdata: o.block(storedalts(*r.alts)); break;
-            case BlockForm::spots: o.block(storedspots(r.spots)); break;
-            case BlockForm::items: o.block(storeditems(r.items)); break;
-            default: {
-                auto f = r.blocks.find(b.slot);
-                o.block(f == r.blocks.end() ? Bytes() : f->second);
-            }
+        case BlockForm::userprops:
+            o.block(storedprops(*r.props));
+            break;
+        case BlockForm::altdata:
+            o.block(storedalts(*r.alts));
+            break;
+        case BlockForm::spots:
+            o.block(storedspots(r.spots));
+            break;
+        case BlockForm::items:
+            o.block(storeditems(r.items));
+            break;
+        default: {
+            auto f = r.blocks.find(b.slot);
+            o.block(f == r.blocks.end() ? Bytes() : f->second);
+        }
         }
     }
     return o.b;
@@ -222,8 +244,8 @@ Bytes stored(const Record& r) {
 Bytes script(std::string_view text, int16_t insertion) {
     Out o;
     o.raw(text.data(), text.size());
-    for (int16_t w : {int16_t(13), int16_t(4), int16_t(9), int16_t(2), insertion, int16_t(0), int16_t(0), int16_t(0),
-                      int16_t(60), int16_t(20), int16_t(322), int16_t(492)})
+    for (int16_t w : {int16_t(13), int16_t(4), int16_t(9), int16_t(2), insertion, int16_t(0), int16_t(0),
+                      int16_t(0), int16_t(60), int16_t(20), int16_t(322), int16_t(492)})
         o.s16(w);
     return o.b;
 }
@@ -269,7 +291,8 @@ Bytes polygon(const std::vector<std::pair<int16_t, int16_t>>& points) {
     Out o;
     int16_t top = 0x7FFF, left = 0x7FFF, bottom = -0x7FFF, right = -0x7FFF;
     for (auto [v, h] : points) {
-        top = std::min(top, v), left = std::min(left, h), bottom = std::max(bottom, v), right = std::max(right, h);
+        top = std::min(top, v), left = std::min(left, h), bottom = std::max(bottom, v),
+        right = std::max(right, h);
     }
     o.s16(int16_t(10 + 4 * points.size()));
     for (int16_t w : {top, left, bottom, right}) o.s16(w);
@@ -451,7 +474,8 @@ std::vector<Spot> samplespots(int32_t firstid, bool onbackground, uint32_t seed)
     combo.flags(spotflagversion4).set32(46, 0);
     add(232, spotbutton).flags(spotflagversion4).set32(46, 0);
 
-    for (int16_t st : {int16_t(spotfield), int16_t(spotscrollingfield), int16_t(spotlistfield), int16_t(spotscrollinglist)}) {
+    for (int16_t st : {int16_t(spotfield), int16_t(spotscrollingfield), int16_t(spotlistfield),
+                       int16_t(spotscrollinglist)}) {
         Spot& f = add(st, spotfieldkind);
         f.set32(78, 0);
         if (st == spotscrollinglist) f.flags(spotflaglistconverted);
@@ -460,7 +484,8 @@ std::vector<Spot> samplespots(int32_t firstid, bool onbackground, uint32_t seed)
         } else {
             f.contents = packedtext(text(g.range(0, 40)), {{0, 4, 12, 0}, {3, 20, 18, 1}});
             if (st == spotfield)
-                f.alt2 = AltList{{altparaformats, g.fill(16)}, {altcharformats, g.fill(8)}, {alt106, g.fill(5)}};
+                f.alt2 =
+                    AltList{{altparaformats, g.fill(16)}, {altcharformats, g.fill(8)}, {alt106, g.fill(5)}};
             f.props = PropList{{"note", bytes(text(g.range(1, 6)))}};
         }
         f.name = bytes("field " + std::to_string(st));
@@ -492,14 +517,18 @@ Project makeproject(const Shape& shape) {
     p.records[size_t(head)] = stored(h);
 
     p.records[size_t(p.libs[0])] = librecord(1, 101, {{1, p.racks[0]}});
-    p.records[size_t(p.libs[1])] = librecord(shape.menus, 100 + shape.menus, {{int16_t(shape.menus), p.racks[1]}});
-    p.records[size_t(p.libs[2])] = librecord(shape.resources, 128 + shape.resources, {{int16_t(shape.resources), p.racks[2]}});
+    p.records[size_t(p.libs[1])] =
+        librecord(shape.menus, 100 + shape.menus, {{int16_t(shape.menus), p.racks[1]}});
+    p.records[size_t(p.libs[2])] =
+        librecord(shape.resources, 128 + shape.resources, {{int16_t(shape.resources), p.racks[2]}});
     p.records[size_t(p.libs[3])] = librecord(0, 100, {});
     p.records[size_t(p.racks[0])] = rackrecord({{p.windows[0], 100, namekey("main"), 0}});
     std::vector<std::vector<int32_t>> menubooks, resbooks;
-    for (int32_t i = 0; i < shape.menus; i++) menubooks.push_back({p.menus[size_t(i)], 100 + i, namekey("Menu"), 0});
+    for (int32_t i = 0; i < shape.menus; i++)
+        menubooks.push_back({p.menus[size_t(i)], 100 + i, namekey("Menu"), 0});
     for (int32_t i = 0; i < shape.resources; i++)
-        resbooks.push_back({p.resources[size_t(i)], 128 + i, namekey("res" + std::to_string(i)), int32_t(FourCC("STR "))});
+        resbooks.push_back(
+            {p.resources[size_t(i)], 128 + i, namekey("res" + std::to_string(i)), int32_t(FourCC("STR "))});
     p.records[size_t(p.racks[1])] = rackrecord(menubooks);
     p.records[size_t(p.racks[2])] = rackrecord(resbooks);
 
@@ -509,15 +538,16 @@ Project makeproject(const Shape& shape) {
         std::vector<std::vector<int32_t>> entries;
         for (int32_t c = first; c < last; c++) {
             int32_t b = shape.backgrounds ? c % shape.backgrounds : 0;
-            entries.push_back({p.cards[size_t(c)], shape.backgrounds ? p.backgrounds[size_t(b)] : 0, 1000 + c, 2000 + b, 0,
-                               namekey("card " + std::to_string(c)), 0, 0});
+            entries.push_back({p.cards[size_t(c)], shape.backgrounds ? p.backgrounds[size_t(b)] : 0, 1000 + c,
+                               2000 + b, 0, namekey("card " + std::to_string(c)), 0, 0});
         }
         p.records[size_t(p.pages[size_t(k)])] = pagerecord(entries);
         pagerefs.push_back({int16_t(last - first), p.pages[size_t(k)]});
     }
     Record w = windrecord(pagerefs);
     w.set32(8, shape.cards).set32(12, shape.backgrounds);
-    w.alts = AltList{{altshadowblur, Bytes{0x40, 0, 0, 0}}, {altshadowoffset, Bytes{0x3F, 0x80, 0, 0, 0x3F, 0x80, 0, 0}}};
+    w.alts = AltList{{altshadowblur, Bytes{0x40, 0, 0, 0}},
+                     {altshadowoffset, Bytes{0x3F, 0x80, 0, 0, 0x3F, 0x80, 0, 0}}};
     w.blocks[48] = bytes("odd");
     p.records[size_t(p.windows[0])] = stored(w);
 
@@ -542,7 +572,8 @@ Project makeproject(const Shape& shape) {
             Out extras, hilites;
             for (const Spot& s : bg) {
                 if (s.kind() == spotfieldkind)
-                    texts.push_back({s.id(), packedtext("text of card " + std::to_string(c), {{0, 4, 12, 0}})});
+                    texts.push_back(
+                        {s.id(), packedtext("text of card " + std::to_string(c), {{0, 4, 12, 0}})});
                 if (s.style() == spotfield && c % 3 == 0) {
                     Bytes alts = storedalts({{altparaformats, Bytes(8, uint8_t(c))}});
                     extras.s32(s.id());

@@ -21,7 +21,9 @@ std::string fault(const char* fmt, long long a = 0, long long b = 0, long long c
     return buf;
 }
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 bool readat(ProjectContext* ctx, uint64_t pos, void* buf, uint32_t n) {
     uint32_t got = 0;
@@ -39,7 +41,8 @@ std::vector<uint32_t> startable(ProjectContext* ctx) {
     for (int i = 0; i < ctx->pagecount; i++) {
         const IdTablePage& p = ctx->pages[i];
         for (int k = 0; k < kStarPageIds; k++)
-            if (size_t(p.firstid) + size_t(k) < table.size()) table[size_t(p.firstid) + size_t(k)] = p.offsets[k];
+            if (size_t(p.firstid) + size_t(k) < table.size())
+                table[size_t(p.firstid) + size_t(k)] = p.offsets[k];
     }
     return table;
 }
@@ -48,7 +51,8 @@ std::string checkstar(ProjectContext* ctx) {
     const StarHeader& h = ctx->head;
     if (h.capacity <= 0 || h.capacity % kStarPageIds) return fault("capacity %lld", h.capacity);
     uint64_t tableend = startableend(&h);
-    if (h.storesize < tableend) return fault("store size %lld below the table end %lld", h.storesize, tableend);
+    if (h.storesize < tableend)
+        return fault("store size %lld below the table end %lld", h.storesize, tableend);
     if (h.idcount < 0 || h.idcount > h.capacity) return fault("ids issued %lld", h.idcount);
     if (h.delcount < 0 || h.delcount > h.idcount) return fault("deleted count %lld", h.delcount);
     if (h.freecount < 0 || h.freecount > kStarMaxFree) return fault("free count %lld", h.freecount);
@@ -67,7 +71,8 @@ std::string checkstar(ProjectContext* ctx) {
     uint64_t total = 0;
     for (int32_t i = 0; i < h.freecount; i++) {
         const FreeBlock& b = h.freelist[i];
-        if (b.offset % 64 || b.size % 64 || b.size == 0) return fault("free block %lld at %lld of %lld", i, b.offset, b.size);
+        if (b.offset % 64 || b.size % 64 || b.size == 0)
+            return fault("free block %lld at %lld of %lld", i, b.offset, b.size);
         if (i > 0 && b.offset <= uint64_t(h.freelist[i - 1].offset) + h.freelist[i - 1].size)
             return fault("free block %lld at %lld touches or precedes its neighbour", i, b.offset);
         stretches.push_back({b.offset, b.size, -1});
@@ -92,23 +97,27 @@ std::string checkstar(ProjectContext* ctx) {
     for (int32_t i = 0; i < h.idcount; i++) {
         if (deleted[size_t(i)]) continue;
         uint64_t off = table[size_t(i)];
-        if (off < tableend || off + kStarDirSize > h.storesize) return fault("id %lld points at %lld", i, off);
+        if (off < tableend || off + kStarDirSize > h.storesize)
+            return fault("id %lld points at %lld", i, off);
         if (off % 64) return fault("slot of id %lld at %lld is not 64-aligned", i, off);
         const uint8_t* d = &store[off];
         int32_t did = int32_t(be32(d));
         uint32_t datasize = be32(d + 4), slotsize = be32(d + 8);
         if (did != i) return fault("slot of id %lld names id %lld", i, did);
-        if (slotsize != starslotsize(datasize)) return fault("id %lld: slot %lld for %lld bytes", i, slotsize, datasize);
+        if (slotsize != starslotsize(datasize))
+            return fault("id %lld: slot %lld for %lld bytes", i, slotsize, datasize);
         if (off + slotsize > h.storesize) return fault("slot of id %lld runs past the store", i);
         stretches.push_back({off, slotsize, i});
     }
 
     // Tiling.
-    std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.offset < b.offset; });
+    std::sort(stretches.begin(), stretches.end(),
+              [](const Stretch& a, const Stretch& b) { return a.offset < b.offset; });
     uint64_t pos = tableend;
     for (const Stretch& s : stretches) {
         if (s.offset != pos)
-            return fault(s.id < 0 ? "free block at %lld, expected %lld" : "slot at %lld, expected %lld (id %lld)",
+            return fault(s.id < 0 ? "free block at %lld, expected %lld"
+                                  : "slot at %lld, expected %lld (id %lld)",
                          (long long)s.offset, (long long)pos, s.id);
         pos += s.size;
     }

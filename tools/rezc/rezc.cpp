@@ -51,16 +51,24 @@ std::string quoted(const std::string& s, size_t& i, const std::string& file, int
         }
         if (++i >= s.size()) fail(file, line, "lone backslash");
         switch (s[i]) {
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'x': {
-            if (i + 2 >= s.size() || !isxdigit(s[i + 1]) || !isxdigit(s[i + 2])) fail(file, line, "bad \\x escape");
+            if (i + 2 >= s.size() || !isxdigit(s[i + 1]) || !isxdigit(s[i + 2]))
+                fail(file, line, "bad \\x escape");
             out += char(std::stoi(s.substr(i + 1, 2), nullptr, 16));
             i += 2;
             break;
         }
-        default: out += s[i];
+        default:
+            out += s[i];
         }
     }
     if (i >= s.size()) fail(file, line, "unclosed quote");
@@ -183,8 +191,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < all.size(); i++) {
         const std::string& t = all[i].type;
         char code[16];
-        std::snprintf(code, sizeof code, "0x%02X%02X%02X%02Xu", unsigned(uint8_t(t[0])), unsigned(uint8_t(t[1])),
-                      unsigned(uint8_t(t[2])), unsigned(uint8_t(t[3])));
+        std::snprintf(code, sizeof code, "0x%02X%02X%02X%02Xu", unsigned(uint8_t(t[0])),
+                      unsigned(uint8_t(t[1])), unsigned(uint8_t(t[2])), unsigned(uint8_t(t[3])));
         std::string name;
         for (char c : all[i].name) {
             if (c == '"' || c == '\\') name += '\\';
