@@ -4,6 +4,8 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "runtime/seams/ListSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstring>
@@ -54,14 +56,20 @@ int16_t defaultsetpictinfo(uint8_t* spot, Handle picture, int16_t) {
     return setaltdata(list, picture, altpicture);
 }
 
-void nothing32(uint32_t) {}
+// Text instances and live lists go to the text engine and list seams, so that their subsystems
+// install one implementation for the whole runtime.
+void disposeinstance(uint32_t instance) {
+    if (instance) textengine().WEDispose(instance);
+}
 void clearlistref(uint8_t* spot, int16_t, int16_t) {
     int16_t style = peek16(spot, offsetof(SpotRecord, style));
     if (style == spotlistfield || style == spotscrollinglist)
         poke32(spot, offsetof(SpotRecord, runtime78), 0);
 }
 void nothingspot(uint8_t*) {}
-void nothingload(uint8_t*, int16_t) {}
+void loadlist(uint8_t* spot, int16_t flag) {
+    listseam().forcelistload(spot, flag);
+}
 int16_t keepstored(const uint8_t*, Handle* packed) {
     *packed = nilhandle;
     return noErr;
@@ -78,7 +86,7 @@ void defaultail(uint8_t* trailer) {
 
 constexpr BitmapCodec kDefaultCodec{copythrough, copythrough, copythrough, copythrough};
 constexpr PictInfoHooks kDefaultPict{defaultnewpictinfo, defaultsetpictinfo};
-constexpr SpotLiveHooks kDefaultLive{nothing32, clearlistref, nothingspot, nothingload, keepstored};
+constexpr SpotLiveHooks kDefaultLive{disposeinstance, clearlistref, nothingspot, loadlist, keepstored};
 
 BitmapCodec gCodec = kDefaultCodec;
 PictInfoHooks gPict = kDefaultPict;

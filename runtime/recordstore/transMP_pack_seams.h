@@ -4,8 +4,9 @@
 //   - the bitmap coders copy the data through unchanged (a bitmap reads back exactly as it was stored);
 //   - picture information is a 102-byte record of zeros (storage mode 0, the picture embedded) with the
 //     picture itself as kind 2;
-//   - there are no text instances, live lists or controls, so releasing and reloading them does nothing
-//     and a copy keeps the field's stored text;
+//   - text instances are disposed and live lists reloaded through the text engine and list seams
+//     (runtime/seams), which do nothing until their subsystems install themselves; there are no live
+//     controls, and a copy keeps the field's stored text;
 //   - the default text style is the settings' default font (word 6 of 'STAT' 0, else 3), size 12, plain.
 // Every setter answers the hook it replaces; nullptr restores the default.
 #pragma once
