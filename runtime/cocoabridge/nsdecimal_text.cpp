@@ -29,15 +29,17 @@ CFStringRef cfpstring(ConstStr255Param s, CFStringEncoding enc) {
 // The runtime's number syntax: a sign only first, one point, "e"/"E" after a digit followed by a digit
 // or by "-" and a digit; at least one digit.
 bool plainsyntax(const char* t) {
-    bool digit = false;
+    bool digit = false, exponent = false;
     int points = 0;
     for (size_t i = 0; t[i]; i++) {
         char c = t[i];
         if (c == '-' || c == '+') {
             if (i != 0) return false;
         } else if (c == '.') {
-            if (++points > 1) return false;
-        } else if ((c == 'e' || c == 'E') && digit) {
+            // No point after the exponent ("1e5." is no number).
+            if (exponent || ++points > 1) return false;
+        } else if ((c == 'e' || c == 'E') && digit && !exponent) {
+            exponent = true;
             char n = t[i + 1];
             if (n >= '0' && n <= '9') continue;
             if (n == '-' && t[i + 2] >= '0' && t[i + 2] <= '9') {

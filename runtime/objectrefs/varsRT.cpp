@@ -69,6 +69,11 @@ void getitvars(Handle table, VarRecord* out) {
         r.name = DebugNewHandle(2);
         if (uint8_t* p = HandlePtr(r.name)) std::memcpy(p, kIt + 1, 2);
     }
+    if (!validhandle(r.name)) {
+        // A record without its name would never be found again: each call would add another "it".
+        *out = VarRecord{};
+        return;
+    }
     r.cell = newvarcell(false);
     if (addvars(table, &r) != 0) {
         // Not recorded: nothing would own the variable, so it is not handed out.

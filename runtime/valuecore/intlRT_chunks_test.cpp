@@ -349,6 +349,7 @@ TEST_F(Chunks, GlyphCountsAndOffsets) {
     EXPECT_NE(std::string(reinterpret_cast<char*>(HandlePtr(mainglobals.resulttext)),
                           size_t(GetHandleSize(mainglobals.resulttext))),
               "before");
+    EXPECT_GT(GetHandleSize(mainglobals.resulttext), 0);
 }
 
 TEST_F(Chunks, LengthsAndClickOffsets) {

@@ -171,6 +171,8 @@ TEST_F(Search, OffsetAndLineOffset) {
         {true, false, true, HIRA_A, "a" HIRA_A "b", 1, 1},
         {true, false, true, HIRA_A, "a" HIRA_A "b", 2, 0},
         {true, false, true, "", "ab", 0, 1},
+        {true, false, true, "a", HIRA_A "xax", -1, 0},  // no point beyond the end
+        {true, false, true, "a", HIRA_A "xax", 9, 0},
         {true, false, true, "abc", "ab", 0, 0},
         {true, true, false, HIRA_A, "a\r" HIRA_A "\r" HIRA_A, 1, 1},
         {true, true, false, HIRA_A, "a\rb\r" HIRA_A, 0, 3},

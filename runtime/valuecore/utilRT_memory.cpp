@@ -4,6 +4,7 @@
 #include "platform/foundation/CFCore.h"
 #include "runtime/appshell/fatalRT.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -205,6 +206,23 @@ bool DebugEqualString(ConstStr255Param a, ConstStr255Param b, bool caseSensitive
                                        "\xe0\xe1\xe2\xe3\xe4"
                                        "AEAEEIIIIOO\xf0"
                                        "OUUUi\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff";
+    // The upper-case forms of MacRoman's accented small letters (0 where a byte is none): without case
+    // sensitivity é equals É just as e equals E.
+    static constexpr auto kUpper = [] {
+        std::array<uint8_t, 256> t{};
+        const uint8_t pairs[][2] = {{0x87, 0xE7}, {0x88, 0xCB}, {0x89, 0xE5}, {0x8A, 0x80}, {0x8B, 0xCC},
+                                    {0x8C, 0x81}, {0x8D, 0x82}, {0x8E, 0x83}, {0x8F, 0xE9}, {0x90, 0xE6},
+                                    {0x91, 0xE8}, {0x92, 0xEA}, {0x93, 0xED}, {0x94, 0xEB}, {0x95, 0xEC},
+                                    {0x96, 0x84}, {0x97, 0xEE}, {0x98, 0xF1}, {0x99, 0xEF}, {0x9A, 0x85},
+                                    {0x9B, 0xCD}, {0x9C, 0xF2}, {0x9D, 0xF4}, {0x9E, 0xF3}, {0x9F, 0x86},
+                                    {0xBE, 0xAE}, {0xBF, 0xAF}, {0xCF, 0xCE}, {0xD8, 0xD9}};
+        for (const auto& p : pairs) t[p[0]] = p[1];
+        return t;
+    }();
+    auto upper = [](uint8_t c) -> uint8_t {
+        if (c >= 'a' && c <= 'z') return uint8_t(c - 32);
+        return kUpper[c] ? kUpper[c] : c;
+    };
     if (!a || !b || a[0] != b[0]) return false;
     for (int i = 1; i <= a[0]; i++) {
         uint8_t x = a[i], y = b[i];
@@ -213,8 +231,8 @@ bool DebugEqualString(ConstStr255Param a, ConstStr255Param b, bool caseSensitive
             if (y >= 0x80) y = uint8_t(kBase[y - 0x80]);
         }
         if (!caseSensitive) {
-            if (x >= 'a' && x <= 'z') x = uint8_t(x - 32);
-            if (y >= 'a' && y <= 'z') y = uint8_t(y - 32);
+            x = upper(x);
+            y = upper(y);
         }
         if (x != y) return false;
     }

@@ -170,4 +170,10 @@ TEST_F(MemoryWrappers, EqualStringFlags) {
     EXPECT_FALSE(DebugEqualString(abc, ABC, true, true));
     EXPECT_FALSE(DebugEqualString(e1, e2, false, true));
     EXPECT_TRUE(DebugEqualString(e1, e2, false, false));
+    // Accented letters differ only in case: equal unless case counts; never equal to another accent.
+    const uint8_t e3[] = {2, 0x8E, 0xBF}, e4[] = {2, 0x83, 0xAF}, e5[] = {2, 0x8F, 0xBF};  // éø, ÉØ, èø
+    EXPECT_TRUE(DebugEqualString(e3, e4, false, true));
+    EXPECT_FALSE(DebugEqualString(e3, e4, true, true));
+    EXPECT_FALSE(DebugEqualString(e3, e5, false, true));
+    EXPECT_TRUE(DebugEqualString(e3, e5, false, false));
 }

@@ -179,6 +179,25 @@ OSErr FNNotifyByFolderID(int16_t vrefnum, int32_t dirid) {
     return FSFolderPath(vrefnum, dirid, &path);
 }
 
+OSErr FNNotifyByFolderPath(ConstStr255Param path) {
+    const std::string p(reinterpret_cast<const char*>(path + 1), path[0]);
+    FSRef ref{};
+    Boolean folder = false;
+    if (OSErr err = FSPathMakeRef(p.c_str(), &ref, &folder)) return err;
+    return folder ? OSErr(noErr) : OSErr(dirNFErr);
+}
+
+OSErr FNNotifyByFilePath(ConstStr255Param path) {
+    const std::string p(reinterpret_cast<const char*>(path + 1), path[0]);
+    FSRef ref{};
+    Boolean folder = false;
+    if (OSErr err = FSPathMakeRef(p.c_str(), &ref, &folder)) return err;
+    int16_t vol = 0;
+    int32_t dir = 0;
+    if (OSErr err = FSRefGetParent(&ref, &vol, &dir)) return err;
+    return FNNotifyByFolderID(vol, dir);
+}
+
 int16_t addVolumeToList(int16_t vrefnum, StringPtr name) {
     static const char kUnknown[] = "Unknown";
     std::string utf8;

@@ -51,6 +51,11 @@ OSErr decomposefsref(const FSRef* ref, StringPtr name, int16_t* vrefnum, int32_t
 // Tells the desktop that the folder's contents changed. Desktop file managers on this system watch the
 // folders they show themselves, so this only checks that the folder exists: 0 or the file layer's error.
 OSErr FNNotifyByFolderID(int16_t vrefnum, int32_t dirid);
+// The same for the folder at a path (a full path or one relative to the working folder): 0, or the file
+// layer's error when there is none; dirNFErr when the path names a file.
+OSErr FNNotifyByFolderPath(ConstStr255Param path);
+// The same for the folder that holds the file at a path: 0 or the file layer's error.
+OSErr FNNotifyByFilePath(ConstStr255Param path);
 // Appends the newly mounted volume to the volume list and gives its name (the script's encoding; an
 // empty or unreadable name is "Unknown"); 1 when added, 0 when the volume cannot be read or the list
 // cannot grow.

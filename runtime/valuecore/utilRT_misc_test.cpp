@@ -12,6 +12,7 @@
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_put.h"
+#include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
 #include "testing/fakes/seamfakes.h"
 
@@ -157,7 +158,16 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
     EXPECT_EQ(parent, pdir);
     EXPECT_EQ(decomposefsref(&ref, nullptr, nullptr, &parent), noErr);  // outputs are optional
     EXPECT_EQ(FNNotifyByFolderID(pvol, pdir), noErr);
+    Str255 p;
+    cstrtopstr(path, p);
+    EXPECT_EQ(FNNotifyByFilePath(p), noErr);
+    EXPECT_EQ(FNNotifyByFolderPath(p), dirNFErr);  // a file is no folder
+    cstrtopstr("/tmp", p);
+    EXPECT_EQ(FNNotifyByFolderPath(p), noErr);
     std::remove(path);
+    cstrtopstr(path, p);
+    EXPECT_NE(FNNotifyByFilePath(p), noErr);  // gone
+    EXPECT_NE(FNNotifyByFolderPath(p), noErr);
     FSRef none{};
     EXPECT_NE(decomposefsref(&none, name, &vol, &parent), noErr);
 

@@ -244,11 +244,8 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
     }
     int16_t result = 0;
     if (!have || stylecount(text) < 1) {
-        if (int64_t(s) - (end - start) + v.length > maxputtext) {
-            fs.writeobj(desc);
-            return kNoMemory;
-        }
-        result = doinsert(v.bytes(), v.length, text, start, end);
+        // A plain text takes only as much of the value as ends it at the cap.
+        result = doinsert(v.bytes(), putfit(s, start, end, v.length), text, start, end);
     } else {
         result = putintostyledtext(desc, spot, text, v, start, end);
     }
@@ -280,6 +277,13 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
 }
 
 }  // namespace
+
+int32_t putfit(int32_t size, int32_t start, int32_t end, int32_t n) {
+    const int64_t rest = int64_t(size) - (int64_t(end) - start);
+    const int64_t room = maxputtext - rest;
+    if (room <= 0 || n <= 0) return 0;
+    return room < n ? int32_t(room) : n;
+}
 
 void setrecordtexthooks(const RecordTextHooks* hooks) {
     gHooks = hooks ? *hooks : RecordTextHooks{};

@@ -20,14 +20,19 @@ struct ProjectContext;
 // The most bytes a container's text may hold after a put.
 inline constexpr int32_t maxputtext = 600000000;
 
+// How many of the n bytes to insert fit when bytes [start, end) of a text of `size` bytes are replaced:
+// all of them, or as many as end the text at `maxputtext` bytes (0 when it is already that long).
+int32_t putfit(int32_t size, int32_t start, int32_t end, int32_t n);
+
 // Prepositions (the lexer's ids).
 inline constexpr int16_t putinto = 10016;
 inline constexpr int16_t putbefore = 10003;
 inline constexpr int16_t putafter = 10001;
 
 // Stores the value into the descriptor's container. Answers 0; 270 for a constant (nothing changed or
-// released); 37 when the padded value or the new text would exceed `maxputtext` bytes or memory runs
-// short (the container's text is left as it was); else the error of the step that stored the text (the
+// released); 37 when the padded value or a variable's new text would exceed `maxputtext` bytes or
+// memory runs short (the container's text is left as it was; a plain spot's text instead takes only as
+// much of the value as ends it at `maxputtext` bytes); else the error of the step that stored the text (the
 // message box's putMessage handler, closing the edited field). Missing delimiters are written whole, so
 // a two-byte delimiter adds two bytes each. The value cell is released in every case but 270; the
 // container cell in every case but 270 and a refused padding (which happens before the container is

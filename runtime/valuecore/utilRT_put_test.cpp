@@ -296,6 +296,22 @@ TEST_F(PutFixture, PlainFieldTextChangesInPlace) {
     dropcontents();
 }
 
+TEST(PutFit, PlainTextsTakeOnlyWhatEndsThemAtTheCap) {
+    const struct {
+        int32_t size, start, end, n, fits;
+    } cases[] = {
+        {100, 10, 20, 50, 50},           // far below the cap: all of it
+        {maxputtext - 5, 0, 0, 10, 5},   // only up to the cap
+        {maxputtext - 5, 0, 5, 10, 10},  // what is replaced makes room
+        {maxputtext, 3, 3, 1, 0},        // already full
+        {maxputtext + 7, 0, 2, 4, 0},    // over the cap already: nothing more
+        {maxputtext - 1, maxputtext - 1, maxputtext - 1, 1, 1},
+        {0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(putfit(c.size, c.start, c.end, c.n), c.fits) << c.size << " " << c.start << " " << c.n;
+}
+
 TEST_F(PutFixture, LiveInstanceTakesTheChangeAndIsPackedBack) {
     std::string packed = styledpacked("hello");
     uint8_t* s = spot(300, 2, packed);

@@ -264,3 +264,20 @@ TEST(StoresIntoIt, TheVariableItIsMadeOnceAndTakesTheText) {
     dumpvars(table);
     EXPECT_FALSE(HandleIsLive(it.cell));
 }
+
+TEST(StoresIntoIt, NoRoomForTheVariableStoresNothingAndAddsNothing) {
+    bridgeup();
+    Handle table = DebugNewHandle(0);
+    Str255 s;
+    tostr("answer", s);
+    // Room for the record but none for the variable's name.
+    setnomemoryhook([](int32_t bytes) -> int16_t { return bytes == 2 ? 1 : 0; });
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(stringtoit(s, table), 0);
+        EXPECT_EQ(GetHandleSize(table), 0);  // no nameless "it" records pile up
+    }
+    setnomemoryhook(nullptr);
+    EXPECT_EQ(stringtoit(s, table), 0);
+    EXPECT_EQ(GetHandleSize(table), Size(sizeof(VarRecord)));
+    dumpvars(table);
+}

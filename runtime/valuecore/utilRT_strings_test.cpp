@@ -4,6 +4,8 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -237,6 +239,30 @@ TEST_F(Strings, CompressionRoundTrips) {
             EXPECT_EQ(std::memcmp(HandlePtr(back), HandlePtr(src), size_t(n)), 0);
             for (Handle x : {src, packed, back}) DebugDisposeHandle(x);
         }
+    }
+}
+
+// Streams written with full flushes and never finished (as older compressed data is) still expand
+// completely; the missing end of the stream is answered with -3.
+TEST_F(Strings, UnfinishedFullFlushStreamsExpand) {
+    for (Size n : {Size(0), Size(16384), Size(20000), Size(100000)}) {
+        std::string input(size_t(n), 0);
+        for (size_t i = 0; i < input.size(); i++) input[i] = char("tolvane"[i % 7] + (i / 997) % 3);
+        z_stream z{};
+        ASSERT_EQ(deflateInit(&z, Z_DEFAULT_COMPRESSION), Z_OK);
+        std::string stream(compressBound(uLong(n)) + 64, 0);
+        z.next_in = reinterpret_cast<Bytef*>(input.data());
+        z.avail_in = uInt(n);
+        z.next_out = reinterpret_cast<Bytef*>(stream.data());
+        z.avail_out = uInt(stream.size());
+        ASSERT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+        stream.resize(z.total_out);
+        deflateEnd(&z);
+        Handle src = hand(stream), out = DebugNewHandle(0);
+        EXPECT_EQ(inflatehand(src, out), -3) << n;
+        EXPECT_EQ(text(out), input) << n;
+        DebugDisposeHandle(src);
+        DebugDisposeHandle(out);
     }
 }
 
