@@ -1,9 +1,9 @@
 // Arrays, numbers, data, booleans and dates on the common object header of the Foundation layer.
 //
-// The header's layout is the one CFCore's CFRetain and CFRelease read: a magic word, the kind, the
-// reference count, the constant flag and the finalizer that frees the object. CFRelease calls the
-// finalizer when the count reaches 0, so these objects free themselves (and their values) there.
+// They carry the Foundation layer's common header, so CFRetain and CFRelease serve them too; CFRelease
+// calls their finalizer when the count reaches 0, so they free themselves (and their values) there.
 #include "platform/cf/CFObjects.h"
+#include "platform/foundation/CFObjectBase.h"
 
 #include <atomic>
 #include <cmath>
@@ -12,20 +12,12 @@
 #include <limits>
 #include <vector>
 
-struct CFObjectBase;  // the Foundation layer's name for the header below
-
 namespace {
 
-constexpr uint32_t kMagic = 0x43464F42;  // 'CFOB'
+constexpr uint32_t kMagic = kCFObjectMagic;
 enum Kind : uint32_t { kString = 1, kArray = 16, kNumber = 17, kData = 18, kBoolean = 19, kDate = 20 };
 
-struct Header {
-    uint32_t magic;
-    uint32_t kind;
-    std::atomic<long> refs;
-    bool constant;
-    void (*finalize)(CFObjectBase*);
-};
+using Header = CFObjectBase;
 
 const Header* header(CFTypeRef o) {
     auto* h = static_cast<const Header*>(o);

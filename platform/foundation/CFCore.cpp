@@ -2,6 +2,7 @@
 // the code that made the object, strings held as UTF-16, errors with two texts, and bundles that are
 // shared objects loaded with dlopen.
 #include "platform/foundation/CFCore.h"
+#include "platform/foundation/CFObjectBase.h"
 
 #include "platform/text/TextEncoding.h"
 
@@ -16,16 +17,9 @@
 #include <string>
 #include <vector>
 
-struct CFObjectBase {
-    uint32_t magic;
-    uint32_t kind;
-    std::atomic<long> refs;
-    bool constant;
-    void (*finalize)(CFObjectBase*);
-};
 
 namespace {
-constexpr uint32_t kMagic = 0x43464F42;  // 'CFOB'
+constexpr uint32_t kMagic = kCFObjectMagic;
 enum Kind : uint32_t { kString = 1, kError = 2, kBundle = 3 };
 std::atomic<long> gLive{0};
 
