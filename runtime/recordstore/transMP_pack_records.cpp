@@ -360,6 +360,8 @@ int16_t pack(Handle obj) {
 
 int16_t fast(Handle obj, Handle dest) {
     if (!validhandle(obj) || !validhandle(dest)) return noErr;
+    // An object with no data has nothing to flatten.
+    if (GetHandleSize(obj) == 0) return noErr;
     if (GetHandleSize(obj) < 2 || !isrecordkind(peek16(HandlePtr(obj), 0))) return damagedrecorderr;
     int32_t pos = 0, cap = GetHandleSize(dest);
     int16_t err = flatobject(dest, &pos, &cap, obj, false);

@@ -230,6 +230,12 @@ TEST_F(Pack, KindsOutsideZeroToEightAreRefused) {
         DisposeHandle(h);
     }
     EXPECT_EQ(unpack(nilhandle), 0);
+    // An object with no data flattens to nothing and leaves the destination alone.
+    Handle none = NewHandle(0), d = NewHandle(5);
+    EXPECT_EQ(fast(none, d), 0);
+    EXPECT_EQ(GetHandleSize(d), 5);
+    DisposeHandle(d);
+    DisposeHandle(none);
 }
 
 TEST_F(Pack, BlocksAreReadInStoredOrderAndMissingOnesStayNil) {
