@@ -9,6 +9,8 @@
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
+#include "runtime/recordstore/transMP_testkit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,9 +23,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string text(Handle h) {
-    return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
 Handle hand(const std::string& t) {
     return newhand(Bytes(t.begin(), t.end()));
 }
@@ -39,18 +38,6 @@ Bytes flat(Handle obj) {
     Bytes b = handbytes(d);
     DisposeHandle(d);
     return b;
-}
-Handle altlist(std::initializer_list<AltEntry> entries) {
-    Handle h = DebugNewHandle(Size(8 * entries.size()));
-    int i = 0;
-    for (const AltEntry& e : entries) std::memcpy(HandlePtr(h) + 8 * i++, &e, 8);
-    return h;
-}
-Handle proplist(std::initializer_list<UserPropEntry> entries) {
-    Handle h = DebugNewHandle(Size(12 * entries.size()));
-    int i = 0;
-    for (const UserPropEntry& e : entries) std::memcpy(HandlePtr(h) + 12 * i++, &e, 12);
-    return h;
 }
 
 struct Pack : ::testing::Test {

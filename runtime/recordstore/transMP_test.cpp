@@ -5,6 +5,8 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/bytes/bytebuilder.h"
 
+#include "runtime/recordstore/transMP_testkit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,9 +28,6 @@ Handle hand(const std::vector<uint8_t>& b) {
     if (!b.empty()) std::memcpy(HandlePtr(h), b.data(), b.size());
     return h;
 }
-std::string text(Handle h) {
-    return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
 
 AltEntry altat(Handle list, int i) {
     AltEntry e;
@@ -39,18 +38,6 @@ UserPropEntry propat(Handle list, int i) {
     UserPropEntry e;
     std::memcpy(&e, HandlePtr(list) + 12 * i, 12);
     return e;
-}
-Handle altlist(std::initializer_list<AltEntry> entries) {
-    Handle h = DebugNewHandle(Size(8 * entries.size()));
-    int i = 0;
-    for (const AltEntry& e : entries) std::memcpy(HandlePtr(h) + 8 * i++, &e, 8);
-    return h;
-}
-Handle proplist(std::initializer_list<UserPropEntry> entries) {
-    Handle h = DebugNewHandle(Size(12 * entries.size()));
-    int i = 0;
-    for (const UserPropEntry& e : entries) std::memcpy(HandlePtr(h) + 12 * i++, &e, 12);
-    return h;
 }
 
 struct Lists : ::testing::Test {
