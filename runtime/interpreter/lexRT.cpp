@@ -2,7 +2,7 @@
 #include "runtime/interpreter/lexRT.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/chartables.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"

@@ -2,7 +2,7 @@
 // refused conversion leaves the bytes alone, an accepted one is undone by the other direction, and
 // nothing is touched outside the bytes.
 #include "runtime/recordstore/endianswapMP_resources.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdlib>
 #include <cstring>

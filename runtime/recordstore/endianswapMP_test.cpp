@@ -1,8 +1,8 @@
 #include "runtime/recordstore/endianswapMP.h"
 
-#include "runtime/recordstore/endianswapMP_fixtures.h"
+#include "testing/bytes/recordfixtures.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and leaves them as they were, or converts them so that the walk in the other direction restores them;
 // and it never reads or writes outside the bytes.
 #include "runtime/recordstore/endianswapackedMP.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "runtime/recordstore/endianswapackedMP.h"
 
 #include "runtime/recordstore/endianswapMP.h"
-#include "runtime/recordstore/endianswapMP_fixtures.h"
+#include "testing/bytes/recordfixtures.h"
 #include "runtime/recordstore/transMP_layout.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // reach the record walkers), font tables, object records and 'styl' scraps. A refused conversion leaves
 // the bytes alone, an accepted one is undone by the other direction, and nothing is touched outside.
 #include "runtime/recordstore/scrapflippersMP.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "runtime/recordstore/scrapflippersMP.h"
 
-#include "runtime/recordstore/endianswapMP_fixtures.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "testing/bytes/recordfixtures.h"
+#include "runtime/types/layouts.h"
 
 #include <gtest/gtest.h>
 

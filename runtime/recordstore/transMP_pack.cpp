@@ -2,6 +2,7 @@
 // place, script trailers and the default spot.
 #include "runtime/recordstore/transMP_pack.h"
 
+#include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_core.h"
 #include "runtime/valuecore/utilRT_memory.h"

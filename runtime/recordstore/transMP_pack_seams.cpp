@@ -2,7 +2,7 @@
 #include "runtime/recordstore/transMP_pack_seams.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/TextEngineSeam.h"

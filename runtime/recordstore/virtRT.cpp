@@ -6,7 +6,7 @@
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/recordstore/endianswapackedMP.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"

@@ -17,7 +17,7 @@
 // number of word delimiters that follow directly) and, for a line or item beyond the range, addcount
 // (the number of delimiters missing before it). Main thread only.
 #pragma once
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 

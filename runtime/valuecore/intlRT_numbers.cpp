@@ -3,7 +3,7 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
 

@@ -4,9 +4,9 @@
 #include "runtime/valuecore/intlRT_search.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/atomids.h"
-#include "runtime/interpreter/chartables.h"
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/chartables.h"
+#include "runtime/types/atom.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"

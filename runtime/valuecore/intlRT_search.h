@@ -7,7 +7,7 @@
 // byte before i and the pattern's first byte differ in class (`wordchar`). The searches allocate
 // nothing except the backward two-byte offset, which lists the haystack's character starts.
 #pragma once
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 #include <array>
 #include <cstdint>

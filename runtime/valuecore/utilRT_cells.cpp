@@ -1,7 +1,7 @@
 // The value cell's lifetimes.
 #include "runtime/valuecore/utilRT_cells.h"
 
-#include "runtime/objectrefs/cardform.h"
+#include "runtime/types/cardform.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "runtime/valuecore/utilRT_cfstore.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atom.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"

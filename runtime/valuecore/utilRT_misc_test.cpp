@@ -7,7 +7,7 @@
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"

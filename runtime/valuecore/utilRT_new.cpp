@@ -3,7 +3,7 @@
 
 #include "platform/text/DateText.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atom.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"

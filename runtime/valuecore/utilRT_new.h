@@ -12,7 +12,7 @@
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 struct Atom;
 

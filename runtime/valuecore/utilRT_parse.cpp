@@ -3,7 +3,7 @@
 
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/chartables.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"

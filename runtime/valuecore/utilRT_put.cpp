@@ -3,8 +3,8 @@
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/objectrefs/objdescRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/types/layouts.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"

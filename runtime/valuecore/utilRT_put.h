@@ -10,7 +10,7 @@
 // through the seams. Main thread only.
 #pragma once
 #include "runtime/seams/TextEngineSeam.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "runtime/valuecore/utilRT_put.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/objectrefs/objdescRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/objectrefs/varsRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"

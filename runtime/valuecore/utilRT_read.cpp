@@ -2,7 +2,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/chartables.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"

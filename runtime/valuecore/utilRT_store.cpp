@@ -1,7 +1,7 @@
 // Storing values into cells and formatting.
 #include "runtime/valuecore/utilRT_store.h"
 
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atom.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"

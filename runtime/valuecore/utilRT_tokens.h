@@ -10,7 +10,7 @@
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/quickdraw/QDTypes.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "platform/text/LongDate.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/atomids.h"
+#include "runtime/types/atomids.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/varsRT.h"

@@ -2,8 +2,8 @@
 #include "runtime/valuecore/utilRT_words.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/chartables.h"
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/chartables.h"
+#include "runtime/types/atom.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"

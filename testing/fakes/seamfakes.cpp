@@ -3,8 +3,8 @@
 
 #include "platform/quickdraw/Regions.h"
 #include "runtime/objectrefs/namekeyRT.h"
-#include "runtime/objectrefs/objdescRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 
 #include <algorithm>
