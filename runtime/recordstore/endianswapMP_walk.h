@@ -10,6 +10,7 @@
 // The host is little-endian: converting a number reverses its bytes.
 #pragma once
 #include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/errors.h"
 
 #include <bit>
 #include <cstdint>
@@ -138,7 +139,7 @@ int16_t walkpolygon(uint8_t* p, uint32_t size, const Walk& w);
 int16_t walkcicon(uint8_t* p, uint32_t size, const Walk& w);
 int16_t walksnd2(uint8_t* p, uint32_t size, const Walk& w);
 
-// Flavours. walkstream answers 0, 1 for data that is not of the stream form, or damagedrecorderr.
+// Flavours. walkstream answers 0, 1 for data that is not of the stream form, or kErrDamagedRecord.
 int16_t walkstream(uint8_t* p, uint32_t size, const Walk& w);
 int16_t walkfontable(uint8_t* p, uint32_t size, const Walk& w);
 int16_t walksoup(uint8_t* p, uint32_t size, const Walk& w);

@@ -2,6 +2,7 @@
 // records. The records and their offsets are in runtime/types/layouts.h.
 #pragma once
 #include "runtime/types/layouts.h"
+#include "runtime/types/errors.h"
 
 #include <cstdint>
 #include <span>
@@ -50,16 +51,16 @@ struct StoredBlock {
 
 // Reads the sub-block whose length word is at `pos` of a host-order block of `size` bytes. Answers 0 with
 // its data length and the position after it (after the pad byte, or at the end when the block is the last
-// and its pad byte is missing); damagedrecorderr when the length word or the data do not fit.
+// and its pad byte is missing); kErrDamagedRecord when the length word or the data do not fit.
 int16_t readsubblock(const uint8_t* base, uint32_t size, uint32_t pos, uint32_t* length, uint32_t* next);
 
 // The size of a host-order record's fixed part with its card list (window) or racks (directory), checked
-// against the record's size: damagedrecorderr for a kind outside 0 to 8, a record shorter than that, or a
+// against the record's size: kErrDamagedRecord for a kind outside 0 to 8, a record shorter than that, or a
 // negative page or rack count. Pages and racks answer 2.
 int16_t storedfixedsize(const uint8_t* rec, uint32_t size, uint32_t* fixed);
 
 // Lists the top-level sub-blocks of a host-order stored record, in stored order. An optional block whose
 // slot is zero is skipped; a record that ends cleanly at a block boundary has the rest of its blocks
-// absent; a directory has none. Answers 0 with the count in *count, or damagedrecorderr as
+// absent; a directory has none. Answers 0 with the count in *count, or kErrDamagedRecord as
 // storedfixedsize does or for a block that does not fit. `out` has room for 8 entries.
 int16_t scanstoredrecord(const uint8_t* rec, uint32_t size, StoredBlock* out, int16_t* count);

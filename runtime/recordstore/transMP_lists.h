@@ -12,6 +12,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/errors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,6 @@ void copyalt(Handle source, Handle dest);
 int16_t dupealt(Handle* list);
 // Turns a handle holding the data of a packed alternate-data sub-block into an AltList in place. Entries
 // with a zero presence word, kind 0 or a kind not accepted are dropped; a block cut short leaves its
-// entry with a nil block. -108 when a block cannot be allocated; damagedrecorderr when the count claims
+// entry with a nil block. -108 when a block cannot be allocated; kErrDamagedRecord when the count claims
 // more entries than the handle holds. On an error the handle is left a valid list of the entries kept.
 int16_t unpackalt(Handle h);

@@ -1,6 +1,7 @@
 // Appends with the flattening growth rule, the list flatteners, user properties and alternate data in
 // place, script trailers and the default spot.
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -276,7 +277,7 @@ int16_t unpackprop(Handle h) {
     int32_t n = count > 0 ? count : 0;
     if (int64_t(n) * kProp > size) {
         SetHandleSize(h, 0);
-        return damagedrecorderr;
+        return kErrDamagedRecord;
     }
     uint32_t pos = uint32_t(n) * kProp;
     int32_t kept = 0;

@@ -12,15 +12,15 @@
 // offsetof() positions, never by casting a pointer into a block.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 
-// The number the store and its converters answer for a record they cannot use: a kind outside 0 to 8,
-// or counts, lengths and offsets that do not fit the block that holds them.
-inline constexpr int16_t damagedrecorderr = 105;
+// The store and its converters answer kErrDamagedRecord (errors.h) for a record they cannot use: a kind
+// outside 0 to 8, or counts, lengths and offsets that do not fit the block that holds them.
 
 // ---- unaligned field access (host order) ----
 

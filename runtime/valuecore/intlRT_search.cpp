@@ -2,6 +2,7 @@
 // byte of the text asks for both of its bytes in the pattern, exactly; every other byte compares under
 // the case rule.
 #include "runtime/valuecore/intlRT_search.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/types/atomids.h"
@@ -19,10 +20,6 @@
 #include <cstring>
 
 namespace {
-constexpr int16_t errNoOpenParen = 49;
-constexpr int16_t errNoComma = 39;
-constexpr int16_t errNoCloseParen = 88;
-constexpr int16_t errNotHandled = -1000;
 
 // The pattern against the text at a candidate, under the two-byte rule when `two`.
 bool matches(const uint8_t* t, const uint8_t* p, int32_t n, bool two) {
@@ -113,7 +110,7 @@ const uint8_t* textof(fred* cell, int32_t* len) {
 int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t* script, fred*, int32_t* used,
                     fred* cell) {
     const Atom& a = atoms[0];
-    if (a.id != atom_strdata && a.id != atom_numdata) return errNotHandled;
+    if (a.id != atom_strdata && a.id != atom_numdata) return kErrNotHandled;
     Str255 s;
     if (a.text) {
         std::memcpy(s, a.text, size_t(a.text[0]) + 1);
@@ -232,7 +229,7 @@ void setoffsetexpressionevaluator(ExpressionEvaluator evaluator) {
 
 int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                 fred* result) {
-    if (!atoms || !result) return errNotHandled;
+    if (!atoms || !result) return kErrNotHandled;
     ExpressionEvaluator eval = gEvaluator ? gEvaluator : literalonly;
     const bool lineoffset = atoms[0].id == atom_lineoffset;
     fred needle{}, hay{}, startcell{};
@@ -244,11 +241,11 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
         disposfred(&hay);
         disposfred(&startcell);
     };
-    if (atoms[i].id != atom_leftparn) return errNoOpenParen;
+    if (atoms[i].id != atom_leftparn) return kErrNoOpenParen;
     i++;
     if ((err = eval(ctx, atoms + i, script, target, &n, &needle)) != 0) return release(), err;
     i += n;
-    if (atoms[i].id != atom_comma) return release(), errNoComma;
+    if (atoms[i].id != atom_comma) return release(), kErrNoComma;
     i++;
     if ((err = eval(ctx, atoms + i, script, target, &n, &hay)) != 0) return release(), err;
     i += n;
@@ -262,7 +259,7 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
         i += n;
         if ((err = fredtolong(&startcell, &s)) != 0) return release(), err;
     }
-    if (atoms[i].id != atom_rightparn) return release(), errNoCloseParen;
+    if (atoms[i].id != atom_rightparn) return release(), kErrNoCloseParen;
     i++;
     if (used) *used = i;
     int32_t nlen = 0, hlen = 0;

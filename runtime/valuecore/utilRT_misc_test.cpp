@@ -1,4 +1,5 @@
 #include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/types/errors.h"
 
 #include "platform/quickdraw/Regions.h"
 #include "runtime/appshell/mainglobals.h"
@@ -106,7 +107,7 @@ TEST_F(MiscFixture, FindVarsTakesTheLastMatch) {
     token.text = nullptr;
     token.offset = 0;
     token.length = 3;
-    EXPECT_EQ(findvars(&token, script, table, &found), errNoSuchVariable);
+    EXPECT_EQ(findvars(&token, script, table, &found), kErrNoSuchVariable);
     dumpvars(table);
 }
 

@@ -1,5 +1,6 @@
 // The put core: a value into a variable, the message box, the edited field's selection or a spot.
 #include "runtime/valuecore/utilRT_put.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr const char* kModule = "utilRT";
-constexpr int16_t kNoMemory = 37;
 constexpr int16_t kTextTool = 605;
 constexpr int16_t kTemporaryOptions = 4096;
 constexpr int32_t kSpotSize = 98;
@@ -193,7 +193,7 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     WEReference we = 0;
     if (te.WENew(&dest, &view, kTemporaryOptions, &we) != 0 || !we) {
         w.ShowPen();
-        return kNoMemory;
+        return kErrNoMemory;
     }
     Handle userprops = peekhandle(spot, 86);
     if (textfield) {
@@ -296,7 +296,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     fred* container = &desc->cell;
     const int16_t kind = desc->destkind;
     // 1. A constant takes nothing.
-    if (container->kind == kFredConstant) return errReadOnlyCell;
+    if (container->kind == kFredConstant) return kErrReadOnly;
     // 2. A whole variable takes the value as it is, type and all.
     if (preposition == putinto && kind == destvariable && desc->chunkflag == 0) {
         fredtofred(value, container);
@@ -309,7 +309,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     if (formatfred(value, kFredHandText) != 0 || !validhandle(value->texthand)) {
         disposfred(value);
         if (kind == destspot) fieldseam().writeobj(desc);
-        return kNoMemory;
+        return kErrNoMemory;
     }
     v.source = value->texthand;
     v.length = GetHandleSize(v.source);
@@ -322,7 +322,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         if (total > maxputtext || nomemory(int32_t(total)) != 0) {
             if (kind == destspot) fieldseam().writeobj(desc);
             disposfred(value);
-            return kNoMemory;
+            return kErrNoMemory;
         }
         v.padded = DebugNewHandle(Size(total));
         uint8_t* p = HandlePtr(v.padded);
@@ -368,7 +368,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     switch (kind) {
     case destvariable:
         if (int64_t(s) - (end - start) + v.length > maxputtext)
-            result = kNoMemory;
+            result = kErrNoMemory;
         else
             result = doinsert(v.bytes(), v.length, text, start, end);
         break;

@@ -1,4 +1,5 @@
 #include "runtime/valuecore/utilRT_put.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/types/objdesc.h"
@@ -201,7 +202,7 @@ TEST_F(PutFixture, ConstantsAndTheSizeCapRefuse) {
     desc.destkind = destvariable;
     desc.cell = *handfred(var);
     setvalue("X");
-    EXPECT_EQ(pututil(&desc, &value, putinto), errReadOnlyCell);
+    EXPECT_EQ(pututil(&desc, &value, putinto), kErrReadOnly);
     EXPECT_EQ(value.kind, kFredOwner);  // nothing released
     killfred(var);
     var = {};

@@ -1,5 +1,6 @@
 // Value words, point and rectangle texts, and the small shared services.
 #include "runtime/valuecore/utilRT_words.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/types/chartables.h"
@@ -16,8 +17,6 @@
 #include <thread>
 
 namespace {
-constexpr int16_t errNotTrueOrFalse = 15;
-constexpr int16_t errNotADate = 87;
 constexpr int16_t kTextTool = 605;
 constexpr int16_t kBrowseTool = 100;
 constexpr int16_t kScrollingField = 301;
@@ -180,13 +179,13 @@ int16_t stringtobool(ConstStr255Param s, int16_t* flag) {
 
 int16_t stringtobool8(ConstStr255Param s, uint8_t* flag) {
     if (flag) *flag = 0;
-    if (!s) return errNotTrueOrFalse;
+    if (!s) return kErrNotTrueOrFalse;
     if (s[0] == 4 && equalchars(s + 1, "true", 4)) {
         if (flag) *flag = 1;
         return 0;
     }
     if (s[0] == 5 && equalchars(s + 1, "false", 5)) return 0;
-    return errNotTrueOrFalse;
+    return kErrNotTrueOrFalse;
 }
 
 void atomtostring(const Atom* atom, const uint8_t* script, StringPtr dst) {
@@ -253,16 +252,16 @@ bool CFRangeEqual(CFRange a, CFRange b) {
 }
 
 int16_t fredtocfdate(fred* cell, CFDateRef* out) {
-    if (!out) return errNotADate;
+    if (!out) return kErrNotADate;
     *out = nullptr;
     int64_t longdate = 0;
-    if (!cell || !gLongDate || gLongDate(cell, &longdate, 1) != 0) return errNotADate;
+    if (!cell || !gLongDate || gLongDate(cell, &longdate, 1) != 0) return kErrNotADate;
     // The long date-time is local time.
     int64_t seconds = longdate - kSeconds1904To2001;
     const time_t unixlocal = time_t(seconds + int64_t(kCFAbsoluteTimeIntervalSince1970));
     seconds -= localoffset(unixlocal);
     *out = CFDateCreate(kCFAllocatorDefault, CFAbsoluteTime(seconds));
-    return *out ? 0 : errNotADate;
+    return *out ? 0 : kErrNotADate;
 }
 
 // ---- services ----
