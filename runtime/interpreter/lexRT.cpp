@@ -143,14 +143,14 @@ struct Lexer {
                 else if (slot->firstcommand == -1)
                     slot->firstcommand = index;
                 lastcommand = index;
-                if (id >= 2001 && id <= 2246) mainglobals.comhandlerflags[id - 2001] = 1;
+                if (isatomcommand(id)) mainglobals.comhandlerflags[id - atom_firstcommand] = 1;
             } else {
                 if (lastfunction >= 0)
                     atoms[lastfunction].link = index;
                 else if (slot->firstfunction == -1)
                     slot->firstfunction = index;
                 lastfunction = index;
-                if (id >= 3001 && id <= 3281) mainglobals.funhandlerflags[id - 3001] = 1;
+                if (isatomfunction(id)) mainglobals.funhandlerflags[id - atom_firstfunction] = 1;
             }
             return;
         }

@@ -133,8 +133,8 @@ int16_t stringinstring(const uint8_t* text, int32_t tlen, const uint8_t* pat, in
     if (!text || !pat || plen < 0 || plen > tlen) return 0;
     const bool two = twobytemode();
     const uint8_t first = plen ? pat[0] : 0;
-    const bool anywhere = form == kFindChars || form == kFindString;
-    const bool whole = form == kFindWord || form == kFindWhole;
+    const bool anywhere = form == atom_chars || form == atom_string;
+    const bool whole = form == atom_word || form == atom_whole;
     if (!anywhere && !whole && form != kFindPlain) return 0;
     for (int32_t s = 0; s + plen <= tlen; s += step(text, s, two)) {
         if (!anywhere && !boundarybefore(text, s, first)) continue;
@@ -182,7 +182,7 @@ int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32
         if (lineoffset) {
             // Leave out the last s lines: the point is the start of line L - s + 1. The answer is the line,
             // from the top, of the last occurrence that ends at or before the point.
-            const int32_t lines = scancountchar(hay, 0, haylen, kChunkLine, two);
+            const int32_t lines = scancountchar(hay, 0, haylen, atom_line, two);
             if (s > 0 && s >= lines) return 0;
             const int32_t point = s > 0 ? afterdelimiters(hay, haylen, line, lines - s) : haylen;
             if (point < 0) return 0;

@@ -75,26 +75,26 @@ TEST_F(Search, FindForms) {
         int16_t found;
         int32_t beg, end;
     } cases[] = {
-        {"cat", "the catalog", kFindChars, false, 1, 4, 7},
-        {"cat", "the catalog", kFindString, false, 1, 4, 7},
+        {"cat", "the catalog", atom_chars, false, 1, 4, 7},
+        {"cat", "the catalog", atom_string, false, 1, 4, 7},
         {"cat", "the catalog", kFindPlain, false, 1, 4, 11},  // the whole run of word bytes
-        {"cat", "the catalog", kFindWord, false, 0, 0, -5},
-        {"cat", "the catalog", kFindWhole, false, 0, 0, -5},
-        {"cat", "the cat sat", kFindWhole, false, 1, 4, 7},
-        {"cat", "a cat", kFindWord, false, 1, 2, 5},  // ends the text
+        {"cat", "the catalog", atom_word, false, 0, 0, -5},
+        {"cat", "the catalog", atom_whole, false, 0, 0, -5},
+        {"cat", "the cat sat", atom_whole, false, 1, 4, 7},
+        {"cat", "a cat", atom_word, false, 1, 2, 5},  // ends the text
         {", b", "a, b", kFindPlain, false, 1, 1, 3},  // the run of non-word bytes ', '
-        {"CAT", "concat", kFindChars, false, 1, 3, 6},
+        {"CAT", "concat", atom_chars, false, 1, 3, 6},
         {"cat", "the catalog", 1234, false, 0, 0, -5},  // no such form
-        {"catalogs", "catalog", kFindChars, false, 0, 0, -5},
+        {"catalogs", "catalog", atom_chars, false, 0, 0, -5},
         {"a",
          "\x82"
          "a",
-         kFindChars, true, 0, 0, -5},  // never from a second byte
+         atom_chars, true, 0, 0, -5},  // never from a second byte
         {"a",
          "\x82"
          "a",
-         kFindChars, false, 1, 1, 2},
-        {"b", HIRA_A "ab", kFindChars, true, 1, 3, 4},
+         atom_chars, false, 1, 1, 2},
+        {"b", HIRA_A "ab", atom_chars, true, 1, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.pat + "' in '" + c.text + "' form " + std::to_string(c.form));

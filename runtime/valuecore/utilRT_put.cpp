@@ -269,7 +269,7 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
         w.swapcurrentwindow(&current, &standin);
         if (saved != port) w.SetPort(saved);
     }
-    if (preposition == putinto && desc->chunkflag == 0 && style != 303)
+    if (preposition == atom_into && desc->chunkflag == 0 && style != 303)
         if (uint8_t* live = spotinlist(desc)) fs.setfieldscroll(live, 0);
     fs.drawread(desc);
     fs.writeobj(desc);
@@ -298,7 +298,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     // 1. A constant takes nothing.
     if (container->kind == kFredConstant) return kErrReadOnly;
     // 2. A whole variable takes the value as it is, type and all.
-    if (preposition == putinto && kind == destvariable && desc->chunkflag == 0) {
+    if (preposition == atom_into && kind == destvariable && desc->chunkflag == 0) {
         fredtofred(value, container);
         disposfred(value);
         disposfred(container);
@@ -342,9 +342,9 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     start = std::clamp(start, 0, s);
     end = std::clamp(end, start, s);
     // 6. Before and after narrow the range to a point.
-    if (preposition == putbefore)
+    if (preposition == atom_before)
         end = start;
-    else if (preposition == putafter)
+    else if (preposition == atom_after)
         start = end;
     // The value shares the container's handle (put x after x): insert a copy.
     if (v.source == text) {

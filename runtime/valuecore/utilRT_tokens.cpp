@@ -33,8 +33,7 @@ regex_t gUUID;
 bool gUUIDReady = false;
 
 bool keywordtoken(int32_t id) {
-    return id == atom_endofline || (id >= 11001 && id <= 11453) || (id >= 4001 && id <= 4366) ||
-           (id >= 5001 && id <= 5037) || (id >= 9001 && id <= 9004);
+    return id == atom_endofline || isatomobject(id) || isatomproperty(id) || isatomconstant(id) || isatomnameform(id);
 }
 
 // A new token list with room for the first tokens, lexed from the stop handle.
