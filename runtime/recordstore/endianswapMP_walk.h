@@ -103,8 +103,8 @@ void flipitem(uint8_t* p);                 // one 42-byte menu item
 // A spot record, given its host-order style, kind and flags; flipbranch converts bytes 70 to 81 only.
 void flipspot(uint8_t* p, int16_t style, int16_t kind, uint32_t flags);
 void flipbranch(uint8_t* p, int16_t style, int16_t kind);
-void flippictinfo(uint8_t* p);  // 102 bytes
-inline constexpr uint32_t kPictInfoSize = 102;
+void flippictinfo(uint8_t* p);  // kPictInfoSize bytes
+
 // Page entries: the first eight numbers of each; the first entry's hint once per entry.
 void flipwords(uint8_t* p, uint32_t count);
 

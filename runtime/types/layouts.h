@@ -247,8 +247,9 @@ struct SpotRecord {
     uint32_t contents;  // 62
     uint32_t script;    // 66
     int16_t depth70;    // bitmap depth flag
-    uint8_t bytes72[6];
-    int32_t runtime78;   // run-time reference of a field
+    int32_t scroll72;   // a field's scroll in pixels (run-time state)
+    uint8_t bytes76[2];
+    int32_t runtime78;   // run-time reference of a field (its text instance)
     uint32_t object;     // 82, preserved
     uint32_t userprops;  // 86
     uint32_t altdata;    // 90
@@ -319,7 +320,8 @@ static_assert(sizeof(BookEntry) == 16 && sizeof(SearchHint) == 32 && sizeof(Card
 static_assert(sizeof(SpotRecord) == 98 && offsetof(SpotRecord, flags) == 10 &&
               offsetof(SpotRecord, bounds) == 14 && offsetof(SpotRecord, value34) == 34 &&
               offsetof(SpotRecord, control46) == 46 && offsetof(SpotRecord, name) == 58 &&
-              offsetof(SpotRecord, depth70) == 70 && offsetof(SpotRecord, runtime78) == 78 &&
+              offsetof(SpotRecord, depth70) == 70 && offsetof(SpotRecord, scroll72) == 72 &&
+              offsetof(SpotRecord, runtime78) == 78 &&
               offsetof(SpotRecord, altdata2) == 94);
 static_assert(sizeof(IotaHeader) == 32 && offsetof(IotaHeader, data) == 12 &&
               offsetof(IotaHeader, userprops) == 28);
@@ -403,8 +405,12 @@ enum SpotKindCode : int16_t { spotgraphic = 0, spotbutton = 1, spotfieldkind = 2
 inline constexpr int32_t spotflaghilite = 0x40;
 inline constexpr int32_t spotflagversion4 = 0x200000;
 inline constexpr int32_t spotflagpercardhilite = 0x800000;
+inline constexpr int32_t spotflagallowobjects = 0x04000000;  // a field that may hold embedded objects
 inline constexpr int32_t spotflaglistconverted = 0x40000000;
 inline constexpr uint32_t spotflagpictinfo = 0x80000000u;
+
+// The picture information of an image spot (alternate data of kind altpictinfo) is this many bytes.
+inline constexpr uint32_t kPictInfoSize = 102;
 
 inline constexpr OSType iotatype = FourCC("Iota");
 inline constexpr OSType legacyiotatype = FourCC("iota");

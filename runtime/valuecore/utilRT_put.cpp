@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kModule = "utilRT";
 constexpr int16_t kTextTool = 605;
 constexpr int16_t kTemporaryOptions = 4096;
-constexpr int32_t kSpotSize = 98;
+constexpr int32_t kSpotSize = int32_t(sizeof(SpotRecord));
 
 RecordTextHooks gHooks{};
 
@@ -107,7 +107,7 @@ void instancerange(Handle packed, int32_t start, int32_t end, WEReference we, in
 
 void invalspot(const ObjectDescriptor* desc, const uint8_t* spot) {
     Rect r;
-    std::memcpy(&r, spot + 14, sizeof r);
+    std::memcpy(&r, spot + offsetof(SpotRecord, bounds), sizeof r);
     windowseam().InvalWindowRect(desc->wind.window, &r);
 }
 
@@ -156,7 +156,7 @@ void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, c
                          int32_t end) {
     TextEngineSeam& te = textengine();
     FieldSeam& fs = fieldseam();
-    const WEReference we = WEReference(peek32(spot, 78));
+    const WEReference we = WEReference(peek32(spot, offsetof(SpotRecord, runtime78)));
     int32_t s, e;
     instancerange(packed, start, end, we, &s, &e);
     te.WESetSelection(s, e, we);
@@ -185,8 +185,8 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     TextEngineSeam& te = textengine();
     WindowSeam& w = windowseam();
     FieldSeam& fs = fieldseam();
-    const int16_t style = peek16(spot, 0);
-    const bool textfield = style == 300 || style == 301;
+    const int16_t style = peek16(spot, offsetof(SpotRecord, style));
+    const bool textfield = style == spotfield || style == spotscrollingfield;
     w.HidePen();
     LongRect dest, view;
     fs.ldestview(spot, &dest, &view);
@@ -195,7 +195,7 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
         w.ShowPen();
         return kErrNoMemory;
     }
-    Handle userprops = peekhandle(spot, 86);
+    Handle userprops = peekhandle(spot, offsetof(SpotRecord, userprops));
     if (textfield) {
         const bool objects = fs.allowsobjects(spot);
         te.SetAllowObjectsFlag(we, objects);
@@ -203,7 +203,7 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
         if (gHooks.wenewunpacktext) gHooks.wenewunpacktext(spot, we);
     } else if (gHooks.weunpacktext) {
         gHooks.weunpacktext(packed, &userprops, we, 1);
-        pokehandle(spot, 86, userprops);
+        pokehandle(spot, offsetof(SpotRecord, userprops), userprops);
     }
     int32_t s, e;
     instancerange(packed, start, end, we, &s, &e);
@@ -212,10 +212,10 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     te.weinsert(v.bytes(), v.length, we);
     if (textfield) {
         if (gHooks.wenewpacktext) gHooks.wenewpacktext(spot, we);
-        poke32(spot, 78, 0);
+        poke32(spot, offsetof(SpotRecord, runtime78), 0);
     } else if (gHooks.wepacktext) {
         gHooks.wepacktext(packed, &userprops, we, 1);
-        pokehandle(spot, 86, userprops);
+        pokehandle(spot, offsetof(SpotRecord, userprops), userprops);
     }
     te.WEDispose(we);
     writespot(desc, spot);
@@ -235,9 +235,9 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
         mainglobals.openfieldchanged = 0;
     }
     const int32_t s = GetHandleSize(text);
-    const int16_t style = have ? peek16(spot, 0) : 0;
-    const int16_t kind = have ? peek16(spot, 2) : 0;
-    if (have && kind == 2 && (style == 300 || style == 301) && peek32(spot, 78) != 0) {
+    const int16_t style = have ? peek16(spot, offsetof(SpotRecord, style)) : 0;
+    const int16_t kind = have ? peek16(spot, offsetof(SpotRecord, kind)) : 0;
+    if (have && kind == spotfieldkind && (style == spotfield || style == spotscrollingfield) && peek32(spot, offsetof(SpotRecord, runtime78)) != 0) {
         putintoliveinstance(desc, spot, text, v, start, end);
         fs.writeobj(desc);
         return 0;
@@ -255,7 +255,7 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
     }
     markchanged(desc->wind.path, desc->wind.cardid);
     readspot(desc, spot);
-    if ((style == 302 || style == 303) && currenttool() != kTextTool && desc->wind.window) {
+    if ((style == spotlistfield || style == spotscrollinglist) && currenttool() != kTextTool && desc->wind.window) {
         WindowSeam& w = windowseam();
         const GrafPtr saved = w.GetPort();
         const GrafPtr port = w.GetWindowPort(desc->wind.window);
@@ -263,13 +263,13 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
         WindRecord current{};
         w.swapcurrentwindow(&desc->wind, &current);
         listseam().forcelistload(spot, 1);
-        if (style == 303) listseam().scrolltostored(spot);
+        if (style == spotscrollinglist) listseam().scrolltostored(spot);
         writespot(desc, spot);
         WindRecord standin{};
         w.swapcurrentwindow(&current, &standin);
         if (saved != port) w.SetPort(saved);
     }
-    if (preposition == atom_into && desc->chunkflag == 0 && style != 303)
+    if (preposition == atom_into && desc->chunkflag == 0 && style != spotscrollinglist)
         if (uint8_t* live = spotinlist(desc)) fs.setfieldscroll(live, 0);
     fs.drawread(desc);
     fs.writeobj(desc);

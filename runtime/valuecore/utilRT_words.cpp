@@ -5,6 +5,7 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/atom.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -19,10 +20,7 @@
 namespace {
 constexpr int16_t kTextTool = 605;
 constexpr int16_t kBrowseTool = 100;
-constexpr int16_t kScrollingField = 301;
-constexpr int32_t kSpotSize = 98;
-constexpr int32_t kSpotScroll = 72;
-constexpr int32_t kSpotTextRef = 78;
+constexpr int32_t kSpotSize = int32_t(sizeof(SpotRecord));
 constexpr int32_t kTickMicros = 16667;
 // Seconds from 1 January 1904 (the long date-time's epoch) to 1 January 2001 (the absolute time's).
 constexpr int64_t kSeconds1904To2001 = 3061152000;
@@ -154,11 +152,6 @@ int64_t localoffset(time_t at) {
     return local.tm_gmtoff;
 }
 
-inline int16_t spotword(const uint8_t* spot, int32_t at) {
-    int16_t v;
-    std::memcpy(&v, spot + at, 2);
-    return v;
-}
 }  // namespace
 
 // ---- value words ----
@@ -334,7 +327,7 @@ bool havefield(const uint8_t* spot) {
     }
     if (!spot) return false;
     uint32_t ref;
-    std::memcpy(&ref, spot + kSpotTextRef, 4);
+    std::memcpy(&ref, spot + offsetof(SpotRecord, runtime78), 4);
     return mainglobals.openfield >= 0 && ref != 0 && ref == mainglobals.openfieldtext;
 }
 
@@ -344,7 +337,8 @@ void resetbgfields(Handle spots) {
         uint8_t* base = HandlePtr(spots);
         for (Size i = 0; i < n; i++) {
             uint8_t* spot = base + i * kSpotSize;
-            if (spotword(spot, 0) == kScrollingField) std::memset(spot + kSpotScroll, 0, 4);
+            if (peek16(spot, offsetof(SpotRecord, style)) == spotscrollingfield)
+                poke32(spot, offsetof(SpotRecord, scroll72), 0);
         }
     }
     if (mainglobals.openfield < 0) {
