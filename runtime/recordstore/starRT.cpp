@@ -350,29 +350,25 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
 }
 
 int16_t verifystr(int16_t code) {
-    switch (code) {
-    case 1000:
-        return 0;
-    case 1001:
-    case 1002:
-        return kErrProjectNotFound;
-    case 1003:
-        return kErrNotAProject;
-    case 1004:
-        return kErrProjectOld;
-    case 1005:
-        return kErrProjectNewer;
-    case 1006:
-        return kErrProjectDamaged;
-    case 1007:
-        return kErrProjectWriterNewer;
-    case 1008:
-    case 1009:
-    case 1010:
-        return kErrNotAProject;
-    default:
-        return code;
-    }
+    struct VerdictError {
+        int16_t verdict, error;
+    };
+    static constexpr VerdictError kVerdictErrors[] = {
+        {kVerifyOK, 0},
+        {kVerifyNotFound, kErrProjectNotFound},
+        {kVerifyBusy, kErrProjectNotFound},
+        {kVerifyUnknownVersion, kErrNotAProject},
+        {kVerifyOldVersion, kErrProjectOld},
+        {kVerifyNewer, kErrProjectNewer},
+        {kVerifyDamaged, kErrProjectDamaged},
+        {kVerifyWriterNewer, kErrProjectWriterNewer},
+        {kVerifyDeclined, kErrNotAProject},
+        {kVerifyOpenFailed, kErrNotAProject},
+        {kVerifyReadFailed, kErrNotAProject},
+    };
+    for (const VerdictError& v : kVerdictErrors)
+        if (v.verdict == code) return v.error;
+    return code;
 }
 
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx) {

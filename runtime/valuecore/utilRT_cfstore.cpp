@@ -4,6 +4,7 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kCommaAtom = 5024;
 
 ExpressionHook gExpression = nullptr;
 
@@ -202,7 +202,7 @@ int16_t listonewh(ScriptContext* context, Atom* atoms, const uint8_t* script, vo
         *count += used;
         formatfred(&value, kFredHandText);
         atoms += used;
-        bool more = atoms->id == kCommaAtom;
+        bool more = atoms->id == atom_comma;
         OSErr e = validhandle(value.texthand) ? HandAndHand(value.texthand, *out) : noErr;
         if (more && e == noErr) e = PtrAndHand(",", *out, 1);
         disposfred(&value);
