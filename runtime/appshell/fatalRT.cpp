@@ -28,10 +28,22 @@ struct FatalItem {
     int16_t item;
 };
 constexpr FatalItem kFatalItems[] = {
-    {kErrBadId, 1},           {kErrBadFile, 2},       {kErrNotCached, 3},    {kErrOverReleased, 4},
-    {kErrBadContext, 5},      {kErrDamagedRecord, 6}, {memFullErr, 7},       {mFulErr, 7},
-    {resNotFound, 8},         {dirFulErr, 9},         {ioErr, 10},           {eofErr, 11},
-    {fnfErr, 12},             {wrPermErr, 43},        {kErrFatalOwnItem, 116}, {kVerifyDamaged, 24},
+    {kErrBadId, 1},
+    {kErrBadFile, 2},
+    {kErrNotCached, 3},
+    {kErrOverReleased, 4},
+    {kErrBadContext, 5},
+    {kErrDamagedRecord, 6},
+    {memFullErr, 7},
+    {mFulErr, 7},
+    {resNotFound, 8},
+    {dirFulErr, 9},
+    {ioErr, 10},
+    {eofErr, 11},
+    {fnfErr, 12},
+    {wrPermErr, 43},
+    {kErrFatalOwnItem, 116},
+    {kVerifyDamaged, 24},
     {kVerifyWriterNewer, 30},
 };
 constexpr int16_t kFatalCatchAll = 13;

@@ -66,9 +66,11 @@ struct MainGlobals {
     int16_t fatalerror = 0;  // the number of the last fatal error
 
     // ---- interpreter: keywords and lexer ----
-    Handle tokenhash{};                 // the keyword hash table, 12,840 four-byte slots (hashtokens)
-    uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};  // 1: a script handles command atom_firstcommand + i
-    uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};  // 1: the same for functions
+    Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
+    // 1: a lexed script defines a handler of command atom_firstcommand + i (of function atom_firstfunction +
+    // i).
+    uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
+    uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
 };
 
 extern MainGlobals mainglobals;

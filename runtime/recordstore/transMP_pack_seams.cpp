@@ -20,7 +20,6 @@ Handle copythrough(const Rect*, Handle data) {
     return c;
 }
 
-
 int16_t defaultnewpictinfo(uint8_t* spot) {
     Handle list = peekhandle(spot, offsetof(SpotRecord, altdata2));
     bool made = false;

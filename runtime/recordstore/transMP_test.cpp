@@ -109,8 +109,8 @@ TEST(Layout, FixedPartsByKind) {
     const Case cases[] = {
         {{9, 0, 0, 0}, kErrDamagedRecord},
         {{0xFF, 0xFF, 0, 0}, kErrDamagedRecord},
-        {{7, 0, 1, 2}, kErrDamagedRecord},                                      // a card shorter than 56 bytes
-        {{2, 0}, 0},                                                           // a page with no entries
+        {{7, 0, 1, 2}, kErrDamagedRecord},  // a card shorter than 56 bytes
+        {{2, 0}, 0},                        // a page with no entries
         {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, kErrDamagedRecord},  // one rack missing
     };
     for (const Case& c : cases)

@@ -81,7 +81,8 @@ bool FieldSeam::allowsobjects(const uint8_t* spot) {
 bool FieldSeam::fieldcanscroll(const uint8_t* spot) {
     if (!spot) return false;
     // The shell's own test adds a scrolling list while the text tool is chosen.
-    return peek16(spot, offsetof(SpotRecord, style)) == spotscrollingfield;  // the shell's own test adds a scrolling list while the text tool is chosen
+    return peek16(spot, offsetof(SpotRecord, style)) ==
+           spotscrollingfield;  // the shell's own test adds a scrolling list while the text tool is chosen
 }
 
 bool FieldSeam::isversion4spot(const uint8_t* spot) {

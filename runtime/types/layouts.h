@@ -321,8 +321,7 @@ static_assert(sizeof(SpotRecord) == 98 && offsetof(SpotRecord, flags) == 10 &&
               offsetof(SpotRecord, bounds) == 14 && offsetof(SpotRecord, value34) == 34 &&
               offsetof(SpotRecord, control46) == 46 && offsetof(SpotRecord, name) == 58 &&
               offsetof(SpotRecord, depth70) == 70 && offsetof(SpotRecord, scroll72) == 72 &&
-              offsetof(SpotRecord, runtime78) == 78 &&
-              offsetof(SpotRecord, altdata2) == 94);
+              offsetof(SpotRecord, runtime78) == 78 && offsetof(SpotRecord, altdata2) == 94);
 static_assert(sizeof(IotaHeader) == 32 && offsetof(IotaHeader, data) == 12 &&
               offsetof(IotaHeader, userprops) == 28);
 static_assert(sizeof(ScriptTail) == 24 && sizeof(StyleElement) == 20 && offsetof(StyleElement, face) == 10 &&

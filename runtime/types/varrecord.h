@@ -20,6 +20,7 @@ struct VarRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(VarRecord) == 18, "a variable record is 18 bytes");
-static_assert(offsetof(VarRecord, key) == 4 && offsetof(VarRecord, name) == 8 && offsetof(VarRecord, cell) == 12 &&
-                  offsetof(VarRecord, byref) == 16 && offsetof(VarRecord, readonly) == 17,
+static_assert(offsetof(VarRecord, key) == 4 && offsetof(VarRecord, name) == 8 &&
+                  offsetof(VarRecord, cell) == 12 && offsetof(VarRecord, byref) == 16 &&
+                  offsetof(VarRecord, readonly) == 17,
               "variable record field offsets");

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 LocaleCodesHook gLocaleCodes = nullptr;
 HelpMenuTitleHook gHelpTitle = nullptr;
 

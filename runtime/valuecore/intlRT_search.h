@@ -35,8 +35,8 @@ inline constexpr std::array<uint8_t, 256> wordchar = [] {
 }();
 
 // Search forms of `stringinstring`.
-inline constexpr int16_t kFindPlain = 0;       // at a word start; the found range runs over the run of
-                                               // bytes of the class the match begins with
+inline constexpr int16_t kFindPlain = 0;  // at a word start; the found range runs over the run of
+                                          // bytes of the class the match begins with
 // atom_word and atom_whole: a whole word; atom_chars and atom_string: anywhere.
 
 // 1 when the pattern occurs in the text by the form, with mainglobals.tempbeg the match's byte offset and

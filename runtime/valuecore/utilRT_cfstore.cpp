@@ -16,7 +16,6 @@
 
 namespace {
 
-
 ExpressionHook gExpression = nullptr;
 
 CFStringEncoding scriptencoding() {

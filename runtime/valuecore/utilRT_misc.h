@@ -18,7 +18,6 @@
 struct Atom;
 struct VarRecord;
 
-
 // One entry of the volume list of the global state.
 struct VolumeEntry {
     int16_t vrefnum;

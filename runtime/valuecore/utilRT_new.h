@@ -17,7 +17,6 @@
 
 struct Atom;
 
-
 // ---- cells ----
 int16_t stringtonewfred(ConstStr255Param s, fred* cell);
 int16_t charstonewfred(const void* bytes, int32_t count, fred* cell);  // always type 4

@@ -237,7 +237,8 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
     const int32_t s = GetHandleSize(text);
     const int16_t style = have ? peek16(spot, offsetof(SpotRecord, style)) : 0;
     const int16_t kind = have ? peek16(spot, offsetof(SpotRecord, kind)) : 0;
-    if (have && kind == spotfieldkind && (style == spotfield || style == spotscrollingfield) && peek32(spot, offsetof(SpotRecord, runtime78)) != 0) {
+    if (have && kind == spotfieldkind && (style == spotfield || style == spotscrollingfield) &&
+        peek32(spot, offsetof(SpotRecord, runtime78)) != 0) {
         putintoliveinstance(desc, spot, text, v, start, end);
         fs.writeobj(desc);
         return 0;
@@ -255,7 +256,8 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
     }
     markchanged(desc->wind.path, desc->wind.cardid);
     readspot(desc, spot);
-    if ((style == spotlistfield || style == spotscrollinglist) && currenttool() != kTextTool && desc->wind.window) {
+    if ((style == spotlistfield || style == spotscrollinglist) && currenttool() != kTextTool &&
+        desc->wind.window) {
         WindowSeam& w = windowseam();
         const GrafPtr saved = w.GetPort();
         const GrafPtr port = w.GetWindowPort(desc->wind.window);

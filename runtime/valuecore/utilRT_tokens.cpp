@@ -33,7 +33,8 @@ regex_t gUUID;
 bool gUUIDReady = false;
 
 bool keywordtoken(int32_t id) {
-    return id == atom_endofline || isatomobject(id) || isatomproperty(id) || isatomconstant(id) || isatomnameform(id);
+    return id == atom_endofline || isatomobject(id) || isatomproperty(id) || isatomconstant(id) ||
+           isatomnameform(id);
 }
 
 // A new token list with room for the first tokens, lexed from the stop handle.

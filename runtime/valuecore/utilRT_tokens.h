@@ -18,7 +18,6 @@
 struct Atom;
 struct ScriptContext;
 
-
 // The keyword the current token is (object words, properties, constants, name forms and the end of the
 // list, count 1), else the keyword that the value of the expression there spells (4 for a value that is
 // no keyword, and for an expression that fails).

@@ -137,7 +137,7 @@ TEST_F(TokenFixture, ColoursOfThreeComponents) {
         {"1,0,0", 0, {255, 0, 0}},
         {"256,0,0", kErrColourRange, {0, 0, 0}},
         {"0,7,300", kErrColourRange, {0, 1791, 0}},  // written up to the failing component
-        {"1,2", kErrBadParameter, {9, 9, 9}},       // not written at all
+        {"1,2", kErrBadParameter, {9, 9, 9}},        // not written at all
         {"\"1 2\",3,4", kErrNoComma, {255, 0, 0}},
         {"x,2,3", 13, {0, 0, 0}},
     };
