@@ -67,8 +67,7 @@ struct MainGlobals {
 
     // ---- interpreter: keywords and lexer ----
     Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
-    // 1: a lexed script defines a handler of command atom_firstcommand + i (of function atom_firstfunction +
-    // i).
+    // 1: a lexed script defines a handler of command (function) atom_firstcommand (atom_firstfunction) + i.
     uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
     uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
 };

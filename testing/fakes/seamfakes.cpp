@@ -608,7 +608,7 @@ static std::string propkey(WindowRef w, OSType creator, OSType tag) {
 OSStatus FakeWindow::GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
                                        void* buffer) {
     auto it = properties.find(propkey(window, creator, tag));
-    if (it == properties.end()) return -5603;
+    if (it == properties.end()) return errWindowPropertyNotFound;
     if (it->second.size() != size) return -5604;
     std::memcpy(buffer, it->second.data(), size);
     return 0;
