@@ -12,6 +12,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # nothing is written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from generated import write_if_changed  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TABLE = os.path.join(ROOT, "tools", "errors", "errors.txt")
 ROW = re.compile(r'^(-?\d+)\s+(k(?:Err|Verify)[A-Z][A-Za-z0-9]*)\s+"((?:[^"\\]|\\.)*)"\s*$')
@@ -69,18 +73,6 @@ def resource_source(rows):
         lines.append(f'  "{shown.get(n, "")}"')
     lines += ["end", ""]
     return "\n".join(lines)
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="ascii") as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-    with open(path, "w", encoding="ascii") as f:
-        f.write(text)
 
 
 def main():

@@ -24,6 +24,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # nothing is written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from generated import write_if_changed  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 VOCABULARY = os.path.join(ROOT, "tools", "keywords", "vocabulary.txt")
 TABLE_CPP = os.path.join(ROOT, "runtime", "interpreter", "tokenRT_table.cpp")
@@ -282,18 +286,6 @@ def atomids_source(ranges, entries):
         lines.append(f"inline constexpr int16_t atom_{name} = {ident};")
     lines.append("")
     return "\n".join(lines), clashes
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="ascii") as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="ascii") as f:
-        f.write(text)
 
 
 def main():
