@@ -5,7 +5,10 @@
 // of an object kind belongs to a 32-bit slot of the fixed part: in memory the slot holds the handle of the
 // block's data (nil when absent); in the stored form a non-zero slot marks an optional block present.
 // Sub-blocks are stored in an order fixed per kind, which is not the order of their slots
-// (`storedorder`).
+// (`storedorder`, with the walkers of stored records, is in runtime/recordstore/transMP_layout.h).
+//
+// Also here: the entries of the two lists most objects carry (user properties, alternate data) and the
+// memcpy accessors every layer uses on these records.
 //
 // In-memory records keep exactly their stored sizes and offsets (handles are 32-bit ids). The structs
 // below document and pin those layouts; code reads and writes fields through the memcpy accessors at
