@@ -53,10 +53,6 @@ CFStringRef makecf(const std::string& s) {
     return makecf(UTF8ToUTF16(s));
 }
 
-bool isnanform(const NSDecimal* d) {
-    return (d->header & 0x1F00) == 0x1000;
-}
-
 // The text in an encoding (0 MacRoman), or false when a character has no form in it.
 bool encoded(const std::u16string& s, uint32_t encoding, std::string* out) {
     CFStringRef cf = makecf(s);
@@ -356,7 +352,7 @@ void nsdFlushCachedNumberFormatters() {
 }
 
 CFStringRef nsdCreateString(const NSDecimal* value) {
-    if (isnanform(value)) return nullptr;
+    if (NSDecimalIsNotANumber(value)) return nullptr;
     char buf[320];
     UniChar units[320];
     size_t n = NSDecimalToChars(value, buf, sizeof buf, '.');
@@ -365,7 +361,7 @@ CFStringRef nsdCreateString(const NSDecimal* value) {
 }
 
 CFStringRef nsdCreateLocalString(const NSDecimal* value, CFStringRef locale) {
-    if (isnanform(value)) return nullptr;
+    if (NSDecimalIsNotANumber(value)) return nullptr;
     std::string id = locale ? utf8(locale) : CurrentLocaleIdentifier();
     std::u16string dec = u".";
     if (!LocaleNumberSeparators(id, &dec, nullptr) || dec.empty()) dec = u".";
@@ -378,7 +374,7 @@ CFStringRef nsdCreateLocalString(const NSDecimal* value, CFStringRef locale) {
 
 void nsdNSLog(CFStringRef label, const NSDecimal* value) {
     std::u16string text = u16(label);
-    if (isnanform(value)) {
+    if (NSDecimalIsNotANumber(value)) {
         text += u" = NaN";
     } else {
         char buf[320];
@@ -444,14 +440,14 @@ int nsdInitWithString(CFStringRef text, NSDecimal* out) {
     }
     if (ascii) NSDecimalFromChars(t, size_t(n), &d, '.');
     *out = d;
-    return isnanform(out) ? 0 : 1;
+    return NSDecimalIsNotANumber(out) ? 0 : 1;
 }
 
 int nsdInitWithFormattedStringUsingLocale(CFStringRef text, NSDecimal* out, int style, CFStringRef locale) {
     NumberFormatter* f = formatterFromLocaleIdentifierAndStyle(locale, style);
     NSDecimal d;
     if (f && f->parse(u16(text), &d)) *out = d;
-    return isnanform(out) ? 0 : 1;
+    return NSDecimalIsNotANumber(out) ? 0 : 1;
 }
 
 int nsdLegacyInitWithStringAndFormat(CFStringRef text, NSDecimal* out, int style, CFStringRef format) {
@@ -465,7 +461,7 @@ int nsdLegacyInitWithStringAndFormat(CFStringRef text, NSDecimal* out, int style
     if (!f.valid()) return 0;
     NSDecimal d;
     if (f.parse(u16(text), &d)) *out = d;
-    return isnanform(out) ? 0 : 1;
+    return NSDecimalIsNotANumber(out) ? 0 : 1;
 }
 
 void nsdGetNumberParts(int style, const uint8_t* locale, uint8_t* decimalSeparator,

@@ -335,10 +335,6 @@ size_t u128tochars(u128 m, char* buf) {  // buf holds 40 bytes
 
 }  // namespace
 
-bool NSDecimalIsNotANumber(const NSDecimal* d) {
-    return NSDecimalLength(d) == 0 && NSDecimalNegative(d);
-}
-
 NSDecimal NSDecimalNaN() {
     NSDecimal d;
     setnan(&d);
@@ -719,42 +715,66 @@ void NSDecimalFromInt64(NSDecimal* out, int64_t v) {
     packexact(out, v < 0, 0, mag);
 }
 
-void NSDecimalFromDouble(NSDecimal* out, double v) {
+// The shortest digits that read back as the same binary number, in scientific form: the plain form of
+// std::to_chars would write every digit of the binary value's integral part (974824420667942912 for
+// 9.748244206679429e17).
+template <typename F> void frombinary(NSDecimal* out, F v) {
     if (!std::isfinite(v)) {
         setnan(out);
         return;
     }
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     if (!NSDecimalFromChars(buf, size_t(res.ptr - buf), out)) setnan(out);
 }
 
-void NSDecimalFromFloat(NSDecimal* out, float v) {
-    if (!std::isfinite(v)) {
-        setnan(out);
-        return;
-    }
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    if (!NSDecimalFromChars(buf, size_t(res.ptr - buf), out)) setnan(out);
+void NSDecimalFromDouble(NSDecimal* out, double v) {
+    frombinary(out, v);
 }
+
+void NSDecimalFromFloat(NSDecimal* out, float v) {
+    frombinary(out, v);
+}
+
+namespace {
+// The exact value as text ("-" digits "e" exponent), for the correctly rounding standard parsers.
+size_t exacttext(const Parts& p, char* buf, size_t cap) {
+    size_t k = 0;
+    if (p.neg) buf[k++] = '-';
+    k += u128tochars(p.m, buf + k);
+    int n = std::snprintf(buf + k, cap - k, "e%d", p.exp);
+    return k + size_t(n);
+}
+}  // namespace
 
 double NSDecimalToDouble(const NSDecimal* d) {
     if (NSDecimalIsNotANumber(d)) return std::nan("");
     Parts p = partsof(d);
-    double r;
     static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // Both factors exact: the one multiplication or division rounds once.
     if (p.m < (u128(1) << 53) && p.exp >= -22 && p.exp <= 22) {
-        r = double(uint64_t(p.m));
+        double r = double(uint64_t(p.m));
         r = p.exp >= 0 ? r * exact[p.exp] : r / exact[-p.exp];
-    } else {
-        char buf[64];
-        size_t n = u128tochars(p.m, buf);
-        std::snprintf(buf + n, sizeof buf - n, "e%d", p.exp);
-        r = std::strtod(buf, nullptr);
+        return p.neg ? -r : r;
     }
-    return p.neg ? -r : r;
+    char buf[64];
+    exacttext(p, buf, sizeof buf);
+    return std::strtod(buf, nullptr);
+}
+
+float NSDecimalToFloat(const NSDecimal* d) {
+    if (NSDecimalIsNotANumber(d)) return std::nanf("");
+    Parts p = partsof(d);
+    static const float exact[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (p.m < (u128(1) << 24) && p.exp >= -10 && p.exp <= 10) {
+        float r = float(uint32_t(p.m));
+        r = p.exp >= 0 ? r * exact[p.exp] : r / exact[-p.exp];
+        return p.neg ? -r : r;
+    }
+    char buf[64];
+    exacttext(p, buf, sizeof buf);
+    return std::strtof(buf, nullptr);
 }
 
 __int128 NSDecimalToInt128(const NSDecimal* d) {

@@ -54,20 +54,20 @@ int16_t nanreported(NSDecimal* out, int16_t error) {
 }  // namespace
 
 void nsdsetplusinf(NSDecimal* out) {
-    *out = fresh(kNSDPlusInfHeader);
+    *out = fresh(kNSDecimalPlusInfHeader);
 }
 void nsdsetminusinf(NSDecimal* out) {
-    *out = fresh(kNSDMinusInfHeader);
+    *out = fresh(kNSDecimalMinusInfHeader);
 }
 void nsdsetnan(NSDecimal* out) {
-    *out = fresh(kNSDNaNHeader);
+    *out = fresh(kNSDecimalNaNHeader);
 }
 
 void nsdmakeplusinf(NSDecimal* out) {
-    out->header = (out->header & 0x3FFF & ~kNSDecimalLengthMask) | 0x1000 | 0x4000;
+    out->header = (out->header & ~kNSDecimalReservedMask & ~kNSDecimalLengthMask) | kNSDecimalPlusInfHeader;
 }
 void nsdmakeminusinf(NSDecimal* out) {
-    out->header = (out->header & 0x3FFF & ~kNSDecimalLengthMask) | 0x1000 | 0x8000;
+    out->header = (out->header & ~kNSDecimalReservedMask & ~kNSDecimalLengthMask) | kNSDecimalMinusInfHeader;
 }
 
 int8_t nsdsign(const NSDecimal* d) {
