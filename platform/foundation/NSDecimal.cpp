@@ -262,6 +262,45 @@ NSCalculationError addsub(NSDecimal* result, const NSDecimal* l, const NSDecimal
             return NSCalculationNoError;
         }
     }
+    // A smaller operand that cannot reach the digits kept only decides the rounding. With k chosen so
+    // that a.m x 10^k has at least 40 digits and |b| below one unit of its last digit, the exact sum
+    // lies strictly between a.m x 10^k and its neighbour toward b's sign; one more digit holding 1 (or
+    // 9 below, for a difference) stands for it: the same kept digits, guard digit and sticky bit.
+    if (a.m != 0 && b.m != 0) {
+        int da = digits128(a.m), db = digits128(b.m);
+        int k = da < 40 ? 40 - da : 0;
+        if (shift - db >= k) {
+            if (da <= kNSDecimalMaxDigits) {
+                // In 128 bits: the 38 kept digits are a's, padded with zeros; b adds less than a hundredth
+                // of their last unit (guard digit 0), or takes as much away (the digits below become 9s).
+                int z = kNSDecimalMaxDigits - da;
+                u128 kept = a.m * kPow10[z];
+                int e = a.exp - z;
+                if (a.neg == b.neg) {
+                    if (mode == NSRoundUp) kept++;
+                } else if (mode == NSRoundDown) {
+                    if (kept == kPow10[37]) {  // 10^37 less a little: 38 nines one place lower
+                        kept = kMax38;
+                        e--;
+                    }
+                    kept--;
+                }
+                if (kept < kMax38) {
+                    packexact(result, a.neg, e, kept);
+                    return NSCalculationLossOfPrecision;
+                }
+            }
+            Wide x(a.m);
+            x.mulpow10(k + 1);
+            if (a.neg == b.neg) {
+                x.mulsmall(1, 1);
+            } else {
+                Wide one(1);
+                x.sub(one);
+            }
+            return finalize(result, a.neg, x, int64_t(a.exp) - k - 1, false, mode);
+        }
+    }
     Wide x(a.m), y(b.m);
     x.mulpow10(a.exp - b.exp);
     bool neg = a.neg;
