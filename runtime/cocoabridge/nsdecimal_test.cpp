@@ -101,7 +101,15 @@ TEST_F(DecimalLayer, RangeClamp) {
     EXPECT_EQ(S(max), std::string(38, '9') + std::string(90, '0'));
     const std::string maxtext = std::string(38, '9') + "e90";
     const std::string maxplain = S(max), minplain = "-" + maxplain;
+    // Near the limit at larger exponents: 37 nines x 10^91 is below it, 10^127 too; 10 x 10^127 above.
+    const std::string nines91 = std::string(37, '9') + "e91",
+                      nines91plain = std::string(37, '9') + std::string(91, '0');
+    const std::string e127plain = "1" + std::string(127, '0');
     runbinary({
+        {"x", mul3, nines91.c_str(), "-1", ("-" + nines91plain).c_str(), 0, {}},
+        {"x", mul3, "1e127", "1", e127plain.c_str(), 0, {}},
+        {"x", mul3, "1e127", "10", "+INF", 3, {3}},
+        {"x", mul3, "1e127", "-10", "-INF", 3, {3}},
         {"x", mul3, "1e38", "1e90", "+INF", 3, {3}},
         {"x", mul3, "-1e38", "1e90", "-INF", 3, {3}},
         {"x", mul3, maxtext.c_str(), "1", maxplain.c_str(), 0, {}},
