@@ -117,6 +117,8 @@ void NumberFormatter::invalidate() {
     if (fmt_) unum_close(fmt_);
     fmt_ = nullptr;
     built_ = false;
+    plainState_ = 0;
+    uses_ = 0;
 }
 
 void NumberFormatter::setLocale(const std::string& identifier) {
@@ -299,7 +301,7 @@ std::string NumberFormatter::currencyCode() {
     return UTF16ToUTF8(std::u16string(reinterpret_cast<const char16_t*>(buf), size_t(n < 16 ? n : 16)));
 }
 
-bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
+bool NumberFormatter::icuformat(const NSDecimal* value, std::u16string* out) {
     UNumberFormat* f = ensure();
     if (!f) return false;
     UChar buf[512];
@@ -314,6 +316,10 @@ bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
     }
     if (U_FAILURE(st) || n < 0 || n > 512) return false;
     out->assign(reinterpret_cast<const char16_t*>(buf), size_t(n));
+    return true;
+}
+
+void NumberFormatter::finish(std::u16string* out) {
     if (infNeg_ && !out->empty()) {
         // The infinity symbols are one in ICU; the platform's negative one is its own text.
         std::u16string pos = infPos_.value_or(u"\u221E");
@@ -324,6 +330,166 @@ bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
     cleanspaces(out);
     // Spelled-out words carry soft hyphens at their joints; the runtime's text has none.
     out->erase(std::remove(out->begin(), out->end(), u'\u00AD'), out->end());
+}
+
+bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
+    if (!ensure()) return false;
+    if (plainState_ == 1 && plainformat(value, out)) {
+        cleanspaces(out);
+        return true;
+    }
+    if (!icuformat(value, out)) return false;
+    finish(out);
+    if (plainState_ == 0 && ++uses_ >= 2) decideplain();
+    return true;
+}
+
+bool NumberFormatter::formatThroughICU(const NSDecimal* value, std::u16string* out) {
+    if (!icuformat(value, out)) return false;
+    finish(out);
+    return true;
+}
+
+namespace {
+std::u16string textattr(UNumberFormat* f, UNumberFormatTextAttribute which, bool* ok) {
+    UChar buf[64];
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t n = unum_getTextAttribute(f, which, buf, 64, &st);
+    if (U_FAILURE(st) || n < 0 || n >= 64) {
+        *ok = false;
+        return std::u16string();
+    }
+    return std::u16string(reinterpret_cast<const char16_t*>(buf), size_t(n));
+}
+
+// The formatter's rounding mode as the decimal's, or -1 for one the decimal has not.
+int decimalmode(int formatterMode) {
+    switch (formatterMode) {
+    case kFormatterRoundHalfUp:
+        return NSRoundPlain;
+    case kFormatterRoundDown:
+        return NSRoundDown;
+    case kFormatterRoundUp:
+        return NSRoundUp;
+    case kFormatterRoundHalfEven:
+        return NSRoundBankers;
+    default:
+        return -1;
+    }
+}
+
+// Values that show each part of the layout: grouping at several widths, rounding at the fraction
+// limit in both directions and at ties, small fractions, zero and both signs.
+const char* const kProbes[] = {
+    "0",
+    "7",
+    "-7",
+    "1234",
+    "12345",
+    "-1234567.891",
+    "0.5",
+    "-0.25",
+    "2.5",
+    "-3.5",
+    "0.0000000000000000005",
+    "99.995",
+    "1.23456789012345678905",
+    "-98765432109876543210.0123456789",
+    "1000000",
+    "0.000123",
+    "123456789012345678901234567890123456",
+};
+}  // namespace
+
+bool NumberFormatter::readplain() {
+    UNumberFormat* f = ensure();
+    if (!f || !(style_ == 0 || style_ == 1) || !pattern_.empty()) return false;
+    Plain p;
+    auto attr = [&](UNumberFormatAttribute a) { return unum_getAttribute(f, a); };
+
+    if (attr(UNUM_SIGNIFICANT_DIGITS_USED) || attr(UNUM_MULTIPLIER) != 1 || attr(UNUM_SCALE) != 0 ||
+        attr(UNUM_FORMAT_WIDTH) > 0 || unum_getDoubleAttribute(f, UNUM_ROUNDING_INCREMENT) > 0)
+        return false;
+    p.mode = decimalmode(attr(UNUM_ROUNDING_MODE));
+    p.grouping = attr(UNUM_GROUPING_USED) != 0;
+    p.group1 = attr(UNUM_GROUPING_SIZE);
+    p.group2 = attr(UNUM_SECONDARY_GROUPING_SIZE);
+    p.minGrouping = attr(UNUM_MINIMUM_GROUPING_DIGITS);
+    p.minInt = attr(UNUM_MIN_INTEGER_DIGITS);
+    p.maxInt = attr(UNUM_MAX_INTEGER_DIGITS);
+    p.minFrac = attr(UNUM_MIN_FRACTION_DIGITS);
+    p.maxFrac = attr(UNUM_MAX_FRACTION_DIGITS);
+    p.alwaysPoint = attr(UNUM_DECIMAL_ALWAYS_SHOWN) != 0;
+    if (p.mode < 0 || p.minInt < 1 || p.maxInt < p.minInt || p.minFrac < 0 || p.maxFrac < p.minFrac ||
+        p.maxFrac > 300)
+        return false;
+    if (p.group1 <= 0) p.group1 = p.group2;
+    if (p.group2 <= 0) p.group2 = p.group1;
+    if (p.group1 <= 0) p.grouping = false;
+    bool ok = true;
+    p.posPrefix = textattr(f, UNUM_POSITIVE_PREFIX, &ok);
+    p.posSuffix = textattr(f, UNUM_POSITIVE_SUFFIX, &ok);
+    p.negPrefix = textattr(f, UNUM_NEGATIVE_PREFIX, &ok);
+    p.negSuffix = textattr(f, UNUM_NEGATIVE_SUFFIX, &ok);
+    std::u16string zero = symbol(UNUM_ZERO_DIGIT_SYMBOL);
+    p.decimal = symbol(UNUM_DECIMAL_SEPARATOR_SYMBOL);
+    p.group = symbol(UNUM_GROUPING_SEPARATOR_SYMBOL);
+    if (!ok || zero.size() != 1) return false;
+    p.zero = zero[0];
+    plain_ = p;
+    return true;
+}
+
+void NumberFormatter::decideplain() {
+    plainState_ = -1;
+    if (!readplain()) return;
+    for (const char* probe : kProbes) {
+        NSDecimal d;
+        if (!NSDecimalFromChars(probe, std::strlen(probe), &d)) return;
+        std::u16string mine, theirs;
+        if (!plainformat(&d, &mine) || !formatThroughICU(&d, &theirs)) return;
+        cleanspaces(&mine);
+        if (mine != theirs) return;
+    }
+    plainState_ = 1;
+}
+
+bool NumberFormatter::plainformat(const NSDecimal* value, std::u16string* out) const {
+    if (NSDecimalIsNotANumber(value)) return false;
+    const Plain& p = plain_;
+    NSDecimal r;
+    NSDecimalRound(&r, value, p.maxFrac, p.mode);
+    bool neg = NSDecimalNegative(value) && !NSDecimalIsZero(value);
+    if (NSDecimalIsZero(&r) && neg) return false;  // ICU's own rule for a negative zero
+    char text[320];
+    size_t n = NSDecimalToChars(&r, text, sizeof text);
+    if (n >= sizeof text) return false;
+    const char* digits = text + (text[0] == '-' ? 1 : 0);
+    const char* end = text + n;
+    const char* point = std::find(digits, end, '.');
+    // Integer digits without a leading lone zero ("0.5" has none), then padded to the minimum.
+    int intlen = int(point - digits);
+    if (intlen == 1 && digits[0] == '0') intlen = 0;
+    int shown = intlen > p.minInt ? intlen : p.minInt;
+    if (shown > p.maxInt) return false;
+    int fraclen = point == end ? 0 : int(end - point - 1);
+    out->clear();
+    out->append(neg ? p.negPrefix : p.posPrefix);
+    bool groups = p.grouping && shown - p.group1 >= p.minGrouping;
+    for (int i = shown - 1; i >= 0; i--) {  // i: the digit's place, 0 the units
+        char c = i < intlen ? digits[intlen - 1 - i] : '0';
+        out->push_back(char16_t(p.zero + (c - '0')));
+        // A separator follows place group1, then every group2 places above it.
+        int past = i - p.group1;
+        if (groups && past >= 0 && past % p.group2 == 0) out->append(p.group);
+    }
+    int frac = fraclen > p.minFrac ? fraclen : p.minFrac;
+    if (frac > 0 || p.alwaysPoint) out->append(p.decimal);
+    for (int i = 0; i < frac; i++) {
+        char c = i < fraclen ? point[1 + i] : '0';
+        out->push_back(char16_t(p.zero + (c - '0')));
+    }
+    out->append(neg ? p.negSuffix : p.posSuffix);
     return true;
 }
 
