@@ -7,6 +7,7 @@
 #include "Loomwork/nsdTextLists.h"
 #include "platform/foundation/NumberFormatter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +35,9 @@ struct {
 std::string utf8(CFStringRef s) {
     if (!s) return std::string();
     const UniChar* p = CFStringGetCharactersPtr(s);
+    // Locale identifiers are ASCII: copied unit for unit (short ones stay in the string's own room).
+    size_t n = size_t(CFStringGetLength(s));
+    if (p && std::all_of(p, p + n, [](UniChar c) { return c < 0x80; })) return std::string(p, p + n);
     return p ? UTF16ToUTF8(std::u16string(reinterpret_cast<const char16_t*>(p), size_t(CFStringGetLength(s))))
              : std::string();
 }
@@ -397,9 +401,8 @@ CFStringRef nsdCreateFormattedString(const NSDecimal* value, int style, CFString
         if (minInteger >= 0 && f->minimumIntegerDigits() != minInteger)
             f->setMinimumIntegerDigits(minInteger);
     }
-    std::u16string text;
-    if (!f->format(value, &text)) return nullptr;
-    return makecf(text);
+    const std::u16string* text = f->formatKept(value);
+    return text ? makecf(*text) : nullptr;
 }
 
 CFStringRef nsdLegacyCreateStringWithFormat(const NSDecimal* value, int style, int mode, int behaviour,

@@ -61,13 +61,15 @@ std::string UTF16ToUTF8(const std::u16string& s) {
 }
 
 std::string CurrentLocaleIdentifier() {
-    {
-        std::lock_guard<std::mutex> g(gLocaleLock);
-        if (!gCurrentLocale.empty()) return gCurrentLocale;
-    }
-    std::string id = uloc_getDefault();
-    if (id.empty() || id == "en_US_POSIX" || id == "c" || id == "C") id = "en_US";
-    return id;
+    // The environment's locale is read once: ICU takes it from the environment at its first use and
+    // nothing here sets ICU's default again.
+    static const std::string environment = [] {
+        std::string id = uloc_getDefault();
+        if (id.empty() || id == "en_US_POSIX" || id == "c" || id == "C") id = "en_US";
+        return id;
+    }();
+    std::lock_guard<std::mutex> g(gLocaleLock);
+    return gCurrentLocale.empty() ? environment : gCurrentLocale;
 }
 
 void SetCurrentLocaleIdentifier(const std::string& identifier) {
@@ -473,23 +475,30 @@ bool NumberFormatter::plainformat(const NSDecimal* value, std::u16string* out) c
     int shown = intlen > p.minInt ? intlen : p.minInt;
     if (shown > p.maxInt) return false;
     int fraclen = point == end ? 0 : int(end - point - 1);
-    out->clear();
-    out->append(neg ? p.negPrefix : p.posPrefix);
+    int frac = fraclen > p.minFrac ? fraclen : p.minFrac;
+    // Written into a local buffer first: one copy into out.
+    char16_t buf[640];
+    size_t need = (neg ? p.negPrefix.size() + p.negSuffix.size() : p.posPrefix.size() + p.posSuffix.size()) +
+                  size_t(shown) * (1 + p.group.size()) + p.decimal.size() + size_t(frac);
+    if (need > sizeof buf / sizeof buf[0]) return false;
+    char16_t* o = buf;
+    auto put = [&o](const std::u16string& t) { o = std::copy(t.begin(), t.end(), o); };
+    put(neg ? p.negPrefix : p.posPrefix);
     bool groups = p.grouping && shown - p.group1 >= p.minGrouping;
     for (int i = shown - 1; i >= 0; i--) {  // i: the digit's place, 0 the units
         char c = i < intlen ? digits[intlen - 1 - i] : '0';
-        out->push_back(char16_t(p.zero + (c - '0')));
+        *o++ = char16_t(p.zero + (c - '0'));
         // A separator follows place group1, then every group2 places above it.
         int past = i - p.group1;
-        if (groups && past >= 0 && past % p.group2 == 0) out->append(p.group);
+        if (groups && past >= 0 && past % p.group2 == 0) put(p.group);
     }
-    int frac = fraclen > p.minFrac ? fraclen : p.minFrac;
-    if (frac > 0 || p.alwaysPoint) out->append(p.decimal);
+    if (frac > 0 || p.alwaysPoint) put(p.decimal);
     for (int i = 0; i < frac; i++) {
         char c = i < fraclen ? point[1 + i] : '0';
-        out->push_back(char16_t(p.zero + (c - '0')));
+        *o++ = char16_t(p.zero + (c - '0'));
     }
-    out->append(neg ? p.negSuffix : p.posSuffix);
+    put(neg ? p.negSuffix : p.posSuffix);
+    out->assign(buf, size_t(o - buf));
     return true;
 }
 

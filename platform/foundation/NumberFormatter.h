@@ -74,6 +74,11 @@ class NumberFormatter {
     // False when the locale or pattern gives no formatter.
     bool valid();
     bool format(const NSDecimal* value, std::u16string* out);
+    // The text of format() kept in the formatter until its next use (nullptr when none): a formatter
+    // that is used again needs no new storage for texts no longer than before.
+    const std::u16string* formatKept(const NSDecimal* value) {
+        return format(value, &kept_) ? &kept_ : nullptr;
+    }
     // The same text through ICU alone, never through the plain layout below (for tests that compare).
     bool formatThroughICU(const NSDecimal* value, std::u16string* out);
     // Whether format() now lays the digits out itself (see the plain layout below).
@@ -107,6 +112,7 @@ class NumberFormatter {
     void decideplain();
     bool plainformat(const NSDecimal* value, std::u16string* out) const;
     Plain plain_;
+    std::u16string kept_;
     int plainState_ = 0;  // 0 undecided, 1 in use, -1 not usable for this build
     int uses_ = 0;
 
