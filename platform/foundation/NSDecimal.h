@@ -74,7 +74,8 @@ inline void NSDecimalSetNegative(NSDecimal* d, bool neg) {
 // mantissa. Any other value of the reserved bits is a NaN. The constructors write the headers below with
 // exponent 0 and a zero mantissa.
 inline constexpr uint32_t kNSDecimalNaNFormMask = kNSDecimalLengthMask | kNSDecimalNegative;  // 0x1F00
-inline constexpr uint32_t kNSDecimalReservedMask = ~0x3FFFu;
+inline constexpr int kNSDecimalReservedShift = 14;
+inline constexpr uint32_t kNSDecimalReservedMask = ~0u << kNSDecimalReservedShift;
 inline constexpr uint32_t kNSDecimalPlusInfMark = 0x4000;
 inline constexpr uint32_t kNSDecimalMinusInfMark = 0x8000;
 inline constexpr uint32_t kNSDecimalNaNHeader = kNSDecimalNegative;                                // 0x1000

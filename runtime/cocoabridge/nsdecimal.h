@@ -34,7 +34,8 @@ inline bool nsdisinfinite(const NSDecimal* d) {
 inline bool nsdisnan(const NSDecimal* d) {
     return nsdisnanform(d) && !nsdisinfinite(d);
 }
-// Fresh values: header 0x5000 / 0x9000 / 0x1000, exponent 0, zero mantissa.
+// Fresh values: kNSDecimalPlusInfHeader, kNSDecimalMinusInfHeader, kNSDecimalNaNHeader, exponent 0,
+// zero mantissa.
 void nsdsetplusinf(NSDecimal* out);
 void nsdsetminusinf(NSDecimal* out);
 void nsdsetnan(NSDecimal* out);

@@ -88,7 +88,7 @@ void nsdmakeminusinf(NSDecimal* out) {
 }
 
 int8_t nsdsign(const NSDecimal* d) {
-    if (nsdisnanform(d)) return int8_t(int32_t(d->header >> 14) - 1);
+    if (nsdisnanform(d)) return int8_t(int32_t(d->header >> kNSDecimalReservedShift) - 1);
     return NSDecimalNegative(d) ? 1 : 0;
 }
 
