@@ -463,18 +463,28 @@ bool NumberFormatter::plainformat(const NSDecimal* value, std::u16string* out) c
     NSDecimalRound(&r, value, p.maxFrac, p.mode);
     bool neg = NSDecimalNegative(value) && !NSDecimalIsZero(value);
     if (NSDecimalIsZero(&r) && neg) return false;  // ICU's own rule for a negative zero
-    char text[320];
-    size_t n = NSDecimalToChars(&r, text, sizeof text);
-    if (n >= sizeof text) return false;
-    const char* digits = text + (text[0] == '-' ? 1 : 0);
-    const char* end = text + n;
-    const char* point = std::find(digits, end, '.');
-    // Integer digits without a leading lone zero ("0.5" has none), then padded to the minimum.
-    int intlen = int(point - digits);
-    if (intlen == 1 && digits[0] == '0') intlen = 0;
+    // The rounded value's digits D (most significant first) and exponent e: the digit at place k (0 the
+    // units, -1 the tenths) is D[nd - 1 - (k - e)] where that index exists, else 0.
+    unsigned __int128 m = 0;
+    for (int i = NSDecimalLength(&r) - 1; i >= 0; i--) m = (m << 16) | r.mantissa[i];
+    char dig[48];
+    char* const dend = dig + sizeof dig;
+    char* d = dend;
+    constexpr uint64_t k19 = 10000000000000000000ull;
+    while (m >> 64) {
+        uint64_t chunk = uint64_t(m % k19);
+        m /= k19;
+        for (int i = 0; i < 19; i++, chunk /= 10) *--d = char('0' + chunk % 10);
+    }
+    for (uint64_t x = uint64_t(m); x || d == dend; x /= 10) *--d = char('0' + x % 10);
+    int nd = int(dend - d), e = NSDecimalExponent(&r);
+    while (e < 0 && nd > 1 && d[nd - 1] == '0') nd--, e++;  // fraction zeros are not shown
+    if (nd == 1 && d[0] == '0') e = 0;
+    auto digitat = [&](int k) { return k - e >= 0 && k - e < nd ? d[nd - 1 - (k - e)] : '0'; };
+    int intlen = nd + e > 0 && !(nd == 1 && d[0] == '0') ? nd + e : 0;
     int shown = intlen > p.minInt ? intlen : p.minInt;
     if (shown > p.maxInt) return false;
-    int fraclen = point == end ? 0 : int(end - point - 1);
+    int fraclen = e < 0 ? -e : 0;
     int frac = fraclen > p.minFrac ? fraclen : p.minFrac;
     // Written into a local buffer first: one copy into out.
     char16_t buf[640];
@@ -486,16 +496,14 @@ bool NumberFormatter::plainformat(const NSDecimal* value, std::u16string* out) c
     put(neg ? p.negPrefix : p.posPrefix);
     bool groups = p.grouping && shown - p.group1 >= p.minGrouping;
     for (int i = shown - 1; i >= 0; i--) {  // i: the digit's place, 0 the units
-        char c = i < intlen ? digits[intlen - 1 - i] : '0';
-        *o++ = char16_t(p.zero + (c - '0'));
+        *o++ = char16_t(p.zero + (digitat(i) - '0'));
         // A separator follows place group1, then every group2 places above it.
         int past = i - p.group1;
         if (groups && past >= 0 && past % p.group2 == 0) put(p.group);
     }
     if (frac > 0 || p.alwaysPoint) put(p.decimal);
     for (int i = 0; i < frac; i++) {
-        char c = i < fraclen ? point[1 + i] : '0';
-        *o++ = char16_t(p.zero + (c - '0'));
+        *o++ = char16_t(p.zero + (digitat(-1 - i) - '0'));
     }
     put(neg ? p.negSuffix : p.posSuffix);
     out->assign(buf, size_t(o - buf));
