@@ -107,8 +107,9 @@ int nsdDiv(NSDecimal* result, const NSDecimal* a, const NSDecimal* b) {
     return DecimalFloorQuotient(result, a, b);
 }
 
-// The remainder with the sign of the divisor, exactly: the truncating remainder, plus the divisor when
-// their signs differ.
+// The remainder with the sign of the divisor: the exact truncating remainder, plus the divisor when
+// their signs differ. That sum alone can need more than 38 digits (-1e-100 mod 1e30); it is then
+// rounded toward zero, so that the remainder stays below the divisor in magnitude, and answers 1.
 int nsdMod(NSDecimal* result, const NSDecimal* a, const NSDecimal* b) {
     if (infinite(a) || infinite(b)) return nsdCopy(result, a), 0;
     if (NSDecimalIsZero(b)) return NSCalculationDivideByZero;
@@ -117,14 +118,15 @@ int nsdMod(NSDecimal* result, const NSDecimal* a, const NSDecimal* b) {
         return 0;
     }
     NSDecimal r = DecimalModulo(a, b);
+    int err = NSCalculationNoError;
     if (NSDecimalLength(&r) > 0 && NSDecimalNegative(&r) != NSDecimalNegative(b)) {
         NSDecimal s;
-        int err = NSDecimalAdd(&s, &r, b, NSRoundPlain);
+        err = NSDecimalAdd(&s, &r, b, NSRoundDown);
         if (failed(err)) return err;
         r = s;
     }
     *result = r;
-    return 0;
+    return err;
 }
 
 int nsdMultiplyByPowerOf10(NSDecimal* result, const NSDecimal* value, int16_t power, int mode) {

@@ -100,6 +100,11 @@ TEST(NsdArithmetic, IntegerDivisionIsExactBeyondThirtyEightDigits) {
         EXPECT_EQ(nsdDiv(&q, &a, &b), c.err) << c.a << " div " << c.b;
         EXPECT_EQ(S(q), S(want)) << c.a << " div " << c.b;
     }
+    // A remainder that needs more than 38 digits is rounded toward zero, staying below the divisor, and
+    // says so.
+    NSDecimal small = D("-1e-100"), large = D("1e30"), m;
+    EXPECT_EQ(nsdMod(&m, &small, &large), 1);
+    EXPECT_EQ(S(m), S(D("99999999999999999999999999999999999999e-8")));
     // Beyond the exponent range: 3, the result untouched.
     NSDecimal big = D("1e127"), tiny = D("1e-128"), r = D("42");
     EXPECT_EQ(nsdDiv(&r, &big, &tiny), 3);
