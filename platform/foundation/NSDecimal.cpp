@@ -273,12 +273,18 @@ NSCalculationError addsub(NSDecimal* result, const NSDecimal* l, const NSDecimal
             if (da <= kNSDecimalMaxDigits) {
                 // In 128 bits: the 38 kept digits are a's, padded with zeros; b adds less than a hundredth
                 // of their last unit (guard digit 0), or takes as much away (the digits below become 9s).
+                // Unless the mode rounds away from a, the sum is a itself.
+                bool away = a.neg == b.neg ? mode == NSRoundUp : mode == NSRoundDown;
+                if (!away) {
+                    packexact(result, a.neg, a.exp, a.m);
+                    return NSCalculationLossOfPrecision;
+                }
                 int z = kNSDecimalMaxDigits - da;
                 u128 kept = a.m * kPow10[z];
                 int e = a.exp - z;
                 if (a.neg == b.neg) {
-                    if (mode == NSRoundUp) kept++;
-                } else if (mode == NSRoundDown) {
+                    kept++;
+                } else {
                     if (kept == kPow10[37]) {  // 10^37 less a little: 38 nines one place lower
                         kept = kMax38;
                         e--;
