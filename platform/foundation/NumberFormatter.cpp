@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <limits>
 #include <cstring>
@@ -336,10 +337,7 @@ void NumberFormatter::finish(std::u16string* out) {
 
 bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
     if (!ensure()) return false;
-    if (plainState_ == 1 && plainformat(value, out)) {
-        cleanspaces(out);
-        return true;
-    }
+    if (plainState_ == 1 && plainformat(value, out)) return true;
     if (!icuformat(value, out)) return false;
     finish(out);
     if (plainState_ == 0 && ++uses_ >= 2) decideplain();
@@ -438,6 +436,7 @@ bool NumberFormatter::readplain() {
     p.group = symbol(UNUM_GROUPING_SEPARATOR_SYMBOL);
     if (!ok || zero.size() != 1) return false;
     p.zero = zero[0];
+    for (std::u16string* t : {&p.posPrefix, &p.posSuffix, &p.negPrefix, &p.negSuffix}) cleanspaces(t);
     plain_ = p;
     return true;
 }
@@ -450,7 +449,6 @@ void NumberFormatter::decideplain() {
         if (!NSDecimalFromChars(probe, std::strlen(probe), &d)) return;
         std::u16string mine, theirs;
         if (!plainformat(&d, &mine) || !formatThroughICU(&d, &theirs)) return;
-        cleanspaces(&mine);
         if (mine != theirs) return;
     }
     plainState_ = 1;
@@ -467,17 +465,30 @@ bool NumberFormatter::plainformat(const NSDecimal* value, std::u16string* out) c
     // units, -1 the tenths) is D[nd - 1 - (k - e)] where that index exists, else 0.
     unsigned __int128 m = 0;
     for (int i = NSDecimalLength(&r) - 1; i >= 0; i--) m = (m << 16) | r.mantissa[i];
-    char dig[48];
-    char* const dend = dig + sizeof dig;
-    char* d = dend;
+    char d[48];
+    int nd;
     constexpr uint64_t k19 = 10000000000000000000ull;
-    while (m >> 64) {
-        uint64_t chunk = uint64_t(m % k19);
+    if (m >> 64) {  // two or three pieces of 19 digits at most
+        uint64_t low = uint64_t(m % k19);
         m /= k19;
-        for (int i = 0; i < 19; i++, chunk /= 10) *--d = char('0' + chunk % 10);
+        uint64_t mid = uint64_t(m % k19), high = uint64_t(m / k19);
+        char* o = high ? std::to_chars(d, d + 20, high).ptr : d;
+        auto padded = [&o](uint64_t v) {
+            char t[20];
+            char* e = std::to_chars(t, t + 20, v).ptr;
+            o = std::fill_n(o, 19 - (e - t), '0');
+            o = std::copy(t, e, o);
+        };
+        if (high)
+            padded(mid);
+        else
+            o = std::to_chars(o, o + 20, mid).ptr;
+        padded(low);
+        nd = int(o - d);
+    } else {
+        nd = int(std::to_chars(d, d + 20, uint64_t(m)).ptr - d);
     }
-    for (uint64_t x = uint64_t(m); x || d == dend; x /= 10) *--d = char('0' + x % 10);
-    int nd = int(dend - d), e = NSDecimalExponent(&r);
+    int e = NSDecimalExponent(&r);
     while (e < 0 && nd > 1 && d[nd - 1] == '0') nd--, e++;  // fraction zeros are not shown
     if (nd == 1 && d[0] == '0') e = 0;
     auto digitat = [&](int k) { return k - e >= 0 && k - e < nd ? d[nd - 1 - (k - e)] : '0'; };
