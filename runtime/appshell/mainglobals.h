@@ -68,6 +68,12 @@ struct MainGlobals {
     Handle tokenhash{};                 // the keyword hash table, 12,840 four-byte slots (hashtokens)
     uint8_t comhandlerflags[246] = {};  // 1: a lexed script defines a handler of command 2001 + i
     uint8_t funhandlerflags[281] = {};  // 1: a lexed script defines a handler of function 3001 + i
+
+    // ---- interpreter: the expression evaluator and destinations ----
+    Handle operandstack{};     // 100 operand entries (operator id, value cell), allocated once
+    int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
+    int16_t barewords = 0;     // counts unknown words that stood for their own text
+    uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
 };
 
 extern MainGlobals mainglobals;

@@ -37,7 +37,6 @@ inline constexpr int16_t operandstacksize = 100;
 // Error numbers the evaluator answers itself. (Kept here until the shared error table holds them.)
 inline constexpr int16_t errNoObjectWord = 2;      // "user" without "property" / no shared project
 inline constexpr int16_t errEndOfLine = 3;         // an expression at the end of a line; a bad point
-inline constexpr int16_t errExpectedOf = 5;        // a property name not followed by "of" or "in"
 inline constexpr int16_t errOpenCall = 8;          // the line ends inside a call's parentheses
 inline constexpr int16_t errNotANumber = 9;        // arithmetic on a text that is no number
 inline constexpr int16_t errNotAField = 10;        // the object named as a field is no field
