@@ -163,6 +163,12 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     if (id >= 5001 && id <= 5037) return errCannotReceive;
     if (ischunkatom(id) || (isordinalatom(id) && ischunkatom(next)))
         return destchunk(context, atom, script, vartable, count, dest, create, itflag);
+    // "the last word of x" names the same chunk as it does in an expression.
+    if (id == atom_the && isordinalatom(next) && ischunkatom(atom[2].id)) {
+        int16_t err = destchunk(context, atom + 1, script, vartable, count, dest, create, itflag);
+        if (!err) ++*count;
+        return err;
+    }
     if (isfieldref(atom) || (isordinalatom(id) && isfieldref(atom + 1)))
         return destobject(context, atom, script, vartable, count, dest);
     if (id == atom_param && !atend(atom + 1)) return paramcontainer(context, atom, script, vartable, count, dest);
