@@ -68,6 +68,10 @@ struct MainGlobals {
     Handle tokenhash{};                 // the keyword hash table, 12,840 four-byte slots (hashtokens)
     uint8_t comhandlerflags[246] = {};  // 1: a lexed script defines a handler of command 2001 + i
     uint8_t funhandlerflags[281] = {};  // 1: a lexed script defines a handler of function 3001 + i
+
+    // ---- interpreter: comparison and variable names ----
+    int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
+    int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
 };
 
 extern MainGlobals mainglobals;
