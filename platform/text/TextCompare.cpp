@@ -67,8 +67,12 @@ struct CollatorCloser {
 // The collator of the current locale, opened on first use.
 UCollator* collator() {
     static std::unique_ptr<UCollator, CollatorCloser> c = [] {
+        // The C and POSIX locales stand for no language: they take the root order (ICU's own POSIX
+        // tailoring would put every capital before every small letter).
+        const std::string locale = uloc_getDefault();
+        const bool posix = locale.empty() || locale == "c" || locale.find("POSIX") != std::string::npos;
         UErrorCode status = U_ZERO_ERROR;
-        UCollator* made = ucol_open(uloc_getDefault(), &status);
+        UCollator* made = ucol_open(posix ? "" : locale.c_str(), &status);
         if (U_FAILURE(status)) {
             status = U_ZERO_ERROR;
             made = ucol_open("", &status);

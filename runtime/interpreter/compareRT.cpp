@@ -9,6 +9,7 @@
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
@@ -27,15 +28,39 @@ bool nonempty(fred* c) {
     return getfredsize(c) > 0;
 }
 
+// The bytes of a text cell without converting it, and their count.
+const uint8_t* rawtext(const fred* c, int32_t* len) {
+    if (c->type == kFredHandText) {
+        *len = validhandle(c->texthand) ? GetHandleSize(c->texthand) : 0;
+        return *len > 0 ? HandlePtr(c->texthand) : nullptr;
+    }
+    *len = c->text[0] > kFredInlineMax ? kFredInlineMax : c->text[0];
+    return c->text + 1;
+}
+
+// The cell as a decimal. A text must be a number with nothing after it, not even a space: the decimal
+// reader itself lets trailing spaces pass.
+bool todecimal(fred* c, NSDecimal* d) {
+    if (istexttype(c->type)) {
+        int32_t n = 0;
+        const uint8_t* t = rawtext(c, &n);
+        if (n > 255) n = 255;
+        while (n > 0 && t[n - 1] == 0) n--;
+        if (n > 0 && t[n - 1] == ' ') return false;
+    }
+    return fredtonsdecimal(c, d) == 0;
+}
+
 // Both cells as decimals, when both are non-empty and both convert.
 bool bothnumbers(fred* a, fred* b, NSDecimal* da, NSDecimal* db) {
     if (!nonempty(a) || !nonempty(b)) return false;
-    return fredtonsdecimal(a, da) == 0 && fredtonsdecimal(b, db) == 0;
+    return todecimal(a, da) && todecimal(b, db);
 }
 
 // The cell's text bytes after its conversion to text; valid until the next call that may allocate.
 const uint8_t* textbytes(fred* c, int32_t len) {
-    if (len <= 0) return nullptr;
+    static const uint8_t kNothing[1] = {0};
+    if (len <= 0) return kNothing;
     return fredaddr(c);
 }
 
