@@ -69,6 +69,10 @@ struct MainGlobals {
     uint8_t comhandlerflags[246] = {};  // 1: a lexed script defines a handler of command 2001 + i
     uint8_t funhandlerflags[281] = {};  // 1: a lexed script defines a handler of function 3001 + i
 
+    // ---- interpreter: comparison and variable names ----
+    int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
+    int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
+
     // ---- interpreter: the expression evaluator and destinations ----
     Handle operandstack{};     // 100 operand entries (operator id, value cell), allocated once
     int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none

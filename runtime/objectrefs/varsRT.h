@@ -70,6 +70,11 @@ using VarTableVisitor = void (*)(Handle table, void* data);
 using LevelTableWalker = void (*)(VarTableVisitor visit, void* data);
 void setleveltablewalker(LevelTableWalker walker);
 
+// The first spelling of a keyword id (the keyword dictionary's `tokentostring`), for the reserved word
+// that badname puts into the result. The interpreter installs it; until then the result is left alone.
+using SpellingHook = ConstStringPtr (*)(int16_t id);
+void setspellinghook(SpellingHook hook);
+
 // Installs this subsystem's services into the value layer (the finder of "it", the name key); the shell
 // calls it at start-up.
 void initvarsRT();
