@@ -1,8 +1,8 @@
 // The expression evaluator on compiled lines: `x * 2 + 1` and `item 3 of line i of t` (t of 10^5 lines,
-// i running over the first W lines), 10^6 evaluations each, beside the same work in Tcl 8.6 (a proc with
-// expr and lindex/split over the text split into lines once) and Python 3 (the same over a list of
-// lines), both run from here in the same run. Reported as ns per evaluation and as ratios to each peer
-// (above 1: the peer takes longer).
+// i stepping through the first W lines by a stride of 7919), 10^6 evaluations each, beside the same work in
+// Tcl 8.6 (a proc with expr and lindex/split over the text split into lines once) and Python 3 (the same over
+// a list of lines), both run from here in the same run. Reported as ns per evaluation and as ratios to each
+// peer (above 1: the peer takes longer).
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
@@ -44,21 +44,21 @@ std::map<std::string, double> runpeer(const std::string& cmd) {
     return r;
 }
 const std::map<std::string, double>& tcl() {
-    static const std::map<std::string, double> r = runpeer(
-        "tclsh <<'EOF' 2>/dev/null\n"
-        "proc arith {n} { set x 7; set t0 [clock microseconds]\n"
-        "  for {set k 0} {$k < $n} {incr k} { set r [expr {$x * 2 + 1}] }\n"
-        "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
-        "proc item {n w lines} { set t0 [clock microseconds]\n"
-        "  for {set k 0} {$k < $n} {incr k} { set i [expr {$k % $w}]\n"
-        "    set r [lindex [split [lindex $lines $i] ,] 2] }\n"
-        "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
-        "set l {}; for {set i 1} {$i <= 100000} {incr i} { lappend l \"a$i,b$i,c$i,d$i\" }\n"
-        "set lines [split [join $l \\n] \\n]\n"
-        "puts \"arith [arith 1000000]\"\n"
-        "puts \"item100 [item 1000000 100 $lines]\"\n"
-        "puts \"item100000 [item 1000000 100000 $lines]\"\n"
-        "EOF\n");
+    static const std::map<std::string, double> r =
+        runpeer("tclsh <<'EOF' 2>/dev/null\n"
+                "proc arith {n} { set x 7; set t0 [clock microseconds]\n"
+                "  for {set k 0} {$k < $n} {incr k} { set r [expr {$x * 2 + 1}] }\n"
+                "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
+                "proc item {n w lines} { set t0 [clock microseconds]\n"
+                "  for {set k 0} {$k < $n} {incr k} { set i [expr {($k * 7919) % $w}]\n"
+                "    set r [lindex [split [lindex $lines $i] ,] 2] }\n"
+                "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
+                "set l {}; for {set i 1} {$i <= 100000} {incr i} { lappend l \"a$i,b$i,c$i,d$i\" }\n"
+                "set lines [split [join $l \\n] \\n]\n"
+                "puts \"arith [arith 1000000]\"\n"
+                "puts \"item100 [item 1000000 100 $lines]\"\n"
+                "puts \"item100000 [item 1000000 100000 $lines]\"\n"
+                "EOF\n");
     return r;
 }
 const std::map<std::string, double>& python() {
@@ -71,7 +71,7 @@ const std::map<std::string, double>& python() {
         "    return (time.perf_counter() - t0) * 1e9 / n\n"
         "def item(n, w, lines):\n"
         "    t0 = time.perf_counter()\n"
-        "    for k in range(n): r = lines[k % w].split(',')[2]\n"
+        "    for k in range(n): r = lines[(k * 7919) % w].split(',')[2]\n"
         "    return (time.perf_counter() - t0) * 1e9 / n\n"
         "lines = '\\n'.join('a%d,b%d,c%d,d%d' % (i, i, i, i) for i in range(1, 100001)).split('\\n')\n"
         "print('arith', arith(1000000))\n"
@@ -90,9 +90,7 @@ void report(benchmark::State& state, const std::string& name) {
     const double t = peer(tcl()), p = peer(python());
     state.counters["tcl_ns"] = t;
     state.counters["python_ns"] = p;
-    // ns per evaluation of ours, and the peers' times over ours.
-    state.counters["ns_per_eval"] =
-        benchmark::Counter(double(state.iterations()) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The peers' times over ours (printed as a rate: read 0.5/s as "the peer takes half our time").
     state.counters["tcl_over_ours"] =
         benchmark::Counter(t * 1e-9 * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["python_over_ours"] =
@@ -154,7 +152,7 @@ void BM_Arithmetic(benchmark::State& state) {
     report(state, "arith");
     dumpvars(table);
 }
-BENCHMARK(BM_Arithmetic)->Iterations(kEvaluations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Arithmetic)->Iterations(kEvaluations)->Unit(benchmark::kNanosecond);
 
 void BM_ItemOfLine(benchmark::State& state) {
     if (!setup()) return state.SkipWithError("the decimal bridge is not bound");
@@ -175,7 +173,7 @@ void BM_ItemOfLine(benchmark::State& state) {
     Line line("item 3 of line i of t");
     int64_t k = 0;
     for (auto _ : state) {
-        longtofred(int32_t(k++ % window) + 1, icell);
+        longtofred(int32_t((k++ * 7919) % window) + 1, icell);
         fred v{};
         int32_t count = 0;
         if (expression(nullptr, line.atoms(), HandlePtr(line.text), table, &count, &v) != 0)
@@ -185,9 +183,9 @@ void BM_ItemOfLine(benchmark::State& state) {
     report(state, "item" + std::to_string(window));
     dumpvars(table);
 }
-BENCHMARK(BM_ItemOfLine)->Arg(100)->Iterations(kEvaluations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemOfLine)->Arg(100)->Iterations(kEvaluations)->Unit(benchmark::kNanosecond);
 // i over all 10^5 lines: the line is found by scanning the text, so fewer evaluations are timed.
-BENCHMARK(BM_ItemOfLine)->Arg(kLines)->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemOfLine)->Arg(kLines)->Iterations(2000)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

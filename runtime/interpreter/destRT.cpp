@@ -32,7 +32,8 @@ bool ischunkatom(int32_t id) {
     return id >= atom_line && id <= atom_char;
 }
 bool isfieldref(const Atom* a) {
-    return a[0].id == atom_field || ((a[0].id == atom_card || a[0].id == atom_background) && a[1].id == atom_field);
+    return a[0].id == atom_field ||
+           ((a[0].id == atom_card || a[0].id == atom_background) && a[1].id == atom_field);
 }
 bool atend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
@@ -171,7 +172,8 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     }
     if (isfieldref(atom) || (isordinalatom(id) && isfieldref(atom + 1)))
         return destobject(context, atom, script, vartable, count, dest);
-    if (id == atom_param && !atend(atom + 1)) return paramcontainer(context, atom, script, vartable, count, dest);
+    if (id == atom_param && !atend(atom + 1))
+        return paramcontainer(context, atom, script, vartable, count, dest);
     const bool the = id == atom_the;
     const int32_t word = the ? next : id;
     if (word == atom_message) {
@@ -276,8 +278,10 @@ int16_t loweval(Atom* atom, const uint8_t* script, Handle vartable, fred* value,
     const ObjectDescriptor copy = *desc;
     switch (copy.kind) {
     case 0:
-    case 10: return errNoSuchParam;
-    case 7: return 0;
+    case 10:
+        return errNoSuchParam;
+    case 7:
+        return 0;
     case 3:
     case 4:
     case 5:
@@ -287,8 +291,10 @@ int16_t loweval(Atom* atom, const uint8_t* script, Handle vartable, fred* value,
         break;
     case 1:
     case 2:
-    case 9: break;
-    default: return 0;
+    case 9:
+        break;
+    default:
+        return 0;
     }
     if (!gObjectEval) return errNoSuchFunction;
     return gObjectEval(atom, script, vartable, value, desc);

@@ -36,7 +36,8 @@ class Dest : public ::testing::Test {
     Resolved resolve(const std::string& source, Vars& vars, int16_t create = 1, int16_t itflag = 0) {
         Line line(source);
         Resolved r{0, 0, {}};
-        r.err = destination(nullptr, line.atoms(), line.script(), vars.table, &r.count, &r.desc, create, itflag);
+        r.err =
+            destination(nullptr, line.atoms(), line.script(), vars.table, &r.count, &r.desc, create, itflag);
         return r;
     }
     // Resolves and puts the value with the preposition; the put's answer.
@@ -89,12 +90,9 @@ TEST_F(Dest, ChunkRangesAndDelimiterCounts) {
         const char* destination;
         int32_t start, end, lines, items, following;
     } cases[] = {
-        {"a\rb", "line 5 of x", 3, 3, 3, 0, 0},
-        {"one two three", "word 2 of x", 4, 7, 0, 0, 1},
-        {"abc", "char 10 of x", 3, 3, 0, 0, 0},
-        {"abc", "word 10 of x", 3, 3, 0, 0, 0},
-        {"a,b,c", "item 5 of x", 5, 5, 0, 2, 0},
-        {"a,b,c", "item 2 of x", 2, 3, 0, 0, 1},
+        {"a\rb", "line 5 of x", 3, 3, 3, 0, 0},  {"one two three", "word 2 of x", 4, 7, 0, 0, 1},
+        {"abc", "char 10 of x", 3, 3, 0, 0, 0},  {"abc", "word 10 of x", 3, 3, 0, 0, 0},
+        {"a,b,c", "item 5 of x", 5, 5, 0, 2, 0}, {"a,b,c", "item 2 of x", 2, 3, 0, 0, 1},
     };
     for (const auto& c : cases) {
         Vars vars;
@@ -120,14 +118,10 @@ TEST_F(Dest, WhatCannotReceiveAValue) {
         int16_t create, itflag;
         int16_t err;
     } cases[] = {
-        {"true", 1, 0, errCannotReceive},
-        {"\"text\"", 1, 0, errCannotReceive},
-        {"missing", 0, 0, errCannotReceive},
-        {"selection", 1, 0, errNoEditedField},
-        {"the selection", 1, 0, errNoEditedField},
-        {"param 2", 1, 0, errNoSuchParam},
-        {"card field 1", 1, 0, errNotASpot},
-        {"word 2 of true", 1, 0, errCannotReceive},
+        {"true", 1, 0, errCannotReceive},          {"\"text\"", 1, 0, errCannotReceive},
+        {"missing", 0, 0, errCannotReceive},       {"selection", 1, 0, errNoEditedField},
+        {"the selection", 1, 0, errNoEditedField}, {"param 2", 1, 0, errNoSuchParam},
+        {"card field 1", 1, 0, errNotASpot},       {"word 2 of true", 1, 0, errCannotReceive},
     };
     for (const auto& c : cases) {
         Resolved r = resolve(c.destination, vars, c.create, c.itflag);
@@ -209,8 +203,8 @@ TEST_F(Dest, AFieldsStoredTextBetweenItsStylesAndItsTrailer) {
         int32_t start, end;
     } cases[] = {
         {3, spotfieldkind, 0, 2 + 5 + 14, 0, 2, 7},
-        {3, spotfieldkind, -3, 2 + 5 + 14, 0, 2, 7},    // a negative count has no elements
-        {3, spotfieldkind, 1, 2 + 20 + 14, 0, 22, 22},  // one style element, no text
+        {3, spotfieldkind, -3, 2 + 5 + 14, 0, 2, 7},                // a negative count has no elements
+        {3, spotfieldkind, 1, 2 + 20 + 14, 0, 22, 22},              // one style element, no text
         {3, spotfieldkind, 5, 2 + 5 + 14, damagedrecorderr, 0, 0},  // the count claims more than is there
         {3, spotfieldkind, 0, 8, damagedrecorderr, 0, 0},           // shorter than the trailer
         {3, spotbutton, 0, 2 + 5 + 14, errNotAField, 0, 0},

@@ -60,7 +60,8 @@ bool isbinaryop(int32_t id) {
 }
 // "field", or "card"/"background" followed by "field".
 bool isfieldref(const Atom* a) {
-    return a[0].id == atom_field || ((a[0].id == atom_card || a[0].id == atom_background) && a[1].id == atom_field);
+    return a[0].id == atom_field ||
+           ((a[0].id == atom_card || a[0].id == atom_background) && a[1].id == atom_field);
 }
 // "box" or "window" after "message".
 int32_t msgtail(const Atom* a) {
@@ -68,7 +69,8 @@ int32_t msgtail(const Atom* a) {
 }
 
 // The class of each operator 1001..1028, by offset from 1001.
-constexpr int8_t opclasses[28] = {6, 0, 8, 7, 7, 7, 7, 6, 5, 5, 4, 4, 4, 4, 4, 4, 4, 3, 3, 1, 0, 2, 2, 0, 0, 0, 4, 4};
+constexpr int8_t opclasses[28] = {6, 0, 8, 7, 7, 7, 7, 6, 5, 5, 4, 4, 4, 4,
+                                  4, 4, 4, 3, 3, 1, 0, 2, 2, 0, 0, 0, 4, 4};
 
 // ---- machine stack ----
 // The lowest address of the current thread's stack, measured once (the evaluator runs on the main
@@ -146,23 +148,48 @@ int16_t within(fred* left, int32_t op, fred* right) {
     const bool in = PtInRect(p, &box);
     return settruth(left, op == atom_iswithin ? in : !in);
 }
+// Replaces the cell with an owned number cell: integral when the value has no fraction. A decimal with
+// no negative exponent is integral as it stands; any other is rounded to tell.
+int16_t numbercell(const NSDecimal* d, fred* cell) {
+    if (NSDecimalExponent(d) < 0 || nsdisnanform(d)) return nsdecimaltonewfred(d, cell);
+    const NSDecimal v = *d;
+    disposfred(cell);
+    *cell = fred{};
+    cell->kind = kFredOwner;
+    cell->type = kFredInteger;
+    cell->number = v;
+    return 0;
+}
 int16_t arithmetic(fred* left, int32_t op, fred* right) {
     NSDecimal a{}, b{}, r{};
     if (int16_t err = fredtonsdecimal(left, &a)) return err;
     if (int16_t err = fredtonsdecimal(right, &b)) return err;
     int16_t status = 0;
     switch (op) {
-    case atom_minus: status = nsdSubtract(&r, &a, &b, NSRoundBankers); break;
-    case atom_power: status = nsdPower(&r, &a, &b); break;
-    case atom_mult: status = nsdMultiply(&r, &a, &b, NSRoundBankers); break;
-    case atom_dividedby: status = nsdDivide(&r, &a, &b, NSRoundBankers); break;
-    case atom_div: status = nsdDiv(&r, &a, &b); break;
-    case atom_mod: status = nsdMod(&r, &a, &b); break;
-    default: status = nsdAdd(&r, &a, &b, NSRoundBankers); break;
+    case atom_minus:
+        status = nsdSubtract(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_power:
+        status = nsdPower(&r, &a, &b);
+        break;
+    case atom_mult:
+        status = nsdMultiply(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_dividedby:
+        status = nsdDivide(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_div:
+        status = nsdDiv(&r, &a, &b);
+        break;
+    case atom_mod:
+        status = nsdMod(&r, &a, &b);
+        break;
+    default:
+        status = nsdAdd(&r, &a, &b, NSRoundBankers);
+        break;
     }
     nsdresult(status);
-    disposfred(left);
-    return nsdecimaltonewfred(&r, left);
+    return numbercell(&r, left);
 }
 
 // The number literal's decimal, converted from its spelling the first time and kept in the atom.
@@ -214,7 +241,10 @@ int32_t foldoperator(const Atom* atoms, int32_t* at) {
 }
 
 // ---- factor forms ----
+// A chain of unary operators recurses without passing through `expression`, so it checks the machine
+// stack itself: a line of many thousands of minus signs answers 50 instead of overflowing the stack.
 int16_t unaryminus(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
+    if (stackshort()) return errNoStack;
     fred inner{};
     int32_t n = 0;
     if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
@@ -224,9 +254,10 @@ int16_t unaryminus(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, 
     disposfred(&inner);
     if (err) return err;
     if (NSDecimalLength(&d) != 0) NSDecimalSetNegative(&d, !NSDecimalNegative(&d));
-    return nsdecimaltonewfred(&d, value);
+    return numbercell(&d, value);
 }
 int16_t unarynot(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
+    if (stackshort()) return errNoStack;
     fred inner{};
     int32_t n = 0;
     if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
@@ -239,10 +270,11 @@ int16_t unarynot(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, in
 }
 int16_t numberliteral(Atom* atom, const uint8_t* script, fred* value) {
     NSDecimal d{};
-    if (literaldecimal(atom, script, &d)) return nsdecimaltonewfred(&d, value);
+    if (literaldecimal(atom, script, &d)) return numbercell(&d, value);
     return atomtonewfred(atom, script, value);
 }
-int16_t parenthesised(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
+int16_t parenthesised(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
+                      fred* value) {
     int32_t n = 0;
     if (int16_t err = expression(ctx, atom + 1, script, vt, &n, value)) return err;
     if (atom[1 + n].id != atom_rightparn) {
@@ -273,7 +305,8 @@ int16_t callhook(EvalHandler h, int16_t missing, HierSlot* ctx, Atom* atom, cons
                  int32_t* count, fred* value) {
     return h ? h(ctx, atom, script, vt, count, value) : missing;
 }
-int16_t objectcontents(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
+int16_t objectcontents(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
+                       fred* value) {
     return callhook(gHooks.sourceobject, errNotASpot, ctx, atom, script, vt, count, value);
 }
 // "me" and "target": the contents of the object whose reference text is given.
@@ -333,7 +366,8 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 }
 
 // A function call "name(...)" [via object]; *count covers the name, the group and the via part.
-int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
+int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
+                     fred* value) {
     int32_t at = 1, depth = 0;
     do {
         const int32_t id = atom[at].id;
@@ -361,7 +395,8 @@ int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt
         return err;
     }
     *count = at;
-    if (!gHooks.sendfunction) return callhook(gHooks.sysfun, errNoSuchFunction, ctx, atom, script, vt, count, value);
+    if (!gHooks.sendfunction)
+        return callhook(gHooks.sysfun, errNoSuchFunction, ctx, atom, script, vt, count, value);
     return gHooks.sendfunction(ctx, atom, script, vt, value);
 }
 
@@ -379,8 +414,10 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     }
     if ((id == atom_unknown || id == atom_variable) && a[1].id == atom_of)
         return callhook(gHooks.userprop, errNoSuchProperty, ctx, atom, script, vt, count, value);
-    if (ispropertyatom(id)) return callhook(gHooks.property, errNoSuchProperty, ctx, atom, script, vt, count, value);
-    if (isfunctionatom(id)) return callhook(gHooks.sysfun, errNoSuchFunction, ctx, atom, script, vt, count, value);
+    if (ispropertyatom(id))
+        return callhook(gHooks.property, errNoSuchProperty, ctx, atom, script, vt, count, value);
+    if (isfunctionatom(id))
+        return callhook(gHooks.sysfun, errNoSuchFunction, ctx, atom, script, vt, count, value);
     if (isnameformatom(id)) {
         if (a[1].id == atom_date || a[1].id == atom_time)
             return callhook(gHooks.sysfun, errNoSuchFunction, ctx, atom, script, vt, count, value);
@@ -394,7 +431,7 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     if (isordinalatom(id) && (ischunkatom(a[1].id) || isfieldref(a + 1))) {
         int32_t n = 0;
         int16_t err = ischunkatom(a[1].id) ? sourcechunk(ctx, atom + 1, script, vt, &n, value)
-                                          : objectcontents(ctx, atom + 1, script, vt, &n, value);
+                                           : objectcontents(ctx, atom + 1, script, vt, &n, value);
         *count = 1 + n;
         return err;
     }
@@ -414,13 +451,14 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
 Handle tablefrom(const void* target) {
     return target ? *static_cast<const Handle*>(target) : nilhandle;
 }
-int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* target, int32_t* count, fred* cell) {
+int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
+                 fred* cell) {
     return expression(reinterpret_cast<HierSlot*>(ctx), atoms, script, tablefrom(target), count, cell);
 }
 int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                    fred* cell) {
-    return expression(reinterpret_cast<HierSlot*>(ctx), const_cast<Atom*>(atoms), script, tablefrom(target), used,
-                      cell);
+    return expression(reinterpret_cast<HierSlot*>(ctx), const_cast<Atom*>(atoms), script, tablefrom(target),
+                      used, cell);
 }
 
 }  // namespace
@@ -511,27 +549,27 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         pairs++;
     }
 
-    // Reduce by class: pending operators and operand positions, as entry indices.
+    // Reduce by class: pending operators and operand positions, as entry indices. The operand stack is
+    // never resized, so its block stays where it is while operators run.
+    OperandEntry* const st = entryat(0);
     int16_t ops[operandstacksize], vals[operandstacksize];
     int16_t nops = 0, nvals = 0;
     auto apply = [&]() -> int16_t {
         const int16_t opat = ops[--nops];
         const int16_t r = vals[--nvals];
         const int16_t l = vals[nvals - 1];
-        fred left = entryat(l)->value, right = entryat(r)->value;
-        const int16_t e = operate(&left, entryat(opat)->op, &right);
-        entryat(l)->value = left;
-        disposfred(&right);
-        entryat(r)->value = fred{};
-        entryat(r)->value.kind = kFredReleased;
+        const int16_t e = operate(&st[l].value, st[opat].op, &st[r].value);
+        disposfred(&st[r].value);
+        st[r].value = fred{};
+        st[r].value.kind = kFredReleased;
         return e;
     };
     vals[nvals++] = base;
     for (int16_t k = 1; k <= pairs; k++) {
         const int16_t opat = int16_t(base + 2 * k - 1);
-        const int16_t cls = operatorclass(entryat(opat)->op);
+        const int16_t cls = operatorclass(st[opat].op);
         while (nops > 0) {
-            const int16_t top = operatorclass(entryat(ops[nops - 1])->op);
+            const int16_t top = operatorclass(st[ops[nops - 1]].op);
             if (top < cls || (top == 8 && cls == 8)) break;
             if ((err = apply()) != 0) return fail(err);
         }
@@ -541,10 +579,10 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     while (nops > 0)
         if ((err = apply()) != 0) return fail(err);
 
-    *value = entryat(base)->value;
-    entryat(base)->value = fred{};
-    entryat(base)->value.kind = kFredReleased;
-    releaseentries(base, mainglobals.exprdepth);
+    // Every entry above the first was released as its operator ran.
+    *value = st[base].value;
+    st[base].value = fred{};
+    st[base].value.kind = kFredReleased;
     mainglobals.exprdepth = saved;
     *count = at;
     return 0;
@@ -558,8 +596,10 @@ int16_t operate(fred* left, int32_t op, fred* right) {
     case atom_dividedby:
     case atom_div:
     case atom_mod:
-    case atom_plus: return arithmetic(left, op, right);
-    case atom_concat: return fredandfred(right, left) ? errNoHandleMemory : 0;
+    case atom_plus:
+        return arithmetic(left, op, right);
+    case atom_concat:
+        return fredandfred(right, left) ? errNoHandleMemory : 0;
     case atom_catspace:
         appendcharfred(left, ' ');
         return fredandfred(right, left) ? errNoHandleMemory : 0;
@@ -573,7 +613,8 @@ int16_t operate(fred* left, int32_t op, fred* right) {
     case atom_is:
     case atom_aint:
     case atom_starts:
-    case atom_ends: return compareoperate(left, op, right);
+    case atom_ends:
+        return compareoperate(left, op, right);
     case atom_and:
     case atom_or: {
         int16_t a = 0, b = 0;
@@ -582,8 +623,10 @@ int16_t operate(fred* left, int32_t op, fred* right) {
         return settruth(left, op == atom_and ? (a && b) : (a || b));
     }
     case atom_iswithin:
-    case atom_notwithin: return within(left, op, right);
-    default: return 0;  // "not", "there" and the there-is ids change nothing
+    case atom_notwithin:
+        return within(left, op, right);
+    default:
+        return 0;  // "not", "there" and the there-is ids change nothing
     }
 }
 
@@ -592,6 +635,11 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     *count = 1;
     const int32_t id = atom->id;
     const int32_t next = id == atom_endofline || id == atom_endofhand ? atom_endofline : atom[1].id;
+    // A plain word is a call when "(" follows, else a variable; no other form starts with one.
+    if (id == atom_unknown || id == atom_variable) {
+        if (next == atom_leftparn) return functioncall(context, atom, script, vartable, count, value);
+        return variable(atom, script, vartable, value);
+    }
     if (id == atom_minus) return unaryminus(context, atom, script, vartable, count, value);
     if (id == atom_not) return unarynot(context, atom, script, vartable, count, value);
     if (id == atom_there && next == atom_is) return thereis(context, atom, script, vartable, count, value);
@@ -599,7 +647,8 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     if (id == atom_strdata) return quotetonewfred(atom, script, value);
     if (id == atom_numdata) return numberliteral(atom, script, value);
     if (id == atom_leftparn) return parenthesised(context, atom, script, vartable, count, value);
-    if (id == atom_cell) return callhook(gHooks.sourcecell, errNotASpot, context, atom, script, vartable, count, value);
+    if (id == atom_cell)
+        return callhook(gHooks.sourcecell, errNotASpot, context, atom, script, vartable, count, value);
     if (ischunkatom(id)) return sourcechunk(context, atom, script, vartable, count, value);
     if (isfieldref(atom)) return objectcontents(context, atom, script, vartable, count, value);
     if (isordinalatom(id)) {
@@ -617,7 +666,8 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     }
     if (next == atom_of) {
         if (ispropertyatom(id))
-            return callhook(gHooks.property, errNoSuchProperty, context, atom, script, vartable, count, value);
+            return callhook(gHooks.property, errNoSuchProperty, context, atom, script, vartable, count,
+                            value);
         if (isfunctionatom(id))
             return callhook(gHooks.sysfun, errNoSuchFunction, context, atom, script, vartable, count, value);
     }
@@ -628,7 +678,8 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
         return referencecontents(context, context->owner, script, vartable, value);
     if (id == atom_target) {
         fred ref{};
-        if (!gHooks.targettext || gHooks.targettext(&ref) != 0) return variable(atom, script, vartable, value);
+        if (!gHooks.targettext || gHooks.targettext(&ref) != 0)
+            return variable(atom, script, vartable, value);
         Handle h{};
         fredtonewh(&ref, &h);
         int16_t err = referencecontents(context, h, script, vartable, value);
@@ -661,12 +712,20 @@ int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Han
         (op != atom_plus && op != atom_minus && op != atom_mult && op != atom_dividedby))
         return 1;
     NSDecimal a{}, b{}, r{};
-    if (!literaldecimal(atom, script, &a) || !literaldecimal(atom + 2, script, &b)) return errNotANumber;
+    if (!literaldecimal(atom, script, &a) || !literaldecimal(atom + 2, script, &b)) return errNotDecimal;
     switch (op) {
-    case atom_plus: nsdAdd(&r, &a, &b, NSRoundBankers); break;
-    case atom_minus: nsdSubtract(&r, &a, &b, NSRoundBankers); break;
-    case atom_mult: nsdMultiply(&r, &a, &b, NSRoundBankers); break;
-    default: nsdDivide(&r, &a, &b, NSRoundBankers); break;
+    case atom_plus:
+        nsdAdd(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_minus:
+        nsdSubtract(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_mult:
+        nsdMultiply(&r, &a, &b, NSRoundBankers);
+        break;
+    default:
+        nsdDivide(&r, &a, &b, NSRoundBankers);
+        break;
     }
     nsdecimaltonewfred(&r, value);
     value->type = kFredFraction;

@@ -14,7 +14,8 @@
 //
 // Properties, constants, built-in functions, user properties, field contents, object references and
 // function messages belong to subsystems above or beside this one; they are reached through the hooks
-// of `EvalHooks`, which those install at start-up. Until installed a property or constant answers 43
+// of `EvalHooks`, which those install at start-up; descriptors are released through the field seam's
+// `writeobj`. Until installed a property or constant answers 43
 // (no such property) and a function 41 (no such function); an object reference names no spot (11).
 // Main thread only.
 #pragma once
@@ -35,17 +36,15 @@ static_assert(sizeof(OperandEntry) == 68, "an operand entry is an operator and a
 inline constexpr int16_t operandstacksize = 100;
 
 // Error numbers the evaluator answers itself. (Kept here until the shared error table holds them.)
-inline constexpr int16_t errNoObjectWord = 2;      // "user" without "property" / no shared project
-inline constexpr int16_t errEndOfLine = 3;         // an expression at the end of a line; a bad point
-inline constexpr int16_t errOpenCall = 8;          // the line ends inside a call's parentheses
-inline constexpr int16_t errNotANumber = 9;        // arithmetic on a text that is no number
-inline constexpr int16_t errNotAField = 10;        // the object named as a field is no field
-inline constexpr int16_t errNotASpot = 11;         // the reference names no spot (no object)
-inline constexpr int16_t errNotTrueFalse = 15;     // "and", "or", "not" on something not true/false
-inline constexpr int16_t errNoSuchFunction = 41;   // a function no one answers
-inline constexpr int16_t errNoSuchProperty = 43;   // a property or constant no one answers
-inline constexpr int16_t errNoStack = 50;          // fewer than 32768 bytes of machine stack left
-inline constexpr int16_t errUnclosedParen = 88;    // "(" not closed by ")"
+inline constexpr int16_t errNoObjectWord = 2;     // "user" without "property" / no shared project
+inline constexpr int16_t errEndOfLine = 3;        // an expression at the end of a line; a bad point
+inline constexpr int16_t errOpenCall = 8;         // the line ends inside a call's parentheses
+inline constexpr int16_t errNotAField = 10;       // the object named as a field is no field
+inline constexpr int16_t errNotASpot = 11;        // the reference names no spot (no object)
+inline constexpr int16_t errNoSuchFunction = 41;  // a function no one answers
+inline constexpr int16_t errNoSuchProperty = 43;  // a property or constant no one answers
+inline constexpr int16_t errNoStack = 50;         // fewer than 32768 bytes of machine stack left
+inline constexpr int16_t errUnclosedParen = 88;   // "(" not closed by ")"
 inline constexpr int16_t errOperandStackFull = 111;
 inline constexpr int64_t evalstackreserve = 32768;
 
@@ -71,8 +70,8 @@ struct EvalHooks {
                             fred* value) = nullptr;
     ObjectResolver scanobj = nullptr;
     ObjectResolver readobj = nullptr;
-    void (*writeobj)(ObjectDescriptor* desc) = nullptr;
-    void (*safewriteobj)(ObjectDescriptor* desc, int32_t cardflip, int32_t windflip, int32_t cardnum) = nullptr;
+    void (*safewriteobj)(ObjectDescriptor* desc, int32_t cardflip, int32_t windflip,
+                         int32_t cardnum) = nullptr;
     // Whether the object holds a user property of the name (a short string).
     bool (*lowuserprop)(ObjectDescriptor* desc, ConstStr255Param name) = nullptr;
     // True when fewer than the given bytes of machine stack are left; without it the evaluator measures
@@ -106,8 +105,8 @@ int16_t anyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
 int16_t operate(fred* left, int32_t op, fred* right);
 // A line whose operand is exactly literal, "+" "-" "*" or "/", literal: 0 with an owned fractional cell
 // and *count raised by 3; 1 when the atoms are not of that form; the conversion error of a literal.
-int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                       int32_t* count, fred* value);
+int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                       fred* value);
 
 // The precedence class of an operator atom (8 binds tightest); -1 for an atom that is no operator.
 int16_t operatorclass(int32_t op);

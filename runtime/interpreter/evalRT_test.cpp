@@ -44,6 +44,8 @@ TEST_F(Eval, ExpressionsGiveTheirValuesOrErrors) {
         {"2 * 3 ^ 2", 0, "18"},
         {"1 + 2 & 3 * 4", 0, "312"},
         {"\"a\" && \"b\" & \"c\"", 0, "a bc"},
+        {"1 && 2", 0, "1 2"},
+        {"1 & 2 + 0", 0, "12"},
         {"true or false and false", 0, "true"},
         // unary operators bind tighter than every binary one
         {"- 2 ^ 2", 0, "4"},
@@ -197,17 +199,21 @@ TEST_F(Eval, TheOperandStackHoldsOneHundredEntries) {
     EXPECT_EQ(evaluate(deep).value, "3");
 }
 
+TEST_F(Eval, NestingDeeperThanTheMachineStackAnswers50) {
+    std::string minus;
+    for (int i = 0; i < 400000; i++) minus += "- ";
+    EXPECT_EQ(evaluate(minus + "1").err, errNoStack);
+    std::string parens(200000, '(');
+    EXPECT_EQ(evaluate(parens + "1").err, errNoStack);
+}
+
 TEST_F(Eval, MiniexpressionServesTwoLiteralsAndOneOperator) {
     const struct {
         const char* source;
         int16_t answer;
         const char* value;
     } cases[] = {
-        {"3 / 4", 0, "0.75"},
-        {"2 * 3", 0, "6"},
-        {"10 - 4", 0, "6"},
-        {"x + 1", 1, ""},
-        {"3 & 4", 1, ""},
+        {"3 / 4", 0, "0.75"}, {"2 * 3", 0, "6"}, {"10 - 4", 0, "6"}, {"x + 1", 1, ""}, {"3 & 4", 1, ""},
     };
     for (const auto& c : cases) {
         Line line(c.source);

@@ -27,10 +27,14 @@ namespace evalkit {
 inline int16_t testconstant(Atom* atom, int32_t* count, fred* value) {
     *count = 1;
     switch (atom->id) {
-    case atom_true: return booltonewfred(1, value);
-    case atom_false: return booltonewfred(0, value);
-    case atom_empty: return charstonewfred("", 0, value);
-    default: return errNoSuchProperty;
+    case atom_true:
+        return booltonewfred(1, value);
+    case atom_false:
+        return booltonewfred(0, value);
+    case atom_empty:
+        return charstonewfred("", 0, value);
+    default:
+        return errNoSuchProperty;
     }
 }
 
