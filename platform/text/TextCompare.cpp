@@ -13,7 +13,20 @@
 namespace {
 
 // The accents, in the order in which the variants of one base letter sort after it.
-enum Accent : uint8_t { plain, acute, grave, circumflex, diaeresis, tilde, ring, cedilla, slash, ligature, sharp, dotless };
+enum Accent : uint8_t {
+    plain,
+    acute,
+    grave,
+    circumflex,
+    diaeresis,
+    tilde,
+    ring,
+    cedilla,
+    slash,
+    ligature,
+    sharp,
+    dotless
+};
 
 // The accented MacRoman letters with their base letter (upper case for capitals) and accent.
 struct Accented {
@@ -22,21 +35,21 @@ struct Accented {
     Accent accent;
 };
 constexpr Accented kAccented[] = {
-    {0x80, 'A', diaeresis}, {0x81, 'A', ring},      {0x82, 'C', cedilla},    {0x83, 'E', acute},
-    {0x84, 'N', tilde},     {0x85, 'O', diaeresis}, {0x86, 'U', diaeresis},  {0x87, 'a', acute},
-    {0x88, 'a', grave},     {0x89, 'a', circumflex}, {0x8A, 'a', diaeresis}, {0x8B, 'a', tilde},
-    {0x8C, 'a', ring},      {0x8D, 'c', cedilla},   {0x8E, 'e', acute},      {0x8F, 'e', grave},
-    {0x90, 'e', circumflex}, {0x91, 'e', diaeresis}, {0x92, 'i', acute},     {0x93, 'i', grave},
-    {0x94, 'i', circumflex}, {0x95, 'i', diaeresis}, {0x96, 'n', tilde},     {0x97, 'o', acute},
-    {0x98, 'o', grave},     {0x99, 'o', circumflex}, {0x9A, 'o', diaeresis}, {0x9B, 'o', tilde},
-    {0x9C, 'u', acute},     {0x9D, 'u', grave},     {0x9E, 'u', circumflex}, {0x9F, 'u', diaeresis},
-    {0xA7, 's', sharp},     {0xAE, 'A', ligature},  {0xAF, 'O', slash},      {0xBE, 'a', ligature},
-    {0xBF, 'o', slash},     {0xCB, 'A', grave},     {0xCC, 'A', tilde},      {0xCD, 'O', tilde},
-    {0xCE, 'O', ligature},  {0xCF, 'o', ligature},  {0xD8, 'y', diaeresis},  {0xD9, 'Y', diaeresis},
-    {0xE5, 'A', circumflex}, {0xE6, 'E', circumflex}, {0xE7, 'A', acute},    {0xE8, 'E', diaeresis},
-    {0xE9, 'E', grave},     {0xEA, 'I', acute},     {0xEB, 'I', circumflex}, {0xEC, 'I', diaeresis},
-    {0xED, 'I', grave},     {0xEE, 'O', acute},     {0xEF, 'O', circumflex}, {0xF1, 'O', grave},
-    {0xF2, 'U', acute},     {0xF3, 'U', circumflex}, {0xF4, 'U', grave},     {0xF5, 'i', dotless},
+    {0x80, 'A', diaeresis},  {0x81, 'A', ring},       {0x82, 'C', cedilla},    {0x83, 'E', acute},
+    {0x84, 'N', tilde},      {0x85, 'O', diaeresis},  {0x86, 'U', diaeresis},  {0x87, 'a', acute},
+    {0x88, 'a', grave},      {0x89, 'a', circumflex}, {0x8A, 'a', diaeresis},  {0x8B, 'a', tilde},
+    {0x8C, 'a', ring},       {0x8D, 'c', cedilla},    {0x8E, 'e', acute},      {0x8F, 'e', grave},
+    {0x90, 'e', circumflex}, {0x91, 'e', diaeresis},  {0x92, 'i', acute},      {0x93, 'i', grave},
+    {0x94, 'i', circumflex}, {0x95, 'i', diaeresis},  {0x96, 'n', tilde},      {0x97, 'o', acute},
+    {0x98, 'o', grave},      {0x99, 'o', circumflex}, {0x9A, 'o', diaeresis},  {0x9B, 'o', tilde},
+    {0x9C, 'u', acute},      {0x9D, 'u', grave},      {0x9E, 'u', circumflex}, {0x9F, 'u', diaeresis},
+    {0xA7, 's', sharp},      {0xAE, 'A', ligature},   {0xAF, 'O', slash},      {0xBE, 'a', ligature},
+    {0xBF, 'o', slash},      {0xCB, 'A', grave},      {0xCC, 'A', tilde},      {0xCD, 'O', tilde},
+    {0xCE, 'O', ligature},   {0xCF, 'o', ligature},   {0xD8, 'y', diaeresis},  {0xD9, 'Y', diaeresis},
+    {0xE5, 'A', circumflex}, {0xE6, 'E', circumflex}, {0xE7, 'A', acute},      {0xE8, 'E', diaeresis},
+    {0xE9, 'E', grave},      {0xEA, 'I', acute},      {0xEB, 'I', circumflex}, {0xEC, 'I', diaeresis},
+    {0xED, 'I', grave},      {0xEE, 'O', acute},      {0xEF, 'O', circumflex}, {0xF1, 'O', grave},
+    {0xF2, 'U', acute},      {0xF3, 'U', circumflex}, {0xF4, 'U', grave},      {0xF5, 'i', dotless},
 };
 
 // One weight per byte: the primary weight (a letter's lower-case base letter, any other byte itself),
@@ -68,9 +81,7 @@ inline uint32_t key(uint8_t b, bool caseSens, bool diacSens) {
 }
 
 struct CollatorCloser {
-    void operator()(UCollator* c) const {
-        ucol_close(c);
-    }
+    void operator()(UCollator* c) const { ucol_close(c); }
 };
 
 // The collator of the current locale, opened on first use.
@@ -93,7 +104,8 @@ UCollator* collator() {
 
 }  // namespace
 
-int16_t RelText(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen, bool caseSens, bool diacSens) {
+int16_t RelText(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen, bool caseSens,
+                bool diacSens) {
     const int32_t n = alen < blen ? alen : blen;
     for (int32_t i = 0; i < n; i++) {
         const uint32_t ka = key(a[i], caseSens, diacSens), kb = key(b[i], caseSens, diacSens);

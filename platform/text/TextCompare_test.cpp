@@ -24,10 +24,10 @@ TEST(RelString, CaseFoldedDiacriticsAfterTheirBaseLetter) {
         const char* b;
         int16_t want;
     } cases[] = {
-        {"abc", "ABC", 0},      {"abc", "abd", -1},    {"ab", "abc", -1},      {"", "", 0},
-        {"", "a", -1},          {"e", "\x8E", -1},     {"\x8E", "f", -1},      {"\x8E", "\x83", 0},  // e-acute, E-acute
-        {"\x8E", "\x8F", -1},   {"Zebra", "apple", 1}, {"10", "9", -1},        {"a", "[", 1},
-        {"\x80", "a\x80", 1},   {"\x9F", "v", -1},     {"\xA7", "t", -1},
+        {"abc", "ABC", 0},    {"abc", "abd", -1},    {"ab", "abc", -1},   {"", "", 0},   {"", "a", -1},
+        {"e", "\x8E", -1},    {"\x8E", "f", -1},     {"\x8E", "\x83", 0},  // e-acute, E-acute
+        {"\x8E", "\x8F", -1}, {"Zebra", "apple", 1}, {"10", "9", -1},     {"a", "[", 1}, {"\x80", "a\x80", 1},
+        {"\x9F", "v", -1},    {"\xA7", "t", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rel(c.a, c.b), c.want) << c.a << " vs " << c.b;

@@ -116,8 +116,8 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return 0;
 }
 
-int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                        int32_t* count, ChunkChain* chain) {
+int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                        ChunkChain* chain) {
     *chain = ChunkChain{};
     int32_t n = 0;
     for (;;) {

@@ -101,14 +101,10 @@ TEST_F(ChunkExpressions, ErrorsOfChunkParsing) {
         const char* source;
         int16_t err;
     } cases[] = {
-        {"char n of x", errChunkNegative},
-        {"char 1 to n of x", errChunkNegative},
-        {"char 1 x", errChunkBadIndex},
-        {"char 1 to 2 x", errChunkNoOf},
-        {"last char x", errChunkNoOf},
-        {"x", errChunkNoType},
-        {"first x of x", errChunkNoType},
-        {"char x of x", 13},  // a chunk number that is no whole number
+        {"char n of x", errChunkNegative}, {"char 1 to n of x", errChunkNegative},
+        {"char 1 x", errChunkBadIndex},    {"char 1 to 2 x", errChunkNoOf},
+        {"last char x", errChunkNoOf},     {"x", errChunkNoType},
+        {"first x of x", errChunkNoType},  {"char x of x", 13},  // a chunk number that is no whole number
         {"char 1 of nosuch", 16},
     };
     for (const Case& c : cases) {
@@ -166,7 +162,7 @@ TEST_F(ChunkExpressions, CountingAndNarrowingSetTheDelimiterCounts) {
         int16_t type;
         int32_t n;
     } counts[] = {
-        {"one\r", kChunkLine, 1}, {"a\rb", kChunkLine, 2}, {"", kChunkLine, 0},   {"a,b, ", kChunkItem, 2},
+        {"one\r", kChunkLine, 1}, {"a\rb", kChunkLine, 2}, {"", kChunkLine, 0},     {"a,b, ", kChunkItem, 2},
         {"a,b,", kChunkItem, 2},  {" \r ", kChunkItem, 0}, {"a,,b", kChunkItem, 3}, {" a  b ", kChunkWord, 2},
         {"a\tb", kChunkWord, 1},  {"abc", kChunkChar, 3},
     };
@@ -182,8 +178,8 @@ TEST_F(ChunkExpressions, CountingAndNarrowingSetTheDelimiterCounts) {
 // Puts through the put core into a chunk of a variable, resolving the chunk as a destination does.
 class PutIntoChunks : public ChunkExpressions {
   protected:
-    std::string put(const std::string& initial, const std::string& chain, const std::string& value, int16_t prep,
-                    int32_t* missinglines = nullptr) {
+    std::string put(const std::string& initial, const std::string& chain, const std::string& value,
+                    int16_t prep, int32_t* missinglines = nullptr) {
         Handle cell = vars.set("v", initial);
         Line l(chain + " v");
         ChunkChain parsed;
@@ -226,17 +222,22 @@ TEST_F(PutIntoChunks, BeforeAfterAndIntoEveryKind) {
         int16_t prep;
         const char* want;
     } cases[] = {
-        {"a\rb\rc", "line 2 of", putinto, "a\rX\rc"},   {"a\rb\rc", "line 2 of", putbefore, "a\rXb\rc"},
-        {"a\rb\rc", "line 2 of", putafter, "a\rbX\rc"}, {"a,b,c", "item 3 of", putinto, "a,b,X"},
-        {"a,b,c", "item 1 of", putbefore, "Xa,b,c"},  {"a,b,c", "item 2 of", putafter, "a,bX,c"},
+        {"a\rb\rc", "line 2 of", putinto, "a\rX\rc"},
+        {"a\rb\rc", "line 2 of", putbefore, "a\rXb\rc"},
+        {"a\rb\rc", "line 2 of", putafter, "a\rbX\rc"},
+        {"a,b,c", "item 3 of", putinto, "a,b,X"},
+        {"a,b,c", "item 1 of", putbefore, "Xa,b,c"},
+        {"a,b,c", "item 2 of", putafter, "a,bX,c"},
         {"one two three", "word 2 of", putinto, "one X three"},
         {"one two three", "word 2 of", putbefore, "one Xtwo three"},
         {"one two three", "word 3 of", putafter, "one two threeX"},
-        {"abc", "char 2 of", putinto, "aXc"},         {"abc", "char 2 of", putbefore, "aXbc"},
+        {"abc", "char 2 of", putinto, "aXc"},
+        {"abc", "char 2 of", putbefore, "aXbc"},
         {"abc", "char 2 to 3 of", putafter, "abcX"},
         {"a b,c d\re f", "word 2 of item 2 of line 1 of", putinto, "a b,c X\re f"},
     };
-    for (const Case& c : cases) EXPECT_EQ(put(c.initial, c.chain, "X", c.prep), c.want) << c.chain << " " << c.prep;
+    for (const Case& c : cases)
+        EXPECT_EQ(put(c.initial, c.chain, "X", c.prep), c.want) << c.chain << " " << c.prep;
 }
 
 // Two-byte text: the value layer's two-byte scanners count a two-byte character once.
@@ -244,7 +245,8 @@ TEST_F(ChunkExpressions, TwoByteCharactersCountOnce) {
     mainglobals.twobyte = 1;
     mainglobals.scriptcode = 1;  // Japanese: Shift_JIS lead bytes 0x81..0x9F, 0xE0..0xFC
     // "A", the two-byte character 0x82 0xA0, "B"
-    vars.set("t", std::string("A\x82\xA0" "B"));
+    vars.set("t", std::string("A\x82\xA0"
+                              "B"));
     EXPECT_EQ(chunk("char 2 of t"), std::string("\x82\xA0"));
     EXPECT_EQ(chunk("char 3 of t"), "B");
     EXPECT_EQ(chunk("last char of t"), "B");

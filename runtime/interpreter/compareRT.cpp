@@ -92,7 +92,8 @@ int32_t position(fred* hay, fred* needle) {
 int16_t fredisfred(fred* left, fred* right) {
     if (left->type == right->type) {
         if (isnumbertype(left->type)) return nsdCompare(&left->number, &right->number) == 0;
-        if (left->type == kFredBool || left->type == kFredUpDown) return (left->flag != 0) == (right->flag != 0);
+        if (left->type == kFredBool || left->type == kFredUpDown)
+            return (left->flag != 0) == (right->flag != 0);
     }
     NSDecimal a, b;
     if (bothnumbers(left, right, &a, &b)) return nsdCompare(&a, &b) == 0;

@@ -60,8 +60,8 @@ TEST_F(CellSetters, FractionsHexAndOctal) {
     struct Hex {
         const char* text;
         uint32_t v;
-    } hex[] = {{"FF", 255}, {"ff", 255}, {"7fffffff", 2147483647u}, {"123456789", 0}, {"1g", 0}, {"", 0},
-               {"ffffffff", 4294967295u}};
+    } hex[] = {{"FF", 255}, {"ff", 255}, {"7fffffff", 2147483647u}, {"123456789", 0},
+               {"1g", 0},   {"", 0},     {"ffffffff", 4294967295u}};
     for (const Hex& h : hex) EXPECT_EQ(xtoi(h.text), h.v) << h.text;
     EXPECT_EQ(isoctaldigit('0'), 1);
     EXPECT_EQ(isoctaldigit('7'), 1);

@@ -29,7 +29,7 @@ struct IdRange {
     int16_t first, last;
 };
 constexpr IdRange kReserved[] = {
-    {1001, 1028}, {2000, 2247}, {3000, 3282}, {4000, 4367}, {5000, 5038},
+    {1001, 1028}, {2000, 2247}, {3000, 3282}, {4000, 4367},   {5000, 5038},
     {7000, 7014}, {8000, 8005}, {9000, 9005}, {10000, 10027},
 };
 constexpr IdRange kObjectWords = {11000, 11454};  // reserved while strictVariableNames is set

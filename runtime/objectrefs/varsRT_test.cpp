@@ -55,10 +55,24 @@ TEST_F(Variables, NamesAVariableMayHave) {
         int16_t err;
         const char* result;  // the reserved word the result then holds
     } cases[] = {
-        {"x", 0, nullptr},     {"_x", 0, nullptr},    {"x1", 0, nullptr},     {"x.y", 0, nullptr},
-        {"1x", 18, nullptr},   {"", 18, nullptr},     {"__x", 18, nullptr},   {"beep", 97, "beep"},
-        {"the", 97, "the"},    {"first", 97, "first"}, {"line", 97, "line"},  {"comma", 97, "comma"},
-        {"TRUE", 97, "true"},  {"card", 0, nullptr},  {"field", 0, nullptr},  {"\x8E" "t\x8E", 0, nullptr},
+        {"x", 0, nullptr},
+        {"_x", 0, nullptr},
+        {"x1", 0, nullptr},
+        {"x.y", 0, nullptr},
+        {"1x", 18, nullptr},
+        {"", 18, nullptr},
+        {"__x", 18, nullptr},
+        {"beep", 97, "beep"},
+        {"the", 97, "the"},
+        {"first", 97, "first"},
+        {"line", 97, "line"},
+        {"comma", 97, "comma"},
+        {"TRUE", 97, "true"},
+        {"card", 0, nullptr},
+        {"field", 0, nullptr},
+        {"\x8E"
+         "t\x8E",
+         0, nullptr},
     };
     for (const Case& c : cases) {
         stringtohand(reinterpret_cast<const uint8_t*>("\x03old"), mainglobals.resulttext);

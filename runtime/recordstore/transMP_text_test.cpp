@@ -399,10 +399,10 @@ TEST(PackedTextRange, StyleCountIsCheckedAgainstTheHandle) {
         int16_t err;
         int32_t start, end;
     } cases[] = {
-        {0, 2 + 3 + 14, 0, 2, 5},               // no styles, three characters
-        {-4, 2 + 14, 0, 2, 2},                  // a negative count is none
-        {1, 2 + 20 + 1 + 14, 0, 22, 23},        // one style, one character
-        {1, 2 + 20 + 14, 0, 22, 22},            // one style, no characters
+        {0, 2 + 3 + 14, 0, 2, 5},         // no styles, three characters
+        {-4, 2 + 14, 0, 2, 2},            // a negative count is none
+        {1, 2 + 20 + 1 + 14, 0, 22, 23},  // one style, one character
+        {1, 2 + 20 + 14, 0, 22, 22},      // one style, no characters
         {2, 2 + 20 + 14, damagedrecorderr, -1, -1},
         {32767, 64, damagedrecorderr, -1, -1},  // the start would lie far past the end
         {0, 10, damagedrecorderr, -1, -1},      // no room for the trailer
