@@ -16,9 +16,10 @@
 // sources answer errChunkNoEvaluator. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
-#include "runtime/interpreter/hierslot.h"
+#include "runtime/types/hierslot.h"
 #include "runtime/interpreter/lexRT.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/fred.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ struct ChunkSpec {
 #pragma pack(pop)
 static_assert(sizeof(ChunkSpec) == 10, "a chunk specification is a mode and two numbers");
 
-// One spec per chunk type, indexed by type - kChunkLine (line, item, word, char).
+// One spec per chunk type, indexed by type - atom_line (line, item, word, char).
 struct ChunkChain {
     ChunkSpec spec[4];
 };

@@ -4,7 +4,7 @@
 #include "platform/text/TextCompare.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
-#include "runtime/interpreter/atomids.h"
+#include "runtime/types/atomids.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/intlRT_search.h"

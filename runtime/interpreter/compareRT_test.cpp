@@ -1,6 +1,6 @@
 #include "runtime/interpreter/compareRT.h"
 
-#include "runtime/interpreter/atomids.h"
+#include "runtime/types/atomids.h"
 #include "runtime/interpreter/chunkRT_testkit.h"
 
 #include <gtest/gtest.h>

@@ -7,12 +7,10 @@
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
-
-inline constexpr int16_t errNoDateTime = 87;  // a cell that reads as no date and time
-inline constexpr int16_t errNoHandleMemory = 37;
 
 int16_t booltofred(int16_t flag, fred* cell);   // type 2, flag 1 for any non-zero value
 int16_t longtofred(int32_t n, fred* cell);      // type 0

@@ -2,7 +2,7 @@
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -403,9 +403,9 @@ TEST(PackedTextRange, StyleCountIsCheckedAgainstTheHandle) {
         {-4, 2 + 14, 0, 2, 2},            // a negative count is none
         {1, 2 + 20 + 1 + 14, 0, 22, 23},  // one style, one character
         {1, 2 + 20 + 14, 0, 22, 22},      // one style, no characters
-        {2, 2 + 20 + 14, damagedrecorderr, -1, -1},
-        {32767, 64, damagedrecorderr, -1, -1},  // the start would lie far past the end
-        {0, 10, damagedrecorderr, -1, -1},      // no room for the trailer
+        {2, 2 + 20 + 14, kErrDamagedRecord, -1, -1},
+        {32767, 64, kErrDamagedRecord, -1, -1},  // the start would lie far past the end
+        {0, 10, kErrDamagedRecord, -1, -1},      // no room for the trailer
     };
     for (const Case& c : cases) {
         Handle h = NewHandleClear(c.size);
