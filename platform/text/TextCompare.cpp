@@ -12,41 +12,63 @@
 
 namespace {
 
-// The accented MacRoman letters with their base letter (upper case for capitals). Their order here is
-// the order in which variants of one base letter sort after it.
+// The accents, in the order in which the variants of one base letter sort after it.
+enum Accent : uint8_t {
+    plain,
+    acute,
+    grave,
+    circumflex,
+    diaeresis,
+    tilde,
+    ring,
+    cedilla,
+    slash,
+    ligature,
+    sharp,
+    dotless
+};
+
+// The accented MacRoman letters with their base letter (upper case for capitals) and accent.
 struct Accented {
     uint8_t byte;
     char base;
+    Accent accent;
 };
 constexpr Accented kAccented[] = {
-    {0x80, 'A'}, {0x81, 'A'}, {0xCB, 'A'}, {0xCC, 'A'}, {0xE5, 'A'}, {0xE7, 'A'}, {0xAE, 'A'},
-    {0x87, 'a'}, {0x88, 'a'}, {0x89, 'a'}, {0x8A, 'a'}, {0x8B, 'a'}, {0x8C, 'a'}, {0xBE, 'a'},
-    {0x82, 'C'}, {0x8D, 'c'}, {0x83, 'E'}, {0xE6, 'E'}, {0xE8, 'E'}, {0xE9, 'E'}, {0x8E, 'e'},
-    {0x8F, 'e'}, {0x90, 'e'}, {0x91, 'e'}, {0xEA, 'I'}, {0xEB, 'I'}, {0xEC, 'I'}, {0xED, 'I'},
-    {0x92, 'i'}, {0x93, 'i'}, {0x94, 'i'}, {0x95, 'i'}, {0xF5, 'i'}, {0x84, 'N'}, {0x96, 'n'},
-    {0x85, 'O'}, {0xAF, 'O'}, {0xCD, 'O'}, {0xCE, 'O'}, {0xEE, 'O'}, {0xEF, 'O'}, {0xF1, 'O'},
-    {0x97, 'o'}, {0x98, 'o'}, {0x99, 'o'}, {0x9A, 'o'}, {0x9B, 'o'}, {0xBF, 'o'}, {0xCF, 'o'},
-    {0xA7, 's'}, {0x86, 'U'}, {0xF2, 'U'}, {0xF3, 'U'}, {0xF4, 'U'}, {0x9C, 'u'}, {0x9D, 'u'},
-    {0x9E, 'u'}, {0x9F, 'u'}, {0xD9, 'Y'}, {0xD8, 'y'},
+    {0x80, 'A', diaeresis},  {0x81, 'A', ring},       {0x82, 'C', cedilla},    {0x83, 'E', acute},
+    {0x84, 'N', tilde},      {0x85, 'O', diaeresis},  {0x86, 'U', diaeresis},  {0x87, 'a', acute},
+    {0x88, 'a', grave},      {0x89, 'a', circumflex}, {0x8A, 'a', diaeresis},  {0x8B, 'a', tilde},
+    {0x8C, 'a', ring},       {0x8D, 'c', cedilla},    {0x8E, 'e', acute},      {0x8F, 'e', grave},
+    {0x90, 'e', circumflex}, {0x91, 'e', diaeresis},  {0x92, 'i', acute},      {0x93, 'i', grave},
+    {0x94, 'i', circumflex}, {0x95, 'i', diaeresis},  {0x96, 'n', tilde},      {0x97, 'o', acute},
+    {0x98, 'o', grave},      {0x99, 'o', circumflex}, {0x9A, 'o', diaeresis},  {0x9B, 'o', tilde},
+    {0x9C, 'u', acute},      {0x9D, 'u', grave},      {0x9E, 'u', circumflex}, {0x9F, 'u', diaeresis},
+    {0xA7, 's', sharp},      {0xAE, 'A', ligature},   {0xAF, 'O', slash},      {0xBE, 'a', ligature},
+    {0xBF, 'o', slash},      {0xCB, 'A', grave},      {0xCC, 'A', tilde},      {0xCD, 'O', tilde},
+    {0xCE, 'O', ligature},   {0xCF, 'o', ligature},   {0xD8, 'y', diaeresis},  {0xD9, 'Y', diaeresis},
+    {0xE5, 'A', circumflex}, {0xE6, 'E', circumflex}, {0xE7, 'A', acute},      {0xE8, 'E', diaeresis},
+    {0xE9, 'E', grave},      {0xEA, 'I', acute},      {0xEB, 'I', circumflex}, {0xEC, 'I', diaeresis},
+    {0xED, 'I', grave},      {0xEE, 'O', acute},      {0xEF, 'O', circumflex}, {0xF1, 'O', grave},
+    {0xF2, 'U', acute},      {0xF3, 'U', circumflex}, {0xF4, 'U', grave},      {0xF5, 'i', dotless},
 };
 
 // One weight per byte: the primary weight (a letter's lower-case base letter, any other byte itself),
-// then the diacritic rank (0 for the plain letter), then 1 for a capital.
+// then the accent (0 for the plain letter), then 1 for a small letter (capitals sort first when case
+// counts).
 struct Weight {
     uint16_t primary;
-    uint8_t diacritic;
-    uint8_t upper;
+    uint8_t accent;
+    uint8_t small;
 };
 
 std::array<Weight, 256> buildweights() {
     std::array<Weight, 256> w{};
-    for (int b = 0; b < 256; b++) w[b] = {uint16_t(b), 0, 0};
-    for (int b = 'A'; b <= 'Z'; b++) w[b] = {uint16_t(b + 32), 0, 1};
-    std::array<uint8_t, 128> rank{};  // variants seen per base letter
+    for (int b = 0; b < 256; b++) w[b] = {uint16_t(b), plain, 0};
+    for (int b = 'a'; b <= 'z'; b++) w[b] = {uint16_t(b), plain, 1};
+    for (int b = 'A'; b <= 'Z'; b++) w[b] = {uint16_t(b + 32), plain, 0};
     for (const Accented& a : kAccented) {
         const bool upper = a.base >= 'A' && a.base <= 'Z';
-        const uint8_t lower = uint8_t(upper ? a.base + 32 : a.base);
-        w[a.byte] = {lower, uint8_t(++rank[lower]), uint8_t(upper)};
+        w[a.byte] = {uint16_t(upper ? a.base + 32 : a.base), a.accent, uint8_t(upper ? 0 : 1)};
     }
     return w;
 }
@@ -55,13 +77,11 @@ const std::array<Weight, 256> kWeights = buildweights();
 
 inline uint32_t key(uint8_t b, bool caseSens, bool diacSens) {
     const Weight& w = kWeights[b];
-    return uint32_t(w.primary) << 16 | (diacSens ? uint32_t(w.diacritic) << 8 : 0) | (caseSens ? w.upper : 0);
+    return uint32_t(w.primary) << 16 | (diacSens ? uint32_t(w.accent) << 8 : 0) | (caseSens ? w.small : 0);
 }
 
 struct CollatorCloser {
-    void operator()(UCollator* c) const {
-        ucol_close(c);
-    }
+    void operator()(UCollator* c) const { ucol_close(c); }
 };
 
 // The collator of the current locale, opened on first use.
@@ -84,7 +104,8 @@ UCollator* collator() {
 
 }  // namespace
 
-int16_t RelText(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen, bool caseSens, bool diacSens) {
+int16_t RelText(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen, bool caseSens,
+                bool diacSens) {
     const int32_t n = alen < blen ? alen : blen;
     for (int32_t i = 0; i < n; i++) {
         const uint32_t ka = key(a[i], caseSens, diacSens), kb = key(b[i], caseSens, diacSens);

@@ -1,10 +1,9 @@
 // Ordering of texts: the relative string comparison of MacRoman text and the locale's collation.
 //
-// `RelString` orders by a weight table of our own over the 256 MacRoman bytes: each letter's weight is
-// its base letter's, so case is folded when asked; an accented letter sorts right after its base letter
-// (e-acute after e, before f) and counts as different from it unless diacritics are ignored. The
-// digits, then the letters, follow the punctuation in byte order; every byte has one weight, so equal
-// weights mean equal texts under the chosen folding.
+// `RelString` orders by a weight table of our own over the 256 MacRoman bytes. A letter weighs as its
+// base letter, then its accent, then its case: case counts only when asked (capitals first), and an
+// accented letter sorts right after its base letter (e-acute after e, before f) and differs from it
+// unless diacritics are ignored. Every other byte weighs as itself, so digits sort before letters.
 //
 // `CompareString` converts both MacRoman texts to UTF-16 and compares them with the ICU collator of
 // the current locale (LC_COLLATE / LANG, else the root order), at its default strength.

@@ -2,7 +2,7 @@
 #include "runtime/interpreter/chunkRT.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/atomids.h"
+#include "runtime/types/atomids.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -57,7 +57,7 @@ int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 
 // Chunks first..last of an inverted character range are empty, at the first character's place.
 inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
-    return type == kChunkChar && from > 0 && to < from;
+    return type == atom_char && from > 0 && to < from;
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void setchunkevaluators(ChunkEvaluator expression, ChunkEvaluator factor) {
 }
 
 bool ischunktype(int32_t id) {
-    return id >= kChunkLine && id <= kChunkChar;
+    return id >= atom_line && id <= atom_char;
 }
 
 bool isordinal(int32_t id) {
@@ -111,13 +111,13 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     if (!isofin(atom + n)) return errChunkNoOf;
     n++;
     spec->from = first;
-    spec->to = second >= first ? second : (type == kChunkChar ? first - 1 : first);
+    spec->to = second >= first ? second : (type == atom_char ? first - 1 : first);
     *count = n;
     return 0;
 }
 
-int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                        int32_t* count, ChunkChain* chain) {
+int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                        ChunkChain* chain) {
     *chain = ChunkChain{};
     int32_t n = 0;
     for (;;) {
@@ -127,7 +127,7 @@ int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Ha
         ChunkSpec spec{};
         int32_t used = 0;
         if (int16_t err = buildchunk(context, atom + n, script, vartable, &used, &spec)) return err;
-        chain->spec[a->id - kChunkLine] = spec;
+        chain->spec[a->id - atom_line] = spec;
         n += used;
     }
     if (n == 0) return errChunkNoType;
@@ -190,7 +190,7 @@ void chainset(fred* cell, const ChunkChain* chain, int32_t* start, int32_t* end,
     mainglobals.addcount = 0;
     mainglobals.delcount = 0;
     for (int16_t i = 0; i < 4; i++) {
-        chunkset(cell, &chain->spec[i], int16_t(kChunkLine + i), start, end);
+        chunkset(cell, &chain->spec[i], int16_t(atom_line + i), start, end);
         if (missing && i < 2) {
             missing[i] = mainglobals.addcount;
             mainglobals.addcount = 0;
@@ -214,7 +214,7 @@ void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32
     mainglobals.addcount = added;           // written only for a chunk beyond the text
     // A line or item whose start was found (the first of an empty range, or one right after a final
     // delimiter) runs to the range's end.
-    if ((type == kChunkLine || type == kChunkItem) && from >= 1 && *start == e && (from == 1 || s < e))
+    if ((type == atom_line || type == atom_item) && from >= 1 && *start == e && (from == 1 || s < e))
         mainglobals.delcount = -1;
 }
 

@@ -16,18 +16,19 @@
 // sources answer errChunkNoEvaluator. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
-#include "runtime/interpreter/hierslot.h"
+#include "runtime/types/hierslot.h"
 #include "runtime/interpreter/lexRT.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/fred.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 
 #include <cstdint>
 
 // Script errors answered by chunk parsing. (Kept here until the shared error table holds them.)
-inline constexpr int16_t errChunkNoType = 4;     // no chunk type where one must stand
-inline constexpr int16_t errChunkNoOf = 5;       // "of" or "in" missing after a chunk
-inline constexpr int16_t errChunkNegative = 6;   // a negative chunk number
-inline constexpr int16_t errChunkBadIndex = 7;   // a chunk number followed by neither "to", "of" nor "in"
+inline constexpr int16_t errChunkNoType = 4;    // no chunk type where one must stand
+inline constexpr int16_t errChunkNoOf = 5;      // "of" or "in" missing after a chunk
+inline constexpr int16_t errChunkNegative = 6;  // a negative chunk number
+inline constexpr int16_t errChunkBadIndex = 7;  // a chunk number followed by neither "to", "of" nor "in"
 inline constexpr int16_t errChunkNoEvaluator = -1000;  // no evaluator installed yet: not handled
 
 // Modes of a chunk specification.
@@ -46,7 +47,7 @@ struct ChunkSpec {
 #pragma pack(pop)
 static_assert(sizeof(ChunkSpec) == 10, "a chunk specification is a mode and two numbers");
 
-// One spec per chunk type, indexed by type - kChunkLine (line, item, word, char).
+// One spec per chunk type, indexed by type - atom_line (line, item, word, char).
 struct ChunkChain {
     ChunkSpec spec[4];
 };
@@ -69,8 +70,8 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 // Parses every chunk at `atom` into the chain (all modes 0 first): while the atom, after an optional
 // ordinal, is a chunk type. *count covers the whole chain; 4 when no chunk was parsed, else the error of
 // `buildchunk`. `sourcechunk` and the destinations both read chunk chains through this.
-int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                        int32_t* count, ChunkChain* chain);
+int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                        ChunkChain* chain);
 // A chunk as a value: the chain, then its source as one primary (`factor`), narrowed in the fixed order.
 // 0 with a new owned text cell of the chunk's bytes and *count covering every atom; else an error and
 // the value untouched.

@@ -1,7 +1,7 @@
 #include "runtime/interpreter/chunkRT.h"
 
 #include "runtime/interpreter/chunkRT_testkit.h"
-#include "runtime/objectrefs/objdescRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_put.h"
 
 #include <gtest/gtest.h>
@@ -101,14 +101,10 @@ TEST_F(ChunkExpressions, ErrorsOfChunkParsing) {
         const char* source;
         int16_t err;
     } cases[] = {
-        {"char n of x", errChunkNegative},
-        {"char 1 to n of x", errChunkNegative},
-        {"char 1 x", errChunkBadIndex},
-        {"char 1 to 2 x", errChunkNoOf},
-        {"last char x", errChunkNoOf},
-        {"x", errChunkNoType},
-        {"first x of x", errChunkNoType},
-        {"char x of x", 13},  // a chunk number that is no whole number
+        {"char n of x", errChunkNegative}, {"char 1 to n of x", errChunkNegative},
+        {"char 1 x", errChunkBadIndex},    {"char 1 to 2 x", errChunkNoOf},
+        {"last char x", errChunkNoOf},     {"x", errChunkNoType},
+        {"first x of x", errChunkNoType},  {"char x of x", 13},  // a chunk number that is no whole number
         {"char 1 of nosuch", 16},
     };
     for (const Case& c : cases) {
@@ -147,17 +143,17 @@ TEST_F(ChunkExpressions, CountingAndNarrowingSetTheDelimiterCounts) {
     ASSERT_EQ(textonewfred("a,b,c", &c), 0);
     int32_t s = 0, e = 5;
     mainglobals.addcount = 0;
-    domestchunkchar(&c, 5, 5, &s, &e, kChunkItem);
+    domestchunkchar(&c, 5, 5, &s, &e, atom_item);
     EXPECT_EQ(s, 5);
     EXPECT_EQ(e, 5);
     EXPECT_EQ(mainglobals.addcount, 2);  // two commas missing before item 5
     s = 0, e = 5;
-    domestchunkchar(&c, 2, 2, &s, &e, kChunkItem);
+    domestchunkchar(&c, 2, 2, &s, &e, atom_item);
     EXPECT_EQ(s, 2);
     EXPECT_EQ(e, 3);
     EXPECT_EQ(mainglobals.delcount, 1);
     s = 0, e = 5;
-    domestchunkchar(&c, 3, 3, &s, &e, kChunkItem);
+    domestchunkchar(&c, 3, 3, &s, &e, atom_item);
     EXPECT_EQ(mainglobals.delcount, -1);  // runs to the end
     disposfred(&c);
 
@@ -166,9 +162,9 @@ TEST_F(ChunkExpressions, CountingAndNarrowingSetTheDelimiterCounts) {
         int16_t type;
         int32_t n;
     } counts[] = {
-        {"one\r", kChunkLine, 1}, {"a\rb", kChunkLine, 2}, {"", kChunkLine, 0},   {"a,b, ", kChunkItem, 2},
-        {"a,b,", kChunkItem, 2},  {" \r ", kChunkItem, 0}, {"a,,b", kChunkItem, 3}, {" a  b ", kChunkWord, 2},
-        {"a\tb", kChunkWord, 1},  {"abc", kChunkChar, 3},
+        {"one\r", atom_line, 1}, {"a\rb", atom_line, 2}, {"", atom_line, 0},     {"a,b, ", atom_item, 2},
+        {"a,b,", atom_item, 2},  {" \r ", atom_item, 0}, {"a,,b", atom_item, 3}, {" a  b ", atom_word, 2},
+        {"a\tb", atom_word, 1},  {"abc", atom_char, 3},
     };
     for (const Count& k : counts) {
         fred t{};
@@ -182,8 +178,8 @@ TEST_F(ChunkExpressions, CountingAndNarrowingSetTheDelimiterCounts) {
 // Puts through the put core into a chunk of a variable, resolving the chunk as a destination does.
 class PutIntoChunks : public ChunkExpressions {
   protected:
-    std::string put(const std::string& initial, const std::string& chain, const std::string& value, int16_t prep,
-                    int32_t* missinglines = nullptr) {
+    std::string put(const std::string& initial, const std::string& chain, const std::string& value,
+                    int16_t prep, int32_t* missinglines = nullptr) {
         Handle cell = vars.set("v", initial);
         Line l(chain + " v");
         ChunkChain parsed;
@@ -211,12 +207,12 @@ class PutIntoChunks : public ChunkExpressions {
 
 TEST_F(PutIntoChunks, IntoLineFiveOfTwoLinesAddsTheMissingReturns) {
     int32_t missing = 0;
-    EXPECT_EQ(put("a\rb", "line 5 of", "x", putinto, &missing), "a\rb\r\r\rx");
+    EXPECT_EQ(put("a\rb", "line 5 of", "x", atom_into, &missing), "a\rb\r\r\rx");
     EXPECT_EQ(missing, 3);
-    EXPECT_EQ(put("a,b", "item 4 of", "x", putinto), "a,b,,x");
+    EXPECT_EQ(put("a,b", "item 4 of", "x", atom_into), "a,b,,x");
     // characters and words are never padded
-    EXPECT_EQ(put("abc", "char 10 of", "x", putinto), "abcx");
-    EXPECT_EQ(put("abc", "word 10 of", "x", putinto), "abcx");
+    EXPECT_EQ(put("abc", "char 10 of", "x", atom_into), "abcx");
+    EXPECT_EQ(put("abc", "word 10 of", "x", atom_into), "abcx");
 }
 
 TEST_F(PutIntoChunks, BeforeAfterAndIntoEveryKind) {
@@ -226,17 +222,22 @@ TEST_F(PutIntoChunks, BeforeAfterAndIntoEveryKind) {
         int16_t prep;
         const char* want;
     } cases[] = {
-        {"a\rb\rc", "line 2 of", putinto, "a\rX\rc"},   {"a\rb\rc", "line 2 of", putbefore, "a\rXb\rc"},
-        {"a\rb\rc", "line 2 of", putafter, "a\rbX\rc"}, {"a,b,c", "item 3 of", putinto, "a,b,X"},
-        {"a,b,c", "item 1 of", putbefore, "Xa,b,c"},  {"a,b,c", "item 2 of", putafter, "a,bX,c"},
-        {"one two three", "word 2 of", putinto, "one X three"},
-        {"one two three", "word 2 of", putbefore, "one Xtwo three"},
-        {"one two three", "word 3 of", putafter, "one two threeX"},
-        {"abc", "char 2 of", putinto, "aXc"},         {"abc", "char 2 of", putbefore, "aXbc"},
-        {"abc", "char 2 to 3 of", putafter, "abcX"},
-        {"a b,c d\re f", "word 2 of item 2 of line 1 of", putinto, "a b,c X\re f"},
+        {"a\rb\rc", "line 2 of", atom_into, "a\rX\rc"},
+        {"a\rb\rc", "line 2 of", atom_before, "a\rXb\rc"},
+        {"a\rb\rc", "line 2 of", atom_after, "a\rbX\rc"},
+        {"a,b,c", "item 3 of", atom_into, "a,b,X"},
+        {"a,b,c", "item 1 of", atom_before, "Xa,b,c"},
+        {"a,b,c", "item 2 of", atom_after, "a,bX,c"},
+        {"one two three", "word 2 of", atom_into, "one X three"},
+        {"one two three", "word 2 of", atom_before, "one Xtwo three"},
+        {"one two three", "word 3 of", atom_after, "one two threeX"},
+        {"abc", "char 2 of", atom_into, "aXc"},
+        {"abc", "char 2 of", atom_before, "aXbc"},
+        {"abc", "char 2 to 3 of", atom_after, "abcX"},
+        {"a b,c d\re f", "word 2 of item 2 of line 1 of", atom_into, "a b,c X\re f"},
     };
-    for (const Case& c : cases) EXPECT_EQ(put(c.initial, c.chain, "X", c.prep), c.want) << c.chain << " " << c.prep;
+    for (const Case& c : cases)
+        EXPECT_EQ(put(c.initial, c.chain, "X", c.prep), c.want) << c.chain << " " << c.prep;
 }
 
 // Two-byte text: the value layer's two-byte scanners count a two-byte character once.
@@ -244,7 +245,8 @@ TEST_F(ChunkExpressions, TwoByteCharactersCountOnce) {
     mainglobals.twobyte = 1;
     mainglobals.scriptcode = 1;  // Japanese: Shift_JIS lead bytes 0x81..0x9F, 0xE0..0xFC
     // "A", the two-byte character 0x82 0xA0, "B"
-    vars.set("t", std::string("A\x82\xA0" "B"));
+    vars.set("t", std::string("A\x82\xA0"
+                              "B"));
     EXPECT_EQ(chunk("char 2 of t"), std::string("\x82\xA0"));
     EXPECT_EQ(chunk("char 3 of t"), "B");
     EXPECT_EQ(chunk("last char of t"), "B");

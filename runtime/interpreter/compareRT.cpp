@@ -4,7 +4,7 @@
 #include "platform/text/TextCompare.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
-#include "runtime/interpreter/atomids.h"
+#include "runtime/types/atomids.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/intlRT_search.h"
@@ -92,7 +92,8 @@ int32_t position(fred* hay, fred* needle) {
 int16_t fredisfred(fred* left, fred* right) {
     if (left->type == right->type) {
         if (isnumbertype(left->type)) return nsdCompare(&left->number, &right->number) == 0;
-        if (left->type == kFredBool || left->type == kFredUpDown) return (left->flag != 0) == (right->flag != 0);
+        if (left->type == kFredBool || left->type == kFredUpDown)
+            return (left->flag != 0) == (right->flag != 0);
     }
     NSDecimal a, b;
     if (bothnumbers(left, right, &a, &b)) return nsdCompare(&a, &b) == 0;

@@ -13,7 +13,7 @@
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/MacTypes.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 

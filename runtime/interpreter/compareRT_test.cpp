@@ -1,6 +1,6 @@
 #include "runtime/interpreter/compareRT.h"
 
-#include "runtime/interpreter/atomids.h"
+#include "runtime/types/atomids.h"
 #include "runtime/interpreter/chunkRT_testkit.h"
 
 #include <gtest/gtest.h>
@@ -68,12 +68,12 @@ TEST_F(Comparisons, EqualityAsNumbersTruthValuesOrTexts) {
         Val a, b;
         int equal;
     } cases[] = {
-        {T("1.0"), T("1"), 1},     {T("01"), T("1"), 1},     {T("1e2"), T("100"), 1},
-        {T("  5"), N("5"), 1},     {T("+5"), T("5"), 0},     {T("5 "), T("5"), 0},
-        {T("."), T("0"), 0},       {T("abc"), T("ABC"), 1},  {T("\x8E"), T("\x83"), 0},  // e-acute, E-acute
-        {T(""), T("0"), 0},        {T(""), T(""), 1},        {B(true), T("TRUE"), 1},
-        {B(true), T("1"), 0},      {B(true), B(true), 1},    {B(false), B(true), 0},
-        {N("2.50"), N("2.5"), 1},  {N("3"), T("3.0"), 1},    {T("abc"), T("abcd"), 0},
+        {T("1.0"), T("1"), 1},    {T("01"), T("1"), 1},    {T("1e2"), T("100"), 1},
+        {T("  5"), N("5"), 1},    {T("+5"), T("5"), 0},    {T("5 "), T("5"), 0},
+        {T("."), T("0"), 0},      {T("abc"), T("ABC"), 1}, {T("\x8E"), T("\x83"), 0},  // e-acute, E-acute
+        {T(""), T("0"), 0},       {T(""), T(""), 1},       {B(true), T("TRUE"), 1},
+        {B(true), T("1"), 0},     {B(true), B(true), 1},   {B(false), B(true), 0},
+        {N("2.50"), N("2.5"), 1}, {N("3"), T("3.0"), 1},   {T("abc"), T("abcd"), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(op(c.a, atom_is, c.b), c.equal) << c.a.v << " = " << c.b.v;
@@ -86,13 +86,13 @@ TEST_F(Comparisons, OrderingAsNumbersOrTexts) {
         Val a, b;
         int less, greater;
     } cases[] = {
-        {T(""), T("1"), 1, 0},       // an empty operand is never numeric
-        {T("10"), T("9"), 0, 1},     // both numbers
-        {T("10a"), T("9"), 1, 0},    // text order
-        {T("-2"), T("-10"), 0, 1},   {T("abc"), T("ABD"), 1, 0},  // case folded
-        {T("e"), T("\x8E"), 1, 0},   // e before e-acute
-        {T("\x8E"), T("f"), 1, 0},   // e-acute before f
-        {T("abc"), T("ABC"), 0, 0},  {N("2"), N("2.0"), 0, 0},
+        {T(""), T("1"), 1, 0},                                   // an empty operand is never numeric
+        {T("10"), T("9"), 0, 1},                                 // both numbers
+        {T("10a"), T("9"), 1, 0},                                // text order
+        {T("-2"), T("-10"), 0, 1},  {T("abc"), T("ABD"), 1, 0},  // case folded
+        {T("e"), T("\x8E"), 1, 0},                               // e before e-acute
+        {T("\x8E"), T("f"), 1, 0},                               // e-acute before f
+        {T("abc"), T("ABC"), 0, 0}, {N("2"), N("2.0"), 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(op(c.a, atom_lessthan, c.b), c.less) << c.a.v << " < " << c.b.v;
@@ -117,23 +117,35 @@ TEST_F(Comparisons, Containment) {
         Val b;
         int want;
     } cases[] = {
-        {T("abc"), atom_contains, T(""), 1},      {T(""), atom_contains, T(""), 1},
-        {T("xxABCxx"), atom_contains, T("abc"), 1}, {T("abc"), atom_isin, T("xxABCxx"), 1},
-        {T("a"), atom_isnotin, T(""), 1},         {T("b"), atom_isnotin, T("abc"), 0},
-        {T(""), atom_starts, T(""), 1},           {T("abc"), atom_starts, T(""), 0},
-        {T("abc"), atom_starts, T("AB"), 1},      {T("abc"), atom_starts, T("bc"), 0},
-        {T("abc"), atom_ends, T("xabc"), 0},      {T("abc"), atom_ends, T("BC"), 1},
-        {T("abc"), atom_ends, T(""), 0},          {T("abcabc"), atom_ends, T("abc"), 1},
-        {N("12345"), atom_contains, N("34"), 1},  {B(true), atom_contains, T("RU"), 1},
+        {T("abc"), atom_contains, T(""), 1},
+        {T(""), atom_contains, T(""), 1},
+        {T("xxABCxx"), atom_contains, T("abc"), 1},
+        {T("abc"), atom_isin, T("xxABCxx"), 1},
+        {T("a"), atom_isnotin, T(""), 1},
+        {T("b"), atom_isnotin, T("abc"), 0},
+        {T(""), atom_starts, T(""), 1},
+        {T("abc"), atom_starts, T(""), 0},
+        {T("abc"), atom_starts, T("AB"), 1},
+        {T("abc"), atom_starts, T("bc"), 0},
+        {T("abc"), atom_ends, T("xabc"), 0},
+        {T("abc"), atom_ends, T("BC"), 1},
+        {T("abc"), atom_ends, T(""), 0},
+        {T("abcabc"), atom_ends, T("abc"), 1},
+        {N("12345"), atom_contains, N("34"), 1},
+        {B(true), atom_contains, T("RU"), 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(op(c.a, c.atom, c.b), c.want) << c.a.v << " " << c.atom << " " << c.b.v;
+    for (const Case& c : cases)
+        EXPECT_EQ(op(c.a, c.atom, c.b), c.want) << c.a.v << " " << c.atom << " " << c.b.v;
 }
 
 TEST_F(Comparisons, TwoByteContainmentFindsNothingInEmptyText) {
     mainglobals.twobyte = 1;
     mainglobals.scriptcode = 1;
     EXPECT_EQ(op(T(""), atom_contains, T("")), 0);
-    EXPECT_EQ(op(T("A\x82\xA0" "B"), atom_contains, T("\x82\xA0")), 1);
+    EXPECT_EQ(op(T("A\x82\xA0"
+                   "B"),
+                 atom_contains, T("\x82\xA0")),
+              1);
     mainglobals.twobyte = 0;
     mainglobals.scriptcode = 0;
 }

@@ -18,7 +18,7 @@ inline bool readonlycell(const fred* cell) {
 }
 
 int16_t decimaltocell(const NSDecimal& d, fred* cell) {
-    if (readonlycell(cell)) return errReadOnlyCell;
+    if (readonlycell(cell)) return kErrReadOnly;
     cell->number = d;
     cell->type = kFredInteger;
     return 0;
@@ -27,14 +27,14 @@ int16_t decimaltocell(const NSDecimal& d, fred* cell) {
 // Replaces the handle's contents with the short string's text (no length byte, no terminator).
 int16_t texttohand(const uint8_t* s, Handle h) {
     if (!h || !HandlePtr(h)) return 1;
-    if (nomemory(s[0]) != 0 || DebugSetHandleSize(h, s[0]) != 0 || !HandlePtr(h)) return errNoHandleMemory;
+    if (nomemory(s[0]) != 0 || DebugSetHandleSize(h, s[0]) != 0 || !HandlePtr(h)) return kErrNoMemory;
     std::memcpy(HandlePtr(h), s + 1, s[0]);
     return 0;
 }
 }  // namespace
 
 int16_t booltofred(int16_t flag, fred* cell) {
-    if (readonlycell(cell)) return errReadOnlyCell;
+    if (readonlycell(cell)) return kErrReadOnly;
     cell->type = kFredBool;
     cell->flag = flag != 0;
     return 0;
@@ -103,9 +103,9 @@ int16_t isoctaldigit(int c) {
 int16_t fredtoabsolutetime(fred* cell, double* at) {
     LongDateHook reader = longdatehook();
     LongDateTime longdate = 0;
-    if (!reader || reader(cell, &longdate, 1) != 0) return errNoDateTime;
+    if (!reader || reader(cell, &longdate, 1) != 0) return kErrNotADate;
     CFAbsoluteTime t = 0;
-    if (UCConvertLongDateTimeToCFAbsoluteTime(longdate, &t) != 0) return errNoDateTime;
+    if (UCConvertLongDateTimeToCFAbsoluteTime(longdate, &t) != 0) return kErrNotADate;
     *at = t;
     return 0;
 }

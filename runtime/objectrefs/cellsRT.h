@@ -7,17 +7,15 @@
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 
-inline constexpr int16_t errNoDateTime = 87;  // a cell that reads as no date and time
-inline constexpr int16_t errNoHandleMemory = 37;
-
-int16_t booltofred(int16_t flag, fred* cell);        // type 2, flag 1 for any non-zero value
-int16_t longtofred(int32_t n, fred* cell);           // type 0
-int16_t ulongtofred(uint32_t n, fred* cell);         // type 0
-int16_t longlongtofred(int64_t n, fred* cell);       // type 0
+int16_t booltofred(int16_t flag, fred* cell);   // type 2, flag 1 for any non-zero value
+int16_t longtofred(int32_t n, fred* cell);      // type 0
+int16_t ulongtofred(uint32_t n, fred* cell);    // type 0
+int16_t longlongtofred(int64_t n, fred* cell);  // type 0
 // Copies the decimal and sets type 0 whatever the value and the cell's kind (no read-only check).
 int16_t nsdecimaltofredaslong(const NSDecimal* value, fred* cell);
 // 1 when the decimal has a fractional part (rounding it to 0 places in mode 3 changes it), else 0.

@@ -1,13 +1,13 @@
 // Variable tables, the variable "it" and variables' own value cells.
 #include "runtime/objectrefs/varsRT.h"
 
-#include "runtime/interpreter/atomids.h"
-#include "runtime/interpreter/chartables.h"
-#include "runtime/interpreter/lexRT.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/types/atom.h"
 #include "runtime/objectrefs/cellsRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/chartables.h"
 #include "runtime/objectrefs/namekeyRT.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -29,7 +29,7 @@ struct IdRange {
     int16_t first, last;
 };
 constexpr IdRange kReserved[] = {
-    {1001, 1028}, {2000, 2247}, {3000, 3282}, {4000, 4367}, {5000, 5038},
+    {1001, 1028}, {2000, 2247}, {3000, 3282}, {4000, 4367},   {5000, 5038},
     {7000, 7014}, {8000, 8005}, {9000, 9005}, {10000, 10027},
 };
 constexpr IdRange kObjectWords = {11000, 11454};  // reserved while strictVariableNames is set
@@ -245,7 +245,7 @@ int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRec
         // Not recorded: nothing would own it and a value put there would be lost.
         DebugDisposeHandle(r.name);
         killfred(r.cell);
-        return errNoHandleMemory;
+        return kErrNoMemory;
     }
     *rec = r;
     return 0;
@@ -259,7 +259,7 @@ int16_t dumpvar(HierSlot* context, Atom* atom, const uint8_t* script, Handle tab
         int32_t found = -1;
         for (int32_t k = countvars(table) - 1; k >= 0 && found < 0; k--)
             if (samename(recordat(table, k), key, name)) found = k;
-        if (found < 0) return errNoSuchVariable;
+        if (found < 0) return kErrNoSuchVariable;
         const VarRecord r = recordat(table, found);
         if (r.flag == kFlagGlobal) {
             releaseglobal(table, r);

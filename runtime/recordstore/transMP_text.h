@@ -31,7 +31,7 @@ inline constexpr OSType tagRECT = FourCC("RECT");
 int32_t packedtextstart(Handle packed);
 // The characters of a packed text that a reader takes as a value or a container: *start = 2 + 20 x the
 // style count (none below 1), *end = the handle's size - 14 (before the trailer). The count comes from
-// stored data, so it is checked against the handle: 0, or damagedrecorderr (start and end untouched)
+// stored data, so it is checked against the handle: 0, or kErrDamagedRecord (start and end untouched)
 // when the handle cannot hold the count word, the elements the count claims and the trailer. A nil or
 // empty handle is an empty text (0 to 0).
 int16_t packedtextrange(Handle packed, int32_t* start, int32_t* end);
