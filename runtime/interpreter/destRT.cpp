@@ -4,11 +4,12 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/lexRT.h"
 #include "runtime/objectrefs/cellsRT.h"
-#include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -25,12 +26,6 @@ ObjectEvalHook gObjectEval = nullptr;
 // Set while `destchunk` resolves the container of a chunk: a variable's value is made text first.
 bool gChunkContainer = false;
 
-bool isordinalatom(int32_t id) {
-    return id >= atom_first && id <= atom_middle;
-}
-bool ischunkatom(int32_t id) {
-    return id >= atom_line && id <= atom_char;
-}
 bool isfieldref(const Atom* a) {
     return a[0].id == atom_field ||
            ((a[0].id == atom_card || a[0].id == atom_background) && a[1].id == atom_field);
@@ -68,7 +63,7 @@ uint8_t* spotof(const ObjectDescriptor* desc) {
 // The variable as the container: a bound copy of its value cell, the range over its text.
 int16_t variablecontainer(const VarRecord* rec, ObjectDescriptor* dest) {
     const fred* own = handfred(rec->cell);
-    if (!own) return errCannotReceive;
+    if (!own) return kErrCannotReceive;
     dest->destkind = destvariable;
     dest->cell = *own;
     if (gChunkContainer && dest->cell.kind != kFredConstant) formatfred(&dest->cell, kFredShortText);
@@ -90,7 +85,7 @@ int16_t paramcontainer(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle 
     if (err) return err;
     *count = 1 + n;
     VarRecord rec{};
-    if (number < 0 || number > 32767 || !getparam(vt, &rec, int16_t(number))) return errNoSuchParam;
+    if (number < 0 || number > 32767 || !getparam(vt, &rec, int16_t(number))) return kErrBadParameter;
     return variablecontainer(&rec, dest);
 }
 
@@ -106,7 +101,7 @@ int16_t messageboxcontainer(ObjectDescriptor* dest) {
 
 int16_t selectioncontainer(ObjectDescriptor* dest) {
     const WEReference we = mainglobals.openfieldtext;
-    if (mainglobals.openfield < 0 || !we) return errNoEditedField;
+    if (mainglobals.openfield < 0 || !we) return kErrNoEditedField;
     TextEngineSeam& te = textengine();
     dest->destkind = destselection;
     viewof(te.WEGetText(we), &dest->cell);
@@ -116,9 +111,9 @@ int16_t selectioncontainer(ObjectDescriptor* dest) {
 
 // The object whose reference text is given ("me", "target"), resolved as a field.
 int16_t referencecontainer(HierSlot* ctx, Handle reference, Handle vt, ObjectDescriptor* dest) {
-    if (!validhandle(reference)) return errNotASpot;
+    if (!validhandle(reference)) return kErrNotASpot;
     Handle text = NewHandle(GetHandleSize(reference));
-    if (!validhandle(text)) return errNoHandleMemory;
+    if (!validhandle(text)) return kErrNoMemory;
     std::memcpy(HandlePtr(text), HandlePtr(reference), size_t(GetHandleSize(reference)));
     Handle list{};
     int16_t err = tokenize(text, &list);
@@ -137,13 +132,13 @@ int16_t variabledest(Atom* atom, const uint8_t* script, Handle vt, int32_t* coun
     *count = 1;
     VarRecord rec{};
     if (atom->id == atom_strdata) {
-        if (!itflag) return errCannotReceive;
+        if (!itflag) return kErrCannotReceive;
         getitvars(vt, &rec);
     } else if (create && !mainglobals.explicitvars) {
         if (int16_t err = createvars(atom, script, vt, &rec)) return err;
     } else {
         int16_t err = findvars(atom, script, vt, &rec);
-        if (err == errNoSuchVariable) return errCannotReceive;
+        if (err == kErrNoSuchVariable) return kErrCannotReceive;
         if (err) return err;
     }
     return variablecontainer(&rec, dest);
@@ -161,16 +156,16 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     dest->chunkflag = 0;
     const int32_t id = atom->id;
     const int32_t next = atend(atom) ? atom_endofline : atom[1].id;
-    if (id >= 5001 && id <= 5037) return errCannotReceive;
-    if (ischunkatom(id) || (isordinalatom(id) && ischunkatom(next)))
+    if (isatomconstant(id)) return kErrCannotReceive;
+    if (isatomchunk(id) || (isatomordinal(id) && isatomchunk(next)))
         return destchunk(context, atom, script, vartable, count, dest, create, itflag);
     // "the last word of x" names the same chunk as it does in an expression.
-    if (id == atom_the && isordinalatom(next) && ischunkatom(atom[2].id)) {
+    if (id == atom_the && isatomordinal(next) && isatomchunk(atom[2].id)) {
         int16_t err = destchunk(context, atom + 1, script, vartable, count, dest, create, itflag);
         if (!err) ++*count;
         return err;
     }
-    if (isfieldref(atom) || (isordinalatom(id) && isfieldref(atom + 1)))
+    if (isfieldref(atom) || (isatomordinal(id) && isfieldref(atom + 1)))
         return destobject(context, atom, script, vartable, count, dest);
     if (id == atom_param && !atend(atom + 1))
         return paramcontainer(context, atom, script, vartable, count, dest);
@@ -193,7 +188,7 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         *count = the ? 2 : 1;
         fred ref{};
         const EvalHooks& hooks = evalhooks();
-        if (!hooks.targettext || hooks.targettext(&ref) != 0) return errNotASpot;
+        if (!hooks.targettext || hooks.targettext(&ref) != 0) return kErrNotASpot;
         Handle h{};
         fredtonewh(&ref, &h);
         disposfred(&ref);
@@ -207,12 +202,12 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 int16_t destobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    ObjectDescriptor* dest) {
     const EvalHooks& hooks = evalhooks();
-    if (!hooks.readobj) return errNotASpot;
+    if (!hooks.readobj) return kErrNotASpot;
     if (int16_t err = hooks.readobj(context, atom, script, vartable, count, dest)) return err;
     FieldSeam& fs = fieldseam();
     if (dest->kind != 3) {
         fs.writeobj(dest);
-        return errNotASpot;
+        return kErrNotASpot;
     }
     dest->destkind = destspot;
     if (fs.readisfield(dest)) {
@@ -226,7 +221,7 @@ int16_t destobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     uint8_t* spot = spotof(dest);
     if (!spot || spotfield16(spot, offsetof(SpotRecord, kind)) != spotfieldkind) {
         fs.writeobj(dest);
-        return errNotAField;
+        return kErrNotAField;
     }
     const int16_t style = spotfield16(spot, offsetof(SpotRecord, style));
     if (spotfield32(spot, offsetof(SpotRecord, runtime78)) != 0) {
@@ -279,7 +274,7 @@ int16_t loweval(Atom* atom, const uint8_t* script, Handle vartable, fred* value,
     switch (copy.kind) {
     case 0:
     case 10:
-        return errNoSuchParam;
+        return kErrBadParameter;
     case 7:
         return 0;
     case 3:
@@ -287,7 +282,7 @@ int16_t loweval(Atom* atom, const uint8_t* script, Handle vartable, fred* value,
     case 5:
     case 6:
     case 8:
-        if (!copy.wind.window) return errWindowNotOpen;
+        if (!copy.wind.window) return kErrWindowNotOpen;
         break;
     case 1:
     case 2:
@@ -296,7 +291,7 @@ int16_t loweval(Atom* atom, const uint8_t* script, Handle vartable, fred* value,
     default:
         return 0;
     }
-    if (!gObjectEval) return errNoSuchFunction;
+    if (!gObjectEval) return kErrNoSuchFunction;
     return gObjectEval(atom, script, vartable, value, desc);
 }
 

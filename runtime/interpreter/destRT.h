@@ -11,18 +11,15 @@
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
-#include "runtime/interpreter/lexRT.h"
-#include "runtime/objectrefs/objdescRT.h"
 #include "runtime/objectrefs/varsRT.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
-
-// Error numbers the destinations answer themselves. (Kept here until the shared error table holds them.)
-inline constexpr int16_t errNoSuchParam = 2;     // "param" n names no parameter; loweval kind 0/10
-inline constexpr int16_t errCannotReceive = 45;  // a constant, a literal, a variable that may not be made
-inline constexpr int16_t errNoEditedField = 52;  // the selection with no field being edited
-inline constexpr int16_t errWindowNotOpen = 79;  // loweval for an object whose window is not open
 
 // Resolves the destination at the atoms into the zeroed descriptor. `create` 1: a missing variable is
 // made (unless explicitVars is set); `itflag` 1: a quoted literal in the destination's place means the

@@ -3,7 +3,7 @@
 #include "runtime/interpreter/destRT.h"
 
 #include "runtime/interpreter/evalRT_testkit.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_put.h"
 #include "testing/fakes/seamfakes.h"
 
@@ -58,23 +58,23 @@ TEST_F(Dest, PutIntoBeforeAndAfterVariablesAndTheirChunks) {
         const char* value;
         const char* after;
     } cases[] = {
-        {"abc", "x", putinto, "Z", "Z"},
-        {"abc", "x", putbefore, "Z", "Zabc"},
-        {"abc", "x", putafter, "Z", "abcZ"},
-        {"a,b,c", "item 2 of x", putinto, "Z", "a,Z,c"},
-        {"a,b,c", "item 2 of x", putbefore, "Z", "a,Zb,c"},
-        {"a,b,c", "item 2 of x", putafter, "Z", "a,bZ,c"},
-        {"a,b,c", "item 5 of x", putinto, "Z", "a,b,c,,Z"},
-        {"a\rb", "line 5 of x", putinto, "E", "a\rb\r\r\rE"},
-        {"a\rb", "line 1 of x", putafter, "!", "a!\rb"},
-        {"one two three", "word 2 of x", putinto, "2", "one 2 three"},
-        {"one two three", "the last word of x", putbefore, "3", "one two 3three"},
-        {"abc", "char 2 of x", putinto, "X", "aXc"},
-        {"abc", "char 10 of x", putinto, "Z", "abcZ"},
-        {"one two", "char 2 to 3 of word 2 of x", putinto, "X", "one tX"},
-        {"a b\rc d e f", "word 3 of line 2 of x", putinto, "Z", "a b\rc d Z f"},
-        {"a b\rc d e f", "line 2 of word 3 of x", putinto, "Z", "a b\rc d Z f"},
-        {"p,q r,s", "word 2 of item 2 of x", putinto, "Z", "p,q Z,s"},
+        {"abc", "x", atom_into, "Z", "Z"},
+        {"abc", "x", atom_before, "Z", "Zabc"},
+        {"abc", "x", atom_after, "Z", "abcZ"},
+        {"a,b,c", "item 2 of x", atom_into, "Z", "a,Z,c"},
+        {"a,b,c", "item 2 of x", atom_before, "Z", "a,Zb,c"},
+        {"a,b,c", "item 2 of x", atom_after, "Z", "a,bZ,c"},
+        {"a,b,c", "item 5 of x", atom_into, "Z", "a,b,c,,Z"},
+        {"a\rb", "line 5 of x", atom_into, "E", "a\rb\r\r\rE"},
+        {"a\rb", "line 1 of x", atom_after, "!", "a!\rb"},
+        {"one two three", "word 2 of x", atom_into, "2", "one 2 three"},
+        {"one two three", "the last word of x", atom_before, "3", "one two 3three"},
+        {"abc", "char 2 of x", atom_into, "X", "aXc"},
+        {"abc", "char 10 of x", atom_into, "Z", "abcZ"},
+        {"one two", "char 2 to 3 of word 2 of x", atom_into, "X", "one tX"},
+        {"a b\rc d e f", "word 3 of line 2 of x", atom_into, "Z", "a b\rc d Z f"},
+        {"a b\rc d e f", "line 2 of word 3 of x", atom_into, "Z", "a b\rc d Z f"},
+        {"p,q r,s", "word 2 of item 2 of x", atom_into, "Z", "p,q Z,s"},
     };
     for (const auto& c : cases) {
         Vars vars;
@@ -118,10 +118,10 @@ TEST_F(Dest, WhatCannotReceiveAValue) {
         int16_t create, itflag;
         int16_t err;
     } cases[] = {
-        {"true", 1, 0, errCannotReceive},          {"\"text\"", 1, 0, errCannotReceive},
-        {"missing", 0, 0, errCannotReceive},       {"selection", 1, 0, errNoEditedField},
-        {"the selection", 1, 0, errNoEditedField}, {"param 2", 1, 0, errNoSuchParam},
-        {"card field 1", 1, 0, errNotASpot},       {"word 2 of true", 1, 0, errCannotReceive},
+        {"true", 1, 0, kErrCannotReceive},          {"\"text\"", 1, 0, kErrCannotReceive},
+        {"missing", 0, 0, kErrCannotReceive},       {"selection", 1, 0, kErrNoEditedField},
+        {"the selection", 1, 0, kErrNoEditedField}, {"param 2", 1, 0, kErrBadParameter},
+        {"card field 1", 1, 0, kErrNotASpot},       {"word 2 of true", 1, 0, kErrCannotReceive},
     };
     for (const auto& c : cases) {
         Resolved r = resolve(c.destination, vars, c.create, c.itflag);
@@ -130,17 +130,17 @@ TEST_F(Dest, WhatCannotReceiveAValue) {
     }
     // explicitVars: a put never makes a variable.
     mainglobals.explicitvars = 1;
-    EXPECT_EQ(resolve("fresh", vars).err, errCannotReceive);
+    EXPECT_EQ(resolve("fresh", vars).err, kErrCannotReceive);
     mainglobals.explicitvars = 0;
     EXPECT_EQ(vars.get("fresh"), "<none>");
     // A parameter and the it flag's literal are variables.
-    EXPECT_EQ(put("param 1", vars, "changed", putinto), 0);
+    EXPECT_EQ(put("param 1", vars, "changed", atom_into), 0);
     EXPECT_EQ(vars.get("p1"), "changed");
     Resolved it = resolve("\"x\"", vars, 1, 1);
     ASSERT_EQ(it.err, 0);
     fred v{};
     textonewfred("answer", &v);
-    ASSERT_EQ(pututil(&it.desc, &v, putinto), 0);
+    ASSERT_EQ(pututil(&it.desc, &v, atom_into), 0);
     EXPECT_EQ(vars.get("it"), "answer");
 }
 
@@ -160,7 +160,7 @@ TEST_F(Dest, TheMessageBox) {
     // The put core gives the message box the whole value, whatever the range, and tells the card.
     fred v{};
     textonewfred("2", &v);
-    EXPECT_EQ(pututil(&chunk.desc, &v, putinto), 0);
+    EXPECT_EQ(pututil(&chunk.desc, &v, atom_into), 0);
     EXPECT_EQ(fredkit::handtext(mainglobals.msgboxtext), "2");
     EXPECT_TRUE(fakes::logged(seams.msg.log, "cardsend putMessage"));
 }
@@ -203,12 +203,12 @@ TEST_F(Dest, AFieldsStoredTextBetweenItsStylesAndItsTrailer) {
         int32_t start, end;
     } cases[] = {
         {3, spotfieldkind, 0, 2 + 5 + 14, 0, 2, 7},
-        {3, spotfieldkind, -3, 2 + 5 + 14, 0, 2, 7},                // a negative count has no elements
-        {3, spotfieldkind, 1, 2 + 20 + 14, 0, 22, 22},              // one style element, no text
-        {3, spotfieldkind, 5, 2 + 5 + 14, damagedrecorderr, 0, 0},  // the count claims more than is there
-        {3, spotfieldkind, 0, 8, damagedrecorderr, 0, 0},           // shorter than the trailer
-        {3, spotbutton, 0, 2 + 5 + 14, errNotAField, 0, 0},
-        {4, spotfieldkind, 0, 2 + 5 + 14, errNotASpot, 0, 0},
+        {3, spotfieldkind, -3, 2 + 5 + 14, 0, 2, 7},                 // a negative count has no elements
+        {3, spotfieldkind, 1, 2 + 20 + 14, 0, 22, 22},               // one style element, no text
+        {3, spotfieldkind, 5, 2 + 5 + 14, kErrDamagedRecord, 0, 0},  // the count claims more than is there
+        {3, spotfieldkind, 0, 8, kErrDamagedRecord, 0, 0},           // shorter than the trailer
+        {3, spotbutton, 0, 2 + 5 + 14, kErrNotAField, 0, 0},
+        {4, spotfieldkind, 0, 2 + 5 + 14, kErrNotASpot, 0, 0},
     };
     for (const auto& c : cases) {
         gKind = c.objectkind;
@@ -253,9 +253,9 @@ TEST_F(Dest, HelpersAndLoweval) {
     ObjectDescriptor desc{};
     fred v{};
     desc.kind = 10;
-    EXPECT_EQ(loweval(fields.atoms(), fields.script(), vars.table, &v, &desc), errNoSuchParam);
+    EXPECT_EQ(loweval(fields.atoms(), fields.script(), vars.table, &v, &desc), kErrBadParameter);
     desc.kind = 3;
-    EXPECT_EQ(loweval(fields.atoms(), fields.script(), vars.table, &v, &desc), errWindowNotOpen);
+    EXPECT_EQ(loweval(fields.atoms(), fields.script(), vars.table, &v, &desc), kErrWindowNotOpen);
     desc.kind = 7;
     EXPECT_EQ(loweval(fields.atoms(), fields.script(), vars.table, &v, &desc), 0);
 }

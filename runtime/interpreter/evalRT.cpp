@@ -8,14 +8,15 @@
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/compareRT.h"
 #include "runtime/interpreter/destRT.h"
-#include "runtime/objectrefs/objdescRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/objectrefs/cellsRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_cfstore.h"
-#include "runtime/objectrefs/cellsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -34,30 +35,6 @@ namespace {
 EvalHooks gHooks;
 
 // ---- atom classes ----
-bool inrange(int32_t id, int32_t lo, int32_t hi) {
-    return id >= lo && id <= hi;
-}
-bool isconstantatom(int32_t id) {
-    return inrange(id, 5001, 5037);
-}
-bool ispropertyatom(int32_t id) {
-    return inrange(id, 4001, 4366);
-}
-bool isfunctionatom(int32_t id) {
-    return inrange(id, 3001, 3281);
-}
-bool isordinalatom(int32_t id) {
-    return inrange(id, atom_first, atom_middle);
-}
-bool ischunkatom(int32_t id) {
-    return inrange(id, atom_line, atom_char);
-}
-bool isnameformatom(int32_t id) {
-    return inrange(id, atom_short, atom_international);
-}
-bool isbinaryop(int32_t id) {
-    return inrange(id, atom_minus, atom_ends);
-}
 // "field", or "card"/"background" followed by "field".
 bool isfieldref(const Atom* a) {
     return a[0].id == atom_field ||
@@ -69,8 +46,8 @@ int32_t msgtail(const Atom* a) {
 }
 
 // The class of each operator 1001..1028, by offset from 1001.
-constexpr int8_t opclasses[28] = {6, 0, 8, 7, 7, 7, 7, 6, 5, 5, 4, 4, 4, 4,
-                                  4, 4, 4, 3, 3, 1, 0, 2, 2, 0, 0, 0, 4, 4};
+constexpr int8_t opclasses[atom_lastoperator - atom_firstoperator + 1] = {
+    6, 0, 8, 7, 7, 7, 7, 6, 5, 5, 4, 4, 4, 4, 4, 4, 4, 3, 3, 1, 0, 2, 2, 0, 0, 0, 4, 4};
 
 // ---- machine stack ----
 // The lowest address of the current thread's stack, measured once (the evaluator runs on the main
@@ -141,8 +118,8 @@ int16_t within(fred* left, int32_t op, fred* right) {
     pointtext(left, pt);
     pointtext(right, rc);
     int h = 0, v = 0, l = 0, t = 0, r = 0, b = 0;
-    if (std::sscanf(pt, "%d %d", &h, &v) != 2) return errEndOfLine;
-    if (std::sscanf(rc, "%d %d %d %d", &l, &t, &r, &b) != 4) return errEndOfLine;
+    if (std::sscanf(pt, "%d %d", &h, &v) != 2) return kErrNoExpression;
+    if (std::sscanf(rc, "%d %d %d %d", &l, &t, &r, &b) != 4) return kErrNoExpression;
     const Point p{int16_t(v), int16_t(h)};
     const Rect box{int16_t(t), int16_t(l), int16_t(b), int16_t(r)};
     const bool in = PtInRect(p, &box);
@@ -244,7 +221,7 @@ int32_t foldoperator(const Atom* atoms, int32_t* at) {
 // A chain of unary operators recurses without passing through `expression`, so it checks the machine
 // stack itself: a line of many thousands of minus signs answers 50 instead of overflowing the stack.
 int16_t unaryminus(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
-    if (stackshort()) return errNoStack;
+    if (stackshort()) return kErrNoStack;
     fred inner{};
     int32_t n = 0;
     if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
@@ -257,7 +234,7 @@ int16_t unaryminus(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, 
     return numbercell(&d, value);
 }
 int16_t unarynot(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
-    if (stackshort()) return errNoStack;
+    if (stackshort()) return kErrNoStack;
     fred inner{};
     int32_t n = 0;
     if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
@@ -279,7 +256,7 @@ int16_t parenthesised(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle v
     if (int16_t err = expression(ctx, atom + 1, script, vt, &n, value)) return err;
     if (atom[1 + n].id != atom_rightparn) {
         disposfred(value);
-        return errUnclosedParen;
+        return kErrNoCloseParen;
     }
     *count = n + 2;
     return 0;
@@ -307,12 +284,12 @@ int16_t callhook(EvalHandler h, int16_t missing, HierSlot* ctx, Atom* atom, cons
 }
 int16_t objectcontents(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
                        fred* value) {
-    return callhook(gHooks.sourceobject, errNotASpot, ctx, atom, script, vt, count, value);
+    return callhook(gHooks.sourceobject, kErrNotASpot, ctx, atom, script, vt, count, value);
 }
 // "me" and "target": the contents of the object whose reference text is given.
 int16_t referencecontents(HierSlot* ctx, Handle reference, const uint8_t* script, Handle vt, fred* value) {
     (void)script;
-    if (!validhandle(reference)) return errNotASpot;
+    if (!validhandle(reference)) return kErrNotASpot;
     Handle text{}, list{};
     if (int16_t err = handtonewh(reference, &text)) return err;
     int16_t err = tokenize(text, &list);
@@ -335,7 +312,7 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     bool withname = false;
     if (atom[at].id == atom_user) {
         at++;
-        if (atom[at].id != atom_property) return errNoObjectWord;
+        if (atom[at].id != atom_property) return kErrBadParameter;
     }
     if (atom[at].id == atom_property || atom[at].id == atom_userproperty) {
         at++;
@@ -371,7 +348,7 @@ int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt
     int32_t at = 1, depth = 0;
     do {
         const int32_t id = atom[at].id;
-        if (id == atom_endofline || id == atom_endofhand) return errOpenCall;
+        if (id == atom_endofline || id == atom_endofhand) return kErrOpenCall;
         if (id == atom_leftparn) depth++;
         if (id == atom_rightparn) depth--;
         at++;
@@ -380,7 +357,7 @@ int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt
         at++;
         ObjectDescriptor desc{};
         int32_t n = 0;
-        if (!gHooks.scanobj) return errNotASpot;
+        if (!gHooks.scanobj) return kErrNotASpot;
         if (int16_t err = gHooks.scanobj(ctx, atom + at, script, vt, &n, &desc)) return err;
         const bool stamped = desc.kind >= 3 && desc.kind <= 8 && desc.kind != 7;
         const int32_t cardflip = stamped ? desc.wind.cardflip : 0;
@@ -396,7 +373,7 @@ int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt
     }
     *count = at;
     if (!gHooks.sendfunction)
-        return callhook(gHooks.sysfun, errNoSuchFunction, ctx, atom, script, vt, count, value);
+        return callhook(gHooks.sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
     return gHooks.sendfunction(ctx, atom, script, vt, value);
 }
 
@@ -413,24 +390,24 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
         return selectiontext(value);
     }
     if ((id == atom_unknown || id == atom_variable) && a[1].id == atom_of)
-        return callhook(gHooks.userprop, errNoSuchProperty, ctx, atom, script, vt, count, value);
-    if (ispropertyatom(id))
-        return callhook(gHooks.property, errNoSuchProperty, ctx, atom, script, vt, count, value);
-    if (isfunctionatom(id))
-        return callhook(gHooks.sysfun, errNoSuchFunction, ctx, atom, script, vt, count, value);
-    if (isnameformatom(id)) {
+        return callhook(gHooks.userprop, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
+    if (isatomproperty(id))
+        return callhook(gHooks.property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
+    if (isatomfunction(id))
+        return callhook(gHooks.sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
+    if (isatomnameform(id)) {
         if (a[1].id == atom_date || a[1].id == atom_time)
-            return callhook(gHooks.sysfun, errNoSuchFunction, ctx, atom, script, vt, count, value);
+            return callhook(gHooks.sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
         if (a[1].id == atom_name || a[1].id == atom_id)
-            return callhook(gHooks.property, errNoSuchProperty, ctx, atom, script, vt, count, value);
+            return callhook(gHooks.property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
     }
     if (id == atom_sharedscript) {
         *count = 2;
-        return gHooks.sharedscript ? gHooks.sharedscript(value) : errNoObjectWord;
+        return gHooks.sharedscript ? gHooks.sharedscript(value) : kErrBadParameter;
     }
-    if (isordinalatom(id) && (ischunkatom(a[1].id) || isfieldref(a + 1))) {
+    if (isatomordinal(id) && (isatomchunk(a[1].id) || isfieldref(a + 1))) {
         int32_t n = 0;
-        int16_t err = ischunkatom(a[1].id) ? sourcechunk(ctx, atom + 1, script, vt, &n, value)
+        int16_t err = isatomchunk(a[1].id) ? sourcechunk(ctx, atom + 1, script, vt, &n, value)
                                            : objectcontents(ctx, atom + 1, script, vt, &n, value);
         *count = 1 + n;
         return err;
@@ -471,13 +448,13 @@ const EvalHooks& evalhooks() {
 }
 
 int16_t operatorclass(int32_t op) {
-    return isbinaryop(op) ? opclasses[op - atom_minus] : -1;
+    return isatomoperator(op) ? opclasses[op - atom_firstoperator] : -1;
 }
 
 int16_t initeval() {
     if (!validhandle(mainglobals.operandstack)) {
         mainglobals.operandstack = NewHandleClear(Size(operandstacksize * sizeof(OperandEntry)));
-        if (!validhandle(mainglobals.operandstack)) return errNoHandleMemory;
+        if (!validhandle(mainglobals.operandstack)) return kErrNoMemory;
     }
     mainglobals.exprdepth = -1;
     return 0;
@@ -498,16 +475,16 @@ void installevalhooks() {
 int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value) {
     *count = 0;
-    if (stackshort()) return errNoStack;
-    if (mainglobals.exprdepth > operandstacksize - 2) return errOperandStackFull;
-    if (atom->id == atom_endofline) return errEndOfLine;
+    if (stackshort()) return kErrNoStack;
+    if (mainglobals.exprdepth > operandstacksize - 2) return kErrTooComplex;
+    if (atom->id == atom_endofline) return kErrNoExpression;
     if (!validhandle(mainglobals.operandstack))
         if (int16_t err = initeval()) return err;
 
     fred first{};
     int32_t n = 0;
     int16_t err = factor(context, atom, script, vartable, &n, &first);
-    if (err == errNoSuchVariable) {
+    if (err == kErrNoSuchVariable) {
         mainglobals.barewords++;
         *count = 1;
         return atomtonewfred(atom, script, value);
@@ -515,7 +492,7 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     if (err) return err;
     copyfred(&first);
     int32_t at = n;
-    if (!isbinaryop(atom[at].id)) {
+    if (!isatomoperator(atom[at].id)) {
         *count = at;
         *value = first;
         return 0;
@@ -531,19 +508,19 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     };
     if (!pushentry(0, &first)) {
         disposfred(&first);
-        return fail(errOperandStackFull);
+        return fail(kErrTooComplex);
     }
     int16_t pairs = 0;
-    while (isbinaryop(atom[at].id)) {
+    while (isatomoperator(atom[at].id)) {
         const int32_t op = foldoperator(atom, &at);
-        if (!pushentry(op, nullptr)) return fail(errOperandStackFull);
+        if (!pushentry(op, nullptr)) return fail(kErrTooComplex);
         fred operand{};
         n = 0;
         if ((err = factor(context, atom + at, script, vartable, &n, &operand)) != 0) return fail(err);
         copyfred(&operand);
         if (!pushentry(0, &operand)) {
             disposfred(&operand);
-            return fail(errOperandStackFull);
+            return fail(kErrTooComplex);
         }
         at += n;
         pairs++;
@@ -599,10 +576,10 @@ int16_t operate(fred* left, int32_t op, fred* right) {
     case atom_plus:
         return arithmetic(left, op, right);
     case atom_concat:
-        return fredandfred(right, left) ? errNoHandleMemory : 0;
+        return fredandfred(right, left) ? kErrNoMemory : 0;
     case atom_catspace:
         appendcharfred(left, ' ');
-        return fredandfred(right, left) ? errNoHandleMemory : 0;
+        return fredandfred(right, left) ? kErrNoMemory : 0;
     case atom_lessthan:
     case atom_greathan:
     case atom_lessequal:
@@ -643,16 +620,16 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     if (id == atom_minus) return unaryminus(context, atom, script, vartable, count, value);
     if (id == atom_not) return unarynot(context, atom, script, vartable, count, value);
     if (id == atom_there && next == atom_is) return thereis(context, atom, script, vartable, count, value);
-    if (isconstantatom(id)) return gHooks.constant ? gHooks.constant(atom, count, value) : errNoSuchProperty;
+    if (isatomconstant(id)) return gHooks.constant ? gHooks.constant(atom, count, value) : kErrNoSuchProperty;
     if (id == atom_strdata) return quotetonewfred(atom, script, value);
     if (id == atom_numdata) return numberliteral(atom, script, value);
     if (id == atom_leftparn) return parenthesised(context, atom, script, vartable, count, value);
     if (id == atom_cell)
-        return callhook(gHooks.sourcecell, errNotASpot, context, atom, script, vartable, count, value);
-    if (ischunkatom(id)) return sourcechunk(context, atom, script, vartable, count, value);
+        return callhook(gHooks.sourcecell, kErrNotASpot, context, atom, script, vartable, count, value);
+    if (isatomchunk(id)) return sourcechunk(context, atom, script, vartable, count, value);
     if (isfieldref(atom)) return objectcontents(context, atom, script, vartable, count, value);
-    if (isordinalatom(id)) {
-        if (ischunkatom(next)) return sourcechunk(context, atom, script, vartable, count, value);
+    if (isatomordinal(id)) {
+        if (isatomchunk(next)) return sourcechunk(context, atom, script, vartable, count, value);
         if (isfieldref(atom + 1)) return objectcontents(context, atom, script, vartable, count, value);
     }
     if (id == atom_message) {
@@ -665,14 +642,14 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
         if (err != -1000) return err;
     }
     if (next == atom_of) {
-        if (ispropertyatom(id))
-            return callhook(gHooks.property, errNoSuchProperty, context, atom, script, vartable, count,
+        if (isatomproperty(id))
+            return callhook(gHooks.property, kErrNoSuchProperty, context, atom, script, vartable, count,
                             value);
-        if (isfunctionatom(id))
-            return callhook(gHooks.sysfun, errNoSuchFunction, context, atom, script, vartable, count, value);
+        if (isatomfunction(id))
+            return callhook(gHooks.sysfun, kErrNoSuchFunction, context, atom, script, vartable, count, value);
     }
-    if (isnameformatom(id) && (next == atom_name || next == atom_id))
-        return callhook(gHooks.property, errNoSuchProperty, context, atom, script, vartable, count, value);
+    if (isatomnameform(id) && (next == atom_name || next == atom_id))
+        return callhook(gHooks.property, kErrNoSuchProperty, context, atom, script, vartable, count, value);
     if (next == atom_leftparn) return functioncall(context, atom, script, vartable, count, value);
     if (id == atom_me && context && context->level == 2)
         return referencecontents(context, context->owner, script, vartable, value);
@@ -698,7 +675,7 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
 int16_t anyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                 fred* value) {
     int16_t err = factor(context, atom, script, vartable, count, value);
-    if (err != errNoSuchVariable) return err;
+    if (err != kErrNoSuchVariable) return err;
     *count = 1;
     return atomtonewfred(atom, script, value);
 }
@@ -712,7 +689,7 @@ int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Han
         (op != atom_plus && op != atom_minus && op != atom_mult && op != atom_dividedby))
         return 1;
     NSDecimal a{}, b{}, r{};
-    if (!literaldecimal(atom, script, &a) || !literaldecimal(atom + 2, script, &b)) return errNotDecimal;
+    if (!literaldecimal(atom, script, &a) || !literaldecimal(atom + 2, script, &b)) return kErrNotDecimal;
     switch (op) {
     case atom_plus:
         nsdAdd(&r, &a, &b, NSRoundBankers);

@@ -20,8 +20,11 @@
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
-#include "runtime/interpreter/lexRT.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
 
 #include <cstdint>
 
@@ -35,17 +38,6 @@ struct OperandEntry {
 static_assert(sizeof(OperandEntry) == 68, "an operand entry is an operator and a cell");
 inline constexpr int16_t operandstacksize = 100;
 
-// Error numbers the evaluator answers itself. (Kept here until the shared error table holds them.)
-inline constexpr int16_t errNoObjectWord = 2;     // "user" without "property" / no shared project
-inline constexpr int16_t errEndOfLine = 3;        // an expression at the end of a line; a bad point
-inline constexpr int16_t errOpenCall = 8;         // the line ends inside a call's parentheses
-inline constexpr int16_t errNotAField = 10;       // the object named as a field is no field
-inline constexpr int16_t errNotASpot = 11;        // the reference names no spot (no object)
-inline constexpr int16_t errNoSuchFunction = 41;  // a function no one answers
-inline constexpr int16_t errNoSuchProperty = 43;  // a property or constant no one answers
-inline constexpr int16_t errNoStack = 50;         // fewer than 32768 bytes of machine stack left
-inline constexpr int16_t errUnclosedParen = 88;   // "(" not closed by ")"
-inline constexpr int16_t errOperandStackFull = 111;
 inline constexpr int64_t evalstackreserve = 32768;
 
 // The handler shape of properties, functions and the contents of objects: same arguments as `factor`.

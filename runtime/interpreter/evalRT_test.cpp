@@ -187,12 +187,12 @@ TEST_F(Eval, TheOperandStackHoldsOneHundredEntries) {
     evalkit::Result fits = evaluate(nested(48));
     EXPECT_EQ(fits.err, 0);
     EXPECT_EQ(fits.value, "50");
-    EXPECT_EQ(evaluate(nested(49)).err, errOperandStackFull);
+    EXPECT_EQ(evaluate(nested(49)).err, kErrTooComplex);
     EXPECT_EQ(mainglobals.exprdepth, -1);
     // A long flat row overflows in the same way and releases every operand it pushed.
     std::string row = "\"a\"";
     for (int i = 0; i < 60; i++) row += " & \"a\"";
-    EXPECT_EQ(evaluate(row).err, errOperandStackFull);
+    EXPECT_EQ(evaluate(row).err, kErrTooComplex);
     // Deep parentheses without operators never touch the stack.
     std::string deep(300, '(');
     deep += "3" + std::string(300, ')');
@@ -202,9 +202,9 @@ TEST_F(Eval, TheOperandStackHoldsOneHundredEntries) {
 TEST_F(Eval, NestingDeeperThanTheMachineStackAnswers50) {
     std::string minus;
     for (int i = 0; i < 400000; i++) minus += "- ";
-    EXPECT_EQ(evaluate(minus + "1").err, errNoStack);
+    EXPECT_EQ(evaluate(minus + "1").err, kErrNoStack);
     std::string parens(200000, '(');
-    EXPECT_EQ(evaluate(parens + "1").err, errNoStack);
+    EXPECT_EQ(evaluate(parens + "1").err, kErrNoStack);
 }
 
 TEST_F(Eval, MiniexpressionServesTwoLiteralsAndOneOperator) {
@@ -246,7 +246,7 @@ TEST_F(Eval, FunctionCallsGoThroughTheMessagePathOrTheBuiltIn) {
     setevalhooks(&hooks);
     EXPECT_EQ(evaluate("abs(3) & \"!\"").value, "from the handler!");
     EXPECT_EQ(evaluate("the abs of 3").value, "built in");
-    EXPECT_EQ(evaluate("abs(3").err, errOpenCall);
+    EXPECT_EQ(evaluate("abs(3").err, kErrOpenCall);
     EXPECT_EQ(evaluate("myfunc(1, (2)) & 1").value, "from the handler1");
 }
 
@@ -259,7 +259,7 @@ TEST_F(Eval, MessageBoxAndThereIs) {
     // Without an object resolver nothing exists, and that is no error.
     EXPECT_EQ(evaluate("there is a card 5").value, "false");
     EXPECT_EQ(evaluate("there is not a card 5").value, "true");
-    EXPECT_EQ(evaluate("there is a user card 1").err, errNoObjectWord);
+    EXPECT_EQ(evaluate("there is a user card 1").err, kErrBadParameter);
 }
 
 }  // namespace

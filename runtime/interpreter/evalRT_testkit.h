@@ -34,7 +34,7 @@ inline int16_t testconstant(Atom* atom, int32_t* count, fred* value) {
     case atom_empty:
         return charstonewfred("", 0, value);
     default:
-        return errNoSuchProperty;
+        return kErrNoSuchProperty;
     }
 }
 
