@@ -27,7 +27,7 @@
 
 #include <pthread.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -113,15 +113,25 @@ void pointtext(fred* cell, char out[256]) {
     for (int i = 0; i < s[0]; i++) out[i] = s[i + 1] == ',' ? ' ' : char(s[i + 1]);
     out[s[0]] = 0;
 }
+// Reads n whole numbers separated by white space, each kept in 16 bits; false when fewer are there.
+bool readints(const char* text, int n, int16_t* out) {
+    for (int i = 0; i < n; i++) {
+        char* end = nullptr;
+        const long v = std::strtol(text, &end, 10);
+        if (end == text) return false;
+        out[i] = int16_t(uint16_t(static_cast<unsigned long>(v)));
+        text = end;
+    }
+    return true;
+}
 int16_t within(fred* left, int32_t op, fred* right) {
     char pt[256], rc[256];
     pointtext(left, pt);
     pointtext(right, rc);
-    int h = 0, v = 0, l = 0, t = 0, r = 0, b = 0;
-    if (std::sscanf(pt, "%d %d", &h, &v) != 2) return kErrNoExpression;
-    if (std::sscanf(rc, "%d %d %d %d", &l, &t, &r, &b) != 4) return kErrNoExpression;
-    const Point p{int16_t(v), int16_t(h)};
-    const Rect box{int16_t(t), int16_t(l), int16_t(b), int16_t(r)};
+    int16_t hv[2], ltrb[4];
+    if (!readints(pt, 2, hv) || !readints(rc, 4, ltrb)) return kErrNoExpression;
+    const Point p{hv[1], hv[0]};
+    const Rect box{ltrb[1], ltrb[0], ltrb[3], ltrb[2]};
     const bool in = PtInRect(p, &box);
     return settruth(left, op == atom_iswithin ? in : !in);
 }
