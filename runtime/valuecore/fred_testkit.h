@@ -4,7 +4,7 @@
 #pragma once
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/cocoabridge/bridgetesting.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/valuecore/fred.h"
