@@ -1,13 +1,13 @@
 #include "runtime/recordstore/transMP_text.h"
 
 #include "runtime/appshell/fatalRT.h"
-#include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ struct TextFixture : ::testing::Test {
 
     void SetUp() override {
         setfatalhook(throwingfatalhook);
-        setnamekeyhook(getkey);
+        startupkit::install({"initvarsRT"});
     }
     void TearDown() override {
         setnamekeyhook(nullptr);

@@ -6,6 +6,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/startup/startupkit.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -321,7 +322,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
 }
 
 TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
-    initvirRT();
+    startupkit::install({"initvirRT"});
     setfatalhook(throwingfatalhook);
     gFree = 0x7FFFFFFF;  // the system would claim plenty of room
     for (int i = 0; i < 3; i++) {

@@ -12,6 +12,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@ namespace fredkit {
 inline void bridgeup() {
     ASSERT_EQ(bindbridgefortests(), 0) << bridgebindfailure();
     setfatalhook(throwingfatalhook);
-    initvarsRT();
+    startupkit::install({"initvarsRT"});
     static bool formats = [] {
-        initnumberformats();
+        startupkit::install({"initnumberformats"});
         return true;
     }();
     (void)formats;

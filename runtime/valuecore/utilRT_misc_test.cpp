@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,7 @@ struct MiscFixture : ::testing::Test {
     fakes::FakeSeams seams;
     void SetUp() override {
         fredkit::bridgeup();
-        setnamekeyhook(getkey);
-        setkeywordhook(stringtotoken);
+        startupkit::install({"initvarsRT", "setkeywordhook"});
     }
     void TearDown() override {
         setnamekeyhook(nullptr);

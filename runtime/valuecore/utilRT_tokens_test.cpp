@@ -13,6 +13,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,6 @@ int16_t evaluate(ScriptContext*, Atom* atoms, const uint8_t* script, void*, int3
     return 17;
 }
 
-int16_t lexer(Handle stop, Handle list) {
-    return atomize(stop, list, nullptr);
-}
-
 // Lexes the text into a token list the test owns.
 struct Tokens {
     Handle text{}, list{};
@@ -59,8 +56,7 @@ struct TokenFixture : ::testing::Test {
     void SetUp() override {
         fredkit::bridgeup();
         setexpressionhook(evaluate);
-        setlexhook(lexer);
-        setkeywordhook(stringtotoken);
+        startupkit::install({"setlexhook", "setkeywordhook"});
     }
     void TearDown() override {
         disposfred(&cell);
