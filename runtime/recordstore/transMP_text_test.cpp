@@ -7,6 +7,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/handles/handles.h"
 #include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,8 @@ bool hasentry(const fakes::Log& log, const std::string& entry) {
     return std::find(log.begin(), log.end(), entry) != log.end();
 }
 
-Handle hand(const std::string& bytes) {
-    Handle h = DebugNewHandle(Size(bytes.size()));
-    if (!bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
-    return h;
-}
-std::string text(Handle h) {
-    return validhandle(h) ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
-                          : "";
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 TextTrailer trailerof(Handle packed) {
     TextTrailer t;

@@ -221,7 +221,7 @@ TEST_F(Cache, DeleteRefusesAHeldRecord) {
 TEST_F(Cache, AddedRecordsReadBackAndNamesComeFromTheRecordsTail) {
     for (const std::string& name :
          {std::string(""), std::string("a"), std::string("ab"), std::string("abc"), std::string(200, 'n')}) {
-        Handle obj = newhand(tp::stored(tp::cardrecord(name)));
+        Handle obj = hand(tp::stored(tp::cardrecord(name)));
         ASSERT_EQ(unpack(obj), 0);
         int32_t id = -1;
         ASSERT_EQ(addvir(ctx, &id, obj), 0);

@@ -12,6 +12,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/handles/handles.h"
 #include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
@@ -65,21 +66,13 @@ inline void tostr(const std::string& text, Str255 s) {
     s[0] = uint8_t(n);
 }
 
-inline Handle texthandle(const std::string& text) {
-    Handle h = DebugNewHandle(Size(text.size()));
-    if (!text.empty()) std::memcpy(HandlePtr(h), text.data(), text.size());
-    return h;
-}
-
-inline std::string handtext(Handle h) {
-    if (!validhandle(h)) return "<nil>";
-    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 // The text a cell holds, without converting it (type 4 or 5 only).
 inline std::string celltext(const fred& c) {
     if (c.type == kFredShortText) return std::string(reinterpret_cast<const char*>(c.text + 1), c.text[0]);
-    if (c.type == kFredHandText) return validhandle(c.texthand) ? handtext(c.texthand) : "";
+    if (c.type == kFredHandText) return validhandle(c.texthand) ? tvhandles::text(c.texthand) : "";
     return "<type " + std::to_string(c.type) + ">";
 }
 
@@ -119,7 +112,7 @@ struct CellUnderTest {
         fred* target = mode == Mode::copy ? handfred(var) : &cell;
         uint16_t kind = target->kind;
         target->kind = kFredBound;  // a constant's value is set up as if it were writable
-        Handle h = texthandle(text);
+        Handle h = tvhandles::hand(text);
         EXPECT_EQ(handtofred(h, target), 0);
         DebugDisposeHandle(h);
         target->kind = kind;
