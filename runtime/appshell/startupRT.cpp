@@ -61,6 +61,12 @@ const StartupInstall kStartupInstalls[] = {
          setlexhook(lexwithoutslot);
          return int16_t(0);
      }},
+    // Still served by their defaults, and added here by the subsystems that will serve them: the seams
+    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator
+    // (setexpressionhook), the date reader (setlongdatehook), the tool, key map, beep, flush, sound,
+    // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
+    // the locale codes and Help menu title hooks, and the record cache's eviction, free-space and
+    // disk-warning hooks.
 };
 
 }  // namespace
