@@ -16,8 +16,8 @@
 // holds an open-file-description write lock on the whole file, so a second open for writing, in this or
 // another process, answers opWrErr (-49).
 //
-// Finder information (type, creator, flags) lives in an AppleDouble sidecar "._name" beside the file, the
-// form other systems also write on foreign volumes; without one, the type follows the name's extension.
+// Finder information (type, creator, flags) lives in an AppleDouble sidecar "._name" beside the file;
+// without one, the type follows the name's extension.
 #pragma once
 #include "platform/memory/MacTypes.h"
 
