@@ -1,5 +1,6 @@
 // The keyword dictionary: building the lowered spellings and the hash table, and the three lookups.
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -48,14 +49,14 @@ int16_t hashtokens() {
     mainglobals.tokenhash = DebugNewHandleClear(tokenhashslots * 4);
     if (!validhandle(mainglobals.tokenhash)) {
         mainglobals.tokenhash = nilhandle;
-        return 37;
+        return kErrNoMemory;
     }
     if (!tokentext) {
         tokentext = reinterpret_cast<uint8_t*>(NewPtrClear(tokentextsize));
         if (!tokentext) {
             DebugDisposeHandle(mainglobals.tokenhash);
             mainglobals.tokenhash = nilhandle;
-            return 37;
+            return kErrNoMemory;
         }
     }
     uint32_t* slots = reinterpret_cast<uint32_t*>(HandlePtr(mainglobals.tokenhash));
@@ -91,7 +92,7 @@ int16_t hashtokens() {
 
 const uint32_t* tokenhashtable() {
     uint8_t* slots = HandlePtr(mainglobals.tokenhash);  // null for no handle
-    if (!slots && hashtokens() != 37) slots = HandlePtr(mainglobals.tokenhash);
+    if (!slots && hashtokens() != kErrNoMemory) slots = HandlePtr(mainglobals.tokenhash);
     return reinterpret_cast<const uint32_t*>(slots);
 }
 

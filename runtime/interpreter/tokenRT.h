@@ -13,8 +13,8 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/atomids.h"
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/chartables.h"
 
 #include <cstring>
 

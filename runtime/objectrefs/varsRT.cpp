@@ -1,9 +1,9 @@
 // Variable tables, the variable "it" and variables' own value cells.
 #include "runtime/objectrefs/varsRT.h"
 
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/chartables.h"
 #include "runtime/objectrefs/namekeyRT.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"

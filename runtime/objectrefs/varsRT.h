@@ -6,21 +6,9 @@
 // very handle; it is freed with `killfred` when its table is freed.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/varrecord.h"
 
 #include <cstdint>
-
-#pragma pack(push, 2)
-struct VarRecord {
-    int16_t flag;  // -1 a variable, -2 a global, a parameter's position
-    int16_t unused;
-    uint32_t key;      // name key
-    Handle name;       // the name's characters, no length byte
-    Handle cell;       // the variable's value cell
-    uint8_t byref;     // 1: the cell belongs to another variable
-    uint8_t readonly;  // 1: a constant
-};
-#pragma pack(pop)
-static_assert(sizeof(VarRecord) == 18, "a variable record is 18 bytes");
 
 // A new value cell for a variable: kind 7 (11 when read-only), empty inline text, bound to itself.
 Handle newvarcell(bool readonly);

@@ -1,8 +1,9 @@
 #include "runtime/recordstore/endianswapMP.h"
+#include "runtime/types/errors.h"
 
-#include "runtime/recordstore/endianswapMP_fixtures.h"
+#include "testing/bytes/recordfixtures.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,12 @@ namespace {
 using Walker = std::function<int16_t(void*, uint32_t, int16_t)>;
 
 // A refused walk leaves the bytes alone; an accepted one is undone by the reverse walk.
-void expectsoundondamage(const Walker& walk, const Bytes& stored, int16_t refusal = damagedrecorderr) {
+void expectsoundondamage(const Walker& walk, const Bytes& stored, int16_t refusal = kErrDamagedRecord) {
     auto once = [&](const Bytes& in, int16_t dir) {
         Exact x(in);
         int16_t r = walk(x.p.get(), x.n, dir);
         if (r != 0) {
-            ASSERT_TRUE(r == damagedrecorderr || r == refusal) << r;
+            ASSERT_TRUE(r == kErrDamagedRecord || r == refusal) << r;
             ASSERT_EQ(x.bytes(), in);
             return;
         }
@@ -210,7 +211,7 @@ TEST(Resources, SoundsOfOtherFormsAndEncodings) {
     Bytes many = sound(Order::big, Sound::eight);
     many[5] = 0x7F;
     Exact d(many);
-    EXPECT_EQ(endianswapsnd2bytes(d.p.get(), d.n, 0), damagedrecorderr);
+    EXPECT_EQ(endianswapsnd2bytes(d.p.get(), d.n, 0), kErrDamagedRecord);
     EXPECT_EQ(d.bytes(), many);
 }
 
@@ -230,7 +231,7 @@ TEST(Resources, ImportedResourcesByType) {
     ASSERT_EQ(endianswapimportedxres(other, FourCC("ICN#"), 0), 0);
     EXPECT_EQ(handbytes(other), cursor);
     SetHandleSize(other, 60);
-    EXPECT_EQ(endianswapimportedxres(other, FourCC("CURS"), 0), damagedrecorderr);
+    EXPECT_EQ(endianswapimportedxres(other, FourCC("CURS"), 0), kErrDamagedRecord);
     DisposeHandle(other);
     Handle c = tvhandles::hand(clut(Order::big, 0));
     ASSERT_EQ(endianswapimportedxres(c, FourCC("clut"), 0), 0);

@@ -1,6 +1,6 @@
 #include "runtime/recordstore/transMP_hint.h"
 
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"

@@ -2,6 +2,7 @@
 // the store and through the record cache; allocation failures at every step release everything; nested
 // groups from a file are bounded.
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
@@ -235,7 +236,7 @@ TEST_F(ProjectFiles, GetvirAnswers105WhenUnpackingRunsOutOfMemory) {
         EXPECT_EQ(obj, nilhandle);
         EXPECT_EQ(ctx->vircount, 0);
         EXPECT_EQ(GetMemStats().liveHandles, live) << "allocation " << k;
-        if (err == virBadState) seen105 = true;
+        if (err == kErrDamagedRecord) seen105 = true;
     }
     EXPECT_TRUE(seen105);
     ASSERT_EQ(closevir(ctx), 0);
@@ -288,10 +289,10 @@ TEST_F(ProjectFiles, GroupsNestedTenThousandDeepAreRefused) {
     tvbytes::Builder spots(tvbytes::Order::little);
     nestedspots(spots, 10000);
     Handle list = hand(spots.bytes());
-    EXPECT_EQ(unpackspot(list), damagedrecorderr);
+    EXPECT_EQ(unpackspot(list), kErrDamagedRecord);
     DisposeHandle(list);
     Handle rec = hand(deepbackground(tvbytes::Order::little, 10000));
-    EXPECT_EQ(unpack(rec), damagedrecorderr);
+    EXPECT_EQ(unpack(rec), kErrDamagedRecord);
     DisposeHandle(rec);
     EXPECT_EQ(GetMemStats().liveHandles, live);
 
@@ -305,7 +306,7 @@ TEST_F(ProjectFiles, GroupsNestedTenThousandDeepAreRefused) {
     ASSERT_EQ(addstar(ctx, &id, h), 0);
     DisposeHandle(h);
     Handle obj;
-    EXPECT_EQ(getvir(ctx, id, &obj), virBadState);
+    EXPECT_EQ(getvir(ctx, id, &obj), kErrDamagedRecord);
     EXPECT_EQ(ctx->vircount, 0);
     // Nesting within the limit reads.
     h = hand(deepbackground(tvbytes::Order::big, 20));

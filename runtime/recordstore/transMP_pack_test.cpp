@@ -1,6 +1,7 @@
 // Records, lists, spots and embedded objects: unpacking, packing and flattening, the appends, script
 // trailers, the default spot and the copies.
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -184,7 +185,7 @@ TEST_F(Pack, StoredPropertiesMissingABlockAreDropped) {
     EXPECT_EQ(GetHandleSize(h), 24);
     dumprop(h);
     Handle lying = hand(Bytes{0, 0, 0, 0, 9, 0});
-    EXPECT_EQ(unpackprop(lying), damagedrecorderr);
+    EXPECT_EQ(unpackprop(lying), kErrDamagedRecord);
     EXPECT_EQ(GetHandleSize(lying), 0);
     DisposeHandle(lying);
 }
@@ -196,12 +197,12 @@ TEST_F(Pack, KindsOutsideZeroToEightAreRefused) {
         Bytes rec(60, 0);
         std::memcpy(rec.data(), &kind, 2);
         Handle h = hand(rec);
-        EXPECT_EQ(unpack(h), damagedrecorderr);
-        EXPECT_EQ(pack(h), damagedrecorderr);
-        EXPECT_EQ(dump(h), damagedrecorderr);
+        EXPECT_EQ(unpack(h), kErrDamagedRecord);
+        EXPECT_EQ(pack(h), kErrDamagedRecord);
+        EXPECT_EQ(dump(h), kErrDamagedRecord);
         EXPECT_EQ(getsize(h), 0);
         Handle d = NewHandle(5);
-        EXPECT_EQ(fast(h, d), damagedrecorderr);
+        EXPECT_EQ(fast(h, d), kErrDamagedRecord);
         EXPECT_EQ(GetHandleSize(d), 5);  // nothing written
         DisposeHandle(d);
         DisposeHandle(h);
@@ -212,7 +213,7 @@ TEST_F(Pack, KindsOutsideZeroToEightAreRefused) {
     poke16(lying.data(), 64, 200);
     for (const Bytes& bad : {Bytes{7, 0, 1, 2}, lying}) {
         Handle h = hand(bad);
-        EXPECT_EQ(unpack(h), damagedrecorderr);
+        EXPECT_EQ(unpack(h), kErrDamagedRecord);
         DisposeHandle(h);
     }
     EXPECT_EQ(unpack(nilhandle), 0);
@@ -401,7 +402,7 @@ TEST_F(Pack, ACountBeyondTheListIsRefused) {
     Bytes b = tp::storedspots({tp::Spot(101, spotgraphic, 1)});
     poke16(b.data(), b.size() - 2, 3);
     Handle h = hand(b);
-    EXPECT_EQ(unpackspot(h), damagedrecorderr);
+    EXPECT_EQ(unpackspot(h), kErrDamagedRecord);
     EXPECT_EQ(GetHandleSize(h), 0);
     DisposeHandle(h);
 }
@@ -512,13 +513,13 @@ TEST_F(Pack, DeepGroupsInMemoryAreRefusedWithoutRecursingOn) {
     Handle top = lists.back();
     Handle d = NewHandle(0);
     int32_t pos = 0, cap = 0;
-    EXPECT_EQ(fastspot(d, &pos, &cap, top), damagedrecorderr);
+    EXPECT_EQ(fastspot(d, &pos, &cap, top), kErrDamagedRecord);
     DisposeHandle(d);
     Handle copy = top;
-    EXPECT_EQ(dupespot(&copy), damagedrecorderr);
+    EXPECT_EQ(dupespot(&copy), kErrDamagedRecord);
     EXPECT_EQ(copy, top);
     EXPECT_GT(sizespot(top, 2), 0);
-    EXPECT_EQ(dumpspot(top), damagedrecorderr);
+    EXPECT_EQ(dumpspot(top), kErrDamagedRecord);
     for (Handle l : lists) EXPECT_TRUE(HandleValid(l));  // refused before anything was freed
     for (Handle l : lists) DisposeHandle(l);
 }

@@ -2,7 +2,7 @@
 // field's instance, the instance tags, and the background-field texts and extras of a card.
 #include "runtime/recordstore/transMP_text.h"
 
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/FieldSeam.h"

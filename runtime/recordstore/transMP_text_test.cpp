@@ -1,7 +1,7 @@
 #include "runtime/recordstore/transMP_text.h"
 
 #include "runtime/appshell/fatalRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"

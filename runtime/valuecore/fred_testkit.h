@@ -7,7 +7,7 @@
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/objectrefs/varsRT.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"

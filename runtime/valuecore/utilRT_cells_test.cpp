@@ -1,6 +1,6 @@
 #include "runtime/valuecore/utilRT_cells.h"
 
-#include "runtime/objectrefs/cardform.h"
+#include "runtime/types/cardform.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_read.h"
 

@@ -1,4 +1,5 @@
 #include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/types/errors.h"
 
 #include "platform/quickdraw/Regions.h"
 #include "runtime/appshell/mainglobals.h"
@@ -7,7 +8,7 @@
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -107,7 +108,7 @@ TEST_F(MiscFixture, FindVarsTakesTheLastMatch) {
     token.text = nullptr;
     token.offset = 0;
     token.length = 3;
-    EXPECT_EQ(findvars(&token, script, table, &found), errNoSuchVariable);
+    EXPECT_EQ(findvars(&token, script, table, &found), kErrNoSuchVariable);
     dumpvars(table);
 }
 

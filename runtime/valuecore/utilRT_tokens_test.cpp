@@ -1,8 +1,9 @@
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/types/errors.h"
 
 #include "platform/text/LongDate.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/atomids.h"
+#include "runtime/types/atomids.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -107,11 +108,11 @@ TEST_F(TokenFixture, UUIDs) {
     } cases[] = {
         {id, 0, 0},
         {"6ba7b810-9dad-11d1-80b4-00c04fd430c8", 0, 0},
-        {id + ":ABPerson", errNotAUUID, 0},
-        {id + " ", errNotAUUID, errNotAUUID},
-        {id.substr(0, 35), errNotAUUID, errNotAUUID},
-        {"6BA7B810-9DAD-11D1-80B4-00C04FD430CG", errNotAUUID, errNotAUUID},
-        {"6BA7B810x9DAD-11D1-80B4-00C04FD430C8", errNotAUUID, errNotAUUID},
+        {id + ":ABPerson", kErrNotAUUID, 0},
+        {id + " ", kErrNotAUUID, kErrNotAUUID},
+        {id.substr(0, 35), kErrNotAUUID, kErrNotAUUID},
+        {"6BA7B810-9DAD-11D1-80B4-00C04FD430CG", kErrNotAUUID, kErrNotAUUID},
+        {"6BA7B810x9DAD-11D1-80B4-00C04FD430C8", kErrNotAUUID, kErrNotAUUID},
     };
     for (const auto& c : cases) {
         settext(c.text);
@@ -119,7 +120,7 @@ TEST_F(TokenFixture, UUIDs) {
         EXPECT_EQ(validateuuidfred(&cell, 0), c.loose) << c.text;
     }
     ASSERT_EQ(longtonewfred(5, &cell), 0);
-    EXPECT_EQ(validateuuidfred(&cell, 0), errNotAUUID);
+    EXPECT_EQ(validateuuidfred(&cell, 0), kErrNotAUUID);
 }
 
 TEST_F(TokenFixture, ColoursOfThreeComponents) {
@@ -130,10 +131,10 @@ TEST_F(TokenFixture, ColoursOfThreeComponents) {
     } cases[] = {
         {"255,0,128", 0, {65279, 0, 32767}},
         {"1,0,0", 0, {255, 0, 0}},
-        {"256,0,0", errColourRange, {0, 0, 0}},
-        {"0,7,300", errColourRange, {0, 1791, 0}},  // written up to the failing component
-        {"1,2", errNotThreeItems, {9, 9, 9}},       // not written at all
-        {"\"1 2\",3,4", errMissingComma, {255, 0, 0}},
+        {"256,0,0", kErrColourRange, {0, 0, 0}},
+        {"0,7,300", kErrColourRange, {0, 1791, 0}},  // written up to the failing component
+        {"1,2", kErrBadParameter, {9, 9, 9}},        // not written at all
+        {"\"1 2\",3,4", kErrNoComma, {255, 0, 0}},
         {"x,2,3", 13, {0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -189,7 +190,7 @@ TEST_F(TokenFixture, DatesWithoutATimeEndOrStartTheirDay) {
     EXPECT_EQ(CFDateGetAbsoluteTime(date), utcabsolute(2024, 5, 1, 18, 30, 0));
     CFRelease(date);
     settext("no date");
-    EXPECT_EQ(fredtowitchinghour(&cell, &date), errNotADate);
+    EXPECT_EQ(fredtowitchinghour(&cell, &date), kErrNotADate);
     EXPECT_EQ(date, nullptr);
     if (saved)
         setenv("TZ", keep.c_str(), 1);

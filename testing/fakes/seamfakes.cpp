@@ -3,8 +3,8 @@
 
 #include "platform/quickdraw/Regions.h"
 #include "runtime/objectrefs/namekeyRT.h"
-#include "runtime/objectrefs/objdescRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 
 #include <algorithm>
@@ -608,7 +608,7 @@ static std::string propkey(WindowRef w, OSType creator, OSType tag) {
 OSStatus FakeWindow::GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
                                        void* buffer) {
     auto it = properties.find(propkey(window, creator, tag));
-    if (it == properties.end()) return -5603;
+    if (it == properties.end()) return errWindowPropertyNotFound;
     if (it->second.size() != size) return -5604;
     std::memcpy(buffer, it->second.data(), size);
     return 0;

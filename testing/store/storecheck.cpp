@@ -1,5 +1,6 @@
 // The store checker and the helpers of the store tests.
 #include "testing/store/storecheck.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "runtime/recordstore/endianswapackedMP.h"
@@ -199,7 +200,7 @@ std::string comparestar(ProjectContext* ctx, const StoreModel& model) {
     for (int32_t id : model.deleted) {
         if (!why.empty()) break;
         int16_t err = getstar(ctx, id, h);
-        if (err != starBadId) why = fault("deleted id %lld answered %lld", id, err);
+        if (err != kErrBadId) why = fault("deleted id %lld answered %lld", id, err);
     }
     DisposeHandle(h);
     return why;
