@@ -15,7 +15,7 @@
 struct StartupInstall {
     const char* name;      // the call that makes the install, as its subsystem names it
     const char* owner;     // the subsystem that installs its service
-    int16_t (*install)();  // 0 done, else the error (37 no memory)
+    int16_t (*install)();  // 0 done, else the error (kErrNoMemory, …)
 };
 
 // The table, in start-up order.

@@ -4,9 +4,10 @@
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
-#include "runtime/interpreter/atomids.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -115,12 +116,12 @@ std::vector<int> gRan;
 TEST_F(Startup, RunnerGoesOnAfterAFailureAndAnswersTheFirstError) {
     const StartupInstall rows[] = {
         {"a", "t", [] { return gRan.push_back(1), int16_t(0); }},
-        {"b", "t", [] { return gRan.push_back(2), int16_t(37); }},
-        {"c", "t", [] { return gRan.push_back(3), int16_t(1); }},
+        {"b", "t", [] { return gRan.push_back(2), kErrNoMemory; }},
+        {"c", "t", [] { return gRan.push_back(3), kErrBadId; }},
         {"d", "t", [] { return gRan.push_back(4), int16_t(0); }},
     };
     gRan.clear();
-    EXPECT_EQ(runinstalls(rows), 37);
+    EXPECT_EQ(runinstalls(rows), kErrNoMemory);
     EXPECT_EQ(gRan, (std::vector<int>{1, 2, 3, 4}));
 }
 
