@@ -1,13 +1,14 @@
 #include "runtime/recordstore/transMP_text.h"
 
 #include "runtime/appshell/fatalRT.h"
-#include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/handles/handles.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,8 @@ bool hasentry(const fakes::Log& log, const std::string& entry) {
     return std::find(log.begin(), log.end(), entry) != log.end();
 }
 
-Handle hand(const std::string& bytes) {
-    Handle h = DebugNewHandle(Size(bytes.size()));
-    if (!bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
-    return h;
-}
-std::string text(Handle h) {
-    return validhandle(h) ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
-                          : "";
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 TextTrailer trailerof(Handle packed) {
     TextTrailer t;
@@ -59,7 +53,7 @@ struct TextFixture : ::testing::Test {
 
     void SetUp() override {
         setfatalhook(throwingfatalhook);
-        setnamekeyhook(getkey);
+        startupkit::install({"initvarsRT"});
     }
     void TearDown() override {
         setnamekeyhook(nullptr);
