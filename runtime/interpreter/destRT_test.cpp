@@ -6,6 +6,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_put.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST_F(Dest, WhatCannotReceiveAValue) {
 
 TEST_F(Dest, TheMessageBox) {
     Vars vars;
-    mainglobals.msgboxtext = fredkit::texthandle("one,two");
+    mainglobals.msgboxtext = tvhandles::hand("one,two");
     Resolved r = resolve("the message box", vars);
     ASSERT_EQ(r.err, 0);
     EXPECT_EQ(r.count, 3);
@@ -161,7 +162,7 @@ TEST_F(Dest, TheMessageBox) {
     fred v{};
     textonewfred("2", &v);
     EXPECT_EQ(pututil(&chunk.desc, &v, atom_into), 0);
-    EXPECT_EQ(fredkit::handtext(mainglobals.msgboxtext), "2");
+    EXPECT_EQ(tvhandles::text(mainglobals.msgboxtext), "2");
     EXPECT_TRUE(fakes::logged(seams.msg.log, "cardsend putMessage"));
 }
 

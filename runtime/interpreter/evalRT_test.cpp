@@ -3,6 +3,7 @@
 #include "runtime/interpreter/evalRT.h"
 
 #include "runtime/interpreter/evalRT_testkit.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ TEST_F(Eval, FunctionCallsGoThroughTheMessagePathOrTheBuiltIn) {
 }
 
 TEST_F(Eval, MessageBoxAndThereIs) {
-    mainglobals.msgboxtext = fredkit::texthandle("typed");
+    mainglobals.msgboxtext = tvhandles::hand("typed");
     EXPECT_EQ(evaluate("msg & \"!\"").value, "typed!");
     EXPECT_EQ(evaluate("the message box").value, "typed");
     DisposeHandle(mainglobals.msgboxtext);

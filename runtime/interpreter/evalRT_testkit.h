@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ struct Vars {
         ASSERT_EQ(lowcreate(n, &rec, 0), 0) << name;
         rec.flag = flag;
         fred* cell = handfred(rec.cell);
-        Handle h = fredkit::texthandle(value);
+        Handle h = tvhandles::hand(value);
         ASSERT_EQ(handtofred(h, cell), 0);
         DisposeHandle(h);
         ASSERT_EQ(addvars(table, &rec), 0);
