@@ -70,6 +70,10 @@ struct MainGlobals {
     // 1: a lexed script defines a handler of command (function) atom_firstcommand (atom_firstfunction) + i.
     uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
     uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
+
+    // ---- interpreter: comparison and variable names ----
+    int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
+    int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
 };
 
 extern MainGlobals mainglobals;
