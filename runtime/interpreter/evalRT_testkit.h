@@ -1,7 +1,7 @@
 // Test helpers for the evaluator and destinations: script lines lexed by the real lexer, a variable
-// table to evaluate them against, and the evaluator set up as the shell sets it up (keyword hash,
-// operand stack, chunk evaluators, the decimal bridge). A constant hook answers true, false and empty,
-// standing in for the getters' constants.
+// table to evaluate them against, and the evaluator set up by the shell's own start-up rows (keyword
+// hash, operand stack, chunk scanners and evaluators) over the bound decimal bridge. A constant hook answers
+// true, false and empty, standing in for the getters' constants.
 #pragma once
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/chunkRT.h"
@@ -16,6 +16,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/handles/handles.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,7 @@ inline int16_t testconstant(Atom* atom, int32_t* count, fred* value) {
 // Sets up the evaluator once per test; the hooks are cleared again at the end.
 inline void evalup() {
     fredkit::bridgeup();
-    static bool hashed = [] { return hashtokens() == 0; }();
-    ASSERT_TRUE(hashed);
-    ASSERT_EQ(initeval(), 0);
-    installevalhooks();
-    installchunkers();
+    ASSERT_EQ(startupkit::install({"hashtokens", "initeval", "installchunkers", "installevalhooks"}), 0);
     EvalHooks hooks{};
     hooks.constant = testconstant;
     setevalhooks(&hooks);
