@@ -25,13 +25,13 @@ bool endsline(const Atom* a) {
 }
 
 void post(BlockState* st, const Atom* atom) {
-    postscripterror(st->slot, atom, st->slot->text);
+    postscripterror(st->slot, atom, st->text);
 }
 
 // Evaluates the expression at `a`; on success *a moves behind it.
 int16_t evaluate(BlockState* st, Atom** a, fred* value) {
     int32_t used = 0;
-    int16_t err = expression(st->slot, *a, st->slot->text, st->vars, &used, value);
+    int16_t err = expression(st->slot, *a, st->text, st->vars, &used, value);
     if (err == 0) *a += used > 0 ? used : 1;
     return err;
 }
@@ -92,7 +92,7 @@ int16_t returnstatement(BlockState* st, Atom* stmt) {
 
 int16_t passstatement(BlockState* st, Atom* stmt) {
     Atom* a = stmt + 1;
-    if (!endsline(a) && samename(a, st->slot->text, st->name, st->slot->text)) return kErrNotHandled;
+    if (!endsline(a) && samename(a, st->text, st->name, st->text)) return kErrNotHandled;
     post(st, stmt);
     return kErrPassOther;
 }
@@ -113,7 +113,7 @@ int16_t dropstatement(BlockState* st, Atom* stmt) {
 
 // global and constant global: each name through globalutil.
 int16_t declareglobals(BlockState* st, Atom* a, bool constant) {
-    const uint8_t* text = st->slot->text;
+    const uint8_t* text = st->text;
     for (;;) {
         Atom* name = a++;
         fred value{};
@@ -144,7 +144,7 @@ int16_t declareglobals(BlockState* st, Atom* a, bool constant) {
 
 // local and enum (optionally global, optionally constant).
 int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool constant) {
-    const uint8_t* text = st->slot->text;
+    const uint8_t* text = st->text;
     if (!HandleIsLive(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
     int64_t counter = enumerate ? 1 : 0;
     for (;;) {
@@ -347,7 +347,7 @@ int16_t exitstatement(BlockState* st, Atom* stmt) {
     default:
         break;
     }
-    if (!endsline(a) && samename(a, st->slot->text, st->name, st->slot->text)) return kRunDone;
+    if (!endsline(a) && samename(a, st->text, st->name, st->text)) return kRunDone;
     post(st, stmt);
     return kErrExitOther;
 }
@@ -386,7 +386,7 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
         if (hooks.servicepool) hooks.servicepool(mainglobals.bridgebusy);
         poolcounter = 0;
     }
-    BlockState st{slot, name, end, vars, result, mainglobals.repeatdepth, 0, 0, 0, nullptr};
+    BlockState st{slot, slot->text, name, end, vars, result, mainglobals.repeatdepth, 0, 0, 0, nullptr};
 
     Atom* stmt = first;
     for (;;) {
@@ -402,7 +402,7 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
         } else if (StatementFn fn = statementfor(stmt->id)) {
             r = fn(&st, stmt);
         } else {
-            r = sendmes(slot, stmt, slot->text, vars, nullptr, kLevelStatement);
+            r = sendmes(slot, stmt, st.text, vars, nullptr, kLevelStatement);
             if (r > 0) post(&st, stmt);
         }
         if (r != 0) return r;

@@ -18,7 +18,8 @@
 
 // The state of one runblock call, handed to every statement routine.
 struct BlockState {
-    HierSlot* slot;       // the running handler's slot (its script text and atoms)
+    HierSlot* slot;       // the running handler's path slot: the context and the walk's start
+    const uint8_t* text;  // its script text as the block began (a refresh of the slot leaves it)
     Atom* name;           // the handler's name atom
     Atom* end;            // the block ends when the next statement would begin at or after this atom
     Handle vars;          // the handler's table

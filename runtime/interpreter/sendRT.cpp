@@ -252,9 +252,12 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
         mainglobals.worddelimiter = level->worddelimiter;
     }
 
-    holdhier(slot);
+    // The running handler holds its entry; the slot itself may be refreshed from a front or back script
+    // entry while it runs, so the hold is given back by the copy taken here.
+    const HierSlot running = *slot;
+    holdhier(&running);
     int16_t r = body < blockend ? runblock(slot, name, body, blockend, table, result) : 0;
-    releasehier(slot);
+    releasehier(&running);
 
     deletelevel(1);
     if (mainglobals.localdelimiters) {
@@ -269,9 +272,9 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     if (r == kRunExitRepeat) r = kErrExitRepeatOutside;
     else if (r == kRunNextRepeat) r = kErrNextRepeatOutside;
     else if (r == kRunDone) r = 0;
-    if (r > 0) postscripterror(slot, body, slot->text);
+    if (r > 0) postscripterror(slot, body, running.text);
     dumpvars(table);
-    if (r > 0) postscripterror(slot, name, slot->text);
+    if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
 
