@@ -99,6 +99,10 @@ struct MainGlobals {
     uint8_t isfront = 1;                 // the program is the front process
     uint8_t receivingdrop = 0;           // a drop is being received
     int16_t dropverdict = 0;             // the verdict of the drop being received (accept, ignore, refuse)
+
+    // ---- interpreter: comparison and variable names ----
+    int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
+    int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
 };
 
 extern MainGlobals mainglobals;

@@ -389,3 +389,35 @@ TEST_F(TextFixture, PerCardExtrasComeBackFromTheCard) {
 }
 
 }  // namespace
+
+// The text range of a packed text is checked against the handle: a damaged style count never puts the
+// start past the trailer.
+TEST(PackedTextRange, StyleCountIsCheckedAgainstTheHandle) {
+    struct Case {
+        int16_t count;
+        int32_t size;  // the handle's size
+        int16_t err;
+        int32_t start, end;
+    } cases[] = {
+        {0, 2 + 3 + 14, 0, 2, 5},         // no styles, three characters
+        {-4, 2 + 14, 0, 2, 2},            // a negative count is none
+        {1, 2 + 20 + 1 + 14, 0, 22, 23},  // one style, one character
+        {1, 2 + 20 + 14, 0, 22, 22},      // one style, no characters
+        {2, 2 + 20 + 14, damagedrecorderr, -1, -1},
+        {32767, 64, damagedrecorderr, -1, -1},  // the start would lie far past the end
+        {0, 10, damagedrecorderr, -1, -1},      // no room for the trailer
+    };
+    for (const Case& c : cases) {
+        Handle h = NewHandleClear(c.size);
+        std::memcpy(HandlePtr(h), &c.count, 2);
+        int32_t start = -1, end = -1;
+        EXPECT_EQ(packedtextrange(h, &start, &end), c.err) << c.count << " " << c.size;
+        EXPECT_EQ(start, c.start) << c.count;
+        EXPECT_EQ(end, c.end) << c.count;
+        DisposeHandle(h);
+    }
+    int32_t start = -1, end = -1;
+    EXPECT_EQ(packedtextrange(nilhandle, &start, &end), 0);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 0);
+}
