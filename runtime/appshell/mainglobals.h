@@ -103,6 +103,12 @@ struct MainGlobals {
     // ---- interpreter: comparison and variable names ----
     int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
     int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
+
+    // ---- interpreter: the expression evaluator and destinations ----
+    Handle operandstack{};     // 100 operand entries (operator id, value cell), allocated once
+    int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
+    int16_t barewords = 0;     // counts unknown words that stood for their own text
+    uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
 };
 
 extern MainGlobals mainglobals;
