@@ -4,6 +4,7 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/secureRT.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_parse.h"
@@ -257,7 +258,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     *slot = s;
 
     // 9. At most one eviction per new entry.
-    if (mainglobals.scriptcachecount > mainglobals.scriptcachelimit) cleanhier();
+    if (mainglobals.scriptcachecount > mainglobals.scriptcachelimit) evicthier();
     return 0;
 }
 
@@ -316,7 +317,7 @@ int16_t markhier(int32_t level, Handle owner) {
     return 0;
 }
 
-int16_t cleanhier() {
+int16_t evicthier() {
     int32_t n = entrycount();
     int32_t best = -1;
     int32_t oldest = INT32_MAX;
@@ -391,4 +392,8 @@ int16_t buildhandle(HierSlot* slot, Handle body) {
     markhier(1, owner);
     DebugDisposeHandle(owner);
     return err;
+}
+
+void installhierhooks() {
+    setcleanhierhook(evicthier);
 }

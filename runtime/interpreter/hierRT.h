@@ -49,8 +49,11 @@ void dumphier(HierPath* path);
 // The script of the object at (level, owner) changed: an unused entry goes at once, a held one is doomed.
 // With refreshInsertedScripts the front and back script entries of that owner are flagged stale. 0.
 int16_t markhier(int32_t level, Handle owner);
-// Evicts the unused entry with the oldest use stamp: 1, or 0 when every entry is held.
-int16_t cleanhier();
+// Evicts the unused entry with the oldest use stamp: 1, or 0 when every entry is held. This is the
+// cache's `cleanhier`: the record store's memory-pressure purge and every other caller reach it through
+// the record store's `cleanhier`, once `installhierhooks` has installed it.
+int16_t evicthier();
+void installhierhooks();
 // Removes every unused entry: 1 when the cache exists and held entries, else 0.
 int16_t cleanhiers();
 // Closes the gap of entry `index` without releasing its handles; the shrink's memory error.

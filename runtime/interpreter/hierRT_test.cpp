@@ -6,6 +6,7 @@
 #include "runtime/interpreter/runerrors.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_parse.h"
@@ -138,7 +139,7 @@ TEST(HierRT, EvictsTheOldestUnusedEntry) {
     std::vector<HierSlot> held(9);
     for (int i = 0; i < 9; i++) ASSERT_EQ(makehier(script, 3, owners[size_t(i)], &held[size_t(i)]), 0);
     EXPECT_EQ(mainglobals.scriptcachecount, 9);
-    EXPECT_EQ(cleanhier(), 0);
+    EXPECT_EQ(cleanhier(), 0);  // through the record store's hook
     for (HierSlot& h : held) releasehier(&h);
     ASSERT_EQ(makehier(script, 3, owners[9], &s), 0);
     releasehier(&s);

@@ -3,7 +3,7 @@
 #include "runtime/interpreter/runRT.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/pendingRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/runerrors.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/namekeyRT.h"

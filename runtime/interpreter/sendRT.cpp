@@ -4,7 +4,7 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/hierRT.h"
-#include "runtime/interpreter/pendingRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/interpreter/runerrors.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -486,3 +486,33 @@ int16_t nostack(int64_t bytes) {
     return int64_t(here - mainglobals.stackfloor) < bytes ? 1 : 0;
 }
 
+
+namespace {
+
+int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
+    return sendmes(context, atom, script, vartable, value, kLevelFunction);
+}
+
+bool evalnostack(int64_t reserve) {
+    return nostack(reserve) != 0;
+}
+
+// Each level's table once, innermost first (a statement level shares its handler's table).
+void walklevels(VarTableVisitor visit, void* data) {
+    Handle previous = nilhandle;
+    for (int16_t i = mainglobals.leveldepth; i >= 0; i--) {
+        Handle t = levelat(i)->variables;
+        if (HandleIsLive(t) && !(t == previous)) visit(t, data);
+        previous = t;
+    }
+}
+
+}  // namespace
+
+void installsendhooks() {
+    EvalHooks h = evalhooks();
+    h.sendfunction = sendfunction;
+    h.nostack = evalnostack;
+    setevalhooks(&h);
+    setleveltablewalker(walklevels);
+}

@@ -93,6 +93,10 @@ int16_t nostack(int64_t bytes);
 // shell calls it at start-up. nostack derives it itself when it is unset.
 void initstackfloor();
 
+// Installs the invocation into the evaluator (function calls along the path, the stack guard) and into
+// the variables (the walk over the running handlers' tables that releasing a global needs).
+void installsendhooks();
+
 // The name of an atom: its text override when set, else its source bytes.
 void atomchars(const Atom* atom, const uint8_t* text, const uint8_t** chars, int32_t* length);
 // Whether two atoms name the same handler: the same keyword id above 2000, or names of the same length

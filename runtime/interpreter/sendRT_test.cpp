@@ -5,7 +5,7 @@
 #include "runtime/interpreter/runRT.h"
 #include "runtime/interpreter/runerrors.h"
 #include "runtime/interpreter/hierRT.h"
-#include "runtime/interpreter/pendingRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -214,7 +214,7 @@ TEST(SendRT, StatementsAndDeclarations) {
         {"constant local it stays writable", "function f\rconstant local it = 5\rput 6 into it\rreturn it\rend f\r",
          "f()", true, 0, "6"},
         {"enum counts on from a given value",
-         "function f\renum one, two = 10, three\rreturn one & \",\" & two & \",\" & three\rend f\r", "f()", true, 0,
+         "function f\renum aa, bb = 10, cc\rreturn aa & \",\" & bb & \",\" & cc\rend f\r", "f()", true, 0,
          "1,10,11"},
         {"local with a value", "function f\rlocal x = 4\rreturn x * 2\rend f\r", "f()", true, 0, "8"},
     });
@@ -265,11 +265,11 @@ TEST(SendRT, HandlerFlagsSkipTheWalk) {
 TEST(SendRT, RecursionStopsAtTheStackFloor) {
     WithCommands commands;
     ScriptKit kit;
-    kit.load("on deep n\rdeep n + 1\rend deep\rfunction down n\rreturn down(n + 1)\rend down\r");
+    kit.load("on deep n\rdeep n + 1\rend deep\rfunction plunge n\rreturn plunge(n + 1)\rend plunge\r");
     EXPECT_EQ(kit.call("deep 1"), kErrNoStack);
     EXPECT_EQ(mainglobals.leveldepth, -1);
     std::string value;
-    EXPECT_EQ(kit.callfunction("down(1)", &value), kErrNoStack);
+    EXPECT_EQ(kit.callfunction("plunge(1)", &value), kErrNoStack);
     EXPECT_EQ(mainglobals.leveldepth, -1);
 }
 

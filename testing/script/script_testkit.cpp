@@ -15,7 +15,9 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
-#include "runtime/interpreter/pendingRT.h"
+#include "runtime/interpreter/chunkRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include <cstring>
 #include <initializer_list>
@@ -34,6 +36,21 @@ void disposeslot(HierSlot& s) {
     for (Handle h : {s.script, s.atoms, s.owner})
         if (HandleIsLive(h)) DebugDisposeHandle(h);
     s = HierSlot{};
+}
+
+// The constants true, false and empty (the getters' subsystem answers the others).
+int16_t kitconstant(Atom* atom, int32_t* count, fred* value) {
+    *count = 1;
+    switch (atom->id) {
+    case atom_true:
+        return booltonewfred(1, value);
+    case atom_false:
+        return booltonewfred(0, value);
+    case atom_empty:
+        return charstonewfred("", 0, value);
+    default:
+        return errNoSuchProperty;
+    }
 }
 
 }  // namespace
@@ -76,6 +93,16 @@ ScriptKit::ScriptKit() {
     (void)formats;
     mainglobals.smartprecision = 1;
     resetnumberformat();
+    hashtokens();
+    initeval();
+    installevalhooks();
+    installchunkers();
+    setchunkevaluators(expression, factor);
+    EvalHooks hooks = evalhooks();
+    hooks.constant = kitconstant;
+    setevalhooks(&hooks);
+    installsendhooks();
+    installhierhooks();
     std::memset(mainglobals.comhandlerflags, 0, sizeof mainglobals.comhandlerflags);
     std::memset(mainglobals.funhandlerflags, 0, sizeof mainglobals.funhandlerflags);
     mainglobals.scriptcachelimit = kScriptCacheMax;
@@ -93,6 +120,8 @@ ScriptKit::ScriptKit() {
 }
 
 ScriptKit::~ScriptKit() {
+    setevalhooks(nullptr);
+    reseteval();
     if (HandleIsLive(script_)) DebugDisposeHandle(script_);
     if (HandleIsLive(owner_)) DebugDisposeHandle(owner_);
     dumpvars(vars_);
@@ -197,126 +226,4 @@ void ScriptKit::setvar(std::string_view name, std::string_view value) {
     Handle h = maketext(value);
     handtofred(h, handfred(rec.cell));
     DebugDisposeHandle(h);
-}
-
-// ---- stand-ins ----
-//
-// Weak stand-ins for the variable services and the evaluator, so the harness links before those land:
-// names are checked only for their form, and an expression is one operand (a number, a quoted text, a
-// variable, a function call or a word) or a chain of them joined by + - * & taken from left to right.
-// The real services replace them at link time.
-
-
-namespace {
-
-void fillname(ConstStr255Param name, VarRecord* rec) {
-    *rec = VarRecord{};
-    rec->flag = -1;
-    if (name && name[0] > 0) {
-        rec->name = DebugNewHandle(name[0]);
-        std::memcpy(HandlePtr(rec->name), name + 1, name[0]);
-        getkey(name, &rec->key);
-    } else {
-        rec->name = DebugNewHandle(0);
-    }
-}
-
-int16_t operand(HierSlot* ctx, Atom* a, const uint8_t* script, Handle vars, int32_t* used, fred* value) {
-    *used = 1;
-    switch (a->id) {
-    case atom_numdata:
-        return atomtonewfred(a, script, value);
-    case atom_strdata:
-        return quotetonewfred(a, script, value);
-    case atom_leftparn: {
-        int32_t inner = 0;
-        int16_t err = expression(ctx, a + 1, script, vars, &inner, value);
-        *used = inner + 2;
-        return err;
-    }
-    default:
-        break;
-    }
-    if (a[1].id == atom_leftparn) {
-        int32_t depth = 0, n = 1;
-        for (;; n++) {
-            int32_t id = a[n].id;
-            if (id == atom_endofline || id == atom_endofhand) break;
-            if (id == atom_leftparn) depth++;
-            if (id == atom_rightparn && --depth == 0) {
-                n++;
-                break;
-            }
-        }
-        *used = n;
-        int16_t err = sendmes(ctx, a, script, vars, value, kLevelFunction);
-        return err == -1000 ? 41 : err;
-    }
-    VarRecord rec{};
-    if (findvars(a, script, vars, &rec) == 0) {
-        newfred(value, kFredOwner, kFredShortText, 0);
-        fredtofred(handfred(rec.cell), value);
-        return 0;
-    }
-    return atomtonewfred(a, script, value);
-}
-
-}  // namespace
-
-__attribute__((weak)) int16_t badname(ConstStr255Param name) {
-    if (!name || name[0] == 0) return 18;
-    uint8_t c = name[1];
-    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
-    if (!letter || (name[0] >= 2 && name[1] == '_' && name[2] == '_')) return 18;
-    return 0;
-}
-
-__attribute__((weak)) int16_t lowcreate(ConstStr255Param name, VarRecord* rec, int16_t readonly) {
-    if (name)
-        if (int16_t err = badname(name)) return err;
-    fillname(name, rec);
-    rec->readonly = readonly ? 1 : 0;
-    rec->cell = newvarcell(readonly != 0);
-    return 0;
-}
-
-__attribute__((weak)) int16_t lowcreateref(ConstStr255Param name, Handle cell, VarRecord* rec) {
-    if (name)
-        if (int16_t err = badname(name)) return err;
-    fillname(name, rec);
-    rec->cell = cell;
-    rec->byref = 1;
-    return 0;
-}
-
-__attribute__((weak)) int16_t expression(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vars,
-                                         int32_t* count, fred* value) {
-    if (atom->id == atom_endofline || atom->id == atom_endofhand) return 3;
-    int32_t used = 0;
-    if (int16_t err = operand(ctx, atom, script, vars, &used, value)) return err;
-    int32_t total = used;
-    for (;;) {
-        int32_t op = atom[total].id;
-        if (op != atom_plus && op != atom_minus && op != atom_mult && op != atom_concat) break;
-        fred right{};
-        if (int16_t err = operand(ctx, atom + total + 1, script, vars, &used, &right)) {
-            disposfred(&right);
-            return err;
-        }
-        total += used + 1;
-        if (op == atom_concat) {
-            fredandfred(&right, value);
-        } else {
-            int64_t x = 0, y = 0;
-            if (fredtolong_t(value, &x) || fredtolong_t(&right, &y)) {
-                disposfred(&right);
-                return 9;
-            }
-            disposfred(value);
-            longlongtonewfred(op == atom_plus ? x + y : op == atom_minus ? x - y : x * y, value);
-        }
-        disposfred(&right);
-    }
-    *count = total;
-    return 0;
 }
