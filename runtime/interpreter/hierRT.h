@@ -26,9 +26,9 @@ inline constexpr int32_t kHierPathSlots = 27;
 inline constexpr int32_t kHierLastLevel = 7;  // the shared project: the last slot of a path
 inline constexpr int32_t kScriptCacheMin = 8;
 inline constexpr int32_t kScriptCacheMax = 31;
-inline constexpr int32_t kScriptTrailer = 24;      // bytes at the end of every script handle
-inline constexpr int32_t kTarghandSize = 4096;     // the owner-text work handle's first allocation
-inline constexpr Size kNewAtomListSize = 51200;    // room for 1,024 atoms
+inline constexpr int32_t kScriptTrailer = 24;    // bytes at the end of every script handle
+inline constexpr int32_t kTarghandSize = 4096;   // the owner-text work handle's first allocation
+inline constexpr Size kNewAtomListSize = 51200;  // room for 1,024 atoms
 
 struct HierPath {
     HierSlot slots[kHierPathSlots];

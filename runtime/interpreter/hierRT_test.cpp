@@ -175,8 +175,8 @@ TEST(HierRT, DoomedEntryServesTheRunningSend) {
         ASSERT_EQ(makehier(mainglobals.emptyscript, 7, nilhandle, &path.slots[1]), 0);
         Handle stop = nilhandle, list = nilhandle;
         buildmess(reinterpret_cast<const uint8_t*>("\x01g"), &stop, &list);
-        EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop), nilhandle,
-                          nullptr, 1),
+        EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
+                          nilhandle, nullptr, 1),
                   0);
         dumphier(&path);
         for (Handle h : {stop, list, changed}) DebugDisposeHandle(h);
@@ -185,7 +185,8 @@ TEST(HierRT, DoomedEntryServesTheRunningSend) {
     EXPECT_EQ(kit.result(), "old");
     EXPECT_EQ(calls, 2);
     // Gone with its last holder; the next send lexes what the object holds now.
-    for (int32_t i = 0; i < mainglobals.scriptcachecount; i++) EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner));
+    for (int32_t i = 0; i < mainglobals.scriptcachecount; i++)
+        EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner));
     kit.load("on g\rreturn \"new g\"\rend g\r");
     ASSERT_EQ(kit.call("g"), 0);
     EXPECT_EQ(kit.result(), "new g");
@@ -215,8 +216,11 @@ TEST(HierRT, FrontScriptThatRemovesItselfKeepsRunning) {
         cleanhiers();
     };
     Handle stop = nilhandle, list = nilhandle;
-    buildmess(reinterpret_cast<const uint8_t*>("\x01" "f"), &stop, &list);
-    EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop), nilhandle, nullptr, 1),
+    buildmess(reinterpret_cast<const uint8_t*>("\x01"
+                                               "f"),
+              &stop, &list);
+    EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop), nilhandle,
+                      nullptr, 1),
               0);
     EXPECT_EQ(kit.result(), "still here");
     dumphier(&path);
@@ -280,7 +284,8 @@ TEST(HierRT, BuildhandleWrapsAndDooms) {
     EXPECT_TRUE(equalme("XCMD/XFCN Run Handler Script", 28, path.slots[0].owner));
     Handle stop = nilhandle, list = nilhandle;
     buildmess(reinterpret_cast<const uint8_t*>("\x0EXcomRunHandler"), &stop, &list);
-    EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop), nilhandle, nullptr, 1),
+    EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop), nilhandle,
+                      nullptr, 1),
               0);
     EXPECT_EQ(kit.result(), "42");
     dumphier(&path);
@@ -343,10 +348,12 @@ TEST(SecureRT, SecuredScriptRunsFromTheCache) {
         EXPECT_EQ(std::memcmp(s.text + 8, "function f", 10), 0);
         EXPECT_EQ(s.atomptr[s.firstfunction].offset, 8 + 9);
         Handle stop = nilhandle, list = nilhandle;
-        buildmess(reinterpret_cast<const uint8_t*>("\x03" "f()"), &stop, &list);
+        buildmess(reinterpret_cast<const uint8_t*>("\x03"
+                                                   "f()"),
+                  &stop, &list);
         fred value{};
-        EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop), nilhandle, &value,
-                          1),
+        EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
+                          nilhandle, &value, 1),
                   0);
         disposfred(&value);
         dumphier(&path);

@@ -21,10 +21,10 @@ inline constexpr uint8_t secureplainmask = 0xA7;
 inline constexpr uint8_t securechainseed = 0x6D;
 
 // Classes answered by securescript.
-inline constexpr int16_t kScriptPlain = 0;      // not secured
-inline constexpr int16_t kScriptSecured = 2;    // the plain variant
-inline constexpr int16_t kScriptChained = 3;    // the chained variant
-inline constexpr int16_t kScriptUnknown = -1;   // the marker with a variant word of neither form
+inline constexpr int16_t kScriptPlain = 0;     // not secured
+inline constexpr int16_t kScriptSecured = 2;   // the plain variant
+inline constexpr int16_t kScriptChained = 3;   // the chained variant
+inline constexpr int16_t kScriptUnknown = -1;  // the marker with a variant word of neither form
 
 // Variants for codescript.
 inline constexpr int16_t kCodePlain = 0;

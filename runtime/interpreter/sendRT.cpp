@@ -52,7 +52,8 @@ void pacing() {
         lastticks = now;
     }
     if (int32_t(now - nextpoll) > 0) {
-        int32_t interval = mainglobals.isfront ? mainglobals.foregroundscripttime : mainglobals.backgroundscripttime;
+        int32_t interval =
+            mainglobals.isfront ? mainglobals.foregroundscripttime : mainglobals.backgroundscripttime;
         if (hooks.pollupdates) hooks.pollupdates();
         nextpoll = now + uint32_t(interval);
         if (hooks.checkflush) hooks.checkflush(now);
@@ -269,9 +270,12 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     mainglobals.switchdepth = switchbase;
     if (hooks.fitqueues) hooks.fitqueues();
 
-    if (r == kRunExitRepeat) r = kErrExitRepeatOutside;
-    else if (r == kRunNextRepeat) r = kErrNextRepeatOutside;
-    else if (r == kRunDone) r = 0;
+    if (r == kRunExitRepeat)
+        r = kErrExitRepeatOutside;
+    else if (r == kRunNextRepeat)
+        r = kErrNextRepeatOutside;
+    else if (r == kRunDone)
+        r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
     dumpvars(table);
     if (r > 0) postscripterror(slot, name, running.text);
@@ -485,7 +489,6 @@ int16_t nostack(int64_t bytes) {
     if (here <= mainglobals.stackfloor) return 1;
     return int64_t(here - mainglobals.stackfloor) < bytes ? 1 : 0;
 }
-
 
 namespace {
 

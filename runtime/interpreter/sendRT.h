@@ -26,7 +26,7 @@
 inline constexpr int16_t kLevelStatement = 2;  // a statement of the running handler; every handler level
 inline constexpr int16_t kLevelFunction = 6;   // a function call from an expression
 // 1, 3, 4 and 5 are the senders' own kinds (send wrappers, externals, the message box, do); recorded only.
-inline constexpr int16_t kLevelRecords = 30;   // records the level stack starts with
+inline constexpr int16_t kLevelRecords = 30;  // records the level stack starts with
 
 struct LevelRecord {
     Handle variables;     // the VarTable in force: the handler's own, or the sender's for a send level
@@ -53,14 +53,14 @@ struct InterpHooks {
     void (*posterror)(HierSlot* context, const Atom* atom, const uint8_t* text) = nullptr;
     // The tick count (sixtieths of a second); without it time stands still and nothing is polled.
     uint32_t (*tickcount)() = nullptr;
-    void (*checkflush)(uint32_t ticks) = nullptr;     // the timed flush of buffered windows
-    void (*pollupdates)() = nullptr;                  // one pending update event, and a peek at the queue
-    void (*checkspeech)() = nullptr;                  // while speech channels exist
-    void (*spincursor)() = nullptr;                   // the busy cursor's next frame, when due
-    void (*checksound)(uint32_t ticks) = nullptr;     // while a sound plays
-    int16_t (*isabort)(uint32_t ticks) = nullptr;     // 48 when the user cancels
-    void (*servicepool)(int32_t busy) = nullptr;      // the bridge's autorelease pool
-    void (*fitqueues)() = nullptr;                    // fits the repeat and switch queues to their depths
+    void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows
+    void (*pollupdates)() = nullptr;               // one pending update event, and a peek at the queue
+    void (*checkspeech)() = nullptr;               // while speech channels exist
+    void (*spincursor)() = nullptr;                // the busy cursor's next frame, when due
+    void (*checksound)(uint32_t ticks) = nullptr;  // while a sound plays
+    int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
+    void (*servicepool)(int32_t busy) = nullptr;   // the bridge's autorelease pool
+    void (*fitqueues)() = nullptr;                 // fits the repeat and switch queues to their depths
 };
 void setinterphooks(const InterpHooks* hooks);  // nullptr: none
 const InterpHooks& interphooks();
@@ -69,8 +69,7 @@ const InterpHooks& interphooks();
 // table; `result` a cell for a function call (it selects function handlers, the call syntax and the
 // built-in functions), null for a command. 0, a positive error, or a negative code passed up (-998
 // exit to top, -1000 not handled). Only here do -997 and -996 become errors 31 and 35, and -999 0.
-int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result,
-                int16_t kind);
+int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result, int16_t kind);
 
 // The level stack: made with room for 30 records; at rest the depth is -1.
 void initlevels();

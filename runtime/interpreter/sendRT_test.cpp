@@ -105,19 +105,35 @@ TEST(SendRT, HandlersRunAndReturn) {
         {"command return sets the result", "on greet x\rreturn \"hi\" & x\rend greet\r", "greet 5", false, 0,
          "hi5"},
         {"function without return is empty", "function nothing\rend nothing\r", "nothing()", true, 0, ""},
-        {"handler calls handler", "function twice n\rreturn n * 2\rend twice\rfunction quad n\rreturn twice(twice(n))\rend quad\r",
+        {"handler calls handler",
+         "function twice n\rreturn n * 2\rend twice\rfunction quad n\rreturn twice(twice(n))\rend quad\r",
          "quad(3)", true, 0, "12"},
         {"names compare without case", "FUNCTION Add a\rRETURN a\rEND add\r", "aDD(4)", true, 0, "4"},
-        {"two command arguments without a comma", "on two a, b\rreturn a & \"/\" & b\rend two\r", "two 1 2", false,
-         0, "1/2"},
-        {"missing formals are empty locals", "function f a, b, c\rreturn a & \"|\" & b & \"|\" & c\rend f\r", "f(1)",
-         true, 0, "1||"},
-        {"by value leaves the caller's variable", "on bump x\rput 1 into x\rend bump\r", "bump v", false, 0, nullptr,
+        {"two command arguments without a comma", "on two a, b\rreturn a & \"/\" & b\rend two\r", "two 1 2",
+         false, 0, "1/2"},
+        {"missing formals are empty locals", "function f a, b, c\rreturn a & \"|\" & b & \"|\" & c\rend f\r",
+         "f(1)", true, 0, "1||"},
+        {"by value leaves the caller's variable",
+         "on bump x\rput 1 into x\rend bump\r",
+         "bump v",
+         false,
+         0,
+         nullptr,
          {{"v", "7"}}},
-        {"by reference changes it", "on bump x\rput x + 1 into x\rend bump\r", "bump @v", false, 0, nullptr,
+        {"by reference changes it",
+         "on bump x\rput x + 1 into x\rend bump\r",
+         "bump @v",
+         false,
+         0,
+         nullptr,
          {{"v", "8"}}},
-        {"a reference and a value side by side", "on two a, b\rput a & b into a\rend two\r", "two @v, v", false, 0,
-         nullptr, {{"v", "77"}}},
+        {"a reference and a value side by side",
+         "on two a, b\rput a & b into a\rend two\r",
+         "two @v, v",
+         false,
+         0,
+         nullptr,
+         {{"v", "77"}}},
         {"an unhandled command in a handler ends it", "on f\rnosuch 1\rreturn 2\rend f\r", "f", false, -1000,
          ""},
     });
@@ -126,7 +142,8 @@ TEST(SendRT, HandlersRunAndReturn) {
 TEST(SendRT, BindingErrors) {
     runrows({
         {"function without (", "function f a\rreturn a\rend f\r", "f 1", true, kErrNoOpenParen, nullptr},
-        {"arguments without comma", "function f a, b\rreturn a\rend f\r", "f(1 2)", true, kErrBadParameter, nullptr},
+        {"arguments without comma", "function f a, b\rreturn a\rend f\r", "f(1 2)", true, kErrBadParameter,
+         nullptr},
         {"no end line", "on f\rreturn 1\r", "f", false, kErrNoEndLine, nullptr},
         {"end names another handler", "on f\rreturn 1\rend g\r", "f", false, kErrNoEndLine, nullptr},
         {"formals without commas", "on f a b\rend f\r", "f", false, kErrExpectedEndOfLine, nullptr},
@@ -141,7 +158,6 @@ TEST(SendRT, UnhandledGoesToTheBuiltins) {
     EXPECT_EQ(kit.call("nobody 1"), kErrNotHandled);
 }
 
-
 // The handler's table as the binding builds it: entry 0 the message name, then the arguments by
 // position (named by the formals), then the formals beyond the arguments as empty locals.
 TEST(SendRT, HandlerTableLayout) {
@@ -155,12 +171,14 @@ TEST(SendRT, HandlerTableLayout) {
             VarRecord r;
             std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
             std::string name(reinterpret_cast<const char*>(HandlePtr(r.name)), size_t(GetHandleSize(r.name)));
-            seen.push_back(std::to_string(r.flag) + ":" + name + "=" + vartext(table, name.empty() ? "\x01" : name));
+            seen.push_back(std::to_string(r.flag) + ":" + name + "=" +
+                           vartext(table, name.empty() ? "\x01" : name));
         }
     };
     kit.load("on Greet alpha, beta, gamma\rprobe\rend greet\r");
     ASSERT_EQ(kit.call("GREET 1, 2, 3, 4"), 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"0:=<none>", "1:alpha=1", "2:beta=2", "3:gamma=3", "4:=<none>"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"0:=<none>", "1:alpha=1", "2:beta=2", "3:gamma=3", "4:=<none>"}));
     seen.clear();
     ASSERT_EQ(kit.call("greet 9"), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"0:=<none>", "1:alpha=9", "-1:beta=", "-1:gamma="}));
@@ -182,8 +200,8 @@ TEST(SendRT, PassGoesOnWithFreshArguments) {
     Handle msg = ScriptKit::maketext("show count()");
     buildlongmess(msg, &stop, &list);
     // count() runs in the card's script from the first slot (the message's own path).
-    EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop), kit.callervars(),
-                      nullptr, 1),
+    EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
+                      kit.callervars(), nullptr, 1),
               0);
     EXPECT_EQ(kit.global("seen1"), "x");
     EXPECT_EQ(kit.global("seen2"), "xx");
@@ -193,26 +211,34 @@ TEST(SendRT, PassGoesOnWithFreshArguments) {
 
 TEST(SendRT, StatementsAndDeclarations) {
     runrows({
-        {"pass with the handler's name reaches the built-ins", "on f\rpass f\rend f\r", "f", false, -1000, nullptr},
+        {"pass with the handler's name reaches the built-ins", "on f\rpass f\rend f\r", "f", false, -1000,
+         nullptr},
         {"pass with another name", "on f\rpass g\rend f\r", "f", false, kErrPassOther, nullptr},
-        {"exit with the name ends the handler", "on f\rreturn 1\rend f\rfunction g\rexit g\rreturn 2\rend g\r", "g()",
-         true, 0, ""},
+        {"exit with the name ends the handler",
+         "on f\rreturn 1\rend f\rfunction g\rexit g\rreturn 2\rend g\r", "g()", true, 0, ""},
         {"bare exit", "on f\rexit\rend f\r", "f", false, kErrExitOther, nullptr},
         {"exit to the top", "on f\rexit to tolvane\rend f\r", "f", false, kRunExitToTop, nullptr},
         {"exit to the top with more", "on f\rexit to tolvane now\rend f\r", "f", false, kErrExpectedEndOfLine,
          nullptr},
         {"exit script", "function f\rexit script\rend f\r", "f()", true, 0, ""},
         {"accept drop outside a drop", "function f\raccept drop\rreturn 1\rend f\r", "f()", true, 0, "1"},
-        {"drop verdict with more", "on f\rrefuse drop now\rend f\r", "f", false, kErrExpectedEndOfLine, nullptr},
-        {"global with a value", "on f\rglobal gx = 5, gy\rend f\r", "f", false, 0, nullptr,
+        {"drop verdict with more", "on f\rrefuse drop now\rend f\r", "f", false, kErrExpectedEndOfLine,
+         nullptr},
+        {"global with a value",
+         "on f\rglobal gx = 5, gy\rend f\r",
+         "f",
+         false,
+         0,
+         nullptr,
          {{"g:gx", "5"}, {"g:gy", ""}}},
-        {"global of a parameter's name", "on f p\rglobal p\rend f\r", "f 1", false, kErrAlreadyLocal, nullptr},
+        {"global of a parameter's name", "on f p\rglobal p\rend f\r", "f 1", false, kErrAlreadyLocal,
+         nullptr},
         {"declarations need commas", "on f\rlocal a b\rend f\r", "f", false, kErrNoComma, nullptr},
         {"constant needs a kind", "on f\rconstant x = 1\rend f\r", "f", false, kErrConstantForm, nullptr},
         {"constant local refuses a store", "on f\rconstant local x = 5\rput 6 into x\rend f\r", "f", false,
          kErrReadOnly, nullptr},
-        {"constant local it stays writable", "function f\rconstant local it = 5\rput 6 into it\rreturn it\rend f\r",
-         "f()", true, 0, "6"},
+        {"constant local it stays writable",
+         "function f\rconstant local it = 5\rput 6 into it\rreturn it\rend f\r", "f()", true, 0, "6"},
         {"enum counts on from a given value",
          "function f\renum aa, bb = 10, cc\rreturn aa & \",\" & bb & \",\" & cc\rend f\r", "f()", true, 0,
          "1,10,11"},

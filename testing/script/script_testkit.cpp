@@ -132,7 +132,8 @@ ScriptKit::~ScriptKit() {
     mainglobals.scriptcachecount = 0;
     dumpvars(mainglobals.globalvars);
     mainglobals.globalvars = nilhandle;
-    for (Handle* h : {&mainglobals.resulttext, &mainglobals.levels, &mainglobals.targhand, &mainglobals.emptyscript})
+    for (Handle* h :
+         {&mainglobals.resulttext, &mainglobals.levels, &mainglobals.targhand, &mainglobals.emptyscript})
         if (HandleIsLive(*h)) DebugDisposeHandle(*h);
     mainglobals.resulttext = mainglobals.levels = mainglobals.targhand = mainglobals.emptyscript = nilhandle;
     mainglobals.leveldepth = -1;
@@ -158,7 +159,8 @@ void ScriptKit::load(std::string_view text, int32_t level, std::string_view owne
 int16_t ScriptKit::send(std::string_view message, bool function, std::string* value) {
     HierPath* path = new HierPath{};
     HierSlot* previous = mainglobals.hierpath;
-    int16_t err = makehier(HandleIsLive(script_) ? script_ : mainglobals.emptyscript, level_, owner_, &path->slots[0]);
+    int16_t err =
+        makehier(HandleIsLive(script_) ? script_ : mainglobals.emptyscript, level_, owner_, &path->slots[0]);
     if (err == 0) err = makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path->slots[1]);
     if (err == 0) {
         mainglobals.hierpath = path->slots;
