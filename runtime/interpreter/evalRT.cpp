@@ -332,7 +332,7 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
         at += n;
         fredtotext(&cell, name);
         disposfred(&cell);
-        if (atom[at].id != atom_of) return errChunkNoOf;
+        if (atom[at].id != atom_of) return kErrChunkNoOf;
         at++;
         withname = true;
     }
