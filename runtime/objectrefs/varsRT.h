@@ -25,7 +25,6 @@ int16_t addvars(Handle table, const VarRecord* rec);
 // Frees a table: the names and owned cells of its records (globals' records are the globals table's),
 // then the table itself.
 void dumpvars(Handle table);
-// Script errors of variable names. (Kept here until the shared error table holds them.)
 
 // 0 when the short string may name a variable or a user property; 18 when it is malformed; 97 when it
 // is a reserved word (then the result text holds the word's first spelling, lower case). The object
