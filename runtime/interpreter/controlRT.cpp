@@ -366,7 +366,7 @@ int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
     const int16_t chunk = int16_t(a->id);
     if (chunk != atom_line && chunk != atom_item && chunk != atom_word && chunk != atom_character) {
         post(st, a);
-        return kErrNotAChunkType;
+        return kErrChunkNoType;
     }
     Atom* name = a + 1;
     VarRecord var{};
@@ -377,7 +377,7 @@ int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
     a = name + 1;
     if (a->id != atom_in) {
         post(st, a);
-        return kErrNoInOrOf;
+        return kErrChunkNoOf;
     }
     Atom* cont = a + 1;
     VarRecord container{};
@@ -427,7 +427,7 @@ int16_t repeatwith(BlockState* st, Atom* stmt, Atom* a) {
     }
     if (a->id != atom_to) {
         post(st, a);
-        return kErrNoTo;
+        return kErrChunkBadIndex;
     }
     a++;
     if (int16_t err = evaluatelong(st, stmt, &a, &last)) return err;

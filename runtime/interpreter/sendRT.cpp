@@ -232,6 +232,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     }
 
     int16_t repeatbase = mainglobals.repeatdepth, switchbase = mainglobals.switchdepth;
+    // The handler's structures see only the queue entries above these bases.
+    const int16_t outerrepeatbase = mainglobals.repeatbase, outerswitchbase = mainglobals.switchbase;
+    mainglobals.repeatbase = repeatbase;
+    mainglobals.switchbase = switchbase;
     if (result) {
         if (result->kind == kFredOwner) disposfred(result);
         newfred(result, kFredOwner, kFredShortText, 0);
@@ -268,6 +272,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     }
     mainglobals.repeatdepth = repeatbase;
     mainglobals.switchdepth = switchbase;
+    mainglobals.repeatbase = outerrepeatbase;
+    mainglobals.switchbase = outerswitchbase;
     if (hooks.fitqueues) hooks.fitqueues();
 
     if (r == kRunExitRepeat)
