@@ -88,35 +88,35 @@ struct MainGlobals {
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
-    Handle levels{};                     // the level stack: a handle of LevelRecords
-    int16_t leveldepth = -1;             // the innermost level, -1 when nothing runs
-    int16_t levelcount = 0;              // records the level handle holds
-    int16_t repeatdepth = -1;            // the repeat queue's depth
-    int16_t switchdepth = -1;            // the switch queue's depth
+    Handle levels{};           // the level stack: a handle of LevelRecords
+    int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
+    int16_t levelcount = 0;    // records the level handle holds
+    int16_t repeatdepth = -1;  // the repeat queue's depth
+    int16_t switchdepth = -1;  // the switch queue's depth
     int16_t trydepth = 0;
-    uint8_t localdelimiters = 1;         // localDelimiters
-    int32_t foregroundscripttime = 90;   // foregroundScriptTime, ticks between polls in front
-    int32_t backgroundscripttime = 5;    // backgroundScriptTime, behind
-    uintptr_t stackfloor = 0;            // the lowest stack address the interpreter may use (0 unset)
-    uint8_t isfront = 1;                 // the program is the front process
-    uint8_t receivingdrop = 0;           // a drop is being received
-    int16_t dropverdict = 0;             // the verdict of the drop being received (accept, ignore, refuse)
+    uint8_t localdelimiters = 1;        // localDelimiters
+    int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
+    int32_t backgroundscripttime = 5;   // backgroundScriptTime, behind
+    uintptr_t stackfloor = 0;           // the lowest stack address the interpreter may use (0 unset)
+    uint8_t isfront = 1;                // the program is the front process
+    uint8_t receivingdrop = 0;          // a drop is being received
+    int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
 
     // ---- interpreter: control structures and script errors ----
-    Handle repeatque{};               // the repeat queue: RepeatEntry records in blocks of 256
-    int16_t repeatblocks = 0;         // blocks the repeat queue holds
-    Handle switchque{};               // the switch queue: SwitchEntry records in blocks of 256
-    int16_t switchblocks = 0;         // blocks the switch queue holds
-    int16_t repeatbase = -1;          // the running handler's base depth of the repeat queue
-    int16_t switchbase = -1;          // and of the switch queue
-    int32_t erroroffset = -1;         // source offset of the first error posted this pass; -1 none
-    Handle errorobject{};             // the owner text of the script the error was posted in
-    int16_t errorsecure = 0;          // securescript's class of that script
-    uint8_t doerrorrunning = 0;       // doerror is sending its scriptError message
-    uint8_t lockerrordialogs = 0;     // lockErrorDialogs
-    uint8_t lockmessages = 0;         // lockMessages
-    Point transitionloc{};            // transitionLoc: where windows zoom from; (0, 0) none
-    uint8_t quitclosingwindows = 0;   // the quit event is closing the windows
+    Handle repeatque{};              // the repeat queue: RepeatEntry records in blocks of 256
+    int16_t repeatblocks = 0;        // blocks the repeat queue holds
+    Handle switchque{};              // the switch queue: SwitchEntry records in blocks of 256
+    int16_t switchblocks = 0;        // blocks the switch queue holds
+    int16_t repeatbase = -1;         // the running handler's base depth of the repeat queue
+    int16_t switchbase = -1;         // and of the switch queue
+    int32_t erroroffset = -1;        // source offset of the first error posted this pass; -1 none
+    Handle errorobject{};            // the owner text of the script the error was posted in
+    int16_t errorsecure = 0;         // securescript's class of that script
+    uint8_t doerrorrunning = 0;      // doerror is sending its scriptError message
+    uint8_t lockerrordialogs = 0;    // lockErrorDialogs
+    uint8_t lockmessages = 0;        // lockMessages
+    Point transitionloc{};           // transitionLoc: where windows zoom from; (0, 0) none
+    uint8_t quitclosingwindows = 0;  // the quit event is closing the windows
 
     // ---- interpreter: comparison and variable names ----
     int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation

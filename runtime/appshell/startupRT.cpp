@@ -4,6 +4,8 @@
 
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
+#include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"
@@ -74,6 +76,19 @@ const StartupInstall kStartupInstalls[] = {
     {"installevalhooks", "interpreter",
      [] {
          installevalhooks();
+         return int16_t(0);
+     }},
+    // The control structures: their queues, their statements in the executor's table and the queue
+    // fitting after each handler; then the error position that every failing statement posts.
+    {"initqueues", "interpreter", initqueues},
+    {"installcontrol", "interpreter",
+     [] {
+         installcontrol();
+         return int16_t(0);
+     }},
+    {"installerrors", "interpreter",
+     [] {
+         installerrors();
          return int16_t(0);
      }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams

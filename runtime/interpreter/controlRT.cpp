@@ -324,8 +324,8 @@ int16_t nextchunk(RepeatEntry* e, bool first, bool* got) {
     case atom_line:
     case atom_item: {
         if (pos >= len) return 0;
-        const uint8_t d = uint8_t((e->chunk == atom_line ? mainglobals.linedelimiter : mainglobals.itemdelimiter) &
-                                  0xFF);
+        const uint8_t d =
+            uint8_t((e->chunk == atom_line ? mainglobals.linedelimiter : mainglobals.itemdelimiter) & 0xFF);
         const void* hit = std::memchr(p + pos, d, size_t(len - pos));
         to = hit ? static_cast<const uint8_t*>(hit) - p : len;
         e->counter = to + 1;

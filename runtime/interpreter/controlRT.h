@@ -24,14 +24,14 @@
 // One open loop.
 #pragma pack(push, 4)
 struct RepeatEntry {
-    int32_t step;     // 0: the repeat line is evaluated again each pass; +1 / -1 counting; +1 chunks
-    int64_t lower;    // lowest counter value of a counting loop
-    int64_t upper;    // highest counter value of a counting loop
-    int64_t counter;  // the current count; a chunk loop's byte position of the next chunk
-    Handle variable;  // the loop variable's value cell (nil for repeat n times)
-    int32_t start;    // where the next pass begins, in atoms from the handler's name atom
-    Handle container; // a chunk loop's container cell
-    int16_t chunk;    // 0 counting; atom_line, atom_item, atom_word or atom_character
+    int32_t step;      // 0: the repeat line is evaluated again each pass; +1 / -1 counting; +1 chunks
+    int64_t lower;     // lowest counter value of a counting loop
+    int64_t upper;     // highest counter value of a counting loop
+    int64_t counter;   // the current count; a chunk loop's byte position of the next chunk
+    Handle variable;   // the loop variable's value cell (nil for repeat n times)
+    int32_t start;     // where the next pass begins, in atoms from the handler's name atom
+    Handle container;  // a chunk loop's container cell
+    int16_t chunk;     // 0 counting; atom_line, atom_item, atom_word or atom_character
 };
 #pragma pack(pop)
 static_assert(sizeof(RepeatEntry) == 44 && offsetof(RepeatEntry, variable) == 28 &&

@@ -40,8 +40,9 @@ void runrows(const std::vector<Row>& rows) {
 
 TEST(ControlRT, RepeatForms) {
     runrows({
-        {"forever with exit", "put 0 into i\rrepeat forever\rput i + 1 into i\rif i = 3 then exit repeat\rend repeat\r"
-                              "put i into out",
+        {"forever with exit",
+         "put 0 into i\rrepeat forever\rput i + 1 into i\rif i = 3 then exit repeat\rend repeat\r"
+         "put i into out",
          0, "3"},
         {"bare repeat", "repeat\rput \"x\" after out\rif out = \"xx\" then exit repeat\rend repeat", 0, "xx"},
         {"n times", "repeat 3 times\rput \"x\" after out\rend repeat", 0, "xxx"},
@@ -49,16 +50,20 @@ TEST(ControlRT, RepeatForms) {
         {"for is a filler before the count", "repeat for 3 times\rput \"x\" after out\rend repeat", 0, "xxx"},
         {"zero times", "repeat 0 times\rput \"x\" after out\rend repeat\rput \"done\" after out", 0, "done"},
         {"negative count", "repeat -1 times\rend repeat", kErrNegativeCount, ""},
-        {"while", "put 0 into i\rrepeat while i < 3\rput i + 1 into i\rput i after out\rend repeat", 0, "123"},
-        {"until", "put 0 into i\rrepeat until i >= 3\rput i + 1 into i\rput i after out\rend repeat", 0, "123"},
+        {"while", "put 0 into i\rrepeat while i < 3\rput i + 1 into i\rput i after out\rend repeat", 0,
+         "123"},
+        {"until", "put 0 into i\rrepeat until i >= 3\rput i + 1 into i\rput i after out\rend repeat", 0,
+         "123"},
         {"while false at once", "repeat while false\rput \"x\" after out\rend repeat", 0, ""},
-        {"with up", "repeat with i = 1 to 3\rput i after out\rend repeat\rput \"/\" & i after out", 0, "123/3"},
+        {"with up", "repeat with i = 1 to 3\rput i after out\rend repeat\rput \"/\" & i after out", 0,
+         "123/3"},
         {"with down", "repeat with i = 3 down to 1\rput i after out\rend repeat\rput \"/\" & i after out", 0,
          "321/1"},
         {"one to zero runs no pass and leaves the variable",
          "put 7 into i\rrepeat with i = 1 to 0\rput \"x\" after out\rend repeat\rput i after out", 0, "7"},
-        {"nested loops", "repeat with i = 1 to 2\rrepeat with j = 1 to 2\rput i & j & \" \" after out\rend repeat\r"
-                         "end repeat",
+        {"nested loops",
+         "repeat with i = 1 to 2\rrepeat with j = 1 to 2\rput i & j & \" \" after out\rend repeat\r"
+         "end repeat",
          0, "11 12 21 22 "},
         {"with without =", "repeat with i 1 to 3\rend repeat", kErrNoEquals, ""},
         {"with without to", "repeat with i = 1 3\rend repeat", kErrChunkBadIndex, ""},
@@ -71,38 +76,49 @@ TEST(ControlRT, RepeatForms) {
 
 TEST(ControlRT, ChunkLoops) {
     runrows({
-        {"lines", "put \"a\" & return & \"b\" into t\rrepeat for each line l in t\rput \"<\" & l & \">\" after out\r"
-                  "end repeat",
+        {"lines",
+         "put \"a\" & return & \"b\" into t\rrepeat for each line l in t\rput \"<\" & l & \">\" after out\r"
+         "end repeat",
          0, "<a><b>"},
-        {"for is optional", "put \"a,b\" into t\rrepeat each item l in t\rput \"<\" & l & \">\" after out\rend repeat",
-         0, "<a><b>"},
+        {"for is optional",
+         "put \"a,b\" into t\rrepeat each item l in t\rput \"<\" & l & \">\" after out\rend repeat", 0,
+         "<a><b>"},
         {"a trailing return makes no empty line",
-         "put \"a\" & return into t\rrepeat for each line l in t\rput \"<\" & l & \">\" after out\rend repeat", 0,
-         "<a>"},
+         "put \"a\" & return into t\rrepeat for each line l in t\rput \"<\" & l & \">\" after out\rend "
+         "repeat",
+         0, "<a>"},
         {"two trailing returns make no empty line either",
          "put \"a\" & return & return into t\rrepeat for each line l in t\rput \"<\" & l & \">\" after out\r"
          "end repeat",
          0, "<a>"},
         {"inner empty lines stay",
-         "put \"a\" & return & return & \"b\" into t\rrepeat for each line l in t\rput \"<\" & l & \">\" after out\r"
+         "put \"a\" & return & return & \"b\" into t\rrepeat for each line l in t\rput \"<\" & l & \">\" "
+         "after out\r"
          "end repeat",
          0, "<a><><b>"},
         {"blanks only run no pass",
-         "put space & tab & return into t\rrepeat for each line l in t\rput \"x\" after out\rend repeat", 0, ""},
-        {"empty container", "put empty into t\rrepeat for each word w in t\rput \"x\" after out\rend repeat", 0, ""},
+         "put space & tab & return into t\rrepeat for each line l in t\rput \"x\" after out\rend repeat", 0,
+         ""},
+        {"empty container", "put empty into t\rrepeat for each word w in t\rput \"x\" after out\rend repeat",
+         0, ""},
         {"a trailing comma makes no empty item and the container keeps it",
-         "put \"a,b,\" & return into t\rrepeat for each item l in t\rput \"<\" & l & \">\" after out\rend repeat\r"
+         "put \"a,b,\" & return into t\rrepeat for each item l in t\rput \"<\" & l & \">\" after out\rend "
+         "repeat\r"
          "put \"|\" & t after out",
          0, "<a><b>|a,b,\r"},
-        {"words skip runs of spaces", "put \"  one two   three  \" into t\rrepeat for each word w in t\r"
-                                      "put \"<\" & w & \">\" after out\rend repeat",
+        {"words skip runs of spaces",
+         "put \"  one two   three  \" into t\rrepeat for each word w in t\r"
+         "put \"<\" & w & \">\" after out\rend repeat",
          0, "<one><two><three>"},
-        {"characters", "put \"abc\" into t\rrepeat for each character c in t\rput c & \".\" after out\rend repeat",
-         0, "a.b.c."},
+        {"characters",
+         "put \"abc\" into t\rrepeat for each character c in t\rput c & \".\" after out\rend repeat", 0,
+         "a.b.c."},
         {"a number is read as its text",
-         "put 12 into t\rrepeat for each char c in t\rput \"<\" & c & \">\" after out\rend repeat", 0, "<1><2>"},
+         "put 12 into t\rrepeat for each char c in t\rput \"<\" & c & \">\" after out\rend repeat", 0,
+         "<1><2>"},
         {"the body changing the container",
-         "put \"a,b\" into t\rrepeat for each item l in t\rput l after out\rif l = \"a\" then put \",c\" after t\r"
+         "put \"a,b\" into t\rrepeat for each item l in t\rput l after out\rif l = \"a\" then put \",c\" "
+         "after t\r"
          "end repeat",
          0, "abc"},
         {"the loop variable is its own container",
@@ -111,8 +127,8 @@ TEST(ControlRT, ChunkLoops) {
          0, "<ab>"},
         {"not a chunk", "put 1 into t\rrepeat for each field f in t\rend repeat", kErrChunkNoType, ""},
         {"without in", "put 1 into t\rrepeat for each line l t\rend repeat", kErrChunkNoOf, ""},
-        {"a container that is no variable", "repeat for each line l in nothing\rend repeat", kErrNoSuchVariable,
-         ""},
+        {"a container that is no variable", "repeat for each line l in nothing\rend repeat",
+         kErrNoSuchVariable, ""},
     });
 }
 
@@ -133,15 +149,21 @@ TEST(ControlRT, ExitAndNextRepeat) {
          "put \"/\" & i after out",
          0, "1/2"},
         {"a complete switch between exit repeat and end repeat",
-         "repeat 2\rif true then exit repeat\rswitch 1\rcase 1\rend switch\rend repeat\rput \"ok\" after out", 0,
-         "ok"},
+         "repeat 2\rif true then exit repeat\rswitch 1\rcase 1\rend switch\rend repeat\rput \"ok\" after out",
+         0, "ok"},
         {"next repeat inside an if",
-         "repeat with i = 1 to 4\rif i mod 2 = 0 then\rnext repeat\rend if\rput i after out\rend repeat", 0, "13"},
-        {"next repeat in a single-line if", "repeat with i = 1 to 3\rif i = 2 then next repeat\rput i after out\r"
-                                            "end repeat",
+         "repeat with i = 1 to 4\rif i mod 2 = 0 then\rnext repeat\rend if\rput i after out\rend repeat", 0,
+         "13"},
+        {"next repeat in a single-line if",
+         "repeat with i = 1 to 3\rif i = 2 then next repeat\rput i after out\r"
+         "end repeat",
          0, "13"},
         {"exit repeat from an else part",
-         "repeat with i = 1 to 5\rif i < 3 then\rput i after out\relse\rexit repeat\rend if\rend repeat", 0, "12"},
+         "repeat with i = 1 to 5\rif i < 3 then\rput i after out\relse\rexit repeat\rend if\rend repeat", 0,
+         "12"},
+        {"exit repeat from a switch closes the switch",
+         "repeat 1\rswitch 1\rcase 1\rexit repeat\rend switch\rend repeat\rexit switch",
+         kErrExitSwitchOutside, ""},
         {"exit repeat with no loop", "exit repeat", kErrExitRepeatOutside, ""},
         {"next repeat with no loop", "next repeat", kErrNextRepeatOutside, ""},
         {"next without repeat", "repeat 1\rnext\rend repeat", kErrNoRepeatAfterNext, ""},
@@ -154,23 +176,28 @@ TEST(ControlRT, IfForms) {
         {"single-line then", "if true then put \"a\" into out", 0, "a"},
         {"single-line then and else", "if false then put \"a\" into out else put \"b\" into out", 0, "b"},
         {"else on its own line", "if 1 = 2 then put \"a\" into out\relse put \"b\" into out", 0, "b"},
-        {"block then", "if true then\rput \"a\" after out\rput \"b\" after out\rend if\rput \"c\" after out", 0,
-         "abc"},
-        {"block else", "if false then\rput \"a\" after out\relse\rput \"b\" after out\rend if\rput \"c\" after out",
-         0, "bc"},
-        {"block then skips else", "if true then\rput \"a\" after out\relse\rput \"b\" after out\rend if", 0, "a"},
+        {"block then", "if true then\rput \"a\" after out\rput \"b\" after out\rend if\rput \"c\" after out",
+         0, "abc"},
+        {"block else",
+         "if false then\rput \"a\" after out\relse\rput \"b\" after out\rend if\rput \"c\" after out", 0,
+         "bc"},
+        {"block then skips else", "if true then\rput \"a\" after out\relse\rput \"b\" after out\rend if", 0,
+         "a"},
         {"then on the next line", "if true\rthen put \"a\" into out", 0, "a"},
-        {"nested in a block", "if true then\rif false then\rput 1 after out\relse\rput 2 after out\rend if\r"
-                              "put 3 after out\rend if",
+        {"nested in a block",
+         "if true then\rif false then\rput 1 after out\relse\rput 2 after out\rend if\r"
+         "put 3 after out\rend if",
          0, "23"},
-        {"else if chain", "put 2 into x\rif x = 1 then put \"one\" into out\relse if x = 2 then put \"two\" into out\r"
-                          "else put \"many\" into out",
+        {"else if chain",
+         "put 2 into x\rif x = 1 then put \"one\" into out\relse if x = 2 then put \"two\" into out\r"
+         "else put \"many\" into out",
          0, "two"},
-        {"runs again from the cache", "repeat with i = 1 to 3\rif i = 2 then\rput \"b\" after out\relse\r"
-                                      "put \"a\" after out\rend if\rend repeat",
+        {"runs again from the cache",
+         "repeat with i = 1 to 3\rif i = 2 then\rput \"b\" after out\relse\r"
+         "put \"a\" after out\rend if\rend repeat",
          0, "aba"},
-        {"single-line then repeat", "if true then repeat 2\rput \"x\" after out\rend repeat\rput \"y\" after out", 0,
-         "xxy"},
+        {"single-line then repeat",
+         "if true then repeat 2\rput \"x\" after out\rend repeat\rput \"y\" after out", 0, "xxy"},
         {"if without then", "if true put 1 into out", kErrNoThen, ""},
         {"block then without end if", "if true then\rput 1 into out", kErrNoEndIf, ""},
         {"end if with more", "if true then\rput 1 into out\rend if now", kErrExpectedEndOfLine, ""},
@@ -189,29 +216,34 @@ TEST(ControlRT, Switch) {
          0, "bc!"},
         {"no equal case continues after end switch",
          "switch 9\rcase 1\rput \"a\" after out\rend switch\rput \"!\" after out", 0, "!"},
-        {"fall-through to end switch", "switch \"x\"\rcase \"x\"\rput \"a\" after out\rcase \"y\"\r"
-                                       "put \"b\" after out\rend switch",
+        {"fall-through to end switch",
+         "switch \"x\"\rcase \"x\"\rput \"a\" after out\rcase \"y\"\r"
+         "put \"b\" after out\rend switch",
          0, "ab"},
         {"without an expression the first true case runs",
          "put 5 into x\rswitch\rcase x < 3\rput \"small\" after out\rexit switch\rcase x < 10\r"
          "put \"medium\" after out\rexit switch\rcase true\rput \"large\" after out\rend switch",
          0, "medium"},
-        {"without an expression a chosen case falls through", "switch\rcase false\rput 1 after out\rcase true\r"
-                                                              "put 2 after out\rcase false\rput 3 after out\r"
-                                                              "end switch",
+        {"without an expression a chosen case falls through",
+         "switch\rcase false\rput 1 after out\rcase true\r"
+         "put 2 after out\rcase false\rput 3 after out\r"
+         "end switch",
          0, "23"},
         {"exit switch from inside a loop in the switch",
          "switch 1\rcase 1\rrepeat with i = 1 to 3\rput i after out\rif i = 2 then exit switch\rend repeat\r"
          "put \"x\" after out\rend switch\rput \"!\" after out",
          0, "12!"},
-        {"exit switch from a nested if", "switch 1\rcase 1\rif true then\rexit switch\rend if\rput \"x\" after out\r"
-                                         "end switch\rput \"!\" after out",
+        {"exit switch from a nested if",
+         "switch 1\rcase 1\rif true then\rexit switch\rend if\rput \"x\" after out\r"
+         "end switch\rput \"!\" after out",
          0, "!"},
-        {"nested switches", "switch 1\rcase 1\rswitch 2\rcase 2\rput \"in\" after out\rend switch\r"
-                            "put \"out\" after out\rend switch",
+        {"nested switches",
+         "switch 1\rcase 1\rswitch 2\rcase 2\rput \"in\" after out\rend switch\r"
+         "put \"out\" after out\rend switch",
          0, "inout"},
-        {"switch in a loop", "repeat with i = 1 to 3\rswitch i\rcase 2\rput \"two\" after out\rexit switch\rcase 3\r"
-                             "put \"three\" after out\rend switch\rend repeat",
+        {"switch in a loop",
+         "repeat with i = 1 to 3\rswitch i\rcase 2\rput \"two\" after out\rexit switch\rcase 3\r"
+         "put \"three\" after out\rend switch\rend repeat",
          0, "twothree"},
         {"exit switch with no switch", "exit switch", kErrExitSwitchOutside, ""},
         {"end switch with no switch", "end switch", kErrMisplacedEnd, ""},
@@ -223,35 +255,41 @@ TEST(ControlRT, Switch) {
 
 TEST(ControlRT, TryCatchThrow) {
     runrows({
-        {"throw 5 caught with 5", "try\rthrow 5\rput \"no\" after out\rcatch e\rput \"caught \" & e after out\r"
-                                  "end try\rput \"!\" after out",
+        {"throw 5 caught with 5",
+         "try\rthrow 5\rput \"no\" after out\rcatch e\rput \"caught \" & e after out\r"
+         "end try\rput \"!\" after out",
          0, "caught 5!"},
         {"no error: the destination gets 0 and the catch lines do not run",
          "try\rput \"a\" after out\rcatch e\rput \"no\" after out\rend try\rput e after out", 0, "a0"},
-        {"throw 0 does nothing", "try\rthrow 0\rput \"a\" after out\rcatch e\rput \"no\" after out\rend try", 0,
-         "a"},
-        {"an error of a command (9, not a number)", "try\rput 1 + \"a\" into x\rcatch e\rput e after out\rend try", 0, "9"},
+        {"throw 0 does nothing", "try\rthrow 0\rput \"a\" after out\rcatch e\rput \"no\" after out\rend try",
+         0, "a"},
+        {"an error of a command (9, not a number)",
+         "try\rput 1 + \"a\" into x\rcatch e\rput e after out\rend try", 0, "9"},
         {"try without catch swallows the error", "try\rthrow 7\rend try\rput \"on\" after out", 0, "on"},
         {"the inner catch handles a nested error",
          "try\rtry\rthrow 3\rcatch inner\rput \"in\" & inner after out\rend try\rput \"+\" after out\r"
          "catch outer\rput \"out\" & outer after out\rend try",
          0, "in3+"},
         {"an error in catch lines goes to the outer try",
-         "try\rtry\rthrow 3\rcatch inner\rthrow 4\rend try\rcatch outer\rput outer after out\rend try", 0, "4"},
-        {"return inside try ends the handler", "try\rreturn \"r\"\rcatch e\rend try\rput \"after\" into out", 0,
-         "r"},
+         "try\rtry\rthrow 3\rcatch inner\rthrow 4\rend try\rcatch outer\rput outer after out\rend try", 0,
+         "4"},
+        {"return inside try ends the handler", "try\rreturn \"r\"\rcatch e\rend try\rput \"after\" into out",
+         0, "r"},
         {"exit repeat inside try leaves the loop",
-         "repeat with i = 1 to 3\rtry\rif i = 2 then exit repeat\rcatch e\rend try\rput i after out\rend repeat", 0,
-         "1"},
-        {"next repeat inside try", "repeat with i = 1 to 3\rtry\rif i = 2 then next repeat\rend try\r"
-                                   "put i after out\rend repeat",
+         "repeat with i = 1 to 3\rtry\rif i = 2 then exit repeat\rcatch e\rend try\rput i after out\rend "
+         "repeat",
+         0, "1"},
+        {"next repeat inside try",
+         "repeat with i = 1 to 3\rtry\rif i = 2 then next repeat\rend try\r"
+         "put i after out\rend repeat",
          0, "13"},
         {"exit repeat inside catch lines",
-         "repeat with i = 1 to 3\rtry\rthrow 9\rcatch e\rexit repeat\rend try\rend repeat\rput \"out\" after out", 0,
-         "out"},
+         "repeat with i = 1 to 3\rtry\rthrow 9\rcatch e\rexit repeat\rend try\rend repeat\rput \"out\" after "
+         "out",
+         0, "out"},
         {"an uncaught throw", "throw 12", 12, ""},
-        {"a thrown number past 16 bits keeps its low bits", "try\rthrow 65541\rcatch e\rput e into out\rend try", 0,
-         "5"},
+        {"a thrown number past 16 bits keeps its low bits",
+         "try\rthrow 65541\rcatch e\rput e into out\rend try", 0, "5"},
         {"catch with more", "try\rcatch e now\rend try", kErrExpectedEndOfLine, ""},
         {"try with more", "try now\rend try", kErrExpectedEndOfLine, ""},
         {"a try with no end", "try\rput 1 into out", kErrNoTryLink, ""},
@@ -285,6 +323,13 @@ TEST(ControlRT, TryDepthCoversOnlyTheTryLines) {
     EXPECT_EQ(ck.kit().call("t"), 4);
     EXPECT_EQ(mainglobals.trydepth, 0);
     EXPECT_EQ(mainglobals.erroroffset, 33);  // the second throw
+
+    // A complete try inside a try leaves the outer one in force: its error is caught, not posted.
+    mainglobals.erroroffset = -1;
+    ck.kit().load("on t\rtry\rtry\rthrow 3\rcatch e\rend try\rthrow 4\rcatch f\rend try\rreturn f\rend t\r");
+    EXPECT_EQ(ck.kit().call("t"), 0);
+    EXPECT_EQ(ck.kit().result(), "4");
+    EXPECT_EQ(mainglobals.erroroffset, -1);
 }
 
 // A structure sees only its handler's own queue entries.

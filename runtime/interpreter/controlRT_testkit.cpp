@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "testing/startup/startupkit.h"
 
 #include <string>
 
@@ -111,9 +112,7 @@ ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
     InterpHooks ih{};
     ih.syscom = standincommand;
     setinterphooks(&ih);
-    installcontrol();
-    installerrors();
-    initqueues();
+    startupkit::install({"initqueues", "installcontrol", "installerrors"});
     mainglobals.repeatbase = mainglobals.switchbase = -1;
     mainglobals.trydepth = 0;
     mainglobals.erroroffset = -1;

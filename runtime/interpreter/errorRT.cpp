@@ -28,8 +28,8 @@ std::string errorobjecttext() {
 
 // The headless dialog: the title and the message on standard error; the user goes on.
 int16_t headlessalert(ConstStr255Param title, ConstStr255Param message) {
-    std::fprintf(stderr, "%.*s\n%.*s\n", int(title[0]), reinterpret_cast<const char*>(title + 1), int(message[0]),
-                 reinterpret_cast<const char*>(message + 1));
+    std::fprintf(stderr, "%.*s\n%.*s\n", int(title[0]), reinterpret_cast<const char*>(title + 1),
+                 int(message[0]), reinterpret_cast<const char*>(message + 1));
     return kDialogGoOn;
 }
 
@@ -106,7 +106,8 @@ int16_t doerror(int16_t n) {
             message = "send \"scriptError " + std::to_string(n) + "\" to " + object;
         else
             message = "scriptError " + std::to_string(n);
-        r = hooks.sendscripterror(where, reinterpret_cast<const uint8_t*>(message.data()), int32_t(message.size()));
+        r = hooks.sendscripterror(where, reinterpret_cast<const uint8_t*>(message.data()),
+                                  int32_t(message.size()));
     } else {
         // Nobody can send yet: the message would reach the built-in scriptError command, which shows the
         // dialog and answers 0.

@@ -41,10 +41,10 @@ struct ErrorHooks {
     // (going through while lockMessages is set), kErrorToShared to the shared project, kErrorToCard to
     // the current card. The send's answer.
     int16_t (*sendscripterror)(int16_t where, const uint8_t* message, int32_t length) = nullptr;
-    bool (*optionkey)() = nullptr;         // the Option key is held down
-    void (*closebatchprint)() = nullptr;   // closes a batch print session when one is open
-    void (*showmenu)() = nullptr;          // shows the menu bar
-    void (*arrowcursor)() = nullptr;       // sets the arrow cursor
+    bool (*optionkey)() = nullptr;           // the Option key is held down
+    void (*closebatchprint)() = nullptr;     // closes a batch print session when one is open
+    void (*showmenu)() = nullptr;            // shows the menu bar
+    void (*arrowcursor)() = nullptr;         // sets the arrow cursor
     void (*notify)(int32_t code) = nullptr;  // asks for the user's attention when in the background
     // A caution alert with the title and message (short strings), "Cancel" answering 1 and "Quit" 2.
     int16_t (*alert)(ConstStr255Param title, ConstStr255Param message) = nullptr;
