@@ -232,10 +232,6 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     }
 
     int16_t repeatbase = mainglobals.repeatdepth, switchbase = mainglobals.switchdepth;
-    // The handler's structures see only the queue entries above these bases.
-    const int16_t outerrepeatbase = mainglobals.repeatbase, outerswitchbase = mainglobals.switchbase;
-    mainglobals.repeatbase = repeatbase;
-    mainglobals.switchbase = switchbase;
     if (result) {
         if (result->kind == kFredOwner) disposfred(result);
         newfred(result, kFredOwner, kFredShortText, 0);
@@ -256,6 +252,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
         mainglobals.itemdelimiter = level->itemdelimiter;
         mainglobals.worddelimiter = level->worddelimiter;
     }
+    // The handler's structures see only the queue entries above these bases.
+    const int16_t outerrepeatbase = mainglobals.repeatbase, outerswitchbase = mainglobals.switchbase;
+    mainglobals.repeatbase = repeatbase;
+    mainglobals.switchbase = switchbase;
 
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
     // entry while it runs, so the hold is given back by the copy taken here.
