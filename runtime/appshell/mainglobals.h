@@ -58,6 +58,7 @@ struct MainGlobals {
     int16_t mempurging = 0;              // nomemory is giving memory back
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
+    Handle sharedhead{};                 // the shared project's head record (id 0), held while it is open
     int16_t openresourceforks = 0;
     int16_t windowrebuild = 0;
     int16_t modaldialog = 0;
