@@ -48,7 +48,7 @@ endmacro()
 
 # tv_dir_library(NAME [DEPS libs...] [TEST_DEPS libs...] [EXCLUDE files...])
 # The directory's library from every *.cpp here that is not a test, and its test program (NAME_test) from
-# every *_test.cpp. New files join by being there; only dependencies need editing.
+# every *_test.cpp and test helper (*_testkit.cpp). New files join by being there; only dependencies need editing.
 function(tv_dir_library name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -59,7 +59,7 @@ function(tv_dir_library name)
     if(_n IN_LIST A_EXCLUDE)
       continue()
     endif()
-    if(_n MATCHES "_test\\.cpp$")
+    if(_n MATCHES "_test\\.cpp$" OR _n MATCHES "_testkit\\.cpp$")
       list(APPEND _tests ${f})
     elseif(NOT _n MATCHES "_fuzz\\.cpp$")
       list(APPEND _lib ${f})

@@ -36,6 +36,7 @@ struct MainGlobals {
     Handle msgboxtext{};           // the message box's text
     int32_t updatesoff = 0;        // nesting counter of suspended screen updates
     Handle volumelist{};           // the mounted volumes (VolumeEntry records)
+    Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
 
     // ---- numbers ----
     void* nsdtable = nullptr;           // the bridge's decimal-function table (cocoabridge)
