@@ -15,6 +15,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_words.h"
 
@@ -207,7 +208,7 @@ const uint8_t* Lexed::script() const {
 }
 
 World::World() {
-    setfatalhook(throwingfatalhook);
+    fredkit::bridgeup();
     savedwindows = setwindowseam(&windows);
     savedmenus = setmessageboxseam(&menus);
     initpathsRT();
