@@ -29,7 +29,8 @@ struct Resolve : ::testing::Test {
         ctx = world.open("Main");
     }
     // Resolves the text: the error, and the window and card numbers through the out-parameters.
-    int16_t resolve(const std::string& source, int32_t* window, int32_t* card, ProjectContext** project = nullptr) {
+    int16_t resolve(const std::string& source, int32_t* window, int32_t* card,
+                    ProjectContext** project = nullptr) {
         Lexed l(source);
         CardForm form{};
         int32_t consumed = 0;
@@ -83,16 +84,16 @@ TEST_F(Resolve, NumbersPositionsAndNames) {
         {"card 1 of bkgnd \"q\"", 0, 1, 3},
         {"card 1 of bkgnd id 2001", 0, 1, 3},
         {"bkgnd id 2009", kErrNoSuchBackground, 0, 0},
-        {"bkgnd 1", 0, 1, 4},                // window 1 shows background P: its shown card
-        {"bkgnd 2", 0, 1, 3},                // another background: its first card
-        {"next card of bkgnd 1", 0, 1, 1},   // card 4 is P's third and last: wraps to its first
+        {"bkgnd 1", 0, 1, 4},               // window 1 shows background P: its shown card
+        {"bkgnd 2", 0, 1, 3},               // another background: its first card
+        {"next card of bkgnd 1", 0, 1, 1},  // card 4 is P's third and last: wraps to its first
         {"prev card of bkgnd 1", 0, 1, 2},
-        {"next card of bkgnd 2", 0, 1, 3},   // card 4 is not Q's: the first Q card after it, wrapping
-        {"prev card of bkgnd 3", 0, 1, 5},   // searching backwards from card 4 wraps to card 5
+        {"next card of bkgnd 2", 0, 1, 3},  // card 4 is not Q's: the first Q card after it, wrapping
+        {"prev card of bkgnd 3", 0, 1, 5},  // searching backwards from card 4 wraps to card 5
         {"last card of bkgnd 1", 0, 1, 4},
         {"middle card of bkgnd 1", 0, 1, 2},
-        {"next bkgnd", 0, 1, 3},             // background 2 (Q), not shown: its first card
-        {"prev bkgnd", 0, 1, 5},             // wraps to background 3 (R)
+        {"next bkgnd", 0, 1, 3},  // background 2 (Q), not shown: its first card
+        {"prev bkgnd", 0, 1, 5},  // wraps to background 3 (R)
     };
     for (const ResolveCase& c : cases) {
         int32_t window = 0, card = 0;
