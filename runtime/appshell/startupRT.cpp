@@ -7,6 +7,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -76,8 +77,16 @@ const StartupInstall kStartupInstalls[] = {
          installevalhooks();
          return int16_t(0);
      }},
+    // The interpreter: the evaluator reads the values of card, background, window and menu references.
+    {"setrefevaluator", "interpreter",
+     [] {
+         const RefEvaluators evaluators{factor, anyfact};
+         setrefevaluator(&evaluators);
+         return int16_t(0);
+     }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
-    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
+    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam; setfileseam, which the
+    // file layer's initpathsRT makes), the evaluator's
     // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
