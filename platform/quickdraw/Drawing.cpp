@@ -671,6 +671,52 @@ void drawline(Point from, Point to) {
 
 }  // namespace
 
+void qdi::coverageblit(const uint8_t* cov, int32_t w, int32_t h, int32_t left, int32_t top, bool smooth,
+                       int16_t mode) {
+    Port* p = current();
+    const PixMap* pm = &p->pm;
+    if (!pm->baseAddr || w <= 0 || h <= 0) return;
+    PixRegion area;
+    pixman_region32_fini(&area.r);
+    pixman_region32_init_rect(&area.r, left, top, uint32_t(w), uint32_t(h));
+    PixRegion clip;
+    cliparea(p, &clip.r);
+    pixman_region32_intersect(&area.r, &area.r, &clip.r);
+    Colors c = colorsof(p, pm);
+    smooth = smooth && pm->pixelSize >= 16;
+    int n = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(&area.r, &n);
+    for (int i = 0; i < n; i++)
+        for (int32_t y = b[i].y1; y < b[i].y2; y++)
+            for (int32_t x = b[i].x1; x < b[i].x2; x++) {
+                uint32_t a = cov[size_t(y - top) * size_t(w) + size_t(x - left)];
+                if (!a) continue;
+                int32_t px = x - pm->bounds.left, py = y - pm->bounds.top;
+                uint32_t d = getpixel(pm, px, py);
+                uint32_t v;
+                if (smooth) {
+                    RGBColor dc = pixel2rgb(pm, d);
+                    auto mix = [a](uint32_t f, uint32_t g) {
+                        return uint16_t((f * a + g * (255 - a)) / 255);
+                    };
+                    v = rgb2pixel(pm, RGBColor{mix(c.fgc.red, dc.red), mix(c.fgc.green, dc.green),
+                                               mix(c.fgc.blue, dc.blue)});
+                } else {
+                    if (a < 128) continue;
+                    v = bitpixel(pm, c, mode, 1, d);
+                }
+                if (v != d) setpixel(pm, px, py, v);
+            }
+}
+
+void qdi::eraseclipped(const Rect& r) {
+    PixRegion s;
+    rectshape(r, &s.r);
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    drawshape(&s.r, white, patCopy, false);
+}
+
 void qdi::polypoint(Point p) {
     if (gPoly.open) gPoly.points.push_back(p);
 }

@@ -79,6 +79,14 @@ void pix2rgn(const pixman_region32_t* r, RgnHandle rgn);
 // A region from rows of spans: rows[i] covers row top + i with [x0, x1) pairs.
 void rowsregion(int32_t top, const std::vector<std::vector<int32_t>>& rows, pixman_region32_t* out);
 
+// Draws an 8-bit coverage mask (w × h, its top-left pixel at local (left, top)) into the current port
+// with the foreground colour, clipped: blended by coverage when `smooth` and the pixels are 16 or 32
+// bits, else set where coverage is at least half, through the mode.
+void coverageblit(const uint8_t* cov, int32_t w, int32_t h, int32_t left, int32_t top, bool smooth,
+                  int16_t mode);
+// Fills a rectangle of the current port with the background colour, clipped (text in srcCopy).
+void eraseclipped(const Rect& r);
+
 // The polygon being recorded, if any (points added by Line and DrawLineTo).
 void polypoint(Point p);
 
