@@ -595,7 +595,7 @@ Point pensize() {
     return current()->pnSize;
 }
 
-void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
+void stdrect(Verb v, const Rect* r, const Pattern* fill) {
     PixRegion s;
     if (v == kFrame) {
         Point pen = pensize();
@@ -605,6 +605,16 @@ void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
         rectshape(*r, &s.r);
     }
     verb(v, &s.r, fill);
+}
+// Every rectangle verb goes through the port's rectangle procedure when it has one.
+void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
+    Port* p = current();
+    if (p->procs.rectProc) {
+        if (fill) p->fillPat = *fill;
+        p->procs.rectProc(GrafVerb(v), r);
+        return;
+    }
+    stdrect(v, r, fill);
 }
 void ovalverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
     PixRegion s;
@@ -906,6 +916,23 @@ void InsetRgn(RgnHandle rgn, int16_t dh, int16_t dv) {
     rgn2pix(rgn, &s.r);
     erode(&s.r, dh, dv);
     pix2rgn(&s.r, rgn);
+}
+
+void SetStdCProcs(CQDProcs* procs) {
+    procs->rectProc = StdRect;
+}
+void SetPortGrafProcs(CGrafPtr id, const CQDProcs* procs) {
+    Port* p = port(id);
+    if (!p) return;
+    p->procs = procs && procs->rectProc != StdRect ? *procs : CQDProcs{};
+}
+void GetPortGrafProcs(CGrafPtr id, CQDProcs* procs) {
+    Port* p = port(id);
+    *procs = p && p->procs.rectProc ? p->procs : CQDProcs{StdRect};
+}
+void StdRect(GrafVerb verb, const Rect* r) {
+    if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
+    stdrect(Verb(verb), r, &current()->fillPat);
 }
 
 // ---- copying pixels ----

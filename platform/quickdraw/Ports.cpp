@@ -640,6 +640,10 @@ void GetPortBounds(CGrafPtr id, Rect* r) {
     *r = p ? p->portRect : Rect{};
 }
 
+void SetPortBounds(CGrafPtr id, const Rect* r) {
+    if (Port* p = port(id)) p->portRect = *r;
+}
+
 void PortSize(int16_t width, int16_t height) {
     Port* p = current();
     p->portRect.right = int16_t(p->portRect.left + width);

@@ -44,7 +44,7 @@ struct Port {
     int16_t txFont = 0, txSize = 0, txMode = srcOr;
     uint8_t txFace = 0;
     int16_t spExtra = 0;
-    BitMap copybits{};  // what GetPortBitMapForCopyBits answers
+    CQDProcs procs{};   // rectProc null: the standard one
 };
 
 Port* port(CGrafPtr id);  // nullptr for an unknown id

@@ -112,7 +112,6 @@ inline constexpr uint8_t outline = 8, shadow = 16, condense = 32, extend = 64;
 // NewGWorld flags and errors.
 inline constexpr GWorldFlags pixPurge = 1, noNewDevice = 2, keepLocal = 8, useTempMem = 4;
 inline constexpr GWorldFlags kNativeEndianPixMap = 0x100;
-inline constexpr OSErr paramErr = -50;
 inline constexpr OSErr cDepthErr = -157;
 
 // The row-byte mask of a pixel map's row-bytes word.
@@ -181,6 +180,7 @@ int16_t GetPixDepth(PixMapHandle pm);
 void SetPortPix(PixMapHandle pm);
 const BitMap* GetPortBitMapForCopyBits(CGrafPtr port);
 void GetPortBounds(CGrafPtr port, Rect* r);
+void SetPortBounds(CGrafPtr port, const Rect* r);
 void PortSize(int16_t width, int16_t height);
 void SetOrigin(int16_t h, int16_t v);
 void GetPortVisibleRegion(CGrafPtr port, RgnHandle rgn);
@@ -286,6 +286,21 @@ void CopyMask(const BitMap* src, const BitMap* mask, const BitMap* dst, const Re
 void StdBits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask);
 // Composites 32-bit pixels whose top byte is alpha over the current port's pixels (pixman's OVER).
 void CompositeAlphaBits(const PixMap* src, const Rect* srcRect, const Rect* dstRect);
+
+// ---- drawing procedures ----
+// A port may carry its own rectangle procedure (the bottleneck through which every rectangle verb
+// goes); StdRect is the standard one. The other bottlenecks are not replaceable.
+using GrafVerb = int8_t;
+inline constexpr GrafVerb kQDGrafVerbFrame = 0, kQDGrafVerbPaint = 1, kQDGrafVerbErase = 2,
+                          kQDGrafVerbInvert = 3, kQDGrafVerbFill = 4;
+struct CQDProcs {
+    void (*rectProc)(GrafVerb verb, const Rect* r);
+};
+void SetStdCProcs(CQDProcs* procs);
+// nullptr gives the port back the standard procedures.
+void SetPortGrafProcs(CGrafPtr port, const CQDProcs* procs);
+void GetPortGrafProcs(CGrafPtr port, CQDProcs* procs);
+void StdRect(GrafVerb verb, const Rect* r);
 
 // ---- geometry ----
 void SetRect(Rect* r, int16_t left, int16_t top, int16_t right, int16_t bottom);

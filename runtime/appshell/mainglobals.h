@@ -4,8 +4,21 @@
 // Fields are grouped by the subsystem that owns them. Add a field in its owner's group.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 struct ProjectContext;
+
+// The shared offscreen buffer: the one offscreen world of the runtime and its nested pixel lock.
+struct OffScreenBuffer {
+    int16_t gScreenDepth;           // 1, 8, 16 or 32
+    uint16_t gOffrow;               // the pixel map's row-bytes word, flag bits included
+    int16_t gPixMapUseCount;        // nesting count of pixel locks, never below 0
+    Rect gLimitBounds;              // the bounds in the buffer's own coordinates
+    GWorldPtr gOffWorld;            // 0 when there is none
+    PixMapHandle gTheLockedPixMap;  // the world's pixel map while locked
+    uint8_t* gPixBaseAddr;          // the pixels while locked
+    int16_t gLockedGWorld;          // 1 while locked
+};
 
 struct MainGlobals {
     // ---- text mode (values and text utilities) ----
@@ -63,6 +76,26 @@ struct MainGlobals {
 
     // ---- fatal errors ----
     int16_t fatalerror = 0;  // the number of the last fatal error
+
+    // ---- drawing: ports and colour tables (shell), the offscreen buffer and helpers (rendering) ----
+    int16_t hascolor = 1;  // colour drawing is on
+    Handle curclut{};      // the colour table card drawing resolves colour indexes against
+    int16_t textfont = 3;  // the global text properties
+    int16_t textsize = 12;
+    int16_t textstyle = 0;
+    float rtfsizescale = 1.0f;     // the RTF reader's font-size scale factor
+    int32_t lockcount = 0;         // the screen-update lock's nesting count
+    int16_t remapcolor = 1;        // remapColor
+    int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
+    OffScreenBuffer offscreen{};
+    int16_t requesteddepth = 0;   // the depth start-up and bufferMode asked for
+    int16_t lastscreendepth = 0;  // the screen depth resyncoffscreen saw last (0: not yet)
+    Handle palette256{};          // the program's palette: 256 ColorInfo entries
+    int16_t allowpalettes = 1;    // allowPalettes
+    int16_t paletteopacity = 0;   // paletteOpacity, a percentage
+    int16_t showgroups = 0;       // showGroups
+    GDHandle curdev = 0;          // addsearch: the device current before it, and the one it made
+    GDHandle glodev = 0;
 
     // ---- interpreter: keywords and lexer ----
     Handle tokenhash{};                 // the keyword hash table, 12,840 four-byte slots (hashtokens)
