@@ -38,8 +38,8 @@ CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size
     cairo_format_t format =
         (bitmapInfo & 0x1F) == kCGImageAlphaPremultipliedFirst ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
     if (bytesPerRow < 4 * width || bytesPerRow % 4 != 0) return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, int(width),
-                                                             int(height), int(bytesPerRow));
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format,
+                                                             int(width), int(height), int(bytesPerRow));
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -131,4 +131,18 @@ void CGContextSynchronize(CGContextRef c) {
 }
 _cairo* CGContextGetCairo(CGContextRef c) {
     return c ? c->cr : nullptr;
+}
+
+void DrawMetalBackground(CGContextRef c, CGRect bounds, int16_t state) {
+    if (!c || bounds.size.height <= 0) return;
+    double top = state == kThemeStateActive ? 0.90 : 0.95, bottom = state == kThemeStateActive ? 0.71 : 0.86;
+    // User space runs upwards: the top of the bounds is its far edge.
+    cairo_pattern_t* g =
+        cairo_pattern_create_linear(0, bounds.origin.y + bounds.size.height, 0, bounds.origin.y);
+    cairo_pattern_add_color_stop_rgb(g, 0, top, top, top);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom, bottom, bottom);
+    cairo_set_source(c->cr, g);
+    cairo_rectangle(c->cr, bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
+    cairo_fill(c->cr);
+    cairo_pattern_destroy(g);
 }

@@ -60,6 +60,11 @@ void CGContextSetLineWidth(CGContextRef c, CGFloat w);
 void CGContextFillRect(CGContextRef c, CGRect r);
 void CGContextStrokeRect(CGContextRef c, CGRect r);
 void CGContextFillEllipseInRect(CGContextRef c, CGRect r);
+// The textured (metal) window background over `bounds` (user space), clipped as the context is: a
+// vertical shading, lighter at the top, paler when inactive. The stand-in for the platform theme's
+// metal background, drawn the same on every machine.
+inline constexpr int16_t kThemeStateInactive = 0, kThemeStateActive = 1;
+void DrawMetalBackground(CGContextRef c, CGRect bounds, int16_t state);
 // Makes every drawing so far reach the pixels.
 void CGContextFlush(CGContextRef c);
 void CGContextSynchronize(CGContextRef c);

@@ -12,7 +12,7 @@ namespace {
 struct State {
     std::map<uint32_t, std::unique_ptr<Port>> ports;
     std::map<uint32_t, std::unique_ptr<Device>> devices;
-    uint32_t nextport = 0x100;
+    uint32_t nextport = 0x8000;  // live ids pass the runtime's pointer test
     uint32_t nextdevice = 0x10;
     CGrafPtr current = 0;
     GDHandle gdevice = 0;
@@ -493,6 +493,7 @@ void DisposePort(CGrafPtr id) {
     DisposeRgn(p->visRgn);
     DisposeRgn(p->clipRgn);
     if (p->ownstable) DisposeHandle(p->pm.pmTable);
+    if (p->pixels) DisposePtr(reinterpret_cast<Ptr>(p->pixels));
     if (s.current == id) s.current = 0;
     s.ports.erase(it);
 }
@@ -539,13 +540,14 @@ OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle 
     if (bounds->right < bounds->left || bounds->bottom < bounds->top) return paramErr;
     int32_t rb = rowbytesfor(*bounds, depth);
     int64_t bytes = int64_t(rb) * (int32_t(bounds->bottom) - bounds->top);
+    // The pixels come first, from the memory layer (whose test switch can make them fail).
+    bytes = std::max<int64_t>(bytes, 4);
+    if (bytes > INT32_MAX) return memFullErr;
+    Ptr pixels = NewPtr(Size(bytes));
+    if (!pixels) return memFullErr;
     Port* p = newport();
-    try {
-        p->pixels.assign(size_t(std::max<int64_t>(bytes, 4)), 0);
-    } catch (const std::bad_alloc&) {
-        DisposePort(idof(p));
-        return memFullErr;
-    }
+    p->pixels = reinterpret_cast<uint8_t*>(pixels);
+    p->pixelbytes = size_t(bytes);
     CTabHandle t = nilhandle;
     if (depth <= 8) {
         t = HandleValid(ctab) ? ctab : standard(depth);
@@ -554,19 +556,17 @@ OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle 
     }
     p->world = true;
     p->device = (flags & noNewDevice) ? dev : 0;
-    describe(&p->pm, p->pixels.data(), rb, *bounds, depth, t);
+    describe(&p->pm, p->pixels, rb, *bounds, depth, t);
     p->portRect = *bounds;
     RectRgn(p->visRgn, bounds);
     // A new world is white.
-    if (depth <= 8)
-        std::fill(p->pixels.begin(), p->pixels.end(), uint8_t(0));
-    else
-        std::fill(p->pixels.begin(), p->pixels.end(), uint8_t(0xFF));
+    uint8_t white = depth <= 8 ? 0 : 0xFF;
     if (depth == 8 && HandleValid(t)) {
         // White is the table's entry nearest white, which need not be 0.
         RGBColor w{65535, 65535, 65535};
-        std::fill(p->pixels.begin(), p->pixels.end(), uint8_t(nearestindex(t, w)));
+        white = uint8_t(nearestindex(t, w));
     }
+    std::memset(p->pixels, white, p->pixelbytes);
     *world = idof(p);
     return noErr;
 }
@@ -594,6 +594,7 @@ OSErr UpdateGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHand
     }
     // The world keeps its id: move the new pixels into the old record.
     std::swap(p->pixels, q->pixels);
+    std::swap(p->pixelbytes, q->pixelbytes);
     std::swap(p->pm, q->pm);
     std::swap(p->ownstable, q->ownstable);
     p->portRect = *bounds;

@@ -28,7 +28,8 @@ struct Device {
 
 struct Port {
     PixMap pm{};
-    std::vector<uint8_t> pixels;  // a world's own pixels (empty for a port over a caller's buffer)
+    uint8_t* pixels = nullptr;  // a world's own pixels (a pointer block; none for other ports)
+    size_t pixelbytes = 0;
     bool world = false;
     bool ownstable = false;  // the world's colour table is its own copy
     int32_t locks = 0;
@@ -44,7 +45,7 @@ struct Port {
     int16_t txFont = 0, txSize = 0, txMode = srcOr;
     uint8_t txFace = 0;
     int16_t spExtra = 0;
-    CQDProcs procs{};   // rectProc null: the standard one
+    CQDProcs procs{};  // rectProc null: the standard one
 };
 
 Port* port(CGrafPtr id);  // nullptr for an unknown id
