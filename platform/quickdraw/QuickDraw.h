@@ -35,8 +35,6 @@
 
 #include <cstdint>
 
-using GDHandle = uint32_t;
-using GWorldPtr = CGrafPtr;
 using CTabHandle = Handle;  // a colour table in host byte order
 using PolyHandle = Handle;  // 16-bit size, bounding box, then points, in host byte order
 using PicHandle = Handle;

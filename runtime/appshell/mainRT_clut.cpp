@@ -7,9 +7,9 @@
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/appshell/portsRT.h"
-#include "runtime/objectrefs/objdescRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/WindowSeam.h"
 

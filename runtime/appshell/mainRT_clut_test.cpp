@@ -5,7 +5,7 @@
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/appshell/portsRT.h"
-#include "runtime/objectrefs/objdescRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/project/projectbuilder.h"

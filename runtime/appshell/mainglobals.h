@@ -4,9 +4,11 @@
 // Fields are grouped by the subsystem that owns them. Add a field in its owner's group.
 #pragma once
 #include "platform/memory/Memory.h"
-#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "runtime/types/atomids.h"
 
 struct ProjectContext;
+struct PixMap;
 
 // The shared offscreen buffer: the one offscreen world of the runtime and its nested pixel lock.
 struct OffScreenBuffer {
@@ -15,7 +17,7 @@ struct OffScreenBuffer {
     int16_t gPixMapUseCount;        // nesting count of pixel locks, never below 0
     Rect gLimitBounds;              // the bounds in the buffer's own coordinates
     GWorldPtr gOffWorld;            // 0 when there is none
-    PixMapHandle gTheLockedPixMap;  // the world's pixel map while locked
+    PixMap* gTheLockedPixMap;       // the world's pixel map while locked
     uint8_t* gPixBaseAddr;          // the pixels while locked
     int16_t gLockedGWorld;          // 1 while locked
 };
@@ -84,7 +86,6 @@ struct MainGlobals {
     int16_t textsize = 12;
     int16_t textstyle = 0;
     float rtfsizescale = 1.0f;     // the RTF reader's font-size scale factor
-    int32_t lockcount = 0;         // the screen-update lock's nesting count
     int16_t remapcolor = 1;        // remapColor
     int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
     OffScreenBuffer offscreen{};
@@ -98,9 +99,14 @@ struct MainGlobals {
     GDHandle glodev = 0;
 
     // ---- interpreter: keywords and lexer ----
-    Handle tokenhash{};                 // the keyword hash table, 12,840 four-byte slots (hashtokens)
-    uint8_t comhandlerflags[246] = {};  // 1: a lexed script defines a handler of command 2001 + i
-    uint8_t funhandlerflags[281] = {};  // 1: a lexed script defines a handler of function 3001 + i
+    Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
+    // 1: a lexed script defines a handler of command (function) atom_firstcommand (atom_firstfunction) + i.
+    uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
+    uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
+
+    // ---- interpreter: comparison and variable names ----
+    int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
+    int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
 };
 
 extern MainGlobals mainglobals;

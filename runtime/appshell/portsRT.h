@@ -11,7 +11,7 @@
 // frees everything. Main thread only; no state beyond `mainglobals`.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 #include "runtime/rendering/colorRT.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/objectrefs/objdescRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <cstring>

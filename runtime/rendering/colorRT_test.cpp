@@ -2,7 +2,7 @@
 #include "runtime/rendering/colorRT.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "platform/quartz/Quartz.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/appshell/portsRT.h"
-#include "runtime/objectrefs/objdescRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/appshell/portsRT.h"
-#include "runtime/objectrefs/objdescRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <cstring>
