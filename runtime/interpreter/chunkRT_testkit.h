@@ -2,6 +2,7 @@
 // a small stand-in for the evaluator's `expression` and `factor` (number literals converted once and
 // cached in their atom, quoted literals, variables, parentheses and chunks) that counts its calls.
 #pragma once
+#include "testing/handles/handles.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -84,7 +85,7 @@ struct Line {
     Handle text{};
     Handle list{};
     explicit Line(const std::string& source) {
-        text = fredkit::texthandle(source);
+        text = tvhandles::hand(source);
         EXPECT_EQ(tokenize(text, &list), 0) << source;
     }
     ~Line() {
@@ -111,7 +112,7 @@ struct Vars {
         EXPECT_EQ(createvars(l.atoms(), l.script(), table, &rec), 0) << name;
         fred* c = handfred(rec.cell);
         if (!c) return nilhandle;
-        Handle h = fredkit::texthandle(text);
+        Handle h = tvhandles::hand(text);
         uint16_t kind = c->kind;
         c->kind = kFredBound;
         EXPECT_EQ(handtofred(h, c), 0);
@@ -132,7 +133,7 @@ struct Vars {
 
 // The text a cell reads as (numbers and truth values in their text form), without changing it.
 inline std::string text(const fred& c) {
-    if (c.type == kFredHandText) return fredkit::handtext(c.texthand);
+    if (c.type == kFredHandText) return tvhandles::text(c.texthand);
     Str255 s;
     fredtotext(&c, s);
     return fredkit::pstr(s);

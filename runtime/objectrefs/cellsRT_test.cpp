@@ -1,4 +1,5 @@
 // Setters between value cells, numbers and text handles.
+#include "testing/handles/handles.h"
 #include "runtime/objectrefs/cellsRT.h"
 
 #include "runtime/objectrefs/varsRT.h"
@@ -81,13 +82,13 @@ TEST_F(CellSetters, TextAddressOfBothForms) {
 TEST_F(CellSetters, HandleWriters) {
     Handle h = DebugNewHandle(10);
     EXPECT_EQ(longtohand(-1, h), 0);
-    EXPECT_EQ(fredkit::handtext(h), "-1");
+    EXPECT_EQ(tvhandles::text(h), "-1");
     EXPECT_EQ(booltohand(1, h), 0);
-    EXPECT_EQ(fredkit::handtext(h), "true");
+    EXPECT_EQ(tvhandles::text(h), "true");
     EXPECT_EQ(booltohand(0, h), 0);
-    EXPECT_EQ(fredkit::handtext(h), "false");
+    EXPECT_EQ(tvhandles::text(h), "false");
     EXPECT_EQ(doubletohand(0, h), 0);
-    EXPECT_EQ(fredkit::handtext(h), "0");
+    EXPECT_EQ(tvhandles::text(h), "0");
     EXPECT_EQ(longtohand(5, nilhandle), 1);
     NoMemoryHook old = setnomemoryhook([](int32_t) -> int16_t { return 1; });
     EXPECT_EQ(booltohand(1, h), 37);

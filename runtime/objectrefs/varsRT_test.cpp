@@ -1,4 +1,5 @@
 // Variables: names a variable may have, creating and finding variables, and the release command.
+#include "testing/handles/handles.h"
 #include "runtime/objectrefs/varsRT.h"
 
 #include "runtime/interpreter/chunkRT_testkit.h"
@@ -79,14 +80,14 @@ TEST_F(Variables, NamesAVariableMayHave) {
         Str255 s;
         fredkit::tostr(c.name, s);
         EXPECT_EQ(badname(s), c.err) << c.name;
-        EXPECT_EQ(fredkit::handtext(mainglobals.resulttext), c.result ? c.result : "old") << c.name;
+        EXPECT_EQ(tvhandles::text(mainglobals.resulttext), c.result ? c.result : "old") << c.name;
     }
     mainglobals.strictvariablenames = 1;
     for (const char* word : {"card", "field"}) {
         Str255 s;
         fredkit::tostr(word, s);
         EXPECT_EQ(badname(s), 97) << word;
-        EXPECT_EQ(fredkit::handtext(mainglobals.resulttext), word);
+        EXPECT_EQ(tvhandles::text(mainglobals.resulttext), word);
     }
 }
 
@@ -103,7 +104,7 @@ TEST_F(Variables, CreatingRefusesBadNamesAndFindsAnyCase) {
     EXPECT_EQ(ra.cell, rb.cell);
     EXPECT_EQ(ra.flag, -1);
     EXPECT_EQ(count(vars.table), 1);
-    EXPECT_EQ(fredkit::handtext(ra.name), "Total");
+    EXPECT_EQ(tvhandles::text(ra.name), "Total");
 
     // a constant's cell refuses stores
     static const uint8_t kPi[] = {3, 't', 'a', 'u'};
