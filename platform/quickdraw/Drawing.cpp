@@ -513,6 +513,79 @@ inline uint32_t deeppixel(const PixMap* pm, const Colors& c, int16_t mode, uint3
     return s;
 }
 
+// ---- direct 32-bit pixels without conversion ----
+
+inline uint32_t arith8(int16_t mode, uint32_t s, uint32_t d, uint32_t o) {
+    switch (mode) {
+    case blend:
+        return (s * o + d * (255 - o)) / 255;
+    case addPin:
+        return std::min(s + d, o);
+    case addOver:
+        return (s + d) & 255;
+    case subPin:
+        return uint32_t(std::max<int32_t>(int32_t(d) - int32_t(s), int32_t(o)));
+    case addMax:
+        return std::max(s, d);
+    case subOver:
+        return (d - s) & 255;
+    case adMin:
+        return std::min(s, d);
+    default:
+        return s;
+    }
+}
+inline uint32_t arith32(int16_t mode, uint32_t s, uint32_t d, uint32_t o) {
+    return arith8(mode, (s >> 16) & 255, (d >> 16) & 255, (o >> 16) & 255) << 16 |
+           arith8(mode, (s >> 8) & 255, (d >> 8) & 255, (o >> 8) & 255) << 8 |
+           arith8(mode, s & 255, d & 255, o & 255);
+}
+// The modes whose 32-bit results depend on the two pixels alone.
+inline bool direct32mode(int16_t mode) {
+    return mode < 16 || (mode >= blend && mode <= adMin && mode != transparent);
+}
+// A deep-source pixel on a 32-bit destination (both already 0x00RRGGBB).
+inline uint32_t deep32(int16_t mode, uint32_t s, uint32_t d, uint32_t o) {
+    if (mode >= 16) return arith32(mode, s, d, o);
+    constexpr uint32_t m = 0xFFFFFF;
+    uint32_t is = ~s & m, id = ~d & m;
+    if (mode & 4) is = ~is & m;
+    uint32_t r;
+    switch (mode & 3) {
+    case 0:
+        r = is;
+        break;
+    case 1:
+        r = id | is;
+        break;
+    case 2:
+        r = id ^ is;
+        break;
+    default:
+        r = id & ~is;
+        break;
+    }
+    return ~r & m;
+}
+// A pattern pixel on a 32-bit destination.
+inline uint32_t bit32(int16_t mode, uint32_t bit, uint32_t d, const Colors& c, uint32_t op) {
+    if (mode >= 16) return arith32(mode, bit ? c.fg : c.bg, d, op);
+    bit ^= (uint32_t(mode) >> 2) & 1;
+    switch (mode & 3) {
+    case 0:
+        return bit ? c.fg : c.bg;
+    case 1:
+        return bit ? c.fg : d;
+    case 2:
+        return bit ? d ^ 0xFFFFFF : d;
+    default:
+        return bit ? c.bg : d;
+    }
+}
+inline uint32_t oppixel(const Colors& c) {
+    return uint32_t(c.opc.red >> 8) << 16 | uint32_t(c.opc.green >> 8) << 8 | uint32_t(c.opc.blue >> 8);
+}
+
 // Fills an area (local coordinates, already clipped) with a pattern in a mode.
 void patfill(Port* p, pixman_region32_t* area, const Pattern& pat, int16_t mode) {
     const PixMap* pm = &p->pm;
@@ -522,6 +595,8 @@ void patfill(Port* p, pixman_region32_t* area, const Pattern& pat, int16_t mode)
     int32_t ox = pm->bounds.left, oy = pm->bounds.top;
     int32_t rb = PixRowBytes(pm);
     bool solidcopy32 = pm->pixelSize == 32 && mode < 16 && (mode & 3) == 0;
+    bool fast32 = pm->pixelSize == 32 && direct32mode(mode);
+    uint32_t op = oppixel(c);
     for (int i = 0; i < n; i++) {
         for (int32_t y = b[i].y1; y < b[i].y2; y++) {
             uint8_t bits = pat.pat[y & 7];
@@ -539,6 +614,14 @@ void patfill(Port* p, pixman_region32_t* area, const Pattern& pat, int16_t mode)
                     std::fill(row + x0, row + x1, vals[0]);
                 } else {
                     for (int32_t x = b[i].x1; x < b[i].x2; x++) row[x - ox] = vals[x & 7];
+                }
+                continue;
+            }
+            if (fast32) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(pm->baseAddr + int64_t(py) * rb);
+                for (int32_t x = b[i].x1; x < b[i].x2; x++) {
+                    uint32_t& d = row[x - ox];
+                    d = bit32(mode, (bits >> (7 - (x & 7))) & 1, d & 0xFFFFFF, c, op);
                 }
                 continue;
             }
@@ -996,6 +1079,18 @@ void copyarea(const Copy& k, pixman_region32_t* area) {
                 int32_t sx = k.sr.left + (x0 - k.dr.left) - spm->bounds.left;
                 std::memmove(dpm->baseAddr + int64_t(py) * drb + int64_t(x0 - dpm->bounds.left) * bpp,
                              spm->baseAddr + int64_t(sy) * srb + int64_t(sx) * bpp, size_t(x1 - x0) * bpp);
+                continue;
+            }
+            if (straight && raw && !k.mask && dpm->pixelSize == 32 && direct32mode(mode)) {
+                // Same-size copies of direct pixels: the mode on whole words.
+                int32_t sx = k.sr.left + (x0 - k.dr.left) - spm->bounds.left;
+                const uint32_t* from =
+                    reinterpret_cast<const uint32_t*>(spm->baseAddr + int64_t(sy) * srb) + sx;
+                uint32_t* to =
+                    reinterpret_cast<uint32_t*>(dpm->baseAddr + int64_t(py) * drb) + (x0 - dpm->bounds.left);
+                uint32_t op = oppixel(c);
+                for (int32_t x = x0; x < x1; x++, from++, to++)
+                    *to = deep32(mode, *from & 0xFFFFFF, *to & 0xFFFFFF, op);
                 continue;
             }
             for (int32_t x = x0; x < x1; x++) {

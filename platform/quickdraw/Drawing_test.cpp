@@ -363,6 +363,29 @@ TEST(CopyBits, DepthConversionAndSameWorldOverlap) {
     EXPECT_EQ(c.red, 65535);
 }
 
+// Deep pixels combine bit by bit with white as all-clear: or keeps the darker bits, bic clears where
+// the source is dark.
+TEST(CopyBits, BooleanModesOnDirectPixels) {
+    World src(32, 1, 1);
+    RGBColor s{0xFFFF, 0x0F0F, 0};
+    SetCPixel(0, 0, &s);  // 0xFF0F00
+    World dst(32, 1, 1);
+    Rect r{0, 0, 1, 1};
+    RGBColor d{0x0000, 0xF0F0, 0xFFFF};  // 0x00F0FF
+    struct Case {
+        int16_t mode;
+        uint32_t want;
+    } cases[] = {{srcCopy, 0xFF0F00},    {srcOr, 0x000000},    {srcXor, 0x000000}, {srcBic, 0x00F0FF},
+                 {notSrcCopy, 0x00F0FF}, {notSrcOr, 0x00F0FF}, {blend, 0x807F7F}};
+    RGBColor half{0x8000, 0x8000, 0x8000};
+    OpColor(&half);
+    for (const Case& c : cases) {
+        SetCPixel(0, 0, &d);
+        CopyBits(src.bits(), dst.bits(), &r, &r, c.mode, nilhandle);
+        EXPECT_EQ(px(0, 0), c.want) << "mode " << c.mode;
+    }
+}
+
 TEST(CopyBits, CopyMaskTakesSetMaskBits) {
     World src(32, 2, 1);
     Rect all{0, 0, 1, 2};

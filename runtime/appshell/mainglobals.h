@@ -12,14 +12,14 @@ struct PixMap;
 
 // The shared offscreen buffer: the one offscreen world of the runtime and its nested pixel lock.
 struct OffScreenBuffer {
-    int16_t gScreenDepth;           // 1, 8, 16 or 32
-    uint16_t gOffrow;               // the pixel map's row-bytes word, flag bits included
-    int16_t gPixMapUseCount;        // nesting count of pixel locks, never below 0
-    Rect gLimitBounds;              // the bounds in the buffer's own coordinates
-    GWorldPtr gOffWorld;            // 0 when there is none
-    PixMap* gTheLockedPixMap;       // the world's pixel map while locked
-    uint8_t* gPixBaseAddr;          // the pixels while locked
-    int16_t gLockedGWorld;          // 1 while locked
+    int16_t gScreenDepth;      // 1, 8, 16 or 32
+    uint16_t gOffrow;          // the pixel map's row-bytes word, flag bits included
+    int16_t gPixMapUseCount;   // nesting count of pixel locks, never below 0
+    Rect gLimitBounds;         // the bounds in the buffer's own coordinates
+    GWorldPtr gOffWorld;       // 0 when there is none
+    PixMap* gTheLockedPixMap;  // the world's pixel map while locked
+    uint8_t* gPixBaseAddr;     // the pixels while locked
+    int16_t gLockedGWorld;     // 1 while locked
 };
 
 struct MainGlobals {
