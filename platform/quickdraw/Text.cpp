@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace qdi;
@@ -58,11 +59,27 @@ constexpr int16_t kApplFamily = 3;
 constexpr int16_t kFirstInstalled = 1024;
 constexpr int16_t kDefaultSize = 12;
 
+// A loaded font: the FreeType face at a pixel size, and what the face bits must synthesise.
+struct Loaded {
+    FT_Face face = nullptr;
+    bool fakebold = false, fakeitalic = false;
+};
+
+// A rendered glyph's coverage and where it sits against its origin.
+struct GlyphBits {
+    int32_t left = 0, top = 0, w = 0, h = 0;
+    std::vector<uint8_t> a;
+};
+constexpr size_t kMaxCachedGlyphs = 8192;
+
 struct Fonts {
     FT_Library ft = nullptr;
     bool fc = false;
     std::map<std::string, int16_t> extra;  // installed families given numbers on request
     std::map<std::string, FT_Face> faces;  // by file, index and size
+    std::map<FT_Face, hb_font_t*> shapers;
+    std::map<std::tuple<int16_t, int16_t, uint8_t>, Loaded> loaded;  // by font, size and bold/italic
+    std::map<std::tuple<FT_Face, uint32_t, bool, bool>, GlyphBits> glyphs;
     uint16_t macroman[256] = {};
     Fonts() {
         FT_Init_FreeType(&ft);
@@ -75,6 +92,7 @@ struct Fonts {
         }
     }
     ~Fonts() {
+        for (auto& [f, hb] : shapers) hb_font_destroy(hb);
         for (auto& [k, f] : faces) FT_Done_Face(f);
         if (ft) FT_Done_FreeType(ft);
         if (fc) FcFini();  // gives back fontconfig's caches, which the leak checker would report
@@ -102,18 +120,24 @@ std::string familyof(int16_t id) {
     return kFamilies[2].installed;  // unknown numbers draw in the application font's family
 }
 
-// A loaded font: the FreeType face at a pixel size, and what the face bits must synthesise.
-struct Loaded {
-    FT_Face face = nullptr;
-    hb_font_t* hb = nullptr;
-    bool fakebold = false, fakeitalic = false;
-};
+Loaded match(int16_t font, int16_t size, uint8_t face);
 
+// The font for a family, size and face, matched once and kept.
 Loaded load(int16_t font, int16_t size, uint8_t face) {
+    Fonts& fs = fonts();
+    if (size <= 0) size = kDefaultSize;
+    auto key = std::make_tuple(font, size, uint8_t(face & (bold | italic)));
+    auto it = fs.loaded.find(key);
+    if (it != fs.loaded.end()) return it->second;
+    Loaded l = match(font, size, face);
+    if (l.face) fs.loaded[key] = l;
+    return l;
+}
+
+Loaded match(int16_t font, int16_t size, uint8_t face) {
     Fonts& fs = fonts();
     Loaded out;
     if (!fs.ft || !fs.fc) return out;
-    if (size <= 0) size = kDefaultSize;
     std::string family = familyof(font);
     bool wantbold = face & bold, wantitalic = face & italic;
     FcPattern* pat = FcPatternCreate();
@@ -173,7 +197,8 @@ int32_t shape(const Loaded& f, uint8_t face, const uint8_t* text, int32_t count,
     if (glyphs) glyphs->clear();
     if (!f.face || count <= 0) return 0;
     Fonts& fs = fonts();
-    hb_font_t* hb = hb_ft_font_create_referenced(f.face);
+    hb_font_t*& hb = fs.shapers[f.face];
+    if (!hb) hb = hb_ft_font_create_referenced(f.face);
     hb_buffer_t* buf = hb_buffer_create();
     std::vector<uint32_t> cps(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; i++) cps[size_t(i)] = fs.macroman[text[i]];
@@ -196,7 +221,6 @@ int32_t shape(const Loaded& f, uint8_t face, const uint8_t* text, int32_t count,
         x += std::max(0, int32_t((pos[i].x_advance + 32) >> 6) + extra);
     }
     hb_buffer_destroy(buf);
-    hb_font_destroy(hb);
     return x;
 }
 
@@ -217,6 +241,35 @@ struct Mask {
     uint8_t& at(int32_t x, int32_t y) { return a[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
+// A glyph's coverage, rendered once (emboldened and slanted as the font needs) and kept.
+const GlyphBits* glyphbits(const Loaded& f, uint32_t gid) {
+    Fonts& fs = fonts();
+    auto key = std::make_tuple(f.face, gid, f.fakebold, f.fakeitalic);
+    auto it = fs.glyphs.find(key);
+    if (it != fs.glyphs.end()) return &it->second;
+    if (fs.glyphs.size() >= kMaxCachedGlyphs) fs.glyphs.clear();
+    FT_Matrix shear{0x10000, f.fakeitalic ? 0x3800 : 0, 0, 0x10000};
+    FT_Set_Transform(f.face, &shear, nullptr);
+    FT_Error err = FT_Load_Glyph(f.face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
+    FT_GlyphSlot slot = f.face->glyph;
+    if (!err && f.fakebold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+    if (!err) err = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+    FT_Set_Transform(f.face, nullptr, nullptr);
+    if (err) return nullptr;
+    const FT_Bitmap& bm = slot->bitmap;
+    GlyphBits g;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.w = int32_t(bm.width);
+    g.h = int32_t(bm.rows);
+    g.a.resize(size_t(g.w) * size_t(g.h));
+    for (int32_t y = 0; y < g.h; y++)
+        for (int32_t x = 0; x < g.w; x++)
+            g.a[size_t(y) * size_t(g.w) + size_t(x)] = bm.buffer[int64_t(y) * bm.pitch + x];
+    return &(fs.glyphs[key] = std::move(g));
+}
+
 void render(const Loaded& f, uint8_t face, const std::vector<Glyph>& glyphs, int32_t width, Mask* m) {
     FontInfo fi;
     metrics(f, &fi);
@@ -226,25 +279,18 @@ void render(const Loaded& f, uint8_t face, const std::vector<Glyph>& glyphs, int
     m->w = width + 2 * pad + fi.widMax / 2;
     m->h = fi.ascent + fi.descent + 2 * pad;
     m->a.assign(size_t(m->w) * size_t(m->h), 0);
-    FT_Matrix shear{0x10000, f.fakeitalic ? 0x3800 : 0, 0, 0x10000};
-    FT_Set_Transform(f.face, &shear, nullptr);
     for (const Glyph& g : glyphs) {
-        if (FT_Load_Glyph(f.face, g.gid, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL)) continue;
-        FT_GlyphSlot slot = f.face->glyph;
-        if (f.fakebold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-            FT_Outline_EmboldenXY(&slot->outline, 64, 0);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) continue;
-        const FT_Bitmap& bm = slot->bitmap;
-        int32_t ox = g.x + slot->bitmap_left - m->left, oy = -slot->bitmap_top - m->top;
-        for (unsigned y = 0; y < bm.rows; y++)
-            for (unsigned x = 0; x < bm.width; x++) {
-                int32_t tx = ox + int32_t(x), ty = oy + int32_t(y);
+        const GlyphBits* bits = glyphbits(f, g.gid);
+        if (!bits) continue;
+        int32_t ox = g.x + bits->left - m->left, oy = -bits->top - m->top;
+        for (int32_t y = 0; y < bits->h; y++)
+            for (int32_t x = 0; x < bits->w; x++) {
+                int32_t tx = ox + x, ty = oy + y;
                 if (tx < 0 || ty < 0 || tx >= m->w || ty >= m->h) continue;
-                uint8_t v = bm.buffer[int64_t(y) * bm.pitch + x];
+                uint8_t v = bits->a[size_t(y) * size_t(bits->w) + size_t(x)];
                 m->at(tx, ty) = std::max(m->at(tx, ty), v);
             }
     }
-    FT_Set_Transform(f.face, nullptr, nullptr);
     if (face & (outline | shadow)) {
         // Edges only: the glyphs grown by a pixel, less the glyphs; the shadow adds the grown glyphs
         // moved one pixel right and down.
