@@ -68,6 +68,30 @@ TEST(Worlds, DepthsRowBytesAndWhiteness) {
     EXPECT_EQ(bad, 0u);
 }
 
+TEST(Worlds, SixteenBitPixelsAreX1R5G5B5) {
+    World w(16, 2, 1);
+    RGBForeColor(&kRed);
+    Rect r{0, 0, 1, 1};
+    PaintRect(&r);
+    EXPECT_EQ(px(0, 0), 0x7C00u);
+    RGBColor c;
+    GetCPixel(0, 0, &c);
+    EXPECT_EQ(c.red, 65535);
+    EXPECT_EQ(c.green, 0);
+}
+
+TEST(Worlds, AlphaCompositesOver) {
+    World src(32, 1, 1);
+    uint32_t halfred = 0x80800000;  // alpha 0x80, premultiplied red
+    std::memcpy(GetPixBaseAddr(GetGWorldPixMap(src.world)), &halfred, 4);
+    World dst(32, 1, 1);
+    Rect r{0, 0, 1, 1};
+    CompositeAlphaBits(GetGWorldPixMap(src.world), &r, &r);
+    uint32_t v = px(0, 0);
+    EXPECT_EQ(v >> 16 & 0xFF, 0xFFu);
+    EXPECT_NEAR(double(v >> 8 & 0xFF), 0x7F, 1);
+}
+
 TEST(Worlds, UpdateKeepsPixelsAndId) {
     World w(32, 8, 8);
     RGBForeColor(&kRed);

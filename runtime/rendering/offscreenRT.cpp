@@ -6,6 +6,7 @@
 #include "runtime/types/objdesc.h"
 #include "runtime/seams/WindowSeam.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,7 +48,40 @@ void disposeworld() {
     b.gPixMapUseCount = 0;
 }
 
+// The settings record's words read here (host order).
+constexpr size_t kSettingsDepth = 16, kSettingsWidth = 18, kSettingsHeight = 20;
+
 }  // namespace
+
+int16_t initoffscreen() {
+    int16_t depth = getdepth();
+    int16_t want = recordword(mainglobals.settings, kSettingsDepth);
+    if (want) depth = want;
+    mainglobals.requesteddepth = depth;
+    int16_t width = 0, height = 0;
+    for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d)) {
+        Rect r;
+        GetDeviceRect(d, &r);
+        width = std::max<int16_t>(width, int16_t(r.right - r.left));
+        height = std::max<int16_t>(height, int16_t(r.bottom - r.top));
+    }
+    if (int16_t w = recordword(mainglobals.settings, kSettingsWidth)) width = w;
+    if (int16_t h = recordword(mainglobals.settings, kSettingsHeight)) height = h;
+    Rect bounds{0, 0, height, width};
+    SetOffScreenBounds(&bounds);
+    for (;;) {
+        if (CreateOffScreen(mainglobals.requesteddepth)) return 1;
+        int16_t& d = mainglobals.requesteddepth;
+        if (d > 16)
+            d = 16;
+        else if (d > 8)
+            d = 8;
+        else if (d > 1)
+            d = 1;
+        else
+            return 0;
+    }
+}
 
 int16_t CreateOffScreen(int16_t depth) {
     OffScreenBuffer& b = buf();

@@ -18,6 +18,12 @@
 
 #include <cstdint>
 
+// Start-up's buffer: from (0, 0) to the largest screen width and the largest screen height, each taken
+// over all screens separately; the settings record's 16-bit values at bytes 18 and 20, when not 0,
+// replace the width and height, and the one at byte 16, when not 0, the current device's depth as the
+// requested depth. The depth falls back from 32 to 16, 8 and 1. Answers 1 when a buffer was made; on 0
+// the shell shows its message and ends.
+int16_t initoffscreen();
 // Answers 1 on success (gOffWorld set), 0 when the world cannot be had. A depth other than 1, 8, 16
 // and 32 becomes 8.
 int16_t CreateOffScreen(int16_t depth);

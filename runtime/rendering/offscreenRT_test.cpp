@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 struct Buffer : ::testing::Test {
@@ -150,6 +152,36 @@ TEST_F(Buffer, QuartzBracketHoldsALock) {
     EXPECT_EQ(GetCPixelValue(10, 10), 0x0000FFu);
     SetPort(saved);
     DisposeGWorld(target);
+}
+
+TEST(StartUp, LargestWidthAndHeightNotTheUnion) {
+    const Rect two[2] = {{0, 0, 900, 1440}, {0, 1440, 1280, 2464}};
+    QDConfigureScreens(two, 2, 32);
+    ASSERT_EQ(initoffscreen(), 1);
+    Rect b = GetOffScreenBounds();
+    EXPECT_EQ(b.top, 0);
+    EXPECT_EQ(b.left, 0);
+    EXPECT_EQ(b.bottom, 1280);
+    EXPECT_EQ(b.right, 1440);
+    EXPECT_EQ(GetOffScreenDepth(), 32);
+    DisposeOffScreen();
+    // The settings replace the size and the depth; a depth that cannot be had steps down.
+    Handle saved = mainglobals.settings;
+    mainglobals.settings = NewHandleClear(36);
+    const int16_t words[3] = {16, 300, 200};
+    std::memcpy(HandlePtr(mainglobals.settings) + 16, words, 6);
+    MemTestFailAllocation(1);  // the 16-bit world's pixels
+    ASSERT_EQ(initoffscreen(), 1);
+    MemTestFailAllocation(0);
+    EXPECT_EQ(GetOffScreenDepth(), 8);
+    EXPECT_EQ(mainglobals.requesteddepth, 8);
+    EXPECT_EQ(GetOffScreenBounds().right, 300);
+    EXPECT_EQ(GetOffScreenBounds().bottom, 200);
+    DisposeOffScreen();
+    DisposeHandle(mainglobals.settings);
+    mainglobals.settings = saved;
+    Rect one{0, 0, 768, 1024};
+    QDConfigureScreens(&one, 1, 32);
 }
 
 TEST(TempBuffers, DepthsAndDeletion) {
