@@ -1098,6 +1098,10 @@ void copyarea(const Copy& k, pixman_region32_t* area) {
                 if (k.mask) {
                     int32_t mx = k.mr.left + int32_t(int64_t(x - k.dr.left) * mw / dw) - k.mask->bounds.left;
                     int32_t my = k.mr.top + int32_t(int64_t(y - k.dr.top) * mh / dh) - k.mask->bounds.top;
+                    // Mask pixels outside the mask's bounds count as clear.
+                    if (mx < 0 || my < 0 || mx >= k.mask->bounds.right - k.mask->bounds.left ||
+                        my >= k.mask->bounds.bottom - k.mask->bounds.top)
+                        continue;
                     uint32_t m = getpixel(k.mask, mx, my);
                     bool on = k.mask->pixelSize == 1 ? m != 0
                                                      : m != rgb2pixel(k.mask, RGBColor{65535, 65535, 65535});

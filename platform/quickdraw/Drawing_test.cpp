@@ -422,6 +422,12 @@ TEST(CopyBits, CopyMaskTakesSetMaskBits) {
     CopyMask(src.bits(), mask.bits(), dst.bits(), &all, &all, &all);
     EXPECT_EQ(px(0, 0), 0x00FF00u);
     EXPECT_EQ(px(1, 0), 0xFFFFFFu);
+    // A mask rectangle past the mask's pixels copies nothing there (and reads nothing outside).
+    Rect beyond{0, 1, 1, 3}, dr{0, 0, 1, 2};
+    World dst2(32, 2, 1);
+    CopyMask(src.bits(), mask.bits(), dst2.bits(), &all, &beyond, &dr);
+    EXPECT_EQ(px(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(px(1, 0), 0xFFFFFFu);
 }
 
 TEST(Regions, InsetShrinksAndGrows) {
