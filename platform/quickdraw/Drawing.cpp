@@ -678,9 +678,38 @@ Point pensize() {
     return current()->pnSize;
 }
 
+// Framing a shape adds its outline to an open region recording, whatever the pen: the recorder's
+// LineTo keeps lines only while a recording is open. The pen stays where it was.
+void recordboxes(const pixman_region32_t* shape) {
+    Point pen;
+    GetPen(&pen);
+    int n = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(const_cast<pixman_region32_t*>(shape), &n);
+    for (int i = 0; i < n; i++) {
+        int16_t l = int16_t(b[i].x1), t = int16_t(b[i].y1), r = int16_t(b[i].x2), bt = int16_t(b[i].y2);
+        MoveTo(l, t);
+        LineTo(r, t);
+        LineTo(r, bt);
+        LineTo(l, bt);
+        LineTo(l, t);
+    }
+    MoveTo(pen.h, pen.v);
+}
+void recordpoly(const std::vector<Point>& pts) {
+    Point pen;
+    GetPen(&pen);
+    MoveTo(pts[0].h, pts[0].v);
+    for (size_t i = 1; i < pts.size(); i++) LineTo(pts[i].h, pts[i].v);
+    LineTo(pts[0].h, pts[0].v);
+    MoveTo(pen.h, pen.v);
+}
+
 void stdrect(Verb v, const Rect* r, const Pattern* fill) {
     PixRegion s;
     if (v == kFrame) {
+        PixRegion whole;
+        rectshape(*r, &whole.r);
+        recordboxes(&whole.r);
         Point pen = pensize();
         if (pen.h <= 0 || pen.v <= 0) return;
         rrectframe(*r, 0, 0, pen, &s.r);
@@ -702,6 +731,9 @@ void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
 void ovalverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
     PixRegion s;
     if (v == kFrame) {
+        PixRegion whole;
+        ovalshape(*r, &whole.r);
+        recordboxes(&whole.r);
         Point pen = pensize();
         if (pen.h <= 0 || pen.v <= 0) return;
         ovalframe(*r, pen, &s.r);
@@ -713,6 +745,9 @@ void ovalverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
 void rrectverb(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill = nullptr) {
     PixRegion s;
     if (v == kFrame) {
+        PixRegion whole;
+        rrectshape(*r, ow, oh, &whole.r);
+        recordboxes(&whole.r);
         Point pen = pensize();
         if (pen.h <= 0 || pen.v <= 0) return;
         rrectframe(*r, ow, oh, pen, &s.r);
@@ -737,6 +772,7 @@ void polyverb(Verb v, PolyHandle poly, const Pattern* fill = nullptr) {
     std::vector<Point> pts;
     if (!polypoints(poly, &pts) || pts.empty()) return;
     PixRegion s;
+    if (v == kFrame) recordpoly(pts);
     if (v == kFrame)
         polyframe(pts, pensize(), &s.r);
     else
@@ -746,6 +782,9 @@ void polyverb(Verb v, PolyHandle poly, const Pattern* fill = nullptr) {
 void rgnverb(Verb v, RgnHandle rgn, const Pattern* fill = nullptr) {
     PixRegion s;
     if (v == kFrame) {
+        PixRegion whole;
+        rgn2pix(rgn, &whole.r);
+        recordboxes(&whole.r);
         Point pen = pensize();
         if (pen.h <= 0 || pen.v <= 0) return;
         rgnframe(rgn, pen, &s.r);

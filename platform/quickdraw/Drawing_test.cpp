@@ -430,6 +430,37 @@ TEST(CopyBits, CopyMaskTakesSetMaskBits) {
     EXPECT_EQ(px(1, 0), 0xFFFFFFu);
 }
 
+// Framing inside a region recording adds the shape's outline, with the pen hidden too; the pen stays.
+TEST(Regions, FramedShapesMakeUpARecordedRegion) {
+    World w(1, 40, 40);
+    HidePen();
+    Rect a{2, 2, 12, 30}, o{10, 5, 35, 38};
+    const Point tri[] = {{20, 2}, {38, 20}, {38, 2}};
+    PolyHandle poly = NewPolyFromPoints(tri, 3);
+    MoveTo(7, 9);
+    RgnHandle got = NewRgn(), want = NewRgn(), part = NewRgn();
+    OpenRgn();
+    FrameRect(&a);
+    FrameOval(&o);
+    FramePoly(poly);
+    CloseRgn(got);
+    Point pen;
+    GetPen(&pen);
+    EXPECT_EQ(pen.h, 7);
+    EXPECT_EQ(pen.v, 9);
+    // Even-odd: where the shapes overlap they cancel, as the recorded outlines cross twice.
+    RectRgn(want, &a);
+    OvalRgn(part, &o);
+    XorRgn(want, part, want);
+    PolyRgn(part, poly);
+    XorRgn(want, part, want);
+    EXPECT_TRUE(EqualRgn(got, want));
+    EXPECT_EQ(px(3, 3), 0u);  // nothing drawn with the pen hidden
+    ShowPen();
+    KillPoly(poly);
+    for (RgnHandle r : {got, want, part}) DisposeRgn(r);
+}
+
 TEST(Regions, InsetShrinksAndGrows) {
     RgnHandle r = NewRgn();
     SetRectRgn(r, 0, 0, 10, 10);

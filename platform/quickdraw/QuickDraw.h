@@ -19,6 +19,9 @@
 // the frame of a shape is the shape less the shape inset by the pen size. Drawing is clipped to the
 // intersection of the port's visible region, its clip region and its pixel bounds; nothing is drawn
 // while the pen is hidden (the pen level below 0), for lines and frames as for painted shapes.
+// Framing a rectangle, oval, rounded rectangle, polygon or region while a region is being recorded
+// (OpenRgn) adds the shape's outline to the recording, the pen hidden or not; the recording's
+// even-odd rule makes overlapping shapes cancel where they overlap.
 //
 // Transfer modes: 0-7 (srcCopy, srcOr, srcXor, srcBic and the notSrc forms) and 8-15 (the same on the
 // pattern) are boolean. Where the source is one bit (a pattern or a bitmap) a set bit draws the
