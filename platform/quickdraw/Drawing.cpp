@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace qdi {
 
@@ -582,6 +583,23 @@ inline uint32_t bit32(int16_t mode, uint32_t bit, uint32_t d, const Colors& c, u
         return bit ? c.bg : d;
     }
 }
+// Calls f with the mode as a compile-time constant, so the per-pixel switch folds away in the loops.
+template <int16_t M> using Mode = std::integral_constant<int16_t, M>;
+template <class F> void withmode(int16_t mode, F&& f) {
+    switch (mode) {
+#define TV_MODE(m)                                                                                           \
+    case m:                                                                                                  \
+        f(Mode<m>{});                                                                                        \
+        break;
+        TV_MODE(0)
+        TV_MODE(1) TV_MODE(2) TV_MODE(3) TV_MODE(4) TV_MODE(5) TV_MODE(6) TV_MODE(7) TV_MODE(8) TV_MODE(9)
+            TV_MODE(10) TV_MODE(11) TV_MODE(12) TV_MODE(13) TV_MODE(14) TV_MODE(15) TV_MODE(32) TV_MODE(33)
+                TV_MODE(34) TV_MODE(35) TV_MODE(37) TV_MODE(38) TV_MODE(39)
+#undef TV_MODE
+                    default : break;
+    }
+}
+
 inline uint32_t oppixel(const Colors& c) {
     return uint32_t(c.opc.red >> 8) << 16 | uint32_t(c.opc.green >> 8) << 8 | uint32_t(c.opc.blue >> 8);
 }
@@ -619,10 +637,13 @@ void patfill(Port* p, pixman_region32_t* area, const Pattern& pat, int16_t mode)
             }
             if (fast32) {
                 uint32_t* row = reinterpret_cast<uint32_t*>(pm->baseAddr + int64_t(py) * rb);
-                for (int32_t x = b[i].x1; x < b[i].x2; x++) {
-                    uint32_t& d = row[x - ox];
-                    d = bit32(mode, (bits >> (7 - (x & 7))) & 1, d & 0xFFFFFF, c, op);
-                }
+                int32_t x0 = b[i].x1, x1 = b[i].x2;
+                withmode(mode, [&](auto m) {
+                    for (int32_t x = x0; x < x1; x++) {
+                        uint32_t& d = row[x - ox];
+                        d = bit32(m.value, (bits >> (7 - (x & 7))) & 1, d & 0xFFFFFF, c, op);
+                    }
+                });
                 continue;
             }
             for (int32_t x = b[i].x1; x < b[i].x2; x++) {
@@ -1128,8 +1149,12 @@ void copyarea(const Copy& k, pixman_region32_t* area) {
                 uint32_t* to =
                     reinterpret_cast<uint32_t*>(dpm->baseAddr + int64_t(py) * drb) + (x0 - dpm->bounds.left);
                 uint32_t op = oppixel(c);
-                for (int32_t x = x0; x < x1; x++, from++, to++)
-                    *to = deep32(mode, *from & 0xFFFFFF, *to & 0xFFFFFF, op);
+                withmode(mode, [&](auto m) {
+                    const uint32_t* __restrict s = from;
+                    uint32_t* __restrict d = to;
+                    for (int32_t x = 0, n = x1 - x0; x < n; x++)
+                        d[x] = deep32(m.value, s[x] & 0xFFFFFF, d[x] & 0xFFFFFF, op);
+                });
                 continue;
             }
             for (int32_t x = x0; x < x1; x++) {
