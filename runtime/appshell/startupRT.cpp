@@ -90,8 +90,9 @@ const StartupInstall kStartupInstalls[] = {
     // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
-    // the locale codes and Help menu title hooks, and the record cache's eviction, free-space and
-    // disk-warning hooks.
+    // the locale codes and Help menu title hooks, the record cache's eviction, free-space and
+    // disk-warning hooks, and the offscreen buffer's picture-purge and window-redraw hooks
+    // (setpurgepicthook, setoffscreenredrawhook of offscreenRT.h).
 };
 
 }  // namespace
