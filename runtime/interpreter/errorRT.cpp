@@ -88,7 +88,8 @@ void clearposterror() {
 
 int16_t doerror(int16_t n) {
     if (n <= 0) return 0;
-    if (n == kErrOptionOnly && !(hooks.optionkey && hooks.optionkey())) return 0;
+    // A project file that was not found is reported only while the Option key is held.
+    if (n == kErrFileNotFound && !(hooks.optionkey && hooks.optionkey())) return 0;
     if (hooks.closebatchprint) hooks.closebatchprint();
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
     if (mainglobals.doerrorrunning) return n;

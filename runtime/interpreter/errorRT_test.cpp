@@ -134,10 +134,10 @@ TEST(ErrorRT, AFailedScriptErrorSendShowsItsOwnError) {
 TEST(ErrorRT, OptionOnlyErrorAndNoError) {
     WithHooks hooks;
     EXPECT_EQ(doerror(0), 0);
-    EXPECT_EQ(doerror(kErrOptionOnly), 0);
+    EXPECT_EQ(doerror(kErrFileNotFound), 0);
     EXPECT_TRUE(seen.sends.empty());
     seen.option = true;
-    EXPECT_EQ(doerror(kErrOptionOnly), 0);
+    EXPECT_EQ(doerror(kErrFileNotFound), 0);
     EXPECT_EQ(seen.sends.size(), 1u);
 }
 
