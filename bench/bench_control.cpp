@@ -109,6 +109,25 @@ const char* const kPythonLines = "python3 - <<'EOF' 2>/dev/null\n"
                                  "run(t); print(run(t))\n"
                                  "EOF\n";
 
+const char* const kTclLinesEmpty =
+    "tclsh <<'EOF' 2>/dev/null\n"
+    "proc run {t} { set t0 [clock microseconds]\n"
+    "  foreach l [split $t \"\\r\"] { }\n"
+    "  return [expr {double([clock microseconds] - $t0) * 1000.0 / 100000}] }\n"
+    "set t [string repeat \"line of text\\r\" 100000]\n"
+    "run $t; puts [run $t]\n"
+    "EOF\n";
+const char* const kPythonLinesEmpty = "python3 - <<'EOF' 2>/dev/null\n"
+                                      "import time\n"
+                                      "def run(t):\n"
+                                      "    t0 = time.perf_counter()\n"
+                                      "    for l in t.split('\\r'):\n"
+                                      "        pass\n"
+                                      "    return (time.perf_counter() - t0) * 1e9 / 100000\n"
+                                      "t = 'line of text\\r' * 100000\n"
+                                      "run(t); print(run(t))\n"
+                                      "EOF\n";
+
 struct Loops {
     ScriptKit kit;
     Loops() {
@@ -173,6 +192,21 @@ void BM_ForEachLine(benchmark::State& state) {
     report(state, kLines, kTclLines, kPythonLines);
 }
 BENCHMARK(BM_ForEachLine)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The chunk loop alone: taking each line into the loop variable.
+void BM_ForEachLineEmpty(benchmark::State& state) {
+    Loops loops;
+    std::string t;
+    for (int64_t i = 0; i < kLines; i++) t += "line of text\r";
+    loops.kit.setvar("t", t);
+    loops.kit.load("on run t\rrepeat for each line l in t\rend repeat\rreturn l\rend run\r");
+    for (auto _ : state) {
+        if (loops.kit.call("run @t") != 0 || loops.kit.result() != "line of text")
+            return state.SkipWithError("the loop failed");
+    }
+    report(state, kLines, kTclLinesEmpty, kPythonLinesEmpty);
+}
+BENCHMARK(BM_ForEachLineEmpty)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
