@@ -226,6 +226,8 @@ int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     FSRef ref;
     err = FSCreateFile(vrefnum, dirid, uname.c_str(), FourCC("????"), FourCC("????"), &ref);
     if (err) return err;
+    // A journal left by an earlier file of this name would be rolled into the new one.
+    if ((err = starjournalremove(&ref))) return err;
     // Desktop file managers watch folders themselves: there is no Finder to notify.
     int16_t fork = 0;
     err = FSOpenFork(&ref, fsRdWrPerm, &fork);
@@ -248,7 +250,10 @@ int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     std::string uname;
     OSErr err = nametoutf8(name, &uname);
     if (err) return err;
-    return FSDeleteFile(vrefnum, dirid, uname.c_str());
+    FSRef ref;
+    if ((err = FSMakeFSRef(vrefnum, dirid, uname.c_str(), &ref))) return err;
+    if ((err = starjournalremove(&ref))) return err;
+    return FSDeleteObject(&ref);
 }
 
 // Asks the user whether an older file may be converted, and converts its header after "Proceed".

@@ -37,3 +37,5 @@ void starjournalclose(ProjectContext* ctx);
 // verifystar: rolls a journal beside the open fork back (in memory when read-only) and reads the header
 // and the file size as they were at the last flush.
 int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size);
+// createstar and deletestar: removes a journal beside the file, if there is one.
+int16_t starjournalremove(const FSRef* ref);

@@ -452,3 +452,14 @@ int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSi
     }
     return err;
 }
+
+int16_t starjournalremove(const FSRef* ref) {
+    std::string path;
+    int16_t err = journalpath(ref, &path);
+    if (err) return err;
+    FSRef jref;
+    err = FSPathMakeRef(path.c_str(), &jref, nullptr);
+    if (err == fnfErr) return 0;
+    if (!err) err = FSDeleteObject(&jref);
+    return err;
+}
