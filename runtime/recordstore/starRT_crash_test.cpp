@@ -12,6 +12,7 @@
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -225,7 +226,11 @@ struct CrashRun {
         finished += !killed;
         bool flushing = shared->flushing.load() != 0;
         flushinterrupted += flushing;
-        tornjournals += access(journal().c_str(), F_OK) == 0;
+        // A live journal: one whose header was not cleared by a commit.
+        std::vector<uint8_t> j =
+            access(journal().c_str(), F_OK) == 0 ? readfile(journal()) : std::vector<uint8_t>();
+        tornjournals +=
+            j.size() >= 32 && std::any_of(j.begin(), j.begin() + 32, [](uint8_t b) { return b != 0; });
 
         ASSERT_EQ(verifystar(folder.vrefnum, folder.dirid, name), verifyOK) << "seed " << seed;
         ProjectContext ctx{};

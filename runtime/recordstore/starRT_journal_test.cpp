@@ -5,6 +5,7 @@
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,16 +79,46 @@ struct Journal : ::testing::Test {
         flushedproject(flushed);
         StoreModel kept = model;
         ASSERT_EQ(open(), 0);
+        // Two batches: a rewrite in place and a cut, then a compaction that slides most records down.
         save(3, uint32_t(model.records[3].size()));
+        ASSERT_EQ(delstar(ctx, 19), 0);
+        ASSERT_EQ(compactstar(ctx), 0);
         save(5, 900);
         ASSERT_EQ(delstar(ctx, 0), 0);
         ASSERT_EQ(compactstar(ctx), 0);
-        ASSERT_TRUE(exists(journal()));
         *file = readfile(path());
         *jrn = readfile(journal());
         ASSERT_NE(*file, *flushed);
         close();
         model = kept;
+    }
+    // The journal's batches: each its entries' (offset in the journal, file position, length).
+    struct Entry {
+        size_t at;
+        uint64_t pos;
+        uint32_t len;
+    };
+    static std::vector<std::vector<Entry>> batches(const std::vector<uint8_t>& j) {
+        auto be = [&](size_t k, int n) {
+            uint64_t v = 0;
+            for (int i = 0; i < n; i++) v = v << 8 | j[k + size_t(i)];
+            return v;
+        };
+        std::vector<std::vector<Entry>> out(1);
+        for (size_t k = 32; k + 12 <= j.size();) {
+            if (be(k, 8) == ~uint64_t(0)) {
+                out.emplace_back();
+                k += 20;
+            } else {
+                out.back().push_back({k, be(k, 8), uint32_t(be(k + 8, 4))});
+                k += 16 + be(k + 8, 4);
+            }
+        }
+        out.pop_back();
+        return out;
+    }
+    static bool cleared(const std::vector<uint8_t>& j) {
+        return j.size() >= 32 && std::all_of(j.begin(), j.begin() + 32, [](uint8_t b) { return b == 0; });
     }
 };
 
@@ -95,33 +126,36 @@ TEST_F(Journal, OnlyOverwritesOfFlushedBytesAreJournaled) {
     std::vector<uint8_t> flushed;
     flushedproject(&flushed);
     ASSERT_EQ(open(), 0);
-    // Additions go past the flushed end: only the header's two pages and the id-table page are saved.
+    // Additions go past the flushed end: only the header's two pages and the id-table page are saved,
+    // in one batch.
     add(300);
     add(50);
     flush();
-    const uint32_t entry = 12 + 512 + 4;
-    EXPECT_EQ(ctx->journalbytes, 32u + 3 * entry);
-    EXPECT_EQ(ctx->syncs, 4u);  // the journal, its folder, the project, the folder once it is gone
-    EXPECT_FALSE(exists(journal()));
+    const uint32_t entry = 12 + 512 + 4, head = 32, trailer = 20;
+    EXPECT_EQ(ctx->journalbytes, head + 3 * entry + trailer);
+    EXPECT_EQ(ctx->syncs, 4u);  // the new journal's folder, the journal, the project, the cleared journal
+    // The journal is kept, cleared, while the project is open.
+    EXPECT_TRUE(cleared(readfile(journal())));
     // A same-size rewrite changes flushed bytes: held until the flush, which saves the record's pages
     // with the header's.
-    uint64_t before = readfile(path()).size();
     std::vector<uint8_t> disk = readfile(path());
     save(7, uint32_t(model.records[7].size()));
     EXPECT_EQ(readfile(path()), disk);
-    EXPECT_FALSE(exists(journal()));
     Handle h = NewHandle(0);
     ASSERT_EQ(getstar(ctx, 7, h), 0);
     EXPECT_EQ(handbytes(h), model.records[7]);  // read back from memory
     DisposeHandle(h);
     uint64_t bytes = ctx->journalbytes;
+    uint32_t syncs = ctx->syncs;
     flush();
-    EXPECT_EQ(readfile(path()).size(), before);
-    EXPECT_GE(ctx->journalbytes - bytes, 32u + 3 * entry);
-    EXPECT_LE(ctx->journalbytes - bytes, 32u + 4 * entry);
-    EXPECT_FALSE(exists(journal()));
+    EXPECT_EQ(readfile(path()).size(), disk.size());
+    EXPECT_GE(ctx->journalbytes - bytes, head + 3 * entry + trailer);
+    EXPECT_LE(ctx->journalbytes - bytes, head + 4 * entry + trailer);
+    EXPECT_EQ(ctx->syncs - syncs, 3u);
+    EXPECT_TRUE(cleared(readfile(journal())));
     EXPECT_EQ(checkstar(ctx), "");
     close();
+    EXPECT_FALSE(exists(journal()));
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(comparestar(ctx, model), "");
 }
@@ -165,42 +199,32 @@ TEST_F(Journal, AReadOnlyProjectIsRolledBackInMemory) {
     EXPECT_EQ(readfile(journal()), jrn);
 }
 
-// The position and length of the journal's last entry (entries: position 64, length 32, bytes, CRC 32).
-void lastentry(const std::vector<uint8_t>& j, size_t* at, uint64_t* pos, uint32_t* len) {
-    auto be = [&](size_t k, int n) {
-        uint64_t v = 0;
-        for (int i = 0; i < n; i++) v = v << 8 | j[k + size_t(i)];
-        return v;
-    };
-    for (size_t k = 32; k < j.size(); k += 16 + be(k + 8, 4)) {
-        *at = k;
-        *pos = be(k, 8);
-        *len = uint32_t(be(k + 8, 4));
-    }
-}
-
-TEST_F(Journal, ATornJournalIsRolledBackUpToItsLastWholeEntry) {
+TEST_F(Journal, OnlyWholeBatchesAreRolledBack) {
     std::vector<uint8_t> flushed, file, jrn;
     crashedproject(&flushed, &file, &jrn);
-    // Torn while its last entry was appended: that entry's page was never overwritten.
-    size_t at;
-    uint64_t pos;
-    uint32_t len;
-    lastentry(jrn, &at, &pos, &len);
-    if (file.size() < pos + len) file.resize(pos + len);
-    std::copy(jrn.begin() + long(at) + 12, jrn.begin() + long(at + 12 + len), file.begin() + long(pos));
-    for (size_t cut : {size_t(len / 2), size_t(len + 15), size_t(5)}) {
+    std::vector<std::vector<Entry>> b = batches(jrn);
+    ASSERT_EQ(b.size(), 2u);
+    // Torn while its last batch was appended: that batch's pages were never overwritten.
+    for (const Entry& e : b[1]) {
+        if (file.size() < e.pos + e.len) file.resize(e.pos + e.len);
+        std::copy(jrn.begin() + long(e.at) + 12, jrn.begin() + long(e.at + 12 + e.len),
+                  file.begin() + long(e.pos));
+    }
+    size_t start = b[1][0].at, end = jrn.size();
+    for (size_t cut : {start + 5, start + 700, (start + end) / 2, end - 1}) {
         writefile(path(), file);
-        writefile(journal(), std::vector<uint8_t>(jrn.begin(), jrn.begin() + long(at + cut)));
+        writefile(journal(), std::vector<uint8_t>(jrn.begin(), jrn.begin() + long(cut)));
         ASSERT_EQ(open(), 0) << cut;
         EXPECT_FALSE(exists(journal()));
         EXPECT_EQ(readfile(path()), flushed) << cut;
         EXPECT_EQ(comparestar(ctx, model), "");
         close();
     }
-    // Torn in its header: nothing was overwritten yet, and the journal is dropped.
+    // Torn in its header, written over a cleared one: nothing was overwritten yet.
+    std::vector<uint8_t> torn(jrn.size(), 0);
+    std::copy(jrn.begin(), jrn.begin() + 20, torn.begin());
     writefile(path(), flushed);
-    writefile(journal(), std::vector<uint8_t>(jrn.begin(), jrn.begin() + 20));
+    writefile(journal(), torn);
     ASSERT_EQ(open(), 0);
     EXPECT_FALSE(exists(journal()));
     EXPECT_EQ(readfile(path()), flushed);
@@ -214,7 +238,7 @@ TEST_F(Journal, ADamagedOrForeignJournalIsNeverApplied) {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
     } cases[] = {
-        {"an entry before the last changed", [](auto& j) { j[32 + 528 + 40] ^= 1; }},
+        {"an entry of the first batch changed", [](auto& j) { j[32 + 528 + 40] ^= 1; }},
         {"header changed", [](auto& j) { j[9] ^= 1; }},
         {"another page size", [](auto& j) { j[18] = 4; }},
         {"foreign file", [](auto& j) { std::fill(j.begin(), j.end(), uint8_t('x')); }},
