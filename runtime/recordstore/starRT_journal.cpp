@@ -61,9 +61,10 @@ constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = [] {
     return t;
 }();
 
-uint32_t crc32(const uint8_t* p, size_t n) {
+// `crc` continues an earlier CRC (0 to begin).
+uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
     const auto& t = kCrcTables;
-    uint32_t crc = ~0u;
+    crc = ~crc;
     for (; n >= 8; n -= 8, p += 8) {
         uint32_t lo =
             crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
@@ -77,10 +78,9 @@ uint32_t crc32(const uint8_t* p, size_t n) {
 
 // The CRC of an entry or trailer: the interval's salt, then the bytes.
 uint32_t saltedcrc(uint32_t salt, const uint8_t* p, size_t n) {
-    std::vector<uint8_t> b(4 + n);
-    for (int i = 0; i < 4; i++) b[size_t(i)] = uint8_t(salt >> (24 - 8 * i));
-    std::memcpy(b.data() + 4, p, n);
-    return crc32(b.data(), b.size());
+    uint8_t b[4];
+    for (int i = 0; i < 4; i++) b[i] = uint8_t(salt >> (24 - 8 * i));
+    return crc32(p, n, crc32(b, 4));
 }
 
 void put32(uint8_t* p, uint32_t v) {
