@@ -2,7 +2,7 @@
 // looks the names up in the loaded bundle and calls them through its tables. The bundle's own sources
 // and its tests do.
 #pragma once
-#include "Loomwork/LoomworkTypes.h"
+#include "platform/foundation/LoomworkTypes.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 

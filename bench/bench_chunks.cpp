@@ -71,7 +71,7 @@ void BM_CountLines(benchmark::State& state) {
     setmode(state.range(1));
     fred c = viewof(t);
     int32_t n = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(n = countchar(&c, 0, int32_t(t.size()), kChunkLine));
+    for (auto _ : state) benchmark::DoNotOptimize(n = countchar(&c, 0, int32_t(t.size()), atom_line));
     if (n != kLines) state.SkipWithError("wrong count");
     report(state, int64_t(t.size()));
     DisposeHandle(c.texthand);
@@ -83,7 +83,7 @@ void BM_LocateLastLine(benchmark::State& state) {
     fred c = viewof(t);
     for (auto _ : state) {
         int32_t s = 0, e = int32_t(t.size());
-        chunkchar(&c, kLines, kLines, &s, &e, kChunkLine);
+        chunkchar(&c, kLines, kLines, &s, &e, atom_line);
         benchmark::DoNotOptimize(s);
     }
     report(state, int64_t(t.size()));
@@ -97,8 +97,8 @@ void BM_ItemOfLine(benchmark::State& state) {
     int32_t scanned = 0;
     for (auto _ : state) {
         int32_t s = 0, e = int32_t(t.size());
-        chunkchar(&c, kLines - 1, kLines - 1, &s, &e, kChunkLine);
-        chunkchar(&c, 3, 3, &s, &e, kChunkItem);
+        chunkchar(&c, kLines - 1, kLines - 1, &s, &e, atom_line);
+        chunkchar(&c, 3, 3, &s, &e, atom_item);
         scanned = e;
         benchmark::DoNotOptimize(s);
     }
@@ -110,7 +110,7 @@ void BM_CountChars(benchmark::State& state) {
     const std::string& t = sample(state.range(0));
     setmode(state.range(1));
     fred c = viewof(t);
-    for (auto _ : state) benchmark::DoNotOptimize(countchar(&c, 0, int32_t(t.size()), kChunkChar));
+    for (auto _ : state) benchmark::DoNotOptimize(countchar(&c, 0, int32_t(t.size()), atom_char));
     report(state, int64_t(t.size()));
     DisposeHandle(c.texthand);
 }

@@ -47,13 +47,13 @@ void BM_FlushInterval(benchmark::State& state) {
     ctx.nojournal = journal ? 0 : 1;
     std::mt19937 rng(5);
     std::vector<Handle> records;
-    for (uint32_t size : {500u, 380u, 620u}) records.push_back(newhand(rackrecord(rng, size)));
+    for (uint32_t size : {500u, 380u, 620u}) records.push_back(hand(rackrecord(rng, size)));
     int64_t flushes = 0;
     for (auto _ : state) {
         for (int i = 0; i < kSavesPerFlush; i++) {
             Handle h = records[resize ? 1 + rng() % 2 : 0];
             // savestar converts the handle to file order in place: give it a fresh host-order copy.
-            Handle copy = newhand(handbytes(h));
+            Handle copy = hand(handbytes(h));
             savestar(&ctx, int32_t(rng() % kRecords), copy);
             DisposeHandle(copy);
         }

@@ -32,6 +32,7 @@ inline constexpr OSErr nilHandleErr = -109;
 inline constexpr OSErr memAdrErr = -110;
 inline constexpr OSErr memWZErr = -111;
 inline constexpr OSErr memPurErr = -112;
+inline constexpr OSErr mFulErr = -41;  // memory full (while loading)
 inline constexpr OSErr resNotFound = -192;
 
 struct Point {

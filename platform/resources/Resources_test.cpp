@@ -1,4 +1,5 @@
 #include "platform/resources/Resources.h"
+#include "runtime/types/errors.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -24,4 +25,13 @@ TEST(Resources, MissingResource) {
     EXPECT_EQ(n, 0);
     EXPECT_EQ(ResError(), resNotFound);
     EXPECT_FALSE(GetAppResourceHandle(FourCC("NONE"), 1));
+}
+
+// The script-error list is built from the error table: item n is the text of error n, quotes included,
+// and a number the table does not hold has an empty item.
+TEST(Resources, ScriptErrorListFollowsTheErrorTable) {
+    EXPECT_EQ(item(1002, kErrNoMemory), "Out of memory.");
+    EXPECT_EQ(item(1002, kErrNoOpenParen), "Expected \"(\" here.");
+    EXPECT_EQ(item(1002, 1), "");
+    EXPECT_GE(CountIndStrings(1002), kErrReadOnly);
 }

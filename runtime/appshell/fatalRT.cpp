@@ -1,7 +1,9 @@
 #include "runtime/appshell/fatalRT.h"
 
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/types/errors.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,33 +20,39 @@ void defaulthook(int16_t err, const char* module, const char* function, int line
 }
 }  // namespace
 
+namespace {
+// The item of the fatal-error list (1001) shown for each number; every other number shows the catch-all
+// item with the number as its parameter. The store's codes 100 to 105 show items 1 to 6.
+struct FatalItem {
+    int16_t err;
+    int16_t item;
+};
+constexpr FatalItem kFatalItems[] = {
+    {kErrBadId, 1},
+    {kErrBadFile, 2},
+    {kErrNotCached, 3},
+    {kErrOverReleased, 4},
+    {kErrBadContext, 5},
+    {kErrDamagedRecord, 6},
+    {memFullErr, 7},
+    {mFulErr, 7},
+    {resNotFound, 8},
+    {dirFulErr, 9},
+    {ioErr, 10},
+    {eofErr, 11},
+    {fnfErr, 12},
+    {wrPermErr, 43},
+    {kErrFatalOwnItem, 116},
+    {kVerifyDamaged, 24},
+    {kVerifyWriterNewer, 30},
+};
+constexpr int16_t kFatalCatchAll = 13;
+}  // namespace
+
 int16_t fatalmessageitem(int16_t err) {
-    if (err >= 100 && err <= 105) return int16_t(err - 99);
-    switch (err) {
-    case -108:
-    case -41:
-        return 7;
-    case -192:
-        return 8;
-    case -33:
-        return 9;
-    case -36:
-        return 10;
-    case -39:
-        return 11;
-    case -43:
-        return 12;
-    case -61:
-        return 43;
-    case 116:
-        return 116;
-    case 1006:
-        return 24;
-    case 1007:
-        return 30;
-    default:
-        return 13;
-    }
+    for (const FatalItem& f : kFatalItems)
+        if (f.err == err) return f.item;
+    return kFatalCatchAll;
 }
 
 int16_t checkerr(int16_t err, const char* module, const char* function, int line) {
@@ -54,7 +62,7 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
     Str255 text;
     GetIndString(text, 1001, item);
     char message[300];
-    if (item == 13) {
+    if (item == kFatalCatchAll) {
         // The catch-all message takes the number as its first parameter ("^0").
         char number[16];
         std::snprintf(number, sizeof number, "%d", err);

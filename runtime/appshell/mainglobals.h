@@ -4,6 +4,7 @@
 // Fields are grouped by the subsystem that owns them. Add a field in its owner's group.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/atomids.h"
 
 struct ProjectContext;
 
@@ -65,9 +66,14 @@ struct MainGlobals {
     int16_t fatalerror = 0;  // the number of the last fatal error
 
     // ---- interpreter: keywords and lexer ----
-    Handle tokenhash{};                 // the keyword hash table, 12,840 four-byte slots (hashtokens)
-    uint8_t comhandlerflags[246] = {};  // 1: a lexed script defines a handler of command 2001 + i
-    uint8_t funhandlerflags[281] = {};  // 1: a lexed script defines a handler of function 3001 + i
+    Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
+    // 1: a lexed script defines a handler of command (function) atom_firstcommand (atom_firstfunction) + i.
+    uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
+    uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
+
+    // ---- interpreter: comparison and variable names ----
+    int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
+    int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
 };
 
 extern MainGlobals mainglobals;

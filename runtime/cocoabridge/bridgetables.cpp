@@ -5,6 +5,7 @@
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/types/errors.h"
 
 #include <unistd.h>
 
@@ -63,7 +64,7 @@ void* lookup(CFBundleRef b, const char* name) {
 
 int16_t missing(const char* what) {
     gFailure = what;
-    return 211;
+    return kErrBridgeMissing;
 }
 }  // namespace
 
@@ -312,13 +313,13 @@ int16_t CopyMainBundleExecutablesFolder(char** folder) {
     *folder = nullptr;
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return 229;
+    if (n <= 0) return kErrNoAppFolder;
     exe[n] = 0;
     char* slash = std::strrchr(exe, '/');
-    if (!slash) return 229;
+    if (!slash) return kErrNoAppFolder;
     size_t len = slash == exe ? 1 : size_t(slash - exe);  // the root folder keeps its "/"
     char* block = static_cast<char*>(std::calloc(len + 1, 1));
-    if (!block) return 229;
+    if (!block) return kErrNoAppFolder;
     std::memcpy(block, exe, len);
     *folder = block;
     return 0;

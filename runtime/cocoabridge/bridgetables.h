@@ -5,7 +5,7 @@
 // of the runtime reaches a bridge service only through these slots. `nsd` holds the decimal functions
 // of the first bundle; `cocoaprocs`, `cal` and `panels` are bound as their services are built.
 #pragma once
-#include "Loomwork/LoomworkTypes.h"
+#include "platform/foundation/LoomworkTypes.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 

@@ -1,8 +1,9 @@
 // The lexer and the ways to get a fresh atom list from text.
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/chartables.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -108,12 +109,7 @@ struct Lexer {
             if (k < 256) {
                 uint8_t b = lowertable[t[end]];
                 lowered[k] = b;
-                hash = (hash << 4) + b;
-                uint32_t g = hash & 0xF0000000u;
-                if (g) {
-                    hash ^= g >> 24;
-                    hash &= ~g;
-                }
+                hash = elfstep(hash, b);
             }
             end++;
         }
@@ -142,14 +138,14 @@ struct Lexer {
                 else if (slot->firstcommand == -1)
                     slot->firstcommand = index;
                 lastcommand = index;
-                if (id >= 2001 && id <= 2246) mainglobals.comhandlerflags[id - 2001] = 1;
+                if (isatomcommand(id)) mainglobals.comhandlerflags[id - atom_firstcommand] = 1;
             } else {
                 if (lastfunction >= 0)
                     atoms[lastfunction].link = index;
                 else if (slot->firstfunction == -1)
                     slot->firstfunction = index;
                 lastfunction = index;
-                if (id >= 3001 && id <= 3281) mainglobals.funhandlerflags[id - 3001] = 1;
+                if (isatomfunction(id)) mainglobals.funhandlerflags[id - atom_firstfunction] = 1;
             }
             return;
         }
@@ -287,12 +283,12 @@ struct Lexer {
             atoms[capacity - 1] = last;  // no room left: the text is cut short here
             count = capacity;
         } else {
-            return 37;
+            return kErrNoMemory;
         }
         // An open switch ends with its innermost member's link at -1: it has no end.
         if (switchtop >= 0 && switchtop < count) atoms[switchtop].link = -1;
-        if (DebugSetHandleSize(list, listsize(count)) != noErr) return 37;
-        return failed ? 37 : 0;
+        if (DebugSetHandleSize(list, listsize(count)) != noErr) return kErrNoMemory;
+        return failed ? kErrNoMemory : 0;
     }
 
     int16_t run() {
@@ -343,7 +339,7 @@ struct Lexer {
 };
 
 int16_t lex(Handle text, int32_t length, Handle list, HierSlot* slot) {
-    if (!validhandle(list)) return 37;
+    if (!validhandle(list)) return kErrNoMemory;
     Lexer lx;
     lx.list = list;
     lx.texthandle = text;
@@ -399,13 +395,13 @@ int16_t atomizetext(Handle text, int32_t length, Handle list, HierSlot* slot) {
 }
 
 int16_t tokenize(Handle text, Handle* list) {
-    if (!list) return 37;
+    if (!list) return kErrNoMemory;
     *list = nilhandle;
-    if (!validhandle(text) || appendstop(text) != noErr) return 37;
+    if (!validhandle(text) || appendstop(text) != noErr) return kErrNoMemory;
     *list = DebugNewHandle(32 * Size(sizeof(Atom)));
     if (!validhandle(*list)) {
         *list = nilhandle;
-        return 37;
+        return kErrNoMemory;
     }
     return atomize(text, *list, nullptr);
 }

@@ -15,24 +15,10 @@
 // atomizetext stops at the length it is told (a script handle without its 24-byte trailer), as if a NUL
 // stood there. It never reads past either.
 #pragma once
-#include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
-#include "runtime/interpreter/atomids.h"
-#include "runtime/interpreter/hierslot.h"
-
-// One token. Nothing stores atoms outside memory, so the record is laid out for the host: the length is
-// 32 bits wide (a literal may be as long as the text).
-struct Atom {
-    int32_t id;           // the AtomId; values fit in 16 bits
-    int32_t length;       // source bytes covered (a quoted literal with its quotes)
-    int32_t link;         // -1 none; handler names: the next name of the chain; try, catch, switch, case:
-                          // the structure links; numbers: non-zero until the evaluator caches the value
-    int32_t offset;       // the first byte's position in the text
-    const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
-    NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
-    uint32_t spare;
-};
-static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
+#include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/hierslot.h"
 
 inline constexpr int32_t atomgrowth = 1024;  // atoms added each time a list is full
 

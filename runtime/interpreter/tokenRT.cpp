@@ -1,5 +1,6 @@
 // The keyword dictionary: building the lowered spellings and the hash table, and the three lookups.
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -38,14 +39,7 @@ void debugmessage(const char* text) {
 
 uint32_t ElfHash(const uint8_t* bytes, int16_t length) {
     uint32_t h = 0;
-    for (int32_t i = 0; i < length; i++) {
-        h = (h << 4) + bytes[i];
-        uint32_t g = h & 0xF0000000u;
-        if (g) {
-            h ^= g >> 24;
-            h &= ~g;
-        }
-    }
+    for (int32_t i = 0; i < length; i++) h = elfstep(h, bytes[i]);
     return h;
 }
 
@@ -55,14 +49,14 @@ int16_t hashtokens() {
     mainglobals.tokenhash = DebugNewHandleClear(tokenhashslots * 4);
     if (!validhandle(mainglobals.tokenhash)) {
         mainglobals.tokenhash = nilhandle;
-        return 37;
+        return kErrNoMemory;
     }
     if (!tokentext) {
         tokentext = reinterpret_cast<uint8_t*>(NewPtrClear(tokentextsize));
         if (!tokentext) {
             DebugDisposeHandle(mainglobals.tokenhash);
             mainglobals.tokenhash = nilhandle;
-            return 37;
+            return kErrNoMemory;
         }
     }
     uint32_t* slots = reinterpret_cast<uint32_t*>(HandlePtr(mainglobals.tokenhash));
@@ -98,7 +92,7 @@ int16_t hashtokens() {
 
 const uint32_t* tokenhashtable() {
     uint8_t* slots = HandlePtr(mainglobals.tokenhash);  // null for no handle
-    if (!slots && hashtokens() != 37) slots = HandlePtr(mainglobals.tokenhash);
+    if (!slots && hashtokens() != kErrNoMemory) slots = HandlePtr(mainglobals.tokenhash);
     return reinterpret_cast<const uint32_t*>(slots);
 }
 
@@ -112,12 +106,7 @@ int16_t stringtotoken(const uint8_t* text, int16_t length) {
     for (int32_t i = 0; i < length; i++) {  // lowered and hashed in one pass, as ElfHash does it
         uint8_t b = lowertable[text[i]];
         lowered[i] = b;
-        h = (h << 4) + b;
-        uint32_t g = h & 0xF0000000u;
-        if (g) {
-            h ^= g >> 24;
-            h &= ~g;
-        }
+        h = elfstep(h, b);
     }
     return tokenprobe(tokenhashtable(), lowered, length, h);
 }

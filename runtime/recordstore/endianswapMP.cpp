@@ -1,5 +1,6 @@
 // Byte order of the fixed parts and elements of stored records (see endianswapMP.h).
 #include "runtime/recordstore/endianswapMP.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/endianswapMP_walk.h"
 
@@ -33,10 +34,10 @@ void fliprefs(uint8_t* p, uint32_t count) {
 // A directory or window: fixed part, then `count` 6-byte entries. Checked before anything is converted.
 int16_t fixedwithrefs(uint8_t* p, uint32_t size, int16_t dir, uint32_t fixed, bool window) {
     Walk w{int16_t(dir ? 1 : 0), true};
-    if (size < fixed) return damagedrecorderr;
+    if (size < fixed) return kErrDamagedRecord;
     int16_t count = int16_t(host16(p + fixed - 2, w));
-    if (count < 0) return damagedrecorderr;
-    if (uint64_t(fixed) + 6ull * uint32_t(count) > size) return damagedrecorderr;
+    if (count < 0) return kErrDamagedRecord;
+    if (uint64_t(fixed) + 6ull * uint32_t(count) > size) return kErrDamagedRecord;
     if (window)
         fliprun(p, kWindRuns);
     else

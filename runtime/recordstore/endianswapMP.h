@@ -8,6 +8,7 @@
 // are in endianswapackedMP.h; resources in endianswapMP_resources.h.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstdint>
 
@@ -19,7 +20,7 @@ void endianswapcard(void* p);  // 56 bytes
 void endianswapback(void* p);  // 52 bytes
 void endianswapxres(void* p);  // 14 bytes
 // The directory fixed part and its racks, the window fixed part and its card list: 0, or
-// damagedrecorderr (nothing converted) when the entries do not fit in `size` bytes or their count is
+// kErrDamagedRecord (nothing converted) when the entries do not fit in `size` bytes or their count is
 // negative.
 int16_t endianswaplib(void* p, uint32_t size, int16_t dir);
 int16_t endianswapwind(void* p, uint32_t size, int16_t dir);

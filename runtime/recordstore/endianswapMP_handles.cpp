@@ -4,6 +4,7 @@
 #include "runtime/recordstore/endianswapMP_resources.h"
 #include "runtime/recordstore/endianswapMP_walk.h"
 #include "runtime/recordstore/endianswapackedMP.h"
+#include "runtime/types/errors.h"
 
 using namespace swapwalk;
 
@@ -103,7 +104,7 @@ int16_t endianswapatterns(Handle h) {
     uint8_t* p;
     uint32_t size;
     if (!block(h, &p, &size)) return 0;
-    if (size < 2) return damagedrecorderr;
+    if (size < 2) return kErrDamagedRecord;
     flip16(p);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Byte order of classic resources (see endianswapMP_resources.h). Pure functions over byte blocks.
 #include "runtime/recordstore/endianswapMP_resources.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/endianswapMP_walk.h"
 
@@ -36,10 +37,10 @@ uint8_t* bytes(void* p) {
 namespace swapwalk {
 
 int16_t walkclut(uint8_t* p, uint32_t size, const Walk& w) {
-    if (size < 8) return damagedrecorderr;
+    if (size < 8) return kErrDamagedRecord;
     int16_t k = int16_t(host16(p + 6, w));
     uint32_t entries = k >= 0 ? uint32_t(k) + 1 : 0;
-    if (8 + 8ull * entries > size) return damagedrecorderr;
+    if (8 + 8ull * entries > size) return kErrDamagedRecord;
     if (!w.apply) return 0;
     flip32(p);
     flip16s(p + 4, 2);
@@ -49,9 +50,9 @@ int16_t walkclut(uint8_t* p, uint32_t size, const Walk& w) {
 
 int16_t walkpolygon(uint8_t* p, uint32_t size, const Walk& w) {
     if (size == 0) return 0;
-    if (size < 10) return damagedrecorderr;
+    if (size < 10) return kErrDamagedRecord;
     int16_t s = int16_t(host16(p, w));
-    if (s > 0 && uint32_t(s) > size) return damagedrecorderr;
+    if (s > 0 && uint32_t(s) > size) return kErrDamagedRecord;
     uint32_t points = s >= 10 ? uint32_t(s - 10) / 4 : 0;
     if (!w.apply) return 0;
     flip16s(p, 5);
@@ -60,27 +61,27 @@ int16_t walkpolygon(uint8_t* p, uint32_t size, const Walk& w) {
 }
 
 int16_t walkcicon(uint8_t* p, uint32_t size, const Walk& w) {
-    if (size < kCIconHeader) return damagedrecorderr;
+    if (size < kCIconHeader) return kErrDamagedRecord;
     int16_t maskrow = int16_t(host16(p + 54, w));
     int16_t bitsrow = int16_t(host16(p + 68, w));
     int16_t top = int16_t(host16(p + 56, w));
     int16_t bottom = int16_t(host16(p + 60, w));
-    if (maskrow < 0 || bitsrow < 0 || bottom < top) return damagedrecorderr;
+    if (maskrow < 0 || bitsrow < 0 || bottom < top) return kErrDamagedRecord;
     // Header, mask bits and bitmap bits (both of the mask's height), then the colour table.
     uint64_t clut = kCIconHeader + uint64_t(maskrow + bitsrow) * uint64_t(bottom - top);
-    if (clut > size) return damagedrecorderr;
+    if (clut > size) return kErrDamagedRecord;
     if (int16_t err = walkclut(p + clut, size - uint32_t(clut), w)) return err;
     if (w.apply) fliprun(p, kCIconRuns);
     return 0;
 }
 
 int16_t walksnd2(uint8_t* p, uint32_t size, const Walk& w) {
-    if (size < 6) return damagedrecorderr;
+    if (size < 6) return kErrDamagedRecord;
     if (int16_t(host16(p, w)) != 2) return sndformaterr;
     int16_t commands = int16_t(host16(p + 4, w));
-    if (commands < 0) return damagedrecorderr;
+    if (commands < 0) return kErrDamagedRecord;
     uint64_t header = 6 + 8ull * uint32_t(commands);
-    if (header + kSoundHeaderSize > size) return damagedrecorderr;
+    if (header + kSoundHeaderSize > size) return kErrDamagedRecord;
     uint8_t* h = p + header;
     uint32_t samplebits = 0, datastart = 0;
     switch (h[20]) {
@@ -90,7 +91,7 @@ int16_t walksnd2(uint8_t* p, uint32_t size, const Walk& w) {
         break;
     case extSH:
     case cmpSH:
-        if (header + kExtSoundHeaderSize > size) return damagedrecorderr;
+        if (header + kExtSoundHeaderSize > size) return kErrDamagedRecord;
         // The sample size: the extended header's word at 48, the compressed header's word at 58.
         samplebits = host16(h + (h[20] == extSH ? 48 : 58), w);
         datastart = kExtSoundHeaderSize;
@@ -146,7 +147,7 @@ int16_t endianswapimportedxresbytes(void* p, uint32_t size, OSType type, int16_t
     case FourCC("snd "):
         return endianswapsnd2bytes(p, size, dir);
     case FourCC("CURS"):
-        if (size < kCursorSize) return damagedrecorderr;
+        if (size < kCursorSize) return kErrDamagedRecord;
         flip16s(bytes(p) + 64, 2);
         return 0;
     default:

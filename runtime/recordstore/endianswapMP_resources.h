@@ -4,7 +4,7 @@
 //
 // Direction as for records (1 host to big-endian, 0 big-endian to host; counts read in host order).
 // Converters of variable-size data check every count, row size and offset against the data they are
-// given, convert nothing when it does not fit and answer damagedrecorderr; 0 otherwise. Converters of
+// given, convert nothing when it does not fit and answer kErrDamagedRecord; 0 otherwise. Converters of
 // one fixed-size record take only a pointer: the caller has checked the size.
 //
 // Colour icons and cursors stay big-endian between uses and are converted to host order around each
@@ -12,6 +12,7 @@
 // project stays big-endian inside its record.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstdint>
 

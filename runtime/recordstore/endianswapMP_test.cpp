@@ -1,8 +1,10 @@
 #include "runtime/recordstore/endianswapMP.h"
+#include "runtime/types/errors.h"
 
-#include "runtime/recordstore/endianswapMP_fixtures.h"
+#include "testing/bytes/recordfixtures.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +20,12 @@ namespace {
 using Walker = std::function<int16_t(void*, uint32_t, int16_t)>;
 
 // A refused walk leaves the bytes alone; an accepted one is undone by the reverse walk.
-void expectsoundondamage(const Walker& walk, const Bytes& stored, int16_t refusal = damagedrecorderr) {
+void expectsoundondamage(const Walker& walk, const Bytes& stored, int16_t refusal = kErrDamagedRecord) {
     auto once = [&](const Bytes& in, int16_t dir) {
         Exact x(in);
         int16_t r = walk(x.p.get(), x.n, dir);
         if (r != 0) {
-            ASSERT_TRUE(r == damagedrecorderr || r == refusal) << r;
+            ASSERT_TRUE(r == kErrDamagedRecord || r == refusal) << r;
             ASSERT_EQ(x.bytes(), in);
             return;
         }
@@ -41,14 +43,7 @@ void expectsoundondamage(const Walker& walk, const Bytes& stored, int16_t refusa
     }
 }
 
-Handle handof(const Bytes& b) {
-    Handle h = NewHandle(Size(b.size()));
-    if (!b.empty()) std::memcpy(HandlePtr(h), b.data(), b.size());
-    return h;
-}
-Bytes bytesof(Handle h) {
-    return Bytes(HandlePtr(h), HandlePtr(h) + GetHandleSize(h));
-}
+using tvhandles::handbytes;
 
 }  // namespace
 
@@ -94,13 +89,13 @@ TEST(Elements, ScriptTailsOfHandles) {
     script(h, "on x\rend x\r");
     Bytes stored(b.bytes().begin() + 4, b.bytes().end() - 1),
         host(h.bytes().begin() + 4, h.bytes().end() - 1);
-    Handle s = handof(stored);
+    Handle s = tvhandles::hand(stored);
     endianswapscript(s);
-    EXPECT_EQ(bytesof(s), host);
+    EXPECT_EQ(handbytes(s), host);
     DisposeHandle(s);
-    Handle shorter = handof(Bytes(23, 1));  // shorter than its tail: left alone
+    Handle shorter = tvhandles::hand(Bytes(23, 1));  // shorter than its tail: left alone
     endianswapscript(shorter);
-    EXPECT_EQ(bytesof(shorter), Bytes(23, 1));
+    EXPECT_EQ(handbytes(shorter), Bytes(23, 1));
     DisposeHandle(shorter);
 }
 
@@ -162,13 +157,13 @@ TEST(Resources, ColourTables) {
 
 TEST(Resources, ColourIcon) {
     const Bytes stored = cicon(Order::big), host = cicon(Order::little);
-    Handle h = handof(stored);
+    Handle h = tvhandles::hand(stored);
     ASSERT_EQ(endianswapcicon(h, 0), 0);
-    EXPECT_EQ(bytesof(h), host);
+    EXPECT_EQ(handbytes(h), host);
     // The colour table lies after 16 rows of 2 mask bytes and 16 rows of 2 bitmap bytes.
     EXPECT_EQ(peek16(HandlePtr(h), 146 + 6), 1);
     ASSERT_EQ(endianswapcicon(h, 1), 0);
-    EXPECT_EQ(bytesof(h), stored);
+    EXPECT_EQ(handbytes(h), stored);
     DisposeHandle(h);
     expectsoundondamage(endianswapciconbytes, stored);
 }
@@ -177,11 +172,11 @@ TEST(Resources, SoundsKeepEachSampleInPlace) {
     for (Sound s : {Sound::eight, Sound::mono16, Sound::stereo16}) {
         SCOPED_TRACE(int(s));
         const Bytes stored = sound(Order::big, s), host = sound(Order::little, s);
-        Handle h = handof(stored);
+        Handle h = tvhandles::hand(stored);
         ASSERT_EQ(endianswapsnd2(h, 0), 0);
-        EXPECT_EQ(bytesof(h), host);
+        EXPECT_EQ(handbytes(h), host);
         ASSERT_EQ(endianswapsnd2(h, 1), 0);
-        EXPECT_EQ(bytesof(h), stored);
+        EXPECT_EQ(handbytes(h), stored);
         DisposeHandle(h);
         expectsoundondamage(endianswapsnd2bytes, stored, sndformaterr);
     }
@@ -216,7 +211,7 @@ TEST(Resources, SoundsOfOtherFormsAndEncodings) {
     Bytes many = sound(Order::big, Sound::eight);
     many[5] = 0x7F;
     Exact d(many);
-    EXPECT_EQ(endianswapsnd2bytes(d.p.get(), d.n, 0), damagedrecorderr);
+    EXPECT_EQ(endianswapsnd2bytes(d.p.get(), d.n, 0), kErrDamagedRecord);
     EXPECT_EQ(d.bytes(), many);
 }
 
@@ -226,25 +221,25 @@ TEST(Resources, ImportedResourcesByType) {
     cursor[65] = 7;
     cursor[66] = 0;
     cursor[67] = 9;
-    Handle h = handof(cursor);
+    Handle h = tvhandles::hand(cursor);
     ASSERT_EQ(endianswapcurs(h), 0);
     EXPECT_EQ(peek16(HandlePtr(h), 64), 7);
     EXPECT_EQ(peek16(HandlePtr(h), 66), 9);
     EXPECT_EQ(std::memcmp(HandlePtr(h), cursor.data(), 64), 0);
     DisposeHandle(h);
-    Handle other = handof(cursor);
+    Handle other = tvhandles::hand(cursor);
     ASSERT_EQ(endianswapimportedxres(other, FourCC("ICN#"), 0), 0);
-    EXPECT_EQ(bytesof(other), cursor);
+    EXPECT_EQ(handbytes(other), cursor);
     SetHandleSize(other, 60);
-    EXPECT_EQ(endianswapimportedxres(other, FourCC("CURS"), 0), damagedrecorderr);
+    EXPECT_EQ(endianswapimportedxres(other, FourCC("CURS"), 0), kErrDamagedRecord);
     DisposeHandle(other);
-    Handle c = handof(clut(Order::big, 0));
+    Handle c = tvhandles::hand(clut(Order::big, 0));
     ASSERT_EQ(endianswapimportedxres(c, FourCC("clut"), 0), 0);
-    EXPECT_EQ(bytesof(c), clut(Order::little, 0));
+    EXPECT_EQ(handbytes(c), clut(Order::little, 0));
     DisposeHandle(c);
-    Handle pats = handof({0, 2, 1, 2, 3});
+    Handle pats = tvhandles::hand({0, 2, 1, 2, 3});
     ASSERT_EQ(endianswapatternsBtoL(pats), 0);
-    EXPECT_EQ(bytesof(pats), (Bytes{2, 0, 1, 2, 3}));
+    EXPECT_EQ(handbytes(pats), (Bytes{2, 0, 1, 2, 3}));
     DisposeHandle(pats);
 }
 

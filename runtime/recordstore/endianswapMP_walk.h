@@ -10,6 +10,7 @@
 // The host is little-endian: converting a number reverses its bytes.
 #pragma once
 #include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/errors.h"
 
 #include <bit>
 #include <cstdint>
@@ -102,8 +103,8 @@ void flipitem(uint8_t* p);                 // one 42-byte menu item
 // A spot record, given its host-order style, kind and flags; flipbranch converts bytes 70 to 81 only.
 void flipspot(uint8_t* p, int16_t style, int16_t kind, uint32_t flags);
 void flipbranch(uint8_t* p, int16_t style, int16_t kind);
-void flippictinfo(uint8_t* p);  // 102 bytes
-inline constexpr uint32_t kPictInfoSize = 102;
+void flippictinfo(uint8_t* p);  // kPictInfoSize bytes
+
 // Page entries: the first eight numbers of each; the first entry's hint once per entry.
 void flipwords(uint8_t* p, uint32_t count);
 
@@ -138,7 +139,7 @@ int16_t walkpolygon(uint8_t* p, uint32_t size, const Walk& w);
 int16_t walkcicon(uint8_t* p, uint32_t size, const Walk& w);
 int16_t walksnd2(uint8_t* p, uint32_t size, const Walk& w);
 
-// Flavours. walkstream answers 0, 1 for data that is not of the stream form, or damagedrecorderr.
+// Flavours. walkstream answers 0, 1 for data that is not of the stream form, or kErrDamagedRecord.
 int16_t walkstream(uint8_t* p, uint32_t size, const Walk& w);
 int16_t walkfontable(uint8_t* p, uint32_t size, const Walk& w);
 int16_t walksoup(uint8_t* p, uint32_t size, const Walk& w);

@@ -1,6 +1,7 @@
 // Byte order of stored records and their sub-blocks (see endianswapackedMP.h). Pure functions over byte
 // blocks: nothing here allocates, frees or looks at handles.
 #include "runtime/recordstore/endianswapackedMP.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/endianswapMP.h"
 #include "runtime/recordstore/endianswapMP_walk.h"
@@ -44,9 +45,9 @@ int16_t trailingcount(uint8_t* data, uint32_t len, const Walk& w) {
 }  // namespace
 
 int16_t subblock(uint8_t* p, uint32_t avail, const Walk& w, uint32_t* length, uint32_t* taken) {
-    if (avail < 4) return damagedrecorderr;
+    if (avail < 4) return kErrDamagedRecord;
     int32_t n = int32_t(host32(p, w));
-    if (n < 0 || uint32_t(n) > avail - 4) return damagedrecorderr;
+    if (n < 0 || uint32_t(n) > avail - 4) return kErrDamagedRecord;
     swap32(p, w);
     *length = uint32_t(n);
     uint64_t t = uint64_t(subblocksize(uint32_t(n)));
@@ -66,12 +67,12 @@ int16_t walkblock(BlockForm form, uint8_t* p, uint32_t avail, const Walk& w, uin
         return walkscriptdata(data, len, w);
     case BlockForm::patterns:
         if (len == 0) return 0;
-        if (len < 2) return damagedrecorderr;
+        if (len < 2) return kErrDamagedRecord;
         swap16(data, w);
         return 0;
     case BlockForm::brushes:
         if (len == 0) return 0;
-        if (len < 32) return damagedrecorderr;
+        if (len < 32) return kErrDamagedRecord;
         if (w.apply) flip16s(data, 16);
         return 0;
     case BlockForm::userprops:
@@ -85,22 +86,22 @@ int16_t walkblock(BlockForm form, uint8_t* p, uint32_t avail, const Walk& w, uin
     case BlockForm::backtexts:
         return walkbacktexts(data, len, w);
     }
-    return damagedrecorderr;
+    return kErrDamagedRecord;
 }
 
 int16_t walkscriptdata(uint8_t* data, uint32_t len, const Walk& w) {
     if (len == 0) return 0;
-    if (len < sizeof(ScriptTail)) return damagedrecorderr;
+    if (len < sizeof(ScriptTail)) return kErrDamagedRecord;
     if (w.apply) flip16s(data + len - sizeof(ScriptTail), 12);
     return 0;
 }
 
 int16_t walktextdata(uint8_t* data, uint32_t len, const Walk& w) {
     if (len == 0) return 0;
-    if (len < 2 + kTrailerSize) return damagedrecorderr;
+    if (len < 2 + kTrailerSize) return kErrDamagedRecord;
     int16_t runs = int16_t(host16(data, w));
     uint32_t n = runs > 0 ? uint32_t(runs) : 0;
-    if (2 + 20ull * n + kTrailerSize > len) return damagedrecorderr;
+    if (2 + 20ull * n + kTrailerSize > len) return kErrDamagedRecord;
     if (!w.apply) return 0;
     flip16(data);
     for (uint32_t i = 0; i < n; i++) {
@@ -118,9 +119,9 @@ int16_t walktextdata(uint8_t* data, uint32_t len, const Walk& w) {
 int16_t walkbacktexts(uint8_t* data, uint32_t len, const Walk& w) {
     uint32_t padded = len + (len & 1);
     for (uint32_t off = 0; off + 1 < padded;) {
-        if (len - off < 8) return damagedrecorderr;
+        if (len - off < 8) return kErrDamagedRecord;
         int32_t t = int32_t(host32(data + off + 4, w));
-        if (t < 0 || uint32_t(t) > len - off - 8) return damagedrecorderr;
+        if (t < 0 || uint32_t(t) > len - off - 8) return kErrDamagedRecord;
         if (int16_t err = walktextdata(data + off + 8, uint32_t(t), w)) return err;
         swap32(data + off, w);
         swap32(data + off + 4, w);
@@ -130,11 +131,11 @@ int16_t walkbacktexts(uint8_t* data, uint32_t len, const Walk& w) {
 }
 
 int16_t walkpropsdata(uint8_t* data, uint32_t len, const Walk& w) {
-    if (len < 2) return damagedrecorderr;
+    if (len < 2) return kErrDamagedRecord;
     int16_t n = trailingcount(data, len, w);
     if (n <= 0) return 0;
     uint32_t limit = len - 2;
-    if (kPropSize * uint32_t(n) > limit) return damagedrecorderr;
+    if (kPropSize * uint32_t(n) > limit) return kErrDamagedRecord;
     uint32_t pos = kPropSize * uint32_t(n);
     for (int16_t i = 0; i < n; i++) {
         for (int part = 0; part < 2; part++) {  // the name, then the value
@@ -149,8 +150,8 @@ int16_t walkpropsdata(uint8_t* data, uint32_t len, const Walk& w) {
 }
 
 int16_t walkaltsdata(uint8_t* data, uint32_t len, const Walk& w) {
-    if (w.depth > kMaxDepth) return damagedrecorderr;
-    if (len < 2) return damagedrecorderr;
+    if (w.depth > kMaxDepth) return kErrDamagedRecord;
+    if (len < 2) return kErrDamagedRecord;
     uint16_t count = uint16_t(trailingcount(data, len, w));
     // A count with a zero low byte and a non-zero high byte was written in the other order by an older
     // writer: the list is passed over.
@@ -158,7 +159,7 @@ int16_t walkaltsdata(uint8_t* data, uint32_t len, const Walk& w) {
     int16_t n = int16_t(count);
     if (n <= 0) return 0;
     uint32_t limit = len - 2;
-    if (kAltSize * uint32_t(n) > limit) return damagedrecorderr;
+    if (kAltSize * uint32_t(n) > limit) return kErrDamagedRecord;
     uint32_t pos = kAltSize * uint32_t(n);
     for (int16_t i = 0; i < n; i++) {
         uint8_t* e = data + kAltSize * uint32_t(i);
@@ -179,13 +180,13 @@ int16_t walkaltsdata(uint8_t* data, uint32_t len, const Walk& w) {
 int16_t walkaltcontent(int32_t kind, uint8_t* data, uint32_t len, const Walk& w) {
     switch (kind) {
     case altpictinfo:
-        if (len < kPictInfoSize) return damagedrecorderr;
+        if (len < kPictInfoSize) return kErrDamagedRecord;
         if (w.apply) flippictinfo(data);
         return 0;
     case altpictfilters:
         return walkpictrans(data, len, w);
     case altpictmatrix:
-        if (len < 36) return damagedrecorderr;
+        if (len < 36) return kErrDamagedRecord;
         if (w.apply) flip32s(data, 9);
         return 0;
     case altfonttable:
@@ -200,10 +201,10 @@ int16_t walkaltcontent(int32_t kind, uint8_t* data, uint32_t len, const Walk& w)
     case altstyles: {
         // A stream that is not of the stream form is left as it is.
         int16_t r = walkstream(data, len, w);
-        return r == damagedrecorderr ? r : 0;
+        return r == kErrDamagedRecord ? r : 0;
     }
     case altprintrecord:
-        if (len < kPrintRecordSize) return damagedrecorderr;
+        if (len < kPrintRecordSize) return kErrDamagedRecord;
         if (w.apply) flipprint(data);
         return 0;
     case altbacktextextras:
@@ -217,7 +218,7 @@ int16_t walkaltcontent(int32_t kind, uint8_t* data, uint32_t len, const Walk& w)
 
 int16_t walkbacktextextras(uint8_t* data, uint32_t len, const Walk& w) {
     for (uint32_t off = 0; off < len;) {
-        if (len - off < 4) return damagedrecorderr;
+        if (len - off < 4) return kErrDamagedRecord;
         uint32_t taken;
         if (int16_t err = walkblock(BlockForm::altdata, data + off + 4, len - off - 4, w, &taken, false))
             return err;
@@ -229,9 +230,9 @@ int16_t walkbacktextextras(uint8_t* data, uint32_t len, const Walk& w) {
 
 int16_t walkunsharedhilites(uint8_t* data, uint32_t len, const Walk& w) {
     for (uint32_t off = 0; off < len;) {
-        if (len - off < 8) return damagedrecorderr;
+        if (len - off < 8) return kErrDamagedRecord;
         int32_t d = int32_t(host32(data + off + 4, w));
-        if (d < 8 || uint32_t(d) > len - off - 8) return damagedrecorderr;
+        if (d < 8 || uint32_t(d) > len - off - 8) return kErrDamagedRecord;
         if (w.apply) {
             flip32s(data + off, 2);
             flip16s(data + off + 8, 4);
@@ -242,17 +243,17 @@ int16_t walkunsharedhilites(uint8_t* data, uint32_t len, const Walk& w) {
 }
 
 int16_t walkpictrans(uint8_t* data, uint32_t len, const Walk& w) {
-    if (len < 2) return damagedrecorderr;
+    if (len < 2) return kErrDamagedRecord;
     int16_t k = int16_t(host16(data, w));
     swap16(data, w);
     uint32_t off = 2;
     for (int16_t i = 0; i < k; i++) {
         // size E, a 32-bit number, two bytes, a short string, a 32-bit number
-        if (len - off < 11) return damagedrecorderr;
+        if (len - off < 11) return kErrDamagedRecord;
         uint32_t p = data[off + 10];
-        if (len - off < 15 + p) return damagedrecorderr;
+        if (len - off < 15 + p) return kErrDamagedRecord;
         int32_t e = int32_t(host32(data + off, w));
-        if (e < int32_t(15 + p) || uint32_t(e) > len - off) return damagedrecorderr;
+        if (e < int32_t(15 + p) || uint32_t(e) > len - off) return kErrDamagedRecord;
         if (w.apply) {
             flip32s(data + off, 2);
             flip32(data + off + 11 + p);
@@ -263,13 +264,13 @@ int16_t walkpictrans(uint8_t* data, uint32_t len, const Walk& w) {
 }
 
 int16_t walkspotlist(uint8_t* data, uint32_t len, const Walk& w, bool card) {
-    if (w.depth > kMaxDepth) return damagedrecorderr;
+    if (w.depth > kMaxDepth) return kErrDamagedRecord;
     // Records, padded sub-blocks and the count: a spot list is always of even length.
-    if (len < 2 || (len & 1)) return damagedrecorderr;
+    if (len < 2 || (len & 1)) return kErrDamagedRecord;
     int16_t n = trailingcount(data, len, w);
     if (n <= 0) return 0;
     uint32_t limit = len - 2;
-    if (kSpotSize * uint32_t(n) > limit) return damagedrecorderr;
+    if (kSpotSize * uint32_t(n) > limit) return kErrDamagedRecord;
     uint32_t pos = kSpotSize * uint32_t(n);
     for (int16_t i = 0; i < n; i++) {
         uint8_t* r = data + kSpotSize * uint32_t(i);
@@ -305,11 +306,11 @@ int16_t walkspotlist(uint8_t* data, uint32_t len, const Walk& w, bool card) {
 }
 
 int16_t walkitemsdata(uint8_t* data, uint32_t len, const Walk& w) {
-    if (len < 2 || (len & 1)) return damagedrecorderr;
+    if (len < 2 || (len & 1)) return kErrDamagedRecord;
     int16_t n = trailingcount(data, len, w);
     if (n <= 0) return 0;
     uint32_t limit = len - 2;
-    if (kItemSize * uint32_t(n) > limit) return damagedrecorderr;
+    if (kItemSize * uint32_t(n) > limit) return kErrDamagedRecord;
     uint32_t pos = kItemSize * uint32_t(n);
     for (int16_t i = 0; i < n; i++) {
         uint8_t* item = data + kItemSize * uint32_t(i);
@@ -320,8 +321,8 @@ int16_t walkitemsdata(uint8_t* data, uint32_t len, const Walk& w) {
 }
 
 int16_t walkiota(uint8_t* p, uint32_t avail, const Walk& w, bool legacy) {
-    if (w.depth > kMaxDepth) return damagedrecorderr;
-    if (avail < sizeof(IotaHeader)) return damagedrecorderr;
+    if (w.depth > kMaxDepth) return kErrDamagedRecord;
+    if (avail < sizeof(IotaHeader)) return kErrDamagedRecord;
     uint32_t pos = sizeof(IotaHeader);
     if (int16_t err = walkorder(storediotaorder(legacy), p, p, avail, &pos, w.deeper(), false, false))
         return err;
@@ -331,13 +332,13 @@ int16_t walkiota(uint8_t* p, uint32_t avail, const Walk& w, bool legacy) {
 
 int16_t walkobject(int16_t kind, uint8_t* rec, uint32_t size, const Walk& w) {
     uint32_t fixed = uint32_t(fixedpartsize(kind));
-    if (fixed == 0 || size < fixed) return damagedrecorderr;
+    if (fixed == 0 || size < fixed) return kErrDamagedRecord;
     int16_t pages = 0;
     if (kind == int16_t(RecordKind::wind)) {
         pages = int16_t(host16(rec + offsetof(WindObject, pages), w));
-        if (pages < 0) return damagedrecorderr;
+        if (pages < 0) return kErrDamagedRecord;
         fixed += sizeof(PageRef) * uint32_t(pages);
-        if (size < fixed) return damagedrecorderr;
+        if (size < fixed) return kErrDamagedRecord;
     }
     uint32_t pos = fixed;
     bool card = kind == int16_t(RecordKind::card);
@@ -349,14 +350,14 @@ int16_t walkobject(int16_t kind, uint8_t* rec, uint32_t size, const Walk& w) {
 }
 
 int16_t walklib(uint8_t* rec, uint32_t size, const Walk& w) {
-    if (size < sizeof(LibRecord)) return damagedrecorderr;
+    if (size < sizeof(LibRecord)) return kErrDamagedRecord;
     int16_t racks = int16_t(host16(rec + offsetof(LibRecord, racks), w));
-    if (racks < 0 || sizeof(LibRecord) + sizeof(PageRef) * uint64_t(racks) > size) return damagedrecorderr;
+    if (racks < 0 || sizeof(LibRecord) + sizeof(PageRef) * uint64_t(racks) > size) return kErrDamagedRecord;
     return w.apply ? endianswaplib(rec, size, w.dir) : 0;
 }
 
 int16_t walkpage(uint8_t* rec, uint32_t size, const Walk& w) {
-    if (size < 2) return damagedrecorderr;
+    if (size < 2) return kErrDamagedRecord;
     if (w.apply) {
         flip16(rec);
         flipwords(rec + 2, (size - 2) / pagerecordentry);
@@ -365,7 +366,7 @@ int16_t walkpage(uint8_t* rec, uint32_t size, const Walk& w) {
 }
 
 int16_t walkrack(uint8_t* rec, uint32_t size, const Walk& w) {
-    if (size < 2) return damagedrecorderr;
+    if (size < 2) return kErrDamagedRecord;
     if (w.apply) {
         flip16(rec);
         flip32s(rec + 2, (size - 2) / rackrecordentry * 4);
@@ -374,7 +375,7 @@ int16_t walkrack(uint8_t* rec, uint32_t size, const Walk& w) {
 }
 
 int16_t walkrecord(uint8_t* rec, uint32_t size, const Walk& w) {
-    if (size < 2) return damagedrecorderr;
+    if (size < 2) return kErrDamagedRecord;
     int16_t kind = int16_t(host16(rec, w));
     switch (kind) {
     case int16_t(RecordKind::lib):
@@ -384,7 +385,7 @@ int16_t walkrecord(uint8_t* rec, uint32_t size, const Walk& w) {
     case int16_t(RecordKind::rack):
         return walkrack(rec, size, w);
     default:
-        return isrecordkind(kind) ? walkobject(kind, rec, size, w) : damagedrecorderr;
+        return isrecordkind(kind) ? walkobject(kind, rec, size, w) : kErrDamagedRecord;
     }
 }
 

@@ -6,7 +6,7 @@
 // slot is non-zero) and read every count, length, kind and presence word in host order.
 //
 // Every walker checks the counts, lengths and offsets it meets against the block it walks. It checks the
-// whole block before converting anything: a damaged block answers damagedrecorderr and is left as it
+// whole block before converting anything: a damaged block answers kErrDamagedRecord and is left as it
 // was, and nothing is read or written outside the block. A record that ends cleanly at a sub-block
 // boundary has its remaining sub-blocks absent, as the unpacker reads it.
 //
@@ -14,18 +14,19 @@
 // end of the memory that holds it. Out sizes receive the bytes the walk took.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstdint>
 
 // ---- records ----
-// The record in `size` bytes at `rec`, dispatched on its kind: 0, or damagedrecorderr for a kind outside
+// The record in `size` bytes at `rec`, dispatched on its kind: 0, or kErrDamagedRecord for a kind outside
 // 0 to 8 or a damaged record (nothing converted).
 int16_t endianswapackedrecord(uint8_t* rec, uint32_t size, int16_t dir);
 // The same on a record handle; a nil or empty handle answers 0.
 int16_t endianswapackedstar(Handle h, int16_t dir);
 int16_t endianswapackedstarLtoB(Handle h);
 int16_t endianswapackedstarBtoL(Handle h);
-// Whole-record walks of one kind (the kind itself is not checked): 0 or damagedrecorderr.
+// Whole-record walks of one kind (the kind itself is not checked): 0 or kErrDamagedRecord.
 int16_t endianswapackedhead(Handle h, int16_t dir);
 int16_t endianswapackedwind(Handle h, int16_t dir);
 int16_t endianswapackedmenu(Handle h, int16_t dir);

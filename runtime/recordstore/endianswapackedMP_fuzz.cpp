@@ -2,7 +2,8 @@
 // and leaves them as they were, or converts them so that the walk in the other direction restores them;
 // and it never reads or writes outside the bytes.
 #include "runtime/recordstore/endianswapackedMP.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/errors.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(p, data + 1, n);
     int16_t r = walk(which, p, n, dir);
     if (r != 0) {
-        if (r != damagedrecorderr || std::memcmp(p, data + 1, n) != 0) std::abort();
+        if (r != kErrDamagedRecord || std::memcmp(p, data + 1, n) != 0) std::abort();
     } else if (walk(which, p, n, int16_t(1 - dir)) != 0 || std::memcmp(p, data + 1, n) != 0) {
         std::abort();
     }

@@ -1,8 +1,10 @@
 #include "runtime/recordstore/endianswapackedMP.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/endianswapMP.h"
-#include "runtime/recordstore/endianswapMP_fixtures.h"
+#include "testing/bytes/recordfixtures.h"
 #include "runtime/recordstore/transMP_layout.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ void expectsoundwalk(const Walker& walk, const Bytes& in, int16_t dir) {
     Exact x(in);
     int16_t r = walk(x.p.get(), x.n, dir);
     if (r != 0) {
-        ASSERT_EQ(r, damagedrecorderr);
+        ASSERT_EQ(r, kErrDamagedRecord);
         ASSERT_EQ(x.bytes(), in) << "a refused walk changed the bytes";
         return;
     }
@@ -86,8 +88,7 @@ TEST(PackedRecords, EveryKindConvertsToHostOrderAndBack) {
 
 TEST(PackedRecords, HandleEntryPointsMatchTheDispatcher) {
     const Bytes stored = cardrecord(Order::big);
-    Handle h = NewHandle(Size(stored.size()));
-    std::memcpy(HandlePtr(h), stored.data(), stored.size());
+    Handle h = tvhandles::hand(stored);
     ASSERT_EQ(endianswapackedstarBtoL(h), 0);
     EXPECT_EQ(Bytes(HandlePtr(h), HandlePtr(h) + stored.size()), cardrecord(Order::little));
     ASSERT_EQ(endianswapackedcard(h, 1), 0);
@@ -171,14 +172,14 @@ TEST(PackedRecords, RefusedKindsAndShortRecordsAreLeftAlone) {
     };
     for (const Bytes& c : cases) {
         Exact x(c);
-        EXPECT_EQ(endianswapackedrecord(x.p.get(), x.n, 0), damagedrecorderr);
+        EXPECT_EQ(endianswapackedrecord(x.p.get(), x.n, 0), kErrDamagedRecord);
         EXPECT_EQ(x.bytes(), c);
     }
     // A window whose page count claims more card-list bytes than the record holds.
     Bytes w = windowrecord(Order::big);
     w.resize(66 + 6 * 2);
     Exact x(w);
-    EXPECT_EQ(endianswapackedrecord(x.p.get(), x.n, 0), damagedrecorderr);
+    EXPECT_EQ(endianswapackedrecord(x.p.get(), x.n, 0), kErrDamagedRecord);
     EXPECT_EQ(x.bytes(), w);
 }
 
@@ -201,7 +202,7 @@ TEST(PackedRecords, ARecordEndingAtABlockBoundaryHasItsLaterBlocksAbsent) {
     Bytes cut = nopad;
     cut.pop_back();
     Exact z(cut);
-    EXPECT_EQ(endianswapackedrecord(z.p.get(), z.n, 0), damagedrecorderr);
+    EXPECT_EQ(endianswapackedrecord(z.p.get(), z.n, 0), kErrDamagedRecord);
     EXPECT_EQ(z.bytes(), cut);
 }
 
@@ -233,8 +234,7 @@ TEST(PackedRecords, PageWalkStaysInsideRecordsWithTrailingBytes) {
         Bytes b(size, 0x11);
         b[0] = 0;
         b[1] = 2;
-        Handle h = NewHandle(Size(size));
-        std::memcpy(HandlePtr(h), b.data(), size);
+        Handle h = tvhandles::hand(b);
         endianswapage(h);
         const uint8_t* p = HandlePtr(h);
         EXPECT_EQ(p[0], 2);
@@ -370,7 +370,7 @@ TEST(PackedSubBlocks, DamagedBlocksAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Exact x(c.bytes);
-        EXPECT_EQ(c.walk(x.p.get(), x.n, 0), damagedrecorderr);
+        EXPECT_EQ(c.walk(x.p.get(), x.n, 0), kErrDamagedRecord);
         EXPECT_EQ(x.bytes(), c.bytes);
     }
 }
@@ -386,7 +386,7 @@ TEST(PackedSubBlocks, NestingDeeperThanAnyProjectIsRefused) {
         inner = std::move(outer);
     }
     Exact x(inner.bytes());
-    EXPECT_EQ(endianswapackedspots(x.p.get(), x.n, 0, 1), damagedrecorderr);
+    EXPECT_EQ(endianswapackedspots(x.p.get(), x.n, 0, 1), kErrDamagedRecord);
     EXPECT_EQ(x.bytes(), inner.bytes());
 }
 

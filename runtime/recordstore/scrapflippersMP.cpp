@@ -1,6 +1,7 @@
 // Byte order of the text engine's flavours, print records and the 'styl' scrap (see scrapflippersMP.h).
 // Pure functions over byte blocks.
 #include "runtime/recordstore/scrapflippersMP.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/endianswapMP_walk.h"
 
@@ -29,30 +30,30 @@ int16_t walkstreambody(uint8_t* p, uint32_t size, const Walk& w) {
     if (w.apply) flip32s(p, 6);
     uint32_t off = kStreamHeader;
     for (int32_t r = 0; r < records; r++) {
-        if (size - off < kRecordHeader) return damagedrecorderr;
+        if (size - off < kRecordHeader) return kErrDamagedRecord;
         if (host32(p + off, w) != FourCC("reco")) return 1;
         int32_t items = int32_t(host32(p + off + 8, w));
         if (w.apply) flip32s(p + off, 4);
         off += kRecordHeader;
         for (int32_t i = 0; i < items; i++) {
-            if (size - off < kItemHeader) return damagedrecorderr;
+            if (size - off < kItemHeader) return kErrDamagedRecord;
             OSType type = host32(p + off + 4, w);
             int32_t b = int32_t(host32(p + off + 8, w));
-            if (b < 0 || uint32_t(b) > size - off - kItemHeader) return damagedrecorderr;
+            if (b < 0 || uint32_t(b) > size - off - kItemHeader) return kErrDamagedRecord;
             uint32_t len = uint32_t(b);
             if (w.apply) flip32s(p + off, 3);
             uint8_t* d = p + off + kItemHeader;
             switch (type) {
             case FourCC("crec"):
-                if (len < 8) return damagedrecorderr;
+                if (len < 8) return kErrDamagedRecord;
                 if (w.apply) flip16s(d, 4);
                 break;
             case FourCC("QDpt"):
-                if (len < 4) return damagedrecorderr;
+                if (len < 4) return kErrDamagedRecord;
                 if (w.apply) flip16s(d, 2);
                 break;
             case FourCC("cRGB"):
-                if (len < 6) return damagedrecorderr;
+                if (len < 6) return kErrDamagedRecord;
                 if (w.apply) flip16s(d, 3);
                 break;
             case FourCC("long"):
@@ -85,7 +86,7 @@ int16_t walkstreambody(uint8_t* p, uint32_t size, const Walk& w) {
 namespace swapwalk {
 
 int16_t walkstream(uint8_t* p, uint32_t size, const Walk& w) {
-    if (w.depth > kMaxDepth) return damagedrecorderr;
+    if (w.depth > kMaxDepth) return kErrDamagedRecord;
     if (size < kStreamHeader) return 0;
     if (host32(p, w) != 0 || host32(p + 4, w) != 0) return 1;
     if (host32(p + 12, w) != FourCC("list")) return 1;
@@ -100,10 +101,10 @@ int16_t walkstream(uint8_t* p, uint32_t size, const Walk& w) {
 }
 
 int16_t walkfontable(uint8_t* p, uint32_t size, const Walk& w) {
-    if (size < kFontTableHeader) return damagedrecorderr;
+    if (size < kFontTableHeader) return kErrDamagedRecord;
     int32_t m = int32_t(host32(p + 8, w));
     uint32_t entries = m > 0 ? uint32_t(m) : 0;
-    if (kFontTableHeader + uint64_t(kFontTableEntry) * entries > size) return damagedrecorderr;
+    if (kFontTableHeader + uint64_t(kFontTableEntry) * entries > size) return kErrDamagedRecord;
     if (!w.apply) return 0;
     flip32s(p, 4);
     for (uint32_t i = 0; i < entries; i++)
@@ -113,9 +114,9 @@ int16_t walkfontable(uint8_t* p, uint32_t size, const Walk& w) {
 
 int16_t walksoup(uint8_t* p, uint32_t size, const Walk& w) {
     for (uint32_t off = 0; off < size;) {
-        if (size - off < kSoupHeader) return damagedrecorderr;
+        if (size - off < kSoupHeader) return kErrDamagedRecord;
         int32_t d = int32_t(host32(p + off + 12, w));
-        if (d < 0 || uint32_t(d) > size - off - kSoupHeader) return damagedrecorderr;
+        if (d < 0 || uint32_t(d) > size - off - kSoupHeader) return kErrDamagedRecord;
         if (w.apply) fliprun(p + off, kSoupRuns);
         off += kSoupHeader + uint32_t(d);  // no padding between records
     }
@@ -123,10 +124,10 @@ int16_t walksoup(uint8_t* p, uint32_t size, const Walk& w) {
 }
 
 int16_t walkstyl(uint8_t* p, uint32_t size, const Walk& w) {
-    if (size < 2) return damagedrecorderr;
+    if (size < 2) return kErrDamagedRecord;
     int16_t n = int16_t(host16(p, w));
     uint32_t elements = n > 0 ? uint32_t(n) : 0;
-    if (2 + 20ull * elements > size) return damagedrecorderr;
+    if (2 + 20ull * elements > size) return kErrDamagedRecord;
     if (!w.apply) return 0;
     flip16(p);
     for (uint32_t i = 0; i < elements; i++) {
@@ -166,7 +167,7 @@ OSStatus flipourscrapformats(OSType domain, OSType type, int16_t id, void* data,
     case FourCC("WEst"):
     case FourCC("WEru"): {
         int16_t r = endianswapwestreamscrap(data, size, dir);
-        return r == damagedrecorderr ? r : 0;
+        return r == kErrDamagedRecord ? r : 0;
     }
     default:
         return 0;

@@ -8,21 +8,22 @@
 //
 // Direction as for records (1 host to big-endian, 0 big-endian to host; counts read in host order).
 // Counts and lengths are checked against the data's size first: data that does not fit answers
-// damagedrecorderr and is left as it was.
+// kErrDamagedRecord and is left as it was.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "runtime/types/errors.h"
 
 #include <cstdint>
 
 // Converts flavour data in place by its type ('WEcf', 'WEpf', 'FISH', 'SOUP', 'WEst', 'WEru'); any other
 // type is left alone. `currentlynative` true means the data is in host order and is made big-endian.
 // Answers 0 (also for a stream that is not of the stream form, which is left alone), or
-// damagedrecorderr for data whose counts or lengths run past `size`. Domain, id and refcon are unused.
+// kErrDamagedRecord for data whose counts or lengths run past `size`. Domain, id and refcon are unused.
 OSStatus flipourscrapformats(OSType domain, OSType type, int16_t id, void* data, uint32_t size,
                              bool currentlynative, void* refcon);
 
 // A typed object stream: 0 walked (or shorter than 24 bytes), 1 not of the stream form (header words
-// 0 and 4 not zero, type not 'list' or a record tag not 'reco'), damagedrecorderr when a count or
+// 0 and 4 not zero, type not 'list' or a record tag not 'reco'), kErrDamagedRecord when a count or
 // length runs past the end. Unless the answer is 0, nothing has been converted.
 int16_t endianswapwestreamscrap(void* p, uint32_t size, int16_t dir);
 // The font table: 16-byte header with the entry count at 8, then 16-byte entries.

@@ -2,7 +2,8 @@
 // reach the record walkers), font tables, object records and 'styl' scraps. A refused conversion leaves
 // the bytes alone, an accepted one is undone by the other direction, and nothing is touched outside.
 #include "runtime/recordstore/scrapflippersMP.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/errors.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(p, data + 1, n);
     int16_t r = walk(which, p, n, dir);
     if (r != 0) {
-        if ((r != damagedrecorderr && !(which == 0 && r == 1)) || std::memcmp(p, data + 1, n) != 0)
+        if ((r != kErrDamagedRecord && !(which == 0 && r == 1)) || std::memcmp(p, data + 1, n) != 0)
             std::abort();
     } else if (walk(which, p, n, int16_t(1 - dir)) != 0 || std::memcmp(p, data + 1, n) != 0) {
         std::abort();

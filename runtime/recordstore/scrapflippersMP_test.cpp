@@ -1,7 +1,8 @@
 #include "runtime/recordstore/scrapflippersMP.h"
+#include "runtime/types/errors.h"
 
-#include "runtime/recordstore/endianswapMP_fixtures.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "testing/bytes/recordfixtures.h"
+#include "runtime/types/layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -126,13 +127,13 @@ TEST(Flavours, DamagedFlavoursAnswerAnError) {
     Bytes b = stream(Order::big).bytes();
     b[24 + 16 + 8] = 0x10;
     Exact x(b);
-    EXPECT_EQ(callback(x.p.get(), x.n, 0, FourCC("WEst")), damagedrecorderr);
+    EXPECT_EQ(callback(x.p.get(), x.n, 0, FourCC("WEst")), kErrDamagedRecord);
     EXPECT_EQ(x.bytes(), b);
     // A font table claiming three entries in two entries' room.
     Bytes f = fonttable(Order::big).bytes();
     f[11] = 3;
     Exact y(f);
-    EXPECT_EQ(callback(y.p.get(), y.n, 0, FourCC("FISH")), damagedrecorderr);
+    EXPECT_EQ(callback(y.p.get(), y.n, 0, FourCC("FISH")), kErrDamagedRecord);
     EXPECT_EQ(y.bytes(), f);
     // Other types are not looked at.
     EXPECT_EQ(callback(y.p.get(), y.n, 0, FourCC("TEXT")), 0);

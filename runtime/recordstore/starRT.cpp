@@ -7,6 +7,7 @@
 // state recoverable: a crash after an append leaves a file longer than its flushed store, which openstar
 // takes back by cutting the unflushed tail; overwritten flushed bytes come back from the journal.
 #include "runtime/recordstore/starRT.h"
+#include "runtime/types/errors.h"
 
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
@@ -145,24 +146,24 @@ void dress(StarHeader* header, uint32_t key) {
 int16_t starheadsound(const StarHeader* h, int64_t filesize, int64_t* tail) {
     if (tail) *tail = 0;
     if (h->capacity <= 0 || h->capacity % kStarPageIds != 0 || h->capacity > (INT32_MAX - 1024) / 4)
-        return starBadFile;
+        return kErrBadFile;
     uint64_t tableend = startableend(h);
     uint64_t end = uint64_t(h->base) + h->storesize;
-    if (h->storesize < tableend || int64_t(end) > filesize) return starBadFile;
-    if (h->idcount < 0 || h->idcount > h->capacity) return starBadFile;
-    if (h->delcount < 0 || h->delcount > h->idcount) return starBadFile;
-    if (h->delcount > 0 && (h->delfirst < 0 || h->delfirst >= h->idcount)) return starBadFile;
-    if (h->freecount < 0 || h->freecount > kStarMaxFree) return starBadFile;
+    if (h->storesize < tableend || int64_t(end) > filesize) return kErrBadFile;
+    if (h->idcount < 0 || h->idcount > h->capacity) return kErrBadFile;
+    if (h->delcount < 0 || h->delcount > h->idcount) return kErrBadFile;
+    if (h->delcount > 0 && (h->delfirst < 0 || h->delfirst >= h->idcount)) return kErrBadFile;
+    if (h->freecount < 0 || h->freecount > kStarMaxFree) return kErrBadFile;
     uint64_t total = 0, prevend = 0;
     for (int32_t i = 0; i < h->freecount; i++) {
         const FreeBlock& b = h->freelist[i];
         uint64_t bend = uint64_t(b.offset) + b.size;
-        if (b.size == 0 || b.offset < tableend || bend > h->storesize) return starBadFile;
-        if (i > 0 && b.offset <= prevend) return starBadFile;  // unsorted, overlapping or touching
+        if (b.size == 0 || b.offset < tableend || bend > h->storesize) return kErrBadFile;
+        if (i > 0 && b.offset <= prevend) return kErrBadFile;  // unsorted, overlapping or touching
         prevend = bend;
         total += b.size;
     }
-    if (total != h->freetotal) return starBadFile;
+    if (total != h->freetotal) return kErrBadFile;
     if (tail) *tail = filesize - int64_t(end);
     return 0;
 }
@@ -273,7 +274,7 @@ static int16_t convertolder(const FSRef* ref, ConstStr255Param name, StarHeader*
     mainglobals.modaldialog = 1;
     int16_t button = gConvertAlert ? gConvertAlert(m, e) : 1;
     mainglobals.modaldialog = 0;
-    if (button != 2) return verifyDeclined;
+    if (button != 2) return kVerifyDeclined;
 
     h->version = kStarVersionDressed;
     h->stamp = stardatetime();
@@ -282,10 +283,10 @@ static int16_t convertolder(const FSRef* ref, ConstStr255Param name, StarHeader*
     uint8_t bytes[kStarHeadSize];
     starheadtofile(h, bytes);
     int16_t fork = 0;
-    if (FSOpenFork(ref, fsRdWrPerm, &fork) != noErr) return verifyOldVersion;
+    if (FSOpenFork(ref, fsRdWrPerm, &fork) != noErr) return kVerifyOldVersion;
     OSErr err = FSWriteFork(fork, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
     FSCloseFork(fork);
-    return err ? verifyOldVersion : verifyOK;
+    return err ? kVerifyOldVersion : kVerifyOK;
 }
 
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
@@ -297,57 +298,53 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     if (err) return err;
     int16_t fork = 0;
     err = FSOpenFork(&ref, fsCurPerm, &fork);
-    if (err == fnfErr) return verifyNotFound;
-    if (err == opWrErr) return verifyBusy;
-    if (err || fork == 0) return verifyOpenFailed;
+    if (err == fnfErr) return kVerifyNotFound;
+    if (err == opWrErr) return kVerifyBusy;
+    if (err || fork == 0) return kVerifyOpenFailed;
     // A journal beside the file is rolled back first: the header read is the last flushed one.
     uint8_t bytes[kStarHeadSize];
     int64_t size = 0;
     err = starrecoverhead(&ref, fork, bytes, &size);
     FSCloseFork(fork);
-    if (err) return verifyReadFailed;
+    if (err) return kVerifyReadFailed;
     StarHeader h;
     starheadfromfile(bytes, &h);
 
-    if (h.version == kStarVersionMajor1) return verifyOldVersion;
+    if (h.version == kStarVersionMajor1) return kVerifyOldVersion;
     // A header that does not describe a sound store is refused here, where a script can be told, rather
     // than by openstar, whose failures end the program.
-    if (h.version == kStarVersion) return starheadsound(&h, size, nullptr) ? verifyReadFailed : verifyOK;
+    if (h.version == kStarVersion) return starheadsound(&h, size, nullptr) ? kVerifyReadFailed : kVerifyOK;
     bool standalone = starstandalone();
     if (standalone && (h.version == kStarVersionOld1 || h.version == kStarVersionOld3))
         return convertolder(&ref, name, &h);
     if (standalone && h.version == kStarVersionDressed) {
         dress(&h, h.stamp);
-        if (h.writerversion > kStarWriterVersion) return verifyNewer;
-        return starheadsound(&h, size, nullptr) ? verifyReadFailed : verifyOK;
+        if (h.writerversion > kStarWriterVersion) return kVerifyNewer;
+        return starheadsound(&h, size, nullptr) ? kVerifyReadFailed : kVerifyOK;
     }
-    return verifyUnknownVersion;
+    return kVerifyUnknownVersion;
 }
 
 int16_t verifystr(int16_t code) {
-    switch (code) {
-    case 1000:
-        return 0;
-    case 1001:
-    case 1002:
-        return 70;
-    case 1003:
-        return 57;
-    case 1004:
-        return 69;
-    case 1005:
-        return 189;
-    case 1006:
-        return 203;
-    case 1007:
-        return 216;
-    case 1008:
-    case 1009:
-    case 1010:
-        return 57;
-    default:
-        return code;
-    }
+    struct VerdictError {
+        int16_t verdict, error;
+    };
+    static constexpr VerdictError kVerdictErrors[] = {
+        {kVerifyOK, 0},
+        {kVerifyNotFound, kErrProjectNotFound},
+        {kVerifyBusy, kErrProjectNotFound},
+        {kVerifyUnknownVersion, kErrNotAProject},
+        {kVerifyOldVersion, kErrProjectOld},
+        {kVerifyNewer, kErrProjectNewer},
+        {kVerifyDamaged, kErrProjectDamaged},
+        {kVerifyWriterNewer, kErrProjectWriterNewer},
+        {kVerifyDeclined, kErrNotAProject},
+        {kVerifyOpenFailed, kErrNotAProject},
+        {kVerifyReadFailed, kErrNotAProject},
+    };
+    for (const VerdictError& v : kVerdictErrors)
+        if (v.verdict == code) return v.error;
+    return code;
 }
 
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx) {

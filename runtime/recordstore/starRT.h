@@ -15,6 +15,7 @@
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstddef>
 
@@ -39,21 +40,7 @@ inline constexpr uint32_t kStarNameBytes = 260;
 inline constexpr uint32_t kStarDontIndexFields = 2;
 inline constexpr uint32_t kStarDontIndexScripts = 4;
 
-// The store's codes.
-inline constexpr int16_t starBadId = 100;    // an id that is not valid, or whose slot holds another id
-inline constexpr int16_t starBadFile = 101;  // a file whose end or header does not match its store
-inline constexpr int16_t starBadKind = 105;  // a record of no known kind (from the record converter)
-
-// The file-check codes of verifystar.
-inline constexpr int16_t verifyOK = 1000;
-inline constexpr int16_t verifyNotFound = 1001;
-inline constexpr int16_t verifyBusy = 1002;
-inline constexpr int16_t verifyUnknownVersion = 1003;
-inline constexpr int16_t verifyOldVersion = 1004;
-inline constexpr int16_t verifyNewer = 1005;
-inline constexpr int16_t verifyDeclined = 1008;
-inline constexpr int16_t verifyOpenFailed = 1009;
-inline constexpr int16_t verifyReadFailed = 1010;
+// The file-check verdicts of verifystar (kVerifyOK and the rest) are in runtime/types/errors.h.
 
 struct FreeBlock {
     uint32_t offset;  // from base
@@ -163,7 +150,7 @@ void dress(StarHeader* header, uint32_t key);
 void starheadtofile(const StarHeader* header, uint8_t out[kStarHeadSize]);
 void starheadfromfile(const uint8_t in[kStarHeadSize], StarHeader* header);
 // 0 when the header describes a sound store in a file of `filesize` bytes (a file longer than the store
-// counts as sound; *tail, when given, gets the extra bytes), else starBadFile.
+// counts as sound; *tail, when given, gets the extra bytes), else kErrBadFile.
 int16_t starheadsound(const StarHeader* header, int64_t filesize, int64_t* tail);
 // The current date-time in seconds since 1904; never the same value twice in one run.
 uint32_t stardatetime();

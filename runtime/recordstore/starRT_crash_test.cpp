@@ -150,7 +150,7 @@ struct CrashRun {
                 int32_t id = live[k];
                 // Half keep their size: rewritten in place.
                 Version v{version++, (r & 1) ? now[id].size : 2 + uint32_t(rng() % 1500)};
-                Handle h = newhand(content(id, v));
+                Handle h = hand(content(id, v));
                 if (savestar(&ctx, id, h)) fail(3);
                 DisposeHandle(h);
                 now[id] = v;
@@ -183,7 +183,7 @@ struct CrashRun {
         int32_t live = 0;
         for (int32_t id = 0; id < kMaxIds; id++) {
             Handle got = NewHandle(0);
-            int16_t err = id < h.idcount ? getstar(ctx, id, got) : starBadId;
+            int16_t err = id < h.idcount ? getstar(ctx, id, got) : kErrBadId;
             std::string why;
             if (state[id].version) {
                 live++;
@@ -191,7 +191,7 @@ struct CrashRun {
                     why = "record " + std::to_string(id) + " answers " + std::to_string(err);
                 else if (handbytes(got) != content(id, state[id]))
                     why = "record " + std::to_string(id) + " differs";
-            } else if (err != starBadId) {
+            } else if (err != kErrBadId) {
                 why = "record " + std::to_string(id) + " should be gone";
             }
             DisposeHandle(got);
@@ -232,7 +232,7 @@ struct CrashRun {
         tornjournals +=
             j.size() >= 32 && std::any_of(j.begin(), j.begin() + 32, [](uint8_t b) { return b != 0; });
 
-        ASSERT_EQ(verifystar(folder.vrefnum, folder.dirid, name), verifyOK) << "seed " << seed;
+        ASSERT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK) << "seed " << seed;
         ProjectContext ctx{};
         ASSERT_EQ(openstar(folder.vrefnum, folder.dirid, name, &ctx), 0) << "seed " << seed;
         EXPECT_NE(access(journal().c_str(), F_OK), 0) << "seed " << seed << ": the journal stays";

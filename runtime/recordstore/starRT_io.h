@@ -23,7 +23,7 @@ int16_t starfilesize(ProjectContext* ctx, int64_t* size);
 int16_t starsetend(ProjectContext* ctx, uint64_t size);
 
 // openstar, once the fork is open and the context filled: makes the journal state and rolls a journal
-// found beside the file back (in memory only when the fork is read-only). starBadFile for a damaged or
+// found beside the file back (in memory only when the fork is read-only). kErrBadFile for a damaged or
 // foreign journal, which is left as it is.
 int16_t starjournalopen(ProjectContext* ctx);
 // openstar, once the header is read and sound: the flushed state the journal protects begins here.

@@ -19,7 +19,7 @@
 //
 // Only whole batches are rolled back: a batch torn or half-durable (the last one; its overwrites never
 // began) is ignored. A damaged or foreign journal (a header that is not ours, an entry outside the flushed
-// file, a bad batch followed by a later whole one) is never applied: the project answers starBadFile and
+// file, a bad batch followed by a later whole one) is never applied: the project answers kErrBadFile and
 // both files stay as they are.
 //
 // Journal layout, big-endian: a 32-byte header {"TVJOURNL", the flushed file size (64), the page size
@@ -29,6 +29,7 @@
 // batch's number in the interval (32), CRC-32 of the salt and the trailer's first 16 bytes}. An entry
 // covers the page at its position: 512 bytes, fewer for the page that holds the flushed end.
 #include "runtime/recordstore/starRT_io.h"
+#include "runtime/types/errors.h"
 
 #include <array>
 #include <cstring>
@@ -230,7 +231,7 @@ JournalState parsejournal(const std::vector<uint8_t>& b, uint64_t* flushed, std:
 }
 
 // Rolls back the journal beside the project, if there is one: on disk when the fork is writable (then the
-// journal is removed), else into `j`'s held pages. starBadFile for a damaged or foreign journal.
+// journal is removed), else into `j`'s held pages. kErrBadFile for a damaged or foreign journal.
 int16_t rollback(StarJournal* j, const FSRef* project, int16_t fork, uint32_t* syncs) {
     std::string path;
     int16_t err = journalpath(project, &path);
@@ -239,9 +240,9 @@ int16_t rollback(StarJournal* j, const FSRef* project, int16_t fork, uint32_t* s
     Boolean isdir = false;
     err = FSPathMakeRef(path.c_str(), &ref, &isdir);
     if (err == fnfErr) return 0;
-    if (err || isdir) return starBadFile;
+    if (err || isdir) return kErrBadFile;
     int16_t jfork = 0;
-    if (FSOpenFork(&ref, fsRdPerm, &jfork)) return starBadFile;
+    if (FSOpenFork(&ref, fsRdPerm, &jfork)) return kErrBadFile;
     int64_t size = 0;
     std::vector<uint8_t> bytes;
     err = FSGetForkSize(jfork, &size);
@@ -250,12 +251,12 @@ int16_t rollback(StarJournal* j, const FSRef* project, int16_t fork, uint32_t* s
         err = FSReadFork(jfork, fsFromStart, 0, uint32_t(size), bytes.data(), nullptr);
     }
     FSCloseFork(jfork);
-    if (err || size > int64_t(UINT32_MAX)) return starBadFile;
+    if (err || size > int64_t(UINT32_MAX)) return kErrBadFile;
 
     uint64_t flushed = 0;
     std::vector<JournalEntry> entries;
     JournalState state = parsejournal(bytes, &flushed, &entries);
-    if (state == JournalState::damaged) return starBadFile;
+    if (state == JournalState::damaged) return kErrBadFile;
     bool writable = FSForkIsWritable(fork);
     if (!writable) {
         if (state == JournalState::none) return 0;

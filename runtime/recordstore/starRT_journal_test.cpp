@@ -57,7 +57,7 @@ struct Journal : ::testing::Test {
     }
     void save(int32_t id, uint32_t size) {
         std::vector<uint8_t> r = rackrecord(rng, size);
-        Handle h = newhand(r);
+        Handle h = hand(r);
         EXPECT_EQ(savestar(ctx, id, h), 0);
         DisposeHandle(h);
         model.records[id] = r;
@@ -169,7 +169,7 @@ TEST_F(Journal, AJournalFoundAtOpenIsRolledBack) {
 
     writefile(path(), file);
     writefile(journal(), jrn);
-    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), verifyOK);
+    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK);
     EXPECT_EQ(readfile(path()), flushed);
     EXPECT_FALSE(exists(journal()));
 
@@ -188,7 +188,7 @@ TEST_F(Journal, AReadOnlyProjectIsRolledBackInMemory) {
     writefile(path(), file);
     writefile(journal(), jrn);
     ASSERT_EQ(chmod(path().c_str(), 0444), 0);
-    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), verifyOK);
+    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK);
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(ctx->cantmodify, 1);
     EXPECT_EQ(checkstar(ctx), "");
@@ -248,8 +248,8 @@ TEST_F(Journal, ADamagedOrForeignJournalIsNeverApplied) {
         c.damage(j);
         writefile(path(), file);
         writefile(journal(), j);
-        EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), verifyReadFailed) << c.what;
-        EXPECT_EQ(open(), starBadFile) << c.what;
+        EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyReadFailed) << c.what;
+        EXPECT_EQ(open(), kErrBadFile) << c.what;
         EXPECT_EQ(readfile(path()), file) << c.what;
         EXPECT_EQ(readfile(journal()), j) << c.what;
         close();

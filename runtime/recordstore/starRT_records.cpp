@@ -7,6 +7,7 @@
 // answers 100 instead of handing out header or id-table bytes as a record. Walks over the store
 // (growth, growfree, compaction, totalstar) stop with 100 at a slot that does not tile the store.
 #include "runtime/recordstore/starRT.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "runtime/recordstore/endianswapackedMP.h"
@@ -49,7 +50,7 @@ void mergepass(StarHeader& h) {
 }
 
 int16_t insertfree(StarHeader& h, uint32_t offset, uint32_t size) {
-    if (h.freecount >= kStarMaxFree) return starBadFile;  // growfree always makes room first
+    if (h.freecount >= kStarMaxFree) return kErrBadFile;  // growfree always makes room first
     int32_t i = 0;
     while (i < h.freecount && h.freelist[i].offset <= offset) i++;
     std::memmove(&h.freelist[i + 1], &h.freelist[i], size_t(h.freecount - i) * sizeof(FreeBlock));
@@ -106,10 +107,10 @@ int16_t findslot(ProjectContext* ctx, int32_t id, uint32_t* offset, StarDirEntry
     int16_t err = idtoffset(ctx, id, offset);
     if (err) return err;
     const StarHeader& h = ctx->head;
-    if (*offset < startableend(&h) || uint64_t(*offset) + kStarDirSize > h.storesize) return starBadId;
+    if (*offset < startableend(&h) || uint64_t(*offset) + kStarDirSize > h.storesize) return kErrBadId;
     err = readdir(ctx, *offset, d);
     if (err) return err;
-    if (d->id != id || !slotfits(h, *offset, *d, h.storesize)) return starBadId;
+    if (d->id != id || !slotfits(h, *offset, *d, h.storesize)) return kErrBadId;
     return 0;
 }
 
@@ -182,7 +183,7 @@ int16_t moverun(ProjectContext* ctx, uint32_t start, uint32_t end, uint32_t dest
                 break;
             }
             if (!slotfits(h, next, d, end) || count >= maxpending) {
-                err = starBadId;
+                err = kErrBadId;
                 break;
             }
             pending[2 * count] = uint32_t(d.id);
@@ -198,7 +199,7 @@ int16_t moverun(ProjectContext* ctx, uint32_t start, uint32_t end, uint32_t dest
         for (uint32_t i = 0; i < count; i++) {
             uint32_t old;
             int16_t e = idtoffset(ctx, int32_t(pending[2 * i]), &old);
-            if (!e && old != pending[2 * i + 1]) e = starBadId;
+            if (!e && old != pending[2 * i + 1]) e = kErrBadId;
             if (!e) e = newoffset(ctx, int32_t(pending[2 * i]), pending[2 * i + 1] - delta);
             if (e && !err) err = e;
         }
@@ -210,7 +211,7 @@ int16_t moverun(ProjectContext* ctx, uint32_t start, uint32_t end, uint32_t dest
     return err;
 }
 
-// starBadId when `id`, taken from the deleted-id chain with table entry `entry`, is live: the entry leads
+// kErrBadId when `id`, taken from the deleted-id chain with table entry `entry`, is live: the entry leads
 // to a slot outside the free list that names the id.
 int16_t chainidlive(ProjectContext* ctx, int32_t id, uint32_t entry) {
     const StarHeader& h = ctx->head;
@@ -220,7 +221,7 @@ int16_t chainidlive(ProjectContext* ctx, int32_t id, uint32_t entry) {
     StarDirEntry d;
     int16_t err = readdir(ctx, entry, &d);
     if (err) return err;
-    return d.id == id && slotfits(h, entry, d, h.storesize) ? starBadId : 0;
+    return d.id == id && slotfits(h, entry, d, h.storesize) ? kErrBadId : 0;
 }
 
 // Makes the 512 bytes after the id table free by moving the slots there, and grows the table by 128.
@@ -230,16 +231,16 @@ int16_t growtable(ProjectContext* ctx) {
     uint64_t pos = tableend;
     uint32_t cleared = 0;
     while (cleared < kStarPageBytes) {
-        if (pos >= h.storesize) return starBadId;  // no slots where the table must grow: damaged counts
+        if (pos >= h.storesize) return kErrBadId;  // no slots where the table must grow: damaged counts
         if (h.freecount == 0 || h.freelist[0].offset > pos) {
             StarDirEntry d;
             int16_t err = readdir(ctx, uint32_t(pos), &d);
             if (err) return err;
             uint64_t limit = h.freecount ? h.freelist[0].offset : h.storesize;
             uint32_t at;
-            if (!slotfits(h, pos, d, limit)) return starBadId;
+            if (!slotfits(h, pos, d, limit)) return kErrBadId;
             if ((err = idtoffset(ctx, d.id, &at))) return err;
-            if (at != pos) return starBadId;
+            if (at != pos) return kErrBadId;
             uint32_t dest;
             if ((err = placeslot(h, d.slotsize, &dest))) return err;
             if ((err = newoffset(ctx, d.id, dest))) return err;
@@ -253,7 +254,7 @@ int16_t growtable(ProjectContext* ctx) {
             pos += size;
             cleared += size;
         } else {
-            return starBadId;  // a free block that starts inside a slot
+            return kErrBadId;  // a free block that starts inside a slot
         }
     }
     h.capacity += kStarPageIds;
@@ -263,7 +264,7 @@ int16_t growtable(ProjectContext* ctx) {
 
 // The page of the id table that holds `id`, loaded (replacing the least recently used) when missing.
 int16_t pagewalk(ProjectContext* ctx, int32_t id, bool setting, IdTablePage** out) {
-    if (id < 0 || id >= ctx->head.idcount) return starBadId;
+    if (id < 0 || id >= ctx->head.idcount) return kErrBadId;
     int32_t first = id & ~(kStarPageIds - 1);
     int victim = 0;
     for (int i = 0; i < ctx->pagecount; i++) {
@@ -363,7 +364,7 @@ int16_t addstar(ProjectContext* ctx, int32_t* id, Handle h) {
         // The chain is tested as it is used: a link but the last names an issued id, and the id taken is
         // not live (a loop or a chain into a live id would hand out a live id twice). The last link may
         // hold any value, an old chain head or an offset.
-        if (head.delcount > 1 && link >= uint32_t(head.idcount)) return starBadId;
+        if (head.delcount > 1 && link >= uint32_t(head.idcount)) return kErrBadId;
         if ((err = chainidlive(ctx, head.delfirst, link))) return err;
         newid = head.delfirst;
         head.delcount--;
@@ -475,7 +476,7 @@ int16_t compactstar(ProjectContext* ctx) {
         // Slide the slots between the first block and the next (or the store's end) down into it; the
         // block travels up and joins its neighbour.
         uint32_t runend = h.freecount > 1 ? h.freelist[1].offset : h.storesize;
-        if (runend <= firstend) return starBadFile;  // blocks that touch or overlap: never left by merging
+        if (runend <= firstend) return kErrBadFile;  // blocks that touch or overlap: never left by merging
         int16_t err = moverun(ctx, uint32_t(firstend), runend, first.offset);
         if (err) return err;
         first.offset += runend - uint32_t(firstend);
@@ -502,7 +503,7 @@ int16_t totalstar(ProjectContext* ctx, int32_t n, uint32_t* bytes) {
             StarDirEntry d;
             int16_t err = readdir(ctx, uint32_t(pos), &d);
             if (err) return err;
-            if (d.slotsize < kStarDirSize || pos + d.slotsize > h.storesize) return starBadId;
+            if (d.slotsize < kStarDirSize || pos + d.slotsize > h.storesize) return kErrBadId;
             size = d.slotsize;
         }
         answer += size;

@@ -1,4 +1,5 @@
 #include "runtime/recordstore/starRT.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
@@ -215,7 +216,7 @@ TEST_F(Store, VerifyCodesToScriptErrors) {
 TEST_F(Store, VerifyAFileOpenForWritingIsBusy) {
     create();
     ASSERT_EQ(open(), 0);
-    EXPECT_EQ(verify(), verifyBusy);
+    EXPECT_EQ(verify(), kVerifyBusy);
     // A second opener gets it read-only.
     ProjectContext second{};
     ASSERT_EQ(openstar(folder.vrefnum, folder.dirid, name, &second), 0);
@@ -253,7 +254,7 @@ TEST_F(Store, OlderVersionsAreConvertedOnlyAfterProceed) {
     StarConvertAlert old = setstarconvertalert(testalert);
     gAlerts = 0;
     gAlertAnswer = 1;
-    EXPECT_EQ(verify(), verifyDeclined);
+    EXPECT_EQ(verify(), kVerifyDeclined);
     EXPECT_EQ(gAlerts, 1);
     EXPECT_NE(gAlertMessage.find("\"p.tv45\""), std::string::npos) << gAlertMessage;
     EXPECT_EQ(mainglobals.modaldialog, 0);
@@ -261,17 +262,17 @@ TEST_F(Store, OlderVersionsAreConvertedOnlyAfterProceed) {
 
     {
         Standalone notstandalone(false);
-        EXPECT_EQ(verify(), verifyUnknownVersion);
+        EXPECT_EQ(verify(), kVerifyUnknownVersion);
         EXPECT_EQ(gAlerts, 1);  // no alert outside a standalone
     }
 
     gAlertAnswer = 2;
-    EXPECT_EQ(verify(), verifyOK);
+    EXPECT_EQ(verify(), kVerifyOK);
     std::vector<uint8_t> after = readfile(path());
     EXPECT_EQ(be32(after, 0), uint32_t(kStarVersionDressed));
     EXPECT_NE(be32(after, 52), 0u);
     EXPECT_NE(be32(after, 4), 1536u + 64u);  // the store size is scrambled now
-    EXPECT_EQ(verify(), verifyOK);
+    EXPECT_EQ(verify(), kVerifyOK);
     setstarconvertalert(old);
 
     ASSERT_EQ(open(), 0);
@@ -288,7 +289,7 @@ TEST_F(Store, WithoutAnAlertTheConversionIsDeclined) {
     writeheader(h);
     Standalone s;
     StarConvertAlert old = setstarconvertalert(nullptr);
-    EXPECT_EQ(verify(), verifyDeclined);
+    EXPECT_EQ(verify(), kVerifyDeclined);
     setstarconvertalert(old);
 }
 
@@ -419,34 +420,34 @@ TEST_F(Store, DamagedHeadersAreRefused) {
     ASSERT_EQ(good.size(), 1728u);
 
     const BadFile cases[] = {
-        {"truncated in the header", [](auto& b) { b.resize(100); }, eofErr, verifyReadFailed},
-        {"empty file", [](auto& b) { b.clear(); }, eofErr, verifyReadFailed},
-        {"truncated in the table", [](auto& b) { b.resize(1200); }, starBadFile, verifyReadFailed},
-        {"truncated in a slot", [](auto& b) { b.resize(1700); }, starBadFile, verifyReadFailed},
-        {"store size past the end", [](auto& b) { put32(b, 4, 1792); }, starBadFile, verifyReadFailed},
-        {"store size below the table", [](auto& b) { put32(b, 4, 1500); }, starBadFile, verifyReadFailed},
-        {"capacity past the end", [](auto& b) { put32(b, 16, 128 * 40); }, starBadFile, verifyReadFailed},
-        {"capacity not whole pages", [](auto& b) { put32(b, 16, 100); }, starBadFile, verifyReadFailed},
-        {"capacity zero", [](auto& b) { put32(b, 16, 0); }, starBadFile, verifyReadFailed},
-        {"capacity negative", [](auto& b) { put32(b, 16, 0x80000000u); }, starBadFile, verifyReadFailed},
-        {"ids above capacity", [](auto& b) { put32(b, 20, 129); }, starBadFile, verifyReadFailed},
-        {"deleted above issued", [](auto& b) { put32(b, 24, 4); }, starBadFile, verifyReadFailed},
-        {"chain head out of range", [](auto& b) { put32(b, 28, 3); }, starBadFile, verifyReadFailed},
-        {"free count 65", [](auto& b) { put32(b, 12, 65); }, starBadFile, verifyReadFailed},
-        {"free total wrong", [](auto& b) { put32(b, 8, 128); }, starBadFile, verifyReadFailed},
-        {"free block in the table", [](auto& b) { put32(b, 512, 1024); }, starBadFile, verifyReadFailed},
+        {"truncated in the header", [](auto& b) { b.resize(100); }, eofErr, kVerifyReadFailed},
+        {"empty file", [](auto& b) { b.clear(); }, eofErr, kVerifyReadFailed},
+        {"truncated in the table", [](auto& b) { b.resize(1200); }, kErrBadFile, kVerifyReadFailed},
+        {"truncated in a slot", [](auto& b) { b.resize(1700); }, kErrBadFile, kVerifyReadFailed},
+        {"store size past the end", [](auto& b) { put32(b, 4, 1792); }, kErrBadFile, kVerifyReadFailed},
+        {"store size below the table", [](auto& b) { put32(b, 4, 1500); }, kErrBadFile, kVerifyReadFailed},
+        {"capacity past the end", [](auto& b) { put32(b, 16, 128 * 40); }, kErrBadFile, kVerifyReadFailed},
+        {"capacity not whole pages", [](auto& b) { put32(b, 16, 100); }, kErrBadFile, kVerifyReadFailed},
+        {"capacity zero", [](auto& b) { put32(b, 16, 0); }, kErrBadFile, kVerifyReadFailed},
+        {"capacity negative", [](auto& b) { put32(b, 16, 0x80000000u); }, kErrBadFile, kVerifyReadFailed},
+        {"ids above capacity", [](auto& b) { put32(b, 20, 129); }, kErrBadFile, kVerifyReadFailed},
+        {"deleted above issued", [](auto& b) { put32(b, 24, 4); }, kErrBadFile, kVerifyReadFailed},
+        {"chain head out of range", [](auto& b) { put32(b, 28, 3); }, kErrBadFile, kVerifyReadFailed},
+        {"free count 65", [](auto& b) { put32(b, 12, 65); }, kErrBadFile, kVerifyReadFailed},
+        {"free total wrong", [](auto& b) { put32(b, 8, 128); }, kErrBadFile, kVerifyReadFailed},
+        {"free block in the table", [](auto& b) { put32(b, 512, 1024); }, kErrBadFile, kVerifyReadFailed},
         {"free block past the end",
          [](auto& b) {
              put32(b, 516, 4096);
              put32(b, 8, 4096);
          },
-         starBadFile, verifyReadFailed},
+         kErrBadFile, kVerifyReadFailed},
         {"free block of size 0",
          [](auto& b) {
              put32(b, 516, 0);
              put32(b, 8, 0);
          },
-         starBadFile, verifyReadFailed},
+         kErrBadFile, kVerifyReadFailed},
         {"free blocks touching",
          [](auto& b) {
              put32(b, 12, 2);
@@ -454,7 +455,7 @@ TEST_F(Store, DamagedHeadersAreRefused) {
              put32(b, 520, 1664);
              put32(b, 524, 64);
          },
-         starBadFile, verifyReadFailed},
+         kErrBadFile, kVerifyReadFailed},
         {"free blocks unsorted",
          [](auto& b) {
              put32(b, 12, 2);
@@ -462,11 +463,11 @@ TEST_F(Store, DamagedHeadersAreRefused) {
              put32(b, 520, 1536);
              put32(b, 524, 32);
          },
-         starBadFile, verifyReadFailed},
+         kErrBadFile, kVerifyReadFailed},
         // The deleted-id chain is not walked at open (see DeletedIdChainIsTestedAsItIsUsed); its last link
         // may hold any value.
-        {"chain end looks like an offset", [](auto& b) { put32(b, 1024 + 4, 1536); }, 0, verifyOK},
-        {"unknown version", [](auto& b) { put32(b, 0, 0x20005); }, 0, verifyUnknownVersion},
+        {"chain end looks like an offset", [](auto& b) { put32(b, 1024 + 4, 1536); }, 0, kVerifyOK},
+        {"unknown version", [](auto& b) { put32(b, 0, 0x20005); }, 0, kVerifyUnknownVersion},
     };
     for (const BadFile& c : cases) {
         std::vector<uint8_t> b = good;
@@ -518,14 +519,14 @@ TEST_F(Store, DamagedSlotsAnswer100) {
         Handle h = NewHandle(0);
         uint8_t name260[260];
         uint32_t size;
-        EXPECT_EQ(getstar(ctx, c.id, h), starBadId) << c.what;
+        EXPECT_EQ(getstar(ctx, c.id, h), kErrBadId) << c.what;
         EXPECT_EQ(GetHandleSize(h), 0) << c.what;
-        EXPECT_EQ(getstar(ctx, c.id, nilhandle), starBadId) << c.what;
-        EXPECT_EQ(sizestar(ctx, c.id, &size), starBadId) << c.what;
-        EXPECT_EQ(namestar(ctx, c.id, name260), starBadId) << c.what;
-        Handle record = newhand(rackrecord(rng, 40));
-        EXPECT_EQ(savestar(ctx, c.id, record), starBadId) << c.what;
-        EXPECT_EQ(delstar(ctx, c.id), starBadId) << c.what;
+        EXPECT_EQ(getstar(ctx, c.id, nilhandle), kErrBadId) << c.what;
+        EXPECT_EQ(sizestar(ctx, c.id, &size), kErrBadId) << c.what;
+        EXPECT_EQ(namestar(ctx, c.id, name260), kErrBadId) << c.what;
+        Handle record = hand(rackrecord(rng, 40));
+        EXPECT_EQ(savestar(ctx, c.id, record), kErrBadId) << c.what;
+        EXPECT_EQ(delstar(ctx, c.id), kErrBadId) << c.what;
         DisposeHandle(record);
         DisposeHandle(h);
         close();
@@ -545,8 +546,8 @@ TEST_F(Store, WalksStopAtDamagedSlots) {
     writefile(path(), b);
     ASSERT_EQ(open(), 0);
     uint32_t bytes;
-    EXPECT_EQ(totalstar(ctx, 2000, &bytes), starBadId);
-    EXPECT_EQ(compactstar(ctx), starBadId);
+    EXPECT_EQ(totalstar(ctx, 2000, &bytes), kErrBadId);
+    EXPECT_EQ(compactstar(ctx), kErrBadId);
     close();
 
     // No free block and no deleted id: the next new id grows the table, and the growth meets the stale
@@ -558,7 +559,7 @@ TEST_F(Store, WalksStopAtDamagedSlots) {
     ASSERT_EQ(open(), 0);
     int32_t id;
     Handle h = fileorderhand(rackrecord(rng, 40));
-    EXPECT_EQ(addstar(ctx, &id, h), starBadId);
+    EXPECT_EQ(addstar(ctx, &id, h), kErrBadId);
     DisposeHandle(h);
 }
 
@@ -651,7 +652,7 @@ TEST_F(Store, SaveInPlaceOrMoved) {
     ASSERT_EQ(open(), 0);
     for (int i = 0; i < 3; i++) add(100);
     auto save = [&](int32_t id, const std::vector<uint8_t>& host) {
-        Handle h = newhand(host);
+        Handle h = hand(host);
         EXPECT_EQ(savestar(ctx, id, h), 0);
         DisposeHandle(h);
     };
@@ -710,18 +711,18 @@ TEST_F(Store, RecordsOfNoKnownKindAreNotWritten) {
     StarHeader before = ctx->head;
     std::vector<uint8_t> bad(60, 0);
     bad[0] = 9;  // kind 9 in host order
-    Handle h = newhand(bad);
-    EXPECT_EQ(savestar(ctx, 0, h), starBadKind);
+    Handle h = hand(bad);
+    EXPECT_EQ(savestar(ctx, 0, h), kErrDamagedRecord);
     EXPECT_EQ(handbytes(h), bad);
     EXPECT_EQ(std::memcmp(&before, &ctx->head, sizeof before), 0);
     // Stored as it is, such a record reads back as 105 (with its bytes as stored).
     std::vector<uint8_t> stored(60, 0);
     stored[1] = 9;  // kind 9 in file order
     DisposeHandle(h);
-    h = newhand(stored);
+    h = hand(stored);
     int32_t id = -1;
     ASSERT_EQ(addstar(ctx, &id, h), 0);
-    EXPECT_EQ(getstar(ctx, id, h), starBadKind);
+    EXPECT_EQ(getstar(ctx, id, h), kErrDamagedRecord);
     EXPECT_EQ(handbytes(h), stored);
     DisposeHandle(h);
 }
@@ -904,19 +905,19 @@ TEST_F(Store, DeletedIdChainIsTestedAsItIsUsed) {
              put32(b, 24, 2);
              put32(b, 1024 + 4, 1);
          },
-         0, starBadId},
+         0, kErrBadId},
         {"into a live id",
          [](auto& b) {
              put32(b, 24, 2);
              put32(b, 1024 + 4, 0);
          },
-         0, starBadId},
+         0, kErrBadId},
         {"link not issued",
          [](auto& b) {
              put32(b, 24, 2);
              put32(b, 1024 + 4, 7);
          },
-         starBadId, starBadId},
+         kErrBadId, kErrBadId},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = good;

@@ -4,6 +4,7 @@
 #include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Handle h = DebugNewHandle(Size(n));
     std::memcpy(HandlePtr(h), data + 1, n);
     int16_t r = unpackalt(h);
-    if (r != 0 && r != damagedrecorderr) std::abort();
+    if (r != 0 && r != kErrDamagedRecord) std::abort();
     Size listsize = GetHandleSize(h);
     if (listsize % 8 != 0) std::abort();
     for (int32_t i = 0; i < listsize / 8; i++) {

@@ -1,7 +1,7 @@
 // The card search hint and the project password's dialog filter.
 #include "runtime/recordstore/transMP_hint.h"
 
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/valuecore/utilRT_memory.h"
 

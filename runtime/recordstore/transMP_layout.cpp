@@ -1,5 +1,6 @@
 // Stored orders of the record kinds and the bounds-checked reading of host-order sub-blocks.
 #include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/errors.h"
 
 namespace {
 
@@ -69,9 +70,9 @@ std::span<const OrderedBlock> storediotaorder(bool legacy) {
 }
 
 int16_t readsubblock(const uint8_t* base, uint32_t size, uint32_t pos, uint32_t* length, uint32_t* next) {
-    if (pos > size || size - pos < 4) return damagedrecorderr;
+    if (pos > size || size - pos < 4) return kErrDamagedRecord;
     int32_t n = peek32(base, pos);
-    if (n < 0 || uint32_t(n) > size - pos - 4) return damagedrecorderr;
+    if (n < 0 || uint32_t(n) > size - pos - 4) return kErrDamagedRecord;
     *length = uint32_t(n);
     uint64_t after = uint64_t(pos) + subblocksize(uint32_t(n));
     *next = after > size ? size : uint32_t(after);
@@ -79,16 +80,16 @@ int16_t readsubblock(const uint8_t* base, uint32_t size, uint32_t pos, uint32_t*
 }
 
 int16_t storedfixedsize(const uint8_t* rec, uint32_t size, uint32_t* fixed) {
-    if (size < 2) return damagedrecorderr;
+    if (size < 2) return kErrDamagedRecord;
     int16_t kind = peek16(rec, 0);
-    if (!isrecordkind(kind)) return damagedrecorderr;
+    if (!isrecordkind(kind)) return kErrDamagedRecord;
     uint32_t n = uint32_t(fixedpartsize(kind));
-    if (size < n) return damagedrecorderr;
+    if (size < n) return kErrDamagedRecord;
     if (kind == int16_t(RecordKind::wind) || kind == int16_t(RecordKind::lib)) {
         int16_t count = peek16(rec, n - 2);
-        if (count < 0) return damagedrecorderr;
+        if (count < 0) return kErrDamagedRecord;
         n += 6 * uint32_t(count);
-        if (size < n) return damagedrecorderr;
+        if (size < n) return kErrDamagedRecord;
     }
     *fixed = n;
     return 0;

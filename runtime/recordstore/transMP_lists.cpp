@@ -1,6 +1,7 @@
 // User-property and alternate-data lists: lookups, stores, measures, copies, releases and the reader of
 // the packed alternate-data form.
 #include "runtime/recordstore/transMP_lists.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/transMP_layout.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -260,7 +261,7 @@ int16_t unpackalt(Handle h) {
     }
     if (int64_t(n) * kAltSize > size) {
         SetHandleSize(h, 0);
-        return damagedrecorderr;
+        return kErrDamagedRecord;
     }
     uint32_t pos = uint32_t(n) * kAltSize;
     int32_t kept = 0;

@@ -11,56 +11,11 @@
 // one whose data is gone is "missing" and is treated as empty; no operation here creates a list.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/errors.h"
 
 #include <cstddef>
 #include <cstdint>
-
-#pragma pack(push, 2)
-struct UserPropEntry {
-    int32_t key;   // name key of the property name
-    Handle name;   // the name's characters, no length byte
-    Handle value;  // the value's text
-};
-struct AltEntry {
-    int32_t kind;  // AltKind
-    Handle block;  // may be nil
-};
-#pragma pack(pop)
-static_assert(sizeof(UserPropEntry) == 12 && offsetof(UserPropEntry, value) == 8);
-static_assert(sizeof(AltEntry) == 8 && offsetof(AltEntry, block) == 4);
-
-// The kinds of alternate data. Unpacking keeps only these; releasing frees only their blocks.
-enum AltKind : int32_t {
-    altpictinfo = 1,       // image spots: picture information (PictInfo, 102 bytes)
-    altpicture = 2,        // image spots: the picture data or its path
-    altpictfilters = 3,    // image spots: s16 count and filter entries
-    altpictmatrix = 4,     // image spots: nine 32-bit numbers
-    altfonttable = 100,    // text fields: 'FISH'
-    altobjects = 101,      // text fields: 'SOUP'
-    altparaformats = 102,  // text fields: 'WEpf'
-    altrulers = 103,       // text fields: 'WEru'
-    altcharformats = 104,  // text fields: 'WEcf'
-    altstyles = 105,       // text fields: 'WEst'
-    alt106 = 106,
-    altprintrecord = 107,  // a print record
-    alt108 = 108,
-    alt109 = 109,
-    altbacktextextras = 200,   // cards: second alternate data of background fields
-    altunsharedhilites = 201,  // cards: per-card hilites of background buttons
-    altlinktarget = 300,       // embedded objects
-    altlinkkind = 301,         // embedded objects: 'TLnk', 'ILnk' or 'ALnk', file byte order
-    altlinkimage = 302,        // embedded objects
-    alt303 = 303,
-    altshadowblur = 400,    // windows: one big-endian 32-bit float
-    altshadowoffset = 401,  // windows: two big-endian 32-bit floats
-    alttransparency = 402   // spots: big-endian s32, 100 minus the opacity in percent
-};
-
-// True for the kinds 1 to 4, 100 to 109, 200, 201, 300 to 303 and 400 to 402.
-constexpr bool isaltkind(int32_t k) {
-    return (k >= 1 && k <= 4) || (k >= 100 && k <= 109) || k == 200 || k == 201 || (k >= 300 && k <= 303) ||
-           (k >= 400 && k <= 402);
-}
 
 // The answer of `clearprop` for a missing list.
 inline constexpr int16_t nopropslisterr = -9065;
@@ -112,6 +67,6 @@ void copyalt(Handle source, Handle dest);
 int16_t dupealt(Handle* list);
 // Turns a handle holding the data of a packed alternate-data sub-block into an AltList in place. Entries
 // with a zero presence word, kind 0 or a kind not accepted are dropped; a block cut short leaves its
-// entry with a nil block. -108 when a block cannot be allocated; damagedrecorderr when the count claims
+// entry with a nil block. -108 when a block cannot be allocated; kErrDamagedRecord when the count claims
 // more entries than the handle holds. On an error the handle is left a valid list of the entries kept.
 int16_t unpackalt(Handle h);

@@ -1,7 +1,9 @@
 // Appends with the flattening growth rule, the list flatteners, user properties and alternate data in
 // place, script trailers and the default spot.
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/types/errors.h"
 
+#include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_core.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -275,7 +277,7 @@ int16_t unpackprop(Handle h) {
     int32_t n = count > 0 ? count : 0;
     if (int64_t(n) * kProp > size) {
         SetHandleSize(h, 0);
-        return damagedrecorderr;
+        return kErrDamagedRecord;
     }
     uint32_t pos = uint32_t(n) * kProp;
     int32_t kept = 0;

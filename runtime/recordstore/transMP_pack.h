@@ -14,10 +14,11 @@
 // Every routine here may be entered by the memory-pressure purge through any allocation it makes; none
 // keeps an address into a handle across a call that may allocate. The packers build the stored form in
 // a separate handle before they give up the object's handles, so a failed pack leaves the object whole.
-// Groups nest at most `maxgroupdepth` levels; deeper nesting answers damagedrecorderr.
+// Groups nest at most `maxgroupdepth` levels; deeper nesting answers kErrDamagedRecord.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/errors.h"
 
 #include <cstdint>
 
@@ -30,7 +31,7 @@ inline constexpr int32_t fastgrowth = 10000;
 // ---- records ----
 
 // A stored record (host order) into its unpacked object, in place. 0 for an invalid handle and for the
-// directory kinds (left as they are); damagedrecorderr for a kind outside 0 to 8, a record shorter than
+// directory kinds (left as they are); kErrDamagedRecord for a kind outside 0 to 8, a record shorter than
 // its fixed part or a structure that does not fit; -108 when a handle cannot be made. On a failure
 // every handle made is released again and the record's slots are left nil: the caller disposes it.
 int16_t unpack(Handle rec);
@@ -39,11 +40,11 @@ int16_t unpackcard(Handle rec);
 int16_t unpackback(Handle rec);
 // An unpacked object into its stored form, in place; consumes the object's handles. A background's field
 // spots lose their contents (kept as empty blocks) and their second alternate data first: those belong
-// to the cards. 0 for an invalid handle and the directories; damagedrecorderr for a kind outside 0 to 8;
+// to the cards. 0 for an invalid handle and the directories; kErrDamagedRecord for a kind outside 0 to 8;
 // the error of a failed append or bitmap encoding, and then the object is left unpacked and whole.
 int16_t pack(Handle obj);
 // Releases an object and everything it owns (a directory record: just the handle). 0 for an invalid
-// handle; damagedrecorderr for a kind outside 0 to 8; the first failed disposal's error.
+// handle; kErrDamagedRecord for a kind outside 0 to 8; the first failed disposal's error.
 int16_t dump(Handle obj);
 // The bytes the object occupies in memory with everything it owns; 0 for an invalid handle or a kind
 // outside 0 to 8. Measuring removes incomplete user-property entries (as sizeprop does).
@@ -52,7 +53,7 @@ int32_t getsize(Handle obj);
 // ---- user properties and alternate data, in place ----
 
 // A stored user-property block (its data, without the length word) into a UserPropList. Entries whose
-// name or value block is missing are dropped. damagedrecorderr (the list left empty) when the count
+// name or value block is missing are dropped. kErrDamagedRecord (the list left empty) when the count
 // claims more entries than the block holds; -108, with the entries read so far kept, when a handle
 // cannot be made.
 int16_t unpackprop(Handle h);
@@ -69,7 +70,7 @@ int16_t packalt(Handle list);
 // styles 304 and 305 become 302 and 303 with flag 0x40000000; a rectangle graphic with contents and flag
 // 0x80000000 clear gets its picture moved into its picture information; scripts of only their 24-byte
 // trailer are dropped; run-time references are zeroed. 0 also for an invalid handle; -108;
-// damagedrecorderr for a count the list cannot hold or groups nested too deep. On a failure the list
+// kErrDamagedRecord for a count the list cannot hold or groups nested too deep. On a failure the list
 // keeps the spots unpacked before it, whole.
 int16_t unpackspot(Handle list);
 // The reverse, in place, consuming the spots' handles (list fields lose their live lists). -108 when a
@@ -120,7 +121,7 @@ int16_t fastspot(Handle dest, int32_t* pos, int32_t* cap, Handle list);
 int16_t fastprop(Handle dest, int32_t* pos, int32_t* cap, Handle list);
 int16_t fastalt(Handle dest, int32_t* pos, int32_t* cap, Handle list);
 // The stored form of an object into `dest`, sized to fit; the object stays as it was. 0 and nothing
-// written when the object has no data; damagedrecorderr for a kind outside 0 to 8; else the first
+// written when the object has no data; kErrDamagedRecord for a kind outside 0 to 8; else the first
 // append's error.
 int16_t fast(Handle obj, Handle dest);
 

@@ -4,6 +4,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_pack_core.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstring>
 
@@ -59,7 +60,7 @@ int16_t unpackitems(Handle items) {
     int32_t n = count > 0 ? count : 0;
     if (int64_t(n) * kItem > size) {
         SetHandleSize(items, 0);
-        return damagedrecorderr;
+        return kErrDamagedRecord;
     }
     uint32_t pos = uint32_t(n) * kItem;
     uint8_t stored[kItem], work[kItem];
@@ -196,7 +197,7 @@ void emptybackfields(Handle obj) {
 int16_t unpackobject(Handle rec, int16_t kind) {
     Size size = GetHandleSize(rec);
     uint32_t fixed;
-    if (storedfixedsize(HandlePtr(rec), uint32_t(size), &fixed)) return damagedrecorderr;
+    if (storedfixedsize(HandlePtr(rec), uint32_t(size), &fixed)) return kErrDamagedRecord;
     int32_t fp = fixedpartsize(kind);
     uint8_t stored[kMaxFixed], work[kMaxFixed];
     std::memcpy(stored, HandlePtr(rec), size_t(fp));
@@ -263,12 +264,12 @@ namespace packcore {
 
 int16_t flatobject(Handle dest, int32_t* pos, int32_t* cap, Handle obj, bool packing) {
     if (!validhandle(obj)) return noErr;
-    if (GetHandleSize(obj) < 2) return damagedrecorderr;
+    if (GetHandleSize(obj) < 2) return kErrDamagedRecord;
     int16_t kind = peek16(HandlePtr(obj), 0);
-    if (!isrecordkind(kind)) return damagedrecorderr;
+    if (!isrecordkind(kind)) return kErrDamagedRecord;
     if (isdirectorykind(kind)) return fastone(dest, pos, cap, obj);
     int32_t fixed = objectfixedsize(obj, kind);
-    if (fixed == 0) return damagedrecorderr;
+    if (fixed == 0) return kErrDamagedRecord;
     uint8_t fp[kMaxFixed];
     std::memcpy(fp, HandlePtr(obj), size_t(fixedpartsize(kind)));
     int32_t at = *pos;
@@ -313,9 +314,9 @@ int16_t flatobject(Handle dest, int32_t* pos, int32_t* cap, Handle obj, bool pac
 
 int16_t unpack(Handle rec) {
     if (!validhandle(rec)) return noErr;
-    if (GetHandleSize(rec) < 2) return damagedrecorderr;
+    if (GetHandleSize(rec) < 2) return kErrDamagedRecord;
     int16_t kind = peek16(HandlePtr(rec), 0);
-    if (!isrecordkind(kind)) return damagedrecorderr;
+    if (!isrecordkind(kind)) return kErrDamagedRecord;
     if (isdirectorykind(kind)) return noErr;
     return unpackobject(rec, kind);
 }
@@ -334,11 +335,11 @@ int16_t unpackback(Handle rec) {
 
 int16_t pack(Handle obj) {
     if (!validhandle(obj)) return noErr;
-    if (GetHandleSize(obj) < 2) return damagedrecorderr;
+    if (GetHandleSize(obj) < 2) return kErrDamagedRecord;
     int16_t kind = peek16(HandlePtr(obj), 0);
-    if (!isrecordkind(kind)) return damagedrecorderr;
+    if (!isrecordkind(kind)) return kErrDamagedRecord;
     if (isdirectorykind(kind)) return noErr;
-    if (objectfixedsize(obj, kind) == 0) return damagedrecorderr;
+    if (objectfixedsize(obj, kind) == 0) return kErrDamagedRecord;
     if (kind == int16_t(RecordKind::back)) emptybackfields(obj);
     Handle tmp = DebugNewHandle(0);
     if (!tmp) return memFullErr;
@@ -362,7 +363,7 @@ int16_t fast(Handle obj, Handle dest) {
     if (!validhandle(obj) || !validhandle(dest)) return noErr;
     // An object with no data has nothing to flatten.
     if (GetHandleSize(obj) == 0) return noErr;
-    if (GetHandleSize(obj) < 2 || !isrecordkind(peek16(HandlePtr(obj), 0))) return damagedrecorderr;
+    if (GetHandleSize(obj) < 2 || !isrecordkind(peek16(HandlePtr(obj), 0))) return kErrDamagedRecord;
     int32_t pos = 0, cap = GetHandleSize(dest);
     int16_t err = flatobject(dest, &pos, &cap, obj, false);
     SetHandleSize(dest, pos);
@@ -373,12 +374,12 @@ int16_t fast(Handle obj, Handle dest) {
 
 int16_t dump(Handle obj) {
     if (!validhandle(obj)) return noErr;
-    if (GetHandleSize(obj) < 2) return damagedrecorderr;
+    if (GetHandleSize(obj) < 2) return kErrDamagedRecord;
     int16_t kind = peek16(HandlePtr(obj), 0);
-    if (!isrecordkind(kind)) return damagedrecorderr;
+    if (!isrecordkind(kind)) return kErrDamagedRecord;
     if (kind == int16_t(RecordKind::xres)) return dumpxres(obj);
     if (!isdirectorykind(kind)) {
-        if (GetHandleSize(obj) < fixedpartsize(kind)) return damagedrecorderr;
+        if (GetHandleSize(obj) < fixedpartsize(kind)) return kErrDamagedRecord;
         if (int16_t err = releaseparts(obj)) return err;
     }
     return DebugDisposeHandle(obj);
@@ -386,7 +387,7 @@ int16_t dump(Handle obj) {
 
 int16_t dumpxres(Handle obj) {
     if (!validhandle(obj)) return noErr;
-    if (GetHandleSize(obj) < int32_t(sizeof(XresObject))) return damagedrecorderr;
+    if (GetHandleSize(obj) < int32_t(sizeof(XresObject))) return kErrDamagedRecord;
     for (size_t off : {offsetof(XresObject, name), offsetof(XresObject, data)}) {
         Handle h = peekhandle(HandlePtr(obj), off);
         if (validhandle(h)) {

@@ -2,7 +2,7 @@
 #include "runtime/recordstore/transMP_pack_seams.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -19,8 +19,6 @@ Handle copythrough(const Rect*, Handle data) {
     if (DebugHandToHand(&c) != noErr || c == data) return nilhandle;
     return c;
 }
-
-constexpr Size kPictInfoSize = 102;
 
 int16_t defaultnewpictinfo(uint8_t* spot) {
     Handle list = peekhandle(spot, offsetof(SpotRecord, altdata2));

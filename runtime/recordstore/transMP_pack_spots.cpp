@@ -6,6 +6,7 @@
 #include "runtime/recordstore/transMP_pack_core.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstring>
 
@@ -172,7 +173,7 @@ int16_t releaseiota(Handle h) {
 int16_t unpackiotaform(Handle h, bool legacy) {
     if (!validhandle(h)) return noErr;
     Size size = GetHandleSize(h);
-    if (size < kIota) return damagedrecorderr;
+    if (size < kIota) return kErrDamagedRecord;
     uint8_t stored[kIota], work[kIota];
     std::memcpy(stored, HandlePtr(h), kIota);
     std::memcpy(work, stored, kIota);
@@ -199,7 +200,7 @@ int16_t unpackiotaform(Handle h, bool legacy) {
 
 int16_t packiotaform(Handle h, bool legacy) {
     if (!validhandle(h)) return noErr;
-    if (GetHandleSize(h) < kIota) return damagedrecorderr;
+    if (GetHandleSize(h) < kIota) return kErrDamagedRecord;
     Handle tmp = DebugNewHandle(0);
     if (!tmp) return memFullErr;
     int32_t pos = 0, cap = 0;
@@ -212,7 +213,7 @@ int16_t packiotaform(Handle h, bool legacy) {
 
 int16_t dupeiotaform(Handle* h) {
     if (!h || !validhandle(*h)) return noErr;
-    if (GetHandleSize(*h) < kIota) return damagedrecorderr;
+    if (GetHandleSize(*h) < kIota) return kErrDamagedRecord;
     Handle copy;
     if (int16_t err = duphandle(*h, &copy)) return err;
     uint8_t src[kIota], hdr[kIota];
@@ -263,7 +264,7 @@ bool isv4button(const uint8_t* s) {
 }
 
 int16_t flatspots(Handle dest, int32_t* pos, int32_t* cap, Handle list, bool packing, int32_t depth) {
-    if (depth > maxgroupdepth) return damagedrecorderr;
+    if (depth > maxgroupdepth) return kErrDamagedRecord;
     if (!validhandle(list)) return append16(dest, pos, cap, 0);
     int32_t n = GetHandleSize(list) / kSpot;
     int32_t table = *pos;
@@ -310,7 +311,7 @@ int16_t flatspots(Handle dest, int32_t* pos, int32_t* cap, Handle list, bool pac
 
 int16_t flatiota(Handle dest, int32_t* pos, int32_t* cap, Handle h, bool legacy, bool packing) {
     if (!validhandle(h)) return noErr;
-    if (GetHandleSize(h) < kIota) return damagedrecorderr;
+    if (GetHandleSize(h) < kIota) return kErrDamagedRecord;
     uint8_t hdr[kIota];
     std::memcpy(hdr, HandlePtr(h), kIota);
     int32_t at = *pos;
@@ -369,7 +370,7 @@ int16_t dumpspotat(Handle list, int32_t depth) {
         // Too deep to walk further: only a list with no group to descend into is released.
         for (int32_t i = 0; i < n; i++) {
             getspot(list, i, s);
-            if (style(s) == spotgroup && validhandle(slot(s, kContents))) return damagedrecorderr;
+            if (style(s) == spotgroup && validhandle(slot(s, kContents))) return kErrDamagedRecord;
         }
     }
     for (int32_t i = 0; i < n; i++) {
@@ -385,7 +386,7 @@ int16_t unpackspotat(Handle list, int32_t depth) {
     if (!validhandle(list)) return noErr;
     if (depth > maxgroupdepth) {
         SetHandleSize(list, 0);
-        return damagedrecorderr;
+        return kErrDamagedRecord;
     }
     Size size = GetHandleSize(list);
     if (size < 2) {
@@ -398,7 +399,7 @@ int16_t unpackspotat(Handle list, int32_t depth) {
     int32_t n = count > 0 ? count : 0;
     if (int64_t(n) * kSpot > size) {
         SetHandleSize(list, 0);
-        return damagedrecorderr;
+        return kErrDamagedRecord;
     }
     uint32_t pos = uint32_t(n) * kSpot;
     uint8_t stored[kSpot], work[kSpot];
@@ -505,7 +506,7 @@ int16_t copyspot(uint8_t* s, int32_t depth) {
 
 int16_t dupespotat(Handle* list, int32_t depth) {
     if (!list || !validhandle(*list)) return noErr;
-    if (depth > maxgroupdepth) return damagedrecorderr;
+    if (depth > maxgroupdepth) return kErrDamagedRecord;
     Handle copy;
     if (int16_t err = duphandle(*list, &copy)) return err;
     int32_t n = GetHandleSize(copy) / kSpot;

@@ -1,11 +1,13 @@
 #include "runtime/recordstore/transMP_layout.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/bytes/bytebuilder.h"
 
 #include "runtime/recordstore/transMP_testkit.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +20,7 @@ using tvbytes::Order;
 
 namespace {
 
-Handle hand(const std::string& t) {
-    Handle h = DebugNewHandle(Size(t.size()));
-    std::memcpy(HandlePtr(h), t.data(), t.size());
-    return h;
-}
-Handle hand(const std::vector<uint8_t>& b) {
-    Handle h = DebugNewHandle(Size(b.size()));
-    if (!b.empty()) std::memcpy(HandlePtr(h), b.data(), b.size());
-    return h;
-}
+using tvhandles::hand;
 
 AltEntry altat(Handle list, int i) {
     AltEntry e;
@@ -87,10 +80,10 @@ TEST(Layout, SubBlocksTakeTheirLengthAndPad) {
     // The last block may lack its pad byte; a block longer than what is left is damaged.
     ASSERT_EQ(readsubblock(bytes.data(), 9, 0, &len, &next), 0);
     EXPECT_EQ(next, 9u);
-    EXPECT_EQ(readsubblock(bytes.data(), 8, 0, &len, &next), damagedrecorderr);
-    EXPECT_EQ(readsubblock(bytes.data(), uint32_t(bytes.size()), 18, &len, &next), damagedrecorderr);
+    EXPECT_EQ(readsubblock(bytes.data(), 8, 0, &len, &next), kErrDamagedRecord);
+    EXPECT_EQ(readsubblock(bytes.data(), uint32_t(bytes.size()), 18, &len, &next), kErrDamagedRecord);
     const uint8_t negative[] = {0, 0, 0, 0x80};
-    EXPECT_EQ(readsubblock(negative, 4, 0, &len, &next), damagedrecorderr);
+    EXPECT_EQ(readsubblock(negative, 4, 0, &len, &next), kErrDamagedRecord);
 }
 
 TEST(Layout, FixedPartsByKind) {
@@ -106,11 +99,11 @@ TEST(Layout, FixedPartsByKind) {
         int16_t err;
     };
     const Case cases[] = {
-        {{9, 0, 0, 0}, damagedrecorderr},
-        {{0xFF, 0xFF, 0, 0}, damagedrecorderr},
-        {{7, 0, 1, 2}, damagedrecorderr},                                      // a card shorter than 56 bytes
-        {{2, 0}, 0},                                                           // a page with no entries
-        {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, damagedrecorderr},  // one rack missing
+        {{9, 0, 0, 0}, kErrDamagedRecord},
+        {{0xFF, 0xFF, 0, 0}, kErrDamagedRecord},
+        {{7, 0, 1, 2}, kErrDamagedRecord},  // a card shorter than 56 bytes
+        {{2, 0}, 0},                        // a page with no entries
+        {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, kErrDamagedRecord},  // one rack missing
     };
     for (const Case& c : cases)
         EXPECT_EQ(storedfixedsize(c.rec.data(), uint32_t(c.rec.size()), &fixed), c.err);
@@ -137,7 +130,7 @@ TEST(Layout, StoredBlocksFollowTheKindsOrder) {
     EXPECT_EQ(blocks[0].at, 66u);
     EXPECT_EQ(blocks[1].at, 66u + 4 + 30);
     // Truncated inside a block: damaged; at a block boundary: the rest is absent.
-    EXPECT_EQ(scanstoredrecord(plain.data(), uint32_t(plain.size() - 1), blocks, &n), damagedrecorderr);
+    EXPECT_EQ(scanstoredrecord(plain.data(), uint32_t(plain.size() - 1), blocks, &n), kErrDamagedRecord);
     ASSERT_EQ(scanstoredrecord(plain.data(), 66 + 34, blocks, &n), 0);
     EXPECT_EQ(n, 1);
 }
@@ -200,7 +193,7 @@ TEST_F(Lists, UnpackingRefusesACountPastTheHandle) {
     Builder b(Order::little);
     b.s32(1).s32(1).block("x").s16(5);
     Handle h = hand(b.bytes());
-    EXPECT_EQ(unpackalt(h), damagedrecorderr);
+    EXPECT_EQ(unpackalt(h), kErrDamagedRecord);
     EXPECT_EQ(GetHandleSize(h), 0);
     dumpalt(h);
 }

@@ -2,7 +2,7 @@
 // field's instance, the instance tags, and the background-field texts and extras of a card.
 #include "runtime/recordstore/transMP_text.h"
 
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/FieldSeam.h"
@@ -232,6 +232,21 @@ Handle newcopy(const void* bytes, Size n) {
 
 int32_t packedtextstart(Handle packed) {
     return readpacked(packed).textstart;
+}
+
+int16_t packedtextrange(Handle packed, int32_t* start, int32_t* end) {
+    const Size size = validhandle(packed) ? GetHandleSize(packed) : 0;
+    const uint8_t* b = HandlePtr(packed);
+    if (!b || size <= 0) {
+        *start = *end = 0;  // no stored text yet: an empty one
+        return 0;
+    }
+    if (size < 2 + kTrailer) return kErrDamagedRecord;
+    const int64_t first = 2 + int64_t(std::max<int16_t>(peek16(b, 0), 0)) * kElement;
+    if (first + kTrailer > size) return kErrDamagedRecord;
+    *start = int32_t(first);
+    *end = size - kTrailer;
+    return 0;
 }
 
 uint32_t packreserve(const RGBColor* c) {

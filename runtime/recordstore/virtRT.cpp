@@ -1,12 +1,13 @@
 // The record cache of each open project: fetching, holding, changing, writing back, reverting, adding
 // and deleting records as unpacked objects; the locked and disk-space tests.
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/types/errors.h"
 
 #include "platform/files/Files.h"
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/recordstore/endianswapackedMP.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -62,10 +63,10 @@ int16_t appendentry(ProjectContext* ctx, const VirEntry& e) {
 // Writes a changed object back: flattened into a new handle and rewritten in the store.
 int16_t writeobject(ProjectContext* ctx, int32_t id, Handle obj) {
     Handle flat = DebugNewHandle(kFlattenStart);
-    if (!flat) return virBadState;
+    if (!flat) return kErrDamagedRecord;
     if (fast(obj, flat) != noErr) {
         DebugDisposeHandle(flat);
-        return virBadState;
+        return kErrDamagedRecord;
     }
     int16_t err = savestar(ctx, id, flat);
     DebugDisposeHandle(flat);
@@ -85,7 +86,7 @@ int16_t readobject(ProjectContext* ctx, int32_t id, Handle* out) {
     }
     if (unpack(h) != noErr) {
         DebugDisposeHandle(h);
-        return virBadState;
+        return kErrDamagedRecord;
     }
     *out = h;
     return noErr;
@@ -129,7 +130,7 @@ bool validcontext(const ProjectContext* ctx) {
 }
 
 int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     initvirRT();
     ctx->headchanged = 0;
     ctx->resref = 0;
@@ -150,7 +151,7 @@ int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectCo
 }
 
 int16_t closevir(ProjectContext* ctx) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     // The last entry goes first, out of the table before its object is released, so the table stays
     // whole whatever the release does.
     while (ctx->vircount > 0 && validhandle(ctx->vircache)) {
@@ -159,7 +160,7 @@ int16_t closevir(ProjectContext* ctx) {
         if (dump(e.object) != noErr) {
             e.object = nilhandle;
             putentry(ctx, i, e);
-            return virBadState;
+            return kErrDamagedRecord;
         }
         ctx->vircount = i;
         SetHandleSize(ctx->vircache, i * kEntry);
@@ -177,7 +178,7 @@ int16_t closevir(ProjectContext* ctx) {
 // ---- records ----
 
 int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
-    if (!validcontext(ctx)) return out ? virBadContext : noErr;
+    if (!validcontext(ctx)) return out ? kErrBadContext : noErr;
     int32_t i = findvir(ctx, id);
     if (i >= 0) {
         if (!out) return noErr;
@@ -206,16 +207,16 @@ int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
 }
 
 int16_t putvir(ProjectContext* ctx, int32_t id) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     int32_t i = findvir(ctx, id);
-    if (i < 0) return virNotCached;
+    if (i < 0) return kErrNotCached;
     VirEntry e = entryat(ctx, i);
-    if (e.hold - 1 < 0) return virBadState;
+    if (e.hold - 1 < 0) return kErrDamagedRecord;
     if (e.hold - 1 == 0 && e.dirty) {
         if (int16_t err = writeobject(ctx, id, e.object)) return err;
         // The write may have purged other entries: the entry is found again.
         i = findvir(ctx, id);
-        if (i < 0) return virNotCached;
+        if (i < 0) return kErrNotCached;
         e = entryat(ctx, i);
         e.dirty = 0;
     }
@@ -225,26 +226,26 @@ int16_t putvir(ProjectContext* ctx, int32_t id) {
 }
 
 int16_t changevir(ProjectContext* ctx, int32_t id) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     int32_t i = findvir(ctx, id);
-    if (i < 0) return virNotCached;
+    if (i < 0) return kErrNotCached;
     VirEntry e = entryat(ctx, i);
-    if (e.hold <= 0) return virBadState;
+    if (e.hold <= 0) return kErrDamagedRecord;
     e.dirty = 1;
     putentry(ctx, i, e);
     return noErr;
 }
 
 int16_t testvir(ProjectContext* ctx, int32_t id, int16_t* dirty) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     int32_t i = findvir(ctx, id);
-    if (i < 0) return virNotCached;
+    if (i < 0) return kErrNotCached;
     if (dirty) *dirty = entryat(ctx, i).dirty;
     return noErr;
 }
 
 int16_t savevir(ProjectContext* ctx, int32_t id) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     int32_t i = findvir(ctx, id);
     if (i < 0) return noErr;
     VirEntry e = entryat(ctx, i);
@@ -259,11 +260,11 @@ int16_t savevir(ProjectContext* ctx, int32_t id) {
 }
 
 int16_t revertvir(ProjectContext* ctx, int32_t id, Handle* obj) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     int32_t i = findvir(ctx, id);
-    if (i < 0) return virNotCached;
+    if (i < 0) return kErrNotCached;
     VirEntry e = entryat(ctx, i);
-    if (e.hold != 1) return virBadState;
+    if (e.hold != 1) return kErrDamagedRecord;
     if (!e.dirty) return noErr;
     // The stored record is read before the changed object is given up, so a failed read loses nothing.
     Handle fresh;
@@ -271,12 +272,12 @@ int16_t revertvir(ProjectContext* ctx, int32_t id, Handle* obj) {
     i = findvir(ctx, id);
     if (i < 0) {
         dump(fresh);
-        return virNotCached;
+        return kErrNotCached;
     }
     e = entryat(ctx, i);
     if (dump(e.object) != noErr) {
         dump(fresh);
-        return virBadState;
+        return kErrDamagedRecord;
     }
     e.dirty = 0;
     e.object = fresh;
@@ -287,10 +288,10 @@ int16_t revertvir(ProjectContext* ctx, int32_t id, Handle* obj) {
 }
 
 int16_t addvir(ProjectContext* ctx, int32_t* id, Handle obj) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     if (pack(obj) != noErr) {
         dump(obj);
-        return virBadState;
+        return kErrDamagedRecord;
     }
     int16_t err = endianswapackedstar(obj, 1);
     if (!err) err = addstar(ctx, id, obj);
@@ -301,13 +302,13 @@ int16_t addvir(ProjectContext* ctx, int32_t* id, Handle obj) {
 }
 
 int16_t deletevir(ProjectContext* ctx, int32_t id) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     int32_t i = findvir(ctx, id);
     if (i >= 0) {
         VirEntry e = entryat(ctx, i);
-        if (e.hold > 0) return virBadState;
+        if (e.hold > 0) return kErrDamagedRecord;
         killvir(ctx, i);
-        if (dump(e.object) != noErr) return virBadState;
+        if (dump(e.object) != noErr) return kErrDamagedRecord;
     }
     int16_t err = delstar(ctx, id);
     ctx->headchanged = 1;
@@ -315,12 +316,12 @@ int16_t deletevir(ProjectContext* ctx, int32_t id) {
 }
 
 int16_t namevir(ProjectContext* ctx, int32_t id, StringPtr name) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     name[0] = 0;
     int32_t i = findvir(ctx, id);
     if (i >= 0) {
         Handle obj = entryat(ctx, i).object;
-        if (!validhandle(obj) || GetHandleSize(obj) < 2) return virBadState;
+        if (!validhandle(obj) || GetHandleSize(obj) < 2) return kErrDamagedRecord;
         size_t slot;
         switch (RecordKind(peek16(HandlePtr(obj), 0))) {
         case RecordKind::wind:
@@ -339,7 +340,7 @@ int16_t namevir(ProjectContext* ctx, int32_t id, StringPtr name) {
             slot = offsetof(BackObject, name);
             break;
         default:
-            return virBadState;
+            return kErrDamagedRecord;
         }
         return handtostring(peekhandle(HandlePtr(obj), slot), name);
     }
@@ -363,7 +364,7 @@ int16_t namevir(ProjectContext* ctx, int32_t id, StringPtr name) {
 }
 
 int16_t sizevir(ProjectContext* ctx, int32_t id, int32_t* size) {
-    if (!validcontext(ctx)) return virBadContext;
+    if (!validcontext(ctx)) return kErrBadContext;
     int32_t i = findvir(ctx, id);
     if (i >= 0) {
         *size = getsize(entryat(ctx, i).object);

@@ -16,13 +16,10 @@
 // store's codes.
 #pragma once
 #include "runtime/recordstore/starRT.h"
+#include "runtime/types/errors.h"
 
 #include <cstddef>
 #include <cstdint>
-
-inline constexpr int16_t virNotCached = 102;
-inline constexpr int16_t virBadContext = 104;
-inline constexpr int16_t virBadState = 105;
 
 inline constexpr int32_t virMinCache = 10;
 inline constexpr int32_t virMaxCache = 254;

@@ -1,11 +1,13 @@
 // The record cache and the memory-pressure purge.
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/startup/startupkit.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -89,35 +91,35 @@ TEST_F(Cache, HoldsAreCountedAndReleasedOneByOne) {
     EXPECT_EQ(ctx->vircount, 1);
     EXPECT_EQ(putvir(ctx, card(0)), 0);
     EXPECT_EQ(putvir(ctx, card(0)), 0);
-    EXPECT_EQ(putvir(ctx, card(0)), virBadState);
-    EXPECT_EQ(changevir(ctx, card(0)), virBadState);  // fetched and already released
+    EXPECT_EQ(putvir(ctx, card(0)), kErrDamagedRecord);
+    EXPECT_EQ(changevir(ctx, card(0)), kErrDamagedRecord);  // fetched and already released
     EXPECT_EQ(getvir(ctx, card(0), nullptr), 0);
-    EXPECT_EQ(getvir(ctx, 9999, nullptr), starBadId);
+    EXPECT_EQ(getvir(ctx, 9999, nullptr), kErrBadId);
 }
 
 TEST_F(Cache, AnswersForRecordsNotCachedAndInvalidContexts) {
     EXPECT_EQ(savevir(ctx, card(1)), 0);
-    EXPECT_EQ(putvir(ctx, card(1)), virNotCached);
-    EXPECT_EQ(changevir(ctx, card(1)), virNotCached);
+    EXPECT_EQ(putvir(ctx, card(1)), kErrNotCached);
+    EXPECT_EQ(changevir(ctx, card(1)), kErrNotCached);
     int16_t dirty;
-    EXPECT_EQ(testvir(ctx, card(1), &dirty), virNotCached);
+    EXPECT_EQ(testvir(ctx, card(1), &dirty), kErrNotCached);
     Handle obj;
-    EXPECT_EQ(revertvir(ctx, card(1), &obj), virNotCached);
+    EXPECT_EQ(revertvir(ctx, card(1), &obj), kErrNotCached);
     for (ProjectContext* bad :
          {reinterpret_cast<ProjectContext*>(0x10), reinterpret_cast<ProjectContext*>(UINTPTR_MAX)}) {
         Handle h;
         int32_t id, size;
         Str255 name;
-        EXPECT_EQ(getvir(bad, 1, &h), virBadContext);
+        EXPECT_EQ(getvir(bad, 1, &h), kErrBadContext);
         EXPECT_EQ(getvir(bad, 1, nullptr), 0);
-        EXPECT_EQ(putvir(bad, 1), virBadContext);
-        EXPECT_EQ(changevir(bad, 1), virBadContext);
-        EXPECT_EQ(savevir(bad, 1), virBadContext);
-        EXPECT_EQ(revertvir(bad, 1, &h), virBadContext);
-        EXPECT_EQ(addvir(bad, &id, nilhandle), virBadContext);
-        EXPECT_EQ(deletevir(bad, 1), virBadContext);
-        EXPECT_EQ(namevir(bad, 1, name), virBadContext);
-        EXPECT_EQ(sizevir(bad, 1, &size), virBadContext);
+        EXPECT_EQ(putvir(bad, 1), kErrBadContext);
+        EXPECT_EQ(changevir(bad, 1), kErrBadContext);
+        EXPECT_EQ(savevir(bad, 1), kErrBadContext);
+        EXPECT_EQ(revertvir(bad, 1, &h), kErrBadContext);
+        EXPECT_EQ(addvir(bad, &id, nilhandle), kErrBadContext);
+        EXPECT_EQ(deletevir(bad, 1), kErrBadContext);
+        EXPECT_EQ(namevir(bad, 1, name), kErrBadContext);
+        EXPECT_EQ(sizevir(bad, 1, &size), kErrBadContext);
     }
     EXPECT_EQ(killvir(reinterpret_cast<ProjectContext*>(0x10), 0), 1);
     EXPECT_EQ(killvir(reinterpret_cast<ProjectContext*>(UINTPTR_MAX), 0), 0);
@@ -192,7 +194,7 @@ TEST_F(Cache, RevertReadsTheStoredRecordAgain) {
     EXPECT_EQ(revertvir(ctx, card(4), &obj), 0);  // clean: nothing changes
     EXPECT_EQ(obj, before);
     ASSERT_EQ(getvir(ctx, card(4), &again), 0);
-    EXPECT_EQ(revertvir(ctx, card(4), &obj), virBadState);  // held twice
+    EXPECT_EQ(revertvir(ctx, card(4), &obj), kErrDamagedRecord);  // held twice
     ASSERT_EQ(putvir(ctx, card(4)), 0);
     poke32(HandlePtr(obj), offsetof(CardObject, flags), 0x1);
     ASSERT_EQ(changevir(ctx, card(4)), 0);
@@ -207,20 +209,20 @@ TEST_F(Cache, RevertReadsTheStoredRecordAgain) {
 
 TEST_F(Cache, DeleteRefusesAHeldRecord) {
     ASSERT_EQ(hold(card(5)), 0);
-    EXPECT_EQ(deletevir(ctx, card(5)), virBadState);
+    EXPECT_EQ(deletevir(ctx, card(5)), kErrDamagedRecord);
     EXPECT_EQ(getvir(ctx, card(5), nullptr), 0);
     ASSERT_EQ(putvir(ctx, card(5)), 0);
     EXPECT_EQ(deletevir(ctx, card(5)), 0);
     EXPECT_EQ(ctx->vircount, 0);
-    EXPECT_EQ(getvir(ctx, card(5), nullptr), starBadId);
+    EXPECT_EQ(getvir(ctx, card(5), nullptr), kErrBadId);
     EXPECT_EQ(deletevir(ctx, card(6)), 0);  // not cached
-    EXPECT_EQ(getvir(ctx, card(6), nullptr), starBadId);
+    EXPECT_EQ(getvir(ctx, card(6), nullptr), kErrBadId);
 }
 
 TEST_F(Cache, AddedRecordsReadBackAndNamesComeFromTheRecordsTail) {
     for (const std::string& name :
          {std::string(""), std::string("a"), std::string("ab"), std::string("abc"), std::string(200, 'n')}) {
-        Handle obj = newhand(tp::stored(tp::cardrecord(name)));
+        Handle obj = hand(tp::stored(tp::cardrecord(name)));
         ASSERT_EQ(unpack(obj), 0);
         int32_t id = -1;
         ASSERT_EQ(addvir(ctx, &id, obj), 0);
@@ -238,7 +240,7 @@ TEST_F(Cache, AddedRecordsReadBackAndNamesComeFromTheRecordsTail) {
     }
     Str255 got;
     ASSERT_EQ(hold(project.libs[0]), 0);
-    EXPECT_EQ(namevir(ctx, project.libs[0], got), virBadState);  // a directory has no name
+    EXPECT_EQ(namevir(ctx, project.libs[0], got), kErrDamagedRecord);  // a directory has no name
     ASSERT_EQ(putvir(ctx, project.libs[0]), 0);
 }
 
@@ -321,7 +323,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
 }
 
 TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
-    initvirRT();
+    startupkit::install({"initvirRT"});
     setfatalhook(throwingfatalhook);
     gFree = 0x7FFFFFFF;  // the system would claim plenty of room
     for (int i = 0; i < 3; i++) {

@@ -13,6 +13,9 @@
 
 struct WindRecord;
 
+// The window layer's answer for a property a window does not have.
+inline constexpr OSStatus errWindowPropertyNotFound = -5603;
+
 class WindowSeam {
   public:
     virtual ~WindowSeam() = default;
@@ -63,11 +66,11 @@ class WindowSeam {
     // Window properties: 0, or an error (missing property, wrong size).
     virtual OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
                                        void* buffer) {
-        return -5603;
+        return errWindowPropertyNotFound;
     }
     virtual OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
                                        const void* buffer) {
-        return -5603;
+        return errWindowPropertyNotFound;
     }
     virtual bool StillDown() { return false; }
     virtual bool QDIsPortBuffered(GrafPtr port) { return false; }

@@ -4,6 +4,7 @@
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/types/layouts.h"
 
 #include <cstring>
 
@@ -25,17 +26,6 @@ Slot<WindowSeam> gWindow;
 Slot<ListSeam> gList;
 Slot<MessageBoxSeam> gMessageBox;
 Slot<FieldSeam> gField;
-
-int16_t spotword(const uint8_t* spot, size_t at) {
-    int16_t v;
-    std::memcpy(&v, spot + at, 2);
-    return v;
-}
-int32_t spotlong(const uint8_t* spot, size_t at) {
-    int32_t v;
-    std::memcpy(&v, spot + at, 4);
-    return v;
-}
 
 }  // namespace
 
@@ -70,31 +60,34 @@ FieldSeam& fieldseam() {
     return gField.get();
 }
 
-// The scroll of a plain or scrolling field is the 32-bit word at byte 72 of its record.
+// The scroll of a plain or scrolling field is a 32-bit word of its record.
 int32_t FieldSeam::getfieldscroll(const uint8_t* spot) {
-    return spot ? spotlong(spot, 72) : 0;
+    return spot ? peek32(spot, offsetof(SpotRecord, scroll72)) : 0;
 }
 
 void FieldSeam::setfieldscroll(uint8_t* spot, int32_t offset) {
     if (!spot) return;
     if (offset < 0) offset = 0;
-    std::memcpy(spot + 72, &offset, 4);
+    poke32(spot, offsetof(SpotRecord, scroll72), offset);
 }
 
 bool FieldSeam::allowsobjects(const uint8_t* spot) {
     if (!spot) return false;
-    int16_t style = spotword(spot, 0);
-    return (style == 300 || style == 301) && (spotlong(spot, 10) & 0x04000000);
+    int16_t style = peek16(spot, offsetof(SpotRecord, style));
+    return (style == spotfield || style == spotscrollingfield) &&
+           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagallowobjects);
 }
 
 bool FieldSeam::fieldcanscroll(const uint8_t* spot) {
     if (!spot) return false;
-    int16_t style = spotword(spot, 0);
-    return style == 301;  // the shell's own test adds a scrolling list while the text tool is chosen
+    // The shell's own test adds a scrolling list while the text tool is chosen.
+    return peek16(spot, offsetof(SpotRecord, style)) ==
+           spotscrollingfield;  // the shell's own test adds a scrolling list while the text tool is chosen
 }
 
 bool FieldSeam::isversion4spot(const uint8_t* spot) {
-    return spot && spotword(spot, 2) == 1 && (spotlong(spot, 10) & 0x200000);
+    return spot && peek16(spot, offsetof(SpotRecord, kind)) == spotbutton &&
+           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagversion4);
 }
 
 int16_t FieldSeam::lowdefineprop(Handle* list, ConstStr255Param name) {

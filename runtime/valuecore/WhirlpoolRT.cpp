@@ -2,6 +2,7 @@
 // definition: S from the mini-boxes E, E^-1 and R; table j holds S[x] times the circulant row, rotated
 // by j bytes, so that a round is 64 table look-ups and XORs.
 #include "runtime/valuecore/WhirlpoolRT.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -168,16 +169,16 @@ Handle whirlpool_hash(Handle h) {
 }
 
 int16_t funwhirlpool(fred* argument, fred* result) {
-    if (!argument || !result) return errNoMemory;
+    if (!argument || !result) return kErrNoMemory;
     fred copy;
     newfred(&copy, kFredOwner, kFredShortText, 0);
     fredtofred(argument, &copy);
     if (formatfred(&copy, kFredHandText) != 0 || copy.type != kFredHandText) {
         disposfred(&copy);
-        return errNoMemory;
+        return kErrNoMemory;
     }
     Handle digest = whirlpool_hash(copy.texthand);
     disposfred(&copy);
-    if (!validhandle(digest)) return errNoMemory;
+    if (!validhandle(digest)) return kErrNoMemory;
     return givehandtonewfred(digest, result);
 }

@@ -2,7 +2,7 @@
 // E and R mini-boxes, the circulant diffusion matrix cir(1, 1, 4, 1, 8, 5, 2, 9) over GF(2^8)).
 #pragma once
 #include "platform/memory/Memory.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 

@@ -21,8 +21,6 @@
 
 namespace {
 constexpr uint8_t kQuote = 34;
-constexpr int16_t kPlaceAfter = 10001;
-constexpr int16_t kPlaceBefore = 10003;
 
 OneByteCounter gCounter = nullptr;
 OneByteLocator gLocator = nullptr;
@@ -418,13 +416,13 @@ bool intlleadbyte(uint8_t byte) {
 int32_t scancountchar(const uint8_t* text, int32_t start, int32_t end, int16_t type, bool twobyte) {
     if (!text || start >= end) return 0;
     switch (type) {
-    case kChunkLine:
+    case atom_line:
         return countlines(text, start, end);
-    case kChunkItem:
+    case atom_item:
         return countitems(text, start, end);
-    case kChunkWord:
+    case atom_word:
         return countwords(text, start, end);
-    case kChunkChar:
+    case atom_char:
         return twobyte ? countcharacters(text, start, end) : end - start;
     default:
         return 0;
@@ -443,16 +441,16 @@ void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* st
         return;
     }
     switch (type) {
-    case kChunkLine:
+    case atom_line:
         locatedelimited(text, first, last, start, end, delimof(mainglobals.linedelimiter));
         break;
-    case kChunkItem:
+    case atom_item:
         locatedelimited(text, first, last, start, end, delimof(mainglobals.itemdelimiter));
         break;
-    case kChunkWord:
+    case atom_word:
         locatewords(text, first, last, start, end);
         break;
-    case kChunkChar:
+    case atom_char:
         locatecharacters(text, first, last, start, end, twobyte);
         break;
     default:
@@ -628,8 +626,8 @@ int32_t selectedchunkstr(char* buf) {
 }
 
 void selectext(int32_t a, int32_t b, int16_t placement) {
-    if (placement == kPlaceAfter) a = b;
-    if (placement == kPlaceBefore) b = a;
+    if (placement == atom_after) a = b;
+    if (placement == atom_before) b = a;
     if (gSelectionSetter) gSelectionSetter(a, b);
 }
 

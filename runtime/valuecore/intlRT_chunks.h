@@ -17,14 +17,12 @@
 // number of word delimiters that follow directly) and, for a line or item beyond the range, addcount
 // (the number of delimiters missing before it). Main thread only.
 #pragma once
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 
-inline constexpr int16_t kChunkLine = 8001;
-inline constexpr int16_t kChunkItem = 8002;
-inline constexpr int16_t kChunkWord = 8003;
-inline constexpr int16_t kChunkChar = 8004;
+// Chunk types are the atom ids atom_line, atom_item, atom_word and atom_char.
 
 // True when the two-byte rules apply.
 bool twobytemode();

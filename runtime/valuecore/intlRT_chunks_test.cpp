@@ -79,17 +79,17 @@ TEST_F(Chunks, CountsInBothModes) {
         int16_t type;
         int32_t onebyte, twobyte;
     } cases[] = {
-        {kLines, kChunkLine, 2, 2},    {kLines + "x", kChunkLine, 3, 3},
-        {"\r", kChunkLine, 1, 1},      {"", kChunkLine, 0, 0},
-        {kItems, kChunkItem, 2, 2},  // after the last comma only a return
-        {"a,b,", kChunkItem, 2, 2},    {"a,,b", kChunkItem, 3, 3},
-        {",", kChunkItem, 1, 1},       {"  \r ", kChunkItem, 0, 0},  // blanks only
-        {"", kChunkItem, 0, 0},        {kItems, kChunkWord, 5, 5},
-        {"  \r ", kChunkWord, 0, 0},   {"\"ab cd\ref", kChunkWord, 2, 2},
-        {kLines, kChunkChar, 12, 12},  {kJapanese, kChunkChar, 14, 9},
-        {"a\x82", kChunkChar, 2, 1},  // a lone lead byte at the end counts with the character it starts
-        {kJapanese, kChunkItem, 2, 2}, {kJapanese, kChunkLine, 2, 2},
-        {"", kChunkChar, 0, 0},
+        {kLines, atom_line, 2, 2},    {kLines + "x", atom_line, 3, 3},
+        {"\r", atom_line, 1, 1},      {"", atom_line, 0, 0},
+        {kItems, atom_item, 2, 2},  // after the last comma only a return
+        {"a,b,", atom_item, 2, 2},    {"a,,b", atom_item, 3, 3},
+        {",", atom_item, 1, 1},       {"  \r ", atom_item, 0, 0},  // blanks only
+        {"", atom_item, 0, 0},        {kItems, atom_word, 5, 5},
+        {"  \r ", atom_word, 0, 0},   {"\"ab cd\ref", atom_word, 2, 2},
+        {kLines, atom_char, 12, 12},  {kJapanese, atom_char, 14, 9},
+        {"a\x82", atom_char, 2, 1},  // a lone lead byte at the end counts with the character it starts
+        {kJapanese, atom_item, 2, 2}, {kJapanese, atom_line, 2, 2},
+        {"", atom_char, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "' type " << c.type);
@@ -109,24 +109,24 @@ TEST_F(Chunks, LocatesLinesItemsAndWords) {
         int32_t first, last;
         Span want;
     } cases[] = {
-        {&kLines, kChunkLine, 1, 1, {0, 8, 1, kUnset}},
-        {&kLines, kChunkLine, 2, 2, {9, 11, 1, kUnset}},
-        {&kLines, kChunkLine, 2, 4, {9, 12, -1, kUnset}},  // runs to the end
-        {&kLines, kChunkLine, 3, 3, {12, 12, 0, 0}},       // the empty line after the final return
-        {&kLines, kChunkLine, 9, 9, {12, 12, 0, 6}},
-        {&kLines, kChunkLine, 2, 1, {9, 12, -1, kUnset}},  // last below first: to the end
-        {&kLines, kChunkLine, 0, 3, {0, 0, 0, kUnset}},
-        {&kItems, kChunkItem, 1, 1, {0, 5, 1, kUnset}},
-        {&kItems, kChunkItem, 3, 3, {24, 25, -1, kUnset}},  // the final return
-        {&kItems, kChunkItem, 5, 5, {25, 25, 0, 2}},
-        {&kItems, kChunkWord, 2, 2, {3, 8, 0, kUnset}},    // cd,ef
-        {&kItems, kChunkWord, 3, 3, {9, 11, 2, kUnset}},   // gh and two spaces
-        {&kItems, kChunkWord, 4, 4, {13, 20, 1, kUnset}},  // the quoted word with its quotes
-        {&kItems, kChunkWord, 2, 4, {3, 20, 1, kUnset}},
-        {&kItems, kChunkWord, 5, 5, {21, 24, 0, kUnset}},  // mn, (the return is no word delimiter)
-        {&kItems, kChunkWord, 6, 6, {25, 25, 0, kUnset}},
-        {&kItems, kChunkWord, 4, 2, {13, 25, 0, kUnset}},  // last below first: to the end
-        {&kItems, kChunkWord, 5, 9, {21, 25, 0, kUnset}},
+        {&kLines, atom_line, 1, 1, {0, 8, 1, kUnset}},
+        {&kLines, atom_line, 2, 2, {9, 11, 1, kUnset}},
+        {&kLines, atom_line, 2, 4, {9, 12, -1, kUnset}},  // runs to the end
+        {&kLines, atom_line, 3, 3, {12, 12, 0, 0}},       // the empty line after the final return
+        {&kLines, atom_line, 9, 9, {12, 12, 0, 6}},
+        {&kLines, atom_line, 2, 1, {9, 12, -1, kUnset}},  // last below first: to the end
+        {&kLines, atom_line, 0, 3, {0, 0, 0, kUnset}},
+        {&kItems, atom_item, 1, 1, {0, 5, 1, kUnset}},
+        {&kItems, atom_item, 3, 3, {24, 25, -1, kUnset}},  // the final return
+        {&kItems, atom_item, 5, 5, {25, 25, 0, 2}},
+        {&kItems, atom_word, 2, 2, {3, 8, 0, kUnset}},    // cd,ef
+        {&kItems, atom_word, 3, 3, {9, 11, 2, kUnset}},   // gh and two spaces
+        {&kItems, atom_word, 4, 4, {13, 20, 1, kUnset}},  // the quoted word with its quotes
+        {&kItems, atom_word, 2, 4, {3, 20, 1, kUnset}},
+        {&kItems, atom_word, 5, 5, {21, 24, 0, kUnset}},  // mn, (the return is no word delimiter)
+        {&kItems, atom_word, 6, 6, {25, 25, 0, kUnset}},
+        {&kItems, atom_word, 4, 2, {13, 25, 0, kUnset}},  // last below first: to the end
+        {&kItems, atom_word, 5, 9, {21, 25, 0, kUnset}},
     };
     for (bool two : {false, true}) {
         mode(two);
@@ -141,8 +141,8 @@ TEST_F(Chunks, LocatesLinesItemsAndWords) {
 
 TEST_F(Chunks, QuotedWordEndsAtAReturn) {
     fred f = cell("\"ab cd\ref gh");
-    EXPECT_EQ(locate(&f, 1, 1, kChunkWord), (Span{0, 6, 0, kUnset}));
-    EXPECT_EQ(locate(&f, 2, 2, kChunkWord), (Span{7, 9, 1, kUnset}));
+    EXPECT_EQ(locate(&f, 1, 1, atom_word), (Span{0, 6, 0, kUnset}));
+    EXPECT_EQ(locate(&f, 2, 2, atom_word), (Span{7, 9, 1, kUnset}));
     int32_t s = 0, e = 0;
     const uint8_t* t = reinterpret_cast<const uint8_t*>("  \"a b\" c");
     EXPECT_EQ(oneword(t, 9, &e, &s), 1);
@@ -173,9 +173,9 @@ TEST_F(Chunks, CharactersInBothModes) {
         SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
         fred f = cell(c.text);
         mode(false);
-        EXPECT_EQ(locate(&f, c.first, c.last, kChunkChar), c.one);
+        EXPECT_EQ(locate(&f, c.first, c.last, atom_char), c.one);
         mode(true);
-        EXPECT_EQ(locate(&f, c.first, c.last, kChunkChar), c.two);
+        EXPECT_EQ(locate(&f, c.first, c.last, atom_char), c.two);
     }
 }
 
@@ -184,16 +184,16 @@ TEST_F(Chunks, NestedRangesAndClamping) {
     mode(true);
     fred f = cell("x\r" KANJI_A "," HIRA_A HIRA_I "\r");
     int32_t s = 0, e = int32_t(GetHandleSize(f.texthand));
-    chunkchar(&f, 2, 2, &s, &e, kChunkLine);
-    chunkchar(&f, 2, 2, &s, &e, kChunkItem);
-    chunkchar(&f, 2, 2, &s, &e, kChunkChar);
+    chunkchar(&f, 2, 2, &s, &e, atom_line);
+    chunkchar(&f, 2, 2, &s, &e, atom_item);
+    chunkchar(&f, 2, 2, &s, &e, atom_char);
     EXPECT_EQ(s, 7);
     EXPECT_EQ(e, 9);  // い
     // A range past the text is cut to it.
     s = 2;
     e = 5000;
-    EXPECT_EQ(countchar(&f, s, e, kChunkChar), 5);
-    chunkchar(&f, 1, 1, &s, &e, kChunkLine);
+    EXPECT_EQ(countchar(&f, s, e, atom_char), 5);
+    chunkchar(&f, 1, 1, &s, &e, atom_line);
     EXPECT_EQ(s, 2);
     EXPECT_EQ(e, 9);
     // Inline text reads the same way.
@@ -201,7 +201,7 @@ TEST_F(Chunks, NestedRangesAndClamping) {
     small.type = kFredShortText;
     small.text[0] = 5;
     std::memcpy(small.text + 1, "ab,cd", 5);
-    EXPECT_EQ(countchar(&small, 0, 5, kChunkItem), 2);
+    EXPECT_EQ(countchar(&small, 0, 5, atom_item), 2);
 }
 
 TEST_F(Chunks, TwoByteDelimiters) {
@@ -220,16 +220,16 @@ TEST_F(Chunks, TwoByteDelimiters) {
          "a\x81\x40"
          "b\x81\x41\x81\x40"
          "c",
-         kChunkItem,
+         atom_item,
          3,
          2,
          {3, 6, 1, kUnset}},
-        {&mainglobals.itemdelimiter, 0x8140, "a\x81\x40", kChunkItem, 1, 2, {3, 3, 0, 0}},
+        {&mainglobals.itemdelimiter, 0x8140, "a\x81\x40", atom_item, 1, 2, {3, 3, 0, 0}},
         {&mainglobals.linedelimiter,
          0x8140,
          "a\x81\x40"
          "b\x81\x40",
-         kChunkLine,
+         atom_line,
          2,
          3,
          {6, 6, 0, 0}},
@@ -237,7 +237,7 @@ TEST_F(Chunks, TwoByteDelimiters) {
          0x8140,
          "ab\x81\x40\x81\x40"
          "cd",
-         kChunkWord,
+         atom_word,
          2,
          1,
          {0, 2, 2, kUnset}},
@@ -246,7 +246,7 @@ TEST_F(Chunks, TwoByteDelimiters) {
          0x5C,
          "a\x83\x5C"
          "b",
-         kChunkItem,
+         atom_item,
          2,
          2,
          {3, 4, -1, kUnset}},
@@ -271,19 +271,19 @@ TEST_F(Chunks, LongTextsAcrossVectorBlocks) {
     fred f = cell(t);
     const int32_t n = int32_t(t.size());
     ASSERT_GT(n, 3 * 4096);
-    EXPECT_EQ(countchar(&f, 0, n, kChunkLine), lines);
-    EXPECT_EQ(countchar(&f, 1, n, kChunkLine), lines - 1);  // the first line is empty
+    EXPECT_EQ(countchar(&f, 0, n, atom_line), lines);
+    EXPECT_EQ(countchar(&f, 1, n, atom_line), lines - 1);  // the first line is empty
     int32_t pos = 0;
     for (int k = 1; k <= lines; k++) {
         int32_t s = 0, e = n;
-        chunkchar(&f, k, k, &s, &e, kChunkLine);
+        chunkchar(&f, k, k, &s, &e, atom_line);
         ASSERT_EQ(s, pos) << k;
         ASSERT_EQ(e - s, (k - 1) % 7) << k;
         pos = e + 1;
     }
     int32_t s = 0, e = n;
     mainglobals.addcount = kUnset;
-    chunkchar(&f, lines + 5, lines + 5, &s, &e, kChunkLine);
+    chunkchar(&f, lines + 5, lines + 5, &s, &e, atom_line);
     EXPECT_EQ(mainglobals.addcount, 4);
     EXPECT_EQ(s, n);
 }
@@ -304,7 +304,7 @@ TEST_F(Chunks, LongTwoByteTextsCountAsTheWalk) {
             p += lead ? 2 : 1;
         }
         fred f = cell(t);
-        ASSERT_EQ(countchar(&f, 0, int32_t(t.size()), kChunkChar), walk) << round;
+        ASSERT_EQ(countchar(&f, 0, int32_t(t.size()), atom_char), walk) << round;
     }
 }
 
@@ -315,9 +315,9 @@ TEST_F(Chunks, OneByteModeUsesTheEvaluatorsChunkersWhenInstalled) {
                        nullptr);
     fred f = cell("a,b");
     mode(false);
-    EXPECT_EQ(countchar(&f, 0, 3, kChunkItem), 77);
+    EXPECT_EQ(countchar(&f, 0, 3, atom_item), 77);
     mode(true);
-    EXPECT_EQ(countchar(&f, 0, 3, kChunkItem), 2);
+    EXPECT_EQ(countchar(&f, 0, 3, atom_item), 2);
     EXPECT_EQ(calls, 1);
 }
 

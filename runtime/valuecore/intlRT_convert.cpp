@@ -1,5 +1,6 @@
 // Encoding conversions of handles and short strings, and the language tests.
 #include "runtime/valuecore/intlRT_convert.h"
+#include "runtime/types/errors.h"
 
 #include "platform/text/Locale.h"
 #include "platform/text/ScriptManager.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr OSErr kConverterErr = -41;
 
 LocaleCodesHook gLocaleCodes = nullptr;
 HelpMenuTitleHook gHelpTitle = nullptr;
@@ -85,10 +84,10 @@ bool CFStringGetLossyCString(CFStringRef s, char* buffer, CFIndex size, CFString
 }
 
 OSErr cfconvertextencoding(Handle h, CFStringEncoding from, CFStringEncoding to) {
-    if (!validhandle(h)) return kConverterErr;
+    if (!validhandle(h)) return mFulErr;
     CFMutableStringRef s =
         CFStringCreateMutableWithBytes(kCFAllocatorDefault, HandlePtr(h), GetHandleSize(h), from);
-    if (!s) return kConverterErr;
+    if (!s) return mFulErr;
     // CR LF and lone LF become CR.
     CFIndex n = CFStringGetLength(s);
     const UniChar* u = CFStringGetCharactersPtr(s);
@@ -104,7 +103,7 @@ OSErr cfconvertextencoding(Handle h, CFStringEncoding from, CFStringEncoding to)
     }
     CFRelease(s);
     CFStringRef t = CFStringCreateWithCharacters(kCFAllocatorDefault, lines.data(), CFIndex(lines.size()));
-    if (!t) return kConverterErr;
+    if (!t) return mFulErr;
     CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(t), to);
     if (max < 0 || max > INT32_MAX) {
         CFRelease(t);
@@ -126,22 +125,22 @@ OSErr cfconvertextencoding(Handle h, CFStringEncoding from, CFStringEncoding to)
 
 int16_t converthandle(Handle h, CFStringEncoding from, CFStringEncoding to) {
     if (from == to) return 0;
-    if (!validhandle(h)) return errNotConvertible;
+    if (!validhandle(h)) return kErrNotConvertible;
     Size before = GetHandleSize(h);
     bool hadnul = before > 0 && HandlePtr(h)[before - 1] == 0;
-    if (nullterminate(h)) return errNotConvertible;
+    if (nullterminate(h)) return kErrNotConvertible;
     CFStringRef s =
         CFStringCreateWithCString(kCFAllocatorDefault, reinterpret_cast<const char*>(HandlePtr(h)), from);
     if (!s) {
         // Leave the text as it was: only a NUL added here comes off.
         if (!hadnul) stripnullterminator(h);
-        return errNotConvertible;
+        return kErrNotConvertible;
     }
     CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), to);
     if (max < 0 || max >= INT32_MAX) {
         CFRelease(s);
         if (!hadnul) stripnullterminator(h);
-        return errNotConvertible;
+        return kErrNotConvertible;
     }
     Size room = Size(max) + 1;
     DebugSetHandleSize(h, room);
@@ -151,7 +150,7 @@ int16_t converthandle(Handle h, CFStringEncoding from, CFStringEncoding to) {
         mainglobals.allowlossy ? CFStringGetLossyCString(s, p, room, to) : CFStringGetCString(s, p, room, to);
     CFRelease(s);
     DebugSetHandleSize(h, strnlen(reinterpret_cast<const char*>(HandlePtr(h)), room));
-    return ok ? 0 : errNotConvertible;
+    return ok ? 0 : kErrNotConvertible;
 }
 
 CFStringEncoding systemencoding() {

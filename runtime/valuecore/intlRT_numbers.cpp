@@ -1,9 +1,10 @@
 // Numbers and the number format: number classes, readers, writers and the five format settings.
 #include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
@@ -196,11 +197,11 @@ int16_t stringtonsdecimal(ConstStr255Param s, NSDecimal* out, int16_t* hasfracti
         return 0;
     }
     int16_t cls = stringisnumber(s);
-    if (cls == 0) return errNotDecimal;
+    if (cls == 0) return kErrNotDecimal;
     char body[256];
     numberbody(s, body);
     NSDecimal d{};
-    if (nsdInitWithString(body, &d) != 0) return errNotDecimal;
+    if (nsdInitWithString(body, &d) != 0) return kErrNotDecimal;
     *out = d;
     if (hasfraction) *hasfraction = cls != 1;
     return 0;
@@ -209,7 +210,7 @@ int16_t stringtonsdecimal(ConstStr255Param s, NSDecimal* out, int16_t* hasfracti
 int16_t stringtodouble(ConstStr255Param s, double* out) {
     *out = 0.0;
     if (s[0] == 0) return 0;
-    if (stringisnumber(s) == 0) return errNotDouble;
+    if (stringisnumber(s) == 0) return kErrNotNumber;
     char text[256];
     std::memcpy(text, s + 1, s[0]);
     text[s[0]] = 0;
@@ -224,7 +225,7 @@ int16_t stringtolong(ConstStr255Param s, int32_t* out) {
         *out = 0;
         return 0;
     }
-    if (stringisnumber(s) != 1) return errNotInteger;
+    if (stringisnumber(s) != 1) return kErrNotInteger;
     bool neg = false;
     int64_t v = 0;
     for (int i = 1; i <= s[0]; i++) {
@@ -234,9 +235,9 @@ int16_t stringtolong(ConstStr255Param s, int32_t* out) {
             neg = true;
             continue;
         }
-        if (v > 214748364) return errNotInteger;
+        if (v > 214748364) return kErrNotInteger;
         v = v * 10 + (c & 0x0F);
-        if (v > INT32_MAX) return errNotInteger;
+        if (v > INT32_MAX) return kErrNotInteger;
     }
     *out = int32_t(neg ? -v : v);
     return 0;
@@ -247,13 +248,13 @@ int16_t stringtolonglong(ConstStr255Param s, int64_t* out) {
         *out = 0;
         return 0;
     }
-    if (stringisnumber(s) != 1) return errNotInteger;
+    if (stringisnumber(s) != 1) return kErrNotInteger;
     char body[256];
     numberbody(s, body);
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(body, &end, 10);
-    if (end == body || errno == ERANGE) return errNotInteger;
+    if (end == body || errno == ERANGE) return kErrNotInteger;
     *out = int64_t(v);
     return 0;
 }
@@ -539,7 +540,7 @@ void doubletostring(double x, StringPtr dst) {
 // ---- numbers into existing cells ----
 
 int16_t doubletofred(double x, fred* cell) {
-    if (cell->kind == kFredConstant) return errReadOnlyCell;
+    if (cell->kind == kFredConstant) return kErrReadOnly;
     cell->type = kFredFraction;
     NSDecimal d{};
     doubleToNSD(x, &d);
@@ -548,7 +549,7 @@ int16_t doubletofred(double x, fred* cell) {
 }
 
 int16_t nsdecimaltofred(const NSDecimal* value, fred* cell) {
-    if (cell->kind == kFredConstant) return errReadOnlyCell;
+    if (cell->kind == kFredConstant) return kErrReadOnly;
     if (!value) return 1;
     nsdCopy(&cell->number, value);
     NSDecimal rounded{}, copy = *value;

@@ -9,13 +9,9 @@
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/MacTypes.h"
+#include "runtime/types/errors.h"
 
 struct fred;
-
-// Error numbers of the number readers.
-inline constexpr int16_t errNotDecimal = 9;   // not a decimal number
-inline constexpr int16_t errNotDouble = 12;   // not a number (doubles)
-inline constexpr int16_t errNotInteger = 13;  // not an integer, or out of range
 
 // ---- recognising and reading numbers (short strings) ----
 // The number class: 0 no number, 1 integer, 2 with a point or an exponent, 3 with both. Spaces (32

@@ -2,11 +2,12 @@
 // byte of the text asks for both of its bytes in the pattern, exactly; every other byte compares under
 // the case rule.
 #include "runtime/valuecore/intlRT_search.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/atomids.h"
-#include "runtime/interpreter/chartables.h"
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/chartables.h"
+#include "runtime/types/atom.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
@@ -19,10 +20,6 @@
 #include <cstring>
 
 namespace {
-constexpr int16_t errNoOpenParen = 49;
-constexpr int16_t errNoComma = 39;
-constexpr int16_t errNoCloseParen = 88;
-constexpr int16_t errNotHandled = -1000;
 
 // The pattern against the text at a candidate, under the two-byte rule when `two`.
 bool matches(const uint8_t* t, const uint8_t* p, int32_t n, bool two) {
@@ -113,7 +110,7 @@ const uint8_t* textof(fred* cell, int32_t* len) {
 int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t* script, fred*, int32_t* used,
                     fred* cell) {
     const Atom& a = atoms[0];
-    if (a.id != atom_strdata && a.id != atom_numdata) return errNotHandled;
+    if (a.id != atom_strdata && a.id != atom_numdata) return kErrNotHandled;
     Str255 s;
     if (a.text) {
         std::memcpy(s, a.text, size_t(a.text[0]) + 1);
@@ -136,8 +133,8 @@ int16_t stringinstring(const uint8_t* text, int32_t tlen, const uint8_t* pat, in
     if (!text || !pat || plen < 0 || plen > tlen) return 0;
     const bool two = twobytemode();
     const uint8_t first = plen ? pat[0] : 0;
-    const bool anywhere = form == kFindChars || form == kFindString;
-    const bool whole = form == kFindWord || form == kFindWhole;
+    const bool anywhere = form == atom_chars || form == atom_string;
+    const bool whole = form == atom_word || form == atom_whole;
     if (!anywhere && !whole && form != kFindPlain) return 0;
     for (int32_t s = 0; s + plen <= tlen; s += step(text, s, two)) {
         if (!anywhere && !boundarybefore(text, s, first)) continue;
@@ -185,7 +182,7 @@ int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32
         if (lineoffset) {
             // Leave out the last s lines: the point is the start of line L - s + 1. The answer is the line,
             // from the top, of the last occurrence that ends at or before the point.
-            const int32_t lines = scancountchar(hay, 0, haylen, kChunkLine, two);
+            const int32_t lines = scancountchar(hay, 0, haylen, atom_line, two);
             if (s > 0 && s >= lines) return 0;
             const int32_t point = s > 0 ? afterdelimiters(hay, haylen, line, lines - s) : haylen;
             if (point < 0) return 0;
@@ -232,7 +229,7 @@ void setoffsetexpressionevaluator(ExpressionEvaluator evaluator) {
 
 int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                 fred* result) {
-    if (!atoms || !result) return errNotHandled;
+    if (!atoms || !result) return kErrNotHandled;
     ExpressionEvaluator eval = gEvaluator ? gEvaluator : literalonly;
     const bool lineoffset = atoms[0].id == atom_lineoffset;
     fred needle{}, hay{}, startcell{};
@@ -244,11 +241,11 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
         disposfred(&hay);
         disposfred(&startcell);
     };
-    if (atoms[i].id != atom_leftparn) return errNoOpenParen;
+    if (atoms[i].id != atom_leftparn) return kErrNoOpenParen;
     i++;
     if ((err = eval(ctx, atoms + i, script, target, &n, &needle)) != 0) return release(), err;
     i += n;
-    if (atoms[i].id != atom_comma) return release(), errNoComma;
+    if (atoms[i].id != atom_comma) return release(), kErrNoComma;
     i++;
     if ((err = eval(ctx, atoms + i, script, target, &n, &hay)) != 0) return release(), err;
     i += n;
@@ -262,7 +259,7 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
         i += n;
         if ((err = fredtolong(&startcell, &s)) != 0) return release(), err;
     }
-    if (atoms[i].id != atom_rightparn) return release(), errNoCloseParen;
+    if (atoms[i].id != atom_rightparn) return release(), kErrNoCloseParen;
     i++;
     if (used) *used = i;
     int32_t nlen = 0, hlen = 0;

@@ -7,7 +7,8 @@
 // byte before i and the pattern's first byte differ in class (`wordchar`). The searches allocate
 // nothing except the backward two-byte offset, which lists the haystack's character starts.
 #pragma once
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/fred.h"
 
 #include <array>
 #include <cstdint>
@@ -34,12 +35,9 @@ inline constexpr std::array<uint8_t, 256> wordchar = [] {
 }();
 
 // Search forms of `stringinstring`.
-inline constexpr int16_t kFindPlain = 0;       // at a word start; the found range runs over the run of
-                                               // bytes of the class the match begins with
-inline constexpr int16_t kFindWord = 8003;     // a whole word
-inline constexpr int16_t kFindChars = 11043;   // anywhere
-inline constexpr int16_t kFindString = 11380;  // anywhere
-inline constexpr int16_t kFindWhole = 11442;   // a whole word
+inline constexpr int16_t kFindPlain = 0;  // at a word start; the found range runs over the run of
+                                          // bytes of the class the match begins with
+// atom_word and atom_whole: a whole word; atom_chars and atom_string: anywhere.
 
 // 1 when the pattern occurs in the text by the form, with mainglobals.tempbeg the match's byte offset and
 // tempend the offset after the found range; else 0 (tempbeg is set to 0 first; tempend is unchanged).

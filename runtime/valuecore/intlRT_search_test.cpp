@@ -2,7 +2,7 @@
 
 #include "platform/text/ScriptManager.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/atomids.h"
+#include "runtime/types/atomids.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -75,26 +75,26 @@ TEST_F(Search, FindForms) {
         int16_t found;
         int32_t beg, end;
     } cases[] = {
-        {"cat", "the catalog", kFindChars, false, 1, 4, 7},
-        {"cat", "the catalog", kFindString, false, 1, 4, 7},
+        {"cat", "the catalog", atom_chars, false, 1, 4, 7},
+        {"cat", "the catalog", atom_string, false, 1, 4, 7},
         {"cat", "the catalog", kFindPlain, false, 1, 4, 11},  // the whole run of word bytes
-        {"cat", "the catalog", kFindWord, false, 0, 0, -5},
-        {"cat", "the catalog", kFindWhole, false, 0, 0, -5},
-        {"cat", "the cat sat", kFindWhole, false, 1, 4, 7},
-        {"cat", "a cat", kFindWord, false, 1, 2, 5},  // ends the text
+        {"cat", "the catalog", atom_word, false, 0, 0, -5},
+        {"cat", "the catalog", atom_whole, false, 0, 0, -5},
+        {"cat", "the cat sat", atom_whole, false, 1, 4, 7},
+        {"cat", "a cat", atom_word, false, 1, 2, 5},  // ends the text
         {", b", "a, b", kFindPlain, false, 1, 1, 3},  // the run of non-word bytes ', '
-        {"CAT", "concat", kFindChars, false, 1, 3, 6},
+        {"CAT", "concat", atom_chars, false, 1, 3, 6},
         {"cat", "the catalog", 1234, false, 0, 0, -5},  // no such form
-        {"catalogs", "catalog", kFindChars, false, 0, 0, -5},
+        {"catalogs", "catalog", atom_chars, false, 0, 0, -5},
         {"a",
          "\x82"
          "a",
-         kFindChars, true, 0, 0, -5},  // never from a second byte
+         atom_chars, true, 0, 0, -5},  // never from a second byte
         {"a",
          "\x82"
          "a",
-         kFindChars, false, 1, 1, 2},
-        {"b", HIRA_A "ab", kFindChars, true, 1, 3, 4},
+         atom_chars, false, 1, 1, 2},
+        {"b", HIRA_A "ab", atom_chars, true, 1, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.pat + "' in '" + c.text + "' form " + std::to_string(c.form));
@@ -195,10 +195,10 @@ struct Token {
     const char* text;  // a literal's or number's text, or null
 };
 // An atom list from tokens, ended by an end-of-line atom; literal texts are kept as short strings.
-struct AtomList {
+struct TestAtoms {
     std::vector<Atom> atoms;
     std::vector<std::string> texts;
-    explicit AtomList(std::initializer_list<Token> tokens) {
+    explicit TestAtoms(std::initializer_list<Token> tokens) {
         texts.reserve(tokens.size());
         for (const Token& t : tokens) {
             Atom a{};
@@ -226,21 +226,22 @@ constexpr Token kOpen{atom_leftparn, nullptr}, kClose{atom_rightparn, nullptr}, 
 TEST_F(Search, OffsetFunctionHandler) {
     fredkit::bridgeup();
     struct Case {
-        AtomList list;
+        TestAtoms list;
         int16_t err;
         int32_t used, answer;
     } cases[] = {
-        {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kClose}, 0, 6, 2},
-        {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, num("1"), kClose}, 0, 8, 1},
-        {AtomList{kOffsetFn, kOpen, lit("a"), kComma, lit("xxax"), kComma, kMinus, num("0"), kClose}, 0, 9,
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kClose}, 0, 6, 2},
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, num("1"), kClose}, 0, 8, 1},
+        {TestAtoms{kOffsetFn, kOpen, lit("a"), kComma, lit("xxax"), kComma, kMinus, num("0"), kClose}, 0, 9,
          2},
-        {AtomList{kLineOffsetFn, kOpen, lit("c"), kComma, lit("a\rb\rc"), kComma, num("1"), kClose}, 0, 8, 2},
-        {AtomList{kLineOffsetFn, kOpen, lit("c"), kComma, lit("a\rb"), kComma, num("5"), kClose}, 0, 8, 0},
-        {AtomList{kOffsetFn, lit("b"), kComma, lit("abc"), kClose}, 49, -1, -1},
-        {AtomList{kOffsetFn, kOpen, lit("b"), lit("abc"), kClose}, 39, -1, -1},
-        {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc")}, 88, -1, -1},
-        {AtomList{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, lit("x"), kClose}, 13, -1, -1},
-        {AtomList{kOffsetFn, kOpen, kWord, kComma, lit("abc"), kClose}, -1000, -1,
+        {TestAtoms{kLineOffsetFn, kOpen, lit("c"), kComma, lit("a\rb\rc"), kComma, num("1"), kClose}, 0, 8,
+         2},
+        {TestAtoms{kLineOffsetFn, kOpen, lit("c"), kComma, lit("a\rb"), kComma, num("5"), kClose}, 0, 8, 0},
+        {TestAtoms{kOffsetFn, lit("b"), kComma, lit("abc"), kClose}, 49, -1, -1},
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), lit("abc"), kClose}, 39, -1, -1},
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc")}, 88, -1, -1},
+        {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, lit("x"), kClose}, 13, -1, -1},
+        {TestAtoms{kOffsetFn, kOpen, kWord, kComma, lit("abc"), kClose}, -1000, -1,
          -1},  // no evaluator for it
     };
     for (Case& c : cases) {
@@ -266,7 +267,7 @@ TEST_F(Search, OffsetFunctionUsesTheInstalledEvaluator) {
             if (a->id == atom_strdata) return stringtonewfred(a->text, cell);
             return longtonewfred(a->id == 4 ? 12345 : 3, cell);
         });
-    AtomList list{kOffsetFn, kOpen, lit("4"), kComma, kWord, kClose};
+    TestAtoms list{kOffsetFn, kOpen, lit("4"), kComma, kWord, kClose};
     fred result{};
     int32_t used = 0;
     ASSERT_EQ(funoffs(nullptr, list.atoms.data(), nullptr, nullptr, &used, &result), 0);

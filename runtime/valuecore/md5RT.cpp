@@ -1,6 +1,7 @@
 // MD5 as RFC 1321 gives it: bytes gather in a 64-byte buffer; each full buffer is read as sixteen
 // little-endian words and compressed.
 #include "runtime/valuecore/md5RT.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -129,15 +130,15 @@ void md5hex(const uint8_t* bytes, uint32_t len, char out[33]) {
 }
 
 int16_t fundigest(fred* argument, fred* result) {
-    if (!argument || !result) return errNoMemory;
-    // Digest a copy: the text is formatted (and, in the original, NUL-ended) in the copy only, so a
-    // variable passed as the argument keeps its value and its bytes.
+    if (!argument || !result) return kErrNoMemory;
+    // Digest a copy: the text is formatted in the copy only, so a variable passed as the argument keeps
+    // its value and its bytes.
     fred copy;
     newfred(&copy, kFredOwner, kFredShortText, 0);
     fredtofred(argument, &copy);
     if (formatfred(&copy, kFredHandText) != 0 || copy.type != kFredHandText) {
         disposfred(&copy);
-        return errNoMemory;
+        return kErrNoMemory;
     }
     char hex[33];
     md5hex(HandlePtr(copy.texthand), uint32_t(GetHandleSize(copy.texthand)), hex);

@@ -1,7 +1,7 @@
 // MD5 message digest (RFC 1321), streamed: MD5Init, then MD5Update any number of times, then MD5Final,
 // which leaves the 16 digest bytes in the context. The caller owns the context (a local record).
 #pragma once
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 

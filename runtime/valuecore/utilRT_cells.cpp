@@ -1,7 +1,8 @@
 // The value cell's lifetimes.
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/types/errors.h"
 
-#include "runtime/objectrefs/cardform.h"
+#include "runtime/types/cardform.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstring>
@@ -134,7 +135,7 @@ void fredtofred(const fred* source, fred* destination) {
 }
 
 int16_t givehandtofred(Handle h, fred* cell) {
-    if (cell->kind == kFredConstant) return errReadOnlyCell;
+    if (cell->kind == kFredConstant) return kErrReadOnly;
     if (cell->texthand == h && h) return 0;
     dropfredhand(cell);
     Size n = validhandle(h) ? GetHandleSize(h) : 0;

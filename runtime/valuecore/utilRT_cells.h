@@ -7,7 +7,7 @@
 // operation that frees a copy's text handle while the variable's cell holds it too clears the
 // variable's field as well, so no cell keeps a freed handle. Main thread only.
 #pragma once
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 struct CardForm;
 struct MenuTray;

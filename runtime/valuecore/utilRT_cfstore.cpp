@@ -1,8 +1,10 @@
 // Platform strings and arrays into cells, lists of expressions, escaping and HFS paths.
 #include "runtime/valuecore/utilRT_cfstore.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -13,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t kCommaAtom = 5024;
 
 ExpressionHook gExpression = nullptr;
 
@@ -64,7 +64,7 @@ int16_t arraytext(CFArrayRef array, Handle* out) {
         if (i > 0 && PtrAndHand("\r", *out, 1) != noErr) {
             DebugDisposeHandle(*out);
             *out = nilhandle;
-            return errNoMemory;
+            return kErrNoMemory;
         }
         auto s = static_cast<CFStringRef>(CFArrayGetValueAtIndex(array, i));
         if (CFGetTypeID(s) != CFStringGetTypeID()) continue;
@@ -72,7 +72,7 @@ int16_t arraytext(CFArrayRef array, Handle* out) {
         if (!room) {
             DebugDisposeHandle(*out);
             *out = nilhandle;
-            return errNoMemory;
+            return kErrNoMemory;
         }
         fillroom(s, room, scriptencoding());
         OSErr err = HandAndHand(room, *out);
@@ -80,7 +80,7 @@ int16_t arraytext(CFArrayRef array, Handle* out) {
         if (err != noErr) {
             DebugDisposeHandle(*out);
             *out = nilhandle;
-            return errNoMemory;
+            return kErrNoMemory;
         }
     }
     return 0;
@@ -111,13 +111,13 @@ void takeover(fred* cell, Handle h) {
 // ---- platform strings and arrays ----
 
 int16_t CFStringtofred(CFStringRef s, fred* cell) {
-    if (cell->kind == kFredConstant) return errReadOnlyCell;
+    if (cell->kind == kFredConstant) return kErrReadOnly;
     if (!s) {
         emptytext(cell);
         return 0;
     }
     Handle room = roomfor(s, scriptencoding());
-    if (!room) return errNoMemory;
+    if (!room) return kErrNoMemory;
     fillroom(s, room, scriptencoding());
     givehandtofred(room, cell);
     return 0;
@@ -126,7 +126,7 @@ int16_t CFStringtofred(CFStringRef s, fred* cell) {
 int16_t CFStringtonewfred(CFStringRef s, fred* cell) {
     if (!s) return 0;
     Handle room = roomfor(s, scriptencoding());
-    if (!room) return errNoMemory;
+    if (!room) return kErrNoMemory;
     disposfred(cell);
     ownempty(cell);
     fillroom(s, room, scriptencoding());
@@ -140,7 +140,7 @@ int16_t cfstringtonewUTF8fred(CFStringRef s, fred* cell) {
         return 0;
     }
     Handle room = roomfor(s, kCFStringEncodingUTF8);
-    if (!room) return errNoMemory;
+    if (!room) return kErrNoMemory;
     ownempty(cell);
     fillroom(s, room, kCFStringEncodingUTF8);
     return givehandtofred(room, cell);
@@ -201,14 +201,14 @@ int16_t listonewh(ScriptContext* context, Atom* atoms, const uint8_t* script, vo
         *count += used;
         formatfred(&value, kFredHandText);
         atoms += used;
-        bool more = atoms->id == kCommaAtom;
+        bool more = atoms->id == atom_comma;
         OSErr e = validhandle(value.texthand) ? HandAndHand(value.texthand, *out) : noErr;
         if (more && e == noErr) e = PtrAndHand(",", *out, 1);
         disposfred(&value);
         if (e != noErr) {
             DebugDisposeHandle(*out);
             *out = nilhandle;
-            return errNoMemory;
+            return kErrNoMemory;
         }
         if (!more) return 0;
         (*count)++;
@@ -312,7 +312,7 @@ Handle str_unescape(Handle h) {
 int16_t escapefred(fred* cell) {
     formatfred(cell, kFredHandText);
     Handle h = cell->type == kFredHandText ? str_escape(cell->texthand) : nilhandle;
-    if (!h) return errNoMemory;
+    if (!h) return kErrNoMemory;
     takeover(cell, h);
     return 0;
 }
@@ -320,7 +320,7 @@ int16_t escapefred(fred* cell) {
 int16_t unescapefred(fred* cell) {
     formatfred(cell, kFredHandText);
     Handle h = cell->type == kFredHandText ? str_unescape(cell->texthand) : nilhandle;
-    if (!h) return errNoMemory;
+    if (!h) return kErrNoMemory;
     takeover(cell, h);
     return 0;
 }
@@ -357,7 +357,7 @@ int16_t hfs2posixfred(fred* cell) {
         path += parts[k];
     }
     Handle h = nilhandle;
-    if (PtrToHand(path.data(), &h, Size(path.size())) != noErr || !h) return errNoMemory;
+    if (PtrToHand(path.data(), &h, Size(path.size())) != noErr || !h) return kErrNoMemory;
     dropfredhand(cell);
     cell->texthand = h;
     cell->type = kFredHandText;

@@ -6,7 +6,7 @@
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/memory/Memory.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 struct Atom;
 struct ScriptContext;

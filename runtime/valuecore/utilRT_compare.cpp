@@ -3,7 +3,7 @@
 
 #include "platform/text/ScriptManager.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/chartables.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "runtime/valuecore/utilRT_compare.h"
 
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/chartables.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>

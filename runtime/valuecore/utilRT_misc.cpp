@@ -1,16 +1,16 @@
 // Small shared routines: name lookups, depth words, file names and volumes, background tasks, field
 // instances, polygon regions and postponed window flushes.
 #include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/types/errors.h"
 
 #include "platform/quickdraw/Regions.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
-#include "runtime/interpreter/atomids.h"
-#include "runtime/interpreter/chartables.h"
-#include "runtime/interpreter/lexRT.h"
-#include "runtime/objectrefs/varsRT.h"
-#include "runtime/recordstore/transMP_layout.h"
-#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/chartables.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/varrecord.h"
+#include "runtime/types/layouts.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -108,7 +108,7 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
         name[0] = uint8_t(len);
         if (len && script) std::memcpy(name + 1, script + token->offset, size_t(len));
     }
-    if (!validhandle(table)) return errNoSuchVariable;
+    if (!validhandle(table)) return kErrNoSuchVariable;
     const uint32_t key = namekey(name);
     for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
         VarRecord v;
@@ -118,7 +118,7 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
         *out = v;
         return 0;
     }
-    return errNoSuchVariable;
+    return kErrNoSuchVariable;
 }
 
 // ---- words ----
@@ -133,12 +133,12 @@ int16_t stringtomode(ConstStr255Param s, int16_t* depth) {
         else if (id == atom_millions)
             *depth = 32;
         else
-            return errNotADepth;
+            return kErrBadParameter;
         return 0;
     }
-    if (s[0] == 0 || stringisnumber(s) != 1) return errNotADepth;
+    if (s[0] == 0 || stringisnumber(s) != 1) return kErrBadParameter;
     int32_t colours = 0;
-    if (stringtolong(s, &colours) != 0) return errNotADepth;
+    if (stringtolong(s, &colours) != 0) return kErrBadParameter;
     switch (colours) {
     case 4:
         *depth = 2;
@@ -150,7 +150,7 @@ int16_t stringtomode(ConstStr255Param s, int16_t* depth) {
         *depth = 8;
         return 0;
     default:
-        return errNotADepth;
+        return kErrBadParameter;
     }
 }
 

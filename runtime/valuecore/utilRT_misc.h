@@ -11,14 +11,12 @@
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/types/errors.h"
 
 #include <cstdint>
 
 struct Atom;
 struct VarRecord;
-
-inline constexpr int16_t errNoSuchVariable = 16;
-inline constexpr int16_t errNotADepth = 2;
 
 // One entry of the volume list of the global state.
 struct VolumeEntry {

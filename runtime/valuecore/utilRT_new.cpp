@@ -1,9 +1,10 @@
 // Constructors of new cells and new handles from native values.
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/types/errors.h"
 
 #include "platform/text/DateText.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atom.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -67,7 +68,7 @@ void atomtext(const Atom* atom, const uint8_t* script, const uint8_t** bytes, in
 int16_t newhand(const void* bytes, int32_t length, Handle* out, bool ask) {
     *out = nilhandle;
     if (length < 0) length = 0;
-    if (ask && nomemory(length)) return errNoMemory;
+    if (ask && nomemory(length)) return kErrNoMemory;
     Handle h = DebugNewHandle(length);
     if (length) std::memcpy(HandlePtr(h), bytes, size_t(length));
     *out = h;
@@ -82,7 +83,7 @@ int16_t newtext(ConstStr255Param s, Handle* out) {
 int16_t newwithtail(const uint8_t* bytes, int32_t length, const char* tail, int32_t taillen, Handle* out) {
     *out = nilhandle;
     if (length < 0) length = 0;
-    if (nomemory(length + taillen)) return errNoMemory;
+    if (nomemory(length + taillen)) return kErrNoMemory;
     Handle h = DebugNewHandle(length + taillen);
     uint8_t* p = HandlePtr(h);
     if (length) std::memcpy(p, bytes, size_t(length));
@@ -116,7 +117,7 @@ int16_t converttonew(CFStringRef s, CFStringEncoding encoding, Size extra, bool 
                      Handle* out) {
     *out = nilhandle;
     CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), encoding);
-    if (max < 0 || max > INT32_MAX - extra) return errNotConvertible;
+    if (max < 0 || max > INT32_MAX - extra) return kErrNotConvertible;
     Size room = Size(max) + extra;
     Handle h = DebugNewHandle(room);
     char* p = reinterpret_cast<char*>(HandlePtr(h));
@@ -124,7 +125,7 @@ int16_t converttonew(CFStringRef s, CFStringEncoding encoding, Size extra, bool 
     if (!ok && lossy) ok = lossyinto(s, reinterpret_cast<uint8_t*>(HandlePtr(h)), room, encoding);
     if (!ok) {
         DebugDisposeHandle(h);
-        return errNotConvertible;
+        return kErrNotConvertible;
     }
     Size n = strnlen(reinterpret_cast<const char*>(HandlePtr(h)), room);
     DebugSetHandleSize(h, keepnul && n < room ? n + 1 : n);
@@ -151,9 +152,9 @@ int16_t stringtonewfred(ConstStr255Param s, fred* cell) {
 
 int16_t charstonewfred(const void* bytes, int32_t count, fred* cell) {
     if (count < 0) count = 0;
-    if (count && !bytes) return errNoMemory;
+    if (count && !bytes) return kErrNoMemory;
     Handle h = nilhandle;
-    if (PtrToHand(bytes, &h, count) != noErr || !h) return errNoMemory;
+    if (PtrToHand(bytes, &h, count) != noErr || !h) return kErrNoMemory;
     freshcell(cell);
     cell->type = kFredHandText;
     cell->texthand = h;
@@ -162,7 +163,7 @@ int16_t charstonewfred(const void* bytes, int32_t count, fred* cell) {
 
 int16_t textonewfred(const char* text, fred* cell) {
     size_t n = text ? std::strlen(text) : 0;
-    if (n > size_t(INT32_MAX)) return errNoMemory;
+    if (n > size_t(INT32_MAX)) return kErrNoMemory;
     return charstonewfred(text, int32_t(n), cell);
 }
 
@@ -305,7 +306,7 @@ int16_t buildpts(const void* spot, fred* cell) {
         std::memcpy(&p, HandlePtr(poly) + 10 + 4 * i, sizeof p);
         char part[24];
         int len = std::snprintf(part, sizeof part, "%s%d,%d", i ? "," : "", int(p.h), int(p.v));
-        if (nomemory(len)) return errNoMemory;
+        if (nomemory(len)) return kErrNoMemory;
         PtrAndHand(part, cell->texthand, len);
     }
     return 0;
@@ -345,23 +346,23 @@ int16_t quotetonewh(const Atom* atom, const uint8_t* script, Handle* out) {
     const uint8_t* bytes;
     int32_t length;
     atomtext(atom, script, &bytes, &length);
-    if (length < 2 || bytes[length - 1] != '"') return errNotQuoted;
+    if (length < 2 || bytes[length - 1] != '"') return kErrNotQuoted;
     return newhand(bytes + 1, length - 2, out, false);
 }
 
 int16_t ptrtonewh(const void* bytes, int32_t count, Handle* out) {
     if (count > 0 && !bytes) {
         *out = nilhandle;
-        return errNoMemory;
+        return kErrNoMemory;
     }
     return newhand(bytes, count, out, true);
 }
 
 int16_t handtonewh(Handle h, Handle* out) {
     *out = nilhandle;
-    if (!validhandle(h)) return errNoMemory;
+    if (!validhandle(h)) return kErrNoMemory;
     Size n = GetHandleSize(h);
-    if (nomemory(n)) return errNoMemory;
+    if (nomemory(n)) return kErrNoMemory;
     Handle copy = DebugNewHandle(n);
     if (n) std::memcpy(HandlePtr(copy), HandlePtr(h), size_t(n));
     *out = copy;
@@ -375,7 +376,7 @@ int16_t stringtonewstoph(ConstStr255Param s, Handle* out) {
 int16_t handtonewstoph(Handle h, Handle* out) {
     if (!validhandle(h)) {
         *out = nilhandle;
-        return errNoMemory;
+        return kErrNoMemory;
     }
     return newwithtail(HandlePtr(h), GetHandleSize(h), "\r", 2, out);
 }
@@ -408,14 +409,14 @@ int16_t cfstrtonewnullh(CFStringRef s, Handle* out) {
 int16_t cfstrtohand(CFStringRef s, Handle h) {
     if (!s || !validhandle(h)) return 0;
     CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingMacRoman);
-    if (max < 0 || max > INT32_MAX - 10) return errNoMemory;
+    if (max < 0 || max > INT32_MAX - 10) return kErrNoMemory;
     Size room = Size(max) + 10;
-    if (nomemory(room)) return errNoMemory;
+    if (nomemory(room)) return kErrNoMemory;
     SetHandleSize(h, room);
-    if (MemError() != noErr || GetHandleSize(h) != room) return errNoMemory;
+    if (MemError() != noErr || GetHandleSize(h) != room) return kErrNoMemory;
     bool ok = lossyinto(s, HandlePtr(h), room, kCFStringEncodingMacRoman);
     DebugSetHandleSize(h, strnlen(reinterpret_cast<const char*>(HandlePtr(h)), room));
-    return ok ? 0 : errNotConvertible;
+    return ok ? 0 : kErrNotConvertible;
 }
 
 int16_t stripnulls(Handle h) {

@@ -12,13 +12,10 @@
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/errors.h"
 
 struct Atom;
-
-inline constexpr int16_t errNoMemory = 37;
-inline constexpr int16_t errNotQuoted = 58;
-inline constexpr int16_t errNotConvertible = 237;
 
 // ---- cells ----
 int16_t stringtonewfred(ConstStr255Param s, fred* cell);

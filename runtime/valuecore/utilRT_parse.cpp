@@ -1,9 +1,10 @@
 // Parsers of text handles, byte comparisons, owning copies and the result texts.
 #include "runtime/valuecore/utilRT_parse.h"
+#include "runtime/types/errors.h"
 
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/chartables.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -96,7 +97,7 @@ int16_t handtolong(Handle h, int32_t* value) {
         *value = 0;
         return 0;
     }
-    if (stringisnumber(s) != 1) return errNotInteger;
+    if (stringisnumber(s) != 1) return kErrNotInteger;
     int32_t v = 0;
     bool negative = false;
     for (int i = 1; i <= s[0]; i++) {
@@ -106,9 +107,9 @@ int16_t handtolong(Handle h, int32_t* value) {
             negative = true;
             continue;
         }
-        if (v > 214748364) return errNotInteger;
+        if (v > 214748364) return kErrNotInteger;
         int64_t next = int64_t(v) * 10 + (c & 0x0F);
-        if (next > INT32_MAX) return errNotInteger;
+        if (next > INT32_MAX) return kErrNotInteger;
         v = int32_t(next);
     }
     *value = negative ? -v : v;
@@ -122,7 +123,7 @@ int16_t handtolonglong(Handle h, int64_t* value) {
         *value = 0;
         return 0;
     }
-    if (stringisnumber(s) != 1) return errNotInteger;
+    if (stringisnumber(s) != 1) return kErrNotInteger;
     char text[256];
     std::memcpy(text, s + 1, s[0]);
     text[s[0]] = 0;
@@ -130,7 +131,7 @@ int16_t handtolonglong(Handle h, int64_t* value) {
     errno = 0;
     long long v = std::strtoll(text, &end, 10);
     // A value beyond the 64-bit range is no number here rather than a clamped one.
-    if (end == text || errno == ERANGE) return errNotInteger;
+    if (end == text || errno == ERANGE) return kErrNotInteger;
     *value = v;
     return 0;
 }
@@ -249,7 +250,7 @@ int16_t resultfilesystemerr(int16_t code) {
     GetIndString(item, kResultList, kFileSystemItem);
     filesystemerrtext(item, code, text);
     if (!HandleValid(mainglobals.resulttext)) return 1;
-    return setresult(text + 1, text[0]) ? 0 : errNoMemory;
+    return setresult(text + 1, text[0]) ? 0 : kErrNoMemory;
 }
 
 int16_t cfSetResult(CFStringRef s) {

@@ -7,7 +7,7 @@
 #pragma once
 #include "platform/foundation/CFCore.h"
 #include "platform/memory/Memory.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 // 0, or 15 when the text is neither "true" nor "false" (A to Z folded; the flag is then 0).
 int16_t handtobool(Handle h, int16_t* flag);

@@ -1,10 +1,11 @@
 // The put core: a value into a variable, the message box, the edited field's selection or a spot.
 #include "runtime/valuecore/utilRT_put.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/objectrefs/objdescRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/types/layouts.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
@@ -22,10 +23,9 @@
 namespace {
 
 constexpr const char* kModule = "utilRT";
-constexpr int16_t kNoMemory = 37;
 constexpr int16_t kTextTool = 605;
 constexpr int16_t kTemporaryOptions = 4096;
-constexpr int32_t kSpotSize = 98;
+constexpr int32_t kSpotSize = int32_t(sizeof(SpotRecord));
 
 RecordTextHooks gHooks{};
 
@@ -107,7 +107,7 @@ void instancerange(Handle packed, int32_t start, int32_t end, WEReference we, in
 
 void invalspot(const ObjectDescriptor* desc, const uint8_t* spot) {
     Rect r;
-    std::memcpy(&r, spot + 14, sizeof r);
+    std::memcpy(&r, spot + offsetof(SpotRecord, bounds), sizeof r);
     windowseam().InvalWindowRect(desc->wind.window, &r);
 }
 
@@ -156,7 +156,7 @@ void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, c
                          int32_t end) {
     TextEngineSeam& te = textengine();
     FieldSeam& fs = fieldseam();
-    const WEReference we = WEReference(peek32(spot, 78));
+    const WEReference we = WEReference(peek32(spot, offsetof(SpotRecord, runtime78)));
     int32_t s, e;
     instancerange(packed, start, end, we, &s, &e);
     te.WESetSelection(s, e, we);
@@ -185,17 +185,17 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     TextEngineSeam& te = textengine();
     WindowSeam& w = windowseam();
     FieldSeam& fs = fieldseam();
-    const int16_t style = peek16(spot, 0);
-    const bool textfield = style == 300 || style == 301;
+    const int16_t style = peek16(spot, offsetof(SpotRecord, style));
+    const bool textfield = style == spotfield || style == spotscrollingfield;
     w.HidePen();
     LongRect dest, view;
     fs.ldestview(spot, &dest, &view);
     WEReference we = 0;
     if (te.WENew(&dest, &view, kTemporaryOptions, &we) != 0 || !we) {
         w.ShowPen();
-        return kNoMemory;
+        return kErrNoMemory;
     }
-    Handle userprops = peekhandle(spot, 86);
+    Handle userprops = peekhandle(spot, offsetof(SpotRecord, userprops));
     if (textfield) {
         const bool objects = fs.allowsobjects(spot);
         te.SetAllowObjectsFlag(we, objects);
@@ -203,7 +203,7 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
         if (gHooks.wenewunpacktext) gHooks.wenewunpacktext(spot, we);
     } else if (gHooks.weunpacktext) {
         gHooks.weunpacktext(packed, &userprops, we, 1);
-        pokehandle(spot, 86, userprops);
+        pokehandle(spot, offsetof(SpotRecord, userprops), userprops);
     }
     int32_t s, e;
     instancerange(packed, start, end, we, &s, &e);
@@ -212,10 +212,10 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     te.weinsert(v.bytes(), v.length, we);
     if (textfield) {
         if (gHooks.wenewpacktext) gHooks.wenewpacktext(spot, we);
-        poke32(spot, 78, 0);
+        poke32(spot, offsetof(SpotRecord, runtime78), 0);
     } else if (gHooks.wepacktext) {
         gHooks.wepacktext(packed, &userprops, we, 1);
-        pokehandle(spot, 86, userprops);
+        pokehandle(spot, offsetof(SpotRecord, userprops), userprops);
     }
     te.WEDispose(we);
     writespot(desc, spot);
@@ -235,9 +235,10 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
         mainglobals.openfieldchanged = 0;
     }
     const int32_t s = GetHandleSize(text);
-    const int16_t style = have ? peek16(spot, 0) : 0;
-    const int16_t kind = have ? peek16(spot, 2) : 0;
-    if (have && kind == 2 && (style == 300 || style == 301) && peek32(spot, 78) != 0) {
+    const int16_t style = have ? peek16(spot, offsetof(SpotRecord, style)) : 0;
+    const int16_t kind = have ? peek16(spot, offsetof(SpotRecord, kind)) : 0;
+    if (have && kind == spotfieldkind && (style == spotfield || style == spotscrollingfield) &&
+        peek32(spot, offsetof(SpotRecord, runtime78)) != 0) {
         putintoliveinstance(desc, spot, text, v, start, end);
         fs.writeobj(desc);
         return 0;
@@ -255,7 +256,8 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
     }
     markchanged(desc->wind.path, desc->wind.cardid);
     readspot(desc, spot);
-    if ((style == 302 || style == 303) && currenttool() != kTextTool && desc->wind.window) {
+    if ((style == spotlistfield || style == spotscrollinglist) && currenttool() != kTextTool &&
+        desc->wind.window) {
         WindowSeam& w = windowseam();
         const GrafPtr saved = w.GetPort();
         const GrafPtr port = w.GetWindowPort(desc->wind.window);
@@ -263,13 +265,13 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
         WindRecord current{};
         w.swapcurrentwindow(&desc->wind, &current);
         listseam().forcelistload(spot, 1);
-        if (style == 303) listseam().scrolltostored(spot);
+        if (style == spotscrollinglist) listseam().scrolltostored(spot);
         writespot(desc, spot);
         WindRecord standin{};
         w.swapcurrentwindow(&current, &standin);
         if (saved != port) w.SetPort(saved);
     }
-    if (preposition == putinto && desc->chunkflag == 0 && style != 303)
+    if (preposition == atom_into && desc->chunkflag == 0 && style != spotscrollinglist)
         if (uint8_t* live = spotinlist(desc)) fs.setfieldscroll(live, 0);
     fs.drawread(desc);
     fs.writeobj(desc);
@@ -295,25 +297,25 @@ const RecordTextHooks& recordtexthooks() {
 int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     fred* container = &desc->cell;
     const int16_t kind = desc->destkind;
-    // 1. A constant takes nothing.
-    if (container->kind == kFredConstant) return errReadOnlyCell;
-    // 2. A whole variable takes the value as it is, type and all.
-    if (preposition == putinto && kind == destvariable && desc->chunkflag == 0) {
+    // A constant takes nothing.
+    if (container->kind == kFredConstant) return kErrReadOnly;
+    // A whole variable takes the value as it is, type and all.
+    if (preposition == atom_into && kind == destvariable && desc->chunkflag == 0) {
         fredtofred(value, container);
         disposfred(value);
         disposfred(container);
         return 0;
     }
-    // 3. The value as text.
+    // The value as text.
     Insert v;
     if (formatfred(value, kFredHandText) != 0 || !validhandle(value->texthand)) {
         disposfred(value);
         if (kind == destspot) fieldseam().writeobj(desc);
-        return kNoMemory;
+        return kErrNoMemory;
     }
     v.source = value->texthand;
     v.length = GetHandleSize(v.source);
-    // 4. Missing delimiters go in front, whole delimiters each (two bytes for a two-byte character).
+    // Missing delimiters go in front, whole delimiters each (two bytes for a two-byte character).
     const int32_t lines = std::max(desc->linestoadd, 0), items = std::max(desc->itemstoadd, 0);
     if (lines + int64_t(items) != 0) {
         const int64_t pad = int64_t(lines) * delimiterwidth(mainglobals.linedelimiter) +
@@ -322,7 +324,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         if (total > maxputtext || nomemory(int32_t(total)) != 0) {
             if (kind == destspot) fieldseam().writeobj(desc);
             disposfred(value);
-            return kNoMemory;
+            return kErrNoMemory;
         }
         v.padded = DebugNewHandle(Size(total));
         uint8_t* p = HandlePtr(v.padded);
@@ -332,7 +334,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         v.source = v.padded;
         v.length = int32_t(total);
     }
-    // 5. The container as text; a number or truth value is replaced to its end.
+    // The container as text; a number or truth value is replaced to its end.
     const uint8_t wastype = container->type;
     formatfred(container, kFredHandText);
     const Handle text = container->texthand;
@@ -341,10 +343,10 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     if (wastype <= kFredUpDown) end = s;
     start = std::clamp(start, 0, s);
     end = std::clamp(end, start, s);
-    // 6. Before and after narrow the range to a point.
-    if (preposition == putbefore)
+    // Before and after narrow the range to a point.
+    if (preposition == atom_before)
         end = start;
-    else if (preposition == putafter)
+    else if (preposition == atom_after)
         start = end;
     // The value shares the container's handle (put x after x): insert a copy.
     if (v.source == text) {
@@ -352,7 +354,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         if (v.length) std::memcpy(HandlePtr(v.padded), HandlePtr(text), size_t(v.length));
         v.source = v.padded;
     }
-    // 7. A spot or the selection is changed with screen updates suspended, in the card window's port.
+    // A spot or the selection is changed with screen updates suspended, in the card window's port.
     WindowSeam& w = windowseam();
     const bool drawing = kind == destspot || kind == destselection;
     GrafPtr savedport = 0, cardport = 0;
@@ -363,12 +365,12 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         if (mainglobals.updatesoff == 0) w.DisableScreenUpdates();
         mainglobals.updatesoff++;
     }
-    // 8. Store by container kind.
+    // Store by container kind.
     int16_t result = 0;
     switch (kind) {
     case destvariable:
         if (int64_t(s) - (end - start) + v.length > maxputtext)
-            result = kNoMemory;
+            result = kErrNoMemory;
         else
             result = doinsert(v.bytes(), v.length, text, start, end);
         break;
@@ -394,7 +396,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         result = putintospot(desc, v, text, start, end, preposition);
         break;
     }
-    // 9. Screen updates resume when the outermost put ends.
+    // Screen updates resume when the outermost put ends.
     if (drawing) {
         if (--mainglobals.updatesoff <= 0) {
             mainglobals.updatesoff = 0;
@@ -402,7 +404,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         }
         if (savedport != cardport) w.SetPort(savedport);
     }
-    // 10. Release the value and the container.
+    // Last, the value and the container are released.
     disposfred(value);
     disposfred(container);
     return result;

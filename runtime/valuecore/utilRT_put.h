@@ -10,7 +10,8 @@
 // through the seams. Main thread only.
 #pragma once
 #include "runtime/seams/TextEngineSeam.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 
@@ -25,9 +26,7 @@ inline constexpr int32_t maxputtext = 600000000;
 int32_t putfit(int32_t size, int32_t start, int32_t end, int32_t n);
 
 // Prepositions (the lexer's ids).
-inline constexpr int16_t putinto = 10016;
-inline constexpr int16_t putbefore = 10003;
-inline constexpr int16_t putafter = 10001;
+// The prepositions are the atom ids atom_into, atom_before and atom_after.
 
 // Stores the value into the descriptor's container. Answers 0; 270 for a constant (nothing changed or
 // released); 37 when the padded value or a variable's new text would exceed `maxputtext` bytes or

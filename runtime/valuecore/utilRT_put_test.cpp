@@ -1,9 +1,10 @@
 #include "runtime/valuecore/utilRT_put.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/objectrefs/objdescRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/objectrefs/varsRT.h"
-#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -19,8 +20,8 @@
 namespace {
 
 using fredkit::celltext;
-using fredkit::handtext;
-using fredkit::texthandle;
+using fredkit::hand;
+using fredkit::text;
 
 // The records marked changed through the record hooks, and the calls of the text packers.
 std::vector<int32_t> gChanged;
@@ -52,7 +53,7 @@ struct PutFixture : ::testing::Test {
             textengine().weinsert("styled", 6, we);
         };
         hooks.wepacktext = [](Handle dest, Handle*, WEReference we, int16_t) -> int16_t {
-            gPackerCalls.push_back("wepacktext " + fredkit::handtext(textengine().WEGetText(we)));
+            gPackerCalls.push_back("wepacktext " + fredkit::text(textengine().WEGetText(we)));
             return 0;
         };
         hooks.wenewunpacktext = [](uint8_t*, WEReference) { gPackerCalls.push_back("wenewunpacktext"); };
@@ -80,7 +81,7 @@ struct PutFixture : ::testing::Test {
     // The destination is a variable holding the text; the container cell is a copy of its cell.
     void variable(const std::string& text) {
         var = newvarcell(false);
-        Handle h = texthandle(text);
+        Handle h = hand(text);
         ASSERT_EQ(handtofred(h, handfred(var)), 0);
         DebugDisposeHandle(h);
         desc.destkind = destvariable;
@@ -105,7 +106,7 @@ struct PutFixture : ::testing::Test {
         uint8_t* s = HandlePtr(desc.spotlist);
         poke16(s, 0, style);
         poke16(s, 2, kind);
-        Handle contents = texthandle(packed);
+        Handle contents = hand(packed);
         pokehandle(s, 62, contents);
         desc.cell = fred{};
         desc.cell.kind = kFredView;
@@ -113,7 +114,7 @@ struct PutFixture : ::testing::Test {
         desc.cell.texthand = contents;
         return s;
     }
-    std::string contents() { return handtext(peekhandle(HandlePtr(desc.spotlist), 62)); }
+    std::string contents() { return text(peekhandle(HandlePtr(desc.spotlist), 62)); }
     void dropcontents() { DebugDisposeHandle(peekhandle(HandlePtr(desc.spotlist), 62)); }
 };
 
@@ -135,9 +136,9 @@ TEST_F(PutFixture, VariableChunksAndPrepositions) {
         int32_t start, end;
         const char* result;
     } cases[] = {
-        {putinto, 1, 6, 11, "hello X"},       {putbefore, 1, 6, 11, "hello Xworld"},
-        {putafter, 1, 6, 11, "hello worldX"}, {putbefore, 0, 0, 0, "Xhello world"},
-        {putafter, 0, 0, 11, "hello worldX"}, {putinto, 1, 20, 30, "hello worldX"},  // range past the end
+        {atom_into, 1, 6, 11, "hello X"},       {atom_before, 1, 6, 11, "hello Xworld"},
+        {atom_after, 1, 6, 11, "hello worldX"}, {atom_before, 0, 0, 0, "Xhello world"},
+        {atom_after, 0, 0, 11, "hello worldX"}, {atom_into, 1, 20, 30, "hello worldX"},  // range past the end
     };
     for (const auto& c : cases) {
         variable("hello world");
@@ -156,7 +157,7 @@ TEST_F(PutFixture, VariableChunksAndPrepositions) {
 TEST_F(PutFixture, WholeVariableTakesTheValueAsItIs) {
     variable("old");
     ASSERT_EQ(longtonewfred(42, &value), 0);
-    ASSERT_EQ(pututil(&desc, &value, putinto), 0);
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(handfred(var)->type, kFredInteger);
     EXPECT_EQ(fredkit::plain(handfred(var)->number), "42");
 
@@ -165,7 +166,7 @@ TEST_F(PutFixture, WholeVariableTakesTheValueAsItIs) {
     setvalue("X");
     desc.destkind = destvariable;
     desc.start = desc.end = 0;
-    ASSERT_EQ(pututil(&desc, &value, putafter), 0);
+    ASSERT_EQ(pututil(&desc, &value, atom_after), 0);
     EXPECT_EQ(varvalue(), "42X");
 }
 
@@ -189,7 +190,7 @@ TEST_F(PutFixture, MissingDelimitersArePaddedInFront) {
         desc.start = desc.end = 1;
         desc.linestoadd = c.lines;
         desc.itemstoadd = c.items;
-        ASSERT_EQ(pututil(&desc, &value, putinto), 0);
+        ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
         EXPECT_EQ(varvalue(), c.result);
         killfred(var);
         var = {};
@@ -201,7 +202,7 @@ TEST_F(PutFixture, ConstantsAndTheSizeCapRefuse) {
     desc.destkind = destvariable;
     desc.cell = *handfred(var);
     setvalue("X");
-    EXPECT_EQ(pututil(&desc, &value, putinto), errReadOnlyCell);
+    EXPECT_EQ(pututil(&desc, &value, atom_into), kErrReadOnly);
     EXPECT_EQ(value.kind, kFredOwner);  // nothing released
     killfred(var);
     var = {};
@@ -211,16 +212,16 @@ TEST_F(PutFixture, ConstantsAndTheSizeCapRefuse) {
     desc.chunkflag = 1;
     desc.start = desc.end = 3;
     desc.linestoadd = 700000000;
-    EXPECT_EQ(pututil(&desc, &value, putinto), 37);
+    EXPECT_EQ(pututil(&desc, &value, atom_into), 37);
     EXPECT_EQ(value.kind, kFredReleased);
     disposfred(&desc.cell);
     EXPECT_EQ(varvalue(), "abc");
 }
 
 TEST_F(PutFixture, MessageBoxTakesTheWholeTextAndHearsPutMessage) {
-    mainglobals.msgboxtext = texthandle("old text");
+    mainglobals.msgboxtext = hand("old text");
     seams.msg.sendresult = 0;
-    for (int16_t prep : {putinto, putafter, putbefore}) {
+    for (int16_t prep : {atom_into, atom_after, atom_before}) {
         setvalue("new");
         desc.destkind = destmessagebox;
         desc.cell = fred{kFredView, kFredHandText};
@@ -228,13 +229,13 @@ TEST_F(PutFixture, MessageBoxTakesTheWholeTextAndHearsPutMessage) {
         desc.start = 2;
         desc.end = 3;
         ASSERT_EQ(pututil(&desc, &value, prep), 0);
-        EXPECT_EQ(handtext(mainglobals.msgboxtext), "new");
+        EXPECT_EQ(text(mainglobals.msgboxtext), "new");
     }
     EXPECT_EQ(fakes::countlogged(seams.msg.log, "cardsend putMessage 2"), 3u);
     seams.msg.sendresult = 219;  // a handler's error is answered
     setvalue("x");
     desc.cell.kind = kFredView;
-    EXPECT_EQ(pututil(&desc, &value, putinto), 219);
+    EXPECT_EQ(pututil(&desc, &value, atom_into), 219);
 }
 
 TEST_F(PutFixture, SelectionOfTheEditedFieldAndScreenUpdateNesting) {
@@ -248,7 +249,7 @@ TEST_F(PutFixture, SelectionOfTheEditedFieldAndScreenUpdateNesting) {
         desc.cell.texthand = seams.te.WEGetText(we);
         desc.start = 2;
         desc.end = 4;
-        return pututil(&desc, &value, putinto);
+        return pututil(&desc, &value, atom_into);
     };
     ASSERT_EQ(selection("XY"), 0);
     EXPECT_EQ(seams.te.at(we).text, "abXYef");
@@ -276,7 +277,7 @@ TEST_F(PutFixture, PlainFieldTextChangesInPlace) {
     desc.chunkflag = 1;
     desc.start = 3;  // after "a"
     desc.end = 4;
-    ASSERT_EQ(pututil(&desc, &value, putinto), 0);
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(contents(), plainpacked("aXYc"));
     EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 72), 55);  // a chunk keeps the scroll
     EXPECT_EQ(gChanged, std::vector<int32_t>{40});
@@ -290,7 +291,7 @@ TEST_F(PutFixture, PlainFieldTextChangesInPlace) {
     desc.chunkflag = 0;
     desc.start = 2;
     desc.end = 2 + 4;
-    ASSERT_EQ(pututil(&desc, &value, putinto), 0);
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(contents(), plainpacked("new"));
     EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 72), 0);
     dropcontents();
@@ -321,7 +322,7 @@ TEST_F(PutFixture, LiveInstanceTakesTheChangeAndIsPackedBack) {
     desc.chunkflag = 1;
     desc.start = 23;
     desc.end = 25;
-    ASSERT_EQ(pututil(&desc, &value, putinto), 0);
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(seams.te.at(we).text, "hEYlo");
     EXPECT_TRUE(fakes::logged(seams.te.log, "WEFeatureFlag 12 on"));
     EXPECT_TRUE(fakes::logged(seams.te.log, "WEFeatureFlag 12 off"));
@@ -338,7 +339,7 @@ TEST_F(PutFixture, LiveInstanceTakesTheChangeAndIsPackedBack) {
     desc.cell.texthand = peekhandle(HandlePtr(desc.spotlist), 62);
     desc.start = 22;
     desc.end = 23;
-    ASSERT_EQ(pututil(&desc, &value, putinto), 0);
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(seams.te.at(again).text, "b");
     EXPECT_EQ(gPackerCalls, std::vector<std::string>{"dirty 1"});
     dropcontents();
@@ -351,7 +352,7 @@ TEST_F(PutFixture, StyledTextWithoutInstanceGoesThroughATemporaryOne) {
     desc.chunkflag = 1;
     desc.start = 22;
     desc.end = 23;
-    ASSERT_EQ(pututil(&desc, &value, putinto), 0);
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(gPackerCalls, (std::vector<std::string>{"weunpacktext", "wepacktext Styled"}));
     EXPECT_TRUE(fakes::logged(seams.te.log, "WENew 4096"));
     EXPECT_TRUE(fakes::logged(seams.te.log, "WEDispose"));
@@ -364,13 +365,13 @@ TEST_F(PutFixture, StyledTextWithoutInstanceGoesThroughATemporaryOne) {
     DebugDisposeHandle(desc.spotlist);
     spot(300, 2, packed);
     setvalue("S");
-    ASSERT_EQ(pututil(&desc, &value, putinto), 0);
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(gPackerCalls, (std::vector<std::string>{"wenewunpacktext", "wenewpacktext"}));
     seams.te.failnew = true;
     setvalue("S");
     desc.cell = fred{kFredView, kFredHandText};
     desc.cell.texthand = peekhandle(HandlePtr(desc.spotlist), 62);
-    EXPECT_EQ(pututil(&desc, &value, putinto), 37);
+    EXPECT_EQ(pututil(&desc, &value, atom_into), 37);
     EXPECT_EQ(seams.window.penhidden, 0);
     dropcontents();
 }
@@ -387,7 +388,7 @@ TEST_F(PutFixture, EditedFieldIsClosedAfterThePut) {
     desc.chunkflag = 0;
     desc.start = 0;
     desc.end = 3;
-    EXPECT_EQ(pututil(&desc, &value, putinto), 5);  // the closing message's error
+    EXPECT_EQ(pututil(&desc, &value, atom_into), 5);  // the closing message's error
     EXPECT_EQ(seams.te.at(we).text, "whole");
     EXPECT_TRUE(fakes::logged(seams.te.log, "WESetDestRect 0"));  // scrolled back by its offset
     EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 72), 0);
@@ -405,7 +406,7 @@ TEST_F(PutFixture, ListFieldIsRebuiltOutsideTheTextTool) {
     desc.chunkflag = 0;
     desc.start = 2;
     desc.end = 5;
-    ASSERT_EQ(pututil(&desc, &value, putinto), 0);
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(seams.list.log, (fakes::Log{"forcelistload", "scrolltostored"}));
     EXPECT_EQ(fakes::countlogged(seams.window.log, "swapcurrentwindow"), 2u);
     dropcontents();

@@ -1,8 +1,9 @@
 // Reading values out of cells.
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
-#include "runtime/interpreter/chartables.h"
+#include "runtime/types/chartables.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 
 namespace {
-constexpr int16_t errNotTruth = 15;
 
 // At most the first 255 bytes of a handle text, trailing NULs dropped.
 void handprefix(Handle h, StringPtr s) {
@@ -112,7 +112,7 @@ int16_t fredtohand(fred* cell, Handle h) {
 
 int16_t fredtonewh(fred* cell, Handle* out) {
     *out = nilhandle;
-    if (formatfred(cell, kFredHandText)) return errNoMemory;
+    if (formatfred(cell, kFredHandText)) return kErrNoMemory;
     return handtonewh(cell->texthand, out);
 }
 
@@ -126,7 +126,7 @@ int16_t fredtonewcstrh(fred* cell, Handle* out) {
     if (err != noErr) {
         DebugDisposeHandle(*out);
         *out = nilhandle;
-        return errNoMemory;
+        return kErrNoMemory;
     }
     return 0;
 }
@@ -174,7 +174,7 @@ int16_t newcfstring(fred* cell, CFStringRef* out, CFStringEncoding encoding) {
     }
     static const uint8_t none = 0;
     *out = CFStringCreateWithBytes(kCFAllocatorDefault, n ? bytes : &none, n, encoding, false);
-    return *out ? 0 : errNoMemory;
+    return *out ? 0 : kErrNoMemory;
 }
 }  // namespace
 
@@ -208,14 +208,14 @@ int16_t fredtolong(fred* cell, int32_t* value) {
     case kFredShortText: {
         Str255 s;
         int32_t v = 0;
-        if (!numbertext(cell, s) || stringtolong(s, &v) != 0) return errNotInteger;
+        if (!numbertext(cell, s) || stringtolong(s, &v) != 0) return kErrNotInteger;
         NSDecimalFromLong(v, &cell->number);
         cell->type = kFredInteger;
         *value = v;
         return 0;
     }
     default:
-        return errNotInteger;
+        return kErrNotInteger;
     }
 }
 
@@ -235,14 +235,14 @@ int16_t fredtolonglong(fred* cell, int64_t* value) {
     case kFredShortText: {
         Str255 s;
         int64_t v = 0;
-        if (!numbertext(cell, s) || stringtolonglong(s, &v) != 0) return errNotInteger;
+        if (!numbertext(cell, s) || stringtolonglong(s, &v) != 0) return kErrNotInteger;
         NSDecimalFromLongLong(v, &cell->number);
         cell->type = kFredInteger;
         *value = v;
         return 0;
     }
     default:
-        return errNotInteger;
+        return kErrNotInteger;
     }
 }
 
@@ -255,13 +255,13 @@ int16_t fredtonsdecimal(fred* cell, NSDecimal* value) {
         nsdCopy(value, &cell->number);
         return 0;
     }
-    if (!istext(cell)) return errNotInteger;
+    if (!istext(cell)) return kErrNotInteger;
     std::memset(value, 0, sizeof *value);
     Str255 s;
-    if (!numbertext(cell, s)) return errNotDecimal;
+    if (!numbertext(cell, s)) return kErrNotDecimal;
     NSDecimal d{};
     int16_t fraction = 0;
-    if (stringtonsdecimal(s, &d, &fraction) != 0) return errNotDecimal;
+    if (stringtonsdecimal(s, &d, &fraction) != 0) return kErrNotDecimal;
     nsdCopy(value, &d);
     nsdCopy(&cell->number, &d);
     cell->type = fraction ? kFredFraction : kFredInteger;
@@ -279,15 +279,15 @@ int16_t fredtodouble(fred* cell, double* value) {
     case kFredShortText: {
         *value = 0.0;
         Str255 s;
-        if (!numbertext(cell, s)) return errNotDouble;
+        if (!numbertext(cell, s)) return kErrNotNumber;
         NSDecimal d{};
         if (s[0] == 0) {
             nsdZero(&d);
         } else {
             char body[256];
-            if (stringisnumber(s) == 0) return errNotDouble;
+            if (stringisnumber(s) == 0) return kErrNotNumber;
             numberbody(s, body);
-            if (nsdInitWithString(body, &d) != 0) return errNotDouble;
+            if (nsdInitWithString(body, &d) != 0) return kErrNotNumber;
             *value = std::strtod(body, nullptr);
         }
         nsdCopy(&cell->number, &d);
@@ -296,7 +296,7 @@ int16_t fredtodouble(fred* cell, double* value) {
     }
     default:
         *value = 0.0;
-        return errNotDouble;
+        return kErrNotNumber;
     }
 }
 
@@ -313,7 +313,7 @@ int16_t fredtobool(fred* cell, int16_t* flag) {
         *flag = 1;
         return 0;
     }
-    return matchword(s, "false", 5) ? 0 : errNotTruth;
+    return matchword(s, "false", 5) ? 0 : kErrNotTrueOrFalse;
 }
 
 int16_t fredtobool8(fred* cell, uint8_t* flag) {

@@ -12,7 +12,7 @@
 // the integer readers. Texts longer than 255 bytes are no number. Main thread only.
 #pragma once
 #include "platform/foundation/CFCore.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 // The cell's text, not changing the cell: numbers written plainly (no number-format padding), truth
 // values as words, at most the first 255 bytes of a handle text without its trailing NULs.

@@ -1,7 +1,8 @@
 // Storing values into cells and formatting.
 #include "runtime/valuecore/utilRT_store.h"
+#include "runtime/types/errors.h"
 
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atom.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -225,18 +226,18 @@ int16_t rectofred(const Rect* r, fred* cell) {
 }
 
 int16_t stringtofred(ConstStr255Param s, fred* cell) {
-    if (cell->kind == kFredConstant) return errReadOnlyCell;
+    if (cell->kind == kFredConstant) return kErrReadOnly;
     int n = s[0];
     if (n <= kFredInlineMax) {
         setinline(cell, s + 1, n);
         return 0;
     }
-    if (nomemory(n) != 0) return errNoMemory;
+    if (nomemory(n) != 0) return kErrNoMemory;
     if (!validhandle(cell->texthand)) {
         cell->texthand = DebugNewHandle(n);
-        if (!validhandle(cell->texthand)) return errNoMemory;
+        if (!validhandle(cell->texthand)) return kErrNoMemory;
     }
-    if (DebugSetHandleSize(cell->texthand, n) != noErr) return errNoMemory;
+    if (DebugSetHandleSize(cell->texthand, n) != noErr) return kErrNoMemory;
     std::memcpy(HandlePtr(cell->texthand), s + 1, size_t(n));
     cell->type = kFredHandText;
     return 0;
@@ -258,17 +259,17 @@ void atomtofred(const Atom* atom, const uint8_t* scripttext, fred* cell) {
 }
 
 int16_t handtofred(Handle h, fred* cell) {
-    if (cell->kind == kFredConstant) return errReadOnlyCell;
+    if (cell->kind == kFredConstant) return kErrReadOnly;
     if (!validhandle(h)) return 1;
     Size n = GetHandleSize(h);
-    if (nomemory(n) != 0) return errNoMemory;
+    if (nomemory(n) != 0) return kErrNoMemory;
     if (n <= kFredInlineMax) {
         setinline(cell, HandlePtr(h), n);
         return 0;
     }
     if (!validhandle(cell->texthand)) {
         cell->texthand = DebugNewHandle(n);
-        if (!validhandle(cell->texthand)) return errNoMemory;
+        if (!validhandle(cell->texthand)) return kErrNoMemory;
     }
     OSErr err = handtohand(h, cell->texthand);
     if (err == noErr) cell->type = kFredHandText;

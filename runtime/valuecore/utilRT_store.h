@@ -8,7 +8,7 @@
 // `setfredsize`, `appendstrfred`, `appendcharfred` and `fredandfred` (into a constant) do nothing to
 // one. Main thread only.
 #pragma once
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 struct Atom;
 

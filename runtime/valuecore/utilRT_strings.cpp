@@ -1,5 +1,6 @@
 // Short strings, text handles, end marks, array handles, message texts and ROT13.
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/types/errors.h"
 
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/mainglobals.h"
@@ -101,8 +102,8 @@ void cstrtopstr(const char* src, StringPtr dst) {
 
 OSErr stringtohand(ConstStr255Param s, Handle h) {
     if (!h || !HandlePtr(h)) return 1;
-    if (nomemory(s[0]) != 0) return 37;
-    if (DebugSetHandleSize(h, s[0]) != noErr) return 37;
+    if (nomemory(s[0]) != 0) return kErrNoMemory;
+    if (DebugSetHandleSize(h, s[0]) != noErr) return kErrNoMemory;
     std::memcpy(data(h), s + 1, s[0]);
     return noErr;
 }
@@ -117,29 +118,29 @@ OSErr stringtopresizedhand(ConstStr255Param s, Handle h) {
 OSErr stringandhand(ConstStr255Param s, Handle h) {
     if (!h || !HandlePtr(h)) return 1;
     if (s[0] == 0) return noErr;
-    if (nomemory(s[0]) != 0) return 37;
-    return PtrAndHand(s + 1, h, s[0]) == noErr ? noErr : 37;
+    if (nomemory(s[0]) != 0) return kErrNoMemory;
+    return PtrAndHand(s + 1, h, s[0]) == noErr ? noErr : kErrNoMemory;
 }
 
 OSErr appendstringtohand(ConstStr255Param s, Handle h) {
-    return PtrAndHand(s + 1, h, s[0]) == noErr ? noErr : 37;
+    return PtrAndHand(s + 1, h, s[0]) == noErr ? noErr : kErrNoMemory;
 }
 
 OSErr appendcharhand(Handle h, uint8_t c) {
-    return PtrAndHand(&c, h, 1) == noErr ? noErr : 37;
+    return PtrAndHand(&c, h, 1) == noErr ? noErr : kErrNoMemory;
 }
 
 OSErr handtohand(Handle src, Handle dst) {
-    if (!validhandle(src) || !validhandle(dst)) return 37;
+    if (!validhandle(src) || !validhandle(dst)) return kErrNoMemory;
     Size n = GetHandleSize(src);
-    if (nomemory(n) != 0) return 37;
-    if (DebugSetHandleSize(dst, n) != noErr) return 37;
+    if (nomemory(n) != 0) return kErrNoMemory;
+    if (DebugSetHandleSize(dst, n) != noErr) return kErrNoMemory;
     std::memmove(data(dst), data(src), size_t(n));
     return noErr;
 }
 
 OSErr doinsert(const void* bytes, int32_t k, Handle h, int32_t s, int32_t e) {
-    if (!validhandle(h)) return 37;
+    if (!validhandle(h)) return kErrNoMemory;
     Size size = GetHandleSize(h);
     if (k < 0) k = 0;
     // Offsets outside the text are brought into it so that nothing is read or written past its end.
@@ -158,8 +159,8 @@ OSErr doinsert(const void* bytes, int32_t k, Handle h, int32_t s, int32_t e) {
     const uint8_t* src = static_cast<const uint8_t*>(bytes);
     bool inside = src >= base && src < base + size;
     size_t at = inside ? size_t(src - base) : 0;
-    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(size + k) != 0) return 37;
-    if (DebugSetHandleSize(h, size + k) != noErr) return 37;
+    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(size + k) != 0) return kErrNoMemory;
+    if (DebugSetHandleSize(h, size + k) != noErr) return kErrNoMemory;
     base = data(h);
     std::memmove(base + s + k, base + s, size_t(size - s));
     if (inside) {
@@ -194,7 +195,7 @@ static OSErr terminate(Handle h, uint8_t mark) {
     if (!validhandle(h)) return noErr;
     Size n = GetHandleSize(h);
     if (n > 0 && data(h)[n - 1] == mark) return noErr;
-    return PtrAndHand(&mark, h, 1) == noErr ? noErr : 37;
+    return PtrAndHand(&mark, h, 1) == noErr ? noErr : kErrNoMemory;
 }
 
 OSErr crterminate(Handle h) {

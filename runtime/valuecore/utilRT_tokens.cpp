@@ -1,12 +1,13 @@
 // Cells as keywords, token lists, dates, UUIDs, colours and preference values; the globals' size.
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/types/errors.h"
 
 #include "platform/text/LongDate.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
-#include "runtime/interpreter/atomids.h"
-#include "runtime/interpreter/lexRT.h"
-#include "runtime/objectrefs/varsRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/varrecord.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_cfstore.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemory = 37;
 constexpr int32_t kStartAtoms = 32;
 constexpr int32_t kGlobalOverhead = 152;
 
@@ -33,14 +33,14 @@ regex_t gUUID;
 bool gUUIDReady = false;
 
 bool keywordtoken(int32_t id) {
-    return id == atom_endofline || (id >= 11001 && id <= 11453) || (id >= 4001 && id <= 4366) ||
-           (id >= 5001 && id <= 5037) || (id >= 9001 && id <= 9004);
+    return id == atom_endofline || isatomobject(id) || isatomproperty(id) || isatomconstant(id) ||
+           isatomnameform(id);
 }
 
 // A new token list with room for the first tokens, lexed from the stop handle.
 int16_t lex(Handle stop, Handle* list) {
     *list = DebugNewHandle(Size(kStartAtoms * sizeof(Atom)));
-    if (!validhandle(*list)) return kNoMemory;
+    if (!validhandle(*list)) return kErrNoMemory;
     return gLex ? gLex(stop, *list) : 1;
 }
 
@@ -49,12 +49,12 @@ int16_t datewithdefaulttime(fred* cell, CFDateRef* out, int16_t hour, int16_t mi
     *out = nullptr;
     int64_t local = 0;
     LongDateHook reader = longdatehook();
-    if (!reader || reader(cell, &local, 1) != 0) return errNotADate;
+    if (!reader || reader(cell, &local, 1) != 0) return kErrNotADate;
     Handle copy{};
     if (formatfred(cell, kFredHandText) != 0 || handtonewh(cell->texthand, &copy) != 0 ||
         nullterminate(copy) != noErr) {
         if (validhandle(copy)) DebugDisposeHandle(copy);
-        return kNoMemory;
+        return kErrNoMemory;
     }
     const bool hastime = std::strchr(reinterpret_cast<const char*>(HandlePtr(copy)), ':') != nullptr;
     DebugDisposeHandle(copy);
@@ -69,7 +69,7 @@ int16_t datewithdefaulttime(fred* cell, CFDateRef* out, int16_t hour, int16_t mi
     CFAbsoluteTime at = 0;
     UCConvertLongDateTimeToCFAbsoluteTime(local, &at);
     *out = CFDateCreate(kCFAllocatorDefault, at);
-    return *out ? 0 : errNotADate;
+    return *out ? 0 : kErrNotADate;
 }
 
 // One component of getRGBColor: evaluates the expression at *atom and reads it as 0 to 255.
@@ -84,7 +84,7 @@ int16_t component(ScriptContext* context, const Handle list, int32_t* atom, cons
     disposfred(&cell);
     *atom += used;
     if (err) return err;
-    if (*value < 0 || *value > 255) return errColourRange;
+    if (*value < 0 || *value > 255) return kErrColourRange;
     return 0;
 }
 
@@ -121,11 +121,11 @@ int16_t getoken(ScriptContext* context, Atom* atoms, const uint8_t* script, void
 int16_t tokenizefred(fred* cell, Handle* list) {
     *list = nilhandle;
     Handle stop{};
-    if (formatfred(cell, kFredHandText) != 0) return kNoMemory;
+    if (formatfred(cell, kFredHandText) != 0) return kErrNoMemory;
     if (int16_t err = handtonewh(cell->texthand, &stop)) return err;
     if (appendstop(stop) != noErr) {
         DebugDisposeHandle(stop);
-        return kNoMemory;
+        return kErrNoMemory;
     }
     int16_t err = lex(stop, list);
     DebugDisposeHandle(stop);
@@ -143,19 +143,19 @@ int16_t validateuuidfred(fred* cell, int16_t strict) {
     if (!gUUIDReady) {
         static const char kPattern[] =
             "^([0-9a-f]){8}-([0-9a-f]){4}-([0-9a-f]){4}-([0-9a-f]){4}-([0-9a-f]){12}";
-        if (regcomp(&gUUID, kPattern, REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0) return errNotAUUID;
+        if (regcomp(&gUUID, kPattern, REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0) return kErrNotAUUID;
         gUUIDReady = true;
     }
     formatfred(cell, kFredHandText);
-    if (cell->type != kFredHandText) return errNotAUUID;
+    if (cell->type != kFredHandText) return kErrNotAUUID;
     const Size n = GetHandleSize(cell->texthand);
-    if (strict ? n != 36 : n < 36) return errNotAUUID;
+    if (strict ? n != 36 : n < 36) return kErrNotAUUID;
     const uint8_t* p = HandlePtr(cell->texthand);
-    if (n > 36 && p[36] != ':') return errNotAUUID;
+    if (n > 36 && p[36] != ':') return kErrNotAUUID;
     char copy[37];
     std::memcpy(copy, p, 36);
     copy[36] = 0;
-    return regexec(&gUUID, copy, 0, nullptr, 0) == 0 ? 0 : errNotAUUID;
+    return regexec(&gUUID, copy, 0, nullptr, 0) == 0 ? 0 : kErrNotAUUID;
 }
 
 int16_t getRGBColor(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
@@ -167,16 +167,16 @@ int16_t getRGBColor(ScriptContext* context, Atom* atoms, const uint8_t* script, 
     for (Size i = 0; i < n; i++) items += HandlePtr(text)[i] == ',';
     if (items != 3) {
         DebugDisposeHandle(text);
-        return errNotThreeItems;
+        return kErrBadParameter;
     }
     int32_t rgb[3] = {0, 0, 0};
     Handle list{};
-    int16_t err = appendstop(text) == noErr ? lex(text, &list) : kNoMemory;
+    int16_t err = appendstop(text) == noErr ? lex(text, &list) : kErrNoMemory;
     int32_t at = 0;
     for (int i = 0; i < 3 && !err; i++) {
         if (i > 0) {
             if (reinterpret_cast<const Atom*>(HandlePtr(list))[at].id != atom_comma) {
-                err = errMissingComma;
+                err = kErrNoComma;
                 break;
             }
             at++;

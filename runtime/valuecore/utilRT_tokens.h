@@ -10,18 +10,13 @@
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/quickdraw/QDTypes.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/errors.h"
 
 #include <cstdint>
 
 struct Atom;
 struct ScriptContext;
-
-inline constexpr int16_t errNotThreeItems = 2;
-inline constexpr int16_t errMissingComma = 39;
-inline constexpr int16_t errNotADate = 87;
-inline constexpr int16_t errColourRange = 209;
-inline constexpr int16_t errNotAUUID = 238;
 
 // The keyword the current token is (object words, properties, constants, name forms and the end of the
 // list, count 1), else the keyword that the value of the expression there spells (4 for a value that is

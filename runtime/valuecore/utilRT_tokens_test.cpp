@@ -1,8 +1,9 @@
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/types/errors.h"
 
 #include "platform/text/LongDate.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/atomids.h"
+#include "runtime/types/atomids.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -13,6 +14,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@
 
 namespace {
 
-using fredkit::texthandle;
+using fredkit::hand;
 
 // A small evaluator: a number or a word is its own text, a quoted literal its contents; anything else
 // is an error.
@@ -35,15 +37,11 @@ int16_t evaluate(ScriptContext*, Atom* atoms, const uint8_t* script, void*, int3
     return 17;
 }
 
-int16_t lexer(Handle stop, Handle list) {
-    return atomize(stop, list, nullptr);
-}
-
 // Lexes the text into a token list the test owns.
 struct Tokens {
     Handle text{}, list{};
     explicit Tokens(const std::string& source) {
-        text = texthandle(source);
+        text = hand(source);
         EXPECT_EQ(tokenize(text, &list), 0);
     }
     ~Tokens() {
@@ -59,8 +57,7 @@ struct TokenFixture : ::testing::Test {
     void SetUp() override {
         fredkit::bridgeup();
         setexpressionhook(evaluate);
-        setlexhook(lexer);
-        setkeywordhook(stringtotoken);
+        startupkit::install({"setlexhook", "setkeywordhook"});
     }
     void TearDown() override {
         disposfred(&cell);
@@ -111,11 +108,11 @@ TEST_F(TokenFixture, UUIDs) {
     } cases[] = {
         {id, 0, 0},
         {"6ba7b810-9dad-11d1-80b4-00c04fd430c8", 0, 0},
-        {id + ":ABPerson", errNotAUUID, 0},
-        {id + " ", errNotAUUID, errNotAUUID},
-        {id.substr(0, 35), errNotAUUID, errNotAUUID},
-        {"6BA7B810-9DAD-11D1-80B4-00C04FD430CG", errNotAUUID, errNotAUUID},
-        {"6BA7B810x9DAD-11D1-80B4-00C04FD430C8", errNotAUUID, errNotAUUID},
+        {id + ":ABPerson", kErrNotAUUID, 0},
+        {id + " ", kErrNotAUUID, kErrNotAUUID},
+        {id.substr(0, 35), kErrNotAUUID, kErrNotAUUID},
+        {"6BA7B810-9DAD-11D1-80B4-00C04FD430CG", kErrNotAUUID, kErrNotAUUID},
+        {"6BA7B810x9DAD-11D1-80B4-00C04FD430C8", kErrNotAUUID, kErrNotAUUID},
     };
     for (const auto& c : cases) {
         settext(c.text);
@@ -123,7 +120,7 @@ TEST_F(TokenFixture, UUIDs) {
         EXPECT_EQ(validateuuidfred(&cell, 0), c.loose) << c.text;
     }
     ASSERT_EQ(longtonewfred(5, &cell), 0);
-    EXPECT_EQ(validateuuidfred(&cell, 0), errNotAUUID);
+    EXPECT_EQ(validateuuidfred(&cell, 0), kErrNotAUUID);
 }
 
 TEST_F(TokenFixture, ColoursOfThreeComponents) {
@@ -134,10 +131,10 @@ TEST_F(TokenFixture, ColoursOfThreeComponents) {
     } cases[] = {
         {"255,0,128", 0, {65279, 0, 32767}},
         {"1,0,0", 0, {255, 0, 0}},
-        {"256,0,0", errColourRange, {0, 0, 0}},
-        {"0,7,300", errColourRange, {0, 1791, 0}},  // written up to the failing component
-        {"1,2", errNotThreeItems, {9, 9, 9}},       // not written at all
-        {"\"1 2\",3,4", errMissingComma, {255, 0, 0}},
+        {"256,0,0", kErrColourRange, {0, 0, 0}},
+        {"0,7,300", kErrColourRange, {0, 1791, 0}},  // written up to the failing component
+        {"1,2", kErrBadParameter, {9, 9, 9}},        // not written at all
+        {"\"1 2\",3,4", kErrNoComma, {255, 0, 0}},
         {"x,2,3", 13, {0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -154,7 +151,7 @@ TEST_F(TokenFixture, ColoursOfThreeComponents) {
 // The date reader: "YYYY-MM-DD" with an optional " HH:MM", as local time.
 int16_t readdate(fred* cell, int64_t* out, int16_t) {
     formatfred(cell, kFredHandText);
-    std::string t = fredkit::handtext(cell->texthand);
+    std::string t = fredkit::text(cell->texthand);
     LongDateRec d{};
     int h = 0, m = 0, y, mo, da;
     if (std::sscanf(t.c_str(), "%d-%d-%d %d:%d", &y, &mo, &da, &h, &m) < 3) return 1;
@@ -193,7 +190,7 @@ TEST_F(TokenFixture, DatesWithoutATimeEndOrStartTheirDay) {
     EXPECT_EQ(CFDateGetAbsoluteTime(date), utcabsolute(2024, 5, 1, 18, 30, 0));
     CFRelease(date);
     settext("no date");
-    EXPECT_EQ(fredtowitchinghour(&cell, &date), errNotADate);
+    EXPECT_EQ(fredtowitchinghour(&cell, &date), kErrNotADate);
     EXPECT_EQ(date, nullptr);
     if (saved)
         setenv("TZ", keep.c_str(), 1);
@@ -212,7 +209,7 @@ TEST_F(TokenFixture, GlobalSize) {
     auto add = [](const std::string& name, fred* value) {
         VarRecord v{};
         v.flag = -2;
-        v.name = texthandle(name);
+        v.name = hand(name);
         v.cell = newvarcell(false);
         fredtofred(value, handfred(v.cell));
         disposfred(value);

@@ -1,9 +1,11 @@
 // Value words, point and rectangle texts, and the small shared services.
 #include "runtime/valuecore/utilRT_words.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/interpreter/chartables.h"
-#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/chartables.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -16,14 +18,9 @@
 #include <thread>
 
 namespace {
-constexpr int16_t errNotTrueOrFalse = 15;
-constexpr int16_t errNotADate = 87;
 constexpr int16_t kTextTool = 605;
 constexpr int16_t kBrowseTool = 100;
-constexpr int16_t kScrollingField = 301;
-constexpr int32_t kSpotSize = 98;
-constexpr int32_t kSpotScroll = 72;
-constexpr int32_t kSpotTextRef = 78;
+constexpr int32_t kSpotSize = int32_t(sizeof(SpotRecord));
 constexpr int32_t kTickMicros = 16667;
 // Seconds from 1 January 1904 (the long date-time's epoch) to 1 January 2001 (the absolute time's).
 constexpr int64_t kSeconds1904To2001 = 3061152000;
@@ -155,11 +152,6 @@ int64_t localoffset(time_t at) {
     return local.tm_gmtoff;
 }
 
-inline int16_t spotword(const uint8_t* spot, int32_t at) {
-    int16_t v;
-    std::memcpy(&v, spot + at, 2);
-    return v;
-}
 }  // namespace
 
 // ---- value words ----
@@ -180,13 +172,13 @@ int16_t stringtobool(ConstStr255Param s, int16_t* flag) {
 
 int16_t stringtobool8(ConstStr255Param s, uint8_t* flag) {
     if (flag) *flag = 0;
-    if (!s) return errNotTrueOrFalse;
+    if (!s) return kErrNotTrueOrFalse;
     if (s[0] == 4 && equalchars(s + 1, "true", 4)) {
         if (flag) *flag = 1;
         return 0;
     }
     if (s[0] == 5 && equalchars(s + 1, "false", 5)) return 0;
-    return errNotTrueOrFalse;
+    return kErrNotTrueOrFalse;
 }
 
 void atomtostring(const Atom* atom, const uint8_t* script, StringPtr dst) {
@@ -253,16 +245,16 @@ bool CFRangeEqual(CFRange a, CFRange b) {
 }
 
 int16_t fredtocfdate(fred* cell, CFDateRef* out) {
-    if (!out) return errNotADate;
+    if (!out) return kErrNotADate;
     *out = nullptr;
     int64_t longdate = 0;
-    if (!cell || !gLongDate || gLongDate(cell, &longdate, 1) != 0) return errNotADate;
+    if (!cell || !gLongDate || gLongDate(cell, &longdate, 1) != 0) return kErrNotADate;
     // The long date-time is local time.
     int64_t seconds = longdate - kSeconds1904To2001;
     const time_t unixlocal = time_t(seconds + int64_t(kCFAbsoluteTimeIntervalSince1970));
     seconds -= localoffset(unixlocal);
     *out = CFDateCreate(kCFAllocatorDefault, CFAbsoluteTime(seconds));
-    return *out ? 0 : errNotADate;
+    return *out ? 0 : kErrNotADate;
 }
 
 // ---- services ----
@@ -335,7 +327,7 @@ bool havefield(const uint8_t* spot) {
     }
     if (!spot) return false;
     uint32_t ref;
-    std::memcpy(&ref, spot + kSpotTextRef, 4);
+    std::memcpy(&ref, spot + offsetof(SpotRecord, runtime78), 4);
     return mainglobals.openfield >= 0 && ref != 0 && ref == mainglobals.openfieldtext;
 }
 
@@ -345,7 +337,8 @@ void resetbgfields(Handle spots) {
         uint8_t* base = HandlePtr(spots);
         for (Size i = 0; i < n; i++) {
             uint8_t* spot = base + i * kSpotSize;
-            if (spotword(spot, 0) == kScrollingField) std::memset(spot + kSpotScroll, 0, 4);
+            if (peek16(spot, offsetof(SpotRecord, style)) == spotscrollingfield)
+                poke32(spot, offsetof(SpotRecord, scroll72), 0);
         }
     }
     if (mainglobals.openfield < 0) {

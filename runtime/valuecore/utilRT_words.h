@@ -10,7 +10,7 @@
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 // The in-memory project builder (see projectbuilder.h).
 #include "testing/project/projectbuilder.h"
+#include "runtime/types/errors.h"
 
 #include "platform/memory/Memory.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -636,7 +637,7 @@ int16_t writeproject(const Project& p, int16_t vrefnum, int32_t dirid, ConstStr2
         err = endianswapackedstar(h, 1);
         int32_t id = -1;
         if (!err) err = addstar(ctx.get(), &id, h);
-        if (!err && id != int32_t(i)) err = starBadId;
+        if (!err && id != int32_t(i)) err = kErrBadId;
         DisposeHandle(h);
     }
     ctx->headchanged = 1;

@@ -1,5 +1,6 @@
 // The store checker and the helpers of the store tests.
 #include "testing/store/storecheck.h"
+#include "runtime/types/errors.h"
 
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "runtime/recordstore/starRT_io.h"
@@ -167,18 +168,6 @@ void writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
     close(fd);
 }
 
-std::vector<uint8_t> handbytes(Handle h) {
-    Size n = GetHandleSize(h);
-    const uint8_t* p = HandlePtr(h);
-    return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>();
-}
-
-Handle newhand(const std::vector<uint8_t>& bytes) {
-    Handle h = NewHandle(Size(bytes.size()));
-    if (!bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
-    return h;
-}
-
 std::vector<uint8_t> rackrecord(std::mt19937& rng, uint32_t size) {
     if (size < 2) size = 2;
     std::vector<uint8_t> r(size);
@@ -189,7 +178,7 @@ std::vector<uint8_t> rackrecord(std::mt19937& rng, uint32_t size) {
 }
 
 Handle fileorderhand(const std::vector<uint8_t>& hostbytes) {
-    Handle h = newhand(hostbytes);
+    Handle h = hand(hostbytes);
     if (hostbytes.size() >= 2 && endianswapackedstar(h, 1)) throw std::runtime_error("record kind");
     return h;
 }
@@ -212,7 +201,7 @@ std::string comparestar(ProjectContext* ctx, const StoreModel& model) {
     for (int32_t id : model.deleted) {
         if (!why.empty()) break;
         int16_t err = getstar(ctx, id, h);
-        if (err != starBadId) why = fault("deleted id %lld answered %lld", id, err);
+        if (err != kErrBadId) why = fault("deleted id %lld answered %lld", id, err);
     }
     DisposeHandle(h);
     return why;

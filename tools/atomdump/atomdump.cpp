@@ -40,16 +40,17 @@ int dumpfile(const char* path, bool linefeeds) {
     HierSlot slot{};
     slot.firstcommand = slot.firstfunction = -1;
     int16_t err = atomize(stop, list, &slot);
-    std::printf("%s%s", dumpatoms(list, stop, &slot).c_str(), err ? "lexer answered 37\n" : "");
-    for (int i = 0; i < 246; i++)
-        if (mainglobals.comhandlerflags[i]) {
-            ConstStringPtr s = tokentostring(int16_t(2001 + i));
-            std::printf("handles command %d %.*s\n", 2001 + i, s[0], reinterpret_cast<const char*>(s + 1));
+    std::printf("%s", dumpatoms(list, stop, &slot).c_str());
+    if (err) std::printf("lexer answered %d\n", err);
+    for (int id = atom_firstcommand; id <= atom_lastcommand; id++)
+        if (mainglobals.comhandlerflags[id - atom_firstcommand]) {
+            ConstStringPtr s = tokentostring(int16_t(id));
+            std::printf("handles command %d %.*s\n", id, s[0], reinterpret_cast<const char*>(s + 1));
         }
-    for (int i = 0; i < 281; i++)
-        if (mainglobals.funhandlerflags[i]) {
-            ConstStringPtr s = tokentostring(int16_t(3001 + i));
-            std::printf("handles function %d %.*s\n", 3001 + i, s[0], reinterpret_cast<const char*>(s + 1));
+    for (int id = atom_firstfunction; id <= atom_lastfunction; id++)
+        if (mainglobals.funhandlerflags[id - atom_firstfunction]) {
+            ConstStringPtr s = tokentostring(int16_t(id));
+            std::printf("handles function %d %.*s\n", id, s[0], reinterpret_cast<const char*>(s + 1));
         }
     DisposeHandle(stop);
     DisposeHandle(list);

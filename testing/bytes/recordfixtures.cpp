@@ -1,5 +1,5 @@
-// Hand-built stored records, resources and flavours (see endianswapMP_fixtures.h).
-#include "runtime/recordstore/endianswapMP_fixtures.h"
+// Hand-built stored records, resources and flavours (see recordfixtures.h).
+#include "testing/bytes/recordfixtures.h"
 
 #include <stdexcept>
 

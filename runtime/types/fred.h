@@ -7,6 +7,7 @@
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +28,7 @@ inline constexpr uint8_t kFredUpDown = 3;     // up or down (flag; set is down)
 inline constexpr uint8_t kFredHandText = 4;   // text in the text handle
 inline constexpr uint8_t kFredShortText = 5;  // inline text
 
-inline constexpr int16_t kFredInlineMax = 31;    // the most bytes of inline text
-inline constexpr int16_t errReadOnlyCell = 270;  // a store into a constant
+inline constexpr int16_t kFredInlineMax = 31;  // the most bytes of inline text
 
 struct fred {
     uint16_t kind;     // `FredKind`

@@ -8,7 +8,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
-#include "runtime/valuecore/fred.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 

@@ -1,0 +1,26 @@
+// The variable record (`VarRecord`): one entry of a variable table (locals, parameters, globals, "it").
+//
+// A variable table is a handle of consecutive 18-byte records with no header; runtime/objectrefs/varsRT.h
+// keeps the tables.
+#pragma once
+#include "platform/memory/Memory.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 2)
+struct VarRecord {
+    int16_t flag;  // -1 a variable, -2 a global, a parameter's position
+    int16_t unused;
+    uint32_t key;      // name key
+    Handle name;       // the name's characters, no length byte
+    Handle cell;       // the variable's value cell
+    uint8_t byref;     // 1: the cell belongs to another variable
+    uint8_t readonly;  // 1: a constant
+};
+#pragma pack(pop)
+static_assert(sizeof(VarRecord) == 18, "a variable record is 18 bytes");
+static_assert(offsetof(VarRecord, key) == 4 && offsetof(VarRecord, name) == 8 &&
+                  offsetof(VarRecord, cell) == 12 && offsetof(VarRecord, byref) == 16 &&
+                  offsetof(VarRecord, readonly) == 17,
+              "variable record field offsets");

@@ -1,0 +1,41 @@
+#!/usr/bin/env python3
+"""Tests of the include-direction checker on the small tree in fixtures/tree."""
+
+import os
+import unittest
+
+import checkincludes
+
+TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "tree")
+
+
+class CheckIncludes(unittest.TestCase):
+    def setUp(self):
+        self.problems, self.count = checkincludes.check(TREE, os.path.join(TREE, "layers.txt"))
+
+    def test_reports_exactly_the_faults_of_the_tree(self):
+        self.assertEqual(sorted(self.problems), [
+            'base/peer.h:3: "base/other.h" points upward (base/peer may not include base)',
+            'base/unknown.cpp:1: "nowhere/thing.h" is in no layer of the table',
+            'base/uses_high.cpp:2: "high/top.h" points upward (base may not include high)',
+            'stray/lost.h: in no layer of the table',
+        ])
+
+    def test_test_code_may_reach_up_to_testing_and_skipped_folders_are_not_read(self):
+        # base/other_test.cpp includes high/ and testing/; ignored/x.h includes upward but is skipped.
+        self.assertFalse([p for p in self.problems if p.startswith(("base/other_test.cpp", "ignored/"))])
+        self.assertEqual(self.count, 12)
+
+
+class LayerOf(unittest.TestCase):
+    def test_longest_entry_wins_and_prefixes_match_whole_components(self):
+        entries = {"runtime/appshell": 9, "runtime/appshell/fatalRT": 2, "runtime/app": 5}
+        self.assertEqual(checkincludes.layer_of("runtime/appshell/fatalRT.h", entries),
+                         (2, "runtime/appshell/fatalRT"))
+        self.assertEqual(checkincludes.layer_of("runtime/appshell/mainloop.cpp", entries),
+                         (9, "runtime/appshell"))
+        self.assertIsNone(checkincludes.layer_of("runtime/application.h", entries))
+
+
+if __name__ == "__main__":
+    unittest.main()
