@@ -11,7 +11,10 @@
 // starRT.cpp holds the file level (create, verify, open, flush, close, header scrambling);
 // starRT_records.cpp the record level (id lookup through a four-page LRU, get/add/save/delete, the free
 // list, table growth and compaction). Record operations change only the header and pages in memory
-// besides the records they write; the caller sets `headchanged` and calls flushstar.
+// besides the records they write; the caller sets `headchanged` and calls flushstar. Under both,
+// starRT_journal.cpp does every read and write of the file through a rollback journal ("NAME-journal"
+// beside the project), so that a crash at any point leaves the state of the last flush: flushstar is
+// the commit, and openstar and verifystar roll back what a crash left half done.
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
