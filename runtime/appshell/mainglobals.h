@@ -5,6 +5,9 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atomids.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
 
 struct ProjectContext;
 
@@ -71,9 +74,43 @@ struct MainGlobals {
     uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
     uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
 
+    // ---- interpreter: message path, compiled-script cache, sends and handlers ----
+    Handle emptyscript{};                // the empty script: no text, only the 24-byte trailer
+    HierSlot emptyhier{};                // the empty slot (inithiers)
+    HierSlot prehiers[6] = {};           // front scripts
+    HierSlot posthiers[6] = {};          // back scripts
+    HierSlot editprehiers[4] = {};       // the editor's front scripts
+    HierSlot editposthiers[4] = {};      // the editor's back scripts
+    Handle scriptcache{};                // the compiled-script cache: a handle of HierSlots
+    int16_t scriptcachecount = 0;        // its entries
+    int32_t scriptcachelimit = 31;       // scriptCache, 8..31
+    uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
+    Handle targhand{};                   // work handle in which senders build owner texts
+    HierSlot* hierpath = nullptr;        // the first slot of the current send's path
+    int16_t senddepth = 0;
+    Handle levels{};                     // the level stack: a handle of LevelRecords
+    int16_t leveldepth = -1;             // the innermost level, -1 when nothing runs
+    int16_t levelcount = 0;              // records the level handle holds
+    int16_t repeatdepth = -1;            // the repeat queue's depth
+    int16_t switchdepth = -1;            // the switch queue's depth
+    int16_t trydepth = 0;
+    uint8_t localdelimiters = 1;         // localDelimiters
+    int32_t foregroundscripttime = 90;   // foregroundScriptTime, ticks between polls in front
+    int32_t backgroundscripttime = 5;    // backgroundScriptTime, behind
+    uintptr_t stackfloor = 0;            // the lowest stack address the interpreter may use (0 unset)
+    uint8_t isfront = 1;                 // the program is the front process
+    uint8_t receivingdrop = 0;           // a drop is being received
+    int16_t dropverdict = 0;             // the verdict of the drop being received (accept, ignore, refuse)
+
     // ---- interpreter: comparison and variable names ----
     int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
     int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
+
+    // ---- interpreter: the expression evaluator and destinations ----
+    Handle operandstack{};     // 100 operand entries (operator id, value cell), allocated once
+    int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
+    int16_t barewords = 0;     // counts unknown words that stood for their own text
+    uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
 };
 
 extern MainGlobals mainglobals;

@@ -3,6 +3,8 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/interpreter/chunkRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -61,9 +63,23 @@ const StartupInstall kStartupInstalls[] = {
          setlexhook(lexwithoutslot);
          return int16_t(0);
      }},
+    // The interpreter: the operand stack, the one-byte chunk scanners, then the evaluator as the value
+    // layer's expression hooks and as the chunks' evaluator.
+    {"initeval", "interpreter", initeval},
+    {"installchunkers", "interpreter",
+     [] {
+         installchunkers();
+         return int16_t(0);
+     }},
+    {"installevalhooks", "interpreter",
+     [] {
+         installevalhooks();
+         return int16_t(0);
+     }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
-    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator
-    // (setexpressionhook), the date reader (setlongdatehook), the tool, key map, beep, flush, sound,
+    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
+    // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
+    // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, and the record cache's eviction, free-space and
     // disk-warning hooks.

@@ -4,11 +4,13 @@
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_cfstore.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -79,6 +81,9 @@ const Probe kProbes[] = {
     {"setkeywordhook", [] { setkeywordhook(nullptr); },
      [] { return keywordid(reinterpret_cast<const uint8_t*>("put"), 3) == atom_put; }},
     {"setlexhook", [] { setlexhook(nullptr); }, [] { return firstlexed("put 1 into x") == atom_put; }},
+    {"initeval", [] { dropglobal(&mainglobals.operandstack); },
+     [] { return validhandle(mainglobals.operandstack) && mainglobals.exprdepth == -1; }},
+    {"installevalhooks", [] { setexpressionhook(nullptr); }, [] { return expressionhook() != nullptr; }},
 };
 
 struct Startup : ::testing::Test {

@@ -44,7 +44,7 @@ int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle
             return 0;
         }
     }
-    if (!gExpression) return errChunkNoEvaluator;
+    if (!gExpression) return kErrNotHandled;
     fred value{};
     int32_t used = 0;
     int16_t err = gExpression(context, atom, script, vartable, &used, &value);
@@ -81,10 +81,10 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     int32_t n = 0;
     int32_t ordinal = 0;
     if (isordinal(atom[n].id)) ordinal = atom[n++].id;
-    if (!ischunktype(atom[n].id)) return errChunkNoType;
+    if (!ischunktype(atom[n].id)) return kErrChunkNoType;
     const int16_t type = int16_t(atom[n++].id);
     if (ordinal) {
-        if (!isofin(atom + n)) return errChunkNoOf;
+        if (!isofin(atom + n)) return kErrChunkNoOf;
         n++;
         spec->from = spec->to = ordinal - (atom_first - 1);
         if (ordinal == atom_last) spec->mode = kChunkModeLast;
@@ -95,20 +95,20 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     }
     int32_t used = 0, first = 0;
     if (int16_t err = chunknumber(context, atom + n, script, vartable, &used, &first)) return err;
-    if (first < 0) return errChunkNegative;
+    if (first < 0) return kErrChunkNegative;
     n += used;
     if (isofin(atom + n)) {
         spec->from = spec->to = first;
         *count = n + 1;
         return 0;
     }
-    if (atom[n].id != atom_to) return errChunkBadIndex;
+    if (atom[n].id != atom_to) return kErrChunkBadIndex;
     n++;
     int32_t second = 0;
     if (int16_t err = chunknumber(context, atom + n, script, vartable, &used, &second)) return err;
-    if (second < 0) return errChunkNegative;
+    if (second < 0) return kErrChunkNegative;
     n += used;
-    if (!isofin(atom + n)) return errChunkNoOf;
+    if (!isofin(atom + n)) return kErrChunkNoOf;
     n++;
     spec->from = first;
     spec->to = second >= first ? second : (type == atom_char ? first - 1 : first);
@@ -130,7 +130,7 @@ int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Ha
         chain->spec[a->id - atom_line] = spec;
         n += used;
     }
-    if (n == 0) return errChunkNoType;
+    if (n == 0) return kErrChunkNoType;
     *count = n;
     return 0;
 }
@@ -140,7 +140,7 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     ChunkChain chain;
     int32_t n = 0;
     if (int16_t err = buildchunkchain(context, atom, script, vartable, &n, &chain)) return err;
-    if (!gFactor) return errChunkNoEvaluator;
+    if (!gFactor) return kErrNotHandled;
     fred source{};
     int32_t used = 0;
     if (int16_t err = gFactor(context, atom + n, script, vartable, &used, &source)) {

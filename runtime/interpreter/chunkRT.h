@@ -13,8 +13,9 @@
 //
 // Chunk numbers are expressions: they are evaluated through the evaluator that the expression module
 // installs with `setchunkevaluators` (its `expression` and `factor`). Until it does, chunk numbers and
-// sources answer errChunkNoEvaluator. Main thread only.
+// sources answer kErrNotHandled. Main thread only.
 #pragma once
+#include "runtime/types/errors.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/interpreter/lexRT.h"
@@ -23,13 +24,6 @@
 #include "runtime/valuecore/intlRT_chunks.h"
 
 #include <cstdint>
-
-// Script errors answered by chunk parsing. (Kept here until the shared error table holds them.)
-inline constexpr int16_t errChunkNoType = 4;    // no chunk type where one must stand
-inline constexpr int16_t errChunkNoOf = 5;      // "of" or "in" missing after a chunk
-inline constexpr int16_t errChunkNegative = 6;  // a negative chunk number
-inline constexpr int16_t errChunkBadIndex = 7;  // a chunk number followed by neither "to", "of" nor "in"
-inline constexpr int16_t errChunkNoEvaluator = -1000;  // no evaluator installed yet: not handled
 
 // Modes of a chunk specification.
 inline constexpr int16_t kChunkModeNone = 0;    // no chunk of this type was named

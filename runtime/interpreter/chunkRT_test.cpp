@@ -101,10 +101,10 @@ TEST_F(ChunkExpressions, ErrorsOfChunkParsing) {
         const char* source;
         int16_t err;
     } cases[] = {
-        {"char n of x", errChunkNegative}, {"char 1 to n of x", errChunkNegative},
-        {"char 1 x", errChunkBadIndex},    {"char 1 to 2 x", errChunkNoOf},
-        {"last char x", errChunkNoOf},     {"x", errChunkNoType},
-        {"first x of x", errChunkNoType},  {"char x of x", 13},  // a chunk number that is no whole number
+        {"char n of x", kErrChunkNegative}, {"char 1 to n of x", kErrChunkNegative},
+        {"char 1 x", kErrChunkBadIndex},    {"char 1 to 2 x", kErrChunkNoOf},
+        {"last char x", kErrChunkNoOf},     {"x", kErrChunkNoType},
+        {"first x of x", kErrChunkNoType},  {"char x of x", 13},  // a chunk number that is no whole number
         {"char 1 of nosuch", 16},
     };
     for (const Case& c : cases) {

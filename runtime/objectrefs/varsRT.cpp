@@ -200,8 +200,8 @@ void dumpvars(Handle table) {
 }
 
 int16_t badname(ConstStr255Param name) {
-    if (!name || name[0] == 0 || tokentable[name[1]] != charword) return errBadName;
-    if (name[0] >= 2 && name[1] == '_' && name[2] == '_') return errBadName;
+    if (!name || name[0] == 0 || tokentable[name[1]] != charword) return kErrBadName;
+    if (name[0] >= 2 && name[1] == '_' && name[2] == '_') return kErrBadName;
     const int16_t id = keywordid(name + 1, name[0]);
     if (id == atom_unknown) return 0;
     bool reserved = mainglobals.strictvariablenames && inrange(id, kObjectWords);
@@ -213,7 +213,7 @@ int16_t badname(ConstStr255Param name) {
         for (int i = 1; i <= word[0]; i++) word[i] = lowertable[word[i]];
         stringtohand(word, mainglobals.resulttext);
     }
-    return errReservedName;
+    return kErrReservedName;
 }
 
 int16_t lowcreate(ConstStr255Param name, VarRecord* rec, int16_t readonly) {

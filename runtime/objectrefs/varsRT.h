@@ -5,6 +5,7 @@
 // a 64-byte handle of its own holding a cell of kind 7 (kind 11 for a constant) whose target is that
 // very handle; it is freed with `killfred` when its table is freed.
 #pragma once
+#include "runtime/types/errors.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/varrecord.h"
@@ -24,9 +25,6 @@ int16_t addvars(Handle table, const VarRecord* rec);
 // Frees a table: the names and owned cells of its records (globals' records are the globals table's),
 // then the table itself.
 void dumpvars(Handle table);
-// Script errors of variable names. (Kept here until the shared error table holds them.)
-inline constexpr int16_t errBadName = 18;       // a malformed name (empty, no letter first, "__" first)
-inline constexpr int16_t errReservedName = 97;  // a reserved word; the result holds its spelling
 
 // 0 when the short string may name a variable or a user property; 18 when it is malformed; 97 when it
 // is a reserved word (then the result text holds the word's first spelling, lower case). The object
