@@ -39,6 +39,7 @@ struct MainGlobals {
     Handle msgboxtext{};           // the message box's text
     int32_t updatesoff = 0;        // nesting counter of suspended screen updates
     Handle volumelist{};           // the mounted volumes (VolumeEntry records)
+    Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
 
     // ---- numbers ----
     void* nsdtable = nullptr;           // the bridge's decimal-function table (cocoabridge)
@@ -61,6 +62,7 @@ struct MainGlobals {
     int16_t mempurging = 0;              // nomemory is giving memory back
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
+    Handle sharedhead{};                 // the shared project's head record (id 0), held while it is open
     int16_t openresourceforks = 0;
     int16_t windowrebuild = 0;
     int16_t modaldialog = 0;

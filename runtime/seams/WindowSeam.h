@@ -32,6 +32,15 @@ class WindowSeam {
     // Lets `record` stand in for the current window record; `saved` receives the one it replaces, which
     // the caller puts back with the same call.
     virtual void swapcurrentwindow(const WindRecord* record, WindRecord* saved) {}
+    // The current window record; nullptr while no card window is current.
+    virtual const WindRecord* currentwindowrecord() { return nullptr; }
+
+    // ---- the window table: the record of every open card window ----
+    virtual int16_t windowcount() { return 0; }
+    // Entry i, from 0; nullptr outside the table.
+    virtual const WindRecord* windowentry(int16_t i) { return nullptr; }
+    // Whether the platform window still exists.
+    virtual bool IsValidWindowPtr(WindowRef window) { return false; }
 
     // ---- screen updates and the pen ----
     virtual void DisableScreenUpdates() {}
