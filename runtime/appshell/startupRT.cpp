@@ -7,6 +7,9 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/contentsRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -51,6 +54,12 @@ const StartupInstall kStartupInstalls[] = {
          initvarsRT();
          return int16_t(0);
      }},
+    // Object references: the release and the spot tests behind the field seam's defaults.
+    {"initobjrefRT", "objectrefs",
+     [] {
+         initobjrefRT();
+         return int16_t(0);
+     }},
     // The interpreter: the keyword dictionary, then the value layer's keyword and lexer hooks.
     {"hashtokens", "interpreter", hashtokens},
     {"setkeywordhook", "interpreter",
@@ -76,9 +85,27 @@ const StartupInstall kStartupInstalls[] = {
          installevalhooks();
          return int16_t(0);
      }},
+    // The evaluator's factors for the parts of object references, and the resolver, the release and
+    // the field contents as the evaluator's object hooks.
+    {"setrefevaluator", "interpreter",
+     [] {
+         const RefEvaluators e{factor, anyfact};
+         setrefevaluator(&e);
+         return int16_t(0);
+     }},
+    {"setobjecthooks", "interpreter",
+     [] {
+         EvalHooks h = evalhooks();
+         h.scanobj = scanobj;
+         h.readobj = readobj;
+         h.safewriteobj = safewriteobj;
+         h.sourceobject = sourceobject;
+         setevalhooks(&h);
+         return int16_t(0);
+     }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
+    // own hooks (setevalhooks: constants, properties, functions, cells; setobjectevalhook), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, and the record cache's eviction, free-space and
