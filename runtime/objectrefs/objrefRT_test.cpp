@@ -3,11 +3,9 @@
 #include "runtime/objectrefs/objrefRT.h"
 
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/objrefs_testkit.h"
-#include "runtime/recordstore/transMP_pack.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -15,7 +13,6 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
-#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +29,10 @@ struct Refs : ::testing::Test {
     World world;
     ProjectContext* ctx = nullptr;
     void SetUp() override {
-        ASSERT_EQ(bindbridgefortests(), 0);
-        ASSERT_EQ(startupkit::install({"hashtokens", "setlexhook", "initobjrefRT"}), 0);
-        writespotted(world, "Main");
-        ctx = world.open("Main");
-        world.openwindow(ctx, 1, 1);
-        // The window shows card 1: its background fields hold card 1's texts.
-        WindRecord& w = world.windows.table[0];
-        ASSERT_EQ(putbacktext(w.backspots, peekhandle(HandlePtr(w.cardata), offsetof(CardObject, backtexts))), 0);
-        world.windows.current = w;
+        ctx = openspotted(world, "Main");
         world.variables["x"] = "button 1 of card 2";
     }
-    void TearDown() override { setobjectrefservices(nullptr); }
+    void TearDown() override { undoinstalls(); }
 };
 
 struct RefCase {

@@ -3,6 +3,10 @@
 
 #include "platform/files/Files.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/seams/FieldSeam.h"
+#include "testing/startup/startupkit.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -49,6 +53,23 @@ Built writespotted(World& world, const std::string& name, const std::string& car
     EXPECT_EQ(FSFolderForPath(full.parent_path().c_str(), &v, &d), 0);
     EXPECT_EQ(tp::writeproject(b.project, v, d, PName(full.filename().string())), 0);
     return b;
+}
+
+ProjectContext* openspotted(World& world, const std::string& name, const std::string& cardname,
+                            const std::string& spotname) {
+    EXPECT_EQ(bindbridgefortests(), 0);
+    EXPECT_EQ(startupkit::install({"hashtokens", "setlexhook", "initobjrefRT"}), 0);
+    writespotted(world, name, cardname, spotname);
+    ProjectContext* ctx = world.open(name);
+    world.openwindow(ctx, 1, 1);
+    WindRecord& w = world.windows.table[0];
+    EXPECT_EQ(putbacktext(w.backspots, peekhandle(HandlePtr(w.cardata), offsetof(CardObject, backtexts))), 0);
+    world.windows.current = w;
+    return ctx;
+}
+
+void undoinstalls() {
+    setobjectrefservices(nullptr);
 }
 
 Holds holds() {

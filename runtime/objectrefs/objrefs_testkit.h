@@ -16,6 +16,13 @@ namespace reftest {
 Built writespotted(World& world, const std::string& name, const std::string& cardname = "Intro",
                    const std::string& spotname = "OK");
 
+// Binds the decimal bridge, installs the lexer and this subsystem's start-up rows, writes and opens
+// the spotted project and opens window 1 on card 1 as the current window, its background fields holding
+// card 1's texts. `undoinstalls` takes back what the rows installed.
+ProjectContext* openspotted(World& world, const std::string& name, const std::string& cardname = "Intro",
+                            const std::string& spotname = "OK");
+void undoinstalls();
+
 // (project, record id) -> holds, over every open project.
 using Holds = std::map<std::pair<const ProjectContext*, int32_t>, int16_t>;
 Holds holds();
