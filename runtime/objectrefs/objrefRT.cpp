@@ -153,7 +153,7 @@ int16_t finditem(const FormPart& part, Handle items, int16_t* index) {
     }
 }
 
-// What a card-bearing descriptor holds, noted in its flag right after resolution: nothing (the card an
+// What a card-bearing descriptor holds, noted right after resolution: nothing (the card an
 // open window shows), the card and background records (another card of an open window), or those and
 // the head, window directory and window records (a window that is not open).
 enum CardHolds : int16_t { holdsnothing = 0, holdscard = 1, holdsproject = 2 };
@@ -161,9 +161,9 @@ enum CardHolds : int16_t { holdsnothing = 0, holdscard = 1, holdsproject = 2 };
 void noteholds(ObjectDescriptor* desc) {
     WindRecord window{};
     if (desc->wind.window)
-        desc->flag = holdsnothing;
+        desc->holds = holdsnothing;
     else
-        desc->flag = haswind(desc->wind.path, desc->wind.windnum, &window) ? holdscard : holdsproject;
+        desc->holds = haswind(desc->wind.path, desc->wind.windnum, &window) ? holdscard : holdsproject;
 }
 
 int16_t readspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
@@ -186,7 +186,7 @@ int16_t readspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     } else if (const WindRecord* cur = currentwindrecord()) {
         if (desc) {
             desc->wind = *cur;
-            desc->flag = holdsnothing;
+            desc->holds = holdsnothing;
         }
     } else {
         err = kErrNoSuchCard;
@@ -201,6 +201,33 @@ int16_t readspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     DebugForgetHandle(&form.name);
     if (err) writeobj(desc);
     return err;
+}
+
+// "object" ["id"] value "of" spot: the value is evaluated only to find where it ends; the spot
+// reference after "of" is resolved as a spot's, then the object is looked up in the field's text.
+int16_t readiota(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                 ObjectDescriptor* desc) {
+    int32_t used = atom[1].id == atom_id ? 2 : 1;
+    fred scratch{};
+    int32_t m = 0;
+    int16_t err = refexpression(context, atom + used, script, vartable, &m, &scratch);
+    disposfred(&scratch);
+    if (err) return err;
+    used += m;
+    if (atom[used].id != atom_of) return kErrChunkNoOf;
+    *consumed += used + 1;
+    if ((err = readspot(context, atom + used + 1, script, vartable, consumed, desc)) || !desc) return err;
+    FormPart form{};
+    int32_t n = 0;
+    err = viewiota(context, atom, script, vartable, &n, &form);
+    if (!err) err = getiotaoff(desc, &form, &desc->index);
+    DebugForgetHandle(&form.name);
+    if (err) {
+        writeobj(desc);
+        return err;
+    }
+    desc->flag = 1;
+    return 0;
 }
 
 // Puts the texts of the card an open window shows back into its background's fields.
@@ -259,11 +286,12 @@ void releaseclosed(ObjectDescriptor* desc, const char* function) {
 
 void releasemenu(ObjectDescriptor* desc, const char* function) {
     MenuLine& l = desc->menuline;
-    MenuLine line{};
-    int16_t index = 0;
-    if (desc->flag || hasmenu(l.path, l.menunum, &line, &index)) return;
+    // The flag says the line was the menu set's own at resolution: then nothing was held. Otherwise the
+    // records loaded then are released, even when the menu was installed meanwhile.
+    if (desc->flag) return;
     ProjectContext* project = l.path;
     if (!validcontext(project)) return;
+    desc->flag = 1;  // released once
     if (islocked(project) || nodiskspace(project, 40000)) clearvir(project);
     checkerr(putvir(project, l.menurecord), kModule, function, __LINE__);
     checkerr(putvir(project, menusdirectoryid), kModule, function, __LINE__);
@@ -393,9 +421,7 @@ int16_t readobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     case objspot:
         return readspot(context, a, script, vartable, consumed, desc);
     case objiota:
-        // Embedded objects are looked up through the text engine's object chain, which is not
-        // reachable yet: no embedded object can be named.
-        return kErrNoSuchObject;
+        return readiota(context, a, script, vartable, consumed, desc);
     default:
         return 0;
     }
@@ -406,8 +432,8 @@ int16_t readobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
 // window is still open.
 void releasecard(ObjectDescriptor* desc, const char* function) {
     if (!validcontext(desc->wind.path)) return;
-    const int16_t holds = desc->flag;
-    desc->flag = holdsnothing;  // released once
+    const int16_t holds = desc->holds;
+    desc->holds = holdsnothing;  // released once
     if (holds == holdsproject) {
         releaseclosed(desc, function);
         return;

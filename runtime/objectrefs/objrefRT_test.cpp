@@ -6,6 +6,8 @@
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/objrefs_testkit.h"
+#include "runtime/objectrefs/reftextRT.h"
+#include "runtime/objectrefs/spotrefRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -20,10 +22,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace reftest;
 
 namespace {
+
+using Builder = int16_t (*)(const ObjectDescriptor*, int16_t, Handle);
 
 struct Refs : ::testing::Test {
     World world;
@@ -269,6 +274,135 @@ TEST(Ziri, OnlyThisProcessAndRun) {
     SetHandleSize(data, Size(sizeof(ObjectDescriptor)));  // the bare descriptor
     EXPECT_EQ(unpackziri(data, &back), kErrBadParameter);
     DisposeHandle(data);
+}
+
+}  // namespace
+
+namespace {
+
+// A field whose text holds a picture, then the scriptable objects 7 "Chart" and 3 (unnamed).
+struct Embedded : Refs {
+    fakes::FakeTextEngine engine;
+    fakes::FakeField field;
+    TextEngineSeam* savedte = nullptr;
+    FieldSeam* savedfs = nullptr;
+    std::vector<Handle> blocks;
+    WEReference we = 0;
+    void SetUp() override {
+        Refs::SetUp();
+        savedte = settextengine(&engine);
+        savedfs = setfieldseam(&field);
+        we = engine.make("a picture and two objects", engine.defaultstyle);
+        auto object = [&](OSType type, int32_t id, const char* name) {
+            Handle data = NewHandleClear(Size(sizeof(IotaHeader)));
+            poke32(HandlePtr(data), offsetof(IotaHeader, objectid), id);
+            if (*name) {
+                Handle n = NewHandle(Size(std::strlen(name)));
+                std::memcpy(HandlePtr(n), name, std::strlen(name));
+                pokehandle(HandlePtr(data), offsetof(IotaHeader, name), n);
+                blocks.push_back(n);
+            }
+            blocks.push_back(data);
+            engine.at(we).objects.push_back({type, data});
+        };
+        object(FourCC("PICT"), 99, "");
+        object(iotatype, 7, "Chart");
+        object(legacyiotatype, 3, "");
+        keep(we);
+    }
+    void keep(WEReference instance) {
+        uint8_t* spot = HandlePtr(world.windows.table[0].cardspots) + sizeof(SpotRecord);
+        poke32(spot, offsetof(SpotRecord, runtime78), int32_t(instance));
+    }
+    void TearDown() override {
+        keep(0);
+        for (Handle h : blocks) DisposeHandle(h);
+        settextengine(savedte);
+        setfieldseam(savedfs);
+        Refs::TearDown();
+    }
+    int16_t resolve(const char* source, ObjectDescriptor* desc, int32_t* consumed) {
+        Lexed l(source);
+        return readobj(nullptr, l.atoms(), l.script(), nilhandle, consumed, desc);
+    }
+};
+
+TEST_F(Embedded, PositionsCountEveryObject) {
+    struct Case {
+        const char* source;
+        int16_t err;
+        int16_t index;
+        int32_t consumed;
+    };
+    const Case cases[] = {
+        {"object 2 of card field 1", 0, 2, 6},
+        {"object id 7 of card field 1", 0, 1, 7},
+        {"object \"chart\" of card field \"Name\"", 0, 1, 6},
+        {"object 3 of card field 1", kErrNoSuchObject},
+        {"object id 99 of card field 1", kErrNoSuchObject},
+        {"object 1 card field 1", kErrChunkNoOf},
+        {"object 1 of card field 2", kErrNotASpot},
+        {"object 1 of button 5 of card 2", kErrNotASpot},
+    };
+    const Holds before = holds();
+    for (const Case& c : cases) {
+        ObjectDescriptor desc{};
+        int32_t n = 0;
+        EXPECT_EQ(resolve(c.source, &desc, &n), c.err) << c.source;
+        if (c.err == 0) {
+            EXPECT_EQ(desc.kind, objiota) << c.source;
+            EXPECT_EQ(desc.index, c.index) << c.source;
+            EXPECT_EQ(desc.flag, 1) << c.source;
+            EXPECT_EQ(n, c.consumed) << c.source;
+            writeobj(&desc);
+        }
+        EXPECT_EQ(holds(), before) << c.source;
+    }
+    ObjectDescriptor desc{};
+    int32_t n = 0;
+    ASSERT_EQ(resolve("object 1 of card field 1", &desc, &n), 0);
+    EXPECT_EQ(countiotas(&desc), 2);
+    writeobj(&desc);
+}
+
+// A field with no kept instance is looked up through a temporary one, which is disposed of again.
+TEST_F(Embedded, TemporaryInstanceIsDisposed) {
+    keep(0);
+    ObjectDescriptor desc{};
+    int32_t n = 0;
+    const size_t known = engine.instances.size();
+    EXPECT_EQ(resolve("object 1 of card field 1", &desc, &n), kErrNoSuchObject);
+    ASSERT_GT(engine.instances.size(), known) << "a temporary instance";
+    for (const auto& [ref, instance] : engine.instances) {
+        if (ref == we) continue;
+        EXPECT_TRUE(instance.disposed) << ref;
+    }
+}
+
+TEST_F(Embedded, ReferenceTexts) {
+    auto text = [&](int16_t index, Builder b, int16_t form) {
+        ObjectDescriptor desc{};
+        int32_t n = 0;
+        EXPECT_EQ(resolve("object 1 of card field 1", &desc, &n), 0);
+        desc.index = index;
+        Handle h = NewHandle(0);
+        b(&desc, form, h);
+        std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        DisposeHandle(h);
+        writeobj(&desc);
+        return s;
+    };
+    const std::string chain = "card ID 1001 of window ID 100 of project \"Main\"";
+    EXPECT_EQ(text(1, buildiotaid, atom_abbr), "object id 7 of card field ID 2");
+    EXPECT_EQ(text(1, buildiotaid, atom_short), "7");
+    EXPECT_EQ(text(1, buildiotaname, atom_intl),
+              "object \"Chart\" of card field \"Name\" of card \"Intro\" of window \"Main\" of project \"Main\"");
+    EXPECT_EQ(text(1, buildiotaname, atom_abbr), "object \"Chart\" of card field \"Name\"");
+    EXPECT_EQ(text(2, buildiotaname, atom_intl), "object id 3 of card field ID 2 of " + chain);
+    EXPECT_EQ(text(2, buildiotaname, atom_short), "");
+    EXPECT_EQ(text(0, buildiotaid, atom_intl), "") << "a picture is no scriptable object";
+    EXPECT_EQ(text(5, buildiotaid, atom_short), "") << "beyond the chain";
+    EXPECT_EQ(text(5, buildiotaname, atom_short), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Object reference texts (see reftextRT.h).
 #include "runtime/objectrefs/reftextRT.h"
 
+#include "runtime/objectrefs/spotrefRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
@@ -199,6 +200,41 @@ int16_t buildspotid(const ObjectDescriptor* desc, int16_t form, Handle text) {
     if (isabbr(form)) return o.err;
     o.add(" of ");
     if (int16_t e = card ? buildcardid(desc, form, text) : buildbackid(desc, form, text)) o.err = e;
+    return o.err;
+}
+
+int16_t buildiotaid(const ObjectDescriptor* desc, int16_t form, Handle text) {
+    int32_t id = 0;
+    Str255 name;
+    if (!iotaat(desc, desc->index, &id, name) || id == 0) return 0;
+    Out o{text};
+    if (isshort(form)) {
+        o.number(id);
+        return o.err;
+    }
+    // The object's own part always names its field, also in the abbreviated form.
+    o.add("object id ");
+    o.number(id);
+    o.add(" of ");
+    if (int16_t e = buildspotid(desc, form, text)) o.err = e;
+    return o.err;
+}
+
+int16_t buildiotaname(const ObjectDescriptor* desc, int16_t form, Handle text) {
+    int32_t id = 0;
+    Str255 name;
+    if (!iotaat(desc, desc->index, &id, name)) return 0;
+    Out o{text};
+    if (isshort(form)) {
+        o.name(name);
+        return o.err;
+    }
+    if (name[0] == 0 || !quotable(name)) return buildiotaid(desc, form, text);
+    o.add("object ");
+    o.quoted(name);
+    o.add(" of ");
+    // The field's own name text, ids where it has none (or one that cannot be quoted).
+    if (int16_t e = buildspotname(desc, form, text)) o.err = e;
     return o.err;
 }
 

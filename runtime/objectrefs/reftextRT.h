@@ -22,6 +22,9 @@ int16_t buildwindid(const ObjectDescriptor* desc, int16_t form, Handle text);
 int16_t buildcardid(const ObjectDescriptor* desc, int16_t form, Handle text);
 int16_t buildbackid(const ObjectDescriptor* desc, int16_t form, Handle text);
 int16_t buildspotid(const ObjectDescriptor* desc, int16_t form, Handle text);
+// The embedded object at the descriptor's index of its field's chain; nothing when there is none there.
+int16_t buildiotaid(const ObjectDescriptor* desc, int16_t form, Handle text);
+int16_t buildiotaname(const ObjectDescriptor* desc, int16_t form, Handle text);
 int16_t buildmenuid(const ObjectDescriptor* desc, int16_t form, Handle text);
 int16_t builditemid(const ObjectDescriptor* desc, int16_t form, Handle text);
 int16_t buildwindname(const ObjectDescriptor* desc, int16_t form, Handle text);

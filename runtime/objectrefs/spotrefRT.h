@@ -5,12 +5,19 @@
 //
 // Spot numbers count from 1 among the spots of one kind, or among all spots for "part"; indexes count
 // from 0 over the whole list. The id and name lookups match a spot only when its kind is the filter's,
-// so *part id 5* and *part "Logo"* find nothing (11). Main thread only.
+// so *part id 5* and *part "Logo"* find nothing (11).
+//
+// Embedded objects: the part *object id 7* or *object "Chart"* (`viewiota`) names one of the objects in
+// a field's styled text, found through the text engine's chain of the field being edited, the field's
+// kept instance, or a temporary instance built from the stored spot. Positions count every embedded
+// object (pictures and links too); numbers, ids and names only the scriptable 'Iota' and 'iota' ones.
+// Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
@@ -34,3 +41,17 @@ int16_t countspots(Handle spots, int16_t filter);
 int16_t getlastspotoff(Handle spots, int16_t filter, int32_t n, int16_t* index);
 // The first spot with the id, whatever its kind.
 int16_t spotid2offset(Handle spots, int32_t id, int16_t* index);
+
+// Parses an embedded-object part from the word "object": 0, 2 (no "object") or the evaluator's error.
+int16_t viewiota(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                 FormPart* form);
+// The position among all embedded objects of the descriptor's field that the form names: 0, or 225
+// when there is none (also when no text instance can be had). Hows 0, 4 and 5 leave the index.
+int16_t getiotaoff(const ObjectDescriptor* desc, const FormPart* form, int16_t* index);
+int16_t countiotas(const ObjectDescriptor* desc);
+int16_t getiotabynum(const ObjectDescriptor* desc, int32_t n, int16_t* index);
+int16_t getiotabyname(const ObjectDescriptor* desc, ConstStr255Param name, int16_t* index);
+int16_t getiotabyid(const ObjectDescriptor* desc, int32_t id, int16_t* index);
+// The id and name of the embedded object at a position (any type), through the same instance; false
+// when there is no such scriptable object. The name is cut to 255 bytes, trailing zero bytes dropped.
+bool iotaat(const ObjectDescriptor* desc, int32_t position, int32_t* id, StringPtr name);

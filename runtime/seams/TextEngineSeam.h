@@ -135,6 +135,11 @@ class TextEngineSeam {
     virtual void InstallHyperlinkObjects(WEReference we) {}
     virtual void InstallIotaObject(WEReference we) {}
 
+    // The embedded object at a position of the instance's chain of objects (0 the first): its type and
+    // its data (for 'Iota' and 'iota' an embedded-object header). False past the last object: the entry
+    // that closes the chain is no object.
+    virtual bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) { return false; }
+
     // ---- the shell's instance helpers ----
     // Inserts at the selection with the read-only feature lifted and feature 7 off during it; marks the
     // instance changed.

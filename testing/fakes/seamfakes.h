@@ -44,6 +44,7 @@ struct Instance {
     uint32_t fieldflags = 0;
     GrafPtr port = 0;
     Handle texthandle{};  // WEGetText's handle, kept in step with the text
+    std::vector<std::pair<OSType, Handle>> objects;  // the chain of embedded objects (type, data)
     bool disposed = false;
 };
 
@@ -111,6 +112,7 @@ class FakeTextEngine : public TextEngineSeam {
     void InstallTIFFObject(WEReference we) override;
     void InstallHyperlinkObjects(WEReference we) override;
     void InstallIotaObject(WEReference we) override;
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override;
     OSErr weinsert(const void* text, int32_t length, WEReference we) override;
     void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
                      WEReference we) override;
