@@ -498,5 +498,6 @@ void initobjrefRT() {
     s.fieldcanscroll = fieldcanscroll;
     s.isversion4spot = isversion4spot;
     s.setdirtyflag = setdirtyflag;
+    s.resyncwerects = resyncwerects;
     setobjectrefservices(&s);
 }

@@ -3,6 +3,7 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
@@ -111,6 +112,101 @@ int16_t getdirtyflag() {
     return mainglobals.drawdirty;
 }
 
+int16_t controltospot(ControlRef control, Handle* spots, int16_t* index) {
+    *spots = nilhandle;
+    *index = -1;
+    ListSeam& l = listseam();
+    if (!control || !l.IsValidControlHandle(control)) return 1;
+    int32_t id = 0;
+    uint32_t list = 0;
+    if (l.GetControlProperty(control, creatorDAVA, tagSpID, 4, &id) != 0) return 1;
+    if (l.GetControlProperty(control, creatorDAVA, tagSHnd, 4, &list) != 0) return 1;
+    spots->id = list;
+    const int32_t n = validhandle(*spots) ? GetHandleSize(*spots) / int32_t(sizeof(SpotRecord)) : 0;
+    for (int32_t i = 0; i < n; i++) {
+        if (peek32(HandlePtr(*spots) + size_t(i) * sizeof(SpotRecord), offsetof(SpotRecord, id)) == id) {
+            *index = int16_t(i);
+            break;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+WEReference keptinstance(const uint8_t* spot) {
+    return istextfield(spot) ? WEReference(peek32(spot, offsetof(SpotRecord, runtime78))) : 0;
+}
+bool samerect(const LongRect& a, const LongRect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+}  // namespace
+
+int16_t fldrecthaschanged(const uint8_t* spot) {
+    const WEReference we = keptinstance(spot);
+    if (!we) return 0;
+    LongRect dest, view, old;
+    fieldseam().ldestview(spot, &dest, &view);
+    textengine().WEGetViewRect(&old, we);
+    return !samerect(view, old);
+}
+
+void resyncwerects(uint8_t* spot) {
+    const WEReference we = keptinstance(spot);
+    if (!we) return;
+    TextEngineSeam& te = textengine();
+    WindowSeam& w = windowseam();
+    const GrafPtr port = te.WEGetPort(we);
+    if (port && w.GetPort() != port) w.SetPort(port);
+    LongRect dest, view, oldview, olddest;
+    fieldseam().ldestview(spot, &dest, &view);
+    te.WEGetViewRect(&oldview, we);
+    if (samerect(view, oldview)) return;
+    te.WEGetDestRect(&olddest, we);
+    Rect margins;
+    fieldseam().fldmargins(spot, &margins);
+    LongRect fresh{};
+    fresh.left = dest.left;
+    fresh.right = dest.right;
+    fresh.top = view.top + margins.top;
+    fresh.bottom = fresh.top + (olddest.bottom - olddest.top);
+    const bool samesize = view.right - view.left == oldview.right - oldview.left &&
+                          view.bottom - view.top == oldview.bottom - oldview.top;
+    if (samesize && dest.right - dest.left == olddest.right - olddest.left) {
+        // Only moved: the text keeps its scroll position.
+        const int32_t scroll = peek32(spot, offsetof(SpotRecord, scroll72));
+        fresh.top -= scroll;
+        fresh.bottom -= scroll;
+    }
+    te.WESetViewRect(&view, we);
+    te.WESetDestRect(&fresh, we);
+    const Rect region{int16_t(view.top), int16_t(view.left), int16_t(view.bottom), int16_t(view.right)};
+    te.WESetViewRgn(&region, we);
+    if (!samesize) te.WECalText(we);
+}
+
+int16_t cleanweundos() {
+    WindowSeam& w = windowseam();
+    TextEngineSeam& te = textengine();
+    int16_t changed = 0;
+    for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
+        const WindRecord* r = w.windowentry(i);
+        if (!r) continue;
+        for (Handle list : {r->cardspots, r->backspots}) {
+            if (!validhandle(list)) continue;
+            const int32_t count = GetHandleSize(list) / int32_t(sizeof(SpotRecord));
+            for (int32_t k = 0; k < count; k++) {
+                const WEReference we = keptinstance(HandlePtr(list) + size_t(k) * sizeof(SpotRecord));
+                if (!we || we == mainglobals.openfieldtext || te.WEGetModCount(we) == 0) continue;
+                te.WEResetModCount(we);
+                changed = 1;
+            }
+        }
+    }
+    return changed;
+}
+
 int16_t cleanwerecs(int16_t onlyclean) {
     WindowSeam& w = windowseam();
     for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
@@ -136,6 +232,10 @@ int16_t cleanwerecs(int16_t onlyclean) {
         }
     }
     return 0;
+}
+
+int16_t WEGetAutoIndentFlag(WEReference we) {
+    return we && (textengine().WEGetExtraFlags(we) & weautoindentflag) ? 1 : 0;
 }
 
 void SetAutoIndentSize(WEReference we, int16_t size) {

@@ -8,6 +8,7 @@
 // false. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/seams/ListSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 
 #include <cstdint>
@@ -68,11 +69,32 @@ void dumpfield();
 void setdirtyflag(int16_t value);
 int16_t getdirtyflag();
 
+// The spot of a live native control: the spot list from the control's property 'DAVA'/'SHnd' and the
+// index of the spot whose id is its 'DAVA'/'SpID' (-1 when none matches). 1, with nil and -1, for a nil
+// or invalid control or one without those properties; else 0.
+int16_t controltospot(ControlRef control, Handle* spots, int16_t* index);
+inline constexpr OSType creatorDAVA = FourCC("DAVA");
+inline constexpr OSType tagSHnd = FourCC("SHnd");
+inline constexpr OSType tagSpID = FourCC("SpID");
+
+// For a plain or scrolling field with a kept instance: whether the view rectangle its geometry gives
+// now differs from the instance's (1 or 0).
+int16_t fldrecthaschanged(const uint8_t* spot);
+// Brings a plain or scrolling field's kept instance in line with the field's geometry: a field that only
+// moved keeps its scroll position; a resized one is laid out again.
+void resyncwerects(uint8_t* spot);
+// Resets the modification count (and undo) of every kept instance of the open card windows but the
+// open field's; 1 when any had changes.
+int16_t cleanweundos();
+
 // Disposes of the first kept instance of a plain or scrolling field of an open card window (card spots
 // before background spots, windows in table order); with onlyclean set, only an instance without
 // unsaved changes. A changed instance has its text packed into its spot first. 1 when one went, else 0.
 int16_t cleanwerecs(int16_t onlyclean);
 
+// The auto-indent bit of the instance's extra flag word.
+inline constexpr uint32_t weautoindentflag = 0x00100000;
+int16_t WEGetAutoIndentFlag(WEReference we);
 // The user-info settings; a reader answers 0 when the tag was never set.
 void SetAutoIndentSize(WEReference we, int16_t size);
 int32_t GetAutoIndentSize(WEReference we);

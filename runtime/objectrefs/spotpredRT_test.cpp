@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <cstring>
 #include <string>
 
@@ -138,6 +139,120 @@ TEST(FieldHelpers, SettingsAndFlags) {
     dumpfield();
     EXPECT_EQ(mainglobals.openfieldtext, 0u);
     EXPECT_EQ(mainglobals.openfieldchanged, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Controls with the two properties a live control of a button spot carries.
+class Controls : public ListSeam {
+  public:
+    std::map<ControlRef, std::pair<uint32_t, int32_t>> props;  // control -> (spot list, spot id)
+    bool IsValidControlHandle(ControlRef c) override { return c != 0 && c != 66; }
+    OSStatus GetControlProperty(ControlRef c, OSType creator, OSType tag, uint32_t size, void* buffer) override {
+        auto it = props.find(c);
+        if (it == props.end() || creator != creatorDAVA || size != 4) return controlpropertymissing;
+        if (tag == tagSHnd) std::memcpy(buffer, &it->second.first, 4);
+        else if (tag == tagSpID) std::memcpy(buffer, &it->second.second, 4);
+        else return controlpropertymissing;
+        return 0;
+    }
+};
+
+TEST(FieldHelpers, ControlToSpot) {
+    Controls controls;
+    ListSeam* saved = setlistseam(&controls);
+    Handle list = NewHandle(3 * 98);
+    for (int32_t i = 0; i < 3; i++) {
+        auto s = spot(200, spotbutton);
+        poke32(s.data(), offsetof(SpotRecord, id), 10 + i);
+        std::memcpy(HandlePtr(list) + 98 * i, s.data(), 98);
+    }
+    controls.props[5] = {list.id, 12};
+    controls.props[6] = {list.id, 99};  // its spot is gone
+    controls.props[66] = {list.id, 10};
+    Handle spots{};
+    int16_t index = 7;
+    EXPECT_EQ(controltospot(5, &spots, &index), 0);
+    EXPECT_EQ(spots.id, list.id);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(controltospot(6, &spots, &index), 0);
+    EXPECT_EQ(spots.id, list.id);
+    EXPECT_EQ(index, -1);
+    for (ControlRef c : {ControlRef(0), ControlRef(66), ControlRef(8)}) {
+        EXPECT_EQ(controltospot(c, &spots, &index), 1) << c;
+        EXPECT_FALSE(validhandle(spots)) << c;
+        EXPECT_EQ(index, -1) << c;
+    }
+    DisposeHandle(list);
+    setlistseam(saved);
+}
+
+// A field that only moved keeps its scroll position; a resized one is re-wrapped from its top.
+TEST(FieldHelpers, ResyncWerects) {
+    fakes::FakeTextEngine engine;
+    fakes::FakeField field;
+    TextEngineSeam* savedte = settextengine(&engine);
+    FieldSeam* savedfs = setfieldseam(&field);
+    auto s = spot(spotscrollingfield, spotfieldkind);
+    poke32(s.data(), offsetof(SpotRecord, scroll72), 30);
+    const WEReference we = engine.make("text", engine.defaultstyle);
+    poke32(s.data(), offsetof(SpotRecord, runtime78), int32_t(we));
+    engine.at(we).view = field.view;  // {10, 20, 110, 220}
+    engine.at(we).dest = {10 - 30, 20, 410 - 30, 220};
+    EXPECT_EQ(fldrecthaschanged(s.data()), 0);
+    resyncwerects(s.data());
+    EXPECT_FALSE(fakes::logged(engine.log, "WESetDestRect")) << "nothing changed";
+
+    field.view = {50, 60, 150, 260};  // moved by (40, 40)
+    field.dest = {50, 60, 150, 260};
+    EXPECT_EQ(fldrecthaschanged(s.data()), 1);
+    resyncwerects(s.data());
+    EXPECT_EQ(engine.at(we).view.top, 50);
+    EXPECT_EQ(engine.at(we).dest.top, 50 - 30) << "keeps its scroll";
+    EXPECT_EQ(engine.at(we).dest.bottom - engine.at(we).dest.top, 400);
+    EXPECT_FALSE(fakes::logged(engine.log, "WECalText"));
+
+    field.view = {50, 60, 250, 260};  // taller
+    resyncwerects(s.data());
+    EXPECT_EQ(engine.at(we).dest.top, 50) << "shown from its top";
+    EXPECT_TRUE(fakes::logged(engine.log, "WECalText"));
+    setfieldseam(savedfs);
+    settextengine(savedte);
+}
+
+// Undo histories are reset for every kept instance with changes except the open field's.
+TEST(FieldHelpers, CleanWeundos) {
+    fakes::FakeTextEngine engine;
+    TextEngineSeam* savedte = settextengine(&engine);
+    reftest::TableSeam windows;
+    WindowSeam* savedw = setwindowseam(&windows);
+    const WEReference a = engine.make("a", engine.defaultstyle), b = engine.make("b", engine.defaultstyle);
+    Handle list = NewHandle(2 * 98);
+    for (int32_t i = 0; i < 2; i++) {
+        auto s = spot(spotfield, spotfieldkind);
+        poke32(s.data(), offsetof(SpotRecord, runtime78), int32_t(i == 0 ? a : b));
+        std::memcpy(HandlePtr(list) + 98 * i, s.data(), 98);
+    }
+    WindRecord w{};
+    w.window = 7;
+    w.backspots = list;
+    windows.table.push_back(w);
+    EXPECT_EQ(cleanweundos(), 0);
+    engine.at(a).modcount = 2;
+    engine.at(b).modcount = 1;
+    mainglobals.openfieldtext = b;
+    EXPECT_EQ(cleanweundos(), 1);
+    EXPECT_EQ(engine.at(a).modcount, 0);
+    EXPECT_EQ(engine.at(b).modcount, 1) << "the open field keeps its undo";
+    mainglobals.openfieldtext = 0;
+    engine.at(b).extraflags = weautoindentflag;
+    EXPECT_EQ(WEGetAutoIndentFlag(b), 1);
+    EXPECT_EQ(WEGetAutoIndentFlag(a), 0);
+    DisposeHandle(list);
+    setwindowseam(savedw);
+    settextengine(savedte);
 }
 
 }  // namespace

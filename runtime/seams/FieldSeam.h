@@ -36,7 +36,9 @@ class FieldSeam {
         *dest = *view = LongRect{};
     }
     virtual void recalcfldscroll(Handle spots, int16_t index, WEReference we) {}
-    virtual void resyncwerects(uint8_t* spot) {}
+    virtual void resyncwerects(uint8_t* spot);
+    // The field's text margins (inset of the text from the field's rectangle on each side).
+    virtual void fldmargins(const uint8_t* spot, Rect* margins) { *margins = Rect{}; }
 
     // ---- object references and spot tests ----
     // Writes back the changed records of a descriptor and releases it.
@@ -63,6 +65,7 @@ struct ObjectRefServices {
     int16_t (*fieldcanscroll)(const uint8_t* spot) = nullptr;
     int16_t (*isversion4spot)(const uint8_t* spot) = nullptr;
     void (*setdirtyflag)(int16_t flag) = nullptr;
+    void (*resyncwerects)(uint8_t* spot) = nullptr;
 };
 void setobjectrefservices(const ObjectRefServices* services);
 

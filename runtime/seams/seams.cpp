@@ -108,6 +108,10 @@ void FieldSeam::writeobj(ObjectDescriptor* desc) {
     if (gObjectRefs.writeobj) gObjectRefs.writeobj(desc);
 }
 
+void FieldSeam::resyncwerects(uint8_t* spot) {
+    if (gObjectRefs.resyncwerects) gObjectRefs.resyncwerects(spot);
+}
+
 void FieldSeam::setdirtyflag(int16_t flag) {
     if (gObjectRefs.setdirtyflag) gObjectRefs.setdirtyflag(flag);
 }

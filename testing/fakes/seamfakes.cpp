@@ -265,6 +265,7 @@ void FakeTextEngine::WECalText(WEReference we) {
     log.push_back("WECalText");
 }
 void FakeTextEngine::WEResetModCount(WEReference we) {
+    at(we).modcount = 0;
     log.push_back("WEResetModCount");
 }
 
