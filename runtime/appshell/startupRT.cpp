@@ -12,6 +12,8 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/contentsRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/recordstore/transMP_text.h"
@@ -55,6 +57,12 @@ const StartupInstall kStartupInstalls[] = {
     {"initvarsRT", "objectrefs",
      [] {
          initvarsRT();
+         return int16_t(0);
+     }},
+    // Object references: the release and the spot tests behind the field seam's defaults.
+    {"initobjrefRT", "objectrefs",
+     [] {
+         initobjrefRT();
          return int16_t(0);
      }},
     // The interpreter: the keyword dictionary, then the value layer's keyword and lexer hooks.
@@ -137,9 +145,19 @@ const StartupInstall kStartupInstalls[] = {
          initpathsRT();
          return int16_t(0);
      }},
+    {"setobjecthooks", "interpreter",
+     [] {
+         EvalHooks h = evalhooks();
+         h.scanobj = scanobj;
+         h.readobj = readobj;
+         h.safewriteobj = safewriteobj;
+         h.sourceobject = sourceobject;
+         setevalhooks(&h);
+         return int16_t(0);
+     }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
+    // own hooks (setevalhooks: constants, properties, functions, cells; setobjectevalhook), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's eviction, free-space and

@@ -1,0 +1,26 @@
+// Object contents as values: the text of a field named in an expression (*put field "Name" into x*),
+// the plain text of a stored field text block, and the raw source text of the rest of an atom list.
+//
+// A field being typed into answers what is on the screen; a text field of an open card whose live text
+// changed answers that; any other field its stored text, which for a background field is the text of
+// the descriptor's card. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+// The text of the field the atoms name, as a new owned cell. 0, 10 (a spot but no field), 11 (no
+// spot), 105 (a damaged stored text) or the resolver's error; nothing stays held.
+int16_t sourceobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                     fred* result);
+// The characters of a stored text block as a new owned cell. The style count comes from stored data and
+// is checked against the block: 105 for a block too short for what it claims (the cell is then
+// empty), 37 when memory is short.
+int16_t datatotext(Handle packed, fred* result);
+// The source text from the first atom to the end of the line, spaces as written: as a short string (14
+// when longer than 254 bytes) or as a new handle.
+int16_t grabstring(const Atom* atom, const uint8_t* script, int32_t* count, StringPtr text);
+int16_t grabytes(const Atom* atom, const uint8_t* script, int32_t* count, Handle* text);
