@@ -125,6 +125,13 @@ struct MainGlobals {
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
+    Handle targettext{};                 // the reference text of the current send's object ("target")
+    // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
+    // while refreshInsertedScripts was set).
+    int16_t prehierstale[6] = {};
+    int16_t posthierstale[6] = {};
+    int16_t editprehierstale[4] = {};
+    int16_t editposthierstale[4] = {};
     Handle levels{};                     // the level stack: a handle of LevelRecords
     int16_t leveldepth = -1;             // the innermost level, -1 when nothing runs
     int16_t levelcount = 0;              // records the level handle holds

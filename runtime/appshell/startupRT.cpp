@@ -10,6 +10,8 @@
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/senderRT.h"
+#include "runtime/interpreter/usingRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/contentsRT.h"
@@ -137,6 +139,18 @@ const StartupInstall kStartupInstalls[] = {
     {"installerrors", "interpreter",
      [] {
          installerrors();
+         return int16_t(0);
+     }},
+    // The senders: the current background of the background slots, function calls sent to objects and
+    // the word target; then the stale flags of the front and back scripts.
+    {"installsenders", "interpreter",
+     [] {
+         installsenders();
+         return int16_t(0);
+     }},
+    {"installusings", "interpreter",
+     [] {
+         installusings();
          return int16_t(0);
      }},
     // The file layer: paths, the search folders and the file seam that reference resolution uses.

@@ -77,6 +77,12 @@ int16_t lowmenueval(const ObjectDescriptor* desc, Atom* atom, const uint8_t* tex
 int16_t lowitemeval(const ObjectDescriptor* desc, Atom* atom, const uint8_t* text, Handle vars, fred* result,
                     int16_t kind);
 
+// The window table through the window seam: getwind makes the open window's record the current window
+// record (false when the window is not in the table); getflip copies back the open window of that flip
+// (a window closed meanwhile leaves the current record as it is).
+bool getwind(WindowRef window);
+void getflip(int32_t flip);
+
 // Removes the first `words` words of targhand: everything up to and including the words-th blank (a
 // blank in the first position counts). A text of fewer than two characters or blanks stays as it is.
 void stripwords(int16_t words);
@@ -96,6 +102,9 @@ int16_t buildcardpart(HierPath* path, int32_t first);
 Handle cardscript(const WindRecord* record);
 Handle windscript(const WindRecord* record);
 Handle filescript(const WindRecord* record);
+Handle spotscript(Handle spots, int32_t index);
+Handle menuscript(const MenuLine* line);
+Handle itemscript(const MenuLine* line, int32_t index);
 
 // Installs the current background for the background slots of the compiled-script cache and the
 // sender of function calls to objects (`loweval`).
