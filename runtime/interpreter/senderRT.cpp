@@ -7,6 +7,7 @@
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/starRT.h"
@@ -157,6 +158,8 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     }
     int16_t r = sendmes(&path->slots[0], atom, text, globals, nullptr, kLevelMessageBox);
     localtoglobal();
+    // The built-in dispatcher answers 1 for a word that is no command at all (a message word that
+    // nobody handles answers 0): the line was meant as an expression, and its error is the one to tell.
     if (r == 1) r = evalerr;
     if (hooks.messageboxvisible && hooks.messageboxvisible() && hooks.drawmessage) {
         fred empty{};
@@ -224,6 +227,12 @@ int16_t objectsend(Atom* atom, const uint8_t* text, Handle vars, fred* result, W
     return wb.leave(r);
 }
 
+// The front card window, to which menus and items are sent.
+WindowRef topwindow() {
+    const WindRecord* r = windowseam().topwindowrecord();
+    return r ? r->window : windowseam().currentcardwindow();
+}
+
 // Sends in the context of a descriptor the evaluator resolved ("f() via obj").
 int16_t objecteval(Atom* atom, const uint8_t* text, Handle vars, fred* value, ObjectDescriptor* desc) {
     const WindowRef w = desc->wind.window;
@@ -241,14 +250,24 @@ int16_t objecteval(Atom* atom, const uint8_t* text, Handle vars, fred* value, Ob
     case kObjectSharedProject:
         return shareval(atom, text, vars, value, kLevelFunction);
     case kObjectMenu:
-        return menueval(desc->menuline.menudata, atom, text, vars, value, windowseam().currentcardwindow(),
-                        kLevelFunction);
+        return menueval(desc->menuline.menudata, atom, text, vars, value, topwindow(), kLevelFunction);
     case kObjectMenuItem:
-        return itemeval(desc->menuline.menudata, desc->index, atom, text, vars, value,
-                        windowseam().currentcardwindow(), kLevelFunction);
+        return itemeval(desc->menuline.menudata, desc->index, atom, text, vars, value, topwindow(),
+                        kLevelFunction);
     default:
         return kErrBadParameter;
     }
+}
+
+// The scriptError message of an outermost send's error: to the shared project, or (as the message or
+// as a send command line naming the failing object) to the current card, going through lockMessages.
+int16_t sendscripterror(int16_t where, const uint8_t* message, int32_t length) {
+    Handle h = nilhandle;
+    if (ptrtonewh(message, length, &h) != 0 || !HandleIsLive(h)) return kErrNoMemory;
+    int16_t r = where == kErrorToShared ? sharesendlong(h)
+                                        : cardsendlong(h, kSendUnlocked, windowseam().currentcardwindow());
+    DebugDisposeHandle(h);
+    return r;
 }
 
 void currentbackground(int32_t* backid, Handle* script) {
@@ -539,4 +558,7 @@ void installsenders() {
     EvalHooks e = evalhooks();
     e.targettext = targetvalue;
     setevalhooks(&e);
+    ErrorHooks eh = errorhooks();
+    eh.sendscripterror = sendscripterror;
+    seterrorhooks(&eh);
 }

@@ -106,6 +106,7 @@ Handle spotscript(Handle spots, int32_t index);
 Handle menuscript(const MenuLine* line);
 Handle itemscript(const MenuLine* line, int32_t index);
 
-// Installs the current background for the background slots of the compiled-script cache and the
-// sender of function calls to objects (`loweval`).
+// Installs the current background for the background slots of the compiled-script cache, the sender
+// of function calls to objects (`loweval`), the word target, and the send of the scriptError message
+// that reports an outermost send's error.
 void installsenders();

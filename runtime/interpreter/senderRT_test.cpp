@@ -4,6 +4,7 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendRT.h"
@@ -11,6 +12,7 @@
 #include "runtime/interpreter/usingRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/recordstore/starRT.h"
+#include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -74,6 +76,7 @@ int16_t fakesyscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
         gLog.push_back("BEEP");
         return 0;
     }
+    if (word == "fail") return kErrExpectedEndOfLine;
     if (word == "probe") {
         if (gProbe) gProbe(context);
         return 0;
@@ -105,6 +108,16 @@ bool boxvisible() {
     return true;
 }
 
+// The current menu set.
+class MenuSet : public MessageBoxSeam {
+  public:
+    std::vector<MenuLine> lines;
+    int16_t menulinecount() override { return int16_t(lines.size()); }
+    const MenuLine* menulineat(int16_t i) override {
+        return i >= 0 && size_t(i) < lines.size() ? &lines[size_t(i)] : nullptr;
+    }
+};
+
 // The window table and the current window record.
 class Desk : public WindowSeam {
   public:
@@ -131,12 +144,15 @@ class SenderTest : public ::testing::Test {
   protected:
     ScriptKit kit;
     Desk desk;
+    MenuSet menus;
     WindowSeam* savedseam = nullptr;
+    MessageBoxSeam* savedmenus = nullptr;
     ProjectContext project{}, shared{};
     std::vector<Handle> owned;
 
     void SetUp() override {
         savedseam = setwindowseam(&desk);
+        savedmenus = setmessageboxseam(&menus);
         InterpHooks h = interphooks();
         h.syscom = fakesyscom;
         setinterphooks(&h);
@@ -165,6 +181,8 @@ class SenderTest : public ::testing::Test {
         setcurrentbackgroundhook(nullptr);
         setstaleentryhook(nullptr);
         setwindowseam(savedseam);
+        setmessageboxseam(savedmenus);
+        seterrorhooks(nullptr);
         gProbe = nullptr;
         for (Handle h : owned)
             if (HandleIsLive(h)) DebugDisposeHandle(h);
@@ -320,6 +338,33 @@ TEST_F(SenderTest, AMenuOutsideTheMenuSetIsStillSentWithNoTarget) {
                          "on mouseUp\r  log \"menu:\" & target\r  pass mouseUp\rend mouseUp\r");
     EXPECT_EQ(menusend(menu, P("mouseUp"), w.window), 0);
     EXPECT_EQ(log(), (Log{"menu:", "card"}));
+}
+
+TEST_F(SenderTest, AnItemOfTheMenuSetGoesThroughItsMenuToTheCard) {
+    WindRecord w = openwindow(1, logger("card"), "", "", "");
+    MenuLine line{};
+    line.path = &project;
+    line.menunum = 1;
+    line.menuid = 300;
+    line.menudata = record(sizeof(MenuObject), offsetof(MenuObject, script), logger("menu"));
+    line.items = keep(DebugNewHandleClear(Size(2 * sizeof(MenuItemEntry))));
+    uint8_t* item = HandlePtr(line.items) + sizeof(MenuItemEntry);
+    poke32(item, offsetof(MenuItemEntry, itemid), 7);
+    pokehandle(item, offsetof(MenuItemEntry, script),
+               keep(ScriptKit::makescript("on mouseUp\r  log target\r  pass mouseUp\rend mouseUp\r")));
+    menus.lines.push_back(line);
+    EXPECT_EQ(itemsend(line.menudata, 1, P("mouseUp"), w.window), 0);
+    EXPECT_EQ(log(), (Log{"item ID 7 of menu ID 300 of project \"Disk:Demo\"", "menu", "card"}));
+}
+
+TEST_F(SenderTest, TheOutermostSendReportsAHandlersErrorAsScriptError) {
+    WindRecord w = openwindow(1, "on scriptError n\r  log \"error \" & n\rend scriptError\r"
+                                 "on openCard\r  fail\rend openCard\r"
+                                 "on mouseUp\r  probe\r  fail\rend mouseUp\r", "", "", "");
+    // The inner send only answers its error; the outer one reports its own, once.
+    gProbe = [&](HierSlot*) { EXPECT_EQ(cardsend(P("openCard"), kSendPlain, w.window), kErrExpectedEndOfLine); };
+    EXPECT_EQ(cardsend(P("mouseUp"), kSendPlain, w.window), kErrExpectedEndOfLine);
+    EXPECT_EQ(log(), (Log{"error 19"}));
 }
 
 TEST_F(SenderTest, LockMessagesHoldsTheCardAndSpotSendsButNotModeTwoOrOtherObjects) {
