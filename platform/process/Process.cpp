@@ -32,8 +32,8 @@ int reap(pid_t pid) {
 
 }  // namespace
 
-ChildRunResult RunChildTool(const std::string& program, const std::vector<std::string>& args, int32_t timeoutMs,
-                            ChildOutputSink sink, void* context) {
+ChildRunResult RunChildTool(const std::string& program, const std::vector<std::string>& args,
+                            int32_t timeoutMs, ChildOutputSink sink, void* context) {
     ChildRunResult result;
     int fds[2];
     if (program.empty() || pipe2(fds, O_CLOEXEC) != 0) return result;

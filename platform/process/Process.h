@@ -26,5 +26,5 @@ using ChildOutputSink = bool (*)(void* context, const uint8_t* bytes, size_t cou
 
 // Runs `program` (a path; it is not looked up in PATH) with `args` after it, reading its output into
 // the sink until end of file, for at most `timeoutMs` milliseconds in all.
-ChildRunResult RunChildTool(const std::string& program, const std::vector<std::string>& args, int32_t timeoutMs,
-                            ChildOutputSink sink, void* context);
+ChildRunResult RunChildTool(const std::string& program, const std::vector<std::string>& args,
+                            int32_t timeoutMs, ChildOutputSink sink, void* context);

@@ -19,7 +19,8 @@ bool refuse(void*, const uint8_t*, size_t) {
 
 TEST(ChildTool, ArgumentsAreNeverInterpretedByAShell) {
     std::string out;
-    const std::vector<std::string> args = {"%s|", "a b", "it's \"quoted\"", "$HOME `id` $(id)", "; rm -rf x", ""};
+    const std::vector<std::string> args = {"%s|",        "a b", "it's \"quoted\"", "$HOME `id` $(id)",
+                                           "; rm -rf x", ""};
     ChildRunResult r = RunChildTool("/usr/bin/printf", args, 10000, collect, &out);
     EXPECT_EQ(r.status, childExited);
     EXPECT_EQ(r.exitStatus, 0);

@@ -29,7 +29,8 @@ ImageSlot* slotof(CGImageRef image) {
 
 }  // namespace
 
-CGImageRef CGImageCreateWithPixels(const void* data, size_t width, size_t height, size_t bytesPerRow, bool alpha) {
+CGImageRef CGImageCreateWithPixels(const void* data, size_t width, size_t height, size_t bytesPerRow,
+                                   bool alpha) {
     if (!data || width == 0 || height == 0 || width > 32767 || height > 32767 || bytesPerRow < 4 * width)
         return 0;
     cairo_surface_t* s =
@@ -42,7 +43,8 @@ CGImageRef CGImageCreateWithPixels(const void* data, size_t width, size_t height
     unsigned char* dst = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
     const auto* src = static_cast<const unsigned char*>(data);
-    for (size_t y = 0; y < height; y++) std::memcpy(dst + y * size_t(stride), src + y * bytesPerRow, 4 * width);
+    for (size_t y = 0; y < height; y++)
+        std::memcpy(dst + y * size_t(stride), src + y * bytesPerRow, 4 * width);
     cairo_surface_mark_dirty(s);
     std::vector<ImageSlot>& table = slots();
     size_t i = 0;
@@ -77,8 +79,8 @@ size_t CGImageGetHeight(CGImageRef image) {
 uint32_t CGImageGetPixel(CGImageRef image, size_t x, size_t y) {
     ImageSlot* slot = slotof(image);
     if (!slot || x >= CGImageGetWidth(image) || y >= CGImageGetHeight(image)) return 0;
-    const unsigned char* row =
-        cairo_image_surface_get_data(slot->surface) + y * size_t(cairo_image_surface_get_stride(slot->surface));
+    const unsigned char* row = cairo_image_surface_get_data(slot->surface) +
+                               y * size_t(cairo_image_surface_get_stride(slot->surface));
     uint32_t v;
     std::memcpy(&v, row + 4 * x, 4);
     return v;

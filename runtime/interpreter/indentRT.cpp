@@ -18,10 +18,18 @@
 #include <string>
 
 const IndentKey skeys[12] = {
-    {"if", 2, indentif},         {"on", 2, indenton},         {"end", 3, indentend},
-    {"try", 3, indenttry},       {"case", 4, indentcase},     {"else", 4, indentelse},
-    {"then", 4, indentthen},     {"catch", 5, indentcatch},   {"switch", 6, indentswitch},
-    {"repeat", 6, indentrepeat}, {"function", 8, indentfunction}, {nullptr, 0, indentword},
+    {"if", 2, indentif},
+    {"on", 2, indenton},
+    {"end", 3, indentend},
+    {"try", 3, indenttry},
+    {"case", 4, indentcase},
+    {"else", 4, indentelse},
+    {"then", 4, indentthen},
+    {"catch", 5, indentcatch},
+    {"switch", 6, indentswitch},
+    {"repeat", 6, indentrepeat},
+    {"function", 8, indentfunction},
+    {nullptr, 0, indentword},
 };
 
 namespace {
@@ -276,21 +284,21 @@ void onelinethen(IndentPass& p) {
 bool afterthen(IndentPass& p) {
     int16_t c = getaword(p);
     switch (c) {
-        case indentendline:
-        case indentendtext:
-            copyline(p, false);
-            domulti(p);
-            return true;
-        case indentif:
-            return false;  // read on as part of the same if
-        case indentrepeat:
-        case indentswitch:
-        case indenttry:
-            statementfrom(p, c);
-            return true;
-        default:
-            onelinethen(p);
-            return true;
+    case indentendline:
+    case indentendtext:
+        copyline(p, false);
+        domulti(p);
+        return true;
+    case indentif:
+        return false;  // read on as part of the same if
+    case indentrepeat:
+    case indentswitch:
+    case indenttry:
+        statementfrom(p, c);
+        return true;
+    default:
+        onelinethen(p);
+        return true;
     }
 }
 
@@ -298,7 +306,8 @@ void ifblock(IndentPass& p) {
     for (;;) {
         int16_t c;
         do c = getaword(p);
-        while (c != indentthen && c != indentendline && c != indentendtext && c != indentif && c != indentelse);
+        while (c != indentthen && c != indentendline && c != indentendtext && c != indentif &&
+               c != indentelse);
         if (c == indentthen) {
             copyline(p, true);
             if (afterthen(p)) return;
@@ -459,28 +468,28 @@ void handlerblock(IndentPass& p) {
 // A statement whose first word has been read.
 int16_t statementfrom(IndentPass& p, int16_t code) {
     switch (code) {
-        case indentendline:
-        case indentword:
-            copyline(p, false);
-            break;
-        case indenton:
-        case indentfunction:
-            handlerblock(p);
-            break;
-        case indentif:
-            ifblock(p);
-            break;
-        case indentrepeat:
-            repeatblock(p);
-            break;
-        case indentswitch:
-            twolevelblock(p, indentcase, indentswitch);
-            break;
-        case indenttry:
-            twolevelblock(p, indentcatch, indenttry);
-            break;
-        default:
-            break;  // else, end, then, case, catch: the caller's block rule takes the line
+    case indentendline:
+    case indentword:
+        copyline(p, false);
+        break;
+    case indenton:
+    case indentfunction:
+        handlerblock(p);
+        break;
+    case indentif:
+        ifblock(p);
+        break;
+    case indentrepeat:
+        repeatblock(p);
+        break;
+    case indentswitch:
+        twolevelblock(p, indentcase, indentswitch);
+        break;
+    case indenttry:
+        twolevelblock(p, indentcatch, indenttry);
+        break;
+    default:
+        break;  // else, end, then, case, catch: the caller's block rule takes the line
     }
     return code;
 }

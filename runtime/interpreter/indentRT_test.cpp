@@ -21,7 +21,8 @@ using tvhandles::text;
 
 namespace {
 
-const std::filesystem::path kGolden = std::filesystem::path(TV_SOURCE_DIR) / "runtime/interpreter/testdata/indent";
+const std::filesystem::path kGolden =
+    std::filesystem::path(TV_SOURCE_DIR) / "runtime/interpreter/testdata/indent";
 
 // A golden file as script text: LF becomes CR and the UTF-8 not sign the continuation character.
 std::string script(const std::filesystem::path& path) {
@@ -42,7 +43,8 @@ std::string script(const std::filesystem::path& path) {
     return out;
 }
 
-std::string indented(const std::string& source, int16_t width, int32_t* start = nullptr, int32_t* end = nullptr) {
+std::string indented(const std::string& source, int16_t width, int32_t* start = nullptr,
+                     int32_t* end = nullptr) {
     int32_t s = start ? *start : 0, e = end ? *end : 0;
     Handle h = hand(source);
     Handle out = indent(h, &s, &e, width, 0);
@@ -145,7 +147,9 @@ struct LineTable : TextEngineSeam {
     Handle WEGetText(WEReference) override { return text; }
     int32_t WECountLines(WEReference) override { return int32_t(levels.size()); }
     int16_t WEGetLineLevel(int32_t line, WEReference) override { return levels.at(size_t(line)); }
-    void WESetLineLevel(int32_t line, int16_t level, WEReference) override { levels.at(size_t(line)) = level; }
+    void WESetLineLevel(int32_t line, int16_t level, WEReference) override {
+        levels.at(size_t(line)) = level;
+    }
     int16_t WEGetAutoIndentSize(WEReference) override { return width; }
     void WEInvalidateView(WEReference) override { invalidated++; }
 };

@@ -29,16 +29,16 @@ TextEncoding unicodeencoding(int32_t format) {
 // Bytes a code unit of the format takes.
 int32_t unitwidth(int32_t format) {
     switch (format) {
-        case kUnicode16BitFormat:
-        case kUnicodeUTF16BEFormat:
-        case kUnicodeUTF16LEFormat:
-            return 2;
-        case kUnicode32BitFormat:
-        case kUnicodeUTF32BEFormat:
-        case kUnicodeUTF32LEFormat:
-            return 4;
-        default:
-            return 1;
+    case kUnicode16BitFormat:
+    case kUnicodeUTF16BEFormat:
+    case kUnicodeUTF16LEFormat:
+        return 2;
+    case kUnicode32BitFormat:
+    case kUnicodeUTF32BEFormat:
+    case kUnicodeUTF32LEFormat:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -163,7 +163,7 @@ void initquads3(const Rect* r, Quad source, Quad dest) {
 
 TextEncoding systemtextencoding() {
     return mainglobals.twobyte && mainglobals.scriptcode != 0 ? TextEncoding(mainglobals.scriptcode)
-                                                               : kTextEncodingMacRoman;
+                                                              : kTextEncodingMacRoman;
 }
 
 int16_t hfsunistr255tostring(const HFSUniStr255* name, StringPtr out) {
@@ -207,8 +207,8 @@ int16_t cfstrandhand(CFStringRef s, Handle h) {
     CFIndex room = CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingMacRoman) + 10;
     Handle buffer = DebugNewHandleClear(Size(room));
     CFIndex used = 0;
-    CFIndex converted = CFStringGetBytes(s, CFRange{0, length}, kCFStringEncodingMacRoman, mainglobals.lossychar,
-                                         false, HandlePtr(buffer), room - 1, &used);
+    CFIndex converted = CFStringGetBytes(s, CFRange{0, length}, kCFStringEncodingMacRoman,
+                                         mainglobals.lossychar, false, HandlePtr(buffer), room - 1, &used);
     HandlePtr(buffer)[used] = 0;
     int16_t result = 0;
     if (converted < length) {
@@ -235,7 +235,8 @@ uint32_t convertedcapacity(int32_t from, int32_t to, Size size) {
 OSStatus convertextencoding(Handle h, int32_t from, int32_t to) {
     if (!h) return 0;
     TextEncoding source = unicodeencoding(from), target = unicodeencoding(to);
-    if (!TextEncodingIsSupported(source) || !TextEncodingIsSupported(target)) return kTextUnsupportedEncodingErr;
+    if (!TextEncodingIsSupported(source) || !TextEncodingIsSupported(target))
+        return kTextUnsupportedEncodingErr;
     Size size = GetHandleSize(h);
     uint32_t capacity = convertedcapacity(from, to, size);
     if (capacity > 0x7FFFFFFFu) return kTECOutputBufferFullStatus;
@@ -245,7 +246,8 @@ OSStatus convertextencoding(Handle h, int32_t from, int32_t to) {
     if (!TextDecodeToUTF16(source, HandlePtr(h), size_t(size), &units)) {
         err = kTextMalformedInputErr;
     } else {
-        TextEncodeResult r = TextEncodeFromUTF16(target, units.data(), units.size(), 0, false, HandlePtr(out), capacity);
+        TextEncodeResult r =
+            TextEncodeFromUTF16(target, units.data(), units.size(), 0, false, HandlePtr(out), capacity);
         if (r.unitsConverted != units.size())
             err = r.lost ? kTextMalformedInputErr : kTECOutputBufferFullStatus;
         else

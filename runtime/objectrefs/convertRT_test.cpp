@@ -112,7 +112,8 @@ TEST(Geometry, QuadsAndTheirBounds) {
     Rect r{10, 20, 30, 40};
     Quad src, dst;
     initquads(&r, pts, src, dst);
-    const FixedPoint corners[4] = {{20 << 16, 10 << 16}, {40 << 16, 10 << 16}, {40 << 16, 30 << 16}, {20 << 16, 30 << 16}};
+    const FixedPoint corners[4] = {
+        {20 << 16, 10 << 16}, {40 << 16, 10 << 16}, {40 << 16, 30 << 16}, {20 << 16, 30 << 16}};
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(src[i].x, corners[i].x);
         EXPECT_EQ(src[i].y, corners[i].y);
@@ -147,7 +148,8 @@ TEST(Names, HfsUnicodeNamesAndShortStrings) {
     EXPECT_EQ(hfsunistr255toutf8string(&longname, s), 0);
 
     HFSUniStr255 out{};
-    const uint8_t roman[] = "\x05" "Caf\x8e!";
+    const uint8_t roman[] = "\x05"
+                            "Caf\x8e!";
     EXPECT_EQ(stringtounistr255(roman, &out), 0);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(out.unicode), out.length), u"Caf\u00e9!");
     const uint8_t badutf8[] = "\x02\xc3\x28";
@@ -173,7 +175,8 @@ TEST(Strings, CoreFoundationStringsFromTextAndBack) {
     CFRelease(s);
     EXPECT_EQ(cfstrandhand(nullptr, dest), 0);
 
-    const uint8_t pascal[] = "\x03" "abc";
+    const uint8_t pascal[] = "\x03"
+                             "abc";
     ASSERT_NE(stringtocfstring(pascal, &s), nullptr);
     EXPECT_EQ(CFStringGetLength(s), 3);
     CFRelease(s);

@@ -123,7 +123,8 @@ class Decompile : public ::testing::Test {
 TEST_F(Decompile, PathsReachTheToolAsOneArgument) {
     // The tool prints the file its one argument names, and refuses more than one argument.
     usetool("[ $# -eq 1 ] || exit 3\ncat -- \"$1\"\n");
-    for (const std::string name : {"my script.scpt", "it's \"quoted\".scpt", "$HOME and $(id).scpt", "`id`;x.scpt"}) {
+    for (const std::string name :
+         {"my script.scpt", "it's \"quoted\".scpt", "$HOME and $(id).scpt", "`id`;x.scpt"}) {
         std::string path = dir + "/" + name;
         write(path, "on run\n  beep\nend run\n" + name);
         FSRef file = ref(path);

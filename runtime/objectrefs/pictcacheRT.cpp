@@ -174,21 +174,23 @@ int16_t swapictbuffer(const ObjectDescriptor* desc, int32_t oldid, int32_t newid
         return int16_t(i);
     }
     if (!rename) return int16_t(i);
-    if (nomemory(newkey[0]) == 0) {
-        Handle key = DebugNewHandle(newkey[0]);
-        // The purge may have moved entries: find the old key again.
-        i = findkey(oldkey);
-        if (i < 0) {
-            DebugDisposeHandle(key);
-            return -1;
-        }
+    // The new key is taken only when the memory-pressure hook admits its size; the purge may move
+    // entries, so the old key is found again after it.
+    Handle key{};
+    if (nomemory(newkey[0]) == 0) key = DebugNewHandle(newkey[0]);
+    i = findkey(oldkey);
+    if (i < 0) {
+        DebugForgetHandle(&key);
+        return -1;
+    }
+    PictCacheEntry e = readentry(i);
+    if (key) {
         std::memcpy(HandlePtr(key), newkey + 1, newkey[0]);
-        PictCacheEntry e = readentry(i);
         DebugDisposeHandle(e.key);
         e.key = key;
-        if (e.stamp >= 0) e.stamp = nextstamp();
-        writeentry(i, e);
     }
+    if (e.stamp >= 0) e.stamp = nextstamp();
+    writeentry(i, e);
     return int16_t(i);
 }
 
@@ -222,7 +224,9 @@ void purgeold(ProjectContext* ctx) {
 }
 
 int32_t setpictcachelimit(int32_t limit) {
-    mainglobals.pictcachelimit = limit < kPictCacheMin ? kPictCacheMin : limit > kPictCacheMax ? kPictCacheMax : limit;
+    mainglobals.pictcachelimit = limit < kPictCacheMin   ? kPictCacheMin
+                                 : limit > kPictCacheMax ? kPictCacheMax
+                                                         : limit;
     return mainglobals.pictcachelimit;
 }
 

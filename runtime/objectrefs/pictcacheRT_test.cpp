@@ -92,7 +92,8 @@ TEST_F(PictCache, KeysFromPathOrEmbeddedData) {
 
 TEST_F(PictCache, LeastRecentlyUsedGoesAtTheLimit) {
     setpictcachelimit(3);
-    PictSpot a = PictSpot::path("a"), b = PictSpot::path("b"), c = PictSpot::path("c"), d = PictSpot::path("d");
+    PictSpot a = PictSpot::path("a"), b = PictSpot::path("b"), c = PictSpot::path("c"),
+             d = PictSpot::path("d");
     draw(a);
     draw(b);
     draw(c);
@@ -135,7 +136,8 @@ TEST_F(PictCache, HeldEntrySurvivesPurgeAndEviction) {
 
 TEST_F(PictCache, KillFreesWhatTheEntryOwns) {
     int32_t images = CGImageLiveCount();
-    PictSpot buffered = PictSpot::path("buffered"), file = PictSpot::path("file"), own = PictSpot::path("own");
+    PictSpot buffered = PictSpot::path("buffered"), file = PictSpot::path("file"),
+             own = PictSpot::path("own");
     draw(buffered, pictbuffered);
     draw(file, pictfromfile);
     draw(own, pictspotdata);
