@@ -104,7 +104,7 @@ int64_t projectbytes(const tp::Project& p) {
 std::vector<Handle> loadall(const tp::Project& p, bool unpacked) {
     std::vector<Handle> hs;
     for (const auto& r : p.records) {
-        Handle h = newhand(r);
+        Handle h = hand(r);
         if (unpacked) unpack(h);
         hs.push_back(h);
     }

@@ -2,7 +2,7 @@
 // cells read as 32-bit integers. Each iteration restores the cell's starting form so that every
 // operation does its full conversion.
 #include "runtime/appshell/fatalRT.h"
-#include "runtime/cocoabridge/bridgetesting.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/types/fred.h"
 #include "runtime/valuecore/intlRT_numbers.h"

@@ -48,7 +48,8 @@ endmacro()
 
 # tv_dir_library(NAME [DEPS libs...] [TEST_DEPS libs...] [EXCLUDE files...])
 # The directory's library from every *.cpp here that is not a test, and its test program (NAME_test) from
-# every *_test.cpp. New files join by being there; only dependencies need editing.
+# every *_test.cpp and every *_testkit.cpp (test helpers that hold no tests). *_fuzz.cpp files join
+# neither: tv_fuzz builds them. New files join by being there; only dependencies need editing.
 function(tv_dir_library name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -59,7 +60,7 @@ function(tv_dir_library name)
     if(_n IN_LIST A_EXCLUDE)
       continue()
     endif()
-    if(_n MATCHES "_test\\.cpp$")
+    if(_n MATCHES "_test(kit)?\\.cpp$")
       list(APPEND _tests ${f})
     elseif(NOT _n MATCHES "_fuzz\\.cpp$")
       list(APPEND _lib ${f})
@@ -80,4 +81,22 @@ function(tv_dir_library name)
   if(_tests)
     tv_test(${name}_test SOURCES ${_tests} DEPS ${name} ${A_TEST_DEPS})
   endif()
+endfunction()
+
+# tv_fuzz(NAME SOURCES... [DEPS libs...])  a libFuzzer target: clang only, and only when TV_BUILD_FUZZ
+# is on. The sources are compiled with the fuzzer and both sanitizers; a target that should see the
+# coverage of code it links from a library compiles that code in as a source instead, or the whole
+# build is configured with -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link.
+option(TV_BUILD_FUZZ "Build the libFuzzer targets (clang)" OFF)
+function(tv_fuzz name)
+  if(NOT TV_BUILD_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  if(A_DEPS)
+    target_link_libraries(${name} PRIVATE ${A_DEPS})
+  endif()
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
 endfunction()

@@ -3,10 +3,10 @@
 //
 // A file reference (FSRef) is a POSIX path plus the device and inode the file had when the reference was
 // made. The path lives in an interned path table and the reference carries its 32-bit index, so an FSRef
-// is a plain 80-byte record that can be copied and zero-filled like the original. The path is the
+// is a plain 80-byte record that callers copy and zero-fill as they would any other record. The path is the
 // authority when a file is opened; device and inode identify the file for comparisons.
 //
-// Folders and volumes have small numbers as the original interfaces do: a folder id names a directory
+// Folders and volumes have small numbers, as callers expect: a folder id names a directory
 // registered with FSFolderForPath, a volume reference number names a mounted file system (one per device).
 // Folder id 0 stands for the working directory; a name that begins with "/" is an absolute path and
 // ignores the folder. Names are UTF-8 here; callers convert from the script's encoding.
@@ -14,10 +14,10 @@
 // Forks are opened into a table of 16-bit reference numbers (1 and up). Each fork keeps its own mark;
 // reads and writes go through pread/pwrite at the position the call asks for. A fork opened for writing
 // holds an open-file-description write lock on the whole file, so a second open for writing, in this or
-// another process, answers opWrErr (-49) as the original platform does.
+// another process, answers opWrErr (-49).
 //
-// Finder information (type, creator, flags) lives in an AppleDouble sidecar "._name" beside the file, the
-// form the original platform writes on foreign volumes; without one, the type follows the name's extension.
+// Finder information (type, creator, flags) lives in an AppleDouble sidecar "._name" beside the file;
+// without one, the type follows the name's extension.
 #pragma once
 #include "platform/memory/MacTypes.h"
 
@@ -39,7 +39,6 @@ inline constexpr OSErr fLckdErr = -45;
 inline constexpr OSErr fBsyErr = -47;
 inline constexpr OSErr dupFNErr = -48;
 inline constexpr OSErr opWrErr = -49;
-inline constexpr OSErr paramErr = -50;
 inline constexpr OSErr rfNumErr = -51;
 inline constexpr OSErr permErr = -54;
 inline constexpr OSErr wrPermErr = -61;

@@ -6,7 +6,7 @@
 // same slot; slots are reused first-in first-out to keep that distance long.
 //
 // HandlePtr() answers the block's current address. Resizing a handle may move its block; code takes
-// HandlePtr() again after any call that may allocate, as it would have on the original platform.
+// HandlePtr() again after any call that may allocate.
 // Lookups take no lock; creating, resizing and disposing are serialised by one mutex, so the few worker
 // threads that touch handles stay safe.
 #pragma once

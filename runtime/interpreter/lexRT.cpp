@@ -109,12 +109,7 @@ struct Lexer {
             if (k < 256) {
                 uint8_t b = lowertable[t[end]];
                 lowered[k] = b;
-                hash = (hash << 4) + b;
-                uint32_t g = hash & 0xF0000000u;
-                if (g) {
-                    hash ^= g >> 24;
-                    hash &= ~g;
-                }
+                hash = elfstep(hash, b);
             }
             end++;
         }

@@ -6,6 +6,7 @@
 #include "runtime/interpreter/lexRT_dump.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,10 @@
 
 namespace {
 
-// A handle holding exactly these bytes.
-Handle bytehandle(const std::string& bytes) {
-    Handle h = NewHandle(Size(bytes.size()));
-    if (!bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
-    return h;
-}
+using tvhandles::hand;
 // A stop handle: the text, CR, NUL.
 Handle stophandle(const std::string& text) {
-    return bytehandle(text + std::string("\r\0", 2));
+    return hand(text + std::string("\r\0", 2));
 }
 
 std::vector<Atom> atomsof(Handle list) {
@@ -417,7 +413,7 @@ TEST_F(Lexer, NeverReadsPastTheTextItIsGiven) {
         "put \"abc", "put 1 -- a comment", "put 1 + \xC2", "put 1e", "put 1e-", "a <", "a &", "a -",
         "put abc",   "put 12.5",           "on",           "\r\r"};
     for (const char* text : endings) {
-        Handle h = bytehandle(text);
+        Handle h = hand(text);
         Handle list = NewHandle(0);
         ASSERT_EQ(atomizetext(h, GetHandleSize(h), list, nullptr), 0) << text;
         std::vector<Atom> atoms = atomsof(list);
@@ -438,7 +434,7 @@ TEST_F(Lexer, AScriptIsLexedWithoutItsTrailer) {
     std::string text = "on mouseUp\rbeep\rend mouseUp";
     std::string trailer = "zz \"open literal zzzzzzz";
     ASSERT_EQ(trailer.size(), 24u);
-    Handle script = bytehandle(text + trailer);
+    Handle script = hand(text + trailer);
     Handle list = NewHandle(Size(16 * sizeof(Atom)));
     HierSlot slot{};
     slot.firstcommand = slot.firstfunction = -1;
@@ -579,7 +575,7 @@ TEST(AtomLists, AddatomGrowsAndClearsTheCaches) {
 }
 
 TEST(AtomLists, TokenizeAppendsTheStopToTheCallersText) {
-    Handle text = bytehandle("put 1 into x");
+    Handle text = hand("put 1 into x");
     Handle list = nilhandle;
     ASSERT_EQ(tokenize(text, &list), 0);
     ASSERT_EQ(GetHandleSize(text), 14);
@@ -618,7 +614,7 @@ TEST(AtomLists, BuildmessAndBuildlongmess) {
     DisposeHandle(stop);
     DisposeHandle(list);
 
-    Handle text = bytehandle("beep 3");
+    Handle text = hand("beep 3");
     buildlongmess(text, &stop, &list);
     EXPECT_EQ(GetHandleSize(text), 6);  // the caller's text is left alone
     ASSERT_EQ(GetHandleSize(stop), 8);

@@ -39,14 +39,7 @@ void debugmessage(const char* text) {
 
 uint32_t ElfHash(const uint8_t* bytes, int16_t length) {
     uint32_t h = 0;
-    for (int32_t i = 0; i < length; i++) {
-        h = (h << 4) + bytes[i];
-        uint32_t g = h & 0xF0000000u;
-        if (g) {
-            h ^= g >> 24;
-            h &= ~g;
-        }
-    }
+    for (int32_t i = 0; i < length; i++) h = elfstep(h, bytes[i]);
     return h;
 }
 
@@ -113,12 +106,7 @@ int16_t stringtotoken(const uint8_t* text, int16_t length) {
     for (int32_t i = 0; i < length; i++) {  // lowered and hashed in one pass, as ElfHash does it
         uint8_t b = lowertable[text[i]];
         lowered[i] = b;
-        h = (h << 4) + b;
-        uint32_t g = h & 0xF0000000u;
-        if (g) {
-            h ^= g >> 24;
-            h &= ~g;
-        }
+        h = elfstep(h, b);
     }
     return tokenprobe(tokenhashtable(), lowered, length, h);
 }

@@ -36,6 +36,18 @@ inline constexpr int32_t tokenhashslots = 12840;
 inline constexpr int32_t tokenhashlastslot = int32_t(tokenhashmodulus) * tokenhashgroup - 1;  // 12,775
 inline constexpr Size tokentextsize = 51360;
 
+// One byte's step of the ELF (PJW) hash: shift the byte in, then fold the top four bits back into the
+// low byte and clear them. ElfHash and the callers that hash while they lower a word share it.
+inline constexpr uint32_t elfstep(uint32_t h, uint8_t b) {
+    h = (h << 4) + b;
+    uint32_t g = h & 0xF0000000u;
+    if (g) {
+        h ^= g >> 24;
+        h &= ~g;
+    }
+    return h;
+}
+
 // The ELF (PJW) hash of the bytes; 0 for a length of 0 or less.
 uint32_t ElfHash(const uint8_t* bytes, int16_t length);
 

@@ -1,18 +1,45 @@
 // Variable tables, the variable "it" and variables' own value cells.
 #include "runtime/objectrefs/varsRT.h"
 
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/types/atom.h"
+#include "runtime/objectrefs/cellsRT.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/types/fred.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_words.h"
 
 #include <cstring>
 
 namespace {
 constexpr Size kRecSize = Size(sizeof(VarRecord));
+constexpr int16_t kFlagGlobal = -2;
+constexpr int16_t kFlagVariable = -1;
+
+// Keyword ranges that may never name a variable: operator words, commands, functions, properties,
+// constants, ordinals, chunk types, name forms and control words.
+struct IdRange {
+    int16_t first, last;
+};
+constexpr IdRange kReserved[] = {
+    {1001, 1028}, {2000, 2247}, {3000, 3282}, {4000, 4367},   {5000, 5038},
+    {7000, 7014}, {8000, 8005}, {9000, 9005}, {10000, 10027},
+};
+constexpr IdRange kObjectWords = {11000, 11454};  // reserved while strictVariableNames is set
+
+inline bool inrange(int16_t id, IdRange r) {
+    return id >= r.first && id <= r.last;
+}
+
+SpellingHook gSpelling = nullptr;
+LevelTableWalker gLevelWalker = nullptr;
 
 int32_t countvars(Handle table) {
     return validhandle(table) ? GetHandleSize(table) / kRecSize : 0;
@@ -28,6 +55,73 @@ bool nameisit(Handle name) {
     if (!validhandle(name) || GetHandleSize(name) != 2) return false;
     const uint8_t* p = HandlePtr(name);
     return lowertable[p[0]] == 'i' && lowertable[p[1]] == 't';
+}
+
+// A new handle holding the name's characters; nil when the memory-pressure hook refuses its size.
+Handle newname(ConstStr255Param name) {
+    if (nomemory(name[0]) != 0) return nilhandle;
+    Handle h = DebugNewHandle(name[0]);
+    if (uint8_t* p = HandlePtr(h)) std::memcpy(p, name + 1, name[0]);
+    return h;
+}
+
+// Fills the parts of a new record that do not depend on its cell.
+int16_t fillnamed(ConstStr255Param name, VarRecord* rec) {
+    VarRecord r{};
+    if (name) {
+        if (int16_t err = badname(name)) return err;
+        r.key = namekey(name);
+        r.name = newname(name);
+    } else {
+        r.name = DebugNewHandle(0);
+    }
+    r.flag = kFlagVariable;
+    r.readonly = rec->readonly;
+    *rec = r;
+    return 0;
+}
+
+bool samename(const VarRecord& r, uint32_t key, ConstStr255Param name) {
+    if (r.key != key || !validhandle(r.name) || GetHandleSize(r.name) != name[0]) return false;
+    return name[0] == 0 || equalchars(HandlePtr(r.name), name + 1, name[0]);
+}
+
+void removerecord(Handle table, int32_t i) {
+    const int32_t n = countvars(table);
+    uint8_t* p = HandlePtr(table);
+    std::memmove(p + size_t(i) * kRecSize, p + size_t(i + 1) * kRecSize, size_t(n - i - 1) * kRecSize);
+    SetHandleSize(table, (n - 1) * kRecSize);
+}
+
+// Removes from the table every record bound to the global's cell, disposing the names that are not
+// the global's own.
+struct GlobalRelease {
+    Handle cell;
+    Handle name;
+};
+void dropglobal(Handle table, void* data) {
+    const GlobalRelease* g = static_cast<const GlobalRelease*>(data);
+    for (int32_t i = countvars(table) - 1; i >= 0; i--) {
+        VarRecord r = recordat(table, i);
+        if (r.cell != g->cell) continue;
+        if (r.name != g->name) DebugDisposeHandle(r.name);
+        removerecord(table, i);
+    }
+}
+
+void releaseglobal(Handle table, const VarRecord& global) {
+    GlobalRelease g{global.cell, global.name};
+    dropglobal(table, &g);
+    if (gLevelWalker) gLevelWalker(dropglobal, &g);
+    Handle globals = mainglobals.globalvars;
+    for (int32_t i = 0, n = countvars(globals); i < n; i++) {
+        VarRecord r = recordat(globals, i);
+        if (r.cell != global.cell) continue;
+        DebugDisposeHandle(r.name);
+        killfred(r.cell);
+        removerecord(globals, i);
+        break;
+    }
 }
 
 Handle itcell(Handle table) {
@@ -103,6 +197,95 @@ void dumpvars(Handle table) {
         if (!r.byref) killfred(r.cell);
     }
     DebugDisposeHandle(table);
+}
+
+int16_t badname(ConstStr255Param name) {
+    if (!name || name[0] == 0 || tokentable[name[1]] != charword) return kErrBadName;
+    if (name[0] >= 2 && name[1] == '_' && name[2] == '_') return kErrBadName;
+    const int16_t id = keywordid(name + 1, name[0]);
+    if (id == atom_unknown) return 0;
+    bool reserved = mainglobals.strictvariablenames && inrange(id, kObjectWords);
+    for (const IdRange& r : kReserved) reserved = reserved || inrange(id, r);
+    if (!reserved) return 0;
+    if (gSpelling && validhandle(mainglobals.resulttext)) {
+        Str255 word;
+        pstrcpy(word, gSpelling(id));
+        for (int i = 1; i <= word[0]; i++) word[i] = lowertable[word[i]];
+        stringtohand(word, mainglobals.resulttext);
+    }
+    return kErrReservedName;
+}
+
+int16_t lowcreate(ConstStr255Param name, VarRecord* rec, int16_t readonly) {
+    VarRecord r{};
+    r.readonly = readonly ? 1 : 0;
+    if (int16_t err = fillnamed(name, &r)) return err;
+    r.cell = newvarcell(readonly != 0);
+    *rec = r;
+    return 0;
+}
+
+int16_t lowcreateref(ConstStr255Param name, Handle cell, VarRecord* rec) {
+    VarRecord r{};
+    r.readonly = rec->readonly;
+    if (int16_t err = fillnamed(name, &r)) return err;
+    r.cell = cell;
+    r.byref = 1;
+    *rec = r;
+    return 0;
+}
+
+int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRecord* rec) {
+    if (findvars(name, script, table, rec) == 0) return 0;
+    Str255 s;
+    atomtostring(name, script, s);
+    VarRecord r{};
+    if (int16_t err = lowcreate(s, &r, 0)) return err;
+    if (addvars(table, &r) != 0) {
+        // Not recorded: nothing would own it and a value put there would be lost.
+        DebugDisposeHandle(r.name);
+        killfred(r.cell);
+        return kErrNoMemory;
+    }
+    *rec = r;
+    return 0;
+}
+
+int16_t dumpvar(HierSlot* context, Atom* atom, const uint8_t* script, Handle table) {
+    for (int32_t i = 1; atom[i].id != atom_endofline && atom[i].id != atom_endofhand;) {
+        Str255 name;
+        atomtostring(atom + i, script, name);
+        const uint32_t key = namekey(name);
+        int32_t found = -1;
+        for (int32_t k = countvars(table) - 1; k >= 0 && found < 0; k--)
+            if (samename(recordat(table, k), key, name)) found = k;
+        if (found < 0) return kErrNoSuchVariable;
+        const VarRecord r = recordat(table, found);
+        if (r.flag == kFlagGlobal) {
+            releaseglobal(table, r);
+        } else {
+            DebugDisposeHandle(r.name);
+            if (!r.byref) killfred(r.cell);
+            removerecord(table, found);
+        }
+        i++;
+        if (atom[i].id == atom_comma) i++;
+    }
+    return 0;
+}
+
+void killhand(Handle* h) {
+    if (!h || !*h) return;
+    if (validhandle(*h)) DebugDisposeHandle(*h);
+    *h = nilhandle;
+}
+
+void setspellinghook(SpellingHook hook) {
+    gSpelling = hook;
+}
+
+void setleveltablewalker(LevelTableWalker walker) {
+    gLevelWalker = walker;
 }
 
 void initvarsRT() {

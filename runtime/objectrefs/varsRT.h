@@ -5,10 +5,15 @@
 // a 64-byte handle of its own holding a cell of kind 7 (kind 11 for a constant) whose target is that
 // very handle; it is freed with `killfred` when its table is freed.
 #pragma once
+#include "runtime/types/errors.h"
+#include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/varrecord.h"
 
 #include <cstdint>
+
+struct Atom;
+struct HierSlot;
 
 // A new value cell for a variable: kind 7 (11 when read-only), empty inline text, bound to itself.
 Handle newvarcell(bool readonly);
@@ -20,6 +25,42 @@ int16_t addvars(Handle table, const VarRecord* rec);
 // Frees a table: the names and owned cells of its records (globals' records are the globals table's),
 // then the table itself.
 void dumpvars(Handle table);
+
+// 0 when the short string may name a variable or a user property; 18 when it is malformed; 97 when it
+// is a reserved word (then the result text holds the word's first spelling, lower case). The object
+// words (11000..11454) are reserved only while strictVariableNames is set.
+int16_t badname(ConstStr255Param name);
+// Fills *rec with a new variable: the name (null: an unnamed record, key 0 and an empty name handle),
+// flag -1, by reference 0, read only from the flag, and a new value cell. badname's error, and nothing
+// made, for a name it refuses. The record is not added to any table.
+int16_t lowcreate(ConstStr255Param name, VarRecord* rec, int16_t readonly);
+// The same bound to another variable's cell: by reference 1, read only left as the caller set it.
+int16_t lowcreateref(ConstStr255Param name, Handle cell, VarRecord* rec);
+// Finds the variable the atom names (its text override, else its source characters, at most 255) and
+// copies its record out; when absent makes it with lowcreate and appends it. A table that cannot grow
+// hands the new variable out unrecorded; still 0. Otherwise lowcreate's error.
+int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRecord* rec);
+// The release command: each name after the command word, up to the line's end, separated by nothing or
+// one comma. A local leaves its table (its name and owned cell freed); a global leaves every running
+// handler's table and the globals table. 16 at the first name that is no variable of the handler (the
+// names before it stay released). The running handlers' tables come from the level walker below.
+int16_t dumpvar(HierSlot* context, Atom* atom, const uint8_t* script, Handle table);
+// Disposes *h when both the pointer and the handle are valid, and sets *h to nil unless the pointer or
+// the handle is null.
+void killhand(Handle* h);
+
+// The tables of the running handlers, for releasing a global: the handler invocation installs a walker
+// that calls `visit` once for each level's variable table. Until installed only the running handler's
+// table is visited.
+using VarTableVisitor = void (*)(Handle table, void* data);
+using LevelTableWalker = void (*)(VarTableVisitor visit, void* data);
+void setleveltablewalker(LevelTableWalker walker);
+
+// The first spelling of a keyword id (the keyword dictionary's `tokentostring`), for the reserved word
+// that badname puts into the result. The interpreter installs it; until then the result is left alone.
+using SpellingHook = ConstStringPtr (*)(int16_t id);
+void setspellinghook(SpellingHook hook);
+
 // Installs this subsystem's services into the value layer (the finder of "it", the name key); the shell
 // calls it at start-up.
 void initvarsRT();

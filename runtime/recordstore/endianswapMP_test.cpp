@@ -4,6 +4,7 @@
 #include "testing/bytes/recordfixtures.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
 #include "runtime/types/layouts.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,7 @@ void expectsoundondamage(const Walker& walk, const Bytes& stored, int16_t refusa
     }
 }
 
-Handle handof(const Bytes& b) {
-    Handle h = NewHandle(Size(b.size()));
-    if (!b.empty()) std::memcpy(HandlePtr(h), b.data(), b.size());
-    return h;
-}
-Bytes bytesof(Handle h) {
-    return Bytes(HandlePtr(h), HandlePtr(h) + GetHandleSize(h));
-}
+using tvhandles::handbytes;
 
 }  // namespace
 
@@ -95,13 +89,13 @@ TEST(Elements, ScriptTailsOfHandles) {
     script(h, "on x\rend x\r");
     Bytes stored(b.bytes().begin() + 4, b.bytes().end() - 1),
         host(h.bytes().begin() + 4, h.bytes().end() - 1);
-    Handle s = handof(stored);
+    Handle s = tvhandles::hand(stored);
     endianswapscript(s);
-    EXPECT_EQ(bytesof(s), host);
+    EXPECT_EQ(handbytes(s), host);
     DisposeHandle(s);
-    Handle shorter = handof(Bytes(23, 1));  // shorter than its tail: left alone
+    Handle shorter = tvhandles::hand(Bytes(23, 1));  // shorter than its tail: left alone
     endianswapscript(shorter);
-    EXPECT_EQ(bytesof(shorter), Bytes(23, 1));
+    EXPECT_EQ(handbytes(shorter), Bytes(23, 1));
     DisposeHandle(shorter);
 }
 
@@ -163,13 +157,13 @@ TEST(Resources, ColourTables) {
 
 TEST(Resources, ColourIcon) {
     const Bytes stored = cicon(Order::big), host = cicon(Order::little);
-    Handle h = handof(stored);
+    Handle h = tvhandles::hand(stored);
     ASSERT_EQ(endianswapcicon(h, 0), 0);
-    EXPECT_EQ(bytesof(h), host);
+    EXPECT_EQ(handbytes(h), host);
     // The colour table lies after 16 rows of 2 mask bytes and 16 rows of 2 bitmap bytes.
     EXPECT_EQ(peek16(HandlePtr(h), 146 + 6), 1);
     ASSERT_EQ(endianswapcicon(h, 1), 0);
-    EXPECT_EQ(bytesof(h), stored);
+    EXPECT_EQ(handbytes(h), stored);
     DisposeHandle(h);
     expectsoundondamage(endianswapciconbytes, stored);
 }
@@ -178,11 +172,11 @@ TEST(Resources, SoundsKeepEachSampleInPlace) {
     for (Sound s : {Sound::eight, Sound::mono16, Sound::stereo16}) {
         SCOPED_TRACE(int(s));
         const Bytes stored = sound(Order::big, s), host = sound(Order::little, s);
-        Handle h = handof(stored);
+        Handle h = tvhandles::hand(stored);
         ASSERT_EQ(endianswapsnd2(h, 0), 0);
-        EXPECT_EQ(bytesof(h), host);
+        EXPECT_EQ(handbytes(h), host);
         ASSERT_EQ(endianswapsnd2(h, 1), 0);
-        EXPECT_EQ(bytesof(h), stored);
+        EXPECT_EQ(handbytes(h), stored);
         DisposeHandle(h);
         expectsoundondamage(endianswapsnd2bytes, stored, sndformaterr);
     }
@@ -227,25 +221,25 @@ TEST(Resources, ImportedResourcesByType) {
     cursor[65] = 7;
     cursor[66] = 0;
     cursor[67] = 9;
-    Handle h = handof(cursor);
+    Handle h = tvhandles::hand(cursor);
     ASSERT_EQ(endianswapcurs(h), 0);
     EXPECT_EQ(peek16(HandlePtr(h), 64), 7);
     EXPECT_EQ(peek16(HandlePtr(h), 66), 9);
     EXPECT_EQ(std::memcmp(HandlePtr(h), cursor.data(), 64), 0);
     DisposeHandle(h);
-    Handle other = handof(cursor);
+    Handle other = tvhandles::hand(cursor);
     ASSERT_EQ(endianswapimportedxres(other, FourCC("ICN#"), 0), 0);
-    EXPECT_EQ(bytesof(other), cursor);
+    EXPECT_EQ(handbytes(other), cursor);
     SetHandleSize(other, 60);
     EXPECT_EQ(endianswapimportedxres(other, FourCC("CURS"), 0), kErrDamagedRecord);
     DisposeHandle(other);
-    Handle c = handof(clut(Order::big, 0));
+    Handle c = tvhandles::hand(clut(Order::big, 0));
     ASSERT_EQ(endianswapimportedxres(c, FourCC("clut"), 0), 0);
-    EXPECT_EQ(bytesof(c), clut(Order::little, 0));
+    EXPECT_EQ(handbytes(c), clut(Order::little, 0));
     DisposeHandle(c);
-    Handle pats = handof({0, 2, 1, 2, 3});
+    Handle pats = tvhandles::hand({0, 2, 1, 2, 3});
     ASSERT_EQ(endianswapatternsBtoL(pats), 0);
-    EXPECT_EQ(bytesof(pats), (Bytes{2, 0, 1, 2, 3}));
+    EXPECT_EQ(handbytes(pats), (Bytes{2, 0, 1, 2, 3}));
     DisposeHandle(pats);
 }
 

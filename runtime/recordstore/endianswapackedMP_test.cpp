@@ -4,6 +4,7 @@
 #include "runtime/recordstore/endianswapMP.h"
 #include "testing/bytes/recordfixtures.h"
 #include "runtime/recordstore/transMP_layout.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +88,7 @@ TEST(PackedRecords, EveryKindConvertsToHostOrderAndBack) {
 
 TEST(PackedRecords, HandleEntryPointsMatchTheDispatcher) {
     const Bytes stored = cardrecord(Order::big);
-    Handle h = NewHandle(Size(stored.size()));
-    std::memcpy(HandlePtr(h), stored.data(), stored.size());
+    Handle h = tvhandles::hand(stored);
     ASSERT_EQ(endianswapackedstarBtoL(h), 0);
     EXPECT_EQ(Bytes(HandlePtr(h), HandlePtr(h) + stored.size()), cardrecord(Order::little));
     ASSERT_EQ(endianswapackedcard(h, 1), 0);
@@ -234,8 +234,7 @@ TEST(PackedRecords, PageWalkStaysInsideRecordsWithTrailingBytes) {
         Bytes b(size, 0x11);
         b[0] = 0;
         b[1] = 2;
-        Handle h = NewHandle(Size(size));
-        std::memcpy(HandlePtr(h), b.data(), size);
+        Handle h = tvhandles::hand(b);
         endianswapage(h);
         const uint8_t* p = HandlePtr(h);
         EXPECT_EQ(p[0], 2);

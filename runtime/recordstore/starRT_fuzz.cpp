@@ -58,7 +58,7 @@ void exercise(ProjectContext* ctx) {
             addstar(ctx, &id, r);
             DisposeHandle(r);
         }
-        Handle r = newhand(rackrecord(rng, 90));
+        Handle r = hand(rackrecord(rng, 90));
         savestar(ctx, 1, r);
         DisposeHandle(r);
         delstar(ctx, 2);

@@ -71,7 +71,7 @@ struct ModelRun {
         int32_t id = anylive();
         uint32_t size = pick(2) ? uint32_t(model.records[id].size()) : recordsize();
         std::vector<uint8_t> r = rackrecord(rng, size);
-        Handle h = newhand(r);
+        Handle h = hand(r);
         ASSERT_EQ(savestar(ctx, id, h), 0);
         DisposeHandle(h);
         model.records[id] = r;

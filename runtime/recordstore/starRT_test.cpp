@@ -535,7 +535,7 @@ TEST_F(Store, DamagedSlotsAnswer100) {
         EXPECT_EQ(getstar(ctx, c.id, nilhandle), kErrBadId) << c.what;
         EXPECT_EQ(sizestar(ctx, c.id, &size), kErrBadId) << c.what;
         EXPECT_EQ(namestar(ctx, c.id, name260), kErrBadId) << c.what;
-        Handle record = newhand(rackrecord(rng, 40));
+        Handle record = hand(rackrecord(rng, 40));
         EXPECT_EQ(savestar(ctx, c.id, record), kErrBadId) << c.what;
         EXPECT_EQ(delstar(ctx, c.id), kErrBadId) << c.what;
         DisposeHandle(record);
@@ -663,7 +663,7 @@ TEST_F(Store, SaveInPlaceOrMoved) {
     ASSERT_EQ(open(), 0);
     for (int i = 0; i < 3; i++) add(100);
     auto save = [&](int32_t id, const std::vector<uint8_t>& host) {
-        Handle h = newhand(host);
+        Handle h = hand(host);
         EXPECT_EQ(savestar(ctx, id, h), 0);
         DisposeHandle(h);
     };
@@ -722,7 +722,7 @@ TEST_F(Store, RecordsOfNoKnownKindAreNotWritten) {
     StarHeader before = ctx->head;
     std::vector<uint8_t> bad(60, 0);
     bad[0] = 9;  // kind 9 in host order
-    Handle h = newhand(bad);
+    Handle h = hand(bad);
     EXPECT_EQ(savestar(ctx, 0, h), kErrDamagedRecord);
     EXPECT_EQ(handbytes(h), bad);
     EXPECT_EQ(std::memcmp(&before, &ctx->head, sizeof before), 0);
@@ -730,7 +730,7 @@ TEST_F(Store, RecordsOfNoKnownKindAreNotWritten) {
     std::vector<uint8_t> stored(60, 0);
     stored[1] = 9;  // kind 9 in file order
     DisposeHandle(h);
-    h = newhand(stored);
+    h = hand(stored);
     int32_t id = -1;
     ASSERT_EQ(addstar(ctx, &id, h), 0);
     EXPECT_EQ(getstar(ctx, id, h), kErrDamagedRecord);

@@ -3,6 +3,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ int16_t recordinghash(uint32_t mask[8], const uint8_t* chars, int32_t length) {
     return 0;
 }
 
-Handle hand(const std::string& bytes) {
-    Handle h = DebugNewHandle(Size(bytes.size()));
-    if (!bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
-    return h;
-}
+using tvhandles::hand;
 
 // Spots of the given kinds, each with the packed text given ("" for none).
 Handle spotlist(const std::vector<std::pair<int16_t, std::string>>& spots) {

@@ -22,10 +22,6 @@ namespace tp = tvproject;
 
 namespace {
 
-std::vector<uint8_t> bytesof(Handle h) {
-    return handbytes(h);
-}
-
 // The fatal path comes back with the error, as when the user dismisses the alert: allocations then
 // answer nothing and the callers' own error paths run.
 int gFatals = 0;
@@ -63,14 +59,14 @@ TEST_F(ProjectFiles, EveryRecordUnpacksAndPacksToItsStoredBytes) {
         const auto& want = project->records[id];
         Handle h = NewHandle(0);
         ASSERT_EQ(getstar(&ctx, int32_t(id), h), 0);
-        ASSERT_EQ(bytesof(h), want);
+        ASSERT_EQ(handbytes(h), want);
         ASSERT_EQ(unpack(h), 0);
         Handle flat = NewHandle(0);
         ASSERT_EQ(fast(h, flat), 0);
-        EXPECT_EQ(bytesof(flat), want) << "fast";
+        EXPECT_EQ(handbytes(flat), want) << "fast";
         DisposeHandle(flat);
         ASSERT_EQ(pack(h), 0);
-        EXPECT_EQ(bytesof(h), want) << "pack";
+        EXPECT_EQ(handbytes(h), want) << "pack";
         DisposeHandle(h);
     }
     EXPECT_EQ(GetMemStats().liveHandles, live);
@@ -114,13 +110,13 @@ TEST_F(ProjectFiles, AnAllocationFailingAnywhereInUnpackOrFlattenReleasesEveryth
         const auto& want = project->records[size_t(id)];
         SCOPED_TRACE("record " + std::to_string(id));
         uint64_t n = allocationsof([&] {
-            Handle h = newhand(want);
+            Handle h = hand(want);
             unpack(h);
             dump(h);
         });
         ASSERT_GT(n, 0u);
         for (uint64_t k = 1; k <= n; k++) {
-            Handle h = newhand(want);
+            Handle h = hand(want);
             uint64_t live = GetMemStats().liveHandles;
             // The allocation and its retry both fail.
             MemTestFailAllocation(uint32_t(k), 2);
@@ -134,13 +130,13 @@ TEST_F(ProjectFiles, AnAllocationFailingAnywhereInUnpackOrFlattenReleasesEveryth
             } else {
                 Handle flat = NewHandle(0);
                 ASSERT_EQ(fast(h, flat), 0);
-                EXPECT_EQ(bytesof(flat), want);
+                EXPECT_EQ(handbytes(flat), want);
                 DisposeHandle(flat);
                 dump(h);
             }
         }
 
-        Handle obj = newhand(want);
+        Handle obj = hand(want);
         ASSERT_EQ(unpack(obj), 0);
         uint64_t f = allocationsof([&] {
             Handle flat = NewHandle(0);
@@ -161,13 +157,13 @@ TEST_F(ProjectFiles, AnAllocationFailingAnywhereInUnpackOrFlattenReleasesEveryth
         }
         // Packing fails whole: the object stays unpacked and complete.
         uint64_t p = allocationsof([&] {
-            Handle copy = newhand(want);
+            Handle copy = hand(want);
             unpack(copy);
             pack(copy);
             DisposeHandle(copy);
         });
         for (uint64_t k = 1; k <= p; k++) {
-            Handle copy = newhand(want);
+            Handle copy = hand(want);
             ASSERT_EQ(unpack(copy), 0);
             MemTestFailAllocation(uint32_t(k), 2);
             int16_t err = pack(copy);
@@ -175,11 +171,11 @@ TEST_F(ProjectFiles, AnAllocationFailingAnywhereInUnpackOrFlattenReleasesEveryth
             if (err) {
                 Handle flat = NewHandle(0);
                 ASSERT_EQ(fast(copy, flat), 0);
-                EXPECT_EQ(bytesof(flat), want) << "allocation " << k;
+                EXPECT_EQ(handbytes(flat), want) << "allocation " << k;
                 DisposeHandle(flat);
                 dump(copy);
             } else {
-                EXPECT_EQ(bytesof(copy), want);
+                EXPECT_EQ(handbytes(copy), want);
                 DisposeHandle(copy);
             }
         }
@@ -199,7 +195,7 @@ TEST_F(ProjectFiles, DamagedRecordsNeverReadOutsideTheirBytes) {
             auto bad = good;
             for (int k = rng() % 6; k >= 0; k--) bad[rng() % bad.size()] = uint8_t(rng());
             if (round % 3 == 0) bad.resize(rng() % bad.size() + 1);
-            Handle h = newhand(bad);
+            Handle h = hand(bad);
             if (unpack(h) == 0) {
                 Handle flat = NewHandle(0);
                 fast(h, flat);
@@ -259,7 +255,7 @@ TEST_F(ProjectFiles, HeldObjectsStayValidThroughAPurge) {
     EXPECT_FALSE(HandleValid(other));
     Handle flat = NewHandle(0);
     ASSERT_EQ(fast(held, flat), 0);
-    EXPECT_EQ(bytesof(flat), project->records[size_t(a)]);
+    EXPECT_EQ(handbytes(flat), project->records[size_t(a)]);
     DisposeHandle(flat);
     ASSERT_EQ(putvir(ctx, a), 0);
     ASSERT_EQ(closevir(ctx), 0);
@@ -292,10 +288,10 @@ TEST_F(ProjectFiles, GroupsNestedTenThousandDeepAreRefused) {
     uint64_t live = GetMemStats().liveHandles;
     tvbytes::Builder spots(tvbytes::Order::little);
     nestedspots(spots, 10000);
-    Handle list = newhand(spots.bytes());
+    Handle list = hand(spots.bytes());
     EXPECT_EQ(unpackspot(list), kErrDamagedRecord);
     DisposeHandle(list);
-    Handle rec = newhand(deepbackground(tvbytes::Order::little, 10000));
+    Handle rec = hand(deepbackground(tvbytes::Order::little, 10000));
     EXPECT_EQ(unpack(rec), kErrDamagedRecord);
     DisposeHandle(rec);
     EXPECT_EQ(GetMemStats().liveHandles, live);
@@ -305,7 +301,7 @@ TEST_F(ProjectFiles, GroupsNestedTenThousandDeepAreRefused) {
     ASSERT_EQ(createstar(f.vrefnum, f.dirid, PName("deep.tv")), 0);
     ProjectContext* ctx = newprojectcontext();
     ASSERT_EQ(openvir(f.vrefnum, f.dirid, PName("deep.tv"), ctx), 0);
-    Handle h = newhand(deepbackground(tvbytes::Order::big, 10000));
+    Handle h = hand(deepbackground(tvbytes::Order::big, 10000));
     int32_t id = -1;
     ASSERT_EQ(addstar(ctx, &id, h), 0);
     DisposeHandle(h);
@@ -313,7 +309,7 @@ TEST_F(ProjectFiles, GroupsNestedTenThousandDeepAreRefused) {
     EXPECT_EQ(getvir(ctx, id, &obj), kErrDamagedRecord);
     EXPECT_EQ(ctx->vircount, 0);
     // Nesting within the limit reads.
-    h = newhand(deepbackground(tvbytes::Order::big, 20));
+    h = hand(deepbackground(tvbytes::Order::big, 20));
     ASSERT_EQ(addstar(ctx, &id, h), 0);
     DisposeHandle(h);
     ASSERT_EQ(getvir(ctx, id, &obj), 0);

@@ -7,6 +7,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/handles/handles.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
@@ -24,9 +25,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Handle hand(const std::string& t) {
-    return newhand(Bytes(t.begin(), t.end()));
-}
+using tvhandles::hand;
 Handle slotof(Handle obj, size_t off) {
     return peekhandle(HandlePtr(obj), off);
 }
@@ -86,7 +85,7 @@ TEST_F(Pack, AppendsGrowByTheirNeedAndTenThousandBytes) {
 }
 
 TEST_F(Pack, ScriptTrailersMoveOffAndBack) {
-    Handle s = newhand(tp::script("on mouseUp\rend mouseUp", 11));
+    Handle s = hand(tp::script("on mouseUp\rend mouseUp", 11));
     Bytes before = handbytes(s);
     ScriptTail tail;
     getail(s, &tail, 24);
@@ -156,7 +155,7 @@ TEST_F(Pack, IncompletePropertiesAreDroppedWithWhatTheyHeld) {
     EXPECT_EQ(peek32(b.data(), 0), int32_t(b.size()) - 4);
     EXPECT_EQ(peek16(b.data(), b.size() - 2), 2);
     // Read back, it holds the two complete entries.
-    Handle back = newhand(Bytes(b.begin() + 4, b.end()));
+    Handle back = hand(Bytes(b.begin() + 4, b.end()));
     ASSERT_EQ(unpackprop(back), 0);
     ASSERT_EQ(GetHandleSize(back), 24);
     UserPropEntry e;
@@ -181,11 +180,11 @@ TEST_F(Pack, StoredPropertiesMissingABlockAreDropped) {
     Bytes cut(stored.begin(), stored.end() - 2 - 6);
     cut.push_back(3);
     cut.push_back(0);
-    Handle h = newhand(cut);
+    Handle h = hand(cut);
     ASSERT_EQ(unpackprop(h), 0);
     EXPECT_EQ(GetHandleSize(h), 24);
     dumprop(h);
-    Handle lying = newhand(Bytes{0, 0, 0, 0, 9, 0});
+    Handle lying = hand(Bytes{0, 0, 0, 0, 9, 0});
     EXPECT_EQ(unpackprop(lying), kErrDamagedRecord);
     EXPECT_EQ(GetHandleSize(lying), 0);
     DisposeHandle(lying);
@@ -197,7 +196,7 @@ TEST_F(Pack, KindsOutsideZeroToEightAreRefused) {
     for (int16_t kind : {int16_t(9), int16_t(-1)}) {
         Bytes rec(60, 0);
         std::memcpy(rec.data(), &kind, 2);
-        Handle h = newhand(rec);
+        Handle h = hand(rec);
         EXPECT_EQ(unpack(h), kErrDamagedRecord);
         EXPECT_EQ(pack(h), kErrDamagedRecord);
         EXPECT_EQ(dump(h), kErrDamagedRecord);
@@ -213,7 +212,7 @@ TEST_F(Pack, KindsOutsideZeroToEightAreRefused) {
     Bytes lying = tp::stored(w);
     poke16(lying.data(), 64, 200);
     for (const Bytes& bad : {Bytes{7, 0, 1, 2}, lying}) {
-        Handle h = newhand(bad);
+        Handle h = hand(bad);
         EXPECT_EQ(unpack(h), kErrDamagedRecord);
         DisposeHandle(h);
     }
@@ -231,7 +230,7 @@ TEST_F(Pack, BlocksAreReadInStoredOrderAndMissingOnesStayNil) {
     tp::Record back = tp::backrecord("gone");
     Bytes stored = tp::stored(back);
     Bytes cut(stored.begin(), stored.begin() + 52 + 4 + 24);
-    Handle h = newhand(cut);
+    Handle h = hand(cut);
     ASSERT_EQ(unpack(h), 0);
     EXPECT_EQ(GetHandleSize(h), 52);
     EXPECT_EQ(GetHandleSize(slotof(h, offsetof(BackObject, script))), 24);
@@ -245,7 +244,7 @@ TEST_F(Pack, BlocksAreReadInStoredOrderAndMissingOnesStayNil) {
         tp::Record w = tp::windrecord(refs);
         w.blocks[44] = tp::script("on openStack");
         Bytes b = tp::stored(w);
-        Handle win = newhand(b);
+        Handle win = hand(b);
         ASSERT_EQ(unpack(win), 0);
         EXPECT_EQ(GetHandleSize(win), 66 + 6 * pages);
         EXPECT_EQ(peek32(b.data(), 66 + 6 * pages), 12 + 24);  // the script's length word
@@ -258,7 +257,7 @@ TEST_F(Pack, BlocksAreReadInStoredOrderAndMissingOnesStayNil) {
 TEST_F(Pack, MenuItemsLiveInTheirOwnHandle) {
     tp::Record empty = tp::menurecord();
     Bytes eb = tp::stored(empty);
-    Handle m = newhand(eb);
+    Handle m = hand(eb);
     ASSERT_EQ(unpack(m), 0);
     EXPECT_EQ(GetHandleSize(slotof(m, offsetof(MenuObject, items))), 0);
     Bytes fe = flat(m);
@@ -278,7 +277,7 @@ TEST_F(Pack, MenuItemsLiveInTheirOwnHandle) {
         three.items.push_back(it);
     }
     Bytes tb = tp::stored(three);
-    Handle t = newhand(tb);
+    Handle t = hand(tb);
     ASSERT_EQ(unpack(t), 0);
     Handle itemsh = slotof(t, offsetof(MenuObject, items));
     ASSERT_EQ(GetHandleSize(itemsh), 126);
@@ -298,7 +297,7 @@ TEST_F(Pack, ABackgroundPackedLosesItsFieldTextsButFlattenedKeepsThem) {
     tp::Spot button(200, spotbutton, 6);
     button.contents = tp::bytes("kept");
     back.spots = {f, button};
-    Handle h = newhand(tp::stored(back));
+    Handle h = hand(tp::stored(back));
     ASSERT_EQ(unpack(h), 0);
     Bytes flattened = flat(h);
     EXPECT_EQ(flattened, tp::stored(back));
@@ -313,7 +312,7 @@ TEST_F(Pack, ABackgroundPackedLosesItsFieldTextsButFlattenedKeepsThem) {
 }
 
 TEST_F(Pack, AnObjectMissingAnAlwaysPresentBlockPacksReadably) {
-    Handle obj = newhand(tp::stored(tp::cardrecord("c")));
+    Handle obj = hand(tp::stored(tp::cardrecord("c")));
     ASSERT_EQ(unpack(obj), 0);
     Handle script = slotof(obj, offsetof(CardObject, script));
     DisposeHandle(script);
@@ -328,13 +327,13 @@ TEST_F(Pack, AnObjectMissingAnAlwaysPresentBlockPacksReadably) {
 // ---- spots ----
 
 Handle spotlist(const std::vector<tp::Spot>& spots) {
-    Handle h = newhand(tp::storedspots(spots));
+    Handle h = hand(tp::storedspots(spots));
     EXPECT_EQ(unpackspot(h), 0);
     return h;
 }
 
 TEST_F(Pack, EmptyListsAndNestedGroupsRoundTrip) {
-    Handle none = newhand(Bytes{0, 0});
+    Handle none = hand(Bytes{0, 0});
     ASSERT_EQ(unpackspot(none), 0);
     EXPECT_EQ(GetHandleSize(none), 0);
     ASSERT_EQ(packspot(none), 0);
@@ -350,7 +349,7 @@ TEST_F(Pack, EmptyListsAndNestedGroupsRoundTrip) {
         outer.members.push_back(inner);
     }
     Bytes b = tp::storedspots({outer});
-    Handle h = newhand(b);
+    Handle h = hand(b);
     ASSERT_EQ(unpackspot(h), 0);
     Handle level1 = peekhandle(spotat(h, 0), 62);
     ASSERT_EQ(GetHandleSize(level1), 196);
@@ -373,7 +372,7 @@ TEST_F(Pack, UnpackingConvertsOlderSpots) {
     tp::Spot control(206, spotbutton, 4);
     control.flags(spotflagversion4).set32(46, 0x7777);
     tp::Spot legacylist(spotlegacylist, spotfieldkind, 5);
-    Handle h = newhand(tp::storedspots({legacy, tailonly, picture, control, legacylist}));
+    Handle h = hand(tp::storedspots({legacy, tailonly, picture, control, legacylist}));
     ASSERT_EQ(unpackspot(h), 0);
     uint8_t* s = spotat(h, 0);
     EXPECT_EQ(peek16(s, 0), spotscrollinglist);
@@ -402,7 +401,7 @@ TEST_F(Pack, UnpackingConvertsOlderSpots) {
 TEST_F(Pack, ACountBeyondTheListIsRefused) {
     Bytes b = tp::storedspots({tp::Spot(101, spotgraphic, 1)});
     poke16(b.data(), b.size() - 2, 3);
-    Handle h = newhand(b);
+    Handle h = hand(b);
     EXPECT_EQ(unpackspot(h), kErrDamagedRecord);
     EXPECT_EQ(GetHandleSize(h), 0);
     DisposeHandle(h);
@@ -481,7 +480,7 @@ TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
 
 TEST_F(Pack, ACopyThatRunsOutOfMemoryLeavesTheSource) {
     setfatalhook([](int16_t, const char*, const char*, int, const char*) {});
-    Handle src = newhand(tp::storedspots(tp::samplespots(1, false, 3)));
+    Handle src = hand(tp::storedspots(tp::samplespots(1, false, 3)));
     ASSERT_EQ(unpackspot(src), 0);
     Bytes before = handbytes(src);
     for (uint32_t k = 1; k <= 200; k++) {
@@ -533,7 +532,7 @@ TEST_F(Pack, EmbeddedObjectsOfBothLayouts) {
     poke32(hdr.data(), 12, 1);
     Bytes cur = hdr;
     for (uint8_t c : Bytes{5, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 0}) cur.push_back(c);  // data "abcde", padded
-    Handle h = newhand(cur);
+    Handle h = hand(cur);
     ASSERT_EQ(unpackiota(h), 0);
     EXPECT_EQ(GetHandleSize(h), 32);
     EXPECT_EQ(text(peekhandle(HandlePtr(h), 12)), "abcde");
@@ -556,7 +555,7 @@ TEST_F(Pack, EmbeddedObjectsOfBothLayouts) {
     int32_t n = int32_t(props.size());
     old.insert(old.end(), reinterpret_cast<uint8_t*>(&n), reinterpret_cast<uint8_t*>(&n) + 4);
     old.insert(old.end(), props.begin(), props.end());
-    Handle l = newhand(old);
+    Handle l = hand(old);
     ASSERT_EQ(unpacklegacyiota(l), 0);
     EXPECT_EQ(text(peekhandle(HandlePtr(l), 12)), "dd");
     EXPECT_EQ(text(peekhandle(HandlePtr(l), 16)), "n");
@@ -583,7 +582,7 @@ TEST_F(Pack, BackgroundFieldsTakeTheCardsTexts) {
     reloads = 0;
     setspotlivehooks({nullptr, nullptr, nullptr, [](uint8_t*, int16_t) { reloads++; }, nullptr});
     Handle spots = spotlist({plain, list, other});
-    Handle texts = newhand(tp::backtexts(
+    Handle texts = hand(tp::backtexts(
         {{1, tp::packedtext("first")}, {1, tp::packedtext("second")}, {2, tp::packedtext("a\rb")}}));
     ASSERT_EQ(putbacktext(spots, texts), 0);
     EXPECT_EQ(handbytes(peekhandle(spotat(spots, 0), 62)), tp::packedtext("first"));
@@ -598,7 +597,7 @@ TEST_F(Pack, BackgroundFieldsTakeTheCardsTexts) {
     EXPECT_EQ(peek16(e.data(), 4), -1);
     EXPECT_EQ(reloads, 1);
     // An entry running past the end of the list is not read.
-    Handle broken = newhand(Bytes{1, 0, 0, 0, 50, 0, 0, 0, 'x'});
+    Handle broken = hand(Bytes{1, 0, 0, 0, 50, 0, 0, 0, 'x'});
     ASSERT_EQ(putbacktext(spots, broken), 0);
     EXPECT_EQ(GetHandleSize(peekhandle(spotat(spots, 0), 62)), 16);
     DisposeHandle(broken);
@@ -609,7 +608,7 @@ TEST_F(Pack, BackgroundFieldsTakeTheCardsTexts) {
 TEST_F(Pack, ANewCardsTextsAreEmptyInTheStyleTheyBeganWith) {
     Bytes styled = tp::packedtext("bold start", {{0, 21, 12, 1}, {4, 3, 9, 0}}, 1);
     Bytes plain = tp::packedtext("plain", {}, -1);
-    Handle src = newhand(tp::backtexts({{7, styled}, {8, plain}}));
+    Handle src = hand(tp::backtexts({{7, styled}, {8, plain}}));
     Handle dest = NewHandle(3);
     cleanbacktext(src, dest);
     Bytes d = handbytes(dest);
@@ -640,7 +639,7 @@ TEST_F(Pack, PerCardExtrasGoIntoTheCardsAlternateData) {
     Handle alt2 = peekhandle(spotat(spots, 0), 94);
     ASSERT_EQ(numberalthandles(alt2), 1);
     dumpalt(alt2);
-    Handle para = newhand(Bytes(8, 2));
+    Handle para = hand(Bytes(8, 2));
     alt2 = altlist({{0, hand("dropped")}, {altparaformats, para}, {altstyles, nilhandle}});
     pokehandle(spotat(spots, 0), 94, alt2);
     Handle cardalt = altlist({{altlinktarget, hand("keep")}, {altbacktextextras, hand("old")}});

@@ -7,6 +7,7 @@
 #include "testing/bytes/bytebuilder.h"
 
 #include "runtime/recordstore/transMP_testkit.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,7 @@ using tvbytes::Order;
 
 namespace {
 
-Handle hand(const std::string& t) {
-    Handle h = DebugNewHandle(Size(t.size()));
-    std::memcpy(HandlePtr(h), t.data(), t.size());
-    return h;
-}
-Handle hand(const std::vector<uint8_t>& b) {
-    Handle h = DebugNewHandle(Size(b.size()));
-    if (!b.empty()) std::memcpy(HandlePtr(h), b.data(), b.size());
-    return h;
-}
+using tvhandles::hand;
 
 AltEntry altat(Handle list, int i) {
     AltEntry e;

@@ -1,16 +1,15 @@
-// Test support for the record-store tests: a handle's text, and user-property and alternate-data lists
-// built from their entries.
+// Test support for the record-store tests: a handle's text (from testing/handles), and user-property and
+// alternate-data lists built from their entries.
 #pragma once
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/handles/handles.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
-inline std::string text(Handle h) {
-    return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
+using tvhandles::text;
 inline Handle altlist(std::initializer_list<AltEntry> entries) {
     Handle h = DebugNewHandle(Size(8 * entries.size()));
     int i = 0;

@@ -234,6 +234,21 @@ int32_t packedtextstart(Handle packed) {
     return readpacked(packed).textstart;
 }
 
+int16_t packedtextrange(Handle packed, int32_t* start, int32_t* end) {
+    const Size size = validhandle(packed) ? GetHandleSize(packed) : 0;
+    const uint8_t* b = HandlePtr(packed);
+    if (!b || size <= 0) {
+        *start = *end = 0;  // no stored text yet: an empty one
+        return 0;
+    }
+    if (size < 2 + kTrailer) return kErrDamagedRecord;
+    const int64_t first = 2 + int64_t(std::max<int16_t>(peek16(b, 0), 0)) * kElement;
+    if (first + kTrailer > size) return kErrDamagedRecord;
+    *start = int32_t(first);
+    *end = size - kTrailer;
+    return 0;
+}
+
 uint32_t packreserve(const RGBColor* c) {
     return uint32_t(c->red >> 6) | uint32_t(c->green >> 6) << 10 | uint32_t(c->blue >> 6) << 20;
 }

@@ -29,6 +29,12 @@ inline constexpr OSType tagRECT = FourCC("RECT");
 // ---- the stored form ----
 // The characters' offset in a packed text: 2 + 20 x the style count, none below 1.
 int32_t packedtextstart(Handle packed);
+// The characters of a packed text that a reader takes as a value or a container: *start = 2 + 20 x the
+// style count (none below 1), *end = the handle's size - 14 (before the trailer). The count comes from
+// stored data, so it is checked against the handle: 0, or kErrDamagedRecord (start and end untouched)
+// when the handle cannot hold the count word, the elements the count claims and the trailer. A nil or
+// empty handle is an empty text (0 to 0).
+int16_t packedtextrange(Handle packed, int32_t* start, int32_t* end);
 // The packed colour word: red >> 6 in bits 0 to 9, green >> 6 in bits 10 to 19, blue >> 6 in bits 20
 // to 29; and back, each component shifted up by 6 and cut to 16 bits.
 uint32_t packreserve(const RGBColor* colour);

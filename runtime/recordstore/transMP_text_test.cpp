@@ -1,13 +1,14 @@
 #include "runtime/recordstore/transMP_text.h"
 
 #include "runtime/appshell/fatalRT.h"
-#include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/handles/handles.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,8 @@ bool hasentry(const fakes::Log& log, const std::string& entry) {
     return std::find(log.begin(), log.end(), entry) != log.end();
 }
 
-Handle hand(const std::string& bytes) {
-    Handle h = DebugNewHandle(Size(bytes.size()));
-    if (!bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
-    return h;
-}
-std::string text(Handle h) {
-    return validhandle(h) ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
-                          : "";
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 TextTrailer trailerof(Handle packed) {
     TextTrailer t;
@@ -59,7 +53,7 @@ struct TextFixture : ::testing::Test {
 
     void SetUp() override {
         setfatalhook(throwingfatalhook);
-        setnamekeyhook(getkey);
+        startupkit::install({"initvarsRT"});
     }
     void TearDown() override {
         setnamekeyhook(nullptr);
@@ -389,3 +383,35 @@ TEST_F(TextFixture, PerCardExtrasComeBackFromTheCard) {
 }
 
 }  // namespace
+
+// The text range of a packed text is checked against the handle: a damaged style count never puts the
+// start past the trailer.
+TEST(PackedTextRange, StyleCountIsCheckedAgainstTheHandle) {
+    struct Case {
+        int16_t count;
+        int32_t size;  // the handle's size
+        int16_t err;
+        int32_t start, end;
+    } cases[] = {
+        {0, 2 + 3 + 14, 0, 2, 5},         // no styles, three characters
+        {-4, 2 + 14, 0, 2, 2},            // a negative count is none
+        {1, 2 + 20 + 1 + 14, 0, 22, 23},  // one style, one character
+        {1, 2 + 20 + 14, 0, 22, 22},      // one style, no characters
+        {2, 2 + 20 + 14, kErrDamagedRecord, -1, -1},
+        {32767, 64, kErrDamagedRecord, -1, -1},  // the start would lie far past the end
+        {0, 10, kErrDamagedRecord, -1, -1},      // no room for the trailer
+    };
+    for (const Case& c : cases) {
+        Handle h = NewHandleClear(c.size);
+        std::memcpy(HandlePtr(h), &c.count, 2);
+        int32_t start = -1, end = -1;
+        EXPECT_EQ(packedtextrange(h, &start, &end), c.err) << c.count << " " << c.size;
+        EXPECT_EQ(start, c.start) << c.count;
+        EXPECT_EQ(end, c.end) << c.count;
+        DisposeHandle(h);
+    }
+    int32_t start = -1, end = -1;
+    EXPECT_EQ(packedtextrange(nilhandle, &start, &end), 0);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 0);
+}

@@ -7,6 +7,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/startup/startupkit.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -221,7 +222,7 @@ TEST_F(Cache, DeleteRefusesAHeldRecord) {
 TEST_F(Cache, AddedRecordsReadBackAndNamesComeFromTheRecordsTail) {
     for (const std::string& name :
          {std::string(""), std::string("a"), std::string("ab"), std::string("abc"), std::string(200, 'n')}) {
-        Handle obj = newhand(tp::stored(tp::cardrecord(name)));
+        Handle obj = hand(tp::stored(tp::cardrecord(name)));
         ASSERT_EQ(unpack(obj), 0);
         int32_t id = -1;
         ASSERT_EQ(addvir(ctx, &id, obj), 0);
@@ -322,7 +323,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
 }
 
 TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
-    initvirRT();
+    startupkit::install({"initvirRT"});
     setfatalhook(throwingfatalhook);
     gFree = 0x7FFFFFFF;  // the system would claim plenty of room
     for (int i = 0; i < 3; i++) {

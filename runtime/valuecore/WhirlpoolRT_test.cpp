@@ -3,6 +3,7 @@
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/handles/handles.h"
 
 #include <gcrypt.h>
 #include <gtest/gtest.h>
@@ -29,9 +30,6 @@ std::string oracle(const uint8_t* p, size_t n) {
         hex += two;
     }
     return hex;
-}
-std::string text_of(Handle h) {
-    return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
 }
 }  // namespace
 
@@ -74,17 +72,16 @@ TEST(Whirlpool, EveryLengthTo200AgainstOracle) {
 TEST(Whirlpool, HashOfAHandle) {
     setfatalhook(throwingfatalhook);
     const std::string in(1000, 'w');
-    Handle h = DebugNewHandle(Size(in.size()));
-    std::memcpy(HandlePtr(h), in.data(), in.size());
+    Handle h = tvhandles::hand(in);
     Handle d = whirlpool_hash(h);
     ASSERT_TRUE(validhandle(d));
-    EXPECT_EQ(text_of(d), oracle(reinterpret_cast<const uint8_t*>(in.data()), in.size()));
-    EXPECT_EQ(text_of(h), in);  // the input is left as it was
+    EXPECT_EQ(tvhandles::text(d), oracle(reinterpret_cast<const uint8_t*>(in.data()), in.size()));
+    EXPECT_EQ(tvhandles::text(h), in);  // the input is left as it was
     DebugDisposeHandle(d);
 
     DebugSetHandleSize(h, 0);
     d = whirlpool_hash(h);
-    EXPECT_EQ(text_of(d), oracle(nullptr, 0));
+    EXPECT_EQ(tvhandles::text(d), oracle(nullptr, 0));
     DebugDisposeHandle(d);
     DebugDisposeHandle(h);
 
@@ -104,8 +101,9 @@ TEST(Whirlpool, WhirlpoolFunction) {
     fred result{};
     ASSERT_EQ(funwhirlpool(&arg, &result), 0);
     ASSERT_EQ(result.type, kFredHandText);  // 128 bytes: the cell keeps the handle
-    EXPECT_EQ(text_of(result.texthand), oracle(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    EXPECT_EQ(text_of(arg.texthand), text);
+    EXPECT_EQ(tvhandles::text(result.texthand),
+              oracle(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    EXPECT_EQ(tvhandles::text(arg.texthand), text);
     disposfred(&result);
     disposfred(&arg);
     setfatalhook(nullptr);

@@ -4,7 +4,7 @@
 #pragma once
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/cocoabridge/bridgetesting.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/types/fred.h"
@@ -12,6 +12,8 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/handles/handles.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +27,9 @@ namespace fredkit {
 inline void bridgeup() {
     ASSERT_EQ(bindbridgefortests(), 0) << bridgebindfailure();
     setfatalhook(throwingfatalhook);
-    initvarsRT();
+    startupkit::install({"initvarsRT"});
     static bool formats = [] {
-        initnumberformats();
+        startupkit::install({"initnumberformats"});
         return true;
     }();
     (void)formats;
@@ -64,21 +66,13 @@ inline void tostr(const std::string& text, Str255 s) {
     s[0] = uint8_t(n);
 }
 
-inline Handle texthandle(const std::string& text) {
-    Handle h = DebugNewHandle(Size(text.size()));
-    if (!text.empty()) std::memcpy(HandlePtr(h), text.data(), text.size());
-    return h;
-}
-
-inline std::string handtext(Handle h) {
-    if (!validhandle(h)) return "<nil>";
-    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 // The text a cell holds, without converting it (type 4 or 5 only).
 inline std::string celltext(const fred& c) {
     if (c.type == kFredShortText) return std::string(reinterpret_cast<const char*>(c.text + 1), c.text[0]);
-    if (c.type == kFredHandText) return validhandle(c.texthand) ? handtext(c.texthand) : "";
+    if (c.type == kFredHandText) return validhandle(c.texthand) ? tvhandles::text(c.texthand) : "";
     return "<type " + std::to_string(c.type) + ">";
 }
 
@@ -118,7 +112,7 @@ struct CellUnderTest {
         fred* target = mode == Mode::copy ? handfred(var) : &cell;
         uint16_t kind = target->kind;
         target->kind = kFredBound;  // a constant's value is set up as if it were writable
-        Handle h = texthandle(text);
+        Handle h = tvhandles::hand(text);
         EXPECT_EQ(handtofred(h, target), 0);
         DebugDisposeHandle(h);
         target->kind = kind;

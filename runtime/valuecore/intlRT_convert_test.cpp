@@ -9,6 +9,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 
 #include "runtime/valuecore/fred_testkit.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,8 @@
 
 namespace {
 
-Handle hand(const std::string& bytes) {
-    return fredkit::texthandle(bytes);
-}
-std::string text(Handle h) {
-    return fredkit::handtext(h);
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 using fredkit::pstr;
 void setpstr(uint8_t* s, const std::string& t) {

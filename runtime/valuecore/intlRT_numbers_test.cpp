@@ -134,7 +134,7 @@ TEST_F(Numbers, DecodingFormats) {
         EXPECT_EQ(formpound, c.pound) << c.text;
         EXPECT_EQ(formsci, c.sci) << c.text;
         // An invalid text is replaced by the default one.
-        EXPECT_EQ(handtext(mainglobals.numberformat), c.err ? std::string(kDefaultNumberFormat) : c.text);
+        EXPECT_EQ(text(mainglobals.numberformat), c.err ? std::string(kDefaultNumberFormat) : c.text);
         EXPECT_EQ(decodeformat(), 0) << c.text;
     }
 }
@@ -143,7 +143,7 @@ TEST_F(Numbers, DefaultFormatAndTheMainLoopReset) {
     // Each pass of the main loop starts with the default format decoded.
     setformat("0.00");
     resetnumberformat();
-    EXPECT_EQ(handtext(mainglobals.numberformat), kDefaultNumberFormat);
+    EXPECT_EQ(text(mainglobals.numberformat), kDefaultNumberFormat);
     EXPECT_EQ(formlead * 10000 + formdeci * 1000 + formtrail * 100 + formpound + formsci, 11014);
 
     // An invalid default is restored to the built-in one, with the start-up settings.
@@ -151,7 +151,7 @@ TEST_F(Numbers, DefaultFormatAndTheMainLoopReset) {
     DebugSetHandleSize(def, 3);
     std::memcpy(HandlePtr(def), "abc", 3);
     EXPECT_EQ(decodedefaultformat(), 1);
-    EXPECT_EQ(handtext(def), kDefaultNumberFormat);
+    EXPECT_EQ(text(def), kDefaultNumberFormat);
     EXPECT_EQ(formlead * 1000 + formdeci * 100 + formtrail * 10 + formpound, 1106);
 
     // A valid default changes nothing until the next pass copies it in.

@@ -131,8 +131,8 @@ void md5hex(const uint8_t* bytes, uint32_t len, char out[33]) {
 
 int16_t fundigest(fred* argument, fred* result) {
     if (!argument || !result) return kErrNoMemory;
-    // Digest a copy: the text is formatted (and, in the original, NUL-ended) in the copy only, so a
-    // variable passed as the argument keeps its value and its bytes.
+    // Digest a copy: the text is formatted in the copy only, so a variable passed as the argument keeps
+    // its value and its bytes.
     fred copy;
     newfred(&copy, kFredOwner, kFredShortText, 0);
     fredtofred(argument, &copy);

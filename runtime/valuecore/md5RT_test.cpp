@@ -6,6 +6,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/handles/handles.h"
 
 #include <gcrypt.h>
 #include <gtest/gtest.h>
@@ -88,13 +89,7 @@ TEST(Md5, StreamedInBitsEqualsOneCall) {
 }
 
 namespace {
-std::string celltext(const fred& c) {
-    if (c.type == kFredShortText) return std::string(reinterpret_cast<const char*>(c.text + 1), c.text[0]);
-    if (c.type == kFredHandText)
-        return std::string(reinterpret_cast<const char*>(HandlePtr(c.texthand)),
-                           size_t(GetHandleSize(c.texthand)));
-    return "<type " + std::to_string(c.type) + ">";
-}
+using fredkit::celltext;
 }  // namespace
 
 TEST(Md5, DigestFunctionLeavesAVariableAsItWas) {
@@ -106,8 +101,7 @@ TEST(Md5, DigestFunctionLeavesAVariableAsItWas) {
         own->kind = kFredBound;
         own->type = kFredShortText;
         own->target = var;
-        Handle h = DebugNewHandle(Size(text.size()));
-        std::memcpy(HandlePtr(h), text.data(), text.size());
+        Handle h = tvhandles::hand(text);
         ASSERT_EQ(handtofred(h, own), 0);
         DebugDisposeHandle(h);
         const Size before = own->type == kFredHandText ? GetHandleSize(own->texthand) : -1;

@@ -49,21 +49,21 @@ TEST_F(Cells, ReleasingIsIdempotentAndViewsKeepTheirHandle) {
     disposfred(&c);  // a second release only confirms kind 10
     EXPECT_EQ(c.kind, kFredReleased);
 
-    Handle viewed = texthandle("the message box");
+    Handle viewed = hand("the message box");
     fred v{};
     v.kind = kFredView;
     v.type = kFredHandText;
     v.texthand = viewed;
     disposfred(&v);
-    EXPECT_EQ(handtext(viewed), "the message box");
+    EXPECT_EQ(text(viewed), "the message box");
     // A view handed a new text forgets the viewed handle but does not free it.
     fred w{};
     w.kind = kFredView;
     w.type = kFredHandText;
     w.texthand = viewed;
-    EXPECT_EQ(givehandtofred(texthandle("short"), &w), 0);
+    EXPECT_EQ(givehandtofred(hand("short"), &w), 0);
     EXPECT_EQ(celltext(w), "short");
-    EXPECT_EQ(handtext(viewed), "the message box");
+    EXPECT_EQ(text(viewed), "the message box");
     DebugDisposeHandle(viewed);
 
     fred f{};
@@ -76,7 +76,7 @@ TEST_F(Cells, GivingHandles) {
         SCOPED_TRACE(modename(m));
         {
             CellUnderTest c(m);
-            Handle h = texthandle(std::string(31, 'a'));
+            Handle h = hand(std::string(31, 'a'));
             EXPECT_EQ(givehandtofred(h, c.get()), 0);
             EXPECT_EQ(c->type, kFredShortText);
             EXPECT_FALSE(HandleIsLive(h));  // the short text moved inline
@@ -85,7 +85,7 @@ TEST_F(Cells, GivingHandles) {
         {
             CellUnderTest c(m);
             c.settext("abc");
-            Handle h = texthandle(std::string(40, 'b'));
+            Handle h = hand(std::string(40, 'b'));
             EXPECT_EQ(givehandtofred(h, c.get()), 0);
             EXPECT_EQ(c->texthand, h);
             const fred& v = c.settled();
@@ -105,7 +105,7 @@ TEST_F(Cells, GivingHandles) {
         {
             CellUnderTest c(m, true);  // a constant (a copy of a read-only variable's cell)
             c.settext("fixed");
-            Handle h = texthandle(std::string(40, 'd'));
+            Handle h = hand(std::string(40, 'd'));
             EXPECT_EQ(givehandtofred(h, c.get()), 270);
             EXPECT_TRUE(validhandle(h));  // the caller keeps it
             EXPECT_EQ(celltext(c.settled()), "fixed");
@@ -203,7 +203,7 @@ TEST_F(Cells, AFreedSharedHandleNeverReachesTheVariable) {
     // Two copies of one variable share its handle; the first gives it up, the second writes back later.
     Handle var = newvarcell(false);
     fred* own = handfred(var);
-    Handle text = texthandle(std::string(40, 't'));
+    Handle text = hand(std::string(40, 't'));
     givehandtofred(text, own);
     fred a = *own, b = *own;
     fred num{};
@@ -225,7 +225,7 @@ TEST_F(Cells, KillingAVariableCellAndFreeingReferences) {
     EXPECT_EQ(handfred(var)->target, var);
     EXPECT_EQ(handfred(var)->type, kFredShortText);
     handfred(var)->kind = kFredBound;
-    Handle text = texthandle(std::string(40, 'k'));
+    Handle text = hand(std::string(40, 'k'));
     givehandtofred(text, handfred(var));
     killfred(var);
     EXPECT_FALSE(HandleIsLive(var));
@@ -233,15 +233,15 @@ TEST_F(Cells, KillingAVariableCellAndFreeingReferences) {
     killfred(var);  // an invalid handle is skipped
 
     CardForm form{};
-    form.card.name = texthandle("Intro");
-    form.proj.name = texthandle("Tools");
+    form.card.name = hand("Intro");
+    form.proj.name = hand("Tools");
     Handle card = form.card.name;
     disposeform(&form);
     EXPECT_FALSE(form.card.name);
     EXPECT_FALSE(form.proj.name);
     EXPECT_FALSE(HandleIsLive(card));
     MenuTray tray{};
-    tray.menu.name = texthandle("File");
+    tray.menu.name = hand("File");
     disposetray(&tray);
     EXPECT_FALSE(tray.menu.name);
     disposetray(&tray);

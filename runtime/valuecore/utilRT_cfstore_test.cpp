@@ -6,6 +6,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,8 @@
 namespace {
 
 using fredkit::celltext;
-Handle hand(const std::string& bytes) {
-    return fredkit::texthandle(bytes);
-}
-std::string text(Handle h) {
-    return fredkit::handtext(h);
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 CFStringRef cfs(const char* utf8) {
     return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8);

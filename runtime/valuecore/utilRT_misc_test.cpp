@@ -16,6 +16,8 @@
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/handles/handles.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +29,13 @@
 
 namespace {
 
-using fredkit::texthandle;
+using fredkit::hand;
 
 struct MiscFixture : ::testing::Test {
     fakes::FakeSeams seams;
     void SetUp() override {
         fredkit::bridgeup();
-        setnamekeyhook(getkey);
-        setkeywordhook(stringtotoken);
+        startupkit::install({"initvarsRT", "setkeywordhook"});
     }
     void TearDown() override {
         setnamekeyhook(nullptr);
@@ -56,7 +57,7 @@ Handle proplist(std::initializer_list<const char*> names) {
         uint32_t key;
         getkey(s, &key);
         e.key = int32_t(key);
-        e.name = texthandle(n);
+        e.name = hand(n);
         e.value = DebugNewHandle(0);
         DebugPtrAndHand(&e, list, sizeof e);
     }
@@ -90,7 +91,7 @@ TEST_F(MiscFixture, FindVarsTakesTheLastMatch) {
         pstr(i == 1 ? "other" : "Total", s);
         getkey(s, &v.key);
         v.flag = int16_t(-1 - i);
-        v.name = texthandle(i == 1 ? "other" : "Total");
+        v.name = hand(i == 1 ? "other" : "Total");
         ASSERT_EQ(addvars(table, &v), 0);
     }
     const uint8_t script[] = "put total into x";
@@ -199,9 +200,9 @@ TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
         return 2;
     };
     nsd->list_tasks = reinterpret_cast<BridgeProc>(fake);
-    Handle h = texthandle("stale");
+    Handle h = hand("stale");
     EXPECT_EQ(buildbkgndtasks(h), 2);
-    EXPECT_EQ(fredkit::handtext(h), "12\t0\t/bin/ls\r13\t1\t/bin/caf\x8e");  // MacRoman
+    EXPECT_EQ(fredkit::text(h), "12\t0\t/bin/ls\r13\t1\t/bin/caf\x8e");  // MacRoman
     nsd->list_tasks = nullptr;
     EXPECT_EQ(buildbkgndtasks(h), 0);
     EXPECT_EQ(GetHandleSize(h), 0);
@@ -230,7 +231,7 @@ TEST_F(MiscFixture, LoadFieldMakesAndKeepsTheInstance) {
     poke32(spot, 10, 0x800);  // don't wrap
     std::string empty(2, '\0');
     empty += std::string("\0\0\0\0\x15\0\x0c\0\0\0\0\0\0\0", 14);  // trailer: font 21 (host order)
-    Handle contents = texthandle(empty);
+    Handle contents = hand(empty);
     pokehandle(spot, 62, contents);
     gCreated = seams.te.make("", seams.te.defaultstyle);
     mainglobals.openfield = -1;
@@ -272,9 +273,7 @@ Handle polygon(std::initializer_list<Point> pts, int16_t claimed = -1) {
         std::memcpy(bytes.data() + at, &p, 4);
         at += 4;
     }
-    Handle h = DebugNewHandle(Size(bytes.size()));
-    std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
-    return h;
+    return tvhandles::hand(bytes);
 }
 
 TEST_F(MiscFixture, PolygonRegionsFollowTheEvenOddRule) {

@@ -5,6 +5,7 @@
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,8 @@
 namespace {
 
 using fredkit::celltext;
-Handle hand(const std::string& bytes) {
-    return fredkit::texthandle(bytes);
-}
-std::string text(Handle h) {
-    return fredkit::handtext(h);
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 void pstr(const std::string& t, uint8_t* s) {
     fredkit::tostr(t, s);

@@ -7,6 +7,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include "runtime/valuecore/fred_testkit.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,8 @@
 
 namespace {
 
-Handle hand(const std::string& bytes) {
-    return fredkit::texthandle(bytes);
-}
-std::string text(Handle h) {
-    return fredkit::handtext(h);
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 int16_t refuse(int32_t) {
     return 1;

@@ -297,16 +297,16 @@ const RecordTextHooks& recordtexthooks() {
 int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     fred* container = &desc->cell;
     const int16_t kind = desc->destkind;
-    // 1. A constant takes nothing.
+    // A constant takes nothing.
     if (container->kind == kFredConstant) return kErrReadOnly;
-    // 2. A whole variable takes the value as it is, type and all.
+    // A whole variable takes the value as it is, type and all.
     if (preposition == atom_into && kind == destvariable && desc->chunkflag == 0) {
         fredtofred(value, container);
         disposfred(value);
         disposfred(container);
         return 0;
     }
-    // 3. The value as text.
+    // The value as text.
     Insert v;
     if (formatfred(value, kFredHandText) != 0 || !validhandle(value->texthand)) {
         disposfred(value);
@@ -315,7 +315,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     }
     v.source = value->texthand;
     v.length = GetHandleSize(v.source);
-    // 4. Missing delimiters go in front, whole delimiters each (two bytes for a two-byte character).
+    // Missing delimiters go in front, whole delimiters each (two bytes for a two-byte character).
     const int32_t lines = std::max(desc->linestoadd, 0), items = std::max(desc->itemstoadd, 0);
     if (lines + int64_t(items) != 0) {
         const int64_t pad = int64_t(lines) * delimiterwidth(mainglobals.linedelimiter) +
@@ -334,7 +334,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         v.source = v.padded;
         v.length = int32_t(total);
     }
-    // 5. The container as text; a number or truth value is replaced to its end.
+    // The container as text; a number or truth value is replaced to its end.
     const uint8_t wastype = container->type;
     formatfred(container, kFredHandText);
     const Handle text = container->texthand;
@@ -343,7 +343,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     if (wastype <= kFredUpDown) end = s;
     start = std::clamp(start, 0, s);
     end = std::clamp(end, start, s);
-    // 6. Before and after narrow the range to a point.
+    // Before and after narrow the range to a point.
     if (preposition == atom_before)
         end = start;
     else if (preposition == atom_after)
@@ -354,7 +354,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         if (v.length) std::memcpy(HandlePtr(v.padded), HandlePtr(text), size_t(v.length));
         v.source = v.padded;
     }
-    // 7. A spot or the selection is changed with screen updates suspended, in the card window's port.
+    // A spot or the selection is changed with screen updates suspended, in the card window's port.
     WindowSeam& w = windowseam();
     const bool drawing = kind == destspot || kind == destselection;
     GrafPtr savedport = 0, cardport = 0;
@@ -365,7 +365,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         if (mainglobals.updatesoff == 0) w.DisableScreenUpdates();
         mainglobals.updatesoff++;
     }
-    // 8. Store by container kind.
+    // Store by container kind.
     int16_t result = 0;
     switch (kind) {
     case destvariable:
@@ -396,7 +396,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         result = putintospot(desc, v, text, start, end, preposition);
         break;
     }
-    // 9. Screen updates resume when the outermost put ends.
+    // Screen updates resume when the outermost put ends.
     if (drawing) {
         if (--mainglobals.updatesoff <= 0) {
             mainglobals.updatesoff = 0;
@@ -404,7 +404,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         }
         if (savedport != cardport) w.SetPort(savedport);
     }
-    // 10. Release the value and the container.
+    // Last, the value and the container are released.
     disposfred(value);
     disposfred(container);
     return result;

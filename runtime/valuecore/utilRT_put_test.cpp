@@ -20,8 +20,8 @@
 namespace {
 
 using fredkit::celltext;
-using fredkit::handtext;
-using fredkit::texthandle;
+using fredkit::hand;
+using fredkit::text;
 
 // The records marked changed through the record hooks, and the calls of the text packers.
 std::vector<int32_t> gChanged;
@@ -53,7 +53,7 @@ struct PutFixture : ::testing::Test {
             textengine().weinsert("styled", 6, we);
         };
         hooks.wepacktext = [](Handle dest, Handle*, WEReference we, int16_t) -> int16_t {
-            gPackerCalls.push_back("wepacktext " + fredkit::handtext(textengine().WEGetText(we)));
+            gPackerCalls.push_back("wepacktext " + fredkit::text(textengine().WEGetText(we)));
             return 0;
         };
         hooks.wenewunpacktext = [](uint8_t*, WEReference) { gPackerCalls.push_back("wenewunpacktext"); };
@@ -81,7 +81,7 @@ struct PutFixture : ::testing::Test {
     // The destination is a variable holding the text; the container cell is a copy of its cell.
     void variable(const std::string& text) {
         var = newvarcell(false);
-        Handle h = texthandle(text);
+        Handle h = hand(text);
         ASSERT_EQ(handtofred(h, handfred(var)), 0);
         DebugDisposeHandle(h);
         desc.destkind = destvariable;
@@ -106,7 +106,7 @@ struct PutFixture : ::testing::Test {
         uint8_t* s = HandlePtr(desc.spotlist);
         poke16(s, 0, style);
         poke16(s, 2, kind);
-        Handle contents = texthandle(packed);
+        Handle contents = hand(packed);
         pokehandle(s, 62, contents);
         desc.cell = fred{};
         desc.cell.kind = kFredView;
@@ -114,7 +114,7 @@ struct PutFixture : ::testing::Test {
         desc.cell.texthand = contents;
         return s;
     }
-    std::string contents() { return handtext(peekhandle(HandlePtr(desc.spotlist), 62)); }
+    std::string contents() { return text(peekhandle(HandlePtr(desc.spotlist), 62)); }
     void dropcontents() { DebugDisposeHandle(peekhandle(HandlePtr(desc.spotlist), 62)); }
 };
 
@@ -219,7 +219,7 @@ TEST_F(PutFixture, ConstantsAndTheSizeCapRefuse) {
 }
 
 TEST_F(PutFixture, MessageBoxTakesTheWholeTextAndHearsPutMessage) {
-    mainglobals.msgboxtext = texthandle("old text");
+    mainglobals.msgboxtext = hand("old text");
     seams.msg.sendresult = 0;
     for (int16_t prep : {atom_into, atom_after, atom_before}) {
         setvalue("new");
@@ -229,7 +229,7 @@ TEST_F(PutFixture, MessageBoxTakesTheWholeTextAndHearsPutMessage) {
         desc.start = 2;
         desc.end = 3;
         ASSERT_EQ(pututil(&desc, &value, prep), 0);
-        EXPECT_EQ(handtext(mainglobals.msgboxtext), "new");
+        EXPECT_EQ(text(mainglobals.msgboxtext), "new");
     }
     EXPECT_EQ(fakes::countlogged(seams.msg.log, "cardsend putMessage 2"), 3u);
     seams.msg.sendresult = 219;  // a handler's error is answered

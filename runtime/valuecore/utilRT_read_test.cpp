@@ -239,14 +239,14 @@ TEST_P(Readers, TextReaders) {
         cell.settext("");
         Handle h{};
         EXPECT_EQ(fredtonewcstrh(cell.get(), &h), 0);
-        EXPECT_EQ(handtext(h), std::string(1, '\0'));
+        EXPECT_EQ(text(h), std::string(1, '\0'));
         DebugDisposeHandle(h);
         cell.settext("abc");
         EXPECT_EQ(fredtonewh(cell.get(), &h), 0);
-        EXPECT_EQ(handtext(h), "abc");
-        Handle into = texthandle("old contents");
+        EXPECT_EQ(text(h), "abc");
+        Handle into = hand("old contents");
         EXPECT_EQ(fredtohand(cell.get(), into), 0);
-        EXPECT_EQ(handtext(into), "abc");
+        EXPECT_EQ(text(into), "abc");
         DebugDisposeHandle(h);
         DebugDisposeHandle(into);
     }
@@ -268,7 +268,7 @@ TEST_P(Readers, SwipingTheHandle) {
         EXPECT_EQ(cell->texthand, shared);
         EXPECT_EQ(cell.settled().texthand, shared);
     }
-    EXPECT_EQ(handtext(out), std::string(40, 's'));
+    EXPECT_EQ(text(out), std::string(40, 's'));
     DebugDisposeHandle(out);
 }
 

@@ -102,7 +102,7 @@ TEST_P(Stores, TruthWordsAndTheTwoTextForms) {
         CellUnderTest cell(GetParam());
         cell.settext("abc");
         EXPECT_EQ(formatfred(cell.get(), kFredHandText), 0);
-        EXPECT_EQ(handtext(cell->texthand), "abc");
+        EXPECT_EQ(text(cell->texthand), "abc");
         EXPECT_EQ(cell.settled().type, kFredHandText);
     }
 }
@@ -122,7 +122,7 @@ TEST_P(Stores, StoringTexts) {
     }
     {
         CellUnderTest cell(GetParam());
-        Handle src = texthandle(std::string(50, 'h'));
+        Handle src = hand(std::string(50, 'h'));
         EXPECT_EQ(handtofred(src, cell.get()), 0);
         EXPECT_NE(cell->texthand, src);  // a copy; the caller keeps its handle
         EXPECT_EQ(celltext(cell.settled()), std::string(50, 'h'));
@@ -130,7 +130,7 @@ TEST_P(Stores, StoringTexts) {
     }
     {
         CellUnderTest cell(GetParam());
-        Handle h = texthandle("short");
+        Handle h = hand("short");
         EXPECT_EQ(givehandtonewfred(h, cell.get()), 0);
         EXPECT_EQ(cell->kind, kFredOwner);  // released (written back) first, then an owning cell
         EXPECT_EQ(cell->type, kFredShortText);
@@ -212,9 +212,9 @@ TEST_P(Stores, ChangingText) {
         tail.flag = 1;
         EXPECT_EQ(fredandfred(&tail, cell.get()), 0);
         disposfred(&tail);
-        Handle sink = texthandle(">");
+        Handle sink = hand(">");
         EXPECT_EQ(fredandhand(cell.get(), sink), 0);
-        EXPECT_EQ(handtext(sink), ">12345!true");
+        EXPECT_EQ(text(sink), ">12345!true");
         DebugDisposeHandle(sink);
         EXPECT_EQ(celltext(cell.settled()), "12345!true");
     }
@@ -226,7 +226,7 @@ TEST(StoresIntoConstants, RefusedOrIgnored) {
     cell.settext("fixed");
     Str255 s;
     tostr("other", s);
-    Handle h = texthandle("other");
+    Handle h = hand("other");
     EXPECT_EQ(stringtofred(s, cell.get()), 270);
     EXPECT_EQ(handtofred(h, cell.get()), 270);
     setfredsize(cell.get(), 1);
@@ -253,10 +253,10 @@ TEST(StoresIntoIt, TheVariableItIsMadeOnceAndTakesTheText) {
     ASSERT_EQ(GetHandleSize(table), Size(sizeof(VarRecord)));
     VarRecord it;
     getitvars(table, &it);
-    EXPECT_EQ(handtext(it.name), "it");
+    EXPECT_EQ(text(it.name), "it");
     EXPECT_EQ(celltext(*handfred(it.cell)), "answer");
 
-    Handle long_text = texthandle(std::string(64, 'L'));
+    Handle long_text = hand(std::string(64, 'L'));
     EXPECT_EQ(handtoit(long_text, table), 0);
     EXPECT_EQ(GetHandleSize(table), Size(sizeof(VarRecord)));  // the same variable
     EXPECT_EQ(celltext(*handfred(it.cell)), std::string(64, 'L'));

@@ -2,6 +2,7 @@
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -20,14 +21,8 @@ void setp(StringPtr s, const std::string& t) {
     s[0] = uint8_t(t.size());
     std::memcpy(s + 1, t.data(), t.size());
 }
-Handle hand(const std::string& t) {
-    Handle h = DebugNewHandle(Size(t.size()));
-    std::memcpy(HandlePtr(h), t.data(), t.size());
-    return h;
-}
-std::string text(Handle h) {
-    return std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
+using tvhandles::hand;
+using tvhandles::text;
 
 struct Strings : ::testing::Test {
     void SetUp() override { setfatalhook(throwingfatalhook); }

@@ -14,6 +14,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-using fredkit::texthandle;
+using fredkit::hand;
 
 // A small evaluator: a number or a word is its own text, a quoted literal its contents; anything else
 // is an error.
@@ -36,15 +37,11 @@ int16_t evaluate(ScriptContext*, Atom* atoms, const uint8_t* script, void*, int3
     return 17;
 }
 
-int16_t lexer(Handle stop, Handle list) {
-    return atomize(stop, list, nullptr);
-}
-
 // Lexes the text into a token list the test owns.
 struct Tokens {
     Handle text{}, list{};
     explicit Tokens(const std::string& source) {
-        text = texthandle(source);
+        text = hand(source);
         EXPECT_EQ(tokenize(text, &list), 0);
     }
     ~Tokens() {
@@ -60,8 +57,7 @@ struct TokenFixture : ::testing::Test {
     void SetUp() override {
         fredkit::bridgeup();
         setexpressionhook(evaluate);
-        setlexhook(lexer);
-        setkeywordhook(stringtotoken);
+        startupkit::install({"setlexhook", "setkeywordhook"});
     }
     void TearDown() override {
         disposfred(&cell);
@@ -155,7 +151,7 @@ TEST_F(TokenFixture, ColoursOfThreeComponents) {
 // The date reader: "YYYY-MM-DD" with an optional " HH:MM", as local time.
 int16_t readdate(fred* cell, int64_t* out, int16_t) {
     formatfred(cell, kFredHandText);
-    std::string t = fredkit::handtext(cell->texthand);
+    std::string t = fredkit::text(cell->texthand);
     LongDateRec d{};
     int h = 0, m = 0, y, mo, da;
     if (std::sscanf(t.c_str(), "%d-%d-%d %d:%d", &y, &mo, &da, &h, &m) < 3) return 1;
@@ -213,7 +209,7 @@ TEST_F(TokenFixture, GlobalSize) {
     auto add = [](const std::string& name, fred* value) {
         VarRecord v{};
         v.flag = -2;
-        v.name = texthandle(name);
+        v.name = hand(name);
         v.cell = newvarcell(false);
         fredtofred(value, handfred(v.cell));
         disposfred(value);

@@ -1,6 +1,7 @@
 #include "runtime/valuecore/xstringRT.h"
 
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -8,11 +9,7 @@
 #include <string>
 
 namespace {
-Handle hand(const std::string& t) {
-    Handle h = NewHandle(Size(t.size()));
-    if (!t.empty()) std::memcpy(HandlePtr(h), t.data(), t.size());
-    return h;
-}
+using tvhandles::hand;
 std::string bytes(const xstring& x) {
     return std::string(reinterpret_cast<char*>(x.data), size_t(x.size));
 }

@@ -6,6 +6,7 @@
 #include "runtime/types/objdesc.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "testing/handles/handles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,12 +31,6 @@ void merge(WETextStyle& into, int16_t mode, const WETextStyle& style) {
     if (mode & weDoFace) into.tsFace = style.tsFace;
     if (mode & weDoSize) into.tsSize = style.tsSize;
     if (mode & weDoColor) into.tsColor = style.tsColor;
-}
-
-std::string bytesof(Handle h) {
-    Size n = GetHandleSize(h);
-    const uint8_t* p = HandlePtr(h);
-    return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), size_t(n)) : std::string();
 }
 
 void sethandle(Handle h, const void* bytes, size_t n) {
@@ -218,7 +213,7 @@ OSErr FakeTextEngine::WEInsert(const void* text, int32_t length, WEReference we)
 OSErr FakeTextEngine::WEUseText(Handle text, WEReference we) {
     Instance& in = at(we);
     log.push_back("WEUseText");
-    in.text = bytesof(text);
+    in.text = tvhandles::text(text);
     in.styles.assign(in.text.size(), in.nullstyle.value_or(defaultstyle));
     if (HandleIsLive(in.texthandle)) DisposeHandle(in.texthandle);
     in.texthandle = text;  // the instance owns the handle from now on
@@ -238,7 +233,7 @@ OSErr FakeTextEngine::WEPut(int32_t start, int32_t end, const void* text, int32_
     replace(in, start, end, std::string(static_cast<const char*>(text), size_t(std::max(length, 0))));
     const int32_t stop = start + std::max(length, 0);
     for (int32_t i = 0; i < flavourcount; i++) {
-        const std::string bytes = bytesof(data[i]);
+        const std::string bytes = tvhandles::text(data[i]);
         if (flavours[i] == FourCC("WEst")) {
             // Private form: a 32-bit count, then per run a 32-bit start and the style.
             constexpr size_t kRun = 4 + sizeof(WETextStyle);
@@ -681,7 +676,8 @@ int16_t FakeField::lowdefineprop(Handle* list, ConstStr255Param name) {
     for (int32_t i = 0; i < n; i++) {
         UserPropEntry e;
         std::memcpy(&e, HandlePtr(*list) + 12 * i, 12);
-        if (bytesof(e.name) == std::string(reinterpret_cast<const char*>(name + 1), name[0])) return 0;
+        if (tvhandles::text(e.name) == std::string(reinterpret_cast<const char*>(name + 1), name[0]))
+            return 0;
     }
     UserPropEntry e{};
     uint32_t key = 0;
@@ -702,7 +698,8 @@ int16_t FakeField::lowundefineprop(Handle* list, ConstStr255Param name) {
     for (int32_t i = 0; i < n; i++) {
         UserPropEntry e;
         std::memcpy(&e, HandlePtr(*list) + 12 * i, 12);
-        if (bytesof(e.name) != std::string(reinterpret_cast<const char*>(name + 1), name[0])) continue;
+        if (tvhandles::text(e.name) != std::string(reinterpret_cast<const char*>(name + 1), name[0]))
+            continue;
         if (HandleIsLive(e.name)) DisposeHandle(e.name);
         if (HandleIsLive(e.value)) DisposeHandle(e.value);
         Munger(*list, 12 * i, nullptr, 12, "", 0);

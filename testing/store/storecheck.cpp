@@ -167,18 +167,6 @@ void writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
     close(fd);
 }
 
-std::vector<uint8_t> handbytes(Handle h) {
-    Size n = GetHandleSize(h);
-    const uint8_t* p = HandlePtr(h);
-    return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>();
-}
-
-Handle newhand(const std::vector<uint8_t>& bytes) {
-    Handle h = NewHandle(Size(bytes.size()));
-    if (!bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
-    return h;
-}
-
 std::vector<uint8_t> rackrecord(std::mt19937& rng, uint32_t size) {
     if (size < 2) size = 2;
     std::vector<uint8_t> r(size);
@@ -189,7 +177,7 @@ std::vector<uint8_t> rackrecord(std::mt19937& rng, uint32_t size) {
 }
 
 Handle fileorderhand(const std::vector<uint8_t>& hostbytes) {
-    Handle h = newhand(hostbytes);
+    Handle h = hand(hostbytes);
     if (hostbytes.size() >= 2 && endianswapackedstar(h, 1)) throw std::runtime_error("record kind");
     return h;
 }

@@ -2,6 +2,7 @@
 // handles, and an in-memory model of a store's records for randomised runs.
 #pragma once
 #include "runtime/recordstore/starRT.h"
+#include "testing/handles/handles.h"
 
 #include <cstdint>
 #include <map>
@@ -40,8 +41,9 @@ struct PName {
 std::vector<uint8_t> readfile(const std::string& path);
 void writefile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-std::vector<uint8_t> handbytes(Handle h);
-Handle newhand(const std::vector<uint8_t>& bytes);
+// Handles made from bytes and read back, as every layer's tests make them.
+using tvhandles::hand;
+using tvhandles::handbytes;
 
 // A rack record (kind 3) of `size` bytes (at least 2) in host order, its entries random.
 std::vector<uint8_t> rackrecord(std::mt19937& rng, uint32_t size);

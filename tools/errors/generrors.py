@@ -18,7 +18,7 @@ from generated import write_if_changed  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TABLE = os.path.join(ROOT, "tools", "errors", "errors.txt")
-ROW = re.compile(r'^(-?\d+)\s+(k(?:Err|Verify)[A-Z][A-Za-z0-9]*)\s+"((?:[^"\\]|\\.)*)"\s*$')
+ROW = re.compile(r'^(-?\d+)\s+(k(?:Err|Verify|Run)[A-Z][A-Za-z0-9]*)\s+"((?:[^"\\]|\\.)*)"\s*$')
 
 
 def read_table(path):

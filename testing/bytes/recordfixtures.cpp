@@ -1,4 +1,4 @@
-// Hand-built stored records, resources and flavours (see testing/bytes/recordfixtures.h).
+// Hand-built stored records, resources and flavours (see recordfixtures.h).
 #include "testing/bytes/recordfixtures.h"
 
 #include <stdexcept>

@@ -1,0 +1,112 @@
+// The start-up table (see startupRT.h). Rows are grouped by the subsystem that owns the service, lower
+// subsystems first, so that an install may rely on the ones above it in the table.
+#include "runtime/appshell/startupRT.h"
+
+#include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/interpreter/chunkRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/tokenRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_parse.h"
+#include "runtime/valuecore/utilRT_tokens.h"
+
+namespace {
+
+// The value layer's lexer hook: the interpreter's lexer without a handler slot.
+int16_t lexwithoutslot(Handle stop, Handle list) {
+    return atomize(stop, list, nullptr);
+}
+
+const StartupInstall kStartupInstalls[] = {
+    // The value layer: the number formats (and the bridge's digits hook), the decimal's result text.
+    {"initnumberformats", "valuecore",
+     [] {
+         initnumberformats();
+         return int16_t(0);
+     }},
+    {"setnsdresulthook", "valuecore",
+     [] {
+         setnsdresulthook(nsdresult);
+         return int16_t(0);
+     }},
+    // The record store: the memory-pressure hook, and the record text services of the put layer.
+    {"initvirRT", "recordstore",
+     [] {
+         initvirRT();
+         return int16_t(0);
+     }},
+    {"inittransMPtext", "recordstore",
+     [] {
+         inittransMPtext();
+         return int16_t(0);
+     }},
+    // Object references: the variables' "it" finder and name keys.
+    {"initvarsRT", "objectrefs",
+     [] {
+         initvarsRT();
+         return int16_t(0);
+     }},
+    // The interpreter: the keyword dictionary, then the value layer's keyword and lexer hooks.
+    {"hashtokens", "interpreter", hashtokens},
+    {"setkeywordhook", "interpreter",
+     [] {
+         setkeywordhook(stringtotoken);
+         return int16_t(0);
+     }},
+    {"setlexhook", "interpreter",
+     [] {
+         setlexhook(lexwithoutslot);
+         return int16_t(0);
+     }},
+    // The interpreter: the operand stack, the one-byte chunk scanners, then the evaluator as the value
+    // layer's expression hooks and as the chunks' evaluator.
+    {"initeval", "interpreter", initeval},
+    {"installchunkers", "interpreter",
+     [] {
+         installchunkers();
+         return int16_t(0);
+     }},
+    {"installevalhooks", "interpreter",
+     [] {
+         installevalhooks();
+         return int16_t(0);
+     }},
+    // Still served by their defaults, and added here by the subsystems that will serve them: the seams
+    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
+    // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
+    // (setlongdatehook), the tool, key map, beep, flush, sound,
+    // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
+    // the locale codes and Help menu title hooks, the record cache's eviction, free-space and
+    // disk-warning hooks, and the offscreen buffer's picture-purge and window-redraw hooks
+    // (setpurgepicthook, setoffscreenredrawhook of offscreenRT.h).
+};
+
+}  // namespace
+
+std::span<const StartupInstall> startupinstalls() {
+    return kStartupInstalls;
+}
+
+const StartupInstall* findstartupinstall(std::string_view name) {
+    for (const StartupInstall& row : kStartupInstalls)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+int16_t runinstalls(std::span<const StartupInstall> rows) {
+    int16_t first = 0;
+    for (const StartupInstall& row : rows) {
+        int16_t err = row.install();
+        if (err && !first) first = err;
+    }
+    return first;
+}
+
+int16_t runstartupinstalls() {
+    return runinstalls(kStartupInstalls);
+}

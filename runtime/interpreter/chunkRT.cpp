@@ -1,0 +1,236 @@
+// Chunk expressions: parsing chunk chains, narrowing ranges, counting, and chunk values.
+#include "runtime/interpreter/chunkRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/types/atomids.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_words.h"
+
+#include <algorithm>
+
+namespace {
+
+ChunkEvaluator gExpression = nullptr;
+ChunkEvaluator gFactor = nullptr;
+
+inline bool isofin(const Atom* a) {
+    return a->id == atom_of;  // "of" and "in" are one atom
+}
+
+// The cell's text for the scanners (the cell is made text first when it is not), with its length.
+const uint8_t* scantext(fred* c, int32_t* len) {
+    *len = getfredsize(c);
+    if (*len <= 0) return nullptr;
+    if (c->type == kFredHandText) return validhandle(c->texthand) ? HandlePtr(c->texthand) : nullptr;
+    *len = std::min<int32_t>(*len, kFredInlineMax);
+    return c->text + 1;
+}
+
+// A chunk number: a number literal already converted once and directly followed by "to", "of" or "in"
+// is read from its text; anything else is an expression made a whole number.
+int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                    int32_t* n) {
+    if (atom->id == atom_numdata && atom->link == 0 && (atom[1].id == atom_to || isofin(atom + 1))) {
+        Str255 s;
+        atomtostring(atom, script, s);
+        int32_t v = 0;
+        if (stringtolong(s, &v) == 0 && v != 0) {
+            *count = 1;
+            *n = v;
+            return 0;
+        }
+    }
+    if (!gExpression) return kErrNotHandled;
+    fred value{};
+    int32_t used = 0;
+    int16_t err = gExpression(context, atom, script, vartable, &used, &value);
+    if (err == 0) err = fredtolong(&value, n);
+    disposfred(&value);
+    if (err) return err;
+    *count = used;
+    return 0;
+}
+
+// Chunks first..last of an inverted character range are empty, at the first character's place.
+inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
+    return type == atom_char && from > 0 && to < from;
+}
+
+}  // namespace
+
+void setchunkevaluators(ChunkEvaluator expression, ChunkEvaluator factor) {
+    gExpression = expression;
+    gFactor = factor;
+}
+
+bool ischunktype(int32_t id) {
+    return id >= atom_line && id <= atom_char;
+}
+
+bool isordinal(int32_t id) {
+    return id >= atom_first && id <= atom_middle;
+}
+
+int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                   ChunkSpec* spec) {
+    spec->mode = kChunkModeRange;
+    int32_t n = 0;
+    int32_t ordinal = 0;
+    if (isordinal(atom[n].id)) ordinal = atom[n++].id;
+    if (!ischunktype(atom[n].id)) return kErrChunkNoType;
+    const int16_t type = int16_t(atom[n++].id);
+    if (ordinal) {
+        if (!isofin(atom + n)) return kErrChunkNoOf;
+        n++;
+        spec->from = spec->to = ordinal - (atom_first - 1);
+        if (ordinal == atom_last) spec->mode = kChunkModeLast;
+        if (ordinal == atom_middle) spec->mode = kChunkModeMiddle;
+        if (ordinal == atom_any) spec->mode = kChunkModeAny;
+        *count = n;
+        return 0;
+    }
+    int32_t used = 0, first = 0;
+    if (int16_t err = chunknumber(context, atom + n, script, vartable, &used, &first)) return err;
+    if (first < 0) return kErrChunkNegative;
+    n += used;
+    if (isofin(atom + n)) {
+        spec->from = spec->to = first;
+        *count = n + 1;
+        return 0;
+    }
+    if (atom[n].id != atom_to) return kErrChunkBadIndex;
+    n++;
+    int32_t second = 0;
+    if (int16_t err = chunknumber(context, atom + n, script, vartable, &used, &second)) return err;
+    if (second < 0) return kErrChunkNegative;
+    n += used;
+    if (!isofin(atom + n)) return kErrChunkNoOf;
+    n++;
+    spec->from = first;
+    spec->to = second >= first ? second : (type == atom_char ? first - 1 : first);
+    *count = n;
+    return 0;
+}
+
+int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                        ChunkChain* chain) {
+    *chain = ChunkChain{};
+    int32_t n = 0;
+    for (;;) {
+        const Atom* a = atom + n;
+        if (isordinal(a->id)) a++;
+        if (!ischunktype(a->id)) break;
+        ChunkSpec spec{};
+        int32_t used = 0;
+        if (int16_t err = buildchunk(context, atom + n, script, vartable, &used, &spec)) return err;
+        chain->spec[a->id - atom_line] = spec;
+        n += used;
+    }
+    if (n == 0) return kErrChunkNoType;
+    *count = n;
+    return 0;
+}
+
+int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                    fred* value) {
+    ChunkChain chain;
+    int32_t n = 0;
+    if (int16_t err = buildchunkchain(context, atom, script, vartable, &n, &chain)) return err;
+    if (!gFactor) return kErrNotHandled;
+    fred source{};
+    int32_t used = 0;
+    if (int16_t err = gFactor(context, atom + n, script, vartable, &used, &source)) {
+        disposfred(&source);
+        return err;
+    }
+    int32_t start = 0, end = getfredsize(&source);
+    chainset(&source, &chain, &start, &end, nullptr);
+    int32_t len = 0;
+    const uint8_t* text = scantext(&source, &len);
+    start = std::clamp<int32_t>(start, 0, len);
+    end = std::clamp<int32_t>(end, start, len);
+    const int16_t err = charstonewfred(text ? text + start : nullptr, end - start, value);
+    disposfred(&source);
+    if (err) return err;
+    *count = n + used;
+    return 0;
+}
+
+void chunkset(fred* cell, const ChunkSpec* spec, int16_t type, int32_t* start, int32_t* end) {
+    int32_t k = 0;
+    switch (spec->mode) {
+    case kChunkModeRange:
+        if (invertedchars(spec->from, spec->to, type)) {
+            chunkchar(cell, spec->from, spec->from, start, end, type);
+            *end = *start;
+            return;
+        }
+        chunkchar(cell, spec->from, spec->to, start, end, type);
+        return;
+    case kChunkModeLast:
+        k = countchar(cell, *start, *end, type);
+        break;
+    case kChunkModeMiddle:
+        k = countchar(cell, *start, *end, type) / 2 + 1;
+        break;
+    case kChunkModeAny:
+        randomrange(countchar(cell, *start, *end, type), &k);
+        break;
+    default:
+        return;
+    }
+    chunkchar(cell, k, k, start, end, type);
+}
+
+void chainset(fred* cell, const ChunkChain* chain, int32_t* start, int32_t* end, int32_t missing[2]) {
+    mainglobals.addcount = 0;
+    mainglobals.delcount = 0;
+    for (int16_t i = 0; i < 4; i++) {
+        chunkset(cell, &chain->spec[i], int16_t(atom_line + i), start, end);
+        if (missing && i < 2) {
+            missing[i] = mainglobals.addcount;
+            mainglobals.addcount = 0;
+        }
+    }
+}
+
+void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32_t* end, int16_t type) {
+    if (!cell || !start || !end) return;
+    int32_t len = 0;
+    const uint8_t* t = scantext(cell, &len);
+    *start = std::clamp<int32_t>(*start, 0, len);
+    *end = std::clamp<int32_t>(*end, *start, len);
+    const int32_t s = *start, e = *end;
+    const bool inverted = invertedchars(from, to, type);
+    const int32_t added = mainglobals.addcount;
+    mainglobals.addcount = 0;
+    scanchunkchar(t, from, inverted ? from : to, start, end, type, false);
+    if (inverted) *end = *start;
+    if (mainglobals.addcount != 0) return;  // the chunk starts beyond the text
+    mainglobals.addcount = added;           // written only for a chunk beyond the text
+    // A line or item whose start was found (the first of an empty range, or one right after a final
+    // delimiter) runs to the range's end.
+    if ((type == atom_line || type == atom_item) && from >= 1 && *start == e && (from == 1 || s < e))
+        mainglobals.delcount = -1;
+}
+
+int32_t domestcountchar(fred* cell, int32_t start, int32_t end, int16_t type) {
+    if (!cell) return 0;
+    int32_t len = 0;
+    const uint8_t* t = scantext(cell, &len);
+    start = std::clamp<int32_t>(start, 0, len);
+    end = std::clamp<int32_t>(end, start, len);
+    return scancountchar(t, start, end, type, false);
+}
+
+int16_t domestoneword(const uint8_t* text, int32_t len, int32_t* advance, int32_t* wordstart) {
+    return scanoneword(text, len, advance, wordstart);
+}
+
+void installchunkers() {
+    setonebytechunkers(domestcountchar, domestchunkchar, domestoneword);
+}

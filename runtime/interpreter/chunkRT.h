@@ -1,0 +1,87 @@
+// Chunk expressions: "char 3 to 5 of x", "word 2 of line 4 of field 1", "the last item of v", "any line
+// of t". Parsing them into chunk specifications, narrowing a byte range of a cell's text to the chunk,
+// counting chunks, and answering a chunk's text as a value.
+//
+// A chain holds one `ChunkSpec` per chunk type; a later chunk of a type replaces the earlier one, and
+// the chain always narrows in the fixed order line, item, word, char, whatever order the script wrote.
+// Ranges are byte offsets into the cell's own text (start inclusive, end exclusive); counting and
+// narrowing never copy the text. Narrowing sets mainglobals.delcount (and addcount for a line or item
+// beyond the text), which destinations read to pad or trim delimiters.
+//
+// The one-byte scanners here are the value layer's one-byte counter, locator and word finder
+// (`installchunkers`); in two-byte mode the value layer's own two-byte scanners answer instead.
+//
+// Chunk numbers are expressions: they are evaluated through the evaluator that the expression module
+// installs with `setchunkevaluators` (its `expression` and `factor`). Until it does, chunk numbers and
+// sources answer kErrNotHandled. Main thread only.
+#pragma once
+#include "runtime/types/errors.h"
+#include "platform/memory/Memory.h"
+#include "runtime/types/hierslot.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/fred.h"
+#include "runtime/valuecore/intlRT_chunks.h"
+
+#include <cstdint>
+
+// Modes of a chunk specification.
+inline constexpr int16_t kChunkModeNone = 0;    // no chunk of this type was named
+inline constexpr int16_t kChunkModeLast = 1;    // the last chunk
+inline constexpr int16_t kChunkModeMiddle = 2;  // the middle chunk: n / 2 + 1
+inline constexpr int16_t kChunkModeAny = 3;     // a random chunk 1..n
+inline constexpr int16_t kChunkModeRange = 6;   // chunks from..to (1-based, inclusive)
+
+#pragma pack(push, 2)
+struct ChunkSpec {
+    int16_t mode;
+    int32_t from;
+    int32_t to;
+};
+#pragma pack(pop)
+static_assert(sizeof(ChunkSpec) == 10, "a chunk specification is a mode and two numbers");
+
+// One spec per chunk type, indexed by type - atom_line (line, item, word, char).
+struct ChunkChain {
+    ChunkSpec spec[4];
+};
+
+// The evaluator's entry points, in the shape of `expression` and `factor`.
+using ChunkEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                   int32_t* count, fred* value);
+// Installs the evaluator's `expression` (chunk numbers) and `factor` (the source of a chunk); nullptr
+// uninstalls. The shell calls it at start-up.
+void setchunkevaluators(ChunkEvaluator expression, ChunkEvaluator factor);
+
+// True for the chunk-type atoms 8001..8004, and for the ordinals 7001..7013.
+bool ischunktype(int32_t id);
+bool isordinal(int32_t id);
+
+// Parses one chunk at `atom` (an optional ordinal, a chunk type, a number or a range, and "of"/"in")
+// into *spec; *count gets the atoms it took. 0, 4, 5, 6, 7, or the error of a chunk number.
+int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                   ChunkSpec* spec);
+// Parses every chunk at `atom` into the chain (all modes 0 first): while the atom, after an optional
+// ordinal, is a chunk type. *count covers the whole chain; 4 when no chunk was parsed, else the error of
+// `buildchunk`. `sourcechunk` and the destinations both read chunk chains through this.
+int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                        ChunkChain* chain);
+// A chunk as a value: the chain, then its source as one primary (`factor`), narrowed in the fixed order.
+// 0 with a new owned text cell of the chunk's bytes and *count covering every atom; else an error and
+// the value untouched.
+int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                    fred* value);
+// Narrows [*start, *end) of the cell's text by one spec of chunk type `type`: mode 0 leaves it, mode 6
+// narrows to from..to, modes 1, 2 and 3 count the chunks and narrow to the last, middle or a random one.
+void chunkset(fred* cell, const ChunkSpec* spec, int16_t type, int32_t* start, int32_t* end);
+// Narrows by the whole chain in the order line, item, word, char. When `missing` is given it receives
+// the addcount of the line narrowing and of the item narrowing (each reset to 0 after it is read).
+void chainset(fred* cell, const ChunkChain* chain, int32_t* start, int32_t* end, int32_t missing[2]);
+
+// The one-byte scanners over a cell's text (the range is clamped to the text).
+void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32_t* end, int16_t type);
+int32_t domestcountchar(fred* cell, int32_t start, int32_t end, int16_t type);
+int16_t domestoneword(const uint8_t* text, int32_t len, int32_t* advance, int32_t* wordstart);
+// Installs the three one-byte scanners into the value layer's dispatchers; the shell calls it at
+// start-up.
+void installchunkers();

@@ -1,0 +1,258 @@
+#include "runtime/interpreter/chunkRT.h"
+
+#include "runtime/interpreter/chunkRT_testkit.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/utilRT_put.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace chunkkit;
+
+namespace {
+
+class ChunkExpressions : public ::testing::Test {
+  protected:
+    Vars vars;
+    void SetUp() override { setup(); }
+
+    // Evaluates the chunk expression at the start of `source`: the error, and the text in *out.
+    int16_t eval(const std::string& source, std::string* out, int32_t* count = nullptr) {
+        Line l(source);
+        fred value{};
+        int32_t n = 0;
+        int16_t err = sourcechunk(nullptr, l.atoms(), l.script(), vars.table, &n, &value);
+        if (err == 0) {
+            *out = text(value);
+            if (count) *count = n;
+            disposfred(&value);
+        }
+        return err;
+    }
+    std::string chunk(const std::string& source) {
+        std::string out = "<error>";
+        int16_t err = eval(source, &out);
+        EXPECT_EQ(err, 0) << source;
+        return out;
+    }
+};
+
+TEST_F(ChunkExpressions, ValuesOfChunks) {
+    vars.set("t", "a,b,c");
+    vars.set("w", "one two three");
+    vars.set("q", "one \"two three\" four");
+    vars.set("lines4", "l1\rl2\rl3\rl4");
+    vars.set("lines5", "l1\rl2\rl3\rl4\rl5");
+    vars.set("mixed", "a,b c,d");
+    vars.set("oneret", "one\r");
+    vars.set("twolines", "x\ra bcd e");
+    struct Case {
+        const char* source;
+        const char* want;
+    } cases[] = {
+        {"item 2 of t", "b"},
+        {"item 2 to 3 of t", "b,c"},
+        {"item 5 of t", ""},
+        {"item 0 of t", ""},
+        {"char 5 to 3 of \"abcdef\"", ""},
+        {"word 5 to 3 of \"a b c d e f\"", "e"},
+        {"char 0 to 3 of \"abc\"", ""},
+        {"char 1 to 100 of \"abc\"", "abc"},
+        {"char 4 of \"abc\"", ""},
+        {"word 2 of w", "two"},
+        {"word 2 of q", "\"two three\""},
+        {"word 3 of q", "four"},
+        {"last item of \"a,b, \"", "b"},
+        {"middle line of lines4", "l3"},
+        {"middle line of lines5", "l3"},
+        {"last char of \"abc\"", "c"},
+        {"first word of w", "one"},
+        {"third word of w", "three"},
+        {"line 2 of oneret", ""},
+        // the fixed order line, item, word, char
+        {"item 2 of word 1 of mixed", "b"},
+        {"word 1 of item 2 of mixed", "b"},
+        {"word 1 of word 3 of \"a b c d\"", "c"},
+        {"char 2 of word 2 of line 2 of twolines", "c"},
+        // a chunk of a chunk in parentheses narrows the inner value
+        {"char 1 of (word 2 of w)", "t"},
+        // a number source is read as its text
+        {"char 2 of 345", "4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(chunk(c.source), c.want) << c.source;
+}
+
+TEST_F(ChunkExpressions, CountsCoverTheChunkAndItsSource) {
+    std::string out;
+    int32_t n = 0;
+    ASSERT_EQ(eval("char 1 to 2 of \"abc\" & \"x\"", &out, &n), 0);
+    EXPECT_EQ(out, "ab");  // the source is one primary: & is left to the caller
+    EXPECT_EQ(n, 6);
+    ASSERT_EQ(eval("last item of \"a,b\"", &out, &n), 0);
+    EXPECT_EQ(n, 4);
+}
+
+TEST_F(ChunkExpressions, ErrorsOfChunkParsing) {
+    vars.set("n", "-1");
+    vars.set("x", "abc");
+    struct Case {
+        const char* source;
+        int16_t err;
+    } cases[] = {
+        {"char n of x", kErrChunkNegative}, {"char 1 to n of x", kErrChunkNegative},
+        {"char 1 x", kErrChunkBadIndex},    {"char 1 to 2 x", kErrChunkNoOf},
+        {"last char x", kErrChunkNoOf},     {"x", kErrChunkNoType},
+        {"first x of x", kErrChunkNoType},  {"char x of x", 13},  // a chunk number that is no whole number
+        {"char 1 of nosuch", 16},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(eval(c.source, &out), c.err) << c.source;
+    }
+}
+
+TEST_F(ChunkExpressions, AnyChunkFollowsTheRandomSource) {
+    vars.set("t", "a,b,c,d,e,f,g");
+    for (unsigned seed : {1u, 7u, 42u}) {
+        srandom(seed);
+        const int64_t r = random();
+        const char want = char('a' + int((r * 7) >> 31));
+        srandom(seed);
+        EXPECT_EQ(chunk("any item of t"), std::string(1, want)) << seed;
+    }
+}
+
+TEST_F(ChunkExpressions, AConvertedLiteralIndexIsReadWithoutTheEvaluator) {
+    Line l("char 2 to 3 of \"abcd\"");
+    for (int run = 0; run < 3; run++) {
+        fred value{};
+        int32_t n = 0;
+        gFactorCalls = 0;
+        ASSERT_EQ(sourcechunk(nullptr, l.atoms(), l.script(), vars.table, &n, &value), 0);
+        EXPECT_EQ(text(value), "bc");
+        disposfred(&value);
+        // the first run converts both numbers; later runs evaluate only the source
+        EXPECT_EQ(gFactorCalls, run == 0 ? 3 : 1) << run;
+    }
+}
+
+TEST_F(ChunkExpressions, CountingAndNarrowingSetTheDelimiterCounts) {
+    fred c{};
+    ASSERT_EQ(textonewfred("a,b,c", &c), 0);
+    int32_t s = 0, e = 5;
+    mainglobals.addcount = 0;
+    domestchunkchar(&c, 5, 5, &s, &e, atom_item);
+    EXPECT_EQ(s, 5);
+    EXPECT_EQ(e, 5);
+    EXPECT_EQ(mainglobals.addcount, 2);  // two commas missing before item 5
+    s = 0, e = 5;
+    domestchunkchar(&c, 2, 2, &s, &e, atom_item);
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(e, 3);
+    EXPECT_EQ(mainglobals.delcount, 1);
+    s = 0, e = 5;
+    domestchunkchar(&c, 3, 3, &s, &e, atom_item);
+    EXPECT_EQ(mainglobals.delcount, -1);  // runs to the end
+    disposfred(&c);
+
+    struct Count {
+        const char* text;
+        int16_t type;
+        int32_t n;
+    } counts[] = {
+        {"one\r", atom_line, 1}, {"a\rb", atom_line, 2}, {"", atom_line, 0},     {"a,b, ", atom_item, 2},
+        {"a,b,", atom_item, 2},  {" \r ", atom_item, 0}, {"a,,b", atom_item, 3}, {" a  b ", atom_word, 2},
+        {"a\tb", atom_word, 1},  {"abc", atom_char, 3},
+    };
+    for (const Count& k : counts) {
+        fred t{};
+        ASSERT_EQ(textonewfred(k.text, &t), 0);
+        EXPECT_EQ(domestcountchar(&t, 0, getfredsize(&t), k.type), k.n) << k.text << " " << k.type;
+        EXPECT_EQ(countchar(&t, 0, getfredsize(&t), k.type), k.n) << k.text;
+        disposfred(&t);
+    }
+}
+
+// Puts through the put core into a chunk of a variable, resolving the chunk as a destination does.
+class PutIntoChunks : public ChunkExpressions {
+  protected:
+    std::string put(const std::string& initial, const std::string& chain, const std::string& value,
+                    int16_t prep, int32_t* missinglines = nullptr) {
+        Handle cell = vars.set("v", initial);
+        Line l(chain + " v");
+        ChunkChain parsed;
+        int32_t n = 0;
+        EXPECT_EQ(buildchunkchain(nullptr, l.atoms(), l.script(), vars.table, &n, &parsed), 0) << chain;
+        ObjectDescriptor d{};
+        d.destkind = destvariable;
+        d.chunkflag = 1;
+        d.cell = *handfred(cell);
+        formatfred(&d.cell, kFredShortText);
+        d.start = 0;
+        d.end = getfredsize(&d.cell);
+        int32_t missing[2] = {0, 0};
+        chainset(&d.cell, &parsed, &d.start, &d.end, missing);
+        d.linestoadd = missing[0];
+        d.itemstoadd = missing[1];
+        if (d.start != 0 || mainglobals.delcount >= 1) d.delcount = mainglobals.delcount;
+        if (missinglines) *missinglines = missing[0];
+        fred v{};
+        EXPECT_EQ(textonewfred(value.c_str(), &v), 0);
+        EXPECT_EQ(pututil(&d, &v, prep), 0) << chain;
+        return vars.get("v");
+    }
+};
+
+TEST_F(PutIntoChunks, IntoLineFiveOfTwoLinesAddsTheMissingReturns) {
+    int32_t missing = 0;
+    EXPECT_EQ(put("a\rb", "line 5 of", "x", atom_into, &missing), "a\rb\r\r\rx");
+    EXPECT_EQ(missing, 3);
+    EXPECT_EQ(put("a,b", "item 4 of", "x", atom_into), "a,b,,x");
+    // characters and words are never padded
+    EXPECT_EQ(put("abc", "char 10 of", "x", atom_into), "abcx");
+    EXPECT_EQ(put("abc", "word 10 of", "x", atom_into), "abcx");
+}
+
+TEST_F(PutIntoChunks, BeforeAfterAndIntoEveryKind) {
+    struct Case {
+        const char* initial;
+        const char* chain;
+        int16_t prep;
+        const char* want;
+    } cases[] = {
+        {"a\rb\rc", "line 2 of", atom_into, "a\rX\rc"},
+        {"a\rb\rc", "line 2 of", atom_before, "a\rXb\rc"},
+        {"a\rb\rc", "line 2 of", atom_after, "a\rbX\rc"},
+        {"a,b,c", "item 3 of", atom_into, "a,b,X"},
+        {"a,b,c", "item 1 of", atom_before, "Xa,b,c"},
+        {"a,b,c", "item 2 of", atom_after, "a,bX,c"},
+        {"one two three", "word 2 of", atom_into, "one X three"},
+        {"one two three", "word 2 of", atom_before, "one Xtwo three"},
+        {"one two three", "word 3 of", atom_after, "one two threeX"},
+        {"abc", "char 2 of", atom_into, "aXc"},
+        {"abc", "char 2 of", atom_before, "aXbc"},
+        {"abc", "char 2 to 3 of", atom_after, "abcX"},
+        {"a b,c d\re f", "word 2 of item 2 of line 1 of", atom_into, "a b,c X\re f"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(put(c.initial, c.chain, "X", c.prep), c.want) << c.chain << " " << c.prep;
+}
+
+// Two-byte text: the value layer's two-byte scanners count a two-byte character once.
+TEST_F(ChunkExpressions, TwoByteCharactersCountOnce) {
+    mainglobals.twobyte = 1;
+    mainglobals.scriptcode = 1;  // Japanese: Shift_JIS lead bytes 0x81..0x9F, 0xE0..0xFC
+    // "A", the two-byte character 0x82 0xA0, "B"
+    vars.set("t", std::string("A\x82\xA0"
+                              "B"));
+    EXPECT_EQ(chunk("char 2 of t"), std::string("\x82\xA0"));
+    EXPECT_EQ(chunk("char 3 of t"), "B");
+    EXPECT_EQ(chunk("last char of t"), "B");
+    EXPECT_EQ(chunk("char 3 to 2 of t"), "");
+    mainglobals.twobyte = 0;
+    mainglobals.scriptcode = 0;
+}
+
+}  // namespace

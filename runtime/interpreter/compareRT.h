@@ -1,0 +1,39 @@
+// Comparison and containment: when two values compare as numbers, as truth values or as texts, and how
+// texts are matched.
+//
+// Values carry no declared type. Two cells compare as numbers when both are non-empty and both convert
+// to decimals (a text converts when it is a plain number: optional leading spaces, an optional minus
+// sign, digits with at most one point, an optional exponent, nothing after; "+5" is no number), as
+// truth values when both are true/false or both up/down, and otherwise as texts. Text equality folds
+// only the ASCII letters A to Z; ordering of texts uses `RelString` (case-insensitive, accents after
+// their base letter), or `CompareString` (the locale's collation) while intlCompare is set.
+//
+// Every operation may convert its cells in place (a numeric text becomes a number cell; a number asked
+// for its length becomes text), so callers pass cells they own. Main thread only.
+#pragma once
+#include "platform/foundation/NSDecimal.h"
+#include "platform/memory/MacTypes.h"
+#include "runtime/types/fred.h"
+
+#include <cstdint>
+
+// 1 when equal by the equality rule, else 0.
+int16_t fredisfred(fred* left, fred* right);
+// The ordering of two decimals for the operators 1011 "<", 1012 ">", 1013 "<=", 1014 ">=": the flag
+// (also stored in *flag). For any other operator *flag is 0 and the raw compare (-1, 0, 1) is answered.
+int16_t lowcomp(int32_t op, NSDecimal* left, NSDecimal* right, int16_t* flag);
+// The ordering of the two cells' texts (at most 255 bytes each) for the operators 1011..1014.
+void lowstrcomp(int32_t op, fred* left, fred* right, int16_t* flag);
+// 1 when the needle's text occurs in the haystack's text.
+int16_t fredinfred(fred* haystack, fred* needle);
+int16_t fredstartswithfred(fred* text, fred* prefix);
+int16_t fredendswithfred(fred* text, fred* suffix);
+// 1 when the cell's text equals the short string (A to Z folded).
+int16_t stringisfred(ConstStr255Param s, fred* cell);
+// 1 when the cell is text of length 0 (numbers and truth values never are).
+int16_t nullfred(fred* cell);
+
+// The comparison operators of the evaluator: 1011..1019, 1027, 1028. Stores the truth value into the
+// left cell (a true/false cell) and answers 0, or 270 when the left cell is read-only; -1 for an
+// operator that is none of these (nothing changed).
+int16_t compareoperate(fred* left, int32_t op, fred* right);

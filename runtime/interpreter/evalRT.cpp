@@ -1,0 +1,721 @@
+// The expression evaluator: `expression`, `factor`, `anyfact`, `operate` and `miniexpression`, the
+// operand stack, and the hooks through which the evaluator reaches properties, functions and objects.
+#include "runtime/interpreter/evalRT.h"
+
+#include "platform/quickdraw/Geometry.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/interpreter/chunkRT.h"
+#include "runtime/interpreter/compareRT.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/objectrefs/cellsRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/intlRT_search.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_cfstore.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_parse.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/utilRT_tokens.h"
+
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+EvalHooks gHooks;
+
+// ---- atom classes ----
+// "field", or "card"/"background" followed by "field".
+bool isfieldref(const Atom* a) {
+    return a[0].id == atom_field ||
+           ((a[0].id == atom_card || a[0].id == atom_background) && a[1].id == atom_field);
+}
+// "box" or "window" after "message".
+int32_t msgtail(const Atom* a) {
+    return a->id == atom_box || a->id == atom_window ? 1 : 0;
+}
+
+// The class of each operator 1001..1028, by offset from 1001.
+constexpr int8_t opclasses[atom_lastoperator - atom_firstoperator + 1] = {
+    6, 0, 8, 7, 7, 7, 7, 6, 5, 5, 4, 4, 4, 4, 4, 4, 4, 3, 3, 1, 0, 2, 2, 0, 0, 0, 4, 4};
+
+// ---- machine stack ----
+// The lowest address of the current thread's stack, measured once (the evaluator runs on the main
+// thread only).
+uintptr_t stackfloor() {
+    static const uintptr_t floor = [] {
+        pthread_attr_t attr;
+        void* base = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0) return uintptr_t(0);
+        pthread_attr_getstack(&attr, &base, &size);
+        pthread_attr_destroy(&attr);
+        return reinterpret_cast<uintptr_t>(base);
+    }();
+    return floor;
+}
+bool stackshort() {
+    if (gHooks.nostack) return gHooks.nostack(evalstackreserve);
+    const uintptr_t floor = stackfloor();
+    if (!floor) return false;
+    char here = 0;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(&here);
+    return at < floor || at - floor < uintptr_t(evalstackreserve);
+}
+
+// ---- the operand stack ----
+OperandEntry* entryat(int16_t index) {
+    return reinterpret_cast<OperandEntry*>(HandlePtr(mainglobals.operandstack)) + index;
+}
+// Releases the values of entries [first, last] and clears them.
+void releaseentries(int16_t first, int16_t last) {
+    for (int16_t i = first; i <= last; i++) {
+        OperandEntry* e = entryat(i);
+        if (e->value.kind != kFredReleased && !fredisblank(&e->value)) disposfred(&e->value);
+        *e = OperandEntry{};
+    }
+}
+// Pushes an entry; false when the stack is full.
+bool pushentry(int32_t op, const fred* value) {
+    if (mainglobals.exprdepth >= operandstacksize - 1) return false;
+    mainglobals.exprdepth++;
+    OperandEntry* e = entryat(mainglobals.exprdepth);
+    e->op = op;
+    if (value) {
+        e->value = *value;
+    } else {
+        e->value = fred{};
+        e->value.kind = kFredReleased;
+    }
+    return true;
+}
+
+// ---- values ----
+// Replaces an owned cell with a true/false cell.
+int16_t settruth(fred* cell, int16_t flag) {
+    disposfred(cell);
+    return booltonewfred(flag ? 1 : 0, cell);
+}
+// The cell's text, at most 255 bytes, commas turned into spaces, NUL-ended.
+void pointtext(fred* cell, char out[256]) {
+    Str255 s;
+    fredtotext(cell, s);
+    for (int i = 0; i < s[0]; i++) out[i] = s[i + 1] == ',' ? ' ' : char(s[i + 1]);
+    out[s[0]] = 0;
+}
+// Reads n whole numbers separated by white space, each kept in 16 bits; false when fewer are there.
+bool readints(const char* text, int n, int16_t* out) {
+    for (int i = 0; i < n; i++) {
+        char* end = nullptr;
+        const long v = std::strtol(text, &end, 10);
+        if (end == text) return false;
+        out[i] = int16_t(uint16_t(static_cast<unsigned long>(v)));
+        text = end;
+    }
+    return true;
+}
+int16_t within(fred* left, int32_t op, fred* right) {
+    char pt[256], rc[256];
+    pointtext(left, pt);
+    pointtext(right, rc);
+    int16_t hv[2], ltrb[4];
+    if (!readints(pt, 2, hv) || !readints(rc, 4, ltrb)) return kErrNoExpression;
+    const Point p{hv[1], hv[0]};
+    const Rect box{ltrb[1], ltrb[0], ltrb[3], ltrb[2]};
+    const bool in = PtInRect(p, &box);
+    return settruth(left, op == atom_iswithin ? in : !in);
+}
+// Replaces the cell with an owned number cell: integral when the value has no fraction. A decimal with
+// no negative exponent is integral as it stands; any other is rounded to tell.
+int16_t numbercell(const NSDecimal* d, fred* cell) {
+    if (NSDecimalExponent(d) < 0 || nsdisnanform(d)) return nsdecimaltonewfred(d, cell);
+    const NSDecimal v = *d;
+    disposfred(cell);
+    *cell = fred{};
+    cell->kind = kFredOwner;
+    cell->type = kFredInteger;
+    cell->number = v;
+    return 0;
+}
+int16_t arithmetic(fred* left, int32_t op, fred* right) {
+    NSDecimal a{}, b{}, r{};
+    if (int16_t err = fredtonsdecimal(left, &a)) return err;
+    if (int16_t err = fredtonsdecimal(right, &b)) return err;
+    int16_t status = 0;
+    switch (op) {
+    case atom_minus:
+        status = nsdSubtract(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_power:
+        status = nsdPower(&r, &a, &b);
+        break;
+    case atom_mult:
+        status = nsdMultiply(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_dividedby:
+        status = nsdDivide(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_div:
+        status = nsdDiv(&r, &a, &b);
+        break;
+    case atom_mod:
+        status = nsdMod(&r, &a, &b);
+        break;
+    default:
+        status = nsdAdd(&r, &a, &b, NSRoundBankers);
+        break;
+    }
+    nsdresult(status);
+    return numbercell(&r, left);
+}
+
+// The number literal's decimal, converted from its spelling the first time and kept in the atom.
+// False when the spelling is no number.
+bool literaldecimal(Atom* atom, const uint8_t* script, NSDecimal* out) {
+    if (atom->link == 0) {
+        *out = atom->decimal;
+        return true;
+    }
+    Str255 s;
+    if (atom->text) {
+        std::memcpy(s, atom->text, size_t(atom->text[0]) + 1);
+    } else {
+        const int32_t n = atom->length < 0 ? 0 : atom->length > 255 ? 255 : atom->length;
+        s[0] = uint8_t(n);
+        if (n && script) std::memcpy(s + 1, script + atom->offset, size_t(n));
+    }
+    if (stringtonsdecimal(s, out) != 0) return false;
+    atom->decimal = *out;
+    atom->link = 0;
+    return true;
+}
+
+// Folds a multi-word operator at *at into its id and steps past the words it took.
+int32_t foldoperator(const Atom* atoms, int32_t* at) {
+    int32_t op = atoms[*at].id;
+    (*at)++;
+    auto next = [&](int32_t id) {
+        if (atoms[*at].id != id) return false;
+        (*at)++;
+        return true;
+    };
+    if (op == atom_is) {
+        if (next(atom_not)) {
+            op = atom_aint;
+            if (next(atom_in))
+                op = atom_isnotin;
+            else if (next(atom_within))
+                op = atom_notwithin;
+        } else if (next(atom_in)) {
+            op = atom_isin;
+        } else if (next(atom_within)) {
+            op = atom_iswithin;
+        }
+    } else if (op == atom_starts || op == atom_ends) {
+        next(atom_with);
+    }
+    return op;
+}
+
+// ---- factor forms ----
+// A chain of unary operators recurses without passing through `expression`, so it checks the machine
+// stack itself: a line of many thousands of minus signs answers 50 instead of overflowing the stack.
+int16_t unaryminus(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
+    if (stackshort()) return kErrNoStack;
+    fred inner{};
+    int32_t n = 0;
+    if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
+    *count = 1 + n;
+    NSDecimal d{};
+    int16_t err = fredtonsdecimal(&inner, &d);
+    disposfred(&inner);
+    if (err) return err;
+    if (NSDecimalLength(&d) != 0) NSDecimalSetNegative(&d, !NSDecimalNegative(&d));
+    return numbercell(&d, value);
+}
+int16_t unarynot(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
+    if (stackshort()) return kErrNoStack;
+    fred inner{};
+    int32_t n = 0;
+    if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
+    *count = 1 + n;
+    int16_t flag = 0;
+    int16_t err = fredtobool(&inner, &flag);
+    disposfred(&inner);
+    if (err) return err;
+    return booltonewfred(flag ? 0 : 1, value);
+}
+int16_t numberliteral(Atom* atom, const uint8_t* script, fred* value) {
+    NSDecimal d{};
+    if (literaldecimal(atom, script, &d)) return numbercell(&d, value);
+    return atomtonewfred(atom, script, value);
+}
+int16_t parenthesised(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
+                      fred* value) {
+    int32_t n = 0;
+    if (int16_t err = expression(ctx, atom + 1, script, vt, &n, value)) return err;
+    if (atom[1 + n].id != atom_rightparn) {
+        disposfred(value);
+        return kErrNoCloseParen;
+    }
+    *count = n + 2;
+    return 0;
+}
+int16_t messagebox(fred* value) {
+    return handtonewfred(mainglobals.msgboxtext, value);
+}
+int16_t selectiontext(fred* value) {
+    if (gHooks.selection) return gHooks.selection(value);
+    const WEReference we = mainglobals.openfieldtext;
+    if (mainglobals.openfield < 0 || !we) return charstonewfred("", 0, value);
+    TextEngineSeam& te = textengine();
+    int32_t s = 0, e = 0;
+    te.WEGetSelection(&s, &e, we);
+    const Handle text = te.WEGetText(we);
+    const int32_t size = validhandle(text) ? GetHandleSize(text) : 0;
+    if (s < 0) s = 0;
+    if (e > size) e = size;
+    if (e <= s) return charstonewfred("", 0, value);
+    return charstonewfred(HandlePtr(text) + s, e - s, value);
+}
+int16_t callhook(EvalHandler h, int16_t missing, HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt,
+                 int32_t* count, fred* value) {
+    return h ? h(ctx, atom, script, vt, count, value) : missing;
+}
+int16_t objectcontents(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
+                       fred* value) {
+    return callhook(gHooks.sourceobject, kErrNotASpot, ctx, atom, script, vt, count, value);
+}
+// "me" and "target": the contents of the object whose reference text is given.
+int16_t referencecontents(HierSlot* ctx, Handle reference, const uint8_t* script, Handle vt, fred* value) {
+    (void)script;
+    if (!validhandle(reference)) return kErrNotASpot;
+    Handle text{}, list{};
+    if (int16_t err = handtonewh(reference, &text)) return err;
+    int16_t err = tokenize(text, &list);
+    if (!err && validhandle(list)) {
+        int32_t n = 0;
+        err = objectcontents(ctx, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text), vt, &n, value);
+    }
+    if (validhandle(list)) DisposeHandle(list);
+    DisposeHandle(text);
+    return err;
+}
+
+// The there-is primary; *count covers "there" "is" and what follows.
+int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
+    int32_t at = 2;
+    bool negate = false;
+    if (atom[at].id == atom_not) negate = true, at++;
+    if (atom[at].id == atom_a) at++;
+    Str255 name{};
+    bool withname = false;
+    if (atom[at].id == atom_user) {
+        at++;
+        if (atom[at].id != atom_property) return kErrBadParameter;
+    }
+    if (atom[at].id == atom_property || atom[at].id == atom_userproperty) {
+        at++;
+        fred cell{};
+        int32_t n = 0;
+        if (int16_t err = expression(ctx, atom + at, script, vt, &n, &cell)) return err;
+        at += n;
+        fredtotext(&cell, name);
+        disposfred(&cell);
+        if (atom[at].id != atom_of) return kErrChunkNoOf;
+        at++;
+        withname = true;
+    }
+    bool exists = false;
+    int32_t n = 0;
+    ObjectDescriptor desc{};
+    if (gHooks.readobj && gHooks.readobj(ctx, atom + at, script, vt, &n, &desc) == 0) {
+        if (!withname)
+            exists = true;
+        else if (name[0] >= 2 && name[1] == '_' && name[2] == '_')
+            exists = false;
+        else
+            exists = gHooks.lowuserprop && gHooks.lowuserprop(&desc, name);
+        fieldseam().writeobj(&desc);
+    }
+    *count = at + n;
+    return booltonewfred(exists != negate ? 1 : 0, value);
+}
+
+// A function call "name(...)" [via object]; *count covers the name, the group and the via part.
+int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
+                     fred* value) {
+    int32_t at = 1, depth = 0;
+    do {
+        const int32_t id = atom[at].id;
+        if (id == atom_endofline || id == atom_endofhand) return kErrOpenCall;
+        if (id == atom_leftparn) depth++;
+        if (id == atom_rightparn) depth--;
+        at++;
+    } while (depth > 0);
+    if (atom[at].id == atom_via) {
+        at++;
+        ObjectDescriptor desc{};
+        int32_t n = 0;
+        if (!gHooks.scanobj) return kErrNotASpot;
+        if (int16_t err = gHooks.scanobj(ctx, atom + at, script, vt, &n, &desc)) return err;
+        const bool stamped = desc.kind >= 3 && desc.kind <= 8 && desc.kind != 7;
+        const int32_t cardflip = stamped ? desc.wind.cardflip : 0;
+        const int32_t windflip = stamped ? desc.wind.windflip : 0;
+        const int32_t cardnum = stamped ? desc.wind.cardnum : 0;
+        int16_t err = loweval(atom, script, vt, value, &desc);
+        if (gHooks.safewriteobj)
+            gHooks.safewriteobj(&desc, cardflip, windflip, cardnum);
+        else
+            fieldseam().writeobj(&desc);
+        *count = at + n;
+        return err;
+    }
+    *count = at;
+    if (!gHooks.sendfunction)
+        return callhook(gHooks.sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
+    return gHooks.sendfunction(ctx, atom, script, vt, value);
+}
+
+// "the" followed by ...
+int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
+    const Atom* a = atom + 1;
+    const int32_t id = a->id;
+    if (id == atom_message) {
+        *count = 2 + msgtail(a + 1);
+        return messagebox(value);
+    }
+    if (id == atom_selection) {
+        *count = 2;
+        return selectiontext(value);
+    }
+    if ((id == atom_unknown || id == atom_variable) && a[1].id == atom_of)
+        return callhook(gHooks.userprop, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
+    if (isatomproperty(id))
+        return callhook(gHooks.property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
+    if (isatomfunction(id))
+        return callhook(gHooks.sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
+    if (isatomnameform(id)) {
+        if (a[1].id == atom_date || a[1].id == atom_time)
+            return callhook(gHooks.sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
+        if (a[1].id == atom_name || a[1].id == atom_id)
+            return callhook(gHooks.property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
+    }
+    if (id == atom_sharedscript) {
+        *count = 2;
+        return gHooks.sharedscript ? gHooks.sharedscript(value) : kErrBadParameter;
+    }
+    if (isatomordinal(id) && (isatomchunk(a[1].id) || isfieldref(a + 1))) {
+        int32_t n = 0;
+        int16_t err = isatomchunk(a[1].id) ? sourcechunk(ctx, atom + 1, script, vt, &n, value)
+                                           : objectcontents(ctx, atom + 1, script, vt, &n, value);
+        *count = 1 + n;
+        return err;
+    }
+    return -1000;
+}
+
+int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
+    if (!validhandle(vt)) return 0;
+    VarRecord rec{};
+    if (int16_t err = findvars(atom, script, vt, &rec)) return err;
+    const fred* cell = handfred(rec.cell);
+    if (cell) *value = *cell;
+    return 0;
+}
+
+// The value layer's hooks: `target` is the address of the variable table's handle, or null.
+Handle tablefrom(const void* target) {
+    return target ? *static_cast<const Handle*>(target) : nilhandle;
+}
+int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
+                 fred* cell) {
+    return expression(reinterpret_cast<HierSlot*>(ctx), atoms, script, tablefrom(target), count, cell);
+}
+int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
+                   fred* cell) {
+    return expression(reinterpret_cast<HierSlot*>(ctx), const_cast<Atom*>(atoms), script, tablefrom(target),
+                      used, cell);
+}
+
+}  // namespace
+
+void setevalhooks(const EvalHooks* hooks) {
+    gHooks = hooks ? *hooks : EvalHooks{};
+}
+const EvalHooks& evalhooks() {
+    return gHooks;
+}
+
+int16_t operatorclass(int32_t op) {
+    return isatomoperator(op) ? opclasses[op - atom_firstoperator] : -1;
+}
+
+int16_t initeval() {
+    if (!validhandle(mainglobals.operandstack)) {
+        mainglobals.operandstack = NewHandleClear(Size(operandstacksize * sizeof(OperandEntry)));
+        if (!validhandle(mainglobals.operandstack)) return kErrNoMemory;
+    }
+    mainglobals.exprdepth = -1;
+    return 0;
+}
+
+void reseteval() {
+    if (validhandle(mainglobals.operandstack) && mainglobals.exprdepth >= 0)
+        releaseentries(0, mainglobals.exprdepth);
+    mainglobals.exprdepth = -1;
+}
+
+void installevalhooks() {
+    setchunkevaluators(expression, factor);
+    setexpressionhook(listhook);
+    setoffsetexpressionevaluator(offsethook);
+}
+
+int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                   fred* value) {
+    *count = 0;
+    if (stackshort()) return kErrNoStack;
+    if (mainglobals.exprdepth > operandstacksize - 2) return kErrTooComplex;
+    if (atom->id == atom_endofline) return kErrNoExpression;
+    if (!validhandle(mainglobals.operandstack))
+        if (int16_t err = initeval()) return err;
+
+    fred first{};
+    int32_t n = 0;
+    int16_t err = factor(context, atom, script, vartable, &n, &first);
+    if (err == kErrNoSuchVariable) {
+        mainglobals.barewords++;
+        *count = 1;
+        return atomtonewfred(atom, script, value);
+    }
+    if (err) return err;
+    copyfred(&first);
+    int32_t at = n;
+    if (!isatomoperator(atom[at].id)) {
+        *count = at;
+        *value = first;
+        return 0;
+    }
+
+    // Collect the row: first operand, then (operator, operand) pairs.
+    const int16_t saved = mainglobals.exprdepth;
+    const int16_t base = int16_t(saved + 1);
+    auto fail = [&](int16_t code) {
+        if (mainglobals.exprdepth >= base) releaseentries(base, mainglobals.exprdepth);
+        mainglobals.exprdepth = saved;
+        return code;
+    };
+    if (!pushentry(0, &first)) {
+        disposfred(&first);
+        return fail(kErrTooComplex);
+    }
+    int16_t pairs = 0;
+    while (isatomoperator(atom[at].id)) {
+        const int32_t op = foldoperator(atom, &at);
+        if (!pushentry(op, nullptr)) return fail(kErrTooComplex);
+        fred operand{};
+        n = 0;
+        if ((err = factor(context, atom + at, script, vartable, &n, &operand)) != 0) return fail(err);
+        copyfred(&operand);
+        if (!pushentry(0, &operand)) {
+            disposfred(&operand);
+            return fail(kErrTooComplex);
+        }
+        at += n;
+        pairs++;
+    }
+
+    // Reduce by class: pending operators and operand positions, as entry indices. The operand stack is
+    // never resized, so its block stays where it is while operators run.
+    OperandEntry* const st = entryat(0);
+    int16_t ops[operandstacksize], vals[operandstacksize];
+    int16_t nops = 0, nvals = 0;
+    auto apply = [&]() -> int16_t {
+        const int16_t opat = ops[--nops];
+        const int16_t r = vals[--nvals];
+        const int16_t l = vals[nvals - 1];
+        const int16_t e = operate(&st[l].value, st[opat].op, &st[r].value);
+        disposfred(&st[r].value);
+        st[r].value = fred{};
+        st[r].value.kind = kFredReleased;
+        return e;
+    };
+    vals[nvals++] = base;
+    for (int16_t k = 1; k <= pairs; k++) {
+        const int16_t opat = int16_t(base + 2 * k - 1);
+        const int16_t cls = operatorclass(st[opat].op);
+        while (nops > 0) {
+            const int16_t top = operatorclass(st[ops[nops - 1]].op);
+            if (top < cls || (top == 8 && cls == 8)) break;
+            if ((err = apply()) != 0) return fail(err);
+        }
+        ops[nops++] = opat;
+        vals[nvals++] = int16_t(opat + 1);
+    }
+    while (nops > 0)
+        if ((err = apply()) != 0) return fail(err);
+
+    // Every entry above the first was released as its operator ran.
+    *value = st[base].value;
+    st[base].value = fred{};
+    st[base].value.kind = kFredReleased;
+    mainglobals.exprdepth = saved;
+    *count = at;
+    return 0;
+}
+
+int16_t operate(fred* left, int32_t op, fred* right) {
+    switch (op) {
+    case atom_minus:
+    case atom_power:
+    case atom_mult:
+    case atom_dividedby:
+    case atom_div:
+    case atom_mod:
+    case atom_plus:
+        return arithmetic(left, op, right);
+    case atom_concat:
+        return fredandfred(right, left) ? kErrNoMemory : 0;
+    case atom_catspace:
+        appendcharfred(left, ' ');
+        return fredandfred(right, left) ? kErrNoMemory : 0;
+    case atom_lessthan:
+    case atom_greathan:
+    case atom_lessequal:
+    case atom_greatequal:
+    case atom_contains:
+    case atom_isnotin:
+    case atom_isin:
+    case atom_is:
+    case atom_aint:
+    case atom_starts:
+    case atom_ends:
+        return compareoperate(left, op, right);
+    case atom_and:
+    case atom_or: {
+        int16_t a = 0, b = 0;
+        if (int16_t err = fredtobool(left, &a)) return err;
+        if (int16_t err = fredtobool(right, &b)) return err;
+        return settruth(left, op == atom_and ? (a && b) : (a || b));
+    }
+    case atom_iswithin:
+    case atom_notwithin:
+        return within(left, op, right);
+    default:
+        return 0;  // "not", "there" and the there-is ids change nothing
+    }
+}
+
+int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+               fred* value) {
+    *count = 1;
+    const int32_t id = atom->id;
+    const int32_t next = id == atom_endofline || id == atom_endofhand ? atom_endofline : atom[1].id;
+    // A plain word is a call when "(" follows, else a variable; no other form starts with one.
+    if (id == atom_unknown || id == atom_variable) {
+        if (next == atom_leftparn) return functioncall(context, atom, script, vartable, count, value);
+        return variable(atom, script, vartable, value);
+    }
+    if (id == atom_minus) return unaryminus(context, atom, script, vartable, count, value);
+    if (id == atom_not) return unarynot(context, atom, script, vartable, count, value);
+    if (id == atom_there && next == atom_is) return thereis(context, atom, script, vartable, count, value);
+    if (isatomconstant(id)) return gHooks.constant ? gHooks.constant(atom, count, value) : kErrNoSuchProperty;
+    if (id == atom_strdata) return quotetonewfred(atom, script, value);
+    if (id == atom_numdata) return numberliteral(atom, script, value);
+    if (id == atom_leftparn) return parenthesised(context, atom, script, vartable, count, value);
+    if (id == atom_cell)
+        return callhook(gHooks.sourcecell, kErrNotASpot, context, atom, script, vartable, count, value);
+    if (isatomchunk(id)) return sourcechunk(context, atom, script, vartable, count, value);
+    if (isfieldref(atom)) return objectcontents(context, atom, script, vartable, count, value);
+    if (isatomordinal(id)) {
+        if (isatomchunk(next)) return sourcechunk(context, atom, script, vartable, count, value);
+        if (isfieldref(atom + 1)) return objectcontents(context, atom, script, vartable, count, value);
+    }
+    if (id == atom_message) {
+        *count = 1 + msgtail(atom + 1);
+        return messagebox(value);
+    }
+    if (id == atom_selection) return selectiontext(value);
+    if (id == atom_the && next != atom_endofline) {
+        int16_t err = theform(context, atom, script, vartable, count, value);
+        if (err != -1000) return err;
+    }
+    if (next == atom_of) {
+        if (isatomproperty(id))
+            return callhook(gHooks.property, kErrNoSuchProperty, context, atom, script, vartable, count,
+                            value);
+        if (isatomfunction(id))
+            return callhook(gHooks.sysfun, kErrNoSuchFunction, context, atom, script, vartable, count, value);
+    }
+    if (isatomnameform(id) && (next == atom_name || next == atom_id))
+        return callhook(gHooks.property, kErrNoSuchProperty, context, atom, script, vartable, count, value);
+    if (next == atom_leftparn) return functioncall(context, atom, script, vartable, count, value);
+    if (id == atom_me && context && context->level == 2)
+        return referencecontents(context, context->owner, script, vartable, value);
+    if (id == atom_target) {
+        fred ref{};
+        if (!gHooks.targettext || gHooks.targettext(&ref) != 0)
+            return variable(atom, script, vartable, value);
+        Handle h{};
+        fredtonewh(&ref, &h);
+        int16_t err = referencecontents(context, h, script, vartable, value);
+        if (err) {
+            *value = ref;
+            copyfred(value);
+        } else {
+            disposfred(&ref);
+        }
+        if (validhandle(h)) DisposeHandle(h);
+        return 0;
+    }
+    return variable(atom, script, vartable, value);
+}
+
+int16_t anyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                fred* value) {
+    int16_t err = factor(context, atom, script, vartable, count, value);
+    if (err != kErrNoSuchVariable) return err;
+    *count = 1;
+    return atomtonewfred(atom, script, value);
+}
+
+int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                       fred* value) {
+    (void)context;
+    (void)vartable;
+    const int32_t op = atom[1].id;
+    if (atom[0].id != atom_numdata || atom[2].id != atom_numdata ||
+        (op != atom_plus && op != atom_minus && op != atom_mult && op != atom_dividedby))
+        return 1;
+    NSDecimal a{}, b{}, r{};
+    if (!literaldecimal(atom, script, &a) || !literaldecimal(atom + 2, script, &b)) return kErrNotDecimal;
+    switch (op) {
+    case atom_plus:
+        nsdAdd(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_minus:
+        nsdSubtract(&r, &a, &b, NSRoundBankers);
+        break;
+    case atom_mult:
+        nsdMultiply(&r, &a, &b, NSRoundBankers);
+        break;
+    default:
+        nsdDivide(&r, &a, &b, NSRoundBankers);
+        break;
+    }
+    nsdecimaltonewfred(&r, value);
+    value->type = kFredFraction;
+    *count += 3;
+    return 0;
+}

@@ -1,0 +1,115 @@
+// The expression evaluator: one value cell from a position in a lexed line, and the number of atoms
+// it took, so that the caller goes on behind the expression.
+//
+// Entry points share one argument shape: the running handler's slot (its level and its owner's
+// reference text), the current atom, the script text the atoms' offsets count from, the running
+// handler's variable table (nil when there is none), an out count of atoms consumed and the out cell.
+// The caller hands a zeroed cell; after success it owns the cell and releases it with `disposfred`.
+//
+// `expression` reads operands with `factor` into a row on the one operand stack of 100 entries
+// (mainglobals.operandstack, shared by every nesting of one line), then reduces the row by operator
+// class; "^" is right-associative, every other operator left-associative. Every operand is evaluated
+// before any operator is applied: "and" and "or" never skip one. A number literal is converted from
+// its text once and its decimal kept in its atom (link cleared), so a line run again reuses it.
+//
+// Properties, constants, built-in functions, user properties, field contents, object references and
+// function messages belong to subsystems above or beside this one; they are reached through the hooks
+// of `EvalHooks`, which those install at start-up; descriptors are released through the field seam's
+// `writeobj`. Until installed a property or constant answers 43
+// (no such property) and a function 41 (no such function); an object reference names no spot (11).
+// Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+struct ObjectDescriptor;
+
+// The operand stack: one entry per pending operand or operator of the lines being evaluated.
+struct OperandEntry {
+    int32_t op;  // the operator AtomId, 0 for a row's first operand
+    fred value;  // the operand (kind 10 while an operator's entry holds none)
+};
+static_assert(sizeof(OperandEntry) == 68, "an operand entry is an operator and a cell");
+inline constexpr int16_t operandstacksize = 100;
+
+inline constexpr int64_t evalstackreserve = 32768;
+
+// The handler shape of properties, functions and the contents of objects: same arguments as `factor`.
+using EvalHandler = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                int32_t* count, fred* value);
+// An object reference at the atoms resolved into the zeroed descriptor (the `scanobj` / `readobj`
+// shape); with a nil descriptor only parsed and checked. 0 or an error; on an error nothing is held.
+using ObjectResolver = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                   int32_t* count, ObjectDescriptor* desc);
+
+struct EvalHooks {
+    // Constants 5001..5037 (subsystem 7): the atom, the count (always 1) and the value.
+    int16_t (*constant)(Atom* atom, int32_t* count, fred* value) = nullptr;
+    EvalHandler property = nullptr;      // "the" property [of object] (subsystem 7)
+    EvalHandler userprop = nullptr;      // "the" word "of" object (subsystem 7)
+    EvalHandler sysfun = nullptr;        // built-in functions called directly (subsystem 6)
+    EvalHandler sourceobject = nullptr;  // the text of a field reference
+    EvalHandler sourcecell = nullptr;    // "cell" h,v "of" a list field
+    // A function message along the message path (sendmes in function mode 6): the atom is the
+    // function's name, the call's arguments follow in parentheses; *count is set by the caller.
+    int16_t (*sendfunction)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                            fred* value) = nullptr;
+    ObjectResolver scanobj = nullptr;
+    ObjectResolver readobj = nullptr;
+    void (*safewriteobj)(ObjectDescriptor* desc, int32_t cardflip, int32_t windflip,
+                         int32_t cardnum) = nullptr;
+    // Whether the object holds a user property of the name (a short string).
+    bool (*lowuserprop)(ObjectDescriptor* desc, ConstStr255Param name) = nullptr;
+    // True when fewer than the given bytes of machine stack are left; without it the evaluator measures
+    // the current thread's stack itself.
+    bool (*nostack)(int64_t reserve) = nullptr;
+    // The text of the shared project's script without its 24-byte tail; 2 when none is open.
+    int16_t (*sharedscript)(fred* value) = nullptr;
+    // The selected text of the field being edited (empty when none).
+    int16_t (*selection)(fred* value) = nullptr;
+    // The reference text of the target (an owned cell).
+    int16_t (*targettext)(fred* value) = nullptr;
+};
+// Installs a copy of the hooks (nullptr: back to none). `evalhooks` answers the installed set, for an
+// installer that changes only its own entries.
+void setevalhooks(const EvalHooks* hooks);
+const EvalHooks& evalhooks();
+
+// A full expression. 0 with an owned cell (kind 8) and the count covering every atom; 50, 111, 3, or
+// the error of an operand or operator. A first operand that names nothing answers its own text (count
+// 1, bare-word count raised) and nothing behind it is read.
+int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                   fred* value);
+// One operand. 16 (no such variable) leaves the value untouched.
+int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+               fred* value);
+// One operand, where a word that names nothing is its own text (count 1).
+int16_t anyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                fred* value);
+// Applies a binary operator (1001..1028) to two owned cells; the result replaces the left cell, the
+// right is the caller's to release. 0 or 9, 13, 15, 3, 37.
+int16_t operate(fred* left, int32_t op, fred* right);
+// A line whose operand is exactly literal, "+" "-" "*" or "/", literal: 0 with an owned fractional cell
+// and *count raised by 3; 1 when the atoms are not of that form; the conversion error of a literal.
+int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                       fred* value);
+
+// The precedence class of an operator atom (8 binds tightest); -1 for an atom that is no operator.
+int16_t operatorclass(int32_t op);
+
+// Allocates the operand stack (once) and sets the expression depth to -1; 0 or 37.
+int16_t initeval();
+// Releases what a failed pass left on the operand stack and sets the depth to -1 (the main loop calls
+// it before each event).
+void reseteval();
+
+// Installs the evaluator into the value layer's expression hooks (lists of expressions, keywords given
+// as expressions, the offset functions). Their `target` argument is the address of the variable
+// table's handle, or null for none.
+void installevalhooks();

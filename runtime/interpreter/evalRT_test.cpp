@@ -1,0 +1,266 @@
+// The expression evaluator over lines lexed by the real lexer: values and errors of a table of
+// expressions, bare words, literal caching, the operand stack's limit and the hooks' defaults.
+#include "runtime/interpreter/evalRT.h"
+
+#include "runtime/interpreter/evalRT_testkit.h"
+#include "testing/handles/handles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using evalkit::evaluate;
+using evalkit::Line;
+using evalkit::Vars;
+
+class Eval : public ::testing::Test {
+  protected:
+    void SetUp() override { evalkit::evalup(); }
+    void TearDown() override {
+        EXPECT_EQ(mainglobals.exprdepth, -1) << "the operand stack was left in use";
+        evalkit::evaldown();
+    }
+};
+
+struct Case {
+    const char* source;
+    int16_t err;
+    const char* value;
+};
+
+TEST_F(Eval, ExpressionsGiveTheirValuesOrErrors) {
+    Vars vars;
+    vars.set("y", "5");
+    vars.set("t", "one,two");
+    const Case cases[] = {
+        // precedence and associativity
+        {"2 ^ 3 ^ 2", 0, "512"},
+        {"10 - 4 - 3", 0, "3"},
+        {"2 + 3 * 4", 0, "14"},
+        {"(2 + 3) * 4", 0, "20"},
+        {"\"a\" & 1 + 2", 0, "a3"},
+        {"1 < 2 = true", 0, "true"},
+        {"2 * 3 ^ 2", 0, "18"},
+        {"1 + 2 & 3 * 4", 0, "312"},
+        {"\"a\" && \"b\" & \"c\"", 0, "a bc"},
+        {"1 && 2", 0, "1 2"},
+        {"1 & 2 + 0", 0, "12"},
+        {"true or false and false", 0, "true"},
+        // unary operators bind tighter than every binary one
+        {"- 2 ^ 2", 0, "4"},
+        {"not true = false", 0, "true"},
+        {"- 0", 0, "0"},
+        {"- - 3", 0, "3"},
+        {"- \"abc\"", 9, ""},
+        {"not 1", 15, ""},
+        // arithmetic
+        {"7 / 2", 0, "3.5"},
+        {"7 div 2", 0, "3"},
+        {"-7 div 2", 0, "-4"},
+        {"7 mod 3", 0, "1"},
+        {"\"\" + 1", 0, "1"},
+        {"y * 2 + 1", 0, "11"},
+        {"\"x\" + 1", 9, ""},
+        {"true + 1", 13, ""},
+        {"1 and true", 15, ""},
+        // comparison and containment
+        {"\"1.0\" = 1", 0, "true"},
+        {"\"+5\" = 5", 0, "false"},
+        {"\"\" < \"1\"", 0, "true"},
+        {"10 > 9", 0, "true"},
+        {"\"10a\" < \"9\"", 0, "true"},
+        {"1 is not 2", 0, "true"},
+        {"1 <> 1", 0, "false"},
+        {"\"abc\" contains \"B\"", 0, "true"},
+        {"\"b\" is in \"abc\"", 0, "true"},
+        {"\"b\" is not in \"abc\"", 0, "false"},
+        {"\"two\" is in t", 0, "true"},
+        {"\"abc\" starts with \"ab\"", 0, "true"},
+        {"\"abc\" ends with \"BC\"", 0, "true"},
+        {"\"abc\" ends with \"xabc\"", 0, "false"},
+        // within: the right and bottom edges are outside
+        {"\"10,10\" is within \"0,0,20,20\"", 0, "true"},
+        {"\"0,0\" is within \"0,0,20,20\"", 0, "true"},
+        {"\"19,19\" is within \"0,0,20,20\"", 0, "true"},
+        {"\"20,10\" is within \"0,0,20,20\"", 0, "false"},
+        {"\"10,20\" is within \"0,0,20,20\"", 0, "false"},
+        {"\"20,20\" is not within \"0,0,20,20\"", 0, "true"},
+        {"\"10\" is within \"0,0,20,20\"", 3, ""},
+        {"\"1,1\" is within \"0,0,20\"", 3, ""},
+        // parentheses
+        {"(1 + 2", 88, ""},
+        {"((((7))))", 0, "7"},
+        // nothing short-circuits: every operand is read first
+        {"true or x", 16, ""},
+        {"false and x", 16, ""},
+        {"\"y\" & x", 16, ""},
+        // chunks are one primary
+        {"item 2 of t", 0, "two"},
+        {"char 1 of t & \"!\"", 0, "o!"},
+        {"word 1 of word 3 of \"one two three\"", 0, "three"},
+        // the hooks' defaults
+        {"the number of cards", 43, ""},
+        {"the abs of 3", 41, ""},
+        {"field 1", 11, ""},
+    };
+    for (const Case& c : cases) {
+        evalkit::Result r = evaluate(c.source, vars.table);
+        EXPECT_EQ(r.err, c.err) << c.source;
+        if (!c.err) {
+            EXPECT_EQ(r.value, c.value) << c.source;
+        }
+    }
+    EXPECT_EQ(vars.get("y"), "5") << "reading a variable leaves it as it was";
+}
+
+TEST_F(Eval, ABareWordIsItsOwnTextAndStopsTheExpression) {
+    const struct {
+        const char* source;
+        int16_t err;
+        const char* value;
+        int32_t count;
+        int16_t barewords;
+    } cases[] = {
+        {"hello", 0, "hello", 1, 1},
+        {"hello & \"x\"", 0, "hello", 1, 1},
+        {"\"x\" & hello", 16, "", 0, 0},
+        {"(hello)", 0, "hello", 3, 1},
+    };
+    Vars none;
+    for (const auto& c : cases) {
+        mainglobals.barewords = 0;
+        evalkit::Result r = evaluate(c.source, none.table);
+        EXPECT_EQ(r.err, c.err) << c.source;
+        EXPECT_EQ(r.value, c.value) << c.source;
+        if (!c.err) {
+            EXPECT_EQ(r.count, c.count) << c.source;
+        }
+        EXPECT_EQ(mainglobals.barewords, c.barewords) << c.source;
+    }
+    // anyfact takes a lone word as its text without counting it as a bare word.
+    Line line("nothing + 1");
+    fred v{};
+    int32_t count = 0;
+    mainglobals.barewords = 0;
+    ASSERT_EQ(anyfact(nullptr, line.atoms(), line.script(), none.table, &count, &v), 0);
+    EXPECT_EQ(evalkit::text(&v), "nothing");
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(mainglobals.barewords, 0);
+    disposfred(&v);
+}
+
+TEST_F(Eval, CountsCoverTheWholeExpression) {
+    Line line("\"abc\" is not in \"xabcx\" into z");
+    fred v{};
+    int32_t count = 0;
+    ASSERT_EQ(expression(nullptr, line.atoms(), line.script(), nilhandle, &count, &v), 0);
+    EXPECT_EQ(evalkit::text(&v), "false");
+    EXPECT_EQ(line.atoms()[count].id, atom_into) << "four atoms of operator folded, the rest left";
+    disposfred(&v);
+    EXPECT_EQ(evaluate("").err, 3) << "an expression at the end of the line";
+}
+
+TEST_F(Eval, ANumberLiteralIsConvertedOnceAndKeptInItsAtom) {
+    Line line("5 + 1");
+    for (int pass = 0; pass < 3; pass++) {
+        fred v{};
+        int32_t count = 0;
+        ASSERT_EQ(expression(nullptr, line.atoms(), line.script(), nilhandle, &count, &v), 0);
+        EXPECT_EQ(evalkit::text(&v), "6") << "pass " << pass;
+        disposfred(&v);
+        EXPECT_EQ(line.atoms()[0].link, 0) << "converted and cached";
+        // Change the literal's spelling: a line run again uses the cached value, not the text.
+        HandlePtr(line.text)[0] = '7';
+    }
+}
+
+TEST_F(Eval, TheOperandStackHoldsOneHundredEntries) {
+    // Each enclosing "1 + (" holds two entries while the inner one runs; the innermost "1 + 1" three.
+    auto nested = [](int levels) {
+        std::string s;
+        for (int i = 0; i < levels; i++) s += "1 + (";
+        s += "1 + 1";
+        for (int i = 0; i < levels; i++) s += ")";
+        return s;
+    };
+    evalkit::Result fits = evaluate(nested(48));
+    EXPECT_EQ(fits.err, 0);
+    EXPECT_EQ(fits.value, "50");
+    EXPECT_EQ(evaluate(nested(49)).err, kErrTooComplex);
+    EXPECT_EQ(mainglobals.exprdepth, -1);
+    // A long flat row overflows in the same way and releases every operand it pushed.
+    std::string row = "\"a\"";
+    for (int i = 0; i < 60; i++) row += " & \"a\"";
+    EXPECT_EQ(evaluate(row).err, kErrTooComplex);
+    // Deep parentheses without operators never touch the stack.
+    std::string deep(300, '(');
+    deep += "3" + std::string(300, ')');
+    EXPECT_EQ(evaluate(deep).value, "3");
+}
+
+TEST_F(Eval, NestingDeeperThanTheMachineStackAnswers50) {
+    std::string minus;
+    for (int i = 0; i < 400000; i++) minus += "- ";
+    EXPECT_EQ(evaluate(minus + "1").err, kErrNoStack);
+    std::string parens(200000, '(');
+    EXPECT_EQ(evaluate(parens + "1").err, kErrNoStack);
+}
+
+TEST_F(Eval, MiniexpressionServesTwoLiteralsAndOneOperator) {
+    const struct {
+        const char* source;
+        int16_t answer;
+        const char* value;
+    } cases[] = {
+        {"3 / 4", 0, "0.75"}, {"2 * 3", 0, "6"}, {"10 - 4", 0, "6"}, {"x + 1", 1, ""}, {"3 & 4", 1, ""},
+    };
+    for (const auto& c : cases) {
+        Line line(c.source);
+        fred v{};
+        int32_t count = 2;
+        ASSERT_EQ(miniexpression(nullptr, line.atoms(), line.script(), nilhandle, &count, &v), c.answer)
+            << c.source;
+        if (c.answer) continue;
+        EXPECT_EQ(count, 5) << c.source;
+        EXPECT_EQ(v.type, kFredFraction) << c.source;
+        EXPECT_EQ(evalkit::text(&v), c.value) << c.source;
+        disposfred(&v);
+    }
+}
+
+// A built-in function name with parentheses goes to the message path first; "the" F "of" always runs
+// the built-in.
+int16_t userfunction(HierSlot*, Atom*, const uint8_t*, Handle, fred* value) {
+    return textonewfred("from the handler", value);
+}
+int16_t builtin(HierSlot*, Atom* atom, const uint8_t*, Handle, int32_t* count, fred* value) {
+    *count = atom->id == atom_the ? 4 : 3;
+    return textonewfred("built in", value);
+}
+
+TEST_F(Eval, FunctionCallsGoThroughTheMessagePathOrTheBuiltIn) {
+    EvalHooks hooks = evalhooks();
+    hooks.sendfunction = userfunction;
+    hooks.sysfun = builtin;
+    setevalhooks(&hooks);
+    EXPECT_EQ(evaluate("abs(3) & \"!\"").value, "from the handler!");
+    EXPECT_EQ(evaluate("the abs of 3").value, "built in");
+    EXPECT_EQ(evaluate("abs(3").err, kErrOpenCall);
+    EXPECT_EQ(evaluate("myfunc(1, (2)) & 1").value, "from the handler1");
+}
+
+TEST_F(Eval, MessageBoxAndThereIs) {
+    mainglobals.msgboxtext = tvhandles::hand("typed");
+    EXPECT_EQ(evaluate("msg & \"!\"").value, "typed!");
+    EXPECT_EQ(evaluate("the message box").value, "typed");
+    DisposeHandle(mainglobals.msgboxtext);
+    mainglobals.msgboxtext = nilhandle;
+    // Without an object resolver nothing exists, and that is no error.
+    EXPECT_EQ(evaluate("there is a card 5").value, "false");
+    EXPECT_EQ(evaluate("there is not a card 5").value, "true");
+    EXPECT_EQ(evaluate("there is a user card 1").err, kErrBadParameter);
+}
+
+}  // namespace

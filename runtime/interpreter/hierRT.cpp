@@ -1,0 +1,399 @@
+// The message path and the compiled-script cache: making, sharing, releasing and evicting lexed scripts.
+#include "runtime/interpreter/hierRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/secureRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_parse.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+StaleEntryHook stalehook = nullptr;
+CurrentBackgroundHook backgroundhook = nullptr;
+
+constexpr Size kSlotSize = Size(sizeof(HierSlot));
+
+HierSlot* entries() {
+    return reinterpret_cast<HierSlot*>(HandlePtr(mainglobals.scriptcache));
+}
+
+// The number of entries the cache handle really holds, never more than the count says.
+int32_t entrycount() {
+    if (!HandleIsLive(mainglobals.scriptcache)) return 0;
+    int32_t held = int32_t(GetHandleSize(mainglobals.scriptcache) / kSlotSize);
+    return mainglobals.scriptcachecount < held ? mainglobals.scriptcachecount : held;
+}
+
+bool ensurecache() {
+    if (HandleIsLive(mainglobals.scriptcache)) return true;
+    mainglobals.scriptcache = DebugNewHandle(0);
+    mainglobals.scriptcachecount = 0;
+    return HandleIsLive(mainglobals.scriptcache);
+}
+
+// The entry's key is its level and its owner text, compared byte for byte; two absent texts are equal.
+bool samekey(const HierSlot& e, int32_t level, Handle owner) {
+    if (e.level != level) return false;
+    if (!validhandle(owner)) return !validhandle(e.owner);
+    return equalme(HandlePtr(owner), int32_t(GetHandleSize(owner)), e.owner);
+}
+
+void disposeifvalid(Handle h) {
+    if (validhandle(h) || HandleIsLive(h)) DebugDisposeHandle(h);
+}
+
+// Closes the gap of entry i and shrinks the table by one, without releasing the entry's handles.
+OSErr closegap(int32_t i) {
+    int32_t n = entrycount();
+    if (i < 0 || i >= n) return -50;  // paramErr
+    HierSlot* e = entries();
+    if (i + 1 < n) std::memmove(e + i, e + i + 1, size_t(n - i - 1) * sizeof(HierSlot));
+    mainglobals.scriptcachecount = int16_t(n - 1);
+    return DebugSetHandleSize(mainglobals.scriptcache, Size(n - 1) * kSlotSize);
+}
+
+// Disposes entry i's three handles and removes it.
+void removeentry(int32_t i) {
+    HierSlot e = entries()[i];
+    disposeifvalid(e.script);
+    disposeifvalid(e.atoms);
+    disposeifvalid(e.owner);
+    closegap(i);
+}
+
+// The slot of a script the cache refuses: the empty slot, at the requested level, of no entry.
+void fillempty(int32_t level, HierSlot* slot) {
+    *slot = mainglobals.emptyhier;
+    slot->level = level;
+    slot->usecount = 0;
+    slot->created = 0;
+    slot->used = 0;
+    slot->origin = nullptr;
+}
+
+// One hold less on the entries made at `stamp`, searched from the last entry: the last holder of a doomed
+// entry removes it; an entry brought to 0 stays cached, unused.
+void release(uint32_t stamp) {
+    if (stamp == 0) return;
+    for (int32_t i = entrycount() - 1; i >= 0; i--) {
+        HierSlot* e = entries() + i;
+        if (e->created != stamp) continue;
+        e->usecount -= 1;
+        if (e->usecount > 0) continue;
+        if (e->used < 0) {
+            removeentry(i);
+            return;
+        }
+        e->usecount = 0;
+    }
+}
+
+bool madehiers() {
+    return HandleIsLive(mainglobals.emptyhier.atoms);
+}
+
+int32_t lexedlength(Handle text) {
+    Size size = validhandle(text) ? GetHandleSize(text) : 0;
+    return size > kScriptTrailer ? int32_t(size - kScriptTrailer) : 0;
+}
+
+}  // namespace
+
+int32_t nextstamp() {
+    mainglobals.virstamp = int32_t(uint32_t(mainglobals.virstamp) + 1u);
+    return mainglobals.virstamp;
+}
+
+void setstaleentryhook(StaleEntryHook hook) {
+    stalehook = hook;
+}
+
+void setcurrentbackgroundhook(CurrentBackgroundHook hook) {
+    backgroundhook = hook;
+}
+
+void setscriptcache(int32_t limit) {
+    mainglobals.scriptcachelimit =
+        limit > kScriptCacheMax - 1 ? kScriptCacheMax : (limit < kScriptCacheMin ? kScriptCacheMin : limit);
+}
+
+int16_t initface() {
+    if (HandleIsLive(mainglobals.targhand)) return 0;
+    mainglobals.targhand = DebugNewHandle(kTarghandSize);
+    if (!HandleIsLive(mainglobals.targhand)) return 37;
+    DebugSetHandleSize(mainglobals.targhand, 0);
+    return 0;
+}
+
+void inithiers() {
+    if (!HandleIsLive(mainglobals.emptyscript)) mainglobals.emptyscript = DebugNewHandleClear(kScriptTrailer);
+    HierSlot& e = mainglobals.emptyhier;
+    if (madehiers()) {
+        disposeifvalid(e.script);
+        disposeifvalid(e.atoms);
+        disposeifvalid(e.owner);
+    }
+    e = HierSlot{};
+    e.script = mainglobals.emptyscript;
+    DebugHandToHand(&e.script);
+    e.atoms = DebugNewHandle(4096);
+    DebugSetHandleSize(e.atoms, Size(sizeof(Atom)));
+    static const char kIndirect[] = "indirect";
+    ptrtonewh(kIndirect, int32_t(sizeof kIndirect - 1), &e.owner);
+    e.firstcommand = -1;
+    e.firstfunction = -1;
+    atomizetext(e.script, lexedlength(e.script), e.atoms, &e);
+    e.text = HandlePtr(e.script);
+    e.atomptr = reinterpret_cast<Atom*>(HandlePtr(e.atoms));
+    for (HierSlot* group : {mainglobals.prehiers, mainglobals.posthiers})
+        for (int i = 0; i < 6; i++) {
+            group[i] = e;
+            group[i].origin = &group[i];
+        }
+    for (HierSlot* group : {mainglobals.editprehiers, mainglobals.editposthiers})
+        for (int i = 0; i < 4; i++) {
+            group[i] = e;
+            group[i].origin = &group[i];
+        }
+}
+
+int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
+    if (!slot) return 37;
+    if (!madehiers()) inithiers();
+    if (!validhandle(script) && !HandleIsLive(script)) script = mainglobals.emptyscript;
+    if (!ensurecache()) {
+        fillempty(level, slot);
+        return 37;
+    }
+
+    // 1. Lookup: a hit is shared, doomed or not.
+    int32_t n = entrycount();
+    for (int32_t i = 0; i < n; i++) {
+        HierSlot* e = entries() + i;
+        if (!samekey(*e, level, owner)) continue;
+        if (e->usecount == 0) {
+            e->text = HandlePtr(e->script);
+            e->atomptr = reinterpret_cast<Atom*>(HandlePtr(e->atoms));
+        }
+        e->usecount += 1;
+        if (e->used >= 0) e->used = nextstamp();
+        *slot = *e;
+        return 0;
+    }
+
+    // 2. Miss. A shortage makes no entry: an empty one cached under this key would run nothing until
+    //    evicted, long after memory came back.
+    Size size = GetHandleSize(script);
+    if (nomemory(int32_t(size > INT32_MAX / 3 ? INT32_MAX : size * 3)) != 0) {
+        fillempty(level, slot);
+        return 37;
+    }
+    HierSlot s{};
+    s.level = level;
+    s.script = script;
+    if (DebugHandToHand(&s.script) != noErr || !HandleIsLive(s.script)) {
+        fillempty(level, slot);
+        return 37;
+    }
+
+    // 3. The atom list: room for 1,024 atoms, one atom for the empty script.
+    bool isempty = script == mainglobals.emptyscript;
+    s.atoms = DebugNewHandle(isempty ? Size(sizeof(Atom)) : kNewAtomListSize);
+
+    // 4. A secured script is lexed from its restored plain text, its header read as line ends.
+    uint8_t header[secureheadersize];
+    bool kept = size >= secureheadersize;
+    if (kept) std::memcpy(header, HandlePtr(s.script), secureheadersize);
+    int16_t cls = securescript(s.script);
+    if (cls == kScriptUnknown) {
+        DebugDisposeHandle(s.script);
+        DebugDisposeHandle(s.atoms);
+        fillempty(level, slot);
+        return 0;
+    }
+    if (cls == kScriptSecured || cls == kScriptChained) {
+        uint8_t* p = HandlePtr(s.script);
+        std::memset(p, 13, secureheadersize);
+        if (size > secureheadersize + securetrailersize)
+            restorebody(p + secureheadersize, int32_t(size - secureheadersize - securetrailersize),
+                        cls == kScriptSecured ? kCodePlain : kCodeChained);
+    }
+
+    // 5. Lex the text without its trailer; the lexer fills the chain heads.
+    s.firstcommand = -1;
+    s.firstfunction = -1;
+    atomizetext(s.script, lexedlength(s.script), s.atoms, &s);
+    s.text = HandlePtr(s.script);
+    s.atomptr = reinterpret_cast<Atom*>(HandlePtr(s.atoms));
+
+    // 6. The header goes back in front of the plain text.
+    if (kept) std::memcpy(HandlePtr(s.script), header, secureheadersize);
+
+    // 7. Owner, holds and stamps.
+    if (validhandle(owner)) {
+        s.owner = owner;
+        DebugHandToHand(&s.owner);
+    }
+    s.usecount = 1;
+    s.created = uint32_t(nextstamp());
+    s.used = int32_t(s.created);
+    s.origin = nullptr;
+
+    // 8. Append.
+    if (DebugPtrAndHand(&s, mainglobals.scriptcache, kSlotSize) != noErr) {
+        disposeifvalid(s.script);
+        disposeifvalid(s.atoms);
+        disposeifvalid(s.owner);
+        fillempty(level, slot);
+        return 37;
+    }
+    mainglobals.scriptcachecount = int16_t(entrycount() + 1);
+    *slot = s;
+
+    // 9. At most one eviction per new entry.
+    if (mainglobals.scriptcachecount > mainglobals.scriptcachelimit) evicthier();
+    return 0;
+}
+
+void holdhier(const HierSlot* slot) {
+    if (!slot || slot->created == 0) return;
+    int32_t n = entrycount();
+    for (int32_t i = 0; i < n; i++) {
+        HierSlot* e = entries() + i;
+        if (e->created == slot->created) {
+            e->usecount += 1;
+            return;
+        }
+    }
+}
+
+void releasehier(const HierSlot* slot) {
+    if (slot) release(slot->created);
+}
+
+void dumphier(HierPath* path) {
+    if (!path) return;
+    for (HierSlot& s : path->slots) {
+        if (s.origin) continue;
+        release(s.created);
+        if (s.level >= kHierLastLevel) break;
+    }
+}
+
+int16_t markhier(int32_t level, Handle owner) {
+    int32_t n = entrycount();
+    for (int32_t i = 0; i < n; i++) {
+        HierSlot* e = entries() + i;
+        if (!samekey(*e, level, owner)) continue;
+        if (e->usecount < 1)
+            removeentry(i);
+        else
+            e->used = -1;
+        break;
+    }
+    if (mainglobals.refreshinsertedscripts && stalehook) {
+        const uint8_t* k = validhandle(owner) ? HandlePtr(owner) : nullptr;
+        int32_t kn = k ? int32_t(GetHandleSize(owner)) : 0;
+        auto look = [&](HierSlot* group, int count) {
+            for (int i = 0; i < count; i++) {
+                HierSlot* e = group + i;
+                if (!validhandle(e->script)) continue;
+                bool gone = e->owner.id != 0 && !HandleIsLive(e->owner);
+                if (gone || equalme(k, kn, e->owner)) stalehook(e);
+            }
+        };
+        look(mainglobals.prehiers, 6);
+        look(mainglobals.posthiers, 6);
+        look(mainglobals.editprehiers, 4);
+        look(mainglobals.editposthiers, 4);
+    }
+    return 0;
+}
+
+int16_t evicthier() {
+    int32_t n = entrycount();
+    int32_t best = -1;
+    int32_t oldest = INT32_MAX;
+    for (int32_t i = 0; i < n; i++) {
+        const HierSlot& e = entries()[i];
+        if (e.usecount <= 0 && e.used < oldest) {
+            oldest = e.used;
+            best = i;
+        }
+    }
+    if (best < 0) return 0;
+    removeentry(best);
+    return 1;
+}
+
+int16_t cleanhiers() {
+    if (!HandleIsLive(mainglobals.scriptcache) || entrycount() <= 0) return 0;
+    for (int32_t i = entrycount() - 1; i >= 0; i--)
+        if (entries()[i].usecount <= 0) removeentry(i);
+    return 1;
+}
+
+int16_t killhier(int32_t index) {
+    return closegap(index);
+}
+
+int16_t buildback(HierSlot* slot) {
+    int32_t backid = 0;
+    Handle script = nilhandle;
+    if (backgroundhook) backgroundhook(&backid, &script);
+    if (!validhandle(script)) script = mainglobals.emptyscript;
+    char head[40];
+    int len = std::snprintf(head, sizeof head, "bkgnd ID %d of ", int(backid));
+    Handle owner = nilhandle;
+    if (ptrtonewh(head, len, &owner) != 0 || !HandleIsLive(owner)) return 37;
+    if (HandleIsLive(mainglobals.targhand) && DebugHandAndHand(mainglobals.targhand, owner) != noErr) {
+        DebugDisposeHandle(owner);
+        return 37;
+    }
+    int16_t err = makehier(script, 4, owner, slot);
+    DebugDisposeHandle(owner);
+    return err;
+}
+
+int16_t buildhandle(HierSlot* slot, Handle body) {
+    if (!slot) return 37;
+    Size bodysize = validhandle(body) ? GetHandleSize(body) : 0;
+    if (nomemory(int32_t(bodysize > INT32_MAX / 3 ? INT32_MAX : bodysize * 3)) != 0) {
+        if (!madehiers()) inithiers();
+        fillempty(1, slot);
+        return 37;
+    }
+    static const char kHead[] = "On XcomRunHandler\r";
+    static const char kTail[] = "End XcomRunHandler\r\r\r";
+    static const char kOwner[] = "XCMD/XFCN Run Handler Script";
+    static const uint8_t kTrailer[kScriptTrailer] = {};
+    Handle script = nilhandle;
+    if (ptrtonewh(kHead, int32_t(sizeof kHead - 1), &script) != 0) return 37;
+    if ((bodysize > 0 && DebugHandAndHand(body, script) != noErr) ||
+        DebugPtrAndHand(kTail, script, Size(sizeof kTail - 1)) != noErr ||
+        DebugPtrAndHand(kTrailer, script, kScriptTrailer) != noErr) {
+        DebugDisposeHandle(script);
+        return 37;
+    }
+    Handle owner = nilhandle;
+    if (ptrtonewh(kOwner, int32_t(sizeof kOwner - 1), &owner) != 0) {
+        DebugDisposeHandle(script);
+        return 37;
+    }
+    int16_t err = makehier(script, 1, owner, slot);
+    DebugDisposeHandle(script);
+    markhier(1, owner);
+    DebugDisposeHandle(owner);
+    return err;
+}
+
+void installhierhooks() {
+    setcleanhierhook(evicthier);
+}

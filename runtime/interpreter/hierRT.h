@@ -1,0 +1,88 @@
+// The message path and the compiled-script cache.
+//
+// A message path (`HierPath`) is 27 HierSlots, one per script that may handle a message, filled from
+// slot 0: the editor's and the project's front scripts, the target and its owners up to its project,
+// the back scripts, and the shared project's level-7 slot, which ends every walk. A slot carries its
+// script already lexed; lexed scripts are kept in the cache (`mainglobals.scriptcache`), keyed by level
+// and owner text. A path slot is a copy of a cache entry; the entry counts its holders (use count) and
+// leaves the cache only when nobody holds it. An entry whose script changes while held is doomed (use
+// stamp -1): it is shared as before and removed by the release that lets its last holder go.
+//
+// The cache owns each entry's three handles (script text, atom list, owner text); slots borrow them.
+// A slot's text and atom pointers are taken when an entry is made and whenever an unused entry is taken
+// up again; nothing resizes those handles while the entry lives, so the pointers stay good.
+//
+// Scripts are lexed without their 24-byte trailer. A secured script is cached with its header in front
+// of its restored plain text; the header lexes as empty lines. A script that cannot be had (memory
+// short) or is secured with an unknown variant is not cached: the slot becomes the empty slot of the
+// requested level, which holds no handlers, never ends a walk early and is released by nobody.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+inline constexpr int32_t kHierPathSlots = 27;
+inline constexpr int32_t kHierLastLevel = 7;  // the shared project: the last slot of a path
+inline constexpr int32_t kScriptCacheMin = 8;
+inline constexpr int32_t kScriptCacheMax = 31;
+inline constexpr int32_t kScriptTrailer = 24;    // bytes at the end of every script handle
+inline constexpr int32_t kTarghandSize = 4096;   // the owner-text work handle's first allocation
+inline constexpr Size kNewAtomListSize = 51200;  // room for 1,024 atoms
+
+struct HierPath {
+    HierSlot slots[kHierPathSlots];
+};
+
+// Start-up. initface allocates targhand (0, or 37); inithiers makes the empty script (when the shell
+// has not), the empty slot, and empties the twenty front and back script entries.
+int16_t initface();
+void inithiers();
+
+// Fills *slot from the cache, making the entry on a miss, and gives the caller one hold on it. The
+// script is only read and the owner text copied. 0, or 37 when the script could not be copied (the slot
+// is then the empty slot of that level, uncached).
+int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot);
+// Gives back the holds of a path's object slots (slots copied from front or back script entries hold
+// nothing); stops after the level-7 slot.
+void dumphier(HierPath* path);
+// The script of the object at (level, owner) changed: an unused entry goes at once, a held one is doomed.
+// With refreshInsertedScripts the front and back script entries of that owner are flagged stale. 0.
+int16_t markhier(int32_t level, Handle owner);
+// Evicts the unused entry with the oldest use stamp: 1, or 0 when every entry is held. This is the
+// cache's `cleanhier`: the record store's memory-pressure purge and every other caller reach it through
+// the record store's `cleanhier`, once `installhierhooks` has installed it.
+int16_t evicthier();
+void installhierhooks();
+// Removes every unused entry: 1 when the cache exists and held entries, else 0.
+int16_t cleanhiers();
+// Closes the gap of entry `index` without releasing its handles; the shrink's memory error.
+int16_t killhier(int32_t index);
+// A background slot (level 4) of the current window: the owner text is "bkgnd ID n of " and the text
+// the caller left in targhand.
+int16_t buildback(HierSlot* slot);
+// A slot of the wrapper script that runs a handler body on behalf of an external (level 1, owner text
+// "XCMD/XFCN Run Handler Script"); the entry is doomed at once and leaves with the send that runs it.
+int16_t buildhandle(HierSlot* slot, Handle body);
+
+// One more hold on, or one hold less from, the cache entry a slot was copied from (found by its creation
+// stamp). A handler that runs holds its slot's entry, so a script that changes or removes itself while it
+// runs keeps its atoms until it returns. A slot of no entry (the empty slot) does nothing.
+void holdhier(const HierSlot* slot);
+void releasehier(const HierSlot* slot);
+
+// Sets the scriptCache property: above 30 stores 31, below 8 stores 8.
+void setscriptcache(int32_t limit);
+
+// The flag of a front or back script entry the main loop must rebuild; the front and back script code
+// installs it. Until then markhier's refresh step flags nothing.
+using StaleEntryHook = void (*)(HierSlot* entry);
+void setstaleentryhook(StaleEntryHook hook);
+
+// The current window's background for buildback: its id and its script (nil when it has none). The
+// shell installs it; until then there is no background and its script is the empty script.
+using CurrentBackgroundHook = void (*)(int32_t* backid, Handle* script);
+void setcurrentbackgroundhook(CurrentBackgroundHook hook);
+
+// The next value of the global stamp counter shared with the record cache.
+int32_t nextstamp();

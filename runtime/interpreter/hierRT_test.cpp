@@ -1,0 +1,367 @@
+// The compiled-script cache: sharing, holds, doomed entries, eviction, refused scripts, secured scripts.
+#include "runtime/interpreter/hierRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/interpreter/secureRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_parse.h"
+#include "testing/script/scriptkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+HierSlot* entry(int32_t i) {
+    return reinterpret_cast<HierSlot*>(HandlePtr(mainglobals.scriptcache)) + i;
+}
+
+Handle text(const std::string& s) {
+    return ScriptKit::maketext(s);
+}
+
+std::function<void(HierSlot*)> probe;
+
+int16_t probecom(HierSlot* context, Atom* atom, const uint8_t* t, Handle vars) {
+    if (atom->length == 5 && std::memcmp(t + atom->offset, "probe", 5) == 0) {
+        if (probe) probe(context);
+        return 0;
+    }
+    return kErrNotHandled;
+}
+
+struct WithProbe {
+    WithProbe() {
+        InterpHooks h{};
+        h.syscom = probecom;
+        setinterphooks(&h);
+    }
+    ~WithProbe() {
+        setinterphooks(nullptr);
+        probe = nullptr;
+    }
+};
+
+// The plain variant's securing step (the inverse of the restore).
+Handle secured(const std::string& plain, uint32_t variant) {
+    std::string body = plain;
+    if (variant == 0) {
+        for (char& c : body) {
+            uint8_t b = uint8_t(c);
+            c = char(uint8_t((b << 3) | (b >> 5)) ^ secureplainmask);
+        }
+    } else {
+        uint8_t state = securechainseed;
+        for (char& c : body) {
+            uint8_t stored = uint8_t(uint8_t(c) ^ state);
+            c = char(stored);
+            state = uint8_t(state * 5 + stored + 1);
+        }
+    }
+    std::string head = "TVSC";
+    for (int i = 3; i >= 0; i--) head += char((variant >> (8 * i)) & 0xFF);
+    return ScriptKit::makescript(head + body);
+}
+
+// Two sends to the same object make one entry, held once during each send and unused after.
+TEST(HierRT, OneEntryHeldDuringEachSend) {
+    WithProbe hooks;
+    ScriptKit kit;
+    kit.load("on f\rprobe\rend f\r");
+    std::vector<int32_t> counts;
+    probe = [&](HierSlot*) { counts.push_back(entry(0)->usecount); };
+    ASSERT_EQ(kit.call("f"), 0);
+    ASSERT_EQ(kit.call("f"), 0);
+    // The object's entry and the empty script's level-7 entry.
+    EXPECT_EQ(mainglobals.scriptcachecount, 2);
+    // The running handler holds its own entry besides the path's hold.
+    EXPECT_EQ(counts, (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(entry(0)->usecount, 0);
+    EXPECT_EQ(entry(1)->usecount, 0);
+}
+
+// The key is the level and the owner text: a button and a menu (both level 2) never share.
+TEST(HierRT, KeyIsLevelAndOwner) {
+    ScriptKit kit;
+    Handle script = ScriptKit::makescript("on f\rend f\r");
+    Handle button = text("card button id 1 of card id 2"), menu = text("menu id 1");
+    HierSlot a{}, b{}, c{}, d{};
+    ASSERT_EQ(makehier(script, 2, button, &a), 0);
+    ASSERT_EQ(makehier(script, 2, menu, &b), 0);
+    ASSERT_EQ(makehier(script, 3, menu, &c), 0);
+    ASSERT_EQ(makehier(script, 2, button, &d), 0);
+    EXPECT_EQ(mainglobals.scriptcachecount, 3);
+    EXPECT_EQ(a.created, d.created);
+    EXPECT_EQ(entry(0)->usecount, 2);
+    EXPECT_NE(a.created, b.created);
+    for (HierSlot* s : {&a, &b, &c, &d}) releasehier(s);
+    for (Handle h : {script, button, menu}) DebugDisposeHandle(h);
+}
+
+TEST(HierRT, ScriptCacheLimitIsClamped) {
+    ScriptKit kit;
+    for (auto [set, stored] : {std::pair{100, 31}, {31, 31}, {30, 30}, {8, 8}, {3, 8}, {-5, 8}}) {
+        setscriptcache(set);
+        EXPECT_EQ(mainglobals.scriptcachelimit, stored) << set;
+    }
+}
+
+// At the limit a new entry evicts the unused entry used longest ago; while every entry is held the
+// cache grows past the limit and shrinks back through later evictions.
+TEST(HierRT, EvictsTheOldestUnusedEntry) {
+    ScriptKit kit;
+    setscriptcache(8);
+    Handle script = ScriptKit::makescript("on f\rend f\r");
+    std::vector<Handle> owners;
+    for (int i = 0; i < 10; i++) owners.push_back(text("card id " + std::to_string(i)));
+    HierSlot s{};
+    for (int i = 0; i < 8; i++) {
+        ASSERT_EQ(makehier(script, 3, owners[size_t(i)], &s), 0);
+        releasehier(&s);
+    }
+    // Touch entry 0 so that entry 1 is the oldest.
+    ASSERT_EQ(makehier(script, 3, owners[0], &s), 0);
+    releasehier(&s);
+    ASSERT_EQ(makehier(script, 3, owners[8], &s), 0);
+    releasehier(&s);
+    EXPECT_EQ(mainglobals.scriptcachecount, 8);
+    for (int i = 0; i < 8; i++) EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner)) << i;
+
+    // Every entry held: a ninth is cached anyway.
+    std::vector<HierSlot> held(9);
+    for (int i = 0; i < 9; i++) ASSERT_EQ(makehier(script, 3, owners[size_t(i)], &held[size_t(i)]), 0);
+    EXPECT_EQ(mainglobals.scriptcachecount, 9);
+    EXPECT_EQ(cleanhier(), 0);  // through the record store's hook
+    for (HierSlot& h : held) releasehier(&h);
+    ASSERT_EQ(makehier(script, 3, owners[9], &s), 0);
+    releasehier(&s);
+    EXPECT_EQ(mainglobals.scriptcachecount, 9);  // one eviction per new entry
+
+    EXPECT_EQ(cleanhiers(), 1);
+    EXPECT_EQ(mainglobals.scriptcachecount, 0);
+    EXPECT_EQ(cleanhiers(), 0);
+    for (Handle h : owners) DebugDisposeHandle(h);
+    DebugDisposeHandle(script);
+}
+
+// A script changed while its handler runs: the running handler keeps its atoms, a send made before it
+// ends still runs the old script, and the first send after it lexes the new one. A handler that marks
+// its own entry and empties the cache keeps running (the running slot holds its entry).
+TEST(HierRT, DoomedEntryServesTheRunningSend) {
+    WithProbe hooks;
+    ScriptKit kit;
+    kit.load("on f\rprobe\rprobe\rreturn \"old\"\rend f\ron g\rreturn \"old g\"\rend g\r", 3, "card id 1");
+    Handle owner = text("card id 1");
+    int calls = 0;
+    std::string inner;
+    probe = [&](HierSlot*) {
+        if (calls++ > 0) return;
+        markhier(3, owner);
+        EXPECT_EQ(entry(0)->used, -1);
+        cleanhiers();
+        cleanhier();
+        // A nested send to the same object before the handler ends shares the doomed entry.
+        HierPath path{};
+        Handle changed = ScriptKit::makescript("on g\rreturn \"new g\"\rend g\r");
+        ASSERT_EQ(makehier(changed, 3, owner, &path.slots[0]), 0);
+        ASSERT_EQ(makehier(mainglobals.emptyscript, 7, nilhandle, &path.slots[1]), 0);
+        Handle stop = nilhandle, list = nilhandle;
+        buildmess(reinterpret_cast<const uint8_t*>("\x01g"), &stop, &list);
+        EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
+                          nilhandle, nullptr, 1),
+                  0);
+        dumphier(&path);
+        for (Handle h : {stop, list, changed}) DebugDisposeHandle(h);
+    };
+    ASSERT_EQ(kit.call("f"), 0);
+    EXPECT_EQ(kit.result(), "old");
+    EXPECT_EQ(calls, 2);
+    // Gone with its last holder; the next send lexes what the object holds now.
+    for (int32_t i = 0; i < mainglobals.scriptcachecount; i++)
+        EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner));
+    kit.load("on g\rreturn \"new g\"\rend g\r");
+    ASSERT_EQ(kit.call("g"), 0);
+    EXPECT_EQ(kit.result(), "new g");
+    DebugDisposeHandle(owner);
+}
+
+// A front script whose entry is let go while its handler runs (it removes itself), and the cache then
+// emptied: the handler's own hold keeps its atoms and text, and the entry leaves when it returns.
+TEST(HierRT, FrontScriptThatRemovesItselfKeepsRunning) {
+    WithProbe hooks;
+    ScriptKit kit;
+    Handle script = ScriptKit::makescript("on f\rprobe\rprobe\rreturn \"still here\"\rend f\r");
+    Handle owner = text("card button id 9");
+    HierSlot& front = mainglobals.prehiers[0];
+    ASSERT_EQ(makehier(script, 2, owner, &front), 0);
+    front.origin = &front;
+    HierPath path{};
+    path.slots[0] = front;
+    ASSERT_EQ(makehier(mainglobals.emptyscript, 7, nilhandle, &path.slots[1]), 0);
+    bool removed = false;
+    probe = [&](HierSlot*) {
+        if (removed) return;
+        removed = true;
+        releasehier(&front);
+        front = mainglobals.emptyhier;
+        front.origin = &front;
+        cleanhiers();
+    };
+    Handle stop = nilhandle, list = nilhandle;
+    buildmess(reinterpret_cast<const uint8_t*>("\x01"
+                                               "f"),
+              &stop, &list);
+    EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop), nilhandle,
+                      nullptr, 1),
+              0);
+    EXPECT_EQ(kit.result(), "still here");
+    dumphier(&path);
+    cleanhiers();
+    EXPECT_EQ(mainglobals.scriptcachecount, 0);
+    for (Handle h : {stop, list, script, owner}) DebugDisposeHandle(h);
+}
+
+// Scripts the cache refuses leave the empty slot of the requested level, cached under no key: after a
+// memory shortage the next send lexes the script; a secured script of unknown variant makes a level-7
+// slot that still ends the walk.
+TEST(HierRT, RefusedScriptsAreNotCached) {
+    ScriptKit kit;
+    Handle script = ScriptKit::makescript("function f\rreturn 1\rend f\r");
+    Handle owner = text("card id 5");
+    NoMemoryHook old = setnomemoryhook([](int32_t) -> int16_t { return 1; });
+    HierSlot s{};
+    EXPECT_EQ(makehier(script, 3, owner, &s), kErrNoMemory);
+    setnomemoryhook(old);
+    EXPECT_EQ(s.level, 3);
+    EXPECT_EQ(s.firstfunction, -1);
+    EXPECT_EQ(mainglobals.scriptcachecount, 0);
+    ASSERT_EQ(makehier(script, 3, owner, &s), 0);
+    EXPECT_GT(s.firstfunction, 0);
+    releasehier(&s);
+
+    Handle unknown = secured("function f\rreturn 1\rend f\r", 0x12345678u);
+    EXPECT_EQ(securescript(unknown), kScriptUnknown);
+    HierPath path{};
+    EXPECT_EQ(makehier(unknown, 7, nilhandle, &path.slots[0]), 0);
+    EXPECT_EQ(path.slots[0].level, 7);
+    EXPECT_EQ(path.slots[0].firstfunction, -1);
+    EXPECT_EQ(mainglobals.scriptcachecount, 1);
+    dumphier(&path);
+    for (Handle h : {script, owner, unknown}) DebugDisposeHandle(h);
+}
+
+// The 24-byte trailer is never lexed: handler text in it finds nothing.
+TEST(HierRT, TrailerIsNotLexed) {
+    ScriptKit kit;
+    std::string trailer = "\ron zz\rend zz\r";
+    trailer.resize(kScriptTrailer, ' ');
+    Handle script = ScriptKit::maketext("on f\rend f\r" + trailer);
+    HierSlot s{};
+    ASSERT_EQ(makehier(script, 3, nilhandle, &s), 0);
+    const Atom* atoms = s.atomptr;
+    int names = 0;
+    for (int32_t i = s.firstcommand; i > 0; i = atoms[i].link) names++;
+    EXPECT_EQ(names, 1);
+    releasehier(&s);
+    DebugDisposeHandle(script);
+}
+
+// An external's handler text runs through the wrapper script; its entry leaves with the send's path.
+TEST(HierRT, BuildhandleWrapsAndDooms) {
+    ScriptKit kit;
+    Handle body = text("return 41 + 1\r");
+    HierPath path{};
+    ASSERT_EQ(buildhandle(&path.slots[0], body), 0);
+    ASSERT_EQ(makehier(mainglobals.emptyscript, 7, nilhandle, &path.slots[1]), 0);
+    EXPECT_TRUE(equalme("XCMD/XFCN Run Handler Script", 28, path.slots[0].owner));
+    Handle stop = nilhandle, list = nilhandle;
+    buildmess(reinterpret_cast<const uint8_t*>("\x0EXcomRunHandler"), &stop, &list);
+    EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop), nilhandle,
+                      nullptr, 1),
+              0);
+    EXPECT_EQ(kit.result(), "42");
+    dumphier(&path);
+    EXPECT_EQ(mainglobals.scriptcachecount, 1);  // only the empty script's
+    for (Handle h : {stop, list, body}) DebugDisposeHandle(h);
+}
+
+// Secured scripts: the classes, the restore of both variants, and a secured script that runs from the
+// cache with its header in front of its plain text.
+TEST(SecureRT, ClassesAndRestore) {
+    struct Case {
+        std::string bytes;
+        int16_t cls;
+    } cases[] = {
+        {"TVSC\0\0\0", kScriptPlain},  // 7 bytes
+        {std::string("TVSX\0\0\0\0", 8), kScriptPlain},
+        {std::string("TVSC\0\0\0\0", 8), kScriptSecured},
+        {std::string("TVSC\xFF\xFF\xFF\xFF", 8), kScriptChained},
+        {std::string("TVSC\0\0\0\1", 8), kScriptUnknown},
+    };
+    for (const Case& c : cases) {
+        Handle h = text(c.bytes);
+        EXPECT_EQ(securescript(h), c.cls) << c.bytes.size();
+        DebugDisposeHandle(h);
+    }
+    EXPECT_EQ(securescript(nilhandle), kScriptPlain);
+
+    for (uint32_t variant : {0u, 0xFFFFFFFFu}) {
+        std::string plain = "on f\rreturn \"secret\"\rend f\r";
+        Handle h = secured(plain, variant);
+        std::string before(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        EXPECT_EQ(before.find("secret"), std::string::npos);
+        codescript(h, variant ? kCodeChained : kCodePlain);
+        std::string after(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        EXPECT_EQ(after.substr(0, 8), before.substr(0, 8));
+        EXPECT_EQ(after.substr(8, plain.size()), plain);
+        codescript(h, 7);  // no such variant: unchanged
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h))), after);
+        DebugDisposeHandle(h);
+    }
+    // 32 bytes: header and trailer only, nothing restored.
+    Handle empty = secured("", 0);
+    std::string was(reinterpret_cast<const char*>(HandlePtr(empty)), 32);
+    codescript(empty, kCodePlain);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(empty)), 32), was);
+    DebugDisposeHandle(empty);
+}
+
+TEST(SecureRT, SecuredScriptRunsFromTheCache) {
+    ScriptKit kit;
+    for (uint32_t variant : {0u, 0xFFFFFFFFu}) {
+        Handle h = secured("function f\rreturn 5\rend f\r", variant);
+        std::string stored(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        HierPath path{};
+        ASSERT_EQ(makehier(h, 3, nilhandle, &path.slots[0]), 0);
+        ASSERT_EQ(makehier(mainglobals.emptyscript, 7, nilhandle, &path.slots[1]), 0);
+        // Header in front of the plain text; atom offsets count the header's 8 bytes.
+        const HierSlot& s = path.slots[0];
+        EXPECT_EQ(std::memcmp(s.text, "TVSC", 4), 0);
+        EXPECT_EQ(std::memcmp(s.text + 8, "function f", 10), 0);
+        EXPECT_EQ(s.atomptr[s.firstfunction].offset, 8 + 9);
+        Handle stop = nilhandle, list = nilhandle;
+        buildmess(reinterpret_cast<const uint8_t*>("\x03"
+                                                   "f()"),
+                  &stop, &list);
+        fred value{};
+        EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
+                          nilhandle, &value, 1),
+                  0);
+        disposfred(&value);
+        dumphier(&path);
+        // The stored script is untouched.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h))), stored);
+        markhier(3, nilhandle);
+        for (Handle x : {stop, list, h}) DebugDisposeHandle(x);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,423 @@
+// The statement executor: the block loop, the statement table, declarations, return, pass, exit and the
+// drop verdicts.
+#include "runtime/interpreter/runRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+bool endsline(const Atom* a) {
+    return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+void post(BlockState* st, const Atom* atom) {
+    postscripterror(st->slot, atom, st->text);
+}
+
+// Evaluates the expression at `a`; on success *a moves behind it.
+int16_t evaluate(BlockState* st, Atom** a, fred* value) {
+    int32_t used = 0;
+    int16_t err = expression(st->slot, *a, st->text, st->vars, &used, value);
+    if (err == 0) *a += used > 0 ? used : 1;
+    return err;
+}
+
+bool nameisit(const Atom* a, const uint8_t* text) {
+    static const uint8_t kIt[] = {2, 'i', 't'};
+    const uint8_t* p;
+    int32_t n;
+    atomchars(a, text, &p, &n);
+    return n == 2 && equalchars(p, kIt + 1, 2);
+}
+
+void makestr(const Atom* a, const uint8_t* text, Str255 out) {
+    const uint8_t* p;
+    int32_t n;
+    atomchars(a, text, &p, &n);
+    if (n > 255) n = 255;
+    out[0] = uint8_t(n);
+    if (n > 0) std::memcpy(out + 1, p, size_t(n));
+}
+
+// Sets the read-only byte of the records in `table` that hold `cell`.
+void markreadonly(Handle table, Handle cell) {
+    if (!HandleIsLive(table)) return;
+    int32_t n = int32_t(GetHandleSize(table) / Size(sizeof(VarRecord)));
+    for (int32_t i = 0; i < n; i++) {
+        VarRecord* r = reinterpret_cast<VarRecord*>(HandlePtr(table)) + i;
+        Handle c;
+        std::memcpy(&c, &r->cell, sizeof c);
+        if (c == cell) r->readonly = 1;
+    }
+}
+
+// ---- return, pass, exit, drop verdicts ----
+
+int16_t returnstatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    fred value{};
+    if (int16_t err = evaluate(st, &a, &value)) {
+        disposfred(&value);
+        post(st, stmt);
+        return err;
+    }
+    if (st->result) {
+        disposfred(st->result);
+        *st->result = value;
+        return kRunDone;
+    }
+    if (!HandleIsLive(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
+    int16_t err = fredtohand(&value, mainglobals.resulttext);
+    disposfred(&value);
+    if (err) {
+        post(st, stmt);
+        return err;
+    }
+    return kRunDone;
+}
+
+int16_t passstatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    if (!endsline(a) && samename(a, st->text, st->name, st->text)) return kErrNotHandled;
+    post(st, stmt);
+    return kErrPassOther;
+}
+
+int16_t dropstatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    if (a->id == atom_drop) a++;
+    if (!endsline(a)) {
+        post(st, a);
+        return kErrExpectedEndOfLine;
+    }
+    if (!mainglobals.receivingdrop) return 0;
+    mainglobals.dropverdict = int16_t(stmt->id);
+    return kRunExitToTop;
+}
+
+// ---- declarations ----
+
+// global and constant global: each name through globalutil.
+int16_t declareglobals(BlockState* st, Atom* a, bool constant) {
+    const uint8_t* text = st->text;
+    for (;;) {
+        Atom* name = a++;
+        fred value{};
+        bool given = a->id == atom_is;
+        if (given) {
+            a++;
+            if (int16_t err = evaluate(st, &a, &value)) {
+                disposfred(&value);
+                post(st, name);
+                return err;
+            }
+        }
+        int16_t err = globalutil(name, text, st->vars, constant ? 1 : 0, given ? &value : nullptr);
+        disposfred(&value);
+        if (err) {
+            post(st, name);
+            return err;
+        }
+        if (a->id == atom_comma) {
+            a++;
+            continue;
+        }
+        if (endsline(a)) return 0;
+        post(st, a);
+        return kErrNoComma;
+    }
+}
+
+// local and enum (optionally global, optionally constant).
+int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool constant) {
+    const uint8_t* text = st->text;
+    if (!HandleIsLive(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
+    int64_t counter = enumerate ? 1 : 0;
+    for (;;) {
+        Atom* name = a++;
+        fred value{};
+        bool given = a->id == atom_is;
+        if (given) {
+            a++;
+            if (int16_t err = evaluate(st, &a, &value)) {
+                disposfred(&value);
+                post(st, name);
+                return err;
+            }
+            if (enumerate) {
+                if (int16_t err = fredtolong_t(&value, &counter)) {
+                    disposfred(&value);
+                    post(st, name);
+                    return err;
+                }
+            }
+        }
+        if (!enumerate) counter = 0;
+
+        VarRecord here{}, there{};
+        bool inhandler = findvars(name, text, st->vars, &here) == 0;
+        if (global && inhandler && here.flag == -1) {
+            disposfred(&value);
+            post(st, name);
+            return kErrAlreadyLocal;
+        }
+        bool inglobals = findvars(name, text, mainglobals.globalvars, &there) == 0;
+        if (inhandler && inglobals && !global) {
+            disposfred(&value);
+            post(st, name);
+            return kErrBadParameter;
+        }
+        VarRecord rec{};
+        bool created = (!inhandler && !global) || (global && !inglobals);
+        if (created) {
+            Str255 s;
+            makestr(name, text, s);
+            if (int16_t err = lowcreate(s, &rec, 0)) {
+                disposfred(&value);
+                post(st, name);
+                return err;
+            }
+        } else {
+            rec = inhandler ? here : there;
+        }
+        if (fred* cell = handfred(rec.cell)) {
+            if (enumerate) {
+                fred n{};
+                longlongtonewfred(counter, &n);
+                fredtofred(&n, cell);
+                disposfred(&n);
+            } else if (given && !global) {
+                fredtofred(&value, cell);
+            }
+            if (constant && !nameisit(name, text)) {
+                rec.readonly = 1;
+                cell->kind = kFredConstant;
+                if (!created) {
+                    markreadonly(st->vars, rec.cell);
+                    markreadonly(mainglobals.globalvars, rec.cell);
+                }
+            }
+        }
+        int16_t err = 0;
+        if (global && created) {
+            rec.flag = -2;
+            err = addvars(mainglobals.globalvars, &rec);
+            if (err) {
+                DebugDisposeHandle(rec.name);
+                killfred(rec.cell);
+            }
+        }
+        if (!err && !inhandler) {
+            err = addvars(st->vars, &rec);
+            if (err && created && !global) {
+                DebugDisposeHandle(rec.name);
+                killfred(rec.cell);
+            }
+        }
+        disposfred(&value);
+        if (err) {
+            post(st, name);
+            return err;
+        }
+        if (a->id == atom_comma) {
+            a++;
+            counter++;
+            continue;
+        }
+        if (endsline(a)) return 0;
+        post(st, a);
+        return kErrNoComma;
+    }
+}
+
+int16_t globalstatement(BlockState* st, Atom* stmt) {
+    return declareglobals(st, stmt + 1, false);
+}
+
+int16_t localstatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    bool global = a->id == atom_global;
+    if (global) a++;
+    return declarelocals(st, a, stmt->id == atom_enum, global, false);
+}
+
+int16_t constantstatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    if (a->id == atom_global) return declareglobals(st, a + 1, true);
+    if (a->id != atom_local && a->id != atom_enum) {
+        post(st, a);
+        return kErrConstantForm;
+    }
+    bool enumerate = a->id == atom_enum;
+    a++;
+    bool global = a->id == atom_global;
+    if (global) a++;
+    return declarelocals(st, a, enumerate, global, true);
+}
+
+// globals: imports every existing global.
+int16_t globalsstatement(BlockState* st, Atom* stmt) {
+    if (!endsline(stmt + 1)) {
+        post(st, stmt + 1);
+        return kErrExpectedEndOfLine;
+    }
+    Handle names = DebugNewHandle(0);
+    int32_t n = HandleIsLive(mainglobals.globalvars)
+                    ? int32_t(GetHandleSize(mainglobals.globalvars) / Size(sizeof(VarRecord)))
+                    : 0;
+    static const uint8_t kComma = ',';
+    for (int32_t i = 0; i < n; i++) {
+        VarRecord r;
+        std::memcpy(&r, HandlePtr(mainglobals.globalvars) + size_t(i) * sizeof(VarRecord), sizeof r);
+        if (!validhandle(r.name)) continue;
+        if (GetHandleSize(names) > 0) DebugPtrAndHand(&kComma, names, 1);
+        DebugHandAndHand(r.name, names);
+    }
+    Handle list = nilhandle;
+    int16_t err = tokenize(names, &list);
+    if (err == 0 && HandleIsLive(list)) {
+        int32_t count = int32_t(GetHandleSize(list) / Size(sizeof(Atom)));
+        for (int32_t i = 0; i < count && err == 0; i += 2) {
+            Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+            if (endsline(atoms + i)) break;
+            err = globalutil(atoms + i, HandlePtr(names), st->vars, 0, nullptr);
+        }
+    }
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
+    DebugDisposeHandle(names);
+    if (err) post(st, stmt);
+    return err;
+}
+
+struct StatementEntry {
+    int32_t id;
+    StatementFn fn;
+};
+
+// The statement table: this module's statements, then room for the control structures.
+std::array<StatementEntry, 32> statements = {{
+    {atom_globals, globalsstatement},
+    {atom_accept, dropstatement},
+    {atom_ignore, dropstatement},
+    {atom_refuse, dropstatement},
+    {atom_pass, passstatement},
+    {atom_return, returnstatement},
+    {atom_constant, constantstatement},
+    {atom_enum, localstatement},
+    {atom_global, globalstatement},
+    {atom_local, localstatement},
+    {atom_exit, exitstatement},
+}};
+
+// Block entries since the autorelease pool was last renewed.
+int32_t poolcounter = 0;
+
+}  // namespace
+
+int16_t exitstatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    switch (a->id) {
+    case atom_script:
+        return kRunDone;
+    case atom_repeat:
+        return kRunExitRepeat;
+    case atom_switch:
+        return kRunExitSwitch;
+    case atom_to:
+        if (a[1].id == atom_tolvane) {
+            if (endsline(a + 2)) return kRunExitToTop;
+            post(st, a + 2);
+            return kErrExpectedEndOfLine;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!endsline(a) && samename(a, st->text, st->name, st->text)) return kRunDone;
+    post(st, stmt);
+    return kErrExitOther;
+}
+
+void setstatement(int32_t atomid, StatementFn fn) {
+    for (StatementEntry& e : statements)
+        if (e.fn && e.id == atomid) {
+            e.fn = fn;
+            return;
+        }
+    if (!fn) return;
+    for (StatementEntry& e : statements)
+        if (!e.fn) {
+            e = {atomid, fn};
+            return;
+        }
+}
+
+StatementFn statementfor(int32_t atomid) {
+    for (const StatementEntry& e : statements)
+        if (e.fn && e.id == atomid) return e.fn;
+    return nullptr;
+}
+
+Atom* nextstatement(Atom* stmt) {
+    Atom* a = stmt;
+    while (a->id != atom_endofline && a->id != atom_endofhand) a++;
+    return a->id == atom_endofline ? a + 1 : a;
+}
+
+int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result) {
+    if (!first || first >= end) return 0;
+    if (nostack(kStackReserve)) return kErrNoStack;
+    const InterpHooks& hooks = interphooks();
+    if (++poolcounter > 100) {
+        if (hooks.servicepool) hooks.servicepool(mainglobals.bridgebusy);
+        poolcounter = 0;
+    }
+    BlockState st{slot, slot->text, name, end, vars, result, mainglobals.repeatdepth, 0, 0, 0, nullptr};
+
+    Atom* stmt = first;
+    for (;;) {
+        if (hooks.spincursor) hooks.spincursor();
+        uint32_t ticks = hooks.tickcount ? hooks.tickcount() : 0;
+        if (hooks.checksound) hooks.checksound(ticks);
+        if (mainglobals.pendingflush && hooks.checkflush) hooks.checkflush(ticks);
+
+        st.next = nextstatement(stmt);
+        int16_t r;
+        if (stmt->id == atom_endofline) {
+            r = 0;  // an empty line
+        } else if (StatementFn fn = statementfor(stmt->id)) {
+            r = fn(&st, stmt);
+        } else {
+            r = sendmes(slot, stmt, st.text, vars, nullptr, kLevelStatement);
+            if (r > 0) post(&st, stmt);
+        }
+        if (r != 0) return r;
+
+        if (hooks.isabort) {
+            if (int16_t abort = hooks.isabort(ticks)) {
+                post(&st, st.next);
+                return abort;
+            }
+        }
+        if (st.next >= end || st.next->id == atom_endofhand) {
+            if (mainglobals.repeatdepth == st.repeatbase) return st.pending;
+            post(&st, st.next);
+            return kErrNoEndRepeat;
+        }
+        stmt = st.next;
+    }
+}

@@ -1,0 +1,54 @@
+// The statement executor: runs a block of whole lines of a lexed script inside one handler invocation.
+//
+// Each line is a statement. Its first atom selects a statement routine from one table: the
+// declarations (global, local, enum, constant, globals), return, pass, exit and the drop verdicts are
+// this module's; the control structures (if, else, repeat, next, switch, case, try, catch, throw, end)
+// join the table with `setstatement`. Any other line is a command, handed whole to `sendmes` from the
+// running handler's slot, so that the scripts see it before the externals and the built-ins.
+//
+// Between statements the executor keeps the program alive through the interpreter hooks of sendRT.h
+// (busy cursor, sound, window flushing, the autorelease pool, the abort key).
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/hierslot.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/fred.h"
+
+#include <cstdint>
+
+// The state of one runblock call, handed to every statement routine.
+struct BlockState {
+    HierSlot* slot;       // the running handler's path slot: the context and the walk's start
+    const uint8_t* text;  // its script text as the block began (a refresh of the slot leaves it)
+    Atom* name;           // the handler's name atom
+    Atom* end;            // the block ends when the next statement would begin at or after this atom
+    Handle vars;          // the handler's table
+    fred* result;         // the result cell of a running function handler, else null
+    int16_t repeatbase;   // the repeat-queue depth on entry
+    int16_t casesearch;   // the switch statement's case-search flag
+    int16_t caught;       // the error a try caught
+    int16_t pending;      // the result the block answers when it reaches its end (0, or -995)
+    Atom* next;           // where the next statement begins: the routine may move it
+};
+
+// A statement routine: `stmt` is the statement's first atom and st->next already points behind its
+// line. 0 continues with st->next; any other answer ends the block with it (errors posted by the
+// routine).
+using StatementFn = int16_t (*)(BlockState* st, Atom* stmt);
+
+// Installs (or with nullptr removes) the routine of the statements that begin with the atom id. The
+// control structures install theirs at start-up; a line whose first atom has none is a command.
+void setstatement(int32_t atomid, StatementFn fn);
+StatementFn statementfor(int32_t atomid);
+
+// Runs the block from `first` up to `end` for the handler whose name atom is `name`. 0 when it ran to
+// its end, a positive error, or a statement result code (-995 .. -1000).
+int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result);
+
+// The first atom of the line after the one `stmt` is on (the end-of-list atom when there is none).
+Atom* nextstatement(Atom* stmt);
+
+// The exit statement of this module (exit script, exit to the product, exit with the handler's name;
+// exit repeat and exit switch answer -997 and -995 for the loops to resolve). The control structures
+// may install a routine of their own for exit that hands the other forms to this one.
+int16_t exitstatement(BlockState* st, Atom* stmt);

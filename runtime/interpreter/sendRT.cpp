@@ -1,0 +1,521 @@
+// Handler invocation: the message walk, parameter binding, the end-line scan, result mapping, the level
+// stack, global declarations and the stack guard.
+#include "runtime/interpreter/sendRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/runRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_store.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+
+#include <cstring>
+
+namespace {
+
+InterpHooks hooks;
+
+// Pacing: the tick count the previous send saw and the tick of the next poll.
+uint32_t lastticks = 0;
+uint32_t nextpoll = 0;
+
+constexpr LevelRecord dummylevl{nilhandle, nullptr, nullptr, nullptr, 0, 13, 44, 32};
+
+LevelRecord* levelat(int16_t i) {
+    return reinterpret_cast<LevelRecord*>(HandlePtr(mainglobals.levels)) + i;
+}
+
+int32_t atomcount(const HierSlot* s) {
+    return HandleIsLive(s->atoms) ? int32_t(GetHandleSize(s->atoms) / Size(sizeof(Atom))) : 0;
+}
+
+bool endsline(const Atom* a) {
+    return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+void pacing() {
+    if (!hooks.tickcount) return;
+    uint32_t now = hooks.tickcount();
+    if (now != lastticks) {
+        mainglobals.pendingflush = 1;
+        if (hooks.checkflush) hooks.checkflush(now);
+        lastticks = now;
+    }
+    if (int32_t(now - nextpoll) > 0) {
+        int32_t interval =
+            mainglobals.isfront ? mainglobals.foregroundscripttime : mainglobals.backgroundscripttime;
+        if (hooks.pollupdates) hooks.pollupdates();
+        nextpoll = now + uint32_t(interval);
+        if (hooks.checkflush) hooks.checkflush(now);
+    }
+}
+
+void makestr(const Atom* a, const uint8_t* text, Str255 out) {
+    const uint8_t* p;
+    int32_t n;
+    atomchars(a, text, &p, &n);
+    if (n > 255) n = 255;
+    out[0] = uint8_t(n);
+    if (n > 0) std::memcpy(out + 1, p, size_t(n));
+}
+
+int32_t tablecount(Handle table) {
+    return HandleIsLive(table) ? int32_t(GetHandleSize(table) / Size(sizeof(VarRecord))) : 0;
+}
+
+VarRecord* tablerecord(Handle table, int32_t i) {
+    return reinterpret_cast<VarRecord*>(HandlePtr(table)) + i;
+}
+
+// Names entry k of the handler's table after a formal parameter.
+int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
+    VarRecord rec;
+    std::memcpy(&rec, tablerecord(table, k), sizeof rec);
+    Handle h = nilhandle;
+    if (ptrtonewh(name + 1, name[0], &h) != 0) return kErrNoMemory;
+    if (HandleIsLive(rec.name)) DebugDisposeHandle(rec.name);
+    rec.name = h;
+    getkey(name, &rec.key);
+    std::memcpy(tablerecord(table, k), &rec, sizeof rec);
+    return 0;
+}
+
+// Binds the arguments after the message and the handler's formal parameters into a new table.
+int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
+             Handle vars, bool function, Handle* out) {
+    Handle table = DebugNewHandle(0);
+    *out = table;
+    VarRecord rec{};
+    if (int16_t err = lowcreate(nullptr, &rec, 0)) return err;
+    rec.flag = 0;
+    atomtofred(message, text, handfred(rec.cell));
+    if (int16_t err = addvars(table, &rec)) {
+        DebugDisposeHandle(rec.name);
+        killfred(rec.cell);
+        return err;
+    }
+
+    // The arguments.
+    Atom* a = message + 1;
+    int16_t position = 0;
+    if (function) {
+        if (a->id != atom_leftparn) return kErrNoOpenParen;
+        a++;
+    }
+    for (;;) {
+        if (function) {
+            if (a->id == atom_rightparn || endsline(a)) break;
+        } else {
+            if (a->id == atom_comma) a++;
+            if (endsline(a)) break;
+        }
+        position++;
+        const uint8_t* p;
+        int32_t n;
+        atomchars(a, text, &p, &n);
+        if (n > 0 && p[0] == '@') {
+            VarRecord found{};
+            if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
+            rec = VarRecord{};
+            if (int16_t err = lowcreateref(nullptr, found.cell, &rec)) return err;
+            rec.flag = position;
+            if (int16_t err = addvars(table, &rec)) {
+                DebugDisposeHandle(rec.name);
+                return err;
+            }
+            a += 2;
+        } else {
+            fred value{};
+            int32_t used = 0;
+            if (int16_t err = expression(start, a, text, vars, &used, &value)) {
+                disposfred(&value);
+                return err;
+            }
+            rec = VarRecord{};
+            if (int16_t err = lowcreate(nullptr, &rec, 0)) {
+                disposfred(&value);
+                return err;
+            }
+            fredtofred(&value, handfred(rec.cell));
+            disposfred(&value);
+            rec.flag = position;
+            if (int16_t err = addvars(table, &rec)) {
+                DebugDisposeHandle(rec.name);
+                killfred(rec.cell);
+                return err;
+            }
+            a += used > 0 ? used : 1;
+        }
+        if (function) {
+            if (a->id == atom_rightparn || endsline(a)) break;
+            if (a->id != atom_comma) return kErrBadParameter;
+            a++;
+        }
+    }
+
+    // The formal parameters name the entries in order; those beyond the arguments are empty locals.
+    Atom* f = slot->atomptr + nameindex + 1;
+    for (int32_t k = 1; !endsline(f); k++) {
+        Str255 name;
+        makestr(f, slot->text, name);
+        if (int16_t err = badname(name)) return err;
+        if (k <= position) {
+            if (int16_t err = nameentry(table, k, name)) return err;
+        } else {
+            rec = VarRecord{};
+            if (int16_t err = lowcreate(name, &rec, 0)) return err;
+            if (int16_t err = addvars(table, &rec)) {
+                DebugDisposeHandle(rec.name);
+                killfred(rec.cell);
+                return err;
+            }
+        }
+        f++;
+        if (f->id == atom_comma) {
+            f++;
+        } else if (!endsline(f)) {
+            return kErrExpectedEndOfLine;
+        }
+    }
+    return 0;
+}
+
+// The handler's body and the end of its block: from the line after its first line, the first line that
+// begins with "end" and anything but if, switch, try or repeat must name the handler. 0 or 17.
+int16_t findend(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend) {
+    int32_t n = atomcount(slot);
+    Atom* atoms = slot->atomptr;
+    int32_t i = nameindex;
+    while (i < n && !endsline(atoms + i)) i++;
+    if (i >= n || atoms[i].id == atom_endofhand) return kErrNoEndLine;
+    i++;
+    *body = atoms + i;
+    for (;;) {
+        if (i >= n || atoms[i].id == atom_endofhand) return kErrNoEndLine;
+        if (atoms[i].id == atom_end && i + 1 < n) {
+            int32_t next = atoms[i + 1].id;
+            if (next != atom_if && next != atom_switch && next != atom_try && next != atom_repeat) {
+                if (!samename(atoms + i + 1, slot->text, atoms + nameindex, slot->text)) return kErrNoEndLine;
+                *blockend = atoms + i - 1;
+                return 0;
+            }
+        }
+        while (i < n && !endsline(atoms + i)) i++;
+        if (i >= n || atoms[i].id == atom_endofhand) return kErrNoEndLine;
+        i++;
+    }
+}
+
+// Binds and runs the handler whose name atom is at `nameindex` of the slot's list.
+int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
+               Handle vars, fred* result) {
+    Atom* name = slot->atomptr + nameindex;
+    Handle table = nilhandle;
+    int16_t err = bind(start, slot, nameindex, message, text, vars, result != nullptr, &table);
+    Atom* body = nullptr;
+    Atom* blockend = nullptr;
+    if (err == 0) err = findend(slot, nameindex, &body, &blockend);
+    if (err != 0) {
+        dumpvars(table);
+        postscripterror(slot, name, slot->text);
+        return err;
+    }
+
+    int16_t repeatbase = mainglobals.repeatdepth, switchbase = mainglobals.switchdepth;
+    if (result) {
+        if (result->kind == kFredOwner) disposfred(result);
+        newfred(result, kFredOwner, kFredShortText, 0);
+    }
+    LevelRecord* level = addlevel(1);
+    if (!level) {
+        dumpvars(table);
+        return kErrNoMemory;
+    }
+    level->variables = table;
+    level->text = slot->text;
+    level->context = slot;
+    level->atoms = body;
+    level->kind = kLevelStatement;
+    uint16_t saved[3] = {mainglobals.linedelimiter, mainglobals.itemdelimiter, mainglobals.worddelimiter};
+    if (mainglobals.localdelimiters) {
+        mainglobals.linedelimiter = level->linedelimiter;
+        mainglobals.itemdelimiter = level->itemdelimiter;
+        mainglobals.worddelimiter = level->worddelimiter;
+    }
+
+    // The running handler holds its entry; the slot itself may be refreshed from a front or back script
+    // entry while it runs, so the hold is given back by the copy taken here.
+    const HierSlot running = *slot;
+    holdhier(&running);
+    int16_t r = body < blockend ? runblock(slot, name, body, blockend, table, result) : 0;
+    releasehier(&running);
+
+    deletelevel(1);
+    if (mainglobals.localdelimiters) {
+        mainglobals.linedelimiter = saved[0];
+        mainglobals.itemdelimiter = saved[1];
+        mainglobals.worddelimiter = saved[2];
+    }
+    mainglobals.repeatdepth = repeatbase;
+    mainglobals.switchdepth = switchbase;
+    if (hooks.fitqueues) hooks.fitqueues();
+
+    if (r == kRunExitRepeat)
+        r = kErrExitRepeatOutside;
+    else if (r == kRunNextRepeat)
+        r = kErrNextRepeatOutside;
+    else if (r == kRunDone)
+        r = 0;
+    if (r > 0) postscripterror(slot, body, running.text);
+    dumpvars(table);
+    if (r > 0) postscripterror(slot, name, running.text);
+    return r;
+}
+
+}  // namespace
+
+void setinterphooks(const InterpHooks* h) {
+    hooks = h ? *h : InterpHooks{};
+}
+
+const InterpHooks& interphooks() {
+    return hooks;
+}
+
+void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text) {
+    if (hooks.posterror) hooks.posterror(context, atom, text);
+}
+
+void atomchars(const Atom* atom, const uint8_t* text, const uint8_t** chars, int32_t* length) {
+    if (atom->text) {
+        *chars = atom->text + 1;
+        *length = atom->text[0];
+    } else {
+        *chars = text ? text + atom->offset : nullptr;
+        *length = text ? atom->length : 0;
+    }
+}
+
+bool samename(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t* btext) {
+    if (a->id > 2000 && a->id == b->id) return true;
+    const uint8_t *pa, *pb;
+    int32_t na, nb;
+    atomchars(a, atext, &pa, &na);
+    atomchars(b, btext, &pb, &nb);
+    return na == nb && na > 0 && equalchars(pa, pb, na);
+}
+
+int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result,
+                int16_t kind) {
+    // 1-2. Pacing and the stack.
+    pacing();
+    if (nostack(kStackReserve)) return kErrNoStack;
+    if (!start || !message) return kErrNotHandled;
+
+    // 3. The level: pushed for every kind but a statement, which takes over the innermost one.
+    bool pushed = kind != kLevelStatement || mainglobals.leveldepth < 0;
+    LevelRecord* level = pushed ? addlevel(1) : addlevel(0);
+    if (!level) return kErrNoMemory;
+    level->variables = vars;
+    level->text = text;
+    level->context = start;
+    level->atoms = message;
+    level->kind = uint8_t(kind);
+
+    int16_t r = kErrNotHandled;
+    bool handled = false;
+
+    // 4. Slots copied from front and back script entries take up the entry's current state.
+    for (int32_t i = 0; i < kHierPathSlots; i++) {
+        HierSlot* s = start + i;
+        if (s->origin && s->origin != s) *s = *s->origin;
+        if (s->level >= kHierLastLevel) break;
+    }
+
+    // 5. A built-in keyword no script defines skips the walk.
+    int32_t id = message->id;
+    bool consult = true;
+    if (!result && id >= 2001 && id <= 2246) consult = mainglobals.comhandlerflags[id - 2001] != 0;
+    if (result && id >= 3001 && id <= 3281) consult = mainglobals.funhandlerflags[id - 3001] != 0;
+
+    // 6-10. The walk.
+    for (int32_t i = 0; consult && !handled && i < kHierPathSlots; i++) {
+        HierSlot* s = start + i;
+        int32_t n = s->atomptr ? atomcount(s) : 0;
+        int32_t chain = result ? s->firstfunction : s->firstcommand;
+        while (chain > 0 && chain < n) {
+            Atom* name = s->atomptr + chain;
+            if (samename(name, s->text, message, text)) {
+                r = invoke(start, s, chain, message, text, vars, result);
+                if (r != kErrNotHandled) handled = true;
+                break;  // a handler that passes lets the walk go on with the next slot
+            }
+            int32_t next = name->link;
+            if (next <= chain) break;  // chains run forwards
+            chain = next;
+        }
+        if (s->level >= kHierLastLevel) break;
+    }
+
+    // 11. The externals.
+    if (!handled && hooks.xlookup) {
+        int16_t found = 0;
+        int16_t x = hooks.xlookup(start, message, text, vars, &found, result);
+        if (x != kErrNotHandled && found) {
+            if (x > 0) postscripterror(start, message, text);
+            r = x;
+            handled = true;
+        }
+    }
+
+    // 12. The built-ins.
+    if (!handled) {
+        if (!result) {
+            r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
+        } else {
+            int32_t count = 0;
+            r = hooks.sysfun ? hooks.sysfun(start, message, text, vars, &count, result) : kErrNotHandled;
+        }
+    }
+
+    // 13.
+    if (hooks.checkspeech) hooks.checkspeech();
+    if (pushed) deletelevel(1);
+    return r;
+}
+
+void initlevels() {
+    if (HandleIsLive(mainglobals.levels)) DebugDisposeHandle(mainglobals.levels);
+    mainglobals.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));
+    mainglobals.levelcount = HandleIsLive(mainglobals.levels) ? kLevelRecords : 0;
+    for (int16_t i = 0; i < mainglobals.levelcount; i++) *levelat(i) = dummylevl;
+    mainglobals.leveldepth = -1;
+}
+
+LevelRecord* addlevel(int16_t push) {
+    if (!HandleIsLive(mainglobals.levels)) initlevels();
+    if (!push) return mainglobals.leveldepth >= 0 ? levelat(mainglobals.leveldepth) : nullptr;
+    int16_t depth = int16_t(mainglobals.leveldepth + 1);
+    if (depth < 0) return nullptr;  // 32,767 nested levels
+    if (depth >= mainglobals.levelcount) {
+        if (DebugSetHandleSize(mainglobals.levels, Size(depth + 1) * Size(sizeof(LevelRecord))) != noErr)
+            return nullptr;
+        mainglobals.levelcount = int16_t(depth + 1);
+    }
+    mainglobals.leveldepth = depth;
+    LevelRecord* level = levelat(depth);
+    *level = dummylevl;
+    return level;
+}
+
+void deletelevel(int16_t pop) {
+    if (pop && mainglobals.leveldepth >= 0) mainglobals.leveldepth -= 1;
+}
+
+int16_t globalutil(Atom* name, const uint8_t* text, Handle vars, int16_t isconstant, fred* value) {
+    VarRecord rec{};
+    if (findvars(name, text, vars, &rec) == 0) return rec.flag == -2 ? 0 : kErrAlreadyLocal;
+    if (!HandleIsLive(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
+    if (findvars(name, text, mainglobals.globalvars, &rec) == 0) return addvars(vars, &rec);
+
+    Str255 s;
+    makestr(name, text, s);
+    rec = VarRecord{};
+    if (int16_t err = lowcreate(s, &rec, 0)) return err;
+    rec.flag = -2;
+    if (value) fredtofred(value, handfred(rec.cell));
+    static const uint8_t kIt[] = {2, 'i', 't'};
+    uint32_t itkey = 0;
+    getkey(kIt, &itkey);
+    bool isit = rec.key == itkey && s[0] == 2 && equalchars(s + 1, kIt + 1, 2);
+    if (isconstant && !isit) {
+        rec.readonly = 1;
+        if (fred* c = handfred(rec.cell)) c->kind = kFredConstant;
+    }
+    if (int16_t err = addvars(mainglobals.globalvars, &rec)) {
+        DebugDisposeHandle(rec.name);
+        killfred(rec.cell);
+        return err;
+    }
+    return addvars(vars, &rec);
+}
+
+void localtoglobal() {
+    int32_t n = tablecount(mainglobals.globalvars);
+    for (int32_t i = 0; i < n; i++) {
+        VarRecord* r = tablerecord(mainglobals.globalvars, i);
+        int16_t flag;
+        std::memcpy(&flag, &r->flag, sizeof flag);
+        if (flag == -1) {
+            flag = -2;
+            std::memcpy(&r->flag, &flag, sizeof flag);
+        }
+    }
+}
+
+void initstackfloor() {
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    uintptr_t floor = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* base = nullptr;
+        size_t size = 0;
+        if (pthread_attr_getstack(&attr, &base, &size) == 0) floor = reinterpret_cast<uintptr_t>(base);
+        pthread_attr_destroy(&attr);
+    }
+    // Without a known bound, the soft limit below this frame (at most 1 GB) stands for it.
+    rlimit lim{};
+    uint64_t limit = 8u << 20;
+    if (getrlimit(RLIMIT_STACK, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) limit = lim.rlim_cur;
+    if (limit > (1ull << 30)) limit = 1ull << 30;
+    uintptr_t bylimit = here > limit ? here - uintptr_t(limit) : 0;
+    if (floor == 0 || floor < bylimit) floor = bylimit;
+    mainglobals.stackfloor = floor;
+}
+
+int16_t nostack(int64_t bytes) {
+    if (mainglobals.stackfloor == 0) initstackfloor();
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (here <= mainglobals.stackfloor) return 1;
+    return int64_t(here - mainglobals.stackfloor) < bytes ? 1 : 0;
+}
+
+namespace {
+
+int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
+    return sendmes(context, atom, script, vartable, value, kLevelFunction);
+}
+
+bool evalnostack(int64_t reserve) {
+    return nostack(reserve) != 0;
+}
+
+// Each level's table once, innermost first (a statement level shares its handler's table).
+void walklevels(VarTableVisitor visit, void* data) {
+    Handle previous = nilhandle;
+    for (int16_t i = mainglobals.leveldepth; i >= 0; i--) {
+        Handle t = levelat(i)->variables;
+        if (HandleIsLive(t) && !(t == previous)) visit(t, data);
+        previous = t;
+    }
+}
+
+}  // namespace
+
+void installsendhooks() {
+    EvalHooks h = evalhooks();
+    h.sendfunction = sendfunction;
+    h.nostack = evalnostack;
+    setevalhooks(&h);
+    setleveltablewalker(walklevels);
+}

@@ -1,0 +1,108 @@
+// Handler invocation: delivering one message along a message path (`sendmes`), the level stack, the
+// binding of parameters, global declarations and the stack guard.
+//
+// A message is a position in an atom list (its name, then its arguments) with the text the atoms refer
+// to. `sendmes` walks the path from a start slot through the level-7 slot, runs the first handler of the
+// message's name with `runblock`, goes on after a handler that passes, and offers what no script keeps
+// to the externals and then to the built-ins; both are reached through hooks that their subsystems
+// install, and until then a message nobody handles answers -1000.
+//
+// The level stack holds one record per nested send (every kind but 2) and per running handler; a
+// statement (kind 2) only overwrites the innermost record, so that it always names the statement being
+// executed. Records live in a handle that grows by one when full: code takes addlevel(0) again after
+// anything that may send rather than keeping a record's address.
+//
+// A running handler holds its slot's cache entry, so a script that changes or removes itself (a front
+// or back script that removes itself) keeps its atoms until the handler returns.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/hierslot.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/fred.h"
+
+#include <cstdint>
+
+// Level kinds (the last argument of sendmes).
+inline constexpr int16_t kLevelStatement = 2;  // a statement of the running handler; every handler level
+inline constexpr int16_t kLevelFunction = 6;   // a function call from an expression
+// 1, 3, 4 and 5 are the senders' own kinds (send wrappers, externals, the message box, do); recorded only.
+inline constexpr int16_t kLevelRecords = 30;  // records the level stack starts with
+
+struct LevelRecord {
+    Handle variables;     // the VarTable in force: the handler's own, or the sender's for a send level
+    const uint8_t* text;  // the text the atoms refer to
+    HierSlot* context;    // a handler level: the slot whose handler runs; a send level: the walk's start
+    Atom* atoms;          // the message's first atom; at a handler level the current statement's
+    uint8_t kind;
+    uint16_t linedelimiter;  // 13
+    uint16_t itemdelimiter;  // 44
+    uint16_t worddelimiter;  // 32
+};
+
+// The services a send and a block call on that belong to other subsystems. Each entry may stay null:
+// a missing built-in or external answers -1000, a missing service does nothing.
+struct InterpHooks {
+    // The built-in commands and functions (the dispatchers keyed by atom).
+    int16_t (*syscom)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*sysfun)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                      fred* value) = nullptr;
+    // The externals of the open projects: -1000 or *found clear when none has the message.
+    int16_t (*xlookup)(HierSlot* start, Atom* atom, const uint8_t* text, Handle vars, int16_t* found,
+                       fred* value) = nullptr;
+    // Records the first error position of a pass (script error reporting).
+    void (*posterror)(HierSlot* context, const Atom* atom, const uint8_t* text) = nullptr;
+    // The tick count (sixtieths of a second); without it time stands still and nothing is polled.
+    uint32_t (*tickcount)() = nullptr;
+    void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows
+    void (*pollupdates)() = nullptr;               // one pending update event, and a peek at the queue
+    void (*checkspeech)() = nullptr;               // while speech channels exist
+    void (*spincursor)() = nullptr;                // the busy cursor's next frame, when due
+    void (*checksound)(uint32_t ticks) = nullptr;  // while a sound plays
+    int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
+    void (*servicepool)(int32_t busy) = nullptr;   // the bridge's autorelease pool
+    void (*fitqueues)() = nullptr;                 // fits the repeat and switch queues to their depths
+};
+void setinterphooks(const InterpHooks* hooks);  // nullptr: none
+const InterpHooks& interphooks();
+
+// Delivers one message. `start` points into a path; `message` is the name atom; `vars` the caller's
+// table; `result` a cell for a function call (it selects function handlers, the call syntax and the
+// built-in functions), null for a command. 0, a positive error, or a negative code passed up (-998
+// exit to top, -1000 not handled). Only here do -997 and -996 become errors 31 and 35, and -999 0.
+int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result, int16_t kind);
+
+// The level stack: made with room for 30 records; at rest the depth is -1.
+void initlevels();
+// push non-zero: a new innermost record reset to the template, growing the handle by one when full;
+// 0: the innermost record (null when nothing runs). Null when the stack cannot grow.
+LevelRecord* addlevel(int16_t push);
+void deletelevel(int16_t pop);
+
+// Declares one global in a handler: 0, 40 when the name is already a local or parameter there, or the
+// creation's error. With no such global yet it is made with the value (when given), read-only when
+// constant (unless its name is "it").
+int16_t globalutil(Atom* name, const uint8_t* text, Handle vars, int16_t isconstant, fred* value);
+// Every record of the global table with flag -1 becomes a global (-2).
+void localtoglobal();
+
+// 1 when fewer than `bytes` bytes of stack are left above the stack floor (a position below the floor
+// counts as none left), else 0.
+// The stack every send and block keeps in reserve.
+inline constexpr int64_t kStackReserve = 32768;
+
+int16_t nostack(int64_t bytes);
+// Derives mainglobals.stackfloor from the calling thread's stack and the process's stack limit; the
+// shell calls it at start-up. nostack derives it itself when it is unset.
+void initstackfloor();
+
+// Installs the invocation into the evaluator (function calls along the path, the stack guard) and into
+// the variables (the walk over the running handlers' tables that releasing a global needs).
+void installsendhooks();
+
+// The name of an atom: its text override when set, else its source bytes.
+void atomchars(const Atom* atom, const uint8_t* text, const uint8_t** chars, int32_t* length);
+// Whether two atoms name the same handler: the same keyword id above 2000, or names of the same length
+// and equal text with A to Z folded.
+bool samename(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t* btext);
+// Posts an error position through the posterror hook.
+void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);

@@ -1,0 +1,344 @@
+// Handler invocation and the statement executor, end to end over scripts lexed by the cache.
+#include "runtime/interpreter/sendRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/runRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
+#include "testing/script/scriptkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A stand-in for the built-in commands: "put EXPR into NAME" stores into an existing variable (270 for a
+// constant), and "probe" calls the test's probe with the running handler's slot.
+std::function<void(HierSlot*)> probe;
+
+int16_t testsyscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const uint8_t* p;
+    int32_t n;
+    atomchars(atom, text, &p, &n);
+    std::string word(reinterpret_cast<const char*>(p), size_t(n));
+    if (word == "probe") {
+        if (probe) probe(context);
+        return 0;
+    }
+    if (word != "put") return kErrNotHandled;
+    fred value{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, atom + 1, text, vars, &used, &value)) return err;
+    Atom* into = atom + 1 + used;
+    VarRecord rec{};
+    int16_t err = findvars(into + 1, text, vars, &rec);
+    if (err == 0) {
+        Handle h = nilhandle;
+        fredtonewh(&value, &h);
+        err = givehandtofred(h, handfred(rec.cell));
+        if (err) DebugDisposeHandle(h);
+    }
+    disposfred(&value);
+    return err;
+}
+
+struct WithCommands {
+    WithCommands() {
+        InterpHooks h{};
+        h.syscom = testsyscom;
+        setinterphooks(&h);
+    }
+    ~WithCommands() {
+        setinterphooks(nullptr);
+        probe = nullptr;
+    }
+};
+
+// One row: a script, a message, what the send answers, the value (function) or result text (command),
+// and caller variables or globals that must hold given texts afterwards ("g:" names a global).
+struct Row {
+    const char* what;
+    const char* script;
+    const char* message;
+    bool function;
+    int16_t error;
+    const char* value;
+    std::vector<std::pair<std::string, std::string>> vars = {};
+};
+
+void runrows(const std::vector<Row>& rows) {
+    WithCommands commands;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptKit kit;
+        kit.setvar("v", "7");
+        kit.load(row.script);
+        std::string value;
+        int16_t err = row.function ? kit.callfunction(row.message, &value) : kit.call(row.message);
+        EXPECT_EQ(err, row.error);
+        if (row.value) {
+            EXPECT_EQ(row.function ? value : kit.result(), row.value);
+        }
+        for (const auto& [name, want] : row.vars) {
+            std::string got = name.rfind("g:", 0) == 0 ? kit.global(name.substr(2)) : kit.var(name);
+            EXPECT_EQ(got, want) << name;
+        }
+        EXPECT_EQ(mainglobals.leveldepth, -1);
+    }
+}
+
+TEST(SendRT, HandlersRunAndReturn) {
+    runrows({
+        {"function value", "function add a, b\rreturn a + b\rend add\r", "add(1, 2)", true, 0, "3"},
+        {"command return sets the result", "on greet x\rreturn \"hi\" & x\rend greet\r", "greet 5", false, 0,
+         "hi5"},
+        {"function without return is empty", "function nothing\rend nothing\r", "nothing()", true, 0, ""},
+        {"handler calls handler",
+         "function twice n\rreturn n * 2\rend twice\rfunction quad n\rreturn twice(twice(n))\rend quad\r",
+         "quad(3)", true, 0, "12"},
+        {"names compare without case", "FUNCTION Add a\rRETURN a\rEND add\r", "aDD(4)", true, 0, "4"},
+        {"two command arguments without a comma", "on two a, b\rreturn a & \"/\" & b\rend two\r", "two 1 2",
+         false, 0, "1/2"},
+        {"missing formals are empty locals", "function f a, b, c\rreturn a & \"|\" & b & \"|\" & c\rend f\r",
+         "f(1)", true, 0, "1||"},
+        {"by value leaves the caller's variable",
+         "on bump x\rput 1 into x\rend bump\r",
+         "bump v",
+         false,
+         0,
+         nullptr,
+         {{"v", "7"}}},
+        {"by reference changes it",
+         "on bump x\rput x + 1 into x\rend bump\r",
+         "bump @v",
+         false,
+         0,
+         nullptr,
+         {{"v", "8"}}},
+        {"a reference and a value side by side",
+         "on two a, b\rput a & b into a\rend two\r",
+         "two @v, v",
+         false,
+         0,
+         nullptr,
+         {{"v", "77"}}},
+        {"an unhandled command in a handler ends it", "on f\rnosuch 1\rreturn 2\rend f\r", "f", false, -1000,
+         ""},
+    });
+}
+
+TEST(SendRT, BindingErrors) {
+    runrows({
+        {"function without (", "function f a\rreturn a\rend f\r", "f 1", true, kErrNoOpenParen, nullptr},
+        {"arguments without comma", "function f a, b\rreturn a\rend f\r", "f(1 2)", true, kErrBadParameter,
+         nullptr},
+        {"no end line", "on f\rreturn 1\r", "f", false, kErrNoEndLine, nullptr},
+        {"end names another handler", "on f\rreturn 1\rend g\r", "f", false, kErrNoEndLine, nullptr},
+        {"formals without commas", "on f a b\rend f\r", "f", false, kErrExpectedEndOfLine, nullptr},
+        {"by reference to no variable", "on f x\rend f\r", "f @nosuch", false, kErrBadParameter, nullptr},
+        {"malformed formal", "on f __x\rend f\r", "f", false, 18, nullptr},
+    });
+}
+
+TEST(SendRT, UnhandledGoesToTheBuiltins) {
+    ScriptKit kit;
+    kit.load("on other\rend other\r");
+    EXPECT_EQ(kit.call("nobody 1"), kErrNotHandled);
+}
+
+// The handler's table as the binding builds it: entry 0 the message name, then the arguments by
+// position (named by the formals), then the formals beyond the arguments as empty locals.
+TEST(SendRT, HandlerTableLayout) {
+    WithCommands commands;
+    ScriptKit kit;
+    std::vector<std::string> seen;
+    probe = [&](HierSlot*) {
+        Handle table = addlevel(0)->variables;
+        int32_t n = int32_t(GetHandleSize(table) / Size(sizeof(VarRecord)));
+        for (int32_t i = 0; i < n; i++) {
+            VarRecord r;
+            std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
+            std::string name(reinterpret_cast<const char*>(HandlePtr(r.name)), size_t(GetHandleSize(r.name)));
+            seen.push_back(std::to_string(r.flag) + ":" + name + "=" +
+                           vartext(table, name.empty() ? "\x01" : name));
+        }
+    };
+    kit.load("on Greet alpha, beta, gamma\rprobe\rend greet\r");
+    ASSERT_EQ(kit.call("GREET 1, 2, 3, 4"), 0);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"0:=<none>", "1:alpha=1", "2:beta=2", "3:gamma=3", "4:=<none>"}));
+    seen.clear();
+    ASSERT_EQ(kit.call("greet 9"), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:=<none>", "1:alpha=9", "-1:beta=", "-1:gamma="}));
+}
+
+// Each handler that receives a message evaluates its arguments anew: a handler that passes, then the
+// next one up the path.
+TEST(SendRT, PassGoesOnWithFreshArguments) {
+    WithCommands commands;
+    ScriptKit kit;
+    kit.load("function count\rglobal n\rput n & \"x\" into n\rreturn n\rend count\r"
+             "on show a\rglobal seen1\rput a into seen1\rpass show\rend show\r");
+    Handle second = ScriptKit::makescript("on show a\rglobal seen2\rput a into seen2\rend show\r");
+    HierPath path{};
+    ASSERT_EQ(makehier(kit.script(), 3, nilhandle, &path.slots[0]), 0);
+    ASSERT_EQ(makehier(second, 5, nilhandle, &path.slots[1]), 0);
+    ASSERT_EQ(makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path.slots[2]), 0);
+    Handle stop = nilhandle, list = nilhandle;
+    Handle msg = ScriptKit::maketext("show count()");
+    buildlongmess(msg, &stop, &list);
+    // count() runs in the card's script from the first slot (the message's own path).
+    EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
+                      kit.callervars(), nullptr, 1),
+              0);
+    EXPECT_EQ(kit.global("seen1"), "x");
+    EXPECT_EQ(kit.global("seen2"), "xx");
+    dumphier(&path);
+    for (Handle h : {stop, list, msg, second}) DebugDisposeHandle(h);
+}
+
+TEST(SendRT, StatementsAndDeclarations) {
+    runrows({
+        {"pass with the handler's name reaches the built-ins", "on f\rpass f\rend f\r", "f", false, -1000,
+         nullptr},
+        {"pass with another name", "on f\rpass g\rend f\r", "f", false, kErrPassOther, nullptr},
+        {"exit with the name ends the handler",
+         "on f\rreturn 1\rend f\rfunction g\rexit g\rreturn 2\rend g\r", "g()", true, 0, ""},
+        {"bare exit", "on f\rexit\rend f\r", "f", false, kErrExitOther, nullptr},
+        {"exit to the top", "on f\rexit to tolvane\rend f\r", "f", false, kRunExitToTop, nullptr},
+        {"exit to the top with more", "on f\rexit to tolvane now\rend f\r", "f", false, kErrExpectedEndOfLine,
+         nullptr},
+        {"exit script", "function f\rexit script\rend f\r", "f()", true, 0, ""},
+        {"accept drop outside a drop", "function f\raccept drop\rreturn 1\rend f\r", "f()", true, 0, "1"},
+        {"drop verdict with more", "on f\rrefuse drop now\rend f\r", "f", false, kErrExpectedEndOfLine,
+         nullptr},
+        {"global with a value",
+         "on f\rglobal gx = 5, gy\rend f\r",
+         "f",
+         false,
+         0,
+         nullptr,
+         {{"g:gx", "5"}, {"g:gy", ""}}},
+        {"global of a parameter's name", "on f p\rglobal p\rend f\r", "f 1", false, kErrAlreadyLocal,
+         nullptr},
+        {"declarations need commas", "on f\rlocal a b\rend f\r", "f", false, kErrNoComma, nullptr},
+        {"constant needs a kind", "on f\rconstant x = 1\rend f\r", "f", false, kErrConstantForm, nullptr},
+        {"constant local refuses a store", "on f\rconstant local x = 5\rput 6 into x\rend f\r", "f", false,
+         kErrReadOnly, nullptr},
+        {"constant local it stays writable",
+         "function f\rconstant local it = 5\rput 6 into it\rreturn it\rend f\r", "f()", true, 0, "6"},
+        {"enum counts on from a given value",
+         "function f\renum aa, bb = 10, cc\rreturn aa & \",\" & bb & \",\" & cc\rend f\r", "f()", true, 0,
+         "1,10,11"},
+        {"local with a value", "function f\rlocal x = 4\rreturn x * 2\rend f\r", "f()", true, 0, "8"},
+    });
+}
+
+// Globals: the first declaration with a value makes it; later ones import it unchanged; a constant
+// global refuses stores everywhere; "globals" imports every global.
+TEST(SendRT, GlobalsAreShared) {
+    WithCommands commands;
+    ScriptKit kit;
+    kit.load("on one\rglobal g = 1\rend one\r"
+             "function two\rglobal g = 2\rreturn g\rend two\r"
+             "on three\rconstant global k = 3\rend three\r"
+             "on four\rglobal k\rput 4 into k\rend four\r"
+             "function five\rglobals\rreturn g & k\rend five\r"
+             "on six\rlocal g\rend six\r"
+             "on seven\rglobal g\rlocal g\rend seven\r");
+    ASSERT_EQ(kit.call("one"), 0);
+    std::string value;
+    EXPECT_EQ(kit.callfunction("two()", &value), 0);
+    EXPECT_EQ(value, "1");
+    EXPECT_EQ(kit.call("three"), 0);
+    EXPECT_EQ(kit.call("four"), kErrReadOnly);
+    EXPECT_EQ(kit.callfunction("five()", &value), 0);
+    EXPECT_EQ(value, "13");
+    EXPECT_EQ(kit.call("six"), 0);  // a local hides the global
+    EXPECT_EQ(kit.call("seven"), kErrBadParameter);
+    EXPECT_EQ(kit.global("g"), "1");
+}
+
+// A message whose name is a built-in command no lexed script defines skips the walk, however long the
+// path: with the flag cleared under a cached script that has the handler, the handler is not found.
+TEST(SendRT, HandlerFlagsSkipTheWalk) {
+    WithCommands commands;
+    ScriptKit kit;
+    int probes = 0;
+    probe = [&](HierSlot*) { probes++; };
+    kit.load("on beep\rprobe\rend beep\r");
+    EXPECT_EQ(kit.call("beep"), 0);
+    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(mainglobals.comhandlerflags[atom_beep - 2001], 1);
+    mainglobals.comhandlerflags[atom_beep - 2001] = 0;
+    EXPECT_EQ(kit.call("beep"), kErrNotHandled);
+    EXPECT_EQ(probes, 1);
+}
+
+// Recursion without end stops at the stack floor with 50, every level unwound.
+TEST(SendRT, RecursionStopsAtTheStackFloor) {
+    WithCommands commands;
+    ScriptKit kit;
+    kit.load("on deep n\rdeep n + 1\rend deep\rfunction plunge n\rreturn plunge(n + 1)\rend plunge\r");
+    EXPECT_EQ(kit.call("deep 1"), kErrNoStack);
+    EXPECT_EQ(mainglobals.leveldepth, -1);
+    std::string value;
+    EXPECT_EQ(kit.callfunction("plunge(1)", &value), kErrNoStack);
+    EXPECT_EQ(mainglobals.leveldepth, -1);
+}
+
+TEST(SendRT, NostackMeasuresAboveTheFloor) {
+    uintptr_t saved = mainglobals.stackfloor;
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    mainglobals.stackfloor = here - 100000;
+    EXPECT_EQ(nostack(kStackReserve), 0);
+    EXPECT_EQ(nostack(200000), 1);
+    mainglobals.stackfloor = here + 4096;  // below the floor: nothing left
+    EXPECT_EQ(nostack(1), 1);
+    mainglobals.stackfloor = saved;
+}
+
+// The level stack grows one record at a time past its first 30 and keeps its storage.
+TEST(SendRT, LevelStackGrowsByOne) {
+    ScriptKit kit;
+    for (int i = 0; i < 31; i++) ASSERT_NE(addlevel(1), nullptr);
+    EXPECT_EQ(mainglobals.levelcount, 31);
+    EXPECT_EQ(addlevel(0)->itemdelimiter, 44);
+    for (int i = 0; i < 31; i++) deletelevel(1);
+    EXPECT_EQ(mainglobals.leveldepth, -1);
+    EXPECT_EQ(addlevel(0), nullptr);
+}
+
+// With localDelimiters a handler starts with the default delimiters and the caller's come back after.
+TEST(SendRT, LocalDelimiters) {
+    WithCommands commands;
+    ScriptKit kit;
+    uint16_t inside = 0;
+    probe = [&](HierSlot*) {
+        inside = mainglobals.itemdelimiter;
+        mainglobals.itemdelimiter = '/';
+    };
+    kit.load("on f\rprobe\rend f\r");
+    mainglobals.itemdelimiter = ';';
+    ASSERT_EQ(kit.call("f"), 0);
+    EXPECT_EQ(inside, ',');
+    EXPECT_EQ(mainglobals.itemdelimiter, ';');
+    mainglobals.localdelimiters = 0;
+    ASSERT_EQ(kit.call("f"), 0);
+    EXPECT_EQ(inside, ';');
+    EXPECT_EQ(mainglobals.itemdelimiter, '/');
+    mainglobals.itemdelimiter = ',';
+}
+}  // namespace

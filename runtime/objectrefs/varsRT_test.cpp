@@ -1,0 +1,203 @@
+// Variables: names a variable may have, creating and finding variables, and the release command.
+#include "testing/handles/handles.h"
+#include "runtime/objectrefs/varsRT.h"
+
+#include "runtime/interpreter/chunkRT_testkit.h"
+#include "runtime/objectrefs/cellsRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace chunkkit;
+
+namespace {
+
+class Variables : public ::testing::Test {
+  protected:
+    Vars vars;
+    void SetUp() override {
+        setup();
+        mainglobals.strictvariablenames = 0;
+        if (!validhandle(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
+    }
+    void TearDown() override {
+        setleveltablewalker(nullptr);
+        mainglobals.strictvariablenames = 0;
+    }
+    int32_t count(Handle table) { return GetHandleSize(table) / int32_t(sizeof(VarRecord)); }
+    // Declares a global in the globals table and in the table, as "global name" does.
+    Handle declareglobal(Handle table, const std::string& name) {
+        Str255 s;
+        fredkit::tostr(name, s);
+        VarRecord r{};
+        EXPECT_EQ(lowcreate(s, &r, 0), 0);
+        r.flag = -2;
+        EXPECT_EQ(addvars(mainglobals.globalvars, &r), 0);
+        EXPECT_EQ(addvars(table, &r), 0);
+        return r.cell;
+    }
+    int16_t release(const std::string& names, Handle table) {
+        Line l("release " + names);
+        return dumpvar(nullptr, l.atoms(), l.script(), table);
+    }
+    bool has(Handle table, const std::string& name) {
+        Line l(name);
+        VarRecord r;
+        return findvars(l.atoms(), l.script(), table, &r) == 0;
+    }
+};
+
+TEST_F(Variables, NamesAVariableMayHave) {
+    struct Case {
+        const char* name;
+        int16_t err;
+        const char* result;  // the reserved word the result then holds
+    } cases[] = {
+        {"x", 0, nullptr},
+        {"_x", 0, nullptr},
+        {"x1", 0, nullptr},
+        {"x.y", 0, nullptr},
+        {"1x", 18, nullptr},
+        {"", 18, nullptr},
+        {"__x", 18, nullptr},
+        {"beep", 97, "beep"},
+        {"the", 97, "the"},
+        {"first", 97, "first"},
+        {"line", 97, "line"},
+        {"comma", 97, "comma"},
+        {"TRUE", 97, "true"},
+        {"card", 0, nullptr},
+        {"field", 0, nullptr},
+        {"\x8E"
+         "t\x8E",
+         0, nullptr},
+    };
+    for (const Case& c : cases) {
+        stringtohand(reinterpret_cast<const uint8_t*>("\x03old"), mainglobals.resulttext);
+        Str255 s;
+        fredkit::tostr(c.name, s);
+        EXPECT_EQ(badname(s), c.err) << c.name;
+        EXPECT_EQ(tvhandles::text(mainglobals.resulttext), c.result ? c.result : "old") << c.name;
+    }
+    mainglobals.strictvariablenames = 1;
+    for (const char* word : {"card", "field"}) {
+        Str255 s;
+        fredkit::tostr(word, s);
+        EXPECT_EQ(badname(s), 97) << word;
+        EXPECT_EQ(tvhandles::text(mainglobals.resulttext), word);
+    }
+}
+
+TEST_F(Variables, CreatingRefusesBadNamesAndFindsAnyCase) {
+    Line bad("first");
+    VarRecord r{};
+    EXPECT_EQ(createvars(bad.atoms(), bad.script(), vars.table, &r), 97);
+    EXPECT_EQ(count(vars.table), 0);
+
+    Line a("Total"), b("tOTAL");
+    VarRecord ra{}, rb{};
+    ASSERT_EQ(createvars(a.atoms(), a.script(), vars.table, &ra), 0);
+    ASSERT_EQ(createvars(b.atoms(), b.script(), vars.table, &rb), 0);
+    EXPECT_EQ(ra.cell, rb.cell);
+    EXPECT_EQ(ra.flag, -1);
+    EXPECT_EQ(count(vars.table), 1);
+    EXPECT_EQ(tvhandles::text(ra.name), "Total");
+
+    // a constant's cell refuses stores
+    static const uint8_t kPi[] = {3, 't', 'a', 'u'};
+    VarRecord k{};
+    ASSERT_EQ(lowcreate(kPi, &k, 1), 0);
+    EXPECT_EQ(k.readonly, 1);
+    EXPECT_EQ(booltofred(1, handfred(k.cell)), 270);
+    EXPECT_EQ(handfred(k.cell)->type, kFredShortText);
+    ASSERT_EQ(addvars(vars.table, &k), 0);
+
+    // an unnamed record
+    VarRecord u{};
+    ASSERT_EQ(lowcreate(nullptr, &u, 0), 0);
+    EXPECT_EQ(u.key, 0u);
+    EXPECT_EQ(GetHandleSize(u.name), 0);
+    ASSERT_EQ(addvars(vars.table, &u), 0);
+}
+
+TEST_F(Variables, ATableThatCannotGrowHandsOutNothing) {
+    Line l("spare");
+    VarRecord r{};
+    NoMemoryHook old = setnomemoryhook([](int32_t) -> int16_t { return 1; });
+    const int16_t err = createvars(l.atoms(), l.script(), vars.table, &r);
+    setnomemoryhook(old);
+    EXPECT_EQ(err, 37);
+    EXPECT_EQ(count(vars.table), 0);
+}
+
+TEST_F(Variables, ReleaseLocalsStopsAtTheFirstMissingName) {
+    vars.set("a", "1");
+    vars.set("b", "2");
+    vars.set("c", "3");
+    EXPECT_EQ(release("a, b, zz, c", vars.table), 16);
+    EXPECT_FALSE(has(vars.table, "a"));
+    EXPECT_FALSE(has(vars.table, "b"));
+    EXPECT_TRUE(has(vars.table, "c"));
+    EXPECT_EQ(release("c", vars.table), 0);
+    EXPECT_EQ(count(vars.table), 0);
+    EXPECT_EQ(release("c", vars.table), 16);  // an empty table
+}
+
+TEST_F(Variables, ReleaseAByReferenceParameterKeepsTheCallersVariable) {
+    Handle caller = vars.set("x", "kept");
+    Vars callee;
+    static const uint8_t kY[] = {1, 'y'};
+    VarRecord y{};
+    ASSERT_EQ(lowcreateref(kY, caller, &y), 0);
+    EXPECT_EQ(y.byref, 1);
+    ASSERT_EQ(addvars(callee.table, &y), 0);
+    EXPECT_EQ(release("y", callee.table), 0);
+    EXPECT_EQ(count(callee.table), 0);
+    EXPECT_EQ(vars.get("x"), "kept");
+}
+
+TEST_F(Variables, ReleaseAGlobalEverywhere) {
+    static Vars* other;
+    Vars second;
+    other = &second;
+    setleveltablewalker([](VarTableVisitor visit, void* data) { visit(other->table, data); });
+    const int32_t before = count(mainglobals.globalvars);
+    Handle g = declareglobal(vars.table, "shared");
+    VarRecord alias{};
+    alias.flag = -2;
+    Str255 s;
+    fredkit::tostr("shared", s);
+    // the other running handler declared it too (same cell, its own record)
+    ASSERT_EQ(lowcreate(s, &alias, 0), 0);
+    killfred(alias.cell);
+    alias.cell = g;
+    alias.flag = -2;
+    ASSERT_EQ(addvars(second.table, &alias), 0);
+    vars.set("mine", "l");
+
+    EXPECT_EQ(release("shared", vars.table), 0);
+    EXPECT_FALSE(has(vars.table, "shared"));
+    EXPECT_FALSE(has(second.table, "shared"));
+    EXPECT_EQ(count(mainglobals.globalvars), before);
+    EXPECT_TRUE(has(vars.table, "mine"));
+
+    // the next declaration makes a fresh empty global
+    Handle again = declareglobal(vars.table, "shared");
+    EXPECT_EQ(vars.get("shared"), "");
+    (void)again;
+    EXPECT_EQ(release("shared", vars.table), 0);
+    EXPECT_EQ(count(mainglobals.globalvars), before);
+}
+
+TEST_F(Variables, KillhandClearsTheVariable) {
+    Handle h = DebugNewHandle(4);
+    killhand(&h);
+    EXPECT_EQ(h, nilhandle);
+    killhand(&h);  // a null handle stays
+    killhand(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The interpreter's test harness.
+#include "testing/script/scriptkit.h"
+
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
+
+#include "runtime/interpreter/chunkRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/tokenRT.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+std::string celltext(fred* cell) {
+    Handle h = nilhandle;
+    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return s;
+}
+
+void disposeslot(HierSlot& s) {
+    for (Handle h : {s.script, s.atoms, s.owner})
+        if (HandleIsLive(h)) DebugDisposeHandle(h);
+    s = HierSlot{};
+}
+
+// The constants true, false and empty (the getters' subsystem answers the others).
+int16_t kitconstant(Atom* atom, int32_t* count, fred* value) {
+    *count = 1;
+    switch (atom->id) {
+    case atom_true:
+        return booltonewfred(1, value);
+    case atom_false:
+        return booltonewfred(0, value);
+    case atom_empty:
+        return charstonewfred("", 0, value);
+    default:
+        return kErrNoSuchProperty;
+    }
+}
+
+}  // namespace
+
+Handle ScriptKit::maketext(std::string_view text) {
+    Handle h = DebugNewHandle(Size(text.size()));
+    if (!text.empty()) std::memcpy(HandlePtr(h), text.data(), text.size());
+    return h;
+}
+
+Handle ScriptKit::makescript(std::string_view text) {
+    Handle h = maketext(text);
+    static const uint8_t trailer[kScriptTrailer] = {};
+    DebugPtrAndHand(trailer, h, kScriptTrailer);
+    return h;
+}
+
+std::string vartext(Handle table, std::string_view name) {
+    Str255 s;
+    s[0] = uint8_t(name.size());
+    std::memcpy(s + 1, name.data(), name.size());
+    Atom a{};
+    a.id = atom_unknown;
+    a.text = s;
+    a.length = int32_t(name.size());
+    VarRecord rec{};
+    if (!HandleIsLive(table) || findvars(&a, nullptr, table, &rec) != 0) return "<none>";
+    fred* cell = handfred(rec.cell);
+    return cell ? celltext(cell) : "<none>";
+}
+
+ScriptKit::ScriptKit() {
+    bindbridgefortests();
+    setfatalhook(throwingfatalhook);
+    initvarsRT();
+    static bool formats = [] {
+        initnumberformats();
+        return true;
+    }();
+    (void)formats;
+    mainglobals.smartprecision = 1;
+    resetnumberformat();
+    hashtokens();
+    initeval();
+    installevalhooks();
+    installchunkers();
+    setchunkevaluators(expression, factor);
+    EvalHooks hooks = evalhooks();
+    hooks.constant = kitconstant;
+    setevalhooks(&hooks);
+    installsendhooks();
+    installhierhooks();
+    std::memset(mainglobals.comhandlerflags, 0, sizeof mainglobals.comhandlerflags);
+    std::memset(mainglobals.funhandlerflags, 0, sizeof mainglobals.funhandlerflags);
+    mainglobals.scriptcachelimit = kScriptCacheMax;
+    mainglobals.refreshinsertedscripts = 0;
+    mainglobals.localdelimiters = 1;
+    mainglobals.repeatdepth = mainglobals.switchdepth = -1;
+    mainglobals.receivingdrop = 0;
+    mainglobals.dropverdict = 0;
+    inithiers();
+    initface();
+    initlevels();
+    mainglobals.globalvars = DebugNewHandle(0);
+    mainglobals.resulttext = DebugNewHandle(0);
+    vars_ = DebugNewHandle(0);
+}
+
+ScriptKit::~ScriptKit() {
+    setevalhooks(nullptr);
+    reseteval();
+    if (HandleIsLive(script_)) DebugDisposeHandle(script_);
+    if (HandleIsLive(owner_)) DebugDisposeHandle(owner_);
+    dumpvars(vars_);
+    // Every entry is unused between calls; what cleanhiers leaves was held past its send.
+    cleanhiers();
+    if (HandleIsLive(mainglobals.scriptcache)) DebugDisposeHandle(mainglobals.scriptcache);
+    mainglobals.scriptcache = nilhandle;
+    mainglobals.scriptcachecount = 0;
+    dumpvars(mainglobals.globalvars);
+    mainglobals.globalvars = nilhandle;
+    for (Handle* h :
+         {&mainglobals.resulttext, &mainglobals.levels, &mainglobals.targhand, &mainglobals.emptyscript})
+        if (HandleIsLive(*h)) DebugDisposeHandle(*h);
+    mainglobals.resulttext = mainglobals.levels = mainglobals.targhand = mainglobals.emptyscript = nilhandle;
+    mainglobals.leveldepth = -1;
+    mainglobals.levelcount = 0;
+    disposeslot(mainglobals.emptyhier);
+    for (HierSlot& s : mainglobals.prehiers) s = HierSlot{};
+    for (HierSlot& s : mainglobals.posthiers) s = HierSlot{};
+    for (HierSlot& s : mainglobals.editprehiers) s = HierSlot{};
+    for (HierSlot& s : mainglobals.editposthiers) s = HierSlot{};
+}
+
+void ScriptKit::load(std::string_view text, int32_t level, std::string_view owner) {
+    if (HandleIsLive(script_)) {
+        markhier(level_, owner_);
+        DebugDisposeHandle(script_);
+    }
+    if (HandleIsLive(owner_)) DebugDisposeHandle(owner_);
+    script_ = makescript(text);
+    owner_ = maketext(owner);
+    level_ = level;
+}
+
+int16_t ScriptKit::send(std::string_view message, bool function, std::string* value) {
+    HierPath* path = new HierPath{};
+    HierSlot* previous = mainglobals.hierpath;
+    int16_t err =
+        makehier(HandleIsLive(script_) ? script_ : mainglobals.emptyscript, level_, owner_, &path->slots[0]);
+    if (err == 0) err = makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path->slots[1]);
+    if (err == 0) {
+        mainglobals.hierpath = path->slots;
+        path_ = path;
+        mainglobals.senddepth += 1;
+        Handle text = maketext(message);
+        Handle stop = nilhandle, list = nilhandle;
+        buildlongmess(text, &stop, &list);
+        DebugDisposeHandle(text);
+        fred result{};
+        Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+        err = sendmes(&path->slots[0], atoms, HandlePtr(stop), vars_, function ? &result : nullptr, 1);
+        if (function && value) *value = celltext(&result);
+        if (result.kind == kFredOwner) disposfred(&result);
+        DebugDisposeHandle(list);
+        if (HandleIsLive(stop)) DebugDisposeHandle(stop);
+        mainglobals.senddepth -= 1;
+    }
+    dumphier(path);
+    mainglobals.hierpath = previous;
+    path_ = nullptr;
+    delete path;
+    return err;
+}
+
+int16_t ScriptKit::call(std::string_view message) {
+    return send(message, false, nullptr);
+}
+
+int16_t ScriptKit::callfunction(std::string_view call, std::string* value) {
+    return send(call, true, value);
+}
+
+std::string ScriptKit::result() const {
+    if (!HandleIsLive(mainglobals.resulttext)) return "";
+    return std::string(reinterpret_cast<const char*>(HandlePtr(mainglobals.resulttext)),
+                       size_t(GetHandleSize(mainglobals.resulttext)));
+}
+
+std::string ScriptKit::var(std::string_view name) const {
+    return vartext(vars_, name);
+}
+
+std::string ScriptKit::global(std::string_view name) const {
+    return vartext(mainglobals.globalvars, name);
+}
+
+void ScriptKit::setvar(std::string_view name, std::string_view value) {
+    Str255 s;
+    s[0] = uint8_t(name.size());
+    std::memcpy(s + 1, name.data(), name.size());
+    Atom a{};
+    a.id = atom_unknown;
+    a.text = s;
+    a.length = int32_t(name.size());
+    VarRecord rec{};
+    if (findvars(&a, nullptr, vars_, &rec) != 0) {
+        rec = VarRecord{};
+        rec.flag = -1;
+        rec.name = maketext(name);
+        rec.cell = newvarcell(false);
+        getkey(s, &rec.key);
+        addvars(vars_, &rec);
+    }
+    Handle h = maketext(value);
+    handtofred(h, handfred(rec.cell));
+    DebugDisposeHandle(h);
+}

@@ -1,0 +1,22 @@
+#include "testing/startup/startupkit.h"
+
+#include "runtime/appshell/startupRT.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace startupkit {
+
+int16_t install(std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names)
+        if (!findstartupinstall(n)) throw std::invalid_argument("no start-up install " + std::string(n));
+    std::vector<StartupInstall> rows;
+    for (const StartupInstall& row : startupinstalls())
+        if (std::find(names.begin(), names.end(), std::string_view(row.name)) != names.end())
+            rows.push_back(row);
+    return runinstalls(rows);
+}
+
+}  // namespace startupkit
