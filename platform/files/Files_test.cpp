@@ -283,6 +283,18 @@ TEST_F(FinderInfoTest, SoundEntriesAndAFifoSidecar) {
     EXPECT_EQ(info.fileType, FourCC("TEXT"));
     EXPECT_EQ(info.fileCreator, FourCC("ttxt"));
 
+    // With two Finder entries, the one that is read is the one that is written.
+    std::vector<uint8_t> two = {0, 5, 0x16, 7, 0, 2, 0, 0};
+    two.resize(24, 0);
+    two.insert(two.end(), {0, 2, 0, 0, 0, 9, 0, 0, 0, 50, 0, 0, 0, 32, 0, 0, 0, 9, 0, 0, 0, 82, 0, 0, 0, 1});
+    two.resize(83, 0);
+    writeFile("._q.tv45", two);
+    info.fileType = FourCC("APPL");
+    ASSERT_EQ(FSSetFinderInfo(&ref, &info), noErr);
+    FileInfo back;
+    ASSERT_EQ(FSGetFinderInfo(&ref, &back), noErr);
+    EXPECT_EQ(back.fileType, FourCC("APPL"));
+
     // A FIFO in the sidecar's place is passed over at once; it is never opened for reading.
     ASSERT_EQ(unlink(path("._q.tv45").c_str()), 0);
     ASSERT_EQ(mkfifo(path("._q.tv45").c_str(), 0600), 0);

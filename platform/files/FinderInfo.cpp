@@ -186,9 +186,12 @@ OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info) {
     for (const Entry& e : table)
         entries.push_back({e.id, std::vector<uint8_t>(bytes.begin() + long(e.offset),
                                                       bytes.begin() + long(e.offset) + long(e.length))});
+    // The entry FSGetFinderInfo reads (the first Finder entry of 16 bytes or more), else the first one.
     Kept* finder = nullptr;
     for (Kept& e : entries)
-        if (e.id == kFinderInfoEntry) finder = &e;
+        if (!finder && e.id == kFinderInfoEntry && e.data.size() >= 16) finder = &e;
+    for (Kept& e : entries)
+        if (!finder && e.id == kFinderInfoEntry) finder = &e;
     if (!finder) {
         entries.insert(entries.begin(), Kept{kFinderInfoEntry, std::vector<uint8_t>(32, 0)});
         finder = &entries.front();
