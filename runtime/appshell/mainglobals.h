@@ -111,6 +111,18 @@ struct MainGlobals {
     int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
+
+    // ---- interpreter: the last script error (written by the error posting) ----
+    Handle errorobject{};      // the reference text of the object whose script failed
+    int32_t erroroffset = -1;  // the failing atom's character offset in that script, negative when none
+
+    // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
+    uint8_t paramtext[4][256] = {};
+
+    // ---- built-in commands: the display fade (kept for the life of the program) ----
+    int16_t faded = 0;                // 1 while the displays are faded and captured
+    uint32_t fadetoken = 0;           // the display-fade reservation, 0 when none is held
+    float fadecolour[4] = {0, 0, 0, 1};  // red, green, blue (and a fourth, unused) of the last fade-out
 };
 
 extern MainGlobals mainglobals;

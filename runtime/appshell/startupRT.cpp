@@ -2,6 +2,9 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/appshell/startupRT.h"
 
+#include "runtime/commands/syscomRT.h"
+#include "runtime/functions/sysfunRT.h"
+
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -76,6 +79,10 @@ const StartupInstall kStartupInstalls[] = {
          installevalhooks();
          return int16_t(0);
      }},
+    // The built-in commands and functions: the dispatchers as the interpreter's last stop, and the
+    // function dispatcher as the evaluator's direct calls.
+    {"installcommands", "commands", installcommands},
+    {"installfunctions", "functions", installfunctions},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
     // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader

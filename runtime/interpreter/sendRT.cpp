@@ -394,6 +394,35 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     return r;
 }
 
+namespace {
+
+int16_t sendbuilt(Handle stop, Handle list, Handle vars, HierSlot* slot) {
+    int16_t r = kErrNoMemory;
+    if (HandleIsLive(stop) && HandleIsLive(list)) {
+        Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+        r = atoms->id == atom_endofline || atoms->id == atom_endofhand
+                ? int16_t(0)
+                : sendmes(slot, atoms, HandlePtr(stop), vars, nullptr, kLevelDo);
+    }
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
+    if (HandleIsLive(stop)) DebugDisposeHandle(stop);
+    return r;
+}
+
+}  // namespace
+
+int16_t meesend(ConstStr255Param message, Handle vars, HierSlot* slot) {
+    Handle stop = nilhandle, list = nilhandle;
+    buildmess(message, &stop, &list);
+    return sendbuilt(stop, list, vars, slot);
+}
+
+int16_t meesendlong(Handle message, Handle vars, HierSlot* slot) {
+    Handle stop = nilhandle, list = nilhandle;
+    buildlongmess(message, &stop, &list);
+    return sendbuilt(stop, list, vars, slot);
+}
+
 void initlevels() {
     if (HandleIsLive(mainglobals.levels)) DebugDisposeHandle(mainglobals.levels);
     mainglobals.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));
