@@ -153,17 +153,7 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     return booltonewfred(0, value);
 }
 
-int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                     fred* value) {
-    fred n{};
-    if (int16_t err = oneargument(context, atom, text, vars, count, &n)) return err;
-    int32_t index = 0;
-    const int16_t err = fredtolong(&n, &index);
-    disposfred(&n);
-    if (err) return err;
-    Str255 item;
-    item[0] = 0;
-    if (index > 0 && index <= 32767) GetIndString(item, kErrorList, int16_t(index));
+std::string paramsubstitute(ConstStr255Param item) {
     std::string out;
     for (int32_t i = 1; i <= item[0]; i++) {
         const uint8_t c = item[i];
@@ -178,6 +168,21 @@ int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
             out.append(reinterpret_cast<const char*>(param + 1), param[0]);
         }
     }
+    return out;
+}
+
+int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value) {
+    fred n{};
+    if (int16_t err = oneargument(context, atom, text, vars, count, &n)) return err;
+    int32_t index = 0;
+    const int16_t err = fredtolong(&n, &index);
+    disposfred(&n);
+    if (err) return err;
+    Str255 item;
+    item[0] = 0;
+    if (index > 0 && index <= 32767) GetIndString(item, kErrorList, int16_t(index));
+    const std::string out = paramsubstitute(item);
     return charstonewfred(out.data(), int32_t(out.size()), value);
 }
 
