@@ -23,9 +23,11 @@ namespace {
 double tclns(const std::string& setup, const std::string& body, int64_t n) {
     double r = 0;
     const std::string script = "tclsh <<'EOF' 2>/dev/null\nproc run {n} {\n  " + setup +
-                               "\n  set t0 [clock microseconds]\n  for {set k 0} {$k < $n} {incr k} { " + body +
+                               "\n  set t0 [clock microseconds]\n  for {set k 0} {$k < $n} {incr k} { " +
+                               body +
                                " }\n  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
-                               "run 1000; puts [run " + std::to_string(n) + "]\nEOF\n";
+                               "run 1000; puts [run " +
+                               std::to_string(n) + "]\nEOF\n";
     if (FILE* p = popen(script.c_str(), "r")) {
         if (std::fscanf(p, "%lf", &r) != 1) r = 0;
         pclose(p);

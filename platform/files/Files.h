@@ -39,7 +39,6 @@ inline constexpr OSErr fLckdErr = -45;
 inline constexpr OSErr fBsyErr = -47;
 inline constexpr OSErr dupFNErr = -48;
 inline constexpr OSErr opWrErr = -49;
-inline constexpr OSErr paramErr = -50;
 inline constexpr OSErr rfNumErr = -51;
 inline constexpr OSErr permErr = -54;
 inline constexpr OSErr wrPermErr = -61;

@@ -14,7 +14,8 @@ const std::chrono::steady_clock::time_point& origin() {
 
 uint64_t Microseconds() {
     return uint64_t(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - origin()).count());
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - origin())
+            .count());
 }
 
 uint32_t TickCount() {

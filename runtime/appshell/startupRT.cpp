@@ -8,9 +8,13 @@
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/filesystem/pathsRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -79,6 +83,48 @@ const StartupInstall kStartupInstalls[] = {
          installevalhooks();
          return int16_t(0);
      }},
+    // The interpreter: the evaluator reads the values of card, background, window and menu references.
+    {"setrefevaluator", "interpreter",
+     [] {
+         const RefEvaluators evaluators{factor, anyfact};
+         setrefevaluator(&evaluators);
+         return int16_t(0);
+     }},
+    // The interpreter: the stack floor, the empty script and slot with the front and back script
+    // entries, the owner-text work handle, the level stack, then the cache's and the sends' upcalls
+    // (memory pressure, the evaluator's function sends, the walk over running handlers' variables).
+    {"initstackfloor", "interpreter",
+     [] {
+         initstackfloor();
+         return int16_t(0);
+     }},
+    {"inithiers", "interpreter",
+     [] {
+         inithiers();
+         return int16_t(0);
+     }},
+    {"initface", "interpreter", initface},
+    {"initlevels", "interpreter",
+     [] {
+         initlevels();
+         return int16_t(0);
+     }},
+    {"installhierhooks", "interpreter",
+     [] {
+         installhierhooks();
+         return int16_t(0);
+     }},
+    {"installsendhooks", "interpreter",
+     [] {
+         installsendhooks();
+         return int16_t(0);
+     }},
+    // The file layer: paths, the search folders and the file seam that reference resolution uses.
+    {"initpathsRT", "filesystem",
+     [] {
+         initpathsRT();
+         return int16_t(0);
+     }},
     // The built-in commands and functions: the dispatchers as the interpreter's last stop, and the
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
@@ -88,8 +134,9 @@ const StartupInstall kStartupInstalls[] = {
     // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
-    // the locale codes and Help menu title hooks, and the record cache's eviction, free-space and
-    // disk-warning hooks.
+    // the locale codes and Help menu title hooks, the record cache's eviction, free-space and
+    // disk-warning hooks, and the offscreen buffer's picture-purge and window-redraw hooks
+    // (setpurgepicthook, setoffscreenredrawhook of offscreenRT.h).
 };
 
 }  // namespace

@@ -127,8 +127,8 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     // 2. No container: the message box, through the card's putMessage handler.
     if (p->id == atom_endofline) {
         if (!HandleIsLive(mainglobals.msgboxtext)) mainglobals.msgboxtext = DebugNewHandle(0);
-        const int16_t err = HandleIsLive(mainglobals.msgboxtext) ? fredtohand(&value, mainglobals.msgboxtext)
-                                                                 : kErrNoMemory;
+        const int16_t err =
+            HandleIsLive(mainglobals.msgboxtext) ? fredtohand(&value, mainglobals.msgboxtext) : kErrNoMemory;
         disposfred(&value);
         if (err) return kErrNoMemory;
         static const uint8_t kPutMessage[] = "\x0AputMessage";

@@ -8,6 +8,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/FileSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
@@ -31,34 +32,53 @@ FunctionHooks hooks;
 // The script-error message list.
 constexpr int16_t kErrorList = 1002;
 
-// ---- the file system until its subsystem installs its own: a path is a POSIX path ----
+// ---- the file system's probes until its subsystem installs its own ----
+// A colon path is split by the file seam (volume, folder and leaf, from which the item's POSIX path is
+// rebuilt); any other text is a POSIX path. `name` then holds that POSIX path.
 
 std::string posixpath(ConstStr255Param name) {
     return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-int16_t plaindecompose(Handle path, Str255 name, int16_t* volume, int32_t* folder) {
-    Size n = GetHandleSize(path);
-    while (n > 0 && HandlePtr(path)[n - 1] == 0) n--;  // trailing NULs
-    if (n > 255) n = 255;
+void setname(Str255 name, const std::string& path) {
+    const size_t n = path.size() > 255 ? 255 : path.size();
     name[0] = uint8_t(n);
-    std::memcpy(name + 1, HandlePtr(path), size_t(n));
+    std::memcpy(name + 1, path.data(), n);
+}
+
+int16_t plaindecompose(Handle path, Str255 name, int16_t* volume, int32_t* folder) {
     *volume = 0;
     *folder = 0;
-    FSRef ref;
-    Boolean dir = false;
-    return FSPathMakeRef(posixpath(name).c_str(), &ref, &dir) == noErr ? 0 : 1;
+    FileSeam& fs = fileseam();
+    if (fs.handispath(path)) {
+        Str255 leaf;
+        std::string dir;
+        if (fs.decomposepath(path, leaf, volume, folder) != 0 ||
+            FSFolderPath(*volume, *folder, &dir) != noErr) {
+            setname(name, "");
+            return 1;
+        }
+        setname(name, dir + "/" + posixpath(leaf));
+        *volume = 0;
+        *folder = 0;
+        return 0;
+    }
+    Size n = GetHandleSize(path);
+    while (n > 0 && HandlePtr(path)[n - 1] == 0) n--;  // trailing NULs
+    setname(name, std::string(reinterpret_cast<const char*>(HandlePtr(path)), size_t(n)));
+    return 0;
 }
 
 bool plainitem(ConstStr255Param name, bool wantfolder) {
+    if (name[0] == 0) return false;
     FSRef ref;
     Boolean dir = false;
     return FSPathMakeRef(posixpath(name).c_str(), &ref, &dir) == noErr && bool(dir) == wantfolder;
 }
 
 // exists(file ...), exists(folder ...), exists(volume ...): `word` is the kind word.
-int16_t pathexists(HierSlot* context, Atom* atom, Atom* word, const uint8_t* text, Handle vars, int32_t* count,
-                   fred* value) {
+int16_t pathexists(HierSlot* context, Atom* atom, Atom* word, const uint8_t* text, Handle vars,
+                   int32_t* count, fred* value) {
     // The path is the expression right after the kind word; a word that cannot begin one (the end of
     // the call, a comma, the end of the line) is no path.
     Atom* start = word + 1;
@@ -91,7 +111,8 @@ int16_t pathexists(HierSlot* context, Atom* atom, Atom* word, const uint8_t* tex
             found = hooks.isfile ? hooks.isfile(name, volume, folder) : plainitem(name, false);
             break;
         case atom_folder:
-            found = (hooks.isfolder ? hooks.isfolder(name, volume, folder) : plainitem(name, true)) || isvolume;
+            found =
+                (hooks.isfolder ? hooks.isfolder(name, volume, folder) : plainitem(name, true)) || isvolume;
             break;
         default:
             found = isvolume;

@@ -5,6 +5,7 @@
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/seams/FileSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
@@ -32,7 +33,8 @@ std::string celltext(fred* cell) {
 }
 
 // Objects for exists: "card N" of a window of three cards, and "btn 1".
-int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_t* count, ObjectDescriptor* desc) {
+int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_t* count,
+                    ObjectDescriptor* desc) {
     if (atom[1].id != atom_numdata) return kErrNotASpot;
     const int n = std::atoi(reinterpret_cast<const char*>(script + atom[1].offset));
     const bool found = (atom->id == atom_card && n >= 1 && n <= 3) || (atom->id == atom_btn && n == 1);
@@ -45,12 +47,13 @@ int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_
 class FunctionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"installcommands", "installfunctions"});
+        startupkit::install({"installcommands", "installfunctions", "initpathsRT"});
         EvalHooks eval = evalhooks();
         eval.readobj = fakereadobj;
         setevalhooks(&eval);
     }
     void TearDown() override {
+        setfileseam(nullptr);
         setinterphooks(nullptr);
         setfunctionhooks(nullptr);
     }
@@ -87,9 +90,9 @@ TEST_F(FunctionTest, CallFormsAndTheirErrors) {
         const char* call;
         int16_t answer;
     } direct[] = {
-        {"errorText 48", kErrNoOpenParen},  {"errorText(48 1)", kErrNoCloseParen},
+        {"errorText 48", kErrNoOpenParen},    {"errorText(48 1)", kErrNoCloseParen},
         {"scriptHierarchy", kErrNoOpenParen}, {"scriptHierarchy(true false)", kErrNoCloseParen},
-        {"exists x", kErrNoOpenParen},       {"exists(card 1 2)", kErrNoCloseParen},
+        {"exists x", kErrNoOpenParen},        {"exists(card 1 2)", kErrNoCloseParen},
     };
     for (const Direct& d : direct) {
         std::string value;
@@ -112,6 +115,10 @@ TEST_F(FunctionTest, ExistsOfObjectsVariablesFilesAndFolders) {
     kit.setvar("x", "1");
     kit.setvar("path", file);
     kit.setvar("dir", dir);
+    // The same file as a colon path: no leading "/", and "/" and ":" exchanged.
+    std::string colon = file.substr(1);
+    for (char& ch : colon) ch = ch == '/' ? ':' : ch;
+    kit.setvar("colonpath", colon);
     struct Case {
         const char* expr;
         const char* value;
@@ -125,6 +132,7 @@ TEST_F(FunctionTest, ExistsOfObjectsVariablesFilesAndFolders) {
         {"exists(a b)", "false"},
         {"exists(a, b)", "error 2"},
         {"exists(file path)", "true"},
+        {"exists(file colonpath)", "true"},
         {"exists(folder path)", "false"},
         {"exists(folder dir)", "true"},
         {"exists(file dir)", "false"},
@@ -141,7 +149,9 @@ TEST_F(FunctionTest, ExistsOfObjectsVariablesFilesAndFolders) {
 
     // The file system's own probes take over once installed.
     FunctionHooks hooks;
-    hooks.isvolume = [](ConstStr255Param name) { return name[0] == 4 && std::memcmp(name + 1, "Disk", 4) == 0; };
+    hooks.isvolume = [](ConstStr255Param name) {
+        return name[0] == 4 && std::memcmp(name + 1, "Disk", 4) == 0;
+    };
     setfunctionhooks(&hooks);
     EXPECT_EQ(eval("exists(folder \"Disk\")"), "true");
     EXPECT_EQ(eval("exists(volume \"Disk\")"), "true");
@@ -149,7 +159,8 @@ TEST_F(FunctionTest, ExistsOfObjectsVariablesFilesAndFolders) {
 }
 
 TEST_F(FunctionTest, ScriptHierarchyListsTheLevelsOfThePath) {
-    kit.load("on mouseUp\rend mouseUp\rfunction beta\rend beta\ron Alpha\rend Alpha\rfunction aaa\rend aaa\r");
+    kit.load(
+        "on mouseUp\rend mouseUp\rfunction beta\rend beta\ron Alpha\rend Alpha\rfunction aaa\rend aaa\r");
     EXPECT_EQ(eval("scriptHierarchy()"), "<Bcard id 1\nAlpha\nmouseUp\n<Iaaa\n<Ibeta\n");
     // With the shared project's level and in the plain form: a separator line before it.
     EXPECT_EQ(eval("scriptHierarchy(true, true)"), "card id 1\rAlpha\rmouseUp\raaa()\rbeta()\r-\r\r");
@@ -168,7 +179,8 @@ TEST_F(FunctionTest, ErrorPositionCountsLinesUpToTheOffset) {
         int32_t offset;
         const char* value;
         int32_t line;
-    } cases[] = {{25, "2,11,25", 2}, {-1, "1,0,-1", 1}, {10, "2,11,10", 2}, {9, "1,0,9", 1}, {500, "3,31,500", 3}};
+    } cases[] = {
+        {25, "2,11,25", 2}, {-1, "1,0,-1", 1}, {10, "2,11,10", 2}, {9, "1,0,9", 1}, {500, "3,31,500", 3}};
     for (const Case& c : cases) {
         mainglobals.erroroffset = c.offset;
         fred cell{};
@@ -205,7 +217,10 @@ TEST_F(FunctionTest, ListBuilders) {
 
 TEST(ParamText, CaretDigitsTakeTheAlertParameters) {
     std::memcpy(mainglobals.paramtext[0], "\x03one", 4);
-    std::memcpy(mainglobals.paramtext[3], "\x04" "four", 5);
+    std::memcpy(mainglobals.paramtext[3],
+                "\x04"
+                "four",
+                5);
     EXPECT_EQ(paramsubstitute(reinterpret_cast<const uint8_t*>("\x0e^0 and ^3 ^9x^")), "one and four x");
     mainglobals.paramtext[0][0] = mainglobals.paramtext[3][0] = 0;
 }
