@@ -1,6 +1,12 @@
 // get, put, putMessage, start and stop, and the arithmetic commands, run as statements.
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/types/atomids.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstring>
 
 using comkit::CommandTest;
 
@@ -108,4 +114,94 @@ TEST_F(CommandTest, StartAndStopNeedListeningAndEmptyTheResult) {
         EXPECT_EQ(kit.call(s), std::string(s) == "start" ? kErrBadParameter : 0) << s;
         EXPECT_EQ(kit.result(), "") << s;
     }
+}
+
+namespace {
+
+// One field on the card, its stored text packed as a style count of 0, the text and a 14-byte trailer;
+// the resolver counts the records it hands out and the field seam the releases.
+Handle gSpots{};
+int gHeld = 0;
+int gHeldDuringOperand = -1;
+
+int16_t fieldreadobj(HierSlot*, Atom* atom, const uint8_t*, Handle, int32_t* count, ObjectDescriptor* desc) {
+    if (atom->id != atom_field) return kErrNotASpot;
+    *count = 2;
+    desc->kind = 3;
+    desc->spotlist = gSpots;
+    desc->spotindex = 0;
+    gHeld++;
+    return 0;
+}
+
+class CountingField : public FieldSeam {
+  public:
+    void writeobj(ObjectDescriptor*) override { gHeld--; }
+};
+
+// The constant "three", noting how many records are held while it is computed.
+int16_t threeconstant(Atom* atom, int32_t* count, fred* value) {
+    *count = 1;
+    if (atom->id != atom_three) return kErrNoSuchProperty;
+    gHeldDuringOperand = gHeld;
+    return longtonewfred(3, value);
+}
+
+void setfieldtext(const std::string& text) {
+    uint8_t* spot = HandlePtr(gSpots);
+    const int16_t style = spotfield, kind = spotfieldkind, styles = 0;
+    std::memcpy(spot + offsetof(SpotRecord, style), &style, 2);
+    std::memcpy(spot + offsetof(SpotRecord, kind), &kind, 2);
+    Handle old;
+    std::memcpy(&old, spot + offsetof(SpotRecord, contents), 4);
+    if (HandleIsLive(old)) DebugDisposeHandle(old);
+    Handle packed = DebugNewHandleClear(Size(2 + text.size() + 14));
+    std::memcpy(HandlePtr(packed), &styles, 2);
+    std::memcpy(HandlePtr(packed) + 2, text.data(), text.size());
+    std::memcpy(HandlePtr(gSpots) + offsetof(SpotRecord, contents), &packed, 4);
+}
+
+std::string fieldtext() {
+    Handle packed;
+    std::memcpy(&packed, HandlePtr(gSpots) + offsetof(SpotRecord, contents), 4);
+    const Size n = GetHandleSize(packed);
+    return std::string(reinterpret_cast<const char*>(HandlePtr(packed)) + 2, size_t(n - 2 - 14));
+}
+
+}  // namespace
+
+TEST_F(CommandTest, ArithmeticOnAFieldHoldsNoRecordsWhileTheOperandIsComputed) {
+    CountingField field;
+    FieldSeam* oldfield = setfieldseam(&field);
+    EvalHooks hooks = evalhooks();
+    hooks.readobj = fieldreadobj;
+    hooks.constant = threeconstant;
+    setevalhooks(&hooks);
+    gSpots = DebugNewHandleClear(Size(sizeof(SpotRecord)));
+    gHeld = 0;
+
+    setfieldtext("12");
+    EXPECT_EQ(kit.call("subtract 5 from field 1"), 0);
+    EXPECT_EQ(fieldtext(), "7");
+    gHeldDuringOperand = -1;
+    EXPECT_EQ(kit.call("multiply field 1 by three"), 0);
+    EXPECT_EQ(gHeldDuringOperand, 0);
+    EXPECT_EQ(fieldtext(), "21");
+    EXPECT_EQ(kit.call("put \"x\" after field 1"), 0);
+    EXPECT_EQ(fieldtext(), "21x");
+    // A field that holds no number, and statements with words left over, change nothing.
+    setfieldtext("abc");
+    EXPECT_GT(kit.call("add 1 to field 1"), 0);
+    EXPECT_EQ(kit.call("divide field 1 by three four"), kErrExpectedEndOfLine);
+    EXPECT_EQ(kit.call("put 1 into field 1 2"), kErrExpectedEndOfLine);
+    EXPECT_EQ(fieldtext(), "abc");
+    EXPECT_EQ(gHeld, 0) << "every resolved field is released";
+
+    setfieldtext("");
+    Handle packed;
+    std::memcpy(&packed, HandlePtr(gSpots) + offsetof(SpotRecord, contents), 4);
+    DebugDisposeHandle(packed);
+    DebugDisposeHandle(gSpots);
+    gSpots = nilhandle;
+    setfieldseam(oldfield);
 }
