@@ -4,6 +4,7 @@
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/secureRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/seams/FileSeam.h"
 #include "runtime/types/atomids.h"
@@ -165,6 +166,17 @@ TEST_F(FunctionTest, ScriptHierarchyListsTheLevelsOfThePath) {
     // With the shared project's level and in the plain form: a separator line before it.
     EXPECT_EQ(eval("scriptHierarchy(true, true)"), "card id 1\rAlpha\rmouseUp\raaa()\rbeta()\r-\r\r");
     EXPECT_EQ(eval("scriptHierarchy(false, true)"), "card id 1\rAlpha\rmouseUp\raaa()\rbeta()\r");
+
+    // A secured script shows its title only, disabled and bold.
+    std::string secured = "TVSC";
+    secured.append(4, '\0');
+    for (char c : std::string("on mouseUp\rend mouseUp\r")) {
+        const uint8_t b = uint8_t(c);
+        secured.push_back(char(uint8_t((b << 3) | (b >> 5)) ^ secureplainmask));
+    }
+    kit.load(secured);
+    EXPECT_EQ(eval("scriptHierarchy()"), "(<Bcard id 1\n");
+    EXPECT_EQ(eval("scriptHierarchy(true, true)"), "card id 1\r-\r\r");
 }
 
 TEST_F(FunctionTest, ErrorPositionCountsLinesUpToTheOffset) {
