@@ -17,16 +17,17 @@ namespace {
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
     X(funzero)                                                                                               \
     X(funsing)                                                                                               \
-    X(funmath) X(funrects) X(funquads) X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars)           \
-        X(funcurr) X(fundisk) X(funevents) X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs)       \
-            X(funtaskpipes) X(funaddressbook) X(funapplescript) X(funbkgndtask) X(funcallstack) X(funcommon) \
-                X(fundate) X(fundescribe) X(fundialog) X(fundoasmsg) X(fundragdata) X(funextractext)         \
-                    X(funflattentext) X(fungetbundleplistkey) X(funhasmemory) X(funiif) X(funjavascript)     \
-                        X(funlocale) X(funmovie) X(funosalanguages) X(funosascript) X(funreplace)            \
-                            X(funreplicate) X(funshell2) X(funspellcheck) X(funtextheightsum)                \
-                                X(funtextmargins) X(funtextwidthmax) X(funtime) X(fununixtask2)              \
-                                    X(fununrldecodewithoptions) X(fununrlencodewithoptions) X(getselected)   \
-                                        X(haselected) X(funumbr) X(funscript)
+    X(funmath)                                                                                               \
+    X(funrects) X(funquads) X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr)           \
+        X(fundisk) X(funevents) X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs) X(funtaskpipes)  \
+            X(funaddressbook) X(funapplescript) X(funbkgndtask) X(funcallstack) X(funcommon) X(fundate)      \
+                X(fundescribe) X(fundialog) X(fundoasmsg) X(fundragdata) X(funextractext) X(funflattentext)  \
+                    X(fungetbundleplistkey) X(funhasmemory) X(funiif) X(funjavascript) X(funlocale)          \
+                        X(funmovie) X(funosalanguages) X(funosascript) X(funreplace) X(funreplicate)         \
+                            X(funshell2) X(funspellcheck) X(funtextheightsum) X(funtextmargins)              \
+                                X(funtextwidthmax) X(funtime) X(fununixtask2) X(fununrldecodewithoptions)    \
+                                    X(fununrlencodewithoptions) X(getselected) X(haselected) X(funumbr)      \
+                                        X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {                                \
@@ -418,6 +419,39 @@ int16_t oneargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         return kErrNoCloseParen;
     }
     *count = 1 + used + 2;
+    return 0;
+}
+
+int16_t arguments(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t required,
+                  int16_t optional, fred* values, int16_t* given, int32_t* count) {
+    *given = 0;
+    Atom* p = openparen(atom);
+    if (!p) return kErrNoOpenParen;
+    auto fail = [&](int16_t err) {
+        for (int16_t i = 0; i < *given; i++) disposfred(&values[i]);
+        *given = 0;
+        return err;
+    };
+    const int16_t most = int16_t(required + optional);
+    for (int16_t i = 0; i < most; i++) {
+        if (i > 0) {
+            if (p->id == atom_comma)
+                p++;
+            else if (i < required)
+                return fail(kErrNoComma);
+            else
+                break;
+        } else if (required == 0 && p->id == atom_rightparn) {
+            break;
+        }
+        int32_t used = 0;
+        values[i] = fred{};
+        if (int16_t err = expression(context, p, text, vars, &used, &values[i])) return fail(err);
+        *given = int16_t(i + 1);
+        p += used;
+    }
+    if (p->id != atom_rightparn) return fail(kErrNoCloseParen);
+    *count = int32_t(p + 1 - atom);
     return 0;
 }
 

@@ -40,6 +40,12 @@ const char* functionname(int32_t id);
 // evaluator's error (the cell then holds nothing).
 int16_t oneargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                     fred* value);
+// The arguments of "F(a, b, ...)" (or "the F(...)"): `required` arguments, then up to `optional` more,
+// each present when a comma follows the one before it, evaluated into values[0..]; *given says how many.
+// *count covers the call through its ")". 49 without "(", 39 for a missing comma between required
+// arguments, 88 without ")" after the last, or the evaluator's error; on an error no value is held.
+int16_t arguments(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t required,
+                  int16_t optional, fred* values, int16_t* given, int32_t* count);
 // The first atom inside the parentheses of "F(...)" or "the F(...)"; null (49) when "(" does not follow.
 Atom* openparen(Atom* atom);
 

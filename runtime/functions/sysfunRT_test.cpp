@@ -4,6 +4,7 @@
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/seams/FileSeam.h"
@@ -105,6 +106,45 @@ TEST_F(FunctionTest, CallFormsAndTheirErrors) {
     EXPECT_STREQ(functionname(3280), "neverfunproc");
     EXPECT_STREQ(functionname(atom_number), "funumbr");
     EXPECT_EQ(functionproc(atom_scripthierarchy), listlevels);
+}
+
+TEST_F(FunctionTest, ArgumentListsOfSeveralArguments) {
+    // Two required arguments and one optional, as the multi-argument functions read them.
+    struct Case {
+        const char* call;
+        int16_t answer;
+        int16_t given;
+        int32_t count;
+    } cases[] = {
+        {"f(1, 2)", 0, 2, 6},
+        {"f(1, 2, 3)", 0, 3, 8},
+        {"f(1 + 1, \"a\" & \"b\")", 0, 2, 10},
+        {"f(1 2)", kErrNoComma, 0, 0},
+        {"f(1, 2 3)", kErrNoCloseParen, 0, 0},
+        {"f 1, 2", kErrNoOpenParen, 0, 0},
+        {"f(1, 2, 3, 4)", kErrNoCloseParen, 0, 0},
+        {"f(1)", kErrNoComma, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Handle text = ScriptKit::maketext(c.call);
+        Handle list = nilhandle;
+        ASSERT_EQ(tokenize(text, &list), 0);
+        fred values[3] = {};
+        int16_t given = -1;
+        int32_t count = 0;
+        EXPECT_EQ(arguments(nullptr, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text),
+                            kit.callervars(), 2, 1, values, &given, &count),
+                  c.answer)
+            << c.call;
+        EXPECT_EQ(given, c.given) << c.call;
+        if (c.answer == 0) {
+            EXPECT_EQ(count, c.count) << c.call;
+            EXPECT_EQ(celltext(&values[1]), std::string(c.call).find("&") != std::string::npos ? "ab" : "2");
+        }
+        for (int16_t i = 0; i < given; i++) disposfred(&values[i]);
+        DebugDisposeHandle(list);
+        DebugDisposeHandle(text);
+    }
 }
 
 TEST_F(FunctionTest, ExistsOfObjectsVariablesFilesAndFolders) {
