@@ -135,8 +135,12 @@ const StartupInstall kStartupInstalls[] = {
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's eviction, free-space and
-    // disk-warning hooks, and the offscreen buffer's picture-purge and window-redraw hooks
-    // (setpurgepicthook, setoffscreenredrawhook of offscreenRT.h).
+    // disk-warning hooks, the offscreen buffer's picture-purge and window-redraw hooks
+    // (setpurgepicthook, setoffscreenredrawhook of offscreenRT.h), the built-in commands' hooks
+    // (setcommandhooks: the global properties for get, start and stop listening, the waits' event pump,
+    // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
+    // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
+    // (setinterphooks), which the waits also use.
 };
 
 }  // namespace
