@@ -359,7 +359,6 @@ int16_t neverfunproc(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) 
 int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                 fred* value) {
     const Atom* after = atom->id == atom_the ? atom + 2 : atom + 1;
-    if (after[-1].id == atom_endofline) return neverfunproc(context, atom, text, vars, count, value);
     FunctionProc proc = after->id == atom_date   ? functionproc(atom_date)
                         : after->id == atom_time ? functionproc(atom_time)
                                                  : neverfunproc;
