@@ -137,6 +137,22 @@ struct MainGlobals {
     uint8_t receivingdrop = 0;          // a drop is being received
     int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
 
+    // ---- interpreter: control structures and script errors ----
+    Handle repeatque{};              // the repeat queue: RepeatEntry records in blocks of 256
+    int16_t repeatblocks = 0;        // blocks the repeat queue holds
+    Handle switchque{};              // the switch queue: SwitchEntry records in blocks of 256
+    int16_t switchblocks = 0;        // blocks the switch queue holds
+    int16_t repeatbase = -1;         // the running handler's base depth of the repeat queue
+    int16_t switchbase = -1;         // and of the switch queue
+    int32_t erroroffset = -1;        // source offset of the first error posted this pass; -1 none
+    Handle errorobject{};            // the owner text of the script the error was posted in
+    int16_t errorsecure = 0;         // securescript's class of that script
+    uint8_t doerrorrunning = 0;      // doerror is sending its scriptError message
+    uint8_t lockerrordialogs = 0;    // lockErrorDialogs
+    uint8_t lockmessages = 0;        // lockMessages
+    Point transitionloc{};           // transitionLoc: where windows zoom from; (0, 0) none
+    uint8_t quitclosingwindows = 0;  // the quit event is closing the windows
+
     // ---- interpreter: comparison and variable names ----
     int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
     int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
@@ -146,10 +162,6 @@ struct MainGlobals {
     int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
-
-    // ---- interpreter: the last script error (written by the error posting) ----
-    Handle errorobject{};      // the reference text of the object whose script failed
-    int32_t erroroffset = -1;  // the failing atom's character offset in that script, negative when none
 
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};

@@ -7,6 +7,8 @@
 
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
+#include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -117,6 +119,19 @@ const StartupInstall kStartupInstalls[] = {
     {"installsendhooks", "interpreter",
      [] {
          installsendhooks();
+         return int16_t(0);
+     }},
+    // The control structures: their queues, their statements in the executor's table and the queue
+    // fitting after each handler; then the error position that every failing statement posts.
+    {"initqueues", "interpreter", initqueues},
+    {"installcontrol", "interpreter",
+     [] {
+         installcontrol();
+         return int16_t(0);
+     }},
+    {"installerrors", "interpreter",
+     [] {
+         installerrors();
          return int16_t(0);
      }},
     // The file layer: paths, the search folders and the file seam that reference resolution uses.

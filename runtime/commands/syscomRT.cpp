@@ -15,10 +15,11 @@ namespace {
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comalert)                                                                                              \
     X(comanswer)                                                                                             \
-    X(comappleevent) X(comarrow) X(comask) X(comautosize) X(combeep) X(combring) X(combumptextsize) X(       \
-        comcapture) X(comcascade) X(comcenter) X(comchoose) X(comdelete) X(comclick) X(comclickfieldobject)  \
-        X(comclone) X(comclose) X(compact) X(comconstrain) X(comcontextclick) X(comconvert) X(comcopy)       \
-            X(comcut) X(comcycle) X(comdefine) X(comdial) X(comenabdisab) X(comdisplay) X(comdomenu) X(      \
+    X(comappleevent)                                                                                         \
+    X(comarrow) X(comask) X(comautosize) X(combeep) X(combring) X(combumptextsize) X(comcapture) X(          \
+        comcascade) X(comcenter) X(comchoose) X(comdelete) X(comclick) X(comclickfieldobject) X(comclone)    \
+        X(comclose) X(compact) X(comconstrain) X(comcontextclick) X(comconvert) X(comcopy) X(comcut)         \
+            X(comcycle) X(comdefine) X(comdial) X(comenabdisab) X(comdisplay) X(comdomenu) X(                \
                 comdblclickfieldobject) X(comdrag) X(comenter) X(comentermsg) X(comexport) X(comfind)        \
                 X(comflush) X(comgo) X(comgrab) X(comgroup) X(comhelp) X(comhide) X(comhistory) X(comimport) \
                     X(cominsert) X(comwekeyinfield) X(comkeystroke) X(comlaunch) X(comlistkey) X(comtrace)   \

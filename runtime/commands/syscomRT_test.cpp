@@ -47,3 +47,24 @@ TEST_F(CommandTest, AHandlerErrorIsPostedOnceWithItsOwnNumber) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].atomid, atom_put);
 }
+
+// Inside a handler, with the control structures and the interpreter's own error posting: the commands
+// run in loops, and a failing statement's position is its command word in the handler's script.
+TEST_F(CommandTest, CommandsInsideHandlersAndTheErrorPosition) {
+    startupkit::install({"initqueues", "installcontrol", "installerrors"});
+    mainglobals.erroroffset = -1;
+    const std::string script =
+        "on t\r  global n\r  put 0 into n\r  repeat 4 times\r    add 2 to n\r  end repeat\r"
+        "  if n is 8 then multiply n by 3\rend t\r"
+        "on bad\r  put 1 into n\r  put 2 into n extra\rend bad\r";
+    kit.load(script);
+    EXPECT_EQ(kit.call("t"), 0);
+    EXPECT_EQ(kit.global("n"), "24");
+    EXPECT_EQ(kit.call("bad"), kErrExpectedEndOfLine);
+    EXPECT_EQ(mainglobals.erroroffset, int32_t(script.find("put 2 into n extra")));
+    for (Handle* h : {&mainglobals.repeatque, &mainglobals.switchque, &mainglobals.errorobject})
+        if (HandleIsLive(*h)) DebugDisposeHandle(*h);
+    mainglobals.repeatque = mainglobals.switchque = mainglobals.errorobject = nilhandle;
+    mainglobals.repeatblocks = mainglobals.switchblocks = 0;
+    mainglobals.erroroffset = -1;
+}

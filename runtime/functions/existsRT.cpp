@@ -5,6 +5,7 @@
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/functions/sysfunRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/seams/FieldSeam.h"
@@ -28,9 +29,6 @@
 namespace {
 
 FunctionHooks hooks;
-
-// The script-error message list.
-constexpr int16_t kErrorList = 1002;
 
 // ---- the file system's probes until its subsystem installs its own ----
 // A colon path is split by the file seam (volume, folder and leaf, from which the item's POSIX path is
@@ -202,7 +200,7 @@ int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     if (err) return err;
     Str255 item;
     item[0] = 0;
-    if (index > 0 && index <= 32767) GetIndString(item, kErrorList, int16_t(index));
+    if (index > 0 && index <= 32767) GetIndString(item, kScriptErrorList, int16_t(index));
     const std::string out = paramsubstitute(item);
     return charstonewfred(out.data(), int32_t(out.size()), value);
 }

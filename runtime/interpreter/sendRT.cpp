@@ -252,6 +252,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
         mainglobals.itemdelimiter = level->itemdelimiter;
         mainglobals.worddelimiter = level->worddelimiter;
     }
+    // The handler's structures see only the queue entries above these bases.
+    const int16_t outerrepeatbase = mainglobals.repeatbase, outerswitchbase = mainglobals.switchbase;
+    mainglobals.repeatbase = repeatbase;
+    mainglobals.switchbase = switchbase;
 
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
     // entry while it runs, so the hold is given back by the copy taken here.
@@ -268,6 +272,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     }
     mainglobals.repeatdepth = repeatbase;
     mainglobals.switchdepth = switchbase;
+    mainglobals.repeatbase = outerrepeatbase;
+    mainglobals.switchbase = outerswitchbase;
     if (hooks.fitqueues) hooks.fitqueues();
 
     if (r == kRunExitRepeat)
