@@ -35,7 +35,7 @@ OSErr qadd(Handle h, int32_t* index, int16_t entrysize);
 OSErr qdelete(Handle h, int32_t index, int16_t entrysize);
 
 // ---- compression (zlib streams) ----
-// The most bytes one inflatehand call appends. A few hundred kilobytes of compressed data can ask for
+// The most bytes one inflatehand call appends. Two megabytes of compressed data can ask for
 // the whole 2 GB a handle holds; a text value is never allowed that far.
 inline constexpr Size kInflateLimit = Size(256) << 20;
 int16_t deflatehand(Handle src, Handle dst);
