@@ -135,6 +135,21 @@ TEST(Indent, FailuresBeepAndChangeNothing) {
     EXPECT_EQ(counter.beeps, 2);
     EXPECT_EQ(text(h), "on a\rbeep\rend a");
     DisposeHandle(h);
+    // The output cannot grow past its first 16,000 bytes: a beep, and without the replace flag what
+    // was made so far.
+    std::string big = "on a\r";
+    while (big.size() < 40000) big += "beep\r";
+    h = hand(big);
+    MemTestFailAllocation(2, 1000);
+    Handle partial = indent(h, &start, &end, 3, 0);
+    MemTestFailAllocation(0);
+    EXPECT_EQ(counter.beeps, 3);
+    EXPECT_EQ(start, 3);
+    ASSERT_TRUE(partial);
+    EXPECT_LT(GetHandleSize(partial), Size(big.size()));
+    EXPECT_EQ(text(partial).substr(0, 12), "on a\r   beep");
+    DisposeHandle(partial);
+    DisposeHandle(h);
     setmessageboxseam(old);
 }
 

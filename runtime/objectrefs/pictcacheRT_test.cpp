@@ -3,6 +3,7 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
@@ -107,6 +108,10 @@ TEST_F(PictCache, LeastRecentlyUsedGoesAtTheLimit) {
     draw(e);
     EXPECT_TRUE(cached(b));
     EXPECT_FALSE(cached(c));
+    // The record cache's memory-pressure purge evicts through the same rule: d is now the oldest.
+    EXPECT_EQ(cleanpicts(), 1);
+    EXPECT_FALSE(cached(d));
+    EXPECT_EQ(pictcachecount(), 2);
 }
 
 TEST_F(PictCache, KeysIgnoreLetterCase) {
