@@ -24,6 +24,12 @@ constexpr int32_t kPictStoredByPath = 1;
 void nobuffer(uint8_t*) {}
 
 // The shared access counter of the record cache and the compiled-script cache, incremented before use.
+// A lookup renews a stamp that is neither negative nor the held mark: renewing the mark would silently
+// let go of the hold, and the entry could then be evicted while its holder draws from it.
+bool renewable(int32_t stamp) {
+    return stamp >= 0 && stamp != kPictStampHeld;
+}
+
 int32_t nextstamp() {
     mainglobals.virstamp = int32_t(uint32_t(mainglobals.virstamp) + 1u);
     return mainglobals.virstamp;
@@ -123,7 +129,7 @@ int16_t findpictbuffer(const SpotRecord* spot, PictCacheEntry* entry) {
     int32_t i = findkey(key);
     if (i < 0) return -1;
     PictCacheEntry e = readentry(i);
-    if (e.stamp >= 0) {
+    if (renewable(e.stamp)) {
         e.stamp = nextstamp();
         writeentry(i, e);
     }
@@ -189,7 +195,7 @@ int16_t swapictbuffer(const ObjectDescriptor* desc, int32_t oldid, int32_t newid
         DebugDisposeHandle(e.key);
         e.key = key;
     }
-    if (e.stamp >= 0) e.stamp = nextstamp();
+    if (renewable(e.stamp)) e.stamp = nextstamp();
     writeentry(i, e);
     return int16_t(i);
 }

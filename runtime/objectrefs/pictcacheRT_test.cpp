@@ -130,6 +130,8 @@ TEST_F(PictCache, HeldEntrySurvivesPurgeAndEviction) {
     ASSERT_EQ(findpictbuffer(&held.spot, &e), 0);
     e.stamp = kPictStampHeld;
     std::memcpy(HandlePtr(mainglobals.pictcache), &e, sizeof e);
+    ASSERT_EQ(findpictbuffer(&held.spot, &e), 0);  // a lookup keeps the hold
+    EXPECT_EQ(e.stamp, kPictStampHeld);
     purgepictbuffer();
     EXPECT_EQ(pictcachecount(), 1);
     EXPECT_EQ(lowcleanpicts(), 0);  // nothing qualifies
