@@ -100,6 +100,7 @@ const StartupInstall kStartupInstalls[] = {
          h.readobj = readobj;
          h.safewriteobj = safewriteobj;
          h.sourceobject = sourceobject;
+         h.sourcecell = sourcecell;
          setevalhooks(&h);
          return int16_t(0);
      }},

@@ -245,6 +245,71 @@ TEST_F(Refs, FieldContents) {
     setfieldseam(savedfs);
 }
 
+// A list of two rows of three cells; loading it puts the reference 5 into the spot unless it fails.
+class Lists : public ListSeam {
+  public:
+    bool fail = false;
+    int32_t loads = 0;  // background texts going back into list fields reload them too
+    void forcelistload(uint8_t* spot, int16_t flag) override {
+        loads++;
+        if (!fail) poke32(spot, offsetof(SpotRecord, runtime78), 5);
+    }
+    bool getshimdata(uint32_t list, int32_t v, int32_t h, const uint8_t** text, int32_t* length) override {
+        static const std::string cells[2][3] = {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}};
+        if (list != 5 || v < 0 || v > 1 || h < 0 || h > 2) return false;
+        *text = reinterpret_cast<const uint8_t*>(cells[v][h].data());
+        *length = int32_t(cells[v][h].size());
+        return true;
+    }
+};
+
+// Cells of list fields: the card field "Name" and the background field "Notes" made lists.
+TEST_F(Refs, ListCells) {
+    Lists lists;
+    ListSeam* saved = setlistseam(&lists);
+    const WindRecord& w = world.windows.table[0];
+    poke16(HandlePtr(w.cardspots) + sizeof(SpotRecord), offsetof(SpotRecord, style), spotlistfield);
+    poke16(HandlePtr(w.backspots) + sizeof(SpotRecord), offsetof(SpotRecord, style), spotscrollinglist);
+    struct Case {
+        const char* source;
+        int16_t err;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cell 3,1 of card field 1", 0, "c1"},
+        {"cell 1,2 of card field \"Name\"", 0, "a2"},
+        {"cell 9,9 of card field 1", 0, ""},
+        {"cell 0,1 of card field 1", kErrColourRange, ""},
+        {"cell 1,32001 of card field 1", kErrColourRange, ""},
+        {"cell 1,1 card field 1", kErrChunkNoOf, ""},
+        {"cell 1,1 of button 1", kErrNotAField, ""},
+        {"cell 1,1 of card 2", kErrNotASpot, ""},
+        {"cell 1,1 of field \"Total\"", kErrNotAListField, ""},
+        {"cell 2,1 of field 2", 0, "b1"},
+        {"cell 1,1 of field 2 of card 2", kErrListNotShown, ""},
+    };
+    const Holds before = holds();
+    for (const Case& c : cases) {
+        Lexed l(c.source);
+        fred text{};
+        int32_t n = 0;
+        EXPECT_EQ(sourcecell(nullptr, l.atoms(), l.script(), nilhandle, &n, &text), c.err) << c.source;
+        EXPECT_EQ(text.kind == 0 ? std::string() : fredkit::celltext(text), c.text) << c.source;
+        disposfred(&text);
+        EXPECT_EQ(holds(), before) << c.source;
+    }
+    EXPECT_GE(lists.loads, 1);
+    poke32(HandlePtr(w.cardspots) + sizeof(SpotRecord), offsetof(SpotRecord, runtime78), 0);
+    lists.fail = true;
+    Lexed l("cell 1,1 of card field 1");
+    fred text{};
+    int32_t n = 0;
+    EXPECT_EQ(sourcecell(nullptr, l.atoms(), l.script(), nilhandle, &n, &text), kErrListNotLoaded);
+    EXPECT_EQ(holds(), before);
+    poke32(HandlePtr(w.backspots) + sizeof(SpotRecord), offsetof(SpotRecord, runtime78), 0);
+    setlistseam(saved);
+}
+
 // The spot drag flavour is taken back only from this process and this run.
 TEST(Ziri, OnlyThisProcessAndRun) {
     ObjectDescriptor desc{};
