@@ -3,6 +3,8 @@
 #include "runtime/objectrefs/objrefRT.h"
 
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/objrefs_testkit.h"
@@ -15,6 +17,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,46 @@ TEST_F(Refs, ListCells) {
     EXPECT_EQ(holds(), before);
     poke32(HandlePtr(w.backspots) + sizeof(SpotRecord), offsetof(SpotRecord, runtime78), 0);
     setlistseam(saved);
+}
+
+// Fields as destinations through the evaluator's hooks as the shell installs them: the stored text's
+// range, the errors of spots that are no fields (released at once), and loweval's closed window.
+TEST_F(Refs, FieldDestinations) {
+    ASSERT_EQ(startupkit::install({"setobjecthooks"}), 0);
+    const Holds before = holds();
+    struct Case {
+        const char* source;
+        int16_t err;
+        std::string range;
+    };
+    const Case cases[] = {
+        {"card field \"Name\"", 0, "card text"},
+        {"field 1 of card 2", 0, "7"},
+        {"button 1", kErrNotAField, ""},
+        {"card 2", kErrNotASpot, ""},
+    };
+    for (const Case& c : cases) {
+        Lexed l(c.source);
+        ObjectDescriptor dest{};
+        int32_t n = 0;
+        EXPECT_EQ(destobject(nullptr, l.atoms(), l.script(), nilhandle, &n, &dest), c.err) << c.source;
+        if (c.err == 0) {
+            EXPECT_EQ(dest.destkind, destspot) << c.source;
+            const std::string all = fredkit::celltext(dest.cell);
+            EXPECT_EQ(all.substr(size_t(dest.start), size_t(dest.end - dest.start)), c.range) << c.source;
+            fieldseam().writeobj(&dest);  // the storing command's release
+        }
+        EXPECT_EQ(holds(), before) << c.source;
+    }
+    Lexed l("button 1 of card 2");
+    ObjectDescriptor desc{};
+    int32_t n = 0;
+    ASSERT_EQ(scanobj(nullptr, l.atoms(), l.script(), nilhandle, &n, &desc), 0);
+    fred value{};
+    EXPECT_EQ(loweval(l.atoms(), l.script(), nilhandle, &value, &desc), kErrWindowNotOpen);
+    writeobj(&desc);
+    EXPECT_EQ(holds(), before);
+    setevalhooks(nullptr);
 }
 
 // The spot drag flavour is taken back only from this process and this run.
