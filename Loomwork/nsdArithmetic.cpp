@@ -8,18 +8,17 @@
 #include <cstring>
 
 namespace {
-// The infinity marks in the reserved bits of the not-a-number form.
 bool nanform(const NSDecimal* d) {
-    return (d->header & 0x1F00) == 0x1000;
+    return NSDecimalIsNotANumber(d);
 }
 bool plusinf(const NSDecimal* d) {
-    return nanform(d) && (d->header & ~0x3FFFu) == 0x4000;
+    return NSDecimalIsPlusInfinity(d);
 }
 bool minusinf(const NSDecimal* d) {
-    return nanform(d) && (d->header & ~0x3FFFu) == 0x8000;
+    return NSDecimalIsMinusInfinity(d);
 }
 bool infinite(const NSDecimal* d) {
-    return plusinf(d) || minusinf(d);
+    return NSDecimalIsInfinity(d);
 }
 bool negativenumber(const NSDecimal* d) {
     return NSDecimalNegative(d) && NSDecimalLength(d) > 0;
@@ -99,49 +98,35 @@ int nsdDivide(NSDecimal* result, const NSDecimal* a, const NSDecimal* b, int mod
     return NSDecimalDivide(result, a, b, mode);
 }
 
-// The quotient rounded toward negative infinity, computed exactly: q = (a - r) / b with the remainder r
-// of the truncating division, one less when r and b have opposite signs.
+// The quotient rounded toward negative infinity (7 div 2 = 3, -7 div 2 = -4), computed exactly from the
+// aligned mantissas and then rounded once to 38 digits, toward negative infinity too (answer 1). A
+// zero divisor of any form answers 4 and an exponent beyond the range 3, the result untouched.
 int nsdDiv(NSDecimal* result, const NSDecimal* a, const NSDecimal* b) {
     if (infinite(a)) return nsdCopy(result, a), 0;
     if (infinite(b)) return nsdCopy(result, &zero()), 0;
-    if (NSDecimalLength(b) == 0 && !NSDecimalNegative(b)) return NSCalculationDivideByZero;
-    if (nanform(a) || nanform(b)) {
-        *result = NSDecimalNaN();
-        return 0;
-    }
-    NSDecimal r = DecimalModulo(a, b), t, q, tq;
-    int err = NSDecimalSubtract(&t, a, &r, NSRoundDown);
-    if (failed(err)) return err;
-    err = NSDecimalDivide(&tq, &t, b, NSRoundDown);
-    if (failed(err)) return err;
-    NSDecimalRound(&q, &tq, 0, NSRoundDown);
-    if (NSDecimalLength(&r) > 0 && NSDecimalNegative(&r) != NSDecimalNegative(b)) {
-        err = NSDecimalSubtract(&tq, &q, &one(), NSRoundDown);
-        if (failed(err)) return err;
-        q = tq;
-    }
-    *result = q;
-    return 0;
+    return DecimalFloorQuotient(result, a, b);
 }
 
-// The remainder with the sign of the divisor, exactly: the truncating remainder, plus the divisor when
-// their signs differ.
+// The remainder with the sign of the divisor: the exact truncating remainder, plus the divisor when
+// their signs differ. That sum alone can need more than 38 digits (-1e-100 mod 1e30); it is then
+// rounded toward zero, so that the remainder stays below the divisor in magnitude, and answers 1.
 int nsdMod(NSDecimal* result, const NSDecimal* a, const NSDecimal* b) {
     if (infinite(a) || infinite(b)) return nsdCopy(result, a), 0;
-    if (NSDecimalLength(b) == 0 && !NSDecimalNegative(b)) return NSCalculationDivideByZero;
+    if (NSDecimalIsZero(b)) return NSCalculationDivideByZero;
     if (nanform(a) || nanform(b)) {
         *result = NSDecimalNaN();
         return 0;
     }
     NSDecimal r = DecimalModulo(a, b);
+    int err = NSCalculationNoError;
     if (NSDecimalLength(&r) > 0 && NSDecimalNegative(&r) != NSDecimalNegative(b)) {
         NSDecimal s;
-        int err = NSDecimalAdd(&s, &r, b, NSRoundPlain);
+        err = NSDecimalAdd(&s, &r, b, NSRoundDown);
         if (failed(err)) return err;
         r = s;
     }
     *result = r;
-    return 0;
+    return err;
 }
 
 int nsdMultiplyByPowerOf10(NSDecimal* result, const NSDecimal* value, int16_t power, int mode) {
@@ -228,10 +213,10 @@ NSDecimal nsdNaN() {
     return NSDecimalNaN();
 }
 NSDecimal nsdPositiveInfinity() {
-    return constant(0x5000);
+    return constant(kNSDecimalPlusInfHeader);
 }
 NSDecimal nsdNegativeInfinity() {
-    return constant(0x9000);
+    return constant(kNSDecimalMinusInfHeader);
 }
 void nsdOne(NSDecimal* out) {
     *out = one();
@@ -277,20 +262,16 @@ int nsdNthRoot(NSDecimal* result, const NSDecimal* x, const NSDecimal* n) {
     return nantest(result);
 }
 
+// e^x - 1 and ln(1 + x) come from the library directly: forming e^x or 1 + x in 38 digits first would
+// leave only a few correct digits for a small x. A result out of range (or ln of 1 + x <= 0) is the
+// not-a-number form and answers 3.
 int nsdExp1(NSDecimal* result, const NSDecimal* x) {
-    NSDecimal e = DecimalExp(x);
-    if (nanform(&e)) {  // e^x itself out of range: no subtraction can make it a number
-        *result = e;
-        return NSCalculationOverflow;
-    }
-    return NSDecimalSubtract(result, &e, &one(), NSRoundPlain);
+    *result = DecimalExpm1(x);
+    return nantest(result);
 }
 
 int nsdLn1(NSDecimal* result, const NSDecimal* x) {
-    NSDecimal t;
-    int err = NSDecimalAdd(&t, x, &one(), NSRoundPlain);
-    if (failed(err)) return err;
-    *result = DecimalLn(&t);
+    *result = DecimalLn1p(x);
     return nantest(result);
 }
 
@@ -322,7 +303,7 @@ uint8_t nsdToBool(const NSDecimal* v) {
     return !nanform(v) && NSDecimalLength(v) > 0 ? 1 : 0;
 }
 float nsdToFloat(const NSDecimal* v) {
-    return float(NSDecimalToDouble(v));
+    return NSDecimalToFloat(v);
 }
 double nsdToDouble(const NSDecimal* v) {
     return NSDecimalToDouble(v);

@@ -12,9 +12,8 @@ NSDecimal D(const char* s) {
     return d;
 }
 std::string S(const NSDecimal& d) {
-    if (d.header == 0x5000 || ((d.header & 0x1F00) == 0x1000 && (d.header & ~0x3FFFu) == 0x4000))
-        return "+INF";
-    if ((d.header & 0x1F00) == 0x1000 && (d.header & ~0x3FFFu) == 0x8000) return "-INF";
+    if (NSDecimalIsPlusInfinity(&d)) return "+INF";
+    if (NSDecimalIsMinusInfinity(&d)) return "-INF";
     char buf[320];
     NSDecimalToChars(&d, buf, sizeof buf);
     return buf;
@@ -73,6 +72,93 @@ TEST(NsdArithmetic, IntegerDivisionAndRemainder) {
     EXPECT_EQ(S(r), "42");  // untouched
     EXPECT_EQ(nsdMod(&r, &a, &z), 4);
     EXPECT_EQ(S(r), "42");
+}
+
+// The floor is taken from the exact quotient, then rounded once to 38 digits toward negative infinity
+// (answer 1 when that drops digits). Expected values from exact rational arithmetic.
+TEST(NsdArithmetic, IntegerDivisionIsExactBeyondThirtyEightDigits) {
+    struct {
+        const char *a, *b, *div;
+        int err;
+    } cases[] = {
+        // a - (a rem b) needs more than 38 digits here.
+        {"2", "0.14285714285714285714285714285714285714", "14", 0},
+        {"-2", "0.14285714285714285714285714285714285714", "-15", 0},
+        {"12345678901234567890123456789012345678", "0.7", "17636684144620811271604938270017636682", 0},
+        {"199999999999999999999999999999999999999", "2", "99999999999999999999999999999999999999", 0},
+        {"99999999999999999999999999999999999999", "-0.3", "-333333333333333333333333333333333333330", 0},
+        {"5", "1e-100", "5e100", 0},
+        {"-1e-100", "7", "-1", 0},
+        // Floors of more than 38 digits: rounded toward negative infinity.
+        {"300000000000000000000000000000000000007", "2", "150000000000000000000000000000000000000", 1},
+        {"-300000000000000000000000000000000000007", "2", "-150000000000000000000000000000000000010", 1},
+        {"1e100", "3", "33333333333333333333333333333333333333e62", 1},
+        {"-1e100", "3", "-33333333333333333333333333333333333334e62", 1},
+    };
+    for (const auto& c : cases) {
+        NSDecimal a = D(c.a), b = D(c.b), q = D("42"), want = D(c.div);
+        EXPECT_EQ(nsdDiv(&q, &a, &b), c.err) << c.a << " div " << c.b;
+        EXPECT_EQ(S(q), S(want)) << c.a << " div " << c.b;
+    }
+    // A remainder that needs more than 38 digits is rounded toward zero, staying below the divisor, and
+    // says so.
+    NSDecimal small = D("-1e-100"), large = D("1e30"), m;
+    EXPECT_EQ(nsdMod(&m, &small, &large), 1);
+    EXPECT_EQ(S(m), S(D("99999999999999999999999999999999999999e-8")));
+    // Beyond the exponent range: 3, the result untouched.
+    NSDecimal big = D("1e127"), tiny = D("1e-128"), r = D("42");
+    EXPECT_EQ(nsdDiv(&r, &big, &tiny), 3);
+    EXPECT_EQ(S(r), "42");
+}
+
+// A zero divisor of any form (length 0, or mantissa words that are all 0, either sign) answers 4 and
+// leaves the result as it was; a NaN divisor is no zero.
+TEST(NsdArithmetic, ZeroDivisorsOfEveryForm) {
+    NSDecimal zeros[4] = {};
+    zeros[1].header = 0x0100;                       // length 1, word 0
+    zeros[2].header = 0x0100 | kNSDecimalNegative;  // the same, negative
+    zeros[3].header = 0x0300 | uint8_t(-5);         // three zero words, exponent -5
+    NSDecimal seven = D("7"), m7 = D("-7");
+    for (const NSDecimal& z : zeros) {
+        for (const NSDecimal* a : {&seven, &m7}) {
+            NSDecimal r = D("42");
+            EXPECT_EQ(nsdDiv(&r, a, &z), 4) << std::hex << z.header;
+            EXPECT_EQ(S(r), "42");
+            EXPECT_EQ(nsdMod(&r, a, &z), 4) << std::hex << z.header;
+            EXPECT_EQ(S(r), "42");
+            EXPECT_EQ(nsdDivide(&r, a, &z, 3), 4) << std::hex << z.header;
+        }
+    }
+    NSDecimal nan = nsdNaN(), r;
+    EXPECT_EQ(nsdDiv(&r, &seven, &nan), 0);
+    EXPECT_EQ(S(r), "NaN");
+}
+
+// ln(1 + x) and e^x - 1 keep all 38 digits for a small x (expected values: 120-digit arithmetic,
+// rounded half to even).
+TEST(NsdArithmetic, LogAndExpNearZeroKeepTheirDigits) {
+    struct {
+        int (*fn)(NSDecimal*, const NSDecimal*);
+        const char *x, *result;
+    } cases[] = {
+        {nsdLn1, "1.5e-37", "1.4999999999999999999999999999999999999e-37"},
+        {nsdLn1, "1e-20", "9.99999999999999999995e-21"},
+        {nsdLn1, "-1e-30", "-1.0000000000000000000000000000005e-30"},
+        {nsdLn1, "0.5", "0.40546510810816438197801311546434913657"},
+        {nsdLn1, "-0.999", "-6.9077552789821370520539743640530926228"},
+        {nsdExp1, "1.5e-37", "1.5000000000000000000000000000000000001e-37"},
+        {nsdExp1, "1e-20", "1.000000000000000000005e-20"},
+        {nsdExp1, "-1e-30", "-9.999999999999999999999999999995e-31"},
+        {nsdExp1, "-50", "-0.99999999999999999999980712501520360822"},
+    };
+    for (const auto& c : cases) {
+        NSDecimal x = D(c.x), out, want = D(c.result);
+        EXPECT_EQ(c.fn(&out, &x), 0) << c.x;
+        EXPECT_EQ(S(out), S(want)) << c.x;
+    }
+    NSDecimal m1 = D("-1"), out = D("42");
+    EXPECT_EQ(nsdLn1(&out, &m1), 3);  // ln(0)
+    EXPECT_EQ(S(out), "NaN");
 }
 
 TEST(NsdArithmetic, CompareOrdersInfinitiesAndMagnitudesExactly) {
@@ -226,8 +312,48 @@ TEST(NsdArithmetic, MachineNumbers) {
     EXPECT_EQ(S(r), "-9223372036854775808");
     ulongLongToNSD(UINT64_MAX, &r);
     EXPECT_EQ(S(r), "18446744073709551615");
-    doubleToNSD(0.1, &r);
-    EXPECT_EQ(S(r), "0.1");
+    // Binary numbers: the shortest digits that read back, for both widths.
+    struct {
+        double v;
+        const char* text;
+    } doubles[] = {
+        {0.1, "0.1"},
+        {9.748244206679429e17, "974824420667942900"},
+        {1e22, "10000000000000000000000"},
+        {-2.5e-7, "-0.00000025"},
+        {123456789012345680000.0, "123456789012345680000"},
+    };
+    for (const auto& c : doubles) {
+        doubleToNSD(c.v, &r);
+        EXPECT_EQ(S(r), c.text) << c.text;
+    }
+    struct {
+        float v;
+        const char* text;
+    } floats[] = {
+        {123456792.0f, "123456790"},
+        {0.1f, "0.1"},
+        {16777216.0f, "16777216"},
+        {-3.4028235e38f, "-340282350000000000000000000000000000000"},
+    };
+    for (const auto& c : floats) {
+        floatToNSD(c.v, &r);
+        EXPECT_EQ(S(r), c.text) << c.text;
+    }
+    // To a float in one rounding: just above a midpoint between two floats goes up, though the
+    // nearest double is the midpoint itself.
+    struct {
+        const char* text;
+        float v;
+    } tofloat[] = {
+        {"998528.031250000001", 998528.0625f}, {"998528.03125", 998528.0f},  // the midpoint: to even
+        {"998528.031249999999", 998528.0f},    {"-16777217.0000000000001", -16777218.0f},
+        {"1.17549435e-38", 1.17549435e-38f},   {"0.1", 0.1f},
+    };
+    for (const auto& c : tofloat) {
+        NSDecimal d = D(c.text);
+        EXPECT_EQ(nsdToFloat(&d), c.v) << c.text;
+    }
     boolToNSD(7, &r);
     EXPECT_EQ(S(r), "1");
     ucharToNSD(255, &r);

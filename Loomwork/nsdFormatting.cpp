@@ -7,6 +7,7 @@
 #include "Loomwork/nsdTextLists.h"
 #include "platform/foundation/NumberFormatter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +35,9 @@ struct {
 std::string utf8(CFStringRef s) {
     if (!s) return std::string();
     const UniChar* p = CFStringGetCharactersPtr(s);
+    // Locale identifiers are ASCII: copied unit for unit (short ones stay in the string's own room).
+    size_t n = size_t(CFStringGetLength(s));
+    if (p && std::all_of(p, p + n, [](UniChar c) { return c < 0x80; })) return std::string(p, p + n);
     return p ? UTF16ToUTF8(std::u16string(reinterpret_cast<const char16_t*>(p), size_t(CFStringGetLength(s))))
              : std::string();
 }
@@ -51,10 +55,6 @@ CFStringRef makecf(const std::u16string& s) {
 
 CFStringRef makecf(const std::string& s) {
     return makecf(UTF8ToUTF16(s));
-}
-
-bool isnanform(const NSDecimal* d) {
-    return (d->header & 0x1F00) == 0x1000;
 }
 
 // The text in an encoding (0 MacRoman), or false when a character has no form in it.
@@ -356,7 +356,7 @@ void nsdFlushCachedNumberFormatters() {
 }
 
 CFStringRef nsdCreateString(const NSDecimal* value) {
-    if (isnanform(value)) return nullptr;
+    if (NSDecimalIsNotANumber(value)) return nullptr;
     char buf[320];
     UniChar units[320];
     size_t n = NSDecimalToChars(value, buf, sizeof buf, '.');
@@ -365,7 +365,7 @@ CFStringRef nsdCreateString(const NSDecimal* value) {
 }
 
 CFStringRef nsdCreateLocalString(const NSDecimal* value, CFStringRef locale) {
-    if (isnanform(value)) return nullptr;
+    if (NSDecimalIsNotANumber(value)) return nullptr;
     std::string id = locale ? utf8(locale) : CurrentLocaleIdentifier();
     std::u16string dec = u".";
     if (!LocaleNumberSeparators(id, &dec, nullptr) || dec.empty()) dec = u".";
@@ -378,7 +378,7 @@ CFStringRef nsdCreateLocalString(const NSDecimal* value, CFStringRef locale) {
 
 void nsdNSLog(CFStringRef label, const NSDecimal* value) {
     std::u16string text = u16(label);
-    if (isnanform(value)) {
+    if (NSDecimalIsNotANumber(value)) {
         text += u" = NaN";
     } else {
         char buf[320];
@@ -401,9 +401,8 @@ CFStringRef nsdCreateFormattedString(const NSDecimal* value, int style, CFString
         if (minInteger >= 0 && f->minimumIntegerDigits() != minInteger)
             f->setMinimumIntegerDigits(minInteger);
     }
-    std::u16string text;
-    if (!f->format(value, &text)) return nullptr;
-    return makecf(text);
+    const std::u16string* text = f->formatKept(value);
+    return text ? makecf(*text) : nullptr;
 }
 
 CFStringRef nsdLegacyCreateStringWithFormat(const NSDecimal* value, int style, int mode, int behaviour,
@@ -444,14 +443,14 @@ int nsdInitWithString(CFStringRef text, NSDecimal* out) {
     }
     if (ascii) NSDecimalFromChars(t, size_t(n), &d, '.');
     *out = d;
-    return isnanform(out) ? 0 : 1;
+    return NSDecimalIsNotANumber(out) ? 0 : 1;
 }
 
 int nsdInitWithFormattedStringUsingLocale(CFStringRef text, NSDecimal* out, int style, CFStringRef locale) {
     NumberFormatter* f = formatterFromLocaleIdentifierAndStyle(locale, style);
     NSDecimal d;
     if (f && f->parse(u16(text), &d)) *out = d;
-    return isnanform(out) ? 0 : 1;
+    return NSDecimalIsNotANumber(out) ? 0 : 1;
 }
 
 int nsdLegacyInitWithStringAndFormat(CFStringRef text, NSDecimal* out, int style, CFStringRef format) {
@@ -465,7 +464,7 @@ int nsdLegacyInitWithStringAndFormat(CFStringRef text, NSDecimal* out, int style
     if (!f.valid()) return 0;
     NSDecimal d;
     if (f.parse(u16(text), &d)) *out = d;
-    return isnanform(out) ? 0 : 1;
+    return NSDecimalIsNotANumber(out) ? 0 : 1;
 }
 
 void nsdGetNumberParts(int style, const uint8_t* locale, uint8_t* decimalSeparator,

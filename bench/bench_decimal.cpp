@@ -19,6 +19,9 @@ namespace {
 const char* const kA = "12345.6789";
 const char* const kB = "-987.654321";
 const char* const kParse = "-12345.678901234567";
+// Operands 250 decimal places apart: the smaller only decides the rounding of the sum.
+const char* const kFar = "1234567890123456789012345678901234567e90";
+const char* const kNear = "-987654321e-120";
 
 NSDecimal D(const char* s) {
     NSDecimal d;
@@ -37,11 +40,15 @@ const std::map<std::string, double>& python() {
             "c=getcontext(); c.prec=38; c.rounding=ROUND_HALF_EVEN\\n"
             "a=Decimal(\"" +
             std::string(kA) + "\"); b=Decimal(\"" + kB +
-            "\"); two=Decimal(2); three=Decimal(3)'\n"
+            "\"); two=Decimal(2); three=Decimal(3)\\n"
+            "far=Decimal(\"" +
+            kFar + "\"); near=Decimal(\"" + kNear +
+            "\")'\n"
             "for name, stmt in [('add','a+b'),('multiply','a*b'),('divide','two/three'),('compare','a<b'),"
             "('parse','Decimal(\"" +
             kParse +
-            "\")'),('format','str(a)')]:\n"
+            "\")'),('format','str(a)'),('addfar','far+near'),"
+            "('formatlocale','format(a, \",\")')]:\n"
             "    t = timeit.Timer(stmt, setup=s)\n"
             "    n, secs = t.autorange()\n"
             "    best = min(t.repeat(repeat=3, number=n))\n"
@@ -87,6 +94,20 @@ void BM_Add(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
     report(state, "add");
+}
+
+void BM_AddFarApart(benchmark::State& state) {
+    bool layer = state.range(0);
+    if (layer && !bound()) return state.SkipWithError("bridge not bound");
+    NSDecimal a = D(kFar), b = D(kNear), r;
+    for (auto _ : state) {
+        if (layer)
+            nsdAdd(&r, &a, &b, 3);
+        else
+            NSDecimalAdd(&r, &a, &b, NSRoundBankers);
+        benchmark::DoNotOptimize(r);
+    }
+    report(state, "addfar");
 }
 
 void BM_Multiply(benchmark::State& state) {
@@ -160,6 +181,20 @@ void BM_Format(benchmark::State& state) {
     report(state, "format");
 }
 
+// Decimal style in en_US (grouping, "." as point) beside Python's format(a, ","), which writes the same
+// text.
+void BM_FormatLocaleUS(benchmark::State& state) {
+    if (!bound()) return state.SkipWithError("bridge not bound");
+    NSDecimal a = D(kA);
+    Str255 loc = {5, 'e', 'n', '_', 'U', 'S'};
+    for (auto _ : state) {
+        CFStringRef s = nsdCreateFormattedString(&a, 1, loc);
+        benchmark::DoNotOptimize(s);
+        CFRelease(s);
+    }
+    report(state, "formatlocale");
+}
+
 // Locale formatting through the cached formatter (no Python counterpart).
 void BM_FormatLocale(benchmark::State& state) {
     if (!bound()) return state.SkipWithError("bridge not bound");
@@ -176,11 +211,13 @@ void BM_FormatLocale(benchmark::State& state) {
 
 // Argument 1: through the runtime's layer and the bundle; 0: the platform's decimal alone.
 BENCHMARK(BM_Add)->ArgName("layer")->Arg(1)->Arg(0);
+BENCHMARK(BM_AddFarApart)->ArgName("layer")->Arg(1)->Arg(0);
 BENCHMARK(BM_Multiply)->ArgName("layer")->Arg(1)->Arg(0);
 BENCHMARK(BM_Divide)->ArgName("layer")->Arg(1)->Arg(0);
 BENCHMARK(BM_Compare)->ArgName("layer")->Arg(1)->Arg(0);
 BENCHMARK(BM_Parse)->ArgName("layer")->Arg(1)->Arg(0);
 BENCHMARK(BM_Format)->ArgName("layer")->Arg(1)->Arg(0);
+BENCHMARK(BM_FormatLocaleUS);
 BENCHMARK(BM_FormatLocale);
 
 BENCHMARK_MAIN();

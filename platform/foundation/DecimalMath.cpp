@@ -72,11 +72,12 @@ NSDecimal unary(const NSDecimal* x, Unary f) {
     return frommpfr(out.v);
 }
 
+// A zero in any form (a zero mantissa with the negative bit included) is neither negative nor NaN.
 bool isnegative(const NSDecimal* x) {
-    return NSDecimalNegative(x) && NSDecimalLength(x) > 0;
+    return NSDecimalNegative(x) && !NSDecimalIsNotANumber(x) && !NSDecimalIsZero(x);
 }
 bool iszero(const NSDecimal* x) {
-    return NSDecimalLength(x) == 0 && !NSDecimalNegative(x);
+    return NSDecimalIsZero(x);
 }
 
 // The integral value of x when it is an integer that fits 63 bits.
@@ -107,6 +108,12 @@ NSDecimal DecimalExp2(const NSDecimal* x) {
 }
 NSDecimal DecimalLn(const NSDecimal* x) {
     return unary(x, mpfr_log);
+}
+NSDecimal DecimalLn1p(const NSDecimal* x) {
+    return unary(x, mpfr_log1p);
+}
+NSDecimal DecimalExpm1(const NSDecimal* x) {
+    return unary(x, mpfr_expm1);
 }
 NSDecimal DecimalLog2(const NSDecimal* x) {
     return unary(x, mpfr_log2);
@@ -206,6 +213,59 @@ NSDecimal DecimalModulo(const NSDecimal* a, const NSDecimal* b) {
         uint32_t(uint8_t(int8_t(e))) | uint32_t(len) << 8 | (NSDecimalNegative(a) ? kNSDecimalNegative : 0);
     NSDecimalCompact(&out);
     return out;
+}
+
+NSCalculationError DecimalFloorQuotient(NSDecimal* out, const NSDecimal* a, const NSDecimal* b) {
+    if (NSDecimalIsZero(b)) return NSCalculationDivideByZero;
+    if (NSDecimalIsNotANumber(a) || NSDecimalIsNotANumber(b)) {
+        *out = NSDecimalNaN();
+        return NSCalculationNoError;
+    }
+    u128 ma = mantissaof(a), mb = mantissaof(b);
+    bool neg = NSDecimalNegative(a) != NSDecimalNegative(b);
+    if (ma == 0) {
+        *out = NSDecimalZeroValue();
+        return NSCalculationNoError;
+    }
+    // a / b = x / y with both brought to the smaller exponent.
+    int ea = NSDecimalExponent(a), eb = NSDecimalExponent(b);
+    int e = ea < eb ? ea : eb;
+    Wide x(ma), y(mb), q, r;
+    x.mulpow10(ea - e);
+    y.mulpow10(eb - e);
+    decwide::divmod(x, y, &q, &r);
+    // A negative quotient with a remainder lies below the truncated one.
+    if (neg && !r.zero()) q.mulsmall(1, 1);
+    int exp = 0;
+    bool rounded = false;
+    int nd = decwide::digits(q);
+    if (nd > kNSDecimalMaxDigits) {
+        int guard = 0;
+        bool sticky = false;
+        exp = nd - kNSDecimalMaxDigits;
+        decwide::dropdigits(q, exp, &guard, &sticky);
+        rounded = guard != 0 || sticky;
+        // Toward negative infinity: a negative magnitude rounds up.
+        if (rounded && neg) {
+            q.mulsmall(1, 1);
+            if (decwide::digits(q) > kNSDecimalMaxDigits) {
+                q.divsmall(10);
+                exp++;
+            }
+        }
+    }
+    if (exp > kNSDecimalMaxExponent) return NSCalculationOverflow;
+    u128 m = q.low128();
+    NSDecimal d;
+    std::memset(&d, 0, sizeof d);
+    if (m != 0) {
+        int len = 0;
+        for (u128 t = m; t; t >>= 16) d.mantissa[len++] = uint16_t(t);
+        d.header = uint32_t(uint8_t(int8_t(exp))) | uint32_t(len) << 8 | (neg ? kNSDecimalNegative : 0);
+        NSDecimalCompact(&d);
+    }
+    *out = d;
+    return rounded ? NSCalculationLossOfPrecision : NSCalculationNoError;
 }
 
 bool DecimalIsInteger(const NSDecimal* x) {

@@ -262,6 +262,51 @@ NSCalculationError addsub(NSDecimal* result, const NSDecimal* l, const NSDecimal
             return NSCalculationNoError;
         }
     }
+    // A smaller operand that cannot reach the digits kept only decides the rounding. With k chosen so
+    // that a.m x 10^k has at least 40 digits and |b| below one unit of its last digit, the exact sum
+    // lies strictly between a.m x 10^k and its neighbour toward b's sign; one more digit holding 1 (or
+    // 9 below, for a difference) stands for it: the same kept digits, guard digit and sticky bit.
+    if (a.m != 0 && b.m != 0) {
+        int da = digits128(a.m), db = digits128(b.m);
+        int k = da < 40 ? 40 - da : 0;
+        if (shift - db >= k) {
+            if (da <= kNSDecimalMaxDigits) {
+                // In 128 bits: the 38 kept digits are a's, padded with zeros; b adds less than a hundredth
+                // of their last unit (guard digit 0), or takes as much away (the digits below become 9s).
+                // Unless the mode rounds away from a, the sum is a itself.
+                bool away = a.neg == b.neg ? mode == NSRoundUp : mode == NSRoundDown;
+                if (!away) {
+                    packexact(result, a.neg, a.exp, a.m);
+                    return NSCalculationLossOfPrecision;
+                }
+                int z = kNSDecimalMaxDigits - da;
+                u128 kept = a.m * kPow10[z];
+                int e = a.exp - z;
+                if (a.neg == b.neg) {
+                    kept++;
+                } else {
+                    if (kept == kPow10[37]) {  // 10^37 less a little: 38 nines one place lower
+                        kept = kMax38;
+                        e--;
+                    }
+                    kept--;
+                }
+                if (kept < kMax38) {
+                    packexact(result, a.neg, e, kept);
+                    return NSCalculationLossOfPrecision;
+                }
+            }
+            Wide x(a.m);
+            x.mulpow10(k + 1);
+            if (a.neg == b.neg) {
+                x.mulsmall(1, 1);
+            } else {
+                Wide one(1);
+                x.sub(one);
+            }
+            return finalize(result, a.neg, x, int64_t(a.exp) - k - 1, false, mode);
+        }
+    }
     Wide x(a.m), y(b.m);
     x.mulpow10(a.exp - b.exp);
     bool neg = a.neg;
@@ -334,10 +379,6 @@ size_t u128tochars(u128 m, char* buf) {  // buf holds 40 bytes
 }
 
 }  // namespace
-
-bool NSDecimalIsNotANumber(const NSDecimal* d) {
-    return NSDecimalLength(d) == 0 && NSDecimalNegative(d);
-}
 
 NSDecimal NSDecimalNaN() {
     NSDecimal d;
@@ -719,42 +760,66 @@ void NSDecimalFromInt64(NSDecimal* out, int64_t v) {
     packexact(out, v < 0, 0, mag);
 }
 
-void NSDecimalFromDouble(NSDecimal* out, double v) {
+// The shortest digits that read back as the same binary number, in scientific form: the plain form of
+// std::to_chars would write every digit of the binary value's integral part (974824420667942912 for
+// 9.748244206679429e17).
+template <typename F> void frombinary(NSDecimal* out, F v) {
     if (!std::isfinite(v)) {
         setnan(out);
         return;
     }
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     if (!NSDecimalFromChars(buf, size_t(res.ptr - buf), out)) setnan(out);
 }
 
-void NSDecimalFromFloat(NSDecimal* out, float v) {
-    if (!std::isfinite(v)) {
-        setnan(out);
-        return;
-    }
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    if (!NSDecimalFromChars(buf, size_t(res.ptr - buf), out)) setnan(out);
+void NSDecimalFromDouble(NSDecimal* out, double v) {
+    frombinary(out, v);
 }
+
+void NSDecimalFromFloat(NSDecimal* out, float v) {
+    frombinary(out, v);
+}
+
+namespace {
+// The exact value as text ("-" digits "e" exponent), for the correctly rounding standard parsers.
+size_t exacttext(const Parts& p, char* buf, size_t cap) {
+    size_t k = 0;
+    if (p.neg) buf[k++] = '-';
+    k += u128tochars(p.m, buf + k);
+    int n = std::snprintf(buf + k, cap - k, "e%d", p.exp);
+    return k + size_t(n);
+}
+}  // namespace
 
 double NSDecimalToDouble(const NSDecimal* d) {
     if (NSDecimalIsNotANumber(d)) return std::nan("");
     Parts p = partsof(d);
-    double r;
     static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // Both factors exact: the one multiplication or division rounds once.
     if (p.m < (u128(1) << 53) && p.exp >= -22 && p.exp <= 22) {
-        r = double(uint64_t(p.m));
+        double r = double(uint64_t(p.m));
         r = p.exp >= 0 ? r * exact[p.exp] : r / exact[-p.exp];
-    } else {
-        char buf[64];
-        size_t n = u128tochars(p.m, buf);
-        std::snprintf(buf + n, sizeof buf - n, "e%d", p.exp);
-        r = std::strtod(buf, nullptr);
+        return p.neg ? -r : r;
     }
-    return p.neg ? -r : r;
+    char buf[64];
+    exacttext(p, buf, sizeof buf);
+    return std::strtod(buf, nullptr);
+}
+
+float NSDecimalToFloat(const NSDecimal* d) {
+    if (NSDecimalIsNotANumber(d)) return std::nanf("");
+    Parts p = partsof(d);
+    static const float exact[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (p.m < (u128(1) << 24) && p.exp >= -10 && p.exp <= 10) {
+        float r = float(uint32_t(p.m));
+        r = p.exp >= 0 ? r * exact[p.exp] : r / exact[-p.exp];
+        return p.neg ? -r : r;
+    }
+    char buf[64];
+    exacttext(p, buf, sizeof buf);
+    return std::strtof(buf, nullptr);
 }
 
 __int128 NSDecimalToInt128(const NSDecimal* d) {

@@ -68,8 +68,41 @@ inline void NSDecimalSetNegative(NSDecimal* d, bool neg) {
     d->header = neg ? (d->header | kNSDecimalNegative) : (d->header & ~kNSDecimalNegative);
 }
 
-// Not-a-number form: length 0 and the negative bit set (the runtime's infinities included).
-bool NSDecimalIsNotANumber(const NSDecimal* d);
+// The not-a-number form: length 0 and the negative bit set. Its reserved bits (14-31) carry the
+// runtime's infinities, which the bridge bundle and the runtime's decimal layer both recognise: +INF has
+// bit 14 alone among them, -INF bit 15 alone; the tests ignore the exponent, the compact bit and the
+// mantissa. Any other value of the reserved bits is a NaN. The constructors write the headers below with
+// exponent 0 and a zero mantissa.
+inline constexpr uint32_t kNSDecimalNaNFormMask = kNSDecimalLengthMask | kNSDecimalNegative;  // 0x1F00
+inline constexpr int kNSDecimalReservedShift = 14;
+inline constexpr uint32_t kNSDecimalReservedMask = ~0u << kNSDecimalReservedShift;
+inline constexpr uint32_t kNSDecimalPlusInfMark = 0x4000;
+inline constexpr uint32_t kNSDecimalMinusInfMark = 0x8000;
+inline constexpr uint32_t kNSDecimalNaNHeader = kNSDecimalNegative;                                // 0x1000
+inline constexpr uint32_t kNSDecimalPlusInfHeader = kNSDecimalNegative | kNSDecimalPlusInfMark;    // 0x5000
+inline constexpr uint32_t kNSDecimalMinusInfHeader = kNSDecimalNegative | kNSDecimalMinusInfMark;  // 0x9000
+
+// Not-a-number form (NaN and both infinities).
+inline bool NSDecimalIsNotANumber(const NSDecimal* d) {
+    return (d->header & kNSDecimalNaNFormMask) == kNSDecimalNegative;
+}
+inline bool NSDecimalIsPlusInfinity(const NSDecimal* d) {
+    return NSDecimalIsNotANumber(d) && (d->header & kNSDecimalReservedMask) == kNSDecimalPlusInfMark;
+}
+inline bool NSDecimalIsMinusInfinity(const NSDecimal* d) {
+    return NSDecimalIsNotANumber(d) && (d->header & kNSDecimalReservedMask) == kNSDecimalMinusInfMark;
+}
+inline bool NSDecimalIsInfinity(const NSDecimal* d) {
+    return NSDecimalIsPlusInfinity(d) || NSDecimalIsMinusInfinity(d);
+}
+// A number whose value is zero, in any form: length 0 with the negative bit clear, or mantissa words in
+// use that are all 0 (either sign).
+inline bool NSDecimalIsZero(const NSDecimal* d) {
+    if (NSDecimalIsNotANumber(d)) return false;
+    for (int i = 0, n = NSDecimalLength(d); i < n; i++)
+        if (d->mantissa[i]) return false;
+    return true;
+}
 // The platform's not-a-number value (header 0x1000, zero mantissa), and zero.
 NSDecimal NSDecimalNaN();
 NSDecimal NSDecimalZeroValue();
@@ -119,7 +152,9 @@ void NSDecimalFromInt64(NSDecimal* out, int64_t v);
 void NSDecimalFromUInt64(NSDecimal* out, uint64_t v);
 void NSDecimalFromDouble(NSDecimal* out, double v);
 void NSDecimalFromFloat(NSDecimal* out, float v);
-// The nearest double (NaN for the not-a-number form).
+// The nearest double, and the nearest float, each rounded once from the exact value (NaN for the
+// not-a-number form).
 double NSDecimalToDouble(const NSDecimal* d);
+float NSDecimalToFloat(const NSDecimal* d);
 // The integral part (toward zero), saturated at the 128-bit range; 0 for the not-a-number form.
 __int128 NSDecimalToInt128(const NSDecimal* d);

@@ -222,6 +222,33 @@ TEST(NSDecimal, TextForms) {
     EXPECT_STREQ(buf, "NaN");
 }
 
+// Operands too far apart for the smaller to reach the kept digits: it only decides the rounding, also
+// where the difference drops to 38 nines one place lower, a 39-digit mantissa is rounded, or rounding
+// up carries into a new digit (expected values from the oracle's decimal context).
+TEST(NSDecimal, FarApartSumsRoundAsTheExactSum) {
+    struct {
+        const char *a, *b;
+        NSRoundingMode mode;
+        const char* sum;
+    } cases[] = {
+        {"1e50", "-1e-50", NSRoundDown, "99999999999999999999999999999999999999e12"},
+        {"1e50", "-1e-50", NSRoundPlain, "1e50"},
+        {"1e50", "1e-50", NSRoundUp, "10000000000000000000000000000000000001e13"},
+        {"99999999999999999999999999999999999999e89", "1e-100", NSRoundUp, "1e127"},
+        {"340282366920938463463374607431768211455e0", "1e-100", NSRoundPlain,
+         "34028236692093846346337460743176821146e1"},
+        {"-3e10", "2e-40", NSRoundBankers, "-3e10"},
+        {"-12345e-60", "-7e-128", NSRoundUp, "-12345000000000000000000000000000000001e-93"},
+    };
+    for (const auto& c : cases) {
+        NSDecimal a = make(c.a), b = make(c.b), r;
+        EXPECT_EQ(NSDecimalAdd(&r, &a, &b, c.mode), NSCalculationLossOfPrecision) << c.a << " + " << c.b;
+        EXPECT_EQ(show(r), c.sum) << c.a << " + " << c.b << " mode " << c.mode;
+        EXPECT_EQ(NSDecimalAdd(&r, &b, &a, c.mode), NSCalculationLossOfPrecision);
+        EXPECT_EQ(show(r), c.sum) << c.b << " + " << c.a << " mode " << c.mode;
+    }
+}
+
 TEST(NSDecimal, MachineNumbers) {
     NSDecimal d;
     NSDecimalFromInt64(&d, INT64_MIN);

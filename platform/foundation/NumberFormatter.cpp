@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <limits>
 #include <cstring>
@@ -61,13 +62,15 @@ std::string UTF16ToUTF8(const std::u16string& s) {
 }
 
 std::string CurrentLocaleIdentifier() {
-    {
-        std::lock_guard<std::mutex> g(gLocaleLock);
-        if (!gCurrentLocale.empty()) return gCurrentLocale;
-    }
-    std::string id = uloc_getDefault();
-    if (id.empty() || id == "en_US_POSIX" || id == "c" || id == "C") id = "en_US";
-    return id;
+    // The environment's locale is read once: ICU takes it from the environment at its first use and
+    // nothing here sets ICU's default again.
+    static const std::string environment = [] {
+        std::string id = uloc_getDefault();
+        if (id.empty() || id == "en_US_POSIX" || id == "c" || id == "C") id = "en_US";
+        return id;
+    }();
+    std::lock_guard<std::mutex> g(gLocaleLock);
+    return gCurrentLocale.empty() ? environment : gCurrentLocale;
 }
 
 void SetCurrentLocaleIdentifier(const std::string& identifier) {
@@ -117,6 +120,8 @@ void NumberFormatter::invalidate() {
     if (fmt_) unum_close(fmt_);
     fmt_ = nullptr;
     built_ = false;
+    plainState_ = 0;
+    uses_ = 0;
 }
 
 void NumberFormatter::setLocale(const std::string& identifier) {
@@ -299,7 +304,7 @@ std::string NumberFormatter::currencyCode() {
     return UTF16ToUTF8(std::u16string(reinterpret_cast<const char16_t*>(buf), size_t(n < 16 ? n : 16)));
 }
 
-bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
+bool NumberFormatter::icuformat(const NSDecimal* value, std::u16string* out) {
     UNumberFormat* f = ensure();
     if (!f) return false;
     UChar buf[512];
@@ -314,6 +319,10 @@ bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
     }
     if (U_FAILURE(st) || n < 0 || n > 512) return false;
     out->assign(reinterpret_cast<const char16_t*>(buf), size_t(n));
+    return true;
+}
+
+void NumberFormatter::finish(std::u16string* out) {
     if (infNeg_ && !out->empty()) {
         // The infinity symbols are one in ICU; the platform's negative one is its own text.
         std::u16string pos = infPos_.value_or(u"\u221E");
@@ -324,6 +333,191 @@ bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
     cleanspaces(out);
     // Spelled-out words carry soft hyphens at their joints; the runtime's text has none.
     out->erase(std::remove(out->begin(), out->end(), u'\u00AD'), out->end());
+}
+
+bool NumberFormatter::format(const NSDecimal* value, std::u16string* out) {
+    if (!ensure()) return false;
+    if (plainState_ == 1 && plainformat(value, out)) return true;
+    if (!icuformat(value, out)) return false;
+    finish(out);
+    if (plainState_ == 0 && ++uses_ >= 2) decideplain();
+    return true;
+}
+
+bool NumberFormatter::formatThroughICU(const NSDecimal* value, std::u16string* out) {
+    if (!icuformat(value, out)) return false;
+    finish(out);
+    return true;
+}
+
+namespace {
+std::u16string textattr(UNumberFormat* f, UNumberFormatTextAttribute which, bool* ok) {
+    UChar buf[64];
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t n = unum_getTextAttribute(f, which, buf, 64, &st);
+    if (U_FAILURE(st) || n < 0 || n >= 64) {
+        *ok = false;
+        return std::u16string();
+    }
+    return std::u16string(reinterpret_cast<const char16_t*>(buf), size_t(n));
+}
+
+// The formatter's rounding mode as the decimal's, or -1 for one the decimal has not.
+int decimalmode(int formatterMode) {
+    switch (formatterMode) {
+    case kFormatterRoundHalfUp:
+        return NSRoundPlain;
+    case kFormatterRoundDown:
+        return NSRoundDown;
+    case kFormatterRoundUp:
+        return NSRoundUp;
+    case kFormatterRoundHalfEven:
+        return NSRoundBankers;
+    default:
+        return -1;
+    }
+}
+
+// Values that show each part of the layout: grouping at several widths, rounding at the fraction
+// limit in both directions and at ties, small fractions, zero and both signs.
+const char* const kProbes[] = {
+    "0",
+    "7",
+    "-7",
+    "1234",
+    "12345",
+    "-1234567.891",
+    "0.5",
+    "-0.25",
+    "2.5",
+    "-3.5",
+    "0.0000000000000000005",
+    "99.995",
+    "1.23456789012345678905",
+    "-98765432109876543210.0123456789",
+    "1000000",
+    "0.000123",
+    "123456789012345678901234567890123456",
+};
+}  // namespace
+
+bool NumberFormatter::readplain() {
+    UNumberFormat* f = ensure();
+    if (!f || !(style_ == 0 || style_ == 1) || !pattern_.empty()) return false;
+    Plain p;
+    auto attr = [&](UNumberFormatAttribute a) { return unum_getAttribute(f, a); };
+
+    if (attr(UNUM_SIGNIFICANT_DIGITS_USED) || attr(UNUM_MULTIPLIER) != 1 || attr(UNUM_SCALE) != 0 ||
+        attr(UNUM_FORMAT_WIDTH) > 0 || unum_getDoubleAttribute(f, UNUM_ROUNDING_INCREMENT) > 0)
+        return false;
+    p.mode = decimalmode(attr(UNUM_ROUNDING_MODE));
+    p.grouping = attr(UNUM_GROUPING_USED) != 0;
+    p.group1 = attr(UNUM_GROUPING_SIZE);
+    p.group2 = attr(UNUM_SECONDARY_GROUPING_SIZE);
+    p.minGrouping = attr(UNUM_MINIMUM_GROUPING_DIGITS);
+    p.minInt = attr(UNUM_MIN_INTEGER_DIGITS);
+    p.maxInt = attr(UNUM_MAX_INTEGER_DIGITS);
+    p.minFrac = attr(UNUM_MIN_FRACTION_DIGITS);
+    p.maxFrac = attr(UNUM_MAX_FRACTION_DIGITS);
+    p.alwaysPoint = attr(UNUM_DECIMAL_ALWAYS_SHOWN) != 0;
+    if (p.mode < 0 || p.minInt < 1 || p.maxInt < p.minInt || p.minFrac < 0 || p.maxFrac < p.minFrac ||
+        p.maxFrac > 300)
+        return false;
+    if (p.group1 <= 0) p.group1 = p.group2;
+    if (p.group2 <= 0) p.group2 = p.group1;
+    if (p.group1 <= 0) p.grouping = false;
+    bool ok = true;
+    p.posPrefix = textattr(f, UNUM_POSITIVE_PREFIX, &ok);
+    p.posSuffix = textattr(f, UNUM_POSITIVE_SUFFIX, &ok);
+    p.negPrefix = textattr(f, UNUM_NEGATIVE_PREFIX, &ok);
+    p.negSuffix = textattr(f, UNUM_NEGATIVE_SUFFIX, &ok);
+    std::u16string zero = symbol(UNUM_ZERO_DIGIT_SYMBOL);
+    p.decimal = symbol(UNUM_DECIMAL_SEPARATOR_SYMBOL);
+    p.group = symbol(UNUM_GROUPING_SEPARATOR_SYMBOL);
+    if (!ok || zero.size() != 1) return false;
+    p.zero = zero[0];
+    for (std::u16string* t : {&p.posPrefix, &p.posSuffix, &p.negPrefix, &p.negSuffix}) cleanspaces(t);
+    plain_ = p;
+    return true;
+}
+
+void NumberFormatter::decideplain() {
+    plainState_ = -1;
+    if (!readplain()) return;
+    for (const char* probe : kProbes) {
+        NSDecimal d;
+        if (!NSDecimalFromChars(probe, std::strlen(probe), &d)) return;
+        std::u16string mine, theirs;
+        if (!plainformat(&d, &mine) || !formatThroughICU(&d, &theirs)) return;
+        if (mine != theirs) return;
+    }
+    plainState_ = 1;
+}
+
+bool NumberFormatter::plainformat(const NSDecimal* value, std::u16string* out) const {
+    if (NSDecimalIsNotANumber(value)) return false;
+    const Plain& p = plain_;
+    NSDecimal r;
+    NSDecimalRound(&r, value, p.maxFrac, p.mode);
+    bool neg = NSDecimalNegative(value) && !NSDecimalIsZero(value);
+    if (NSDecimalIsZero(&r) && neg) return false;  // ICU's own rule for a negative zero
+    // The rounded value's digits D (most significant first) and exponent e: the digit at place k (0 the
+    // units, -1 the tenths) is D[nd - 1 - (k - e)] where that index exists, else 0.
+    unsigned __int128 m = 0;
+    for (int i = NSDecimalLength(&r) - 1; i >= 0; i--) m = (m << 16) | r.mantissa[i];
+    char d[48];
+    int nd;
+    constexpr uint64_t k19 = 10000000000000000000ull;
+    if (m >> 64) {  // two or three pieces of 19 digits at most
+        uint64_t low = uint64_t(m % k19);
+        m /= k19;
+        uint64_t mid = uint64_t(m % k19), high = uint64_t(m / k19);
+        char* o = high ? std::to_chars(d, d + 20, high).ptr : d;
+        auto padded = [&o](uint64_t v) {
+            char t[20];
+            char* e = std::to_chars(t, t + 20, v).ptr;
+            o = std::fill_n(o, 19 - (e - t), '0');
+            o = std::copy(t, e, o);
+        };
+        if (high)
+            padded(mid);
+        else
+            o = std::to_chars(o, o + 20, mid).ptr;
+        padded(low);
+        nd = int(o - d);
+    } else {
+        nd = int(std::to_chars(d, d + 20, uint64_t(m)).ptr - d);
+    }
+    int e = NSDecimalExponent(&r);
+    while (e < 0 && nd > 1 && d[nd - 1] == '0') nd--, e++;  // fraction zeros are not shown
+    if (nd == 1 && d[0] == '0') e = 0;
+    auto digitat = [&](int k) { return k - e >= 0 && k - e < nd ? d[nd - 1 - (k - e)] : '0'; };
+    int intlen = nd + e > 0 && !(nd == 1 && d[0] == '0') ? nd + e : 0;
+    int shown = intlen > p.minInt ? intlen : p.minInt;
+    if (shown > p.maxInt) return false;
+    int fraclen = e < 0 ? -e : 0;
+    int frac = fraclen > p.minFrac ? fraclen : p.minFrac;
+    // Written into a local buffer first: one copy into out.
+    char16_t buf[640];
+    size_t need = (neg ? p.negPrefix.size() + p.negSuffix.size() : p.posPrefix.size() + p.posSuffix.size()) +
+                  size_t(shown) * (1 + p.group.size()) + p.decimal.size() + size_t(frac);
+    if (need > sizeof buf / sizeof buf[0]) return false;
+    char16_t* o = buf;
+    auto put = [&o](const std::u16string& t) { o = std::copy(t.begin(), t.end(), o); };
+    put(neg ? p.negPrefix : p.posPrefix);
+    bool groups = p.grouping && shown - p.group1 >= p.minGrouping;
+    for (int i = shown - 1; i >= 0; i--) {  // i: the digit's place, 0 the units
+        *o++ = char16_t(p.zero + (digitat(i) - '0'));
+        // A separator follows place group1, then every group2 places above it.
+        int past = i - p.group1;
+        if (groups && past >= 0 && past % p.group2 == 0) put(p.group);
+    }
+    if (frac > 0 || p.alwaysPoint) put(p.decimal);
+    for (int i = 0; i < frac; i++) {
+        *o++ = char16_t(p.zero + (digitat(-1 - i) - '0'));
+    }
+    put(neg ? p.negSuffix : p.posSuffix);
+    out->assign(buf, size_t(o - buf));
     return true;
 }
 

@@ -74,6 +74,15 @@ class NumberFormatter {
     // False when the locale or pattern gives no formatter.
     bool valid();
     bool format(const NSDecimal* value, std::u16string* out);
+    // The text of format() kept in the formatter until its next use (nullptr when none): a formatter
+    // that is used again needs no new storage for texts no longer than before.
+    const std::u16string* formatKept(const NSDecimal* value) {
+        return format(value, &kept_) ? &kept_ : nullptr;
+    }
+    // The same text through ICU alone, never through the plain layout below (for tests that compare).
+    bool formatThroughICU(const NSDecimal* value, std::u16string* out);
+    // Whether format() now lays the digits out itself (see the plain layout below).
+    bool usesPlainLayout() const { return plainState_ == 1; }
     // The whole text must read as a number (blanks around it allowed).
     bool parse(const std::u16string& text, NSDecimal* out);
 
@@ -81,6 +90,31 @@ class NumberFormatter {
     UNumberFormat* ensure();
     void invalidate();
     std::u16string symbol(int which);
+    bool icuformat(const NSDecimal* value, std::u16string* out);
+    void finish(std::u16string* out);
+
+    // The plain layout. ICU's decimal formatting reads the number's text into its own decimal type
+    // and runs its general pipeline, most of a microsecond for a short number. For the no-style and
+    // decimal styles without a pattern, the text is only the rounded digits with the locale's
+    // separators, grouping and affixes: read those from the ICU formatter once, check them against
+    // ICU's own text for a set of probe values on the second use, and from then on lay the digits out
+    // directly. Values outside the layout (NaN, a negative number that rounds to zero, more integer
+    // digits than allowed) still go through ICU.
+    struct Plain {
+        bool grouping = false, alwaysPoint = false;
+        int group1 = 0, group2 = 0, minGrouping = 0;
+        int minInt = 0, maxInt = 0, minFrac = 0, maxFrac = 0;
+        int mode = 0;  // NSRoundingMode
+        char16_t zero = u'0';
+        std::u16string decimal, group, posPrefix, posSuffix, negPrefix, negSuffix;
+    };
+    bool readplain();
+    void decideplain();
+    bool plainformat(const NSDecimal* value, std::u16string* out) const;
+    Plain plain_;
+    std::u16string kept_;
+    int plainState_ = 0;  // 0 undecided, 1 in use, -1 not usable for this build
+    int uses_ = 0;
 
     UNumberFormat* fmt_ = nullptr;
     bool built_ = false;

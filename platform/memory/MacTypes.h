@@ -27,6 +27,7 @@ constexpr OSType FourCC(const char (&s)[5]) {
 
 // The platform's error numbers that the memory and resource layers answer.
 inline constexpr OSErr noErr = 0;
+inline constexpr OSErr paramErr = -50;
 inline constexpr OSErr memFullErr = -108;
 inline constexpr OSErr nilHandleErr = -109;
 inline constexpr OSErr memAdrErr = -110;

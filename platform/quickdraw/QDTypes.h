@@ -8,6 +8,8 @@
 using GrafPtr = uint32_t;
 using CGrafPtr = uint32_t;
 using WindowRef = uint32_t;
+using GWorldPtr = CGrafPtr;
+using GDHandle = uint32_t;  // a graphics device
 
 struct RGBColor {
     uint16_t red, green, blue;

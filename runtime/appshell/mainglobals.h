@@ -4,12 +4,26 @@
 // Fields are grouped by the subsystem that owns them. Add a field in its owner's group.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
 
 struct ProjectContext;
+struct PixMap;
+
+// The shared offscreen buffer: the one offscreen world of the runtime and its nested pixel lock.
+struct OffScreenBuffer {
+    int16_t gScreenDepth;      // 1, 8, 16 or 32
+    uint16_t gOffrow;          // the pixel map's row-bytes word, flag bits included
+    int16_t gPixMapUseCount;   // nesting count of pixel locks, never below 0
+    Rect gLimitBounds;         // the bounds in the buffer's own coordinates
+    GWorldPtr gOffWorld;       // 0 when there is none
+    PixMap* gTheLockedPixMap;  // the world's pixel map while locked
+    uint8_t* gPixBaseAddr;     // the pixels while locked
+    int16_t gLockedGWorld;     // 1 while locked
+};
 
 struct MainGlobals {
     // ---- text mode (values and text utilities) ----
@@ -39,7 +53,7 @@ struct MainGlobals {
     int16_t pendingflush = 0;      // a timed window flush is pending
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
-    int32_t updatesoff = 0;        // nesting counter of suspended screen updates
+    int32_t updatesoff = 0;        // lockcount: nesting count of the screen-update lock (never below 0)
     Handle volumelist{};           // the mounted volumes (VolumeEntry records)
     Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
 
@@ -64,13 +78,32 @@ struct MainGlobals {
     int16_t mempurging = 0;              // nomemory is giving memory back
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
-    Handle sharedhead{};                 // the shared project's head record (id 0), held while it is open
+    Handle sharedhead{};  // the shared project's head record (id 0), held while it is open
     int16_t openresourceforks = 0;
     int16_t windowrebuild = 0;
     int16_t modaldialog = 0;
 
     // ---- fatal errors ----
     int16_t fatalerror = 0;  // the number of the last fatal error
+
+    // ---- drawing: ports and colour tables (shell), the offscreen buffer and helpers (rendering) ----
+    int16_t hascolor = 1;  // colour drawing is on
+    Handle curclut{};      // the colour table card drawing resolves colour indexes against
+    int16_t textfont = 3;  // the global text properties
+    int16_t textsize = 12;
+    int16_t textstyle = 0;
+    float rtfsizescale = 1.0f;     // the RTF reader's font-size scale factor
+    int16_t remapcolor = 1;        // remapColor
+    int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
+    OffScreenBuffer offscreen{};
+    int16_t requesteddepth = 0;   // the depth start-up and bufferMode asked for
+    int16_t lastscreendepth = 0;  // the screen depth resyncoffscreen saw last (0: not yet)
+    Handle palette256{};          // the program's palette: 256 ColorInfo entries
+    int16_t allowpalettes = 1;    // allowPalettes
+    int16_t paletteopacity = 0;   // paletteOpacity, a percentage
+    int16_t showgroups = 0;       // showGroups
+    GDHandle curdev = 0;          // addsearch: the device current before it, and the one it made
+    GDHandle glodev = 0;
 
     // ---- interpreter: keywords and lexer ----
     Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
@@ -92,19 +125,35 @@ struct MainGlobals {
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
-    Handle levels{};                     // the level stack: a handle of LevelRecords
-    int16_t leveldepth = -1;             // the innermost level, -1 when nothing runs
-    int16_t levelcount = 0;              // records the level handle holds
-    int16_t repeatdepth = -1;            // the repeat queue's depth
-    int16_t switchdepth = -1;            // the switch queue's depth
+    Handle levels{};           // the level stack: a handle of LevelRecords
+    int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
+    int16_t levelcount = 0;    // records the level handle holds
+    int16_t repeatdepth = -1;  // the repeat queue's depth
+    int16_t switchdepth = -1;  // the switch queue's depth
     int16_t trydepth = 0;
-    uint8_t localdelimiters = 1;         // localDelimiters
-    int32_t foregroundscripttime = 90;   // foregroundScriptTime, ticks between polls in front
-    int32_t backgroundscripttime = 5;    // backgroundScriptTime, behind
-    uintptr_t stackfloor = 0;            // the lowest stack address the interpreter may use (0 unset)
-    uint8_t isfront = 1;                 // the program is the front process
-    uint8_t receivingdrop = 0;           // a drop is being received
-    int16_t dropverdict = 0;             // the verdict of the drop being received (accept, ignore, refuse)
+    uint8_t localdelimiters = 1;        // localDelimiters
+    int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
+    int32_t backgroundscripttime = 5;   // backgroundScriptTime, behind
+    uintptr_t stackfloor = 0;           // the lowest stack address the interpreter may use (0 unset)
+    uint8_t isfront = 1;                // the program is the front process
+    uint8_t receivingdrop = 0;          // a drop is being received
+    int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
+
+    // ---- interpreter: control structures and script errors ----
+    Handle repeatque{};              // the repeat queue: RepeatEntry records in blocks of 256
+    int16_t repeatblocks = 0;        // blocks the repeat queue holds
+    Handle switchque{};              // the switch queue: SwitchEntry records in blocks of 256
+    int16_t switchblocks = 0;        // blocks the switch queue holds
+    int16_t repeatbase = -1;         // the running handler's base depth of the repeat queue
+    int16_t switchbase = -1;         // and of the switch queue
+    int32_t erroroffset = -1;        // source offset of the first error posted this pass; -1 none
+    Handle errorobject{};            // the owner text of the script the error was posted in
+    int16_t errorsecure = 0;         // securescript's class of that script
+    uint8_t doerrorrunning = 0;      // doerror is sending its scriptError message
+    uint8_t lockerrordialogs = 0;    // lockErrorDialogs
+    uint8_t lockmessages = 0;        // lockMessages
+    Point transitionloc{};           // transitionLoc: where windows zoom from; (0, 0) none
+    uint8_t quitclosingwindows = 0;  // the quit event is closing the windows
 
     // ---- interpreter: comparison and variable names ----
     int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
@@ -115,6 +164,14 @@ struct MainGlobals {
     int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
+
+    // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
+    uint8_t paramtext[4][256] = {};
+
+    // ---- built-in commands: the display fade (kept for the life of the program) ----
+    int16_t faded = 0;                   // 1 while the displays are faded and captured
+    uint32_t fadetoken = 0;              // the display-fade reservation, 0 when none is held
+    float fadecolour[4] = {0, 0, 0, 1};  // red, green, blue (and a fourth, unused) of the last fade-out
 };
 
 extern MainGlobals mainglobals;

@@ -16,28 +16,26 @@
 
 #include <cstdint>
 
-// ---- forms ----
-inline constexpr uint32_t kNSDPlusInfHeader = 0x5000;   // +INF as the constructors write it
-inline constexpr uint32_t kNSDMinusInfHeader = 0x9000;  // -INF
-inline constexpr uint32_t kNSDNaNHeader = 0x1000;       // NaN
-// Length 0 and the negative bit: NaN and both infinities.
+// ---- forms (the header constants and tests are the platform's, NSDecimal.h) ----
+// The not-a-number form: NaN and both infinities.
 inline bool nsdisnanform(const NSDecimal* d) {
-    return (d->header & 0x1F00) == 0x1000;
+    return NSDecimalIsNotANumber(d);
 }
 inline bool nsdisplusinf(const NSDecimal* d) {
-    return nsdisnanform(d) && (d->header & ~0x3FFFu) == 0x4000;
+    return NSDecimalIsPlusInfinity(d);
 }
 inline bool nsdisminusinf(const NSDecimal* d) {
-    return nsdisnanform(d) && (d->header & ~0x3FFFu) == 0x8000;
+    return NSDecimalIsMinusInfinity(d);
 }
 inline bool nsdisinfinite(const NSDecimal* d) {
-    return nsdisplusinf(d) || nsdisminusinf(d);
+    return NSDecimalIsInfinity(d);
 }
 // A not-a-number form that is not exactly one infinity.
 inline bool nsdisnan(const NSDecimal* d) {
     return nsdisnanform(d) && !nsdisinfinite(d);
 }
-// Fresh values: header 0x5000 / 0x9000 / 0x1000, exponent 0, zero mantissa.
+// Fresh values: kNSDecimalPlusInfHeader, kNSDecimalMinusInfHeader, kNSDecimalNaNHeader, exponent 0,
+// zero mantissa.
 void nsdsetplusinf(NSDecimal* out);
 void nsdsetminusinf(NSDecimal* out);
 void nsdsetnan(NSDecimal* out);

@@ -36,6 +36,23 @@ void buildrange() {
     gRangeBuilt = true;
 }
 
+// The mantissa is at most (10^38 - 1) / 10^k (0 <= k <= 37): the value's magnitude is within the
+// range limit at exponent 90 + k.
+using u128 = unsigned __int128;
+struct Nines {
+    u128 v[39];  // v[n]: n nines
+    constexpr Nines() : v() {
+        for (int n = 1; n <= 38; n++) v[n] = v[n - 1] * 10 + 9;
+    }
+};
+constexpr Nines kNines;
+
+bool withinlimit(const NSDecimal* d, int k) {
+    u128 m = 0;
+    for (int i = NSDecimalLength(d) - 1; i >= 0; i--) m = (m << 16) | d->mantissa[i];
+    return m <= kNines.v[38 - k];
+}
+
 int8_t xorsign(const NSDecimal* a, const NSDecimal* b) {
     return int8_t(nsdsign(a) ^ nsdsign(b));
 }
@@ -54,24 +71,24 @@ int16_t nanreported(NSDecimal* out, int16_t error) {
 }  // namespace
 
 void nsdsetplusinf(NSDecimal* out) {
-    *out = fresh(kNSDPlusInfHeader);
+    *out = fresh(kNSDecimalPlusInfHeader);
 }
 void nsdsetminusinf(NSDecimal* out) {
-    *out = fresh(kNSDMinusInfHeader);
+    *out = fresh(kNSDecimalMinusInfHeader);
 }
 void nsdsetnan(NSDecimal* out) {
-    *out = fresh(kNSDNaNHeader);
+    *out = fresh(kNSDecimalNaNHeader);
 }
 
 void nsdmakeplusinf(NSDecimal* out) {
-    out->header = (out->header & 0x3FFF & ~kNSDecimalLengthMask) | 0x1000 | 0x4000;
+    out->header = (out->header & ~kNSDecimalReservedMask & ~kNSDecimalLengthMask) | kNSDecimalPlusInfHeader;
 }
 void nsdmakeminusinf(NSDecimal* out) {
-    out->header = (out->header & 0x3FFF & ~kNSDecimalLengthMask) | 0x1000 | 0x8000;
+    out->header = (out->header & ~kNSDecimalReservedMask & ~kNSDecimalLengthMask) | kNSDecimalMinusInfHeader;
 }
 
 int8_t nsdsign(const NSDecimal* d) {
-    if (nsdisnanform(d)) return int8_t(int32_t(d->header >> 14) - 1);
+    if (nsdisnanform(d)) return int8_t(int32_t(d->header >> kNSDecimalReservedShift) - 1);
     return NSDecimalNegative(d) ? 1 : 0;
 }
 
@@ -112,8 +129,10 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
         return error;
     }
     // Plainly within the range: with an exponent of at most 89 even the largest mantissa (below 2^128,
-    // about 3.4 x 10^38) stays below the limit. The comparisons below give the same answer.
-    if (NSDecimalExponent(computed) <= 89) {
+    // about 3.4 x 10^38) stays below the limit; with exponent 90 + k the mantissa may reach
+    // (10^38 - 1) / 10^k. The comparisons below give the same answer.
+    int exponent = NSDecimalExponent(computed);
+    if (exponent <= 89 || (exponent <= 127 && withinlimit(computed, exponent - 90))) {
         nsd->nsdCopy(out, computed);
         return error;
     }

@@ -48,6 +48,32 @@ int16_t refused(NSDecimal* out) {
     return 3;
 }
 
+// Where a finite x stands against the edge of a function's domain (0 for sqrt, ln and log2; -1 for
+// ln(1 + x)): -1 below it, 0 on it, 1 above it. NaN and infinities are not placed (1).
+int place(const NSDecimal* x, bool minusone) {
+    if (nsdisnanform(x)) return 1;
+    if (!minusone) return NSDecimalIsZero(x) ? 0 : (NSDecimalNegative(x) ? -1 : 1);
+    NSDecimal v = *x, edge;
+    nsd->nsdOne(&edge);
+    edge.header |= kNSDecimalNegative;
+    return nsd->nsdCompare(&v, &edge);
+}
+
+// The logarithms: the bundle answers its not-a-number form (3) for any argument outside the domain,
+// which the result check would turn into an infinity of the argument's sign. At the edge the
+// logarithm is -INF (overflow, 3); below it no number (refused, 3).
+int16_t logarithm(NSDecimal* out, const NSDecimal* x, NSDUnary fn, bool minusone) {
+    if (!nsdisinfinite(x)) {
+        int at = place(x, minusone);
+        if (at < 0) return refused(out);
+        if (at == 0) {
+            NSDecimal r = zerofilled();
+            return checknsderr(out, &r, 3, 1);
+        }
+    }
+    return unary(out, x, fn, kCopy, kNaN2);
+}
+
 bool signednegative(const NSDecimal* v) {
     return nsdsign(v) != 0;
 }
@@ -98,6 +124,8 @@ int16_t angle(NSDecimal* out, const NSDecimal* x, bool radians) {
 }  // namespace
 
 int16_t nsdSqrt(NSDecimal* out, const NSDecimal* x) {
+    // The square root of a negative number is no number (the bundle's 3 would become -INF).
+    if (!nsdisinfinite(x) && place(x, false) < 0) return refused(out);
     return unary(out, x, nsd->nsdSqrt, kCopy, kCopy);
 }
 int16_t nsdExp(NSDecimal* out, const NSDecimal* x) {
@@ -125,13 +153,13 @@ int16_t nsdAtan(NSDecimal* out, const NSDecimal* x) {
     return unary(out, x, nsd->nsdAtan, kNaN2, kNaN2);
 }
 int16_t nsdLog(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdLog, kCopy, kNaN2);
+    return logarithm(out, x, nsd->nsdLog, false);
 }
 int16_t nsdLn(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdLn, kCopy, kNaN2);
+    return logarithm(out, x, nsd->nsdLn, false);
 }
 int16_t nsdLn1(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdLn1, kCopy, kNaN2);
+    return logarithm(out, x, nsd->nsdLn1, true);
 }
 int16_t nsdRadians(NSDecimal* out, const NSDecimal* x) {
     return angle(out, x, true);
@@ -163,6 +191,8 @@ int16_t nsdNthRoot(NSDecimal* out, const NSDecimal* value, const NSDecimal* root
         return 0;
     }
     if (signednegative(value) && !nsd->nsdIsInteger(root)) return refused(out);
+    // An even root of a negative number is no number either (the bundle's 3 would become -INF).
+    if (place(value, false) < 0 && !nsd->nsdIsOdd(root)) return refused(out);
     NSDecimal r = zerofilled();
     int e = nsd->nsdNthRoot(&r, value, root);
     return checknsderr(out, &r, int16_t(e), nsdsign(value));

@@ -17,9 +17,9 @@ void recordreport(int16_t e) {
 }
 
 NSDecimal D(const char* s) {
-    if (!std::strcmp(s, "+INF")) return NSDecimal{kNSDPlusInfHeader, {}};
-    if (!std::strcmp(s, "-INF")) return NSDecimal{kNSDMinusInfHeader, {}};
-    if (!std::strcmp(s, "NaN")) return NSDecimal{kNSDNaNHeader, {}};
+    if (!std::strcmp(s, "+INF")) return NSDecimal{kNSDecimalPlusInfHeader, {}};
+    if (!std::strcmp(s, "-INF")) return NSDecimal{kNSDecimalMinusInfHeader, {}};
+    if (!std::strcmp(s, "NaN")) return NSDecimal{kNSDecimalNaNHeader, {}};
     NSDecimal d;
     EXPECT_TRUE(NSDecimalFromChars(s, std::strlen(s), &d)) << s;
     return d;
@@ -101,7 +101,15 @@ TEST_F(DecimalLayer, RangeClamp) {
     EXPECT_EQ(S(max), std::string(38, '9') + std::string(90, '0'));
     const std::string maxtext = std::string(38, '9') + "e90";
     const std::string maxplain = S(max), minplain = "-" + maxplain;
+    // Near the limit at larger exponents: 37 nines x 10^91 is below it, 10^127 too; 10 x 10^127 above.
+    const std::string nines91 = std::string(37, '9') + "e91",
+                      nines91plain = std::string(37, '9') + std::string(91, '0');
+    const std::string e127plain = "1" + std::string(127, '0');
     runbinary({
+        {"x", mul3, nines91.c_str(), "-1", ("-" + nines91plain).c_str(), 0, {}},
+        {"x", mul3, "1e127", "1", e127plain.c_str(), 0, {}},
+        {"x", mul3, "1e127", "10", "+INF", 3, {3}},
+        {"x", mul3, "1e127", "-10", "-INF", 3, {3}},
         {"x", mul3, "1e38", "1e90", "+INF", 3, {3}},
         {"x", mul3, "-1e38", "1e90", "-INF", 3, {3}},
         {"x", mul3, maxtext.c_str(), "1", maxplain.c_str(), 0, {}},
@@ -361,7 +369,6 @@ TEST_F(DecimalLayer, MathOfInfinities) {
         {"degrees", nsdDegrees, "+INF", "+INF", 0},
         // Finite values through the bundle.
         {"sqrt", nsdSqrt, "16", "4", 0},
-        {"sqrt", nsdSqrt, "-16", "-INF", 3},  // NaN result: overflow
         {"ln1", nsdLn1, "0", "0", 0},
         {"fact", nsdFactorial, "200", "+INF", 3},
         {"exp", nsdExp, "400", "+INF", 3},
@@ -375,6 +382,41 @@ TEST_F(DecimalLayer, MathOfInfinities) {
             EXPECT_EQ(gReports, std::vector<int16_t>{2}) << c.name;
         }
     }
+}
+
+// At the edge of a domain the logarithms are -INF; beyond it sqrt, the logarithms and even roots are
+// no number. Both answer 3 and report it.
+TEST_F(DecimalLayer, MathOutsideTheDomain) {
+    NSDecimal negzero{};  // a zero of length 1 with the negative bit
+    negzero.header = 0x0100 | kNSDecimalNegative;
+    struct {
+        const char* name;
+        Unary fn;
+        const char *x, *result;
+    } cases[] = {
+        {"ln", nsdLn, "0", "-INF"},      {"log2", nsdLog, "0", "-INF"},       {"ln1", nsdLn1, "-1", "-INF"},
+        {"ln", nsdLn, "-2", "NaN"},      {"log2", nsdLog, "-0.5", "NaN"},     {"ln1", nsdLn1, "-1.5", "NaN"},
+        {"sqrt", nsdSqrt, "-16", "NaN"}, {"sqrt", nsdSqrt, "-1e-100", "NaN"},
+    };
+    for (const auto& c : cases) {
+        gReports.clear();
+        NSDecimal x = D(c.x), out = D("77");
+        EXPECT_EQ(c.fn(&out, &x), 3) << c.name << " " << c.x;
+        EXPECT_EQ(S(out), c.result) << c.name << " " << c.x;
+        EXPECT_EQ(gReports, std::vector<int16_t>{3}) << c.name << " " << c.x;
+    }
+    NSDecimal out = D("77"), x = D("-16"), two = D("2"), four = D("4");
+    gReports.clear();
+    EXPECT_EQ(nsdNthRoot(&out, &x, &two), 3);
+    EXPECT_EQ(S(out), "NaN");
+    EXPECT_EQ(nsdNthRoot(&out, &x, &four), 3);
+    EXPECT_EQ(S(out), "NaN");
+    EXPECT_EQ(gReports, (std::vector<int16_t>{3, 3}));
+    // A zero with the negative bit is zero, not below the domain.
+    EXPECT_EQ(nsdSqrt(&out, &negzero), 0);
+    EXPECT_EQ(S(out), "0");
+    EXPECT_EQ(nsdLn(&out, &negzero), 3);
+    EXPECT_EQ(S(out), "-INF");
 }
 
 TEST_F(DecimalLayer, PowersRootsAndInterest) {

@@ -249,6 +249,24 @@ CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, in
     return s;
 }
 
+namespace {
+// The locale string of the last formatted number, kept: scripts format many numbers in one locale.
+// A new string the caller releases.
+CFStringRef localestring(ConstStr255Param id) {
+    static Str255 key = {0};
+    static CFStringRef kept = nullptr;
+    if (!kept || std::memcmp(key, id, size_t(id[0]) + 1) != 0) {
+        CFStringRef s = cfpstring(id, kCFStringEncodingMacRoman);
+        if (!s) return nullptr;
+        if (kept) CFRelease(kept);
+        kept = s;
+        std::memcpy(key, id, size_t(id[0]) + 1);
+    }
+    CFRetain(kept);
+    return kept;
+}
+}  // namespace
+
 CFStringRef nsdCreateFormattedString(const NSDecimal* value, int16_t style, ConstStr255Param locale) {
     if (CFStringRef s = special(value)) return s;
     CFStringRef loc = nullptr;
@@ -256,7 +274,7 @@ CFStringRef nsdCreateFormattedString(const NSDecimal* value, int16_t style, Cons
         Str255 id;
         std::memcpy(id, locale, size_t(locale[0]) + 1);
         RomanizeUsingStringAsNeeded(id);
-        loc = cfpstring(id, kCFStringEncodingMacRoman);
+        loc = localestring(id);
     }
     int16_t lead = -1, trail = -1, pound = -1;
     if ((style == 1 || style == 2) && gDigitsHook) gDigitsHook(&lead, &trail, &pound);

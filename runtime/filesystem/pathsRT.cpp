@@ -102,6 +102,15 @@ bool PathServices::findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32
 
 bool PathServices::shortfindfile(ConstStr255Param name, StringPtr leaf, int16_t* vrefnum, int32_t* dirid,
                                  OSType type, OSType creator) {
+    // A short text may still be a path: it is looked for where it points first.
+    if (std::memchr(name + 1, ':', name[0])) {
+        Handle path = DebugNewHandle(name[0]);
+        if (!path) return false;
+        std::memcpy(HandlePtr(path), name + 1, name[0]);
+        const bool found = findfile(path, leaf, vrefnum, dirid, type, creator);
+        DebugDisposeHandle(path);
+        return found;
+    }
     Str255 utf;
     std::memcpy(utf, name, size_t(name[0]) + 1);
     if (makeutfstr(utf)) return false;

@@ -73,7 +73,7 @@ int32_t defaultwindow(ProjectContext* project) {
     WindowSeam& w = windowseam();
     int32_t lowest = 0;
     for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
-        const WindRecord* r = w.windowentry(i);
+        const WindRecord* r = w.windowrecord(i);
         if (r && r->path == project && (lowest == 0 || r->windnum < lowest)) lowest = r->windnum;
     }
     return lowest ? lowest : 1;
@@ -83,7 +83,7 @@ int32_t defaultwindow(ProjectContext* project) {
 const WindRecord* openentry(ProjectContext* project, int32_t windnum) {
     WindowSeam& w = windowseam();
     for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
-        const WindRecord* r = w.windowentry(i);
+        const WindRecord* r = w.windowrecord(i);
         if (r && r->path == project && r->windnum == windnum) return r;
     }
     return nullptr;

@@ -127,7 +127,7 @@ int16_t grabstring(const Atom* atom, const uint8_t* script, int32_t* count, Stri
     const Atom* end;
     *count = atomsto(atom, &end);
     const int32_t n = end->offset - atom->offset;
-    if (n > 254) return kErrTextTooLong;
+    if (n > 254) return kErrDoLineTooLong;  // 14: a text too long
     text[0] = uint8_t(std::max(n, 0));
     if (n > 0) std::memcpy(text + 1, script + atom->offset, size_t(n));
     return 0;
@@ -181,7 +181,8 @@ int16_t sourcecell(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         w.swapcurrentwindow(&saved, &dummy);
         w.SetPort(port);
         spot = const_cast<uint8_t*>(spotof(desc));
-        if (!spot || peek32(spot, offsetof(SpotRecord, runtime78)) == 0) err = kErrListNotLoaded;
+        // Error 1, the number the table gives to its first meaning, also stands for a list that stays missing.
+        if (!spot || peek32(spot, offsetof(SpotRecord, runtime78)) == 0) err = kErrUnknownCommand;
     }
     if (!err) {
         const uint8_t* text = nullptr;

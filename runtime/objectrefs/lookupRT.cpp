@@ -14,7 +14,7 @@ int16_t totwind(ProjectContext* project) {
     WindowSeam& w = windowseam();
     int16_t count = 0;
     for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
-        const WindRecord* r = w.windowentry(i);
+        const WindRecord* r = w.windowrecord(i);
         if (r && r->path == project) count++;
     }
     return count;
@@ -23,7 +23,7 @@ int16_t totwind(ProjectContext* project) {
 int16_t haswind(ProjectContext* project, int32_t windnum, WindRecord* record) {
     WindowSeam& w = windowseam();
     for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
-        const WindRecord* r = w.windowentry(i);
+        const WindRecord* r = w.windowrecord(i);
         if (!r || r->path != project || r->windnum != windnum) continue;
         if (!r->window || !w.IsValidWindowPtr(r->window)) continue;
         *record = *r;

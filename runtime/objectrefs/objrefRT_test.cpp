@@ -307,7 +307,7 @@ TEST_F(Refs, ListCells) {
     Lexed l("cell 1,1 of card field 1");
     fred text{};
     int32_t n = 0;
-    EXPECT_EQ(sourcecell(nullptr, l.atoms(), l.script(), nilhandle, &n, &text), kErrListNotLoaded);
+    EXPECT_EQ(sourcecell(nullptr, l.atoms(), l.script(), nilhandle, &n, &text), kErrUnknownCommand);
     EXPECT_EQ(holds(), before);
     poke32(HandlePtr(w.backspots) + sizeof(SpotRecord), offsetof(SpotRecord, runtime78), 0);
     setlistseam(saved);

@@ -15,6 +15,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_words.h"
 
@@ -140,15 +141,18 @@ Built build(const ProjectSpec& spec) {
     p.records[3] = tp::librecord(0, 128, {});
     auto racks = [&](const std::vector<int32_t>& ids, const std::vector<std::vector<int32_t>>& books) {
         for (size_t k = 0; k < ids.size(); k++) {
-            std::vector<std::vector<int32_t>> part(books.begin() + long(k) * spec.racksize,
-                                                   books.begin() + long(std::min(books.size(), (k + 1) * size_t(spec.racksize))));
+            std::vector<std::vector<int32_t>> part(
+                books.begin() + long(k) * spec.racksize,
+                books.begin() + long(std::min(books.size(), (k + 1) * size_t(spec.racksize))));
             p.records[size_t(ids[k])] = tp::rackrecord(part);
         }
     };
     std::vector<std::vector<int32_t>> wbooks, mbooks;
     for (int32_t i = 0; i < nw; i++)
-        wbooks.push_back({b.windrecs[size_t(i)], spec.windows[size_t(i)].id, key(spec.windows[size_t(i)].name), 0});
-    for (int32_t i = 0; i < nm; i++) mbooks.push_back({b.menurecs[size_t(i)], 300 + i, key(spec.menus[size_t(i)]), 0});
+        wbooks.push_back(
+            {b.windrecs[size_t(i)], spec.windows[size_t(i)].id, key(spec.windows[size_t(i)].name), 0});
+    for (int32_t i = 0; i < nm; i++)
+        mbooks.push_back({b.menurecs[size_t(i)], 300 + i, key(spec.menus[size_t(i)]), 0});
     racks(windracks, wbooks);
     racks(menuracks, mbooks);
 
@@ -158,11 +162,13 @@ Built build(const ProjectSpec& spec) {
         std::vector<int> used;
         for (size_t k = 0; k < pages[w].size(); k++) {
             std::vector<std::vector<int32_t>> entries;
-            for (int32_t c = int32_t(k) * spec.pagesize; c < std::min(n, int32_t(k + 1) * spec.pagesize); c++) {
+            for (int32_t c = int32_t(k) * spec.pagesize; c < std::min(n, int32_t(k + 1) * spec.pagesize);
+                 c++) {
                 const CardSpec& cs = ws.cards[size_t(c)];
-                entries.push_back({b.cardrecs[w][size_t(c)], b.backrecs[size_t(cs.back)], cardid(int32_t(w) + 1, c + 1),
-                                   2000 + cs.back, cs.name.empty() ? 0 : key(cs.name),
-                                   key(spec.backgrounds[size_t(cs.back)]), 0, 0});
+                entries.push_back({b.cardrecs[w][size_t(c)], b.backrecs[size_t(cs.back)],
+                                   cardid(int32_t(w) + 1, c + 1), 2000 + cs.back,
+                                   cs.name.empty() ? 0 : key(cs.name), key(spec.backgrounds[size_t(cs.back)]),
+                                   0, 0});
             }
             p.records[size_t(pages[w][k])] = tp::pagerecord(entries);
         }
@@ -207,7 +213,7 @@ const uint8_t* Lexed::script() const {
 }
 
 World::World() {
-    setfatalhook(throwingfatalhook);
+    fredkit::bridgeup();
     savedwindows = setwindowseam(&windows);
     savedmenus = setmessageboxseam(&menus);
     initpathsRT();

@@ -65,7 +65,7 @@ class TableSeam : public WindowSeam {
         current = *record;
     }
     int16_t windowcount() override { return int16_t(table.size()); }
-    const WindRecord* windowentry(int16_t i) override {
+    const WindRecord* windowrecord(int16_t i) override {
         return i >= 0 && size_t(i) < table.size() ? &table[size_t(i)] : nullptr;
     }
     bool IsValidWindowPtr(WindowRef w) override;

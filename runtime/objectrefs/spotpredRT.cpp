@@ -191,7 +191,7 @@ int16_t cleanweundos() {
     TextEngineSeam& te = textengine();
     int16_t changed = 0;
     for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
-        const WindRecord* r = w.windowentry(i);
+        const WindRecord* r = w.windowrecord(i);
         if (!r) continue;
         for (Handle list : {r->cardspots, r->backspots}) {
             if (!validhandle(list)) continue;
@@ -210,7 +210,7 @@ int16_t cleanweundos() {
 int16_t cleanwerecs(int16_t onlyclean) {
     WindowSeam& w = windowseam();
     for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
-        const WindRecord* r = w.windowentry(i);
+        const WindRecord* r = w.windowrecord(i);
         if (!r || !r->window) continue;
         for (Handle list : {r->cardspots, r->backspots}) {
             if (!validhandle(list)) continue;

@@ -164,7 +164,8 @@ TEST_F(Dirs, DamagedListsAnswerDamagedRecord) {
         int32_t n;
     };
     const Case cases[] = {
-        {"page count past the record", [](uint8_t* p, size_t) { poke16(p, offsetof(WindObject, pages), 200); }, 1},
+        {"page count past the record",
+         [](uint8_t* p, size_t) { poke16(p, offsetof(WindObject, pages), 200); }, 1},
         {"negative entry count", [](uint8_t* p, size_t pair) { poke16(p, pair, -3); }, 1},
         {"count past the page's size", [](uint8_t* p, size_t pair) { poke16(p, pair, 50); }, 10},
         {"page id of no record", [](uint8_t* p, size_t pair) { poke32(p, pair + 2, 77777); }, 1},

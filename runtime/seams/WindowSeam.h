@@ -32,15 +32,42 @@ class WindowSeam {
     // Lets `record` stand in for the current window record; `saved` receives the one it replaces, which
     // the caller puts back with the same call.
     virtual void swapcurrentwindow(const WindRecord* record, WindRecord* saved) {}
-    // The current window record; nullptr while no card window is current.
-    virtual const WindRecord* currentwindowrecord() { return nullptr; }
-
-    // ---- the window table: the record of every open card window ----
-    virtual int16_t windowcount() { return 0; }
-    // Entry i, from 0; nullptr outside the table.
-    virtual const WindRecord* windowentry(int16_t i) { return nullptr; }
     // Whether the platform window still exists.
     virtual bool IsValidWindowPtr(WindowRef window) { return false; }
+
+    // ---- the window table as drawing reads it ----
+    // The current window record (nullptr when no card window is open) and the front card window's.
+    virtual const WindRecord* currentwindowrecord() { return nullptr; }
+    virtual const WindRecord* topwindowrecord() { return nullptr; }
+    // The open card windows' records, 0-based; nullptr past the end.
+    virtual const WindRecord* windowrecord(int16_t index) { return nullptr; }
+    virtual int16_t windowcount() { return 0; }
+    virtual bool IsWindowHilited(WindowRef window) { return false; }
+    // Whether the window's root control is active.
+    virtual bool IsRootControlActive(WindowRef window) { return true; }
+    virtual bool IsMetalWindow(WindowRef window) { return false; }
+    // The card area of a window in its port's coordinates, and the widths of its frame.
+    virtual void getinterior(WindowRef window, Rect* r) { *r = Rect{}; }
+    virtual void GetWindowStructureWidths(WindowRef window, Rect* widths) { *widths = Rect{}; }
+    // Palettes: make a window's palette current; set the screen's colours from a colour table.
+    virtual void ActivatePalette(WindowRef window) {}
+    virtual void SetScreenColors(Handle ctab) {}
+    // Translucent palette windows.
+    virtual int16_t windowstylecode(WindowRef window) { return 0; }  // the window object's style
+    // The window object's own translucency (a percentage) and whether it uses paletteOpacity instead.
+    virtual void windowtranslucency(WindowRef window, int16_t* percent, bool* usesopacity) {
+        *percent = 0, *usesopacity = false;
+    }
+    virtual float GetWindowAlpha(WindowRef window) { return 1.0f; }
+    virtual void SetWindowAlpha(WindowRef window, float alpha) {}
+    // Whether the mouse is inside the window's structure (content and frame).
+    virtual bool mouseinstructure(WindowRef window) { return false; }
+    // The window under the mouse (0 on the desk, the menu bar or a system window).
+    virtual WindowRef windowundermouse() { return 0; }
+    virtual bool inbackground() { return false; }
+    // Shows or hides the application's floating windows.
+    virtual void ShowFloatingWindows() {}
+    virtual void HideFloatingWindows() {}
 
     // ---- screen updates and the pen ----
     virtual void DisableScreenUpdates() {}
@@ -88,6 +115,21 @@ class WindowSeam {
     virtual void QDSetDirtyRegion(GrafPtr port, RgnHandle region) {}
     // The absolute time of the system clock in nanoseconds.
     virtual uint64_t UpTime() { return 0; }
+
+    // ---- the display fade (every display at once) ----
+    // A reservation for fades lasting up to `seconds`: 0 with the token, non-zero when none can be had.
+    virtual int32_t CGAcquireDisplayFadeReservation(float seconds, uint32_t* token) {
+        *token = 1;
+        return 0;
+    }
+    // Blends from `start` to `end` (0 normal, 1 the solid colour) over the duration, synchronously.
+    virtual int32_t CGDisplayFade(uint32_t token, float seconds, float start, float end, float red,
+                                  float green, float blue) {
+        return 0;
+    }
+    virtual int32_t CGCaptureAllDisplays() { return 0; }
+    virtual int32_t CGReleaseAllDisplays() { return 0; }
+    virtual int32_t CGReleaseDisplayFadeReservation(uint32_t token) { return 0; }
 };
 
 WindowSeam* setwindowseam(WindowSeam* seam);

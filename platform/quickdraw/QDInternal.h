@@ -1,0 +1,94 @@
+// What the QuickDraw modules share among themselves: the port and device records behind the ids, the
+// current port, and pixel and colour conversion. Not for use above platform/quickdraw.
+#pragma once
+#include "platform/quickdraw/QuickDraw.h"
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qdi {
+
+struct InverseTable {
+    int32_t seed = 0;  // the colour table's seed it was built for
+    int16_t res = 0;
+    Handle table{};  // the table it was built from
+    std::vector<uint8_t> cells;
+};
+
+struct Device {
+    PixMap pm{};
+    Rect rect{};
+    bool screen = false;
+    GDHandle next = 0;
+    InverseTable itab;
+};
+
+struct Port {
+    PixMap pm{};
+    uint8_t* pixels = nullptr;  // a world's own pixels (a pointer block; none for other ports)
+    size_t pixelbytes = 0;
+    bool world = false;
+    bool ownstable = false;  // the world's colour table is its own copy
+    int32_t locks = 0;
+    GDHandle device = 0;
+    Rect portRect{};
+    RgnHandle visRgn{}, clipRgn{};
+    Point pnLoc{};
+    Point pnSize{1, 1};
+    int16_t pnMode = patCopy;
+    Pattern pnPat{}, bkPat{}, fillPat{};
+    int16_t pnVis = 0;
+    RGBColor fg{0, 0, 0}, bg{65535, 65535, 65535}, op{0, 0, 0}, hilite{0xFFFF, 0xFFFF, 0};
+    int16_t txFont = 0, txSize = 0, txMode = srcOr;
+    uint8_t txFace = 0;
+    int16_t spExtra = 0;
+    CQDProcs procs{};  // rectProc null: the standard one
+};
+
+Port* port(CGrafPtr id);  // nullptr for an unknown id
+Port* current();          // the current port; a fallback port when none is set
+Device* device(GDHandle id);
+Device* currentdevice();
+
+// The colour table of a pixel map for index conversion: its own, else the standard one of its depth.
+CTabHandle tableof(const PixMap* pm);
+RGBColor entry(CTabHandle ctab, uint32_t index);
+// The nearest index through a cached inverse table (exact entries first).
+uint32_t nearestindex(CTabHandle ctab, const RGBColor& c);
+
+// Pixel values and colours of a pixel map.
+uint32_t rgb2pixel(const PixMap* pm, const RGBColor& c);
+RGBColor pixel2rgb(const PixMap* pm, uint32_t pixel);
+uint32_t getpixel(const PixMap* pm, int32_t x, int32_t y);  // x, y from the map's top-left pixel
+void setpixel(const PixMap* pm, int32_t x, int32_t y, uint32_t pixel);
+// All bits of a pixel (the xor mask): 1, 0xFF, 0x7FFF, 0xFFFFFF.
+uint32_t pixelmask(int16_t depth);
+
+// pixman regions of local coordinates.
+struct PixRegion {
+    pixman_region32_t r;
+    PixRegion() { pixman_region32_init(&r); }
+    ~PixRegion() { pixman_region32_fini(&r); }
+    PixRegion(const PixRegion&) = delete;
+    PixRegion& operator=(const PixRegion&) = delete;
+};
+void rgn2pix(RgnHandle rgn, pixman_region32_t* out);
+void pix2rgn(const pixman_region32_t* r, RgnHandle rgn);
+// A region from rows of spans: rows[i] covers row top + i with [x0, x1) pairs.
+void rowsregion(int32_t top, const std::vector<std::vector<int32_t>>& rows, pixman_region32_t* out);
+
+// Draws an 8-bit coverage mask (w × h, its top-left pixel at local (left, top)) into the current port
+// with the foreground colour, clipped: blended by coverage when `smooth` and the pixels are 16 or 32
+// bits, else set where coverage is at least half, through the mode.
+void coverageblit(const uint8_t* cov, int32_t w, int32_t h, int32_t left, int32_t top, bool smooth,
+                  int16_t mode);
+// Fills a rectangle of the current port with the background colour, clipped (text in srcCopy).
+void eraseclipped(const Rect& r);
+
+// The polygon being recorded, if any (points added by Line and DrawLineTo).
+void polypoint(Point p);
+
+}  // namespace qdi

@@ -1,0 +1,43 @@
+// QuickDraw text: the port's font, face, size and mode, drawing and measuring MacRoman text, and the
+// font names and numbers.
+//
+// Fonts come from fontconfig, are rendered by FreeType and shaped by HarfBuzz. The classic family
+// numbers and names map to metric-compatible families installed from Debian packages (Liberation and
+// DejaVu), so every machine draws the same glyphs; any other installed family gets a number from 1024
+// up the first time its name is asked for. A size of 0 means 12 points; a point is a pixel.
+//
+// Faces: bold and italic take the family's bold and italic fonts (or embolden and slant the outlines
+// when the family has none); underline draws a line one pixel under the baseline; outline draws the
+// glyphs' edges only; shadow draws the outline with a copy moved one pixel right and down; condense
+// and extend narrow and widen every character's advance by a pixel. Outline adds 1 to each advance,
+// shadow 2, as the classic faces do.
+//
+// Text is drawn at the pen, baseline on the pen's point, and moves the pen by its width. On 16- and
+// 32-bit pixels text is anti-aliased in the or and copy modes (srcCopy first fills the text's box with
+// the background colour); every other case draws the glyphs as 1-bit shapes through the transfer mode.
+#pragma once
+#include "platform/quickdraw/QuickDraw.h"
+
+void TextFont(int16_t font);
+void TextFace(uint8_t face);
+void TextSize(int16_t size);
+void TextMode(int16_t mode);
+void GetPortTextStyle(CGrafPtr port, int16_t* font, int16_t* size, uint8_t* face);
+int16_t GetPortTextMode(CGrafPtr port);
+
+void DrawText(const void* text, int16_t first, int16_t count);
+void DrawString(ConstStr255Param s);
+void DrawChar(uint8_t c);
+int16_t TextWidth(const void* text, int16_t first, int16_t count);
+int16_t StringWidth(ConstStr255Param s);
+int16_t CharWidth(uint8_t c);
+void GetFontInfo(FontInfo* info);
+// The width of a character in a given font, size and face (the current port untouched).
+int16_t CharWidthIn(uint8_t c, int16_t font, int16_t size, uint8_t face);
+
+// Font numbers and names (Pascal strings); GetFNum answers 0 for an unknown name, GetFontName an empty
+// name for an unknown number.
+void GetFNum(ConstStr255Param name, int16_t* familyID);
+void GetFontName(int16_t familyID, StringPtr name);
+// Whether the family's fonts are installed (the fallback family draws otherwise).
+bool RealFont(int16_t familyID, int16_t size);

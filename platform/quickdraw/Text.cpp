@@ -1,0 +1,449 @@
+// Text through fontconfig, FreeType and HarfBuzz: the family table, the font cache, shaping MacRoman
+// text into whole-pixel advances, and the coverage mask of the faces.
+#include "platform/quickdraw/QDText.h"
+
+#include "platform/quickdraw/QDInternal.h"
+#include "platform/text/TextEncoding.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace qdi;
+
+namespace {
+
+// The classic family numbers and names, and the installed family that draws each.
+struct Family {
+    int16_t id;
+    const char* name;
+    const char* installed;
+};
+const Family kFamilies[] = {
+    {0, "Chicago", "DejaVu Sans"},
+    {2, "New York", "Liberation Serif"},
+    {3, "Geneva", "DejaVu Sans"},
+    {4, "Monaco", "DejaVu Sans Mono"},
+    {5, "Venice", "Liberation Serif"},
+    {6, "London", "Liberation Serif"},
+    {7, "Athens", "Liberation Serif"},
+    {8, "San Francisco", "DejaVu Sans"},
+    {9, "Toronto", "Liberation Sans"},
+    {11, "Cairo", "DejaVu Sans"},
+    {12, "Los Angeles", "Liberation Sans"},
+    {20, "Times", "Liberation Serif"},
+    {21, "Helvetica", "Liberation Sans"},
+    {22, "Courier", "Liberation Mono"},
+    {23, "Symbol", "DejaVu Sans"},
+    {24, "Mobile", "DejaVu Sans"},
+    {16, "Palatino", "Liberation Serif"},
+    {150, "Lucida Grande", "DejaVu Sans"},
+    {151, "Arial", "Liberation Sans"},
+    {152, "Times New Roman", "Liberation Serif"},
+    {153, "Courier New", "Liberation Mono"},
+    {154, "Verdana", "DejaVu Sans"},
+};
+constexpr int16_t kApplFont = 1;  // the application font: Geneva
+constexpr int16_t kApplFamily = 3;
+constexpr int16_t kFirstInstalled = 1024;
+constexpr int16_t kDefaultSize = 12;
+
+// A loaded font: the FreeType face at a pixel size, and what the face bits must synthesise.
+struct Loaded {
+    FT_Face face = nullptr;
+    bool fakebold = false, fakeitalic = false;
+};
+
+// A rendered glyph's coverage and where it sits against its origin.
+struct GlyphBits {
+    int32_t left = 0, top = 0, w = 0, h = 0;
+    std::vector<uint8_t> a;
+};
+constexpr size_t kMaxCachedGlyphs = 8192;
+
+struct Fonts {
+    FT_Library ft = nullptr;
+    bool fc = false;
+    std::map<std::string, int16_t> extra;  // installed families given numbers on request
+    std::map<std::string, FT_Face> faces;  // by file, index and size
+    std::map<FT_Face, hb_font_t*> shapers;
+    std::map<std::tuple<int16_t, int16_t, uint8_t>, Loaded> loaded;  // by font, size and bold/italic
+    std::map<std::tuple<FT_Face, uint32_t, bool, bool>, GlyphBits> glyphs;
+    uint16_t macroman[256] = {};
+    Fonts() {
+        FT_Init_FreeType(&ft);
+        fc = FcInit();
+        for (int b = 0; b < 256; b++) {
+            uint8_t byte = uint8_t(b);
+            std::u16string u;
+            macroman[b] =
+                TextDecodeToUTF16(kTextEncodingMacRoman, &byte, 1, &u) && !u.empty() ? u[0] : 0xFFFD;
+        }
+    }
+    ~Fonts() {
+        for (auto& [f, hb] : shapers) hb_font_destroy(hb);
+        for (auto& [k, f] : faces) FT_Done_Face(f);
+        if (ft) FT_Done_FreeType(ft);
+        if (fc) FcFini();  // gives back fontconfig's caches, which the leak checker would report
+    }
+};
+Fonts& fonts() {
+    static Fonts f;
+    return f;
+}
+
+std::string pstr(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+bool sameword(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// The installed family name of a family number.
+std::string familyof(int16_t id) {
+    if (id == kApplFont) id = kApplFamily;
+    for (const Family& f : kFamilies)
+        if (f.id == id) return f.installed;
+    for (auto& [name, n] : fonts().extra)
+        if (n == id) return name;
+    return kFamilies[2].installed;  // unknown numbers draw in the application font's family
+}
+
+Loaded match(int16_t font, int16_t size, uint8_t face);
+
+// The font for a family, size and face, matched once and kept.
+Loaded load(int16_t font, int16_t size, uint8_t face) {
+    Fonts& fs = fonts();
+    if (size <= 0) size = kDefaultSize;
+    auto key = std::make_tuple(font, size, uint8_t(face & (bold | italic)));
+    auto it = fs.loaded.find(key);
+    if (it != fs.loaded.end()) return it->second;
+    Loaded l = match(font, size, face);
+    if (l.face) fs.loaded[key] = l;
+    return l;
+}
+
+Loaded match(int16_t font, int16_t size, uint8_t face) {
+    Fonts& fs = fonts();
+    Loaded out;
+    if (!fs.ft || !fs.fc) return out;
+    std::string family = familyof(font);
+    bool wantbold = face & bold, wantitalic = face & italic;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, wantbold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, wantitalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    FcPatternDestroy(pat);
+    if (!match) return out;
+    FcChar8* file = nullptr;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetString(match, FC_FILE, 0, &file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    std::string path = file ? reinterpret_cast<const char*>(file) : "";
+    FcPatternDestroy(match);
+    if (path.empty()) return out;
+    out.fakebold = wantbold && weight < FC_WEIGHT_DEMIBOLD;
+    out.fakeitalic = wantitalic && slant == FC_SLANT_ROMAN;
+    std::string key = path + "#" + std::to_string(index) + "@" + std::to_string(size);
+    auto it = fs.faces.find(key);
+    if (it == fs.faces.end()) {
+        FT_Face f = nullptr;
+        if (FT_New_Face(fs.ft, path.c_str(), index, &f)) return out;
+        FT_Set_Pixel_Sizes(f, 0, FT_UInt(size));
+        it = fs.faces.emplace(key, f).first;
+    }
+    out.face = it->second;
+    return out;
+}
+
+// One shaped glyph: its id and its pen position in whole pixels from the text's start.
+struct Glyph {
+    uint32_t gid;
+    int32_t x;
+};
+
+// Extra advance of every character for the face bits.
+int32_t faceextra(uint8_t face, bool fakebold) {
+    int32_t e = 0;
+    if (fakebold) e += 1;
+    if (face & outline) e += 1;
+    if (face & shadow) e += 2;
+    if (face & condense) e -= 1;
+    if (face & extend) e += 1;
+    return e;
+}
+
+// Shapes the bytes with kerning and ligatures off, so that a text's width is the sum of its
+// characters' widths; answers the total width.
+int32_t shape(const Loaded& f, uint8_t face, const uint8_t* text, int32_t count, std::vector<Glyph>* glyphs) {
+    if (glyphs) glyphs->clear();
+    if (!f.face || count <= 0) return 0;
+    Fonts& fs = fonts();
+    hb_font_t*& hb = fs.shapers[f.face];
+    if (!hb) hb = hb_ft_font_create_referenced(f.face);
+    hb_buffer_t* buf = hb_buffer_create();
+    std::vector<uint32_t> cps(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; i++) cps[size_t(i)] = fs.macroman[text[i]];
+    hb_buffer_add_utf32(buf, cps.data(), count, 0, count);
+    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buf, HB_SCRIPT_LATIN);
+    hb_buffer_set_language(buf, hb_language_from_string("en", -1));
+    hb_feature_t off[3];
+    hb_feature_from_string("-kern", -1, &off[0]);
+    hb_feature_from_string("-liga", -1, &off[1]);
+    hb_feature_from_string("-clig", -1, &off[2]);
+    hb_shape(hb, buf, off, 3);
+    unsigned n = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+    int32_t extra = faceextra(face, f.fakebold);
+    int32_t x = 0;
+    for (unsigned i = 0; i < n; i++) {
+        if (glyphs) glyphs->push_back({info[i].codepoint, x});
+        x += std::max(0, int32_t((pos[i].x_advance + 32) >> 6) + extra);
+    }
+    hb_buffer_destroy(buf);
+    return x;
+}
+
+void metrics(const Loaded& f, FontInfo* fi) {
+    *fi = FontInfo{};
+    if (!f.face) return;
+    const FT_Size_Metrics& m = f.face->size->metrics;
+    fi->ascent = int16_t((m.ascender + 63) >> 6);
+    fi->descent = int16_t((-m.descender + 63) >> 6);
+    fi->widMax = int16_t((m.max_advance + 63) >> 6);
+    fi->leading = int16_t(std::max<int32_t>(0, int32_t((m.height + 63) >> 6) - fi->ascent - fi->descent));
+}
+
+// The coverage of the glyphs, the faces applied, over a box from (left, top) relative to the pen.
+struct Mask {
+    int32_t left = 0, top = 0, w = 0, h = 0;
+    std::vector<uint8_t> a;
+    uint8_t& at(int32_t x, int32_t y) { return a[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+// A glyph's coverage, rendered once (emboldened and slanted as the font needs) and kept.
+const GlyphBits* glyphbits(const Loaded& f, uint32_t gid) {
+    Fonts& fs = fonts();
+    auto key = std::make_tuple(f.face, gid, f.fakebold, f.fakeitalic);
+    auto it = fs.glyphs.find(key);
+    if (it != fs.glyphs.end()) return &it->second;
+    if (fs.glyphs.size() >= kMaxCachedGlyphs) fs.glyphs.clear();
+    FT_Matrix shear{0x10000, f.fakeitalic ? 0x3800 : 0, 0, 0x10000};
+    FT_Set_Transform(f.face, &shear, nullptr);
+    FT_Error err = FT_Load_Glyph(f.face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
+    FT_GlyphSlot slot = f.face->glyph;
+    if (!err && f.fakebold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+    if (!err) err = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+    FT_Set_Transform(f.face, nullptr, nullptr);
+    if (err) return nullptr;
+    const FT_Bitmap& bm = slot->bitmap;
+    GlyphBits g;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.w = int32_t(bm.width);
+    g.h = int32_t(bm.rows);
+    g.a.resize(size_t(g.w) * size_t(g.h));
+    for (int32_t y = 0; y < g.h; y++)
+        for (int32_t x = 0; x < g.w; x++)
+            g.a[size_t(y) * size_t(g.w) + size_t(x)] = bm.buffer[int64_t(y) * bm.pitch + x];
+    return &(fs.glyphs[key] = std::move(g));
+}
+
+void render(const Loaded& f, uint8_t face, const std::vector<Glyph>& glyphs, int32_t width, Mask* m) {
+    FontInfo fi;
+    metrics(f, &fi);
+    const int32_t pad = 3;
+    m->left = -pad;
+    m->top = -fi.ascent - pad;
+    m->w = width + 2 * pad + fi.widMax / 2;
+    m->h = fi.ascent + fi.descent + 2 * pad;
+    m->a.assign(size_t(m->w) * size_t(m->h), 0);
+    for (const Glyph& g : glyphs) {
+        const GlyphBits* bits = glyphbits(f, g.gid);
+        if (!bits) continue;
+        int32_t ox = g.x + bits->left - m->left, oy = -bits->top - m->top;
+        for (int32_t y = 0; y < bits->h; y++)
+            for (int32_t x = 0; x < bits->w; x++) {
+                int32_t tx = ox + x, ty = oy + y;
+                if (tx < 0 || ty < 0 || tx >= m->w || ty >= m->h) continue;
+                uint8_t v = bits->a[size_t(y) * size_t(bits->w) + size_t(x)];
+                m->at(tx, ty) = std::max(m->at(tx, ty), v);
+            }
+    }
+    if (face & (outline | shadow)) {
+        // Edges only: the glyphs grown by a pixel, less the glyphs; the shadow adds the grown glyphs
+        // moved one pixel right and down.
+        std::vector<uint8_t> solid(m->a.size());
+        for (size_t i = 0; i < solid.size(); i++) solid[i] = m->a[i] >= 128;
+        auto on = [&](int32_t x, int32_t y) {
+            return x >= 0 && y >= 0 && x < m->w && y < m->h && solid[size_t(y) * size_t(m->w) + size_t(x)];
+        };
+        auto grown = [&](int32_t x, int32_t y) {
+            for (int32_t dy = -1; dy <= 1; dy++)
+                for (int32_t dx = -1; dx <= 1; dx++)
+                    if (on(x + dx, y + dy)) return true;
+            return false;
+        };
+        for (int32_t y = 0; y < m->h; y++)
+            for (int32_t x = 0; x < m->w; x++) {
+                bool edge = grown(x, y) || ((face & shadow) && grown(x - 1, y - 1));
+                m->at(x, y) = edge && !on(x, y) ? 255 : 0;
+            }
+    }
+    if (face & underline) {
+        int32_t y = 1 - m->top;
+        if (y < m->h)
+            for (int32_t x = -m->left; x < width - m->left && x < m->w; x++) m->at(x, y) = 255;
+    }
+}
+
+Loaded portfont() {
+    Port* p = current();
+    return load(p->txFont, p->txSize, p->txFace);
+}
+
+}  // namespace
+
+void TextFont(int16_t font) {
+    current()->txFont = font;
+}
+void TextFace(uint8_t face) {
+    current()->txFace = face;
+}
+void TextSize(int16_t size) {
+    current()->txSize = size;
+}
+void TextMode(int16_t mode) {
+    current()->txMode = mode;
+}
+void GetPortTextStyle(CGrafPtr id, int16_t* font, int16_t* size, uint8_t* face) {
+    Port* p = port(id);
+    if (!p) p = current();
+    *font = p->txFont;
+    *size = p->txSize;
+    *face = p->txFace;
+}
+int16_t GetPortTextMode(CGrafPtr id) {
+    Port* p = port(id);
+    return p ? p->txMode : srcOr;
+}
+
+void DrawText(const void* text, int16_t first, int16_t count) {
+    if (!text || count <= 0 || first < 0) return;
+    const uint8_t* bytes = static_cast<const uint8_t*>(text) + first;
+    Port* p = current();
+    Loaded f = portfont();
+    std::vector<Glyph> glyphs;
+    int32_t width = shape(f, p->txFace, bytes, count, &glyphs);
+    Point pen;
+    GetPen(&pen);
+    if (f.face && p->pnVis >= 0 && p->pm.baseAddr) {
+        Mask m;
+        render(f, p->txFace, glyphs, width, &m);
+        int16_t mode = p->txMode;
+        bool smooth = mode == srcOr || mode == srcCopy;
+        if (mode == srcCopy) {
+            FontInfo fi;
+            metrics(f, &fi);
+            eraseclipped(
+                Rect{int16_t(pen.v - fi.ascent), pen.h, int16_t(pen.v + fi.descent), int16_t(pen.h + width)});
+        }
+        coverageblit(m.a.data(), m.w, m.h, pen.h + m.left, pen.v + m.top, smooth, mode);
+    }
+    MoveTo(int16_t(pen.h + width), pen.v);
+}
+
+void DrawString(ConstStr255Param s) {
+    DrawText(s + 1, 0, s[0]);
+}
+void DrawChar(uint8_t c) {
+    DrawText(&c, 0, 1);
+}
+
+int16_t TextWidth(const void* text, int16_t first, int16_t count) {
+    if (!text || count <= 0 || first < 0) return 0;
+    Port* p = current();
+    int32_t w = shape(portfont(), p->txFace, static_cast<const uint8_t*>(text) + first, count, nullptr);
+    return int16_t(std::min<int32_t>(w, 32767));
+}
+int16_t StringWidth(ConstStr255Param s) {
+    return TextWidth(s + 1, 0, s[0]);
+}
+int16_t CharWidth(uint8_t c) {
+    return TextWidth(&c, 0, 1);
+}
+int16_t CharWidthIn(uint8_t c, int16_t font, int16_t size, uint8_t face) {
+    return int16_t(shape(load(font, size, face), face, &c, 1, nullptr));
+}
+void GetFontInfo(FontInfo* info) {
+    metrics(portfont(), info);
+}
+
+void GetFNum(ConstStr255Param name, int16_t* familyID) {
+    std::string n = pstr(name);
+    *familyID = 0;
+    for (const Family& f : kFamilies)
+        if (sameword(n, f.name)) {
+            *familyID = f.id;
+            return;
+        }
+    Fonts& fs = fonts();
+    for (auto& [fam, id] : fs.extra)
+        if (sameword(n, fam.c_str())) {
+            *familyID = id;
+            return;
+        }
+    if (!fs.fc || n.empty()) return;
+    // An installed family answers with a number of its own.
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(n.c_str()));
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pat, os);
+    if (set && set->nfont > 0) {
+        int16_t id = int16_t(kFirstInstalled + int16_t(fs.extra.size()));
+        fs.extra[n] = id;
+        *familyID = id;
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+}
+
+void GetFontName(int16_t familyID, StringPtr name) {
+    name[0] = 0;
+    std::string n;
+    int16_t id = familyID == kApplFont ? kApplFamily : familyID;
+    for (const Family& f : kFamilies)
+        if (f.id == id) n = f.name;
+    if (n.empty())
+        for (auto& [fam, fid] : fonts().extra)
+            if (fid == id) n = fam;
+    n = n.substr(0, 255);
+    name[0] = uint8_t(n.size());
+    std::memcpy(name + 1, n.data(), n.size());
+}
+
+bool RealFont(int16_t familyID, int16_t size) {
+    return load(familyID, size, 0).face != nullptr;
+}

@@ -1,0 +1,144 @@
+#include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/quickdraw/QDText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct World {
+    GWorldPtr world = 0;
+    CGrafPtr saved = 0;
+    GDHandle saveddev = 0;
+    World(int16_t depth, int16_t width, int16_t height) {
+        GetGWorld(&saved, &saveddev);
+        Rect r{0, 0, height, width};
+        EXPECT_EQ(NewGWorld(&world, depth, &r, nilhandle, 0, 0), noErr);
+        SetGWorld(world, 0);
+    }
+    ~World() {
+        SetGWorld(saved, saveddev);
+        DisposeGWorld(world);
+    }
+};
+
+const uint8_t* P(const char* s) {
+    static uint8_t buf[8][256];
+    static int next = 0;
+    uint8_t* b = buf[next++ % 8];
+    b[0] = uint8_t(std::strlen(s));
+    std::memcpy(b + 1, s, b[0]);
+    return b;
+}
+
+TEST(Fonts, ClassicNamesAndNumbers) {
+    struct Case {
+        const char* name;
+        int16_t id;
+    } cases[] = {{"Times", 20}, {"helvetica", 21}, {"Courier", 22}, {"Geneva", 3}, {"Monaco", 4}};
+    for (const Case& c : cases) {
+        int16_t id = -1;
+        GetFNum(P(c.name), &id);
+        EXPECT_EQ(id, c.id) << c.name;
+    }
+    int16_t none = -1;
+    GetFNum(P("No Such Family Anywhere"), &none);
+    EXPECT_EQ(none, 0);
+    Str255 name;
+    GetFontName(22, name);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Courier");
+    GetFontName(999, name);
+    EXPECT_EQ(name[0], 0);
+    // An installed family that is not in the classic table gets a number of its own, stably.
+    int16_t a = 0, b = 0;
+    GetFNum(P("DejaVu Serif"), &a);
+    GetFNum(P("DejaVu Serif"), &b);
+    EXPECT_GE(a, 1024);
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(RealFont(20, 12));
+}
+
+TEST(Fonts, WidthsAddUpAndFacesChangeThem) {
+    World w(32, 10, 10);
+    TextFont(22);  // monospaced: every character as wide as the next
+    TextSize(12);
+    int16_t one = CharWidth('m');
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(CharWidth('i'), one);
+    EXPECT_EQ(StringWidth(P("mmmmm")), 5 * one);
+    TextFont(20);
+    const char* s = "Hello, world";
+    int16_t sum = 0;
+    for (const char* c = s; *c; c++) sum = int16_t(sum + CharWidth(uint8_t(*c)));
+    EXPECT_EQ(StringWidth(P(s)), sum);
+    int16_t plain = StringWidth(P(s));
+    TextFace(condense);
+    EXPECT_EQ(StringWidth(P(s)), plain - 12);
+    TextFace(extend);
+    EXPECT_EQ(StringWidth(P(s)), plain + 12);
+    TextFace(shadow);
+    EXPECT_EQ(StringWidth(P(s)), plain + 24);
+    TextFace(bold);
+    EXPECT_GT(StringWidth(P(s)), plain);
+    EXPECT_EQ(CharWidthIn('W', 20, 12, bold), CharWidth('W'));
+    FontInfo fi;
+    TextFace(0);
+    GetFontInfo(&fi);
+    EXPECT_GT(fi.ascent, 7);
+    EXPECT_GT(fi.descent, 1);
+    EXPECT_LE(fi.ascent + fi.descent, 16);
+}
+
+TEST(Fonts, DrawingMovesThePenAndHonoursTheClip) {
+    World w(1, 60, 20);
+    TextFont(21);
+    TextSize(14);
+    MoveTo(2, 15);
+    Rect clip{0, 0, 20, 10};
+    ClipRect(&clip);
+    DrawString(P("WWWW"));
+    Point pen;
+    GetPen(&pen);
+    EXPECT_EQ(pen.h, 2 + StringWidth(P("WWWW")));
+    int inside = 0, outside = 0;
+    for (int16_t v = 0; v < 20; v++)
+        for (int16_t h = 0; h < 60; h++) (h < 10 ? inside : outside) += GetCPixelValue(h, v) != 0;
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+}
+
+// Text in each face; anti-aliased, so compared within a tolerance.
+TEST(Golden, TextFaces) {
+    World w(32, 200, 9 * 18 + 4);
+    TextFont(20);
+    TextSize(14);
+    const uint8_t faces[] = {0, bold, italic, underline, outline, shadow, condense, extend, bold | italic};
+    int16_t y = 16;
+    for (uint8_t f : faces) {
+        TextFace(f);
+        MoveTo(4, y);
+        DrawString(P("Tolvane Qq 123"));
+        y = int16_t(y + 18);
+    }
+    EXPECT_EQ(golden::compare("textfaces", 48), "");
+}
+
+TEST(Golden, TextModesOnOneBit) {
+    World w(1, 120, 40);
+    Rect half{0, 60, 40, 120};
+    PaintRect(&half);
+    TextFont(22);
+    TextSize(12);
+    const int16_t modes[] = {srcOr, srcXor, srcBic};
+    int16_t y = 12;
+    for (int16_t m : modes) {
+        TextMode(m);
+        MoveTo(4, y);
+        DrawString(P("ABCDEFGHIJKLMNOP"));
+        y = int16_t(y + 12);
+    }
+    EXPECT_EQ(golden::compare("textmodes1"), "");
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Colours, patterns and pen modes of the spot drawing routines: the foreground and background colours
+// of a fill, a pen or text (with the dimmed look of spots in inactive windows and of disabled spots in
+// crutch pictures), the transfer mode of a spot's mode code, the pen of a drop shadow, the three grey
+// functions, and the put-bytes callback of the data consumer crutch pictures are written into.
+//
+// Colour indexes refer to the drawing colour table (`mainglobals.curclut`, the standard 8-bit table
+// when none is set). Without colour (`hascolor` clear) no routine sets indexed colours. The routines act
+// on the current port. Main thread only.
+#pragma once
+#include "platform/quickdraw/QuickDraw.h"
+
+#include <cstdint>
+
+void setfillforeback(uint8_t fore, uint8_t back);
+void setpenforeback(uint8_t fore, uint8_t back);
+void setextforeback(uint8_t fore, uint8_t back);
+// Replace a colour by its dimmed grey and answer the grey.
+uint16_t grayFillRGB(RGBColor* c);
+uint16_t grayPenRGB(RGBColor* c);
+uint16_t grayTextRGB(RGBColor* c);
+void penmode(int16_t code);
+void shadowpat(int16_t style);
+// Appends the bytes to the growable data handle given as the consumer's information; answers count.
+size_t PutBytes(void* info, const void* bytes, size_t count);
+
+// The crutch-picture recording state the drawing routines raise (statics of the rendering code).
+struct CaptureState {
+    int16_t capturing;  // gCapturingPDF
+    const void* spot;   // gCaptureSpot: the SpotRecord being recorded
+};
+CaptureState& capturestate();

@@ -1,0 +1,187 @@
+// The screen lock, geometry helpers, screens, colour remapping, pen visibility and metal erasing.
+#include "runtime/rendering/objRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/types/layouts.h"
+#include "runtime/seams/WindowSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Screen : WindowSeam {
+    std::string log;
+    bool metal = false;
+    CGrafPtr port = 0;
+    WindowSeam* previous;
+    Screen() { previous = setwindowseam(this); }
+    ~Screen() override { setwindowseam(previous); }
+    void DisableScreenUpdates() override { log += "off "; }
+    void EnableScreenUpdates() override { log += "on "; }
+    WindowRef currentcardwindow() override { return port ? 0x77 : 0; }
+    GrafPtr GetWindowPort(WindowRef) override { return port; }
+    bool IsMetalWindow(WindowRef) override { return metal; }
+    bool IsWindowHilited(WindowRef) override { return true; }
+};
+
+TEST(ScreenLock, NestsAndRefusesExtraUnlocks) {
+    Screen s;
+    mainglobals.updatesoff = 0;
+    EXPECT_EQ(lockscreen(), 1);
+    EXPECT_EQ(lockscreen(), 2);
+    EXPECT_EQ(unlockscreen(), 0);
+    EXPECT_EQ(s.log, "off ");
+    EXPECT_EQ(unlockscreen(), 1);
+    EXPECT_EQ(s.log, "off on ");
+    EXPECT_EQ(unlockscreen(), 1);
+    EXPECT_EQ(mainglobals.updatesoff, 0);
+    EXPECT_EQ(s.log, "off on ");
+}
+
+TEST(Geometry, Helpers) {
+    Rect r{0, 0, 10, 10};
+    EXPECT_FALSE(rectinrect(&r, &r));
+    Rect inner{1, 1, 9, 9};
+    EXPECT_TRUE(rectinrect(&inner, &r));
+    Rect flat{10, 10, 10, 10}, bogus{10, 20, 30, 5};
+    EXPECT_FALSE(BogusRect(&flat));
+    EXPECT_TRUE(BogusRect(&bogus));
+    int16_t w = 400, h = 200;
+    MyProportionallyScale(&w, &h, 100, 100, true);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 50);
+    w = 400, h = 200;
+    MyProportionallyScale(&w, &h, 100, 100, false);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 100);
+    Rect box{0, 0, 400, 100}, frame{0, 0, 50, 301};
+    MyCenterRectInRect(&box, &frame);
+    EXPECT_EQ(box.left, 100);
+    EXPECT_EQ(box.right, 200);
+    EXPECT_EQ(box.top, 0);  // as high as the frame or higher: not centred, not clipped
+    EXPECT_EQ(box.bottom, 400);
+    Rect hundred{0, 0, 100, 50};
+    Point p = InvertQDPoint(Point{10, 5}, &hundred);
+    EXPECT_EQ(p.v, 90);
+    EXPECT_EQ(p.h, 5);
+    Handle pic = NewHandleClear(12);
+    Rect frame2{1, 2, 0x1234, -2};
+    QDSetPictureBounds(pic, &frame2);
+    const uint8_t want[] = {0, 0, 0, 1, 0, 2, 0x12, 0x34, 0xFF, 0xFE, 0, 0};
+    EXPECT_EQ(std::memcmp(HandlePtr(pic), want, 12), 0);
+    DisposeHandle(pic);
+}
+
+TEST(Screens, ByNumberAndTheDesk) {
+    const Rect two[2] = {{0, 0, 900, 1440}, {0, 1440, 1280, 2464}};
+    QDConfigureScreens(two, 2, 32);
+    GDHandle d = 0x1234;
+    EXPECT_FALSE(indextodevice(0, &d));
+    EXPECT_EQ(d, 0x1234u);
+    EXPECT_TRUE(indextodevice(2, &d));
+    Rect r;
+    GetDeviceRect(d, &r);
+    EXPECT_EQ(r.left, 1440);
+    EXPECT_FALSE(indextodevice(3, &d));
+    EXPECT_EQ(d, 0u);
+    Rect desk;
+    deskrect(&desk);
+    EXPECT_EQ(desk.bottom, 1280);
+    EXPECT_EQ(desk.right, 2464);
+    Rect one{0, 0, 768, 1024};
+    QDConfigureScreens(&one, 1, 32);
+}
+
+TEST(Colours, ChangecolorMapsToTheNearestEntry) {
+    CTabHandle old = NewCTable(256), now = NewCTable(256);
+    for (int16_t i = 0; i < 256; i++) {
+        RGBColor o{uint16_t(i * 257), 0, 0}, n{uint16_t(65535 - i * 257), 0, 0};
+        SetCTabEntry(old, i, &o);
+        SetCTabEntry(now, i, &n);
+    }
+    RGBColor dup{65535 - 10 * 257, 0, 0};
+    SetCTabEntry(now, 200, &dup);  // a second exact match: the first one wins
+    mainglobals.curclut = now;
+    Handle spots = NewHandleClear(2 * int32_t(sizeof(SpotRecord)));
+    uint8_t* p = HandlePtr(spots);
+    p[27] = 10, p[29] = 0, p[31] = 255, p[33] = 245;
+    int16_t bitmap = 105, colorbits = 1;
+    Handle pixels = NewHandle(3);
+    const uint8_t px[3] = {0, 1, 255};
+    std::memcpy(HandlePtr(pixels), px, 3);
+    uint8_t* q = p + sizeof(SpotRecord);
+    std::memcpy(q, &bitmap, 2);
+    std::memcpy(q + 70, &colorbits, 2);
+    std::memcpy(q + 62, &pixels.id, 4);
+    mainglobals.remapcolor = 0;
+    EXPECT_EQ(changecolor(spots, 0, 2, old), 2);
+    EXPECT_EQ(HandlePtr(spots)[27], 10);
+    mainglobals.remapcolor = 1;
+    EXPECT_EQ(changecolor(spots, 0, 2, old), 2);
+    p = HandlePtr(spots);
+    EXPECT_EQ(p[27], 245);
+    EXPECT_EQ(p[29], 255);
+    EXPECT_EQ(p[31], 0);
+    EXPECT_EQ(p[33], 10);  // entries 10 and 200 both match exactly
+    EXPECT_EQ(HandlePtr(pixels)[0], 255);
+    EXPECT_EQ(HandlePtr(pixels)[2], 0);
+    EXPECT_EQ(changecolor(spots, 2, 1, old), 2);
+    mainglobals.curclut = nilhandle;
+    DisposeHandle(pixels);
+    DisposeHandle(spots);
+    DisposeCTable(old);
+    DisposeCTable(now);
+}
+
+TEST(Pens, VisibilityLevels) {
+    GWorldPtr world = 0;
+    Rect r{0, 0, 4, 4};
+    ASSERT_EQ(NewGWorld(&world, 1, &r, nilhandle, 0, 0), noErr);
+    GrafPtr saved;
+    GetPort(&saved);
+    EXPECT_EQ(SetPortPenVisibility(world, -3), -3);  // not current: made current for the call
+    SetPort(world);
+    EXPECT_EQ(SetPortPenVisibility(world, 0), 0);
+    SetPort(saved);
+    EXPECT_EQ(SetPortPenVisibility(0, 5), 0);
+    DisposeGWorld(world);
+}
+
+TEST(Metal, ErasePaintsTheTexturedBackground) {
+    Screen s;
+    GWorldPtr window = 0, buffer = 0;
+    Rect r{0, 0, 40, 40};
+    ASSERT_EQ(NewGWorld(&window, 32, &r, nilhandle, 0, 0), noErr);
+    ASSERT_EQ(NewGWorld(&buffer, 32, &r, nilhandle, 0, 0), noErr);
+    s.port = window;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(buffer);
+    Rect part{5, 5, 15, 15};
+    myEraseRect(&part);  // not metal: a plain erase, white
+    EXPECT_EQ(GetCPixelValue(6, 6), 0xFFFFFFu);
+    s.metal = true;
+    myEraseRect(&part);
+    uint32_t top = GetCPixelValue(6, 5), bottom = GetCPixelValue(6, 14);
+    EXPECT_NE(top, 0xFFFFFFu);
+    EXPECT_GT(top & 0xFF, bottom & 0xFF);  // lighter at the top
+    EXPECT_EQ(GetCPixelValue(20, 20), 0xFFFFFFu);
+    // The metal rectangle procedure: erasing draws the texture, other verbs draw as usual.
+    CQDProcs procs{PobjRTmetaleraserectproc};
+    SetPortGrafProcs(buffer, &procs);
+    Rect other{20, 20, 30, 30};
+    EraseRect(&other);
+    EXPECT_NE(GetCPixelValue(25, 25), 0xFFFFFFu);
+    PenNormal();
+    PaintRect(&other);
+    EXPECT_EQ(GetCPixelValue(25, 25), 0u);
+    SetPortGrafProcs(buffer, nullptr);
+    SetPort(saved);
+    DisposeGWorld(window);
+    DisposeGWorld(buffer);
+}
+
+}  // namespace
