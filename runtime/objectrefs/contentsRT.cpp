@@ -103,7 +103,7 @@ int16_t sourceobject(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     ObjectDescriptor desc{};
     if (int16_t err = readobj(context, atom, script, vartable, consumed, &desc)) return err;
     int16_t err = 0;
-    const uint8_t* spot = desc.kind == objspot ? spotof(desc) : nullptr;
+    const uint8_t* spot = desc.kind == kObjectSpot ? spotof(desc) : nullptr;
     if (!spot) {
         err = kErrNotASpot;
     } else if (fieldseam().readisfield(&desc)) {
@@ -161,7 +161,7 @@ int16_t sourcecell(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     int32_t m = 0;
     if ((err = scanobj(context, atom + *consumed, script, vartable, &m, &desc))) return err;
     *consumed += m;
-    uint8_t* spot = desc.kind == objspot ? const_cast<uint8_t*>(spotof(desc)) : nullptr;
+    uint8_t* spot = desc.kind == kObjectSpot ? const_cast<uint8_t*>(spotof(desc)) : nullptr;
     if (!spot)
         err = kErrNotASpot;
     else if (peek16(spot, offsetof(SpotRecord, kind)) != spotfieldkind)
@@ -181,14 +181,15 @@ int16_t sourcecell(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         w.swapcurrentwindow(&saved, &dummy);
         w.SetPort(port);
         spot = const_cast<uint8_t*>(spotof(desc));
-        // Error 1, the number the table gives to its first meaning, also stands for a list that stays missing.
+        // Error 1, the number the table gives to its first meaning, also stands for a list that stays
+        // missing.
         if (!spot || peek32(spot, offsetof(SpotRecord, runtime78)) == 0) err = kErrUnknownCommand;
     }
     if (!err) {
         const uint8_t* text = nullptr;
         int32_t length = 0;
-        if (listseam().getshimdata(uint32_t(peek32(spot, offsetof(SpotRecord, runtime78))), v - 1, h - 1, &text,
-                                   &length))
+        if (listseam().getshimdata(uint32_t(peek32(spot, offsetof(SpotRecord, runtime78))), v - 1, h - 1,
+                                   &text, &length))
             err = charstonewfred(text, length, result);
     }
     writeobj(&desc);

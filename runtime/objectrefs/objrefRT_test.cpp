@@ -57,39 +57,39 @@ struct RefCase {
 // caches is what it was before and no project was left open.
 TEST_F(Refs, ResolutionTableReleasesExactlyWhatItHeld) {
     const RefCase cases[] = {
-        {"card button 1", 0, objspot, 3, 0, false, 1001},
-        {"button 2", 0, objspot, 2, 2, false, 1001},
-        {"card field \"Name\"", 0, objspot, 3, 1, false, 1001},
-        {"card graphic id 4", 0, objspot, 4, 3, false, 1001},
-        {"part 4", 0, objspot, 2, 3, false, 1001},
+        {"card button 1", 0, kObjectSpot, 3, 0, false, 1001},
+        {"button 2", 0, kObjectSpot, 2, 2, false, 1001},
+        {"card field \"Name\"", 0, kObjectSpot, 3, 1, false, 1001},
+        {"card graphic id 4", 0, kObjectSpot, 4, 3, false, 1001},
+        {"part 4", 0, kObjectSpot, 2, 3, false, 1001},
         {"part 5", kErrNotASpot},
         {"part 0", kErrNotASpot},
-        {"field \"Total\"", 0, objspot, 2, 0, true, 1001},
-        {"field 2", 0, objspot, 2, 1, true, 1001},
-        {"bkgnd field \"notes\"", 0, objspot, 3, 1, true, 1001},
-        {"last button", 0, objspot, 2, 2, false, 1001},
-        {"last part", 0, objspot, 2, 3, false, 1001},
-        {"middle button", 0, objspot, 2, 2, false, 1001},
-        {"first button 7", 0, objspot, 2, 0, false, 1001},
-        {"button \"ok\"", 0, objspot, 2, 0, false, 1001},
+        {"field \"Total\"", 0, kObjectSpot, 2, 0, true, 1001},
+        {"field 2", 0, kObjectSpot, 2, 1, true, 1001},
+        {"bkgnd field \"notes\"", 0, kObjectSpot, 3, 1, true, 1001},
+        {"last button", 0, kObjectSpot, 2, 2, false, 1001},
+        {"last part", 0, kObjectSpot, 2, 3, false, 1001},
+        {"middle button", 0, kObjectSpot, 2, 2, false, 1001},
+        {"first button 7", 0, kObjectSpot, 2, 0, false, 1001},
+        {"button \"ok\"", 0, kObjectSpot, 2, 0, false, 1001},
         {"button \"Nope\"", kErrNotASpot},
         {"part id 4", kErrNotASpot},
-        {"button 1 of card 2", 0, objspot, 5, 0, false, 1002},
-        {"button \"Go\" of card \"two\"", 0, objspot, 5, 0, false, 1002},
-        {"field 1 of card 2", 0, objspot, 5, 0, true, 1002},
+        {"button 1 of card 2", 0, kObjectSpot, 5, 0, false, 1002},
+        {"button \"Go\" of card \"two\"", 0, kObjectSpot, 5, 0, false, 1002},
+        {"field 1 of card 2", 0, kObjectSpot, 5, 0, true, 1002},
         {"button 1 of card 1 of window 2", kErrNotASpot},
         {"button 1 of card 9", kErrNoSuchCard},
-        {"card 3", 0, objcard, 2, 0, false, 1003},
-        {"the next card", 0, objcard, 3, 0, false, 1002},
-        {"card 1 of window 2", 0, objcard, 5, 0, false, 2001},
-        {"window 2", 0, objwindow, 2},
-        {"menu 1", 0, objmenu, 2},
+        {"card 3", 0, kObjectCard, 2, 0, false, 1003},
+        {"the next card", 0, kObjectCard, 3, 0, false, 1002},
+        {"card 1 of window 2", 0, kObjectCard, 5, 0, false, 2001},
+        {"window 2", 0, kObjectWindow, 2},
+        {"menu 1", 0, kObjectMenu, 2},
         {"item 1 of menu 1", kErrNoSuchMenuItem},
-        {"sharedScript", 0, objshared, 1},
+        {"sharedScript", 0, kObjectSharedProject, 1},
         {"msg", kErrMessageBoxObject},
         {"the message", kErrMessageBoxObject},
         {"recent card", kErrNoSuchCard},
-        {"x", 0, objspot, 1, 0, false, 1002},
+        {"x", 0, kObjectSpot, 1, 0, false, 1002},
     };
     const Holds before = holds();
     const int32_t projects = openprojects();
@@ -102,12 +102,13 @@ TEST_F(Refs, ResolutionTableReleasesExactlyWhatItHeld) {
         if (err == 0) {
             EXPECT_EQ(desc.kind, c.kind) << c.source;
             EXPECT_EQ(consumed, c.consumed) << c.source;
-            if (c.kind == objspot) {
+            if (c.kind == kObjectSpot) {
                 EXPECT_EQ(desc.spotindex, c.spotindex) << c.source;
                 EXPECT_EQ(desc.spotowner, c.onback ? desc.wind.backid : desc.wind.cardid) << c.source;
-                EXPECT_EQ(desc.spotlist.id, (c.onback ? desc.wind.backspots : desc.wind.cardspots).id) << c.source;
+                EXPECT_EQ(desc.spotlist.id, (c.onback ? desc.wind.backspots : desc.wind.cardspots).id)
+                    << c.source;
             }
-            if (c.kind == objspot || c.kind == objcard) {
+            if (c.kind == kObjectSpot || c.kind == kObjectCard) {
                 EXPECT_EQ(desc.wind.carduser, c.carduser) << c.source;
             }
             writeobj(&desc);
@@ -125,10 +126,12 @@ TEST_F(Refs, ObjectWords) {
         int32_t skipped;
     };
     const Case cases[] = {
-        {"the next card", objcard, 1}, {"the card", objnothing, 0},     {"first card", objcard, 0},
-        {"any card", objcard, 0},      {"the any card", objnothing, 0}, {"card field 1", objspot, 0},
-        {"bkgnd part 2", objspot, 0},  {"bkgnd", objback, 0},           {"item 1", objmenuitem, 0},
-        {"stack", objproject, 0},      {"object 1", objiota, 0},        {"the last window", objwindow, 1},
+        {"the next card", kObjectCard, 1},   {"the card", kObjectNothing, 0},
+        {"first card", kObjectCard, 0},      {"any card", kObjectCard, 0},
+        {"the any card", kObjectNothing, 0}, {"card field 1", kObjectSpot, 0},
+        {"bkgnd part 2", kObjectSpot, 0},    {"bkgnd", kObjectBackground, 0},
+        {"item 1", kObjectMenuItem, 0},      {"stack", kObjectProject, 0},
+        {"object 1", kObjectEmbedded, 0},    {"the last window", kObjectWindow, 1},
     };
     for (const Case& c : cases) {
         Lexed l(c.source);
@@ -152,7 +155,8 @@ TEST_F(Refs, MeIsTheOwner) {
     ObjectDescriptor desc{};
     int32_t n = 0;
     const Holds before = holds();
-    ASSERT_EQ(scanobj(&slot, l.atoms(), l.script(), nilhandle, &n, &desc), kErrNotASpot);  // card 2 has one spot
+    ASSERT_EQ(scanobj(&slot, l.atoms(), l.script(), nilhandle, &n, &desc),
+              kErrNotASpot);  // card 2 has one spot
     EXPECT_EQ(n, 1);
     EXPECT_EQ(holds(), before);
     const std::string first = "card button 1 of card 2";
@@ -189,7 +193,8 @@ TEST_F(Refs, SafeReleaseFreesTheDescriptorsOwnRecords) {
         int32_t n = 0;
         ASSERT_EQ(scanobj(nullptr, l.atoms(), l.script(), nilhandle, &n, &desc), 0);
         EXPECT_NE(holds(), before);
-        const int32_t cardflip = desc.wind.cardflip, windflip = desc.wind.windflip, cardnum = desc.wind.cardnum;
+        const int32_t cardflip = desc.wind.cardflip, windflip = desc.wind.windflip,
+                      cardnum = desc.wind.cardnum;
         WindRecord& entry = world.windows.table[0];
         const WindRecord saved = entry;
         if (moved) entry.cardnum = 2, entry.cardflip++;
@@ -356,13 +361,13 @@ TEST_F(Refs, FieldDestinations) {
 // The spot drag flavour is taken back only from this process and this run.
 TEST(Ziri, OnlyThisProcessAndRun) {
     ObjectDescriptor desc{};
-    desc.kind = objspot;
+    desc.kind = kObjectSpot;
     desc.spotindex = 3;
     Handle data{};
     ASSERT_EQ(packziri(&desc, &data), 0);
     ObjectDescriptor back{};
     ASSERT_EQ(unpackziri(data, &back), 0);
-    EXPECT_EQ(back.kind, objspot);
+    EXPECT_EQ(back.kind, kObjectSpot);
     EXPECT_EQ(back.spotindex, 3);
 
     auto tampered = [&](size_t offset) {
@@ -458,7 +463,7 @@ TEST_F(Embedded, PositionsCountEveryObject) {
         int32_t n = 0;
         EXPECT_EQ(resolve(c.source, &desc, &n), c.err) << c.source;
         if (c.err == 0) {
-            EXPECT_EQ(desc.kind, objiota) << c.source;
+            EXPECT_EQ(desc.kind, kObjectEmbedded) << c.source;
             EXPECT_EQ(desc.index, c.index) << c.source;
             EXPECT_EQ(desc.flag, 1) << c.source;
             EXPECT_EQ(n, c.consumed) << c.source;
@@ -503,8 +508,9 @@ TEST_F(Embedded, ReferenceTexts) {
     const std::string chain = "card ID 1001 of window ID 100 of project \"Main\"";
     EXPECT_EQ(text(1, buildiotaid, atom_abbr), "object id 7 of card field ID 2");
     EXPECT_EQ(text(1, buildiotaid, atom_short), "7");
-    EXPECT_EQ(text(1, buildiotaname, atom_intl),
-              "object \"Chart\" of card field \"Name\" of card \"Intro\" of window \"Main\" of project \"Main\"");
+    EXPECT_EQ(
+        text(1, buildiotaname, atom_intl),
+        "object \"Chart\" of card field \"Name\" of card \"Intro\" of window \"Main\" of project \"Main\"");
     EXPECT_EQ(text(1, buildiotaname, atom_abbr), "object \"Chart\" of card field \"Name\"");
     EXPECT_EQ(text(2, buildiotaname, atom_intl), "object id 3 of card field ID 2 of " + chain);
     EXPECT_EQ(text(2, buildiotaname, atom_short), "");
