@@ -251,15 +251,21 @@ void restorewindowtexts(const WindRecord& window) {
     windowseam().swapcurrentwindow(&saved, &dummy);
 }
 
-// Takes the background-field texts of the descriptor's card back into its card record, so that what a
-// script put into them survives the release.
+// When the descriptor's card or its background changed, takes the background-field texts back into the
+// card record and marks the card changed, so that what a script put into them survives the release.
+// (The card's search hint and card-list entry are the shell's to refresh.)
 void keepbacktexts(const WindRecord& w, const char* function) {
     if (!validhandle(w.cardata) || !validhandle(w.backspots)) return;
+    int16_t carddirty = 0, backdirty = 0;
+    if (testvir(w.path, w.cardid, &carddirty) != 0) carddirty = 0;
+    if (testvir(w.path, w.backid, &backdirty) != 0) backdirty = 0;
+    if (!carddirty && !backdirty) return;
     Handle texts = peekhandle(HandlePtr(w.cardata), offsetof(CardObject, backtexts));
     checkerr(getbacktext(w.backspots, texts), kModule, function, __LINE__);
     Handle alt = peekhandle(HandlePtr(w.cardata), offsetof(CardObject, altdata));
     checkerr(getbacktextextras(w.backspots, &alt), kModule, function, __LINE__);
     pokehandle(HandlePtr(w.cardata), offsetof(CardObject, altdata), alt);
+    checkerr(changevir(w.path, w.cardid), kModule, function, __LINE__);
 }
 
 void disposecluts(WindRecord* w) {

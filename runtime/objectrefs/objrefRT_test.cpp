@@ -10,6 +10,8 @@
 #include "runtime/objectrefs/objrefs_testkit.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/objectrefs/spotrefRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "testing/project/projectbuilder.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -181,6 +183,26 @@ TEST_F(Refs, ReleaseOfAnotherCardPutsBackTheWindowsTexts) {
     EXPECT_EQ(fredkit::celltext(text), "7");
     disposfred(&text);
     EXPECT_EQ(spottext(w.backspots, 0), "42");
+}
+
+// What a storing command puts into a background field of another card stays with that card after the
+// release, and the window's own card keeps its text.
+TEST_F(Refs, ReleaseKeepsWhatWasPutIntoAnotherCardsField) {
+    Lexed l("field \"Total\" of card 2");
+    ObjectDescriptor desc{};
+    int32_t n = 0;
+    ASSERT_EQ(scanobj(nullptr, l.atoms(), l.script(), nilhandle, &n, &desc), 0);
+    const auto packed = tvproject::packedtext("8");
+    Handle text = peekhandle(HandlePtr(desc.spotlist), offsetof(SpotRecord, contents));
+    SetHandleSize(text, Size(packed.size()));
+    std::memcpy(HandlePtr(text), packed.data(), packed.size());
+    ASSERT_EQ(changevir(desc.wind.path, desc.spotowner), 0);  // as the storing command marks it
+    writeobj(&desc);
+    EXPECT_EQ(spottext(world.windows.table[0].backspots, 0), "42");
+    fred value{};
+    ASSERT_EQ(sourceobject(nullptr, l.atoms(), l.script(), nilhandle, &n, &value), 0);
+    EXPECT_EQ(fredkit::celltext(value), "8");
+    disposfred(&value);
 }
 
 // safewriteobj with the descriptor's own stamps releases the other card's records, also once the
