@@ -78,10 +78,16 @@ struct MainGlobals {
     int16_t mempurging = 0;              // nomemory is giving memory back
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
-    Handle sharedhead{};                 // the shared project's head record (id 0), held while it is open
+    Handle sharedhead{};  // the shared project's head record (id 0), held while it is open
     int16_t openresourceforks = 0;
     int16_t windowrebuild = 0;
     int16_t modaldialog = 0;
+
+    // ---- object references: the decoded-picture cache and small services ----
+    Handle pictcache{};           // the decoded-picture cache: a handle of 48-byte PictCacheEntry records
+    int32_t pictcachelimit = 20;  // pictureCache, 1..20
+    Handle decompilerpath{};      // the script decompiler's program path; nil: there is none
+    int32_t debugfilecount = 0;   // PrintCard files written in this run
 
     // ---- fatal errors ----
     int16_t fatalerror = 0;  // the number of the last fatal error
@@ -125,26 +131,26 @@ struct MainGlobals {
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
-    Handle targettext{};                 // the reference text of the current send's object ("target")
+    Handle targettext{};       // the reference text of the current send's object ("target")
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
     // while refreshInsertedScripts was set).
     int16_t prehierstale[6] = {};
     int16_t posthierstale[6] = {};
     int16_t editprehierstale[4] = {};
     int16_t editposthierstale[4] = {};
-    Handle levels{};                     // the level stack: a handle of LevelRecords
-    int16_t leveldepth = -1;             // the innermost level, -1 when nothing runs
-    int16_t levelcount = 0;              // records the level handle holds
-    int16_t repeatdepth = -1;            // the repeat queue's depth
-    int16_t switchdepth = -1;            // the switch queue's depth
+    Handle levels{};           // the level stack: a handle of LevelRecords
+    int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
+    int16_t levelcount = 0;    // records the level handle holds
+    int16_t repeatdepth = -1;  // the repeat queue's depth
+    int16_t switchdepth = -1;  // the switch queue's depth
     int16_t trydepth = 0;
-    uint8_t localdelimiters = 1;         // localDelimiters
-    int32_t foregroundscripttime = 90;   // foregroundScriptTime, ticks between polls in front
-    int32_t backgroundscripttime = 5;    // backgroundScriptTime, behind
-    uintptr_t stackfloor = 0;            // the lowest stack address the interpreter may use (0 unset)
-    uint8_t isfront = 1;                 // the program is the front process
-    uint8_t receivingdrop = 0;           // a drop is being received
-    int16_t dropverdict = 0;             // the verdict of the drop being received (accept, ignore, refuse)
+    uint8_t localdelimiters = 1;        // localDelimiters
+    int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
+    int32_t backgroundscripttime = 5;   // backgroundScriptTime, behind
+    uintptr_t stackfloor = 0;           // the lowest stack address the interpreter may use (0 unset)
+    uint8_t isfront = 1;                // the program is the front process
+    uint8_t receivingdrop = 0;          // a drop is being received
+    int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
 
     // ---- interpreter: control structures and script errors ----
     Handle repeatque{};              // the repeat queue: RepeatEntry records in blocks of 256
@@ -171,6 +177,14 @@ struct MainGlobals {
     int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
+
+    // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
+    uint8_t paramtext[4][256] = {};
+
+    // ---- built-in commands: the display fade (kept for the life of the program) ----
+    int16_t faded = 0;                   // 1 while the displays are faded and captured
+    uint32_t fadetoken = 0;              // the display-fade reservation, 0 when none is held
+    float fadecolour[4] = {0, 0, 0, 1};  // red, green, blue (and a fourth, unused) of the last fade-out
 };
 
 extern MainGlobals mainglobals;

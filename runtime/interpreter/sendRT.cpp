@@ -400,6 +400,10 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     return r;
 }
 
+namespace {
+
+}  // namespace
+
 void initlevels() {
     if (HandleIsLive(mainglobals.levels)) DebugDisposeHandle(mainglobals.levels);
     mainglobals.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));

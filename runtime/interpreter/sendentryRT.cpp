@@ -117,7 +117,7 @@ int16_t meesendof(Text message, Handle vars, HierSlot* slot) {
     int16_t r = kErrNoMemory;
     {
         Message m(message);
-        if (m.ok()) r = sendmes(slot, m.atoms(), m.text(), vars, nullptr, kLevelDo);
+        if (m.ok()) r = atend(m.atoms()) ? int16_t(0) : sendmes(slot, m.atoms(), m.text(), vars, nullptr, kLevelDo);
     }
     if (HandleIsLive(mainglobals.targettext)) DebugDisposeHandle(mainglobals.targettext);
     mainglobals.targettext = kept;

@@ -17,6 +17,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/fred.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
@@ -48,11 +49,7 @@ int16_t dockmenuitemsendlong(Handle menu, int16_t item, Handle message, WindowRe
 // and the commands that run the message box's text call it with the front card window.
 int16_t msgboxline(Handle line, WindowRef window);
 
-// The do command: the message starts at the running handler's own slot (`slot`, inside the current
-// path) with the caller's variables, level kind 5; the target text is the slot's owner text meanwhile.
-// No new path, no depth, no error report: the answer of sendmes.
-int16_t meesend(ConstStr255Param message, Handle vars, HierSlot* slot);
-int16_t meesendlong(Handle message, Handle vars, HierSlot* slot);
+// The do command's meesend and meesendlong are declared with sendmes (sendRT.h).
 
 // Evaluates an expression text in the context of the current card with the global variables: 0 with
 // the value in `result` (left untouched for an empty text), 2 for a single word naming nothing, 19 for

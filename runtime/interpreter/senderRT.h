@@ -21,6 +21,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
@@ -33,11 +34,10 @@ inline constexpr int16_t kSendPlain = 0;
 inline constexpr int16_t kSendMessageBoxLine = 1;  // the card builder runs the text as a message-box line
 inline constexpr int16_t kSendUnlocked = 2;        // goes through while lockMessages is set
 
-// Level kinds the senders give sendmes (sendRT.h has 2 and 6).
+// Level kinds the senders give sendmes (sendRT.h has 2, 5 (the do command, doAsMsg, Apple events) and 6).
 inline constexpr int16_t kLevelSend = 1;        // a send entry point
 inline constexpr int16_t kLevelExternal = 3;    // on behalf of an external
 inline constexpr int16_t kLevelMessageBox = 4;  // a message-box line
-inline constexpr int16_t kLevelDo = 5;          // the do command, doAsMsg, Apple events
 
 // The services of the message box and the menus that the senders call; each may stay null.
 struct SenderHooks {

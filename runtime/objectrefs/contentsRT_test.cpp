@@ -81,7 +81,7 @@ TEST(GrabText, KeepsTheSpacesAsWritten) {
     std::string longline;
     for (int i = 0; i < 60; i++) longline += "word ";
     reftest::Lexed big(longline);
-    EXPECT_EQ(grabstring(big.atoms(), big.script(), &n, s), kErrTextTooLong);
+    EXPECT_EQ(grabstring(big.atoms(), big.script(), &n, s), kErrDoLineTooLong);
     ASSERT_EQ(grabytes(big.atoms(), big.script(), &n, &h), 0);
     EXPECT_EQ(n, 60);
     EXPECT_GE(GetHandleSize(h), 295);

@@ -44,11 +44,19 @@ struct ObjectWord {
     uint16_t kind;
 };
 constexpr ObjectWord kObjectWords[] = {
-    {atom_item, objmenuitem},       {atom_menu, objmenu},           {atom_button, objspot},
-    {atom_field, objspot},          {atom_graphic, objspot},        {atom_part, objspot},
-    {atom_card, objcard},           {atom_background, objback},     {atom_window, objwindow},
-    {atom_project, objproject},     {atom_sharedscript, objshared}, {atom_tolvane, objapplication},
-    {atom_object, objiota},
+    {atom_item, kObjectMenuItem},
+    {atom_menu, kObjectMenu},
+    {atom_button, kObjectSpot},
+    {atom_field, kObjectSpot},
+    {atom_graphic, kObjectSpot},
+    {atom_part, kObjectSpot},
+    {atom_card, kObjectCard},
+    {atom_background, kObjectBackground},
+    {atom_window, kObjectWindow},
+    {atom_project, kObjectProject},
+    {atom_sharedscript, kObjectSharedProject},
+    {atom_tolvane, kObjectApplication},
+    {atom_object, kObjectEmbedded},
 };
 
 bool isspotword(int16_t id) {
@@ -243,15 +251,21 @@ void restorewindowtexts(const WindRecord& window) {
     windowseam().swapcurrentwindow(&saved, &dummy);
 }
 
-// Takes the background-field texts of the descriptor's card back into its card record, so that what a
-// script put into them survives the release.
+// When the descriptor's card or its background changed, takes the background-field texts back into the
+// card record and marks the card changed, so that what a script put into them survives the release.
+// (The card's search hint and card-list entry are the shell's to refresh.)
 void keepbacktexts(const WindRecord& w, const char* function) {
     if (!validhandle(w.cardata) || !validhandle(w.backspots)) return;
+    int16_t carddirty = 0, backdirty = 0;
+    if (testvir(w.path, w.cardid, &carddirty) != 0) carddirty = 0;
+    if (testvir(w.path, w.backid, &backdirty) != 0) backdirty = 0;
+    if (!carddirty && !backdirty) return;
     Handle texts = peekhandle(HandlePtr(w.cardata), offsetof(CardObject, backtexts));
     checkerr(getbacktext(w.backspots, texts), kModule, function, __LINE__);
     Handle alt = peekhandle(HandlePtr(w.cardata), offsetof(CardObject, altdata));
     checkerr(getbacktextextras(w.backspots, &alt), kModule, function, __LINE__);
     pokehandle(HandlePtr(w.cardata), offsetof(CardObject, altdata), alt);
+    checkerr(changevir(w.path, w.cardid), kModule, function, __LINE__);
 }
 
 void disposecluts(WindRecord* w) {
@@ -300,13 +314,15 @@ void releasemenu(ObjectDescriptor* desc, const char* function) {
 }
 
 bool holdskind(uint16_t kind) {
-    return (kind >= objspot && kind <= objwindow) || kind == objproject || kind == objiota;
+    return (kind >= kObjectSpot && kind <= kObjectWindow) || kind == kObjectProject ||
+           kind == kObjectEmbedded;
 }
 
 uint64_t runnonce() {
     if (mainglobals.zirinonce == 0) {
         uint64_t v = 0;
-        if (getrandom(&v, sizeof v, 0) != ssize_t(sizeof v)) v = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+        if (getrandom(&v, sizeof v, 0) != ssize_t(sizeof v))
+            v = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
         mainglobals.zirinonce = v ? v : 1;
     }
     return mainglobals.zirinonce;
@@ -316,12 +332,12 @@ uint64_t runnonce() {
 
 uint16_t whichobj(const Atom* atom, int32_t* skipped) {
     const int32_t at = objectword(atom, skipped);
-    if (at < 0) return objnothing;
+    if (at < 0) return kObjectNothing;
     const int16_t word = atom[at].id;
-    if ((word == atom_card || word == atom_background) && isspotword(atom[at + 1].id)) return objspot;
+    if ((word == atom_card || word == atom_background) && isspotword(atom[at + 1].id)) return kObjectSpot;
     for (const ObjectWord& w : kObjectWords)
         if (w.atom == word) return w.kind;
-    return objnothing;
+    return kObjectNothing;
 }
 
 int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
@@ -343,7 +359,7 @@ int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         return kErrMessageBoxObject;
     int32_t skipped = 0;
     const uint16_t kind = whichobj(atom, &skipped);
-    if (kind != objnothing && kind != objiota) {
+    if (kind != kObjectNothing && kind != kObjectEmbedded) {
         int32_t n = 0;
         int16_t err = readobj(context, atom + skipped, script, vartable, &n, desc);
         if (!err) *consumed = n + skipped;
@@ -376,28 +392,28 @@ int16_t readobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     Atom* a = atom + skipped;
     int32_t n = 0;
     switch (kind) {
-    case objnothing:
+    case kObjectNothing:
         return kErrBadParameter;
-    case objshared:
-    case objapplication:
+    case kObjectSharedProject:
+    case kObjectApplication:
         *consumed += 1;
         return 0;
-    case objcard:
-    case objback:
-    case objwindow:
-    case objproject: {
+    case kObjectCard:
+    case kObjectBackground:
+    case kObjectWindow:
+    case kObjectProject: {
         int16_t err = lowcard(context, a, script, vartable, &n, desc, 1);
         *consumed += n;
         if (!err && desc) noteholds(desc);
         return err;
     }
-    case objmenu: {
+    case kObjectMenu: {
         if (!desc) return kErrBadParameter;
         int16_t err = lowmenu(context, a, script, vartable, &n, desc, 1);
         *consumed += n;
         return err;
     }
-    case objmenuitem: {
+    case kObjectMenuItem: {
         if (!desc) return kErrBadParameter;
         FormPart part{};
         int16_t partkind = 0;
@@ -418,9 +434,9 @@ int16_t readobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         DebugForgetHandle(&part.name);
         return err;
     }
-    case objspot:
+    case kObjectSpot:
         return readspot(context, a, script, vartable, consumed, desc);
-    case objiota:
+    case kObjectEmbedded:
         return readiota(context, a, script, vartable, consumed, desc);
     default:
         return 0;
@@ -446,7 +462,7 @@ void releasecard(ObjectDescriptor* desc, const char* function) {
 
 void writeobj(ObjectDescriptor* desc) {
     if (!desc) return;
-    if (desc->kind == objmenuitem || desc->kind == objmenu) {
+    if (desc->kind == kObjectMenuItem || desc->kind == kObjectMenu) {
         releasemenu(desc, "writeobj");
         return;
     }
@@ -457,8 +473,8 @@ void writeobj(ObjectDescriptor* desc) {
 // noted then say which records are the descriptor's, whatever card the window shows by now, so those are
 // released and nothing the window holds is touched.
 void safewriteobj(ObjectDescriptor* desc, int32_t cardflip, int32_t windflip, int32_t cardnum) {
-    if (!desc || desc->kind > objproject) return;
-    if (desc->kind == objmenuitem || desc->kind == objmenu) {
+    if (!desc || desc->kind > kObjectProject) return;
+    if (desc->kind == kObjectMenuItem || desc->kind == kObjectMenu) {
         releasemenu(desc, "safewriteobj");
         return;
     }

@@ -17,21 +17,6 @@
 
 #include <cstdint>
 
-// `ObjectKind` codes.
-enum ObjectKindCode : uint16_t {
-    objnothing = 0,
-    objmenuitem = 1,
-    objmenu = 2,
-    objspot = 3,
-    objcard = 4,
-    objback = 5,
-    objwindow = 6,
-    objproject = 8,
-    objshared = 9,
-    objapplication = 10,
-    objiota = 11
-};
-
 // The kind the reference at the atoms names (0 none); *skipped (may be nil) is 1 when a leading "the"
 // was passed over.
 uint16_t whichobj(const Atom* atom, int32_t* skipped);

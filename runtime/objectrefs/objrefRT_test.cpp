@@ -3,11 +3,15 @@
 #include "runtime/objectrefs/objrefRT.h"
 
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/objrefs_testkit.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/objectrefs/spotrefRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "testing/project/projectbuilder.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -15,6 +19,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -54,39 +59,39 @@ struct RefCase {
 // caches is what it was before and no project was left open.
 TEST_F(Refs, ResolutionTableReleasesExactlyWhatItHeld) {
     const RefCase cases[] = {
-        {"card button 1", 0, objspot, 3, 0, false, 1001},
-        {"button 2", 0, objspot, 2, 2, false, 1001},
-        {"card field \"Name\"", 0, objspot, 3, 1, false, 1001},
-        {"card graphic id 4", 0, objspot, 4, 3, false, 1001},
-        {"part 4", 0, objspot, 2, 3, false, 1001},
+        {"card button 1", 0, kObjectSpot, 3, 0, false, 1001},
+        {"button 2", 0, kObjectSpot, 2, 2, false, 1001},
+        {"card field \"Name\"", 0, kObjectSpot, 3, 1, false, 1001},
+        {"card graphic id 4", 0, kObjectSpot, 4, 3, false, 1001},
+        {"part 4", 0, kObjectSpot, 2, 3, false, 1001},
         {"part 5", kErrNotASpot},
         {"part 0", kErrNotASpot},
-        {"field \"Total\"", 0, objspot, 2, 0, true, 1001},
-        {"field 2", 0, objspot, 2, 1, true, 1001},
-        {"bkgnd field \"notes\"", 0, objspot, 3, 1, true, 1001},
-        {"last button", 0, objspot, 2, 2, false, 1001},
-        {"last part", 0, objspot, 2, 3, false, 1001},
-        {"middle button", 0, objspot, 2, 2, false, 1001},
-        {"first button 7", 0, objspot, 2, 0, false, 1001},
-        {"button \"ok\"", 0, objspot, 2, 0, false, 1001},
+        {"field \"Total\"", 0, kObjectSpot, 2, 0, true, 1001},
+        {"field 2", 0, kObjectSpot, 2, 1, true, 1001},
+        {"bkgnd field \"notes\"", 0, kObjectSpot, 3, 1, true, 1001},
+        {"last button", 0, kObjectSpot, 2, 2, false, 1001},
+        {"last part", 0, kObjectSpot, 2, 3, false, 1001},
+        {"middle button", 0, kObjectSpot, 2, 2, false, 1001},
+        {"first button 7", 0, kObjectSpot, 2, 0, false, 1001},
+        {"button \"ok\"", 0, kObjectSpot, 2, 0, false, 1001},
         {"button \"Nope\"", kErrNotASpot},
         {"part id 4", kErrNotASpot},
-        {"button 1 of card 2", 0, objspot, 5, 0, false, 1002},
-        {"button \"Go\" of card \"two\"", 0, objspot, 5, 0, false, 1002},
-        {"field 1 of card 2", 0, objspot, 5, 0, true, 1002},
+        {"button 1 of card 2", 0, kObjectSpot, 5, 0, false, 1002},
+        {"button \"Go\" of card \"two\"", 0, kObjectSpot, 5, 0, false, 1002},
+        {"field 1 of card 2", 0, kObjectSpot, 5, 0, true, 1002},
         {"button 1 of card 1 of window 2", kErrNotASpot},
         {"button 1 of card 9", kErrNoSuchCard},
-        {"card 3", 0, objcard, 2, 0, false, 1003},
-        {"the next card", 0, objcard, 3, 0, false, 1002},
-        {"card 1 of window 2", 0, objcard, 5, 0, false, 2001},
-        {"window 2", 0, objwindow, 2},
-        {"menu 1", 0, objmenu, 2},
+        {"card 3", 0, kObjectCard, 2, 0, false, 1003},
+        {"the next card", 0, kObjectCard, 3, 0, false, 1002},
+        {"card 1 of window 2", 0, kObjectCard, 5, 0, false, 2001},
+        {"window 2", 0, kObjectWindow, 2},
+        {"menu 1", 0, kObjectMenu, 2},
         {"item 1 of menu 1", kErrNoSuchMenuItem},
-        {"sharedScript", 0, objshared, 1},
+        {"sharedScript", 0, kObjectSharedProject, 1},
         {"msg", kErrMessageBoxObject},
         {"the message", kErrMessageBoxObject},
         {"recent card", kErrNoSuchCard},
-        {"x", 0, objspot, 1, 0, false, 1002},
+        {"x", 0, kObjectSpot, 1, 0, false, 1002},
     };
     const Holds before = holds();
     const int32_t projects = openprojects();
@@ -99,12 +104,13 @@ TEST_F(Refs, ResolutionTableReleasesExactlyWhatItHeld) {
         if (err == 0) {
             EXPECT_EQ(desc.kind, c.kind) << c.source;
             EXPECT_EQ(consumed, c.consumed) << c.source;
-            if (c.kind == objspot) {
+            if (c.kind == kObjectSpot) {
                 EXPECT_EQ(desc.spotindex, c.spotindex) << c.source;
                 EXPECT_EQ(desc.spotowner, c.onback ? desc.wind.backid : desc.wind.cardid) << c.source;
-                EXPECT_EQ(desc.spotlist.id, (c.onback ? desc.wind.backspots : desc.wind.cardspots).id) << c.source;
+                EXPECT_EQ(desc.spotlist.id, (c.onback ? desc.wind.backspots : desc.wind.cardspots).id)
+                    << c.source;
             }
-            if (c.kind == objspot || c.kind == objcard) {
+            if (c.kind == kObjectSpot || c.kind == kObjectCard) {
                 EXPECT_EQ(desc.wind.carduser, c.carduser) << c.source;
             }
             writeobj(&desc);
@@ -122,10 +128,12 @@ TEST_F(Refs, ObjectWords) {
         int32_t skipped;
     };
     const Case cases[] = {
-        {"the next card", objcard, 1}, {"the card", objnothing, 0},     {"first card", objcard, 0},
-        {"any card", objcard, 0},      {"the any card", objnothing, 0}, {"card field 1", objspot, 0},
-        {"bkgnd part 2", objspot, 0},  {"bkgnd", objback, 0},           {"item 1", objmenuitem, 0},
-        {"stack", objproject, 0},      {"object 1", objiota, 0},        {"the last window", objwindow, 1},
+        {"the next card", kObjectCard, 1},   {"the card", kObjectNothing, 0},
+        {"first card", kObjectCard, 0},      {"any card", kObjectCard, 0},
+        {"the any card", kObjectNothing, 0}, {"card field 1", kObjectSpot, 0},
+        {"bkgnd part 2", kObjectSpot, 0},    {"bkgnd", kObjectBackground, 0},
+        {"item 1", kObjectMenuItem, 0},      {"stack", kObjectProject, 0},
+        {"object 1", kObjectEmbedded, 0},    {"the last window", kObjectWindow, 1},
     };
     for (const Case& c : cases) {
         Lexed l(c.source);
@@ -149,7 +157,8 @@ TEST_F(Refs, MeIsTheOwner) {
     ObjectDescriptor desc{};
     int32_t n = 0;
     const Holds before = holds();
-    ASSERT_EQ(scanobj(&slot, l.atoms(), l.script(), nilhandle, &n, &desc), kErrNotASpot);  // card 2 has one spot
+    ASSERT_EQ(scanobj(&slot, l.atoms(), l.script(), nilhandle, &n, &desc),
+              kErrNotASpot);  // card 2 has one spot
     EXPECT_EQ(n, 1);
     EXPECT_EQ(holds(), before);
     const std::string first = "card button 1 of card 2";
@@ -176,6 +185,26 @@ TEST_F(Refs, ReleaseOfAnotherCardPutsBackTheWindowsTexts) {
     EXPECT_EQ(spottext(w.backspots, 0), "42");
 }
 
+// What a storing command puts into a background field of another card stays with that card after the
+// release, and the window's own card keeps its text.
+TEST_F(Refs, ReleaseKeepsWhatWasPutIntoAnotherCardsField) {
+    Lexed l("field \"Total\" of card 2");
+    ObjectDescriptor desc{};
+    int32_t n = 0;
+    ASSERT_EQ(scanobj(nullptr, l.atoms(), l.script(), nilhandle, &n, &desc), 0);
+    const auto packed = tvproject::packedtext("8");
+    Handle text = peekhandle(HandlePtr(desc.spotlist), offsetof(SpotRecord, contents));
+    SetHandleSize(text, Size(packed.size()));
+    std::memcpy(HandlePtr(text), packed.data(), packed.size());
+    ASSERT_EQ(changevir(desc.wind.path, desc.spotowner), 0);  // as the storing command marks it
+    writeobj(&desc);
+    EXPECT_EQ(spottext(world.windows.table[0].backspots, 0), "42");
+    fred value{};
+    ASSERT_EQ(sourceobject(nullptr, l.atoms(), l.script(), nilhandle, &n, &value), 0);
+    EXPECT_EQ(fredkit::celltext(value), "8");
+    disposfred(&value);
+}
+
 // safewriteobj with the descriptor's own stamps releases the other card's records, also once the
 // window has gone on to show that very card.
 TEST_F(Refs, SafeReleaseFreesTheDescriptorsOwnRecords) {
@@ -186,7 +215,8 @@ TEST_F(Refs, SafeReleaseFreesTheDescriptorsOwnRecords) {
         int32_t n = 0;
         ASSERT_EQ(scanobj(nullptr, l.atoms(), l.script(), nilhandle, &n, &desc), 0);
         EXPECT_NE(holds(), before);
-        const int32_t cardflip = desc.wind.cardflip, windflip = desc.wind.windflip, cardnum = desc.wind.cardnum;
+        const int32_t cardflip = desc.wind.cardflip, windflip = desc.wind.windflip,
+                      cardnum = desc.wind.cardnum;
         WindRecord& entry = world.windows.table[0];
         const WindRecord saved = entry;
         if (moved) entry.cardnum = 2, entry.cardflip++;
@@ -245,16 +275,121 @@ TEST_F(Refs, FieldContents) {
     setfieldseam(savedfs);
 }
 
+// A list of two rows of three cells; loading it puts the reference 5 into the spot unless it fails.
+class Lists : public ListSeam {
+  public:
+    bool fail = false;
+    int32_t loads = 0;  // background texts going back into list fields reload them too
+    void forcelistload(uint8_t* spot, int16_t flag) override {
+        loads++;
+        if (!fail) poke32(spot, offsetof(SpotRecord, runtime78), 5);
+    }
+    bool getshimdata(uint32_t list, int32_t v, int32_t h, const uint8_t** text, int32_t* length) override {
+        static const std::string cells[2][3] = {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}};
+        if (list != 5 || v < 0 || v > 1 || h < 0 || h > 2) return false;
+        *text = reinterpret_cast<const uint8_t*>(cells[v][h].data());
+        *length = int32_t(cells[v][h].size());
+        return true;
+    }
+};
+
+// Cells of list fields: the card field "Name" and the background field "Notes" made lists.
+TEST_F(Refs, ListCells) {
+    Lists lists;
+    ListSeam* saved = setlistseam(&lists);
+    const WindRecord& w = world.windows.table[0];
+    poke16(HandlePtr(w.cardspots) + sizeof(SpotRecord), offsetof(SpotRecord, style), spotlistfield);
+    poke16(HandlePtr(w.backspots) + sizeof(SpotRecord), offsetof(SpotRecord, style), spotscrollinglist);
+    struct Case {
+        const char* source;
+        int16_t err;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cell 3,1 of card field 1", 0, "c1"},
+        {"cell 1,2 of card field \"Name\"", 0, "a2"},
+        {"cell 9,9 of card field 1", 0, ""},
+        {"cell 0,1 of card field 1", kErrColourRange, ""},
+        {"cell 1,32001 of card field 1", kErrColourRange, ""},
+        {"cell 1,1 card field 1", kErrChunkNoOf, ""},
+        {"cell 1,1 of button 1", kErrNotAField, ""},
+        {"cell 1,1 of card 2", kErrNotASpot, ""},
+        {"cell 1,1 of field \"Total\"", kErrNotAListField, ""},
+        {"cell 2,1 of field 2", 0, "b1"},
+        {"cell 1,1 of field 2 of card 2", kErrListNotShown, ""},
+    };
+    const Holds before = holds();
+    for (const Case& c : cases) {
+        Lexed l(c.source);
+        fred text{};
+        int32_t n = 0;
+        EXPECT_EQ(sourcecell(nullptr, l.atoms(), l.script(), nilhandle, &n, &text), c.err) << c.source;
+        EXPECT_EQ(text.kind == 0 ? std::string() : fredkit::celltext(text), c.text) << c.source;
+        disposfred(&text);
+        EXPECT_EQ(holds(), before) << c.source;
+    }
+    EXPECT_GE(lists.loads, 1);
+    poke32(HandlePtr(w.cardspots) + sizeof(SpotRecord), offsetof(SpotRecord, runtime78), 0);
+    lists.fail = true;
+    Lexed l("cell 1,1 of card field 1");
+    fred text{};
+    int32_t n = 0;
+    EXPECT_EQ(sourcecell(nullptr, l.atoms(), l.script(), nilhandle, &n, &text), kErrUnknownCommand);
+    EXPECT_EQ(holds(), before);
+    poke32(HandlePtr(w.backspots) + sizeof(SpotRecord), offsetof(SpotRecord, runtime78), 0);
+    setlistseam(saved);
+}
+
+// Fields as destinations through the evaluator's hooks as the shell installs them: the stored text's
+// range, the errors of spots that are no fields (released at once), and loweval's closed window.
+TEST_F(Refs, FieldDestinations) {
+    ASSERT_EQ(startupkit::install({"setobjecthooks"}), 0);
+    const Holds before = holds();
+    struct Case {
+        const char* source;
+        int16_t err;
+        std::string range;
+    };
+    const Case cases[] = {
+        {"card field \"Name\"", 0, "card text"},
+        {"field 1 of card 2", 0, "7"},
+        {"button 1", kErrNotAField, ""},
+        {"card 2", kErrNotASpot, ""},
+    };
+    for (const Case& c : cases) {
+        Lexed l(c.source);
+        ObjectDescriptor dest{};
+        int32_t n = 0;
+        EXPECT_EQ(destobject(nullptr, l.atoms(), l.script(), nilhandle, &n, &dest), c.err) << c.source;
+        if (c.err == 0) {
+            EXPECT_EQ(dest.destkind, destspot) << c.source;
+            const std::string all = fredkit::celltext(dest.cell);
+            EXPECT_EQ(all.substr(size_t(dest.start), size_t(dest.end - dest.start)), c.range) << c.source;
+            fieldseam().writeobj(&dest);  // the storing command's release
+        }
+        EXPECT_EQ(holds(), before) << c.source;
+    }
+    Lexed l("button 1 of card 2");
+    ObjectDescriptor desc{};
+    int32_t n = 0;
+    ASSERT_EQ(scanobj(nullptr, l.atoms(), l.script(), nilhandle, &n, &desc), 0);
+    fred value{};
+    EXPECT_EQ(loweval(l.atoms(), l.script(), nilhandle, &value, &desc), kErrWindowNotOpen);
+    writeobj(&desc);
+    EXPECT_EQ(holds(), before);
+    setevalhooks(nullptr);
+}
+
 // The spot drag flavour is taken back only from this process and this run.
 TEST(Ziri, OnlyThisProcessAndRun) {
     ObjectDescriptor desc{};
-    desc.kind = objspot;
+    desc.kind = kObjectSpot;
     desc.spotindex = 3;
     Handle data{};
     ASSERT_EQ(packziri(&desc, &data), 0);
     ObjectDescriptor back{};
     ASSERT_EQ(unpackziri(data, &back), 0);
-    EXPECT_EQ(back.kind, objspot);
+    EXPECT_EQ(back.kind, kObjectSpot);
     EXPECT_EQ(back.spotindex, 3);
 
     auto tampered = [&](size_t offset) {
@@ -350,7 +485,7 @@ TEST_F(Embedded, PositionsCountEveryObject) {
         int32_t n = 0;
         EXPECT_EQ(resolve(c.source, &desc, &n), c.err) << c.source;
         if (c.err == 0) {
-            EXPECT_EQ(desc.kind, objiota) << c.source;
+            EXPECT_EQ(desc.kind, kObjectEmbedded) << c.source;
             EXPECT_EQ(desc.index, c.index) << c.source;
             EXPECT_EQ(desc.flag, 1) << c.source;
             EXPECT_EQ(n, c.consumed) << c.source;
@@ -395,8 +530,9 @@ TEST_F(Embedded, ReferenceTexts) {
     const std::string chain = "card ID 1001 of window ID 100 of project \"Main\"";
     EXPECT_EQ(text(1, buildiotaid, atom_abbr), "object id 7 of card field ID 2");
     EXPECT_EQ(text(1, buildiotaid, atom_short), "7");
-    EXPECT_EQ(text(1, buildiotaname, atom_intl),
-              "object \"Chart\" of card field \"Name\" of card \"Intro\" of window \"Main\" of project \"Main\"");
+    EXPECT_EQ(
+        text(1, buildiotaname, atom_intl),
+        "object \"Chart\" of card field \"Name\" of card \"Intro\" of window \"Main\" of project \"Main\"");
     EXPECT_EQ(text(1, buildiotaname, atom_abbr), "object \"Chart\" of card field \"Name\"");
     EXPECT_EQ(text(2, buildiotaname, atom_intl), "object id 3 of card field ID 2 of " + chain);
     EXPECT_EQ(text(2, buildiotaname, atom_short), "");

@@ -91,8 +91,8 @@ int32_t openprojects() {
 }
 
 std::string spottext(Handle spots, int16_t index) {
-    const Handle text = peekhandle(HandlePtr(spots) + size_t(index) * sizeof(SpotRecord),
-                                   offsetof(SpotRecord, contents));
+    const Handle text =
+        peekhandle(HandlePtr(spots) + size_t(index) * sizeof(SpotRecord), offsetof(SpotRecord, contents));
     int32_t start = 0, end = 0;
     if (packedtextrange(text, &start, &end) != 0 || end <= start) return "";
     return std::string(reinterpret_cast<const char*>(HandlePtr(text)) + start, size_t(end - start));

@@ -81,10 +81,14 @@ bool oncard(const ObjectDescriptor* desc) {
 }
 std::string_view kindword(int16_t kind) {
     switch (kind) {
-    case spotbutton: return "button ";
-    case spotfieldkind: return "field ";
-    case spotgraphic: return "graphic ";
-    default: return "";
+    case spotbutton:
+        return "button ";
+    case spotfieldkind:
+        return "field ";
+    case spotgraphic:
+        return "graphic ";
+    default:
+        return "";
     }
 }
 

@@ -58,15 +58,20 @@ TEST_F(Texts, FormsAndChains) {
         {"card 1", buildcardid, lng, "card ID 1001 of window ID 100 of project \"$PATH\""},
         {"card 1", buildcardid, abbr, "card ID 1001"},
         {"card 1", buildcardid, shrt, "1001"},
-        {"field \"Total\"", buildspotid, intl, "bkgnd field ID 10 of bkgnd ID 2000 of window ID 100 of project \"Main\""},
-        {"card field 1", buildspotid, intl, "card field ID 2 of card ID 1001 of window ID 100 of project \"Main\""},
+        {"field \"Total\"", buildspotid, intl,
+         "bkgnd field ID 10 of bkgnd ID 2000 of window ID 100 of project \"Main\""},
+        {"card field 1", buildspotid, intl,
+         "card field ID 2 of card ID 1001 of window ID 100 of project \"Main\""},
         {"card field 1", buildspotid, abbr, "card field ID 2"},
-        {"button 1", buildspotname, intl, "card button \"OK\" of card \"Intro\" of window \"Main\" of project \"Main\""},
+        {"button 1", buildspotname, intl,
+         "card button \"OK\" of card \"Intro\" of window \"Main\" of project \"Main\""},
         {"button 1 of card 2", buildspotname, intl,
          "card button \"Go\" of card \"two\" of window \"Main\" of project \"Main\""},
-        {"button 1", buildspotname, lng, "card button \"OK\" of card \"Intro\" of window \"Main\" of project \"$PATH\""},
+        {"button 1", buildspotname, lng,
+         "card button \"OK\" of card \"Intro\" of window \"Main\" of project \"$PATH\""},
         {"card graphic 1", buildspotname, abbr, "card graphic \"Logo\""},
-        {"button 2", buildspotname, intl, "card button ID 3 of card ID 1001 of window ID 100 of project \"Main\""},
+        {"button 2", buildspotname, intl,
+         "card button ID 3 of card ID 1001 of window ID 100 of project \"Main\""},
         {"button 2", buildspotname, shrt, ""},
         {"button 1", buildspotname, shrt, "OK"},
         {"card 1 of window 2", buildcardname, intl, "card ID 2001 of window ID 101 of project \"Main\""},
@@ -117,7 +122,8 @@ TEST(TextNames, UnquotableNamesReadBack) {
     World world;
     ProjectContext* ctx = openspotted(world, "Q\"uote", "Say \"hi\"", "a\"b");
     const std::string project = "project (\"Q\" & quote & \"uote\")";
-    EXPECT_EQ(build("button 1", buildspotname, atom_intl), "card button ID 1 of card ID 1001 of window ID 100 of " + project);
+    EXPECT_EQ(build("button 1", buildspotname, atom_intl),
+              "card button ID 1 of card ID 1001 of window ID 100 of " + project);
     EXPECT_EQ(build("card 1", buildcardname, atom_intl), "card ID 1001 of window ID 100 of " + project);
     EXPECT_EQ(build("button 1", buildspotname, atom_short), "a\"b");
     EXPECT_EQ(build("card 1", buildcardname, atom_abbr), "card ID 1001");

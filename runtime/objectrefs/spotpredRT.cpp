@@ -52,9 +52,9 @@ int16_t hascontentype(const uint8_t* spot) {
 }
 
 int16_t hasize(const uint8_t* spot) {
-    return stylein(spot, {buttonradio, buttoncheckbox, buttonround, buttonslider, buttontabs, buttondisclosure,
-                          buttonscrollbar, buttonprogressbar, buttonindeterminatebar, buttonpopuparrow,
-                          buttoncombobox, buttonsearchfield});
+    return stylein(spot, {buttonradio, buttoncheckbox, buttonround, buttonslider, buttontabs,
+                          buttondisclosure, buttonscrollbar, buttonprogressbar, buttonindeterminatebar,
+                          buttonpopuparrow, buttoncombobox, buttonsearchfield});
 }
 
 int16_t hasorientation(const uint8_t* spot) {

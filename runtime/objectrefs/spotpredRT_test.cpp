@@ -105,7 +105,8 @@ TEST(FieldHelpers, CleanWerecsPacksBeforeItDisposes) {
     EXPECT_EQ(peek32(after, offsetof(SpotRecord, runtime78)), 0);
     const Handle text = peekhandle(after, offsetof(SpotRecord, contents));
     ASSERT_TRUE(validhandle(text)) << "the changed text was packed into the spot";
-    EXPECT_NE(std::string(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text))).find("typed"),
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text)))
+                  .find("typed"),
               std::string::npos);
     EXPECT_EQ(cleanwerecs(0), 0) << "nothing left to dispose of";
     DisposeHandle(text);
@@ -150,12 +151,16 @@ class Controls : public ListSeam {
   public:
     std::map<ControlRef, std::pair<uint32_t, int32_t>> props;  // control -> (spot list, spot id)
     bool IsValidControlHandle(ControlRef c) override { return c != 0 && c != 66; }
-    OSStatus GetControlProperty(ControlRef c, OSType creator, OSType tag, uint32_t size, void* buffer) override {
+    OSStatus GetControlProperty(ControlRef c, OSType creator, OSType tag, uint32_t size,
+                                void* buffer) override {
         auto it = props.find(c);
         if (it == props.end() || creator != creatorDAVA || size != 4) return controlpropertymissing;
-        if (tag == tagSHnd) std::memcpy(buffer, &it->second.first, 4);
-        else if (tag == tagSpID) std::memcpy(buffer, &it->second.second, 4);
-        else return controlpropertymissing;
+        if (tag == tagSHnd)
+            std::memcpy(buffer, &it->second.first, 4);
+        else if (tag == tagSpID)
+            std::memcpy(buffer, &it->second.second, 4);
+        else
+            return controlpropertymissing;
         return 0;
     }
 };

@@ -45,7 +45,6 @@ bool counts(Handle spots, int32_t i, int16_t filter) {
     return filter == filterallspots || kindat(spots, i) == filter;
 }
 
-
 // The value of a spot or embedded-object part: "id" and a factor (how 7), or one operand read as a
 // number (how 6) or a name (how 8). *consumed grows by the atoms used.
 int16_t viewvalue(HierSlot* context, Atom* a, const uint8_t* script, Handle vartable, int32_t* consumed,
@@ -107,7 +106,8 @@ class FieldText {
         }
         uint8_t* spot = HandlePtr(desc->spotlist) + size_t(desc->spotindex) * sizeof(SpotRecord);
         const int16_t style = peek16(spot, offsetof(SpotRecord, style));
-        if (style == spotfield || style == spotscrollingfield) we = WEReference(peek32(spot, offsetof(SpotRecord, runtime78)));
+        if (style == spotfield || style == spotscrollingfield)
+            we = WEReference(peek32(spot, offsetof(SpotRecord, runtime78)));
         if (we) return;
         LongRect dest, view;
         fieldseam().ldestview(spot, &dest, &view);
@@ -127,8 +127,7 @@ class FieldText {
 
 // Walks the chain: for each scriptable object, visit(position, id, name) until it answers true; the
 // position of the match, or -1.
-template <typename Visit>
-int32_t walkiotas(WEReference we, Visit visit) {
+template <typename Visit> int32_t walkiotas(WEReference we, Visit visit) {
     if (!we) return -1;
     OSType type;
     Handle data;
@@ -334,8 +333,9 @@ int16_t getiotabynum(const ObjectDescriptor* desc, int32_t n, int16_t* index) {
 
 int16_t getiotabyname(const ObjectDescriptor* desc, ConstStr255Param name, int16_t* index) {
     FieldText t(desc);
-    return found(walkiotas(t.we, [&](int32_t, int32_t, const uint8_t* own) { return myequalstring(own, name); }),
-                 index);
+    return found(
+        walkiotas(t.we, [&](int32_t, int32_t, const uint8_t* own) { return myequalstring(own, name); }),
+        index);
 }
 
 int16_t getiotabyid(const ObjectDescriptor* desc, int32_t id, int16_t* index) {
