@@ -28,8 +28,7 @@ struct Message {
     Handle stop{}, list{};
     explicit Message(ConstStr255Param text) { buildmess(text, &stop, &list); }
     explicit Message(Handle text) {
-        if (validhandle(text))
-            buildlongmess(text, &stop, &list);
+        if (validhandle(text)) buildlongmess(text, &stop, &list);
     }
     ~Message() {
         if (HandleIsLive(stop)) DebugDisposeHandle(stop);
@@ -52,8 +51,7 @@ bool locked(int16_t mode) {
 }
 
 // Steps 2 to 7 of the wrappers: lex, a new variable table, the builder, release.
-template <typename Text, typename Build>
-int16_t wrap(Text message, Build build) {
+template <typename Text, typename Build> int16_t wrap(Text message, Build build) {
     Message m(message);
     if (!m.ok()) return kErrNoMemory;
     Handle vars = DebugNewHandle(0);
@@ -85,7 +83,8 @@ struct CardPath {
         if (HandleIsLive(mainglobals.targhand)) DebugSetHandleSize(mainglobals.targhand, 0);
         buildcardid(&d, atom_long, mainglobals.targhand);
         setranloctoread(&d);
-        if (target && HandleIsLive(mainglobals.targhand)) handtonewh(mainglobals.targhand, &mainglobals.targettext);
+        if (target && HandleIsLive(mainglobals.targhand))
+            handtonewh(mainglobals.targhand, &mainglobals.targettext);
     }
     ~CardPath() {
         if (path) {
@@ -108,8 +107,7 @@ struct CardPath {
     }
 };
 
-template <typename Text>
-int16_t meesendof(Text message, Handle vars, HierSlot* slot) {
+template <typename Text> int16_t meesendof(Text message, Handle vars, HierSlot* slot) {
     const Handle kept = mainglobals.targettext;
     Handle target = nilhandle;
     if (slot && validhandle(slot->owner)) handtonewh(slot->owner, &target);
@@ -117,15 +115,15 @@ int16_t meesendof(Text message, Handle vars, HierSlot* slot) {
     int16_t r = kErrNoMemory;
     {
         Message m(message);
-        if (m.ok()) r = atend(m.atoms()) ? int16_t(0) : sendmes(slot, m.atoms(), m.text(), vars, nullptr, kLevelDo);
+        if (m.ok())
+            r = atend(m.atoms()) ? int16_t(0) : sendmes(slot, m.atoms(), m.text(), vars, nullptr, kLevelDo);
     }
     if (HandleIsLive(mainglobals.targettext)) DebugDisposeHandle(mainglobals.targettext);
     mainglobals.targettext = kept;
     return r;
 }
 
-template <typename Text>
-int16_t evalsendof(Text expr, fred* result) {
+template <typename Text> int16_t evalsendof(Text expr, fred* result) {
     const WindRecord* cur = windowseam().currentwindowrecord();
     const int32_t flip = cur ? cur->windflip : 0;
     mainglobals.senddepth++;
@@ -155,8 +153,7 @@ int16_t evalsendof(Text expr, fred* result) {
     return r;
 }
 
-template <typename Text>
-int16_t xcomsendof(Text message, Handle vars, int16_t kind) {
+template <typename Text> int16_t xcomsendof(Text message, Handle vars, int16_t kind) {
     CardPath p(false);
     int16_t r = p.build();
     if (r) return r;
@@ -178,8 +175,10 @@ int16_t handlesendof(Handle script, bool longname) {
     const Atom* a = s.atomptr;
     const int32_t n = validhandle(s.atoms) ? int32_t(GetHandleSize(s.atoms) / Size(sizeof(Atom))) : 0;
     const Atom* name = nullptr;
-    if (a && n > 4 && a[3].id == atom_on) name = &a[4];
-    else if (a && n > 1) name = &a[1];
+    if (a && n > 4 && a[3].id == atom_on)
+        name = &a[4];
+    else if (a && n > 1)
+        name = &a[1];
     if (!name) return kErrNoMemory;
     const uint8_t* chars = nullptr;
     int32_t length = 0;
@@ -233,12 +232,12 @@ int16_t spotsendlong(int16_t mode, Handle spots, int16_t index, Handle message, 
     });
 }
 
-#define TV_SENDPAIR(name, longname, call)                                                \
-    int16_t name(ConstStr255Param message, WindowRef window) {                           \
-        return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) { return call; }); \
-    }                                                                                    \
-    int16_t longname(Handle message, WindowRef window) {                                 \
-        return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) { return call; }); \
+#define TV_SENDPAIR(name, longname, call)                                                                    \
+    int16_t name(ConstStr255Param message, WindowRef window) {                                               \
+        return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) { return call; });                     \
+    }                                                                                                        \
+    int16_t longname(Handle message, WindowRef window) {                                                     \
+        return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) { return call; });                     \
     }
 TV_SENDPAIR(backsend, backsendlong, backeval(a, t, v, nullptr, window, kLevelSend))
 TV_SENDPAIR(windsend, windsendlong, windeval(a, t, v, nullptr, window, kLevelSend))
@@ -246,10 +245,12 @@ TV_SENDPAIR(filesend, filesendlong, fileval(a, t, v, nullptr, window, kLevelSend
 #undef TV_SENDPAIR
 
 int16_t sharesend(ConstStr255Param message) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) { return shareval(a, t, v, nullptr, kLevelSend); });
+    return wrap(message,
+                [&](Atom* a, const uint8_t* t, Handle v) { return shareval(a, t, v, nullptr, kLevelSend); });
 }
 int16_t sharesendlong(Handle message) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) { return shareval(a, t, v, nullptr, kLevelSend); });
+    return wrap(message,
+                [&](Atom* a, const uint8_t* t, Handle v) { return shareval(a, t, v, nullptr, kLevelSend); });
 }
 
 int16_t menusend(Handle menu, ConstStr255Param message, WindowRef window) {

@@ -30,7 +30,8 @@ SenderHooks hooks;
 
 // The script handle in a record's field; the empty script when there is none.
 Handle scriptat(Handle record, size_t offset, size_t size) {
-    if (!validhandle(record) || Size(offset + 4) > GetHandleSize(record) || Size(size) > GetHandleSize(record))
+    if (!validhandle(record) || Size(offset + 4) > GetHandleSize(record) ||
+        Size(size) > GetHandleSize(record))
         return mainglobals.emptyscript;
     Handle h = peekhandle(HandlePtr(record), offset);
     return validhandle(h) ? h : mainglobals.emptyscript;
@@ -55,8 +56,7 @@ int32_t currentflip() {
 }
 
 // Makes the table entry that `match` picks the current window record: false when there is none.
-template <typename Match>
-bool makecurrent(Match match) {
+template <typename Match> bool makecurrent(Match match) {
     WindowSeam& w = windowseam();
     for (int16_t i = 0, n = w.windowcount(); i < n; i++) {
         const WindRecord* r = w.windowrecord(i);
@@ -284,7 +284,7 @@ int16_t targetvalue(fred* value) {
 // The menu builders' common part: the line of the menu in the current set (or the Dock menu's), the
 // menu's or item's text in targhand, then the low builder.
 int16_t menuobjectsend(Handle menu, int16_t item, bool isitem, bool dock, Atom* atom, const uint8_t* text,
-                 Handle vars, fred* result, WindowRef window, int16_t kind) {
+                       Handle vars, fred* result, WindowRef window, int16_t kind) {
     WindowBracket wb;
     if (!wb.enter(window)) return kErrUnknownError;
     ObjectDescriptor d{};
@@ -314,7 +314,8 @@ int16_t menuobjectsend(Handle menu, int16_t item, bool isitem, bool dock, Atom* 
     } else {
         buildmenuid(&d, atom_long, mainglobals.targhand);
     }
-    int16_t r = isitem ? lowitemeval(&d, atom, text, vars, result, kind) : lowmenueval(&d, atom, text, vars, result, kind);
+    int16_t r = isitem ? lowitemeval(&d, atom, text, vars, result, kind)
+                       : lowmenueval(&d, atom, text, vars, result, kind);
     return wb.leave(r);
 }
 
@@ -335,7 +336,8 @@ int16_t lowsend(const ObjectDescriptor* desc, bool isitem, Atom* atom, const uin
                          err);
             stripwords(4);
         }
-        err = slotok(makehier(menuscript(&desc->menuline), 2, mainglobals.targhand, &b.path->slots[at++]), err);
+        err =
+            slotok(makehier(menuscript(&desc->menuline), 2, mainglobals.targhand, &b.path->slots[at++]), err);
         ObjectDescriptor card = descof(kObjectCard);
         cleartarghand();
         buildcardid(&card, atom_long, mainglobals.targhand);
@@ -450,7 +452,8 @@ int16_t spoteval(Handle spots, int16_t index, Atom* atom, const uint8_t* text, H
         buildspotid(&d, atom_long, mainglobals.targhand);
         setranloctoread(&d);
         b.settarget(copyoftarghand());
-        int16_t err = slotok(makehier(spotscript(spots, index), 2, mainglobals.targhand, &b.path->slots[10]), 0);
+        int16_t err =
+            slotok(makehier(spotscript(spots, index), 2, mainglobals.targhand, &b.path->slots[10]), 0);
         const uint8_t* t = HandlePtr(mainglobals.targhand);
         if (t && GetHandleSize(mainglobals.targhand) > 0 && t[0] == 'c') {
             stripwords(5);
@@ -535,8 +538,8 @@ int16_t itemeval(Handle menu, int16_t item, Atom* atom, const uint8_t* text, Han
                  WindowRef window, int16_t kind) {
     return menuobjectsend(menu, item, true, false, atom, text, vars, result, window, kind);
 }
-int16_t dockmenueval(Handle menu, Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window,
-                     int16_t kind) {
+int16_t dockmenueval(Handle menu, Atom* atom, const uint8_t* text, Handle vars, fred* result,
+                     WindowRef window, int16_t kind) {
     return menuobjectsend(menu, 0, false, true, atom, text, vars, result, window, kind);
 }
 int16_t dockitemeval(Handle menu, int16_t item, Atom* atom, const uint8_t* text, Handle vars, fred* result,

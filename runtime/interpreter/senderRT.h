@@ -66,8 +66,8 @@ int16_t menueval(Handle menu, Atom* atom, const uint8_t* text, Handle vars, fred
                  int16_t kind);
 int16_t itemeval(Handle menu, int16_t item, Atom* atom, const uint8_t* text, Handle vars, fred* result,
                  WindowRef window, int16_t kind);
-int16_t dockmenueval(Handle menu, Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window,
-                     int16_t kind);
+int16_t dockmenueval(Handle menu, Atom* atom, const uint8_t* text, Handle vars, fred* result,
+                     WindowRef window, int16_t kind);
 int16_t dockitemeval(Handle menu, int16_t item, Atom* atom, const uint8_t* text, Handle vars, fred* result,
                      WindowRef window, int16_t kind);
 // The path of a menu (kind 2) or an item (kind 1) descriptor, sent; used by the four menu builders,

@@ -210,9 +210,10 @@ class SenderTest : public ::testing::Test {
     }
     // Opens window `n` (window ID n, card ID 100n, bkgnd ID 200n) with scripts on its objects; the
     // first window opened becomes current.
-    WindRecord openwindow(int32_t n, const std::string& card, const std::string& back, const std::string& wind,
-                           const std::string& head, const std::vector<std::string>& cardspots = {},
-                           const std::vector<std::string>& backspots = {}) {
+    WindRecord openwindow(int32_t n, const std::string& card, const std::string& back,
+                          const std::string& wind, const std::string& head,
+                          const std::vector<std::string>& cardspots = {},
+                          const std::vector<std::string>& backspots = {}) {
         WindRecord r{};
         r.path = &project;
         r.headata = record(sizeof(HeadObject), offsetof(HeadObject, script), head);
@@ -252,7 +253,7 @@ using Log = std::vector<std::string>;
 
 TEST_F(SenderTest, AButtonMessageTravelsThePathInOrderAndPutsEverythingBack) {
     WindRecord w = openwindow(1, logger("card"), logger("bkgnd"), logger("window"), logger("project"),
-                               {logger("button"), logger("front")});
+                              {logger("button"), logger("front")});
     openwindow(2, "", "", logger("back window"), "");
     openshared(logger("shared"));
     ObjectDescriptor front = spotdesc(w, 1);
@@ -273,7 +274,7 @@ TEST_F(SenderTest, AButtonMessageTravelsThePathInOrderAndPutsEverythingBack) {
 
 TEST_F(SenderTest, TheTargetIsTheObjectAndANestedSendsUntilItReturns) {
     WindRecord w = openwindow(1, "on inner\r  log target\rend inner\r", "", "", "",
-                               {"on mouseUp\r  log target\r  probe\r  log target\rend mouseUp\r"});
+                              {"on mouseUp\r  log target\r  probe\r  log target\rend mouseUp\r"});
     gProbe = [&](HierSlot*) { cardsend(P("inner"), kSendPlain, w.window); };
     EXPECT_EQ(spotsend(kSendPlain, w.cardspots, 0, P("mouseUp"), w.window), 0);
     const std::string button = "card button ID 10 of card ID 100 of window ID 1 of project \"Disk:Demo\"";
@@ -305,7 +306,7 @@ TEST_F(SenderTest, RefusalsChangeNothing) {
 TEST_F(SenderTest, EachBuilderStartsItsPathAtItsObject) {
     const std::string m = "mouseUp";
     WindRecord w = openwindow(1, logger("card"), logger("bkgnd"), logger("window"), logger("project"), {},
-                               {logger("bkgnd button")});
+                              {logger("bkgnd button")});
     openshared(logger("shared"));
     EXPECT_EQ(backsend(P("mouseUp"), w.window), 0);
     EXPECT_EQ(log(), (Log{"bkgnd", "window", "project", "shared"}));
@@ -358,11 +359,15 @@ TEST_F(SenderTest, AnItemOfTheMenuSetGoesThroughItsMenuToTheCard) {
 }
 
 TEST_F(SenderTest, TheOutermostSendReportsAHandlersErrorAsScriptError) {
-    WindRecord w = openwindow(1, "on scriptError n\r  log \"error \" & n\rend scriptError\r"
-                                 "on openCard\r  fail\rend openCard\r"
-                                 "on mouseUp\r  probe\r  fail\rend mouseUp\r", "", "", "");
+    WindRecord w = openwindow(1,
+                              "on scriptError n\r  log \"error \" & n\rend scriptError\r"
+                              "on openCard\r  fail\rend openCard\r"
+                              "on mouseUp\r  probe\r  fail\rend mouseUp\r",
+                              "", "", "");
     // The inner send only answers its error; the outer one reports its own, once.
-    gProbe = [&](HierSlot*) { EXPECT_EQ(cardsend(P("openCard"), kSendPlain, w.window), kErrExpectedEndOfLine); };
+    gProbe = [&](HierSlot*) {
+        EXPECT_EQ(cardsend(P("openCard"), kSendPlain, w.window), kErrExpectedEndOfLine);
+    };
     EXPECT_EQ(cardsend(P("mouseUp"), kSendPlain, w.window), kErrExpectedEndOfLine);
     EXPECT_EQ(log(), (Log{"error 19"}));
 }
@@ -431,8 +436,10 @@ TEST_F(SenderTest, EvalsendAnswers) {
         fred cell{};
         Handle text = keep(ScriptKit::maketext(r.text));
         EXPECT_EQ(evalsendlong(text, &cell), r.error);
-        if (r.value) EXPECT_EQ(celltextof(&cell), r.value);
-        else EXPECT_EQ(cell.kind, kFredBlank);
+        if (r.value)
+            EXPECT_EQ(celltextof(&cell), r.value);
+        else
+            EXPECT_EQ(cell.kind, kFredBlank);
         disposfred(&cell);
         EXPECT_EQ(mainglobals.senddepth, 0);
     }
@@ -451,8 +458,8 @@ TEST_F(SenderTest, HandlesendRunsTheTextOrItsOwnHandler) {
 
 TEST_F(SenderTest, XcomsendAndMeesendKeepTheCallersTarget) {
     WindRecord w = openwindow(1, "on ext\r  log target\rend ext\r", "", "", "",
-                               {"on mouseUp\r  probe\r  log target\rend mouseUp\r"
-                                "on local\r  log \"local\"\rend local\r"});
+                              {"on mouseUp\r  probe\r  log target\rend mouseUp\r"
+                               "on local\r  log \"local\"\rend local\r"});
     gProbe = [&](HierSlot* context) {
         xcomsend(P("ext"), kit.callervars(), kLevelExternal);
         meesend(P("local"), kit.callervars(), context);
@@ -467,7 +474,8 @@ TEST_F(SenderTest, FrontScriptsListNewestFirstAndIgnoreRepeatsAndOverflow) {
     for (int i = 0; i < 7; i++) scripts.push_back(logger(std::string(1, char('A' + i))));
     WindRecord w = openwindow(1, logger("card"), "", "", "", scripts);
     auto idtext = [](int i) {
-        return "card button ID " + std::to_string(10 + i) + " of card ID 100 of window ID 1 of project \"Disk:Demo\"\r";
+        return "card button ID " + std::to_string(10 + i) +
+               " of card ID 100 of window ID 1 of project \"Disk:Demo\"\r";
     };
     auto listed = [] {
         fred cell{};
@@ -530,9 +538,10 @@ TEST_F(SenderTest, ABackgroundInBackIsRemovedByItsOwnKey) {
 }
 
 TEST_F(SenderTest, AFrontScriptThatRemovesItselfWhileRunningFinishesAndPasses) {
-    WindRecord w = openwindow(1, logger("card"), "", "", "",
-                               {"on mouseUp\r  log \"before\"\r  probe\r  log \"after\"\r  pass mouseUp\rend mouseUp\r",
-                                logger("other")});
+    WindRecord w =
+        openwindow(1, logger("card"), "", "", "",
+                   {"on mouseUp\r  log \"before\"\r  probe\r  log \"after\"\r  pass mouseUp\rend mouseUp\r",
+                    logger("other")});
     ObjectDescriptor self = spotdesc(w, 0), other = spotdesc(w, 1);
     usingscript(kUsingFront, nullptr, &other, 1);
     usingscript(kUsingFront, nullptr, &self, 1);
@@ -557,8 +566,28 @@ TEST_F(SenderTest, AStaleEntryWhoseObjectIsGoneIsDroppedAndTheOthersKeepTheirOrd
     EXPECT_EQ(mainglobals.prehiers[4].level, 0);
     fred cell{};
     hiertofred(1, &cell);
-    EXPECT_EQ(celltextof(&cell), "card button ID 11 of card ID 100 of window ID 1 of project \"Disk:Demo\"\r");
+    EXPECT_EQ(celltextof(&cell),
+              "card button ID 11 of card ID 100 of window ID 1 of project \"Disk:Demo\"\r");
     disposfred(&cell);
+}
+
+TEST_F(SenderTest, WithoutRefreshAnInsertedScriptKeepsTheTextItHadWhenInserted) {
+    WindRecord w = openwindow(1, logger("old"), "", "", "");
+    ObjectDescriptor card{};
+    card.kind = kObjectCard;
+    card.wind = w;
+    usingscript(kUsingBack, nullptr, &card, 1);
+    // The card's script changes: its record gets the new text and the cache hears of it.
+    Handle script = peekhandle(HandlePtr(w.cardata), offsetof(CardObject, script));
+    Handle fresh = ScriptKit::makescript(logger("new"));
+    DebugSetHandleSize(script, GetHandleSize(fresh));
+    std::memcpy(HandlePtr(script), HandlePtr(fresh), size_t(GetHandleSize(fresh)));
+    DebugDisposeHandle(fresh);
+    markhier(3, mainglobals.posthiers[5].owner);
+    EXPECT_EQ(mainglobals.posthierstale[5], 0);
+    checkusings();
+    EXPECT_EQ(windsend(P("mouseUp"), w.window), 0);
+    EXPECT_EQ(log(), (Log{"old"}));  // the window's path: no card slot, the back script's old text
 }
 
 TEST(StripWords, CutsWordsOffTheFront) {
@@ -570,7 +599,7 @@ TEST(StripWords, CutsWordsOffTheFront) {
     } rows[] = {
         {"card ID 1 of window ID 3 of project x", 4, "window ID 3 of project x"},
         {"card button ID 5 of card ID 1 of w", 5, "card ID 1 of w"},
-        {" a b c d", 4, "d"},  // a leading blank is the first
+        {" a b c d", 4, "d"},   // a leading blank is the first
         {"a b c", 4, "a b c"},  // too few blanks
         {"x", 1, "x"},
     };

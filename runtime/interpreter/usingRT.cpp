@@ -28,11 +28,20 @@ struct Group {
 // The groups by kind; a kind outside 0 to 3 has none.
 bool groupof(int16_t kind, Group* g) {
     switch (kind) {
-    case kUsingFront: *g = {mainglobals.prehiers, mainglobals.prehierstale, 6}; return true;
-    case kUsingEditFront: *g = {mainglobals.editprehiers, mainglobals.editprehierstale, 4}; return true;
-    case kUsingBack: *g = {mainglobals.posthiers, mainglobals.posthierstale, 6}; return true;
-    case kUsingEditBack: *g = {mainglobals.editposthiers, mainglobals.editposthierstale, 4}; return true;
-    default: return false;
+    case kUsingFront:
+        *g = {mainglobals.prehiers, mainglobals.prehierstale, 6};
+        return true;
+    case kUsingEditFront:
+        *g = {mainglobals.editprehiers, mainglobals.editprehierstale, 4};
+        return true;
+    case kUsingBack:
+        *g = {mainglobals.posthiers, mainglobals.posthierstale, 6};
+        return true;
+    case kUsingEditBack:
+        *g = {mainglobals.editposthiers, mainglobals.editposthierstale, 4};
+        return true;
+    default:
+        return false;
     }
 }
 // The group an entry belongs to, and its index.
@@ -73,19 +82,32 @@ bool buildkey(const ObjectDescriptor* d) {
     o.kind = d->kind;
     if (const WindRecord* r = windowseam().currentwindowrecord()) o.wind = *r;
     switch (d->kind) {
-    case kObjectMenuItem: builditemid(d, atom_long, t); return true;
-    case kObjectMenu: buildmenuid(d, atom_long, t); return true;
+    case kObjectMenuItem:
+        builditemid(d, atom_long, t);
+        return true;
+    case kObjectMenu:
+        buildmenuid(d, atom_long, t);
+        return true;
     case kObjectSpot:
         o.spotindex = d->spotindex;
         o.spotlist = d->spotlist;
         o.spotowner = d->spotowner;
         buildspotid(&o, atom_long, t);
         return true;
-    case kObjectCard: buildcardid(&o, atom_long, t); return true;
-    case kObjectBackground: buildbackid(&o, atom_long, t); return true;
-    case kObjectWindow: buildwindid(&o, atom_long, t); return true;
-    case kObjectProject: buildfilename(o.wind.path, atom_long, t); return true;
-    default: return false;
+    case kObjectCard:
+        buildcardid(&o, atom_long, t);
+        return true;
+    case kObjectBackground:
+        buildbackid(&o, atom_long, t);
+        return true;
+    case kObjectWindow:
+        buildwindid(&o, atom_long, t);
+        return true;
+    case kObjectProject:
+        buildfilename(o.wind.path, atom_long, t);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -97,8 +119,12 @@ void fillentry(HierSlot* e, const ObjectDescriptor* d) {
     const WindRecord* cur = windowseam().currentwindowrecord();
     if (cur) o.wind = *cur;
     switch (d->kind) {
-    case kObjectMenuItem: makehier(itemscript(&d->menuline, d->index), 1, mainglobals.targhand, e); break;
-    case kObjectMenu: makehier(menuscript(&d->menuline), 2, mainglobals.targhand, e); break;
+    case kObjectMenuItem:
+        makehier(itemscript(&d->menuline, d->index), 1, mainglobals.targhand, e);
+        break;
+    case kObjectMenu:
+        makehier(menuscript(&d->menuline), 2, mainglobals.targhand, e);
+        break;
     case kObjectSpot:
         o.spotindex = d->spotindex;
         o.spotlist = d->spotlist;
@@ -127,7 +153,8 @@ void fillentry(HierSlot* e, const ObjectDescriptor* d) {
         setranloctoread(&o);
         makehier(filescript(cur), 6, mainglobals.targhand, e);
         break;
-    default: return;
+    default:
+        return;
     }
     e->origin = e;
 }
