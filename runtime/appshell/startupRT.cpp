@@ -207,7 +207,7 @@ const StartupInstall kStartupInstalls[] = {
     {"installfunctions", "functions", installfunctions},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: constants, properties, functions; setobjectevalhook), the date reader
+    // own hooks (setevalhooks: constants, properties, functions), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
@@ -215,7 +215,8 @@ const StartupInstall kStartupInstalls[] = {
     // (setcommandhooks: the global properties for get, start and stop listening, the waits' event pump,
     // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
     // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
-    // (setinterphooks), which the waits also use.
+    // (setinterphooks), which the waits also use, and the senders' message-box and Dock menu hooks
+    // (setsenderhooks: drawmessage, messageboxvisible, dockmenuline of senderRT.h).
 };
 
 }  // namespace
