@@ -325,6 +325,25 @@ TEST_F(SenderTest, EachBuilderStartsItsPathAtItsObject) {
     EXPECT_EQ(log(), (Log{"bkgnd button", "card", "bkgnd", "window", "project", "shared"}));
 }
 
+TEST_F(SenderTest, TheTransitionLocationComesFromACardSpotOrElseTheWindow) {
+    WindRecord w = openwindow(1, "", "", "", "", {""}, {""});
+    const RectBE frame{100, 200, 300, 600};
+    std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, rect), &frame, sizeof frame);
+    for (Handle list : {w.cardspots, w.backspots}) {
+        const RectBE bounds{110, 220, 130, 260};
+        std::memcpy(HandlePtr(list) + offsetof(SpotRecord, bounds), &bounds, sizeof bounds);
+    }
+    EXPECT_EQ(cardsend(P("mouseUp"), kSendPlain, w.window), 0);
+    const Point window = mainglobals.transitionloc;
+    EXPECT_EQ(window.v, 200);
+    EXPECT_EQ(window.h, 400);
+    EXPECT_EQ(spotsend(kSendPlain, w.backspots, 0, P("mouseUp"), w.window), 0);
+    EXPECT_EQ(mainglobals.transitionloc.v, window.v);
+    EXPECT_EQ(mainglobals.transitionloc.h, window.h);
+    EXPECT_EQ(spotsend(kSendPlain, w.cardspots, 0, P("mouseUp"), w.window), 0);
+    EXPECT_NE(mainglobals.transitionloc.h, window.h);
+}
+
 TEST_F(SenderTest, TheSharedProjectIsSkippedWhenItIsTheTargetsOwnProject) {
     WindRecord w = openwindow(1, logger("card"), "", "", logger("project"));
     openshared(logger("shared"));
