@@ -455,6 +455,7 @@ TEST_F(SenderTest, EvalsendAnswers) {
         fred cell{};
         Handle text = keep(ScriptKit::maketext(r.text));
         EXPECT_EQ(evalsendlong(text, &cell), r.error);
+        EXPECT_FALSE(HandleIsLive(mainglobals.targettext));
         if (r.value)
             EXPECT_EQ(celltextof(&cell), r.value);
         else
@@ -478,10 +479,14 @@ TEST_F(SenderTest, HandlesendRunsTheTextOrItsOwnHandler) {
 TEST_F(SenderTest, XcomsendAndMeesendKeepTheCallersTarget) {
     WindRecord w = openwindow(1, "on ext\r  log target\rend ext\r", "", "", "",
                               {"on mouseUp\r  probe\r  log target\rend mouseUp\r"
-                               "on local\r  log \"local\"\rend local\r"});
+                               "on local\r  log \"local\"\rend local\r",
+                               "on local\r  log \"front\"\rend local\r"});
+    // A front script's handler lies before the running handler's slot: the do command's send misses it.
+    ObjectDescriptor front = spotdesc(w, 1);
+    usingscript(kUsingFront, nullptr, &front, 1);
     gProbe = [&](HierSlot* context) {
-        xcomsend(P("ext"), kit.callervars(), kLevelExternal);
-        meesend(P("local"), kit.callervars(), context);
+        EXPECT_EQ(xcomsend(P("ext"), kit.callervars(), kLevelExternal), 0);
+        EXPECT_EQ(meesend(P("local"), kit.callervars(), context), 0);
     };
     EXPECT_EQ(spotsend(kSendPlain, w.cardspots, 0, P("mouseUp"), w.window), 0);
     const std::string button = "card button ID 10 of card ID 100 of window ID 1 of project \"Disk:Demo\"";
