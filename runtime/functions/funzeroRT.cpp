@@ -326,7 +326,11 @@ int16_t clipboardcall(HierSlot* context, Atom* p, const uint8_t* text, Handle va
         if (int16_t err = expression(context, p, text, vars, &used, &v)) return err;
         const int16_t err = tokenizefred(&v, &words);
         disposfred(&v);
-        if (err || !HandleIsLive(words)) return err ? err : kErrNoMemory;
+        if (!HandleIsLive(words)) return kErrNoMemory;
+        if (err) {
+            DebugDisposeHandle(words);
+            return kErrBadParameter;
+        }
         word = reinterpret_cast<Atom*>(HandlePtr(words))->id;
         DebugDisposeHandle(words);
         q = p + used;
