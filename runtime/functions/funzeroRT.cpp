@@ -477,7 +477,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_audioplaymode:
     case atom_audiostatus:
     case atom_audiotrackcount:
-        return kErrNotSupported;
+        return kErrNoPrinter;
     case atom_application:
         return textvalue(programpath(), value);
     case atom_applpath: {
