@@ -377,6 +377,27 @@ TEST_F(SenderTest, AnItemOfTheMenuSetGoesThroughItsMenuToTheCard) {
     EXPECT_EQ(log(), (Log{"item ID 7 of menu ID 300 of project \"Disk:Demo\"", "menu", "card"}));
 }
 
+TEST_F(SenderTest, TheDockMenusItemsTakeTheDockMenusLine) {
+    WindRecord w = openwindow(1, logger("card"), "", "", "");
+    static MenuLine dock{};
+    dock = MenuLine{};
+    dock.path = &project;
+    dock.menuid = 301;
+    dock.menudata = record(sizeof(MenuObject), offsetof(MenuObject, script), logger("dock"));
+    dock.items = keep(DebugNewHandleClear(Size(sizeof(MenuItemEntry))));
+    poke32(HandlePtr(dock.items), offsetof(MenuItemEntry, itemid), 3);
+    pokehandle(HandlePtr(dock.items), offsetof(MenuItemEntry, script),
+               keep(ScriptKit::makescript("on mouseUp\r  log target\r  pass mouseUp\rend mouseUp\r")));
+    SenderHooks h = senderhooks();
+    h.dockmenuline = [](MenuLine* line) {
+        *line = dock;
+        return true;
+    };
+    setsenderhooks(&h);
+    EXPECT_EQ(dockmenuitemsend(dock.menudata, 0, P("mouseUp"), w.window), 0);
+    EXPECT_EQ(log(), (Log{"item ID 3 of menu ID 301 of project \"Disk:Demo\"", "dock", "card"}));
+}
+
 TEST_F(SenderTest, TheOutermostSendReportsAHandlersErrorAsScriptError) {
     WindRecord w = openwindow(1,
                               "on scriptError n\r  log \"error \" & n\rend scriptError\r"
