@@ -32,6 +32,9 @@ inline bool PointerPasses(const void* p) {
 }
 
 // ---- handles ----
+// The most bytes a handle or pointer block can hold.
+inline constexpr Size kMaxHandleSize = 0x7FFFFFFF;
+
 Handle NewHandle(Size size);
 Handle NewHandleClear(Size size);
 void DisposeHandle(Handle h);
