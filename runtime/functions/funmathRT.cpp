@@ -4,13 +4,13 @@
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/lexRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
-#include "runtime/valuecore/utilRT_tokens.h"
 
 #include <cerrno>
 
@@ -48,9 +48,10 @@ constexpr DualRow kDual[] = {
 // The first token of the value as a rounding mode: 0 plain, 1 down, 2 up, 3 even; -1 for none. The cell
 // becomes text.
 int16_t modeword(fred* cell) {
-    Handle list{};
+    Handle text{}, list{};
     int16_t mode = -1;
-    if (tokenizefred(cell, &list) == 0 && list && HandleIsLive(list)) {
+    if (fredtonewh(cell, &text) != 0 || !text) return mode;
+    if (tokenize(text, &list) == 0 && list && HandleIsLive(list)) {
         switch (reinterpret_cast<const Atom*>(HandlePtr(list))->id) {
             case atom_plain: mode = 0; break;
             case atom_down: mode = 1; break;
@@ -60,6 +61,7 @@ int16_t modeword(fred* cell) {
         }
     }
     if (list) DebugDisposeHandle(list);
+    DebugDisposeHandle(text);
     return mode;
 }
 
@@ -246,14 +248,16 @@ int16_t funlist(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     fred group{};
     int32_t used = 0;
     if (factor(context, word + 1, text, vars, &used, &group) == 0) {
-        Handle list{};
-        int16_t err = tokenizefred(&group, &list);
+        Handle copy{}, list{};
+        int16_t err = fredtonewh(&group, &copy);
+        if (!err) err = tokenize(copy, &list);
         if (!err && list && HandleIsLive(list)) {
             int32_t inner = 0;
-            err = lowlist(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(group.texthand), vars,
-                          &inner, value, id);
+            err = lowlist(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(copy), vars, &inner, value,
+                          id);
         }
         if (list) DebugDisposeHandle(list);
+        if (copy) DebugDisposeHandle(copy);
         disposfred(&group);
         if (err) return err;
         *count = int32_t(word + 1 + used - atom);

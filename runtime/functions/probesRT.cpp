@@ -18,9 +18,6 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -28,12 +25,6 @@
 namespace {
 
 BacktraceHook gBacktrace = nullptr;
-
-// Whether the page holding the address is mapped (msync answers ENOMEM for one that is not).
-bool mapped(uintptr_t address) {
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    return msync(reinterpret_cast<void*>(address & ~(page - 1)), page, MS_ASYNC) == 0;
-}
 
 // The level stack's call stack: the name (position 0 of the variables) of each running handler.
 Handle levelbacktrace(int16_t) {
@@ -83,11 +74,7 @@ bool ispointervalid(const void* address) {
     const uintptr_t a = reinterpret_cast<uintptr_t>(address);
     if (a <= 32766 || a == UINTPTR_MAX || a == 0xFFFFFFFFu) return false;
     if (!mainglobals.probeon) return true;
-    // A pointer block keeps its header just before its first byte: both pages must be mapped before
-    // the block table is asked.
-    if (!mapped(a) || !mapped(a - 64)) return false;
-    GetPtrSize(const_cast<Ptr>(static_cast<const char*>(address)));
-    return MemError() == noErr;
+    return IsPointerValid(address);
 }
 
 void setbacktracehook(BacktraceHook hook) {
@@ -140,9 +127,9 @@ int16_t funhasmemory(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     }
     if (int16_t err = oneargument(context, atom, text, vars, count, value)) return err;
     double bytes = 0;
-    fredtodouble(value, &bytes);
+    const bool number = fredtodouble(value, &bytes) == 0;
     disposfred(value);
-    if (!(bytes >= 0) || bytes > 2147483647.0) bytes = 2147483647.0;
+    if (!number || !(bytes >= 0) || bytes > 2147483647.0) bytes = 2147483647.0;
     return booltonewfred(nomemory(int32_t(bytes)) == 0, value);
 }
 

@@ -25,7 +25,7 @@ int16_t installsigcatchers(int16_t on);
 // True with probing off; otherwise the plain test.
 bool ishandlevalid(Handle h);
 // False for an address of 32766 or less or all bits set; true with probing off; otherwise whether the
-// address is the start of a live pointer block.
+// address is the start of a live pointer block (the block table is asked; the address is not read).
 bool ispointervalid(const void* address);
 // The plain test: the id passes the address rule and names a live, filled entry of the handle table.
 bool safeishandlevalid(Handle h);
