@@ -498,7 +498,7 @@ int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     int16_t err = 0;
     switch (id) {
         case atom_audiotrackinfo:
-            err = kErrNoTrackInfo;
+            err = kErrNoPrinter;  // 124: no track information
             break;
         case atom_chartonum: {
             Str255 s;
@@ -560,7 +560,7 @@ int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
             return zlibfun(value, false);
         case atom_detranslocate: {
             // No system translocates applications here: a path is where its application lies.
-            if (getfredsize(value) == 0) err = kErrNotAnApplication;
+            if (getfredsize(value) == 0) err = kErrNoSuchPath;
             if (!err) return copyfred(value) ? kErrNoMemory : 0;
             break;
         }

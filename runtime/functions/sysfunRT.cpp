@@ -19,13 +19,11 @@ namespace {
 // Handlers whose functions are not built yet: each answers 41 as neverfunproc does. A function that is
 // built moves out of this list into its own module.
 #define TV_PENDING_FUNCTIONS(X) \
-    X(funzero) \
     X(funrects) \
     X(funquads) \
     X(funtasks) \
     X(funcalendars) \
     X(funcurr) \
-    X(fundisk) \
     X(funevents) \
     X(funfieldrangeasunicode) \
     X(fungraph) \
@@ -39,10 +37,8 @@ namespace {
     X(fundate) \
     X(fundescribe) \
     X(fundialog) \
-    X(fundoasmsg) \
     X(fundragdata) \
     X(funextractext) \
-    X(fungetbundleplistkey) \
     X(funjavascript) \
     X(funlocale) \
     X(funmovie) \
