@@ -68,6 +68,8 @@ struct MainGlobals {
 
     // ---- results and values ----
     Handle resulttext{};  // the text the function result answers
+    int16_t probeallowed = 0;  // validateUserProps: the handle probes may be switched on
+    int16_t probeon = 0;       // the handle probes look at their handle (installsigcatchers)
     Handle globalvars{};  // the global variable table
 
     // ---- settings and projects ----
