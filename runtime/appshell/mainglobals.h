@@ -51,6 +51,7 @@ struct MainGlobals {
     int16_t pendingflush = 0;      // a timed window flush is pending
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
+    Handle msgboxvars{};           // the variables of the lines typed into the message box
     int32_t updatesoff = 0;        // lockcount: nesting count of the screen-update lock (never below 0)
     Handle volumelist{};           // the mounted volumes (VolumeEntry records)
     Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
@@ -82,7 +83,10 @@ struct MainGlobals {
     int16_t modaldialog = 0;
 
     // ---- fatal errors ----
-    int16_t fatalerror = 0;  // the number of the last fatal error
+    int16_t fatalerror = 0;        // fatalErrorCode: the number of the last fatal error
+    uint8_t infatal = 0;           // dofatal has been entered
+    uint8_t incocoaexception = 0;  // doCocoaException has been entered
+    uint8_t inwritelog = 0;        // the crash log is being written
 
     // ---- drawing: ports and colour tables (shell), the offscreen buffer and helpers (rendering) ----
     int16_t hascolor = 1;  // colour drawing is on
@@ -146,6 +150,117 @@ struct MainGlobals {
     int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
+
+    // ---- the shell: start-up, the main loop, the window table and the global properties ----
+    // Fields listed by the shell's record that no subsystem above already keeps under its own name.
+    // The version markers of the record's release blocks: written once at start-up for externals.
+    int16_t versionmarkers[27] = {};
+    int16_t versionword = 0;  // 0x482
+    int16_t menubarshown = 0;
+    int16_t fromeditor = 0;
+    int16_t menuSet = 0;
+    int16_t startupstate = 0;
+    int16_t appresfile = 0;
+    int16_t menubarvisible = 0;
+    int16_t windcount = 0;
+    uint32_t appsignature = 0;  // 'DAVa'
+    int16_t mbarheight = 0;
+    Rect screenlimits{};
+    Rect growlimits{};
+    int16_t inbackground = 0;  // another process is in front
+    Handle windtable{};
+    struct {
+        int16_t what;
+        int32_t message;
+        uint32_t when;
+        Point where;
+        int16_t modifiers;
+    } theevent{};
+    uint16_t sysversion = 0;  // four BCD digits
+    int16_t sysvol = 0, appvol = 0, defvol = 0;
+    int32_t appdir = 0, defdir = 0;
+    Handle palette2{};
+    // The paint properties.
+    int16_t grid = 0, brush = 0, penpat = 0, fillpat = 0, penfore = 0, penback = 0, showpen = 0, filled = 0,
+            fillfore = 0, fillback = 0, multiple = 0, centered = 0, penwidth = 0, penheight = 0, polysides = 0,
+            multispace = 0;
+    int16_t powerKeys = 0, userLevel = 0, dragSpeed = 0, editMenus = 0, lockMenus = 0, textArrows = 0,
+            lockRecent = 0, lockCursor = 0;
+    int32_t idleTicks = 0;
+    int16_t createPaint = 0, blindTyping = 0, editScripts = 0, lockMessages = 0, allowInterrupts = 0,
+            allowKeyInField = 0, allowFieldRedraw = 0;
+    int16_t textheight = 0;
+    Handle fileType{};
+    Rect findrect{};
+    int16_t isdblclick = 0, usercancel = 0, allowModal = 0, allowToolTips = 0, allowEmptyPaint = 0,
+            allowDoubleClick = 0;
+    int32_t serialControl = 0;
+    int16_t msgtextinactive = 0;
+    uint32_t msgwindow = 0;  // the message box window (0: none, headless)
+    int16_t readbmap = -1, readgraph = -1, mousespot = -1;
+    Handle mouselist{};
+    uint32_t mousewind = 0;
+    Handle objcursor{}, defcursor{};
+    int32_t nextidle = 0;
+    Point clickloc{};
+    int32_t flipcount = 0;
+    int16_t changestamp = 0;
+    uint8_t relaunching = 0;
+    uint32_t backDrop = 0;
+    int16_t cleanaftercardchange = 0;
+    Handle pdqtable{};
+    uint8_t graypattern[8] = {};
+    int16_t lockErrorDialogs = 0, hasquicktime = 0, moviecount = 0;
+    Handle movietable{};
+    int16_t movieIdle = 0, bufferMode = 0, multiEffect = 0;
+    int32_t streamBuffer = 0, streamRate = 0;
+    int16_t streamMode = 0;
+    int16_t allowDragAndDrop = 0, allowMouseWithin = 0, allowMouseMessages = 0, modernLook = 0;
+    int32_t curdrag = 0;
+    int16_t hasDragMgr = 0, hasAppearanceMgr = 0, wysiwygFontMenu = 0;
+    int32_t appleEventTimeout = 0;
+    int16_t showFocusRects = 0, allowRecog = 0, hasQTVRMgr = 0, hasSpeechRecogMgr = 0, hasTextToSpeechMgr = 0;
+    int16_t executorflag = 0;
+    int16_t allowDragExport = 0, allowObjectCursors = 0, allowTextServices = 0, allowInlineInput = 0,
+            allowListenModes = 0, dontLimitWindows = 0, allowFavorites = 0, hasTSM = 0, hasTSMTE = 0;
+    int16_t savedfontforce = 0;
+    int32_t bgSleepTime = 0, fgSleepTime = 0;
+    int32_t pictCache = 0;
+    int16_t dontHidePalettes = 0, resuming = 0;
+    int32_t transtep = 0, trandelay = 0;
+    int16_t scrollbarwidth = 0, listscrollbarwidth = 0;
+    int16_t allowTransitions = 0;
+    int16_t aepending = 0, singleWindowLayer = 0, activationredraw = 0, allowAutoFlavors = 0,
+            pastePictureData = 0;
+    int32_t progressTicks = 0;
+    int16_t validateUserProps = 0, loopstarted = 0, hasContextualMenus = 0, contextclick = 0;
+    // The standard folders: temporary items, desktop, user, documents, music, movies, pictures.
+    struct {
+        int16_t vol;
+        int32_t dir;
+    } folders[7] = {};
+    int32_t errorpos = 0;
+    int16_t tabSize = 0, fatalalert = 0;
+    int32_t dialingTime = 0, dialport = 0;
+    int16_t pictCompression = 0, allowUnixCallbacks = 0, coalescePuts = 0;
+    int16_t screensfaded = 0;  // the displays are faded out; the exit fades them back in
+    int16_t fieldScrollStep = 0, cardScrollStep = 0, flushpending = 0, proportionalScrolling = 0,
+            idleControls = 0;
+    uint32_t lastclicktime = 0;
+    int16_t quartzPicts = 0;
+    int32_t translucentDragLimit = 0;
+    int16_t translucentDragOpacity = 0;
+    int32_t argc = 0;
+    char** argv = nullptr;
+    int16_t allowLaunchArgs = 0, needAsianEllipses = 0, on106 = 0, twoByteMode = 0;
+    Handle workblock{};  // kept from start-up, not used by the player
+    Handle picturebuffer{};
+    Handle dragobject{};
+    Handle osacomponents{};
+    Handle speechqueue{};
+    const char* prefsdomain = nullptr;
+    int16_t filesearch = 0;  // the file commands search the folders
 };
+
 
 extern MainGlobals mainglobals;

@@ -1,0 +1,259 @@
+// The message box on the terminal, and the shell's services of the fatal path (see mainRT_terminal.h).
+#include "runtime/appshell/mainRT_terminal.h"
+
+#include "platform/resources/Resources.h"
+#include "platform/text/TextEncoding.h"
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_crashlog.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/runRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/rendering/offscreenRT.h"
+#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The level kind of a message typed into the message box.
+constexpr int16_t kLevelMessageBox = 4;
+constexpr int16_t kScriptErrorList = 1002;
+constexpr uint8_t kPutMessage[] = "\x0AputMessage";
+
+// The terminal's message box: a put into the message box sends putMessage to the current card, which
+// shows the box; without a card window the box is shown at once.
+class TerminalMessageBox final : public MessageBoxSeam {
+  public:
+    int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) override {
+        (void)mode;
+        (void)window;
+        if (message[0] == kPutMessage[0] && std::memcmp(message + 1, kPutMessage + 1, message[0]) == 0)
+            shown = true;
+        return 0;
+    }
+    bool shown = false;
+};
+TerminalMessageBox gTerminalBox;
+
+std::string convert(TextEncoding from, TextEncoding to, const uint8_t* bytes, size_t length) {
+    std::u16string units;
+    if (!TextDecodeToUTF16(from, bytes, length, &units)) return std::string(reinterpret_cast<const char*>(bytes), length);
+    std::string out(units.size() * size_t(TextEncodingMaxBytesPerUnit(to) + 1), '\0');
+    const TextEncodeResult r = TextEncodeFromUTF16(to, units.data(), units.size(), '?', false,
+                                                   reinterpret_cast<uint8_t*>(out.data()), out.size());
+    out.resize(r.bytesWritten);
+    return out;
+}
+
+// The atoms of a lexed line before its end.
+int32_t linecount(const Atom* atoms) {
+    int32_t n = 0;
+    while (atoms[n].id != 0 && atoms[n].id != 1) n++;
+    return n;
+}
+
+// Whether a word names a variable of the message box's table or a global.
+bool isvariable(const Atom* atom, const uint8_t* text, Handle vars) {
+    if (atom->id != atom_unknown) return false;
+    int32_t count = 0;
+    fred value{};
+    const int16_t barewords = mainglobals.barewords;
+    HierSlot* slot = mainglobals.hierpath;
+    const int16_t err = factor(slot, const_cast<Atom*>(atom), text, vars, &count, &value);
+    const bool found = err == 0 && mainglobals.barewords == barewords;
+    if (err == 0 && value.kind == kFredOwner) disposfred(&value);
+    mainglobals.barewords = barewords;
+    return found;
+}
+
+// Puts the value into the message box's text.
+void showvalue(fred* value) {
+    Handle h = nilhandle;
+    if (fredtonewh(value, &h) != 0 || !HandleIsLive(h)) return;
+    if (!HandleIsLive(mainglobals.msgboxtext)) mainglobals.msgboxtext = NewHandle(0);
+    PtrToXHand(HandlePtr(h), mainglobals.msgboxtext, GetHandleSize(h));
+    DisposeHandle(h);
+}
+
+// The per-line reset the main loop makes before each event.
+void resetpass() {
+    reseteval();
+    mainglobals.repeatdepth = -1;
+    mainglobals.switchdepth = -1;
+    mainglobals.errorpos = -1;
+    mainglobals.lockMessages = 0;
+    resetnumberformat();
+}
+
+// Runs the lexed line from the message box's path: the slot of the empty script at the last level.
+int16_t enterline(Handle line, int16_t kind, bool* shown) {
+    // The message box's variables live as long as the program.
+    if (!HandleIsLive(mainglobals.msgboxvars)) mainglobals.msgboxvars = NewHandle(0);
+    const Handle vars = mainglobals.msgboxvars;
+    Handle stop = nilhandle, list = nilhandle;
+    buildlongmess(line, &stop, &list);
+    if (!HandleIsLive(stop)) {
+        if (HandleIsLive(list)) DisposeHandle(list);
+        return kErrNoMemory;
+    }
+    HierPath* path = new HierPath{};
+    HierSlot* previous = mainglobals.hierpath;
+    int16_t err = makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path->slots[0]);
+    if (err == 0) {
+        mainglobals.hierpath = path->slots;
+        mainglobals.senddepth += 1;
+        Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+        const uint8_t* text = HandlePtr(stop);
+        const int32_t n = linecount(atoms);
+        const int32_t first = n ? atoms[0].id : 0;
+        const bool message = n && (isatomcommand(first) || statementfor(first) ||
+                                   (first == atom_unknown && !isvariable(&atoms[0], text, vars)));
+        gTerminalBox.shown = false;
+        int16_t answer = -1000;
+        if (n && message) {
+            answer = statementfor(first) ? runblock(&path->slots[0], &atoms[0], &atoms[0], &atoms[n], vars, nullptr)
+                                         : sendmes(&path->slots[0], &atoms[0], text, vars, nullptr, kind);
+        }
+        if (n && answer == -1000) {
+            // Not a message anybody handles: the line is an expression, whose value the box shows.
+            int32_t count = 0;
+            fred value{};
+            const int16_t barewords = mainglobals.barewords;
+            atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+            text = HandlePtr(stop);
+            answer = expression(&path->slots[0], &atoms[0], text, vars, &count, &value);
+            if (answer == 0 && (count != n || (message && mainglobals.barewords != barewords))) answer = kErrUnknownCommand;
+            if (answer == 0) {
+                showvalue(&value);
+                gTerminalBox.shown = true;
+            }
+            if (value.kind == kFredOwner) disposfred(&value);
+        }
+        *shown = gTerminalBox.shown;
+        err = answer > 0 ? answer : 0;
+        mainglobals.senddepth -= 1;
+    }
+    dumphier(path);
+    delete path;
+    mainglobals.hierpath = previous;
+    DisposeHandle(list);
+    DisposeHandle(stop);
+    resetpass();
+    return err;
+}
+
+void writeshown(FILE* out) {
+    const Handle h = mainglobals.msgboxtext;
+    std::string s = HandleIsLive(h) ? macromantoutf8(HandlePtr(h), size_t(GetHandleSize(h))) : std::string();
+    for (char& c : s)
+        if (c == '\r') c = '\n';
+    s += '\n';
+    std::fwrite(s.data(), 1, s.size(), out);
+    std::fflush(out);
+}
+
+void disposeoffscreen() {
+    DisposeOffScreen();
+}
+
+}  // namespace
+
+std::string macromantoutf8(const uint8_t* bytes, size_t length) {
+    return convert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
+}
+
+std::string utf8tomacroman(const char* bytes, size_t length) {
+    return convert(kTextEncodingUTF8, kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(bytes), length);
+}
+
+int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
+    *shown = false;
+    Handle line = NewHandle(length);
+    if (!HandleIsLive(line)) return kErrNoMemory;
+    if (length) std::memcpy(HandlePtr(line), text, size_t(length));
+    const int16_t err = enterline(line, kLevelMessageBox, shown);
+    DisposeHandle(line);
+    return err;
+}
+
+int16_t sendlaunchmessage(const char* argument) {
+    const std::string s = utf8tomacroman(argument, std::strlen(argument));
+    bool shown = false;
+    return msgboxline(reinterpret_cast<const uint8_t*>(s.data()), int32_t(s.size()), &shown);
+}
+
+std::string scripterrorline(int16_t n) {
+    Str255 text;
+    GetIndString(text, kScriptErrorList, n);
+    if (!text[0]) GetIndString(text, kScriptErrorList, kErrUnknownCommand);
+    return "Vedudaz Error Number " + std::to_string(n) + ": " + macromantoutf8(text + 1, text[0]);
+}
+
+void reportscripterror(int16_t n) {
+    const std::string line = scripterrorline(n) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+int runterminal(FILE* in, FILE* out, FILE* err) {
+    std::string line;
+    for (;;) {
+        line.clear();
+        int c;
+        while ((c = std::fgetc(in)) != EOF && c != '\n') line += char(c);
+        if (c == EOF && line.empty()) break;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string typed = utf8tomacroman(line.data(), line.size());
+        bool shown = false;
+        const int16_t e = msgboxline(reinterpret_cast<const uint8_t*>(typed.data()), int32_t(typed.size()), &shown);
+        if (shown) writeshown(out);
+        if (e > 0) {
+            const std::string s = scripterrorline(e) + "\n";
+            std::fwrite(s.data(), 1, s.size(), err);
+            std::fflush(err);
+        }
+        if (c == EOF) break;
+    }
+    return 0;
+}
+
+void installterminalmessagebox() {
+    setmessageboxseam(&gTerminalBox);
+}
+
+void dumpglobs(int16_t fatal) {
+    for (Handle* h : {&mainglobals.palette256, &mainglobals.palette2}) {
+        if (HandleIsLive(*h)) DisposeHandle(*h);
+        *h = nilhandle;
+    }
+    if (fatal) {
+        // The headers and pending directory pages of every open project; changed cached records are
+        // not written.
+        for (ProjectContext* p = mainglobals.projects; p; p = p->next) {
+            flushstar(p);
+            closestar(p);
+        }
+    }
+    if (HandleIsLive(mainglobals.settings)) DisposeHandle(mainglobals.settings);
+    mainglobals.settings = nilhandle;
+    if (HandleIsLive(mainglobals.searchfolders)) DisposeHandle(mainglobals.searchfolders);
+    mainglobals.searchfolders = nilhandle;
+}
+
+void installfatalservices() {
+    FatalServices s;
+    s.writerrlog = writerrlog;
+    s.dumpglobs = dumpglobs;
+    s.disposeoffscreen = disposeoffscreen;
+    setfatalservices(&s);
+}
