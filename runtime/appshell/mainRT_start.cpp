@@ -232,8 +232,11 @@ int16_t tvstartup(int argc, char** argv) {
     g.on106 = g.sysversion >= 0x1060;
     g.pdqtable = NewHandle(0);
     installfatalservices();
-    if (InitCocoaBundles() != 0)
+    if (InitCocoaBundles() != 0) {
+        std::fprintf(stderr, "Tolvane: the bridge bundles in %s cannot be bound (%s)\n", privateframeworksfolder(),
+                     bridgebindfailure());
         dofatal(kFatalBridgeItem, kErrBridgeMissing, "source/c/mainRT", "DoInitialize", 1030);
+    }
     loadprefs();
     g.prefsdomain = kPrefsDomain;  // a standalone would use its own bundle's domain
     g.bufferMode = 0;
