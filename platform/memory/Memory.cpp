@@ -349,7 +349,7 @@ OSErr PtrAndHand(const void* src, Handle dst, Size len) {
     if (len < 0 || (len > 0 && !src)) return gMemErr = memWZErr;
     Size old = GetHandleSize(dst);
     if (gMemErr) return gMemErr;
-    if (int64_t(old) + len > 0x7FFFFFFF) return gMemErr = memFullErr;
+    if (int64_t(old) + len > kMaxHandleSize) return gMemErr = memFullErr;
     // The source may lie inside the destination's own block, which can move when it grows.
     uint8_t* base = HandlePtr(dst);
     const uint8_t* s = static_cast<const uint8_t*>(src);
@@ -368,7 +368,7 @@ OSErr HandAndHand(Handle src, Handle dst) {
     Size n = Size(e->size);
     Size old = GetHandleSize(dst);
     if (gMemErr) return gMemErr;
-    if (int64_t(old) + n > 0x7FFFFFFF) return gMemErr = memFullErr;
+    if (int64_t(old) + n > kMaxHandleSize) return gMemErr = memFullErr;
     SetHandleSize(dst, old + n);
     if (gMemErr) return gMemErr;
     if (n) std::memmove(HandlePtr(dst) + old, HandlePtr(src), size_t(n));
@@ -384,7 +384,7 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
         const uint8_t* base = HandlePtr(h);
         const uint8_t* pat = static_cast<const uint8_t*>(ptr1);
         at = -1;
-        for (int32_t i = offset; i + len1 <= size; i++) {
+        for (int32_t i = offset; int64_t(i) + len1 <= size; i++) {
             if (base[i] == pat[0] && std::memcmp(base + i, pat, size_t(len1)) == 0) {
                 at = i;
                 break;
@@ -397,6 +397,12 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
     }
     if (!ptr2) return at;
     if (len2 < 0) len2 = 0;
+    int64_t grown = int64_t(size) - target + len2;
+    if (grown > kMaxHandleSize) {
+        gMemErr = memFullErr;
+        return -1;
+    }
+    int32_t newSize = int32_t(grown);
     // Keep a copy of the replacement in case it lies inside the block that is about to move.
     uint8_t small[256];
     uint8_t* rep = len2 <= 256 ? small : static_cast<uint8_t*>(std::malloc(size_t(len2)));
@@ -405,7 +411,6 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
         return -1;
     }
     if (len2) std::memcpy(rep, ptr2, size_t(len2));
-    int32_t newSize = size - target + len2;
     if (len2 > target) {
         SetHandleSize(h, newSize);
         if (gMemErr) {

@@ -407,6 +407,8 @@ void CloseRgn(RgnHandle destination) {
     PixRegion pr;
     bool ok = true;
     if (gPen.open) ok = scanconvert(gPen.edges, &pr.r);
+    // Recorded lines may reach 32767, the stored form's end mark, and -32768: clip as OffsetRgn does.
+    if (ok) clip(&pr.r);
     gPen.open = false;
     gPen.edges.clear();
     gPen.edges.shrink_to_fit();

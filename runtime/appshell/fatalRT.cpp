@@ -205,7 +205,7 @@ void startuperror(int16_t n) {
 }
 
 void myExitToShell(int status) {
-    if (mainglobals.screensfaded && gServices.fadein) gServices.fadein();
+    if (mainglobals.faded && gServices.fadein) gServices.fadein();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);

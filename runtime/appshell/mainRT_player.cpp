@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (tvstartup(argc, argv) != 0) return 0;
-    runterminal(stdin, stdout, stderr);
+    runterminal(stdin, stdout);
     dumpglobs(0);
     myExitToShell(0);
 }

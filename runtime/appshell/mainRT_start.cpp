@@ -131,12 +131,12 @@ void initparameters() {
     if (HandleIsLive(g.fileType)) PtrToXHand("ttxtTEXT", g.fileType, 8);
     g.allowpalettes = 1, g.powerKeys = 0, g.userLevel = 5, g.dragSpeed = 0, g.editMenus = 1, g.lockMenus = 1;
     g.textArrows = 0, g.lockRecent = 0, g.lockCursor = 0, g.idleTicks = 0, g.remapcolor = 1, g.createPaint = 1;
-    g.blindTyping = 0, g.editScripts = 1, g.lockMessages = 0, g.allowInterrupts = 1, g.allowKeyInField = 0;
+    g.blindTyping = 0, g.editScripts = 1, g.lockmessages = 0, g.allowInterrupts = 1, g.allowKeyInField = 0;
     g.allowFieldRedraw = 0;
     g.itemdelimiter = 44, g.worddelimiter = 32, g.linedelimiter = 13;
     g.findrect = Rect{32767, 32767, -32768, -32768};
     g.usercancel = 0, g.allowModal = 1, g.allowEmptyPaint = 0, g.serialControl = 0x14C01;
-    g.lockErrorDialogs = 0, g.movieIdle = 0, g.multiEffect = 0;
+    g.lockerrordialogs = 0, g.movieIdle = 0, g.multiEffect = 0;
     g.streamBuffer = 8192, g.streamRate = 0, g.streamMode = 0;
     g.allowDragAndDrop = 0, g.allowMouseWithin = 1, g.allowMouseMessages = 1, g.modernLook = 1;
     g.wysiwygFontMenu = 0, g.appleEventTimeout = -1, g.showFocusRects = 1, g.allowRecog = 0;
@@ -166,7 +166,7 @@ void initglobs() {
     g.growlimits = g.screenlimits;
     g.growlimits.top = 20, g.growlimits.left = 20;
     std::srand(unsigned(std::time(nullptr)));
-    g.errorpos = -1;
+    g.erroroffset = -1;
     g.openfield = -1, g.readbmap = -1, g.readgraph = -1, g.mousespot = -1, g.windcount = 0, g.leveldepth = -1;
     g.startupstate = 1, g.fromeditor = 0, g.localdelimiters = 1, g.menubarshown = 1, g.idleControls = 1;
     g.hasquicktime = 0, g.serialControl = 0x14C01, g.menubarvisible = 0;
@@ -212,7 +212,6 @@ void initmes() {
     if (!HandleIsLive(mainglobals.msgboxtext)) mainglobals.msgboxtext = NewHandle(0);
     SetHandleSize(mainglobals.msgboxtext, 0);
     mainglobals.msgtextinactive = 1;
-    installterminalmessagebox();
 }
 
 void inithome() {}
@@ -231,7 +230,8 @@ int16_t tvstartup(int argc, char** argv) {
     g.sysversion = kPlatformSystemVersion, g.hascolor = 1, g.smartprecision = 1;
     g.on106 = g.sysversion >= 0x1060;
     g.pdqtable = NewHandle(0);
-    installfatalservices();
+    // The fatal path's services come first: every later step may end in it.
+    findstartupinstall("installfatalservices")->install();
     if (InitCocoaBundles() != 0) {
         std::fprintf(stderr, "Tolvane: the bridge bundles in %s cannot be bound (%s)\n", privateframeworksfolder(),
                      bridgebindfailure());

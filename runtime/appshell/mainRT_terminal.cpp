@@ -6,6 +6,7 @@
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_crashlog.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -27,8 +28,10 @@ namespace {
 
 // The level kind of a message typed into the message box.
 constexpr int16_t kLevelMessageBox = 4;
-constexpr int16_t kScriptErrorList = 1002;
 constexpr uint8_t kPutMessage[] = "\x0AputMessage";
+constexpr int32_t kStatementLevel = 3;  // a statement line's script stands at the card's level
+constexpr char kMessageBoxOwner[] = "message box";
+constexpr char kHandlerName[] = "msgboxline";
 
 // The terminal's message box: a put into the message box sends putMessage to the current card, which
 // shows the box; without a card window the box is shown at once.
@@ -90,9 +93,59 @@ void resetpass() {
     reseteval();
     mainglobals.repeatdepth = -1;
     mainglobals.switchdepth = -1;
-    mainglobals.errorpos = -1;
-    mainglobals.lockMessages = 0;
+    mainglobals.erroroffset = -1;
+    mainglobals.lockmessages = 0;
     resetnumberformat();
+}
+
+// A line that begins with a statement word (if, repeat, global …) runs as the one line of a handler of
+// its own, in a script at the card's level whose owner is the message box, sent from the box's path.
+int16_t runstatementline(Handle line, HierSlot* last) {
+    static constexpr char kHead[] = "on msgboxline\r", kTail[] = "\rend msgboxline";
+    const Size length = GetHandleSize(line);
+    Handle script = NewHandle(Size(sizeof kHead - 1) + length + Size(sizeof kTail - 1) + kScriptTrailer);
+    Handle owner = NewHandle(0);
+    if (!HandleIsLive(script) || !HandleIsLive(owner)) {
+        if (HandleIsLive(script)) DisposeHandle(script);
+        if (HandleIsLive(owner)) DisposeHandle(owner);
+        return kErrNoMemory;
+    }
+    uint8_t* p = HandlePtr(script);
+    std::memcpy(p, kHead, sizeof kHead - 1);
+    if (length) std::memcpy(p + sizeof kHead - 1, HandlePtr(line), size_t(length));
+    std::memcpy(p + sizeof kHead - 1 + length, kTail, sizeof kTail - 1);
+    std::memset(p + sizeof kHead - 1 + length + sizeof kTail - 1, 0, kScriptTrailer);
+    PtrToXHand(kMessageBoxOwner, owner, Size(sizeof kMessageBoxOwner - 1));
+    HierPath* path = new HierPath{};
+    int16_t err = makehier(script, kStatementLevel, owner, &path->slots[0]);
+    if (err == 0) {
+        path->slots[1] = *last;
+        HierSlot* previous = mainglobals.hierpath;
+        mainglobals.hierpath = path->slots;
+        Handle stop = nilhandle, list = nilhandle;
+        Str255 name;
+        name[0] = uint8_t(sizeof kHandlerName - 1);
+        std::memcpy(name + 1, kHandlerName, sizeof kHandlerName - 1);
+        buildmess(name, &stop, &list);
+        if (HandleIsLive(stop)) {
+            err = sendmes(&path->slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
+                          mainglobals.msgboxvars, nullptr, kLevelMessageBox);
+            DisposeHandle(stop);
+        } else {
+            err = kErrNoMemory;
+        }
+        if (HandleIsLive(list)) DisposeHandle(list);
+        mainglobals.hierpath = previous;
+        // The path's own slot goes; the message box's slot stays with the caller.
+        path->slots[1] = HierSlot{};
+        path->slots[1].level = kHierLastLevel;
+        dumphier(path);
+    }
+    delete path;
+    markhier(kStatementLevel, owner);
+    DisposeHandle(owner);
+    DisposeHandle(script);
+    return err;
 }
 
 // Runs the lexed line from the message box's path: the slot of the empty script at the last level.
@@ -120,9 +173,10 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
                                    (first == atom_unknown && !isvariable(&atoms[0], text, vars)));
         gTerminalBox.shown = false;
         int16_t answer = -1000;
-        if (n && message) {
-            answer = statementfor(first) ? runblock(&path->slots[0], &atoms[0], &atoms[0], &atoms[n], vars, nullptr)
-                                         : sendmes(&path->slots[0], &atoms[0], text, vars, nullptr, kind);
+        if (n && statementfor(first)) {
+            answer = runstatementline(line, &path->slots[0]);
+        } else if (n && message) {
+            answer = sendmes(&path->slots[0], &atoms[0], text, vars, nullptr, kind);
         }
         if (n && answer == -1000) {
             // Not a message anybody handles: the line is an expression, whose value the box shows.
@@ -162,6 +216,15 @@ void writeshown(FILE* out) {
     std::fflush(out);
 }
 
+// The script error dialog on the terminal: its title and message on one line of standard error; the
+// user goes on.
+int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
+    const std::string line = macromantoutf8(title + 1, title[0]) + " " + macromantoutf8(message + 1, message[0]) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return kDialogGoOn;
+}
+
 void disposeoffscreen() {
     DisposeOffScreen();
 }
@@ -195,17 +258,15 @@ int16_t sendlaunchmessage(const char* argument) {
 std::string scripterrorline(int16_t n) {
     Str255 text;
     GetIndString(text, kScriptErrorList, n);
-    if (!text[0]) GetIndString(text, kScriptErrorList, kErrUnknownCommand);
+    if (n < kFirstScriptError || n > kLastScriptError) GetIndString(text, kScriptErrorList, kErrUnknownError);
     return "Vedudaz Error Number " + std::to_string(n) + ": " + macromantoutf8(text + 1, text[0]);
 }
 
 void reportscripterror(int16_t n) {
-    const std::string line = scripterrorline(n) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    doerror(n);
 }
 
-int runterminal(FILE* in, FILE* out, FILE* err) {
+int runterminal(FILE* in, FILE* out) {
     std::string line;
     for (;;) {
         line.clear();
@@ -217,18 +278,18 @@ int runterminal(FILE* in, FILE* out, FILE* err) {
         bool shown = false;
         const int16_t e = msgboxline(reinterpret_cast<const uint8_t*>(typed.data()), int32_t(typed.size()), &shown);
         if (shown) writeshown(out);
-        if (e > 0) {
-            const std::string s = scripterrorline(e) + "\n";
-            std::fwrite(s.data(), 1, s.size(), err);
-            std::fflush(err);
-        }
+        if (e > 0) reportscripterror(e);
         if (c == EOF) break;
     }
     return 0;
 }
 
-void installterminalmessagebox() {
+int16_t installterminal() {
     setmessageboxseam(&gTerminalBox);
+    ErrorHooks h = errorhooks();
+    h.alert = terminalalert;
+    seterrorhooks(&h);
+    return 0;
 }
 
 void dumpglobs(int16_t fatal) {
@@ -250,10 +311,11 @@ void dumpglobs(int16_t fatal) {
     mainglobals.searchfolders = nilhandle;
 }
 
-void installfatalservices() {
+int16_t installfatalservices() {
     FatalServices s;
     s.writerrlog = writerrlog;
     s.dumpglobs = dumpglobs;
     s.disposeoffscreen = disposeoffscreen;
     setfatalservices(&s);
+    return 0;
 }

@@ -1,8 +1,8 @@
 // The message box without a screen: the terminal. Each line read from standard input is entered as a
 // line typed into the message box; what the message box then shows (an expression's value, a put into
 // the message box) is written to standard output, its returns as line feeds, followed by a line feed.
-// A script error goes to standard error as "Vedudaz Error Number N: " and the error's text, and the
-// next line still runs. The terminal's text is UTF-8; the runtime's is MacRoman.
+// A script error is reported as any error of an outermost send (doerror); the error dialog is a line on
+// standard error, "Vedudaz Error Number N: " and the error's text, and the next line still runs. The terminal's text is UTF-8; the runtime's is MacRoman.
 //
 // A typed line is entered through `msgboxline`: a line that begins with a command word, a statement
 // word or a word that is no variable is sent as a message along the message box's path (the scripts,
@@ -23,19 +23,20 @@ int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown);
 // 0, a negative result code, or the script error.
 int16_t sendlaunchmessage(const char* argument);
 
-// Writes the error line of script error n to standard error.
+// Reports script error n (doerror): its line goes to standard error through the terminal's dialog.
 void reportscripterror(int16_t n);
 // The error line: "Vedudaz Error Number N: TEXT" (the text of the script-error list, UTF-8).
 std::string scripterrorline(int16_t n);
 
 // Reads lines until the end of input, entering each; answers the exit status (0).
-int runterminal(FILE* in, FILE* out, FILE* err);
+int runterminal(FILE* in, FILE* out);
 
-// The message box seam of the terminal: a put into the message box marks it shown.
-void installterminalmessagebox();
+// The terminal as the message box seam (a put into the message box marks it shown) and as the script
+// error dialog (one line on standard error, the user goes on). 0.
+int16_t installterminal();
 
-// The fatal path's services of the shell: the crash log, the release and the offscreen buffer.
-void installfatalservices();
+// The fatal path's services of the shell: the crash log, the release and the offscreen buffer. 0.
+int16_t installfatalservices();
 // The release at the end of the program (fatal 1: every open project's file is flushed and closed).
 void dumpglobs(int16_t fatal);
 

@@ -2,6 +2,10 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/interpreter/errorRT.h"
+#include "runtime/seams/MessageBoxSeam.h"
+
+#include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/evalRT.h"
@@ -84,6 +88,16 @@ const Probe kProbes[] = {
     {"initeval", [] { dropglobal(&mainglobals.operandstack); },
      [] { return validhandle(mainglobals.operandstack) && mainglobals.exprdepth == -1; }},
     {"installevalhooks", [] { setexpressionhook(nullptr); }, [] { return expressionhook() != nullptr; }},
+    {"installfatalservices", [] { setfatalservices(nullptr); },
+     [] { return fatalservices().writerrlog != nullptr && fatalservices().dumpglobs != nullptr; }},
+    {"installterminal",
+     [] {
+         ErrorHooks h = errorhooks();
+         h.alert = nullptr;
+         seterrorhooks(&h);
+         setmessageboxseam(nullptr);
+     },
+     [] { return errorhooks().alert != nullptr; }},
 };
 
 struct Startup : ::testing::Test {

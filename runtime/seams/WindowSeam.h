@@ -115,6 +115,21 @@ class WindowSeam {
     virtual void QDSetDirtyRegion(GrafPtr port, RgnHandle region) {}
     // The absolute time of the system clock in nanoseconds.
     virtual uint64_t UpTime() { return 0; }
+
+    // ---- the display fade (every display at once) ----
+    // A reservation for fades lasting up to `seconds`: 0 with the token, non-zero when none can be had.
+    virtual int32_t CGAcquireDisplayFadeReservation(float seconds, uint32_t* token) {
+        *token = 1;
+        return 0;
+    }
+    // Blends from `start` to `end` (0 normal, 1 the solid colour) over the duration, synchronously.
+    virtual int32_t CGDisplayFade(uint32_t token, float seconds, float start, float end, float red,
+                                  float green, float blue) {
+        return 0;
+    }
+    virtual int32_t CGCaptureAllDisplays() { return 0; }
+    virtual int32_t CGReleaseAllDisplays() { return 0; }
+    virtual int32_t CGReleaseDisplayFadeReservation(uint32_t token) { return 0; }
 };
 
 WindowSeam* setwindowseam(WindowSeam* seam);

@@ -61,6 +61,19 @@ inline constexpr int16_t destvariable = 1;
 inline constexpr int16_t destmessagebox = 2;
 inline constexpr int16_t destselection = 3;
 
+// Object kinds (`ObjectKind`), the kind field of a descriptor; 7 is not used.
+inline constexpr uint16_t kObjectNothing = 0;
+inline constexpr uint16_t kObjectMenuItem = 1;
+inline constexpr uint16_t kObjectMenu = 2;
+inline constexpr uint16_t kObjectSpot = 3;
+inline constexpr uint16_t kObjectCard = 4;
+inline constexpr uint16_t kObjectBackground = 5;
+inline constexpr uint16_t kObjectWindow = 6;
+inline constexpr uint16_t kObjectProject = 8;
+inline constexpr uint16_t kObjectSharedProject = 9;
+inline constexpr uint16_t kObjectApplication = 10;
+inline constexpr uint16_t kObjectEmbedded = 11;
+
 struct ObjectDescriptor {
     uint16_t kind;         // ObjectKind: 3 spot, 4 card, 5 background, 6 window ...
     MenuLine menuline;     // kinds 1 and 2: the menu's line
