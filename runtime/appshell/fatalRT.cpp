@@ -111,8 +111,9 @@ const FatalServices& fatalservices() {
 
 int16_t headlessfatalalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
                            ConstStr255Param button2) {
-    std::fprintf(stderr, "%.*s\n%.*s\n", int(prompt[0]), reinterpret_cast<const char*>(prompt + 1),
-                 int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
+    std::fprintf(stderr, "%.*s\n", int(prompt[0]), reinterpret_cast<const char*>(prompt + 1));
+    if (explanation[0])
+        std::fprintf(stderr, "%.*s\n", int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
     const bool two = button2[0] != 0;
     ConstStr255Param chosen = two ? button2 : button1;
     std::fprintf(stderr, "[%.*s]\n", int(chosen[0]), reinterpret_cast<const char*>(chosen + 1));
@@ -154,8 +155,9 @@ void dofatal(int16_t message, int16_t err, const char* module, const char* funct
     const int16_t answer = showalert(prompt, explanation, two);
     if (answer == 2 && two) {
         char text[300];
-        const int n = std::snprintf(text, sizeof text, "%s %s:%d\r%.*s", leafname(module), function ? function : "",
-                                    line, int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
+        const int n =
+            std::snprintf(text, sizeof text, "%s %s:%d\r%.*s", leafname(module), function ? function : "",
+                          line, int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
         Str255 log;
         topstring(std::string(text, size_t(n < 0 ? 0 : n)), log);
         gServices.writerrlog(nullptr, log);
@@ -173,8 +175,8 @@ void doCocoaException(const void* context, const char* name, const char* reason,
     topstring(std::string(name ? name : "") + " Error", prompt);
     topstring(reason ? reason : "", explanation);
     if (!gServices.alert)
-        std::fprintf(stderr, "Tolvane: bridge exception in %s %s:%d\n", leafname(path), function ? function : "",
-                     line);
+        std::fprintf(stderr, "Tolvane: bridge exception in %s %s:%d\n", leafname(path),
+                     function ? function : "", line);
     const int16_t answer = showalert(prompt, explanation, two);
     if (answer == 2 && two) {
         const std::string text = std::string(name ? name : "") + " " + leafname(path) + " " +
@@ -200,7 +202,7 @@ void startuperror(int16_t n) {
     Str255 none;
     none[0] = 0;
     if (gServices.arrowcursor) gServices.arrowcursor();
-    (gServices.alert ? gServices.alert : headlessfatalalert)(shown, param, ok, none);
+    (gServices.alert ? gServices.alert : headlessfatalalert)(shown, none, ok, none);
     releaseandend();
 }
 

@@ -44,8 +44,8 @@ inline constexpr int16_t kCocoaExceptionCode = -9958;  // fatalErrorCode after a
 // or 2 for the second). `dofatal` ends the process whatever it answers.
 [[noreturn]] void dofatal(int16_t message, int16_t err, const char* module, const char* function, int line);
 // The bridge's exception reporter (handed to the first bundle); `context` goes to the crash log writer.
-[[noreturn]] void doCocoaException(const void* context, const char* name, const char* reason, const char* path,
-                                   const char* function, int line);
+[[noreturn]] void doCocoaException(const void* context, const char* name, const char* reason,
+                                   const char* path, const char* function, int line);
 // The start-up error dialog with item n of the script-error list; then the release and the end.
 [[noreturn]] void startuperror(int16_t n);
 // Fades the displays back in when they are faded, flushes the standard streams and ends the process

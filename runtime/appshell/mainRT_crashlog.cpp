@@ -67,7 +67,8 @@ void hardware(std::string* model, std::string* memory) {
     if (model->empty() && uname(&u) == 0) *model = u.machine;
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld MB", pages > 0 && size > 0 ? (long long)pages * size / (1 << 20) : 0LL);
+    std::snprintf(buf, sizeof buf, "%lld MB",
+                  pages > 0 && size > 0 ? (long long)pages * size / (1 << 20) : 0LL);
     *memory = buf;
 }
 
@@ -248,7 +249,8 @@ std::string logvariables() {
         decontrolstring(value);
         if (value[0] > 150) value[0] = 150;
         char line[64];
-        std::snprintf(line, sizeof line, "%-32s %c%c  ", name.c_str(), rec.flag == -2 ? 'G' : 'L', number ? 'B' : 'T');
+        std::snprintf(line, sizeof line, "%-32s %c%c  ", name.c_str(), rec.flag == -2 ? 'G' : 'L',
+                      number ? 'B' : 'T');
         s += line;
         s.append(reinterpret_cast<const char*>(value + 1), value[0]);
         s += kCR;
@@ -321,8 +323,8 @@ int16_t writerrlog(const void* context, ConstStr255Param message) {
     const std::string app = applicationpath();
     if (!app.empty()) head += app + kCR;
     char fatal[320];
-    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", mainglobals.fatalerror, int(message[0]),
-                  reinterpret_cast<const char*>(message + 1));
+    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", mainglobals.fatalerror,
+                  int(message[0]), reinterpret_cast<const char*>(message + 1));
     head += fatal;
     // The projects, windows, window record and spot sections have no source without a screen or an
     // open project yet; they are left out as when they cannot be built.

@@ -31,8 +31,8 @@ constexpr uint16_t kPlatformSystemVersion = 0x1068;
 constexpr uint16_t kOldestSystem = 0x103F;  // older than 10.4 at or below this
 constexpr uint32_t kSignature = FourCC("DAVa");
 constexpr int16_t kVersionWord = 0x482;
-constexpr int16_t kVersionMarkers[27] = {10,  15,  16,  17, 25, 30, 35,  36,  361, 362, 363, 40,  41, 45,
-                                         45,  451, 452, 46, 462, 463, 464, 47, 471, 473, 48,  481, 482};
+constexpr int16_t kVersionMarkers[27] = {10, 15,  16,  17, 25,  30,  35,  36, 361, 362, 363, 40,  41, 45,
+                                         45, 451, 452, 46, 462, 463, 464, 47, 471, 473, 48,  481, 482};
 constexpr const char* kPrefsDomain = "org.tolvane.runtime";
 constexpr int16_t kSettingsTextFont = 6, kSettingsTracerSize = 15, kSettingsLimitWindows = 12,
                   kSettingsResourceForks = 13;
@@ -68,7 +68,8 @@ int16_t amialone() {
 
 int64_t raisestacklimit() {
     rlimit lim{};
-    if (getrlimit(RLIMIT_STACK, &lim) == 0 && lim.rlim_max != RLIM_INFINITY && lim.rlim_cur != RLIM_INFINITY) {
+    if (getrlimit(RLIMIT_STACK, &lim) == 0 && lim.rlim_max != RLIM_INFINITY &&
+        lim.rlim_cur != RLIM_INFINITY) {
         const int64_t quarter = int64_t(lim.rlim_max) / 4;
         if (quarter > int64_t(lim.rlim_cur)) {
             lim.rlim_cur = rlim_t(quarter);
@@ -93,8 +94,9 @@ PlayerArgs parseplayerargs(int argc, char** argv) {
         } else if (std::strncmp(s, "--", 2) == 0) {
             a.bad = true;
             a.badoption = s;
-        } else if (a.project.empty() && islaunchmessage(i, s)) {
+        } else if (a.projectindex == 0 && islaunchmessage(i, s)) {
             a.project = s;
+            a.projectindex = i;
         }
     }
     return a;
@@ -130,7 +132,8 @@ void initparameters() {
     }
     if (HandleIsLive(g.fileType)) PtrToXHand("ttxtTEXT", g.fileType, 8);
     g.allowpalettes = 1, g.powerKeys = 0, g.userLevel = 5, g.dragSpeed = 0, g.editMenus = 1, g.lockMenus = 1;
-    g.textArrows = 0, g.lockRecent = 0, g.lockCursor = 0, g.idleTicks = 0, g.remapcolor = 1, g.createPaint = 1;
+    g.textArrows = 0, g.lockRecent = 0, g.lockCursor = 0, g.idleTicks = 0, g.remapcolor = 1,
+    g.createPaint = 1;
     g.blindTyping = 0, g.editScripts = 1, g.lockmessages = 0, g.allowInterrupts = 1, g.allowKeyInField = 0;
     g.allowFieldRedraw = 0;
     g.itemdelimiter = 44, g.worddelimiter = 32, g.linedelimiter = 13;
@@ -145,7 +148,8 @@ void initparameters() {
     g.dontHidePalettes = 0, g.transtep = 6, g.trandelay = 0, g.scrollbarwidth = 15, g.listscrollbarwidth = 11;
     g.singleWindowLayer = 0, g.allowAutoFlavors = 1, g.pastePictureData = 1, g.progressTicks = 3;
     g.localdelimiters = 1, g.validateUserProps = 0, g.tabSize = 36, g.dialingTime = 400;
-    g.backgroundscripttime = 5, g.foregroundscripttime = 90, g.pictCompression = 1024, g.allowUnixCallbacks = 1;
+    g.backgroundscripttime = 5, g.foregroundscripttime = 90, g.pictCompression = 1024,
+    g.allowUnixCallbacks = 1;
     g.allowlossy = 1, g.lossychar = 0xC0, g.fieldScrollStep = 10, g.cardScrollStep = 20;
     g.proportionalScrolling = 1, g.idleControls = 1, g.quartzPicts = 0, g.translucentDragLimit = 1048576;
     g.translucentDragOpacity = 1, g.allowLaunchArgs = 1, g.smartprecision = 1;
@@ -161,8 +165,8 @@ void initglobs() {
     g.mbarheight = kMenuBarHeight;
     Rect screen{};
     GetDeviceRect(GetMainDevice(), &screen);
-    g.screenlimits = Rect{int16_t(screen.top + g.mbarheight + 4), int16_t(screen.left + 4), int16_t(screen.bottom - 4),
-                          int16_t(screen.right - 4)};
+    g.screenlimits = Rect{int16_t(screen.top + g.mbarheight + 4), int16_t(screen.left + 4),
+                          int16_t(screen.bottom - 4), int16_t(screen.right - 4)};
     g.growlimits = g.screenlimits;
     g.growlimits.top = 20, g.growlimits.left = 20;
     std::srand(unsigned(std::time(nullptr)));
@@ -191,7 +195,8 @@ void initglobs() {
     g.pastePictureData = 1;
     g.movietable = nilhandle, g.speechqueue = nilhandle;
     g.streamBuffer = 8192, g.streamRate = 0, g.streamMode = 0;
-    g.hasTextToSpeechMgr = 0, g.hasSpeechRecogMgr = 0, g.allowRecog = 0, g.allowListenModes = 1, g.modernLook = 1;
+    g.hasTextToSpeechMgr = 0, g.hasSpeechRecogMgr = 0, g.allowRecog = 0, g.allowListenModes = 1,
+    g.modernLook = 1;
     g.hasAppearanceMgr = 0, g.hasDragMgr = 0;
     g.osacomponents = NewHandle(0);
     g.allowDragExport = 1, g.allowAutoFlavors = 1;
@@ -233,8 +238,8 @@ int16_t tvstartup(int argc, char** argv) {
     // The fatal path's services come first: every later step may end in it.
     findstartupinstall("installfatalservices")->install();
     if (InitCocoaBundles() != 0) {
-        std::fprintf(stderr, "Tolvane: the bridge bundles in %s cannot be bound (%s)\n", privateframeworksfolder(),
-                     bridgebindfailure());
+        std::fprintf(stderr, "Tolvane: the bridge bundles in %s cannot be bound (%s)\n",
+                     privateframeworksfolder(), bridgebindfailure());
         dofatal(kFatalBridgeItem, kErrBridgeMissing, "source/c/mainRT", "DoInitialize", 1030);
     }
     loadprefs();
@@ -268,7 +273,7 @@ int16_t tvstartup(int argc, char** argv) {
     if (g.allowLaunchArgs) {
         for (int i = 1; i < argc; i++) {
             const char* a = argv[i];
-            if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || args.project == a) continue;
+            if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || i <= args.projectindex) continue;
             const int16_t err = sendlaunchmessage(a);
             if (err > 0) {
                 reportscripterror(err);

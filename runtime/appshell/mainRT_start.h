@@ -43,10 +43,12 @@ inline constexpr int16_t kSettingsOldBytes = 22;
 extern const int16_t kSettingsDefaults[kSettingsWords];
 int16_t settingsword(int16_t word);
 
-// The program's own arguments: "--headless" and an optional project (or folder) path.
+// The program's own arguments: "--headless" and an optional project (or folder) path, the first
+// argument that is no option; the arguments after the project are the launch messages.
 struct PlayerArgs {
     bool headless = false;
     std::string project;
+    int projectindex = 0;  // 0 when there is none
     bool bad = false;  // an option the program does not know
     std::string badoption;
 };

@@ -50,7 +50,8 @@ TerminalMessageBox gTerminalBox;
 
 std::string convert(TextEncoding from, TextEncoding to, const uint8_t* bytes, size_t length) {
     std::u16string units;
-    if (!TextDecodeToUTF16(from, bytes, length, &units)) return std::string(reinterpret_cast<const char*>(bytes), length);
+    if (!TextDecodeToUTF16(from, bytes, length, &units))
+        return std::string(reinterpret_cast<const char*>(bytes), length);
     std::string out(units.size() * size_t(TextEncodingMaxBytesPerUnit(to) + 1), '\0');
     const TextEncodeResult r = TextEncodeFromUTF16(to, units.data(), units.size(), '?', false,
                                                    reinterpret_cast<uint8_t*>(out.data()), out.size());
@@ -186,7 +187,8 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
             atoms = reinterpret_cast<Atom*>(HandlePtr(list));
             text = HandlePtr(stop);
             answer = expression(&path->slots[0], &atoms[0], text, vars, &count, &value);
-            if (answer == 0 && (count != n || (message && mainglobals.barewords != barewords))) answer = kErrUnknownCommand;
+            if (answer == 0 && (count != n || (message && mainglobals.barewords != barewords)))
+                answer = kErrUnknownCommand;
             if (answer == 0) {
                 showvalue(&value);
                 gTerminalBox.shown = true;
@@ -219,7 +221,8 @@ void writeshown(FILE* out) {
 // The script error dialog on the terminal: its title and message on one line of standard error; the
 // user goes on.
 int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
-    const std::string line = macromantoutf8(title + 1, title[0]) + " " + macromantoutf8(message + 1, message[0]) + "\n";
+    const std::string line =
+        macromantoutf8(title + 1, title[0]) + " " + macromantoutf8(message + 1, message[0]) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     return kDialogGoOn;
@@ -276,7 +279,8 @@ int runterminal(FILE* in, FILE* out) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string typed = utf8tomacroman(line.data(), line.size());
         bool shown = false;
-        const int16_t e = msgboxline(reinterpret_cast<const uint8_t*>(typed.data()), int32_t(typed.size()), &shown);
+        const int16_t e =
+            msgboxline(reinterpret_cast<const uint8_t*>(typed.data()), int32_t(typed.size()), &shown);
         if (shown) writeshown(out);
         if (e > 0) reportscripterror(e);
         if (c == EOF) break;

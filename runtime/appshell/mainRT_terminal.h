@@ -2,7 +2,8 @@
 // line typed into the message box; what the message box then shows (an expression's value, a put into
 // the message box) is written to standard output, its returns as line feeds, followed by a line feed.
 // A script error is reported as any error of an outermost send (doerror); the error dialog is a line on
-// standard error, "Vedudaz Error Number N: " and the error's text, and the next line still runs. The terminal's text is UTF-8; the runtime's is MacRoman.
+// standard error, "Vedudaz Error Number N: " and the error's text, and the next line still runs. The
+// terminal's text is UTF-8; the runtime's is MacRoman.
 //
 // A typed line is entered through `msgboxline`: a line that begins with a command word, a statement
 // word or a word that is no variable is sent as a message along the message box's path (the scripts,

@@ -5,6 +5,8 @@
 #include "runtime/appshell/mainRT_start.h"
 #include "runtime/appshell/mainRT_terminal.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/rendering/offscreenRT.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,8 +128,9 @@ TEST(FatalDeathTest, ABridgeExceptionEndsWithItsOwnCode) {
         setfatalservices(&s);
         doCocoaException(nullptr, "NSRangeException", "index 3 beyond bounds", "src/Loom.m", "spell", 40);
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-                "NSRangeException Error(.|\n)*LOG<NSRangeException Loom.m spell:40\rindex 3 beyond bounds> -9958");
+    EXPECT_EXIT(
+        run(), ::testing::ExitedWithCode(1),
+        "NSRangeException Error(.|\n)*LOG<NSRangeException Loom.m spell:40\rindex 3 beyond bounds> -9958");
 }
 
 TEST(CrashLog, DecontrolEscapesControlCharactersAndCuts) {
@@ -144,7 +148,8 @@ TEST(CrashLog, NameAndBuildLine) {
     const std::string saved = tz ? tz : "";
     setenv("TZ", "UTC", 1);
     tzset();
-    EXPECT_EQ(crashlogname(0, "box.example.org"), "Tolvane 4.82b4 Player_1970-01-01 00-00-00 +0000_box.crash");
+    EXPECT_EQ(crashlogname(0, "box.example.org"),
+              "Tolvane 4.82b4 Player_1970-01-01 00-00-00 +0000_box.crash");
     if (tz)
         setenv("TZ", saved.c_str(), 1);
     else
@@ -249,9 +254,14 @@ TEST(PlayerStartup, LaunchArgumentsThatAreSent) {
         const char* arg;
         bool sent;
     } cases[] = {
-        {1, "-psn_0_12345", false}, {2, "-psn_0_12345", true}, {1, "YES", false},
-        {3, "YES", false},          {2, "-NSDocumentRevisionsDebugMode", false},
-        {1, "", false},             {1, "openCard", true},  {2, "yes", true},
+        {1, "-psn_0_12345", false},
+        {2, "-psn_0_12345", true},
+        {1, "YES", false},
+        {3, "YES", false},
+        {2, "-NSDocumentRevisionsDebugMode", false},
+        {1, "", false},
+        {1, "openCard", true},
+        {2, "yes", true},
     };
     for (const Case& c : cases) EXPECT_EQ(islaunchmessage(c.index, c.arg), c.sent) << c.index << " " << c.arg;
     char p[] = "TolvanePlayer", h[] = "--headless", f[] = "examples/", x[] = "--frob";
@@ -306,6 +316,27 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
     EXPECT_EQ(mainglobals.stackfloor, expect);
     EXPECT_EQ(nostack(kStackReserve), 0);
     mainglobals.stackfloor = saved;
+}
+
+// The whole start-up without a screen: one virtual screen of 1024 × 768 at 32 bits and an offscreen
+// buffer of that size; the arguments after the project folder are sent as messages until one fails.
+TEST(PlayerStartupDeathTest, StartsHeadlessAndSendsTheLaunchArguments) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto run = [](std::vector<std::string> args) {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (tvstartup(int(args.size()), argv.data()) != 0) std::_Exit(3);
+        const Rect r = GetOffScreenBounds();
+        std::fprintf(stderr, "depth %d size %dx%d box <%s>\n", int(mainglobals.bufferMode), int(r.right - r.left),
+                     int(r.bottom - r.top), handletext(mainglobals.msgboxtext).c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run({"TolvanePlayer", "--headless", "/tmp", "YES", "put 5", "put 6 into x"}),
+                ::testing::ExitedWithCode(0), "depth 32 size 1024x768 box <5>");
+    EXPECT_EXIT(run({"TolvanePlayer", "/tmp", "frobnicate", "put 7"}), ::testing::ExitedWithCode(0),
+                "Vedudaz Error Number 1: This is not a command.\ndepth 32 size 1024x768 box <>");
 }
 
 TEST(Terminal, ErrorLinesAndTextConversion) {

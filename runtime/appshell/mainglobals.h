@@ -206,13 +206,13 @@ struct MainGlobals {
     Handle palette2{};
     // The paint properties.
     int16_t grid = 0, brush = 0, penpat = 0, fillpat = 0, penfore = 0, penback = 0, showpen = 0, filled = 0,
-            fillfore = 0, fillback = 0, multiple = 0, centered = 0, penwidth = 0, penheight = 0, polysides = 0,
-            multispace = 0;
+            fillfore = 0, fillback = 0, multiple = 0, centered = 0, penwidth = 0, penheight = 0,
+            polysides = 0, multispace = 0;
     int16_t powerKeys = 0, userLevel = 0, dragSpeed = 0, editMenus = 0, lockMenus = 0, textArrows = 0,
             lockRecent = 0, lockCursor = 0;
     int32_t idleTicks = 0;
-    int16_t createPaint = 0, blindTyping = 0, editScripts = 0, allowInterrupts = 0,
-            allowKeyInField = 0, allowFieldRedraw = 0;
+    int16_t createPaint = 0, blindTyping = 0, editScripts = 0, allowInterrupts = 0, allowKeyInField = 0,
+            allowFieldRedraw = 0;
     int16_t textheight = 0;
     Handle fileType{};
     Rect findrect{};
@@ -283,6 +283,5 @@ struct MainGlobals {
     const char* prefsdomain = nullptr;
     int16_t filesearch = 0;  // the file commands search the folders
 };
-
 
 extern MainGlobals mainglobals;
