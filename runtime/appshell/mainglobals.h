@@ -82,6 +82,12 @@ struct MainGlobals {
     int16_t windowrebuild = 0;
     int16_t modaldialog = 0;
 
+    // ---- object references: the decoded-picture cache and small services ----
+    Handle pictcache{};           // the decoded-picture cache: a handle of 48-byte PictCacheEntry records
+    int32_t pictcachelimit = 20;  // pictureCache, 1..20
+    Handle decompilerpath{};      // the script decompiler's program path; nil: there is none
+    int32_t debugfilecount = 0;   // PrintCard files written in this run
+
     // ---- fatal errors ----
     int16_t fatalerror = 0;        // fatalErrorCode: the number of the last fatal error
     uint8_t infatal = 0;           // dofatal has been entered

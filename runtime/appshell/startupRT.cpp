@@ -17,7 +17,9 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -25,6 +27,8 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+
+#include <cstring>
 
 namespace {
 
@@ -60,6 +64,12 @@ const StartupInstall kStartupInstalls[] = {
     {"initvarsRT", "objectrefs",
      [] {
          initvarsRT();
+         return int16_t(0);
+     }},
+    // Object references: the decoded-picture cache as the record cache's picture eviction.
+    {"initpictcache", "objectrefs",
+     [] {
+         initpictcache();
          return int16_t(0);
      }},
     // The interpreter: the keyword dictionary, then the value layer's keyword and lexer hooks.
@@ -136,6 +146,23 @@ const StartupInstall kStartupInstalls[] = {
          installerrors();
          return int16_t(0);
      }},
+    // The rendering: the offscreen buffer empties the decoded-picture cache when it changes, and the
+    // cache deletes its entries' buffers through the renderer (the world is the buffer's first field).
+    {"setpurgepicthook", "rendering",
+     [] {
+         setpurgepicthook(purgepictbuffer);
+         return int16_t(0);
+     }},
+    {"setpictbufferdeletehook", "rendering",
+     [] {
+         setpictbufferdeletehook([](uint8_t* buffer) {
+             GWorldPtr world;
+             std::memcpy(&world, buffer, sizeof world);
+             DeleteTempBuffer(&world);
+             std::memcpy(buffer, &world, sizeof world);
+         });
+         return int16_t(0);
+     }},
     // The file layer: paths, the search folders and the file seam that reference resolution uses.
     {"initpathsRT", "filesystem",
      [] {
@@ -155,9 +182,8 @@ const StartupInstall kStartupInstalls[] = {
     // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
-    // the locale codes and Help menu title hooks, the record cache's eviction, free-space and
-    // disk-warning hooks, the offscreen buffer's picture-purge and window-redraw hooks
-    // (setpurgepicthook, setoffscreenredrawhook of offscreenRT.h), the built-in commands' hooks
+    // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
+    // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in commands' hooks
     // (setcommandhooks: the global properties for get, start and stop listening, the waits' event pump,
     // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
     // the script of the error object), and the interpreter's tick, flush, sound and abort hooks

@@ -146,6 +146,19 @@ class TextEngineSeam {
     virtual void SetAllowObjectsFlag(WEReference we, bool flag) {}
     // Pushes the field's margins into the instance.
     virtual void SetFieldMargins(const uint8_t* spot, WEReference we) {}
+
+    // ---- script auto-indentation ----
+    // The line table: its number of lines and each line's block level, which the engine draws as
+    // indentation (level x the auto-indent size in spaces).
+    virtual int32_t WECountLines(WEReference we) { return 0; }
+    virtual int16_t WEGetLineLevel(int32_t line, WEReference we) { return 0; }
+    virtual void WESetLineLevel(int32_t line, int16_t level, WEReference we) {}
+    // The instance's auto-indent size as stored (callers cap it).
+    virtual int16_t WEGetAutoIndentSize(WEReference we) { return 0; }
+    // True when the instance treats its text as two-byte script text.
+    virtual bool WEIsTwoByte(WEReference we) { return false; }
+    // Marks the instance's view region for redrawing in its window.
+    virtual void WEInvalidateView(WEReference we) {}
 };
 
 // The installed engine (a do-nothing one until a subsystem installs its own). Answers the previous one;
