@@ -16,6 +16,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -174,6 +175,7 @@ void initglobs() {
     g.openfield = -1, g.readbmap = -1, g.readgraph = -1, g.mousespot = -1, g.windcount = 0, g.leveldepth = -1;
     g.startupstate = 1, g.fromeditor = 0, g.localdelimiters = 1, g.menubarshown = 1, g.idleControls = 1;
     g.hasquicktime = 0, g.serialControl = 0x14C01, g.menubarvisible = 0;
+    g.ourpsn = int32_t(getpid());
     g.findrect = Rect{32767, 32767, -32768, -32768};
     // The work handles, empty or with room to start with.
     sizedhandle(&g.windtable, 4096);
@@ -273,7 +275,8 @@ int16_t tvstartup(int argc, char** argv) {
     if (g.allowLaunchArgs) {
         for (int i = 1; i < argc; i++) {
             const char* a = argv[i];
-            if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || i <= args.projectindex) continue;
+            if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || i <= args.projectindex)
+                continue;
             const int16_t err = sendlaunchmessage(a);
             if (err > 0) {
                 reportscripterror(err);

@@ -62,13 +62,14 @@ std::string convert(TextEncoding from, TextEncoding to, const uint8_t* bytes, si
 // The atoms of a lexed line before its end.
 int32_t linecount(const Atom* atoms) {
     int32_t n = 0;
-    while (atoms[n].id != 0 && atoms[n].id != 1) n++;
+    while (atoms[n].id != atom_endofline && atoms[n].id != atom_endofhand) n++;
     return n;
 }
 
-// Whether a word names a variable of the message box's table or a global.
+// Whether a word names a variable of the message box's table or a global. A word before "(" is a
+// function call, never evaluated here (it would run twice).
 bool isvariable(const Atom* atom, const uint8_t* text, Handle vars) {
-    if (atom->id != atom_unknown) return false;
+    if (atom->id != atom_unknown || atom[1].id == atom_leftparn) return false;
     int32_t count = 0;
     fred value{};
     const int16_t barewords = mainglobals.barewords;

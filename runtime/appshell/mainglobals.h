@@ -288,6 +288,18 @@ struct MainGlobals {
     Handle speechqueue{};
     const char* prefsdomain = nullptr;
     int16_t filesearch = 0;  // the file commands search the folders
+    // Platform references (0 none): the clipboard as last loaded and as last written, the generic
+    // document icon, the text-services document, the Carbon event being handled (call reference,
+    // event, user data), the Apple event kept while aepending is set, and the resume timer.
+    uint32_t scrapref = 0, deskscrapref = 0, docicon = 0, tsmdocument = 0;
+    uint32_t carbonevent[3] = {};
+    uint32_t suspendedevent = 0;
+    uint32_t timertask = 0;
+    int32_t timerinstalled = 0;
+    int32_t ourpsn = 0;                // this process (its id)
+    const char* appfile = nullptr;     // the application's own file (its path)
+    const char* mainbundle = nullptr;  // the folder that holds the application
+    int16_t twobytescriptcode = 0;     // the two-byte script code (0 when none is active)
 };
 
 extern MainGlobals mainglobals;
