@@ -103,19 +103,23 @@ PlayerArgs parseplayerargs(int argc, char** argv) {
     return a;
 }
 
+void readsettings(const uint8_t* stored, Size length, int16_t* words) {
+    std::memcpy(words, kSettingsDefaults, sizeof kSettingsDefaults);
+    if (stored && (length == kSettingsBytes || length == kSettingsOldBytes))
+        for (int16_t i = 0; i < length / 2; i++) words[i] = int16_t((stored[2 * i] << 8) | stored[2 * i + 1]);
+    if (words[kSettingsTracerSize] > 16) words[kSettingsTracerSize] = 16;
+    if (words[kSettingsTracerSize] < 9) words[kSettingsTracerSize] = 9;
+}
+
 void loadprefs() {
     mainglobals.settings = NewHandleClear(kSettingsBytes);
     int16_t words[kSettingsWords];
-    std::memcpy(words, kSettingsDefaults, sizeof words);
     Size n = 0;
     const uint8_t* stored = GetAppResource(FourCC("STAT"), 0, &n);
-    if (stored && (n == kSettingsBytes || n == kSettingsOldBytes))
-        for (int16_t i = 0; i < n / 2; i++) words[i] = int16_t((stored[2 * i] << 8) | stored[2 * i + 1]);
+    readsettings(stored, n, words);
     // No two-byte localization is active on this system: text services and inline input stay off.
     mainglobals.allowTextServices = mainglobals.allowInlineInput = mainglobals.twoByteMode = 0;
     mainglobals.needAsianEllipses = 0;
-    if (words[kSettingsTracerSize] > 16) words[kSettingsTracerSize] = 16;
-    if (words[kSettingsTracerSize] < 9) words[kSettingsTracerSize] = 9;
     mainglobals.tabSize = 36;
     if (mainglobals.settings) std::memcpy(HandlePtr(mainglobals.settings), words, sizeof words);
 }

@@ -42,6 +42,10 @@ inline constexpr int16_t kSettingsBytes = 36;
 inline constexpr int16_t kSettingsOldBytes = 22;
 extern const int16_t kSettingsDefaults[kSettingsWords];
 int16_t settingsword(int16_t word);
+// The 18 words from a stored settings record (big-endian): 36 bytes give every word, the older 22 bytes
+// the first 11 (the rest take their defaults), any other size or none the defaults; word 15 is then
+// clamped to 9..16.
+void readsettings(const uint8_t* stored, Size length, int16_t* words);
 
 // The program's own arguments: "--headless" and an optional project (or folder) path, the first
 // argument that is no option; the arguments after the project are the launch messages.
@@ -49,7 +53,7 @@ struct PlayerArgs {
     bool headless = false;
     std::string project;
     int projectindex = 0;  // 0 when there is none
-    bool bad = false;  // an option the program does not know
+    bool bad = false;      // an option the program does not know
     std::string badoption;
 };
 PlayerArgs parseplayerargs(int argc, char** argv);

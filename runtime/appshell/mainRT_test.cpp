@@ -274,6 +274,35 @@ TEST(PlayerStartup, LaunchArgumentsThatAreSent) {
     EXPECT_TRUE(parseplayerargs(2, argv2).bad);
 }
 
+TEST(PlayerStartup, SettingsRecordSizesAndTheTracerSizeClamp) {
+    uint8_t stored[36];
+    for (int i = 0; i < 18; i++) stored[2 * i] = 0, stored[2 * i + 1] = uint8_t(100 + i);
+    stored[31] = 12;  // word 15
+    struct Case {
+        Size length;
+        bool read[18];  // each word read from the record, else its default
+    } cases[] = {
+        {36, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {22, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {30, {}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        int16_t words[18];
+        readsettings(c.length ? stored : nullptr, c.length, words);
+        for (int w = 0; w < 18; w++) {
+            const int16_t fromrecord = w == 15 ? 12 : int16_t(100 + w);
+            EXPECT_EQ(words[w], c.read[w] ? fromrecord : kSettingsDefaults[w]) << c.length << " word " << w;
+        }
+    }
+    for (auto [size, clamped] : {std::pair{20, 16}, {5, 9}, {9, 9}, {16, 16}}) {
+        stored[31] = uint8_t(size);
+        int16_t words[18];
+        readsettings(stored, 36, words);
+        EXPECT_EQ(words[15], clamped) << size;
+    }
+}
+
 TEST(PlayerStartup, SettingsDefaultsAndStartValues) {
     const Handle saved = mainglobals.settings;
     mainglobals.settings = nilhandle;
@@ -329,8 +358,9 @@ TEST(PlayerStartupDeathTest, StartsHeadlessAndSendsTheLaunchArguments) {
         argv.push_back(nullptr);
         if (tvstartup(int(args.size()), argv.data()) != 0) std::_Exit(3);
         const Rect r = GetOffScreenBounds();
-        std::fprintf(stderr, "depth %d size %dx%d box <%s>\n", int(mainglobals.bufferMode), int(r.right - r.left),
-                     int(r.bottom - r.top), handletext(mainglobals.msgboxtext).c_str());
+        std::fprintf(stderr, "depth %d size %dx%d box <%s>\n", int(mainglobals.bufferMode),
+                     int(r.right - r.left), int(r.bottom - r.top),
+                     handletext(mainglobals.msgboxtext).c_str());
         std::_Exit(0);
     };
     EXPECT_EXIT(run({"TolvanePlayer", "--headless", "/tmp", "YES", "put 5", "put 6 into x"}),
