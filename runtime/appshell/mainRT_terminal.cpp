@@ -6,6 +6,7 @@
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_crashlog.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
@@ -322,5 +323,7 @@ int16_t installfatalservices() {
     s.dumpglobs = dumpglobs;
     s.disposeoffscreen = disposeoffscreen;
     setfatalservices(&s);
+    // The bridge's exceptions end the program through the shell's reporter.
+    setcarbackprocs(nullptr, nullptr, doCocoaException);
     return 0;
 }
