@@ -2,6 +2,7 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/seams/MessageBoxSeam.h"
 
@@ -88,7 +89,11 @@ const Probe kProbes[] = {
     {"initeval", [] { dropglobal(&mainglobals.operandstack); },
      [] { return validhandle(mainglobals.operandstack) && mainglobals.exprdepth == -1; }},
     {"installevalhooks", [] { setexpressionhook(nullptr); }, [] { return expressionhook() != nullptr; }},
-    {"installfatalservices", [] { setfatalservices(nullptr); },
+    {"installfatalservices",
+     [] {
+         setfatalservices(nullptr);
+         setcarbackprocs(nullptr, nullptr, nullptr);
+     },
      [] { return fatalservices().writerrlog != nullptr && fatalservices().dumpglobs != nullptr; }},
     {"installterminal",
      [] {
