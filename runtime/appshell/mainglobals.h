@@ -48,6 +48,8 @@ struct MainGlobals {
     int16_t openfield = -1;        // spot index of the field open for editing, negative when none
     uint32_t openfieldtext = 0;    // that field's text-engine instance (0 none)
     int16_t openfieldchanged = 0;  // the flag that its text changed, cleared with it
+    int16_t drawdirty = 0;         // drawing changed stored spot data (setdirtyflag)
+    uint64_t zirinonce = 0;        // this run's nonce in the spot drag flavour (0 until first drawn)
     int16_t pendingflush = 0;      // a timed window flush is pending
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text

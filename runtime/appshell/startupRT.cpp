@@ -18,6 +18,8 @@
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/objectrefs/contentsRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
@@ -72,6 +74,12 @@ const StartupInstall kStartupInstalls[] = {
          initpictcache();
          return int16_t(0);
      }},
+    // Object references: the release and the spot tests behind the field seam's defaults.
+    {"initobjrefRT", "objectrefs",
+     [] {
+         initobjrefRT();
+         return int16_t(0);
+     }},
     // The interpreter: the keyword dictionary, then the value layer's keyword and lexer hooks.
     {"hashtokens", "interpreter", hashtokens},
     {"setkeywordhook", "interpreter",
@@ -97,11 +105,23 @@ const StartupInstall kStartupInstalls[] = {
          installevalhooks();
          return int16_t(0);
      }},
-    // The interpreter: the evaluator reads the values of card, background, window and menu references.
+    // The interpreter: the evaluator reads the values of object references' parts; the resolver, the
+    // safe release and the field and cell contents are the evaluator's object hooks.
     {"setrefevaluator", "interpreter",
      [] {
-         const RefEvaluators evaluators{factor, anyfact};
+         const RefEvaluators evaluators{factor, anyfact, expression};
          setrefevaluator(&evaluators);
+         return int16_t(0);
+     }},
+    {"setobjecthooks", "interpreter",
+     [] {
+         EvalHooks h = evalhooks();
+         h.scanobj = scanobj;
+         h.readobj = readobj;
+         h.safewriteobj = safewriteobj;
+         h.sourceobject = sourceobject;
+         h.sourcecell = sourcecell;
+         setevalhooks(&h);
          return int16_t(0);
      }},
     // The interpreter: the stack floor, the empty script and slot with the front and back script
@@ -179,7 +199,7 @@ const StartupInstall kStartupInstalls[] = {
     {"installterminal", "appshell", installterminal},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
+    // own hooks (setevalhooks: constants, properties, functions; setobjectevalhook), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,

@@ -96,7 +96,28 @@ void FieldSeam::setfieldscroll(uint8_t* spot, int32_t offset) {
     poke32(spot, offsetof(SpotRecord, scroll72), offset);
 }
 
+namespace {
+ObjectRefServices gObjectRefs;
+}
+
+void setobjectrefservices(const ObjectRefServices* services) {
+    gObjectRefs = services ? *services : ObjectRefServices{};
+}
+
+void FieldSeam::writeobj(ObjectDescriptor* desc) {
+    if (gObjectRefs.writeobj) gObjectRefs.writeobj(desc);
+}
+
+void FieldSeam::resyncwerects(uint8_t* spot) {
+    if (gObjectRefs.resyncwerects) gObjectRefs.resyncwerects(spot);
+}
+
+void FieldSeam::setdirtyflag(int16_t flag) {
+    if (gObjectRefs.setdirtyflag) gObjectRefs.setdirtyflag(flag);
+}
+
 bool FieldSeam::allowsobjects(const uint8_t* spot) {
+    if (gObjectRefs.allowsobjects) return gObjectRefs.allowsobjects(spot) != 0;
     if (!spot) return false;
     int16_t style = peek16(spot, offsetof(SpotRecord, style));
     return (style == spotfield || style == spotscrollingfield) &&
@@ -104,6 +125,7 @@ bool FieldSeam::allowsobjects(const uint8_t* spot) {
 }
 
 bool FieldSeam::fieldcanscroll(const uint8_t* spot) {
+    if (gObjectRefs.fieldcanscroll) return gObjectRefs.fieldcanscroll(spot) != 0;
     if (!spot) return false;
     // The shell's own test adds a scrolling list while the text tool is chosen.
     return peek16(spot, offsetof(SpotRecord, style)) ==
@@ -111,6 +133,7 @@ bool FieldSeam::fieldcanscroll(const uint8_t* spot) {
 }
 
 bool FieldSeam::isversion4spot(const uint8_t* spot) {
+    if (gObjectRefs.isversion4spot) return gObjectRefs.isversion4spot(spot) != 0;
     return spot && peek16(spot, offsetof(SpotRecord, kind)) == spotbutton &&
            (peek32(spot, offsetof(SpotRecord, flags)) & spotflagversion4);
 }
