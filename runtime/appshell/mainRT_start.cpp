@@ -23,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,9 @@ constexpr int16_t kSettingsTextFont = 6, kSettingsTracerSize = 15, kSettingsLimi
                   kSettingsResourceForks = 13;
 constexpr int16_t kNoOffscreenItem = 2, kOldSystemItem = 1;
 constexpr int16_t kMenuBarHeight = 0;  // no menu bar without a screen
+// The rows of the start-up table that start-up makes before the rest: the stack floor with the stack
+// step, and the fatal path's services before the bridge bundles (any step after may end in it).
+constexpr const char* kEarlyInstalls[] = {"initstackfloor", "installfatalservices"};
 
 void sizedhandle(Handle* h, Size initial) {
     *h = NewHandle(initial);
@@ -195,8 +199,14 @@ void initglobs() {
     g.dragobject = NewHandle(0);
     initparameters();
     // Every subsystem's hooks and seams, the keyword hash, the front and back script slots and the
-    // message machinery: the start-up table, in its order.
-    runstartupinstalls();
+    // message machinery: the start-up table, in its order, less the rows start-up made already.
+    std::vector<StartupInstall> rows;
+    for (const StartupInstall& row : startupinstalls()) {
+        bool early = false;
+        for (const char* name : kEarlyInstalls) early = early || std::strcmp(row.name, name) == 0;
+        if (!early) rows.push_back(row);
+    }
+    runinstalls(rows);
     sizedhandle(&g.picturebuffer, 4096);
     g.pastePictureData = 1;
     g.movietable = nilhandle, g.speechqueue = nilhandle;
@@ -234,7 +244,7 @@ int16_t tvstartup(int argc, char** argv) {
     // The stack: the soft limit raised where the hard limit allows, and the floor below which the
     // evaluator reports an exhausted stack.
     raisestacklimit();
-    initstackfloor();
+    findstartupinstall("initstackfloor")->install();
     g.appsignature = kSignature;
     g.workblock = NewHandle(7000);
     g.hasTSM = 0, g.hasTSMTE = 0, g.savedfontforce = 0;
