@@ -8,6 +8,8 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/fred.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/types/varrecord.h"
 #include "runtime/valuecore/utilRT_read.h"
 
@@ -297,7 +299,121 @@ int16_t fscreatelogsdir(std::string* folder) {
     return createlogsdir(std::string(reinterpret_cast<const char*>(item + 1), item[0]), folder);
 }
 
+namespace {
+
+const char* validword(bool valid) {
+    return valid ? "valid" : "invalid";
+}
+
+// The handle test: an id that passes the pointer test and names a block with contents.
+bool handlepasses(Handle h) {
+    return PointerPasses32(h.id) && HandleValid(h);
+}
+
+std::string hexid(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
+    return buf;
+}
+
+std::string handleline(const char* name, Handle h) {
+    return std::string(name) + "\t" + hexid(h.id) + " (" + validword(handlepasses(h)) + ")\r";
+}
+
+// A run-time reference (a control, a queue): valid when its id passes the pointer test.
+std::string refline(const char* name, uint32_t v) {
+    return std::string(name) + "\t" + hexid(v) + " (" + validword(PointerPasses32(v)) + ")\r";
+}
+
+std::string numline(const char* name, long v) {
+    return std::string(name) + "\t" + std::to_string(v) + "\r";
+}
+
+int16_t append(Handle text, const std::string& s) {
+    return PtrAndHand(s.data(), text, Size(s.size()));
+}
+
+template <typename T> T field(const SpotRecord* spot, size_t offset) {
+    T v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(spot) + offset, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+int16_t logdesk(const WindRecord* w, Handle text) {
+    char path[64];
+    const uintptr_t p = reinterpret_cast<uintptr_t>(w->path);
+    std::snprintf(path, sizeof path, "path\t0x%08llX (%s)\r", (unsigned long long)p,
+                  validword(PointerPasses(w->path)));
+    std::string s = path;
+    s += handleline("headata", w->headata) + handleline("windlib", w->windlib);
+    s += numline("windnum", w->windnum) + numline("windid", w->windid) + numline("winduser", w->winduser);
+    s += handleline("windata", w->windata);
+    s += numline("cardnum", w->cardnum) + numline("cardid", w->cardid) + numline("carduser", w->carduser);
+    s += handleline("cardata", w->cardata) + handleline("cardspots", w->cardspots) +
+         handleline("cardclut", w->cardclut);
+    s += numline("backid", w->backid) + numline("backuser", w->backuser);
+    s += handleline("backdata", w->backdata) + handleline("backspots", w->backspots) +
+         handleline("backclut", w->backclut);
+    // No window of the record is shown without a screen: its title is never added.
+    s += "window\t" + hexid(w->window) + " (" + validword(PointerPasses32(w->window)) + ") \r";
+    s += refline("horcontrol", w->horcontrol) + refline("vercontrol", w->vercontrol);
+    s += numline("windflip", w->windflip) + numline("cardflip", w->cardflip);
+    s += numline("thetool", w->thetool) + numline("theback", w->theback);
+    // The record keeps no PDF queue, flags or highlight colour yet: they print as none.
+    s += refline("pdfque", 0) + "flags\t0000\r" + numline("hilitecolor", 0) + "\r";
+    return append(text, s);
+}
+
+int16_t logspot(const SpotRecord* spot, Handle text) {
+    char buf[1024];
+    const uintptr_t p = reinterpret_cast<uintptr_t>(spot);
+    if (!PointerPasses(spot)) {
+        std::snprintf(buf, sizeof buf, "Spot pointer (0x%08llX) is invalid!\r\r", (unsigned long long)p);
+        return append(text, buf);
+    }
+    std::string s;
+    if (field<int16_t>(spot, 2) != 2) {
+        std::snprintf(buf, sizeof buf, "Spot pointer (0x%08llX) does not point to a field!\r\r",
+                      (unsigned long long)p);
+        s += buf;
+    }
+    const Handle name{field<uint32_t>(spot, 58)}, data{field<uint32_t>(spot, 62)};
+    std::string nametext;
+    if (name.id == 0) {
+        nametext = "<Untitled>";
+    } else if (handlepasses(name)) {
+        const Size n = GetHandleSize(name);
+        nametext.assign(reinterpret_cast<const char*>(HandlePtr(name)), size_t(n > 255 ? 255 : n));
+    }
+    std::snprintf(
+        buf, sizeof buf,
+        "type\t%hd\rkind\t%hd\rselect\t%hd\rid\t%ld\rflags\t0x%08lX\rbounds\t%hd,%hd,%hd,%hd\r"
+        "themefill\t%hd\rshowfill\t%hd\rthemepen\t%hd\rshowpen\t%hd\rflags2\t0x%02X\r"
+        "fillfore\t%hd\rtabsize\t%hd\rpenfore\t%hd\rrulerunits\t%hd\rfillback\t%hd\r"
+        "penback\t%hd\rpenwidth\t%hd\rpenheight\t%hd\rmode\t%hd\rshadow\t%hd\r",
+        field<int16_t>(spot, 0), field<int16_t>(spot, 2), field<int16_t>(spot, 4),
+        long(field<int32_t>(spot, 6)), (unsigned long)field<uint32_t>(spot, 10), field<int16_t>(spot, 16),
+        field<int16_t>(spot, 14), field<int16_t>(spot, 20), field<int16_t>(spot, 18),
+        int16_t(field<int8_t>(spot, 22)), int16_t(field<uint8_t>(spot, 23)), int16_t(field<int8_t>(spot, 24)),
+        int16_t(field<uint8_t>(spot, 25)), unsigned(field<uint8_t>(spot, 26)),
+        int16_t(field<uint8_t>(spot, 27)), int16_t(field<uint8_t>(spot, 28)),
+        int16_t(field<uint8_t>(spot, 29)), int16_t(field<uint8_t>(spot, 30)),
+        int16_t(field<uint8_t>(spot, 31)), int16_t(field<uint8_t>(spot, 33)), field<int16_t>(spot, 50),
+        field<int16_t>(spot, 52), field<int16_t>(spot, 54), field<int16_t>(spot, 56));
+    s += buf;
+    s += "name\t" + hexid(name.id) + " (" + validword(handlepasses(name)) + ") " + nametext + "\r";
+    s += "data\t" + hexid(data.id) + " (" + validword(handlepasses(data)) + ")\rt\r";
+    return append(text, s);
+}
+
 int16_t writerrlog(const void* context, ConstStr255Param message) {
+    return writecrashlog(context, message, nullptr, nullptr);
+}
+
+int16_t writecrashlog(const void* context, ConstStr255Param message, const WindRecord* window,
+                      const SpotRecord* spot) {
     (void)context;
     if (mainglobals.inwritelog) return 1;
     mainglobals.inwritelog = 1;
@@ -326,10 +442,17 @@ int16_t writerrlog(const void* context, ConstStr255Param message) {
     std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", mainglobals.fatalerror,
                   int(message[0]), reinterpret_cast<const char*>(message + 1));
     head += fatal;
-    // The projects, windows, window record and spot sections have no source without a screen or an
-    // open project yet; they are left out as when they cannot be built.
+    // The projects and windows sections have no source without a screen or the reference texts yet;
+    // they are left out as when they cannot be built.
     stack += kCR;
     stack += logvariables();
+    Handle dumps = NewHandle(0);
+    if (HandleIsLive(dumps)) {
+        if (window) logdesk(window, dumps);
+        if (spot) logspot(spot, dumps);
+        stack.append(reinterpret_cast<const char*>(HandlePtr(dumps)), size_t(GetHandleSize(dumps)));
+        DisposeHandle(dumps);
+    }
 
     bool ok = writeall(fd, head) && writeall(fd, stack);
     const pid_t pid = getpid();

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <string>
 
+struct WindRecord;
+struct SpotRecord;
+
 // The build version the log's name and build line carry.
 inline constexpr const char* kBuildVersion = "4.82b4 Player";
 
@@ -21,6 +24,14 @@ inline constexpr const char* kBuildVersion = "4.82b4 Player";
 // The context is not used. Without a screen the log's path goes to standard error where the log would
 // be opened with its default application.
 int16_t writerrlog(const void* context, ConstStr255Param message);
+// The same with a window record and a spot to dump after the windows (either may be null).
+int16_t writecrashlog(const void* context, ConstStr255Param message, const WindRecord* window,
+                      const SpotRecord* spot);
+
+// The dumps of one window record and of one spot, appended to the text (one line a field, tab between
+// name and value; a pointer or handle followed by "valid" or "invalid"). noErr, or the append's error.
+int16_t logdesk(const WindRecord* window, Handle text);
+int16_t logspot(const SpotRecord* spot, Handle text);
 
 // The logs folder of item 45 of the fatal-error list, created when missing (see createlogsdir).
 int16_t fscreatelogsdir(std::string* folder);

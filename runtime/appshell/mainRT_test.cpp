@@ -11,6 +11,8 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_store.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +218,53 @@ TEST(CrashLog, VariablesOfTheRunningLevel) {
     EXPECT_EQ(s, std::string(want) + std::string(150, 'x') + "\r\r");
     dumpvars(table);
     DisposeHandle(levels);
+}
+
+TEST(CrashLog, SpotAndWindowRecordDumps) {
+    Handle text = NewHandle(0);
+    EXPECT_EQ(logspot(nullptr, text), 0);
+    EXPECT_EQ(handletext(text), "Spot pointer (0x00000000) is invalid!\r\r");
+    SpotRecord spot{};
+    spot.kind = 2;
+    spot.id = 7;
+    spot.bounds = RectBE{10, 20, 30, 40};
+    Handle name = texthandle("Title");
+    std::memcpy(&spot.name, &name, sizeof name);
+    SetHandleSize(text, 0);
+    EXPECT_EQ(logspot(&spot, text), 0);
+    std::string s = handletext(text);
+    EXPECT_EQ(s.find("does not point"), std::string::npos);
+    EXPECT_NE(s.find("\rid\t7\rflags\t0x00000000\rbounds\t20,10,40,30\r"), std::string::npos) << s;
+    EXPECT_NE(s.find(" (valid) Title\rdata\t0x00000000 (invalid)\rt\r"), std::string::npos) << s;
+    spot.kind = 1;
+    spot.name = 0;
+    SetHandleSize(text, 0);
+    logspot(&spot, text);
+    s = handletext(text);
+    EXPECT_EQ(s.rfind("Spot pointer (0x", 0), 0u) << s;
+    EXPECT_NE(s.find(") does not point to a field!\r\rtype\t0\r"), std::string::npos) << s;
+    EXPECT_NE(s.find("name\t0x00000000 (invalid) <Untitled>\r"), std::string::npos) << s;
+    WindRecord w{};
+    w.windnum = 2;
+    w.cardspots = name;
+    w.thetool = 100;
+    SetHandleSize(text, 0);
+    EXPECT_EQ(logdesk(&w, text), 0);
+    s = handletext(text);
+    EXPECT_EQ(s.rfind("path\t0x00000000 (invalid)\rheadata\t0x00000000 (invalid)\r", 0), 0u) << s;
+    EXPECT_NE(s.find("\rwindnum\t2\r"), std::string::npos);
+    EXPECT_NE(s.find("cardspots\t" +
+                     [&] {
+                         char b[16];
+                         std::snprintf(b, sizeof b, "0x%08X", name.id);
+                         return std::string(b);
+                     }() +
+                     " (valid)\r"),
+              std::string::npos);
+    EXPECT_NE(s.find("\rthetool\t100\r"), std::string::npos);
+    EXPECT_EQ(s.substr(s.size() - 2), "\r\r");
+    DisposeHandle(name);
+    DisposeHandle(text);
 }
 
 TEST(CrashLog, WritesTheSectionsOnceAndOverwritesALogOfTheSameName) {
