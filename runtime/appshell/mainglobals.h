@@ -178,6 +178,23 @@ struct MainGlobals {
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
 
+    // ---- built-in functions: the hardware reports, clicks, the cancel flag and the found texts ----
+    Handle profilerplain{};  // the plain hardware report (CR line ends, NUL-terminated), once read
+    Handle profilerxml{};    // the XML hardware report, once read
+    Point clickloc{};        // the last click, in the current card window's coordinates
+    Handle clickchunk{};     // the chunk, line and text clicked last in a field (the click handling)
+    Handle clickline{};
+    Handle clicktext{};
+    uint8_t interrupted = 0;  // the user cancelled with the keyboard (cleared by the interrupt function)
+    uint8_t traceison = 0;    // tracing is on
+    uint8_t traceflags = 0;   // bit 0: the trace window is open
+    int16_t speechcount = 0;  // texts queued or being spoken
+    Handle foundchunk{};      // the find command's five found texts
+    Handle foundfield{};
+    Handle foundline{};
+    Handle foundtext{};
+    Handle foundwindow{};
+
     // ---- built-in commands: the display fade (kept for the life of the program) ----
     int16_t faded = 0;                   // 1 while the displays are faded and captured
     uint32_t fadetoken = 0;              // the display-fade reservation, 0 when none is held

@@ -15,15 +15,14 @@ namespace {
 // Handlers whose functions are not built yet: each answers 41 as neverfunproc does. A function that is
 // built moves out of this list into its own module.
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
-    X(funzero)                                                                                               \
     X(funsing)                                                                                               \
     X(funmath)                                                                                               \
     X(funrects)                                                                                              \
-    X(funquads) X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr) X(fundisk)            \
+    X(funquads) X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr)            \
         X(funevents) X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs) X(funtaskpipes)             \
             X(funaddressbook) X(funapplescript) X(funbkgndtask) X(funcallstack) X(funcommon) X(fundate)      \
-                X(fundescribe) X(fundialog) X(fundoasmsg) X(fundragdata) X(funextractext) X(funflattentext)  \
-                    X(fungetbundleplistkey) X(funhasmemory) X(funiif) X(funjavascript) X(funlocale)          \
+                X(fundescribe) X(fundialog) X(fundragdata) X(funextractext) X(funflattentext)  \
+                    X(funhasmemory) X(funiif) X(funjavascript) X(funlocale)          \
                         X(funmovie) X(funosalanguages) X(funosascript) X(funreplace) X(funreplicate)         \
                             X(funshell2) X(funspellcheck) X(funtextheightsum) X(funtextmargins)              \
                                 X(funtextwidthmax) X(funtime) X(fununixtask2) X(fununrldecodewithoptions)    \
