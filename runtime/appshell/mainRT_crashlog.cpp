@@ -5,6 +5,7 @@
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/functions/profilerRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/fred.h"
@@ -62,16 +63,23 @@ std::string readfirstline(const char* path) {
     return s;
 }
 
-// The machine's model and its memory: the two items of the hardware report the header carries.
+// The machine's model and its memory: items 4 and 9 of the hardware report, or what the system says
+// directly when the report has nothing.
 void hardware(std::string* model, std::string* memory) {
     *model = readfirstline("/sys/devices/virtual/dmi/id/product_name");
     utsname u{};
     if (model->empty() && uname(&u) == 0) *model = u.machine;
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld MB",
-                  pages > 0 && size > 0 ? (long long)pages * size / (1 << 20) : 0LL);
+    std::snprintf(buf, sizeof buf, "%lld MB", pages > 0 && size > 0 ? (long long)pages * size / (1 << 20) : 0LL);
     *memory = buf;
+    for (auto [selector, out] : {std::pair{kProfilerMachine, model}, {kProfilerPhysicalMemory, memory}}) {
+        Str255 answer;
+        answer[0] = uint8_t(out->size() > 255 ? 255 : out->size());
+        std::memcpy(answer + 1, out->data(), answer[0]);
+        if (hardware_profiler(selector, answer) == 0 && answer[0])
+            out->assign(reinterpret_cast<const char*>(answer + 1), answer[0]);
+    }
 }
 
 std::string systemversion() {
@@ -283,7 +291,7 @@ int16_t createlogsdir(const std::string& configured, std::string* folder) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     *folder = path;
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? int16_t(0) : kErrNotAFolder;
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? int16_t(0) : kErrNoSuchPath;
     const size_t slash = path.rfind('/');
     if (path.empty() || path[0] != '/' || slash == std::string::npos) return kErrNoFolderName;
     const std::string name = path.substr(slash + 1), parent = slash ? path.substr(0, slash) : "/";

@@ -177,7 +177,7 @@ TEST(CrashLog, LogsFolder) {
     EXPECT_EQ(createlogsdir((t.path / "missing/logs").string(), &folder), kErrNoFolderName);
     EXPECT_EQ(createlogsdir("relative/logs", &folder), kErrNoFolderName);
     std::ofstream(t.path / "afile") << "x";
-    EXPECT_EQ(createlogsdir((t.path / "afile").string(), &folder), kErrNotAFolder);
+    EXPECT_EQ(createlogsdir((t.path / "afile").string(), &folder), kErrNoSuchPath);
     EXPECT_EQ(folder, (t.path / "afile").string());
     unsetenv("XDG_STATE_HOME");
 }

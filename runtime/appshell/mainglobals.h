@@ -251,7 +251,6 @@ struct MainGlobals {
     uint32_t mousewind = 0;
     Handle objcursor{}, defcursor{};
     int32_t nextidle = 0;
-    Point clickloc{};
     int32_t flipcount = 0;
     int16_t changestamp = 0;
     uint8_t relaunching = 0;
