@@ -18,6 +18,7 @@
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/varrecord.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -104,9 +105,24 @@ void resetpass() {
 // A line that begins with a statement word (if, repeat, global …) runs as the one line of a handler of
 // its own, in a script at the card's level whose owner is the message box, sent from the box's path.
 int16_t runstatementline(Handle line, HierSlot* last) {
-    static constexpr char kHead[] = "on msgboxline\r", kTail[] = "\rend msgboxline";
+    // The handler declares every global first, so that the line sees the message box's variables.
+    std::string head = "on msgboxline\r";
+    const Handle globals = mainglobals.globalvars;
+    const Size count = HandleIsLive(globals) ? GetHandleSize(globals) / Size(sizeof(VarRecord)) : 0;
+    std::string names;
+    for (Size i = 0; i < count; i++) {
+        VarRecord rec;
+        std::memcpy(&rec, HandlePtr(globals) + size_t(i) * sizeof rec, sizeof rec);
+        const Size n = HandleIsLive(rec.name) ? GetHandleSize(rec.name) : 0;
+        if (n <= 0) continue;
+        if (!names.empty()) names += ",";
+        names.append(reinterpret_cast<const char*>(HandlePtr(rec.name)), size_t(n));
+    }
+    if (!names.empty()) head += "global " + names + "\r";
+    static constexpr char kTail[] = "\rend msgboxline";
     const Size length = GetHandleSize(line);
-    Handle script = NewHandle(Size(sizeof kHead - 1) + length + Size(sizeof kTail - 1) + kScriptTrailer);
+    const Size headlength = Size(head.size());
+    Handle script = NewHandle(headlength + length + Size(sizeof kTail - 1) + kScriptTrailer);
     Handle owner = NewHandle(0);
     if (!HandleIsLive(script) || !HandleIsLive(owner)) {
         if (HandleIsLive(script)) DisposeHandle(script);
@@ -114,10 +130,10 @@ int16_t runstatementline(Handle line, HierSlot* last) {
         return kErrNoMemory;
     }
     uint8_t* p = HandlePtr(script);
-    std::memcpy(p, kHead, sizeof kHead - 1);
-    if (length) std::memcpy(p + sizeof kHead - 1, HandlePtr(line), size_t(length));
-    std::memcpy(p + sizeof kHead - 1 + length, kTail, sizeof kTail - 1);
-    std::memset(p + sizeof kHead - 1 + length + sizeof kTail - 1, 0, kScriptTrailer);
+    std::memcpy(p, head.data(), head.size());
+    if (length) std::memcpy(p + headlength, HandlePtr(line), size_t(length));
+    std::memcpy(p + headlength + length, kTail, sizeof kTail - 1);
+    std::memset(p + headlength + length + sizeof kTail - 1, 0, kScriptTrailer);
     PtrToXHand(kMessageBoxOwner, owner, Size(sizeof kMessageBoxOwner - 1));
     HierPath* path = new HierPath{};
     int16_t err = makehier(script, kStatementLevel, owner, &path->slots[0]);
@@ -132,7 +148,7 @@ int16_t runstatementline(Handle line, HierSlot* last) {
         buildmess(name, &stop, &list);
         if (HandleIsLive(stop)) {
             err = sendmes(&path->slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
-                          mainglobals.msgboxvars, nullptr, kLevelMessageBox);
+                          mainglobals.globalvars, nullptr, kLevelMessageBox);
             DisposeHandle(stop);
         } else {
             err = kErrNoMemory;
@@ -153,9 +169,9 @@ int16_t runstatementline(Handle line, HierSlot* last) {
 
 // Runs the lexed line from the message box's path: the slot of the empty script at the last level.
 int16_t enterline(Handle line, int16_t kind, bool* shown) {
-    // The message box's variables live as long as the program.
-    if (!HandleIsLive(mainglobals.msgboxvars)) mainglobals.msgboxvars = NewHandle(0);
-    const Handle vars = mainglobals.msgboxvars;
+    // The message box's variables are the globals: what a line makes stays for the lines after it.
+    if (!HandleIsLive(mainglobals.globalvars)) mainglobals.globalvars = NewHandle(0);
+    const Handle vars = mainglobals.globalvars;
     Handle stop = nilhandle, list = nilhandle;
     buildlongmess(line, &stop, &list);
     if (!HandleIsLive(stop)) {
@@ -206,6 +222,7 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
     mainglobals.hierpath = previous;
     DisposeHandle(list);
     DisposeHandle(stop);
+    localtoglobal();
     resetpass();
     return err;
 }

@@ -8,7 +8,9 @@
 // A typed line is entered through `msgboxline`: a line that begins with a command word, a statement
 // word or a word that is no variable is sent as a message along the message box's path (the scripts,
 // then the built-in commands); any other line is an expression whose value the box shows. A message
-// nobody handles is evaluated as an expression when it is one, else it is error 1. Main thread only.
+// nobody handles is evaluated as an expression when it is one, else it is error 1. The message box's
+// variables are globals; a statement-word line runs as a handler of its own that declares them all,
+// so its new locals end with it. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 

@@ -53,7 +53,6 @@ struct MainGlobals {
     int16_t pendingflush = 0;      // a timed window flush is pending
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
-    Handle msgboxvars{};           // the variables of the lines typed into the message box
     int32_t updatesoff = 0;        // lockcount: nesting count of the screen-update lock (never below 0)
     Handle volumelist{};           // the mounted volumes (VolumeEntry records)
     Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
