@@ -2,6 +2,8 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/appshell/startupRT.h"
 
+#include "runtime/appshell/mainRT_terminal.h"
+
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
 
@@ -205,6 +207,10 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
+    // The shell: the fatal path's services (the crash log, the release), then the terminal as the
+    // message box and as the script error dialog while there is no screen.
+    {"installfatalservices", "appshell", installfatalservices},
+    {"installterminal", "appshell", installterminal},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
     // own hooks (setevalhooks: constants, properties, functions), the date reader

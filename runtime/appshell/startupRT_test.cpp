@@ -2,6 +2,11 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/interpreter/errorRT.h"
+#include "runtime/seams/MessageBoxSeam.h"
+
+#include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
@@ -89,6 +94,20 @@ const Probe kProbes[] = {
     {"initeval", [] { dropglobal(&mainglobals.operandstack); },
      [] { return validhandle(mainglobals.operandstack) && mainglobals.exprdepth == -1; }},
     {"installevalhooks", [] { setexpressionhook(nullptr); }, [] { return expressionhook() != nullptr; }},
+    {"installfatalservices",
+     [] {
+         setfatalservices(nullptr);
+         setcarbackprocs(nullptr, nullptr, nullptr);
+     },
+     [] { return fatalservices().writerrlog != nullptr && fatalservices().dumpglobs != nullptr; }},
+    {"installterminal",
+     [] {
+         ErrorHooks h = errorhooks();
+         h.alert = nullptr;
+         seterrorhooks(&h);
+         setmessageboxseam(nullptr);
+     },
+     [] { return errorhooks().alert != nullptr; }},
 };
 
 struct Startup : ::testing::Test {

@@ -100,8 +100,11 @@ void localtoglobal();
 inline constexpr int64_t kStackReserve = 32768;
 
 int16_t nostack(int64_t bytes);
-// Derives mainglobals.stackfloor from the calling thread's stack and the process's stack limit; the
-// shell calls it at start-up. nostack derives it itself when it is unset.
+// The usable stack: the soft stack limit (its top bit cleared) less 64 KB, at least 256 KB.
+int64_t usablestack();
+// Derives mainglobals.stackfloor: the top of the calling thread's stack less the usable stack, never
+// below the stack's mapped bottom. The shell calls it at start-up, after raising the soft limit; nostack
+// derives it itself when it is unset.
 void initstackfloor();
 
 // Installs the invocation into the evaluator (function calls along the path, the stack guard) and into

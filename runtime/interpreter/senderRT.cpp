@@ -261,7 +261,10 @@ int16_t objecteval(Atom* atom, const uint8_t* text, Handle vars, fred* value, Ob
 
 // The scriptError message of an outermost send's error: to the shared project, or (as the message or
 // as a send command line naming the failing object) to the current card, going through lockMessages.
+// With no card window to send to (the player without a project), nothing can be sent: answer "not
+// handled" so that the error is shown as the built-in scriptError command would show it.
 int16_t sendscripterror(int16_t where, const uint8_t* message, int32_t length) {
+    if (where != kErrorToShared && !windowseam().currentcardwindow()) return kErrNotHandled;
     Handle h = nilhandle;
     if (ptrtonewh(message, length, &h) != 0 || !HandleIsLive(h)) return kErrNoMemory;
     int16_t r = where == kErrorToShared ? sharesendlong(h)
