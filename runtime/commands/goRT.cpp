@@ -87,7 +87,7 @@ int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (a->id == atom_to) a++;
     CardForm form{};
     int16_t err = scangoto(context, a, text, vars, &form);
-    if (err == 0) err = gHooks.gotowindow ? gHooks.gotowindow(&form) : kErrNoSuchWindow;
+    if (err == 0) err = gHooks.gotowindow ? gHooks.gotowindow(&form) : kErrNotHandled;
     disposeform(&form);
     if (err == kErrMovedElsewhere) return 0;
     if (err == kErrFileNotFound) {

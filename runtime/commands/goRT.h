@@ -3,7 +3,7 @@
 //
 // The card change, the save and the revert themselves work on the shell's window table, which sits
 // above this subsystem: the shell installs them with `setwindowcommandhooks` at start-up. Until then
-// go answers 61 (no such window) and save and revert do nothing. Main thread only.
+// go answers "not handled" and save and revert do nothing. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
