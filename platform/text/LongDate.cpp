@@ -80,6 +80,25 @@ void LongDateToSeconds(const LongDateRec* date, LongDateTime* seconds) {
     *seconds = days * kDay + int64_t(date->hour) * 3600 + int64_t(date->minute) * 60 + date->second;
 }
 
+namespace {
+LongDateClockProc gClock = nullptr;
+}
+
+void SetLongDateClock(LongDateClockProc proc) {
+    gClock = proc;
+}
+
+CFAbsoluteTime LongDateClockNow() {
+    if (gClock) return gClock();
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return double(ts.tv_sec - kUnix2001) + double(ts.tv_nsec) / 1e9;
+}
+
+void GetLongDateTime(LongDateTime* seconds) {
+    UCConvertCFAbsoluteTimeToLongDateTime(LongDateClockNow(), seconds);
+}
+
 OSStatus UCConvertLongDateTimeToCFAbsoluteTime(LongDateTime local, CFAbsoluteTime* out) {
     // Wall time as Unix seconds, then the zone's offset: first guess at that instant, then once more at
     // the corrected instant, which settles every zone whose offsets change by less than a day.

@@ -36,3 +36,11 @@ void LongDateToSeconds(const LongDateRec* date, LongDateTime* seconds);
 OSStatus UCConvertLongDateTimeToCFAbsoluteTime(LongDateTime local, CFAbsoluteTime* out);
 // The local long date-time of an absolute time (fractions of a second dropped toward the past); 0.
 OSStatus UCConvertCFAbsoluteTimeToLongDateTime(CFAbsoluteTime at, LongDateTime* local);
+
+// The clock: the present instant as an absolute time, from the system's real-time clock unless a test
+// installed another (nullptr restores it).
+using LongDateClockProc = CFAbsoluteTime (*)();
+void SetLongDateClock(LongDateClockProc proc);
+CFAbsoluteTime LongDateClockNow();
+// The present local date-time in 64 bits (no wrap in 2040 or 2106).
+void GetLongDateTime(LongDateTime* seconds);
