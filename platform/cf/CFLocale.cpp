@@ -111,8 +111,8 @@ std::u16string systemzoneid() {
 // A Gregorian calendar in the zone with no switch to the Julian calendar.
 UCalendar* gregorian(const std::u16string& zone) {
     UErrorCode st = U_ZERO_ERROR;
-    UCalendar* cal = ucal_open(reinterpret_cast<const UChar*>(zone.c_str()), int32_t(zone.size()), "en_US@calendar=gregorian",
-                               UCAL_GREGORIAN, &st);
+    UCalendar* cal = ucal_open(reinterpret_cast<const UChar*>(zone.c_str()), int32_t(zone.size()),
+                               "en_US@calendar=gregorian", UCAL_GREGORIAN, &st);
     if (U_FAILURE(st)) return nullptr;
     ucal_setGregorianChange(cal, -DBL_MAX, &st);
     return cal;
@@ -174,6 +174,8 @@ const CFStringRef kCFLocaleCurrencySymbol = CFSTR("currencySymbol");
 const CFStringRef kCFLocaleMeasurementSystem = CFSTR("measurement");
 const CFStringRef kCFDateFormatterTimeZone = CFSTR("kCFDateFormatterTimeZone");
 const CFStringRef kCFDateFormatterDefaultDate = CFSTR("kCFDateFormatterDefaultDate");
+const CFStringRef kCFDateFormatterAMSymbol = CFSTR("kCFDateFormatterAMSymbol");
+const CFStringRef kCFDateFormatterPMSymbol = CFSTR("kCFDateFormatterPMSymbol");
 
 // ---- locales ----
 
@@ -515,11 +517,11 @@ CFDateFormatterRef CFDateFormatterCreate(CFAllocatorRef, CFLocaleRef locale, CFD
     UDateFormat* icu = nullptr;
     static const UChar kEmpty[1] = {0};
     if (ts == UDAT_NONE && ds == UDAT_NONE)
-        icu = udat_open(UDAT_PATTERN, UDAT_PATTERN, l->id.c_str(), reinterpret_cast<const UChar*>(zone.c_str()),
-                        int32_t(zone.size()), kEmpty, 0, &st);
+        icu = udat_open(UDAT_PATTERN, UDAT_PATTERN, l->id.c_str(),
+                        reinterpret_cast<const UChar*>(zone.c_str()), int32_t(zone.size()), kEmpty, 0, &st);
     else
-        icu = udat_open(ts, ds, l->id.c_str(), reinterpret_cast<const UChar*>(zone.c_str()), int32_t(zone.size()),
-                        nullptr, 0, &st);
+        icu = udat_open(ts, ds, l->id.c_str(), reinterpret_cast<const UChar*>(zone.c_str()),
+                        int32_t(zone.size()), nullptr, 0, &st);
     if (U_FAILURE(st) || !icu) {
         if (icu) udat_close(icu);
         CFRelease(own);
@@ -563,6 +565,22 @@ void CFDateFormatterSetProperty(CFDateFormatterRef formatter, CFStringRef key, C
     }
 }
 
+CFTypeRef CFDateFormatterCopyProperty(CFDateFormatterRef formatter, CFStringRef key) {
+    __CFDateFormatter* f = as<__CFDateFormatter>(formatter, kFormatter);
+    if (!f || !key) return nullptr;
+    int32_t index = CFEqual(key, kCFDateFormatterAMSymbol)   ? 0
+                    : CFEqual(key, kCFDateFormatterPMSymbol) ? 1
+                                                             : -1;
+    if (index < 0) return nullptr;
+    UChar buf[64];
+    UErrorCode st = U_ZERO_ERROR;
+    int32_t n = udat_getSymbols(f->icu, UDAT_AM_PMS, index, buf, 64, &st);
+    if (U_FAILURE(st) || n <= 0 || n > 64) return nullptr;
+    std::u16string s(reinterpret_cast<const char16_t*>(buf), size_t(n));
+    plainspaces(&s);
+    return makestring(s);
+}
+
 CFStringRef CFDateFormatterCreateStringWithAbsoluteTime(CFAllocatorRef, CFDateFormatterRef formatter,
                                                         CFAbsoluteTime at) {
     __CFDateFormatter* f = as<__CFDateFormatter>(formatter, kFormatter);
@@ -576,8 +594,8 @@ CFStringRef CFDateFormatterCreateStringWithAbsoluteTime(CFAllocatorRef, CFDateFo
     return makestring(s);
 }
 
-bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string, CFRange* range,
-                                              CFAbsoluteTime* at) {
+bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string,
+                                              CFRange* range, CFAbsoluteTime* at) {
     __CFDateFormatter* f = as<__CFDateFormatter>(formatter, kFormatter);
     if (!f || !string) return false;
     const std::u16string all = u16(string);
@@ -594,7 +612,8 @@ bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFSt
     else
         ucal_clear(cal);
     int32_t pos = 0;
-    udat_parseCalendar(f->icu, cal, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &pos, &st);
+    udat_parseCalendar(f->icu, cal, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &pos,
+                       &st);
     const UDate d = ucal_getMillis(cal, &st);
     ucal_close(cal);
     if (U_FAILURE(st) || pos <= 0) return false;

@@ -106,9 +106,13 @@ void CFDateFormatterSetFormat(CFDateFormatterRef formatter, CFStringRef pattern)
 extern const CFStringRef kCFDateFormatterTimeZone;
 extern const CFStringRef kCFDateFormatterDefaultDate;
 void CFDateFormatterSetProperty(CFDateFormatterRef formatter, CFStringRef key, CFTypeRef value);
+// The formatter's AM and PM markers, as new strings; nullptr for another key.
+extern const CFStringRef kCFDateFormatterAMSymbol;
+extern const CFStringRef kCFDateFormatterPMSymbol;
+CFTypeRef CFDateFormatterCopyProperty(CFDateFormatterRef formatter, CFStringRef key);
 CFStringRef CFDateFormatterCreateStringWithAbsoluteTime(CFAllocatorRef, CFDateFormatterRef formatter,
                                                         CFAbsoluteTime at);
 // Parses from the start of the range (nullptr: the whole string); true with the instant when the
 // formatter reads a date there, and then the range's length is set to the characters read.
-bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string, CFRange* range,
-                                              CFAbsoluteTime* at);
+bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string,
+                                              CFRange* range, CFAbsoluteTime* at);

@@ -98,10 +98,13 @@ TEST(CFLocale, ValuesAndDisplayNames) {
               "English (United States)");
     EXPECT_EQ(take(CFLocaleCopyDisplayNameForPropertyValue(us, kCFLocaleCurrencyCode, CFSTR("USD"))),
               "US Dollar");
-    EXPECT_EQ(take(CFLocaleCopyDisplayNameForPropertyValue(us, kCFLocaleCountryCode, CFSTR("DE"))), "Germany");
-    EXPECT_EQ(take(CFLocaleCopyDisplayNameForPropertyValue(us, kCFLocaleLanguageCode, CFSTR("ja"))), "Japanese");
-    EXPECT_EQ(take(CFLocaleCopyDisplayNameForPropertyValue(us, kCFLocaleCalendarIdentifier, CFSTR("gregorian"))),
-              "Gregorian Calendar");
+    EXPECT_EQ(take(CFLocaleCopyDisplayNameForPropertyValue(us, kCFLocaleCountryCode, CFSTR("DE"))),
+              "Germany");
+    EXPECT_EQ(take(CFLocaleCopyDisplayNameForPropertyValue(us, kCFLocaleLanguageCode, CFSTR("ja"))),
+              "Japanese");
+    EXPECT_EQ(
+        take(CFLocaleCopyDisplayNameForPropertyValue(us, kCFLocaleCalendarIdentifier, CFSTR("gregorian"))),
+        "Gregorian Calendar");
     char script[8];
     CFLocaleLikelyScript("ru", script);
     EXPECT_STREQ(script, "Cyrl");
@@ -117,8 +120,8 @@ TEST(CFLocale, GregorianDatesInZonesWithoutWrapping) {
     struct {
         int32_t year;
         int month, day, hour;
-    } cases[] = {{2009, 3, 4, 15}, {1850, 12, 31, 23}, {1200, 2, 29, 0}, {2040, 2, 7, 6}, {2107, 1, 1, 0},
-                 {9999, 12, 31, 23}};
+    } cases[] = {{2009, 3, 4, 15}, {1850, 12, 31, 23}, {1200, 2, 29, 0},
+                 {2040, 2, 7, 6},  {2107, 1, 1, 0},    {9999, 12, 31, 23}};
     for (auto& c : cases) {
         CFGregorianDate g{c.year, int8_t(c.month), int8_t(c.day), int8_t(c.hour), 7, 9.0};
         const CFAbsoluteTime at = CFGregorianDateGetAbsoluteTime(g, east);
@@ -170,7 +173,8 @@ TEST(CFLocale, FormatterWritesAndReadsWithPlainSpaces) {
     EXPECT_EQ(g.hour, 23);
     CFTimeZoneRef gmt = CFTimeZoneCreateWithTimeIntervalFromGMT(nullptr, 0);
     CFDateFormatterSetProperty(shortTime, kCFDateFormatterTimeZone, gmt);
-    EXPECT_EQ(take(CFDateFormatterCreateStringWithAbsoluteTime(nullptr, shortTime, kInstant)), "14:07:09 +0000");
+    EXPECT_EQ(take(CFDateFormatterCreateStringWithAbsoluteTime(nullptr, shortTime, kInstant)),
+              "14:07:09 +0000");
     CFRelease(gmt);
 
     // None of the output reaches the text layers with a narrow no-break space.
@@ -182,7 +186,8 @@ TEST(CFLocale, FormatterWritesAndReadsWithPlainSpaces) {
             for (CFIndex i = 0; i < CFStringGetLength(out); i++)
                 EXPECT_NE(CFStringGetCharacterAtIndex(out, i), 0x202F) << id;
             CFAbsoluteTime back = 0;
-            EXPECT_TRUE(CFDateFormatterGetAbsoluteTimeFromString(f, out, nullptr, &back)) << id << " " << text(out);
+            EXPECT_TRUE(CFDateFormatterGetAbsoluteTimeFromString(f, out, nullptr, &back))
+                << id << " " << text(out);
             CFRelease(out);
             CFRelease(f);
         }

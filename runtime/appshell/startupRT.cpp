@@ -3,6 +3,8 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/commands/syscomRT.h"
+#include "runtime/functions/datesRT.h"
+#include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
@@ -23,6 +25,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/utilRT_words.h"
 
 namespace {
 
@@ -144,10 +147,21 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
+    // The date reader of the value layer, and the locale cache built once the globals are set up.
+    {"setlongdatehook", "functions",
+     [] {
+         setlongdatehook(getlongdatetime);
+         return int16_t(0);
+     }},
+    {"initlcache", "functions",
+     [] {
+         initlcache();
+         return int16_t(0);
+     }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
-    // (setlongdatehook), the tool, key map, beep, flush, sound,
+    // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook),
+    // the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's eviction, free-space and
     // disk-warning hooks, the offscreen buffer's picture-purge and window-redraw hooks

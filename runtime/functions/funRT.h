@@ -1,7 +1,8 @@
 // The built-in function handlers built so far, with the handler shape of sysfunRT.h, and their helpers.
 //
 // scriptHierarchy (`listlevels`) and the list builders; exists (`funexists`), errorText
-// (`funerrortext`) and the position of the last script error (`geterroroff`, `errorline`).
+// (`funerrortext`) and the position of the last script error (`geterroroff`, `errorline`); the date,
+// time and locale functions.
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -18,6 +19,11 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                   fred* value);
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
+// The date, time and locale functions (fundateRT.cpp).
+int16_t fundate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+int16_t funtime(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+int16_t funlocale(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  fred* value);
 
 // The sort order of handler names for qsort: two pointers to zero-terminated texts, compared without
 // regard to case.
