@@ -594,6 +594,60 @@ CFStringRef CFDateFormatterCreateStringWithAbsoluteTime(CFAllocatorRef, CFDateFo
     return makestring(s);
 }
 
+namespace {
+
+// The pattern with its two-digit numeric days and months ("dd", "MM", outside quotes) made one-digit
+// ones, which read one or two digits; "" when it has none.
+std::u16string relaxed(const std::u16string& p) {
+    std::u16string out;
+    bool quoted = false, changed = false;
+    for (size_t i = 0; i < p.size();) {
+        const char16_t c = p[i];
+        if (c == u'\'') quoted = !quoted;
+        size_t run = 1;
+        while (i + run < p.size() && p[i + run] == c) run++;
+        if (!quoted && run == 2 && (c == u'd' || c == u'M')) {
+            out += c;
+            changed = true;
+        } else {
+            out.append(run, c);
+        }
+        i += run;
+    }
+    return changed ? out : std::u16string();
+}
+
+// Parses the text with the formatter (or with a copy given another pattern); the characters read, or 0.
+int32_t parsewith(const __CFDateFormatter* f, const std::u16string& pattern, const std::u16string& text,
+                  UDate* out) {
+    UErrorCode st = U_ZERO_ERROR;
+    UDateFormat* icu = f->icu;
+    if (!pattern.empty()) {
+        icu = udat_clone(f->icu, &st);
+        if (U_FAILURE(st)) return 0;
+        udat_applyPattern(icu, false, reinterpret_cast<const UChar*>(pattern.data()),
+                          int32_t(pattern.size()));
+    }
+    UCalendar* cal = ucal_clone(udat_getCalendar(icu), &st);
+    if (U_SUCCESS(st)) {
+        if (f->hasdefault)
+            ucal_setMillis(cal, f->defaultdate, &st);
+        else
+            ucal_clear(cal);
+    }
+    int32_t pos = 0;
+    if (U_SUCCESS(st)) {
+        udat_parseCalendar(icu, cal, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &pos,
+                           &st);
+        *out = ucal_getMillis(cal, &st);
+    }
+    if (cal) ucal_close(cal);
+    if (icu != f->icu) udat_close(icu);
+    return U_SUCCESS(st) ? pos : 0;
+}
+
+}  // namespace
+
 bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string,
                                               CFRange* range, CFAbsoluteTime* at) {
     __CFDateFormatter* f = as<__CFDateFormatter>(formatter, kFormatter);
@@ -604,19 +658,13 @@ bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFSt
     if (loc < 0 || len < 0 || size_t(loc) + size_t(len) > all.size()) return false;
     std::u16string text = all.substr(size_t(loc), size_t(len));
     plainspaces(&text);
-    UErrorCode st = U_ZERO_ERROR;
-    UCalendar* cal = ucal_clone(udat_getCalendar(f->icu), &st);
-    if (U_FAILURE(st)) return false;
-    if (f->hasdefault)
-        ucal_setMillis(cal, f->defaultdate, &st);
-    else
-        ucal_clear(cal);
-    int32_t pos = 0;
-    udat_parseCalendar(f->icu, cal, reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &pos,
-                       &st);
-    const UDate d = ucal_getMillis(cal, &st);
-    ucal_close(cal);
-    if (U_FAILURE(st) || pos <= 0) return false;
+    UDate d = 0;
+    int32_t pos = parsewith(f, {}, text, &d);
+    if (pos <= 0) {
+        const std::u16string loose = relaxed(u16(f->pattern));
+        if (!loose.empty()) pos = parsewith(f, loose, text, &d);
+    }
+    if (pos <= 0) return false;
     if (range) range->length = pos;
     if (at) *at = fromudate(d);
     return true;

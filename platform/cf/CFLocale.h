@@ -113,6 +113,7 @@ CFTypeRef CFDateFormatterCopyProperty(CFDateFormatterRef formatter, CFStringRef 
 CFStringRef CFDateFormatterCreateStringWithAbsoluteTime(CFAllocatorRef, CFDateFormatterRef formatter,
                                                         CFAbsoluteTime at);
 // Parses from the start of the range (nullptr: the whole string); true with the instant when the
-// formatter reads a date there, and then the range's length is set to the characters read.
+// formatter reads a date there, and then the range's length is set to the characters read. A
+// two-digit day or month of the pattern ("dd", "MM") also reads a single digit ("4.3.09").
 bool CFDateFormatterGetAbsoluteTimeFromString(CFDateFormatterRef formatter, CFStringRef string,
                                               CFRange* range, CFAbsoluteTime* at);

@@ -110,7 +110,7 @@ int16_t readtime(CFStringRef time, Parts* p) {
     // A 24-hour time without marker is written on the 12-hour clock with the locale's marker: 0 is 12 AM,
     // 12 is 12 PM (noon), 13 to 23 are 1 to 11 PM.
     CFStringRef rewritten = nullptr;
-    if (std::sscanf(bytes.c_str(), "%2ld:%2ld:%2ld %2s", &h, &m, &s, mark) == 3) {
+    if (std::sscanf(bytes.c_str(), "%2ld:%2ld:%2ld %2s", &h, &m, &s, mark) == 3 && h >= 0 && h <= 23) {
         const bool pm = h >= 12;
         const long h12 = h == 0 ? 12 : h > 12 ? h - 12 : h;
         char buf[32];

@@ -65,7 +65,7 @@ int16_t readcall(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         if (isatomnameform(id)) {
             *form = int16_t(id);
             disposfred(&v);
-        } else if (id == atom_variable) {
+        } else if (id == atom_unknown || id == atom_variable) {
             named = v;  // the value names the locale; the form stays short
             hasnamed = true;
         } else {

@@ -20,7 +20,8 @@ namespace {
     X(funmath)                                                                                               \
     X(funrects)                                                                                              \
     X(funquads)                                                                                              \
-    X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr) X(fundisk) X(funevents)           \
+    X(fundual)                                                                                               \
+    X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr) X(fundisk) X(funevents)                      \
         X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs) X(funtaskpipes) X(funaddressbook)        \
             X(funapplescript) X(funbkgndtask) X(funcallstack) X(funcommon) X(fundescribe) X(fundialog)       \
                 X(fundoasmsg) X(fundragdata) X(funextractext) X(funflattentext) X(fungetbundleplistkey)      \
