@@ -384,7 +384,7 @@ void MoveTo(int16_t h, int16_t v) {
     gPen.pen = Point{v, h};
 }
 
-void LineTo(int16_t h, int16_t v) {
+void RecordLineTo(int16_t h, int16_t v) {
     Point from = gPen.pen;
     gPen.pen = Point{v, h};
     if (!gPen.open || from.v == v) return;  // horizontal lines never cross a row's middle
@@ -392,6 +392,10 @@ void LineTo(int16_t h, int16_t v) {
         gPen.edges.push_back({from.h, from.v, h, v});
     else
         gPen.edges.push_back({h, v, from.h, from.v});
+}
+
+bool RgnRecording() {
+    return gPen.open;
 }
 
 void GetPen(Point* pt) {

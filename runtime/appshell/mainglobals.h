@@ -48,6 +48,8 @@ struct MainGlobals {
     int16_t openfield = -1;        // spot index of the field open for editing, negative when none
     uint32_t openfieldtext = 0;    // that field's text-engine instance (0 none)
     int16_t openfieldchanged = 0;  // the flag that its text changed, cleared with it
+    int16_t drawdirty = 0;         // drawing changed stored spot data (setdirtyflag)
+    uint64_t zirinonce = 0;        // this run's nonce in the spot drag flavour (0 until first drawn)
     int16_t pendingflush = 0;      // a timed window flush is pending
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
@@ -80,6 +82,12 @@ struct MainGlobals {
     int16_t openresourceforks = 0;
     int16_t windowrebuild = 0;
     int16_t modaldialog = 0;
+
+    // ---- object references: the decoded-picture cache and small services ----
+    Handle pictcache{};           // the decoded-picture cache: a handle of 48-byte PictCacheEntry records
+    int32_t pictcachelimit = 20;  // pictureCache, 1..20
+    Handle decompilerpath{};      // the script decompiler's program path; nil: there is none
+    int32_t debugfilecount = 0;   // PrintCard files written in this run
 
     // ---- fatal errors ----
     int16_t fatalerror = 0;  // the number of the last fatal error
@@ -165,6 +173,23 @@ struct MainGlobals {
 
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
+
+    // ---- built-in functions: the hardware reports, clicks, the cancel flag and the found texts ----
+    Handle profilerplain{};  // the plain hardware report (CR line ends, NUL-terminated), once read
+    Handle profilerxml{};    // the XML hardware report, once read
+    Point clickloc{};        // the last click, in the current card window's coordinates
+    Handle clickchunk{};     // the chunk, line and text clicked last in a field (the click handling)
+    Handle clickline{};
+    Handle clicktext{};
+    uint8_t interrupted = 0;  // the user cancelled with the keyboard (cleared by the interrupt function)
+    uint8_t traceison = 0;    // tracing is on
+    uint8_t traceflags = 0;   // bit 0: the trace window is open
+    int16_t speechcount = 0;  // texts queued or being spoken
+    Handle foundchunk{};      // the find command's five found texts
+    Handle foundfield{};
+    Handle foundline{};
+    Handle foundtext{};
+    Handle foundwindow{};
 
     // ---- built-in commands: the display fade (kept for the life of the program) ----
     int16_t faded = 0;                   // 1 while the displays are faded and captured
