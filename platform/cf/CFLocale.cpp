@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,11 @@ struct __CFLocale {
 struct __CFTimeZone {
     CFObjectBase head;
     std::u16string id;
+    std::mutex lock;           // guards cal
+    UCalendar* cal = nullptr;  // a Gregorian calendar of the zone, made at first use
+    ~__CFTimeZone() {
+        if (cal) ucal_close(cal);
+    }
 };
 
 struct __CFDateFormatter {
@@ -152,11 +158,13 @@ struct __CFDateFormatter {
     CFLocaleRef locale = nullptr;
     UDateFormat* icu = nullptr;
     std::u16string zone;
+    std::map<std::u16string, UCalendar*> calendars;  // the formatter's calendar in each zone it was given
     bool hasdefault = false;
     UDate defaultdate = 0;
     CFStringRef pattern = nullptr;
     ~__CFDateFormatter() {
         if (icu) udat_close(icu);
+        for (auto& [z, c] : calendars) ucal_close(c);
         if (locale) CFRelease(locale);
         if (pattern) CFRelease(pattern);
     }
@@ -391,61 +399,73 @@ CFTimeZoneRef CFTimeZoneCreateWithTimeIntervalFromGMT(CFAllocatorRef, CFTimeInte
 }
 
 namespace {
-std::u16string zoneof(CFTimeZoneRef zone) {
-    const __CFTimeZone* z = as<__CFTimeZone>(zone, kTimeZone);
-    return z ? z->id : u"GMT";
+
+// Runs fn with a Gregorian calendar of the zone (GMT for none): the zone's own, kept from its first
+// use, since making one costs more than the work done with it. fn is given nullptr when none is made.
+template <class F> auto withcalendar(CFTimeZoneRef zone, F fn) {
+    __CFTimeZone* z = as<__CFTimeZone>(zone, kTimeZone);
+    if (!z) {
+        UCalendar* cal = gregorian(u"GMT");
+        auto r = fn(cal);
+        if (cal) ucal_close(cal);
+        return r;
+    }
+    std::lock_guard<std::mutex> g(z->lock);
+    if (!z->cal) z->cal = gregorian(z->id);
+    return fn(z->cal);
 }
+
 }  // namespace
 
 CFTimeInterval CFTimeZoneGetSecondsFromGMT(CFTimeZoneRef zone, CFAbsoluteTime at) {
-    UCalendar* cal = gregorian(zoneof(zone));
-    if (!cal) return 0;
-    UErrorCode st = U_ZERO_ERROR;
-    ucal_setMillis(cal, toudate(at), &st);
-    const int32_t off = ucal_get(cal, UCAL_ZONE_OFFSET, &st) + ucal_get(cal, UCAL_DST_OFFSET, &st);
-    ucal_close(cal);
-    return U_SUCCESS(st) ? off / 1000.0 : 0;
+    return withcalendar(zone, [&](UCalendar* cal) -> CFTimeInterval {
+        if (!cal) return 0;
+        UErrorCode st = U_ZERO_ERROR;
+        ucal_setMillis(cal, toudate(at), &st);
+        const int32_t off = ucal_get(cal, UCAL_ZONE_OFFSET, &st) + ucal_get(cal, UCAL_DST_OFFSET, &st);
+        return U_SUCCESS(st) ? off / 1000.0 : 0;
+    });
 }
 
 // ---- Gregorian dates ----
 
 CFGregorianDate CFAbsoluteTimeGetGregorianDate(CFAbsoluteTime at, CFTimeZoneRef zone) {
-    CFGregorianDate g{};
-    UCalendar* cal = gregorian(zoneof(zone));
-    if (!cal) return g;
-    UErrorCode st = U_ZERO_ERROR;
-    ucal_setMillis(cal, toudate(at), &st);
-    const int32_t era = ucal_get(cal, UCAL_ERA, &st);
-    const int32_t year = ucal_get(cal, UCAL_YEAR, &st);
-    g.year = era == 0 ? 1 - year : year;
-    g.month = int8_t(ucal_get(cal, UCAL_MONTH, &st) + 1);
-    g.day = int8_t(ucal_get(cal, UCAL_DATE, &st));
-    g.hour = int8_t(ucal_get(cal, UCAL_HOUR_OF_DAY, &st));
-    g.minute = int8_t(ucal_get(cal, UCAL_MINUTE, &st));
-    g.second = ucal_get(cal, UCAL_SECOND, &st) + ucal_get(cal, UCAL_MILLISECOND, &st) / 1000.0;
-    ucal_close(cal);
-    return g;
+    return withcalendar(zone, [&](UCalendar* cal) {
+        CFGregorianDate g{};
+        if (!cal) return g;
+        UErrorCode st = U_ZERO_ERROR;
+        ucal_setMillis(cal, toudate(at), &st);
+        const int32_t era = ucal_get(cal, UCAL_ERA, &st);
+        const int32_t year = ucal_get(cal, UCAL_YEAR, &st);
+        g.year = era == 0 ? 1 - year : year;
+        g.month = int8_t(ucal_get(cal, UCAL_MONTH, &st) + 1);
+        g.day = int8_t(ucal_get(cal, UCAL_DATE, &st));
+        g.hour = int8_t(ucal_get(cal, UCAL_HOUR_OF_DAY, &st));
+        g.minute = int8_t(ucal_get(cal, UCAL_MINUTE, &st));
+        g.second = ucal_get(cal, UCAL_SECOND, &st) + ucal_get(cal, UCAL_MILLISECOND, &st) / 1000.0;
+        return g;
+    });
 }
 
 CFAbsoluteTime CFGregorianDateGetAbsoluteTime(CFGregorianDate date, CFTimeZoneRef zone) {
-    UCalendar* cal = gregorian(zoneof(zone));
-    if (!cal) return 0;
-    UErrorCode st = U_ZERO_ERROR;
-    ucal_clear(cal);
-    ucal_set(cal, UCAL_EXTENDED_YEAR, date.year);
-    ucal_set(cal, UCAL_MONTH, date.month - 1);
-    ucal_set(cal, UCAL_DATE, date.day);
-    ucal_set(cal, UCAL_HOUR_OF_DAY, date.hour);
-    ucal_set(cal, UCAL_MINUTE, date.minute);
-    const double whole = std::floor(date.second);
-    ucal_set(cal, UCAL_SECOND, int32_t(whole));
-    ucal_set(cal, UCAL_MILLISECOND, int32_t(std::lround((date.second - whole) * 1000.0)));
-    // A skipped wall time is read in the offset before the change.
-    ucal_setAttribute(cal, UCAL_REPEATED_WALL_TIME, UCAL_WALLTIME_FIRST);
-    ucal_setAttribute(cal, UCAL_SKIPPED_WALL_TIME, UCAL_WALLTIME_FIRST);
-    const UDate d = ucal_getMillis(cal, &st);
-    ucal_close(cal);
-    return U_SUCCESS(st) ? fromudate(d) : 0;
+    return withcalendar(zone, [&](UCalendar* cal) -> CFAbsoluteTime {
+        if (!cal) return 0;
+        UErrorCode st = U_ZERO_ERROR;
+        ucal_clear(cal);
+        ucal_set(cal, UCAL_EXTENDED_YEAR, date.year);
+        ucal_set(cal, UCAL_MONTH, date.month - 1);
+        ucal_set(cal, UCAL_DATE, date.day);
+        ucal_set(cal, UCAL_HOUR_OF_DAY, date.hour);
+        ucal_set(cal, UCAL_MINUTE, date.minute);
+        const double whole = std::floor(date.second);
+        ucal_set(cal, UCAL_SECOND, int32_t(whole));
+        ucal_set(cal, UCAL_MILLISECOND, int32_t(std::lround((date.second - whole) * 1000.0)));
+        // A skipped wall time is read in the offset before the change.
+        ucal_setAttribute(cal, UCAL_REPEATED_WALL_TIME, UCAL_WALLTIME_FIRST);
+        ucal_setAttribute(cal, UCAL_SKIPPED_WALL_TIME, UCAL_WALLTIME_FIRST);
+        const UDate d = ucal_getMillis(cal, &st);
+        return U_SUCCESS(st) ? fromudate(d) : 0;
+    });
 }
 
 void CFSetClockProc(CFClockProc proc) {
@@ -488,8 +508,14 @@ void applypattern(__CFDateFormatter* f, std::u16string p) {
     f->pattern = makestring(p);
 }
 
-// The formatter's calendar, in its zone, proleptic when it is Gregorian.
+// The formatter's calendar, in its zone, proleptic when it is Gregorian; one is kept for each zone, so
+// going back and forth between two zones makes no new zone.
 void setcalendar(__CFDateFormatter* f) {
+    auto found = f->calendars.find(f->zone);
+    if (found != f->calendars.end()) {
+        udat_setCalendar(f->icu, found->second);
+        return;
+    }
     UErrorCode st = U_ZERO_ERROR;
     UCalendar* cal = ucal_clone(udat_getCalendar(f->icu), &st);
     if (U_FAILURE(st)) return;
@@ -498,7 +524,7 @@ void setcalendar(__CFDateFormatter* f) {
     if (type && std::strcmp(type, "gregorian") == 0) ucal_setGregorianChange(cal, -DBL_MAX, &st);
     ucal_setAttribute(cal, UCAL_LENIENT, 0);
     udat_setCalendar(f->icu, cal);
-    ucal_close(cal);
+    f->calendars[f->zone] = cal;
 }
 
 }  // namespace
@@ -552,7 +578,7 @@ void CFDateFormatterSetProperty(CFDateFormatterRef formatter, CFStringRef key, C
     if (!f || !key) return;
     if (CFEqual(key, kCFDateFormatterTimeZone)) {
         const __CFTimeZone* z = as<__CFTimeZone>(value, kTimeZone);
-        if (!z) return;
+        if (!z || z->id == f->zone) return;
         f->zone = z->id;
         setcalendar(f);
     } else if (CFEqual(key, kCFDateFormatterDefaultDate)) {
