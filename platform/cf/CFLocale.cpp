@@ -644,7 +644,7 @@ std::u16string relaxed(const std::u16string& p) {
 }
 
 // Parses the text with the formatter (or with a copy given another pattern); the characters read, or 0.
-int32_t parsewith(const __CFDateFormatter* f, const std::u16string& pattern, const std::u16string& text,
+int32_t parsewith(__CFDateFormatter* f, const std::u16string& pattern, const std::u16string& text,
                   UDate* out) {
     UErrorCode st = U_ZERO_ERROR;
     UDateFormat* icu = f->icu;
@@ -654,7 +654,9 @@ int32_t parsewith(const __CFDateFormatter* f, const std::u16string& pattern, con
         udat_applyPattern(icu, false, reinterpret_cast<const UChar*>(pattern.data()),
                           int32_t(pattern.size()));
     }
-    UCalendar* cal = ucal_clone(udat_getCalendar(icu), &st);
+    // The formatter's own copy of its calendar in its zone serves as the parse's working calendar.
+    auto kept = f->calendars.find(f->zone);
+    UCalendar* cal = kept != f->calendars.end() ? kept->second : ucal_clone(udat_getCalendar(icu), &st);
     if (U_SUCCESS(st)) {
         if (f->hasdefault)
             ucal_setMillis(cal, f->defaultdate, &st);
@@ -667,7 +669,7 @@ int32_t parsewith(const __CFDateFormatter* f, const std::u16string& pattern, con
                            &st);
         *out = ucal_getMillis(cal, &st);
     }
-    if (cal) ucal_close(cal);
+    if (cal && kept == f->calendars.end()) ucal_close(cal);
     if (icu != f->icu) udat_close(icu);
     return U_SUCCESS(st) ? pos : 0;
 }
