@@ -10,6 +10,7 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"
 
 #include <array>
@@ -28,7 +29,6 @@ namespace {
     X(funfieldrangeasunicode) \
     X(fungraph) \
     X(funlocs) \
-    X(funoffs) \
     X(funtaskpipes) \
     X(funaddressbook) \
     X(funapplescript) \
@@ -62,6 +62,13 @@ namespace {
     }
 TV_PENDING_FUNCTIONS(TV_PENDING)
 #undef TV_PENDING
+
+// offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of
+// the variable table's handle as its target.
+int16_t funoffsproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+    return funoffs(reinterpret_cast<ScriptContext*>(context), atom, text, reinterpret_cast<fred*>(&vars), count,
+                   value);
+}
 
 struct FunctionRow {
     int16_t id;
@@ -317,8 +324,8 @@ constexpr FunctionRow kFunctions[] = {
     ROW(within, fungraph),
     ROW(globalloc, funlocs),
     ROW(localloc, funlocs),
-    ROW(lineoffset, funoffs),
-    ROW(offset, funoffs),
+    ROW(lineoffset, funoffsproc),
+    ROW(offset, funoffsproc),
     ROW(taskstandarderr, funtaskpipes),
     ROW(taskstandardout, funtaskpipes),
     ROW(contacts, funaddressbook),
