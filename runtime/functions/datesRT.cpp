@@ -341,7 +341,6 @@ void doconvertdatetime(fred* source, fred* result, int16_t form1, int16_t form2)
             if (iso) CFDateFormatterSetProperty(row->f, kCFDateFormatterTimeZone, lcache.systemZone);
             CFStringRef out = CFDateFormatterCreateStringWithAbsoluteTime(
                 nullptr, row->f, CFGregorianDateGetAbsoluteTime(g, lcache.systemZone));
-            if (iso) CFDateFormatterSetProperty(row->f, kCFDateFormatterTimeZone, lcache.gmtZone);
             if (!out) continue;
             datestringtofred(out, &part);
             CFRelease(out);
