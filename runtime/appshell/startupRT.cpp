@@ -4,6 +4,8 @@
 
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
+#include "runtime/getters/propRT.h"
+#include "runtime/setters/setRT.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
@@ -191,6 +193,10 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
+    // The properties: `property` and the constants as the evaluator's hooks and the global properties
+    // for get; then the set command in the command dispatcher.
+    {"installgetters", "getters", installgetters},
+    {"installsetters", "setters", installsetters},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
     // own hooks (setevalhooks: constants, properties, functions; setobjectevalhook), the date reader
