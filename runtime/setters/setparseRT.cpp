@@ -355,6 +355,26 @@ int16_t modpropertyidx(Handle list, int32_t index, fred* value) {
     return writeentry(list, index, value);
 }
 
+int16_t atomstohand(const Atom* from, const Atom* to, const uint8_t* script, Handle out) {
+    for (const Atom* a = from; a < to; ++a) {
+        const uint8_t* bytes = nullptr;
+        Size len = 0;
+        const bool quote = a->text && a->id == atom_strdata;
+        if (a->text) {
+            bytes = a->text + 1;
+            len = a->text[0];
+        } else if (script && a->offset >= 0 && a->length > 0) {
+            bytes = script + a->offset;
+            len = a->length;
+        }
+        if (quote && PtrAndHand("\"", out, 1) != noErr) return kErrNoMemory;
+        if (len && PtrAndHand(bytes, out, len) != noErr) return kErrNoMemory;
+        if (quote && PtrAndHand("\"", out, 1) != noErr) return kErrNoMemory;
+        if (PtrAndHand(" ", out, 1) != noErr) return kErrNoMemory;
+    }
+    return 0;
+}
+
 int16_t contentutil(fred* value, Handle* slot) {
     Handle text{};
     if (int16_t err = fredtonewh(value, &text)) return err;

@@ -53,5 +53,11 @@ bool isgrcont(const Atom* atom);
 // The value's text written into the named (or 0-based index's) existing user property; 68 without it.
 int16_t modproperty(Handle list, ConstStr255Param name, fred* value);
 int16_t modpropertyidx(Handle list, int32_t index, fred* value);
+// Appends the atoms from `from` up to (not including) `to` to the text handle as the script wrote them,
+// each followed by a space: the source bytes of each atom, so a quoted literal keeps its quotes, and no
+// length limit. An atom made without source (a literal text of its own) is written from that text, quoted
+// when it is a literal. The setters that restate a statement as another property's statement build it with
+// this. 0 or 37.
+int16_t atomstohand(const Atom* from, const Atom* to, const uint8_t* script, Handle out);
 // The value as the slot's new text handle (an empty text leaves the slot empty); 37 when memory is low.
 int16_t contentutil(fred* value, Handle* slot);

@@ -312,3 +312,25 @@ TEST_F(Parse, ContentsReplaceOrEmptyTheSlot) {
     EXPECT_FALSE(slot);
     disposfred(&e);
 }
+
+// A statement restated as another property's (*set the rotation of graphic "Big Logo" to v* as *set the
+// pictureinfo of graphic "Big Logo" to rotation=v*) keeps quoted names whole and a long value entire.
+TEST_F(Parse, RestatedStatementsKeepQuotesAndLength) {
+    const std::string value(300, 'v');
+    Line l("set the rotation of graphic \"Big Logo\" to \"" + value + "\"");
+    Atom* atoms = l.atoms();
+    Handle out = NewHandle(0);
+    PtrAndHand("set the pictureinfo ", out, 20);
+    ASSERT_EQ(atomstohand(atoms + 3, atoms + 7, l.script(), out), 0);  // of graphic "Big Logo" to
+    PtrAndHand("rotation=", out, 9);
+    ASSERT_EQ(atomstohand(atoms + 7, atoms + 8, l.script(), out), 0);
+    const std::string rebuilt(reinterpret_cast<const char*>(HandlePtr(out)), size_t(GetHandleSize(out)));
+    EXPECT_EQ(rebuilt, "set the pictureinfo of graphic \"Big Logo\" to rotation=\"" + value + "\" ");
+    // Lexed again, the name is one literal and the value is all there.
+    Line again(rebuilt);
+    EXPECT_EQ(again.atoms()[5].id, atom_strdata);
+    EXPECT_EQ(again.atoms()[5].length, 10);
+    EXPECT_EQ(again.atoms()[9].id, atom_strdata);
+    EXPECT_EQ(again.atoms()[9].length, 302);
+    DisposeHandle(out);
+}
