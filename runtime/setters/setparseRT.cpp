@@ -4,6 +4,7 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -254,6 +255,39 @@ int16_t getliststyles(Handle text, int16_t* flags) {
     if (HandleIsLive(list)) DebugDisposeHandle(list);
     *flags = gathered;
     return err;
+}
+
+bool hasMinMaxValues(const uint8_t* spot) {
+    // The control styles by the names the style table gives them.
+    static constexpr const char* kRanged[] = {
+        "radioButton", "bevel",        "popupMenu",     "slider",       "tabs",         "imageWell",
+        "disclosure",  "scrollBar",    "progressBar",   "indeterminateBar", "relevanceBar", "littleArrows",
+        "chasingArrows", "disclosureTriangle", "popupArrow", "placard", "windowHeader", "listHeader",
+        "separator",   "dataBrowser",  "segmented",
+    };
+    static constexpr const char* kGroups[] = {"primaryGroup", "secondaryGroup"};
+    if (!isversion4spot(spot)) return false;
+    int16_t style;
+    std::memcpy(&style, spot + offsetof(SpotRecord, style), sizeof style);
+    Str255 name;
+    if (spotstylestring(style, name) != 0) return false;
+    for (const char* n : kRanged)
+        if (sametext(name, n)) return true;
+    for (const char* n : kGroups)
+        if (sametext(name, n)) {
+            uint32_t id;
+            std::memcpy(&id, spot + offsetof(SpotRecord, userprops), sizeof id);
+            const Handle props{id};
+            Str255 key;
+            int16_t index = -1;
+            for (const char* prop : {"popupData", "checkbox"}) {
+                key[0] = uint8_t(std::strlen(prop));
+                std::memcpy(key + 1, prop, key[0]);
+                if (HandleIsLive(props) && findprop(props, &index, key)) return true;
+            }
+            return false;
+        }
+    return false;
 }
 
 int16_t fredtoulinestyle(fred* value, OSType* code) {

@@ -37,6 +37,9 @@ void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r);
 int16_t getalign(Handle text, int16_t* code);
 // The list selection style words of the text ORed into *flags (written also on error 83).
 int16_t getliststyles(Handle text, int16_t* flags);
+// True for a button drawn as a native control whose style has minimum and maximum values (the groups
+// only when their user properties hold "popupData" or "checkbox").
+bool hasMinMaxValues(const uint8_t* spot);
 // The underline style the value names (any case); 2 and code 0 otherwise.
 int16_t fredtoulinestyle(fred* value, OSType* code);
 // A transfer mode by name ("mask" only for a bitmap graphic, style 105), or with the shaded flag the

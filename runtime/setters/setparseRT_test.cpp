@@ -6,6 +6,7 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/evalRT_testkit.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -333,4 +334,44 @@ TEST_F(Parse, RestatedStatementsKeepQuotesAndLength) {
     EXPECT_EQ(again.atoms()[9].id, atom_strdata);
     EXPECT_EQ(again.atoms()[9].length, 302);
     DisposeHandle(out);
+}
+
+TEST(MinMaxValues, NativeControlButtonsByStyle) {
+    Handle props = NewHandle(0);
+    {
+        Str255 s;
+        fredkit::tostr("checkbox", s);
+        UserPropEntry e{};
+        e.key = int32_t(namekey(s));
+        PtrToHand("checkbox", &e.name, 8);
+        e.value = NewHandle(0);
+        PtrAndHand(&e, props, sizeof e);
+    }
+    struct Case {
+        int16_t kind, style;
+        int32_t flags;
+        bool withprops, yes;
+    };
+    const Case cases[] = {
+        {spotbutton, buttonslider, spotflagversion4, false, true},
+        {spotbutton, 228, spotflagversion4, false, true},  // separator
+        {spotbutton, buttoncheckbox, spotflagversion4, false, false},
+        {spotbutton, buttonslider, 0, false, false},
+        {spotfieldkind, buttonslider, spotflagversion4, false, false},
+        {spotbutton, 220, spotflagversion4, false, false},  // primaryGroup
+        {spotbutton, 221, spotflagversion4, true, true},    // secondaryGroup holding "checkbox"
+    };
+    for (const Case& c : cases) {
+        SpotRecord spot{};
+        spot.kind = c.kind;
+        spot.style = c.style;
+        spot.flags = c.flags;
+        spot.userprops = c.withprops ? props.id : 0;
+        EXPECT_EQ(hasMinMaxValues(reinterpret_cast<const uint8_t*>(&spot)), c.yes) << c.style;
+    }
+    UserPropEntry e;
+    std::memcpy(&e, HandlePtr(props), sizeof e);
+    DisposeHandle(e.name);
+    DisposeHandle(e.value);
+    DisposeHandle(props);
 }
