@@ -5,6 +5,8 @@
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -387,6 +389,19 @@ int16_t modpropertyidx(Handle list, int32_t index, fred* value) {
     if (!HandleIsLive(list) || index < 0 || index >= int32_t(GetHandleSize(list) / Size(sizeof(UserPropEntry))))
         return kErrNoSuchUserProperty;
     return writeentry(list, index, value);
+}
+
+OSStatus dontActivateProc(EventHandlerCallRef, EventRef event, void*) {
+    const uint32_t choice = kActivateAndIgnoreClick;
+    SetEventParameter(event, kEventParamClickActivation, typeClickActivationResult, sizeof choice, &choice);
+    return 0;
+}
+
+void spincursor(TMTask* task) {
+    if (!mainglobals.isfront) return;
+    const WindRecord* front = windowseam().topwindowrecord();
+    if (front && front->window) mainglobals.cursorstep = 1;
+    PrimeTime(task, 500);
 }
 
 int16_t atomstohand(const Atom* from, const Atom* to, const uint8_t* script, Handle out) {

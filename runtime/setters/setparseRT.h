@@ -9,6 +9,7 @@
 // function call in it runs. Callers that take such text from outside hand it to scripts as they would
 // any other text. All answer 0 or an error; out arguments are written only as each says.
 #pragma once
+#include "platform/events/Events.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
@@ -56,6 +57,13 @@ bool isgrcont(const Atom* atom);
 // The value's text written into the named (or 0-based index's) existing user property; 68 without it.
 int16_t modproperty(Handle list, ConstStr255Param name, fred* value);
 int16_t modpropertyidx(Handle list, int32_t index, fred* value);
+// The window event handler of windows that must not come to the front when clicked: sets the click's
+// activation choice to neither activate nor click. 0 (handled).
+OSStatus dontActivateProc(EventHandlerCallRef call, EventRef event, void* data);
+// The animated cursor's timer task: while the program is the front process and a card window is in
+// front, raises the cursor step of the global record; re-arms itself for 500 ms while the program is in
+// front, and stops when it is not.
+void spincursor(TMTask* task);
 // Appends the atoms from `from` up to (not including) `to` to the text handle as the script wrote them,
 // each followed by a space: the source bytes of each atom, so a quoted literal keeps its quotes, and no
 // length limit. An atom made without source (a literal text of its own) is written from that text, quoted

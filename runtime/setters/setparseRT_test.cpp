@@ -7,6 +7,8 @@
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/evalRT_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -374,4 +376,65 @@ TEST(MinMaxValues, NativeControlButtonsByStyle) {
     DisposeHandle(e.name);
     DisposeHandle(e.value);
     DisposeHandle(props);
+}
+
+namespace {
+
+// A front card window, or none.
+class FrontWindow : public WindowSeam {
+  public:
+    const WindRecord* topwindowrecord() override { return shown ? &record : nullptr; }
+    WindRecord record{};
+    bool shown = false;
+};
+
+}  // namespace
+
+TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
+    OpaqueEventRef event;
+    uint32_t choice = 7;
+    SetEventParameter(&event, kEventParamClickActivation, typeClickActivationResult, sizeof choice, &choice);
+    EXPECT_EQ(dontActivateProc(nullptr, &event, nullptr), 0);
+    ASSERT_EQ(GetEventParameter(&event, kEventParamClickActivation, typeClickActivationResult, sizeof choice,
+                                &choice),
+              0);
+    EXPECT_EQ(choice, kActivateAndIgnoreClick);
+
+    FrontWindow window;
+    WindowSeam* saved = setwindowseam(&window);
+    const uint8_t wasfront = mainglobals.isfront;
+    TMTask task;
+    task.tmAddr = spincursor;
+    InsTime(&task);
+    struct Step {
+        uint8_t front;
+        bool cardwindow;
+        uint8_t step;  // the cursor step afterwards
+        int16_t armed;
+    };
+    const Step steps[] = {
+        {1, true, 1, 1},   // a card window in front: the step is raised, the timer runs on
+        {1, false, 0, 1},  // another window in front: no step, the timer runs on
+        {0, true, 0, 0},   // the program is behind: nothing, and the timer stops
+    };
+    for (const Step& s : steps) {
+        mainglobals.isfront = s.front;
+        mainglobals.cursorstep = 0;
+        window.shown = s.cardwindow;
+        window.record.window = s.cardwindow ? WindowRef(0x9000) : WindowRef(0);
+        task.armed = 0;
+        spincursor(&task);
+        EXPECT_EQ(mainglobals.cursorstep, s.step);
+        EXPECT_EQ(task.armed, s.armed);
+    }
+    // Armed, it fires only once due.
+    mainglobals.isfront = 1;
+    PrimeTime(&task, 0);
+    EXPECT_EQ(RunTimeTasks(), 1);
+    EXPECT_EQ(task.armed, 1);  // re-armed for 500 ms
+    EXPECT_EQ(RunTimeTasks(), 0);
+    RmvTime(&task);
+    mainglobals.isfront = wasfront;
+    mainglobals.cursorstep = 0;
+    setwindowseam(saved);
 }
