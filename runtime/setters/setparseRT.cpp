@@ -5,6 +5,7 @@
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/FileSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/atomids.h"
@@ -389,6 +390,20 @@ int16_t modpropertyidx(Handle list, int32_t index, fred* value) {
     if (!HandleIsLive(list) || index < 0 || index >= int32_t(GetHandleSize(list) / Size(sizeof(UserPropEntry))))
         return kErrNoSuchUserProperty;
     return writeentry(list, index, value);
+}
+
+int16_t resolvenamethrualias(Handle path) {
+    if (!HandleIsLive(path) || GetHandleSize(path) == 0) return kErrFileError;
+    Handle copy = path;
+    if (HandToHand(&copy) != noErr) return kErrFileError;
+    fileseam().resolvepath(copy);
+    int16_t err = 0;
+    if (!HandleIsLive(copy))
+        err = kErrFileError;
+    else if (PtrToXHand(HandlePtr(copy), path, GetHandleSize(copy)) != noErr)
+        err = kErrFileError;
+    if (HandleIsLive(copy)) DisposeHandle(copy);
+    return err;
 }
 
 OSStatus dontActivateProc(EventHandlerCallRef, EventRef event, void*) {

@@ -57,6 +57,10 @@ bool isgrcont(const Atom* atom);
 // The value's text written into the named (or 0-based index's) existing user property; 68 without it.
 int16_t modproperty(Handle list, ConstStr255Param name, fred* value);
 int16_t modpropertyidx(Handle list, int32_t index, fred* value);
+// The path in the handle (a colon path, or a bare name in the desktop folder) replaced by its target's
+// path when it names an alias; left as it was otherwise. The file system's seam does the lookup. 0, or
+// 227 for a handle that holds no text (left unchanged).
+int16_t resolvenamethrualias(Handle path);
 // The window event handler of windows that must not come to the front when clicked: sets the click's
 // activation choice to neither activate nor click. 0 (handled).
 OSStatus dontActivateProc(EventHandlerCallRef call, EventRef event, void* data);

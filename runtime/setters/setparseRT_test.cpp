@@ -7,6 +7,7 @@
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/evalRT_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/FileSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/atomids.h"
@@ -437,4 +438,36 @@ TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
     mainglobals.isfront = wasfront;
     mainglobals.cursorstep = 0;
     setwindowseam(saved);
+}
+
+namespace {
+
+// Names "old:link" an alias of "home:ann:Target".
+class AliasFiles : public FileSeam {
+  public:
+    void resolvepath(Handle path) override {
+        const std::string p(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+        if (p == "old:link") PtrToXHand("home:ann:Target", path, 15);
+    }
+};
+
+}  // namespace
+
+TEST(AliasNames, ReplacedOnlyWhenTheyNameAnAlias) {
+    AliasFiles files;
+    FileSeam* saved = setfileseam(&files);
+    Handle alias = text("old:link");
+    EXPECT_EQ(resolvenamethrualias(alias), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(alias)), size_t(GetHandleSize(alias))),
+              "home:ann:Target");
+    Handle plain = text("home:ann:Plain");
+    EXPECT_EQ(resolvenamethrualias(plain), 0);
+    EXPECT_EQ(GetHandleSize(plain), 14);
+    Handle empty = text("");
+    EXPECT_EQ(resolvenamethrualias(empty), kErrFileError);
+    EXPECT_EQ(resolvenamethrualias(nilhandle), kErrFileError);
+    DisposeHandle(alias);
+    DisposeHandle(plain);
+    DisposeHandle(empty);
+    setfileseam(saved);
 }
