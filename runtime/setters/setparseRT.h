@@ -18,7 +18,8 @@
 #include <cstdint>
 
 // Alignment codes.
-inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCenter = 1, kAlignFull = 2;
+inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCenter = 1,
+                         kAlignFull = 2;
 
 // A point *h,v* at the atoms: written out in the statement (the first operand followed by a comma or an
 // operator), or the text of one operand. *count covers what was read.
@@ -29,8 +30,10 @@ int16_t lowloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
                int32_t* h, int32_t* v);
 // A rectangle *left,top,right,bottom*, as getloc reads a point; each value is stored (16 bits) as soon as
 // it is read.
-int16_t getrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r);
-int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r);
+int16_t getrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                Rect* r);
+int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                Rect* r);
 // Moves or resizes the rectangle so that the part the property atom names takes the new value (h, v for
 // the points, n for the edges and sizes); any other atom leaves it.
 void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r);

@@ -66,9 +66,11 @@ TEST_F(Parse, PointsWrittenOutOrGivenAsOneValue) {
         int32_t h, v, count;
     };
     const Case cases[] = {
-        {"10,20", 0, 10, 20, 3},      {"p", 0, 10, 20, 1},           {"x + 5, y", 0, 6, 2, 5},
-        {"q", 0, 10, 20, 1},          {"r", kErrNoComma, -1, -1, 0}, {"w", 0, 3, 4, 1},
-        {"-4, 7 * 2", 0, -4, 14, 6},  {"10 20", kErrNoComma, -1, -1, 0}, {"2.6,1", 0, 3, 1, 3},
+        {"10,20", 0, 10, 20, 3},       {"p", 0, 10, 20, 1},
+        {"x + 5, y", 0, 6, 2, 5},      {"q", 0, 10, 20, 1},
+        {"r", kErrNoComma, -1, -1, 0}, {"w", 0, 3, 4, 1},
+        {"-4, 7 * 2", 0, -4, 14, 6},   {"10 20", kErrNoComma, -1, -1, 0},
+        {"2.6,1", 0, 3, 1, 3},
     };
     for (const Case& c : cases) {
         Line l(c.source);
@@ -142,8 +144,13 @@ TEST(MakeARect, EachPartMovesOrResizes) {
 
 TEST_F(Parse, AlignmentsAndListStyles) {
     const std::pair<const char*, int16_t> aligns[] = {
-        {"Default", kAlignDefault}, {"RIGHT", kAlignRight}, {"left", kAlignLeft},
-        {"center", kAlignCenter},   {"full", kAlignFull},   {"middle", 99}, {"", 99},
+        {"Default", kAlignDefault},
+        {"RIGHT", kAlignRight},
+        {"left", kAlignLeft},
+        {"center", kAlignCenter},
+        {"full", kAlignFull},
+        {"middle", 99},
+        {"", 99},
     };
     for (auto [word, code] : aligns) {
         Handle h = text(word);
@@ -180,11 +187,17 @@ TEST_F(Parse, ModesUnderlinesAndDelimiters) {
         int16_t shaded, style, err, mode;
     };
     const ModeCase modes[] = {
-        {"gray3", 1, 200, 0, 12},    {"SHAD10", 1, 200, 0, 9},   {"shad1", 1, 300, 0, 0},
-        {"shad0", 1, 200, kErrBadParameter, -7}, {"gray6", 1, 200, kErrBadParameter, -7},
-        {"gray", 1, 200, kErrBadParameter, -7},  {"grey2", 1, 200, kErrBadParameter, -7},
-        {"mask", 0, 200, kErrBadParameter, -7},  {"mask", 0, 105, 0, -1},
-        {"Transparent", 0, 100, 0, 36},          {"alphaBlack", 0, 100, 0, 258},
+        {"gray3", 1, 200, 0, 12},
+        {"SHAD10", 1, 200, 0, 9},
+        {"shad1", 1, 300, 0, 0},
+        {"shad0", 1, 200, kErrBadParameter, -7},
+        {"gray6", 1, 200, kErrBadParameter, -7},
+        {"gray", 1, 200, kErrBadParameter, -7},
+        {"grey2", 1, 200, kErrBadParameter, -7},
+        {"mask", 0, 200, kErrBadParameter, -7},
+        {"mask", 0, 105, 0, -1},
+        {"Transparent", 0, 100, 0, 36},
+        {"alphaBlack", 0, 100, 0, 258},
         {"srcCopyX", 0, 100, kErrBadParameter, -7},
     };
     for (const ModeCase& c : modes) {
@@ -200,7 +213,9 @@ TEST_F(Parse, ModesUnderlinesAndDelimiters) {
         OSType code;
     };
     const LineCase lines[] = {
-        {"none", 0, FourCC("deft")}, {"DotDash", 0, FourCC(".-  ")}, {"thickheavydashred", 0, FourCC("thdr")},
+        {"none", 0, FourCC("deft")},
+        {"DotDash", 0, FourCC(".-  ")},
+        {"thickheavydashred", 0, FourCC("thdr")},
         {"squiggle", kErrBadParameter, 0},
     };
     for (const LineCase& c : lines) {
@@ -218,9 +233,13 @@ TEST_F(Parse, ModesUnderlinesAndDelimiters) {
         uint16_t ch;
     };
     const DelimCase delims[] = {
-        {",", false, 0, 44},         {";x", false, 0, 59},        {"", false, kErrBadParameter, 0},
-        {nullptr, false, kErrBadParameter, 0},                    {"\x82\xA0", true, 0, 0xA082},
-        {"a", true, 0, 97},          {"abc", true, kErrBadParameter, 0},
+        {",", false, 0, 44},
+        {";x", false, 0, 59},
+        {"", false, kErrBadParameter, 0},
+        {nullptr, false, kErrBadParameter, 0},
+        {"\x82\xA0", true, 0, 0xA082},
+        {"a", true, 0, 97},
+        {"abc", true, kErrBadParameter, 0},
     };
     for (const DelimCase& c : delims) {
         mainglobals.twobyte = c.twobyte;
