@@ -404,15 +404,15 @@ int16_t modpropertyidx(Handle list, int32_t index, fred* value) {
 }
 
 int16_t resolvenamethrualias(Handle path) {
-    if (!HandleIsLive(path) || GetHandleSize(path) == 0) return kErrFileError;
+    if (!HandleIsLive(path) || GetHandleSize(path) == 0) return kErrNoSuchPath;
     Handle copy = path;
-    if (HandToHand(&copy) != noErr) return kErrFileError;
+    if (HandToHand(&copy) != noErr) return kErrNoSuchPath;
     fileseam().resolvepath(copy);
     int16_t err = 0;
     if (!HandleIsLive(copy))
-        err = kErrFileError;
+        err = kErrNoSuchPath;
     else if (PtrToXHand(HandlePtr(copy), path, GetHandleSize(copy)) != noErr)
-        err = kErrFileError;
+        err = kErrNoSuchPath;
     if (HandleIsLive(copy)) DisposeHandle(copy);
     return err;
 }

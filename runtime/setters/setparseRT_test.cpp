@@ -483,8 +483,8 @@ TEST(AliasNames, ReplacedOnlyWhenTheyNameAnAlias) {
     EXPECT_EQ(resolvenamethrualias(plain), 0);
     EXPECT_EQ(GetHandleSize(plain), 14);
     Handle empty = text("");
-    EXPECT_EQ(resolvenamethrualias(empty), kErrFileError);
-    EXPECT_EQ(resolvenamethrualias(nilhandle), kErrFileError);
+    EXPECT_EQ(resolvenamethrualias(empty), kErrNoSuchPath);
+    EXPECT_EQ(resolvenamethrualias(nilhandle), kErrNoSuchPath);
     DisposeHandle(alias);
     DisposeHandle(plain);
     DisposeHandle(empty);
