@@ -1,7 +1,7 @@
 # The libraries each benchmark program links (one line a program).
 set(TV_BENCH_DEPS_bench_memory tv_valuecore)
 set(TV_BENCH_DEPS_bench_lexer tv_interpreter)
-set(TV_BENCH_DEPS_bench_encodings plat_text)
+set(TV_BENCH_DEPS_bench_encodings plat_text ICU::uc ICU::data)
 set(TV_BENCH_DEPS_bench_chunks tv_valuecore)
 set(TV_BENCH_DEPS_bench_cells tv_valuecore tv_objectrefs)
 set(TV_BENCH_DEPS_bench_decimal tv_cocoabridge plat_foundation)
