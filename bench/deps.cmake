@@ -11,3 +11,4 @@ set(TV_BENCH_DEPS_bench_cache tv_recordstore tv_testing_project tv_testing_store
 set(TV_BENCH_DEPS_bench_drawing plat_quickdraw)
 set(TV_BENCH_DEPS_bench_eval tv_interpreter)
 set(TV_BENCH_DEPS_bench_send tv_interpreter tv_testing_script)
+set(TV_BENCH_DEPS_bench_compression tv_valuecore ZLIB::ZLIB)
