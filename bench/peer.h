@@ -12,12 +12,17 @@ namespace benchpeer {
 
 using Clock = std::chrono::steady_clock;
 
+// Nanoseconds since t0.
+inline double nssince(Clock::time_point t0) {
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
+}
+
 // Times the loop of one benchmark run: start() before `for (auto _ : state)`, then nsperop() after it.
 struct LoopTimer {
     Clock::time_point t0;
     void start() { t0 = Clock::now(); }
     double nsperop(const benchmark::State& state, double opsperiteration = 1) const {
-        double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
+        double ns = nssince(t0);
         double ops = double(state.iterations()) * opsperiteration;
         return ops > 0 ? ns / ops : 0;
     }

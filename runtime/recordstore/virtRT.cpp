@@ -62,21 +62,25 @@ void reindex(ProjectContext* ctx) {
     ctx->virindexed = ctx->vircount;
 }
 
-// The index of the entry with the id, or -1. Valid only until the next call that may allocate.
-int32_t findvir(ProjectContext* ctx, int32_t id) {
-    if (ctx->vircount <= 0 || !validhandle(ctx->vircache)) return -1;
-    const uint8_t* table = HandlePtr(ctx->vircache);
+// The index of the entry with the id, or -1; with `at`, also the entry's address. Both are valid only
+// until the next call that may allocate.
+int32_t findvir(ProjectContext* ctx, int32_t id, uint8_t** at = nullptr) {
+    if (ctx->vircount <= 0) return -1;
+    uint8_t* table = HandlePtr(ctx->vircache);
+    if (!table) return -1;
+    int32_t found = -1;
     if (ctx->vircount > kIndexMax) {
-        for (int32_t i = 0; i < ctx->vircount; i++)
-            if (idat(table, i) == id) return i;
-        return -1;
+        for (int32_t i = 0; i < ctx->vircount && found < 0; i++)
+            if (idat(table, i) == id) found = i;
+    } else {
+        if (ctx->virindexed != ctx->vircount) reindex(ctx);
+        for (uint32_t s = slotof(id); ctx->virslots[s] && found < 0; s = (s + 1) & (kSlots - 1)) {
+            int32_t i = ctx->virslots[s] - 1;
+            if (i < ctx->vircount && idat(table, i) == id) found = i;
+        }
     }
-    if (ctx->virindexed != ctx->vircount) reindex(ctx);
-    for (uint32_t s = slotof(id); ctx->virslots[s]; s = (s + 1) & (kSlots - 1)) {
-        int32_t i = ctx->virslots[s] - 1;
-        if (i < ctx->vircount && idat(table, i) == id) return i;
-    }
-    return -1;
+    if (found >= 0 && at) *at = table + size_t(found) * kEntry;
+    return found;
 }
 
 int32_t newstamp() {
@@ -227,11 +231,10 @@ int16_t closevir(ProjectContext* ctx) {
 
 int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
     if (!validcontext(ctx)) return out ? kErrBadContext : noErr;
-    int32_t i = findvir(ctx, id);
-    if (i >= 0) {
+    uint8_t* p = nullptr;
+    if (findvir(ctx, id, &p) >= 0) {
         if (!out) return noErr;
         // A hit changes the entry in place: nothing here allocates, so the address holds.
-        uint8_t* p = HandlePtr(ctx->vircache) + size_t(i) * kEntry;
         poke16(p, offsetof(VirEntry, hold), int16_t(peek16(p, offsetof(VirEntry, hold)) + 1));
         poke32(p, offsetof(VirEntry, stamp), newstamp());
         *out = peekhandle(p, offsetof(VirEntry, object));
@@ -256,18 +259,23 @@ int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
 
 int16_t putvir(ProjectContext* ctx, int32_t id) {
     if (!validcontext(ctx)) return kErrBadContext;
-    int32_t i = findvir(ctx, id);
+    uint8_t* p = nullptr;
+    int32_t i = findvir(ctx, id, &p);
     if (i < 0) return kErrNotCached;
-    VirEntry e = entryat(ctx, i);
+    VirEntry e;
+    std::memcpy(&e, p, kEntry);
     if (e.hold - 1 < 0) return kErrDamagedRecord;
-    if (e.hold - 1 == 0 && e.dirty) {
-        if (int16_t err = writeobject(ctx, id, e.object)) return err;
-        // The write may have purged other entries: the entry is found again.
-        i = findvir(ctx, id);
-        if (i < 0) return kErrNotCached;
-        e = entryat(ctx, i);
-        e.dirty = 0;
+    if (e.hold - 1 > 0 || !e.dirty) {  // nothing to write: the hold goes, in place
+        poke16(p, offsetof(VirEntry, hold), int16_t(e.hold - 1));
+        return noErr;
     }
+    // The last hold of a changed object: it is written back first. The write may have purged other
+    // entries, so the entry is found again.
+    if (int16_t err = writeobject(ctx, id, e.object)) return err;
+    i = findvir(ctx, id);
+    if (i < 0) return kErrNotCached;
+    e = entryat(ctx, i);
+    e.dirty = 0;
     e.hold -= 1;
     putentry(ctx, i, e);
     return noErr;
