@@ -1,13 +1,18 @@
 // The project store: compaction of a 50 MB store, and get/add/save of 10^5 small records in sequential
-// and random id order, with the id-table page cache's reads and writes counted.
+// and random id order, with the id-table page cache's reads and writes counted. Gets and saves run beside
+// SQLite through its C API doing the same 40-byte reads and updates of a table of the same rows (1,000 a
+// transaction, synchronous off), in a file in the same folder, in the same run.
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "testing/store/storecheck.h"
+
+#include "peer.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <sqlite3.h>
 
 namespace {
 
@@ -73,7 +78,51 @@ void BM_AddSmall(benchmark::State& state) {
     state.counters["page_writes_per_op"] = double(writes) / double(ops);
     state.SetItemsProcessed(ops);
 }
-BENCHMARK(BM_AddSmall)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AddSmall)->Unit(benchmark::kMillisecond);
+
+// The peer: a table of kSmall 40-byte rows keyed by id, read or updated in the given order.
+struct SqlitePeer {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* put = nullptr;
+    explicit SqlitePeer(const std::string& path, const std::vector<uint8_t>& row) {
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA synchronous=OFF; CREATE TABLE r(id INTEGER PRIMARY KEY, data BLOB);", nullptr,
+                     nullptr, nullptr);
+        sqlite3_prepare_v2(db, "SELECT data FROM r WHERE id=?", -1, &get, nullptr);
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO r(id, data) VALUES(?, ?)", -1, &put, nullptr);
+        std::vector<int32_t> ids(kSmall);
+        std::iota(ids.begin(), ids.end(), 0);
+        save(ids, row, true);
+        sqlite3_finalize(put);
+        sqlite3_prepare_v2(db, "UPDATE r SET data=? WHERE id=?", -1, &put, nullptr);
+    }
+    ~SqlitePeer() {
+        sqlite3_finalize(get);
+        sqlite3_finalize(put);
+        sqlite3_close(db);
+    }
+    void load(const std::vector<int32_t>& ids) {
+        for (size_t k = 0; k < ids.size(); k++) {
+            if (k % 1000 == 0) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_bind_int(get, 1, ids[k]);
+            if (sqlite3_step(get) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_blob(get, 0));
+            sqlite3_reset(get);
+            if (k % 1000 == 999 || k + 1 == ids.size()) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+    // Inserts (while filling) or updates the rows; the two statements take their parameters in turn.
+    void save(const std::vector<int32_t>& ids, const std::vector<uint8_t>& row, bool insert = false) {
+        for (size_t k = 0; k < ids.size(); k++) {
+            if (k % 1000 == 0) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_bind_int(put, insert ? 1 : 2, ids[k]);
+            sqlite3_bind_blob(put, insert ? 2 : 1, row.data(), int(row.size()), SQLITE_STATIC);
+            sqlite3_step(put);
+            sqlite3_reset(put);
+            if (k % 1000 == 999 || k + 1 == ids.size()) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+};
 
 void BM_GetSmall(benchmark::State& state) {
     Fixture f;
@@ -82,16 +131,22 @@ void BM_GetSmall(benchmark::State& state) {
     std::vector<int32_t> ids = order(state.range(0));
     Handle h = NewHandle(0);
     int64_t ops = 0;
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         for (int32_t id : ids) benchmark::DoNotOptimize(getstar(&f.ctx, id, h));
         ops += kSmall;
     }
+    double ours = timer.nsperop(state, kSmall);
     DisposeHandle(h);
     pagecounters(state, f.ctx, ops);
+    std::mt19937 rng(2);
+    SqlitePeer peer(f.folder.file("peer.db"), rackrecord(rng, 40));
+    benchpeer::report(state, "sqlite", ours, benchpeer::nsperop([&] { peer.load(ids); }, kSmall));
     state.SetItemsProcessed(ops);
     state.SetLabel(state.range(0) ? "random ids" : "sequential ids");
 }
-BENCHMARK(BM_GetSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSmall(benchmark::State& state) {
     Fixture f;
@@ -102,6 +157,8 @@ void BM_SaveSmall(benchmark::State& state) {
     std::vector<uint8_t> record = rackrecord(rng, 40);
     Handle h = NewHandle(40);
     int64_t ops = 0;
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         for (int32_t id : ids) {
             std::memcpy(HandlePtr(h), record.data(), 40);  // savestar converts the handle in place
@@ -109,12 +166,15 @@ void BM_SaveSmall(benchmark::State& state) {
         }
         ops += kSmall;
     }
+    double ours = timer.nsperop(state, kSmall);
     DisposeHandle(h);
     pagecounters(state, f.ctx, ops);
+    SqlitePeer peer(f.folder.file("peer.db"), record);
+    benchpeer::report(state, "sqlite", ours, benchpeer::nsperop([&] { peer.save(ids, record); }, kSmall));
     state.SetItemsProcessed(ops);
     state.SetLabel(state.range(0) ? "random ids" : "sequential ids");
 }
-BENCHMARK(BM_SaveSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A 50 MB store (12,800 records in 4 KB slots) with 60 runs of 50 records deleted along it.
 void BM_Compact50MB(benchmark::State& state) {
