@@ -8,7 +8,7 @@
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
-#include "peer.h"
+#include "bench/peer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "runtime/valuecore/compression_lzss.h"
 #include "runtime/valuecore/compression_lzss_testkit.h"
 
-#include "peer.h"
+#include "bench/peer.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

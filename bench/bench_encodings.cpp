@@ -3,7 +3,7 @@
 // same conversions in the same run.
 #include "platform/text/TextEncoding.h"
 
-#include "peer.h"
+#include "bench/peer.h"
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>

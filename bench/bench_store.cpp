@@ -6,7 +6,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "testing/store/storecheck.h"
 
-#include "peer.h"
+#include "bench/peer.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>

@@ -54,3 +54,78 @@ inline void report(benchmark::State& state, const std::string& peer, double ours
 }
 
 }  // namespace benchpeer
+
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace benchpeer {
+
+// One Python interpreter for the whole run, started on first use, that times a statement when asked:
+// each benchmark asks right after its own loop. `setup` and `stmt` are single lines of Python (use \n
+// escapes inside a string for more). Answers nanoseconds per execution, or 0 without python3 or with
+// TV_BENCH_NO_PYTHON set.
+class Python {
+public:
+    static double nsperop(const std::string& setup, const std::string& stmt) {
+        static Python py;
+        return py.time(setup, stmt);
+    }
+
+private:
+    FILE* to = nullptr;
+    FILE* from = nullptr;
+    pid_t pid = 0;
+    Python() {
+        if (std::getenv("TV_BENCH_NO_PYTHON")) return;
+        int in[2], out[2];
+        if (pipe(in) || pipe(out)) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        // Reads pairs of lines (setup, statement) and answers the best of five autoranged runs.
+        static const char kLoop[] =
+            "import sys, timeit\n"
+            "while True:\n"
+            "    s = sys.stdin.readline()\n"
+            "    if not s: break\n"
+            "    stmt = sys.stdin.readline()\n"
+            "    t = timeit.Timer(stmt.strip(), setup=s.strip().encode().decode('unicode_escape'))\n"
+            "    n, _ = t.autorange()\n"
+            "    print(min(t.repeat(repeat=5, number=n)) / n * 1e9, flush=True)\n";
+        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-c"), const_cast<char*>(kLoop), nullptr};
+        if (posix_spawnp(&pid, "python3", &fa, nullptr, argv, environ) != 0) pid = 0;
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        if (!pid) {
+            close(in[1]);
+            close(out[0]);
+            return;
+        }
+        to = fdopen(in[1], "w");
+        from = fdopen(out[0], "r");
+    }
+    ~Python() {
+        if (to) std::fclose(to);
+        if (from) std::fclose(from);
+        if (pid) waitpid(pid, nullptr, 0);
+    }
+    double time(const std::string& setup, const std::string& stmt) {
+        if (!to || !from) return 0;
+        std::fprintf(to, "%s\n%s\n", setup.c_str(), stmt.c_str());
+        std::fflush(to);
+        double ns = 0;
+        if (std::fscanf(from, "%lf", &ns) != 1) return 0;
+        return ns;
+    }
+};
+
+}  // namespace benchpeer

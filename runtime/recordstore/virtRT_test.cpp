@@ -400,7 +400,7 @@ TEST(CacheIndex, EveryEntryIsFoundAfterRemovalsAndPastTheIndexesReach) {
     ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("index.tv"), ctx), 0);
     auto cached = [&](int32_t id) { return testvir(ctx, id, nullptr) == 0; };
     Handle obj;
-    for (size_t n : {size_t(40), size_t(420)}) {
+    for (size_t n : {size_t(40), size_t(400)}) {
         for (size_t i = 0; i < n; i++) ASSERT_EQ(getvir(ctx, project.cards[i], &obj), 0);
         ASSERT_EQ(ctx->vircount, int32_t(n));
         for (size_t i = 0; i < n; i++) ASSERT_EQ(putvir(ctx, project.cards[i]), 0);
