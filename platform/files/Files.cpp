@@ -34,6 +34,12 @@ struct Fork {
     FSRef ref{};
 };
 std::vector<Fork> gForks;  // refnum = index + 1
+FSWriteProc gWriteProc = nullptr;
+
+int64_t writeat(int fd, const void* buffer, uint64_t count, int64_t offset) {
+    if (gWriteProc) return gWriteProc(fd, buffer, count, offset);
+    return pwrite(fd, buffer, size_t(count), off_t(offset));
+}
 
 uint32_t internLocked(const std::string& path) {
     auto it = gPathIds.find(path);
@@ -412,8 +418,7 @@ OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOff
     if (err) return err;
     uint32_t put = 0;
     while (put < requestCount) {
-        ssize_t n =
-            pwrite(f->fd, static_cast<const uint8_t*>(buffer) + put, requestCount - put, off_t(pos + put));
+        int64_t n = writeat(f->fd, static_cast<const uint8_t*>(buffer) + put, requestCount - put, pos + put);
         if (n < 0) {
             if (errno == EINTR) continue;
             err = FSErrorFromErrno(errno);
@@ -480,6 +485,27 @@ OSErr FSFlushFork(int16_t forkRefNum) {
     if (!f) return rfNumErr;
     if (f->writable && fdatasync(f->fd) != 0 && errno != EINVAL) return FSErrorFromErrno(errno);
     return noErr;
+}
+
+OSErr FSFlushParentFolder(const FSRef* ref) {
+    std::string path;
+    OSErr err = FSRefMakePath(ref, &path);
+    if (err) return err;
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FSErrorFromErrno(errno);
+    int rc = fsync(fd);
+    int e = errno;
+    close(fd);
+    return rc == 0 || e == EINVAL ? noErr : FSErrorFromErrno(e);
+}
+
+FSWriteProc FSSetWriteProc(FSWriteProc proc) {
+    std::lock_guard<std::mutex> g(gLock);
+    FSWriteProc old = gWriteProc;
+    gWriteProc = proc;
+    return old;
 }
 
 OSErr FSCloseFork(int16_t forkRefNum) {

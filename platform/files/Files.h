@@ -111,6 +111,13 @@ OSErr FSGetForkSize(int16_t forkRefNum, int64_t* forkSize);
 OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset);
 // Makes the fork's written bytes durable (fdatasync).
 OSErr FSFlushFork(int16_t forkRefNum);
+// Makes the entries of the folder that holds the file durable (fsync of the directory), so that a file
+// just created or deleted there stays so after a power loss.
+OSErr FSFlushParentFolder(const FSRef* ref);
+// Every write of FSWriteFork goes through this procedure (pwrite when none is set), so that crash tests
+// can tear a write part-way and end the process. Answers the previous procedure; null restores pwrite.
+using FSWriteProc = int64_t (*)(int fd, const void* buffer, uint64_t count, int64_t offset);
+FSWriteProc FSSetWriteProc(FSWriteProc proc);
 OSErr FSCloseFork(int16_t forkRefNum);
 // The reference of the file a fork belongs to.
 OSErr FSGetForkRef(int16_t forkRefNum, FSRef* ref);

@@ -32,6 +32,6 @@ TEST(Resources, MissingResource) {
 TEST(Resources, ScriptErrorListFollowsTheErrorTable) {
     EXPECT_EQ(item(1002, kErrNoMemory), "Out of memory.");
     EXPECT_EQ(item(1002, kErrNoOpenParen), "Expected \"(\" here.");
-    EXPECT_EQ(item(1002, 1), "");
+    EXPECT_EQ(item(1002, 20), "");  // 20 is no error number
     EXPECT_GE(CountIndStrings(1002), kErrReadOnly);
 }

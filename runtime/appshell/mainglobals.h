@@ -53,6 +53,7 @@ struct MainGlobals {
     Handle msgboxtext{};           // the message box's text
     int32_t updatesoff = 0;        // lockcount: nesting count of the screen-update lock (never below 0)
     Handle volumelist{};           // the mounted volumes (VolumeEntry records)
+    Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
 
     // ---- numbers ----
     void* nsdtable = nullptr;           // the bridge's decimal-function table (cocoabridge)
@@ -75,6 +76,7 @@ struct MainGlobals {
     int16_t mempurging = 0;              // nomemory is giving memory back
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
+    Handle sharedhead{};  // the shared project's head record (id 0), held while it is open
     int16_t openresourceforks = 0;
     int16_t windowrebuild = 0;
     int16_t modaldialog = 0;
@@ -121,19 +123,35 @@ struct MainGlobals {
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
-    Handle levels{};                     // the level stack: a handle of LevelRecords
-    int16_t leveldepth = -1;             // the innermost level, -1 when nothing runs
-    int16_t levelcount = 0;              // records the level handle holds
-    int16_t repeatdepth = -1;            // the repeat queue's depth
-    int16_t switchdepth = -1;            // the switch queue's depth
+    Handle levels{};           // the level stack: a handle of LevelRecords
+    int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
+    int16_t levelcount = 0;    // records the level handle holds
+    int16_t repeatdepth = -1;  // the repeat queue's depth
+    int16_t switchdepth = -1;  // the switch queue's depth
     int16_t trydepth = 0;
-    uint8_t localdelimiters = 1;         // localDelimiters
-    int32_t foregroundscripttime = 90;   // foregroundScriptTime, ticks between polls in front
-    int32_t backgroundscripttime = 5;    // backgroundScriptTime, behind
-    uintptr_t stackfloor = 0;            // the lowest stack address the interpreter may use (0 unset)
-    uint8_t isfront = 1;                 // the program is the front process
-    uint8_t receivingdrop = 0;           // a drop is being received
-    int16_t dropverdict = 0;             // the verdict of the drop being received (accept, ignore, refuse)
+    uint8_t localdelimiters = 1;        // localDelimiters
+    int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
+    int32_t backgroundscripttime = 5;   // backgroundScriptTime, behind
+    uintptr_t stackfloor = 0;           // the lowest stack address the interpreter may use (0 unset)
+    uint8_t isfront = 1;                // the program is the front process
+    uint8_t receivingdrop = 0;          // a drop is being received
+    int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
+
+    // ---- interpreter: control structures and script errors ----
+    Handle repeatque{};              // the repeat queue: RepeatEntry records in blocks of 256
+    int16_t repeatblocks = 0;        // blocks the repeat queue holds
+    Handle switchque{};              // the switch queue: SwitchEntry records in blocks of 256
+    int16_t switchblocks = 0;        // blocks the switch queue holds
+    int16_t repeatbase = -1;         // the running handler's base depth of the repeat queue
+    int16_t switchbase = -1;         // and of the switch queue
+    int32_t erroroffset = -1;        // source offset of the first error posted this pass; -1 none
+    Handle errorobject{};            // the owner text of the script the error was posted in
+    int16_t errorsecure = 0;         // securescript's class of that script
+    uint8_t doerrorrunning = 0;      // doerror is sending its scriptError message
+    uint8_t lockerrordialogs = 0;    // lockErrorDialogs
+    uint8_t lockmessages = 0;        // lockMessages
+    Point transitionloc{};           // transitionLoc: where windows zoom from; (0, 0) none
+    uint8_t quitclosingwindows = 0;  // the quit event is closing the windows
 
     // ---- interpreter: comparison and variable names ----
     int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
@@ -144,6 +162,14 @@ struct MainGlobals {
     int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
+
+    // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
+    uint8_t paramtext[4][256] = {};
+
+    // ---- built-in commands: the display fade (kept for the life of the program) ----
+    int16_t faded = 0;                   // 1 while the displays are faded and captured
+    uint32_t fadetoken = 0;              // the display-fade reservation, 0 when none is held
+    float fadecolour[4] = {0, 0, 0, 1};  // red, green, blue (and a fourth, unused) of the last fade-out
 };
 
 extern MainGlobals mainglobals;

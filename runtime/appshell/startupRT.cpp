@@ -2,12 +2,21 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/appshell/startupRT.h"
 
+#include "runtime/commands/syscomRT.h"
+#include "runtime/functions/sysfunRT.h"
+
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
+#include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/filesystem/pathsRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -76,14 +85,77 @@ const StartupInstall kStartupInstalls[] = {
          installevalhooks();
          return int16_t(0);
      }},
+    // The interpreter: the evaluator reads the values of card, background, window and menu references.
+    {"setrefevaluator", "interpreter",
+     [] {
+         const RefEvaluators evaluators{factor, anyfact};
+         setrefevaluator(&evaluators);
+         return int16_t(0);
+     }},
+    // The interpreter: the stack floor, the empty script and slot with the front and back script
+    // entries, the owner-text work handle, the level stack, then the cache's and the sends' upcalls
+    // (memory pressure, the evaluator's function sends, the walk over running handlers' variables).
+    {"initstackfloor", "interpreter",
+     [] {
+         initstackfloor();
+         return int16_t(0);
+     }},
+    {"inithiers", "interpreter",
+     [] {
+         inithiers();
+         return int16_t(0);
+     }},
+    {"initface", "interpreter", initface},
+    {"initlevels", "interpreter",
+     [] {
+         initlevels();
+         return int16_t(0);
+     }},
+    {"installhierhooks", "interpreter",
+     [] {
+         installhierhooks();
+         return int16_t(0);
+     }},
+    {"installsendhooks", "interpreter",
+     [] {
+         installsendhooks();
+         return int16_t(0);
+     }},
+    // The control structures: their queues, their statements in the executor's table and the queue
+    // fitting after each handler; then the error position that every failing statement posts.
+    {"initqueues", "interpreter", initqueues},
+    {"installcontrol", "interpreter",
+     [] {
+         installcontrol();
+         return int16_t(0);
+     }},
+    {"installerrors", "interpreter",
+     [] {
+         installerrors();
+         return int16_t(0);
+     }},
+    // The file layer: paths, the search folders and the file seam that reference resolution uses.
+    {"initpathsRT", "filesystem",
+     [] {
+         initpathsRT();
+         return int16_t(0);
+     }},
+    // The built-in commands and functions: the dispatchers as the interpreter's last stop, and the
+    // function dispatcher as the evaluator's direct calls.
+    {"installcommands", "commands", installcommands},
+    {"installfunctions", "functions", installfunctions},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
     // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's eviction, free-space and
-    // disk-warning hooks, and the offscreen buffer's picture-purge and window-redraw hooks
-    // (setpurgepicthook, setoffscreenredrawhook of offscreenRT.h).
+    // disk-warning hooks, the offscreen buffer's picture-purge and window-redraw hooks
+    // (setpurgepicthook, setoffscreenredrawhook of offscreenRT.h), the built-in commands' hooks
+    // (setcommandhooks: the global properties for get, start and stop listening, the waits' event pump,
+    // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
+    // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
+    // (setinterphooks), which the waits also use.
 };
 
 }  // namespace

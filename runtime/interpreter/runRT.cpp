@@ -323,6 +323,21 @@ std::array<StatementEntry, 32> statements = {{
     {atom_exit, exitstatement},
 }};
 
+// Where each atom id's statement stands in `statements` (from 1; 0: the line is a command), so that
+// the executor finds a line's statement in one step. Atom ids fit in 14 bits.
+constexpr int32_t kStatementIds = 16384;
+std::array<uint8_t, kStatementIds> statementindex{};
+
+void indexstatements() {
+    statementindex.fill(0);
+    for (size_t i = 0; i < statements.size(); i++) {
+        const StatementEntry& e = statements[i];
+        if (e.fn && e.id >= 0 && e.id < kStatementIds) statementindex[size_t(e.id)] = uint8_t(i + 1);
+    }
+}
+
+const bool statementsindexed = (indexstatements(), true);
+
 // Block entries since the autorelease pool was last renewed.
 int32_t poolcounter = 0;
 
@@ -356,20 +371,22 @@ void setstatement(int32_t atomid, StatementFn fn) {
     for (StatementEntry& e : statements)
         if (e.fn && e.id == atomid) {
             e.fn = fn;
+            indexstatements();
             return;
         }
     if (!fn) return;
     for (StatementEntry& e : statements)
         if (!e.fn) {
             e = {atomid, fn};
-            return;
+            break;
         }
+    indexstatements();
 }
 
 StatementFn statementfor(int32_t atomid) {
-    for (const StatementEntry& e : statements)
-        if (e.fn && e.id == atomid) return e.fn;
-    return nullptr;
+    if (atomid < 0 || atomid >= kStatementIds) return nullptr;
+    const uint8_t i = statementindex[size_t(atomid)];
+    return i ? statements[size_t(i - 1)].fn : nullptr;
 }
 
 Atom* nextstatement(Atom* stmt) {

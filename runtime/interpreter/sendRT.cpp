@@ -252,6 +252,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
         mainglobals.itemdelimiter = level->itemdelimiter;
         mainglobals.worddelimiter = level->worddelimiter;
     }
+    // The handler's structures see only the queue entries above these bases.
+    const int16_t outerrepeatbase = mainglobals.repeatbase, outerswitchbase = mainglobals.switchbase;
+    mainglobals.repeatbase = repeatbase;
+    mainglobals.switchbase = switchbase;
 
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
     // entry while it runs, so the hold is given back by the copy taken here.
@@ -268,6 +272,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     }
     mainglobals.repeatdepth = repeatbase;
     mainglobals.switchdepth = switchbase;
+    mainglobals.repeatbase = outerrepeatbase;
+    mainglobals.switchbase = outerswitchbase;
     if (hooks.fitqueues) hooks.fitqueues();
 
     if (r == kRunExitRepeat)
@@ -392,6 +398,35 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (hooks.checkspeech) hooks.checkspeech();
     if (pushed) deletelevel(1);
     return r;
+}
+
+namespace {
+
+int16_t sendbuilt(Handle stop, Handle list, Handle vars, HierSlot* slot) {
+    int16_t r = kErrNoMemory;
+    if (HandleIsLive(stop) && HandleIsLive(list)) {
+        Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+        r = atoms->id == atom_endofline || atoms->id == atom_endofhand
+                ? int16_t(0)
+                : sendmes(slot, atoms, HandlePtr(stop), vars, nullptr, kLevelDo);
+    }
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
+    if (HandleIsLive(stop)) DebugDisposeHandle(stop);
+    return r;
+}
+
+}  // namespace
+
+int16_t meesend(ConstStr255Param message, Handle vars, HierSlot* slot) {
+    Handle stop = nilhandle, list = nilhandle;
+    buildmess(message, &stop, &list);
+    return sendbuilt(stop, list, vars, slot);
+}
+
+int16_t meesendlong(Handle message, Handle vars, HierSlot* slot) {
+    Handle stop = nilhandle, list = nilhandle;
+    buildlongmess(message, &stop, &list);
+    return sendbuilt(stop, list, vars, slot);
 }
 
 void initlevels() {

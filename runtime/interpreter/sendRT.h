@@ -71,6 +71,14 @@ const InterpHooks& interphooks();
 // exit to top, -1000 not handled). Only here do -997 and -996 become errors 31 and 35, and -999 0.
 int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result, int16_t kind);
 
+// The do command's sends: the message (a short string, or a text handle that is only read) is lexed and
+// sent along the path from `slot`, the running handler's own slot, with the caller's table and level
+// kind 5. No new path is built and no error is posted here. The answer of sendmes (37 when the text
+// could not be copied).
+inline constexpr int16_t kLevelDo = 5;
+int16_t meesend(ConstStr255Param message, Handle vars, HierSlot* slot);
+int16_t meesendlong(Handle message, Handle vars, HierSlot* slot);
+
 // The level stack: made with room for 30 records; at rest the depth is -1.
 void initlevels();
 // push non-zero: a new innermost record reset to the template, growing the handle by one when full;

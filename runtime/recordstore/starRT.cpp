@@ -3,8 +3,9 @@
 //
 // Between flushes the header in the ProjectContext is the only up-to-date copy: the free list, counts
 // and store size on disk are stale until flushstar writes the dirty id-table pages and then the header.
-// Records themselves reach the file at once, so a crash after an append leaves a file longer than its
-// flushed store; openstar takes such a file back by cutting the unflushed tail.
+// Every read and write goes through the rollback journal (starRT_journal.cpp), which keeps the flushed
+// state recoverable: a crash after an append leaves a file longer than its flushed store, which openstar
+// takes back by cutting the unflushed tail; overwritten flushed bytes come back from the journal.
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/errors.h"
 
@@ -110,42 +111,12 @@ OSErr starinitnames(ProjectContext* ctx, ConstStr255Param name) {
 
 // Releases what openstar took when it fails part-way.
 void undoopen(ProjectContext* ctx) {
+    starjournalclose(ctx);
     if (ctx->forkref) FSCloseFork(ctx->forkref);
     ctx->forkref = 0;
     if (ctx->name) DebugForgetHandle(&ctx->name);
     if (ctx->pathtext) DebugForgetHandle(&ctx->pathtext);
     cfKill(&ctx->url);
-}
-
-// The deleted-id chain visits `delcount` distinct issued ids (a loop would hand out a live id twice), and
-// its last entry holds an old chain head, never a value in the slot area (that would be a live id).
-int16_t starchainsound(ProjectContext* ctx) {
-    const StarHeader& h = ctx->head;
-    if (h.delcount == 0) return 0;
-    uint32_t bytes = 4 * uint32_t(h.capacity);
-    auto* table = reinterpret_cast<uint32_t*>(NewPtr(Size(bytes)));
-    auto* seen = reinterpret_cast<uint8_t*>(NewPtrClear(Size(uint32_t(h.idcount) / 8 + 1)));
-    int16_t err = (table && seen) ? 0 : memFullErr;
-    const uint32_t chunk = 1u << 20;
-    for (uint32_t at = 0; at < bytes && !err; at += chunk)
-        err = starread(ctx, kStarHeadSize + at, reinterpret_cast<uint8_t*>(table) + at,
-                       bytes - at < chunk ? bytes - at : chunk);
-    if (!err) {
-        endianswaplongs(table, h.capacity);
-        uint32_t id = uint32_t(h.delfirst);
-        for (int32_t k = 0; k < h.delcount && !err; k++) {
-            if (id >= uint32_t(h.idcount) || (seen[id / 8] & (1u << (id % 8)))) {
-                err = kErrBadFile;
-                break;
-            }
-            seen[id / 8] |= uint8_t(1u << (id % 8));
-            id = table[id];
-        }
-        if (!err && id >= startableend(&h)) err = kErrBadFile;
-    }
-    if (table) DisposePtr(reinterpret_cast<Ptr>(table));
-    if (seen) DisposePtr(reinterpret_cast<Ptr>(seen));
-    return err;
 }
 
 }  // namespace
@@ -229,11 +200,11 @@ StarCloseResources setstarcloseresources(StarCloseResources hook) {
 // ---- positioned I/O ----
 
 int16_t starread(ProjectContext* ctx, uint32_t offset, void* buffer, uint32_t n) {
-    return FSReadFork(ctx->forkref, fsFromStart, int64_t(ctx->head.base) + offset, n, buffer, nullptr);
+    return starfileread(ctx, uint64_t(ctx->head.base) + offset, buffer, n);
 }
 
 int16_t starwrite(ProjectContext* ctx, uint32_t offset, const void* buffer, uint32_t n) {
-    return FSWriteFork(ctx->forkref, fsFromStart, int64_t(ctx->head.base) + offset, n, buffer, nullptr);
+    return starfilewrite(ctx, uint64_t(ctx->head.base) + offset, buffer, n);
 }
 
 int16_t starwritepage(ProjectContext* ctx, IdTablePage* page) {
@@ -256,6 +227,8 @@ int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     FSRef ref;
     err = FSCreateFile(vrefnum, dirid, uname.c_str(), FourCC("????"), FourCC("????"), &ref);
     if (err) return err;
+    // A journal left by an earlier file of this name would be rolled into the new one.
+    if ((err = starjournalremove(&ref))) return err;
     // Desktop file managers watch folders themselves: there is no Finder to notify.
     int16_t fork = 0;
     err = FSOpenFork(&ref, fsRdWrPerm, &fork);
@@ -278,7 +251,10 @@ int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     std::string uname;
     OSErr err = nametoutf8(name, &uname);
     if (err) return err;
-    return FSDeleteFile(vrefnum, dirid, uname.c_str());
+    FSRef ref;
+    if ((err = FSMakeFSRef(vrefnum, dirid, uname.c_str(), &ref))) return err;
+    if ((err = starjournalremove(&ref))) return err;
+    return FSDeleteObject(&ref);
 }
 
 // Asks the user whether an older file may be converted, and converts its header after "Proceed".
@@ -325,10 +301,10 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     if (err == fnfErr) return kVerifyNotFound;
     if (err == opWrErr) return kVerifyBusy;
     if (err || fork == 0) return kVerifyOpenFailed;
+    // A journal beside the file is rolled back first: the header read is the last flushed one.
     uint8_t bytes[kStarHeadSize];
     int64_t size = 0;
-    err = FSReadFork(fork, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
-    if (!err) err = FSGetForkSize(fork, &size);
+    err = starrecoverhead(&ref, fork, bytes, &size);
     FSCloseFork(fork);
     if (err) return kVerifyReadFailed;
     StarHeader h;
@@ -397,19 +373,25 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     ctx->repairedtail = 0;
     ctx->pagereads = ctx->pagewrites = 0;
     ctx->bytesmoved = 0;
+    ctx->syncs = 0;
+    ctx->journalbytes = 0;
+    ctx->journal = nullptr;
     err = starinitnames(ctx, name);
+    // A journal beside the file is rolled back before anything is read.
+    if (!err) err = starjournalopen(ctx);
 
     uint8_t bytes[kStarHeadSize];
-    if (!err) err = FSReadFork(fork, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
+    if (!err) err = starfileread(ctx, 0, bytes, kStarHeadSize);
     int64_t size = 0;
     if (!err) {
         starheadfromfile(bytes, &ctx->head);
         if (starstandalone() && ctx->head.version == kStarVersionDressed) dress(&ctx->head, ctx->head.stamp);
-        err = FSGetForkSize(fork, &size);
+        err = starfilesize(ctx, &size);
     }
+    // Only the header is tested here, so that opening costs the same whatever the store holds; the
+    // deleted-id chain is tested link by link as addstar reuses its ids.
     int64_t tail = 0;
     if (!err) err = starheadsound(&ctx->head, size, &tail);
-    if (!err) err = starchainsound(ctx);
     FileInfo info{};
     if (!err) err = FSGetFinderInfo(&ref, &info);
     // Records appended after the last flush lie past the store's end: nothing refers to them, so the
@@ -421,6 +403,7 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
         return err;
     }
     ctx->repairedtail = tail > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(tail);
+    starjournalbegin(ctx);
     ctx->appfile = info.fileType == FourCC("APPL") ? 1 : 0;
     return 0;
 }
@@ -440,9 +423,10 @@ int16_t flushstar(ProjectContext* ctx) {
     }
     uint8_t bytes[kStarHeadSize];
     starheadtofile(&copy, bytes);
-    // The header lives at file offset 0 whatever base is.
-    OSErr err = FSWriteFork(ctx->forkref, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
-    if (!err) err = FSFlushFork(ctx->forkref);
+    // The header lives at file offset 0 whatever base is. The commit syncs the file and removes the
+    // journal: until then a crash rolls the whole flush back.
+    OSErr err = starfilewrite(ctx, 0, bytes, kStarHeadSize);
+    if (!err) err = starcommit(ctx);
     // The flag is cleared only when everything reached the disk, so a failed flush is tried again.
     if (!err) ctx->headchanged = 0;
     return err;
@@ -453,6 +437,7 @@ int16_t closestar(ProjectContext* ctx) {
         if (gCloseResources) gCloseResources(ctx);
         ctx->resref = 0;
     }
+    starjournalclose(ctx);
     OSErr err = FSCloseFork(ctx->forkref);
     if (ctx->name) DebugForgetHandle(&ctx->name);
     if (ctx->pathtext) DebugForgetHandle(&ctx->pathtext);

@@ -11,7 +11,10 @@
 // starRT.cpp holds the file level (create, verify, open, flush, close, header scrambling);
 // starRT_records.cpp the record level (id lookup through a four-page LRU, get/add/save/delete, the free
 // list, table growth and compaction). Record operations change only the header and pages in memory
-// besides the records they write; the caller sets `headchanged` and calls flushstar.
+// besides the records they write; the caller sets `headchanged` and calls flushstar. Under both,
+// starRT_journal.cpp does every read and write of the file through a rollback journal ("NAME-journal"
+// beside the project), so that a crash at any point leaves the state of the last flush: flushstar is
+// the commit, and openstar and verifystar roll back what a crash left half done.
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
@@ -123,6 +126,11 @@ struct ProjectContext {
     uint32_t pagereads;     // id-table page reads and writes since open
     uint32_t pagewrites;
     uint64_t bytesmoved;  // bytes copied by filemove since open
+    // The rollback journal (starRT_journal.cpp): made by openstar, freed by closestar.
+    struct StarJournal* journal;
+    int16_t nojournal;      // set before the first write: this project is written without a journal
+    uint32_t syncs;         // durable syncs since open (project, journal and folder)
+    uint64_t journalbytes;  // bytes appended to the journal since open
 };
 
 // ---- file level ----
@@ -132,12 +140,16 @@ int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // The script error a verifystar code stands for.
 int16_t verifystr(int16_t code);
-// Opens the file into a zero-filled context. A file longer than its store (records appended after the
-// last flush) is opened with the tail cut off (left alone when read-only) and `repairedtail` set.
+// Opens the file into a zero-filled context. A rollback journal beside the file ("NAME-journal") is rolled
+// back first (in memory only when read-only), so the project opens as it was last flushed. A file longer
+// than its store (records appended after the last flush) is opened with the tail cut off (left alone when
+// read-only) and `repairedtail` set.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
-// Writes the dirty id-table pages and the header when `headchanged` is set.
+// Writes the dirty id-table pages and the header when `headchanged` is set, syncs the file and removes the
+// rollback journal: the commit of everything written since the last flush.
 int16_t flushstar(ProjectContext* ctx);
-// Closes the resource and data forks and releases the names; does not flush or free the context.
+// Closes the resource and data forks and releases the names; does not flush or free the context. Changes
+// since the last flush that overwrote flushed bytes are rolled back.
 int16_t closestar(ProjectContext* ctx);
 // Scrambles or unscrambles a host-order header in place (words 4 to 48 with the key).
 void dress(StarHeader* header, uint32_t key);

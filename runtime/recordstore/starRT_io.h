@@ -1,4 +1,5 @@
-// Positioned reads and writes inside a project's store, shared by the two halves of starRT.
+// Positioned reads and writes inside a project's store, shared by the two halves of starRT, and the
+// rollback journal under them (starRT_journal.cpp).
 #pragma once
 #include "runtime/recordstore/starRT.h"
 
@@ -7,3 +8,34 @@ int16_t starread(ProjectContext* ctx, uint32_t offset, void* buffer, uint32_t n)
 int16_t starwrite(ProjectContext* ctx, uint32_t offset, const void* buffer, uint32_t n);
 // Writes a file-order copy of an id-table page and clears its dirty flag.
 int16_t starwritepage(ProjectContext* ctx, IdTablePage* page);
+
+// ---- the file under the store, through the journal ----
+
+// Reads n bytes at a file position as the store sees them: the pages changed since the last flush (or, in
+// a read-only project with a journal beside it, the rolled-back pages) laid over the file.
+int16_t starfileread(ProjectContext* ctx, uint64_t pos, void* buffer, uint32_t n);
+// Writes n bytes at a file position. A byte the flushed store may still use is held in memory with its
+// page until the page's original bytes are safe in the journal.
+int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uint32_t n);
+// The file's size as the store sees it.
+int16_t starfilesize(ProjectContext* ctx, int64_t* size);
+// Sets the file's end; what it cuts off of the flushed store is saved in the journal first.
+int16_t starsetend(ProjectContext* ctx, uint64_t size);
+
+// openstar, once the fork is open and the context filled: makes the journal state and rolls a journal
+// found beside the file back (in memory only when the fork is read-only). kErrBadFile for a damaged or
+// foreign journal, which is left as it is.
+int16_t starjournalopen(ProjectContext* ctx);
+// openstar, once the header is read and sound: the flushed state the journal protects begins here.
+void starjournalbegin(ProjectContext* ctx);
+// flushstar, after the pages and the header went through starfilewrite: the held pages are written
+// (their originals journaled first), the project is synced and the journal removed.
+int16_t starcommit(ProjectContext* ctx);
+// closestar and a failed openstar: drops the held pages, rolls back what a journal saved since the last
+// flush, and frees the journal state.
+void starjournalclose(ProjectContext* ctx);
+// verifystar: rolls a journal beside the open fork back (in memory when read-only) and reads the header
+// and the file size as they were at the last flush.
+int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size);
+// createstar and deletestar: removes a journal beside the file, if there is one.
+int16_t starjournalremove(const FSRef* ref);

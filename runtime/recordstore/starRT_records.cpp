@@ -211,6 +211,19 @@ int16_t moverun(ProjectContext* ctx, uint32_t start, uint32_t end, uint32_t dest
     return err;
 }
 
+// kErrBadId when `id`, taken from the deleted-id chain with table entry `entry`, is live: the entry leads
+// to a slot outside the free list that names the id.
+int16_t chainidlive(ProjectContext* ctx, int32_t id, uint32_t entry) {
+    const StarHeader& h = ctx->head;
+    if (entry < startableend(&h) || uint64_t(entry) + kStarDirSize > h.storesize) return 0;
+    for (int32_t i = 0; i < h.freecount; i++)
+        if (entry >= h.freelist[i].offset && entry - h.freelist[i].offset < h.freelist[i].size) return 0;
+    StarDirEntry d;
+    int16_t err = readdir(ctx, entry, &d);
+    if (err) return err;
+    return d.id == id && slotfits(h, entry, d, h.storesize) ? kErrBadId : 0;
+}
+
 // Makes the 512 bytes after the id table free by moving the slots there, and grows the table by 128.
 int16_t growtable(ProjectContext* ctx) {
     StarHeader& h = ctx->head;
@@ -348,7 +361,11 @@ int16_t addstar(ProjectContext* ctx, int32_t* id, Handle h) {
     if (head.delcount > 0) {
         uint32_t link;
         if ((err = idtoffset(ctx, head.delfirst, &link))) return err;
+        // The chain is tested as it is used: a link but the last names an issued id, and the id taken is
+        // not live (a loop or a chain into a live id would hand out a live id twice). The last link may
+        // hold any value, an old chain head or an offset.
         if (head.delcount > 1 && link >= uint32_t(head.idcount)) return kErrBadId;
+        if ((err = chainidlive(ctx, head.delfirst, link))) return err;
         newid = head.delfirst;
         head.delcount--;
         head.delfirst = int32_t(link);
@@ -451,7 +468,7 @@ int16_t compactstar(ProjectContext* ctx) {
             // The block reaches the store's end: cut it off.
             h.storesize = first.offset;
             h.freetotal -= first.size;
-            int16_t err = FSSetForkSize(ctx->forkref, fsFromStart, int64_t(h.base) + h.storesize);
+            int16_t err = starsetend(ctx, uint64_t(h.base) + h.storesize);
             if (err) return err;
             removefree(h, 0);
             continue;

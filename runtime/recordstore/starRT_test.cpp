@@ -464,20 +464,9 @@ TEST_F(Store, DamagedHeadersAreRefused) {
              put32(b, 524, 32);
          },
          kErrBadFile, kVerifyReadFailed},
-        // The deleted-id chain: a loop, and a chain that runs into a live id.
-        {"chain loop",
-         [](auto& b) {
-             put32(b, 24, 2);
-             put32(b, 1024 + 4, 1);
-         },
-         kErrBadFile, kVerifyOK},
-        {"chain into a live id",
-         [](auto& b) {
-             put32(b, 24, 2);
-             put32(b, 1024 + 4, 0);
-         },
-         kErrBadFile, kVerifyOK},
-        {"chain end looks like an offset", [](auto& b) { put32(b, 1024 + 4, 1536); }, kErrBadFile, kVerifyOK},
+        // The deleted-id chain is not walked at open (see DeletedIdChainIsTestedAsItIsUsed); its last link
+        // may hold any value.
+        {"chain end looks like an offset", [](auto& b) { put32(b, 1024 + 4, 1536); }, 0, kVerifyOK},
         {"unknown version", [](auto& b) { put32(b, 0, 0x20005); }, 0, kVerifyUnknownVersion},
     };
     for (const BadFile& c : cases) {
@@ -882,9 +871,71 @@ TEST_F(Store, PageCacheKeepsFourPagesLeastRecentlyUsedOut) {
     ASSERT_EQ(idtoffset(ctx, 700, &off), 0);
     ASSERT_EQ(idtoffset(ctx, 256, &off), 0);  // replaces page 0 (used before page 1)
     EXPECT_EQ(ctx->pagewrites, 0u);
+    uint32_t before = be32(readfile(path()), 1024 + 4 * 130);
     ASSERT_EQ(idtoffset(ctx, 384, &off), 0);  // replaces page 1, which is dirty: written first
     EXPECT_EQ(ctx->pagewrites, 1u);
+    // The written page is what the store reads, but it reaches the file only with the next flush.
+    EXPECT_EQ(startable(ctx)[130], offset(5));
+    EXPECT_EQ(be32(readfile(path()), 1024 + 4 * 130), before);
+    flush();
     EXPECT_EQ(be32(readfile(path()), 1024 + 4 * 130), offset(5));
+}
+
+TEST_F(Store, DeletedIdChainIsTestedAsItIsUsed) {
+    // Ids 0 and 2 live, id 1 deleted. Opening reads no id-table page whatever the chain holds; a chain
+    // that would hand out a live id is refused when the id is taken, before anything is written.
+    create();
+    ASSERT_EQ(open(), 0);
+    add(40);
+    add(40);
+    add(40);
+    ASSERT_EQ(delstar(ctx, 1), 0);
+    flush();
+    close();
+    const std::vector<uint8_t> good = readfile(path());
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        int16_t first, second;  // the first and second addstar
+    } cases[] = {
+        {"sound", [](auto&) {}, 0, 0},
+        {"last link holds an offset", [](auto& b) { put32(b, 1024 + 4, 1664); }, 0, 0},
+        {"loop",
+         [](auto& b) {
+             put32(b, 24, 2);
+             put32(b, 1024 + 4, 1);
+         },
+         0, kErrBadId},
+        {"into a live id",
+         [](auto& b) {
+             put32(b, 24, 2);
+             put32(b, 1024 + 4, 0);
+         },
+         0, kErrBadId},
+        {"link not issued",
+         [](auto& b) {
+             put32(b, 24, 2);
+             put32(b, 1024 + 4, 7);
+         },
+         kErrBadId, kErrBadId},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = good;
+        c.damage(b);
+        writefile(path(), b);
+        ASSERT_EQ(open(), 0) << c.what;
+        EXPECT_EQ(ctx->pagereads, 0u) << c.what;
+        int16_t got[2];
+        for (int16_t& g : got) {
+            Handle h = fileorderhand(rackrecord(rng, 40));
+            int32_t id = -1;
+            g = addstar(ctx, &id, h);
+            DisposeHandle(h);
+        }
+        EXPECT_EQ(got[0], c.first) << c.what;
+        EXPECT_EQ(got[1], c.second) << c.what;
+        close();
+    }
 }
 
 }  // namespace

@@ -27,8 +27,15 @@ inline constexpr uint16_t nullEvent = 0, keyDown = 3, autoKey = 5, updateEvt = 6
 inline constexpr uint16_t cmdKey = 0x0100;
 inline constexpr uint32_t charCodeMask = 0xFF;
 
+struct MenuLine;
+
 class MessageBoxSeam {
   public:
+    // ---- the current menu set: the menus of the menu bar ----
+    virtual int16_t menulinecount() { return 0; }
+    // Line i of the current set, from 0; nullptr outside it.
+    virtual const MenuLine* menulineat(int16_t i) { return nullptr; }
+
     virtual ~MessageBoxSeam() = default;
 
     // Sends the message to the current card of the window; mode 2 sends even while sends are held.

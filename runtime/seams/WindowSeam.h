@@ -32,6 +32,8 @@ class WindowSeam {
     // Lets `record` stand in for the current window record; `saved` receives the one it replaces, which
     // the caller puts back with the same call.
     virtual void swapcurrentwindow(const WindRecord* record, WindRecord* saved) {}
+    // Whether the platform window still exists.
+    virtual bool IsValidWindowPtr(WindowRef window) { return false; }
 
     // ---- the window table as drawing reads it ----
     // The current window record (nullptr when no card window is open) and the front card window's.
@@ -113,6 +115,21 @@ class WindowSeam {
     virtual void QDSetDirtyRegion(GrafPtr port, RgnHandle region) {}
     // The absolute time of the system clock in nanoseconds.
     virtual uint64_t UpTime() { return 0; }
+
+    // ---- the display fade (every display at once) ----
+    // A reservation for fades lasting up to `seconds`: 0 with the token, non-zero when none can be had.
+    virtual int32_t CGAcquireDisplayFadeReservation(float seconds, uint32_t* token) {
+        *token = 1;
+        return 0;
+    }
+    // Blends from `start` to `end` (0 normal, 1 the solid colour) over the duration, synchronously.
+    virtual int32_t CGDisplayFade(uint32_t token, float seconds, float start, float end, float red,
+                                  float green, float blue) {
+        return 0;
+    }
+    virtual int32_t CGCaptureAllDisplays() { return 0; }
+    virtual int32_t CGReleaseAllDisplays() { return 0; }
+    virtual int32_t CGReleaseDisplayFadeReservation(uint32_t token) { return 0; }
 };
 
 WindowSeam* setwindowseam(WindowSeam* seam);

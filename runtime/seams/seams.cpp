@@ -1,5 +1,6 @@
 // The installed seams and the defaults that stand in until their subsystems install their own.
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/FileSeam.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -26,6 +27,7 @@ Slot<WindowSeam> gWindow;
 Slot<ListSeam> gList;
 Slot<MessageBoxSeam> gMessageBox;
 Slot<FieldSeam> gField;
+Slot<FileSeam> gFile;
 
 }  // namespace
 
@@ -58,6 +60,29 @@ FieldSeam* setfieldseam(FieldSeam* seam) {
 }
 FieldSeam& fieldseam() {
     return gField.get();
+}
+FileSeam* setfileseam(FileSeam* seam) {
+    return gFile.set(seam);
+}
+FileSeam& fileseam() {
+    return gFile.get();
+}
+
+bool FileSeam::handispath(Handle text) {
+    const uint8_t* p = HandlePtr(text);
+    const Size n = GetHandleSize(text);
+    for (Size i = 0; p && i < n; i++)
+        if (p[i] == ':') return true;
+    return false;
+}
+
+bool FileSeam::pathHasLongComponent(const char* text) {
+    int32_t run = 0;
+    for (const char* c = text; c && *c; c++) {
+        run = *c == ':' ? 0 : run + 1;
+        if (run >= 32) return true;
+    }
+    return false;
 }
 
 // The scroll of a plain or scrolling field is a 32-bit word of its record.

@@ -226,8 +226,8 @@ struct CardListEntry {
     int32_t backrecord;
     int32_t cardid;
     int32_t backid;
-    int32_t reserved16;
-    int32_t namekey;
+    int32_t cardkey;  // name key of the card's name, 0 for a card without one
+    int32_t backkey;  // name key of the background's name
     int32_t reserved24;
     int32_t memsize;  // unpacked card and background together, as last measured
     SearchHint hint;

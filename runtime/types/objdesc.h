@@ -37,6 +37,22 @@ struct WindRecord {
     int32_t windflip;  // identifies the open window's table entry
     int32_t cardflip;
     int16_t thetool;  // the current tool (605 the text tool)
+    Handle windlib;   // unpacked window directory (record 1)
+    uint32_t horcontrol, vercontrol;  // the scroll bars of a scrolling window (0 none)
+    int16_t theback;  // non-zero while the background is being edited
+};
+
+// One entry of a menu set: a menu of a project as the menu bar (or a descriptor) holds it. The three
+// last words are 0 for a menu loaded from its project for a descriptor.
+struct MenuLine {
+    ProjectContext* path;  // the menu's project
+    Handle menulib;        // unpacked menu directory (record 2)
+    int32_t menunum;       // the menu's number in that directory, from 1
+    int32_t menurecord;    // record id of the menu
+    int32_t menuid;        // the menu's id as the user sees it
+    Handle menudata;       // unpacked menu record
+    Handle items;          // its list of 42-byte item entries
+    int32_t spare[3];
 };
 
 // Container kinds of the destination fields.
@@ -45,11 +61,24 @@ inline constexpr int16_t destvariable = 1;
 inline constexpr int16_t destmessagebox = 2;
 inline constexpr int16_t destselection = 3;
 
+// Object kinds (`ObjectKind`), the kind field of a descriptor; 7 is not used.
+inline constexpr uint16_t kObjectNothing = 0;
+inline constexpr uint16_t kObjectMenuItem = 1;
+inline constexpr uint16_t kObjectMenu = 2;
+inline constexpr uint16_t kObjectSpot = 3;
+inline constexpr uint16_t kObjectCard = 4;
+inline constexpr uint16_t kObjectBackground = 5;
+inline constexpr uint16_t kObjectWindow = 6;
+inline constexpr uint16_t kObjectProject = 8;
+inline constexpr uint16_t kObjectSharedProject = 9;
+inline constexpr uint16_t kObjectApplication = 10;
+inline constexpr uint16_t kObjectEmbedded = 11;
+
 struct ObjectDescriptor {
     uint16_t kind;         // ObjectKind: 3 spot, 4 card, 5 background, 6 window ...
-    uint8_t menuline[40];  // kinds 1 and 2: the menu's MenuLine
+    MenuLine menuline;     // kinds 1 and 2: the menu's line
     int16_t index;         // kind 1: item position; kind 11: embedded object position
-    int16_t flag;
+    int16_t flag;  // kinds 1 and 2: 1 the line is the current menu set's own (nothing held)
     WindRecord wind;    // the card the reference reaches
     int16_t spotindex;  // kinds 3 and 11: 0-based index in the spot list
     int32_t spotowner;  // record id of the card or background that holds the spot

@@ -141,6 +141,9 @@ void setphraseshook(PhrasesHook hook) {
 void setdrawmessagehook(DrawMessageHook hook) {
     gDrawMessage = hook;
 }
+void drawmessage(fred* cell, int16_t mode) {
+    if (gDrawMessage) gDrawMessage(cell, mode);
+}
 
 // ---- cells ----
 

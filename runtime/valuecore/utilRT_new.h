@@ -82,3 +82,5 @@ void setphraseshook(PhrasesHook hook);
 // The message box's drawing: mode 0 replaces its text, mode 1 writes the status line.
 using DrawMessageHook = void (*)(fred* cell, int16_t mode);
 void setdrawmessagehook(DrawMessageHook hook);
+// Shows the cell in the message box through the drawing hook (nothing until it is installed).
+void drawmessage(fred* cell, int16_t mode);

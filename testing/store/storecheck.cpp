@@ -3,6 +3,7 @@
 #include "runtime/types/errors.h"
 
 #include "runtime/recordstore/endianswapMP_store.h"
+#include "runtime/recordstore/starRT_io.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 
 #include <algorithm>
@@ -26,9 +27,9 @@ uint32_t be32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// Reads as the store sees the file: with the pages changed since the last flush laid over it.
 bool readat(ProjectContext* ctx, uint64_t pos, void* buf, uint32_t n) {
-    uint32_t got = 0;
-    return FSReadFork(ctx->forkref, fsFromStart, int64_t(pos), n, buf, &got) == noErr && got == n;
+    return starfileread(ctx, pos, buf, n) == noErr;
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ std::string checkstar(ProjectContext* ctx) {
     if (h.freecount < 0 || h.freecount > kStarMaxFree) return fault("free count %lld", h.freecount);
 
     int64_t filesize = 0;
-    if (FSGetForkSize(ctx->forkref, &filesize)) return "cannot read the file size";
+    if (starfilesize(ctx, &filesize)) return "cannot read the file size";
     if (filesize != int64_t(h.base) + h.storesize)
         return fault("file of %lld bytes, store ends at %lld", filesize, int64_t(h.base) + h.storesize);
 

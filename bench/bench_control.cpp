@@ -1,0 +1,213 @@
+// Loops: "repeat with i = 1 to 1000000 / add i to x / end repeat", the same loop with an empty body, and
+// "repeat for each line l in t / add 1 to n / end repeat" over 10^5 lines, each in a handler, beside the same
+// loops in Tcl 8.6 (inside a proc, so that Tcl compiles it) and in Python 3 (inside a function), run from
+// here in the same run. Reported as ns per pass, with each peer's time per pass and its ratio to ours (above
+// 1: we are faster).
+//
+// "add" is a stand-in of the built-in command (add a number to a variable) until the built-in
+// commands exist; "put" is not needed.
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/errorRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/cellsRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "testing/script/scriptkit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int64_t kCount = 1000000;
+constexpr int64_t kLines = 100000;
+
+int16_t addcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    if (atom->id != atom_add) return kErrNotHandled;
+    fred value{};
+    int32_t used = 0;
+    int16_t err = expression(context, atom + 1, text, vars, &used, &value);
+    NSDecimal addend{};
+    if (err == 0) err = fredtonsdecimal(&value, &addend);
+    disposfred(&value);
+    if (err) return err;
+    Atom* to = atom + 1 + used;
+    VarRecord rec{};
+    if (to->id != atom_to || createvars(to + 1, text, vars, &rec) != 0) return kErrBadParameter;
+    fred* cell = handfred(rec.cell);
+    NSDecimal old{}, sum{};
+    if (!cell || fredtonsdecimal(cell, &old) != 0) return kErrBadParameter;
+    NSDecimalAdd(&sum, &old, &addend, NSRoundPlain);
+    cell->number = sum;
+    cell->type = nsdecimalfinfo(&sum) ? kFredFraction : kFredInteger;
+    return 0;
+}
+
+// Seconds per pass that a peer prints for its loop; 0 when the peer is missing.
+double peer(const char* command) {
+    double r = 0;
+    if (FILE* p = popen(command, "r")) {
+        if (std::fscanf(p, "%lf", &r) != 1) r = 0;
+        pclose(p);
+    }
+    return r;
+}
+
+const char* const kTclCount = "tclsh <<'EOF' 2>/dev/null\n"
+                              "proc run {n} { set x 0; set t0 [clock microseconds]\n"
+                              "  for {set i 1} {$i <= $n} {incr i} { incr x $i }\n"
+                              "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
+                              "run 1000; puts [run 1000000]\n"
+                              "EOF\n";
+const char* const kPythonCount = "python3 - <<'EOF' 2>/dev/null\n"
+                                 "import time\n"
+                                 "def run(n):\n"
+                                 "    x = 0\n"
+                                 "    t0 = time.perf_counter()\n"
+                                 "    for i in range(1, n + 1):\n"
+                                 "        x += i\n"
+                                 "    return (time.perf_counter() - t0) * 1e9 / n\n"
+                                 "run(1000); print(run(1000000))\n"
+                                 "EOF\n";
+const char* const kTclEmpty = "tclsh <<'EOF' 2>/dev/null\n"
+                              "proc run {n} { set t0 [clock microseconds]\n"
+                              "  for {set i 1} {$i <= $n} {incr i} { }\n"
+                              "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
+                              "run 1000; puts [run 1000000]\n"
+                              "EOF\n";
+const char* const kPythonEmpty = "python3 - <<'EOF' 2>/dev/null\n"
+                                 "import time\n"
+                                 "def run(n):\n"
+                                 "    t0 = time.perf_counter()\n"
+                                 "    for i in range(1, n + 1):\n"
+                                 "        pass\n"
+                                 "    return (time.perf_counter() - t0) * 1e9 / n\n"
+                                 "run(1000); print(run(1000000))\n"
+                                 "EOF\n";
+const char* const kTclLines = "tclsh <<'EOF' 2>/dev/null\n"
+                              "proc run {t} { set n 0; set t0 [clock microseconds]\n"
+                              "  foreach l [split $t \"\\r\"] { incr n }\n"
+                              "  return [expr {double([clock microseconds] - $t0) * 1000.0 / $n}] }\n"
+                              "set t [string repeat \"line of text\\r\" 100000]\n"
+                              "run $t; puts [run $t]\n"
+                              "EOF\n";
+const char* const kPythonLines = "python3 - <<'EOF' 2>/dev/null\n"
+                                 "import time\n"
+                                 "def run(t):\n"
+                                 "    n = 0\n"
+                                 "    t0 = time.perf_counter()\n"
+                                 "    for l in t.split('\\r'):\n"
+                                 "        n += 1\n"
+                                 "    return (time.perf_counter() - t0) * 1e9 / n\n"
+                                 "t = 'line of text\\r' * 100000\n"
+                                 "run(t); print(run(t))\n"
+                                 "EOF\n";
+
+const char* const kTclLinesEmpty =
+    "tclsh <<'EOF' 2>/dev/null\n"
+    "proc run {t} { set t0 [clock microseconds]\n"
+    "  foreach l [split $t \"\\r\"] { }\n"
+    "  return [expr {double([clock microseconds] - $t0) * 1000.0 / 100000}] }\n"
+    "set t [string repeat \"line of text\\r\" 100000]\n"
+    "run $t; puts [run $t]\n"
+    "EOF\n";
+const char* const kPythonLinesEmpty = "python3 - <<'EOF' 2>/dev/null\n"
+                                      "import time\n"
+                                      "def run(t):\n"
+                                      "    t0 = time.perf_counter()\n"
+                                      "    for l in t.split('\\r'):\n"
+                                      "        pass\n"
+                                      "    return (time.perf_counter() - t0) * 1e9 / 100000\n"
+                                      "t = 'line of text\\r' * 100000\n"
+                                      "run(t); print(run(t))\n"
+                                      "EOF\n";
+
+struct Loops {
+    ScriptKit kit;
+    Loops() {
+        InterpHooks h{};
+        h.syscom = addcommand;
+        setinterphooks(&h);
+        initqueues();
+        installcontrol();
+        installerrors();
+    }
+    ~Loops() { setinterphooks(nullptr); }
+};
+
+void report(benchmark::State& state, int64_t passes, const char* tcl, const char* python) {
+    state.counters["ns_per_pass"] =
+        benchmark::Counter(double(state.iterations()) * double(passes) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double t = peer(tcl), p = peer(python);
+    state.counters["tcl_ns"] = t;
+    state.counters["python_ns"] = p;
+    state.counters["tcl_over_ours"] = benchmark::Counter(
+        t * 1e-9 * double(passes) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["python_over_ours"] = benchmark::Counter(
+        p * 1e-9 * double(passes) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RepeatWithAdd(benchmark::State& state) {
+    Loops loops;
+    loops.kit.load(
+        "on run\rlocal x = 0\rrepeat with i = 1 to 1000000\radd i to x\rend repeat\rreturn x\rend run\r");
+    for (auto _ : state) {
+        if (loops.kit.call("run") != 0 || loops.kit.result() != "500000500000")
+            return state.SkipWithError("the loop failed");
+    }
+    report(state, kCount, kTclCount, kPythonCount);
+}
+BENCHMARK(BM_RepeatWithAdd)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The loop alone, without a command in its body: what the counting and the end repeat line cost.
+void BM_RepeatWithEmpty(benchmark::State& state) {
+    Loops loops;
+    loops.kit.load("on run\rrepeat with i = 1 to 1000000\rend repeat\rreturn i\rend run\r");
+    for (auto _ : state) {
+        if (loops.kit.call("run") != 0 || loops.kit.result() != "1000000")
+            return state.SkipWithError("the loop failed");
+    }
+    report(state, kCount, kTclEmpty, kPythonEmpty);
+}
+BENCHMARK(BM_RepeatWithEmpty)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ForEachLine(benchmark::State& state) {
+    Loops loops;
+    std::string t;
+    for (int64_t i = 0; i < kLines; i++) t += "line of text\r";
+    loops.kit.setvar("t", t);
+    loops.kit.load(
+        "on run t\rlocal n = 0\rrepeat for each line l in t\radd 1 to n\rend repeat\rreturn n\rend run\r");
+    for (auto _ : state) {
+        if (loops.kit.call("run @t") != 0 || loops.kit.result() != std::to_string(kLines))
+            return state.SkipWithError("the loop failed");
+    }
+    report(state, kLines, kTclLines, kPythonLines);
+}
+BENCHMARK(BM_ForEachLine)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The chunk loop alone: taking each line into the loop variable.
+void BM_ForEachLineEmpty(benchmark::State& state) {
+    Loops loops;
+    std::string t;
+    for (int64_t i = 0; i < kLines; i++) t += "line of text\r";
+    loops.kit.setvar("t", t);
+    loops.kit.load("on run t\rrepeat for each line l in t\rend repeat\rreturn l\rend run\r");
+    for (auto _ : state) {
+        if (loops.kit.call("run @t") != 0 || loops.kit.result() != "line of text")
+            return state.SkipWithError("the loop failed");
+    }
+    report(state, kLines, kTclLinesEmpty, kPythonLinesEmpty);
+}
+BENCHMARK(BM_ForEachLineEmpty)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

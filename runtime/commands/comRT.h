@@ -1,0 +1,50 @@
+// The built-in command handlers built so far, with the handler shape of syscomRT.h, and the services
+// of later subsystems they reach through hooks.
+//
+// get, put and arithmetic: `comget` ("get"), `comput` ("put"), `computmsg` ("putMsg", "putMessage"),
+// `comstartstop` ("start", "stop"), `comarith` ("add", "subtract", "multiply", "divide").
+// do, wait and fade: `comdo`, `comwait`, `comfade`, and `lowfade` behind fade.
+// Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t computmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comdo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comwait(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comfade(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
+// The most bytes of one line that do runs.
+inline constexpr int32_t kDoLineMax = 8192;
+
+// Fades every display out to the colour (flag 0) or back in (flag 1) over the duration in seconds. 0,
+// 1 when no fade reservation can be had, or the platform's error. A fade-out while faded and a fade-in
+// while not faded do nothing.
+int16_t lowfade(int16_t flag, float seconds, const float* colour);
+
+// Services of later subsystems; each may stay null.
+struct CommandHooks {
+    // The global property of the atom id (the getters): 0 with the value, 43 for no global property.
+    int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
+    // Speech recognition's start and stop listening (media); reads the command word itself.
+    int16_t (*comlisten)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.
+    void (*eventpump)() = nullptr;
+    // Whether a sound plays (media), and the movies' servicing with an empty event.
+    bool (*soundisplaying)() = nullptr;
+    void (*checkmovies)() = nullptr;
+};
+void setcommandhooks(const CommandHooks* hooks);  // nullptr: none
+const CommandHooks& commandhooks();
+
+// The tick count (sixtieths of a second): the interpreter's tick hook when installed, else the
+// process's steady clock.
+uint32_t comticks();

@@ -1,0 +1,116 @@
+// do, wait and fade.
+#include "runtime/commands/comRT_testkit.h"
+#include "runtime/types/atomids.h"
+
+#include <string>
+
+using comkit::CommandTest;
+
+TEST_F(CommandTest, DoRunsATextLineByLineInTheCallersContext) {
+    kit.setvar("brk", "\r");
+    EXPECT_EQ(kit.call("do \"put 5 into y\" & brk & \"put y + 1 into z\""), 0);
+    EXPECT_EQ(kit.var("z"), "6");
+    // An empty line ends the text: nothing after it runs.
+    EXPECT_EQ(kit.call("do brk & \"put 1 into never\""), 0);
+    EXPECT_EQ(kit.var("never"), "<none>");
+    // A line's error ends the command and comes back as it is.
+    EXPECT_EQ(kit.call("do \"put 1 into q r\" & brk & \"put 1 into after1\""), kErrExpectedEndOfLine);
+    EXPECT_EQ(kit.var("after1"), "<none>");
+
+    // The lines see the running handler's locals.
+    kit.load("on t\r  global g\r  put 7 into loc\r  do \"put loc * 2 into g\"\rend t\r");
+    EXPECT_EQ(kit.call("t"), 0);
+    EXPECT_EQ(kit.global("g"), "14");
+}
+
+TEST_F(CommandTest, DoRefusesALineOverItsLimit) {
+    kit.setvar("big", "put 1 into a " + std::string(kDoLineMax, ' '));
+    EXPECT_EQ(kit.call("do big"), kErrDoLineTooLong);
+    EXPECT_EQ(kit.var("a"), "<none>");
+    kit.setvar("fits", "put 1 into a" + std::string(kDoLineMax - 12, ' '));
+    EXPECT_EQ(kit.call("do fits"), 0);
+    EXPECT_EQ(kit.var("a"), "1");
+}
+
+namespace {
+uint32_t fakeclock = 0;
+int pumps = 0;
+}  // namespace
+
+TEST_F(CommandTest, WaitsCountTicksAndUnits) {
+    InterpHooks hooks = interphooks();
+    hooks.tickcount = [] { return fakeclock++; };
+    setinterphooks(&hooks);
+    fakeclock = 0;
+    EXPECT_EQ(kit.call("wait 0"), 0);
+    fakeclock = 0;
+    EXPECT_EQ(kit.call("wait 2 ticks"), 0);
+    EXPECT_GE(fakeclock, 2u);
+    fakeclock = 0;
+    EXPECT_EQ(kit.call("wait for 30"), 0);
+    EXPECT_GE(fakeclock, 30u);
+    fakeclock = 0;
+    EXPECT_EQ(kit.call("wait 2 seconds"), 0);
+    EXPECT_GE(fakeclock, 120u);
+    EXPECT_LT(fakeclock, 130u);
+    EXPECT_EQ(kit.call("wait 5 minutes"), kErrBadParameter);
+    EXPECT_EQ(kit.call("wait 3 milliseconds"), 0);
+    EXPECT_EQ(mainglobals.pendingflush, 1);
+    mainglobals.pendingflush = 0;
+}
+
+TEST_F(CommandTest, WaitUntilAConditionThatASendSets) {
+    // The event pump stands in for the main loop: its third pass sends a message that sets the global.
+    CommandHooks hooks;
+    hooks.eventpump = [] {
+        if (++pumps == 3) comkit::current->call("finish");
+    };
+    setcommandhooks(&hooks);
+    pumps = 0;
+    kit.load("on waiter\r  global done\r  put false into done\r  wait until done\rend waiter\r"
+             "on finish\r  global done\r  put true into done\rend finish\r");
+    EXPECT_EQ(kit.call("waiter"), 0);
+    EXPECT_EQ(pumps, 4);  // the pass after the send sees the condition hold
+    EXPECT_EQ(kit.call("wait while false"), 0);
+    EXPECT_EQ(kit.call("wait until true 1"), kErrExpectedEndOfLine);
+
+    // The abort key ends any wait with its error.
+    InterpHooks ih = interphooks();
+    ih.isabort = [](uint32_t) -> int16_t { return kErrAborted; };
+    setinterphooks(&ih);
+    EXPECT_EQ(kit.call("wait until false"), kErrAborted);
+    EXPECT_EQ(kit.call("wait 1000"), kErrAborted);
+}
+
+TEST_F(CommandTest, FadeOutAndBackThroughTheDisplays) {
+    EXPECT_EQ(kit.call("fade to black slowly"), 0);
+    EXPECT_EQ(mainglobals.faded, 1);
+    EXPECT_EQ(kit.call("fade screen to white"), 0);  // already faded: nothing
+    EXPECT_EQ(kit.call("fade to normal fast"), 0);
+    EXPECT_EQ(mainglobals.faded, 0);
+    ASSERT_EQ(window.fades.size(), 2u);
+    EXPECT_FLOAT_EQ(window.fades[0].seconds, 2.0f);
+    EXPECT_FLOAT_EQ(window.fades[0].end, 1.0f);
+    EXPECT_FLOAT_EQ(window.fades[1].seconds, 0.5f);
+    EXPECT_FLOAT_EQ(window.fades[1].end, 0.0f);
+    EXPECT_EQ(kit.call("fade to normal"), 0);  // not faded: nothing
+    EXPECT_EQ(window.fades.size(), 2u);
+
+    struct Case {
+        const char* statement;
+        int16_t answer;
+    } cases[] = {
+        {"fade black", kErrChunkBadIndex},
+        {"fade to 300", kErrColourRange},
+        {"fade to 0", kErrColourRange},
+        {"fade to gray very quickly", kErrBadParameter},
+        {"fade to grey sometime", kErrBadParameter},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kit.call(c.statement), c.answer) << c.statement;
+    EXPECT_EQ(mainglobals.faded, 0);
+
+    // A reservation that cannot be had leaves the displays alone.
+    window.refuse = true;
+    EXPECT_EQ(kit.call("fade to white very slow"), kErrUnknownCommand);
+    EXPECT_EQ(mainglobals.faded, 0);
+}

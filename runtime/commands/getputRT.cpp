@@ -1,0 +1,254 @@
+// get, put, putMessage, start and stop, and the arithmetic commands.
+#include "runtime/commands/comRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_put.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+CommandHooks hooks;
+
+bool isquickop(int32_t id) {
+    return id == atom_plus || id == atom_minus || id == atom_mult || id == atom_dividedby;
+}
+
+bool ispreposition(int32_t id) {
+    return id == atom_into || id == atom_after || id == atom_before;
+}
+
+// The value at `a`: number-operator-number by quick arithmetic when `follows` accepts the atom after it,
+// else the evaluator. *used counts the value's atoms.
+int16_t commandvalue(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, bool (*follows)(int32_t),
+                     int32_t* used, fred* value) {
+    *used = 0;
+    if (a[0].id == atom_numdata && isquickop(a[1].id) && a[2].id == atom_numdata && follows(a[3].id)) {
+        if (miniexpression(context, a, text, vars, used, value) == 0) return 0;
+        *used = 0;
+    }
+    return expression(context, a, text, vars, used, value);
+}
+
+// Releases a destination: a field's records, a variable's bound copy (writing its value back unchanged).
+void releasedest(ObjectDescriptor* dest) {
+    if (dest->destkind == destspot)
+        fieldseam().writeobj(dest);
+    else
+        disposfred(&dest->cell);
+}
+
+// The container's current number: the addressed chunk of a text (its first 255 bytes), else the cell.
+int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
+    fred* cell = &dest->cell;
+    if (cell->type != kFredHandText && cell->type != kFredShortText) return fredtonsdecimal(cell, out);
+    const uint8_t* bytes = nullptr;
+    int32_t size = 0;
+    if (cell->type == kFredHandText) {
+        if (HandleIsLive(cell->texthand)) {
+            bytes = HandlePtr(cell->texthand);
+            size = int32_t(GetHandleSize(cell->texthand));
+        }
+    } else {
+        bytes = cell->text + 1;
+        size = cell->text[0];
+    }
+    const int32_t start = std::clamp(dest->start, int32_t(0), size);
+    const int32_t end = std::clamp(dest->end, start, size);
+    Str255 s;
+    s[0] = uint8_t(std::min(end - start, int32_t(255)));
+    if (s[0] > 0) std::memcpy(s + 1, bytes + start, s[0]);
+    return stringtonsdecimal(s, out);
+}
+
+}  // namespace
+
+void setcommandhooks(const CommandHooks* h) {
+    hooks = h ? *h : CommandHooks{};
+}
+
+const CommandHooks& commandhooks() {
+    return hooks;
+}
+
+int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    fred value{};
+    Atom* a = atom + 1;
+    // 1. One word: a global property of that name ("get itemDelimiter").
+    bool got = false;
+    if (a->id != atom_endofline && a[1].id == atom_endofline && hooks.lowglobal)
+        got = hooks.lowglobal(a->id, &value) == 0;
+    // 2. Otherwise a value that ends the statement.
+    if (!got) {
+        int32_t used = 0;
+        if (int16_t err = commandvalue(
+                context, a, text, vars, [](int32_t id) { return id == atom_endofline; }, &used, &value))
+            return err;
+        if (a[used].id != atom_endofline) {
+            disposfred(&value);
+            return kErrExpectedEndOfLine;
+        }
+    }
+    // 3. Into "it".
+    VarRecord it{};
+    getitvars(vars, &it);
+    fred* cell = HandleIsLive(it.cell) ? handfred(it.cell) : nullptr;
+    if (!cell) {
+        disposfred(&value);
+        return kErrNoMemory;
+    }
+    fredtofred(&value, cell);
+    disposfred(&value);
+    return 0;
+}
+
+int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    fred value{};
+    int32_t used = 0;
+    Atom* a = atom + 1;
+    if (int16_t err = commandvalue(context, a, text, vars, ispreposition, &used, &value)) return err;
+    Atom* p = a + used;
+    // 2. No container: the message box, through the card's putMessage handler.
+    if (p->id == atom_endofline) {
+        if (!HandleIsLive(mainglobals.msgboxtext)) mainglobals.msgboxtext = DebugNewHandle(0);
+        const int16_t err =
+            HandleIsLive(mainglobals.msgboxtext) ? fredtohand(&value, mainglobals.msgboxtext) : kErrNoMemory;
+        disposfred(&value);
+        if (err) return kErrNoMemory;
+        static const uint8_t kPutMessage[] = "\x0AputMessage";
+        return messageboxseam().cardsend(kPutMessage, 2, windowseam().currentcardwindow());
+    }
+    // 3.
+    if (!ispreposition(p->id)) {
+        disposfred(&value);
+        return kErrBadParameter;
+    }
+    // 4.
+    ObjectDescriptor dest{};
+    int32_t n = 0;
+    if (int16_t err = destination(context, p + 1, text, vars, &n, &dest, 1, 0)) {
+        disposfred(&value);
+        return err;
+    }
+    // 5.
+    if (p[1 + n].id != atom_endofline) {
+        releasedest(&dest);
+        disposfred(&value);
+        return kErrExpectedEndOfLine;
+    }
+    // 6.
+    return pututil(&dest, &value, int16_t(p->id));
+}
+
+int16_t computmsg(HierSlot*, Atom*, const uint8_t*, Handle) {
+    fred cell{};
+    const int16_t err = HandleIsLive(mainglobals.msgboxtext) ? handtonewfred(mainglobals.msgboxtext, &cell)
+                                                             : charstonewfred("", 0, &cell);
+    if (err) return err;
+    drawmessage(&cell, 0);
+    disposfred(&cell);
+    return 0;
+}
+
+int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    if (HandleIsLive(mainglobals.resulttext)) DebugSetHandleSize(mainglobals.resulttext, 0);
+    if (atom[1].id != atom_listening) return kErrBadParameter;
+    return hooks.comlisten ? hooks.comlisten(context, atom, text, vars) : kErrNotHandled;
+}
+
+int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const int32_t command = atom->id;
+    fred operand{};
+    ObjectDescriptor dest{};
+    Atom* end = nullptr;
+    int32_t used = 0;
+    if (command == atom_add || command == atom_subtract) {
+        // add value to container, subtract value from container
+        if (int16_t err = expression(context, atom + 1, text, vars, &used, &operand)) return err;
+        Atom* p = atom + 1 + used;
+        if (p->id != (command == atom_add ? atom_to : atom_from)) {
+            disposfred(&operand);
+            return kErrChunkBadIndex;
+        }
+        int32_t n = 0;
+        if (int16_t err = destination(context, p + 1, text, vars, &n, &dest, 0, 0)) {
+            disposfred(&operand);
+            return err;
+        }
+        end = p + 1 + n;
+    } else {
+        // multiply container by value, divide container by value: a container that holds records lets
+        // them go while the operand is computed, and is resolved again after it.
+        Atom* at = atom + 1;
+        int32_t n = 0;
+        if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) return err;
+        const bool again = dest.destkind != destvariable;
+        if (again) releasedest(&dest);
+        Atom* p = at + n;
+        if (p->id != atom_by) {
+            if (!again) releasedest(&dest);
+            return kErrExpectedBy;
+        }
+        if (int16_t err = expression(context, p + 1, text, vars, &used, &operand)) {
+            if (!again) releasedest(&dest);
+            return err;
+        }
+        if (again) {
+            dest = ObjectDescriptor{};
+            if (int16_t err = destination(context, at, text, vars, &n, &dest, 0, 0)) {
+                disposfred(&operand);
+                return err;
+            }
+        }
+        end = p + 1 + used;
+    }
+
+    // The common steps.
+    if (end->id != atom_endofline) {
+        releasedest(&dest);
+        disposfred(&operand);
+        return kErrExpectedEndOfLine;
+    }
+    NSDecimal by{}, current{}, result{};
+    int16_t err = fredtonsdecimal(&operand, &by);
+    disposfred(&operand);
+    if (err == 0) err = currentnumber(&dest, &current);
+    if (err) {
+        releasedest(&dest);
+        return err;
+    }
+    switch (command) {
+    case atom_add:
+        nsdAdd(&result, &by, &current, NSRoundBankers);
+        break;
+    case atom_subtract:
+        nsdSubtract(&result, &current, &by, NSRoundBankers);
+        break;
+    case atom_multiply:
+        nsdMultiply(&result, &by, &current, NSRoundBankers);
+        break;
+    default:
+        nsdDivide(&result, &current, &by, NSRoundBankers);
+        break;
+    }
+    fred cell{};
+    newfred(&cell, kFredOwner, kFredFraction, 0);
+    cell.number = result;
+    return pututil(&dest, &cell, atom_into);
+}

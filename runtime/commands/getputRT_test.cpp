@@ -1,0 +1,207 @@
+// get, put, putMessage, start and stop, and the arithmetic commands, run as statements.
+#include "runtime/commands/comRT_testkit.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstring>
+
+using comkit::CommandTest;
+
+namespace {
+
+struct Step {
+    const char* statement;
+    int16_t answer;
+    const char* var;    // a variable to read afterwards, or null
+    const char* value;  // its text
+};
+
+void runsteps(ScriptKit& kit, std::initializer_list<Step> steps) {
+    for (const Step& s : steps) {
+        EXPECT_EQ(kit.call(s.statement), s.answer) << s.statement;
+        if (s.var) {
+            EXPECT_EQ(kit.var(s.var), s.value) << s.statement;
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(CommandTest, GetAndPutMoveValuesIntoContainersAndChunks) {
+    runsteps(kit, {
+                      {"get 2 * 3", 0, "it", "6"},
+                      {"get \"a\" & \"b\"", 0, "it", "ab"},
+                      {"get 1 2", kErrExpectedEndOfLine, "it", "ab"},
+                      {"put 3 + 4 into x", 0, "x", "7"},
+                      {"put \"b\" into y", 0, "y", "b"},
+                      {"put \"a\" before y", 0, "y", "ab"},
+                      {"put \"c\" after y", 0, "y", "abc"},
+                      {"put \"Z\" into char 2 of y", 0, "y", "aZc"},
+                      {"put \"1,2,3\" into z", 0, "z", "1,2,3"},
+                      {"put \"x\" after item 2 of z", 0, "z", "1,2x,3"},
+                      {"put \"x\" onto y", kErrBadParameter, "y", "aZc"},
+                      {"put 1 into y q", kErrExpectedEndOfLine, "y", "aZc"},
+                  });
+}
+
+TEST_F(CommandTest, GetOfOneWordAsksForTheGlobalProperty) {
+    CommandHooks hooks;
+    hooks.lowglobal = [](int32_t id, fred* value) -> int16_t {
+        if (id != atom_itemdelimiter) return kErrNoSuchProperty;
+        return charstonewfred(";", 1, value);
+    };
+    setcommandhooks(&hooks);
+    EXPECT_EQ(kit.call("get itemDelimiter"), 0);
+    EXPECT_EQ(kit.var("it"), ";");
+    // A word that is no global property is evaluated as usual: here, its own text.
+    EXPECT_EQ(kit.call("get hello"), 0);
+    EXPECT_EQ(kit.var("it"), "hello");
+}
+
+TEST_F(CommandTest, PutWithoutAContainerGoesThroughPutMessage) {
+    // Nobody handles putMessage: it reaches the built-in, which shows the text.
+    EXPECT_EQ(kit.call("put 3 + 4"), 0);
+    ASSERT_EQ(msgbox.sends.size(), 1u);
+    EXPECT_EQ(msgbox.sends[0], "putMessage 2");
+    ASSERT_EQ(comkit::shown.size(), 1u);
+    EXPECT_EQ(comkit::shown[0], "7");
+
+    // A card handler takes it first and the message box shows nothing.
+    kit.load("on putMessage\r  global seen\r  put \"yes\" into seen\rend putMessage\r");
+    comkit::shown.clear();
+    EXPECT_EQ(kit.call("put \"hi\""), 0);
+    EXPECT_TRUE(comkit::shown.empty());
+    EXPECT_EQ(kit.global("seen"), "yes");
+}
+
+TEST_F(CommandTest, ArithmeticChangesNumbersInPlace) {
+    runsteps(kit, {
+                      {"put 5 into v", 0, "v", "5"},
+                      {"add 1 to v", 0, "v", "6"},
+                      {"subtract 10 from v", 0, "v", "-4"},
+                      {"multiply v by 2.5", 0, "v", "-10"},
+                      {"divide v by 4", 0, "v", "-2.5"},
+                      {"put \"1,12,3\" into w", 0, "w", "1,12,3"},
+                      {"subtract 5 from item 2 of w", 0, "w", "1,7,3"},
+                      {"multiply item 3 of w by 3", 0, "w", "1,7,9"},
+                      {"divide item 1 of w by 0", 0, nullptr, nullptr},
+                      {"add 1 to v 2", kErrExpectedEndOfLine, "v", "-2.5"},
+                      {"add 1 into v", kErrChunkBadIndex, "v", "-2.5"},
+                      {"subtract 1 to v", kErrChunkBadIndex, "v", "-2.5"},
+                      {"multiply v with 2", kErrExpectedBy, "v", "-2.5"},
+                      {"put \"abc\" into t", 0, "t", "abc"},
+                  });
+    // A container that holds no number, and one that does not exist, answer errors and change nothing.
+    EXPECT_GT(kit.call("add 1 to t"), 0);
+    EXPECT_EQ(kit.var("t"), "abc");
+    EXPECT_GT(kit.call("add 1 to never"), 0);
+    EXPECT_EQ(kit.var("never"), "<none>");
+    EXPECT_GT(kit.call("add \"abc\" to v"), 0);
+    EXPECT_EQ(kit.var("v"), "-2.5");
+}
+
+TEST_F(CommandTest, StartAndStopNeedListeningAndEmptyTheResult) {
+    CommandHooks hooks;
+    hooks.comlisten = [](HierSlot*, Atom* atom, const uint8_t*, Handle) -> int16_t {
+        return atom->id == atom_start ? 0 : 0;
+    };
+    setcommandhooks(&hooks);
+    for (const char* s : {"start listening", "stop listening", "start"}) {
+        DebugSetHandleSize(mainglobals.resulttext, 3);
+        EXPECT_EQ(kit.call(s), std::string(s) == "start" ? kErrBadParameter : 0) << s;
+        EXPECT_EQ(kit.result(), "") << s;
+    }
+}
+
+namespace {
+
+// One field on the card, its stored text packed as a style count of 0, the text and a 14-byte trailer;
+// the resolver counts the records it hands out and the field seam the releases.
+Handle gSpots{};
+int gHeld = 0;
+int gHeldDuringOperand = -1;
+
+int16_t fieldreadobj(HierSlot*, Atom* atom, const uint8_t*, Handle, int32_t* count, ObjectDescriptor* desc) {
+    if (atom->id != atom_field) return kErrNotASpot;
+    *count = 2;
+    desc->kind = 3;
+    desc->spotlist = gSpots;
+    desc->spotindex = 0;
+    gHeld++;
+    return 0;
+}
+
+class CountingField : public FieldSeam {
+  public:
+    void writeobj(ObjectDescriptor*) override { gHeld--; }
+};
+
+// The constant "three", noting how many records are held while it is computed.
+int16_t threeconstant(Atom* atom, int32_t* count, fred* value) {
+    *count = 1;
+    if (atom->id != atom_three) return kErrNoSuchProperty;
+    gHeldDuringOperand = gHeld;
+    return longtonewfred(3, value);
+}
+
+void setfieldtext(const std::string& text) {
+    uint8_t* spot = HandlePtr(gSpots);
+    const int16_t style = spotfield, kind = spotfieldkind, styles = 0;
+    std::memcpy(spot + offsetof(SpotRecord, style), &style, 2);
+    std::memcpy(spot + offsetof(SpotRecord, kind), &kind, 2);
+    Handle old;
+    std::memcpy(&old, spot + offsetof(SpotRecord, contents), 4);
+    if (HandleIsLive(old)) DebugDisposeHandle(old);
+    Handle packed = DebugNewHandleClear(Size(2 + text.size() + 14));
+    std::memcpy(HandlePtr(packed), &styles, 2);
+    std::memcpy(HandlePtr(packed) + 2, text.data(), text.size());
+    std::memcpy(HandlePtr(gSpots) + offsetof(SpotRecord, contents), &packed, 4);
+}
+
+std::string fieldtext() {
+    Handle packed;
+    std::memcpy(&packed, HandlePtr(gSpots) + offsetof(SpotRecord, contents), 4);
+    const Size n = GetHandleSize(packed);
+    return std::string(reinterpret_cast<const char*>(HandlePtr(packed)) + 2, size_t(n - 2 - 14));
+}
+
+}  // namespace
+
+TEST_F(CommandTest, ArithmeticOnAFieldHoldsNoRecordsWhileTheOperandIsComputed) {
+    CountingField field;
+    FieldSeam* oldfield = setfieldseam(&field);
+    EvalHooks hooks = evalhooks();
+    hooks.readobj = fieldreadobj;
+    hooks.constant = threeconstant;
+    setevalhooks(&hooks);
+    gSpots = DebugNewHandleClear(Size(sizeof(SpotRecord)));
+    gHeld = 0;
+
+    setfieldtext("12");
+    EXPECT_EQ(kit.call("subtract 5 from field 1"), 0);
+    EXPECT_EQ(fieldtext(), "7");
+    gHeldDuringOperand = -1;
+    EXPECT_EQ(kit.call("multiply field 1 by three"), 0);
+    EXPECT_EQ(gHeldDuringOperand, 0);
+    EXPECT_EQ(fieldtext(), "21");
+    EXPECT_EQ(kit.call("put \"x\" after field 1"), 0);
+    EXPECT_EQ(fieldtext(), "21x");
+    // A field that holds no number, and statements with words left over, change nothing.
+    setfieldtext("abc");
+    EXPECT_GT(kit.call("add 1 to field 1"), 0);
+    EXPECT_EQ(kit.call("divide field 1 by three four"), kErrExpectedEndOfLine);
+    EXPECT_EQ(kit.call("put 1 into field 1 2"), kErrExpectedEndOfLine);
+    EXPECT_EQ(fieldtext(), "abc");
+    EXPECT_EQ(gHeld, 0) << "every resolved field is released";
+
+    setfieldtext("");
+    Handle packed;
+    std::memcpy(&packed, HandlePtr(gSpots) + offsetof(SpotRecord, contents), 4);
+    DebugDisposeHandle(packed);
+    DebugDisposeHandle(gSpots);
+    gSpots = nilhandle;
+    setfieldseam(oldfield);
+}

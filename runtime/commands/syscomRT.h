@@ -1,0 +1,33 @@
+// The command dispatcher: `syscom` runs the built-in command whose atom begins a statement that no
+// script handler and no external took.
+//
+// The handler of an id is chosen once from the command table (syscomRT_table.cpp) and kept in
+// `messageprocs`, indexed by the id less 2001; the three commands whose words lie outside the command
+// range ("backgroundTask", "pick", "debug"/"trace") are looked up on every call and never kept. Ids of
+// the range without a handler of their own are message words: `comothers` answers 0 for them. Any other
+// id is no command (1). A handler's positive answer is posted once, here, at the command word.
+//
+// Handlers of commands not built yet answer -1000, so the caller performs its own default action.
+// Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+// A command handler: the running script's slot, the command word's atom (the statement ends at the
+// first atom of id 0), the script text the atoms index and the running handler's variable table.
+using CommandProc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
+int16_t syscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
+// 0 for id 0 and the ids of the command range; 1 for every other id.
+int16_t comothers(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
+// The handler the table gives an id (comothers for an id it does not list), and its name.
+CommandProc commandproc(int32_t id);
+const char* commandname(int32_t id);
+
+// Installs syscom as the interpreter's built-in commands (the other interpreter hooks are kept). 0.
+int16_t installcommands();

@@ -1,0 +1,36 @@
+// Paths of project files: telling a path from a name, splitting a colon-separated path into its volume,
+// folder and leaf name, finding a project file by path or by short name in the search folders, and the
+// search-folder list (most recent first, in `mainglobals.searchfolders`).
+//
+// A colon path is a POSIX path without its leading "/" and with "/" and ":" exchanged ("home:ann:Demo"
+// is /home/ann/Demo); one that begins with ":" counts from a given folder. Texts are in the system
+// encoding, leaf names come back in UTF-8. A file found in none of the search folders is not asked for
+// with a dialog here: the dialogs subsystem adds that question when it installs its own finder.
+#pragma once
+#include "runtime/seams/FileSeam.h"
+
+#include <cstdint>
+
+// One entry of the search-folder list.
+#pragma pack(push, 2)
+struct FolderRef {
+    int16_t vrefnum;
+    int32_t dirid;
+};
+#pragma pack(pop)
+static_assert(sizeof(FolderRef) == 6);
+
+class PathServices : public FileSeam {
+  public:
+    int16_t decomposepath(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid) override;
+    bool findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid, OSType type,
+                  OSType creator) override;
+    bool shortfindfile(ConstStr255Param name, StringPtr leaf, int16_t* vrefnum, int32_t* dirid, OSType type,
+                       OSType creator) override;
+    void addir(int16_t vrefnum, int32_t dirid) override;
+};
+
+// Installs the path services into the file seam (start-up); answers the seam it replaces.
+FileSeam* initpathsRT();
+// Empties the search-folder list.
+void clearsearchfolders();

@@ -1,0 +1,54 @@
+// The built-in function handlers built so far, with the handler shape of sysfunRT.h, and their helpers.
+//
+// scriptHierarchy (`listlevels`) and the list builders; exists (`funexists`), errorText
+// (`funerrortext`) and the position of the last script error (`geterroroff`, `errorline`).
+// Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+#include <string>
+
+int16_t listlevels(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                   fred* value);
+int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  fred* value);
+int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+
+// The sort order of handler names for qsort: two pointers to zero-terminated texts, compared without
+// regard to case.
+int compare(const void* a, const void* b);
+// The names of the global variables in table order, separated by commas.
+int16_t globaltofred(fred* value);
+// The texts of a length-prefixed list (entries of a 16-bit length and that many bytes), each followed
+// by a return; empty for an empty list.
+int16_t longstacktofred(Handle list, fred* value);
+
+// An error message item with "^0" to "^3" replaced by the alert routines' four parameter texts; a "^"
+// before any other character is dropped with it.
+std::string paramsubstitute(ConstStr255Param item);
+
+// "%ld,%ld,%ld": the line of the last script error, the offset of that line's start and the error
+// offset, as inline text. 0 (with no value when the object has no script), or the resolver's error.
+int16_t geterroroff(fred* value);
+// The line number of the last script error, or 0.
+int32_t errorline();
+
+// Services of later subsystems; each may stay null.
+struct FunctionHooks {
+    // The file system: a path text split into a name, a volume and a folder (0 when the item exists,
+    // 1 when not), and the tests of an item there. Until installed a path is a POSIX path.
+    int16_t (*decomposepath)(Handle path, Str255 name, int16_t* volume, int32_t* folder) = nullptr;
+    bool (*isfile)(ConstStr255Param name, int16_t volume, int32_t folder) = nullptr;
+    bool (*isfolder)(ConstStr255Param name, int16_t volume, int32_t folder) = nullptr;
+    bool (*isvolume)(ConstStr255Param name) = nullptr;
+    // The script of the object the reference text names, as a new handle (nil for none), and its
+    // kind; the resolver's error, or 2 for the application or a shared project that is not open.
+    int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
+};
+void setfunctionhooks(const FunctionHooks* hooks);  // nullptr: none
+const FunctionHooks& functionhooks();

@@ -1,0 +1,466 @@
+// The function dispatcher, the function table and the call forms (see sysfunRT.h).
+#include "runtime/functions/sysfunRT.h"
+
+#include "runtime/functions/funRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_cells.h"
+
+#include <array>
+
+namespace {
+
+// Handlers whose functions are not built yet: each answers 41 as neverfunproc does. A function that is
+// built moves out of this list into its own module.
+#define TV_PENDING_FUNCTIONS(X)                                                                              \
+    X(funzero)                                                                                               \
+    X(funsing)                                                                                               \
+    X(funmath)                                                                                               \
+    X(funrects)                                                                                              \
+    X(funquads) X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr) X(fundisk)            \
+        X(funevents) X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs) X(funtaskpipes)             \
+            X(funaddressbook) X(funapplescript) X(funbkgndtask) X(funcallstack) X(funcommon) X(fundate)      \
+                X(fundescribe) X(fundialog) X(fundoasmsg) X(fundragdata) X(funextractext) X(funflattentext)  \
+                    X(fungetbundleplistkey) X(funhasmemory) X(funiif) X(funjavascript) X(funlocale)          \
+                        X(funmovie) X(funosalanguages) X(funosascript) X(funreplace) X(funreplicate)         \
+                            X(funshell2) X(funspellcheck) X(funtextheightsum) X(funtextmargins)              \
+                                X(funtextwidthmax) X(funtime) X(fununixtask2) X(fununrldecodewithoptions)    \
+                                    X(fununrlencodewithoptions) X(getselected) X(haselected) X(funumbr)      \
+                                        X(funscript)
+
+#define TV_PENDING(name)                                                                                     \
+    int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {                                \
+        return kErrNoSuchFunction;                                                                           \
+    }
+TV_PENDING_FUNCTIONS(TV_PENDING)
+#undef TV_PENDING
+
+struct FunctionRow {
+    int16_t id;
+    FunctionProc proc;
+    const char* name;
+};
+
+#define ROW(word, proc)                                                                                      \
+    { atom_##word, proc, #proc }
+// Every function word with its handler (synonyms share an id and so a row); ids no word spells by
+// number.
+constexpr FunctionRow kFunctions[] = {
+    ROW(address, funzero),
+    ROW(application, funzero),
+    ROW(applications, funzero),
+    ROW(applpath, funzero),
+    ROW(audiodriververs, funzero),
+    ROW(audioplaymode, funzero),
+    ROW(audiostatus, funzero),
+    ROW(audiotrackcount, funzero),
+    ROW(backlist, funzero),
+    ROW(backscripts, funzero),
+    ROW(backgroundtasks, funzero),
+    ROW(bundlepath, funzero),
+    ROW(canundo, funzero),
+    ROW(canredo, funzero),
+    ROW(clickchunk, funzero),
+    ROW(clickh, funzero),
+    ROW(clickline, funzero),
+    ROW(clickloc, funzero),
+    ROW(clicktext, funzero),
+    ROW(clickv, funzero),
+    ROW(clipboard, funzero),
+    ROW(cmdkey, funzero),
+    ROW(controlkey, funzero),
+    ROW(countrycodes, funzero),
+    ROW(createuuid, funzero),
+    ROW(currencycodes, funzero),
+    ROW(dblclicktime, funzero),
+    ROW(environment, funzero),
+    ROW(errorobject, funzero),
+    ROW(erroroffset, funzero),
+    ROW(fileplaytime, funzero),
+    ROW(files, funzero),
+    ROW(forthlist, funzero),
+    ROW(foundchunk, funzero),
+    ROW(foundfield, funzero),
+    ROW(foundline, funzero),
+    ROW(foundtext, funzero),
+    ROW(foundwindow, funzero),
+    ROW(frontscripts, funzero),
+    ROW(globals, funzero),
+    ROW(heapspace, funzero),
+    ROW(host, funzero),
+    ROW(interrupt, funzero),
+    ROW(languagecodes, funzero),
+    ROW(localecodes, funzero),
+    ROW(machine, funzero),
+    ROW(machinebusspeed, funzero),
+    ROW(machineromversion, funzero),
+    ROW(machineserialnumber, funzero),
+    ROW(machineprocessorinterconnectspeed, funzero),
+    ROW(machineplatformuuid, funzero),
+    ROW(machinel2cache, funzero),
+    ROW(machinel3cache, funzero),
+    ROW(machinesmcversion, funzero),
+    ROW(maximumfixedpointnumber, funzero),
+    ROW(maximumfloatingpointnumber, funzero),
+    ROW(menus, funzero),
+    ROW(msgtext, funzero),
+    ROW(microsecond, funzero),
+    ROW(millisecond, funzero),
+    ROW(minimumfixedpointnumber, funzero),
+    ROW(minimumfloatingpointnumber, funzero),
+    ROW(mouse, funzero),
+    ROW(mousechar, funzero),
+    ROW(mousechunk, funzero),
+    ROW(mouseclick, funzero),
+    ROW(mouseh, funzero),
+    ROW(mouseloc, funzero),
+    ROW(mouseobject, funzero),
+    ROW(mousetext, funzero),
+    ROW(mousev, funzero),
+    ROW(optionkey, funzero),
+    ROW(papersize, funzero),
+    ROW(papersizes, funzero),
+    ROW(paramcount, funzero),
+    ROW(params, funzero),
+    ROW(physicalmemory, funzero),
+    ROW(platform, funzero),
+    ROW(printablerect, funzero),
+    ROW(printer, funzero),
+    ROW(printerdriver, funzero),
+    ROW(printermodel, funzero),
+    ROW(printers, funzero),
+    ROW(printcopies, funzero),
+    ROW(printorientation, funzero),
+    ROW(printrange, funzero),
+    ROW(processor, funzero),
+    ROW(processorcount, funzero),
+    ROW(processorspeed, funzero),
+    ROW(programs, funzero),
+    ROW(projects, funzero),
+    ROW(projectfiletype, funzero),
+    ROW(projectfilecreator, funzero),
+    ROW(projectfileextension, funzero),
+    ROW(projectfileuti, funzero),
+    ROW(pushlist, funzero),
+    ROW(qtfileplaytime, funzero),
+    ROW(quicktimeversion, funzero),
+    ROW(recogstate, funzero),
+    ROW(result, funzero),
+    ROW(rosetta, funzero),
+    ROW(scrapflavors, funzero),
+    ROW(screenloc, funzero),
+    ROW(screenrect, funzero),
+    ROW(seconds, funzero),
+    ROW(selectedchunk, funzero),
+    ROW(selectedfield, funzero),
+    ROW(selectedgraphic, funzero),
+    ROW(selectedline, funzero),
+    ROW(selectedloc, funzero),
+    ROW(selectedtext, funzero),
+    ROW(sharedfile, funzero),
+    ROW(shiftkey, funzero),
+    ROW(sound, funzero),
+    ROW(sounddevices, funzero),
+    ROW(soundmgrversion, funzero),
+    ROW(speechbusy, funzero),
+    ROW(stackspace, funzero),
+    ROW(systemversion, funzero),
+    ROW(target, funzero),
+    ROW(ticks, funzero),
+    ROW(topwindow, funzero),
+    ROW(traceison, funzero),
+    ROW(traceisopen, funzero),
+    ROW(quarantined, funzero),
+    ROW(user, funzero),
+    ROW(userwindows, funzero),
+    ROW(voices, funzero),
+    ROW(volumes, funzero),
+    ROW(wds, funzero),
+    ROW(xwindows, funzero),
+    ROW(audiotrackinfo, funsing),
+    ROW(chartonum, funsing),
+    ROW(decode, funsing),
+    ROW(deflate, funsing),
+    ROW(detranslocate, funsing),
+    ROW(digest, funsing),
+    ROW(encode, funsing),
+    ROW(escape, funsing),
+    ROW(hextostring, funsing),
+    ROW(hfstoposix, funsing),
+    ROW(inflate, funsing),
+    ROW(iscontrol, funsing),
+    ROW(isletter, funsing),
+    ROW(isnumber, funsing),
+    ROW(isreservedword, funsing),
+    ROW(isuuid, funsing),
+    ROW(length, funsing),
+    ROW(lower, funsing),
+    ROW(ltrim, funsing),
+    ROW(macromantoutf8, funsing),
+    ROW(merge, funsing),
+    ROW(midinametonum, funsing),
+    ROW(midinumtoname, funsing),
+    ROW(numtochar, funsing),
+    ROW(param, funsing),
+    ROW(paramisbyreference, funsing),
+    ROW(posixtohfs, funsing),
+    ROW(projpath, funsing),
+    ROW(random, funsing),
+    ROW(rot13, funsing),
+    ROW(rtrim, funsing),
+    ROW(stringtohex, funsing),
+    ROW(supportsexclusivefileaccess, funsing),
+    ROW(title, funsing),
+    ROW(trim, funsing),
+    ROW(unescape, funsing),
+    ROW(upper, funsing),
+    ROW(utf8tomacroman, funsing),
+    ROW(value, funsing),
+    ROW(whirlpool, funsing),
+    ROW(abs, funmath),
+    ROW(atan, funmath),
+    ROW(cos, funmath),
+    ROW(degreestoradians, funmath),
+    ROW(exp, funmath),
+    ROW(exp1, funmath),
+    ROW(exp2, funmath),
+    ROW(factorial, funmath),
+    ROW(ln, funmath),
+    ROW(ln1, funmath),
+    ROW(log2, funmath),
+    ROW(radianstodegrees, funmath),
+    ROW(round, funmath),
+    ROW(sin, funmath),
+    ROW(sqrt, funmath),
+    ROW(tan, funmath),
+    ROW(trunc, funmath),
+    ROW(insetrect, funrects),
+    ROW(offsetrect, funrects),
+    ROW(pinrect, funrects),
+    ROW(pointiswithinrect, funrects),
+    ROW(rectheight, funrects),
+    ROW(rectloc, funrects),
+    ROW(rectquad, funrects),
+    ROW(rectwidth, funrects),
+    ROW(scalerect, funrects),
+    ROW(rectsintersect, funrects),
+    {3000, neverfunproc, "neverfunproc"},
+    ROW(addresses, neverfunproc),
+    ROW(contact, neverfunproc),
+    ROW(identifier, neverfunproc),
+    ROW(instrument, neverfunproc),
+    ROW(scrapflavor, neverfunproc),
+    ROW(xfcn, neverfunproc),
+    ROW(xrtn, neverfunproc),
+    {3280, neverfunproc, "neverfunproc"},
+    {3282, neverfunproc, "neverfunproc"},
+    ROW(insetquad, funquads),
+    ROW(offsetquad, funquads),
+    ROW(polyquad, funquads),
+    ROW(quadrect, funquads),
+    ROW(rotatequad, funquads),
+    ROW(skewquad, funquads),
+    ROW(annuity, fundual),
+    ROW(compound, fundual),
+    ROW(hypotenuse, fundual),
+    ROW(nthroot, fundual),
+    ROW(average, funlist),
+    ROW(max, funlist),
+    ROW(min, funlist),
+    ROW(sum, funlist),
+    ROW(complete, funtasks),
+    ROW(incomplete, funtasks),
+    ROW(task, funtasks),
+    ROW(tasks, funtasks),
+    ROW(padcenter, funpad),
+    ROW(padleft, funpad),
+    ROW(padright, funpad),
+    ROW(calendar, funcalendars),
+    ROW(calendars, funcalendars),
+    ROW(currentmenu, funcurr),
+    ROW(currentwindow, funcurr),
+    ROW(diskspace, fundisk),
+    ROW(version, fundisk),
+    ROW(event, funevents),
+    ROW(events, funevents),
+    ROW(fieldtoutf8, funfieldrangeasunicode),
+    ROW(fieldtoutf16, funfieldrangeasunicode),
+    ROW(intersect, fungraph),
+    ROW(within, fungraph),
+    ROW(globalloc, funlocs),
+    ROW(localloc, funlocs),
+    ROW(lineoffset, funoffs),
+    ROW(offset, funoffs),
+    ROW(taskstandarderr, funtaskpipes),
+    ROW(taskstandardout, funtaskpipes),
+    ROW(contacts, funaddressbook),
+    ROW(applescript, funapplescript),
+    ROW(backgroundtask, funbkgndtask),
+    ROW(callstack, funcallstack),
+    ROW(commonprops, funcommon),
+    ROW(date, fundate),
+    ROW(describe, fundescribe),
+    ROW(dialog, fundialog),
+    ROW(doasmsg, fundoasmsg),
+    ROW(dragdata, fundragdata),
+    ROW(errortext, funerrortext),
+    ROW(exists, funexists),
+    ROW(extracttext, funextractext),
+    ROW(flattentext, funflattentext),
+    ROW(bundleinfo, fungetbundleplistkey),
+    ROW(hasmemory, funhasmemory),
+    ROW(iif, funiif),
+    ROW(javascript, funjavascript),
+    ROW(locale, funlocale),
+    ROW(movie, funmovie),
+    ROW(osalanguages, funosalanguages),
+    ROW(osascript, funosascript),
+    ROW(replace, funreplace),
+    ROW(replicate, funreplicate),
+    ROW(shell, funshell2),
+    ROW(spellcheck, funspellcheck),
+    ROW(textheightsum, funtextheightsum),
+    ROW(textmargins, funtextmargins),
+    ROW(textwidthmax, funtextwidthmax),
+    ROW(time, funtime),
+    ROW(unixtask, fununixtask2),
+    ROW(urldecode, fununrldecodewithoptions),
+    ROW(urlencode, fununrlencodewithoptions),
+    ROW(getselected, getselected),
+    ROW(hasselected, haselected),
+    ROW(scripthierarchy, listlevels),
+    // Beyond the function range: looked up on every call, never kept in functionprocs.
+    ROW(carbonversion, funzero),
+    ROW(number, funumbr),
+    ROW(script, funscript),
+    ROW(short, funcase),
+    ROW(long, funcase),
+    ROW(abbr, funcase),
+    ROW(intl, funcase),
+};
+#undef ROW
+
+// The handlers chosen so far, by id less atom_firstfunction.
+std::array<FunctionProc, atom_lastfunction - atom_firstfunction + 1> functionprocs{};
+
+const FunctionRow* findrow(int32_t id) {
+    for (const FunctionRow& row : kFunctions)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+int16_t neverfunproc(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {
+    return kErrNoSuchFunction;
+}
+
+int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                fred* value) {
+    const Atom* after = atom->id == atom_the ? atom + 2 : atom + 1;
+    FunctionProc proc = after->id == atom_date   ? functionproc(atom_date)
+                        : after->id == atom_time ? functionproc(atom_time)
+                                                 : neverfunproc;
+    return proc(context, atom, text, vars, count, value);
+}
+
+FunctionProc functionproc(int32_t id) {
+    const FunctionRow* row = findrow(id);
+    return row ? row->proc : neverfunproc;
+}
+
+const char* functionname(int32_t id) {
+    const FunctionRow* row = findrow(id);
+    return row ? row->name : "neverfunproc";
+}
+
+int16_t sysfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+    int32_t id = atom->id;
+    if (id == atom_the) id = atom[1].id;
+    FunctionProc proc = nullptr;
+    if (isatomfunction(id)) {
+        FunctionProc& slot = functionprocs[size_t(id - atom_firstfunction)];
+        if (!slot) slot = functionproc(id);
+        proc = slot;
+    } else {
+        proc = functionproc(id);
+    }
+    const int16_t r = proc(context, atom, text, vars, count, value);
+    if (r > 0) postscripterror(context, atom, text);
+    return r;
+}
+
+Atom* openparen(Atom* atom) {
+    Atom* word = atom->id == atom_the ? atom + 1 : atom;
+    if (word->id == atom_endofline || word[1].id != atom_leftparn) return nullptr;
+    return word + 2;
+}
+
+int16_t oneargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                    fred* value) {
+    int32_t used = 0;
+    if (atom->id == atom_the) {
+        if (atom[1].id == atom_endofline || atom[2].id != atom_of) return kErrChunkNoOf;
+        if (int16_t err = factor(context, atom + 3, text, vars, &used, value)) return err;
+        *count = 3 + used;
+        return 0;
+    }
+    if (atom[1].id == atom_of) {
+        if (int16_t err = factor(context, atom + 2, text, vars, &used, value)) return err;
+        *count = 2 + used;
+        return 0;
+    }
+    if (atom[1].id != atom_leftparn) return kErrNoOpenParen;
+    if (int16_t err = expression(context, atom + 2, text, vars, &used, value)) return err;
+    if (atom[2 + used].id != atom_rightparn) {
+        disposfred(value);
+        return kErrNoCloseParen;
+    }
+    *count = 1 + used + 2;
+    return 0;
+}
+
+int16_t arguments(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t required,
+                  int16_t optional, fred* values, int16_t* given, int32_t* count) {
+    *given = 0;
+    Atom* p = openparen(atom);
+    if (!p) return kErrNoOpenParen;
+    auto fail = [&](int16_t err) {
+        for (int16_t i = 0; i < *given; i++) disposfred(&values[i]);
+        *given = 0;
+        return err;
+    };
+    const int16_t most = int16_t(required + optional);
+    for (int16_t i = 0; i < most; i++) {
+        if (i > 0) {
+            if (p->id == atom_comma)
+                p++;
+            else if (i < required)
+                return fail(kErrNoComma);
+            else
+                break;
+        } else if (required == 0 && p->id == atom_rightparn) {
+            break;
+        }
+        int32_t used = 0;
+        values[i] = fred{};
+        if (int16_t err = expression(context, p, text, vars, &used, &values[i])) return fail(err);
+        *given = int16_t(i + 1);
+        p += used;
+    }
+    if (p->id != atom_rightparn) return fail(kErrNoCloseParen);
+    *count = int32_t(p + 1 - atom);
+    return 0;
+}
+
+int16_t installfunctions() {
+    InterpHooks hooks = interphooks();
+    hooks.sysfun = sysfun;
+    setinterphooks(&hooks);
+    EvalHooks eval = evalhooks();
+    eval.sysfun = sysfun;
+    setevalhooks(&eval);
+    return 0;
+}

@@ -1,0 +1,1022 @@
+// Control structures: the repeat and switch queues, the if crawlers and runners, repeat, end, next,
+// exit repeat and exit switch, switch and case, try, catch, throw and the misplaced else.
+#include "runtime/interpreter/controlRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/compareRT.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/cellsRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/intlRT_chunks.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_put.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// ---- lines and atoms ----
+
+bool endsline(const Atom* a) {
+    return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+// Whether a line that begins at `line` lies inside the block.
+bool inblock(const BlockState* st, const Atom* line) {
+    return line < st->end && line->id != atom_endofhand;
+}
+
+bool isendof(const Atom* line, int32_t what) {
+    return line->id == atom_end && line[1].id == what;
+}
+
+void post(BlockState* st, const Atom* atom) {
+    postscripterror(st->slot, atom, st->text);
+}
+
+int32_t distance(const BlockState* st, const Atom* a) {
+    return int32_t(a - st->name);
+}
+
+Atom* located(const BlockState* st, int32_t d) {
+    return st->name + d;
+}
+
+// The atom a structure link names: the links count atoms from the first atom of the script's list.
+// Null when the link is missing or leaves the list.
+Atom* linked(const BlockState* st, const Atom* a) {
+    if (a->link < 0) return nullptr;
+    Atom* base = st->slot->atomptr;
+    if (!base || a < base) return nullptr;
+    const Size bytes = GetHandleSize(st->slot->atoms);
+    const int64_t count = bytes / Size(sizeof(Atom));
+    if (a - base >= count || a->link >= count) return nullptr;
+    return base + a->link;
+}
+
+// Evaluates the expression at *a; on success *a moves behind it.
+int16_t evaluate(BlockState* st, Atom** a, fred* value) {
+    int32_t used = 0;
+    int16_t err = expression(st->slot, *a, st->text, st->vars, &used, value);
+    if (err == 0) *a += used > 0 ? used : 1;
+    return err;
+}
+
+// The expression at *a read as true or false (errors posted at the statement).
+int16_t evaluatebool(BlockState* st, Atom* stmt, Atom** a, int16_t* flag) {
+    fred v{};
+    int16_t err = evaluate(st, a, &v);
+    if (err == 0) err = fredtobool(&v, flag);
+    disposfred(&v);
+    if (err) post(st, stmt);
+    return err;
+}
+
+// The expression at *a read as a whole number (errors posted at the statement).
+int16_t evaluatelong(BlockState* st, Atom* stmt, Atom** a, int64_t* n) {
+    fred v{};
+    int16_t err = evaluate(st, a, &v);
+    if (err == 0) err = fredtolong_t(&v, n);
+    disposfred(&v);
+    if (err) post(st, stmt);
+    return err;
+}
+
+// A statement that must end at `a`: 0, or 19 posted there.
+int16_t mustend(BlockState* st, const Atom* a) {
+    if (endsline(a)) return 0;
+    post(st, a);
+    return kErrExpectedEndOfLine;
+}
+
+// ---- the queues ----
+
+int16_t blocksfor(int16_t depth) {
+    int32_t entries = depth + 1;
+    int32_t blocks = (entries + kQueueBlock - 1) / kQueueBlock;
+    return int16_t(blocks < 1 ? 1 : blocks);
+}
+
+// Fits a queue's handle to its depth; false when it cannot grow.
+bool fitqueue(Handle* h, int16_t* blocks, int16_t depth, Size entrysize) {
+    int16_t want = blocksfor(depth);
+    if (want == *blocks && validhandle(*h)) return true;
+    const Size bytes = Size(want) * kQueueBlock * entrysize;
+    if (!validhandle(*h)) {
+        *h = DebugNewHandle(bytes);
+        if (!validhandle(*h)) return false;
+    } else if (DebugSetHandleSize(*h, bytes) != noErr) {
+        return false;
+    }
+    *blocks = want;
+    return true;
+}
+
+bool fitrepeat() {
+    return fitqueue(&mainglobals.repeatque, &mainglobals.repeatblocks, mainglobals.repeatdepth,
+                    Size(sizeof(RepeatEntry)));
+}
+
+bool fitswitch() {
+    return fitqueue(&mainglobals.switchque, &mainglobals.switchblocks, mainglobals.switchdepth,
+                    Size(sizeof(SwitchEntry)));
+}
+
+RepeatEntry* repeatat(int16_t i) {
+    return reinterpret_cast<RepeatEntry*>(HandlePtr(mainglobals.repeatque)) + i;
+}
+
+SwitchEntry* switchat(int16_t i) {
+    return reinterpret_cast<SwitchEntry*>(HandlePtr(mainglobals.switchque)) + i;
+}
+
+int16_t pushrepeat(const RepeatEntry& e) {
+    mainglobals.repeatdepth++;
+    if (!fitrepeat()) {
+        mainglobals.repeatdepth--;
+        return kErrNoMemory;
+    }
+    *repeatat(mainglobals.repeatdepth) = e;
+    return 0;
+}
+
+void poprepeatto(int16_t depth) {
+    if (depth < mainglobals.repeatbase) depth = mainglobals.repeatbase;
+    if (mainglobals.repeatdepth <= depth) return;
+    mainglobals.repeatdepth = depth;
+    fitrepeat();
+}
+
+void poprepeat() {
+    poprepeatto(int16_t(mainglobals.repeatdepth - 1));
+}
+
+bool loopopen() {
+    return mainglobals.repeatdepth > mainglobals.repeatbase && validhandle(mainglobals.repeatque);
+}
+
+bool switchopen() {
+    return mainglobals.switchdepth > mainglobals.switchbase && validhandle(mainglobals.switchque);
+}
+
+void popswitches(int16_t count) {
+    int16_t depth = int16_t(mainglobals.switchdepth - count);
+    if (depth < mainglobals.switchbase) depth = mainglobals.switchbase;
+    if (depth == mainglobals.switchdepth) return;
+    mainglobals.switchdepth = depth;
+    fitswitch();
+}
+
+void fitbothqueues() {
+    trimrepeatque();
+    trimswitchque();
+}
+
+// ---- searching for the end of a loop ----
+
+// From the line at `from`, finds the end repeat that closes the loop the search is in. Counts the
+// switches that the search leaves (end switch lines without their switch line). False when the block
+// ends first.
+bool findendrepeat(BlockState* st, Atom* from, Atom** endline, int16_t* closed) {
+    int32_t nesting = 1;
+    *closed = 0;
+    for (Atom* line = from; inblock(st, line); line = nextstatement(line)) {
+        if (line->id == atom_repeat) {
+            nesting++;
+        } else if (isendof(line, atom_repeat)) {
+            if (--nesting == 0) {
+                *endline = line;
+                return true;
+            }
+        } else if (isendof(line, atom_switch)) {
+            (*closed)++;
+        } else if (line->id == atom_switch) {
+            (*closed)--;
+        }
+    }
+    return false;
+}
+
+// Goes on with an exit repeat (code -997) or next repeat (-996) from `from`: 0 when the loop's end
+// repeat lies in this block, else the code again.
+int16_t resumeloopexit(BlockState* st, Atom* from, int16_t code) {
+    Atom* endline = nullptr;
+    int16_t closed = 0;
+    if (!findendrepeat(st, from, &endline, &closed)) return code;
+    if (closed > 0) popswitches(closed);
+    if (code == kRunExitRepeat) {
+        poprepeat();
+        st->next = nextstatement(endline);
+    } else {
+        st->next = endline;
+    }
+    return 0;
+}
+
+// Skips a loop that runs zero times: execution goes on after its end repeat (21 when there is none).
+int16_t skiploop(BlockState* st) {
+    Atom* endline = nullptr;
+    int16_t closed = 0;
+    if (!findendrepeat(st, st->next, &endline, &closed)) return kErrNoMatchingEndRepeat;
+    st->next = nextstatement(endline);
+    return 0;
+}
+
+// An exit switch: to the innermost switch's end line when it lies in this block, closing the loops
+// opened inside the switch; else -995 for the runner of the enclosing block.
+int16_t toswitchend(BlockState* st) {
+    if (!switchopen()) return kRunExitSwitch;
+    SwitchEntry* e = switchat(mainglobals.switchdepth);
+    Atom* endatom = located(st, e->end);
+    if (endatom >= st->end) return kRunExitSwitch;
+    poprepeatto(e->repeatdepth);
+    st->next = endatom;
+    return 0;
+}
+
+// What a runner of a nested part does with the part's result: loop exits go on searching from `from`,
+// an exit switch goes to its end line, errors are posted at the statement, other codes pass up.
+int16_t afterpart(BlockState* st, Atom* stmt, int16_t r, Atom* from) {
+    if (r == 0) return 0;
+    if (r == kRunExitRepeat || r == kRunNextRepeat) return resumeloopexit(st, from, r);
+    if (r == kRunExitSwitch) return toswitchend(st);
+    if (r > 0) post(st, stmt);
+    return r;
+}
+
+// ---- chunk loops ----
+
+// The container's current text (a value of another type is first turned into text in place).
+void containertext(fred* c, const uint8_t** p, int32_t* n) {
+    if (c->type != kFredHandText && c->type != kFredShortText) formatfred(c, kFredHandText);
+    if (c->type == kFredHandText) {
+        *p = HandlePtr(c->texthand);
+        *n = int32_t(GetHandleSize(c->texthand));
+    } else {
+        *p = c->text + 1;
+        *n = c->text[0];
+    }
+    if (!*p) *n = 0;
+}
+
+bool isblank(uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The part of the text a line or item loop reads: the text less its trailing spaces, tabs and returns,
+// and for items less a last item delimiter before them, so that a list ending in a delimiter has no
+// empty last item. The text itself is never changed.
+int32_t chunklength(const uint8_t* p, int32_t n, int16_t chunk) {
+    if (chunk != atom_line && chunk != atom_item) return n;
+    int32_t len = n;
+    while (len > 0 && isblank(p[len - 1])) len--;
+    if (chunk == atom_item && len > 0 && p[len - 1] == uint8_t(mainglobals.itemdelimiter & 0xFF)) len--;
+    return len;
+}
+
+// Stores bytes into a value cell as text: inline when they fit, else in the cell's text handle.
+int16_t storechunk(fred* cell, const uint8_t* p, int32_t n) {
+    if (cell->kind == kFredConstant) return kErrReadOnly;
+    if (n <= kFredInlineMax) {
+        uint8_t copy[kFredInlineMax + 1];
+        if (n > 0) std::memcpy(copy, p, size_t(n));
+        cell->text[0] = uint8_t(n);
+        if (n > 0) std::memcpy(cell->text + 1, copy, size_t(n));
+        cell->type = kFredShortText;
+        return 0;
+    }
+    if (!validhandle(cell->texthand)) {
+        cell->texthand = DebugNewHandle(n);
+        if (!validhandle(cell->texthand)) return kErrNoMemory;
+    } else if (DebugSetHandleSize(cell->texthand, n) != noErr) {
+        return kErrNoMemory;
+    }
+    std::memcpy(HandlePtr(cell->texthand), p, size_t(n));
+    cell->type = kFredHandText;
+    return 0;
+}
+
+// Takes the chunk at the entry's position into the loop variable. *got is false when the loop is over.
+int16_t nextchunk(RepeatEntry* e, bool first, bool* got) {
+    *got = false;
+    fred* c = handfred(e->container);
+    fred* v = handfred(e->variable);
+    if (!c || !v) return 0;
+    const uint8_t* p;
+    int32_t n;
+    containertext(c, &p, &n);
+    const int32_t len = chunklength(p, n, e->chunk);
+    int64_t pos = e->counter;
+    int64_t from = pos, to = pos;
+    switch (e->chunk) {
+    case atom_line:
+    case atom_item: {
+        if (pos >= len) return 0;
+        const uint8_t d =
+            uint8_t((e->chunk == atom_line ? mainglobals.linedelimiter : mainglobals.itemdelimiter) & 0xFF);
+        const void* hit = std::memchr(p + pos, d, size_t(len - pos));
+        to = hit ? static_cast<const uint8_t*>(hit) - p : len;
+        e->counter = to + 1;
+        break;
+    }
+    case atom_word: {
+        if (first) {
+            const uint8_t wd = uint8_t(mainglobals.worddelimiter & 0xFF);
+            const uint8_t ld = uint8_t(mainglobals.linedelimiter & 0xFF);
+            while (pos < len && (p[pos] == wd || p[pos] == ld)) pos++;
+        }
+        if (pos >= len) return 0;
+        int32_t we = 0, ws = 0;
+        if (!oneword(p + pos, int32_t(len - pos), &we, &ws)) return 0;
+        from = pos + ws;
+        to = pos + we;
+        e->counter = to;
+        break;
+    }
+    default:  // characters
+        if (pos >= len) return 0;
+        to = pos + 1;
+        e->counter = to;
+        break;
+    }
+    *got = true;
+    if (e->variable == e->container) {
+        // The loop variable is its own container: the chunk is copied out before the text changes.
+        std::string copy(reinterpret_cast<const char*>(p + from), size_t(to - from));
+        return storechunk(v, reinterpret_cast<const uint8_t*>(copy.data()), int32_t(copy.size()));
+    }
+    return storechunk(v, p + from, int32_t(to - from));
+}
+
+// ---- repeat ----
+
+int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
+    const int16_t chunk = int16_t(a->id);
+    if (chunk != atom_line && chunk != atom_item && chunk != atom_word && chunk != atom_character) {
+        post(st, a);
+        return kErrChunkNoType;
+    }
+    Atom* name = a + 1;
+    VarRecord var{};
+    if (int16_t err = createvars(name, st->text, st->vars, &var)) {
+        post(st, name);
+        return err;
+    }
+    a = name + 1;
+    if (a->id != atom_in) {
+        post(st, a);
+        return kErrChunkNoOf;
+    }
+    Atom* cont = a + 1;
+    VarRecord container{};
+    if (int16_t err = findvars(cont, st->text, st->vars, &container)) {
+        post(st, cont);
+        return err;
+    }
+    if (int16_t err = mustend(st, cont + 1)) return err;
+    if (fred* c = handfred(container.cell)) formatfred(c, kFredHandText);
+
+    RepeatEntry e{1, 0, 0, 0, var.cell, distance(st, st->next), container.cell, chunk};
+    if (int16_t err = pushrepeat(e)) {
+        post(st, stmt);
+        return err;
+    }
+    bool got = false;
+    int16_t err = nextchunk(repeattop(), true, &got);
+    if (err) {
+        poprepeat();
+        post(st, stmt);
+        return err;
+    }
+    if (got) return 0;
+    poprepeat();
+    return skiploop(st);
+}
+
+int16_t repeatwith(BlockState* st, Atom* stmt, Atom* a) {
+    Atom* name = a + 1;
+    VarRecord var{};
+    if (int16_t err = createvars(name, st->text, st->vars, &var)) {
+        post(st, name);
+        return err;
+    }
+    a = name + 1;
+    if (a->id != atom_is) {
+        post(st, a);
+        return kErrNoEquals;
+    }
+    a++;
+    int64_t first = 0, last = 0;
+    if (int16_t err = evaluatelong(st, stmt, &a, &first)) return err;
+    int32_t step = 1;
+    if (a->id == atom_down) {
+        step = -1;
+        a++;
+    }
+    if (a->id != atom_to) {
+        post(st, a);
+        return kErrChunkBadIndex;
+    }
+    a++;
+    if (int16_t err = evaluatelong(st, stmt, &a, &last)) return err;
+    int64_t lower = step > 0 ? first : last, upper = step > 0 ? last : first;
+    if (first < lower || first > upper) return skiploop(st);
+    fred* cell = handfred(var.cell);
+    if (cell) {
+        if (int16_t err = longlongtofred(first, cell)) {
+            post(st, stmt);
+            return err;
+        }
+    }
+    RepeatEntry e{step, lower, upper, first, var.cell, distance(st, st->next), nilhandle, 0};
+    if (int16_t err = pushrepeat(e)) {
+        post(st, stmt);
+        return err;
+    }
+    return 0;
+}
+
+int16_t repeatstatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    // "for" after "repeat" is only a filler word: repeat [for] count [times], repeat [for] each.
+    if (a->id == atom_for) a++;
+    if (a->id == atom_each) return repeatchunks(st, stmt, a + 1);
+
+    RepeatEntry again{0, 0, 0, 0, nilhandle, distance(st, stmt), nilhandle, 0};
+    if (endsline(a) || a->id == atom_forever) {
+        if (a->id == atom_forever) a++;
+        if (int16_t err = mustend(st, a)) return err;
+    } else if (a->id == atom_while || a->id == atom_until) {
+        const bool until = a->id == atom_until;
+        a++;
+        int16_t flag = 0;
+        if (int16_t err = evaluatebool(st, stmt, &a, &flag)) return err;
+        if (int16_t err = mustend(st, a)) return err;
+        if (until == (flag != 0)) return skiploop(st);
+    } else if (a->id == atom_with) {
+        return repeatwith(st, stmt, a);
+    } else {
+        int64_t count = 0;
+        if (int16_t err = evaluatelong(st, stmt, &a, &count)) return err;
+        if (a->id == atom_times) a++;
+        if (int16_t err = mustend(st, a)) return err;
+        if (count < 0) {
+            post(st, stmt);
+            return kErrNegativeCount;
+        }
+        if (count == 0) return skiploop(st);
+        RepeatEntry e{1, 1, count, 1, nilhandle, distance(st, st->next), nilhandle, 0};
+        if (int16_t err = pushrepeat(e)) {
+            post(st, stmt);
+            return err;
+        }
+        return 0;
+    }
+    if (int16_t err = pushrepeat(again)) {
+        post(st, stmt);
+        return err;
+    }
+    return 0;
+}
+
+int16_t endrepeat(BlockState* st, Atom* stmt) {
+    if (int16_t err = mustend(st, stmt + 2)) return err;
+    if (!loopopen()) {
+        post(st, stmt);
+        return kErrMisplacedEnd;
+    }
+    RepeatEntry* e = repeattop();
+    if (e->step == 0) {
+        st->next = located(st, e->start);
+        poprepeat();
+        return 0;
+    }
+    if (e->chunk == 0) {
+        const bool more = e->step > 0 ? e->counter < e->upper : e->counter > e->lower;
+        if (!more) {
+            poprepeat();
+            return 0;
+        }
+        e->counter += e->step;
+        if (fred* cell = handfred(e->variable)) {
+            if (int16_t err = longlongtofred(e->counter, cell)) {
+                post(st, stmt);
+                return err;
+            }
+        }
+        st->next = located(st, e->start);
+        return 0;
+    }
+    bool got = false;
+    if (int16_t err = nextchunk(e, false, &got)) {
+        post(st, stmt);
+        return err;
+    }
+    if (got)
+        st->next = located(st, repeattop()->start);
+    else
+        poprepeat();
+    return 0;
+}
+
+// ---- next repeat, exit ----
+
+int16_t nextstatementrepeat(BlockState* st, Atom* stmt) {
+    if (stmt[1].id != atom_repeat) {
+        post(st, stmt + 1);
+        return kErrNoRepeatAfterNext;
+    }
+    if (int16_t err = mustend(st, stmt + 2)) return err;
+    if (!loopopen()) {
+        post(st, stmt);
+        return kErrNextRepeatOutside;
+    }
+    return resumeloopexit(st, st->next, kRunNextRepeat);
+}
+
+int16_t exitcontrol(BlockState* st, Atom* stmt) {
+    if (stmt[1].id == atom_repeat) {
+        if (int16_t err = mustend(st, stmt + 2)) return err;
+        if (!loopopen()) {
+            post(st, stmt);
+            return kErrExitRepeatOutside;
+        }
+        return resumeloopexit(st, st->next, kRunExitRepeat);
+    }
+    if (stmt[1].id == atom_switch) {
+        if (!switchopen()) {
+            post(st, stmt);
+            return kErrExitSwitchOutside;
+        }
+        return toswitchend(st);
+    }
+    return exitstatement(st, stmt);
+}
+
+// ---- if ----
+
+// Runs a part of an if statement and resolves what it answers. *moved is set when the answer sent
+// execution elsewhere in this block (a loop exit or an exit switch resolved here).
+int16_t runpart(BlockState* st, Atom* stmt, Atom* first, Atom* partend, bool* moved) {
+    Atom* before = st->next;
+    st->next = nullptr;
+    int16_t r = runblock(st->slot, st->name, first, partend, st->vars, st->result);
+    r = afterpart(st, stmt, r, partend);
+    *moved = st->next != nullptr;
+    if (!*moved) st->next = before;
+    return r;
+}
+
+// An end if line that closes a block part: nothing may follow "if".
+int16_t endifline(BlockState* st, Atom* line) {
+    return mustend(st, line + 2);
+}
+
+int16_t ifstatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    int16_t flag = 0;
+    if (int16_t err = evaluatebool(st, stmt, &a, &flag)) return err;
+    if (a->id != atom_then) return kErrNoThen;
+    Atom* part = a + 1;
+    Atom* partend = nullptr;
+    bool block = false;
+    if (int16_t err = thencrawl(st, part, &partend, &block)) return err;
+
+    if (flag) {
+        Atom* first = block ? nextstatement(a) : part;
+        bool moved = false;
+        if (int16_t r = runpart(st, stmt, first, partend, &moved)) return r;
+        if (moved) return 0;
+    }
+    // Where the then part stops: an end if line, an else line, or the next statement.
+    if (inblock(st, partend) && isendof(partend, atom_if)) {
+        if (int16_t err = endifline(st, partend)) return err;
+        st->next = nextstatement(partend);
+        return 0;
+    }
+    if (!inblock(st, partend) || partend->id != atom_else) {
+        st->next = partend;
+        return 0;
+    }
+    Atom* elseatom = partend;
+    Atom* elsepart = elseatom + 1;
+    Atom* elseend = nullptr;
+    bool elseblock = false;
+    if (int16_t err = elsecrawl(st, elsepart, &elseend, &elseblock)) return err;
+    if (!flag) {
+        Atom* first = elseblock ? nextstatement(elseatom) : elsepart;
+        bool moved = false;
+        if (int16_t r = runpart(st, stmt, first, elseend, &moved)) return r;
+        if (moved) return 0;
+    }
+    if (elseblock) {
+        if (int16_t err = endifline(st, elseend)) return err;
+        st->next = nextstatement(elseend);
+    } else {
+        st->next = elseend;
+    }
+    return 0;
+}
+
+int16_t elsestatement(BlockState* st, Atom* stmt) {
+    post(st, stmt);
+    return kErrMisplacedElse;
+}
+
+// ---- switch ----
+
+int16_t switchstatement(BlockState* st, Atom* stmt) {
+    Atom* firstcase = linked(st, stmt);
+    if (!firstcase) {
+        post(st, stmt);
+        return kErrNoCaseChain;
+    }
+    // The last element of the case chain is the "end" atom of end switch.
+    Atom* endatom = firstcase;
+    while (endatom->link != -1) {
+        Atom* next = linked(st, endatom);
+        if (!next || next <= endatom) {
+            post(st, stmt);
+            return kErrNoCaseChain;
+        }
+        endatom = next;
+    }
+    SwitchEntry e{distance(st, endatom), mainglobals.repeatdepth, 0};
+    mainglobals.switchdepth++;
+    if (!fitswitch()) {
+        mainglobals.switchdepth--;
+        post(st, stmt);
+        return kErrSwitchQueueFull;
+    }
+    *switchat(mainglobals.switchdepth) = e;
+
+    Atom* a = stmt + 1;
+    if (endsline(a)) {
+        st->casesearch = 1;
+        st->next = firstcase;
+        return 0;
+    }
+    fred value{};
+    if (int16_t err = evaluate(st, &a, &value)) {
+        disposfred(&value);
+        post(st, stmt);
+        return err;
+    }
+    if (int16_t err = mustend(st, a)) {
+        disposfred(&value);
+        return err;
+    }
+    for (Atom* el = firstcase; el->link != -1; el = linked(st, el)) {
+        Atom* c = el + 1;
+        fred cv{};
+        if (int16_t err = evaluate(st, &c, &cv)) {
+            disposfred(&cv);
+            disposfred(&value);
+            post(st, el);
+            return err;
+        }
+        const bool equal = fredisfred(&value, &cv) != 0;
+        disposfred(&cv);
+        if (equal) {
+            disposfred(&value);
+            st->casesearch = 0;
+            st->next = nextstatement(el);
+            return 0;
+        }
+    }
+    disposfred(&value);
+    st->casesearch = 0;
+    st->next = endatom;
+    return 0;
+}
+
+int16_t casestatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    fred v{};
+    if (int16_t err = evaluate(st, &a, &v)) {
+        disposfred(&v);
+        post(st, stmt);
+        return err;
+    }
+    if (int16_t err = mustend(st, a)) {
+        disposfred(&v);
+        return err;
+    }
+    if (!st->casesearch) {
+        disposfred(&v);
+        return 0;  // a case has been chosen: fall through into this one
+    }
+    int16_t flag = 0;
+    int16_t err = fredtobool(&v, &flag);
+    disposfred(&v);
+    if (err) {
+        post(st, stmt);
+        return err;
+    }
+    if (flag) {
+        st->casesearch = 0;
+        return 0;
+    }
+    Atom* next = linked(st, stmt);
+    if (!next) {
+        post(st, stmt);
+        return kErrNoCaseChain;
+    }
+    st->next = next;
+    return 0;
+}
+
+int16_t endswitch(BlockState* st, Atom* stmt) {
+    if (int16_t err = mustend(st, stmt + 2)) return err;
+    if (!switchopen()) {
+        post(st, stmt);
+        return kErrMisplacedEnd;
+    }
+    popswitches(1);
+    st->casesearch = 0;
+    return 0;
+}
+
+// ---- try, catch, throw ----
+
+int16_t trystatement(BlockState* st, Atom* stmt) {
+    if (int16_t err = mustend(st, stmt + 1)) return err;
+    Atom* target = linked(st, stmt);
+    if (!target) {
+        post(st, stmt);
+        return kErrNoTryLink;
+    }
+    // The try depth covers exactly the try lines: errors there are caught, not posted. Catch lines and
+    // everything after run at the depth the try found.
+    const int16_t depth = mainglobals.trydepth;
+    mainglobals.trydepth = int16_t(depth + 1);
+    int16_t r = runblock(st->slot, st->name, st->next, target, st->vars, st->result);
+    mainglobals.trydepth = depth;
+    st->caught = 0;
+    st->next = target;
+    if (r > 0) {
+        st->caught = r;
+        return 0;
+    }
+    // return, pass, exit and exit to top leave the structure; loop and switch exits are resolved.
+    return afterpart(st, stmt, r, target);
+}
+
+// Releases a destination that will not be stored into.
+void dropdestination(ObjectDescriptor* dest) {
+    disposfred(&dest->cell);
+    if (dest->destkind == destspot) fieldseam().writeobj(dest);
+}
+
+int16_t catchstatement(BlockState* st, Atom* stmt) {
+    Atom* endatom = linked(st, stmt);
+    if (!endatom || endatom->id != atom_end) {
+        post(st, stmt);
+        return kErrNoTryLink;
+    }
+    Atom* a = stmt + 1;
+    const int16_t caught = st->caught;
+    st->caught = 0;
+    if (!endsline(a)) {
+        ObjectDescriptor dest{};
+        int32_t used = 0;
+        if (int16_t err = destination(st->slot, a, st->text, st->vars, &used, &dest, 1, 0)) {
+            post(st, a);
+            return err;
+        }
+        if (!endsline(a + used)) {
+            dropdestination(&dest);
+            post(st, a + used);
+            return kErrExpectedEndOfLine;
+        }
+        fred n{};
+        longtonewfred(caught, &n);
+        int16_t err = pututil(&dest, &n, atom_into);
+        if (err == kErrReadOnly) {
+            disposfred(&n);
+            dropdestination(&dest);
+        }
+        if (err) {
+            post(st, a);
+            return err;
+        }
+    }
+    if (caught > 0) {
+        int16_t r = runblock(st->slot, st->name, st->next, endatom, st->vars, st->result);
+        if (r) {
+            st->next = endatom;
+            return afterpart(st, stmt, r, endatom);
+        }
+    }
+    st->next = endatom;
+    return 0;
+}
+
+int16_t throwstatement(BlockState* st, Atom* stmt) {
+    Atom* a = stmt + 1;
+    if (endsline(a)) return 0;
+    int64_t n = 0;
+    if (int16_t err = evaluatelong(st, stmt, &a, &n)) return err;
+    const int16_t r = int16_t(uint16_t(uint64_t(n) & 0xFFFF));
+    if (r > 0) post(st, stmt);
+    return r;
+}
+
+// ---- end ----
+
+int16_t endstatement(BlockState* st, Atom* stmt) {
+    switch (stmt[1].id) {
+    case atom_repeat:
+        return endrepeat(st, stmt);
+    case atom_switch:
+        return endswitch(st, stmt);
+    case atom_try:
+        return mustend(st, stmt + 2);
+    default:
+        post(st, stmt);
+        return kErrMisplacedEnd;
+    }
+}
+
+struct ControlStatement {
+    int32_t id;
+    StatementFn fn;
+};
+
+constexpr std::array<ControlStatement, 11> kControlStatements = {{
+    {atom_if, ifstatement},
+    {atom_else, elsestatement},
+    {atom_repeat, repeatstatement},
+    {atom_end, endstatement},
+    {atom_next, nextstatementrepeat},
+    {atom_exit, exitcontrol},
+    {atom_switch, switchstatement},
+    {atom_case, casestatement},
+    {atom_try, trystatement},
+    {atom_catch, catchstatement},
+    {atom_throw, throwstatement},
+}};
+
+}  // namespace
+
+// ---- crawlers ----
+
+int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
+    Atom* thenatom = part - 1;
+    *block = part->id == atom_endofline;
+    if (thenatom->link >= 0) {
+        *partend = part + thenatom->link;
+        return 0;
+    }
+    Atom* end = nullptr;
+    if (*block) {
+        Atom* line = nextstatement(thenatom);
+        for (;;) {
+            if (!inblock(st, line)) {
+                post(st, line);
+                return kErrNoEndIf;
+            }
+            if (line->id == atom_else || isendof(line, atom_if)) break;
+            if (line->id == atom_if) {
+                if (int16_t err = ifcrawl(st, line, &line)) return err;
+                continue;
+            }
+            line = nextstatement(line);
+        }
+        end = line;
+    } else if (part->id == atom_if) {
+        if (int16_t err = ifcrawl(st, part, &end)) return err;
+    } else if (part->id == atom_repeat) {
+        int32_t nesting = 1;
+        Atom* line = nextstatement(part);
+        for (;; line = nextstatement(line)) {
+            if (!inblock(st, line)) return kErrNoMatchingEndRepeat;
+            if (line->id == atom_repeat) nesting++;
+            if (isendof(line, atom_repeat) && --nesting == 0) break;
+        }
+        end = nextstatement(line);
+    } else {
+        end = nextstatement(part);
+    }
+    thenatom->link = int32_t(end - part);
+    *partend = end;
+    return 0;
+}
+
+int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
+    Atom* elseatom = part - 1;
+    *block = part->id == atom_endofline;
+    if (elseatom->link >= 0) {
+        *partend = part + elseatom->link;
+        return 0;
+    }
+    Atom* end = nullptr;
+    if (*block) {
+        Atom* line = nextstatement(elseatom);
+        for (;;) {
+            if (!inblock(st, line)) {
+                post(st, line);
+                return kErrNoEndIf;
+            }
+            if (isendof(line, atom_if)) break;
+            if (line->id == atom_else) {
+                post(st, line);
+                return kErrMisplacedElse;
+            }
+            if (line->id == atom_if) {
+                if (int16_t err = ifcrawl(st, line, &line)) return err;
+                continue;
+            }
+            line = nextstatement(line);
+        }
+        end = line;
+    } else if (part->id == atom_if) {
+        if (int16_t err = ifcrawl(st, part, &end)) return err;
+    } else {
+        end = nextstatement(part);
+    }
+    elseatom->link = int32_t(end - part);
+    *partend = end;
+    return 0;
+}
+
+int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
+    if (ifatom->link >= 0) {
+        *after = ifatom + ifatom->link;
+        return 0;
+    }
+    Atom* a = ifatom + 1;
+    while (!endsline(a) && a->id != atom_then) a++;
+    if (endsline(a)) {
+        post(st, a);
+        return kErrNoThen;
+    }
+    Atom* partend = nullptr;
+    bool block = false;
+    if (int16_t err = thencrawl(st, a + 1, &partend, &block)) return err;
+    Atom* end = partend;
+    if (inblock(st, partend) && isendof(partend, atom_if)) {
+        if (int16_t err = mustend(st, partend + 2)) return err;
+        end = nextstatement(partend);
+    } else if (inblock(st, partend) && partend->id == atom_else) {
+        Atom* elseend = nullptr;
+        bool elseblock = false;
+        if (int16_t err = elsecrawl(st, partend + 1, &elseend, &elseblock)) return err;
+        end = elseend;
+        if (elseblock) {
+            if (int16_t err = mustend(st, elseend + 2)) return err;
+            end = nextstatement(elseend);
+        }
+    }
+    ifatom->link = int32_t(end - ifatom);
+    *after = end;
+    return 0;
+}
+
+// ---- queues ----
+
+int16_t initqueues() {
+    mainglobals.repeatdepth = -1;
+    mainglobals.switchdepth = -1;
+    mainglobals.repeatblocks = 0;
+    mainglobals.switchblocks = 0;
+    if (!fitrepeat() || !fitswitch()) return kErrNoMemory;
+    return 0;
+}
+
+void trimrepeatque() {
+    if (validhandle(mainglobals.repeatque)) fitrepeat();
+}
+
+void trimswitchque() {
+    if (validhandle(mainglobals.switchque)) fitswitch();
+}
+
+RepeatEntry* repeattop() {
+    if (mainglobals.repeatdepth < 0 || !validhandle(mainglobals.repeatque)) return nullptr;
+    return repeatat(mainglobals.repeatdepth);
+}
+
+SwitchEntry* switchtop() {
+    if (mainglobals.switchdepth < 0 || !validhandle(mainglobals.switchque)) return nullptr;
+    return switchat(mainglobals.switchdepth);
+}
+
+void installcontrol() {
+    for (const ControlStatement& s : kControlStatements) setstatement(s.id, s.fn);
+    InterpHooks h = interphooks();
+    h.fitqueues = fitbothqueues;
+    setinterphooks(&h);
+}

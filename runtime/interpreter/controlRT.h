@@ -1,0 +1,72 @@
+// Control structures: if/then/else, every form of repeat, switch/case, try/catch/throw, and the two
+// global queues that loops and switches keep their state in.
+//
+// Loops and switches never recurse: a repeat pushes one entry on the repeat queue and its end repeat
+// line sends execution back to the entry's start; a switch pushes one entry on the switch queue. Only
+// the parts of if, else, try and catch run as nested `runblock` calls, and the runners of those parts
+// resolve the control codes that reach them from inside: -997 (exit repeat) and -996 (next repeat) go on
+// looking for their end repeat after the nested part, -995 (exit switch) goes to the switch's end line
+// when it lies in the runner's block; every other code passes up.
+//
+// A structure statement sees only queue entries above its handler's base depths
+// (mainglobals.repeatbase and switchbase, which sendmes sets for each handler), so an end repeat in a
+// handler that opened no loop is an error even while its caller is inside one.
+//
+// Queue entries locate atoms by their distance from the running handler's name atom, so that an entry
+// keeps its recorded size on every host; the entries of one handler all lie in its own atom list.
+#pragma once
+#include "runtime/interpreter/runRT.h"
+#include "runtime/types/atom.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// One open loop.
+#pragma pack(push, 4)
+struct RepeatEntry {
+    int32_t step;      // 0: the repeat line is evaluated again each pass; +1 / -1 counting; +1 chunks
+    int64_t lower;     // lowest counter value of a counting loop
+    int64_t upper;     // highest counter value of a counting loop
+    int64_t counter;   // the current count; a chunk loop's byte position of the next chunk
+    Handle variable;   // the loop variable's value cell (nil for repeat n times)
+    int32_t start;     // where the next pass begins, in atoms from the handler's name atom
+    Handle container;  // a chunk loop's container cell
+    int16_t chunk;     // 0 counting; atom_line, atom_item, atom_word or atom_character
+};
+#pragma pack(pop)
+static_assert(sizeof(RepeatEntry) == 44 && offsetof(RepeatEntry, variable) == 28 &&
+                  offsetof(RepeatEntry, start) == 32 && offsetof(RepeatEntry, container) == 36 &&
+                  offsetof(RepeatEntry, chunk) == 40,
+              "a repeat entry is 44 bytes");
+
+// One open switch: where its end switch line is, and the repeat depth when it was entered (an exit
+// switch closes the loops opened inside the switch).
+struct SwitchEntry {
+    int32_t end;          // the "end" atom of end switch, in atoms from the handler's name atom
+    int16_t repeatdepth;  // the repeat queue's depth when the switch was entered
+    int16_t spare;
+};
+static_assert(sizeof(SwitchEntry) == 8, "a switch entry is 8 bytes");
+
+inline constexpr int32_t kQueueBlock = 256;  // entries the queues grow and shrink by
+
+// Makes both queues (one block each, depth -1). 0 or 37.
+int16_t initqueues();
+// Fit the storage of a queue to its depth (at least one block); the shell calls both each pass.
+void trimrepeatque();
+void trimswitchque();
+// The innermost entries (null when the queue is empty).
+RepeatEntry* repeattop();
+SwitchEntry* switchtop();
+
+// The crawlers: they find the extent of a then part (from the atom after "then"), of an else part (from
+// the atom after "else") or of a whole if structure (from the "if" atom), and cache it in that atom's
+// link. *partend is the first atom of the line that follows the part (a block part: the else or end if
+// line that closes it); *block says whether the part is a block of lines. 0, or 21, 25, 26, 28, 19.
+int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
+int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
+int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after);
+
+// Installs the control-structure statements into the statement executor and the queue fitting into the
+// handler invocation's hooks.
+void installcontrol();

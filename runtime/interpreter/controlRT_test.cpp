@@ -1,0 +1,373 @@
+// Control structures end to end: scripts with their output and error.
+#include "runtime/interpreter/controlRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/controlRT_testkit.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One script body of "function t": what t answers (its last line returns the global out) and the error.
+struct Row {
+    const char* what;
+    const char* body;
+    int16_t error;
+    const char* value;
+};
+
+void runrows(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ControlKit ck;
+        std::string value;
+        EXPECT_EQ(ck.runbody(row.body, &value), row.error);
+        if (row.error == 0) {
+            EXPECT_EQ(value, row.value);
+        }
+        EXPECT_EQ(mainglobals.repeatdepth, -1);
+        EXPECT_EQ(mainglobals.switchdepth, -1);
+        EXPECT_EQ(mainglobals.trydepth, 0);
+    }
+}
+
+TEST(ControlRT, RepeatForms) {
+    runrows({
+        {"forever with exit",
+         "put 0 into i\rrepeat forever\rput i + 1 into i\rif i = 3 then exit repeat\rend repeat\r"
+         "put i into out",
+         0, "3"},
+        {"bare repeat", "repeat\rput \"x\" after out\rif out = \"xx\" then exit repeat\rend repeat", 0, "xx"},
+        {"n times", "repeat 3 times\rput \"x\" after out\rend repeat", 0, "xxx"},
+        {"count without times", "repeat 2\rput \"x\" after out\rend repeat", 0, "xx"},
+        {"for is a filler before the count", "repeat for 3 times\rput \"x\" after out\rend repeat", 0, "xxx"},
+        {"zero times", "repeat 0 times\rput \"x\" after out\rend repeat\rput \"done\" after out", 0, "done"},
+        {"negative count", "repeat -1 times\rend repeat", kErrNegativeCount, ""},
+        {"while", "put 0 into i\rrepeat while i < 3\rput i + 1 into i\rput i after out\rend repeat", 0,
+         "123"},
+        {"until", "put 0 into i\rrepeat until i >= 3\rput i + 1 into i\rput i after out\rend repeat", 0,
+         "123"},
+        {"while false at once", "repeat while false\rput \"x\" after out\rend repeat", 0, ""},
+        {"with up", "repeat with i = 1 to 3\rput i after out\rend repeat\rput \"/\" & i after out", 0,
+         "123/3"},
+        {"with down", "repeat with i = 3 down to 1\rput i after out\rend repeat\rput \"/\" & i after out", 0,
+         "321/1"},
+        {"one to zero runs no pass and leaves the variable",
+         "put 7 into i\rrepeat with i = 1 to 0\rput \"x\" after out\rend repeat\rput i after out", 0, "7"},
+        {"nested loops",
+         "repeat with i = 1 to 2\rrepeat with j = 1 to 2\rput i & j & \" \" after out\rend repeat\r"
+         "end repeat",
+         0, "11 12 21 22 "},
+        {"with without =", "repeat with i 1 to 3\rend repeat", kErrNoEquals, ""},
+        {"with without to", "repeat with i = 1 3\rend repeat", kErrChunkBadIndex, ""},
+        {"forever with more", "repeat forever now\rend repeat", kErrExpectedEndOfLine, ""},
+        {"zero passes and no end repeat", "repeat 0\rput 1 into out", kErrNoMatchingEndRepeat, ""},
+        {"end repeat with no loop", "end repeat", kErrMisplacedEnd, ""},
+        {"end if alone", "end if", kErrMisplacedEnd, ""},
+    });
+}
+
+TEST(ControlRT, ChunkLoops) {
+    runrows({
+        {"lines",
+         "put \"a\" & return & \"b\" into t\rrepeat for each line l in t\rput \"<\" & l & \">\" after out\r"
+         "end repeat",
+         0, "<a><b>"},
+        {"for is optional",
+         "put \"a,b\" into t\rrepeat each item l in t\rput \"<\" & l & \">\" after out\rend repeat", 0,
+         "<a><b>"},
+        {"a trailing return makes no empty line",
+         "put \"a\" & return into t\rrepeat for each line l in t\rput \"<\" & l & \">\" after out\rend "
+         "repeat",
+         0, "<a>"},
+        {"two trailing returns make no empty line either",
+         "put \"a\" & return & return into t\rrepeat for each line l in t\rput \"<\" & l & \">\" after out\r"
+         "end repeat",
+         0, "<a>"},
+        {"inner empty lines stay",
+         "put \"a\" & return & return & \"b\" into t\rrepeat for each line l in t\rput \"<\" & l & \">\" "
+         "after out\r"
+         "end repeat",
+         0, "<a><><b>"},
+        {"blanks only run no pass",
+         "put space & tab & return into t\rrepeat for each line l in t\rput \"x\" after out\rend repeat", 0,
+         ""},
+        {"empty container", "put empty into t\rrepeat for each word w in t\rput \"x\" after out\rend repeat",
+         0, ""},
+        {"a trailing comma makes no empty item and the container keeps it",
+         "put \"a,b,\" & return into t\rrepeat for each item l in t\rput \"<\" & l & \">\" after out\rend "
+         "repeat\r"
+         "put \"|\" & t after out",
+         0, "<a><b>|a,b,\r"},
+        {"words skip runs of spaces",
+         "put \"  one two   three  \" into t\rrepeat for each word w in t\r"
+         "put \"<\" & w & \">\" after out\rend repeat",
+         0, "<one><two><three>"},
+        {"characters",
+         "put \"abc\" into t\rrepeat for each character c in t\rput c & \".\" after out\rend repeat", 0,
+         "a.b.c."},
+        {"a number is read as its text",
+         "put 12 into t\rrepeat for each char c in t\rput \"<\" & c & \">\" after out\rend repeat", 0,
+         "<1><2>"},
+        {"the body changing the container",
+         "put \"a,b\" into t\rrepeat for each item l in t\rput l after out\rif l = \"a\" then put \",c\" "
+         "after t\r"
+         "end repeat",
+         0, "abc"},
+        {"the loop variable is its own container",
+         "put \"ab\" & return & \"cd\" into t\rrepeat for each line t in t\rput \"<\" & t & \">\" after out\r"
+         "end repeat",
+         0, "<ab>"},
+        {"not a chunk", "put 1 into t\rrepeat for each field f in t\rend repeat", kErrChunkNoType, ""},
+        {"without in", "put 1 into t\rrepeat for each line l t\rend repeat", kErrChunkNoOf, ""},
+        {"a container that is no variable", "repeat for each line l in nothing\rend repeat",
+         kErrNoSuchVariable, ""},
+    });
+}
+
+TEST(ControlRT, LongChunksGoIntoTheVariablesHandle) {
+    ControlKit ck;
+    std::string value;
+    EXPECT_EQ(ck.runbody("put \"0123456789012345678901234567890123456789\" & return & \"z\" into t\r"
+                         "repeat for each line l in t\rput l & \"|\" after out\rend repeat",
+                         &value),
+              0);
+    EXPECT_EQ(value, "0123456789012345678901234567890123456789|z|");
+}
+
+TEST(ControlRT, ExitAndNextRepeat) {
+    runrows({
+        {"exit repeat inside a switch",
+         "repeat with i = 1 to 3\rswitch i\rcase 2\rexit repeat\rend switch\rput i after out\rend repeat\r"
+         "put \"/\" & i after out",
+         0, "1/2"},
+        {"a complete switch between exit repeat and end repeat",
+         "repeat 2\rif true then exit repeat\rswitch 1\rcase 1\rend switch\rend repeat\rput \"ok\" after out",
+         0, "ok"},
+        {"next repeat inside an if",
+         "repeat with i = 1 to 4\rif i mod 2 = 0 then\rnext repeat\rend if\rput i after out\rend repeat", 0,
+         "13"},
+        {"next repeat in a single-line if",
+         "repeat with i = 1 to 3\rif i = 2 then next repeat\rput i after out\r"
+         "end repeat",
+         0, "13"},
+        {"exit repeat from an else part",
+         "repeat with i = 1 to 5\rif i < 3 then\rput i after out\relse\rexit repeat\rend if\rend repeat", 0,
+         "12"},
+        {"exit repeat from a switch closes the switch",
+         "repeat 1\rswitch 1\rcase 1\rexit repeat\rend switch\rend repeat\rexit switch",
+         kErrExitSwitchOutside, ""},
+        {"exit repeat with no loop", "exit repeat", kErrExitRepeatOutside, ""},
+        {"next repeat with no loop", "next repeat", kErrNextRepeatOutside, ""},
+        {"next without repeat", "repeat 1\rnext\rend repeat", kErrNoRepeatAfterNext, ""},
+        {"end repeat with atoms after it", "repeat 1\rend repeat now", kErrExpectedEndOfLine, ""},
+    });
+}
+
+TEST(ControlRT, IfForms) {
+    runrows({
+        {"single-line then", "if true then put \"a\" into out", 0, "a"},
+        {"single-line then and else", "if false then put \"a\" into out else put \"b\" into out", 0, "b"},
+        {"else on its own line", "if 1 = 2 then put \"a\" into out\relse put \"b\" into out", 0, "b"},
+        {"block then", "if true then\rput \"a\" after out\rput \"b\" after out\rend if\rput \"c\" after out",
+         0, "abc"},
+        {"block else",
+         "if false then\rput \"a\" after out\relse\rput \"b\" after out\rend if\rput \"c\" after out", 0,
+         "bc"},
+        {"block then skips else", "if true then\rput \"a\" after out\relse\rput \"b\" after out\rend if", 0,
+         "a"},
+        {"then on the next line", "if true\rthen put \"a\" into out", 0, "a"},
+        {"nested in a block",
+         "if true then\rif false then\rput 1 after out\relse\rput 2 after out\rend if\r"
+         "put 3 after out\rend if",
+         0, "23"},
+        {"else if chain",
+         "put 2 into x\rif x = 1 then put \"one\" into out\relse if x = 2 then put \"two\" into out\r"
+         "else put \"many\" into out",
+         0, "two"},
+        {"runs again from the cache",
+         "repeat with i = 1 to 3\rif i = 2 then\rput \"b\" after out\relse\r"
+         "put \"a\" after out\rend if\rend repeat",
+         0, "aba"},
+        {"single-line then repeat",
+         "if true then repeat 2\rput \"x\" after out\rend repeat\rput \"y\" after out", 0, "xxy"},
+        {"if without then", "if true put 1 into out", kErrNoThen, ""},
+        {"block then without end if", "if true then\rput 1 into out", kErrNoEndIf, ""},
+        {"end if with more", "if true then\rput 1 into out\rend if now", kErrExpectedEndOfLine, ""},
+        {"else inside a block else part", "if true then\rput 1 into out\relse\rput 2 into out\relse\rend if",
+         kErrMisplacedElse, ""},
+        {"a misplaced else", "else", kErrMisplacedElse, ""},
+        {"a condition that is no truth value", "if 5 then put 1 into out", kErrNotTrueOrFalse, ""},
+    });
+}
+
+TEST(ControlRT, Switch) {
+    runrows({
+        {"the equal case runs and falls through until exit switch",
+         "switch 2\rcase 1\rput \"a\" after out\rcase 2\rput \"b\" after out\rcase 3\rput \"c\" after out\r"
+         "exit switch\rcase 4\rput \"d\" after out\rend switch\rput \"!\" after out",
+         0, "bc!"},
+        {"no equal case continues after end switch",
+         "switch 9\rcase 1\rput \"a\" after out\rend switch\rput \"!\" after out", 0, "!"},
+        {"fall-through to end switch",
+         "switch \"x\"\rcase \"x\"\rput \"a\" after out\rcase \"y\"\r"
+         "put \"b\" after out\rend switch",
+         0, "ab"},
+        {"without an expression the first true case runs",
+         "put 5 into x\rswitch\rcase x < 3\rput \"small\" after out\rexit switch\rcase x < 10\r"
+         "put \"medium\" after out\rexit switch\rcase true\rput \"large\" after out\rend switch",
+         0, "medium"},
+        {"without an expression a chosen case falls through",
+         "switch\rcase false\rput 1 after out\rcase true\r"
+         "put 2 after out\rcase false\rput 3 after out\r"
+         "end switch",
+         0, "23"},
+        {"exit switch from inside a loop in the switch",
+         "switch 1\rcase 1\rrepeat with i = 1 to 3\rput i after out\rif i = 2 then exit switch\rend repeat\r"
+         "put \"x\" after out\rend switch\rput \"!\" after out",
+         0, "12!"},
+        {"exit switch from a nested if",
+         "switch 1\rcase 1\rif true then\rexit switch\rend if\rput \"x\" after out\r"
+         "end switch\rput \"!\" after out",
+         0, "!"},
+        {"nested switches",
+         "switch 1\rcase 1\rswitch 2\rcase 2\rput \"in\" after out\rend switch\r"
+         "put \"out\" after out\rend switch",
+         0, "inout"},
+        {"switch in a loop",
+         "repeat with i = 1 to 3\rswitch i\rcase 2\rput \"two\" after out\rexit switch\rcase 3\r"
+         "put \"three\" after out\rend switch\rend repeat",
+         0, "twothree"},
+        {"exit switch with no switch", "exit switch", kErrExitSwitchOutside, ""},
+        {"end switch with no switch", "end switch", kErrMisplacedEnd, ""},
+        {"a switch with no end", "switch 1\rcase 1\rput 1 into out", kErrNoCaseChain, ""},
+        {"a case that is no truth value in a search", "switch\rcase 7\rend switch", kErrNotTrueOrFalse, ""},
+        {"switch with more", "switch 1 2\rcase 1\rend switch", kErrExpectedEndOfLine, ""},
+    });
+}
+
+TEST(ControlRT, TryCatchThrow) {
+    runrows({
+        {"throw 5 caught with 5",
+         "try\rthrow 5\rput \"no\" after out\rcatch e\rput \"caught \" & e after out\r"
+         "end try\rput \"!\" after out",
+         0, "caught 5!"},
+        {"no error: the destination gets 0 and the catch lines do not run",
+         "try\rput \"a\" after out\rcatch e\rput \"no\" after out\rend try\rput e after out", 0, "a0"},
+        {"throw 0 does nothing", "try\rthrow 0\rput \"a\" after out\rcatch e\rput \"no\" after out\rend try",
+         0, "a"},
+        {"an error of a command (9, not a number)",
+         "try\rput 1 + \"a\" into x\rcatch e\rput e after out\rend try", 0, "9"},
+        {"try without catch swallows the error", "try\rthrow 7\rend try\rput \"on\" after out", 0, "on"},
+        {"the inner catch handles a nested error",
+         "try\rtry\rthrow 3\rcatch inner\rput \"in\" & inner after out\rend try\rput \"+\" after out\r"
+         "catch outer\rput \"out\" & outer after out\rend try",
+         0, "in3+"},
+        {"an error in catch lines goes to the outer try",
+         "try\rtry\rthrow 3\rcatch inner\rthrow 4\rend try\rcatch outer\rput outer after out\rend try", 0,
+         "4"},
+        {"return inside try ends the handler", "try\rreturn \"r\"\rcatch e\rend try\rput \"after\" into out",
+         0, "r"},
+        {"exit repeat inside try leaves the loop",
+         "repeat with i = 1 to 3\rtry\rif i = 2 then exit repeat\rcatch e\rend try\rput i after out\rend "
+         "repeat",
+         0, "1"},
+        {"next repeat inside try",
+         "repeat with i = 1 to 3\rtry\rif i = 2 then next repeat\rend try\r"
+         "put i after out\rend repeat",
+         0, "13"},
+        {"exit repeat inside catch lines",
+         "repeat with i = 1 to 3\rtry\rthrow 9\rcatch e\rexit repeat\rend try\rend repeat\rput \"out\" after "
+         "out",
+         0, "out"},
+        {"an uncaught throw", "throw 12", 12, ""},
+        {"a thrown number past 16 bits keeps its low bits",
+         "try\rthrow 65541\rcatch e\rput e into out\rend try", 0, "5"},
+        {"catch with more", "try\rcatch e now\rend try", kErrExpectedEndOfLine, ""},
+        {"try with more", "try now\rend try", kErrExpectedEndOfLine, ""},
+        {"a try with no end", "try\rput 1 into out", kErrNoTryLink, ""},
+    });
+}
+
+// exit, pass and exit to top inside a try reach the handler and its caller as they do elsewhere.
+TEST(ControlRT, ControlCodesLeaveATry) {
+    ControlKit ck;
+    ck.kit().load("on t\rtry\rexit t\rend try\rput 1 into x\rend t\r"
+                  "on p\rtry\rpass p\rend try\rend p\r"
+                  "on q\rtry\rexit to tolvane\rend try\rend q\r");
+    EXPECT_EQ(ck.kit().call("t"), 0);
+    EXPECT_EQ(ck.kit().call("p"), kErrNotHandled);
+    EXPECT_EQ(ck.kit().call("q"), kRunExitToTop);
+}
+
+// A block that ends while a loop it opened is open.
+TEST(ControlRT, ALoopLeftOpen) {
+    ControlKit ck;
+    ck.kit().load("on t\rrepeat 2\rput 1 into x\rend t\r");
+    EXPECT_EQ(ck.kit().call("t"), kErrNoEndRepeat);
+    EXPECT_EQ(mainglobals.repeatdepth, -1);
+}
+
+// An error inside a try is not posted, and the try depth is back where it was after the structure, so
+// an error after it is posted.
+TEST(ControlRT, TryDepthCoversOnlyTheTryLines) {
+    ControlKit ck;
+    ck.kit().load("on t\rtry\rthrow 3\rcatch e\rend try\rthrow 4\rend t\r");
+    EXPECT_EQ(ck.kit().call("t"), 4);
+    EXPECT_EQ(mainglobals.trydepth, 0);
+    EXPECT_EQ(mainglobals.erroroffset, 33);  // the second throw
+
+    // A complete try inside a try leaves the outer one in force: its error is caught, not posted.
+    mainglobals.erroroffset = -1;
+    ck.kit().load("on t\rtry\rtry\rthrow 3\rcatch e\rend try\rthrow 4\rcatch f\rend try\rreturn f\rend t\r");
+    EXPECT_EQ(ck.kit().call("t"), 0);
+    EXPECT_EQ(ck.kit().result(), "4");
+    EXPECT_EQ(mainglobals.erroroffset, -1);
+}
+
+// A structure sees only its handler's own queue entries.
+TEST(ControlRT, AHandlerDoesNotSeeItsCallersLoop) {
+    ControlKit ck;
+    ck.kit().load("on t\rrepeat 2\rinner\rend repeat\rend t\ron inner\rend repeat\rend inner\r");
+    EXPECT_EQ(ck.kit().call("t"), kErrMisplacedEnd);
+    EXPECT_EQ(mainglobals.repeatdepth, -1);
+}
+
+int16_t blocksseen = 0;
+
+// The stand-in commands and "probe", which notes the repeat queue's blocks.
+int16_t probingcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    if (atom->id == atom_unknown) {
+        blocksseen = mainglobals.repeatblocks;
+        return 0;
+    }
+    return standincommand(context, atom, text, vars);
+}
+
+TEST(ControlRT, QueuesGrowAndShrinkInBlocks) {
+    ControlKit ck;
+    InterpHooks h = interphooks();
+    h.syscom = probingcommand;
+    setinterphooks(&h);
+    EXPECT_EQ(mainglobals.repeatblocks, 1);
+    EXPECT_EQ(GetHandleSize(mainglobals.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
+    std::string body;
+    for (int i = 0; i < 300; i++) body += "repeat 1\r";
+    body += "probe\r";
+    for (int i = 0; i < 300; i++) body += "end repeat\r";
+    std::string value;
+    EXPECT_EQ(ck.runbody(body, &value), 0);
+    EXPECT_EQ(blocksseen, 2);
+    EXPECT_EQ(mainglobals.repeatdepth, -1);
+    EXPECT_EQ(mainglobals.repeatblocks, 1);
+    EXPECT_EQ(GetHandleSize(mainglobals.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
+}
+
+}  // namespace

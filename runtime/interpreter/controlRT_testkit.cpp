@@ -1,0 +1,139 @@
+// Test helpers of the control structures (see controlRT_testkit.h).
+#include "runtime/interpreter/controlRT_testkit.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/errorRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/cellsRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_put.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "testing/startup/startupkit.h"
+
+#include <string>
+
+namespace {
+
+int16_t putcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    fred value{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, atom + 1, text, vars, &used, &value)) {
+        disposfred(&value);
+        return err;
+    }
+    Atom* prep = atom + 1 + used;
+    if (prep->id != atom_into && prep->id != atom_after && prep->id != atom_before) {
+        disposfred(&value);
+        return kErrBadParameter;
+    }
+    ObjectDescriptor dest{};
+    int32_t count = 0;
+    if (int16_t err = destination(context, prep + 1, text, vars, &count, &dest, 1, 0)) {
+        disposfred(&value);
+        return err;
+    }
+    int16_t err = pututil(&dest, &value, int16_t(prep->id));
+    if (err == kErrReadOnly) {
+        disposfred(&value);
+        disposfred(&dest.cell);
+    }
+    return err;
+}
+
+int16_t addcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    fred value{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, atom + 1, text, vars, &used, &value)) {
+        disposfred(&value);
+        return err;
+    }
+    Atom* to = atom + 1 + used;
+    NSDecimal addend{};
+    int16_t err = fredtonsdecimal(&value, &addend);
+    disposfred(&value);
+    if (err) return err;
+    if (to->id != atom_to) return kErrBadParameter;
+    VarRecord rec{};
+    if (int16_t e = createvars(to + 1, text, vars, &rec)) return e;
+    fred* cell = handfred(rec.cell);
+    if (!cell) return kErrNoMemory;
+    if (cell->kind == kFredConstant) return kErrReadOnly;
+    NSDecimal sum{}, old{};
+    if (int16_t e = fredtonsdecimal(cell, &old)) return e;
+    NSDecimalAdd(&sum, &old, &addend, NSRoundPlain);
+    cell->number = sum;
+    cell->type = nsdecimalfinfo(&sum) ? kFredFraction : kFredInteger;
+    return 0;
+}
+
+int16_t kitconstants(Atom* atom, int32_t* count, fred* value) {
+    *count = 1;
+    switch (atom->id) {
+    case atom_true:
+        return booltonewfred(1, value);
+    case atom_false:
+        return booltonewfred(0, value);
+    case atom_empty:
+        return charstonewfred("", 0, value);
+    case atom_return:
+        return charstonewfred("\r", 1, value);
+    case atom_comma:
+        return charstonewfred(",", 1, value);
+    case atom_space:
+        return charstonewfred(" ", 1, value);
+    case atom_tab:
+        return charstonewfred("\t", 1, value);
+    case atom_quote:
+        return charstonewfred("\"", 1, value);
+    default:
+        return kErrNoSuchProperty;
+    }
+}
+
+}  // namespace
+
+int16_t standincommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    if (atom->id == atom_put) return putcommand(context, atom, text, vars);
+    if (atom->id == atom_add) return addcommand(context, atom, text, vars);
+    return kErrNotHandled;
+}
+
+ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
+    EvalHooks eh = evalhooks();
+    eh.constant = kitconstants;
+    setevalhooks(&eh);
+    InterpHooks ih{};
+    ih.syscom = standincommand;
+    setinterphooks(&ih);
+    startupkit::install({"initqueues", "installcontrol", "installerrors"});
+    mainglobals.repeatbase = mainglobals.switchbase = -1;
+    mainglobals.trydepth = 0;
+    mainglobals.erroroffset = -1;
+}
+
+ControlKit::~ControlKit() {
+    setinterphooks(nullptr);
+    seterrorhooks(nullptr);
+    kit_.reset();
+    for (Handle* h : {&mainglobals.repeatque, &mainglobals.switchque, &mainglobals.errorobject})
+        if (validhandle(*h)) DebugDisposeHandle(*h);
+    mainglobals.repeatque = mainglobals.switchque = mainglobals.errorobject = nilhandle;
+    mainglobals.repeatblocks = mainglobals.switchblocks = 0;
+    mainglobals.erroroffset = -1;
+    mainglobals.trydepth = 0;
+}
+
+int16_t ControlKit::runbody(std::string_view body, std::string* value) {
+    std::string script = "function t\rglobal out\r";
+    script += body;
+    script += "\rreturn out\rend t\r";
+    kit_->load(script);
+    return kit_->callfunction("t()", value);
+}

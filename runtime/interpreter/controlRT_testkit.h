@@ -1,0 +1,31 @@
+// Test helpers of the control structures and the error reporting: a ScriptKit with the structures
+// installed and stand-ins for the few built-ins the scripts need.
+//
+// The stand-in commands are "put EXPR into|after|before DEST" (through the destinations, so chunks of
+// variables work) and "add EXPR to NAME"; the constants are true, false, empty, return, comma, space,
+// tab and quote. Everything is undone when the kit goes.
+#pragma once
+#include "testing/script/scriptkit.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class ControlKit {
+  public:
+    ControlKit();
+    ~ControlKit();
+    ControlKit(const ControlKit&) = delete;
+    ControlKit& operator=(const ControlKit&) = delete;
+
+    ScriptKit& kit() { return *kit_; }
+    // Loads "function t" with the body (and a last "return out" line) and calls it: the send's answer;
+    // *value is what t returned.
+    int16_t runbody(std::string_view body, std::string* value);
+
+  private:
+    std::unique_ptr<ScriptKit> kit_;
+};
+
+// The stand-in built-in commands, for benchmarks as well.
+int16_t standincommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

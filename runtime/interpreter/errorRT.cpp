@@ -1,0 +1,183 @@
+// Script error reporting: posterror, doerror, the error dialog and the transition location.
+#include "runtime/interpreter/errorRT.h"
+
+#include "platform/resources/Resources.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/secureRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+ErrorHooks hooks;
+
+std::string errorobjecttext() {
+    Handle h = mainglobals.errorobject;
+    if (!validhandle(h)) return {};
+    const uint8_t* p = HandlePtr(h);
+    if (!p) return {};
+    return std::string(reinterpret_cast<const char*>(p), size_t(GetHandleSize(h)));
+}
+
+// The headless dialog: the title and the message on standard error; the user goes on.
+int16_t headlessalert(ConstStr255Param title, ConstStr255Param message) {
+    std::fprintf(stderr, "%.*s\n%.*s\n", int(title[0]), reinterpret_cast<const char*>(title + 1),
+                 int(message[0]), reinterpret_cast<const char*>(message + 1));
+    return kDialogGoOn;
+}
+
+void quitfromdialog() {
+    mainglobals.lockmessages = 1;
+    if (hooks.quit) hooks.quit();
+}
+
+// Whether the dialog may let the program go on. Only error 85 never does; an error without a position
+// or in a secured script is shown without one and may go on all the same.
+int16_t goonfor(int16_t n) {
+    return n == kErrCannotGoOn ? 0 : 1;
+}
+
+Point centre(const RectBE& r) {
+    Point p;
+    p.v = int16_t(r.top + ((r.bottom - r.top) >> 1));
+    p.h = int16_t(r.left + ((r.right - r.left) >> 1));
+    return p;
+}
+
+bool windowrect(const ObjectDescriptor* desc, RectBE* r) {
+    Handle w = desc->wind.windata;
+    if (!validhandle(w) || GetHandleSize(w) < Size(sizeof(WindObject))) return false;
+    std::memcpy(r, HandlePtr(w) + offsetof(WindObject, rect), sizeof *r);
+    return true;
+}
+
+}  // namespace
+
+void seterrorhooks(const ErrorHooks* h) {
+    hooks = h ? *h : ErrorHooks{};
+}
+
+const ErrorHooks& errorhooks() {
+    return hooks;
+}
+
+void posterror(HierSlot* context, const Atom* atom, const uint8_t* text) {
+    if (!context || !atom || text != context->text) return;
+    if (mainglobals.erroroffset >= 0 || mainglobals.trydepth > 0) return;
+    mainglobals.erroroffset = atom->offset;
+    if (!validhandle(mainglobals.errorobject)) mainglobals.errorobject = DebugNewHandle(0);
+    if (validhandle(mainglobals.errorobject)) {
+        if (validhandle(context->owner))
+            handtohand(context->owner, mainglobals.errorobject);
+        else
+            DebugSetHandleSize(mainglobals.errorobject, 0);
+    }
+    mainglobals.errorsecure = securescript(context->script);
+}
+
+void clearposterror() {
+    mainglobals.erroroffset = -1;
+}
+
+int16_t doerror(int16_t n) {
+    if (n <= 0) return 0;
+    // A project file that was not found is reported only while the Option key is held.
+    if (n == kErrFileNotFound && !(hooks.optionkey && hooks.optionkey())) return 0;
+    if (hooks.closebatchprint) hooks.closebatchprint();
+    // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
+    if (mainglobals.doerrorrunning) return n;
+    mainglobals.doerrorrunning = 1;
+
+    int16_t where = kErrorToCard;
+    const std::string object = errorobjecttext();
+    if (mainglobals.erroroffset >= 0 && hooks.errortarget)
+        where = hooks.errortarget(reinterpret_cast<const uint8_t*>(object.data()), int32_t(object.size()));
+
+    int16_t r = 0;
+    if (hooks.sendscripterror) {
+        std::string message;
+        if (where == kErrorToObject)
+            message = "send \"scriptError " + std::to_string(n) + "\" to " + object;
+        else
+            message = "scriptError " + std::to_string(n);
+        r = hooks.sendscripterror(where, reinterpret_cast<const uint8_t*>(message.data()),
+                                  int32_t(message.size()));
+    } else {
+        // Nobody can send yet: the message would reach the built-in scriptError command, which shows the
+        // dialog and answers 0.
+        showerrordialog(n);
+    }
+    mainglobals.doerrorrunning = 0;
+    if (r <= 0) return r;
+    if (hooks.showmenu) hooks.showmenu();
+    return errordialog(kErrorDialogCode, r, goonfor(r));
+}
+
+int16_t showerrordialog(int16_t n) {
+    if (hooks.showmenu) hooks.showmenu();
+    return errordialog(kErrorDialogCode, n, goonfor(n));
+}
+
+int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
+    (void)code;
+    if (mainglobals.lockerrordialogs) return kDialogQuit;
+    if (hooks.arrowcursor) hooks.arrowcursor();
+    Str255 message;
+    GetIndString(message, kScriptErrorList,
+                 n >= kFirstScriptError && n <= kLastScriptError ? n : kErrUnknownError);
+    if (hooks.notify) hooks.notify(kErrorNotifyCode);
+    char buf[64];
+    int len = std::snprintf(buf, sizeof buf, "Vedudaz Error Number %d:", int(n));
+    Str255 title;
+    title[0] = uint8_t(len);
+    std::memcpy(title + 1, buf, size_t(len));
+    const int16_t answer = hooks.alert ? hooks.alert(title, message) : headlessalert(title, message);
+    if (answer == kDialogGoOn && goon) return kDialogGoOn;
+    if (answer == kDialogGoOn || answer == kDialogQuit) {
+        quitfromdialog();
+        return kDialogQuit;
+    }
+    return answer;
+}
+
+void setranloctoread(const ObjectDescriptor* desc) {
+    mainglobals.transitionloc = Point{0, 0};
+    if (mainglobals.quitclosingwindows || !desc) return;
+    RectBE wr{};
+    Point p{};
+    if (desc->kind == kObjectSpot) {
+        Handle list = desc->spotlist;
+        const Size bytes = validhandle(list) ? GetHandleSize(list) : 0;
+        if (bytes <= 0 || !windowrect(desc, &wr)) return;
+        const Size at = Size(desc->spotindex) * Size(sizeof(SpotRecord));
+        if (desc->spotindex < 0 || at + Size(sizeof(SpotRecord)) > bytes) return;
+        RectBE r;
+        std::memcpy(&r, HandlePtr(list) + at + offsetof(SpotRecord, bounds), sizeof r);
+        r.top = int16_t(r.top - wr.top);
+        r.bottom = int16_t(r.bottom - wr.top);
+        r.left = int16_t(r.left - wr.left);
+        r.right = int16_t(r.right - wr.left);
+        p = centre(r);
+        if (hooks.localtoglobal) hooks.localtoglobal(&p);
+    } else if (desc->kind == kObjectCard || desc->kind == kObjectBackground || desc->kind == kObjectWindow ||
+               desc->kind == kObjectProject) {
+        if (!windowrect(desc, &wr)) return;
+        p = centre(wr);
+    } else {
+        return;
+    }
+    mainglobals.transitionloc = p;
+}
+
+void installerrors() {
+    InterpHooks h = interphooks();
+    h.posterror = posterror;
+    setinterphooks(&h);
+}

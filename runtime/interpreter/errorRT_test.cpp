@@ -1,0 +1,238 @@
+// Script error reporting: the first position, the scriptError message, the dialog and its quit path,
+// and the transition location.
+#include "runtime/interpreter/errorRT.h"
+
+#include "platform/resources/Resources.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/controlRT_testkit.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string errorobject() {
+    Handle h = mainglobals.errorobject;
+    if (!validhandle(h) || GetHandleSize(h) == 0) return "";
+    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+}
+
+std::string listitem(int16_t n) {
+    Str255 s;
+    GetIndString(s, kScriptErrorList, n);
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+// What the hooks saw.
+struct Seen {
+    std::vector<std::pair<int16_t, std::string>> sends;
+    std::vector<std::string> titles;
+    int16_t sendanswer = 0;
+    int16_t alertanswer = kDialogGoOn;
+    int16_t target = kErrorToObject;
+    bool option = false;
+    int quits = 0;
+    bool reenter = false;
+};
+Seen seen;
+
+struct WithHooks {
+    WithHooks() {
+        seen = Seen{};
+        ErrorHooks h{};
+        h.errortarget = [](const uint8_t*, int32_t) { return seen.target; };
+        h.sendscripterror = [](int16_t where, const uint8_t* m, int32_t n) {
+            seen.sends.emplace_back(where, std::string(reinterpret_cast<const char*>(m), size_t(n)));
+            if (seen.reenter) {
+                EXPECT_EQ(doerror(7), 7);  // the builder of this send reports its result: nothing happens
+            }
+            return seen.sendanswer;
+        };
+        h.optionkey = [] { return seen.option; };
+        h.alert = [](ConstStr255Param title, ConstStr255Param) {
+            seen.titles.emplace_back(reinterpret_cast<const char*>(title + 1), title[0]);
+            return seen.alertanswer;
+        };
+        h.quit = [] { seen.quits++; };
+        seterrorhooks(&h);
+    }
+    ~WithHooks() {
+        seterrorhooks(nullptr);
+        mainglobals.lockmessages = 0;
+        mainglobals.lockerrordialogs = 0;
+    }
+};
+
+// The first error of a pass is the one recorded: the failing statement of the inner handler, in the
+// script of the object that holds it, not the call that led there.
+TEST(ErrorRT, TheFirstPositionIsKept) {
+    ControlKit ck;
+    ck.kit().load("on t\rinner\rthrow 9\rend t\ron inner\rput 1 into x\rthrow 6\rend inner\r", 3,
+                  "card id 7");
+    EXPECT_EQ(ck.kit().call("t"), 6);
+    EXPECT_EQ(mainglobals.erroroffset, 47);  // "throw 6"
+    EXPECT_EQ(errorobject(), "card id 7");
+
+    // A text that is not the slot's own script posts nothing.
+    mainglobals.erroroffset = -1;
+    HierSlot slot{};
+    const uint8_t other[] = "x";
+    Atom a{};
+    a.offset = 3;
+    posterror(&slot, &a, other);
+    EXPECT_EQ(mainglobals.erroroffset, -1);
+    slot.text = other;
+    posterror(&slot, &a, other);
+    EXPECT_EQ(mainglobals.erroroffset, 3);
+    EXPECT_EQ(errorobject(), "");
+}
+
+TEST(ErrorRT, ScriptErrorGoesToTheObjectOrTheCard) {
+    ControlKit ck;
+    WithHooks hooks;
+    ck.kit().load("on t\rthrow 5\rend t\r", 2, "button id 3 of card id 1");
+    EXPECT_EQ(doerror(ck.kit().call("t")), 0);
+    ASSERT_EQ(seen.sends.size(), 1u);
+    EXPECT_EQ(seen.sends[0].first, kErrorToObject);
+    EXPECT_EQ(seen.sends[0].second, "send \"scriptError 5\" to button id 3 of card id 1");
+
+    // With nothing posted the card gets it, whatever the object was.
+    clearposterror();
+    seen.sends.clear();
+    EXPECT_EQ(doerror(5), 0);
+    ASSERT_EQ(seen.sends.size(), 1u);
+    EXPECT_EQ(seen.sends[0].first, kErrorToCard);
+    EXPECT_EQ(seen.sends[0].second, "scriptError 5");
+    EXPECT_TRUE(seen.titles.empty());
+
+    // The shared project.
+    seen.sends.clear();
+    seen.target = kErrorToShared;
+    mainglobals.erroroffset = 0;
+    EXPECT_EQ(doerror(5), 0);
+    ASSERT_EQ(seen.sends.size(), 1u);
+    EXPECT_EQ(seen.sends[0].second, "scriptError 5");
+}
+
+TEST(ErrorRT, AFailedScriptErrorSendShowsItsOwnError) {
+    WithHooks hooks;
+    seen.sendanswer = 41;
+    seen.reenter = true;
+    EXPECT_EQ(doerror(5), kDialogGoOn);
+    EXPECT_EQ(seen.sends.size(), 1u);
+    ASSERT_EQ(seen.titles.size(), 1u);
+    EXPECT_EQ(seen.titles[0], "Vedudaz Error Number 41:");
+    EXPECT_EQ(mainglobals.doerrorrunning, 0);
+}
+
+TEST(ErrorRT, OptionOnlyErrorAndNoError) {
+    WithHooks hooks;
+    EXPECT_EQ(doerror(0), 0);
+    EXPECT_EQ(doerror(kErrFileNotFound), 0);
+    EXPECT_TRUE(seen.sends.empty());
+    seen.option = true;
+    EXPECT_EQ(doerror(kErrFileNotFound), 0);
+    EXPECT_EQ(seen.sends.size(), 1u);
+}
+
+// Without hooks the message goes straight to the dialog, which writes to standard error and goes on.
+TEST(ErrorRT, HeadlessDialog) {
+    seterrorhooks(nullptr);
+    clearposterror();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(doerror(kErrNoEndRepeat), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Vedudaz Error Number 36:\n" + listitem(kErrNoEndRepeat) + "\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(errordialog(kErrorDialogCode, 300, 1), kDialogGoOn);
+    const std::string fallback = listitem(kErrUnknownError);
+    EXPECT_FALSE(fallback.empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Vedudaz Error Number 300:\n" + fallback + "\n");
+
+    mainglobals.lockerrordialogs = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(showerrordialog(5), kDialogQuit);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    mainglobals.lockerrordialogs = 0;
+}
+
+TEST(ErrorRT, TheDialogsButtons) {
+    WithHooks hooks;
+    // Cancel goes on, for an error without a position and for one in a secured script too.
+    clearposterror();
+    EXPECT_EQ(showerrordialog(5), kDialogGoOn);
+    mainglobals.erroroffset = 10;
+    mainglobals.errorsecure = 2;
+    EXPECT_EQ(showerrordialog(5), kDialogGoOn);
+    mainglobals.errorsecure = 0;
+    EXPECT_EQ(seen.quits, 0);
+    // Error 85 never goes on: Cancel quits as well.
+    EXPECT_EQ(showerrordialog(kErrCannotGoOn), kDialogQuit);
+    EXPECT_EQ(seen.quits, 1);
+    EXPECT_EQ(mainglobals.lockmessages, 1);
+    // Quit quits.
+    mainglobals.lockmessages = 0;
+    seen.alertanswer = kDialogQuit;
+    EXPECT_EQ(showerrordialog(5), kDialogQuit);
+    EXPECT_EQ(seen.quits, 2);
+    EXPECT_EQ(mainglobals.lockmessages, 1);
+    // Another answer of the alert is handed back.
+    seen.alertanswer = 3;
+    EXPECT_EQ(showerrordialog(5), 3);
+    EXPECT_EQ(seen.quits, 2);
+    clearposterror();
+}
+
+TEST(ErrorRT, TransitionLocation) {
+    WindObject w{};
+    w.rect = RectBE{100, 200, 300, 600};
+    Handle wind = DebugNewHandleClear(Size(sizeof w));
+    std::memcpy(HandlePtr(wind), &w, sizeof w);
+    SpotRecord spots[2]{};
+    spots[1].bounds = RectBE{110, 210, 131, 251};  // stored in the window's own coordinates
+    Handle list = DebugNewHandleClear(Size(sizeof spots));
+    std::memcpy(HandlePtr(list), spots, sizeof spots);
+
+    ObjectDescriptor d{};
+    d.kind = kObjectSpot;
+    d.wind.windata = wind;
+    d.spotlist = list;
+    d.spotindex = 1;
+    setranloctoread(&d);
+    EXPECT_EQ(mainglobals.transitionloc.v, 20);  // 10 + 21 / 2
+    EXPECT_EQ(mainglobals.transitionloc.h, 30);  // 10 + 41 / 2
+
+    d.kind = kObjectCard;
+    setranloctoread(&d);
+    EXPECT_EQ(mainglobals.transitionloc.v, 200);
+    EXPECT_EQ(mainglobals.transitionloc.h, 400);
+
+    for (uint16_t kind : {kObjectMenuItem, kObjectApplication}) {
+        d.kind = kind;
+        setranloctoread(&d);
+        EXPECT_EQ(mainglobals.transitionloc.v, 0);
+        EXPECT_EQ(mainglobals.transitionloc.h, 0);
+    }
+    d.kind = kObjectSpot;
+    d.spotindex = 2;  // past the list
+    setranloctoread(&d);
+    EXPECT_EQ(mainglobals.transitionloc.v, 0);
+    d.spotindex = 1;
+    mainglobals.quitclosingwindows = 1;
+    setranloctoread(&d);
+    EXPECT_EQ(mainglobals.transitionloc.v, 0);
+    mainglobals.quitclosingwindows = 0;
+    setranloctoread(nullptr);
+    EXPECT_EQ(mainglobals.transitionloc.h, 0);
+    DebugDisposeHandle(wind);
+    DebugDisposeHandle(list);
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// Card reference parsing and background numbering.
+#include "runtime/objectrefs/cardrefRT.h"
+
+#include "runtime/objectrefs/lookupRT.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_words.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+RefEvaluators gEval;
+
+// The how of an ordinal word: "last", "any" and "middle" have their own; "first" to "tenth" are numbers.
+int16_t ordinalhow(int32_t id) {
+    switch (id) {
+    case atom_last:
+        return howlast;
+    case atom_any:
+        return howany;
+    case atom_mid:
+        return howmiddle;
+    default:
+        return hownumber;
+    }
+}
+
+struct RelativeWord {
+    int32_t id;
+    int16_t how;
+};
+constexpr RelativeWord kRelative[] = {{atom_prev, howprevious}, {atom_next, hownext}, {atom_this, hownumber}};
+
+struct ObjectWord {
+    int32_t id;
+    int16_t kind;
+};
+constexpr ObjectWord kCardWords[] = {
+    {atom_card, partcard}, {atom_background, partback}, {atom_window, partwind}};
+
+// The default position of a part of that kind, from the current window record.
+int16_t defaultposition(int16_t kind, int32_t* value) {
+    *value = 0;
+    const WindRecord* w = currentwindrecord();
+    if (!w) return 0;
+    switch (kind) {
+    case partcard:
+        *value = w->cardnum;
+        return 0;
+    case partwind:
+        *value = w->windnum;
+        return 0;
+    default:
+        return backidtobacknum(w->path, w->windata, w->backid, value);
+    }
+}
+
+// A new handle holding the bytes, or nil when memory is short.
+Handle texthandle(const uint8_t* bytes, int32_t n) {
+    Handle h = DebugNewHandle(Size(n));
+    if (h && n) std::memcpy(HandlePtr(h), bytes, size_t(n));
+    return h;
+}
+
+// A leading ":" names a path from the current project's folder: the project's full path cut before its
+// last ":", then the relative text.
+int16_t setprojectname(FormPart* part, const uint8_t* text, int32_t n) {
+    DebugForgetHandle(&part->name);
+    if (n <= 0) return 0;
+    std::vector<uint8_t> name;
+    const WindRecord* w = currentwindrecord();
+    if (text[0] == ':' && w && validcontext(w->path) && validhandle(w->path->pathtext)) {
+        const uint8_t* p = HandlePtr(w->path->pathtext);
+        Size len = GetHandleSize(w->path->pathtext);
+        while (len > 0 && p[len - 1] != ':') len--;
+        if (len > 0) name.assign(p, p + len - 1);
+    }
+    name.insert(name.end(), text, text + n);
+    part->name = texthandle(name.data(), int32_t(name.size()));
+    return part->name ? 0 : kErrNoMemory;
+}
+
+}  // namespace
+
+void setrefevaluator(const RefEvaluators* evaluators) {
+    gEval = evaluators ? *evaluators : RefEvaluators{};
+}
+
+int16_t reffactor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                  fred* value) {
+    if (gEval.factor) return gEval.factor(context, atom, script, vartable, count, value);
+    return kErrNoSuchVariable;
+}
+
+int16_t refanyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                   fred* value) {
+    if (gEval.anyfact) return gEval.anyfact(context, atom, script, vartable, count, value);
+    Str255 text;
+    atomtostring(atom, script, text);
+    newfred(value, kFredOwner, kFredShortText, text[0]);
+    std::memcpy(value->text, text, size_t(text[0]) + 1);
+    *count = 1;
+    return 0;
+}
+
+int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                 int16_t* kind, FormPart* part, int16_t first) {
+    *consumed = 0;
+    *kind = 0;
+    Atom* a = atom;
+    if (!first) {
+        if (a->id != atom_of) return 0;
+        a++;
+        *consumed += 1;
+    }
+    int16_t how = hownone;
+    int32_t value = 0;
+    bool relative = false;
+    if (isatomordinal(a->id)) {
+        how = ordinalhow(a->id);
+        value = a->id - (atom_firstordinal - 1);
+    } else {
+        for (const RelativeWord& r : kRelative)
+            if (a->id == r.id) how = r.how, relative = true;
+    }
+    const bool thisword = a->id == atom_this;
+    if (how != hownone) a++, *consumed += 1;
+    for (const ObjectWord& o : kCardWords)
+        if (a->id == o.id) *kind = o.kind;
+    if (*kind == 0) return 0;
+    if (relative || how == hownone) {
+        if (int16_t err = defaultposition(*kind, &value)) return err;
+        if (thisword && *kind != partwind) value = currentmarker;
+    }
+    a++;
+    *consumed += 1;
+    if (how != hownone) {
+        part->how = how;
+        part->value = value;
+        return 0;
+    }
+    if (atomends(a)) {
+        part->how = hownumber;
+        part->value = value;
+        return 0;
+    }
+    fred cell{};
+    int32_t count = 0;
+    if (a->id == atom_id) {
+        a++;
+        *consumed += 1;
+        int16_t err = reffactor(context, a, script, vartable, &count, &cell);
+        if (err) return err;
+        *consumed += count;
+        int32_t id = 0;
+        err = fredtolong(&cell, &id);
+        disposfred(&cell);
+        part->how = howid;
+        part->value = id;
+        return err;
+    }
+    int16_t err = refanyfact(context, a, script, vartable, &count, &cell);
+    if (err) return err;
+    *consumed += count;
+    Str255 text;
+    fredtostring(&cell, text);
+    disposfred(&cell);
+    int32_t number = 0;
+    if (stringtolong(text, &number) == 0) {
+        part->how = hownumber;
+        part->value = number;
+        return 0;
+    }
+    DebugForgetHandle(&part->name);
+    part->how = howname;
+    part->value = 0;
+    part->name = texthandle(text + 1, text[0]);
+    return part->name ? 0 : kErrNoMemory;
+}
+
+int16_t viewstack(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                  FormPart* part) {
+    part->how = 0;
+    part->value = 0;
+    DebugForgetHandle(&part->name);
+    *consumed = 0;
+    Atom* a = atom;
+    if (a->id == atom_this) {
+        if (a[1].id != atom_project) return kErrBadParameter;
+        *consumed = 2;
+        return 0;
+    }
+    if (a->id == atom_project) {
+        a++;
+        *consumed = 1;
+        if (atomends(a)) return 0;
+    }
+    fred cell{};
+    int32_t count = 0;
+    int16_t err = reffactor(context, a, script, vartable, &count, &cell);
+    if (err == kErrNoSuchVariable) {
+        // An unquoted name or path: the rest of the reference as written, spaces and all.
+        Atom* end = a;
+        while (!atomends(end)) end++;
+        *consumed += int32_t(end - a);
+        int32_t from = a->offset, to = end->offset;
+        while (to > from && (script[to - 1] == ' ' || script[to - 1] == '\t')) to--;
+        return setprojectname(part, script + from, to - from);
+    }
+    if (err) return err;
+    *consumed += count;
+    Handle text{};
+    err = fredtonewh(&cell, &text);
+    disposfred(&cell);
+    if (err) return err;
+    err = setprojectname(part, HandlePtr(text), int32_t(GetHandleSize(text)));
+    DebugDisposeHandle(text);
+    return err;
+}
+
+int16_t buildform(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                  CardForm* form, int16_t direct) {
+    *consumed = 0;
+    form->card.how = form->back.how = form->wind.how = form->proj.how = 0;
+    DebugForgetHandle(&form->proj.name);
+    FormPart* const slots[] = {&form->card, &form->back, &form->wind};
+    int16_t next = 0;  // the first kind still accepted, as an index of slots
+    bool found = false;
+    int16_t first = direct;
+    while (next < 3) {
+        FormPart scratch{};
+        int16_t kind = 0;
+        int32_t count = 0;
+        int16_t err = viewcard(context, atom + *consumed, script, vartable, &count, &kind, &scratch, first);
+        const int16_t index = int16_t(kind - partcard);
+        if (kind == 0 || index < next) {
+            DebugForgetHandle(&scratch.name);
+            if (err) return err;
+            break;
+        }
+        FormPart* to = slots[index];
+        DebugForgetHandle(&to->name);
+        *to = scratch;
+        if (err) return err;
+        *consumed += count;
+        found = true;
+        next = int16_t(index + 1);
+        first = 0;
+    }
+    Atom* a = atom + *consumed;
+    if (found || !direct) {
+        if (a->id != atom_of) return 0;
+        a++;
+        *consumed += 1;
+    }
+    int32_t count = 0;
+    int16_t err = viewstack(context, a, script, vartable, &count, &form->proj);
+    if (err) return err;
+    *consumed += count;
+    return 0;
+}
+
+namespace {
+
+// Walks the card list numbering backgrounds by first use; stops when `stop` says so. 0, 37 or 105.
+template <class Stop> int16_t numberbackgrounds(ProjectContext* project, Handle windobject, Stop stop) {
+    const int32_t cards = windcardcount(windobject);
+    const int32_t backs = windbackcount(windobject);
+    if (backs > 0 && nomemory(4 * backs)) return kErrNoMemory;
+    std::vector<int32_t> met;
+    met.reserve(size_t(backs > 0 ? backs : 0));
+    CardCursor cursor{project, windobject};
+    int32_t previous = 0;
+    bool any = false;
+    int16_t err = 0;
+    for (int32_t n = 1; n <= cards; n++) {
+        CardListEntry e;
+        if ((err = cursorword(&cursor, n, &e))) {
+            if (err == 1) err = kErrDamagedRecord;  // fewer entries than the card count says
+            break;
+        }
+        if (any && e.backrecord == previous) continue;
+        any = true;
+        previous = e.backrecord;
+        bool seen = false;
+        for (int32_t id : met) seen = seen || id == e.backrecord;
+        if (seen) continue;
+        met.push_back(e.backrecord);
+        if (stop(int32_t(met.size()), e.backrecord)) break;
+    }
+    closecursor(&cursor);
+    return err;
+}
+
+}  // namespace
+
+int16_t backnumtoid(ProjectContext* project, Handle windobject, int32_t number, int32_t* recordid) {
+    bool found = false;
+    int16_t err = numberbackgrounds(project, windobject, [&](int32_t n, int32_t id) {
+        if (n != number) return false;
+        *recordid = id;
+        return found = true;
+    });
+    return err ? err : found ? 0 : kErrNoSuchBackground;
+}
+
+int16_t backidtobacknum(ProjectContext* project, Handle windobject, int32_t recordid, int32_t* number) {
+    bool found = false;
+    int16_t err = numberbackgrounds(project, windobject, [&](int32_t n, int32_t id) {
+        if (id != recordid) return false;
+        *number = n;
+        return found = true;
+    });
+    return err ? err : found ? 0 : kErrNoSuchBackground;
+}

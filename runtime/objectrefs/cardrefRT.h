@@ -1,0 +1,76 @@
+// Card references: the parser that reads *card 3 of bkgnd "Intro" of window 2 of project "Demo"* from
+// lexed atoms into a `CardForm` (`buildform`, with the part parsers `viewcard` and `viewstack`), and the
+// numbering of a window's backgrounds in the order its card list first uses them.
+//
+// A part's value is one factor of the expression evaluator, which sits above this subsystem: the
+// interpreter installs `factor` and `anyfact` with `setrefevaluator` at start-up. Until then a factor
+// names nothing (16) and `anyfact` answers the atom's own text.
+//
+// Relative and bare parts take their default position from the current window record, even when the
+// reference names another window or project (*next card of window 2* is the card after the current
+// window's card number).
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/cardform.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+struct ProjectContext;
+
+// The evaluator's shape: one operand from the atom, its atom count and an owned cell.
+using RefEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                 int32_t* count, fred* value);
+struct RefEvaluators {
+    RefEvaluator factor = nullptr;
+    RefEvaluator anyfact = nullptr;
+};
+// Installs the evaluators (nullptr: back to none).
+void setrefevaluator(const RefEvaluators* evaluators);
+int16_t reffactor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                  fred* value);
+int16_t refanyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                   fred* value);
+
+// The current-object marker: the card (background) the named window shows now.
+inline constexpr int32_t currentmarker = -99;
+
+// `FormHow` codes.
+enum FormHow : int16_t {
+    hownone = 0,
+    howlast = 1,
+    howmiddle = 2,
+    howany = 3,
+    howprevious = 4,
+    hownext = 5,
+    hownumber = 6,
+    howid = 7,
+    howname = 8
+};
+
+// Object kinds `viewcard` answers.
+inline constexpr int16_t partcard = 4, partback = 5, partwind = 6;
+
+// The first atom is the end of the reference (end of line or of text).
+inline bool atomends(const Atom* a) {
+    return a->id <= 1;
+}
+
+// Parses a whole card reference. direct 1: the atoms begin at the reference; 0: at the "of"/"in" that
+// ties it to what was parsed before. consumed receives the atoms used. On an error what was parsed stays
+// in the form for the caller's `disposeform`.
+int16_t buildform(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                  CardForm* form, int16_t direct);
+// One card, background or window part; with first 0 it must begin with "of"/"in". kind 0: none found.
+int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                 int16_t* kind, FormPart* part, int16_t first);
+// One project part (the project word optional); an empty part is the current project.
+int16_t viewstack(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                  FormPart* part);
+
+// The record id of the window's background of that number, and the reverse; 60 when there is none, 37
+// when memory is short. windobject is the window's unpacked record.
+int16_t backnumtoid(ProjectContext* project, Handle windobject, int32_t number, int32_t* recordid);
+int16_t backidtobacknum(ProjectContext* project, Handle windobject, int32_t recordid, int32_t* number);

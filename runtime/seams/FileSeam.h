@@ -1,0 +1,45 @@
+// The file layer's services as the reference resolver calls them: telling a path from a file name,
+// splitting a path into its volume, folder and leaf name, finding a project file by path or by short
+// name in the search folders, and recording a folder in that list.
+//
+// The file-system subsystem installs its implementation at start-up; until then nothing is a file that
+// can be found: `decomposepath` answers fnfErr and the finders answer false. Names and paths are in the
+// system text encoding, colon-separated; leaf names come back in UTF-8. Main thread only.
+#pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/memory/Memory.h"
+
+#include <cstdint>
+
+class FileSeam {
+  public:
+    virtual ~FileSeam() = default;
+
+    // True when the text holds a colon (a full or a relative path) rather than a plain file name.
+    virtual bool handispath(Handle text);
+    // Rewrites the path in place with the target's path when it names an alias; otherwise leaves it.
+    virtual void resolvepath(Handle path) {}
+    // Splits the path into the leaf name (UTF-8), volume and folder. A path that begins with ":" counts
+    // from the folder given in *vrefnum and *dirid. 0 or a file error.
+    virtual int16_t decomposepath(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid) {
+        return -43;  // fnfErr
+    }
+    // Finds the file of the type by its path, else in the search folders; the folder joins the list.
+    virtual bool findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid, OSType type,
+                          OSType creator) {
+        return false;
+    }
+    // Finds a file of the short name and type in the search folders (else asks the user where it is);
+    // the folder joins the list.
+    virtual bool shortfindfile(ConstStr255Param name, StringPtr leaf, int16_t* vrefnum, int32_t* dirid,
+                               OSType type, OSType creator) {
+        return false;
+    }
+    // True when a colon-separated component of the zero-terminated text is 32 characters or longer.
+    virtual bool pathHasLongComponent(const char* text);
+    // Records the folder at the head of the search-folder list.
+    virtual void addir(int16_t vrefnum, int32_t dirid) {}
+};
+
+FileSeam* setfileseam(FileSeam* seam);
+FileSeam& fileseam();
