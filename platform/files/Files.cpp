@@ -1,4 +1,11 @@
 // File references, folders, volumes and the data fork calls over POSIX.
+//
+// Reads of a regular file's fork come from a read-only shared mapping of the file, which the kernel keeps
+// coherent with every write to the file, so that a read costs no system call. The mapping reserves more
+// than the file holds (so that a growing file is rarely re-mapped); only the first `mapvalid` bytes, known
+// to lie inside the file, are ever read through it. That bound grows with this layer's own writes, or
+// with a stat when a read reaches past it, and shrinks when any fork of the file sets its size lower.
+// Anything else is read with pread, as it was: the end of the file, a file that cannot be mapped.
 #include "platform/files/Files.h"
 
 #include <cerrno>
@@ -7,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -32,7 +40,48 @@ struct Fork {
     bool writable = false;
     int64_t mark = 0;
     FSRef ref{};
+    dev_t device = 0;  // the file, to find the other forks of it
+    ino_t inode = 0;
+    const uint8_t* map = nullptr;  // the read mapping: maplen bytes reserved, mapvalid inside the file
+    uint64_t maplen = 0;
+    uint64_t mapvalid = 0;
+    bool nomap = false;  // the file cannot be mapped: every read is a pread
 };
+
+// Leaves no mapping; the fork's descriptor stays open.
+void unmapLocked(Fork* f) {
+    if (f->map) munmap(const_cast<uint8_t*>(f->map), size_t(f->maplen));
+    f->map = nullptr;
+    f->maplen = f->mapvalid = 0;
+}
+
+// True when the mapping holds bytes [0, end) of the file: asks the file's size when `end` passes what is
+// known, and maps it again (with room to grow) when the file grew past the reservation.
+bool mapCoversLocked(Fork* f, uint64_t end) {
+    if (end <= f->mapvalid) return true;
+    if (f->nomap) return false;
+    struct stat st;
+    if (fstat(f->fd, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        f->nomap = true;
+        return false;
+    }
+    uint64_t size = uint64_t(st.st_size);
+    if (end > size) return false;  // a read past the end: pread answers what it meets
+    if (size > f->maplen) {
+        uint64_t len = size < (uint64_t(1) << 20) ? uint64_t(1) << 21 : 2 * size;
+        void* p = mmap(nullptr, size_t(len), PROT_READ, MAP_SHARED, f->fd, 0);
+        if (p == MAP_FAILED) {
+            f->nomap = true;
+            return false;
+        }
+        unmapLocked(f);
+        f->map = static_cast<const uint8_t*>(p);
+        f->maplen = len;
+    }
+    f->mapvalid = size;
+    return true;
+}
 std::vector<Fork> gForks;  // refnum = index + 1
 FSWriteProc gWriteProc = nullptr;
 
@@ -366,6 +415,8 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
     f.writable = writable;
     f.mark = 0;
     f.ref = *ref;
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
     *forkRefNum = int16_t(slot + 1);
     return noErr;
 }
@@ -387,6 +438,10 @@ OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffs
     OSErr err = position(f, positionMode, positionOffset, &pos);
     if (err) return err;
     uint32_t got = 0;
+    if (requestCount && pos >= 0 && mapCoversLocked(f, uint64_t(pos) + requestCount)) {
+        std::memcpy(buffer, f->map + pos, requestCount);
+        got = requestCount;
+    }
     while (got < requestCount) {
         ssize_t n = pread(f->fd, static_cast<uint8_t*>(buffer) + got, requestCount - got, off_t(pos + got));
         if (n < 0) {
@@ -430,6 +485,11 @@ OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOff
         }
         put += uint32_t(n);
     }
+    // Bytes pwrite wrote are inside the file (a test's write procedure may only say so).
+    if (!gWriteProc && f->map && uint64_t(pos) + put > f->mapvalid) {
+        uint64_t end = uint64_t(pos) + put;
+        f->mapvalid = end < f->maplen ? end : f->maplen;
+    }
     f->mark = pos + put;
     if (actualCount) *actualCount = put;
     return err;
@@ -472,6 +532,10 @@ OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionO
     int64_t size;
     OSErr err = position(f, positionMode, positionOffset, &size);
     if (err) return err;
+    // Every fork of the file stops reading its mapping past the new end before the file is cut.
+    for (Fork& other : gForks)
+        if (other.fd >= 0 && other.device == f->device && other.inode == f->inode && other.mapvalid > uint64_t(size))
+            other.mapvalid = uint64_t(size);
     while (ftruncate(f->fd, off_t(size)) != 0) {
         if (errno != EINTR) return FSErrorFromErrno(errno);
     }
@@ -512,6 +576,7 @@ OSErr FSCloseFork(int16_t forkRefNum) {
     std::lock_guard<std::mutex> g(gLock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
+    unmapLocked(f);
     int rc = close(f->fd);
     int e = errno;
     *f = Fork{};
