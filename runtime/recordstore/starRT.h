@@ -38,6 +38,7 @@ inline constexpr int32_t kStarMaxFree = 64;
 inline constexpr int32_t kStarPages = 4;
 inline constexpr uint32_t kStarDirSize = 12;
 inline constexpr uint32_t kStarNameBytes = 260;
+inline constexpr uint32_t kStarWriteBehind = 65536;  // the longest run of writes that waits in memory
 
 // Project flags (header word 44).
 inline constexpr uint32_t kStarDontIndexFields = 2;
