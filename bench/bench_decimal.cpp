@@ -20,6 +20,9 @@
 namespace {
 const char* const kA = "12345.6789";
 const char* const kB = "-987.654321";
+// Compared with kA: the same sign and exponent, differing in the last digit, so the compare reads the
+// whole coefficient.
+const char* const kC = "12345.6788";
 const char* const kParse = "-12345.678901234567";
 // Operands 250 decimal places apart: the smaller only decides the rounding of the sum.
 const char* const kFar = "1234567890123456789012345678901234567e90";
@@ -36,11 +39,11 @@ NSDecimal D(const char* s) {
 double pythonns(const std::string& op) {
     static const std::map<std::string, std::string> stmts = {
         {"add", "a+b"},        {"multiply", "a*b"},        {"divide", "two/three"},
-        {"compare", "a<b"},    {"parse", "Decimal('" + std::string(kParse) + "')"},
+        {"compare", "a<c"},    {"parse", "Decimal('" + std::string(kParse) + "')"},
         {"format", "str(a)"},  {"addfar", "far+near"},     {"formatlocale", "format(a, ',')"}};
     std::string setup = "from decimal import Decimal, getcontext, ROUND_HALF_EVEN\\nc=getcontext(); c.prec=38; "
                         "c.rounding=ROUND_HALF_EVEN\\na=Decimal('" +
-                        std::string(kA) + "'); b=Decimal('" + kB + "'); two=Decimal(2); three=Decimal(3)\\nfar=Decimal('" +
+                        std::string(kA) + "'); b=Decimal('" + kB + "'); c=Decimal('" + kC + "'); two=Decimal(2); three=Decimal(3)\\nfar=Decimal('" +
                         kFar + "'); near=Decimal('" + kNear + "')";
     return benchpeer::Python::nsperop(setup, stmts.at(op));
 }
@@ -125,7 +128,7 @@ void BM_Divide(benchmark::State& state) {
 void BM_Compare(benchmark::State& state) {
     bool layer = state.range(0);
     if (layer && !bound()) return state.SkipWithError("bridge not bound");
-    NSDecimal a = D(kA), b = D(kB);
+    NSDecimal a = D(kA), b = D(kC);
     benchpeer::LoopTimer timer;
     timer.start();
     for (auto _ : state) {

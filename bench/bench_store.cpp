@@ -187,6 +187,7 @@ void BM_Compact50MB(benchmark::State& state) {
     closestar(&f.ctx);
     writefile(master, readfile(f.folder.file("bench.tv45")));
     uint64_t moved = 0;
+    double compactns = 0;
     uint32_t storesize = 0, reads = 0, writes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -195,7 +196,9 @@ void BM_Compact50MB(benchmark::State& state) {
         openstar(f.folder.vrefnum, f.folder.dirid, f.name, &f.ctx);
         storesize = f.ctx.head.storesize;
         state.ResumeTiming();
+        benchpeer::Clock::time_point t0 = benchpeer::Clock::now();
         if (compactstar(&f.ctx)) state.SkipWithError("compactstar failed");
+        compactns += benchpeer::nssince(t0);
         moved += f.ctx.bytesmoved;
         state.PauseTiming();
         reads = f.ctx.pagereads;
@@ -209,7 +212,7 @@ void BM_Compact50MB(benchmark::State& state) {
     state.counters["page_writes"] = writes;
     state.counters["store_MB"] = double(storesize) / 1e6;
     state.counters["moved_MB_per_run"] = double(moved) / 1e6 / double(state.iterations());
-    state.counters["moved_MB_per_s"] = benchmark::Counter(double(moved) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["moved_MB_per_s"] = compactns > 0 ? double(moved) / 1e6 / (compactns * 1e-9) : 0;
 }
 BENCHMARK(BM_Compact50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
