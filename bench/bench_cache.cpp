@@ -63,21 +63,25 @@ void BM_CacheHit(benchmark::State& state) {
     std::vector<int32_t> ids(4096);
     for (auto& id : ids) id = f.project.cards[rng() % uint32_t(n)];
     size_t k = 0;
-    benchpeer::LoopTimer timer;
-    timer.start();
     for (auto _ : state) {
         int32_t id = ids[k++ & 4095];
         getvir(f.ctx, id, &obj);
         putvir(f.ctx, id);
         benchmark::DoNotOptimize(obj);
     }
-    double ours = timer.nsperop(state);
+    auto ours = [&] {
+        for (int32_t id : ids) {
+            getvir(f.ctx, id, &obj);
+            putvir(f.ctx, id);
+            benchmark::DoNotOptimize(obj);
+        }
+    };
     state.counters["entries"] = double(f.ctx->vircount);
     // The peer: the same entries in a hash map, one look-up to hold (count and stamp) and one to release.
     std::unordered_map<int32_t, VirEntry> map;
     for (int32_t i = 0; i < n; i++) map[f.project.cards[size_t(i)]] = VirEntry{0, 0, f.project.cards[size_t(i)], obj, 0};
     int32_t stamp = 0;
-    benchpeer::report(state, "unordered_map", ours, benchpeer::nsperop(
+    benchpeer::versus(state, "unordered_map", ours,
                                                        [&] {
                                                            for (int32_t id : ids) {
                                                                VirEntry& e = map.find(id)->second;
@@ -87,7 +91,7 @@ void BM_CacheHit(benchmark::State& state) {
                                                                map.find(id)->second.hold -= 1;
                                                            }
                                                        },
-                                                       double(ids.size())));
+                                                       double(ids.size()));
 }
 BENCHMARK(BM_CacheHit)->Arg(10)->Arg(64)->Arg(254);
 

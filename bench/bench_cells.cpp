@@ -1,7 +1,8 @@
 // Value cells: numbers written as text under the number format, numeric texts read as numbers, and
 // cells read as 32-bit integers. Each iteration restores the cell's starting form so that every
 // operation does its full conversion. Formatting runs beside Python's str(Decimal) on the same numbers
-// (one interpreter for the run, asked right after each loop), reading a double beside std::from_chars.
+// (one interpreter for the run, asked right after each loop; both sides the best of their timed
+// rounds), reading a double beside std::from_chars.
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
@@ -59,15 +60,14 @@ void BM_FormatInteger(benchmark::State& state) {
     newfred(&c, kFredOwner, kFredShortText, 0);
     const char* text = state.range(0) ? "-1234567" : "42";
     const NSDecimal n = dec(text);
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
+    auto ours = [&] {
         c.type = kFredInteger;
         c.number = n;
         formatfred(&c, kFredShortText);
         benchmark::DoNotOptimize(c.text);
-    }
-    vspython(state, timer.nsperop(state), text);
+    };
+    for (auto _ : state) ours();
+    vspython(state, benchpeer::nsperop(ours), text);
     disposfred(&c);
 }
 BENCHMARK(BM_FormatInteger)->Arg(0)->Arg(1);
@@ -78,15 +78,14 @@ void BM_FormatFraction(benchmark::State& state) {
     newfred(&c, kFredOwner, kFredShortText, 0);
     const char* text = state.range(0) ? "0.333333333333333333333333333333333333" : "3.25";
     const NSDecimal n = dec(text);
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
+    auto ours = [&] {
         c.type = kFredFraction;
         c.number = n;
         formatfred(&c, kFredShortText);
         benchmark::DoNotOptimize(c.text);
-    }
-    vspython(state, timer.nsperop(state), text);
+    };
+    for (auto _ : state) ours();
+    vspython(state, benchpeer::nsperop(ours), text);
     disposfred(&c);
 }
 BENCHMARK(BM_FormatFraction)->Arg(0)->Arg(1);
@@ -110,23 +109,19 @@ void BM_TextToDouble(benchmark::State& state) {
     fred c;
     newfred(&c, kFredOwner, kFredShortText, 0);
     double x = 0;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
+    auto ours = [&] {
         textcell(&c, "-1.5e-3");
         benchmark::DoNotOptimize(fredtodouble(&c, &x));
-    }
-    double ours = timer.nsperop(state);
-    disposfred(&c);
+    };
+    for (auto _ : state) ours();
     static const char kText[] = "-1.5e-3";
-    benchpeer::report(state, "from_chars", ours, benchpeer::nsperop([&] {
-                          for (int i = 0; i < 1000; i++) {
-                              const char* p = kText;
-                              benchmark::DoNotOptimize(p);
-                              std::from_chars(p, p + 7, x);
-                              benchmark::DoNotOptimize(x);
-                          }
-                      }, 1000));
+    benchpeer::versus(state, "from_chars", ours, [&] {
+        const char* p = kText;
+        benchmark::DoNotOptimize(p);
+        std::from_chars(p, p + 7, x);
+        benchmark::DoNotOptimize(x);
+    });
+    disposfred(&c);
 }
 BENCHMARK(BM_TextToDouble);
 

@@ -21,21 +21,19 @@ void BM_LzssCompress(benchmark::State& state) {
     const std::vector<uint8_t>& in = script();
     std::vector<uint8_t> out(in.size() + in.size() / 8 + 16);
     uint8_t* end = nullptr;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
+    auto ours = [&] {
         end = compress_lzss(out.data(), uint32_t(out.size()), in.data(), uint32_t(in.size()));
         benchmark::DoNotOptimize(end);
-    }
-    double ours = timer.nsperop(state);
+    };
+    for (auto _ : state) ours();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
     state.counters["ratio_percent"] = end ? 100.0 * double(end - out.data()) / double(in.size()) : 0;
     std::vector<uint8_t> z(compressBound(uLong(in.size())));
-    benchpeer::report(state, "zlib1", ours, benchpeer::nsperop([&] {
+    benchpeer::versus(state, "zlib1", ours, [&] {
                           uLongf n = uLongf(z.size());
                           compress2(z.data(), &n, in.data(), uLong(in.size()), 1);
                           benchmark::DoNotOptimize(n);
-                      }));
+                      });
 }
 BENCHMARK(BM_LzssCompress)->Unit(benchmark::kMillisecond);
 
@@ -45,20 +43,19 @@ void BM_LzssExpand(benchmark::State& state) {
     stream.resize(size_t(compress_lzss(stream.data(), uint32_t(stream.size()), in.data(), uint32_t(in.size())) -
                          stream.data()));
     std::vector<uint8_t> out(in.size());
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state)
+    auto ours = [&] {
         benchmark::DoNotOptimize(decompress_lzss(out.data(), uint32_t(out.size()), stream.data(), uint32_t(stream.size())));
-    double ours = timer.nsperop(state);
+    };
+    for (auto _ : state) ours();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
     std::vector<uint8_t> z(compressBound(uLong(in.size())));
     uLongf zn = uLongf(z.size());
     compress2(z.data(), &zn, in.data(), uLong(in.size()), 1);
-    benchpeer::report(state, "zlib1", ours, benchpeer::nsperop([&] {
+    benchpeer::versus(state, "zlib1", ours, [&] {
                           uLongf n = uLongf(out.size());
                           uncompress(out.data(), &n, z.data(), zn);
                           benchmark::DoNotOptimize(n);
-                      }));
+                      });
 }
 BENCHMARK(BM_LzssExpand)->Unit(benchmark::kMillisecond);
 

@@ -46,20 +46,18 @@ size_t runiconv(iconv_t cd, const void* in, size_t inbytes, void* out, size_t ou
 void encode(benchmark::State& state, Case c) {
     std::u16string s = sample(c.japanese);
     std::vector<uint8_t> out(s.size() * 4);
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
+    auto ours = [&] {
         TextEncodeResult r = TextEncodeFromUTF16(c.encoding, s.data(), s.size(), '?', false, out.data(), out.size());
         benchmark::DoNotOptimize(r.bytesWritten);
-    }
-    double ours = timer.nsperop(state);
+    };
+    for (auto _ : state) ours();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.size() * 2));
 
     const UChar* u = reinterpret_cast<const UChar*>(s.data());
     char* o = reinterpret_cast<char*>(out.data());
     UErrorCode err = U_ZERO_ERROR;
     UConverter* cnv = c.icu ? ucnv_open(c.icu, &err) : nullptr;
-    benchpeer::report(state, "icu", ours, benchpeer::nsperop([&] {
+    benchpeer::versus(state, "icu", ours, [&] {
                           UErrorCode e = U_ZERO_ERROR;
                           int32_t n = 0;
                           if (cnv)
@@ -67,12 +65,12 @@ void encode(benchmark::State& state, Case c) {
                           else
                               u_strToUTF8(o, int32_t(out.size()), &n, u, int32_t(s.size()), &e);
                           benchmark::DoNotOptimize(n);
-                      }));
+                      });
     if (cnv) ucnv_close(cnv);
     iconv_t cd = iconv_open(c.iconv, "UTF-16LE");
-    benchpeer::report(state, "iconv", ours, benchpeer::nsperop([&] {
+    benchpeer::versus(state, "iconv", ours, [&] {
                           benchmark::DoNotOptimize(runiconv(cd, s.data(), s.size() * 2, o, out.size()));
-                      }));
+                      });
     iconv_close(cd);
 }
 
@@ -82,20 +80,18 @@ void decode(benchmark::State& state, Case c) {
     TextEncodeResult r = TextEncodeFromUTF16(c.encoding, s.data(), s.size(), '?', false, bytes.data(), bytes.size());
     bytes.resize(r.bytesWritten);
     std::u16string back;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
+    auto ours = [&] {
         bool ok = TextDecodeToUTF16(c.encoding, bytes.data(), bytes.size(), &back);
         benchmark::DoNotOptimize(ok);
-    }
-    double ours = timer.nsperop(state);
+    };
+    for (auto _ : state) ours();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 
     std::vector<UChar> u(s.size() + 16);
     const char* in = reinterpret_cast<const char*>(bytes.data());
     UErrorCode err = U_ZERO_ERROR;
     UConverter* cnv = c.icu ? ucnv_open(c.icu, &err) : nullptr;
-    benchpeer::report(state, "icu", ours, benchpeer::nsperop([&] {
+    benchpeer::versus(state, "icu", ours, [&] {
                           UErrorCode e = U_ZERO_ERROR;
                           int32_t n = 0;
                           if (cnv)
@@ -103,12 +99,12 @@ void decode(benchmark::State& state, Case c) {
                           else
                               u_strFromUTF8(u.data(), int32_t(u.size()), &n, in, int32_t(bytes.size()), &e);
                           benchmark::DoNotOptimize(n);
-                      }));
+                      });
     if (cnv) ucnv_close(cnv);
     iconv_t cd = iconv_open("UTF-16LE", c.iconv);
-    benchpeer::report(state, "iconv", ours, benchpeer::nsperop([&] {
+    benchpeer::versus(state, "iconv", ours, [&] {
                           benchmark::DoNotOptimize(runiconv(cd, bytes.data(), bytes.size(), u.data(), u.size() * 2));
-                      }));
+                      });
     iconv_close(cd);
 }
 

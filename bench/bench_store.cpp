@@ -131,18 +131,18 @@ void BM_GetSmall(benchmark::State& state) {
     std::vector<int32_t> ids = order(state.range(0));
     Handle h = NewHandle(0);
     int64_t ops = 0;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
+    auto ours = [&] {
         for (int32_t id : ids) benchmark::DoNotOptimize(getstar(&f.ctx, id, h));
+    };
+    for (auto _ : state) {
+        ours();
         ops += kSmall;
     }
-    double ours = timer.nsperop(state, kSmall);
-    DisposeHandle(h);
     pagecounters(state, f.ctx, ops);
     std::mt19937 rng(2);
     SqlitePeer peer(f.folder.file("peer.db"), rackrecord(rng, 40));
-    benchpeer::report(state, "sqlite", ours, benchpeer::nsperop([&] { peer.load(ids); }, kSmall));
+    benchpeer::versus(state, "sqlite", ours, [&] { peer.load(ids); }, kSmall);
+    DisposeHandle(h);
     state.SetItemsProcessed(ops);
     state.SetLabel(state.range(0) ? "random ids" : "sequential ids");
 }
@@ -157,20 +157,20 @@ void BM_SaveSmall(benchmark::State& state) {
     std::vector<uint8_t> record = rackrecord(rng, 40);
     Handle h = NewHandle(40);
     int64_t ops = 0;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
+    auto ours = [&] {
         for (int32_t id : ids) {
             std::memcpy(HandlePtr(h), record.data(), 40);  // savestar converts the handle in place
             benchmark::DoNotOptimize(savestar(&f.ctx, id, h));
         }
+    };
+    for (auto _ : state) {
+        ours();
         ops += kSmall;
     }
-    double ours = timer.nsperop(state, kSmall);
-    DisposeHandle(h);
     pagecounters(state, f.ctx, ops);
     SqlitePeer peer(f.folder.file("peer.db"), record);
-    benchpeer::report(state, "sqlite", ours, benchpeer::nsperop([&] { peer.save(ids, record); }, kSmall));
+    benchpeer::versus(state, "sqlite", ours, [&] { peer.save(ids, record); }, kSmall);
+    DisposeHandle(h);
     state.SetItemsProcessed(ops);
     state.SetLabel(state.range(0) ? "random ids" : "sequential ids");
 }

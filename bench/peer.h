@@ -1,7 +1,8 @@
-// Side-by-side timing of a peer: each benchmark times its own loop and then the peer doing the same work
-// in the same run, and reports the peer's cost per operation and our rate divided by the peer's
-// ("vs_<peer>": 1.0 is as fast, above 1 faster). The peer is timed right after our loop, best of five
-// rounds of at least 20 ms, so both sides see the same state of the machine.
+// Side-by-side timing of a peer: each benchmark runs its own loop, then times its work and the peer's
+// doing the same in the same run, in alternating rounds of at least 20 ms (best of five each), and
+// reports the peer's cost per operation and our rate divided by the peer's ("vs_<peer>": 1.0 is as fast,
+// above 1 faster). Where our work cannot be repeated in rounds, the loop's own mean is used
+// (`LoopTimer`).
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -28,21 +29,27 @@ struct LoopTimer {
     }
 };
 
-// The peer's nanoseconds per operation: `fn` does `opspercall` operations a call.
+// One round of at least 20 ms of calls of `fn` (each `opspercall` operations): nanoseconds per operation.
+template <class F>
+double round(F&& fn, double opspercall) {
+    int64_t calls = 0;
+    Clock::time_point t0 = Clock::now(), t1;
+    do {
+        fn();
+        calls++;
+        t1 = Clock::now();
+    } while (t1 - t0 < std::chrono::milliseconds(20));
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count()) /
+           (double(calls) * opspercall);
+}
+
+// Nanoseconds per operation, the best of five rounds.
 template <class F>
 double nsperop(F&& fn, double opspercall = 1) {
     double best = 0;
-    for (int round = 0; round < 5; round++) {
-        int64_t calls = 0;
-        Clock::time_point t0 = Clock::now(), t1;
-        do {
-            fn();
-            calls++;
-            t1 = Clock::now();
-        } while (t1 - t0 < std::chrono::milliseconds(20));
-        double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count()) /
-                    (double(calls) * opspercall);
-        if (round == 0 || ns < best) best = ns;
+    for (int r = 0; r < 5; r++) {
+        double ns = round(fn, opspercall);
+        if (r == 0 || ns < best) best = ns;
     }
     return best;
 }
@@ -51,6 +58,21 @@ double nsperop(F&& fn, double opspercall = 1) {
 inline void report(benchmark::State& state, const std::string& peer, double oursns, double peerns) {
     state.counters[peer + "_ns_per_op"] = peerns;
     state.counters["vs_" + peer] = oursns > 0 ? peerns / oursns : 0;
+}
+
+// Our work and the peer's, timed the same way in alternating rounds (best of five each), so that the
+// ratio does not depend on how the machine's load moved: reports as `report` does, and our
+// "ours_ns_per_op" beside.
+template <class A, class B>
+void versus(benchmark::State& state, const std::string& peer, A&& ours, B&& theirs, double opspercall = 1) {
+    double o = 0, t = 0;
+    for (int r = 0; r < 5; r++) {
+        double a = round(ours, opspercall), b = round(theirs, opspercall);
+        if (r == 0 || a < o) o = a;
+        if (r == 0 || b < t) t = b;
+    }
+    state.counters["ours_ns_per_op"] = o;
+    report(state, peer, o, t);
 }
 
 }  // namespace benchpeer
