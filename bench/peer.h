@@ -30,14 +30,17 @@ struct LoopTimer {
 };
 
 // One round of at least 20 ms of calls of `fn` (each `opspercall` operations): nanoseconds per operation.
+// The clock is read once a batch, and batches double while they are short, so that reading it costs
+// nothing against operations of a few nanoseconds.
 template <class F>
 double round(F&& fn, double opspercall) {
-    int64_t calls = 0;
+    int64_t calls = 0, batch = 1;
     Clock::time_point t0 = Clock::now(), t1;
     do {
-        fn();
-        calls++;
+        for (int64_t i = 0; i < batch; i++) fn();
+        calls += batch;
         t1 = Clock::now();
+        if (t1 - t0 < std::chrono::milliseconds(2)) batch *= 2;
     } while (t1 - t0 < std::chrono::milliseconds(20));
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count()) /
            (double(calls) * opspercall);
