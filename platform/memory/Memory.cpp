@@ -69,11 +69,10 @@ inline Entry* lookup(Handle h) {
 // Tunes the C allocator once, when the handle table is first made. Records unpack into many small
 // blocks that are all released together when the object goes; by default the allocator then gives the
 // top of its heap back to the system and takes it again (a system call and a page fault a page) for
-// the next object. It keeps up to 128 MB of freed heap instead, grows its heap 16 MB at a time, and
-// takes blocks of up to 32 MB from the heap (the most its own adaptive rule would).
+// the next object. It keeps up to 128 MB of freed heap instead, and takes blocks of up to 32 MB from
+// the heap (the most its own adaptive rule would; fixing the trim threshold turns that rule off).
 void tuneallocator() {
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
