@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -75,6 +76,50 @@ std::string domainpath(CFStringRef application, CFStringRef host) {
     return configfolder() + "/" + name + ".plist";
 }
 
+// A string holding a NUL byte: the file is damaged there (the library's string accessors would stop the
+// process on it), so the value is dropped.
+bool damagedstring(plist_t node) {
+    uint64_t n = 0;
+    const char* s = plist_get_string_ptr(node, &n);
+    return !s || std::memchr(s, 0, size_t(n)) != nullptr;
+}
+
+// Removes every damaged string from the arrays and dictionaries under node, a dictionary's with its key,
+// so that no later read or write of the domain meets one.
+void scrub(plist_t node, int depth) {
+    if (depth > 32) return;
+    plist_type t = plist_get_node_type(node);
+    if (t == PLIST_ARRAY) {
+        for (uint32_t i = plist_array_get_size(node); i-- > 0;) {
+            plist_t item = plist_array_get_item(node, i);
+            if (plist_get_node_type(item) == PLIST_STRING && damagedstring(item))
+                plist_array_remove_item(node, i);
+            else
+                scrub(item, depth + 1);
+        }
+    } else if (t == PLIST_DICT) {
+        std::vector<std::string> damaged;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!value) {
+                std::free(key);
+                break;
+            }
+            if (plist_get_node_type(value) == PLIST_STRING && damagedstring(value))
+                damaged.push_back(key ? key : "");
+            else
+                scrub(value, depth + 1);
+            std::free(key);
+        }
+        std::free(it);
+        for (const std::string& key : damaged) plist_dict_remove_item(node, key.c_str());
+    }
+}
+
 plist_t readfile(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;
@@ -89,6 +134,7 @@ plist_t readfile(const std::string& path) {
         plist_free(p);
         p = nullptr;
     }
+    if (p) scrub(p, 0);
     return p;
 }
 
@@ -190,11 +236,13 @@ CFTypeRef fromplist(plist_t node, int depth) {
     if (!node || depth > 32) return nullptr;
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        CFStringRef r = CFStringCreateWithCString(kCFAllocatorDefault, s ? s : "", kCFStringEncodingUTF8);
-        std::free(s);
-        return r;
+        // By pointer and length: a damaged string is no value.
+        if (damagedstring(node)) return nullptr;
+        uint64_t n = 0;
+        const char* s = plist_get_string_ptr(node, &n);
+        if (n > uint64_t(INT32_MAX)) return nullptr;
+        return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const uint8_t*>(s), CFIndex(n),
+                                       kCFStringEncodingUTF8, false);
     }
     case PLIST_BOOLEAN: {
         uint8_t b = 0;

@@ -124,4 +124,36 @@ TEST_F(Preferences, CurrentHostHasItsOwnFile) {
     EXPECT_TRUE(std::filesystem::exists(folder / "config" / (std::string("demo.") + host + ".plist")));
 }
 
+TEST_F(Preferences, ADamagedStringIsDroppedWithItsKey) {
+    // A NUL byte inside a string: the value is damaged, the rest of the file is sound.
+    std::filesystem::create_directories(folder / "config");
+    std::string nul(1, '\0');
+    std::ofstream(folder / "config" / "demo.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        << "<key>bad</key><string>ab" << nul << "cd</string>"
+        << "<key>good</key><string>fine</string>"
+        << "<key>list</key><array><string>x" << nul << "</string><string>kept</string></array>"
+        << "</dict></plist>\n";
+    CFStringRef app = CFSTR("demo");
+    EXPECT_EQ(CFPreferencesCopyAppValue(CFSTR("bad"), app), nullptr);
+    CFPropertyListRef good = CFPreferencesCopyAppValue(CFSTR("good"), app);
+    ASSERT_NE(good, nullptr);
+    EXPECT_TRUE(CFEqual(good, CFSTR("fine")));
+    CFRelease(good);
+    CFPropertyListRef list = CFPreferencesCopyAppValue(CFSTR("list"), app);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(CFGetTypeID(list), CFArrayGetTypeID());
+    ASSERT_EQ(CFArrayGetCount(static_cast<CFArrayRef>(list)), 1);
+    EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(static_cast<CFArrayRef>(list), 0), CFSTR("kept")));
+    CFRelease(list);
+
+    // Writing the domain again leaves the damaged value out.
+    CFPreferencesSetAppValue(CFSTR("more"), kCFBooleanTrue, app);
+    ASSERT_TRUE(CFPreferencesAppSynchronize(app));
+    std::string written = file("demo.plist");
+    EXPECT_EQ(written.find('\0'), std::string::npos);
+    EXPECT_EQ(written.find("bad"), std::string::npos);
+    EXPECT_NE(written.find("kept"), std::string::npos);
+}
+
 }  // namespace

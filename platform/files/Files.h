@@ -143,9 +143,11 @@ struct FileInfo {
 static_assert(sizeof(FileInfo) == 16);
 
 // From the sidecar when it has a Finder-information entry, else the type from the name's extension with
-// creator 0 (a damaged sidecar counts as none).
+// creator 0. A damaged sidecar (entries that overlap, lie over the entry table or pass the end) and one
+// that is not a regular file count as none; a FIFO of that name is never opened.
 OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info);
-// Writes the sidecar's Finder-information entry, keeping its other entries.
+// Writes the sidecar's Finder-information entry (the one FSGetFinderInfo reads), keeping its other
+// entries; a damaged sidecar is replaced.
 OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info);
 // The type a name's extension implies ('ZIRi' for the project extensions, 'TEXT' for text ...; 0 when
 // none).

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -322,12 +325,73 @@ TEST_F(FinderInfoTest, DamagedSidecarsCountAsMissing) {
     many.resize(24, 0);
     many.insert(many.end(), {0xFF, 0xFF});
     bad.push_back(many);
+    // Entries whose data overlap: each entry may lie inside the file and still the entries together
+    // would ask for far more than the file holds.
+    auto sidecar = [](std::vector<std::array<uint32_t, 3>> table, size_t size) {
+        std::vector<uint8_t> b = {0, 5, 0x16, 7, 0, 2, 0, 0};
+        b.resize(24, 0);
+        b.push_back(uint8_t(table.size() >> 8));
+        b.push_back(uint8_t(table.size()));
+        for (const auto& e : table)
+            for (uint32_t v : e)
+                for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+        b.resize(size, 0);
+        std::memcpy(&b[b.size() - 32], "TEXTttxt", 8);  // a Finder entry would read as TEXT
+        return b;
+    };
+    bad.push_back(sidecar({{9, 62, 32}, {2, 70, 10}}, 94));  // the second lies inside the first
+    bad.push_back(sidecar({{2, 62, 32}, {9, 62, 32}}, 94));  // both at one place
+    bad.push_back(sidecar({{9, 20, 74}}, 94));               // over the header and the table
+    std::vector<std::array<uint32_t, 3>> same(1000, {9, 26 + 1000 * 12, 32});
+    bad.push_back(sidecar(same, 26 + 1000 * 12 + 32));  // a thousand entries of the same bytes
     for (const auto& b : bad) {
         writeFile("._p.tv45", b);
         FileInfo info;
         ASSERT_EQ(FSGetFinderInfo(&ref, &info), noErr);
         EXPECT_EQ(info.fileType, FourCC("ZIRi"));
     }
+}
+
+TEST_F(FinderInfoTest, SoundEntriesAndAFifoSidecar) {
+    writeFile("q.tv45", {});
+    FSRef ref;
+    ASSERT_EQ(FSMakeFSRef(vol, dirid, "q.tv45", &ref), noErr);
+    // Entries side by side, one of them empty and placed anywhere, are sound.
+    std::vector<uint8_t> b = {0, 5, 0x16, 7, 0, 2, 0, 0};
+    b.resize(24, 0);
+    b.insert(b.end(), {0, 3, 0,  0, 0, 2, 0,  0, 0, 62, 0, 0, 0, 4, 0, 0, 0, 9, 0,
+                       0, 0, 66, 0, 0, 0, 32, 0, 0, 0,  3, 0, 0, 0, 0, 0, 0, 0, 0});
+    b.insert(b.end(), {'r', 's', 'r', 'c', 'T', 'E', 'X', 'T', 't', 't', 'x', 't'});
+    b.resize(98, 0);
+    writeFile("._q.tv45", b);
+    FileInfo info;
+    ASSERT_EQ(FSGetFinderInfo(&ref, &info), noErr);
+    EXPECT_EQ(info.fileType, FourCC("TEXT"));
+    EXPECT_EQ(info.fileCreator, FourCC("ttxt"));
+
+    // With two Finder entries, the one that is read is the one that is written.
+    std::vector<uint8_t> two = {0, 5, 0x16, 7, 0, 2, 0, 0};
+    two.resize(24, 0);
+    two.insert(two.end(), {0, 2, 0, 0, 0, 9, 0, 0, 0, 50, 0, 0, 0, 32, 0, 0, 0, 9, 0, 0, 0, 82, 0, 0, 0, 1});
+    two.resize(83, 0);
+    writeFile("._q.tv45", two);
+    info.fileType = FourCC("APPL");
+    ASSERT_EQ(FSSetFinderInfo(&ref, &info), noErr);
+    FileInfo back;
+    ASSERT_EQ(FSGetFinderInfo(&ref, &back), noErr);
+    EXPECT_EQ(back.fileType, FourCC("APPL"));
+
+    // A FIFO in the sidecar's place is passed over at once; it is never opened for reading.
+    ASSERT_EQ(unlink(path("._q.tv45").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("._q.tv45").c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] {
+        FileInfo fifo;
+        return FSGetFinderInfo(&ref, &fifo) == noErr ? fifo.fileType : 0u;
+    });
+    bool finished = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!finished) close(open(path("._q.tv45").c_str(), O_WRONLY | O_NONBLOCK));  // lets the reader go
+    ASSERT_TRUE(finished) << "the call waited on the FIFO";
+    EXPECT_EQ(read.get(), FourCC("ZIRi"));
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // An AppleDouble file: magic 0x00051607, version 0x00020000, 16 filler bytes, a 16-bit entry count, then
 // 12-byte entries {id, offset, length} (all big-endian) pointing at their data. Entry 9 is the 32-byte
 // Finder information: type, creator, flags, location, folder word (16 bytes), then 16 extended bytes.
-// Entries that lie outside the file make the sidecar count as missing.
+// Sidecars come with files from archives and shared volumes, so only the entry table is read up front
+// and only a regular file is read at all: an entry that passes the file's end, lies over the table or
+// overlaps another entry makes the sidecar count as missing, so the data of all entries together is never
+// more than the file.
 #include "platform/files/Files.h"
 
 #include <cerrno>
@@ -12,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -39,16 +43,25 @@ void put16(uint8_t* p, uint16_t v) {
     p[1] = uint8_t(v);
 }
 
+// One entry of the table: where its data lies in the sidecar.
 struct Entry {
     uint32_t id;
-    std::vector<uint8_t> data;
+    uint32_t offset;
+    uint32_t length;
 };
 
+bool readable(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_size >= 0 && uint64_t(st.st_size) <= kMaxSidecar;
+}
+
+// Reads a sidecar that is a regular file. A FIFO, device or folder of that name is refused before it is
+// opened (opening a FIFO would wait for a writer), and the open itself never blocks.
 bool readWhole(const std::string& path, std::vector<uint8_t>* out) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxSidecar;
+    if (stat(path.c_str(), &st) != 0 || !readable(st)) return false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    bool ok = fstat(fd, &st) == 0 && readable(st);
     if (ok) {
         out->resize(size_t(st.st_size));
         size_t got = 0;
@@ -64,20 +77,29 @@ bool readWhole(const std::string& path, std::vector<uint8_t>* out) {
     return ok;
 }
 
-// Parses a sidecar into its entries; false when it is not a sound AppleDouble file.
+// Reads a sidecar's entry table; false when it is not a sound AppleDouble file.
 bool parse(const std::vector<uint8_t>& b, std::vector<Entry>* entries) {
+    entries->clear();
     if (b.size() < kHeaderSize || get32(&b[0]) != kAppleDoubleMagic) return false;
     uint32_t version = get32(&b[4]);
     if (version != kAppleDoubleVersion && version != 0x00010000) return false;
     size_t count = get16(&b[24]);
-    if (kHeaderSize + count * 12 > b.size()) return false;
+    size_t tableEnd = kHeaderSize + count * 12;
+    if (tableEnd > b.size()) return false;
+    std::vector<Entry> spans;
     for (size_t i = 0; i < count; i++) {
         const uint8_t* e = &b[kHeaderSize + i * 12];
-        uint64_t off = get32(e + 4), len = get32(e + 8);
-        if (off + len > b.size()) return false;
-        entries->push_back(
-            {get32(e), std::vector<uint8_t>(b.begin() + long(off), b.begin() + long(off + len))});
+        Entry entry{get32(e), get32(e + 4), get32(e + 8)};
+        if (uint64_t(entry.offset) + entry.length > b.size()) return false;
+        if (entry.length) {
+            if (entry.offset < tableEnd) return false;
+            spans.push_back(entry);
+        }
+        entries->push_back(entry);
     }
+    std::sort(spans.begin(), spans.end(), [](const Entry& x, const Entry& y) { return x.offset < y.offset; });
+    for (size_t i = 1; i < spans.size(); i++)
+        if (uint64_t(spans[i - 1].offset) + spans[i - 1].length > spans[i].offset) return false;
     return true;
 }
 
@@ -130,8 +152,8 @@ OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info) {
     std::vector<Entry> entries;
     if (readWhole(FSSidecarPath(path), &bytes) && parse(bytes, &entries)) {
         for (const Entry& e : entries) {
-            if (e.id != kFinderInfoEntry || e.data.size() < 16) continue;
-            const uint8_t* p = e.data.data();
+            if (e.id != kFinderInfoEntry || e.length < 16) continue;
+            const uint8_t* p = bytes.data() + e.offset;
             info->fileType = get32(p);
             info->fileCreator = get32(p + 4);
             info->finderFlags = get16(p + 8);
@@ -152,14 +174,26 @@ OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info) {
     if (err) return err;
     std::string sidecar = FSSidecarPath(path);
     std::vector<uint8_t> bytes;
-    std::vector<Entry> entries;
-    if (!readWhole(sidecar, &bytes) || !parse(bytes, &entries)) entries.clear();
+    std::vector<Entry> table;
+    if (!readWhole(sidecar, &bytes) || !parse(bytes, &table)) table.clear();
 
-    Entry* finder = nullptr;
-    for (Entry& e : entries)
-        if (e.id == kFinderInfoEntry) finder = &e;
+    // The entries to write back: a sound table's data is at most the file, so copying it is bounded.
+    struct Kept {
+        uint32_t id;
+        std::vector<uint8_t> data;
+    };
+    std::vector<Kept> entries;
+    for (const Entry& e : table)
+        entries.push_back({e.id, std::vector<uint8_t>(bytes.begin() + long(e.offset),
+                                                      bytes.begin() + long(e.offset) + long(e.length))});
+    // The entry FSGetFinderInfo reads (the first Finder entry of 16 bytes or more), else the first one.
+    Kept* finder = nullptr;
+    for (Kept& e : entries)
+        if (!finder && e.id == kFinderInfoEntry && e.data.size() >= 16) finder = &e;
+    for (Kept& e : entries)
+        if (!finder && e.id == kFinderInfoEntry) finder = &e;
     if (!finder) {
-        entries.insert(entries.begin(), Entry{kFinderInfoEntry, std::vector<uint8_t>(32, 0)});
+        entries.insert(entries.begin(), Kept{kFinderInfoEntry, std::vector<uint8_t>(32, 0)});
         finder = &entries.front();
     }
     if (finder->data.size() < 32) finder->data.resize(32, 0);

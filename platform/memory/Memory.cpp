@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <mutex>
 #include <new>
+#include <unordered_set>
 
 namespace {
 
@@ -172,6 +173,13 @@ struct PtrHeader {
 };
 constexpr uint32_t kPtrMagic = 0x50747242u;  // 'PtrB'
 
+// The first bytes of the live pointer blocks, so that an address can be tested without reading it.
+std::mutex gPtrLock;
+std::unordered_set<const void*>& livePtrs() {
+    static std::unordered_set<const void*> set;
+    return set;
+}
+
 PtrHeader* ptrHeader(Ptr p) {
     if (!p) return nullptr;
     auto* h = reinterpret_cast<PtrHeader*>(p - sizeof(PtrHeader));
@@ -197,6 +205,10 @@ Ptr newPtr(Size size, bool clear) {
     h->cap = uint32_t(size);
     h->magic = kPtrMagic;
     gMemErr = noErr;
+    {
+        std::lock_guard<std::mutex> g(gPtrLock);
+        livePtrs().insert(h + 1);
+    }
     return reinterpret_cast<Ptr>(h + 1);
 }
 
@@ -361,7 +373,7 @@ OSErr PtrAndHand(const void* src, Handle dst, Size len) {
     if (len < 0 || (len > 0 && !src)) return gMemErr = memWZErr;
     Size old = GetHandleSize(dst);
     if (gMemErr) return gMemErr;
-    if (int64_t(old) + len > 0x7FFFFFFF) return gMemErr = memFullErr;
+    if (int64_t(old) + len > kMaxHandleSize) return gMemErr = memFullErr;
     // The source may lie inside the destination's own block, which can move when it grows.
     uint8_t* base = HandlePtr(dst);
     const uint8_t* s = static_cast<const uint8_t*>(src);
@@ -380,7 +392,7 @@ OSErr HandAndHand(Handle src, Handle dst) {
     Size n = Size(e->size);
     Size old = GetHandleSize(dst);
     if (gMemErr) return gMemErr;
-    if (int64_t(old) + n > 0x7FFFFFFF) return gMemErr = memFullErr;
+    if (int64_t(old) + n > kMaxHandleSize) return gMemErr = memFullErr;
     SetHandleSize(dst, old + n);
     if (gMemErr) return gMemErr;
     if (n) std::memmove(HandlePtr(dst) + old, HandlePtr(src), size_t(n));
@@ -396,7 +408,7 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
         const uint8_t* base = HandlePtr(h);
         const uint8_t* pat = static_cast<const uint8_t*>(ptr1);
         at = -1;
-        for (int32_t i = offset; i + len1 <= size; i++) {
+        for (int32_t i = offset; int64_t(i) + len1 <= size; i++) {
             if (base[i] == pat[0] && std::memcmp(base + i, pat, size_t(len1)) == 0) {
                 at = i;
                 break;
@@ -409,6 +421,12 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
     }
     if (!ptr2) return at;
     if (len2 < 0) len2 = 0;
+    int64_t grown = int64_t(size) - target + len2;
+    if (grown > kMaxHandleSize) {
+        gMemErr = memFullErr;
+        return -1;
+    }
+    int32_t newSize = int32_t(grown);
     // Keep a copy of the replacement in case it lies inside the block that is about to move.
     uint8_t small[256];
     uint8_t* rep = len2 <= 256 ? small : static_cast<uint8_t*>(std::malloc(size_t(len2)));
@@ -417,7 +435,6 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
         return -1;
     }
     if (len2) std::memcpy(rep, ptr2, size_t(len2));
-    int32_t newSize = size - target + len2;
     if (len2 > target) {
         SetHandleSize(h, newSize);
         if (gMemErr) {
@@ -448,8 +465,17 @@ void DisposePtr(Ptr p) {
         return;
     }
     h->magic = 0;
+    {
+        std::lock_guard<std::mutex> g(gPtrLock);
+        livePtrs().erase(p);
+    }
     std::free(h);
     gMemErr = noErr;
+}
+
+bool IsPointerValid(const void* p) {
+    std::lock_guard<std::mutex> g(gPtrLock);
+    return livePtrs().count(p) != 0;
 }
 
 Size GetPtrSize(Ptr p) {

@@ -18,6 +18,10 @@ struct Handle {
     friend constexpr bool operator==(Handle a, Handle b) { return a.id == b.id; }
 };
 static_assert(sizeof(Handle) == 4);
+
+// The largest block a handle holds: sizes are signed 32-bit. Size arithmetic that may pass it is done in
+// 64 bits and answers memFullErr.
+inline constexpr Size kMaxHandleSize = 0x7FFFFFFF;
 constexpr Handle nilhandle{};
 using RgnHandle = Handle;
 
@@ -65,6 +69,8 @@ Ptr NewPtr(Size size);
 Ptr NewPtrClear(Size size);
 void DisposePtr(Ptr p);
 Size GetPtrSize(Ptr p);
+// Whether the address is the first byte of a live pointer block; the address is never read.
+bool IsPointerValid(const void* p);
 void SetPtrSize(Ptr p, Size newSize);  // a block cannot grow past its reservation: MemError memFullErr
 
 // ---- block moves ----

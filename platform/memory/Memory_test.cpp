@@ -98,6 +98,27 @@ TEST(Handles, MungerFirstMiddleLastByte) {
     DisposeHandle(h);
 }
 
+// A replacement or pattern longer than any block: the size arithmetic is done in 64 bits, so the call
+// answers the memory error (or finds nothing) before it reads or moves a byte.
+TEST(Handles, MungerPastTheHandleLimit) {
+    Handle h{};
+    PtrToHand("abcdefghijklmnop", &h, 16);
+    const char rep[] = "XY";
+    EXPECT_EQ(Munger(h, 0, nullptr, 0, rep, kMaxHandleSize - 7), -1);
+    EXPECT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(Munger(h, 4, nullptr, 4, rep, kMaxHandleSize), -1);
+    EXPECT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(Munger(h, 1, "abc", kMaxHandleSize, nullptr, 0), -1);
+    EXPECT_EQ(Munger(h, 1, "abc", kMaxHandleSize, rep, 2), -1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h))),
+              "abcdefghijklmnop");
+    // A replacement that fits still works.
+    EXPECT_EQ(Munger(h, 2, nullptr, 3, rep, 2), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(HandlePtr(h)), size_t(GetHandleSize(h))),
+              "abXYfghijklmnop");
+    DisposeHandle(h);
+}
+
 TEST(Handles, InjectedFailure) {
     MemTestFailAllocation(2);
     Handle a = NewHandle(8);

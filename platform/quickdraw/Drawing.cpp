@@ -700,7 +700,7 @@ Point pensize() {
 }
 
 // Framing a shape adds its outline to an open region recording, whatever the pen: the recorder's
-// LineTo keeps lines only while a recording is open. The pen stays where it was.
+// RecordLineTo keeps lines only while a recording is open. The pen stays where it was.
 void recordboxes(const pixman_region32_t* shape) {
     Point pen;
     GetPen(&pen);
@@ -709,10 +709,10 @@ void recordboxes(const pixman_region32_t* shape) {
     for (int i = 0; i < n; i++) {
         int16_t l = int16_t(b[i].x1), t = int16_t(b[i].y1), r = int16_t(b[i].x2), bt = int16_t(b[i].y2);
         MoveTo(l, t);
-        LineTo(r, t);
-        LineTo(r, bt);
-        LineTo(l, bt);
-        LineTo(l, t);
+        RecordLineTo(r, t);
+        RecordLineTo(r, bt);
+        RecordLineTo(l, bt);
+        RecordLineTo(l, t);
     }
     MoveTo(pen.h, pen.v);
 }
@@ -720,8 +720,8 @@ void recordpoly(const std::vector<Point>& pts) {
     Point pen;
     GetPen(&pen);
     MoveTo(pts[0].h, pts[0].v);
-    for (size_t i = 1; i < pts.size(); i++) LineTo(pts[i].h, pts[i].v);
-    LineTo(pts[0].h, pts[0].v);
+    for (size_t i = 1; i < pts.size(); i++) RecordLineTo(pts[i].h, pts[i].v);
+    RecordLineTo(pts[0].h, pts[0].v);
     MoveTo(pen.h, pen.v);
 }
 
@@ -888,7 +888,14 @@ void DrawLineTo(int16_t h, int16_t v) {
     if (gPoly.open && gPoly.points.empty()) gPoly.points.push_back(pen);
     drawline(pen, Point{v, h});
     polypoint(Point{v, h});
-    LineTo(h, v);  // moves the pen and adds the line to an open region recording
+    RecordLineTo(h, v);  // moves the pen and adds the line to an open region recording
+}
+
+void LineTo(int16_t h, int16_t v) {
+    if (RgnRecording())
+        RecordLineTo(h, v);  // the pen is hidden while a region is recorded
+    else
+        DrawLineTo(h, v);
 }
 
 void Line(int16_t dh, int16_t dv) {

@@ -249,6 +249,27 @@ TEST(Shapes, PolygonsFillEvenOdd) {
     KillPoly(rec);
 }
 
+TEST(Shapes, LineToDrawsExceptWhileARegionIsRecorded) {
+    World w(1, 12, 12);
+    MoveTo(1, 1);
+    LineTo(10, 1);
+    EXPECT_EQ(px(5, 1), 1u);
+    Rect all{0, 0, 12, 12};
+    EraseRect(&all);
+    RgnHandle rgn = NewRgn();
+    OpenRgn();
+    MoveTo(2, 2);
+    LineTo(9, 2);
+    LineTo(9, 9);
+    LineTo(2, 9);
+    LineTo(2, 2);
+    CloseRgn(rgn);
+    EXPECT_EQ(px(5, 2), 0u);  // recorded, not drawn
+    PaintRgn(rgn);
+    EXPECT_EQ(px(5, 5), 1u);
+    DisposeRgn(rgn);
+}
+
 TEST(Patterns, PhaseFollowsTheOrigin) {
     World w(1, 8, 1);
     Pattern p;

@@ -384,7 +384,7 @@ void MoveTo(int16_t h, int16_t v) {
     gPen.pen = Point{v, h};
 }
 
-void LineTo(int16_t h, int16_t v) {
+void RecordLineTo(int16_t h, int16_t v) {
     Point from = gPen.pen;
     gPen.pen = Point{v, h};
     if (!gPen.open || from.v == v) return;  // horizontal lines never cross a row's middle
@@ -392,6 +392,10 @@ void LineTo(int16_t h, int16_t v) {
         gPen.edges.push_back({from.h, from.v, h, v});
     else
         gPen.edges.push_back({h, v, from.h, from.v});
+}
+
+bool RgnRecording() {
+    return gPen.open;
 }
 
 void GetPen(Point* pt) {
@@ -407,6 +411,8 @@ void CloseRgn(RgnHandle destination) {
     PixRegion pr;
     bool ok = true;
     if (gPen.open) ok = scanconvert(gPen.edges, &pr.r);
+    // Recorded lines may reach 32767, the stored form's end mark, and -32768: clip as OffsetRgn does.
+    if (ok) clip(&pr.r);
     gPen.open = false;
     gPen.edges.clear();
     gPen.edges.shrink_to_fit();

@@ -51,7 +51,13 @@ void XorRgn(RgnHandle a, RgnHandle b, RgnHandle destination);
 
 // ---- the pen and region recording ----
 void MoveTo(int16_t h, int16_t v);
+// Moves the pen to (h, v) and adds the line to an open recording; draws nothing.
+void RecordLineTo(int16_t h, int16_t v);
+// Draws the line from the pen to (h, v) in the current port and moves the pen there; while a region is
+// being recorded the pen draws nothing and the line is only recorded. Defined with the drawing code.
 void LineTo(int16_t h, int16_t v);
+// True while a recording opened by OpenRgn is open.
+bool RgnRecording();
 void GetPen(Point* pt);
 // Starts recording the lines drawn from now on; a recording already open is dropped.
 void OpenRgn();

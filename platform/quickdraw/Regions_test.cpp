@@ -98,6 +98,39 @@ TEST(Regions, DegenerateOutlinesGiveEmptyRegions) {
     EXPECT_TRUE(EmptyRgn(r.h));
 }
 
+// Outlines that touch the coordinate limits are clipped to what the stored form can hold (its end mark
+// is 32767), as rectangles are, instead of reading back as no region.
+TEST(Regions, RecordedOutlinesAtTheCoordinateLimits) {
+    struct Case {
+        std::vector<Point> outline;
+        Rect bounds;  // top, left, bottom, right
+        Point inside;
+    } cases[] = {
+        {{{0, 0}, {0, 32767}, {32767, 32767}, {32767, 0}}, {0, 0, 32766, 32766}, {32765, 32765}},
+        {{{-32768, -32768}, {-32768, 10}, {10, 10}, {10, -32768}},
+         {-32767, -32767, 10, 10},
+         {-32767, -32767}},
+        {{{0, 0}, {32767, 32767}, {0, 32767}}, {0, 1, 32765, 32766}, {100, 30000}},  // a triangle
+    };
+    for (const Case& c : cases) {
+        Rgn r, rect;
+        polygon(r.h, c.outline);
+        EXPECT_EQ(QDError(), noErr);
+        EXPECT_FALSE(EmptyRgn(r.h));
+        Rect b;
+        GetRegionBounds(r.h, &b);
+        EXPECT_EQ(b.top, c.bounds.top);
+        EXPECT_EQ(b.left, c.bounds.left);
+        EXPECT_EQ(b.bottom, c.bounds.bottom);
+        EXPECT_EQ(b.right, c.bounds.right);
+        EXPECT_TRUE(PtInRgn(c.inside, r.h));
+        if (c.outline.size() == 4) {
+            RectRgn(rect.h, &c.bounds);
+            EXPECT_TRUE(EqualRgn(r.h, rect.h));
+        }
+    }
+}
+
 TEST(Regions, StoredFormRoundTripsThroughSetOperations) {
     Rgn a, b, u, back;
     SetRectRgn(a.h, 0, 0, 10, 10);

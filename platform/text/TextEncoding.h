@@ -38,6 +38,11 @@ inline constexpr TextEncoding kTextEncodingEUC_KR = 0x00000940;
 inline constexpr TextEncoding kTextEncodingShiftJIS = 0x00000A01;
 inline constexpr TextEncoding kTextEncodingBig5 = 0x00000A03;
 
+// The converter's errors.
+inline constexpr int32_t kTextUnsupportedEncodingErr = -8738;  // the text cannot be read in the encoding
+inline constexpr int32_t kTextMalformedInputErr = -8739;       // the input is not valid in its encoding
+inline constexpr int32_t kTECOutputBufferFullStatus = -8785;   // the output did not fit
+
 // True when the encoding can be converted.
 bool TextEncodingIsSupported(TextEncoding encoding);
 

@@ -2,6 +2,8 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/appshell/startupRT.h"
 
+#include "runtime/appshell/mainRT_terminal.h"
+
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
 
@@ -13,9 +15,15 @@
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/senderRT.h"
+#include "runtime/interpreter/usingRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/objectrefs/contentsRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -23,6 +31,8 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+
+#include <cstring>
 
 namespace {
 
@@ -60,6 +70,18 @@ const StartupInstall kStartupInstalls[] = {
          initvarsRT();
          return int16_t(0);
      }},
+    // Object references: the decoded-picture cache as the record cache's picture eviction.
+    {"initpictcache", "objectrefs",
+     [] {
+         initpictcache();
+         return int16_t(0);
+     }},
+    // Object references: the release and the spot tests behind the field seam's defaults.
+    {"initobjrefRT", "objectrefs",
+     [] {
+         initobjrefRT();
+         return int16_t(0);
+     }},
     // The interpreter: the keyword dictionary, then the value layer's keyword and lexer hooks.
     {"hashtokens", "interpreter", hashtokens},
     {"setkeywordhook", "interpreter",
@@ -85,11 +107,23 @@ const StartupInstall kStartupInstalls[] = {
          installevalhooks();
          return int16_t(0);
      }},
-    // The interpreter: the evaluator reads the values of card, background, window and menu references.
+    // The interpreter: the evaluator reads the values of object references' parts; the resolver, the
+    // safe release and the field and cell contents are the evaluator's object hooks.
     {"setrefevaluator", "interpreter",
      [] {
-         const RefEvaluators evaluators{factor, anyfact};
+         const RefEvaluators evaluators{factor, anyfact, expression};
          setrefevaluator(&evaluators);
+         return int16_t(0);
+     }},
+    {"setobjecthooks", "interpreter",
+     [] {
+         EvalHooks h = evalhooks();
+         h.scanobj = scanobj;
+         h.readobj = readobj;
+         h.safewriteobj = safewriteobj;
+         h.sourceobject = sourceobject;
+         h.sourcecell = sourcecell;
+         setevalhooks(&h);
          return int16_t(0);
      }},
     // The interpreter: the stack floor, the empty script and slot with the front and back script
@@ -134,6 +168,35 @@ const StartupInstall kStartupInstalls[] = {
          installerrors();
          return int16_t(0);
      }},
+    // The senders: the current background of the background slots, function calls sent to objects, the
+    // word target and the scriptError send; then the stale flags of the front and back scripts.
+    {"installsenders", "interpreter",
+     [] {
+         installsenders();
+         return int16_t(0);
+     }},
+    {"installusings", "interpreter",
+     [] {
+         installusings();
+         return int16_t(0);
+     }},
+    // The rendering: the offscreen buffer empties the decoded-picture cache when it changes, and the
+    // cache deletes its entries' buffers through the renderer (the world is the buffer's first field).
+    {"setpurgepicthook", "rendering",
+     [] {
+         setpurgepicthook(purgepictbuffer);
+         return int16_t(0);
+     }},
+    {"setpictbufferdeletehook", "rendering",
+     [] {
+         setpictbufferdeletehook([](uint8_t* buffer) {
+             GWorldPtr world;
+             std::memcpy(&world, buffer, sizeof world);
+             DeleteTempBuffer(&world);
+             std::memcpy(buffer, &world, sizeof world);
+         });
+         return int16_t(0);
+     }},
     // The file layer: paths, the search folders and the file seam that reference resolution uses.
     {"initpathsRT", "filesystem",
      [] {
@@ -144,18 +207,22 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
+    // The shell: the fatal path's services (the crash log, the release), then the terminal as the
+    // message box and as the script error dialog while there is no screen.
+    {"installfatalservices", "appshell", installfatalservices},
+    {"installterminal", "appshell", installterminal},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: constants, properties, functions, objects; setobjectevalhook), the date reader
+    // own hooks (setevalhooks: constants, properties, functions), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
-    // the locale codes and Help menu title hooks, the record cache's eviction, free-space and
-    // disk-warning hooks, the offscreen buffer's picture-purge and window-redraw hooks
-    // (setpurgepicthook, setoffscreenredrawhook of offscreenRT.h), the built-in commands' hooks
+    // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
+    // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in commands' hooks
     // (setcommandhooks: the global properties for get, start and stop listening, the waits' event pump,
     // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
     // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
-    // (setinterphooks), which the waits also use.
+    // (setinterphooks), which the waits also use, and the senders' message-box and Dock menu hooks
+    // (setsenderhooks: drawmessage, messageboxvisible, dockmenuline of senderRT.h).
 };
 
 }  // namespace

@@ -2,6 +2,10 @@
 #include "runtime/functions/sysfunRT.h"
 
 #include "runtime/functions/funRT.h"
+#include "runtime/functions/funmathRT.h"
+#include "runtime/functions/funsingRT.h"
+#include "runtime/functions/funtextRT.h"
+#include "runtime/functions/probesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
@@ -14,21 +18,43 @@ namespace {
 
 // Handlers whose functions are not built yet: each answers 41 as neverfunproc does. A function that is
 // built moves out of this list into its own module.
-#define TV_PENDING_FUNCTIONS(X)                                                                              \
-    X(funzero)                                                                                               \
-    X(funsing)                                                                                               \
-    X(funmath)                                                                                               \
-    X(funrects)                                                                                              \
-    X(funquads) X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr) X(fundisk)            \
-        X(funevents) X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs) X(funtaskpipes)             \
-            X(funaddressbook) X(funapplescript) X(funbkgndtask) X(funcallstack) X(funcommon) X(fundate)      \
-                X(fundescribe) X(fundialog) X(fundoasmsg) X(fundragdata) X(funextractext) X(funflattentext)  \
-                    X(fungetbundleplistkey) X(funhasmemory) X(funiif) X(funjavascript) X(funlocale)          \
-                        X(funmovie) X(funosalanguages) X(funosascript) X(funreplace) X(funreplicate)         \
-                            X(funshell2) X(funspellcheck) X(funtextheightsum) X(funtextmargins)              \
-                                X(funtextwidthmax) X(funtime) X(fununixtask2) X(fununrldecodewithoptions)    \
-                                    X(fununrlencodewithoptions) X(getselected) X(haselected) X(funumbr)      \
-                                        X(funscript)
+#define TV_PENDING_FUNCTIONS(X) \
+    X(funrects) \
+    X(funquads) \
+    X(funtasks) \
+    X(funcalendars) \
+    X(funcurr) \
+    X(funevents) \
+    X(funfieldrangeasunicode) \
+    X(fungraph) \
+    X(funlocs) \
+    X(funoffs) \
+    X(funtaskpipes) \
+    X(funaddressbook) \
+    X(funapplescript) \
+    X(funbkgndtask) \
+    X(funcommon) \
+    X(fundate) \
+    X(fundescribe) \
+    X(fundialog) \
+    X(fundragdata) \
+    X(funextractext) \
+    X(funjavascript) \
+    X(funlocale) \
+    X(funmovie) \
+    X(funosalanguages) \
+    X(funosascript) \
+    X(funshell2) \
+    X(funspellcheck) \
+    X(funtextheightsum) \
+    X(funtextmargins) \
+    X(funtextwidthmax) \
+    X(funtime) \
+    X(fununixtask2) \
+    X(getselected) \
+    X(haselected) \
+    X(funumbr) \
+    X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {                                \

@@ -1271,7 +1271,7 @@ TokenEntry tab_r[81] = {
     {KW("\x03" "run"), 11341},
 };
 
-TokenEntry tab_s[166] = {
+TokenEntry tab_s[167] = {
     {KW("\x06" "starts"), 1027},
     {KW("\x04" "save"), 2192},
     {KW("\x03" "say"), 2193},
@@ -1417,6 +1417,7 @@ TokenEntry tab_s[166] = {
     {KW("\x0f" "showStepButtons"), 11366},
     {KW("\x05" "since"), 11367},
     {KW("\x06" "slider"), 11368},
+    {KW("\x04" "slow"), 11369},
     {KW("\x04" "slow"), 11369},
     {KW("\x06" "slowly"), 11369},
     {KW("\x05" "small"), 11370},
@@ -1697,7 +1698,7 @@ LetterIndex vect[27] = {
     {tab_p, 142},
     {tab_q, 16},
     {tab_r, 81},
-    {tab_s, 166},
+    {tab_s, 167},
     {tab_t, 100},
     {tab_u, 43},
     {tab_v, 24},

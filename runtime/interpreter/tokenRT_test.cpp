@@ -76,7 +76,7 @@ TEST(KeywordDictionary, EveryEntryLandsInsideItsOwnGroup) {
         EXPECT_LT(s, group * 8 + 6) << pstr(spelling);
         EXPECT_EQ(int16_t(slots[s] & 0xFFFF), token(pstr(spelling)));
     }
-    EXPECT_EQ(filled, 1595);
+    EXPECT_EQ(filled, 1596);
 }
 
 TEST(KeywordDictionary, Lookups) {
@@ -138,6 +138,8 @@ TEST(KeywordDictionary, Synonyms) {
         {11031, "Button", ",btn,control,indicator", 1},
         {2005, "whatever", ",ae,appleevent", 1},  // a word that is no spelling of the id: all are listed
         {11009, "x", "", 0},                      // an id without spellings
+        {11369, "slowly", ",slow,slow", 1},       // slow is entered twice
+        {11369, "SLOW", ",slowly", 1},
     };
     for (const Case& c : cases) {
         Str255 s;

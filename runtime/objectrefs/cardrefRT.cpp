@@ -102,6 +102,12 @@ int16_t reffactor(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     return kErrNoSuchVariable;
 }
 
+int16_t refexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                      fred* value) {
+    if (gEval.expression) return gEval.expression(context, atom, script, vartable, count, value);
+    return reffactor(context, atom, script, vartable, count, value);
+}
+
 int16_t refanyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value) {
     if (gEval.anyfact) return gEval.anyfact(context, atom, script, vartable, count, value);

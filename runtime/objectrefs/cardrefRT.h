@@ -26,11 +26,14 @@ using RefEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* s
 struct RefEvaluators {
     RefEvaluator factor = nullptr;
     RefEvaluator anyfact = nullptr;
+    RefEvaluator expression = nullptr;  // a whole expression (nullptr: one factor)
 };
 // Installs the evaluators (nullptr: back to none).
 void setrefevaluator(const RefEvaluators* evaluators);
 int16_t reffactor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                   fred* value);
+int16_t refexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                      fred* value);
 int16_t refanyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value);
 

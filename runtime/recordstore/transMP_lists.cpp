@@ -55,7 +55,7 @@ int32_t sizeprop(Handle list) {
     if (!validhandle(list)) return 0;
     Size listsize = GetHandleSize(list);
     if (listsize == 0 || listsize % kPropSize != 0) return 0;
-    int32_t total = listsize;
+    int64_t total = listsize;
     int32_t n = listsize / kPropSize;
     for (int32_t i = 0; i < n;) {
         UserPropEntry e = getprop(list, i);
@@ -76,7 +76,7 @@ int32_t sizeprop(Handle list) {
         total += GetHandleSize(e.value);
         i++;
     }
-    return total;
+    return sizesum(total);
 }
 
 int16_t clearprop(Handle list) {
@@ -191,9 +191,9 @@ int32_t numberalthandles(Handle list) {
 
 int32_t sizealt(Handle list) {
     int32_t n = altcount(list);
-    int32_t total = n * kAltSize;
+    int64_t total = int64_t(n) * kAltSize;
     for (int32_t i = 0; i < n; i++) total += DebugGetHandleSize(getalt(list, i).block);
-    return total;
+    return sizesum(total);
 }
 
 int16_t dumpalt(Handle list) {

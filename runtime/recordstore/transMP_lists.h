@@ -20,12 +20,18 @@
 // The answer of `clearprop` for a missing list.
 inline constexpr int16_t nopropslisterr = -9065;
 
+// A sum of block sizes, taken in 64 bits: the sum, or kMaxHandleSize when it passes what a handle holds
+// (no stored form can be that large, so packing it answers memFullErr).
+inline int32_t sizesum(int64_t total) {
+    return total > kMaxHandleSize ? kMaxHandleSize : int32_t(total);
+}
+
 // ---- user properties ----
 
 // The list's size plus the sizes of all names and values. Removes entries without a name (disposing a
 // value they still hold), and entries whose name has no value (disposing the name, whose size is still
 // counted). 0 for a missing or empty
-// list, or one whose size is not a multiple of 12.
+// list, or one whose size is not a multiple of 12; kMaxHandleSize when the sum passes it.
 int32_t sizeprop(Handle list);
 // Disposes every entry's name and value (the entries stay, their handles nil). nopropslisterr for a
 // missing list; the first failed disposal ends it with its error.
@@ -51,7 +57,7 @@ int16_t setaltdata(Handle list, Handle block, int32_t kind);
 int16_t deletealt(Handle list, int32_t kind);
 int32_t countalttype(Handle list, int32_t kind);
 int32_t numberalthandles(Handle list);
-// 8 x entries plus the sizes of all blocks; 0 for a missing list.
+// 8 x entries plus the sizes of all blocks; 0 for a missing list; kMaxHandleSize when the sum passes it.
 int32_t sizealt(Handle list);
 // Disposes the blocks of entries of accepted kinds, then the list: the list's disposal result; 0 for a
 // missing list.

@@ -402,8 +402,8 @@ int32_t getsize(Handle obj) {
     if (!validhandle(obj) || GetHandleSize(obj) < 2) return 0;
     int16_t kind = peek16(HandlePtr(obj), 0);
     if (!isrecordkind(kind)) return 0;
-    int32_t total = GetHandleSize(obj);
-    if (isdirectorykind(kind) || total < fixedpartsize(kind)) return total;
+    int64_t total = GetHandleSize(obj);
+    if (isdirectorykind(kind) || total < fixedpartsize(kind)) return int32_t(total);
     for (const OrderedBlock& b : storedorder(kind)) {
         Handle h = peekhandle(HandlePtr(obj), b.slot);
         if (!validhandle(h)) continue;
@@ -435,5 +435,5 @@ int32_t getsize(Handle obj) {
             break;
         }
     }
-    return total;
+    return sizesum(total);
 }

@@ -420,7 +420,7 @@ int16_t unpackspotat(Handle list, int32_t depth) {
 }
 
 int32_t spotblocksize(uint8_t* s, bool clearemptyprops, int32_t depth) {
-    int32_t total = 0;
+    int64_t total = 0;
     Handle contents = slot(s, kContents);
     if (validhandle(contents)) {
         total += style(s) == spotgroup ? sizespotat(contents, 2, depth + 1) : GetHandleSize(contents);
@@ -434,13 +434,13 @@ int32_t spotblocksize(uint8_t* s, bool clearemptyprops, int32_t depth) {
         dumprop(props);
         pokehandle(s, kProps, nilhandle);
     }
-    return total + p;
+    return sizesum(total + p);
 }
 
 int32_t sizespotat(Handle list, int16_t mode, int32_t depth) {
     if (!validhandle(list)) return 0;
-    int32_t total = GetHandleSize(list);
-    if (depth > maxgroupdepth) return total;
+    int64_t total = GetHandleSize(list);
+    if (depth > maxgroupdepth) return sizesum(total);
     int32_t n = total / kSpot;
     uint8_t s[kSpot];
     for (int32_t i = 0; i < n; i++) {
@@ -450,7 +450,7 @@ int32_t sizespotat(Handle list, int16_t mode, int32_t depth) {
         total += spotblocksize(s, true, depth);
         putspot(list, i, s);
     }
-    return total;
+    return sizesum(total);
 }
 
 int16_t copyspot(uint8_t* s, int32_t depth) {
@@ -592,7 +592,7 @@ int32_t size1spot(Handle list, int32_t index) {
     if (index < 0 || index >= n) return 0;
     uint8_t s[kSpot];
     getspot(list, index, s);
-    return GetHandleSize(list) + spotblocksize(s, false, 0);
+    return sizesum(int64_t(GetHandleSize(list)) + spotblocksize(s, false, 0));
 }
 
 int16_t fastspot(Handle dest, int32_t* pos, int32_t* cap, Handle list) {

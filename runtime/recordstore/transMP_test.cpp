@@ -236,6 +236,16 @@ TEST_F(Lists, StoringLookingUpAndDeleting) {
     EXPECT_EQ(sizealt(nilhandle), 0);
 }
 
+// Blocks that together pass the 2 GB handle limit: the sum is taken in 64 bits and answered as the
+// limit, which no stored form can reach. The blocks are never touched, so they cost no memory.
+TEST_F(Lists, AlternateDataPastTheHandleLimit) {
+    Handle a = NewHandle(0x48000000), b = NewHandle(0x48000000);
+    ASSERT_TRUE(validhandle(a) && validhandle(b));
+    Handle list = altlist({{1, a}, {2, b}});
+    EXPECT_EQ(sizealt(list), kMaxHandleSize);
+    EXPECT_EQ(dumpalt(list), 0);
+}
+
 TEST_F(Lists, ReleasingFreesOnlyAcceptedKinds) {
     Handle one = hand("1"), transparency = hand("30"), five = hand("5");
     Handle list = altlist({{1, one}, {402, transparency}, {5, five}, {3, nilhandle}});

@@ -36,24 +36,38 @@ class FieldSeam {
         *dest = *view = LongRect{};
     }
     virtual void recalcfldscroll(Handle spots, int16_t index, WEReference we) {}
-    virtual void resyncwerects(uint8_t* spot) {}
+    virtual void resyncwerects(uint8_t* spot);
+    // The field's text margins (inset of the text from the field's rectangle on each side).
+    virtual void fldmargins(const uint8_t* spot, Rect* margins) { *margins = Rect{}; }
 
     // ---- object references and spot tests ----
     // Writes back the changed records of a descriptor and releases it.
-    virtual void writeobj(ObjectDescriptor* desc) {}
+    virtual void writeobj(ObjectDescriptor* desc);
     virtual bool allowsobjects(const uint8_t* spot);
     virtual bool fieldisreadonly(const uint8_t* spot) { return false; }
     virtual bool fieldismonostyle(const uint8_t* spot) { return false; }
     virtual bool fieldcanscroll(const uint8_t* spot);
     virtual bool isversion4spot(const uint8_t* spot);
     // Raises or clears the flag through which drawing reports that it changed stored data.
-    virtual void setdirtyflag(int16_t flag) {}
+    virtual void setdirtyflag(int16_t flag);
 
     // ---- user properties of the commands ----
     // Defines the property when missing, creating the list when the handle is nil; 0 or an error.
     virtual int16_t lowdefineprop(Handle* list, ConstStr255Param name);
     virtual int16_t lowundefineprop(Handle* list, ConstStr255Param name);
 };
+
+// The object-reference module's own release and spot tests, which the defaults above call once it has
+// installed them (nullptr: back to none).
+struct ObjectRefServices {
+    void (*writeobj)(ObjectDescriptor* desc) = nullptr;
+    int16_t (*allowsobjects)(const uint8_t* spot) = nullptr;
+    int16_t (*fieldcanscroll)(const uint8_t* spot) = nullptr;
+    int16_t (*isversion4spot)(const uint8_t* spot) = nullptr;
+    void (*setdirtyflag)(int16_t flag) = nullptr;
+    void (*resyncwerects)(uint8_t* spot) = nullptr;
+};
+void setobjectrefservices(const ObjectRefServices* services);
 
 FieldSeam* setfieldseam(FieldSeam* seam);
 FieldSeam& fieldseam();

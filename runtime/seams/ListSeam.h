@@ -8,6 +8,9 @@
 
 using ControlRef = uint32_t;
 
+// The answer for a property a control does not have.
+inline constexpr OSStatus controlpropertymissing = -1;
+
 class ListSeam {
   public:
     virtual ~ListSeam() = default;
@@ -17,6 +20,17 @@ class ListSeam {
     // Scrolls the live list of a scrolling list field to the row (and, when the spot asks for horizontal
     // scrolling, the column) its record keeps.
     virtual void scrolltostored(uint8_t* spot) {}
+    // The text of cell (v, h), both from 0, of a list field's live list (the reference at byte 78 of
+    // its spot record): false when the cell does not exist.
+    virtual bool getshimdata(uint32_t list, int32_t v, int32_t h, const uint8_t** text, int32_t* length) {
+        return false;
+    }
+    virtual bool IsValidControlHandle(ControlRef control) { return false; }
+    // A control property: 0, or an error when the control has none of that creator and tag.
+    virtual OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size,
+                                        void* buffer) {
+        return controlpropertymissing;
+    }
     virtual void SetControlValue(ControlRef control, int16_t value) {}
     virtual void HiliteControl(ControlRef control, int16_t part) {}
 };

@@ -70,6 +70,10 @@ class TextEngineSeam {
     }
     virtual void WECalText(WEReference we) {}
     virtual void WEResetModCount(WEReference we) {}
+    // Changes since the last reset.
+    virtual int32_t WEGetModCount(WEReference we) { return 0; }
+    // The instance's 32-bit extra flag word (the script editor's auto-indent bit 0x00100000 among them).
+    virtual uint32_t WEGetExtraFlags(WEReference we) { return 0; }
 
     // ---- styles, streams and attributes ----
     // The style scrap of the range (16-bit run count, 20-byte elements) into `styles`; the text and the
@@ -120,6 +124,9 @@ class TextEngineSeam {
     virtual void WESetDestRect(const LongRect* r, WEReference we) {}
     virtual void WEGetViewRect(LongRect* r, WEReference we) { *r = LongRect{}; }
     virtual void WESetViewRect(const LongRect* r, WEReference we) {}
+    // The region the instance draws in, from the view rectangle.
+    virtual void WESetViewRgn(const Rect* r, WEReference we) {}
+    virtual GrafPtr WEGetPort(WEReference we) { return 0; }
 
     // ---- user info ----
     virtual OSErr WESetUserInfo(OSType tag, int32_t value, WEReference we) { return weNoInstanceErr; }
@@ -135,6 +142,11 @@ class TextEngineSeam {
     virtual void InstallHyperlinkObjects(WEReference we) {}
     virtual void InstallIotaObject(WEReference we) {}
 
+    // The embedded object at a position of the instance's chain of objects (0 the first): its type and
+    // its data (for 'Iota' and 'iota' an embedded-object header). False past the last object: the entry
+    // that closes the chain is no object.
+    virtual bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) { return false; }
+
     // ---- the shell's instance helpers ----
     // Inserts at the selection with the read-only feature lifted and feature 7 off during it; marks the
     // instance changed.
@@ -146,6 +158,19 @@ class TextEngineSeam {
     virtual void SetAllowObjectsFlag(WEReference we, bool flag) {}
     // Pushes the field's margins into the instance.
     virtual void SetFieldMargins(const uint8_t* spot, WEReference we) {}
+
+    // ---- script auto-indentation ----
+    // The line table: its number of lines and each line's block level, which the engine draws as
+    // indentation (level x the auto-indent size in spaces).
+    virtual int32_t WECountLines(WEReference we) { return 0; }
+    virtual int16_t WEGetLineLevel(int32_t line, WEReference we) { return 0; }
+    virtual void WESetLineLevel(int32_t line, int16_t level, WEReference we) {}
+    // The instance's auto-indent size as stored (callers cap it).
+    virtual int16_t WEGetAutoIndentSize(WEReference we) { return 0; }
+    // True when the instance treats its text as two-byte script text.
+    virtual bool WEIsTwoByte(WEReference we) { return false; }
+    // Marks the instance's view region for redrawing in its window.
+    virtual void WEInvalidateView(WEReference we) {}
 };
 
 // The installed engine (a do-nothing one until a subsystem installs its own). Answers the previous one;

@@ -1,4 +1,5 @@
 // The installed seams and the defaults that stand in until their subsystems install their own.
+#include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/FileSeam.h"
 #include "runtime/seams/ListSeam.h"
@@ -28,6 +29,7 @@ Slot<ListSeam> gList;
 Slot<MessageBoxSeam> gMessageBox;
 Slot<FieldSeam> gField;
 Slot<FileSeam> gFile;
+Slot<ClipboardSeam> gClipboard;
 
 }  // namespace
 
@@ -36,6 +38,17 @@ TextEngineSeam* settextengine(TextEngineSeam* engine) {
 }
 TextEngineSeam& textengine() {
     return gTextEngine.get();
+}
+void ClipboardSeam::clipname(StringPtr name) {
+    static const char kEmpty[] = "empty";
+    name[0] = uint8_t(sizeof kEmpty - 1);
+    std::memcpy(name + 1, kEmpty, sizeof kEmpty - 1);
+}
+ClipboardSeam* setclipboardseam(ClipboardSeam* seam) {
+    return gClipboard.set(seam);
+}
+ClipboardSeam& clipboardseam() {
+    return gClipboard.get();
 }
 WindowSeam* setwindowseam(WindowSeam* seam) {
     return gWindow.set(seam);
@@ -96,7 +109,28 @@ void FieldSeam::setfieldscroll(uint8_t* spot, int32_t offset) {
     poke32(spot, offsetof(SpotRecord, scroll72), offset);
 }
 
+namespace {
+ObjectRefServices gObjectRefs;
+}
+
+void setobjectrefservices(const ObjectRefServices* services) {
+    gObjectRefs = services ? *services : ObjectRefServices{};
+}
+
+void FieldSeam::writeobj(ObjectDescriptor* desc) {
+    if (gObjectRefs.writeobj) gObjectRefs.writeobj(desc);
+}
+
+void FieldSeam::resyncwerects(uint8_t* spot) {
+    if (gObjectRefs.resyncwerects) gObjectRefs.resyncwerects(spot);
+}
+
+void FieldSeam::setdirtyflag(int16_t flag) {
+    if (gObjectRefs.setdirtyflag) gObjectRefs.setdirtyflag(flag);
+}
+
 bool FieldSeam::allowsobjects(const uint8_t* spot) {
+    if (gObjectRefs.allowsobjects) return gObjectRefs.allowsobjects(spot) != 0;
     if (!spot) return false;
     int16_t style = peek16(spot, offsetof(SpotRecord, style));
     return (style == spotfield || style == spotscrollingfield) &&
@@ -104,6 +138,7 @@ bool FieldSeam::allowsobjects(const uint8_t* spot) {
 }
 
 bool FieldSeam::fieldcanscroll(const uint8_t* spot) {
+    if (gObjectRefs.fieldcanscroll) return gObjectRefs.fieldcanscroll(spot) != 0;
     if (!spot) return false;
     // The shell's own test adds a scrolling list while the text tool is chosen.
     return peek16(spot, offsetof(SpotRecord, style)) ==
@@ -111,6 +146,7 @@ bool FieldSeam::fieldcanscroll(const uint8_t* spot) {
 }
 
 bool FieldSeam::isversion4spot(const uint8_t* spot) {
+    if (gObjectRefs.isversion4spot) return gObjectRefs.isversion4spot(spot) != 0;
     return spot && peek16(spot, offsetof(SpotRecord, kind)) == spotbutton &&
            (peek32(spot, offsetof(SpotRecord, flags)) & spotflagversion4);
 }

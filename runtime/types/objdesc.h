@@ -78,11 +78,14 @@ struct ObjectDescriptor {
     uint16_t kind;         // ObjectKind: 3 spot, 4 card, 5 background, 6 window ...
     MenuLine menuline;     // kinds 1 and 2: the menu's line
     int16_t index;         // kind 1: item position; kind 11: embedded object position
-    int16_t flag;  // kinds 1 and 2: 1 the line is the current menu set's own (nothing held)
+    int16_t flag;  // kinds 1 and 2: 1 the line is the current menu set's own (nothing held); 11: found
     WindRecord wind;    // the card the reference reaches
     int16_t spotindex;  // kinds 3 and 11: 0-based index in the spot list
     int32_t spotowner;  // record id of the card or background that holds the spot
     Handle spotlist;    // that record's list of 98-byte SpotRecords
+    // Kinds 3 to 6, 8 and 11: the records the resolution holds until the release (0 none: the card an
+    // open window shows; 1 the card and background; 2 also the head, window directory and window).
+    int16_t holds;
     // ---- destination fields ----
     int16_t destkind;    // destspot, destvariable, destmessagebox, destselection
     int16_t chunkflag;   // non-zero when a chunk of the container is meant

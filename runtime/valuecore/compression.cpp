@@ -47,16 +47,24 @@ int16_t inflatehand(Handle src, Handle dst) {
     uint8_t out[kStep];
     int16_t answer = 0;
     Size consumed = 0;
+    int64_t appended = 0;
     for (;;) {
         z.next_out = out;
         z.avail_out = kStep;
         err = inflate(&z, Z_NO_FLUSH);
         consumed = Size(z.total_in);
         uInt made = kStep - z.avail_out;
+        if (appended + made > kInflateLimit) {
+            // Keep the text up to the limit; what the stream holds beyond it is not expanded.
+            Size room = Size(kInflateLimit - appended);
+            answer = room && PtrAndHand(out, dst, room) != noErr ? int16_t(-1) : int16_t(Z_MEM_ERROR);
+            break;
+        }
         if (made && PtrAndHand(out, dst, Size(made)) != noErr) {
             answer = -1;
             break;
         }
+        appended += made;
         z.next_in = HandlePtr(src) + consumed;
         if (err == Z_STREAM_END) break;
         if (err == Z_NEED_DICT || err == Z_DATA_ERROR) {

@@ -35,7 +35,13 @@ OSErr qadd(Handle h, int32_t* index, int16_t entrysize);
 OSErr qdelete(Handle h, int32_t index, int16_t entrysize);
 
 // ---- compression (zlib streams) ----
+// The most bytes one inflatehand call appends. Two megabytes of compressed data can ask for
+// the whole 2 GB a handle holds; a text value is never allowed that far.
+inline constexpr Size kInflateLimit = Size(256) << 20;
 int16_t deflatehand(Handle src, Handle dst);
+// Appends what the stream expands to: 0 at the stream's end, -3 for a stream that ends early or is
+// damaged, -4 (zlib's memory error) once kInflateLimit bytes are appended and more would follow, -1 on a
+// stream error or a failed append. What was appended stays in every case.
 int16_t inflatehand(Handle src, Handle dst);
 
 // ---- message texts and ROT13 ----

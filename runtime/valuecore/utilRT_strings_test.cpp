@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 std::string pstr(ConstStr255Param s) {
@@ -259,6 +261,38 @@ TEST_F(Strings, UnfinishedFullFlushStreamsExpand) {
         DebugDisposeHandle(src);
         DebugDisposeHandle(out);
     }
+}
+
+// A small stream that expands past the limit of a decompressed text: inflation stops at the limit with
+// the memory error, keeping what it made (the stream here is about 300 KB).
+TEST_F(Strings, InflationStopsAtTheTextLimit) {
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+    std::vector<uint8_t> zeros(1 << 20, 0);
+    std::string stream;
+    std::vector<uint8_t> out(1 << 16);
+    int64_t left = int64_t(kInflateLimit) + 1;
+    int err = Z_OK;
+    while (err != Z_STREAM_END) {
+        uInt n = uInt(std::min<int64_t>(left, int64_t(zeros.size())));
+        z.next_in = zeros.data();
+        z.avail_in = n;
+        left -= n;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            err = deflate(&z, left ? Z_NO_FLUSH : Z_FINISH);
+            stream.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+        } while (z.avail_out == 0 || (!left && err != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    ASSERT_LT(stream.size(), size_t(1) << 20);
+    Handle src = hand(stream), dst = DebugNewHandle(0);
+    EXPECT_EQ(inflatehand(src, dst), -4);
+    EXPECT_EQ(GetHandleSize(dst), kInflateLimit);
+    EXPECT_EQ(HandlePtr(dst)[kInflateLimit - 1], 0);
+    DebugDisposeHandle(src);
+    DebugDisposeHandle(dst);
 }
 
 TEST_F(Strings, CorruptCompressedInputAnswersAnError) {

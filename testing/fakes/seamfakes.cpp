@@ -265,6 +265,7 @@ void FakeTextEngine::WECalText(WEReference we) {
     log.push_back("WECalText");
 }
 void FakeTextEngine::WEResetModCount(WEReference we) {
+    at(we).modcount = 0;
     log.push_back("WEResetModCount");
 }
 
@@ -482,6 +483,13 @@ void FakeTextEngine::InstallHyperlinkObjects(WEReference we) {
 }
 void FakeTextEngine::InstallIotaObject(WEReference we) {
     log.push_back("InstallIotaObject");
+}
+bool FakeTextEngine::WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) {
+    auto it = instances.find(we);
+    if (it == instances.end() || position < 0 || size_t(position) >= it->second.objects.size()) return false;
+    *type = it->second.objects[size_t(position)].first;
+    *data = it->second.objects[size_t(position)].second;
+    return true;
 }
 
 OSErr FakeTextEngine::weinsert(const void* text, int32_t length, WEReference we) {

@@ -44,6 +44,9 @@ struct Instance {
     uint32_t fieldflags = 0;
     GrafPtr port = 0;
     Handle texthandle{};  // WEGetText's handle, kept in step with the text
+    std::vector<std::pair<OSType, Handle>> objects;  // the chain of embedded objects (type, data)
+    int32_t modcount = 0;     // changes since the last WEResetModCount
+    uint32_t extraflags = 0;  // WEGetExtraFlags
     bool disposed = false;
 };
 
@@ -81,6 +84,9 @@ class FakeTextEngine : public TextEngineSeam {
                 WEReference we) override;
     void WECalText(WEReference we) override;
     void WEResetModCount(WEReference we) override;
+    int32_t WEGetModCount(WEReference we) override { return at(we).modcount; }
+    uint32_t WEGetExtraFlags(WEReference we) override { return at(we).extraflags; }
+    GrafPtr WEGetPort(WEReference we) override { return at(we).port; }
     OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle other,
                       WEReference we) override;
     OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t options, Handle dest,
@@ -111,6 +117,7 @@ class FakeTextEngine : public TextEngineSeam {
     void InstallTIFFObject(WEReference we) override;
     void InstallHyperlinkObjects(WEReference we) override;
     void InstallIotaObject(WEReference we) override;
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override;
     OSErr weinsert(const void* text, int32_t length, WEReference we) override;
     void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
                      WEReference we) override;

@@ -1,0 +1,385 @@
+// Spot references (see spotrefRT.h).
+#include "runtime/objectrefs/spotrefRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_words.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// The spot words: the filter each sets and the layer it takes when no layer word came.
+struct SpotWord {
+    int16_t atom, filter, layer;
+};
+constexpr SpotWord kSpotWords[] = {
+    {atom_button, spotbutton, layercard},
+    {atom_graphic, spotgraphic, layercard},
+    {atom_field, spotfieldkind, layerback},
+    {atom_part, filterallspots, layercard},
+};
+
+int32_t spotcount(Handle spots) {
+    return validhandle(spots) ? GetHandleSize(spots) / int32_t(sizeof(SpotRecord)) : 0;
+}
+const uint8_t* spotat(Handle spots, int32_t i) {
+    return HandlePtr(spots) + size_t(i) * sizeof(SpotRecord);
+}
+int16_t kindat(Handle spots, int32_t i) {
+    return peek16(spotat(spots, i), offsetof(SpotRecord, kind));
+}
+bool counts(Handle spots, int32_t i, int16_t filter) {
+    return filter == filterallspots || kindat(spots, i) == filter;
+}
+
+// The value of a spot or embedded-object part: "id" and a factor (how 7), or one operand read as a
+// number (how 6) or a name (how 8). *consumed grows by the atoms used.
+int16_t viewvalue(HierSlot* context, Atom* a, const uint8_t* script, Handle vartable, int32_t* consumed,
+                  FormPart* form) {
+    fred cell{};
+    int32_t count = 0;
+    if (a->id == atom_id) {
+        *consumed += 1;
+        if (int16_t err = reffactor(context, a + 1, script, vartable, &count, &cell)) return err;
+        *consumed += count;
+        int32_t id = 0;
+        int16_t err = fredtolong(&cell, &id);
+        disposfred(&cell);
+        form->how = howid;
+        form->value = id;
+        return err;
+    }
+    if (int16_t err = refanyfact(context, a, script, vartable, &count, &cell)) return err;
+    *consumed += count;
+    Str255 text;
+    fredtostring(&cell, text);
+    disposfred(&cell);
+    int32_t number = 0;
+    if (text[0] && stringtolong(text, &number) == 0) {
+        form->how = hownumber;
+        form->value = number;
+        return 0;
+    }
+    form->how = howname;
+    DebugForgetHandle(&form->name);
+    if (text[0]) {
+        form->name = DebugNewHandle(text[0]);
+        if (!form->name) return kErrNoMemory;
+        std::memcpy(HandlePtr(form->name), text + 1, text[0]);
+    }
+    return 0;
+}
+
+void shortname(Handle h, StringPtr out) {
+    out[0] = 0;
+    if (!validhandle(h)) return;
+    size_t n = size_t(std::min<Size>(GetHandleSize(h), 255));
+    while (n > 0 && HandlePtr(h)[n - 1] == 0) n--;
+    out[0] = uint8_t(n);
+    std::memcpy(out + 1, HandlePtr(h), n);
+}
+
+// The text instance of a descriptor's field for the embedded-object lookups: the edited field's, the
+// field's kept one, or a temporary one built from the stored spot and disposed of at the end.
+class FieldText {
+  public:
+    explicit FieldText(const ObjectDescriptor* desc) {
+        if (!validhandle(desc->spotlist) || desc->spotindex < 0 ||
+            Size((size_t(desc->spotindex) + 1) * sizeof(SpotRecord)) > GetHandleSize(desc->spotlist))
+            return;
+        if (fieldseam().readisfield(desc)) {
+            we = mainglobals.openfieldtext;
+            return;
+        }
+        uint8_t* spot = HandlePtr(desc->spotlist) + size_t(desc->spotindex) * sizeof(SpotRecord);
+        const int16_t style = peek16(spot, offsetof(SpotRecord, style));
+        if (style == spotfield || style == spotscrollingfield)
+            we = WEReference(peek32(spot, offsetof(SpotRecord, runtime78)));
+        if (we) return;
+        LongRect dest, view;
+        fieldseam().ldestview(spot, &dest, &view);
+        we = createwerec(spot, &dest, &view);
+        temporary = we != 0;
+    }
+    ~FieldText() {
+        if (temporary) textengine().WEDispose(we);
+    }
+    FieldText(const FieldText&) = delete;
+    FieldText& operator=(const FieldText&) = delete;
+    WEReference we = 0;
+
+  private:
+    bool temporary = false;
+};
+
+// Walks the chain: for each scriptable object, visit(position, id, name) until it answers true; the
+// position of the match, or -1.
+template <typename Visit> int32_t walkiotas(WEReference we, Visit visit) {
+    if (!we) return -1;
+    OSType type;
+    Handle data;
+    for (int32_t p = 0; textengine().WEGetObjectAt(p, &type, &data, we); p++) {
+        if (type != iotatype && type != legacyiotatype) continue;
+        if (!validhandle(data) || GetHandleSize(data) < Size(sizeof(IotaHeader))) continue;
+        Str255 name;
+        shortname(peekhandle(HandlePtr(data), offsetof(IotaHeader, name)), name);
+        if (visit(p, peek32(HandlePtr(data), offsetof(IotaHeader, objectid)), name)) return p;
+    }
+    return -1;
+}
+
+int16_t found(int32_t p, int16_t* index) {
+    if (p < 0) return kErrNoSuchObject;
+    *index = int16_t(p);
+    return 0;
+}
+
+}  // namespace
+
+int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                 int16_t* layer, int16_t* filter, FormPart* form) {
+    *consumed = 0;
+    *layer = 0;
+    Atom* a = atom;
+    bool ordinal = false;
+    if (isatomordinal(a->id)) {
+        ordinal = true;
+        if (a->id == atom_last) {
+            form->how = howlast;
+        } else if (a->id == atom_mid) {
+            form->how = howmiddle;
+        } else if (a->id == atom_any) {
+            form->how = howany;
+        } else {
+            form->how = hownumber;
+            form->value = a->id - atom_first + 1;
+        }
+        a++;
+    }
+    if (a->id == atom_card) {
+        *layer = layercard;
+        a++;
+    } else if (a->id == atom_background) {
+        *layer = layerback;
+        a++;
+    }
+    const SpotWord* word = nullptr;
+    for (const SpotWord& w : kSpotWords)
+        if (w.atom == a->id) word = &w;
+    if (!word) return kErrBadParameter;
+    *filter = word->filter;
+    if (!*layer) *layer = word->layer;
+    a++;
+    *consumed = int32_t(a - atom);
+    if (ordinal) return 0;
+
+    return viewvalue(context, a, script, vartable, consumed, form);
+}
+
+int16_t countspots(Handle spots, int16_t filter) {
+    int32_t n = 0;
+    for (int32_t i = 0, total = spotcount(spots); i < total; i++)
+        if (counts(spots, i, filter)) n++;
+    return int16_t(n);
+}
+
+int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* index) {
+    const int32_t total = spotcount(spots);
+    if (filter == filterallspots) {
+        if (number < 1 || number > total) return kErrNotASpot;
+        *index = int16_t(number - 1);
+        return 0;
+    }
+    for (int32_t i = 0, seen = 0; i < total; i++) {
+        if (counts(spots, i, filter) && ++seen == number) {
+            *index = int16_t(i);
+            return 0;
+        }
+    }
+    return kErrNotASpot;
+}
+
+int16_t getspotbyid(Handle spots, int16_t filter, int32_t id, int16_t* index) {
+    for (int32_t i = 0, total = spotcount(spots); i < total; i++) {
+        if (kindat(spots, i) == filter && peek32(spotat(spots, i), offsetof(SpotRecord, id)) == id) {
+            *index = int16_t(i);
+            return 0;
+        }
+    }
+    return kErrNotASpot;
+}
+
+int16_t getspotbyname(Handle spots, int16_t filter, ConstStr255Param name, int16_t* index) {
+    for (int32_t i = 0, total = spotcount(spots); i < total; i++) {
+        if (kindat(spots, i) != filter) continue;
+        const Handle h = peekhandle(spotat(spots, i), offsetof(SpotRecord, name));
+        if (!validhandle(h)) continue;
+        Str255 own;
+        const Size n = std::min<Size>(GetHandleSize(h), 255);
+        own[0] = uint8_t(n);
+        std::memcpy(own + 1, HandlePtr(h), size_t(n));
+        if (myequalstring(own, name)) {
+            *index = int16_t(i);
+            return 0;
+        }
+    }
+    return kErrNotASpot;
+}
+
+int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* index) {
+    const int32_t total = spotcount(spots);
+    const int32_t count = countspots(spots, filter);
+    switch (form->how) {
+    case howlast:
+        if (filter == filterallspots) {
+            if (total == 0) return kErrNotASpot;
+            *index = int16_t(total - 1);
+            return 0;
+        }
+        for (int32_t i = total - 1; i >= 0; i--) {
+            if (kindat(spots, i) == filter) {
+                *index = int16_t(i);
+                return 0;
+            }
+        }
+        return kErrNotASpot;
+    case howmiddle:
+        return getspotbynum(spots, filter, count / 2 + 1, index);
+    case howany: {
+        if (count < 1) return kErrNotASpot;
+        int32_t n = 1;
+        randomrange(count, &n);
+        return getspotbynum(spots, filter, n, index);
+    }
+    case hownumber:
+        return getspotbynum(spots, filter, form->value, index);
+    case howid:
+        return getspotbyid(spots, filter, form->value, index);
+    case howname: {
+        Str255 name{};
+        if (validhandle(form->name)) {
+            const Size n = std::min<Size>(GetHandleSize(form->name), 255);
+            name[0] = uint8_t(n);
+            std::memcpy(name + 1, HandlePtr(form->name), size_t(n));
+        }
+        return getspotbyname(spots, filter, name, index);
+    }
+    default:
+        return 0;
+    }
+}
+
+int16_t getlastspotoff(Handle spots, int16_t filter, int32_t n, int16_t* index) {
+    if (filter == filterallspots) {
+        if (n < 1) return kErrNotASpot;
+        *index = int16_t(n - 1);
+        return 0;
+    }
+    for (int32_t i = std::min(n, spotcount(spots)) - 1; i >= 0; i--) {
+        if (kindat(spots, i) == filter) {
+            *index = int16_t(i);
+            return 0;
+        }
+    }
+    return kErrNotASpot;
+}
+
+int16_t spotid2offset(Handle spots, int32_t id, int16_t* index) {
+    for (int32_t i = 0, total = spotcount(spots); i < total; i++) {
+        if (peek32(spotat(spots, i), offsetof(SpotRecord, id)) == id) {
+            *index = int16_t(i);
+            return 0;
+        }
+    }
+    return kErrNotASpot;
+}
+
+int16_t viewiota(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                 FormPart* form) {
+    *consumed = 0;
+    if (atom->id != atom_object) return kErrBadParameter;
+    *consumed = 1;
+    return viewvalue(context, atom + 1, script, vartable, consumed, form);
+}
+
+int16_t countiotas(const ObjectDescriptor* desc) {
+    FieldText t(desc);
+    int16_t n = 0;
+    walkiotas(t.we, [&](int32_t, int32_t, const uint8_t*) {
+        n++;
+        return false;
+    });
+    return n;
+}
+
+int16_t getiotabynum(const ObjectDescriptor* desc, int32_t n, int16_t* index) {
+    FieldText t(desc);
+    int32_t seen = 0;
+    return found(walkiotas(t.we, [&](int32_t, int32_t, const uint8_t*) { return ++seen == n; }), index);
+}
+
+int16_t getiotabyname(const ObjectDescriptor* desc, ConstStr255Param name, int16_t* index) {
+    FieldText t(desc);
+    return found(
+        walkiotas(t.we, [&](int32_t, int32_t, const uint8_t* own) { return myequalstring(own, name); }),
+        index);
+}
+
+int16_t getiotabyid(const ObjectDescriptor* desc, int32_t id, int16_t* index) {
+    FieldText t(desc);
+    return found(walkiotas(t.we, [&](int32_t, int32_t own, const uint8_t*) { return own == id; }), index);
+}
+
+int16_t getiotaoff(const ObjectDescriptor* desc, const FormPart* form, int16_t* index) {
+    const int32_t count = countiotas(desc);
+    switch (form->how) {
+    case howlast:
+        return getiotabynum(desc, count, index);
+    case howmiddle:
+        return getiotabynum(desc, count / 2 + 1, index);
+    case howany: {
+        if (count < 1) return kErrNoSuchObject;
+        int32_t n = 1;
+        randomrange(count, &n);
+        return getiotabynum(desc, n, index);
+    }
+    case hownumber:
+        return getiotabynum(desc, form->value, index);
+    case howid:
+        return getiotabyid(desc, form->value, index);
+    case howname: {
+        Str255 name;
+        shortname(form->name, name);
+        return getiotabyname(desc, name, index);
+    }
+    default:
+        return 0;
+    }
+}
+
+bool iotaat(const ObjectDescriptor* desc, int32_t position, int32_t* id, StringPtr name) {
+    FieldText t(desc);
+    if (!t.we) return false;
+    OSType type;
+    Handle data;
+    if (!textengine().WEGetObjectAt(position, &type, &data, t.we)) return false;
+    if ((type != iotatype && type != legacyiotatype) || !validhandle(data) ||
+        GetHandleSize(data) < Size(sizeof(IotaHeader)))
+        return false;
+    *id = peek32(HandlePtr(data), offsetof(IotaHeader, objectid));
+    shortname(peekhandle(HandlePtr(data), offsetof(IotaHeader, name)), name);
+    return true;
+}

@@ -1,0 +1,57 @@
+// Spot references: the part of an object reference that names a spot (*card button 3*, *last field*,
+// *bkgnd graphic id 12*, *part "Logo"*) parsed into a layer, a spot-kind filter and a `FormPart`
+// (`viewspot`), and turned into the spot's 0-based index in its card's or background's spot list
+// (`getspotoff` and the one-form lookups the find command and the external interface use).
+//
+// Spot numbers count from 1 among the spots of one kind, or among all spots for "part"; indexes count
+// from 0 over the whole list. The id and name lookups match a spot only when its kind is the filter's,
+// so *part id 5* and *part "Logo"* find nothing (11).
+//
+// Embedded objects: the part *object id 7* or *object "Chart"* (`viewiota`) names one of the objects in
+// a field's styled text, found through the text engine's chain of the field being edited, the field's
+// kept instance, or a temporary instance built from the stored spot. Positions count every embedded
+// object (pictures and links too); numbers, ids and names only the scriptable 'Iota' and 'iota' ones.
+// Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/cardform.h"
+#include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstdint>
+
+// The filter that counts every kind ("part"); the other filters are the `SpotKindCode`s.
+inline constexpr int16_t filterallspots = 4;
+// Layers: the object kinds of a card and of a background.
+inline constexpr int16_t layercard = 4, layerback = 5;
+
+// Parses a spot part: an optional ordinal, an optional layer word, the spot word and (without an
+// ordinal) "id" and a factor, or one operand as number or name. 0, 2 (no spot word) or the evaluator's
+// or the conversion's error; the form's previous name handle is replaced.
+int16_t viewspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                 int16_t* layer, int16_t* filter, FormPart* form);
+// The index of the spot the form names: 0, or 11 when there is none. Hows 0, 4 and 5 leave the index.
+int16_t getspotoff(Handle spots, int16_t filter, const FormPart* form, int16_t* index);
+int16_t getspotbynum(Handle spots, int16_t filter, int32_t number, int16_t* index);
+int16_t getspotbyid(Handle spots, int16_t filter, int32_t id, int16_t* index);
+int16_t getspotbyname(Handle spots, int16_t filter, ConstStr255Param name, int16_t* index);
+int16_t countspots(Handle spots, int16_t filter);
+// The last spot of the kind before position n (1-based); with filter 4 position n - 1.
+int16_t getlastspotoff(Handle spots, int16_t filter, int32_t n, int16_t* index);
+// The first spot with the id, whatever its kind.
+int16_t spotid2offset(Handle spots, int32_t id, int16_t* index);
+
+// Parses an embedded-object part from the word "object": 0, 2 (no "object") or the evaluator's error.
+int16_t viewiota(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                 FormPart* form);
+// The position among all embedded objects of the descriptor's field that the form names: 0, or 225
+// when there is none (also when no text instance can be had). Hows 0, 4 and 5 leave the index.
+int16_t getiotaoff(const ObjectDescriptor* desc, const FormPart* form, int16_t* index);
+int16_t countiotas(const ObjectDescriptor* desc);
+int16_t getiotabynum(const ObjectDescriptor* desc, int32_t n, int16_t* index);
+int16_t getiotabyname(const ObjectDescriptor* desc, ConstStr255Param name, int16_t* index);
+int16_t getiotabyid(const ObjectDescriptor* desc, int32_t id, int16_t* index);
+// The id and name of the embedded object at a position (any type), through the same instance; false
+// when there is no such scriptable object. The name is cut to 255 bytes, trailing zero bytes dropped.
+bool iotaat(const ObjectDescriptor* desc, int32_t position, int32_t* id, StringPtr name);
