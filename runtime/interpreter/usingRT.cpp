@@ -258,7 +258,7 @@ void checkhier(int16_t group, int16_t index) {
 
 void checkusings() {
     for (int16_t k : {kUsingFront, kUsingBack, kUsingEditFront, kUsingEditBack}) {
-        Group g;
+        Group g{};
         groupof(k, &g);
         for (int16_t i = 0; i < g.count; i++) checkhier(k, i);
     }
