@@ -499,16 +499,14 @@ int16_t closewindow() {
 }
 
 int16_t quitall() {
-    if (mainglobals.windcount > 0) {
-        WindRecord lastrec{};
-        windat(int16_t(mainglobals.windcount - 1), &lastrec);
-        const Message m("quitTolvane");
-        if (cardsend(m.text, 0, lastrec.window) == kRunExitToTop) return 0;
-    }
     while (mainglobals.windcount > 0) {
         WindRecord first{};
         windat(0, &first);
         mainglobals.currwind = first;
+        if (mainglobals.windcount == 1) {
+            const Message m("quitTolvane");
+            if (cardsend(m.text, 0, first.window) == kRunExitToTop) return 0;
+        }
         const int16_t err = closefirst();
         if (err && err != kErrMovedElsewhere) return err;
         WindRecord still{};

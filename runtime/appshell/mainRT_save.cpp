@@ -121,7 +121,7 @@ int16_t revertcard() {
 
 int16_t installwindowcommands() {
     installwindows();
-    static const WindowCommandHooks hooks{gotowindow, savewindows, revertcard};
+    static const WindowCommandHooks hooks{gotowindow, savewindows, revertcard, quitall};
     setwindowcommandhooks(&hooks);
     return 0;
 }

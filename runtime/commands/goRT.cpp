@@ -110,3 +110,7 @@ int16_t comrevert(HierSlot*, Atom* atom, const uint8_t*, Handle) {
     if (!atomends(atom + 1)) return kErrExpectedEndOfLine;
     return gHooks.revert ? gHooks.revert() : int16_t(0);
 }
+
+int16_t comquit(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return gHooks.quit ? gHooks.quit() : kErrNotHandled;
+}

@@ -26,7 +26,7 @@ namespace {
                     X(cominsert) X(comwekeyinfield) X(comkeystroke) X(comlaunch) X(comlistkey) X(comtrace)   \
                         X(comlock) X(comenukey) X(comousegesture) X(comousewheel) X(comove) X(comnew)        \
                             X(comnotify) X(comopen) X(compaste) X(complay) X(compop) X(compopup) X(comprint) \
-                                X(comprotect) X(compush) X(comquit) X(comread) X(comrecord) X(comredo)       \
+                                X(comprotect) X(compush) X(comread) X(comrecord) X(comredo)       \
                                     X(comrelaunch) X(dumpvar) X(comremove) X(comreply) X(comrequest)         \
                                         X(comreset) X(comreshape) X(comweretin) X(comreturn)    \
                                             X(comrotate) X(comRTFmerge) X(comsay) X(comerror)     \
