@@ -279,7 +279,6 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
     ProjectContext* project = nullptr;
     int32_t card = 0, windnum = 0;
     if (int16_t err = formtonums(form, &project, &card, &windnum, shared)) return err;
-    const int32_t s = mainglobals.currwind.cardflip;
     WindRecord r{};
     if (haswind(project, windnum, &r)) {
         card = targetcard(card, r.cardnum);
@@ -305,7 +304,6 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
         if (hidden) HideWindow(r.window); else ShowWindow(r.window);
         return arrive(card, false, "opensecond");
     }
-    (void)s;
     WindRecord w{};
     if (int16_t err = newrecord(project, windnum, targetcard(card, 1), &w, "opensecond")) return err;
     return newwindow(&w, hidden, true);
