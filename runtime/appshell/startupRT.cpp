@@ -209,17 +209,14 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
-<<<<<<< HEAD
-    // The shell: the fatal path's services (the crash log, the release), then the terminal as the
-    // message box and as the script error dialog while there is no screen.
-    {"installfatalservices", "appshell", installfatalservices},
-    {"installterminal", "appshell", installterminal},
-=======
     // The properties: `property` and the constants as the evaluator's hooks and the global properties
     // for get; then the set command in the command dispatcher.
     {"installgetters", "getters", installgetters},
     {"installsetters", "setters", installsetters},
->>>>>>> i27
+    // The shell: the fatal path's services (the crash log, the release), then the terminal as the
+    // message box and as the script error dialog while there is no screen.
+    {"installfatalservices", "appshell", installfatalservices},
+    {"installterminal", "appshell", installterminal},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
     // own hooks (setevalhooks: constants, properties, functions), the date reader
