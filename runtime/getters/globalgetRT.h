@@ -24,9 +24,9 @@ enum class GlobalForm : uint8_t { kSwitch, kNumber, kIndex };
 struct GlobalField {
     int16_t id;
     GlobalForm form;
-    int16_t MainGlobals::* w16;
-    uint8_t MainGlobals::* w8;
-    int32_t MainGlobals::* w32;
+    int16_t MainGlobals::*w16;
+    uint8_t MainGlobals::*w8;
+    int32_t MainGlobals::*w32;
 };
 
 // The row of the atom, or nullptr for a property that is not kept in one field.

@@ -63,7 +63,7 @@ TEST_F(GlobalGetTest, ValuesBeyondAPlainField) {
     EXPECT_EQ(get(atom_allowlossyconversion), "false");
     struct Case {
         int32_t id;
-        int16_t MainGlobals::* field;
+        int16_t MainGlobals::*field;
         int16_t stored;
         const char* reads;
     };
@@ -132,7 +132,7 @@ TEST_F(GlobalGetTest, DelimitersReadTwoBytesOnlyInATwoByteScript) {
     };
     const Case cases[] = {
         {0x82A0, 1, 1, "\x82\xA0"}, {0x82A0, 0, 1, "\xA0"}, {0x82A0, 1, 0, "\xA0"},
-        {0x003B, 1, 1, ";"},         {0x0009, 0, 0, "\t"},
+        {0x003B, 1, 1, ";"},        {0x0009, 0, 0, "\t"},
     };
     for (const Case& c : cases) {
         mainglobals.twobyte = c.twobyte, mainglobals.scriptcode = c.script;

@@ -45,8 +45,8 @@ class GlobalSetTest : public CommandTest {
         // Put back the settings the tests change; the handles they made are given up here.
         if (HandleIsLive(mainglobals.ignoredkeys)) DebugDisposeHandle(mainglobals.ignoredkeys);
         for (Handle* h : {&mainglobals.numberformat, &mainglobals.defaultnumberformat})
-            if (HandleIsLive(*h) && *h != (h == &mainglobals.numberformat ? saved.numberformat
-                                                                            : saved.defaultnumberformat))
+            if (HandleIsLive(*h) &&
+                *h != (h == &mainglobals.numberformat ? saved.numberformat : saved.defaultnumberformat))
                 DebugDisposeHandle(*h);
         const Handle result = mainglobals.resulttext, msgbox = mainglobals.msgboxtext;
         const Handle levels = mainglobals.levels, globals = mainglobals.globalvars;
@@ -62,8 +62,8 @@ class GlobalSetTest : public CommandTest {
         Handle text = ScriptKit::maketext(phrase);
         Handle list{};
         EXPECT_EQ(tokenize(text, &list), 0);
-        const int16_t err =
-            setglobal(nullptr, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text), kit.callervars(), prop);
+        const int16_t err = setglobal(nullptr, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text),
+                                      kit.callervars(), prop);
         DebugDisposeHandle(list);
         DebugDisposeHandle(text);
         return err;
@@ -108,33 +108,61 @@ TEST_F(GlobalSetTest, SetThenGetOverEverySetting) {
         const char* reads;
     };
     const Case cases[] = {
-        {atom_objectcache, "5", "10"},           {atom_objectcache, "300", "254"},
-        {atom_objectcache, "254", "254"},        {atom_scriptcache, "100", "31"},
-        {atom_scriptcache, "3", "8"},            {atom_pictcache, "0", "1"},
-        {atom_pictcache, "25", "20"},            {atom_paletteopacity, "30", "30"},
-        {atom_paletteopacity, "150", "100"},     {atom_paletteopacity, "-5", "0"},
-        {atom_fillpat, "64", "63"},              {atom_fillpat, "0", "1"},
-        {atom_penpat, "7", "7"},                 {atom_fillfore, "256", "256"},
-        {atom_fillfore, "0", "256"},             {atom_fillfore, "257", "1"},
-        {atom_fillback, "-1", "255"},            {atom_penfore, "2", "2"},
-        {atom_penback, "513", "1"},              {atom_brush, "0", "1"},
-        {atom_brush, "41", "40"},                {atom_penwidth, "-4", "1"},              {atom_penwidth, "2000", "1000"},
-        {atom_penheight, "-1", "0"},             {atom_polysides, "2", "3"},
-        {atom_polysides, "60", "50"},            {atom_multispace, "0", "1"},
-        {atom_multispace, "10", "9"},            {atom_cardscrollstep, "0", "1"},
-        {atom_cardscrollstep, "65536", "32767"}, {atom_fieldscrollstep, "100000", "32767"},
-        {atom_fieldscrollstep, "12", "12"},      {atom_dragspeed, "40000", "32767"},
-        {atom_dragspeed, "-3", "0"},             {atom_userlevel, "0", "1"},
-        {atom_translucentdraglimit, "-1", "0"},  {atom_tabsize, "300", "255"},
-        {atom_tabsize, "-1", "0"},               {atom_fgsleeptime, "7", "7"},
-        {atom_backgroundsleeptime, "-9", "-9"},  {atom_fgscripttime, "100000", "100000"},
-        {atom_backgroundscripttime, "3", "3"},   {atom_progressticks, "4", "4"},
-        {atom_dialingtime, "200", "200"},        {atom_streambuffer, "4096", "4096"},
-        {atom_streamrate, "9", "9"},             {atom_appleeventtimeout, "forever", "forever"},
-        {atom_appleeventtimeout, "600", "600"},  {atom_appleeventtimeout, "default", "default"},
-        {atom_allowlossyconversion, "false", "false"}, {atom_allowlossyconversion, "\"TRUE\"", "true"},
-        {atom_filled, "false", "false"},         {atom_createpaint, "false", "false"},
-        {atom_openresourceforks, "true", "true"}, {atom_allowdeletecardmessages, "true", "true"},
+        {atom_objectcache, "5", "10"},
+        {atom_objectcache, "300", "254"},
+        {atom_objectcache, "254", "254"},
+        {atom_scriptcache, "100", "31"},
+        {atom_scriptcache, "3", "8"},
+        {atom_pictcache, "0", "1"},
+        {atom_pictcache, "25", "20"},
+        {atom_paletteopacity, "30", "30"},
+        {atom_paletteopacity, "150", "100"},
+        {atom_paletteopacity, "-5", "0"},
+        {atom_fillpat, "64", "63"},
+        {atom_fillpat, "0", "1"},
+        {atom_penpat, "7", "7"},
+        {atom_fillfore, "256", "256"},
+        {atom_fillfore, "0", "256"},
+        {atom_fillfore, "257", "1"},
+        {atom_fillback, "-1", "255"},
+        {atom_penfore, "2", "2"},
+        {atom_penback, "513", "1"},
+        {atom_brush, "0", "1"},
+        {atom_brush, "41", "40"},
+        {atom_penwidth, "-4", "1"},
+        {atom_penwidth, "2000", "1000"},
+        {atom_penheight, "-1", "0"},
+        {atom_polysides, "2", "3"},
+        {atom_polysides, "60", "50"},
+        {atom_multispace, "0", "1"},
+        {atom_multispace, "10", "9"},
+        {atom_cardscrollstep, "0", "1"},
+        {atom_cardscrollstep, "65536", "32767"},
+        {atom_fieldscrollstep, "100000", "32767"},
+        {atom_fieldscrollstep, "12", "12"},
+        {atom_dragspeed, "40000", "32767"},
+        {atom_dragspeed, "-3", "0"},
+        {atom_userlevel, "0", "1"},
+        {atom_translucentdraglimit, "-1", "0"},
+        {atom_tabsize, "300", "255"},
+        {atom_tabsize, "-1", "0"},
+        {atom_fgsleeptime, "7", "7"},
+        {atom_backgroundsleeptime, "-9", "-9"},
+        {atom_fgscripttime, "100000", "100000"},
+        {atom_backgroundscripttime, "3", "3"},
+        {atom_progressticks, "4", "4"},
+        {atom_dialingtime, "200", "200"},
+        {atom_streambuffer, "4096", "4096"},
+        {atom_streamrate, "9", "9"},
+        {atom_appleeventtimeout, "forever", "forever"},
+        {atom_appleeventtimeout, "600", "600"},
+        {atom_appleeventtimeout, "default", "default"},
+        {atom_allowlossyconversion, "false", "false"},
+        {atom_allowlossyconversion, "\"TRUE\"", "true"},
+        {atom_filled, "false", "false"},
+        {atom_createpaint, "false", "false"},
+        {atom_openresourceforks, "true", "true"},
+        {atom_allowdeletecardmessages, "true", "true"},
         {atom_localdelimiters, "false", "false"},
     };
     for (const Case& c : cases) {
@@ -221,8 +249,9 @@ TEST_F(GlobalSetTest, DelimitersAndTheirLocalCopies) {
     EXPECT_EQ(get(atom_worddel), ";");
     mainglobals.itemdelimiter = 44, mainglobals.worddelimiter = 32;
     // A handler's delimiter stays its own: the caller's is the same after the call.
-    kit.load("on outer\r global g, h\r inner\r put the itemDelimiter into h\rend outer\r"
-             "on inner\r global g\r set the itemDelimiter to \";\"\r put the itemDelimiter into g\rend inner\r");
+    kit.load(
+        "on outer\r global g, h\r inner\r put the itemDelimiter into h\rend outer\r"
+        "on inner\r global g\r set the itemDelimiter to \";\"\r put the itemDelimiter into g\rend inner\r");
     EXPECT_EQ(kit.call("outer"), 0);
     EXPECT_EQ(kit.global("g"), ";");
     EXPECT_EQ(kit.global("h"), ",");
@@ -302,8 +331,9 @@ TEST_F(GlobalSetTest, NumberFormats) {
 TEST_F(GlobalSetTest, IgnoredKeysKeepWhatWasReadBeforeAnError) {
     auto keys = [] {
         const Handle h = mainglobals.ignoredkeys;
-        return HandleIsLive(h) ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
-                               : std::string("<none>");
+        return HandleIsLive(h)
+                   ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
+                   : std::string("<none>");
     };
     EXPECT_EQ(kit.call("set the ignoredKeys to \"9,13,27\""), 0);
     EXPECT_EQ(keys(), "\t\r\x1b");
