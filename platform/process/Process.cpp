@@ -136,7 +136,7 @@ void IgnoreSigpipe() {
     (void)done;
 }
 
-bool StartChild(const char* path, char* const argv[], char* const envp[], ChildProcess* child) {
+ChildStart StartChild(const char* path, char* const argv[], char* const envp[], ChildProcess* child) {
     *child = ChildProcess{};
     IgnoreSigpipe();
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
@@ -147,7 +147,7 @@ bool StartChild(const char* path, char* const argv[], char* const envp[], ChildP
         pipe2(err, O_CLOEXEC) != 0 || !setnonblocking(in[1]) || !setnonblocking(out[0]) ||
         !setnonblocking(err[0])) {
         closeall();
-        return false;
+        return childNoResources;
     }
     // The child-side ends become 0, 1 and 2 (dup2 clears close-on-exec on the copies); every pipe
     // descriptor itself is close-on-exec, so the child holds no other end.
@@ -175,11 +175,13 @@ bool StartChild(const char* path, char* const argv[], char* const envp[], ChildP
     closefd(&err[1]);
     if (failed != 0) {
         closeall();
-        return false;
+        const bool noprogram = failed == ENOENT || failed == EACCES || failed == ENOEXEC ||
+                               failed == ENOTDIR || failed == ELOOP || failed == ENAMETOOLONG;
+        return noprogram ? childExecFailed : childNoResources;
     }
     child->pid = pid;
     child->pipes = ChildPipes{in[1], out[0], err[0]};
-    return true;
+    return childStarted;
 }
 
 void ChildRound(ChildProcess* child, ChildStreams* streams, int32_t waitms, uint8_t* outbuffer,

@@ -57,9 +57,14 @@ inline constexpr size_t kChildReadBlock = 16384;
 // EPIPE instead of ending the runtime. It is never restored, so calls nested inside a wait are safe.
 void IgnoreSigpipe();
 
+enum ChildStart : int16_t {
+    childStarted = 0,
+    childNoResources = 1,  // a pipe or the process could not be made
+    childExecFailed = 2    // the path is no program that can be executed
+};
 // Starts `path` (used as given: no search path) with the null-terminated `argv` and `envp` (null: an
-// empty environment). False, with nothing left open, when a pipe or the process cannot be made.
-bool StartChild(const char* path, char* const argv[], char* const envp[], ChildProcess* child);
+// empty environment). On failure nothing is left open or running.
+ChildStart StartChild(const char* path, char* const argv[], char* const envp[], ChildProcess* child);
 
 // The input still to be written and the output streams' ends, carried from round to round.
 struct ChildStreams {

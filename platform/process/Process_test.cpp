@@ -81,7 +81,7 @@ Ran run(std::vector<std::string> args, const std::string& input = "", char* cons
     for (std::string& s : args) argv.push_back(s.data());
     argv.push_back(nullptr);
     ChildProcess child;
-    ran.started = StartChild(argv[0], argv.data(), envp, &child);
+    ran.started = StartChild(argv[0], argv.data(), envp, &child) == childStarted;
     if (!ran.started) return ran;
     ChildStreams streams;
     streams.input = reinterpret_cast<const uint8_t*>(input.data());
@@ -126,6 +126,9 @@ TEST(ChildPipes, StreamsInputAndEnvironment) {
     EXPECT_EQ(r.out, "A=1\nB=two words\n");
 
     EXPECT_FALSE(run({"/nonexistent/tool"}).started);
+    ChildProcess none;
+    char* noargs[] = {nullptr};
+    EXPECT_EQ(StartChild("/etc/passwd", noargs, nullptr, &none), childExecFailed);
     EXPECT_EQ(openfds(), before);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child left unreaped
     EXPECT_EQ(errno, ECHILD);
@@ -136,7 +139,7 @@ TEST(ChildPipes, EndingAChildReachesWhatItStarted) {
     std::string cmd = "sleep 30 & sleep 30; echo never";
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), cmd.data(), nullptr};
     ChildProcess child;
-    ASSERT_TRUE(StartChild(argv[0], argv, nullptr, &child));
+    ASSERT_EQ(StartChild(argv[0], argv, nullptr, &child), childStarted);
     EXPECT_FALSE(ChildHasEnded(&child));
     const pid_t group = child.pid;
     SignalChild(&child, SIGTERM);

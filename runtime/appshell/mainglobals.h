@@ -171,6 +171,11 @@ struct MainGlobals {
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
 
+    // ---- Apple events and processes: the global properties child processes read ----
+    int32_t appleeventtimeout = -1;  // appleEventTimeout in ticks: -1 default, -2 forever (both: none)
+    uint8_t allowunixcallbacks = 1;  // allowUnixCallbacks: children get an environment, events are served
+    uint64_t systemvolume = 0;       // the device of the volume the system runs from (0: not noted yet)
+
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
 

@@ -26,7 +26,7 @@ int defaulttwobytescript() {
     return mainglobals.scriptcode != 0;
 }
 int defaultallowunixcallbacks() {
-    return 0;
+    return mainglobals.allowunixcallbacks;
 }
 void defaultexceptionreporter(const void*, const char* name, const char* reason, const char* file,
                               const char* function, int line) {

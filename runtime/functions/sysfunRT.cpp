@@ -25,8 +25,8 @@ namespace {
                 X(fundescribe) X(fundialog) X(fundoasmsg) X(fundragdata) X(funextractext) X(funflattentext)  \
                     X(fungetbundleplistkey) X(funhasmemory) X(funiif) X(funjavascript) X(funlocale)          \
                         X(funmovie) X(funosalanguages) X(funosascript) X(funreplace) X(funreplicate)         \
-                            X(funshell2) X(funspellcheck) X(funtextheightsum) X(funtextmargins)              \
-                                X(funtextwidthmax) X(funtime) X(fununixtask2) X(fununrldecodewithoptions)    \
+                             X(funspellcheck) X(funtextheightsum) X(funtextmargins)              \
+                                X(funtextwidthmax) X(funtime)  X(fununrldecodewithoptions)    \
                                     X(fununrlencodewithoptions) X(getselected) X(haselected) X(funumbr)      \
                                         X(funscript)
 
