@@ -20,6 +20,10 @@ int16_t funshell2(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                   fred* value);
 int16_t fununixtask2(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
+int16_t funbkgndtask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funtaskpipes(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
 

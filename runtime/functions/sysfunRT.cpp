@@ -20,8 +20,8 @@ namespace {
     X(funmath)                                                                                               \
     X(funrects)                                                                                              \
     X(funquads) X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr) X(fundisk)            \
-        X(funevents) X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs) X(funtaskpipes)             \
-            X(funaddressbook) X(funapplescript) X(funbkgndtask) X(funcallstack) X(funcommon) X(fundate)      \
+        X(funevents) X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs)              \
+            X(funaddressbook) X(funapplescript)  X(funcallstack) X(funcommon) X(fundate)      \
                 X(fundescribe) X(fundialog) X(fundoasmsg) X(fundragdata) X(funextractext) X(funflattentext)  \
                     X(fungetbundleplistkey) X(funhasmemory) X(funiif) X(funjavascript) X(funlocale)          \
                         X(funmovie) X(funosalanguages) X(funosascript) X(funreplace) X(funreplicate)         \
