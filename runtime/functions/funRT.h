@@ -24,6 +24,14 @@ int16_t funbkgndtask(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
                      fred* value);
 int16_t funtaskpipes(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
+int16_t funapplescript(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                       fred* value);
+int16_t funjavascript(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                      fred* value);
+int16_t funosascript(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funosalanguages(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                        fred* value);
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
 

@@ -21,10 +21,10 @@ namespace {
     X(funrects)                                                                                              \
     X(funquads) X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr) X(fundisk)            \
         X(funevents) X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs)              \
-            X(funaddressbook) X(funapplescript)  X(funcallstack) X(funcommon) X(fundate)      \
+            X(funaddressbook)   X(funcallstack) X(funcommon) X(fundate)      \
                 X(fundescribe) X(fundialog) X(fundoasmsg) X(fundragdata) X(funextractext) X(funflattentext)  \
-                    X(fungetbundleplistkey) X(funhasmemory) X(funiif) X(funjavascript) X(funlocale)          \
-                        X(funmovie) X(funosalanguages) X(funosascript) X(funreplace) X(funreplicate)         \
+                    X(fungetbundleplistkey) X(funhasmemory) X(funiif)  X(funlocale)          \
+                        X(funmovie)   X(funreplace) X(funreplicate)         \
                              X(funspellcheck) X(funtextheightsum) X(funtextmargins)              \
                                 X(funtextwidthmax) X(funtime)  X(fununrldecodewithoptions)    \
                                     X(fununrlencodewithoptions) X(getselected) X(haselected) X(funumbr)      \
