@@ -146,7 +146,9 @@ TEST(ChildPipes, EndingAChildReachesWhatItStarted) {
     EndChild(&child);
     EXPECT_TRUE(child.reaped);
     EndChild(&child);  // a second call does nothing
-    usleep(100000);
-    EXPECT_EQ(kill(-group, 0), -1);  // the background sleep went with it
+    // The background sleep went with it (once the system has reaped it, which may take a moment).
+    int alive = 0;
+    for (int i = 0; i < 500 && (alive = kill(-group, 0)) == 0; i++) usleep(10000);
+    EXPECT_EQ(alive, -1);
     EXPECT_EQ(openfds(), before);
 }

@@ -50,6 +50,13 @@ int64_t offsetat(time_t t) {
 
 }  // namespace
 
+void GetLongDateTime(LongDateTime* seconds) {
+    const time_t now = std::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    *seconds = int64_t(now) + int64_t(local.tm_gmtoff) + (kLongDate2001 - kUnix2001);
+}
+
 void LongSecondsToDate(const LongDateTime* seconds, LongDateRec* date) {
     *date = LongDateRec{};
     const int64_t s = *seconds;

@@ -24,6 +24,9 @@ static_assert(sizeof(LongDateRec) == 28);
 // The seconds of 1 January 1904 to 1 January 2001.
 inline constexpr int64_t kLongDate2001 = 3061152000;
 
+// The local wall-clock time now, in 64 bits (never wraps).
+void GetLongDateTime(LongDateTime* seconds);
+
 // The fields of a long date-time. Years beyond the 16-bit field are cut.
 void LongSecondsToDate(const LongDateTime* seconds, LongDateRec* date);
 // The long date-time of the year, month, day, hour, minute and second; fields outside their range carry

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -26,7 +27,7 @@ int defaulttwobytescript() {
     return mainglobals.scriptcode != 0;
 }
 int defaultallowunixcallbacks() {
-    return mainglobals.allowunixcallbacks;
+    return mainglobals.allowUnixCallbacks;
 }
 void defaultexceptionreporter(const void*, const char* name, const char* reason, const char* file,
                               const char* function, int line) {
@@ -50,6 +51,7 @@ enum SlotNeed : uint8_t {
 
 SlotNeed need(int slot) {
     if (slot == 0 || slot == 26 || slot == 27) return kOptional;
+    if (slot == 79 || slot == 84 || slot == 85) return kRequired;  // the background tasks
     if ((slot >= 54 && slot <= 57) || (slot >= 79 && slot <= 90)) return kPending;
     return kRequired;
 }
@@ -285,6 +287,8 @@ int16_t InitCocoaBundles() {
         auto init = reinterpret_cast<uint8_t (*)()>(lookup(firstbundle(), "InitializeCocoa"));
         if (!init || !init()) err = missing("InitializeCocoa");
     }
+    // The standard random generator is seeded once the bundles are loaded, before their services bind.
+    if (!err) srandom(unsigned(time(nullptr)));
     int16_t (*const steps[])() = {initSpell, initNSD, initCalendars, initCocoaPanels, nsinitcarbonprocs};
     for (auto step : steps) {
         if (err) break;

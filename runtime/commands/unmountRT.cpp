@@ -57,8 +57,8 @@ int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
         setresult(kNoVolumeItem);
         return 0;
     }
-    if (mainglobals.systemvolume == 0) mainglobals.systemvolume = SystemVolumeDevice();
-    if (device == mainglobals.systemvolume) {
+    if (mainglobals.systemvolumedevice == 0) mainglobals.systemvolumedevice = SystemVolumeDevice();
+    if (device == mainglobals.systemvolumedevice) {
         setresult(kSystemVolumeItem);
         return 0;
     }

@@ -1,6 +1,7 @@
 // The built-in function handlers built so far, with the handler shape of sysfunRT.h, and their helpers.
 //
-// scriptHierarchy (`listlevels`) and the list builders; exists (`funexists`), errorText
+// scriptHierarchy (`listlevels`) and the list builders; the functions without an argument (`funzero`);
+// doAsMsg, bundleInfo, version and diskSpace; exists (`funexists`), errorText
 // (`funerrortext`) and the position of the last script error (`geterroroff`, `errorline`).
 // Main thread only.
 #pragma once
@@ -34,6 +35,14 @@ int16_t funosalanguages(HierSlot* context, Atom* atom, const uint8_t* text, Hand
                         fred* value);
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
+// The functions without an argument: "the F", "F()" and "F(modifier)" (funzeroRT.cpp).
+int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+// doAsMsg, bundleInfo, and version and diskSpace (funenvRT.cpp).
+int16_t fundoasmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                   fred* value);
+int16_t fungetbundleplistkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                             fred* value);
+int16_t fundisk(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 
 // The sort order of handler names for qsort: two pointers to zero-terminated texts, compared without
 // regard to case.

@@ -94,7 +94,7 @@ int16_t runchild(ChildCall* call, char* const* argv, char* const* envp, int32_t 
     ChildProcess child;
     const char* command = reinterpret_cast<const char*>(HandlePtr(call->command));
     const int32_t pid = argv ? mypopenv(&child, command, argv, envp) : mypopen(&child, command, envp);
-    if (pid < 0) return kErrChildFailed;
+    if (pid < 0) return kErrCommandFailed;
     // The command text for the timeout note, without its NUL; copied because events may move handles.
     std::vector<uint8_t> note(HandlePtr(call->command), HandlePtr(call->command) + GetHandleSize(call->command) - 1);
     collectchild(&child, timeout, starttick, note.data(), int32_t(note.size()), call->input, call->output,
@@ -122,7 +122,7 @@ int16_t runchild(ChildCall* call, char* const* argv, char* const* envp, int32_t 
 struct EnvironmentHold {
     ChildEnvironment env;
     EnvironmentHold() {
-        if (mainglobals.allowunixcallbacks) installShellAECallBacks(&env);
+        if (mainglobals.allowUnixCallbacks) installShellAECallBacks(&env);
     }
     ~EnvironmentHold() { removeShellAECallBacks(&env); }
 };
@@ -169,7 +169,7 @@ int16_t funshell2(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     if (a->id != atom_rightparn) return kErrNoCloseParen;
     *count = int32_t(a + 1 - atom);
-    if (timeout == 0) timeout = mainglobals.appleeventtimeout;
+    if (timeout == 0) timeout = mainglobals.appleEventTimeout;
     if (!nulterminate(call.command)) return kErrNoMemory;
     EnvironmentHold env;
     return runchild(&call, nullptr, env.env.pointers, timeout, value);
@@ -230,8 +230,8 @@ int16_t fununixtask2(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     argv.push_back(nullptr);
 
     TaskLaunchRecord task;
-    if (mainglobals.allowunixcallbacks) installUnixTaskAECallBacks(&task);
-    const int16_t err = runchild(&call, argv.data(), task.envpointers, mainglobals.appleeventtimeout, value);
+    if (mainglobals.allowUnixCallbacks) installUnixTaskAECallBacks(&task);
+    const int16_t err = runchild(&call, argv.data(), task.envpointers, mainglobals.appleEventTimeout, value);
     removeUnixTaskAECallBacks(&task);
     return err;
 }

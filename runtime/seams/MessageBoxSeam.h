@@ -24,7 +24,7 @@ struct EventRecord {
 };
 
 inline constexpr uint16_t nullEvent = 0, keyDown = 3, autoKey = 5, updateEvt = 6;
-inline constexpr uint16_t cmdKey = 0x0100;
+inline constexpr uint16_t cmdKey = 0x0100, shiftKey = 0x0200, optionKey = 0x0800, controlKey = 0x1000;
 inline constexpr uint32_t charCodeMask = 0xFF;
 
 struct MenuLine;

@@ -130,7 +130,33 @@ class WindowSeam {
     virtual int32_t CGCaptureAllDisplays() { return 0; }
     virtual int32_t CGReleaseAllDisplays() { return 0; }
     virtual int32_t CGReleaseDisplayFadeReservation(uint32_t token) { return 0; }
+    // ---- the mouse, the modifier keys and the displays (headless: no button down, the mouse at 0,0,
+    // one display of 1024 by 768) ----
+    virtual bool Button() { return false; }
+    // The mouse position in the current port's coordinates.
+    virtual void GetMouse(Point* where) { *where = Point{}; }
+    // The modifier keys held now: cmdKey 0x100, shiftKey 0x200, optionKey 0x800, controlKey 0x1000.
+    virtual uint32_t GetCurrentKeyModifiers() { return 0; }
+    // The double-click interval in ticks.
+    virtual uint32_t GetDblTime() { return 30; }
+    // Takes the first pending mouse-down event: true with its location in global coordinates.
+    virtual bool takemousedown(Point* where) { return false; }
+    // Drops the pending mouse-down events, or every pending event.
+    virtual void flushmousedowns() {}
+    virtual void flushevents() {}
+    // A point of global coordinates in the port's own.
+    virtual void GlobalToLocal(GrafPtr port, Point* p) {}
+    // The displays, counted from 1, and their bounds in global coordinates; the main display is 1.
+    virtual int16_t devicecount() { return 1; }
+    virtual bool devicebounds(int16_t n, Rect* bounds) {
+        if (n != 1) return false;
+        *bounds = Rect{0, 0, 768, 1024};
+        return true;
+    }
+    // The display that holds the greatest part of the window (0: none).
+    virtual int16_t greatestareadevice(WindowRef window) { return window ? 1 : 0; }
 };
+
 
 WindowSeam* setwindowseam(WindowSeam* seam);
 WindowSeam& windowseam();

@@ -1,4 +1,5 @@
 // The installed seams and the defaults that stand in until their subsystems install their own.
+#include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/FileSeam.h"
 #include "runtime/seams/ListSeam.h"
@@ -28,6 +29,7 @@ Slot<ListSeam> gList;
 Slot<MessageBoxSeam> gMessageBox;
 Slot<FieldSeam> gField;
 Slot<FileSeam> gFile;
+Slot<ClipboardSeam> gClipboard;
 
 }  // namespace
 
@@ -36,6 +38,17 @@ TextEngineSeam* settextengine(TextEngineSeam* engine) {
 }
 TextEngineSeam& textengine() {
     return gTextEngine.get();
+}
+void ClipboardSeam::clipname(StringPtr name) {
+    static const char kEmpty[] = "empty";
+    name[0] = uint8_t(sizeof kEmpty - 1);
+    std::memcpy(name + 1, kEmpty, sizeof kEmpty - 1);
+}
+ClipboardSeam* setclipboardseam(ClipboardSeam* seam) {
+    return gClipboard.set(seam);
+}
+ClipboardSeam& clipboardseam() {
+    return gClipboard.get();
 }
 WindowSeam* setwindowseam(WindowSeam* seam) {
     return gWindow.set(seam);

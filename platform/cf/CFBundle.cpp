@@ -1,0 +1,140 @@
+// The information property list of the main bundle, through libplist.
+#include "platform/cf/CFBundle.h"
+
+#include <plist/plist.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+std::mutex gLock;
+std::string gPath;  // empty: beside the program
+bool gRead = false;
+bool gHave = false;
+CFInfoValue gInfo;
+
+std::string programfolder() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    std::string path(buf, size_t(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+CFInfoValue convert(plist_t node) {
+    CFInfoValue v;
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+        char* s = nullptr;
+        plist_get_string_val(node, &s);
+        v.kind = CFInfoValue::kString;
+        v.text = s ? s : "";
+        std::free(s);
+        break;
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        v.kind = CFInfoValue::kBoolean;
+        v.boolean = b != 0;
+        v.text = b ? "true" : "false";
+        break;
+    }
+    case PLIST_UINT: {
+        uint64_t n = 0;
+        plist_get_uint_val(node, &n);
+        v.kind = CFInfoValue::kNumber;
+        // libplist keeps negative integers as their two's complement.
+        v.text = n > uint64_t(INT64_MAX) ? std::to_string(int64_t(n)) : std::to_string(n);
+        break;
+    }
+    case PLIST_REAL: {
+        double x = 0;
+        plist_get_real_val(node, &x);
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.15g", x);
+        v.kind = CFInfoValue::kNumber;
+        v.text = buf;
+        break;
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        v.kind = CFInfoValue::kDate;
+        v.text = std::to_string(sec);
+        break;
+    }
+    case PLIST_DICT: {
+        v.kind = CFInfoValue::kDictionary;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, it, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            v.entries.emplace_back(key ? key : "", convert(item));
+            std::free(key);
+        }
+        std::free(it);
+        break;
+    }
+    case PLIST_ARRAY: {
+        v.kind = CFInfoValue::kArray;
+        const uint32_t n = plist_array_get_size(node);
+        for (uint32_t i = 0; i < n; i++) v.elements.push_back(convert(plist_array_get_item(node, i)));
+        break;
+    }
+    default:
+        break;
+    }
+    return v;
+}
+
+void readinfo() {
+    gRead = true;
+    gHave = false;
+    gInfo = CFInfoValue{};
+    const std::string path = gPath.empty() ? programfolder() + "Info.plist" : gPath;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    plist_t root = nullptr;
+    plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
+    if (!root) return;
+    if (plist_get_node_type(root) == PLIST_DICT) {
+        gInfo = convert(root);
+        gHave = true;
+    }
+    plist_free(root);
+}
+
+}  // namespace
+
+const CFInfoValue* CFBundleGetInfoDictionary() {
+    std::lock_guard<std::mutex> hold(gLock);
+    if (!gRead) readinfo();
+    return gHave ? &gInfo : nullptr;
+}
+
+const CFInfoValue* CFBundleGetValueForInfoDictionaryKey(const std::string& key) {
+    const CFInfoValue* info = CFBundleGetInfoDictionary();
+    if (!info) return nullptr;
+    for (const auto& [k, v] : info->entries)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+void CFBundleSetInfoPath(const std::string& path) {
+    std::lock_guard<std::mutex> hold(gLock);
+    gPath = path;
+    gRead = false;
+}

@@ -1,0 +1,22 @@
+// The main bundle's information property list: "Info.plist" in the folder of the running program, read
+// once (XML or binary form) into a tree of values.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CFInfoValue {
+    enum Kind { kString, kBoolean, kNumber, kDate, kDictionary, kArray, kOther };
+    Kind kind = kOther;
+    std::string text;  // a string's UTF-8; a number's or a date's text
+    bool boolean = false;
+    std::vector<std::pair<std::string, CFInfoValue>> entries;  // a dictionary's, in the file's order
+    std::vector<CFInfoValue> elements;                         // an array's
+};
+
+// The information dictionary; nullptr when there is no readable list or its top is no dictionary.
+const CFInfoValue* CFBundleGetInfoDictionary();
+// The value of a key of the information dictionary, or nullptr.
+const CFInfoValue* CFBundleGetValueForInfoDictionaryKey(const std::string& key);
+// Reads the information list from this file instead, at the next use (empty: the program's own).
+void CFBundleSetInfoPath(const std::string& path);
