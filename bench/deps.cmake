@@ -17,3 +17,4 @@ set(TV_BENCH_DEPS_bench_cardrefs tv_objectrefs tv_testing_project tv_testing_sto
 set(TV_BENCH_DEPS_bench_commands tv_commands tv_functions tv_interpreter tv_testing_script)
 set(TV_BENCH_DEPS_bench_textfunctions tv_functions tv_commands tv_interpreter tv_testing_script tv_testing_startup)
 set(TV_BENCH_DEPS_bench_startup "")
+set(TV_BENCH_DEPS_bench_shell tv_functions tv_commands tv_interpreter tv_testing_script tv_testing_startup)

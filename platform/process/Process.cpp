@@ -6,10 +6,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 extern char** environ;
@@ -181,6 +183,9 @@ ChildStart StartChild(const char* path, char* const argv[], char* const envp[], 
     }
     child->pid = pid;
     child->pipes = ChildPipes{in[1], out[0], err[0]};
+#ifdef SYS_pidfd_open
+    child->pidfd = int(syscall(SYS_pidfd_open, pid, 0));  // close-on-exec; -1 on a kernel without it
+#endif
     return childStarted;
 }
 
@@ -195,11 +200,16 @@ void ChildRound(ChildProcess* child, ChildStreams* streams, int32_t waitms, uint
     if (p.input >= 0) fds[n++] = {p.input, POLLOUT, 0};
     if (!streams->outputended && p.output >= 0) fds[n++] = {p.output, POLLIN, 0};
     if (!streams->errorended && p.error >= 0) fds[n++] = {p.error, POLLIN, 0};
-    if (n == 0) {
+    pollfd all[4];
+    std::copy(fds, fds + n, all);
+    nfds_t polled = n;
+    if (child->pidfd >= 0 && !child->reaped) all[polled++] = {child->pidfd, POLLIN, 0};
+    if (polled == 0) {
         if (waitms > 0) usleep(useconds_t(waitms) * 1000);
         return;
     }
-    if (poll(fds, n, waitms) <= 0) return;  // nothing ready (or a signal): the caller's next round
+    if (poll(all, polled, waitms) <= 0) return;  // nothing ready (or a signal): the caller's next round
+    std::copy(all, all + n, fds);
     for (nfds_t i = 0; i < n; i++) {
         if (fds[i].revents == 0) continue;
         if (fds[i].fd == p.input) {
@@ -237,6 +247,7 @@ void SignalChild(ChildProcess* child, int sig) {
 }
 
 void EndChild(ChildProcess* child) {
+    closefd(&child->pidfd);
     closefd(&child->pipes.input);
     closefd(&child->pipes.output);
     closefd(&child->pipes.error);
