@@ -74,7 +74,8 @@ std::vector<std::string> taskenvironment() {
     for (char** e = environ; e && *e; e++) {
         const std::string entry(*e);
         if (entry.rfind("TVPSN=", 0) == 0) continue;
-        env.push_back(entry.rfind("PATH=", 0) == 0 ? entry + ":" + executablefolder() + ":/usr/local/bin" : entry);
+        env.push_back(entry.rfind("PATH=", 0) == 0 ? entry + ":" + executablefolder() + ":/usr/local/bin"
+                                                   : entry);
     }
     char psn[32];
     std::snprintf(psn, sizeof psn, "TVPSN=%X:%X", 0u, unsigned(getpid()));

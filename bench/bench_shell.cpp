@@ -27,10 +27,12 @@ const std::map<std::string, double>& python() {
             "import subprocess, timeit\n"
             "def best(f, n):\n"
             "    return min(timeit.repeat(f, repeat=3, number=n)) / n\n"
-            "print('shell', best(lambda: subprocess.run(['/bin/bash', '-c', 'true'], capture_output=True), 50))\n"
+            "print('shell', best(lambda: subprocess.run(['/bin/bash', '-c', 'true'], capture_output=True), "
+            "50))\n"
             "print('unixtask', best(lambda: subprocess.run(['/bin/true'], capture_output=True), 50))\n"
             "n = 50 * 1024 * 1024\n"
-            "t = best(lambda: subprocess.run(['/bin/bash', '-c', 'head -c %d /dev/zero' % n], capture_output=True), 3)\n"
+            "t = best(lambda: subprocess.run(['/bin/bash', '-c', 'head -c %d /dev/zero' % n], "
+            "capture_output=True), 3)\n"
             "print('output', n / t)\n";
         std::string cmd = std::string("python3 - <<'EOF'\n") + script + "EOF\n";
         if (FILE* p = popen(cmd.c_str(), "r")) {
@@ -80,7 +82,8 @@ void UnixTaskTrue(benchmark::State& state) {
 void ShellOutput(benchmark::State& state) {
     ScriptKit& k = kit();
     python();
-    const std::string statement = "put shell(\"head -c " + std::to_string(kFiftyMB) + " /dev/zero\", raw) into r";
+    const std::string statement =
+        "put shell(\"head -c " + std::to_string(kFiftyMB) + " /dev/zero\", raw) into r";
     for (auto _ : state)
         if (k.call(statement) != 0) state.SkipWithError("the call failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * kFiftyMB);

@@ -129,7 +129,7 @@ int16_t UnmountAndEject(const std::string& mountpoint, std::string* message) {
     if (f.error) {
         answer = g_error_matches(f.error, G_IO_ERROR, G_IO_ERROR_BUSY)        ? kVolumeBusy
                  : g_error_matches(f.error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ? kNoSuchVolume
-                                                                               : int16_t(-1);
+                                                                              : int16_t(-1);
         if (message) *message = f.error->message;
         g_error_free(f.error);
     }

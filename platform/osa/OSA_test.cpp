@@ -27,7 +27,8 @@ TEST(OSA, ScriptsHandlersAndFailures) {
     args[2].kind = osaBoolean;
     args[2].boolean = true;
     const std::string kinds = "kinds";
-    const std::string source = "function kinds(a, b, c) { return typeof a + typeof b + typeof c + (b + 1) + c; }";
+    const std::string source =
+        "function kinds(a, b, c) { return typeof a + typeof b + typeof c + (b + 1) + c; }";
     EXPECT_EQ(OSADoScript("JavaScript", source, &kinds, args, &answer, &answered, &message), 0);
     EXPECT_EQ(answer, "stringnumberboolean8true");
 

@@ -168,8 +168,7 @@ ChildStart StartChild(const char* path, char* const argv[], char* const envp[], 
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     static char* const emptyenvironment[] = {nullptr};
     pid_t pid = 0;
-    const int failed =
-        posix_spawn(&pid, path, &actions, &attributes, argv, envp ? envp : emptyenvironment);
+    const int failed = posix_spawn(&pid, path, &actions, &attributes, argv, envp ? envp : emptyenvironment);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     closefd(&in[0]);

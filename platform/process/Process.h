@@ -47,8 +47,8 @@ struct ChildProcess {
     int32_t pid = -1;
     ChildPipes pipes;
     bool reaped = false;
-    int status = 0;   // the raw wait status once reaped
-    int pidfd = -1;   // readable once the child has ended, so a round wakes at once (-1: none)
+    int status = 0;  // the raw wait status once reaped
+    int pidfd = -1;  // readable once the child has ended, so a round wakes at once (-1: none)
 };
 
 // The most bytes one round reads from each output stream.

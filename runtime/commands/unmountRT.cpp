@@ -72,8 +72,8 @@ int16_t comtrace(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     Handle& result = mainglobals.resulttext;
     if (HandleIsLive(result)) SetHandleSize(result, 0);
     Atom* kind = atom + 1;
-    const bool external = kind->id == atom_xcmd || kind->id == atom_xfcn || kind->id == atom_xrtn ||
-                          kind->id == atom_external;
+    const bool external =
+        kind->id == atom_xcmd || kind->id == atom_xfcn || kind->id == atom_xrtn || kind->id == atom_external;
     if (!external || !commandhooks().xload) return 0;
     return commandhooks().xload(context, kind, text, vars);
 }

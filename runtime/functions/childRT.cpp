@@ -174,7 +174,8 @@ int16_t collectchild(ChildProcess* child, int32_t timeout, uint32_t starttick, c
         const bool ended = ChildHasEnded(child);
         size_t outcount = 0, errcount = 0;
         ChildRound(child, &streams, 1000 / 60, outbuffer.data(), &outcount, errbuffer.data(), &errcount);
-        if (!appendbytes(output, outbuffer.data(), outcount) || !appendbytes(error, errbuffer.data(), errcount))
+        if (!appendbytes(output, outbuffer.data(), outcount) ||
+            !appendbytes(error, errbuffer.data(), errcount))
             break;  // memory ran short: what was gathered stays
         const bool got = outcount > 0 || errcount > 0;
         if (ended && !got) break;  // reaped and its pipes drained

@@ -24,9 +24,12 @@ class OSATest : public ::testing::Test {
 
 TEST_F(OSATest, ScriptsAndTheirAnswers) {
     const std::string path = testing::TempDir() + "osa_functions.js";
-    std::ofstream(path) << "function kinds(a, b, c, d) { return typeof a + typeof b + typeof c + typeof d + a + b + c + d; }";
+    std::ofstream(path)
+        << "function kinds(a, b, c, d) { return typeof a + typeof b + typeof c + typeof d + a + b + c + d; }";
     kit.setvar("path", path);
-    kit.setvar("source", "function kinds(a, b, c, d) { return typeof a + typeof b + typeof c + typeof d + a + b + c + d; }");
+    kit.setvar(
+        "source",
+        "function kinds(a, b, c, d) { return typeof a + typeof b + typeof c + typeof d + a + b + c + d; }");
     struct Case {
         const char* expr;
         const char* value;
@@ -37,7 +40,8 @@ TEST_F(OSATest, ScriptsAndTheirAnswers) {
         {"javaScript(\"'\x8E'.length\")", "1"},  // the source reaches the component as UTF-8
         {"javaScript(\"var x = 1;\")", ""},
         {"javaScript(source, \"kinds\", \"t\", 7, 1.5, true)", "stringnumbernumberbooleant71.5true"},
-        {"javaScript(file, path, \"kinds\", \"a b\", -2, 0.25, false)", "stringnumbernumberbooleana b-20.25false"},
+        {"javaScript(file, path, \"kinds\", \"a b\", -2, 0.25, false)",
+         "stringnumbernumberbooleana b-20.25false"},
         {"osaScript(javaScript, \"2 * 3\")", "6"},
         {"osaScript(\"javascript\", raw, \"'x'\")", "x"},
         {"osaLanguages()", "JavaScript"},

@@ -96,7 +96,8 @@ int16_t runchild(ChildCall* call, char* const* argv, char* const* envp, int32_t 
     const int32_t pid = argv ? mypopenv(&child, command, argv, envp) : mypopen(&child, command, envp);
     if (pid < 0) return kErrCommandFailed;
     // The command text for the timeout note, without its NUL; copied because events may move handles.
-    std::vector<uint8_t> note(HandlePtr(call->command), HandlePtr(call->command) + GetHandleSize(call->command) - 1);
+    std::vector<uint8_t> note(HandlePtr(call->command),
+                              HandlePtr(call->command) + GetHandleSize(call->command) - 1);
     collectchild(&child, timeout, starttick, note.data(), int32_t(note.size()), call->input, call->output,
                  call->error);
     if (call->textmode) {
@@ -110,7 +111,8 @@ int16_t runchild(ChildCall* call, char* const* argv, char* const* envp, int32_t 
     if (HandleIsLive(result)) {
         const Size n = GetHandleSize(call->error);
         SetHandleSize(result, n);
-        if (GetHandleSize(result) == n && n > 0) std::memcpy(HandlePtr(result), HandlePtr(call->error), size_t(n));
+        if (GetHandleSize(result) == n && n > 0)
+            std::memcpy(HandlePtr(result), HandlePtr(call->error), size_t(n));
     }
     Handle out = call->output;
     call->output = nilhandle;

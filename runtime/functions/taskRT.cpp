@@ -50,7 +50,8 @@ void setresulttext(const std::string& s) {
     if (!HandleIsLive(result)) result = DebugNewHandle(0);
     if (!HandleIsLive(result)) return;
     SetHandleSize(result, Size(s.size()));
-    if (GetHandleSize(result) == Size(s.size()) && !s.empty()) std::memcpy(HandlePtr(result), s.data(), s.size());
+    if (GetHandleSize(result) == Size(s.size()) && !s.empty())
+        std::memcpy(HandlePtr(result), s.data(), s.size());
 }
 
 struct Strings {
