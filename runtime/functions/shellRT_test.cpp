@@ -120,6 +120,23 @@ TEST_F(ShellTest, TimeoutsEndTheChildAndEventsAreServed) {
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
+// An event served during the wait runs a script that makes a call of its own; the outer call goes on
+// writing to a child that has closed its input, which must fail with EPIPE, not end the runtime.
+TEST_F(ShellTest, ACallNestedInsideTheWait) {
+    static ScriptKit* nested;
+    static int depth;
+    nested = &kit;
+    depth = 0;
+    FunctionHooks hooks;
+    hooks.childevent = [](uint8_t) {
+        if (depth++ == 0) nested->call("put shell(\"echo inner\") into inner");
+    };
+    setfunctionhooks(&hooks);
+    kit.setvar("big", std::string(1 << 20, 'x'));
+    EXPECT_EQ(eval("shell(\"exec 0<&-; sleep 0.2; echo outer\", 0, text, big)"), "outer\r");
+    EXPECT_EQ(kit.var("inner"), "inner\r");
+}
+
 TEST_F(ShellTest, LargeOutputAndEarlyClosedInput) {
     EXPECT_EQ(eval("shell(\"head -c 52428800 /dev/zero\", raw)").size(), 52428800u);
     kit.setvar("big", std::string(1 << 20, 'x'));
