@@ -204,7 +204,9 @@ void ChildRound(ChildProcess* child, ChildStreams* streams, int32_t waitms, uint
     nfds_t polled = n;
     if (child->pidfd >= 0 && !child->reaped) all[polled++] = {child->pidfd, POLLIN, 0};
     if (polled == 0) {
-        if (waitms > 0) usleep(useconds_t(waitms) * 1000);
+        // Nothing to wait on: a child that is still running (on a kernel without pidfd) is polled
+        // again after the wait; one that has been reaped is not waited for at all.
+        if (waitms > 0 && !child->reaped) usleep(useconds_t(waitms) * 1000);
         return;
     }
     if (poll(all, polled, waitms) <= 0) return;  // nothing ready (or a signal): the caller's next round
