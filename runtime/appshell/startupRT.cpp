@@ -6,6 +6,8 @@
 #include "runtime/appshell/mainRT_terminal.h"
 
 #include "runtime/commands/syscomRT.h"
+#include "runtime/functions/datesRT.h"
+#include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/getters/propRT.h"
 #include "runtime/setters/globalsetRT.h"
@@ -35,6 +37,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/utilRT_words.h"
 
 #include <cstring>
 
@@ -211,6 +214,17 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
+    // The date reader of the value layer, and the locale cache built once the globals are set up.
+    {"setlongdatehook", "functions",
+     [] {
+         setlongdatehook(getlongdatetime);
+         return int16_t(0);
+     }},
+    {"initlcache", "functions",
+     [] {
+         initlcache();
+         return int16_t(0);
+     }},
     // The properties: `property` and the constants as the evaluator's hooks and the global properties
     // for get; then the set command in the command dispatcher.
     {"installgetters", "getters", installgetters},
@@ -229,12 +243,13 @@ const StartupInstall kStartupInstalls[] = {
     {"installterminal", "appshell", installterminal},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: constants, properties, functions), the date reader
-    // (setlongdatehook), the tool, key map, beep, flush, sound,
+    // own hooks (setevalhooks: the user properties),
+    // the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
-    // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in commands' hooks
-    // (setcommandhooks: the global properties for get, start and stop listening, the waits' event pump,
+    // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
+    // commands' hooks
+    // (setcommandhooks: start and stop listening, the waits' event pump,
     // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
     // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
     // (setinterphooks), which the waits also use, and the senders' message-box and Dock menu hooks

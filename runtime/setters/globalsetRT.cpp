@@ -3,6 +3,8 @@
 
 #include "platform/time/Timing.h"
 #include "runtime/appshell/mainglobals.h"
+#include "platform/foundation/CFCore.h"
+#include "runtime/functions/lcacheRT.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -26,6 +28,20 @@
 namespace {
 
 GlobalSetHooks gHooks{};
+
+void relocale() {
+    if (gHooks.localechanged) gHooks.localechanged();
+    else localeChanged();
+}
+
+bool languageoffered(const char* code) {
+    if (gHooks.languageisavailable) return gHooks.languageisavailable(code);
+    CFStringRef language = CFStringCreateWithCString(nullptr, code, kCFStringEncodingUTF8);
+    if (!language) return false;
+    const bool offered = languageIsAvailable(language) != 0;
+    CFRelease(language);
+    return offered;
+}
 
 // What a property's value does.
 enum class Act : uint8_t {
@@ -277,11 +293,10 @@ int16_t settwobytescript(fred* value) {
     for (const ScriptName& n : kScriptNames) {
         const size_t len = std::strlen(n.name);
         if (s[0] != len || strncasecmp(reinterpret_cast<const char*>(s + 1), n.name, len) != 0) continue;
-        if (!gHooks.languageisavailable || !gHooks.languageisavailable(n.language))
-            return kErrLanguageMissing;
+        if (!languageoffered(n.language)) return kErrLanguageMissing;
         mainglobals.scriptencoding = uint32_t(n.script);
         mainglobals.scriptcode = n.script;
-        if (gHooks.localechanged) gHooks.localechanged();
+        relocale();
         return 0;
     }
     return kErrBadParameter;
@@ -291,7 +306,7 @@ int16_t settwobytemode(fred* value) {
     int16_t flag = 0;
     const int16_t err = fredtobool(value, &flag);
     if (flag != mainglobals.twobyte) {
-        if (gHooks.localechanged) gHooks.localechanged();
+        relocale();
         mainglobals.twobyte = flag;
         mainglobals.twoByteMode = flag;
     }

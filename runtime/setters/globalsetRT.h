@@ -10,8 +10,9 @@
 // number formats and the ignored keys have their own readers. Properties not served here answer 43,
 // read-only ones 65. The fields are those the global getter reads (globalgetRT.h).
 //
-// The side effects that belong to later subsystems run through hooks that stay null until installed:
-// a null hook does nothing, and a null language check answers that no language is available.
+// The side effects that belong to later subsystems run through hooks that stay null until installed
+// (a null hook does nothing). The locale's re-reading and the language check are the locale cache's
+// (`localeChanged`, `languageIsAvailable`) unless a hook stands in for them.
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -24,8 +25,9 @@ struct GlobalSetHooks {
     void (*checkpalettealpha)();  // applies the palette transparency to the palette windows
     void (*resetglobaltabs)();    // rebuilds the text engine's global tab settings
     void (*draweditall)();        // redraws every card window
-    void (*localechanged)();      // re-reads the user's locale: script, encoding and two-byte flag
-    // True when the system offers the language of the code ("ja", "zh-Hant", "zh-Hans", "ko").
+    void (*localechanged)();      // in place of localeChanged
+    // In place of languageIsAvailable: true when the language of the code ("ja", "zh-Hant", "zh-Hans",
+    // "ko") is offered.
     bool (*languageisavailable)(const char* code);
 };
 GlobalSetHooks globalsethooks();

@@ -314,9 +314,6 @@ TEST_F(GlobalSetTest, TwoByteModeAndScript) {
         EXPECT_EQ(mainglobals.scriptcode, c.script) << c.name;
         EXPECT_EQ(mainglobals.scriptencoding, uint32_t(c.script)) << c.name;
     }
-    // With no language check installed no language is available.
-    setglobalsethooks(nullptr);
-    EXPECT_EQ(set("the x to \"Korean\"", atom_twobytescript), kErrLanguageMissing);
 }
 
 TEST_F(GlobalSetTest, NumberFormats) {
