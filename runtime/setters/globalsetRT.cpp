@@ -30,8 +30,10 @@ namespace {
 GlobalSetHooks gHooks{};
 
 void relocale() {
-    if (gHooks.localechanged) gHooks.localechanged();
-    else localeChanged();
+    if (gHooks.localechanged)
+        gHooks.localechanged();
+    else
+        localeChanged();
 }
 
 bool languageoffered(const char* code) {
