@@ -111,6 +111,7 @@ std::vector<WindowRef> ListWindows() {
     std::vector<WindowRef> out;
     const std::vector<Slot>& slots = registry();
     for (size_t i = 0; i < slots.size(); i++)
-        if (slots[i].window) out.push_back(WindowRef((uint32_t(slots[i].generation) << 16 | uint32_t(i)) + kIdBase));
+        if (slots[i].window)
+            out.push_back(WindowRef((uint32_t(slots[i].generation) << 16 | uint32_t(i)) + kIdBase));
     return out;
 }

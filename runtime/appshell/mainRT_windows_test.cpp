@@ -132,7 +132,8 @@ struct Projects {
         fs::create_directories(folder);
         for (const auto& [file, text] : files) std::ofstream(folder / file) << text;
         std::string error;
-        EXPECT_EQ(tvproject::buildmanifestproject(folder.string(), (root / name).string(), &error), 0) << error;
+        EXPECT_EQ(tvproject::buildmanifestproject(folder.string(), (root / name).string(), &error), 0)
+            << error;
         return (root / name).string();
     }
 };
@@ -169,12 +170,12 @@ const std::map<std::string, std::string> kOneWindow = {
     {"project.txt", "project\nwindow Main\nbackground P\ncard one background P\ncard two background P\n"}};
 
 // The log of every message the project script hears.
-const char* kLogger =
-    "on openCard\n  global log\n  put \"openCard,\" after log\nend openCard\n"
-    "on closeCard\n  global log\n  put \"closeCard,\" after log\nend closeCard\n"
-    "on closeProject\n  global log\n  put \"closeProject,\" after log\nend closeProject\n"
-    "on quitTolvane\n  global log, stay\n  put \"quitTolvane,\" after log\n  if stay is \"yes\" then exit to Tolvane\n"
-    "end quitTolvane\n";
+const char* kLogger = "on openCard\n  global log\n  put \"openCard,\" after log\nend openCard\n"
+                      "on closeCard\n  global log\n  put \"closeCard,\" after log\nend closeCard\n"
+                      "on closeProject\n  global log\n  put \"closeProject,\" after log\nend closeProject\n"
+                      "on quitTolvane\n  global log, stay\n  put \"quitTolvane,\" after log\n  if stay is "
+                      "\"yes\" then exit to Tolvane\n"
+                      "end quitTolvane\n";
 
 TEST(ProjectWindowsDeathTest, WhatWasSavedSurvivesAKill) {
     // The children fork from here, so that they share the one project file built below.
@@ -249,8 +250,9 @@ TEST(ProjectWindowsDeathTest, AHandlerThatReplacesItsOwnWindowLeavesNoDanglingRe
     Projects p;
     p.build("Other", {{"project.txt", "project\nwindow Far\nbackground B\ncard far background B\n"}});
     const std::string first = p.build(
-        "First", {{"project.txt", "project\nwindow Main\nbackground P\ncard one background P script one.script\n"},
-                  {"one.script", "on openCard\n  go to project \"Other\"\nend openCard\n"}});
+        "First",
+        {{"project.txt", "project\nwindow Main\nbackground P\ncard one background P script one.script\n"},
+         {"one.script", "on openCard\n  go to project \"Other\"\nend openCard\n"}});
     auto run = [&] {
         start(first);
         WindRecord only{};

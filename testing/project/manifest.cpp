@@ -100,8 +100,8 @@ constexpr int16_t kButtonStyle = 200;  // a plain push button
 std::vector<Spot> makespots(const std::vector<ButtonSpec>& specs, int32_t* nextid, bool onbackground) {
     std::vector<Spot> spots;
     for (const ButtonSpec& b : specs) {
-        Spot s(b.field ? int16_t(spotfield) : kButtonStyle, b.field ? int16_t(spotfieldkind) : int16_t(spotbutton),
-               (*nextid)++);
+        Spot s(b.field ? int16_t(spotfield) : kButtonStyle,
+               b.field ? int16_t(spotfieldkind) : int16_t(spotbutton), (*nextid)++);
         s.bounds(b.rect[0], b.rect[1], b.rect[2], b.rect[3]);
         s.name = bytes(b.name);
         s.script = scriptbytes(b.script);
@@ -141,16 +141,23 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         if (first == 2 && w.size() < 2) return fail(w[0] + " needs a name");
         for (size_t i = first; i < w.size(); i += 2) {
             if (i + 1 >= w.size()) return fail("\"" + w[i] + "\" needs a value");
-            if (w[i] == "script") script = w[i + 1];
-            else if (w[i] == "rect") rect = w[i + 1];
-            else if (w[i] == "background") back = w[i + 1];
-            else if (w[i] == "text" && w[0] == "field") fieldtext = w[i + 1];
-            else return fail("unknown option \"" + w[i] + "\"");
+            if (w[i] == "script")
+                script = w[i + 1];
+            else if (w[i] == "rect")
+                rect = w[i + 1];
+            else if (w[i] == "background")
+                back = w[i + 1];
+            else if (w[i] == "text" && w[0] == "field")
+                fieldtext = w[i + 1];
+            else
+                return fail("unknown option \"" + w[i] + "\"");
         }
         std::string text;
-        if (!script.empty() && !readscript(folder, script, &text)) return fail("cannot read script file " + script);
+        if (!script.empty() && !readscript(folder, script, &text))
+            return fail("cannot read script file " + script);
         int16_t r[4] = {0, 0, 0, 0};
-        if (!rect.empty() && !parserect(rect, r)) return fail("bad rectangle \"" + rect + "\" (top,left,bottom,right)");
+        if (!rect.empty() && !parserect(rect, r))
+            return fail("bad rectangle \"" + rect + "\" (top,left,bottom,right)");
         if (w[0] == "project") {
             spec.script = text;
         } else if (w[0] == "window") {
@@ -211,7 +218,8 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     p.records[2] = librecord(0, 300, {{0, menurack}});
     p.records[3] = librecord(0, 128, {});
     std::vector<std::vector<int32_t>> books;
-    for (int32_t i = 0; i < nw; i++) books.push_back({windrecs[size_t(i)], 100 + i, key(spec.windows[size_t(i)].name), 0});
+    for (int32_t i = 0; i < nw; i++)
+        books.push_back({windrecs[size_t(i)], 100 + i, key(spec.windows[size_t(i)].name), 0});
     p.records[size_t(windrack)] = rackrecord(books);
     p.records[size_t(menurack)] = rackrecord({});
     int32_t spotid = 1;
