@@ -63,6 +63,51 @@ int16_t copyinfinite(NSDecimal* out, const NSDecimal* v) {
     return 0;
 }
 
+// Small whole numbers: a finite operand with exponent 0 and at most two mantissa words. Sums,
+// differences and products of two of them are exact, well inside the range limit, and written below in
+// the form the bundle gives them (trailing zeros moved into the exponent, compact), so the hot paths of
+// scripts do not go through the bundle for them.
+bool smallwhole(const NSDecimal* d, int64_t* v) {
+    const uint32_t h = d->header;
+    if ((h & 0xFF) != 0) return false;
+    const uint32_t len = (h >> 8) & 0xF;
+    if (len > 2) return false;
+    if (len == 0) {
+        if (h & kNSDecimalNegative) return false;  // the not-a-number form: NaN and the infinities
+        *v = 0;
+        return true;
+    }
+    const int64_t m = int64_t(d->mantissa[0]) | (len == 2 ? int64_t(d->mantissa[1]) << 16 : 0);
+    *v = (h & kNSDecimalNegative) ? -m : m;
+    return true;
+}
+
+// Writes an exact whole number as the bundle writes an exact result: zero as all zero bytes, else the
+// trailing decimal zeros as the exponent and the compact bit set.
+void packwhole(NSDecimal* out, bool neg, uint64_t m) {
+    *out = zerofilled();
+    if (m == 0) return;
+    uint32_t e = 0;
+    while (m % 10 == 0) {
+        m /= 10;
+        e++;
+    }
+    uint32_t len = 0;
+    while (m) {
+        out->mantissa[len++] = uint16_t(m);
+        m >>= 16;
+    }
+    out->header = e | (len << 8) | (neg ? kNSDecimalNegative : 0) | kNSDecimalCompact;
+}
+// Sums and differences are below 2^33, products of two magnitudes below 2^64.
+void packsum(NSDecimal* out, int64_t v) {
+    packwhole(out, v < 0, v < 0 ? uint64_t(-v) : uint64_t(v));
+}
+void packproduct(NSDecimal* out, int64_t a, int64_t b) {
+    const uint64_t ma = a < 0 ? uint64_t(-a) : uint64_t(a), mb = b < 0 ? uint64_t(-b) : uint64_t(b);
+    packwhole(out, (a < 0) != (b < 0), ma * mb);
+}
+
 int16_t nanreported(NSDecimal* out, int16_t error) {
     nsdsetnan(out);
     nsdreport(error);
@@ -154,18 +199,33 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
 // Addition and subtraction hand infinite operands to the bundle, which copies them. A sum overflows only
 // when both terms have one sign, the left operand's, so that is the sign of its infinity.
 int16_t nsdAdd(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    int64_t a = 0, b = 0;
+    if (smallwhole(left, &a) && smallwhole(right, &b)) {
+        packsum(out, a + b);
+        return 0;
+    }
     NSDecimal r = zerofilled();
     int e = nsd->nsdAdd(&r, left, right, mode);
     return checknsderr(out, &r, int16_t(e), nsdsign(left));
 }
 
 int16_t nsdSubtract(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    int64_t a = 0, b = 0;
+    if (smallwhole(left, &a) && smallwhole(right, &b)) {
+        packsum(out, a - b);
+        return 0;
+    }
     NSDecimal r = zerofilled();
     int e = nsd->nsdSubtract(&r, left, right, mode);
     return checknsderr(out, &r, int16_t(e), nsdsign(left));
 }
 
 int16_t nsdMultiply(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    int64_t a = 0, b = 0;
+    if (smallwhole(left, &a) && smallwhole(right, &b)) {
+        packproduct(out, a, b);
+        return 0;
+    }
     if (nsdisinfinite(left)) return copyinfinite(out, left);
     if (nsdisinfinite(right)) return copyinfinite(out, right);
     NSDecimal r = zerofilled();

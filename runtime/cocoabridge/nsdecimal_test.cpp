@@ -472,3 +472,34 @@ TEST_F(DecimalLayer, FixtureTextRoundTrip) {
     EXPECT_GT(rows, 1000);
 }
 }  // namespace
+
+// Sums, differences and products of small whole numbers are written without the bundle; every byte must
+// be what the bundle writes (zero, trailing zeros in the exponent, the compact bit, the sign), for
+// operands of every length near the 16- and 32-bit edges and for non-canonical spellings.
+TEST_F(DecimalLayer, SmallWholeNumbersMatchTheBundle) {
+    std::vector<NSDecimal> values;
+    for (const char* s : {"0", "1", "-1", "7", "10", "-10", "120", "65535", "65536", "-65536", "99999",
+                          "4294967295", "-4294967295", "4294967296", "1000000", "-2147483648", "2.5", "1e3"})
+        values.push_back(D(s));
+    NSDecimal loose{};  // 500 as one word 500 beside a zero second word, not compact
+    loose.header = 2u << 8;
+    loose.mantissa[0] = 500;
+    values.push_back(loose);
+    NSDecimal zeroword{};  // a zero written with one zero word
+    zeroword.header = 1u << 8;
+    values.push_back(zeroword);
+    using BundleOp = int (*)(NSDecimal*, const NSDecimal*, const NSDecimal*, int);
+    const struct {
+        Binary ours;
+        BundleOp bundle;
+    } ops[] = {{add3, nsd->nsdAdd}, {sub3, nsd->nsdSubtract}, {mul3, nsd->nsdMultiply}};
+    for (const auto& op : ops)
+        for (const NSDecimal& a : values)
+            for (const NSDecimal& b : values) {
+                NSDecimal raw{}, want{}, got = D("1234");
+                const int e = op.bundle(&raw, &a, &b, NSRoundBankers);
+                const int16_t wanterr = checknsderr(&want, &raw, int16_t(e), 0);
+                EXPECT_EQ(op.ours(&got, &a, &b), wanterr) << S(a) << " " << S(b);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << S(a) << " " << S(b) << ": " << S(got);
+            }
+}

@@ -132,9 +132,12 @@ Handle itcell(Handle table) {
 }  // namespace
 
 Handle newvarcell(bool readonly) {
-    Handle h = DebugNewHandleClear(Size(sizeof(fred)));
+    // The cell never grows, so only its 64 bytes are cleared, not the whole reserve behind them: a
+    // handler call makes one cell per parameter and local.
+    Handle h = DebugNewHandle(Size(sizeof(fred)));
     fred* c = handfred(h);
     if (!c) return nilhandle;
+    *c = fred{};
     c->kind = readonly ? kFredConstant : kFredBound;
     c->type = kFredShortText;
     c->target = h;
