@@ -25,6 +25,7 @@ struct Entry {
     uint16_t gen;
     uint8_t flags;
     uint32_t nextFree;  // index + 1 of the next free slot, 0 at the end
+    uint32_t touches;   // blocks addresses handed out and resizes; kept when the slot is reused
 };
 
 Entry* gChunks[kChunks];
@@ -130,6 +131,7 @@ Handle newHandle(Size size, bool clear) {
 
 // Grows or shrinks an entry's block; answers false (block unchanged) when it cannot grow.
 bool resizeEntry(Entry* e, uint32_t newSize) {
+    e->touches++;
     if (newSize <= e->cap && e->data) {
         e->size = newSize;
         return true;
@@ -246,7 +248,14 @@ void SetHandleSize(Handle h, Size newSize) {
 
 uint8_t* HandlePtr(Handle h) {
     Entry* e = lookup(h);
-    return e ? e->data : nullptr;
+    if (!e) return nullptr;
+    e->touches++;
+    return e->data;
+}
+
+uint32_t HandleTouches(Handle h) {
+    Entry* e = lookup(h);
+    return e ? e->touches : 0;
 }
 
 bool HandleIsLive(Handle h) {
@@ -269,6 +278,7 @@ void EmptyHandle(Handle h) {
     std::free(e->data);
     e->data = nullptr;
     e->size = e->cap = 0;
+    e->touches++;
     gMemErr = noErr;
 }
 
@@ -290,6 +300,7 @@ void ReallocateHandle(Handle h, Size size) {
     }
     std::free(e->data);
     e->data = data;
+    e->touches++;
     e->size = e->cap = uint32_t(size);
     gMemErr = noErr;
 }

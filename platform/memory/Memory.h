@@ -43,6 +43,10 @@ Size GetHandleSize(Handle h);                // 0 and MemError nilHandleErr for 
 void SetHandleSize(Handle h, Size newSize);  // MemError: memFullErr when it cannot grow
 uint8_t* HandlePtr(Handle h);                // the block's address; nullptr for a nil, stale or empty handle
 bool HandleIsLive(Handle h);                 // the id names a live table entry (it may be empty)
+// Counts each address handed out by HandlePtr and each resize or emptying of the block (0 for a dead
+// id). Writing a block takes its address, so a reader that finds the count where it left it knows the
+// bytes are those it read; a cache of something derived from a block's bytes can rely on it.
+uint32_t HandleTouches(Handle h);
 bool HandleValid(Handle h);                  // live and not empty: the runtime's validity rule
 void EmptyHandle(Handle h);                  // frees the block, keeps the id (its master pointer is nil)
 void ReallocateHandle(Handle h, Size size);  // gives an emptied handle a new block
