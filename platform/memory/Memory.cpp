@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <unordered_set>
 
 namespace {
 
@@ -162,6 +163,13 @@ struct PtrHeader {
 };
 constexpr uint32_t kPtrMagic = 0x50747242u;  // 'PtrB'
 
+// The first bytes of the live pointer blocks, so that an address can be tested without reading it.
+std::mutex gPtrLock;
+std::unordered_set<const void*>& livePtrs() {
+    static std::unordered_set<const void*> set;
+    return set;
+}
+
 PtrHeader* ptrHeader(Ptr p) {
     if (!p) return nullptr;
     auto* h = reinterpret_cast<PtrHeader*>(p - sizeof(PtrHeader));
@@ -187,6 +195,10 @@ Ptr newPtr(Size size, bool clear) {
     h->cap = uint32_t(size);
     h->magic = kPtrMagic;
     gMemErr = noErr;
+    {
+        std::lock_guard<std::mutex> g(gPtrLock);
+        livePtrs().insert(h + 1);
+    }
     return reinterpret_cast<Ptr>(h + 1);
 }
 
@@ -452,8 +464,17 @@ void DisposePtr(Ptr p) {
         return;
     }
     h->magic = 0;
+    {
+        std::lock_guard<std::mutex> g(gPtrLock);
+        livePtrs().erase(p);
+    }
     std::free(h);
     gMemErr = noErr;
+}
+
+bool IsPointerValid(const void* p) {
+    std::lock_guard<std::mutex> g(gPtrLock);
+    return livePtrs().count(p) != 0;
 }
 
 Size GetPtrSize(Ptr p) {

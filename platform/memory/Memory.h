@@ -73,6 +73,8 @@ Ptr NewPtr(Size size);
 Ptr NewPtrClear(Size size);
 void DisposePtr(Ptr p);
 Size GetPtrSize(Ptr p);
+// Whether the address is the first byte of a live pointer block; the address is never read.
+bool IsPointerValid(const void* p);
 void SetPtrSize(Ptr p, Size newSize);  // a block cannot grow past its reservation: MemError memFullErr
 
 // ---- block moves ----

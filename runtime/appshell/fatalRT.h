@@ -1,10 +1,23 @@
-// The fatal-error path: one routine every subsystem hands an unrecoverable file or memory result to.
+// The fatal-error path: the routines every subsystem hands an unrecoverable result to, and the end of
+// the program.
 //
-// `checkerr` answers 0 for 0. For any other number it records the number, shows the fatal alert with the
-// message that the number chooses (message list 1001), writes the crash log and ends the program. An
-// installed fatal hook takes over the alert and the exit: when the hook returns, `checkerr` answers the
-// number. Tests install a hook that throws FatalError instead of ending the process.
+// `checkerr` answers 0 for 0. For any other number it records the number in `fatalErrorCode`, disposes
+// the offscreen buffer and calls `dofatal` with the item of message list 1001 that the number chooses.
+// `dofatal` shows the fatal alert, writes the crash log when the user (or, without a screen, the alert's
+// default button) asks for it, releases what can be released (`dumpglobs`) and ends the process: it
+// never returns. `doCocoaException` does the same for an exception that a bridge bundle reports. Each of
+// them keeps a re-entry flag in mainglobals: a fatal error raised while one is handled goes straight to
+// the release and the end.
+//
+// The services above this layer (the alert, the crash-log writer, the release, the offscreen buffer)
+// reach this layer through `setfatalservices`, which the shell installs at start-up. Without an alert
+// service the alert is headless: its texts go to standard error and it answers its default button.
+//
+// Tests install a fatal hook instead: it takes over the whole path (nothing is disposed, shown or
+// ended), and when it returns `checkerr` answers the number. The throwing hook is the usual one.
 #pragma once
+#include "platform/memory/Memory.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -15,9 +28,60 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
 // The item of message list 1001 that the fatal alert shows for a number.
 int16_t fatalmessageitem(int16_t err);
 
+// The message lists of the fatal alert.
+inline constexpr int16_t kMessageList = 1000;     // 35, 36: the buttons; 37: the prompt
+inline constexpr int16_t kFatalList = 1001;       // the explanations by message number; 45: the logs folder
+inline constexpr int16_t kFatalButton1Item = 35;  // "Quit"
+inline constexpr int16_t kFatalButton2Item = 36;  // write the crash log, then quit
+inline constexpr int16_t kFatalPromptItem = 37;
+inline constexpr int16_t kStartupErrorItem = 12;  // the start-up error dialog's text (list 1000)
+inline constexpr int16_t kFatalBridgeItem = 44;   // the bridge bundles cannot be bound
+inline constexpr int16_t kLogsFolderItem = 45;
+inline constexpr int16_t kFatalCatchAllItem = 13;
+inline constexpr int16_t kCocoaExceptionCode = -9958;  // fatalErrorCode after a bridge exception
+
+// The fatal-error alert: shows the message with the given explanation and answers the button chosen (1,
+// or 2 for the second). `dofatal` ends the process whatever it answers.
+[[noreturn]] void dofatal(int16_t message, int16_t err, const char* module, const char* function, int line);
+// The bridge's exception reporter (handed to the first bundle); `context` goes to the crash log writer.
+[[noreturn]] void doCocoaException(const void* context, const char* name, const char* reason,
+                                   const char* path, const char* function, int line);
+// The start-up error dialog with item n of the script-error list; then the release and the end.
+[[noreturn]] void startuperror(int16_t n);
+// Fades the displays back in when they are faded, flushes the standard streams and ends the process
+// with the status (0 for a quit, non-zero after a fatal error).
+[[noreturn]] void myExitToShell(int status);
+
+// Marks a script error at the end of a line (lines separated by returns, counted from 1) by inserting
+// "   <-- *** Error #N MESSAGE ***". 0 when marked; when the text has fewer lines, nothing is inserted
+// and the answer is the number of lines found.
+int16_t markerr(Handle text, int32_t line, int16_t err, ConstStr255Param message);
+
+// The services of the layers above. Each may stay null: no alert is headless, no writer writes no log.
+struct FatalServices {
+    // Shows an alert with the prompt and explanation; button2 empty for a single button. 1 or 2.
+    int16_t (*alert)(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
+                     ConstStr255Param button2) = nullptr;
+    // The crash log with the message (a short string): 0, or the file error.
+    int16_t (*writerrlog)(const void* context, ConstStr255Param message) = nullptr;
+    // The release at the end of the program (fatal 1, quit 0).
+    void (*dumpglobs)(int16_t fatal) = nullptr;
+    void (*disposeoffscreen)() = nullptr;
+    void (*arrowcursor)() = nullptr;
+    void (*bringtofront)() = nullptr;
+    void (*fadein)() = nullptr;  // fades the displays back in (0.5 seconds)
+};
+void setfatalservices(const FatalServices* services);  // nullptr: none
+const FatalServices& fatalservices();
+
+// The headless alert: the prompt, the explanation and the buttons on standard error; answers the
+// default button, the second when there are two (the one that keeps the crash log).
+int16_t headlessfatalalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
+                           ConstStr255Param button2);
+
 using FatalHook = void (*)(int16_t err, const char* module, const char* function, int line,
                            const char* message);
-// Installs a hook (nullptr restores the default: report on stderr and exit); answers the previous one.
+// Installs a hook (nullptr restores the fatal path); answers the previous one.
 FatalHook setfatalhook(FatalHook hook);
 
 // What the test hook throws.

@@ -78,6 +78,8 @@ struct MainGlobals {
 
     // ---- results and values ----
     Handle resulttext{};  // the text the function result answers
+    int16_t probeallowed = 0;  // validateUserProps: the handle probes may be switched on
+    int16_t probeon = 0;       // the handle probes look at their handle (installsigcatchers)
     Handle globalvars{};  // the global variable table
 
     // ---- settings and projects ----
@@ -100,7 +102,10 @@ struct MainGlobals {
     int32_t debugfilecount = 0;   // PrintCard files written in this run
 
     // ---- fatal errors ----
-    int16_t fatalerror = 0;  // the number of the last fatal error
+    int16_t fatalerror = 0;        // fatalErrorCode: the number of the last fatal error
+    uint8_t infatal = 0;           // dofatal has been entered
+    uint8_t incocoaexception = 0;  // doCocoaException has been entered
+    uint8_t inwritelog = 0;        // the crash log is being written
 
     // ---- drawing: ports and colour tables (shell), the offscreen buffer and helpers (rendering) ----
     int16_t hascolor = 1;  // colour drawing is on
@@ -141,6 +146,13 @@ struct MainGlobals {
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
+    Handle targettext{};       // the reference text of the current send's object ("target")
+    // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
+    // while refreshInsertedScripts was set).
+    int16_t prehierstale[6] = {};
+    int16_t posthierstale[6] = {};
+    int16_t editprehierstale[4] = {};
+    int16_t editposthierstale[4] = {};
     Handle levels{};           // the level stack: a handle of LevelRecords
     int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
     int16_t levelcount = 0;    // records the level handle holds
@@ -205,6 +217,125 @@ struct MainGlobals {
     int16_t faded = 0;                   // 1 while the displays are faded and captured
     uint32_t fadetoken = 0;              // the display-fade reservation, 0 when none is held
     float fadecolour[4] = {0, 0, 0, 1};  // red, green, blue (and a fourth, unused) of the last fade-out
+
+    // ---- the shell: start-up, the main loop, the window table and the global properties ----
+    // Fields listed by the shell's record that no subsystem above already keeps under its own name.
+    // The version markers of the record's release blocks: written once at start-up for externals.
+    int16_t versionmarkers[27] = {};
+    int16_t versionword = 0;  // 0x482
+    int16_t menubarshown = 0;
+    int16_t fromeditor = 0;
+    int16_t menuSet = 0;
+    int16_t startupstate = 0;
+    int16_t appresfile = 0;
+    int16_t menubarvisible = 0;
+    int16_t windcount = 0;
+    uint32_t appsignature = 0;  // 'DAVa'
+    int16_t mbarheight = 0;
+    Rect screenlimits{};
+    Rect growlimits{};
+    int16_t inbackground = 0;  // another process is in front
+    Handle windtable{};
+    struct {
+        int16_t what;
+        int32_t message;
+        uint32_t when;
+        Point where;
+        int16_t modifiers;
+    } theevent{};
+    uint16_t sysversion = 0;  // four BCD digits
+    int16_t sysvol = 0, appvol = 0, defvol = 0;
+    int32_t appdir = 0, defdir = 0;
+    Handle palette2{};
+    // The paint properties.
+    int16_t grid = 0, brush = 0, penpat = 0, fillpat = 0, penfore = 0, penback = 0, showpen = 0, filled = 0,
+            fillfore = 0, fillback = 0, multiple = 0, centered = 0, penwidth = 0, penheight = 0,
+            polysides = 0, multispace = 0;
+    int16_t powerKeys = 0, userLevel = 0, dragSpeed = 0, editMenus = 0, lockMenus = 0, textArrows = 0,
+            lockRecent = 0, lockCursor = 0;
+    int32_t idleTicks = 0;
+    int16_t createPaint = 0, blindTyping = 0, editScripts = 0, allowInterrupts = 0, allowKeyInField = 0,
+            allowFieldRedraw = 0;
+    int16_t textheight = 0;
+    Handle fileType{};
+    Rect findrect{};
+    int16_t isdblclick = 0, usercancel = 0, allowModal = 0, allowToolTips = 0, allowEmptyPaint = 0,
+            allowDoubleClick = 0;
+    int32_t serialControl = 0;
+    int16_t msgtextinactive = 0;
+    uint32_t msgwindow = 0;  // the message box window (0: none, headless)
+    int16_t readbmap = -1, readgraph = -1, mousespot = -1;
+    Handle mouselist{};
+    uint32_t mousewind = 0;
+    Handle objcursor{}, defcursor{};
+    int32_t nextidle = 0;
+    int32_t flipcount = 0;
+    int16_t changestamp = 0;
+    uint8_t relaunching = 0;
+    uint32_t backDrop = 0;
+    int16_t cleanaftercardchange = 0;
+    Handle pdqtable{};
+    uint8_t graypattern[8] = {};
+    int16_t hasquicktime = 0, moviecount = 0;
+    Handle movietable{};
+    int16_t movieIdle = 0, bufferMode = 0, multiEffect = 0;
+    int32_t streamBuffer = 0, streamRate = 0;
+    int16_t streamMode = 0;
+    int16_t allowDragAndDrop = 0, allowMouseWithin = 0, allowMouseMessages = 0, modernLook = 0;
+    int32_t curdrag = 0;
+    int16_t hasDragMgr = 0, hasAppearanceMgr = 0, wysiwygFontMenu = 0;
+    int32_t appleEventTimeout = 0;
+    int16_t showFocusRects = 0, allowRecog = 0, hasQTVRMgr = 0, hasSpeechRecogMgr = 0, hasTextToSpeechMgr = 0;
+    int16_t executorflag = 0;
+    int16_t allowDragExport = 0, allowObjectCursors = 0, allowTextServices = 0, allowInlineInput = 0,
+            allowListenModes = 0, dontLimitWindows = 0, allowFavorites = 0, hasTSM = 0, hasTSMTE = 0;
+    int16_t savedfontforce = 0;
+    int32_t bgSleepTime = 0, fgSleepTime = 0;
+    int32_t pictCache = 0;
+    int16_t dontHidePalettes = 0, resuming = 0;
+    int32_t transtep = 0, trandelay = 0;
+    int16_t scrollbarwidth = 0, listscrollbarwidth = 0;
+    int16_t allowTransitions = 0;
+    int16_t aepending = 0, singleWindowLayer = 0, activationredraw = 0, allowAutoFlavors = 0,
+            pastePictureData = 0;
+    int32_t progressTicks = 0;
+    int16_t validateUserProps = 0, loopstarted = 0, hasContextualMenus = 0, contextclick = 0;
+    // The standard folders: temporary items, desktop, user, documents, music, movies, pictures.
+    struct {
+        int16_t vol;
+        int32_t dir;
+    } folders[7] = {};
+    int16_t tabSize = 0, fatalalert = 0;
+    int32_t dialingTime = 0, dialport = 0;
+    int16_t pictCompression = 0, allowUnixCallbacks = 0, coalescePuts = 0;
+    int16_t fieldScrollStep = 0, cardScrollStep = 0, flushpending = 0, proportionalScrolling = 0,
+            idleControls = 0;
+    uint32_t lastclicktime = 0;
+    int16_t quartzPicts = 0;
+    int32_t translucentDragLimit = 0;
+    int16_t translucentDragOpacity = 0;
+    int32_t argc = 0;
+    char** argv = nullptr;
+    int16_t allowLaunchArgs = 0, needAsianEllipses = 0, on106 = 0, twoByteMode = 0;
+    Handle workblock{};  // kept from start-up, not used by the player
+    Handle picturebuffer{};
+    Handle dragobject{};
+    Handle osacomponents{};
+    Handle speechqueue{};
+    const char* prefsdomain = nullptr;
+    int16_t filesearch = 0;  // the file commands search the folders
+    // Platform references (0 none): the clipboard as last loaded and as last written, the generic
+    // document icon, the text-services document, the Carbon event being handled (call reference,
+    // event, user data), the Apple event kept while aepending is set, and the resume timer.
+    uint32_t scrapref = 0, deskscrapref = 0, docicon = 0, tsmdocument = 0;
+    uint32_t carbonevent[3] = {};
+    uint32_t suspendedevent = 0;
+    uint32_t timertask = 0;
+    int32_t timerinstalled = 0;
+    int32_t ourpsn = 0;                // this process (its id)
+    const char* appfile = nullptr;     // the application's own file (its path)
+    const char* mainbundle = nullptr;  // the folder that holds the application
+    int16_t twobytescriptcode = 0;     // the two-byte script code (0 when none is active)
 };
 
 extern MainGlobals mainglobals;

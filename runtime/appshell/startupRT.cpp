@@ -2,6 +2,8 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/appshell/startupRT.h"
 
+#include "runtime/appshell/mainRT_terminal.h"
+
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
 
@@ -13,6 +15,8 @@
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/senderRT.h"
+#include "runtime/interpreter/usingRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
@@ -164,6 +168,18 @@ const StartupInstall kStartupInstalls[] = {
          installerrors();
          return int16_t(0);
      }},
+    // The senders: the current background of the background slots, function calls sent to objects, the
+    // word target and the scriptError send; then the stale flags of the front and back scripts.
+    {"installsenders", "interpreter",
+     [] {
+         installsenders();
+         return int16_t(0);
+     }},
+    {"installusings", "interpreter",
+     [] {
+         installusings();
+         return int16_t(0);
+     }},
     // The rendering: the offscreen buffer empties the decoded-picture cache when it changes, and the
     // cache deletes its entries' buffers through the renderer (the world is the buffer's first field).
     {"setpurgepicthook", "rendering",
@@ -191,9 +207,13 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
+    // The shell: the fatal path's services (the crash log, the release), then the terminal as the
+    // message box and as the script error dialog while there is no screen.
+    {"installfatalservices", "appshell", installfatalservices},
+    {"installterminal", "appshell", installterminal},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: constants, properties, functions; setobjectevalhook), the date reader
+    // own hooks (setevalhooks: constants, properties, functions), the date reader
     // (setlongdatehook), the tool, key map, beep, flush, sound,
     // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
@@ -201,7 +221,8 @@ const StartupInstall kStartupInstalls[] = {
     // (setcommandhooks: the global properties for get, start and stop listening, the waits' event pump,
     // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
     // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
-    // (setinterphooks), which the waits also use.
+    // (setinterphooks), which the waits also use, and the senders' message-box and Dock menu hooks
+    // (setsenderhooks: drawmessage, messageboxvisible, dockmenuline of senderRT.h).
 };
 
 }  // namespace

@@ -2,11 +2,20 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/interpreter/errorRT.h"
+#include "runtime/seams/MessageBoxSeam.h"
+
+#include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendentryRT.h"
+#include "runtime/interpreter/senderRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -15,6 +24,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_parse.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_tokens.h"
 
@@ -84,6 +94,20 @@ const Probe kProbes[] = {
     {"initeval", [] { dropglobal(&mainglobals.operandstack); },
      [] { return validhandle(mainglobals.operandstack) && mainglobals.exprdepth == -1; }},
     {"installevalhooks", [] { setexpressionhook(nullptr); }, [] { return expressionhook() != nullptr; }},
+    {"installfatalservices",
+     [] {
+         setfatalservices(nullptr);
+         setcarbackprocs(nullptr, nullptr, nullptr);
+     },
+     [] { return fatalservices().writerrlog != nullptr && fatalservices().dumpglobs != nullptr; }},
+    {"installterminal",
+     [] {
+         ErrorHooks h = errorhooks();
+         h.alert = nullptr;
+         seterrorhooks(&h);
+         setmessageboxseam(nullptr);
+     },
+     [] { return errorhooks().alert != nullptr; }},
 };
 
 struct Startup : ::testing::Test {
@@ -114,6 +138,71 @@ TEST_F(Startup, TheWholeTableInstallsOnceEachAndAnswersZero) {
     for (const Probe& p : kProbes) p.reset();
     EXPECT_EQ(runstartupinstalls(), 0);
     for (const Probe& p : kProbes) EXPECT_TRUE(p.live()) << p.name;
+}
+
+// One card window, current and in the table, with no records: every script of its path is empty.
+struct OneWindow : WindowSeam {
+    WindRecord current{};
+    OneWindow() {
+        current.window = WindowRef(0x9001);
+        current.windflip = 1;
+    }
+    const WindRecord* currentwindowrecord() override { return &current; }
+    void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override {
+        *saved = current;
+        current = *record;
+    }
+    int16_t windowcount() override { return 1; }
+    const WindRecord* windowrecord(int16_t i) override { return i == 0 ? &current : nullptr; }
+    WindowRef currentcardwindow() override { return current.window; }
+};
+std::vector<std::string> gShown;
+
+// The installed interpreter, dispatcher and put: message-box lines and evaluated texts.
+TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
+    ASSERT_EQ(bindbridgefortests(), 0);
+    ASSERT_EQ(runstartupinstalls(), 0);
+    OneWindow desk;
+    WindowSeam* saved = setwindowseam(&desk);
+    SenderHooks hooks{};
+    hooks.drawmessage = [](const fred* value, int16_t) {
+        fred copy = *value;
+        Handle h{};
+        fredtonewh(&copy, &h);
+        gShown.emplace_back(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        DebugDisposeHandle(h);
+    };
+    setsenderhooks(&hooks);
+    if (!validhandle(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
+    struct Row {
+        const char* line;
+        int16_t error;
+        const char* shown;
+    } rows[] = {
+        {"3 + 4", 0, "7"},
+        {"put 5 into x", 0, "<none>"},
+        {"x * 2", 0, "10"},
+        {"nosuchword", kErrBadParameter, "<none>"},
+        {"3 + 4 foo", kErrExpectedEndOfLine, "<none>"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        gShown.clear();
+        Handle line{};
+        ptrtonewh(r.line, int32_t(std::strlen(r.line)), &line);
+        EXPECT_EQ(msgboxline(line, desk.current.window), r.error);
+        DebugDisposeHandle(line);
+        EXPECT_EQ(gShown.empty() ? "<none>" : gShown.front(), r.shown);
+    }
+    fred value{};
+    Str255 text = "\x05x + 1";
+    EXPECT_EQ(evalsend(text, &value), 0);
+    Handle h{};
+    fredtonewh(&value, &h);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h))), "6");
+    DebugDisposeHandle(h);
+    setsenderhooks(nullptr);
+    setwindowseam(saved);
 }
 
 // Every row runs after a failed one; the first error is the answer.

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -285,6 +286,8 @@ int16_t InitCocoaBundles() {
         auto init = reinterpret_cast<uint8_t (*)()>(lookup(firstbundle(), "InitializeCocoa"));
         if (!init || !init()) err = missing("InitializeCocoa");
     }
+    // The standard random generator is seeded once the bundles are loaded, before their services bind.
+    if (!err) srandom(unsigned(time(nullptr)));
     int16_t (*const steps[])() = {initSpell, initNSD, initCalendars, initCocoaPanels, nsinitcarbonprocs};
     for (auto step : steps) {
         if (err) break;

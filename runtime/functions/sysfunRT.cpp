@@ -2,10 +2,15 @@
 #include "runtime/functions/sysfunRT.h"
 
 #include "runtime/functions/funRT.h"
+#include "runtime/functions/funmathRT.h"
+#include "runtime/functions/funsingRT.h"
+#include "runtime/functions/funtextRT.h"
+#include "runtime/functions/probesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"
 
 #include <array>
@@ -14,20 +19,42 @@ namespace {
 
 // Handlers whose functions are not built yet: each answers 41 as neverfunproc does. A function that is
 // built moves out of this list into its own module.
-#define TV_PENDING_FUNCTIONS(X)                                                                              \
-    X(funsing)                                                                                               \
-    X(funmath)                                                                                               \
-    X(funrects)                                                                                              \
-    X(funquads) X(fundual) X(funlist) X(funtasks) X(funpad) X(funcalendars) X(funcurr)            \
-        X(funevents) X(funfieldrangeasunicode) X(fungraph) X(funlocs) X(funoffs) X(funtaskpipes)             \
-            X(funaddressbook) X(funapplescript) X(funbkgndtask) X(funcallstack) X(funcommon) X(fundate)      \
-                X(fundescribe) X(fundialog) X(fundragdata) X(funextractext) X(funflattentext)  \
-                    X(funhasmemory) X(funiif) X(funjavascript) X(funlocale)          \
-                        X(funmovie) X(funosalanguages) X(funosascript) X(funreplace) X(funreplicate)         \
-                            X(funshell2) X(funspellcheck) X(funtextheightsum) X(funtextmargins)              \
-                                X(funtextwidthmax) X(funtime) X(fununixtask2) X(fununrldecodewithoptions)    \
-                                    X(fununrlencodewithoptions) X(getselected) X(haselected) X(funumbr)      \
-                                        X(funscript)
+#define TV_PENDING_FUNCTIONS(X) \
+    X(funrects) \
+    X(funquads) \
+    X(funtasks) \
+    X(funcalendars) \
+    X(funcurr) \
+    X(funevents) \
+    X(funfieldrangeasunicode) \
+    X(fungraph) \
+    X(funlocs) \
+    X(funtaskpipes) \
+    X(funaddressbook) \
+    X(funapplescript) \
+    X(funbkgndtask) \
+    X(funcommon) \
+    X(fundate) \
+    X(fundescribe) \
+    X(fundialog) \
+    X(fundragdata) \
+    X(funextractext) \
+    X(funjavascript) \
+    X(funlocale) \
+    X(funmovie) \
+    X(funosalanguages) \
+    X(funosascript) \
+    X(funshell2) \
+    X(funspellcheck) \
+    X(funtextheightsum) \
+    X(funtextmargins) \
+    X(funtextwidthmax) \
+    X(funtime) \
+    X(fununixtask2) \
+    X(getselected) \
+    X(haselected) \
+    X(funumbr) \
+    X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {                                \
@@ -35,6 +62,13 @@ namespace {
     }
 TV_PENDING_FUNCTIONS(TV_PENDING)
 #undef TV_PENDING
+
+// offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of
+// the variable table's handle as its target.
+int16_t funoffsproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+    return funoffs(reinterpret_cast<ScriptContext*>(context), atom, text, reinterpret_cast<fred*>(&vars), count,
+                   value);
+}
 
 struct FunctionRow {
     int16_t id;
@@ -290,8 +324,8 @@ constexpr FunctionRow kFunctions[] = {
     ROW(within, fungraph),
     ROW(globalloc, funlocs),
     ROW(localloc, funlocs),
-    ROW(lineoffset, funoffs),
-    ROW(offset, funoffs),
+    ROW(lineoffset, funoffsproc),
+    ROW(offset, funoffsproc),
     ROW(taskstandarderr, funtaskpipes),
     ROW(taskstandardout, funtaskpipes),
     ROW(contacts, funaddressbook),

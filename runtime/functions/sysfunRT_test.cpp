@@ -81,7 +81,7 @@ TEST_F(FunctionTest, CallFormsAndTheirErrors) {
         {"the errorText 48", "error 5"},
         {"exists(x", "error 8"},
         // Functions not built yet, and words no built-in function computes.
-        {"the length of \"abc\"", "error 41"},
+        {"the length of \"abc\"", "3"},
         {"the long date", "error 41"},
         {"xfcn(1)", "error 41"},
         {"the identifier", "error 41"},

@@ -407,32 +407,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
 namespace {
 
-int16_t sendbuilt(Handle stop, Handle list, Handle vars, HierSlot* slot) {
-    int16_t r = kErrNoMemory;
-    if (HandleIsLive(stop) && HandleIsLive(list)) {
-        Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
-        r = atoms->id == atom_endofline || atoms->id == atom_endofhand
-                ? int16_t(0)
-                : sendmes(slot, atoms, HandlePtr(stop), vars, nullptr, kLevelDo);
-    }
-    if (HandleIsLive(list)) DebugDisposeHandle(list);
-    if (HandleIsLive(stop)) DebugDisposeHandle(stop);
-    return r;
-}
-
 }  // namespace
-
-int16_t meesend(ConstStr255Param message, Handle vars, HierSlot* slot) {
-    Handle stop = nilhandle, list = nilhandle;
-    buildmess(message, &stop, &list);
-    return sendbuilt(stop, list, vars, slot);
-}
-
-int16_t meesendlong(Handle message, Handle vars, HierSlot* slot) {
-    Handle stop = nilhandle, list = nilhandle;
-    buildlongmess(message, &stop, &list);
-    return sendbuilt(stop, list, vars, slot);
-}
 
 void initlevels() {
     if (HandleIsLive(mainglobals.levels)) DebugDisposeHandle(mainglobals.levels);
@@ -503,24 +478,32 @@ void localtoglobal() {
     }
 }
 
+int64_t usablestack() {
+    rlimit lim{};
+    int64_t soft = 8 << 20;
+    if (getrlimit(RLIMIT_STACK, &lim) == 0) soft = int64_t(uint64_t(lim.rlim_cur) & ~(uint64_t(1) << 63));
+    const int64_t m = soft - 65536;
+    return m < 262144 ? 262144 : m;
+}
+
 void initstackfloor() {
-    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    uintptr_t floor = 0;
+    // The floor lies the usable size below the top of this thread's stack, and never below the bottom
+    // of its mapping (an unlimited soft limit leaves the mapping's bottom).
+    uintptr_t bottom = 0, top = 0;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
         void* base = nullptr;
         size_t size = 0;
-        if (pthread_attr_getstack(&attr, &base, &size) == 0) floor = reinterpret_cast<uintptr_t>(base);
+        if (pthread_attr_getstack(&attr, &base, &size) == 0) {
+            bottom = reinterpret_cast<uintptr_t>(base);
+            top = bottom + size;
+        }
         pthread_attr_destroy(&attr);
     }
-    // Without a known bound, the soft limit below this frame (at most 1 GB) stands for it.
-    rlimit lim{};
-    uint64_t limit = 8u << 20;
-    if (getrlimit(RLIMIT_STACK, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) limit = lim.rlim_cur;
-    if (limit > (1ull << 30)) limit = 1ull << 30;
-    uintptr_t bylimit = here > limit ? here - uintptr_t(limit) : 0;
-    if (floor == 0 || floor < bylimit) floor = bylimit;
-    mainglobals.stackfloor = floor;
+    if (top == 0) top = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const uintptr_t usable = uintptr_t(usablestack());
+    const uintptr_t floor = top > usable ? top - usable : 0;
+    mainglobals.stackfloor = floor < bottom ? bottom : floor;
 }
 
 int16_t nostack(int64_t bytes) {

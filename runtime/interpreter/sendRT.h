@@ -73,8 +73,9 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
 // The do command's sends: the message (a short string, or a text handle that is only read) is lexed and
 // sent along the path from `slot`, the running handler's own slot, with the caller's table and level
-// kind 5. No new path is built and no error is posted here. The answer of sendmes (37 when the text
-// could not be copied).
+// kind 5; the target text is the slot's owner text meanwhile. No new path is built, the send depth is
+// not raised and no error is posted here. The answer of sendmes (0 for an empty message, 37 when the
+// text could not be copied). With the other send entry points in sendentryRT.cpp.
 inline constexpr int16_t kLevelDo = 5;
 int16_t meesend(ConstStr255Param message, Handle vars, HierSlot* slot);
 int16_t meesendlong(Handle message, Handle vars, HierSlot* slot);
@@ -99,8 +100,11 @@ void localtoglobal();
 inline constexpr int64_t kStackReserve = 32768;
 
 int16_t nostack(int64_t bytes);
-// Derives mainglobals.stackfloor from the calling thread's stack and the process's stack limit; the
-// shell calls it at start-up. nostack derives it itself when it is unset.
+// The usable stack: the soft stack limit (its top bit cleared) less 64 KB, at least 256 KB.
+int64_t usablestack();
+// Derives mainglobals.stackfloor: the top of the calling thread's stack less the usable stack, never
+// below the stack's mapped bottom. The shell calls it at start-up, after raising the soft limit; nostack
+// derives it itself when it is unset.
 void initstackfloor();
 
 // Installs the invocation into the evaluator (function calls along the path, the stack guard) and into

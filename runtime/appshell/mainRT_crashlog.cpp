@@ -1,0 +1,487 @@
+// The crash log (see mainRT_crashlog.h).
+#include "runtime/appshell/mainRT_crashlog.h"
+
+#include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/functions/profilerRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/types/varrecord.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr char kCR = '\r';
+
+std::string timetext(int64_t when, const char* format) {
+    const time_t t = time_t(when);
+    tm local{};
+    localtime_r(&t, &local);
+    char buf[64];
+    const size_t n = std::strftime(buf, sizeof buf, format, &local);
+    return std::string(buf, n);
+}
+
+std::string firstlabel(const char* host) {
+    std::string s = host ? host : "";
+    const size_t dot = s.find('.');
+    return dot == std::string::npos ? s : s.substr(0, dot);
+}
+
+std::string readfirstline(const char* path) {
+    FILE* f = std::fopen(path, "r");
+    if (!f) return "";
+    char buf[256];
+    std::string s = std::fgets(buf, sizeof buf, f) ? buf : "";
+    std::fclose(f);
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// The machine's model and its memory: items 4 and 9 of the hardware report, or what the system says
+// directly when the report has nothing.
+void hardware(std::string* model, std::string* memory) {
+    *model = readfirstline("/sys/devices/virtual/dmi/id/product_name");
+    utsname u{};
+    if (model->empty() && uname(&u) == 0) *model = u.machine;
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld MB", pages > 0 && size > 0 ? (long long)pages * size / (1 << 20) : 0LL);
+    *memory = buf;
+    for (auto [selector, out] : {std::pair{kProfilerMachine, model}, {kProfilerPhysicalMemory, memory}}) {
+        Str255 answer;
+        answer[0] = uint8_t(out->size() > 255 ? 255 : out->size());
+        std::memcpy(answer + 1, out->data(), answer[0]);
+        if (hardware_profiler(selector, answer) == 0 && answer[0])
+            out->assign(reinterpret_cast<const char*>(answer + 1), answer[0]);
+    }
+}
+
+std::string systemversion() {
+    utsname u{};
+    return uname(&u) == 0 ? std::string(u.release) : std::string();
+}
+
+// The output of a program run with its arguments (no shell unless the program is one), its standard
+// error discarded; empty when it cannot run, fails or says nothing. Line feeds become returns.
+std::string runcommand(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    if (spawned == 0) {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n > 0) {
+                out.append(buf, size_t(n));
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;
+            }
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    if (spawned == 0) {
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear();
+    }
+    for (char& c : out)
+        if (c == '\n') c = kCR;
+    return out;
+}
+
+std::string callstack() {
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    std::string s;
+    char** names = backtrace_symbols(frames, n);
+    for (int i = 0; i < n; i++) {
+        if (names) {
+            s += names[i];
+        } else {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%p", frames[i]);
+            s += buf;
+        }
+        s += kCR;
+    }
+    std::free(names);
+    return s;
+}
+
+std::string loadaddress() {
+    Dl_info info{};
+    uintptr_t base = 0;
+    if (dladdr(reinterpret_cast<void*>(&writerrlog), &info) && info.dli_fbase)
+        base = reinterpret_cast<uintptr_t>(info.dli_fbase);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "\rLoad Address = 0x%08llX\r", (unsigned long long)base);
+    return buf;
+}
+
+std::string applicationpath() {
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "";
+    return std::string(exe, size_t(n));
+}
+
+bool writeall(int fd, const std::string& s) {
+    size_t at = 0;
+    while (at < s.size()) {
+        const ssize_t n = write(fd, s.data() + at, s.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += size_t(n);
+    }
+    return true;
+}
+
+std::string homefolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "";
+}
+
+// Makes each missing folder of an absolute path.
+bool makefolders(const std::string& path) {
+    for (size_t at = 1; at <= path.size(); at++) {
+        if (at < path.size() && path[at] != '/') continue;
+        const std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void decontrolstring(Str255 s) {
+    static constexpr struct {
+        char c, letter;
+    } kEscapes[] = {{'\r', 'r'}, {'\n', 'n'}, {'\t', 't'}, {'\b', 'b'}, {'\f', 'f'}, {'\v', 'v'}};
+    std::string out;
+    for (int i = 1; i <= s[0]; i++) {
+        const char c = char(s[i]);
+        char letter = 0;
+        for (const auto& e : kEscapes)
+            if (e.c == c) letter = e.letter;
+        if (letter) {
+            out += '\\';
+            out += letter;
+        } else {
+            out += c;
+        }
+    }
+    const size_t n = out.size() > 255 ? 255 : out.size();
+    s[0] = uint8_t(n);
+    std::memcpy(s + 1, out.data(), n);
+}
+
+std::string crashlogname(int64_t when, const char* host) {
+    return "Tolvane " + std::string(kBuildVersion) + "_" + timetext(when, "%Y-%m-%d %H-%M-%S %z") + "_" +
+           firstlabel(host) + ".crash";
+}
+
+std::string buildline() {
+    std::string s = "Tolvane " + std::string(kBuildVersion) + " compiled " + __DATE__ + " " + __TIME__;
+    for (size_t at; (at = s.find("  ")) != std::string::npos;) s.erase(at, 1);
+    return s;
+}
+
+std::string logvariables() {
+    const int16_t depth = mainglobals.leveldepth;
+    if (depth < 0 || !HandleIsLive(mainglobals.levels)) return "";
+    const Size bytes = GetHandleSize(mainglobals.levels);
+    if (Size(depth + 1) * Size(sizeof(LevelRecord)) > bytes) return "";
+    LevelRecord level;
+    std::memcpy(&level, HandlePtr(mainglobals.levels) + size_t(depth) * sizeof(LevelRecord), sizeof level);
+    const Handle table = level.variables;
+    if (!HandleIsLive(table)) return "";
+    const Size count = GetHandleSize(table) / Size(sizeof(VarRecord));
+    std::string s;
+    for (Size i = 0; i < count; i++) {
+        VarRecord rec;
+        std::memcpy(&rec, HandlePtr(table) + size_t(i) * sizeof(VarRecord), sizeof rec);
+        const Size namelen = HandleIsLive(rec.name) ? GetHandleSize(rec.name) : 0;
+        if (namelen <= 0) continue;
+        std::string name(reinterpret_cast<const char*>(HandlePtr(rec.name)), size_t(namelen));
+        fred* cell = HandleIsLive(rec.cell) ? handfred(rec.cell) : nullptr;
+        const bool number = cell && cell->type <= kFredUpDown;
+        Str255 value;
+        value[0] = 0;
+        Handle text = nilhandle;
+        if (cell && fredtonewh(cell, &text) == 0 && HandleIsLive(text)) {
+            const Size n = GetHandleSize(text);
+            const size_t take = size_t(n > 255 ? 255 : n);
+            value[0] = uint8_t(take);
+            if (take) std::memcpy(value + 1, HandlePtr(text), take);
+            DisposeHandle(text);
+        }
+        decontrolstring(value);
+        if (value[0] > 150) value[0] = 150;
+        char line[64];
+        std::snprintf(line, sizeof line, "%-32s %c%c  ", name.c_str(), rec.flag == -2 ? 'G' : 'L',
+                      number ? 'B' : 'T');
+        s += line;
+        s.append(reinterpret_cast<const char*>(value + 1), value[0]);
+        s += kCR;
+    }
+    if (!s.empty()) s += kCR;
+    return s;
+}
+
+int16_t createlogsdir(const std::string& configured, std::string* folder) {
+    std::string path = configured;
+    bool withparents = false;
+    if (path.rfind("~/Library/", 0) == 0 || path.rfind("/Library/", 0) == 0) {
+        // A library folder of the desktop the runtime was first written for: the state folder here.
+        const char* state = std::getenv("XDG_STATE_HOME");
+        if (state && state[0] == '/') {
+            path = std::string(state) + "/tolvane/logs";
+        } else {
+            const std::string home = homefolder();
+            if (home.empty()) return kErrNoMemory;
+            path = home + "/.local/state/tolvane/logs";
+        }
+        withparents = true;
+    } else if (!path.empty() && path[0] == '~') {
+        const std::string home = homefolder();
+        if (home.empty()) return kErrNoMemory;
+        path = home + path.substr(1);
+    }
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    *folder = path;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? int16_t(0) : kErrNoSuchPath;
+    const size_t slash = path.rfind('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos) return kErrNoFolderName;
+    const std::string name = path.substr(slash + 1), parent = slash ? path.substr(0, slash) : "/";
+    if (name.empty() || name.size() >= 256) return kErrNoFolderName;
+    if (withparents && !makefolders(parent)) return kErrNoFolderName;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return kErrNoFolderName;
+    return 0;
+}
+
+int16_t fscreatelogsdir(std::string* folder) {
+    Str255 item;
+    GetIndString(item, kFatalList, kLogsFolderItem);
+    return createlogsdir(std::string(reinterpret_cast<const char*>(item + 1), item[0]), folder);
+}
+
+namespace {
+
+const char* validword(bool valid) {
+    return valid ? "valid" : "invalid";
+}
+
+// The handle test: an id that passes the pointer test and names a block with contents.
+bool handlepasses(Handle h) {
+    return PointerPasses32(h.id) && HandleValid(h);
+}
+
+std::string hexid(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
+    return buf;
+}
+
+std::string handleline(const char* name, Handle h) {
+    return std::string(name) + "\t" + hexid(h.id) + " (" + validword(handlepasses(h)) + ")\r";
+}
+
+// A run-time reference (a control, a queue): valid when its id passes the pointer test.
+std::string refline(const char* name, uint32_t v) {
+    return std::string(name) + "\t" + hexid(v) + " (" + validword(PointerPasses32(v)) + ")\r";
+}
+
+std::string numline(const char* name, long v) {
+    return std::string(name) + "\t" + std::to_string(v) + "\r";
+}
+
+int16_t append(Handle text, const std::string& s) {
+    return PtrAndHand(s.data(), text, Size(s.size()));
+}
+
+template <typename T> T field(const SpotRecord* spot, size_t offset) {
+    T v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(spot) + offset, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+int16_t logdesk(const WindRecord* w, Handle text) {
+    char path[64];
+    const uintptr_t p = reinterpret_cast<uintptr_t>(w->path);
+    std::snprintf(path, sizeof path, "path\t0x%08llX (%s)\r", (unsigned long long)p,
+                  validword(PointerPasses(w->path)));
+    std::string s = path;
+    s += handleline("headata", w->headata) + handleline("windlib", w->windlib);
+    s += numline("windnum", w->windnum) + numline("windid", w->windid) + numline("winduser", w->winduser);
+    s += handleline("windata", w->windata);
+    s += numline("cardnum", w->cardnum) + numline("cardid", w->cardid) + numline("carduser", w->carduser);
+    s += handleline("cardata", w->cardata) + handleline("cardspots", w->cardspots) +
+         handleline("cardclut", w->cardclut);
+    s += numline("backid", w->backid) + numline("backuser", w->backuser);
+    s += handleline("backdata", w->backdata) + handleline("backspots", w->backspots) +
+         handleline("backclut", w->backclut);
+    // No window of the record is shown without a screen: its title is never added.
+    s += "window\t" + hexid(w->window) + " (" + validword(PointerPasses32(w->window)) + ") \r";
+    s += refline("horcontrol", w->horcontrol) + refline("vercontrol", w->vercontrol);
+    s += numline("windflip", w->windflip) + numline("cardflip", w->cardflip);
+    s += numline("thetool", w->thetool) + numline("theback", w->theback);
+    // The record keeps no PDF queue, flags or highlight colour yet: they print as none.
+    s += refline("pdfque", 0) + "flags\t0000\r" + numline("hilitecolor", 0) + "\r";
+    return append(text, s);
+}
+
+int16_t logspot(const SpotRecord* spot, Handle text) {
+    char buf[1024];
+    const uintptr_t p = reinterpret_cast<uintptr_t>(spot);
+    if (!PointerPasses(spot)) {
+        std::snprintf(buf, sizeof buf, "Spot pointer (0x%08llX) is invalid!\r\r", (unsigned long long)p);
+        return append(text, buf);
+    }
+    std::string s;
+    if (field<int16_t>(spot, 2) != 2) {
+        std::snprintf(buf, sizeof buf, "Spot pointer (0x%08llX) does not point to a field!\r\r",
+                      (unsigned long long)p);
+        s += buf;
+    }
+    const Handle name{field<uint32_t>(spot, 58)}, data{field<uint32_t>(spot, 62)};
+    std::string nametext;
+    if (name.id == 0) {
+        nametext = "<Untitled>";
+    } else if (handlepasses(name)) {
+        const Size n = GetHandleSize(name);
+        nametext.assign(reinterpret_cast<const char*>(HandlePtr(name)), size_t(n > 255 ? 255 : n));
+    }
+    std::snprintf(
+        buf, sizeof buf,
+        "type\t%hd\rkind\t%hd\rselect\t%hd\rid\t%ld\rflags\t0x%08lX\rbounds\t%hd,%hd,%hd,%hd\r"
+        "themefill\t%hd\rshowfill\t%hd\rthemepen\t%hd\rshowpen\t%hd\rflags2\t0x%02X\r"
+        "fillfore\t%hd\rtabsize\t%hd\rpenfore\t%hd\rrulerunits\t%hd\rfillback\t%hd\r"
+        "penback\t%hd\rpenwidth\t%hd\rpenheight\t%hd\rmode\t%hd\rshadow\t%hd\r",
+        field<int16_t>(spot, 0), field<int16_t>(spot, 2), field<int16_t>(spot, 4),
+        long(field<int32_t>(spot, 6)), (unsigned long)field<uint32_t>(spot, 10), field<int16_t>(spot, 16),
+        field<int16_t>(spot, 14), field<int16_t>(spot, 20), field<int16_t>(spot, 18),
+        int16_t(field<int8_t>(spot, 22)), int16_t(field<uint8_t>(spot, 23)), int16_t(field<int8_t>(spot, 24)),
+        int16_t(field<uint8_t>(spot, 25)), unsigned(field<uint8_t>(spot, 26)),
+        int16_t(field<uint8_t>(spot, 27)), int16_t(field<uint8_t>(spot, 28)),
+        int16_t(field<uint8_t>(spot, 29)), int16_t(field<uint8_t>(spot, 30)),
+        int16_t(field<uint8_t>(spot, 31)), int16_t(field<uint8_t>(spot, 33)), field<int16_t>(spot, 50),
+        field<int16_t>(spot, 52), field<int16_t>(spot, 54), field<int16_t>(spot, 56));
+    s += buf;
+    s += "name\t" + hexid(name.id) + " (" + validword(handlepasses(name)) + ") " + nametext + "\r";
+    s += "data\t" + hexid(data.id) + " (" + validword(handlepasses(data)) + ")\rt\r";
+    return append(text, s);
+}
+
+int16_t writerrlog(const void* context, ConstStr255Param message) {
+    return writecrashlog(context, message, nullptr, nullptr);
+}
+
+int16_t writecrashlog(const void* context, ConstStr255Param message, const WindRecord* window,
+                      const SpotRecord* spot) {
+    (void)context;
+    if (mainglobals.inwritelog) return 1;
+    mainglobals.inwritelog = 1;
+    std::string stack = callstack();
+    const int64_t now = int64_t(std::time(nullptr));
+    stack += loadaddress();
+    stack += kCR;
+
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::string folder;
+    int16_t err = fscreatelogsdir(&folder);
+    if (err) return err;
+    const std::string path = folder + "/" + crashlogname(now, host);
+    unlink(path.c_str());
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return ioErr;
+
+    std::string model, memory;
+    hardware(&model, &memory);
+    std::string head = timetext(now, "%Y-%m-%d %H:%M:%S %z") + "  " + model + " " + memory + "  Linux " +
+                       systemversion() + "  " + buildline() + kCR;
+    const std::string app = applicationpath();
+    if (!app.empty()) head += app + kCR;
+    char fatal[320];
+    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", mainglobals.fatalerror,
+                  int(message[0]), reinterpret_cast<const char*>(message + 1));
+    head += fatal;
+    // The projects and windows sections have no source without a screen or the reference texts yet;
+    // they are left out as when they cannot be built.
+    stack += kCR;
+    stack += logvariables();
+    Handle dumps = NewHandle(0);
+    if (HandleIsLive(dumps)) {
+        if (window) logdesk(window, dumps);
+        if (spot) logspot(spot, dumps);
+        stack.append(reinterpret_cast<const char*>(HandlePtr(dumps)), size_t(GetHandleSize(dumps)));
+        DisposeHandle(dumps);
+    }
+
+    bool ok = writeall(fd, head) && writeall(fd, stack);
+    const pid_t pid = getpid();
+    if (ok && pid > 0) {
+        const std::string p = std::to_string(pid);
+        const std::vector<std::vector<std::string>> commands = {
+            {"/bin/ps", "-p", p, "-v"},
+            {"/bin/df"},
+            {"/usr/bin/prlimit", "--pid", p, "--nofile"},
+            {"/bin/bash", "-c", "lsof -p " + p + " | cut -c 27-2048"},
+        };
+        bool first = true;
+        for (const auto& command : commands) {
+            const std::string out = runcommand(command);
+            if (!out.empty()) ok = ok && writeall(fd, (first ? "" : "\r") + out);
+            first = false;
+        }
+    }
+    if (!ok) err = ioErr;
+    if (close(fd) != 0 && !err) err = ioErr;
+    // Without a screen there is no application to open the log with: its path goes to the terminal.
+    std::fprintf(stderr, "Crash log: %s\n", path.c_str());
+    return err;
+}

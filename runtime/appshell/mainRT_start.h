@@ -1,0 +1,59 @@
+// The runtime's start-up: clearing and filling the global record, the stack floor, the bridge bundles,
+// the settings record, the offscreen buffer, every subsystem's installs (the start-up table), the
+// message box, the start-up project and the launch arguments, in the order the shell fixes.
+//
+// Without a screen (the headless backend) the steps that need one run against one virtual screen of
+// 1024 × 768 at 32 bits, and the message box is the terminal (mainRT_terminal.h). Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+
+#include <cstdint>
+#include <string>
+
+// Start-up up to the main loop: 0 when the program runs on; 1 when start-up ended as a start-up
+// failure asks (no offscreen buffer at any depth: the message was shown and the program ends with 0).
+// A bridge bundle that cannot be bound is fatal error 44 with code 211, which ends the process.
+int16_t tvstartup(int argc, char** argv);
+
+// The settings record and the localization settings.
+void loadprefs();
+// The global properties' start values.
+void initparameters();
+// Fills the global record after the offscreen buffer exists (runs the start-up table's installs).
+void initglobs();
+// The message box: its text and state (without a screen it has no window: the terminal shows it).
+void initmes();
+// The hook through which a runtime that is not a standalone would choose its start-up project.
+void inithome();
+// Settings word 0: non-zero when the runtime runs as a standalone.
+int16_t amialone();
+
+// Raises the stack's soft limit to a quarter of the hard limit when that is larger, and answers the
+// usable size m: the soft limit less 64 KB, at least 256 KB.
+int64_t raisestacklimit();
+
+// Whether launch argument number `index` (1 is the first after the program's name) is sent: not when
+// it is empty, "YES", "-NSDocumentRevisionsDebugMode", or the first and begins with "-psn_".
+bool islaunchmessage(int index, const char* arg);
+
+// The settings record's words (host order after loadprefs).
+inline constexpr int16_t kSettingsWords = 18;
+inline constexpr int16_t kSettingsBytes = 36;
+inline constexpr int16_t kSettingsOldBytes = 22;
+extern const int16_t kSettingsDefaults[kSettingsWords];
+int16_t settingsword(int16_t word);
+// The 18 words from a stored settings record (big-endian): 36 bytes give every word, the older 22 bytes
+// the first 11 (the rest take their defaults), any other size or none the defaults; word 15 is then
+// clamped to 9..16.
+void readsettings(const uint8_t* stored, Size length, int16_t* words);
+
+// The program's own arguments: "--headless" and an optional project (or folder) path, the first
+// argument that is no option; the arguments after the project are the launch messages.
+struct PlayerArgs {
+    bool headless = false;
+    std::string project;
+    int projectindex = 0;  // 0 when there is none
+    bool bad = false;      // an option the program does not know
+    std::string badoption;
+};
+PlayerArgs parseplayerargs(int argc, char** argv);

@@ -1,0 +1,429 @@
+// Tests of the start-up pieces, the fatal path and the crash log. The message box on the terminal is
+// tested through the built player (testing/scripts).
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_crashlog.h"
+#include "runtime/appshell/mainRT_start.h"
+#include "runtime/appshell/mainRT_terminal.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/rendering/offscreenRT.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/utilRT_store.h"
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Handle texthandle(const std::string& s) {
+    Handle h = NewHandle(Size(s.size()));
+    if (!s.empty()) std::memcpy(HandlePtr(h), s.data(), s.size());
+    return h;
+}
+
+std::string handletext(Handle h) {
+    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+}
+
+void pstr(const std::string& s, Str255 out) {
+    out[0] = uint8_t(s.size());
+    std::memcpy(out + 1, s.data(), s.size());
+}
+
+// A scratch folder under the system's temporary folder, removed at the end.
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        char tmpl[] = "/tmp/tvshellXXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+TEST(MarkErr, MarksTheEndOfTheLineOrCountsTheLines) {
+    struct Case {
+        const char* text;
+        int32_t line;
+        int16_t answer;
+        const char* after;
+    } cases[] = {
+        {"one\rtwo\rthree", 2, 0, "one\rtwo   <-- *** Error #7 bad ***\rthree"},
+        {"one\rtwo\rthree", 3, 0, "one\rtwo\rthree   <-- *** Error #7 bad ***"},
+        {"one\rtwo\rthree", 5, 3, "one\rtwo\rthree"},
+        {"", 1, 0, "   <-- *** Error #7 bad ***"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Handle h = texthandle(c.text);
+        Str255 msg;
+        pstr("bad", msg);
+        EXPECT_EQ(markerr(h, c.line, 7, msg), c.answer);
+        EXPECT_EQ(handletext(h), c.after);
+        DisposeHandle(h);
+    }
+}
+
+TEST(CheckErr, ZeroDoesNothingAndEachNumberChoosesItsMessage) {
+    FatalHook old = setfatalhook(throwingfatalhook);
+    EXPECT_EQ(checkerr(0, "m", "f", 1), 0);
+    EXPECT_EQ(fatalmessageitem(-108), fatalmessageitem(-41));
+    EXPECT_EQ(fatalmessageitem(-108), 7);
+    try {
+        checkerr(9999, "source/c/mainRT", "f", 12);
+        ADD_FAILURE() << "checkerr returned";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.err, 9999);
+        EXPECT_EQ(mainglobals.fatalerror, 9999);
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("9999"));
+    }
+    setfatalhook(old);
+}
+
+// The fatal path always ends the process: headless the alert goes to standard error and its default
+// button keeps the crash log; a second entry goes straight to the end.
+TEST(FatalDeathTest, DofatalEndsTheProcessAndWritesTheLogOnce) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto run = [](bool reentered) {
+        setfatalhook(nullptr);
+        FatalServices s;
+        s.writerrlog = [](const void*, ConstStr255Param m) {
+            std::fprintf(stderr, "LOG<%.*s>\n", int(m[0]), reinterpret_cast<const char*>(m + 1));
+            return int16_t(0);
+        };
+        setfatalservices(&s);
+        mainglobals.infatal = reentered ? 1 : 0;
+        dofatal(44, 211, "source/c/mainRT", "DoInitialize", 1030);
+    };
+    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(1),
+                "fatal error 44 \\(code 211\\)(.|\n)*\\(error 211\\)(.|\n)*LOG<mainRT DoInitialize:1030");
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(1), ::testing::Not(::testing::HasSubstr("LOG<")));
+}
+
+TEST(FatalDeathTest, ABridgeExceptionEndsWithItsOwnCode) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto run = [] {
+        FatalServices s;
+        s.writerrlog = [](const void*, ConstStr255Param m) {
+            std::fprintf(stderr, "LOG<%.*s> %d\n", int(m[0]), reinterpret_cast<const char*>(m + 1),
+                         int(mainglobals.fatalerror));
+            return int16_t(0);
+        };
+        setfatalservices(&s);
+        doCocoaException(nullptr, "NSRangeException", "index 3 beyond bounds", "src/Loom.m", "spell", 40);
+    };
+    EXPECT_EXIT(
+        run(), ::testing::ExitedWithCode(1),
+        "NSRangeException Error(.|\n)*LOG<NSRangeException Loom.m spell:40\rindex 3 beyond bounds> -9958");
+}
+
+TEST(CrashLog, DecontrolEscapesControlCharactersAndCuts) {
+    Str255 s;
+    pstr(std::string("a\rb\nc\td\be\ff\vg"), s);
+    decontrolstring(s);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(s + 1), s[0]), "a\\rb\\nc\\td\\be\\ff\\vg");
+    pstr(std::string(200, '\r'), s);
+    decontrolstring(s);
+    EXPECT_EQ(s[0], 255);
+}
+
+TEST(CrashLog, NameAndBuildLine) {
+    const char* tz = std::getenv("TZ");
+    const std::string saved = tz ? tz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(crashlogname(0, "box.example.org"),
+              "Tolvane 4.82b4 Player_1970-01-01 00-00-00 +0000_box.crash");
+    if (tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    const std::string b = buildline();
+    EXPECT_EQ(b.rfind("Tolvane 4.82b4 Player compiled ", 0), 0u);
+    EXPECT_EQ(b.find("  "), std::string::npos);
+}
+
+TEST(CrashLog, LogsFolder) {
+    TempFolder t;
+    std::string folder;
+    // A library folder of the user is the state folder here, made with its parents.
+    setenv("XDG_STATE_HOME", (t.path / "state").c_str(), 1);
+    EXPECT_EQ(createlogsdir("~/Library/Logs/Tolvane", &folder), 0);
+    EXPECT_EQ(folder, (t.path / "state/tolvane/logs").string());
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(fscreatelogsdir(&folder), 0);
+    // Any other path: its last folder is made in its parent.
+    EXPECT_EQ(createlogsdir((t.path / "logs").string(), &folder), 0);
+    EXPECT_TRUE(fs::is_directory(t.path / "logs"));
+    EXPECT_EQ(createlogsdir((t.path / "missing/logs").string(), &folder), kErrNoFolderName);
+    EXPECT_EQ(createlogsdir("relative/logs", &folder), kErrNoFolderName);
+    std::ofstream(t.path / "afile") << "x";
+    EXPECT_EQ(createlogsdir((t.path / "afile").string(), &folder), kErrNoSuchPath);
+    EXPECT_EQ(folder, (t.path / "afile").string());
+    unsetenv("XDG_STATE_HOME");
+}
+
+// The running level's variables: globals marked G, numbers B, values made printable and cut to 150.
+TEST(CrashLog, VariablesOfTheRunningLevel) {
+    ASSERT_EQ(bindbridgefortests(), 0);
+    EXPECT_EQ(logvariables(), "");
+    Handle table = NewHandle(0);
+    auto add = [&](const char* name, const std::string& value, int16_t flag, bool number) {
+        Str255 n;
+        pstr(name, n);
+        VarRecord rec{};
+        ASSERT_EQ(lowcreate(n, &rec, 0), 0);
+        rec.flag = flag;
+        Handle v = texthandle(value);
+        handtofred(v, handfred(rec.cell));
+        DisposeHandle(v);
+        if (number) handfred(rec.cell)->type = 0;
+        addvars(table, &rec);
+    };
+    add("total", "", -1, true);
+    add("shared", "a\rb", -2, false);
+    add("long", std::string(400, 'x'), -1, false);
+    LevelRecord level{};
+    level.variables = table;
+    Handle levels = NewHandle(Size(sizeof level));
+    std::memcpy(HandlePtr(levels), &level, sizeof level);
+    const Handle savedlevels = mainglobals.levels;
+    const int16_t saveddepth = mainglobals.leveldepth;
+    mainglobals.levels = levels;
+    mainglobals.leveldepth = 0;
+    const std::string s = logvariables();
+    mainglobals.levels = savedlevels;
+    mainglobals.leveldepth = saveddepth;
+    char want[256];
+    std::snprintf(want, sizeof want, "%-32s LB  0\r%-32s GT  a\\rb\r%-32s LT  ", "total", "shared", "long");
+    EXPECT_EQ(s, std::string(want) + std::string(150, 'x') + "\r\r");
+    dumpvars(table);
+    DisposeHandle(levels);
+}
+
+TEST(CrashLog, SpotAndWindowRecordDumps) {
+    Handle text = NewHandle(0);
+    EXPECT_EQ(logspot(nullptr, text), 0);
+    EXPECT_EQ(handletext(text), "Spot pointer (0x00000000) is invalid!\r\r");
+    SpotRecord spot{};
+    spot.kind = 2;
+    spot.id = 7;
+    spot.bounds = RectBE{10, 20, 30, 40};
+    Handle name = texthandle("Title");
+    std::memcpy(&spot.name, &name, sizeof name);
+    SetHandleSize(text, 0);
+    EXPECT_EQ(logspot(&spot, text), 0);
+    std::string s = handletext(text);
+    EXPECT_EQ(s.find("does not point"), std::string::npos);
+    EXPECT_NE(s.find("\rid\t7\rflags\t0x00000000\rbounds\t20,10,40,30\r"), std::string::npos) << s;
+    EXPECT_NE(s.find(" (valid) Title\rdata\t0x00000000 (invalid)\rt\r"), std::string::npos) << s;
+    spot.kind = 1;
+    spot.name = 0;
+    SetHandleSize(text, 0);
+    logspot(&spot, text);
+    s = handletext(text);
+    EXPECT_EQ(s.rfind("Spot pointer (0x", 0), 0u) << s;
+    EXPECT_NE(s.find(") does not point to a field!\r\rtype\t0\r"), std::string::npos) << s;
+    EXPECT_NE(s.find("name\t0x00000000 (invalid) <Untitled>\r"), std::string::npos) << s;
+    WindRecord w{};
+    w.windnum = 2;
+    w.cardspots = name;
+    w.thetool = 100;
+    SetHandleSize(text, 0);
+    EXPECT_EQ(logdesk(&w, text), 0);
+    s = handletext(text);
+    EXPECT_EQ(s.rfind("path\t0x00000000 (invalid)\rheadata\t0x00000000 (invalid)\r", 0), 0u) << s;
+    EXPECT_NE(s.find("\rwindnum\t2\r"), std::string::npos);
+    EXPECT_NE(s.find("cardspots\t" +
+                     [&] {
+                         char b[16];
+                         std::snprintf(b, sizeof b, "0x%08X", name.id);
+                         return std::string(b);
+                     }() +
+                     " (valid)\r"),
+              std::string::npos);
+    EXPECT_NE(s.find("\rthetool\t100\r"), std::string::npos);
+    EXPECT_EQ(s.substr(s.size() - 2), "\r\r");
+    DisposeHandle(name);
+    DisposeHandle(text);
+}
+
+TEST(CrashLog, WritesTheSectionsOnceAndOverwritesALogOfTheSameName) {
+    TempFolder t;
+    setenv("XDG_STATE_HOME", t.path.c_str(), 1);
+    mainglobals.fatalerror = 105;
+    Str255 msg;
+    pstr("mainRT f:3\rA record of the project is damaged.", msg);
+    mainglobals.inwritelog = 1;
+    EXPECT_EQ(writerrlog(nullptr, msg), 1);  // inside the log: nothing is written
+    EXPECT_FALSE(fs::exists(t.path / "tolvane/logs"));
+    mainglobals.inwritelog = 0;
+    EXPECT_EQ(writerrlog(nullptr, msg), 0);
+    mainglobals.inwritelog = 0;
+    EXPECT_EQ(writerrlog(nullptr, msg), 0);
+    mainglobals.inwritelog = 0;
+    std::vector<fs::path> logs;
+    for (const auto& e : fs::directory_iterator(t.path / "tolvane/logs")) logs.push_back(e.path());
+    // Two logs in one second share their name; a later second writes a second file.
+    ASSERT_GE(logs.size(), 1u);
+    ASSERT_LE(logs.size(), 2u);
+    std::ifstream in(logs[0], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    for (const char* want : {"  Linux ", "Tolvane 4.82b4 Player compiled",
+                             "\r*** Fatal Error #105 mainRT f:3\rA record of the project is damaged. ***\r\r",
+                             "\rLoad Address = 0x", "PID", "Filesystem"})
+        EXPECT_NE(text.find(want), std::string::npos) << want;
+    unsetenv("XDG_STATE_HOME");
+    mainglobals.fatalerror = 0;
+}
+
+TEST(PlayerStartup, LaunchArgumentsThatAreSent) {
+    struct Case {
+        int index;
+        const char* arg;
+        bool sent;
+    } cases[] = {
+        {1, "-psn_0_12345", false},
+        {2, "-psn_0_12345", true},
+        {1, "YES", false},
+        {3, "YES", false},
+        {2, "-NSDocumentRevisionsDebugMode", false},
+        {1, "", false},
+        {1, "openCard", true},
+        {2, "yes", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(islaunchmessage(c.index, c.arg), c.sent) << c.index << " " << c.arg;
+    char p[] = "TolvanePlayer", h[] = "--headless", f[] = "examples/", x[] = "--frob";
+    char* argv1[] = {p, h, f};
+    const PlayerArgs a = parseplayerargs(3, argv1);
+    EXPECT_TRUE(a.headless);
+    EXPECT_EQ(a.project, "examples/");
+    EXPECT_FALSE(a.bad);
+    char* argv2[] = {p, x};
+    EXPECT_TRUE(parseplayerargs(2, argv2).bad);
+}
+
+TEST(PlayerStartup, SettingsRecordSizesAndTheTracerSizeClamp) {
+    uint8_t stored[36];
+    for (int i = 0; i < 18; i++) stored[2 * i] = 0, stored[2 * i + 1] = uint8_t(100 + i);
+    stored[31] = 12;  // word 15
+    struct Case {
+        Size length;
+        bool read[18];  // each word read from the record, else its default
+    } cases[] = {
+        {36, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {22, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {30, {}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        int16_t words[18];
+        readsettings(c.length ? stored : nullptr, c.length, words);
+        for (int w = 0; w < 18; w++) {
+            const int16_t fromrecord = w == 15 ? 12 : int16_t(100 + w);
+            EXPECT_EQ(words[w], c.read[w] ? fromrecord : kSettingsDefaults[w]) << c.length << " word " << w;
+        }
+    }
+    for (auto [size, clamped] : {std::pair{20, 16}, {5, 9}, {9, 9}, {16, 16}}) {
+        stored[31] = uint8_t(size);
+        int16_t words[18];
+        readsettings(stored, 36, words);
+        EXPECT_EQ(words[15], clamped) << size;
+    }
+}
+
+TEST(PlayerStartup, SettingsDefaultsAndStartValues) {
+    const Handle saved = mainglobals.settings;
+    mainglobals.settings = nilhandle;
+    loadprefs();
+    for (int16_t w = 0; w < kSettingsWords; w++) EXPECT_EQ(settingsword(w), kSettingsDefaults[w]) << w;
+    EXPECT_EQ(amialone(), 0);
+    EXPECT_EQ(mainglobals.tabSize, 36);
+    initparameters();
+    EXPECT_EQ(mainglobals.textfont, 3);  // settings word 6
+    EXPECT_EQ(mainglobals.textheight, -1);
+    EXPECT_EQ(mainglobals.penpat, 11);
+    EXPECT_EQ(mainglobals.userLevel, 5);
+    EXPECT_EQ(mainglobals.serialControl, 0x14C01);
+    EXPECT_EQ(mainglobals.appleEventTimeout, -1);
+    EXPECT_EQ(mainglobals.findrect.top, 32767);
+    EXPECT_EQ(mainglobals.findrect.bottom, -32768);
+    EXPECT_EQ(mainglobals.allowLaunchArgs, 1);
+    DisposeHandle(mainglobals.settings);
+    mainglobals.settings = saved;
+}
+
+// The floor lies the usable stack below the top of the thread's stack: the soft limit less 64 KB, and
+// at least 256 KB; never below the stack's mapped bottom.
+TEST(PlayerStartup, StackFloorFromTheRealStack) {
+    rlimit lim{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &lim), 0);
+    int64_t want = int64_t(uint64_t(lim.rlim_cur) & ~(uint64_t(1) << 63)) - 65536;
+    if (want < 262144) want = 262144;
+    EXPECT_EQ(usablestack(), want);
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_getattr_np(pthread_self(), &attr), 0);
+    void* base = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(pthread_attr_getstack(&attr, &base, &size), 0);
+    pthread_attr_destroy(&attr);
+    const uintptr_t bottom = reinterpret_cast<uintptr_t>(base), top = bottom + size;
+    const uintptr_t saved = mainglobals.stackfloor;
+    initstackfloor();
+    const uintptr_t expect = top - uintptr_t(want) < bottom ? bottom : top - uintptr_t(want);
+    EXPECT_EQ(mainglobals.stackfloor, expect);
+    EXPECT_EQ(nostack(kStackReserve), 0);
+    mainglobals.stackfloor = saved;
+}
+
+// The whole start-up without a screen: one virtual screen of 1024 × 768 at 32 bits and an offscreen
+// buffer of that size; the arguments after the project folder are sent as messages until one fails.
+TEST(PlayerStartupDeathTest, StartsHeadlessAndSendsTheLaunchArguments) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    auto run = [](std::vector<std::string> args) {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (tvstartup(int(args.size()), argv.data()) != 0) std::_Exit(3);
+        const Rect r = GetOffScreenBounds();
+        std::fprintf(stderr, "depth %d size %dx%d box <%s>\n", int(mainglobals.bufferMode),
+                     int(r.right - r.left), int(r.bottom - r.top),
+                     handletext(mainglobals.msgboxtext).c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run({"TolvanePlayer", "--headless", "/tmp", "YES", "put 5", "put 6 into x"}),
+                ::testing::ExitedWithCode(0), "depth 32 size 1024x768 box <5>");
+    EXPECT_EXIT(run({"TolvanePlayer", "/tmp", "frobnicate", "put 7"}), ::testing::ExitedWithCode(0),
+                "Vedudaz Error Number 1: This is not a command.\ndepth 32 size 1024x768 box <>");
+}
+
+TEST(Terminal, ErrorLinesAndTextConversion) {
+    EXPECT_EQ(scripterrorline(1), "Vedudaz Error Number 1: This is not a command.");
+    EXPECT_EQ(scripterrorline(30000).rfind("Vedudaz Error Number 30000: ", 0), 0u);
+    const std::string e = utf8tomacroman("caf\xC3\xA9", 5);
+    EXPECT_EQ(e, "caf\x8E");
+    EXPECT_EQ(macromantoutf8(reinterpret_cast<const uint8_t*>(e.data()), e.size()), "caf\xC3\xA9");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Runs one script test through the built player and compares what it answers.
+
+A script test is a plain text file of message-box lines and what they answer:
+
+    # a comment (ignored), and blank lines are ignored too
+    > 3 + 4                 a line typed into the message box
+    7                       a line the player writes to standard output
+    ! Vedudaz Error ...     a line the player writes to standard error
+
+The typed lines are given to `TolvanePlayer --headless` on its standard input in order; the test
+passes when standard output and standard error are exactly the expected lines and the player exits 0.
+
+    runscript.py PLAYER TESTFILE
+"""
+import subprocess
+import sys
+
+
+def parse(path):
+    typed, out, err = [], [], []
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            if line.startswith("> ") or line == ">":
+                typed.append(line[2:])
+            elif line.startswith("! ") or line == "!":
+                err.append(line[2:])
+            else:
+                out.append(line)
+    return typed, out, err
+
+
+def main():
+    player, path = sys.argv[1], sys.argv[2]
+    typed, out, err = parse(path)
+    stdin = "".join(t + "\n" for t in typed)
+    run = subprocess.run([player, "--headless"], input=stdin.encode("utf-8"), capture_output=True, timeout=120)
+    got_out = run.stdout.decode("utf-8", "replace").splitlines()
+    got_err = run.stderr.decode("utf-8", "replace").splitlines()
+    ok = True
+    for name, want, got in (("standard output", out, got_out), ("standard error", err, got_err)):
+        if want != got:
+            ok = False
+            print(f"{path}: {name} differs")
+            print("  expected:")
+            print("".join(f"    {l}\n" for l in want), end="")
+            print("  got:")
+            print("".join(f"    {l}\n" for l in got), end="")
+    if run.returncode != 0:
+        ok = False
+        print(f"{path}: the player exited with {run.returncode}")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
