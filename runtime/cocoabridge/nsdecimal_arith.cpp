@@ -63,34 +63,41 @@ int16_t copyinfinite(NSDecimal* out, const NSDecimal* v) {
     return 0;
 }
 
-// Small whole numbers: a finite operand with exponent 0 and at most two mantissa words. Sums,
-// differences and products of two of them are exact, well inside the range limit, and written below in
-// the form the bundle gives them (trailing zeros moved into the exponent, compact), so the hot paths of
-// scripts do not go through the bundle for them.
+// Small whole numbers: a finite operand with exponent 0 and a magnitude below 2^62. Sums, differences
+// and products of two of them are exact (products stay below 2^124, under 10^38), well inside the range
+// limit, and written below in the form the bundle gives them (trailing zeros moved into the exponent,
+// compact), so the hot paths of scripts do not go through the bundle for them.
+constexpr uint64_t kSmallWhole = uint64_t(1) << 62;
 bool smallwhole(const NSDecimal* d, int64_t* v) {
     const uint32_t h = d->header;
     if ((h & 0xFF) != 0) return false;
     const uint32_t len = (h >> 8) & 0xF;
-    if (len > 2) return false;
-    if (len == 0) {
-        if (h & kNSDecimalNegative) return false;  // the not-a-number form: NaN and the infinities
-        *v = 0;
-        return true;
-    }
-    const int64_t m = int64_t(d->mantissa[0]) | (len == 2 ? int64_t(d->mantissa[1]) << 16 : 0);
-    *v = (h & kNSDecimalNegative) ? -m : m;
+    if (len > 4) return false;
+    if (len == 0 && (h & kNSDecimalNegative)) return false;  // the not-a-number form: NaN and the infinities
+    uint64_t m = 0;
+    for (uint32_t i = len; i-- > 0;) m = (m << 16) | d->mantissa[i];
+    if (m >= kSmallWhole) return false;
+    *v = (h & kNSDecimalNegative) ? -int64_t(m) : int64_t(m);
     return true;
 }
 
 // Writes an exact whole number as the bundle writes an exact result: zero as all zero bytes, else the
 // trailing decimal zeros as the exponent and the compact bit set.
-void packwhole(NSDecimal* out, bool neg, uint64_t m) {
+void packwhole(NSDecimal* out, bool neg, u128 m) {
     *out = zerofilled();
     if (m == 0) return;
     uint32_t e = 0;
-    while (m % 10 == 0) {
+    while (m >> 64 && m % 10 == 0) {
         m /= 10;
         e++;
+    }
+    if (!(m >> 64)) {
+        uint64_t x = uint64_t(m);
+        while (x % 10 == 0) {
+            x /= 10;
+            e++;
+        }
+        m = x;
     }
     uint32_t len = 0;
     while (m) {
@@ -99,12 +106,12 @@ void packwhole(NSDecimal* out, bool neg, uint64_t m) {
     }
     out->header = e | (len << 8) | (neg ? kNSDecimalNegative : 0) | kNSDecimalCompact;
 }
-// Sums and differences are below 2^33, products of two magnitudes below 2^64.
+// Sums and differences of two small whole numbers are below 2^63.
 void packsum(NSDecimal* out, int64_t v) {
-    packwhole(out, v < 0, v < 0 ? uint64_t(-v) : uint64_t(v));
+    packwhole(out, v < 0, v < 0 ? u128(-v) : u128(v));
 }
 void packproduct(NSDecimal* out, int64_t a, int64_t b) {
-    const uint64_t ma = a < 0 ? uint64_t(-a) : uint64_t(a), mb = b < 0 ? uint64_t(-b) : uint64_t(b);
+    const u128 ma = a < 0 ? u128(-a) : u128(a), mb = b < 0 ? u128(-b) : u128(b);
     packwhole(out, (a < 0) != (b < 0), ma * mb);
 }
 

@@ -479,7 +479,9 @@ TEST_F(DecimalLayer, FixtureTextRoundTrip) {
 TEST_F(DecimalLayer, SmallWholeNumbersMatchTheBundle) {
     std::vector<NSDecimal> values;
     for (const char* s : {"0", "1", "-1", "7", "10", "-10", "120", "65535", "65536", "-65536", "99999",
-                          "4294967295", "-4294967295", "4294967296", "1000000", "-2147483648", "2.5", "1e3"})
+                          "4294967295", "-4294967295", "4294967296", "1000000", "-2147483648", "2.5", "1e3",
+                          "4611686018427387903", "-4611686018427387903", "4611686018427387904",
+                          "4611686018427387900", "281474976710656", "99999999999999999999"})
         values.push_back(D(s));
     NSDecimal loose{};  // 500 as one word 500 beside a zero second word, not compact
     loose.header = 2u << 8;
