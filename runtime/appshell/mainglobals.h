@@ -164,6 +164,7 @@ struct MainGlobals {
     int32_t backgroundscripttime = 5;   // backgroundScriptTime, behind
     uintptr_t stackfloor = 0;           // the lowest stack address the interpreter may use (0 unset)
     uint8_t isfront = 1;                // the program is the front process
+    uint8_t cursorstep = 0;             // raised by the animated cursor's timer: advance the cursor
     uint8_t receivingdrop = 0;          // a drop is being received
     int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
 

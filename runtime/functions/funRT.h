@@ -2,7 +2,8 @@
 //
 // scriptHierarchy (`listlevels`) and the list builders; the functions without an argument (`funzero`);
 // doAsMsg, bundleInfo, version and diskSpace; exists (`funexists`), errorText
-// (`funerrortext`) and the position of the last script error (`geterroroff`, `errorline`).
+// (`funerrortext`) and the position of the last script error (`geterroroff`, `errorline`); the date,
+// time and locale functions.
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -19,6 +20,11 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                   fred* value);
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
+// The date, time and locale functions (fundateRT.cpp).
+int16_t fundate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+int16_t funtime(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+int16_t funlocale(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  fred* value);
 // The functions without an argument: "the F", "F()" and "F(modifier)" (funzeroRT.cpp).
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 // doAsMsg, bundleInfo, and version and diskSpace (funenvRT.cpp).

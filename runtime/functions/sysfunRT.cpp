@@ -19,41 +19,38 @@ namespace {
 
 // Handlers whose functions are not built yet: each answers 41 as neverfunproc does. A function that is
 // built moves out of this list into its own module.
-#define TV_PENDING_FUNCTIONS(X) \
-    X(funrects) \
-    X(funquads) \
-    X(funtasks) \
-    X(funcalendars) \
-    X(funcurr) \
-    X(funevents) \
-    X(funfieldrangeasunicode) \
-    X(fungraph) \
-    X(funlocs) \
-    X(funtaskpipes) \
-    X(funaddressbook) \
-    X(funapplescript) \
-    X(funbkgndtask) \
-    X(funcommon) \
-    X(fundate) \
-    X(fundescribe) \
-    X(fundialog) \
-    X(fundragdata) \
-    X(funextractext) \
-    X(funjavascript) \
-    X(funlocale) \
-    X(funmovie) \
-    X(funosalanguages) \
-    X(funosascript) \
-    X(funshell2) \
-    X(funspellcheck) \
-    X(funtextheightsum) \
-    X(funtextmargins) \
-    X(funtextwidthmax) \
-    X(funtime) \
-    X(fununixtask2) \
-    X(getselected) \
-    X(haselected) \
-    X(funumbr) \
+#define TV_PENDING_FUNCTIONS(X)                                                                              \
+    X(funrects)                                                                                              \
+    X(funquads)                                                                                              \
+    X(funtasks)                                                                                              \
+    X(funcalendars)                                                                                          \
+    X(funcurr)                                                                                               \
+    X(funevents)                                                                                             \
+    X(funfieldrangeasunicode)                                                                                \
+    X(fungraph)                                                                                              \
+    X(funlocs)                                                                                               \
+    X(funtaskpipes)                                                                                          \
+    X(funaddressbook)                                                                                        \
+    X(funapplescript)                                                                                        \
+    X(funbkgndtask)                                                                                          \
+    X(funcommon)                                                                                             \
+    X(fundescribe)                                                                                           \
+    X(fundialog)                                                                                             \
+    X(fundragdata)                                                                                           \
+    X(funextractext)                                                                                         \
+    X(funjavascript)                                                                                         \
+    X(funmovie)                                                                                              \
+    X(funosalanguages)                                                                                       \
+    X(funosascript)                                                                                          \
+    X(funshell2)                                                                                             \
+    X(funspellcheck)                                                                                         \
+    X(funtextheightsum)                                                                                      \
+    X(funtextmargins)                                                                                        \
+    X(funtextwidthmax)                                                                                       \
+    X(fununixtask2)                                                                                          \
+    X(getselected)                                                                                           \
+    X(haselected)                                                                                            \
+    X(funumbr)                                                                                               \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
@@ -65,9 +62,10 @@ TV_PENDING_FUNCTIONS(TV_PENDING)
 
 // offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of
 // the variable table's handle as its target.
-int16_t funoffsproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
-    return funoffs(reinterpret_cast<ScriptContext*>(context), atom, text, reinterpret_cast<fred*>(&vars), count,
-                   value);
+int16_t funoffsproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                    fred* value) {
+    return funoffs(reinterpret_cast<ScriptContext*>(context), atom, text, reinterpret_cast<fred*>(&vars),
+                   count, value);
 }
 
 struct FunctionRow {
