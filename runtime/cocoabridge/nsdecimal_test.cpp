@@ -506,3 +506,27 @@ TEST_F(DecimalLayer, SmallWholeNumbersMatchTheBundle) {
                 EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << S(a) << " " << S(b) << ": " << S(got);
             }
 }
+
+// Machine integers are written in the compact form the bundle's compaction gives the plain words.
+TEST_F(DecimalLayer, MachineIntegersAreWrittenCompact) {
+    for (const int64_t n : {int64_t(0), int64_t(1), int64_t(-1), int64_t(10), int64_t(-100), int64_t(1234500),
+                            int64_t(65536), int64_t(INT32_MAX), int64_t(INT32_MIN), int64_t(UINT32_MAX),
+                            int64_t(INT64_MAX), int64_t(INT64_MIN), int64_t(1000000000000000000)}) {
+        const uint64_t mag = n < 0 ? 0ull - uint64_t(n) : uint64_t(n);
+        NSDecimal plain{};
+        plain.header = kNSDecimalCompact | (n < 0 ? kNSDecimalNegative : 0) | 4u << 8;
+        for (int i = 0; i < 4; i++) plain.mantissa[i] = uint16_t(mag >> (16 * i));
+        nsd->nsdCompact(&plain);
+        NSDecimal got{};
+        NSDecimalFromLongLong(n, &got);
+        EXPECT_EQ(std::memcmp(&got, &plain, sizeof got), 0) << n;
+        if (n >= INT32_MIN && n <= INT32_MAX) {
+            NSDecimalFromLong(int32_t(n), &got);
+            EXPECT_EQ(std::memcmp(&got, &plain, sizeof got), 0) << n;
+        }
+        if (n >= 0 && n <= int64_t(UINT32_MAX)) {
+            NSDecimalFromUnsignedLong(uint32_t(n), &got);
+            EXPECT_EQ(std::memcmp(&got, &plain, sizeof got), 0) << n;
+        }
+    }
+}
