@@ -6,6 +6,9 @@
 
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
+#include "runtime/getters/propRT.h"
+#include "runtime/getters/userpropRT.h"
+#include "runtime/setters/setRT.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
@@ -211,6 +214,12 @@ const StartupInstall kStartupInstalls[] = {
     // message box and as the script error dialog while there is no screen.
     {"installfatalservices", "appshell", installfatalservices},
     {"installterminal", "appshell", installterminal},
+    // The properties: `property` and the constants as the evaluator's hooks and the global properties
+    // for get; then the set command in the command dispatcher.
+    {"installgetters", "getters", installgetters},
+    // The user properties: *the price of card 3* and the there-is-a-property test in the evaluator.
+    {"installuserprops", "getters", installuserprops},
+    {"installsetters", "setters", installsetters},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
     // own hooks (setevalhooks: constants, properties, functions), the date reader

@@ -34,6 +34,8 @@ int16_t lowfade(int16_t flag, float seconds, const float* colour);
 struct CommandHooks {
     // The global property of the atom id (the getters): 0 with the value, 43 for no global property.
     int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
+    // The set command (the setters): given the "set" atom; until installed, set is not handled.
+    int16_t (*comset)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Speech recognition's start and stop listening (media); reads the command word itself.
     int16_t (*comlisten)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.

@@ -29,7 +29,7 @@ namespace {
                                     X(comrelaunch) X(dumpvar) X(comremove) X(comreply) X(comrequest)         \
                                         X(comreset) X(comreshape) X(comweretin) X(comreturn) X(comrevert)    \
                                             X(comrotate) X(comRTFmerge) X(comsave) X(comsay) X(comerror)     \
-                                                X(comselect) X(comsend) X(comset) X(comsetdialogitem)        \
+                                                X(comselect) X(comsend) X(comsetdialogitem)        \
                                                     X(comsetwindow) X(comshow) X(comshuffle) X(comsort)      \
                                                         X(comspin) X(comtab) X(comtype) X(comundo)           \
                                                             X(comungroup) X(comunlock) X(comunmount)         \
@@ -43,6 +43,12 @@ namespace {
     }
 TV_PENDING_COMMANDS(TV_PENDING)
 #undef TV_PENDING
+
+// The set command belongs to the setters, which install it.
+int16_t comset(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const CommandHooks& hooks = commandhooks();
+    return hooks.comset ? hooks.comset(context, atom, text, vars) : kErrNotHandled;
+}
 
 struct CommandRow {
     int16_t id;

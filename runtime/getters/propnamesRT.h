@@ -1,0 +1,61 @@
+// Property value names: the names scripts see for the small codes of properties (transfer modes, text
+// style bits, underline styles, spot kinds and styles, list selection styles, serial-port settings), in
+// both directions. The getters turn codes into these names; the setters parse the same tables back,
+// without regard to case, in the tables' order.
+#pragma once
+#include "platform/memory/MacTypes.h"
+#include "runtime/types/fred.h"
+
+#include <cstdint>
+#include <span>
+
+struct ModeName {
+    const char* name;
+    int16_t mode;
+};
+struct UnderlineName {
+    const char* name;
+    OSType code;
+};
+struct SerialName {
+    int16_t value;
+    const char* name;
+};
+
+// The 21 transfer modes in their stored order ("ditherCopy" first, "mask" is -1).
+std::span<const ModeName> modes();
+// The 21 underline styles in table order ("none" first, code 'deft').
+std::span<const UnderlineName> ustyles();
+// The 28 serial-port settings in their order; the field ranges of serialControl index into them.
+std::span<const SerialName> serial();
+inline constexpr int16_t kSerialBaudFirst = 11, kSerialBaudLast = 23;
+inline constexpr int16_t kSerialDataFirst = 7, kSerialDataLast = 10;
+inline constexpr int16_t kSerialParityFirst = 3, kSerialParityLast = 6;
+inline constexpr int16_t kSerialStopFirst = 0, kSerialStopLast = 2;
+inline constexpr int16_t kSerialFlagFirst = 24, kSerialFlagLast = 25;
+inline constexpr int16_t kSerialPortFirst = 26, kSerialPortLast = 27;
+
+// The text style bits with their names, bold (0x01) to group (0x80).
+struct StyleBitName {
+    uint16_t bit;
+    const char* name;
+};
+std::span<const StyleBitName> stylebits();
+// The list selection style bits with their names, in the order they are written.
+std::span<const StyleBitName> liststylebits();
+
+// The name of a transfer mode (flag 0: "unknown" for a mode without one) or its shaded form (flag not 0:
+// "shad1".."shad10" for 0..9, "gray1".."gray5" for 10..14, error 2 otherwise), as a new cell.
+int16_t modetonewfred(int16_t mode, int16_t shaded, fred* value);
+// "plain" for no style, else the names of the set bits joined by commas; bits above 0x80 are ignored.
+// The length of the text.
+int16_t stylelist(int32_t style, StringPtr out);
+// "graphic", "button", "field": 0, or 43 with the string not written.
+int16_t spotkindstring(int16_t kind, StringPtr out);
+// The name of a spot style code: 0, or 43 with the string not written.
+int16_t spotstylestring(int16_t style, StringPtr out);
+// Appends "selReset" for no bits, else the names of the set bits joined by commas.
+void liststylenames(int32_t style, StringPtr out);
+// The value of the first serial entry from first to last whose name begins with the text (any case), or
+// -1 when none does.
+int16_t getservalue(ConstStr255Param text, int16_t first, int16_t last);

@@ -1,0 +1,180 @@
+// The getter result helpers and constants (see proputilRT.h).
+#include "runtime/getters/proputilRT.h"
+
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstring>
+
+namespace {
+
+struct ConstantRow {
+    int16_t id;
+    const char* text;
+    int32_t length;  // bytes of the text (null is one zero byte)
+};
+
+// The constant words with their values, in atom order.
+constexpr ConstantRow kConstants[] = {
+    {atom_true, "true", 4},
+    {atom_false, "false", 5},
+    {atom_up, "up", 2},
+    {atom_down, "down", 4},
+    {atom_empty, "", 0},
+    {atom_quote, "\"", 1},
+    {atom_cr, "\r", 1},
+    {atom_space, " ", 1},
+    {atom_tab, "\t", 1},
+    {atom_formfeed, "\f", 1},
+    {atom_linefeed, "\n", 1},
+    {atom_pi, "3.141592653589793238462643383279502884", 38},
+    {atom_zero, "0", 1},
+    {atom_one, "1", 1},
+    {atom_two, "2", 1},
+    {atom_three, "3", 1},
+    {atom_four, "4", 1},
+    {atom_five, "5", 1},
+    {atom_six, "6", 1},
+    {atom_seven, "7", 1},
+    {atom_eight, "8", 1},
+    {atom_nine, "9", 1},
+    {atom_ten, "10", 2},
+    {atom_comma, ",", 1},
+    {atom_colon, ":", 1},
+    {atom_null, "\0", 1},
+    {atom_backspace, "\x08", 1},
+    {atom_forwarddelete, "\x7F", 1},
+    {atom_leftarrow, "\x1C", 1},
+    {atom_rightarrow, "\x1D", 1},
+    {atom_uparrow, "\x1E", 1},
+    {atom_downarrow, "\x1F", 1},
+    {atom_pageup, "\x0B", 1},
+    {atom_pagedown, "\f", 1},
+    {atom_homekey, "\x01", 1},
+    {atom_endkey, "\x04", 1},
+    {atom_escapekey, "\x1B", 1},
+};
+static_assert(std::size(kConstants) == atom_lastconstant - atom_firstconstant + 1);
+
+int32_t entries(Handle list) {
+    return HandleIsLive(list) ? int32_t(GetHandleSize(list) / Size(sizeof(UserPropEntry))) : 0;
+}
+
+UserPropEntry entryat(Handle list, int32_t index) {
+    UserPropEntry e;
+    std::memcpy(&e, HandlePtr(list) + size_t(index) * sizeof e, sizeof e);
+    return e;
+}
+
+// The index of the named entry, or -1.
+int32_t findentry(Handle list, ConstStr255Param name) {
+    if (!HandleIsLive(list)) return -1;
+    int16_t index = -1;
+    return findprop(list, &index, name) ? index : -1;
+}
+
+int16_t copyvalue(Handle list, int32_t index, fred* value) {
+    if (!value) return 0;
+    const UserPropEntry e = entryat(list, index);
+    return HandleIsLive(e.value) ? handtonewfred(e.value, value) : charstonewfred("", 0, value);
+}
+
+}  // namespace
+
+int16_t constant(Atom* atom, int32_t* count, fred* value) {
+    *count = 1;
+    if (!isatomconstant(atom->id)) return kErrNotAConstant;
+    const ConstantRow& row = kConstants[size_t(atom->id - atom_firstconstant)];
+    return charstonewfred(row.text, row.length, value);
+}
+
+int16_t proputil(Handle list, ConstStr255Param name, fred* value) {
+    const int32_t index = findentry(list, name);
+    return index < 0 ? kErrNoSuchUserProperty : copyvalue(list, index, value);
+}
+
+int16_t proputilidx(Handle list, int32_t index, fred* value) {
+    if (index < 0 || index >= entries(list)) return kErrNoSuchUserProperty;
+    return copyvalue(list, index, value);
+}
+
+int16_t prophandutil(Handle list, ConstStr255Param name, Handle* out) {
+    const int32_t index = findentry(list, name);
+    if (index < 0) return kErrNoSuchUserProperty;
+    *out = entryat(list, index).value;
+    return 0;
+}
+
+int16_t prophandutilidx(Handle list, int32_t index, Handle* out) {
+    if (index < 0 || index >= entries(list)) return kErrNoSuchUserProperty;
+    *out = entryat(list, index).value;
+    return 0;
+}
+
+int16_t propkillifempty(Handle list, ConstStr255Param name) {
+    const int32_t index = findentry(list, name);
+    if (index < 0) return kErrNoSuchUserProperty;
+    const UserPropEntry e = entryat(list, index);
+    if (HandleIsLive(e.value) && GetHandleSize(e.value) == 0) {
+        if (HandleIsLive(e.name)) DebugDisposeHandle(e.name);
+        DebugDisposeHandle(e.value);
+        qdelete(list, index, int16_t(sizeof(UserPropEntry)));
+    }
+    return 0;
+}
+
+int16_t propuserutil(Handle list, fred* value) {
+    Handle text = DebugNewHandle(0);
+    if (!text) return kErrNoMemory;
+    const int32_t n = entries(list);
+    bool any = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const UserPropEntry e = entryat(list, i);
+        if (!HandleIsLive(e.name)) continue;
+        const Size len = GetHandleSize(e.name);
+        const uint8_t* p = HandlePtr(e.name);
+        if (len >= 2 && p[0] == '_' && p[1] == '_') continue;
+        if (any) PtrAndHand(",", text, 1);
+        PtrAndHand(HandlePtr(e.name), text, len);
+        any = true;
+    }
+    const int16_t r = handtonewfred(text, value);
+    DebugDisposeHandle(text);
+    return r;
+}
+
+int16_t rectoresult(int32_t id, const Rect* r, fred* value) {
+    switch (id) {
+        case atom_rect:
+            return rectonewfred(r, value);
+        case atom_loc:
+            return loctonewfred(int16_t((r->left + r->right) >> 1), int16_t((r->top + r->bottom) >> 1), value);
+        case atom_left:
+            return longtonewfred(r->left, value);
+        case atom_top:
+            return longtonewfred(r->top, value);
+        case atom_right:
+            return longtonewfred(r->right, value);
+        case atom_bottom:
+            return longtonewfred(r->bottom, value);
+        case atom_width:
+            return longtonewfred(r->right - r->left, value);
+        case atom_height:
+            return longtonewfred(r->bottom - r->top, value);
+        case atom_topleft:
+            return loctonewfred(r->left, r->top, value);
+        case atom_topright:
+            return loctonewfred(r->right, r->top, value);
+        case atom_bottomleft:
+            return loctonewfred(r->left, r->bottom, value);
+        case atom_botright:
+            return loctonewfred(r->right, r->bottom, value);
+        default:
+            return 0;
+    }
+}

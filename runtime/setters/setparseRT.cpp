@@ -1,0 +1,426 @@
+// The set value parsing helpers (see setparseRT.h).
+#include "runtime/setters/setparseRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/getters/propnamesRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/utilRT_words.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_new.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// One expression converted to an integer.
+int16_t readint(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* used,
+                int32_t* out) {
+    fred cell{};
+    int16_t err = expression(context, atom, script, vartable, used, &cell);
+    if (err) return err;
+    err = fredtolong(&cell, out);
+    disposfred(&cell);
+    return err;
+}
+
+using LowReader = int16_t (*)(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, void*);
+
+int16_t lowlocreader(HierSlot* c, Atom* a, const uint8_t* s, Handle vt, int32_t* n, void* out) {
+    int32_t* hv = static_cast<int32_t*>(out);
+    return lowloc(c, a, s, vt, n, &hv[0], &hv[1]);
+}
+int16_t lowrectreader(HierSlot* c, Atom* a, const uint8_t* s, Handle vt, int32_t* n, void* out) {
+    return lowrect(c, a, s, vt, n, static_cast<Rect*>(out));
+}
+
+// getloc and getrect: the operand's own atoms when the statement writes the value out, else its text.
+int16_t readwritten(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                    LowReader reader, void* out) {
+    fred cell{};
+    int32_t used = 0;
+    int16_t err = factor(context, atom, script, vartable, &used, &cell);
+    if (err) return err;
+    const int32_t next = atom[used].id;
+    if (next == atom_comma || isatomoperator(next)) {
+        disposfred(&cell);
+        return reader(context, atom, script, vartable, count, out);
+    }
+    *count = used;
+    // The value's text in a cell of our own (the operand may be bound to a variable), lexed; the atoms'
+    // offsets count from that text.
+    Handle text{}, list{};
+    fred own{};
+    err = fredtonewh(&cell, &text);
+    disposfred(&cell);
+    if (!err) err = handtonewfred(text, &own);
+    if (HandleIsLive(text)) DebugDisposeHandle(text);
+    if (!err) err = tokenizefred(&own, &list);
+    if (!err) {
+        HLock(own.texthand);
+        int32_t inner = 0;
+        Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+        static const uint8_t kNone[1] = {0};
+        const uint8_t* bytes = HandlePtr(own.texthand);
+        err = atoms ? reader(context, atoms, bytes ? bytes : kNone, vartable, &inner, out) : kErrNoMemory;
+        HUnlock(own.texthand);
+    }
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
+    disposfred(&own);
+    return err;
+}
+
+bool textcell(const fred* value) {
+    return value->type == kFredHandText || value->type == kFredShortText;
+}
+
+bool emptycell(const fred* value) {
+    if (value->type == kFredHandText) return !HandleIsLive(value->texthand) || GetHandleSize(value->texthand) == 0;
+    if (value->type == kFredShortText) return value->text[0] == 0;
+    return false;
+}
+
+bool sametext(ConstStr255Param s, const char* name) {
+    Str255 n;
+    n[0] = uint8_t(std::strlen(name));
+    std::memcpy(n + 1, name, n[0]);
+    return myequalstring(s, n);
+}
+
+struct ListStyleWord {
+    int16_t id;
+    int16_t flag;
+};
+// Each word is one atom; the synonyms share their word's atom.
+constexpr ListStyleWord kListStyleWords[] = {
+    {atom_selone, 0x80},   {atom_selextend, 0x40}, {atom_selcontig, 0x20}, {atom_selclick, 0x10},
+    {atom_selflip, 0x04},  {atom_selfilled, 0x02}, {atom_selredraw, 0x100}, {atom_selreset, 0},
+    {atom_comma, 0},
+};
+
+int16_t writeentry(Handle list, int32_t index, fred* value) {
+    UserPropEntry e;
+    std::memcpy(&e, HandlePtr(list) + size_t(index) * sizeof e, sizeof e);
+    return fredtohand(value, e.value);
+}
+
+}  // namespace
+
+int16_t lowloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+               int32_t* h, int32_t* v) {
+    int32_t used = 0;
+    int16_t err = readint(context, atom, script, vartable, &used, h);
+    if (err) return err;
+    *count = used;
+    if (atom[used].id != atom_comma) return kErrNoComma;
+    int32_t second = 0;
+    err = readint(context, atom + used + 1, script, vartable, &second, v);
+    if (err) return err;
+    *count = used + 1 + second;
+    return 0;
+}
+
+int16_t getloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+               int32_t* h, int32_t* v) {
+    int32_t hv[2] = {*h, *v};
+    const int16_t err = readwritten(context, atom, script, vartable, count, lowlocreader, hv);
+    if (!err) {
+        *h = hv[0];
+        *v = hv[1];
+    }
+    return err;
+}
+
+int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r) {
+    int16_t* parts[4] = {&r->left, &r->top, &r->right, &r->bottom};
+    int32_t n = 0;
+    for (int i = 0; i < 4; ++i) {
+        int32_t used = 0, value = 0;
+        int16_t err = readint(context, atom + n, script, vartable, &used, &value);
+        if (err) return err;
+        *parts[i] = int16_t(value);
+        n += used;
+        *count = n;
+        if (i == 3) break;
+        if (atom[n].id != atom_comma) return kErrNoComma;
+        ++n;
+    }
+    return 0;
+}
+
+int16_t getrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r) {
+    return readwritten(context, atom, script, vartable, count, lowrectreader, r);
+}
+
+void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r) {
+    const int32_t w = r->right - r->left, ht = r->bottom - r->top;
+    switch (which) {
+        case atom_loc:
+            loctorect(int16_t(h), int16_t(v), r);
+            break;
+        case atom_topleft:
+            r->left = int16_t(h), r->top = int16_t(v), r->right = int16_t(h + w), r->bottom = int16_t(v + ht);
+            break;
+        case atom_topright:
+            r->right = int16_t(h), r->top = int16_t(v), r->left = int16_t(h - w), r->bottom = int16_t(v + ht);
+            break;
+        case atom_bottomleft:
+            r->left = int16_t(h), r->bottom = int16_t(v), r->right = int16_t(h + w), r->top = int16_t(v - ht);
+            break;
+        case atom_botright:
+            r->right = int16_t(h), r->bottom = int16_t(v), r->left = int16_t(h - w), r->top = int16_t(v - ht);
+            break;
+        case atom_top:
+            r->top = int16_t(n), r->bottom = int16_t(n + ht);
+            break;
+        case atom_bottom:
+            r->bottom = int16_t(n), r->top = int16_t(n - ht);
+            break;
+        case atom_left:
+            r->left = int16_t(n), r->right = int16_t(n + w);
+            break;
+        case atom_right:
+            r->right = int16_t(n), r->left = int16_t(n - w);
+            break;
+        case atom_height:
+            r->top = int16_t(((r->top + r->bottom) >> 1) - (n >> 1));
+            r->bottom = int16_t(r->top + n);
+            break;
+        case atom_width:
+            r->left = int16_t(((r->left + r->right) >> 1) - (n >> 1));
+            r->right = int16_t(r->left + n);
+            break;
+        default:
+            break;
+    }
+}
+
+int16_t getalign(Handle text, int16_t* code) {
+    struct Align {
+        const char* name;
+        int16_t code;
+    };
+    static constexpr Align kAligns[] = {
+        {"left", kAlignLeft}, {"default", kAlignDefault}, {"center", kAlignCenter},
+        {"right", kAlignRight}, {"full", kAlignFull},
+    };
+    Str255 s;
+    s[0] = 0;
+    if (HandleIsLive(text)) {
+        const Size len = GetHandleSize(text);
+        if (len > 255) return kErrBadParameter;
+        s[0] = uint8_t(len);
+        if (len) std::memcpy(s + 1, HandlePtr(text), size_t(len));
+    }
+    for (const Align& a : kAligns)
+        if (sametext(s, a.name)) {
+            *code = a.code;
+            return 0;
+        }
+    return kErrBadParameter;
+}
+
+int16_t getliststyles(Handle text, int16_t* flags) {
+    *flags = 0;
+    if (!HandleIsLive(text) || GetHandleSize(text) == 0) return 0;
+    fred cell{};
+    int16_t err = handtonewfred(text, &cell);
+    Handle list{};
+    if (!err) err = tokenizefred(&cell, &list);
+    disposfred(&cell);
+    int16_t gathered = 0;
+    if (!err) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(HandlePtr(list));
+        for (int32_t i = 0; atoms && atoms[i].id != atom_endofline && atoms[i].id != atom_endofhand; ++i) {
+            const ListStyleWord* found = nullptr;
+            for (const ListStyleWord& w : kListStyleWords)
+                if (w.id == atoms[i].id) found = &w;
+            if (!found) {
+                err = kErrNotListStyle;
+                break;
+            }
+            gathered = int16_t(gathered | found->flag);
+        }
+    }
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
+    *flags = gathered;
+    return err;
+}
+
+bool hasMinMaxValues(const uint8_t* spot) {
+    // The control styles by the names the style table gives them.
+    static constexpr const char* kRanged[] = {
+        "radioButton", "bevel",        "popupMenu",     "slider",       "tabs",         "imageWell",
+        "disclosure",  "scrollBar",    "progressBar",   "indeterminateBar", "relevanceBar", "littleArrows",
+        "chasingArrows", "disclosureTriangle", "popupArrow", "placard", "windowHeader", "listHeader",
+        "separator",   "dataBrowser",  "segmented",
+    };
+    static constexpr const char* kGroups[] = {"primaryGroup", "secondaryGroup"};
+    if (!isversion4spot(spot)) return false;
+    int16_t style;
+    std::memcpy(&style, spot + offsetof(SpotRecord, style), sizeof style);
+    Str255 name;
+    if (spotstylestring(style, name) != 0) return false;
+    for (const char* n : kRanged)
+        if (sametext(name, n)) return true;
+    for (const char* n : kGroups)
+        if (sametext(name, n)) {
+            uint32_t id;
+            std::memcpy(&id, spot + offsetof(SpotRecord, userprops), sizeof id);
+            const Handle props{id};
+            Str255 key;
+            int16_t index = -1;
+            for (const char* prop : {"popupData", "checkbox"}) {
+                key[0] = uint8_t(std::strlen(prop));
+                std::memcpy(key + 1, prop, key[0]);
+                if (HandleIsLive(props) && findprop(props, &index, key)) return true;
+            }
+            return false;
+        }
+    return false;
+}
+
+int16_t fredtoulinestyle(fred* value, OSType* code) {
+    Str255 s;
+    fredtostring(value, s);
+    for (const UnderlineName& u : ustyles())
+        if (sametext(s, u.name)) {
+            *code = u.code;
+            return 0;
+        }
+    *code = 0;
+    return kErrBadParameter;
+}
+
+int16_t fredtomode(fred* value, int16_t shaded, int16_t spotstyle, int16_t* mode) {
+    Str255 s;
+    fredtostring(value, s);
+    if (!shaded) {
+        for (const ModeName& m : modes())
+            if (sametext(s, m.name)) {
+                if (m.mode == -1 && spotstyle != 105) return kErrBadParameter;
+                *mode = m.mode;
+                return 0;
+            }
+        return kErrBadParameter;
+    }
+    if (s[0] < 5) return kErrBadParameter;
+    Str255 prefix, rest;
+    prefix[0] = 4;
+    std::memcpy(prefix + 1, s + 1, 4);
+    rest[0] = uint8_t(s[0] - 4);
+    std::memcpy(rest + 1, s + 5, rest[0]);
+    const bool gray = sametext(prefix, "gray"), shad = sametext(prefix, "shad");
+    if (!gray && !shad) return kErrBadParameter;
+    int32_t n = 0;
+    if (int16_t err = stringtolong(rest, &n)) return err;
+    if (gray && n >= 1 && n <= 5) {
+        *mode = int16_t(n + 9);
+        return 0;
+    }
+    if (shad && n >= 1 && n <= 10) {
+        *mode = int16_t(n - 1);
+        return 0;
+    }
+    return kErrBadParameter;
+}
+
+int16_t getchardel(fred* value, uint16_t* ch) {
+    if (!textcell(value)) return kErrBadParameter;
+    const uint8_t* bytes = value->type == kFredShortText ? value->text + 1 : HandlePtr(value->texthand);
+    const int32_t len = value->type == kFredShortText
+                            ? value->text[0]
+                            : (HandleIsLive(value->texthand) ? int32_t(GetHandleSize(value->texthand)) : 0);
+    if (mainglobals.twobyte && mainglobals.scriptcode) {
+        if (len == 1) {
+            *ch = bytes[0];
+            return 0;
+        }
+        if (len == 2) {
+            *ch = uint16_t(bytes[0] | (bytes[1] << 8));
+            return 0;
+        }
+        return kErrBadParameter;
+    }
+    if (len < 1) return kErrBadParameter;
+    *ch = bytes[0];
+    return 0;
+}
+
+int16_t evaldate(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                 fred* value) {
+    fred cell{};
+    int32_t used = 0;
+    int16_t err = factor(context, atom, script, vartable, &used, &cell);
+    if (err) return err;
+    if (emptycell(&cell)) {
+        disposfred(&cell);
+        return kErrNotADate;
+    }
+    *count = used;
+    *value = cell;
+    return 0;
+}
+
+bool isgrcont(const Atom* atom) {
+    if (atom->id == atom_graphic) return true;
+    return (atom->id == atom_card || atom->id == atom_background) && atom[1].id == atom_graphic;
+}
+
+int16_t modproperty(Handle list, ConstStr255Param name, fred* value) {
+    int16_t index = -1;
+    if (!HandleIsLive(list) || !findprop(list, &index, name)) return kErrNoSuchUserProperty;
+    return writeentry(list, index, value);
+}
+
+int16_t modpropertyidx(Handle list, int32_t index, fred* value) {
+    if (!HandleIsLive(list) || index < 0 || index >= int32_t(GetHandleSize(list) / Size(sizeof(UserPropEntry))))
+        return kErrNoSuchUserProperty;
+    return writeentry(list, index, value);
+}
+
+int16_t atomstohand(const Atom* from, const Atom* to, const uint8_t* script, Handle out) {
+    for (const Atom* a = from; a < to; ++a) {
+        const uint8_t* bytes = nullptr;
+        Size len = 0;
+        const bool quote = a->text && a->id == atom_strdata;
+        if (a->text) {
+            bytes = a->text + 1;
+            len = a->text[0];
+        } else if (script && a->offset >= 0 && a->length > 0) {
+            bytes = script + a->offset;
+            len = a->length;
+        }
+        if (quote && PtrAndHand("\"", out, 1) != noErr) return kErrNoMemory;
+        if (len && PtrAndHand(bytes, out, len) != noErr) return kErrNoMemory;
+        if (quote && PtrAndHand("\"", out, 1) != noErr) return kErrNoMemory;
+        if (PtrAndHand(" ", out, 1) != noErr) return kErrNoMemory;
+    }
+    return 0;
+}
+
+int16_t contentutil(fred* value, Handle* slot) {
+    Handle text{};
+    if (int16_t err = fredtonewh(value, &text)) return err;
+    if (nomemory(1024)) {
+        DebugDisposeHandle(text);
+        return kErrNoMemory;
+    }
+    if (HandleIsLive(*slot)) DebugDisposeHandle(*slot);
+    *slot = nilhandle;
+    if (GetHandleSize(text) > 0)
+        *slot = text;
+    else
+        DebugDisposeHandle(text);
+    return 0;
+}

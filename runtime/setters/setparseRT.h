@@ -1,0 +1,66 @@
+// Set value parsing helpers: the routines that the setters, and commands and functions of other
+// subsystems, use to read a value from a statement or a cell (a point, a rectangle, a rectangle moved by
+// one edge, an alignment, list selection styles, underline styles, transfer modes, a delimiter, a date)
+// and the small services beside them (is this a graphic reference, user-property values for externals,
+// replacing a text handle).
+//
+// A point or rectangle given as one value is read from the value's text by the language's own rules:
+// its words are evaluated as script words, so a variable name inside the text reads that variable and a
+// function call in it runs. Callers that take such text from outside hand it to scripts as they would
+// any other text. All answer 0 or an error; out arguments are written only as each says.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+// Alignment codes.
+inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCenter = 1, kAlignFull = 2;
+
+// A point *h,v* at the atoms: written out in the statement (the first operand followed by a comma or an
+// operator), or the text of one operand. *count covers what was read.
+int16_t getloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+               int32_t* h, int32_t* v);
+// Two comma-separated expressions at the atoms; 39 without the comma.
+int16_t lowloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+               int32_t* h, int32_t* v);
+// A rectangle *left,top,right,bottom*, as getloc reads a point; each value is stored (16 bits) as soon as
+// it is read.
+int16_t getrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r);
+int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r);
+// Moves or resizes the rectangle so that the part the property atom names takes the new value (h, v for
+// the points, n for the edges and sizes); any other atom leaves it.
+void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r);
+// "left", "default", "center", "right", "full" (any case); 2 otherwise, the code not written.
+int16_t getalign(Handle text, int16_t* code);
+// The list selection style words of the text ORed into *flags (written also on error 83).
+int16_t getliststyles(Handle text, int16_t* flags);
+// True for a button drawn as a native control whose style has minimum and maximum values (the groups
+// only when their user properties hold "popupData" or "checkbox").
+bool hasMinMaxValues(const uint8_t* spot);
+// The underline style the value names (any case); 2 and code 0 otherwise.
+int16_t fredtoulinestyle(fred* value, OSType* code);
+// A transfer mode by name ("mask" only for a bitmap graphic, style 105), or with the shaded flag the
+// forms "shad1".."shad10" and "gray1".."gray5"; 2 otherwise.
+int16_t fredtomode(fred* value, int16_t shaded, int16_t spotstyle, int16_t* mode);
+// The delimiter character of the value: its first byte, or in a two-byte script one or two bytes (first
+// in the low half); 2 for a value that is not text or has no fitting length.
+int16_t getchardel(fred* value, uint16_t* ch);
+// One operand as a date: 87 when it is empty (released), else the value and *count.
+int16_t evaldate(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                 fred* value);
+// True at "graphic"/"grc", or "card"/"background" followed by "graphic".
+bool isgrcont(const Atom* atom);
+// The value's text written into the named (or 0-based index's) existing user property; 68 without it.
+int16_t modproperty(Handle list, ConstStr255Param name, fred* value);
+int16_t modpropertyidx(Handle list, int32_t index, fred* value);
+// Appends the atoms from `from` up to (not including) `to` to the text handle as the script wrote them,
+// each followed by a space: the source bytes of each atom, so a quoted literal keeps its quotes, and no
+// length limit. An atom made without source (a literal text of its own) is written from that text, quoted
+// when it is a literal. The setters that restate a statement as another property's statement build it with
+// this. 0 or 37.
+int16_t atomstohand(const Atom* from, const Atom* to, const uint8_t* script, Handle out);
+// The value as the slot's new text handle (an empty text leaves the slot empty); 37 when memory is low.
+int16_t contentutil(fred* value, Handle* slot);
