@@ -190,9 +190,9 @@ void updatecurrent(const WindRecord& w, bool oncurrent, int32_t id, bool backgro
     (void)w;
 }
 
+// Whether the descriptor reached the card the current window shows.
 bool samecard(const WindRecord& a, const WindRecord& b) {
-    return a.path == b.path && a.windid == b.windid && a.cardid == b.cardid && a.windflip == b.windflip &&
-           a.cardflip == b.cardflip;
+    return a.path == b.path && a.windid == b.windid && a.cardid == b.cardid && a.window == b.window;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
 
 #include <cstring>
 
@@ -81,17 +82,32 @@ int16_t newscripthandle(fred* value, Handle old, Handle* out) {
     Handle from = HandleIsLive(old) && GetHandleSize(old) >= kScriptTrailer ? old : mainglobals.emptyscript;
     if (HandleIsLive(from) && GetHandleSize(from) >= kScriptTrailer)
         std::memcpy(tail, HandlePtr(from) + GetHandleSize(from) - kScriptTrailer, kScriptTrailer);
-    Handle h{};
-    if (int16_t err = fredtonewh(value, &h)) return err;
-    if (DebugPtrAndHand(tail, h, kScriptTrailer) != noErr) {
-        DebugDisposeHandle(h);
-        return kErrNoMemory;
-    }
+    // The value as text first; then one block for text and tail, taken without the fatal path so that a
+    // shortage leaves everything as it was.
+    if (formatfred(value, kFredHandText)) return kErrNoMemory;
+    const Size n = HandleIsLive(value->texthand) ? GetHandleSize(value->texthand) : 0;
+    Handle h = NewHandle(n + kScriptTrailer);
+    if (!HandleIsLive(h)) return kErrNoMemory;
+    if (n) std::memcpy(HandlePtr(h), HandlePtr(value->texthand), size_t(n));
+    std::memcpy(HandlePtr(h) + n, tail, kScriptTrailer);
     *out = h;
     return 0;
 }
 
 }  // namespace
+
+int16_t replacescript(Handle* script, fred* value, bool dropempty) {
+    Handle made{};
+    if (int16_t err = newscripthandle(value, *script, &made)) return err;
+    // A spot whose script is now empty keeps no script handle.
+    if (dropempty && GetHandleSize(made) <= kScriptTrailer) {
+        DebugDisposeHandle(made);
+        made = nilhandle;
+    }
+    if (HandleIsLive(*script)) DebugDisposeHandle(*script);
+    *script = made;
+    return 0;
+}
 
 int16_t setscript(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
     ObjectDescriptor desc{};
@@ -103,17 +119,10 @@ int16_t setscript(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         // The application and a closed shared project have no script; other kinds change nothing.
         if (desc.kind != kObjectApplication && desc.kind != kObjectSharedProject) err = 0;
     } else {
-        Handle old = slothandle(slot);
-        Handle made{};
-        err = newscripthandle(&value, old, &made);
+        Handle h = slothandle(slot);
+        err = replacescript(&h, &value, desc.kind == kObjectSpot);
         if (!err) {
-            // A spot whose script is now empty keeps no script handle.
-            if (desc.kind == kObjectSpot && GetHandleSize(made) <= kScriptTrailer) {
-                DebugDisposeHandle(made);
-                made = nilhandle;
-            }
-            setslothandle(slot, made);
-            if (HandleIsLive(old)) DebugDisposeHandle(old);
+            setslothandle(slot, h);
             mark(slot, "setscript", __LINE__);
             doomscript(&desc);
         }

@@ -10,6 +10,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
@@ -17,6 +18,11 @@
 // The title-bar bits of a window record's flag word: at the left side, and none.
 inline constexpr int32_t kWindowTitleLeft = 0x10;
 inline constexpr int32_t kWindowTitleNone = 0x20;
+
+// Puts the value's text before the tail of the script in *script (the empty script's tail when there is
+// none) in a new handle, which replaces the old one; with dropempty an empty text leaves no handle. 0,
+// or the memory error with *script and its handle untouched.
+int16_t replacescript(Handle* script, fred* value, bool dropempty);
 
 int16_t setscript(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
 int16_t setcontents(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
