@@ -179,15 +179,16 @@ void raisecounter(const WindRecord& w, int32_t id) {
     if (peek32(p, offsetof(WindObject, nextid)) <= id) poke32(p, offsetof(WindObject, nextid), id + 1);
 }
 
-// The current window record takes the new id when the descriptor's card is the one it shows.
-void updatecurrent(const WindRecord& w, bool oncurrent, int32_t id, bool background) {
+// The current window record and its window table entry take the new id when the descriptor's card is
+// the one the current window shows.
+void updatecurrent(bool oncurrent, int32_t id, bool background) {
     if (!oncurrent) return;
     const WindRecord* current = windowseam().currentwindowrecord();
     if (!current) return;
     WindRecord copy = *current, saved{};
     (background ? copy.backuser : copy.carduser) = id;
     windowseam().swapcurrentwindow(&copy, &saved);
-    (void)w;
+    windowseam().putwind(copy.window, &copy);
 }
 
 // Whether the descriptor reached the card the current window shows.
@@ -259,7 +260,7 @@ int16_t setid(HierSlot* context, Atom* atom, const uint8_t* script, Handle varta
             relist(w.path, w.windata, background ? w.backuser : w.carduser, id, background);
             raisecounter(w, id);
             mark(w.path, w.windid, "setid", __LINE__);
-            updatecurrent(w, oncurrent, id, background);
+            updatecurrent(oncurrent, id, background);
         }
     } else {
         const size_t spots = size_t(GetHandleSize(desc.spotlist)) / sizeof(SpotRecord);

@@ -93,6 +93,7 @@ TEST_F(NameTest, NewIdsRaiseTheCounter) {
     // A background's new id reaches every card of it; the current window record follows.
     const int32_t back = before + 2000;
     EXPECT_EQ(run("set the id of this background to " + std::to_string(back)), 0);
+    EXPECT_EQ(kit->result(), "");
     EXPECT_EQ(get("the short id of background 1"), std::to_string(back));
     EXPECT_EQ(get("the short id of this background"), std::to_string(back));
     EXPECT_EQ(idcounter(), back + 1);

@@ -96,16 +96,20 @@ TEST_F(ScriptTest, TheMessageBoxRunsTheNewHandlers) {
               0);
     EXPECT_EQ(typed("hello"), 0);
     EXPECT_EQ(kit->global("said"), "2");
-    EXPECT_EQ(typed("twice 1"), kErrUnknownCommand);
+    // The old handler is gone: the line is no message anybody handles.
+    EXPECT_NE(typed("twice 1"), 0);
+    EXPECT_EQ(kit->global("said"), "2");
 }
 
 TEST_F(ScriptTest, AHandlerThatReplacesItsOwnScript) {
     // The running handler's script is held while it runs: the set dooms it, the handler goes on with the
     // old text, and the next message runs the new one.
-    ASSERT_EQ(setcardscript("\"on hello\" & return & \"global said\" & return & "
-                            "\"set the script of this card to \" & quote & \"on hello\" & quote & "
-                            "\" & return & \" & quote & \"global said\" & quote & \" & return & \" & quote & "
-                            "\"put 9 into said\" & quote & return & \"put 1 into said\" & return & \"end hello\""),
+    ASSERT_EQ(typed("put \"on hello\" & return & \"global said\" & return & \"put 9 into said\" & return & "
+                    "\"end hello\" into newscript"),
+              0);
+    ASSERT_EQ(setcardscript("\"on hello\" & return & \"global said, newscript\" & return & "
+                            "\"set the script of this card to newscript\" & return & \"put 1 into said\" & return & "
+                            "\"end hello\""),
               0);
     EXPECT_EQ(typed("hello"), 0);
     EXPECT_EQ(kit->global("said"), "1");

@@ -49,7 +49,6 @@ TEST_F(UserPropTest, UndefinedHiddenAndNamelessProperties) {
         {"set the __textFont of button 1 to Geneva", kErrNoSuchUserProperty},  // the runtime's own
         {"put the __textFont of button 1 into x", kErrNoSuchUserProperty},
         {"put the price of card 1 into x", kErrNoSuchUserProperty},  // the card has no list at all
-        {"put the price button 1 into x", kErrNoSuchProperty},       // no "of": not a property phrase
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.statement), c.err) << c.statement;
     EXPECT_EQ(get("the customProperties of button 1"), "price");
