@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <memory>
+#include <initializer_list>
 #include <string>
 
 namespace objset {
@@ -72,6 +73,26 @@ class ObjectSetTest : public ::testing::Test {
         PtrToXHand(name.data(), e.name, Size(name.size()));
         PtrAndHand(&e, list, Size(sizeof e));
         EXPECT_EQ(changevir(slot.project, slot.record), 0);
+        writeobj(&desc);
+    }
+
+    // Gives menu `menu` (from 1) items with these names.
+    void additems(int32_t menu, std::initializer_list<const char*> names) {
+        reftest::Lexed l("menu " + std::to_string(menu));
+        ObjectDescriptor desc{};
+        int32_t used = 0;
+        ASSERT_EQ(scanobj(nullptr, l.atoms(), l.script(), nilhandle, &used, &desc), 0);
+        Handle items = desc.menuline.items;
+        ASSERT_TRUE(HandleIsLive(items));
+        for (const char* name : names) {
+            uint8_t entry[sizeof(MenuItemEntry)] = {};
+            Handle n = DebugNewHandle(0);
+            PtrToXHand(name, n, Size(std::strlen(name)));
+            pokehandle(entry, offsetof(MenuItemEntry, name), n);
+            pokehandle(entry, offsetof(MenuItemEntry, script), ScriptKit::makescript(""));
+            PtrAndHand(entry, items, Size(sizeof entry));
+        }
+        EXPECT_EQ(changevir(desc.menuline.path, desc.menuline.menurecord), 0);
         writeobj(&desc);
     }
 

@@ -139,3 +139,44 @@ TEST_F(ScriptTest, ContentsAndTitleBars) {
     EXPECT_EQ(run("set the titleBar of card 1 to top"), kErrBadParameter);
     EXPECT_EQ(flags(), others);
 }
+
+TEST_F(ScriptTest, MenuItemsKeyboardEquivalents) {
+    additems(1, {"New", "Open", "Quit"});
+    EXPECT_EQ(get("the number of item 3 of menu 1"), "3");
+    EXPECT_EQ(get("the commandChar of item 2 of menu 1"), "");
+    EXPECT_EQ(run("set the cmdChar of item 3 of menu 1 to Quit"), 0);
+    EXPECT_EQ(get("the commandChar of item 3 of menu 1"), "Q");
+    EXPECT_EQ(run("set the cmdChar of item 3 of menu 1 to empty"), 0);
+    EXPECT_EQ(get("the commandChar of item 3 of menu 1"), "");
+    EXPECT_EQ(run("set the cmdChar of card 1 to x"), kErrBadParameter);
+
+    struct Case {
+        const char* words;
+        int16_t err;
+        const char* after;  // the commandModifiers read back
+    };
+    const Case cases[] = {
+        {"shiftKey, optionKey", 0, "shiftKey,optionKey"},
+        {"optionKey, controlKey", 0, "optionKey,controlKey"},
+        {"shiftKey,", 0, "shiftKey"},
+        {"controlKey, shiftKey, optionKey", 0, "shiftKey,optionKey,controlKey"},
+        {"none", 0, ""},
+        {"commandKey", kErrBadParameter, ""},
+        {"shiftKey, commandKey", kErrBadParameter, ""},
+        {"", kErrBadParameter, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(std::string("set the cmdModifiers of item 2 of menu 1 to ") + c.words), c.err) << c.words;
+        EXPECT_EQ(get("the commandModifiers of item 2 of menu 1"), c.after) << c.words;
+    }
+    EXPECT_EQ(run("set the cmdModifiers of card 1 to shiftKey"), kErrBadParameter);
+
+    // Items carry names, scripts and user properties too.
+    EXPECT_EQ(run("set the name of item 1 of menu 1 to \"Fresh\""), 0);
+    EXPECT_EQ(get("the short name of item 1 of menu 1"), "Fresh");
+    EXPECT_EQ(run("set the script of item 1 of menu 1 to \"on menuPick\""), 0);
+    EXPECT_EQ(get("the script of item 1 of menu 1"), "on menuPick");
+    define("item 2 of menu 1", "price");
+    EXPECT_EQ(run("set the price of item 2 of menu 1 to 5"), 0);
+    EXPECT_EQ(get("the price of item 2 of menu 1"), "5");
+}
