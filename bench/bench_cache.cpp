@@ -1,16 +1,21 @@
 // The record cache and the record packer: cache hits with up to 254 entries, misses (read, byte order
 // and unpack of a card with 100 spots), a changed record written back by putvir, and unpack, pack and
-// fast throughput over a generated 300-card project.
+// fast throughput over a generated 300-card project. Beside each, in the same run: a std::unordered_map
+// doing the same hold and release for a hit, and memcpy of the same bytes for the packer.
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
+#include "bench/peer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <cstring>
 #include <random>
+#include <unordered_map>
 
 namespace tp = tvproject;
 
@@ -64,7 +69,29 @@ void BM_CacheHit(benchmark::State& state) {
         putvir(f.ctx, id);
         benchmark::DoNotOptimize(obj);
     }
+    auto ours = [&] {
+        for (int32_t id : ids) {
+            getvir(f.ctx, id, &obj);
+            putvir(f.ctx, id);
+            benchmark::DoNotOptimize(obj);
+        }
+    };
     state.counters["entries"] = double(f.ctx->vircount);
+    // The peer: the same entries in a hash map, one look-up to hold (count and stamp) and one to release.
+    std::unordered_map<int32_t, VirEntry> map;
+    for (int32_t i = 0; i < n; i++) map[f.project.cards[size_t(i)]] = VirEntry{0, 0, f.project.cards[size_t(i)], obj, 0};
+    int32_t stamp = 0;
+    benchpeer::versus(state, "unordered_map", ours,
+                                                       [&] {
+                                                           for (int32_t id : ids) {
+                                                               VirEntry& e = map.find(id)->second;
+                                                               e.hold += 1;
+                                                               e.stamp = ++stamp;
+                                                               benchmark::DoNotOptimize(e.object);
+                                                               map.find(id)->second.hold -= 1;
+                                                           }
+                                                       },
+                                                       double(ids.size()));
 }
 BENCHMARK(BM_CacheHit)->Arg(10)->Arg(64)->Arg(254);
 
@@ -111,33 +138,57 @@ std::vector<Handle> loadall(const tp::Project& p, bool unpacked) {
     return hs;
 }
 
+// memcpy of the project's records, one block a record, from their stored copies into blocks of the same
+// sizes. The 300-card project's 1 MB stays in the second-level cache on both sides.
+void memcpypeer(benchmark::State& state, const tp::Project& p, double oursns) {
+    std::vector<std::vector<uint8_t>> dst;
+    for (const auto& r : p.records) dst.emplace_back(r.size());
+    benchpeer::report(state, "memcpy", oursns, benchpeer::nsperop([&] {
+                          for (size_t i = 0; i < p.records.size(); i++)
+                              std::memcpy(dst[i].data(), p.records[i].data(), p.records[i].size());
+                          benchmark::ClobberMemory();
+                      }));
+}
+
+// Timing only the unpacking (or packing) itself: the loop times the whole iteration, so the paused
+// preparation and clean-up are measured apart with the same clock and taken out.
 void BM_UnpackProject(benchmark::State& state) {
     Fixture& f = fixture();
+    double unpackns = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto hs = loadall(f.project, false);
+        benchpeer::Clock::time_point t0 = benchpeer::Clock::now();
         state.ResumeTiming();
         for (Handle h : hs) unpack(h);
         state.PauseTiming();
+        unpackns += benchpeer::nssince(t0);
         for (Handle h : hs) dump(h);
         state.ResumeTiming();
     }
+    unpackns /= double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * projectbytes(f.project));
+    memcpypeer(state, f.project, unpackns);
 }
 BENCHMARK(BM_UnpackProject)->Unit(benchmark::kMillisecond);
 
 void BM_PackProject(benchmark::State& state) {
     Fixture& f = fixture();
+    double packns = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto hs = loadall(f.project, true);
+        benchpeer::Clock::time_point t0 = benchpeer::Clock::now();
         state.ResumeTiming();
         for (Handle h : hs) pack(h);
         state.PauseTiming();
+        packns += benchpeer::nssince(t0);
         for (Handle h : hs) DisposeHandle(h);
         state.ResumeTiming();
     }
+    packns /= double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * projectbytes(f.project));
+    memcpypeer(state, f.project, packns);
 }
 BENCHMARK(BM_PackProject)->Unit(benchmark::kMillisecond);
 
@@ -145,9 +196,12 @@ void BM_FastProject(benchmark::State& state) {
     Fixture& f = fixture();
     auto hs = loadall(f.project, true);
     Handle dest = NewHandle(0);
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state)
         for (Handle h : hs) fast(h, dest);
     state.SetBytesProcessed(int64_t(state.iterations()) * projectbytes(f.project));
+    memcpypeer(state, f.project, timer.nsperop(state));
     DisposeHandle(dest);
     for (Handle h : hs) dump(h);
 }

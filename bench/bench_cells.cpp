@@ -1,6 +1,8 @@
 // Value cells: numbers written as text under the number format, numeric texts read as numbers, and
 // cells read as 32-bit integers. Each iteration restores the cell's starting form so that every
-// operation does its full conversion.
+// operation does its full conversion. Formatting runs beside Python's str(Decimal) on the same numbers
+// (one interpreter for the run, asked right after each loop; both sides the best of their timed
+// rounds), reading a double beside std::from_chars.
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
@@ -10,8 +12,11 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
+#include "bench/peer.h"
+
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,17 +47,27 @@ void textcell(fred* c, const char* text) {
     std::memcpy(c->text + 1, text, c->text[0]);
 }
 
+// Python's str() of the same number as a Decimal at 38 digits.
+void vspython(benchmark::State& state, double oursns, const char* number) {
+    std::string setup = "from decimal import Decimal, getcontext\\ngetcontext().prec = 38\\na = Decimal('" +
+                        std::string(number) + "')";
+    benchpeer::report(state, "python", oursns, benchpeer::Python::nsperop(setup, "str(a)"));
+}
+
 void BM_FormatInteger(benchmark::State& state) {
     setup();
     fred c;
     newfred(&c, kFredOwner, kFredShortText, 0);
-    const NSDecimal n = dec(state.range(0) ? "-1234567" : "42");
-    for (auto _ : state) {
+    const char* text = state.range(0) ? "-1234567" : "42";
+    const NSDecimal n = dec(text);
+    auto ours = [&] {
         c.type = kFredInteger;
         c.number = n;
         formatfred(&c, kFredShortText);
         benchmark::DoNotOptimize(c.text);
-    }
+    };
+    for (auto _ : state) ours();
+    vspython(state, benchpeer::nsperop(ours), text);
     disposfred(&c);
 }
 BENCHMARK(BM_FormatInteger)->Arg(0)->Arg(1);
@@ -61,13 +76,16 @@ void BM_FormatFraction(benchmark::State& state) {
     setup();
     fred c;
     newfred(&c, kFredOwner, kFredShortText, 0);
-    const NSDecimal n = dec(state.range(0) ? "0.333333333333333333333333333333333333" : "3.25");
-    for (auto _ : state) {
+    const char* text = state.range(0) ? "0.333333333333333333333333333333333333" : "3.25";
+    const NSDecimal n = dec(text);
+    auto ours = [&] {
         c.type = kFredFraction;
         c.number = n;
         formatfred(&c, kFredShortText);
         benchmark::DoNotOptimize(c.text);
-    }
+    };
+    for (auto _ : state) ours();
+    vspython(state, benchpeer::nsperop(ours), text);
     disposfred(&c);
 }
 BENCHMARK(BM_FormatFraction)->Arg(0)->Arg(1);
@@ -91,10 +109,18 @@ void BM_TextToDouble(benchmark::State& state) {
     fred c;
     newfred(&c, kFredOwner, kFredShortText, 0);
     double x = 0;
-    for (auto _ : state) {
+    auto ours = [&] {
         textcell(&c, "-1.5e-3");
         benchmark::DoNotOptimize(fredtodouble(&c, &x));
-    }
+    };
+    for (auto _ : state) ours();
+    static const char kText[] = "-1.5e-3";
+    benchpeer::versus(state, "from_chars", ours, [&] {
+        const char* p = kText;
+        benchmark::DoNotOptimize(p);
+        std::from_chars(p, p + 7, x);
+        benchmark::DoNotOptimize(x);
+    });
     disposfred(&c);
 }
 BENCHMARK(BM_TextToDouble);

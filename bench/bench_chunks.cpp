@@ -1,9 +1,13 @@
-// Chunk scanning over 1 MB and 10 MB texts of 10^5 lines in one-byte and two-byte mode: counting lines,
-// locating the last line (the whole text scanned), item j of line k, and counting characters; memchr
-// over the same text as the reference. Reported as bytes per second and ns per byte scanned.
+// Chunk scanning over 1 MB texts (in the second-level cache) and 64 MB texts (past the last-level cache,
+// so from memory) of 10^5 lines in one-byte and two-byte mode: counting lines, locating the last line
+// (the whole text scanned), item j of line k, and counting characters in two-byte mode (in one-byte mode
+// the count is the length, with nothing to scan); memchr over the same text as the reference. Reported
+// as bytes per second and ns per byte scanned.
 #include "platform/text/ScriptManager.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/valuecore/intlRT_chunks.h"
+
+#include "bench/peer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,17 +57,18 @@ fred viewof(const std::string& t) {
     return c;
 }
 
-void report(benchmark::State& state, int64_t scanned) {
+// Bytes per second, and nanoseconds per byte as a plain number (ns per iteration over the bytes).
+void report(benchmark::State& state, int64_t scanned, const benchpeer::LoopTimer& timer) {
     state.SetBytesProcessed(state.iterations() * scanned);
-    // Seconds per (scanned * 1e-9) bytes, that is nanoseconds per byte.
-    state.counters["ns_per_byte"] = benchmark::Counter(
-        double(scanned) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_byte"] = scanned > 0 ? timer.nsperop(state) / double(scanned) : 0;
 }
 
 void BM_Memchr(benchmark::State& state) {
     const std::string& t = sample(state.range(0));
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) benchmark::DoNotOptimize(std::memchr(t.data(), 0x01, t.size()));
-    report(state, int64_t(t.size()));
+    report(state, int64_t(t.size()), timer);
 }
 
 void BM_CountLines(benchmark::State& state) {
@@ -71,9 +76,11 @@ void BM_CountLines(benchmark::State& state) {
     setmode(state.range(1));
     fred c = viewof(t);
     int32_t n = 0;
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) benchmark::DoNotOptimize(n = countchar(&c, 0, int32_t(t.size()), atom_line));
     if (n != kLines) state.SkipWithError("wrong count");
-    report(state, int64_t(t.size()));
+    report(state, int64_t(t.size()), timer);
     DisposeHandle(c.texthand);
 }
 
@@ -81,12 +88,14 @@ void BM_LocateLastLine(benchmark::State& state) {
     const std::string& t = sample(state.range(0));
     setmode(state.range(1));
     fred c = viewof(t);
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         int32_t s = 0, e = int32_t(t.size());
         chunkchar(&c, kLines, kLines, &s, &e, atom_line);
         benchmark::DoNotOptimize(s);
     }
-    report(state, int64_t(t.size()));
+    report(state, int64_t(t.size()), timer);
     DisposeHandle(c.texthand);
 }
 
@@ -95,6 +104,8 @@ void BM_ItemOfLine(benchmark::State& state) {
     setmode(state.range(1));
     fred c = viewof(t);
     int32_t scanned = 0;
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         int32_t s = 0, e = int32_t(t.size());
         chunkchar(&c, kLines - 1, kLines - 1, &s, &e, atom_line);
@@ -102,7 +113,7 @@ void BM_ItemOfLine(benchmark::State& state) {
         scanned = e;
         benchmark::DoNotOptimize(s);
     }
-    report(state, scanned);
+    report(state, scanned, timer);
     DisposeHandle(c.texthand);
 }
 
@@ -110,25 +121,34 @@ void BM_CountChars(benchmark::State& state) {
     const std::string& t = sample(state.range(0));
     setmode(state.range(1));
     fred c = viewof(t);
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) benchmark::DoNotOptimize(countchar(&c, 0, int32_t(t.size()), atom_char));
-    report(state, int64_t(t.size()));
+    report(state, int64_t(t.size()), timer);
     DisposeHandle(c.texthand);
 }
 
+constexpr int64_t kSmallText = int64_t(1) << 20, kLargeText = int64_t(64) << 20;
+
 void sizes(benchmark::internal::Benchmark* b) {
-    for (int64_t bytes : {int64_t(1) << 20, int64_t(10) << 20})
+    for (int64_t bytes : {kSmallText, kLargeText})
         for (int64_t two : {0, 1}) b->Args({bytes, two});
+    b->ArgNames({"bytes", "twobyte"})->Unit(benchmark::kMicrosecond);
+}
+
+void twobyteonly(benchmark::internal::Benchmark* b) {
+    for (int64_t bytes : {kSmallText, kLargeText}) b->Args({bytes, 1});
     b->ArgNames({"bytes", "twobyte"})->Unit(benchmark::kMicrosecond);
 }
 }  // namespace
 
 BENCHMARK(BM_Memchr)
-    ->Args({1 << 20, 0})
-    ->Args({10 << 20, 0})
+    ->Args({kSmallText, 0})
+    ->Args({kLargeText, 0})
     ->ArgNames({"bytes", "twobyte"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountLines)->Apply(sizes);
 BENCHMARK(BM_LocateLastLine)->Apply(sizes);
 BENCHMARK(BM_ItemOfLine)->Apply(sizes);
-BENCHMARK(BM_CountChars)->Apply(sizes);
+BENCHMARK(BM_CountChars)->Apply(twobyteonly);
 BENCHMARK_MAIN();

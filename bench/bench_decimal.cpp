@@ -1,11 +1,13 @@
 // Decimal arithmetic, comparison, parsing and formatting: operations per second through the runtime's
 // decimal layer (the bound bundle, as scripts reach it) and through the platform's decimal directly,
 // beside Python's decimal module (its C implementation, 38 digits) timed on this machine with the same
-// operands. Each benchmark reports items_per_second and, as counters, Python's rate
-// (python_ops_per_s) and our rate divided by it (vs_python; the tool prints it with a "/s" suffix).
-// The machine's load moves both sides: compare figures from the same run.
+// operands, timed right after each of our loops. Each benchmark reports items_per_second and, as
+// counters, Python's nanoseconds per operation (python_ns_per_op) and our rate divided by Python's
+// (vs_python).
 #include "platform/foundation/NSDecimal.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+
+#include "bench/peer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,9 @@
 namespace {
 const char* const kA = "12345.6789";
 const char* const kB = "-987.654321";
+// Compared with kA: the same sign and exponent, differing in the last digit, so the compare reads the
+// whole coefficient.
+const char* const kC = "12345.6788";
 const char* const kParse = "-12345.678901234567";
 // Operands 250 decimal places apart: the smaller only decides the rounding of the sum.
 const char* const kFar = "1234567890123456789012345678901234567e90";
@@ -29,49 +34,23 @@ NSDecimal D(const char* s) {
     return d;
 }
 
-// Python's rate for each operation, measured once with timeit (0 when python3 is missing).
-const std::map<std::string, double>& python() {
-    static const std::map<std::string, double> rates = [] {
-        std::map<std::string, double> r;
-        if (std::getenv("TV_BENCH_NO_PYTHON")) return r;  // for profiling our side alone
-        std::string script =
-            "import timeit\n"
-            "s='from decimal import Decimal, getcontext, ROUND_HALF_EVEN\\n"
-            "c=getcontext(); c.prec=38; c.rounding=ROUND_HALF_EVEN\\n"
-            "a=Decimal(\"" +
-            std::string(kA) + "\"); b=Decimal(\"" + kB +
-            "\"); two=Decimal(2); three=Decimal(3)\\n"
-            "far=Decimal(\"" +
-            kFar + "\"); near=Decimal(\"" + kNear +
-            "\")'\n"
-            "for name, stmt in [('add','a+b'),('multiply','a*b'),('divide','two/three'),('compare','a<b'),"
-            "('parse','Decimal(\"" +
-            kParse +
-            "\")'),('format','str(a)'),('addfar','far+near'),"
-            "('formatlocale','format(a, \",\")')]:\n"
-            "    t = timeit.Timer(stmt, setup=s)\n"
-            "    n, secs = t.autorange()\n"
-            "    best = min(t.repeat(repeat=3, number=n))\n"
-            "    print(name, n / best)\n";
-        std::string cmd = "python3 - <<'EOF'\n" + script + "EOF\n";
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char name[32];
-            double rate;
-            while (std::fscanf(p, "%31s %lf", name, &rate) == 2) r[name] = rate;
-            pclose(p);
-        }
-        return r;
-    }();
-    return rates;
+// Python's decimal (its C implementation, 38 digits, rounding half-even) on the same operands: each
+// operation's statement, timed by the one interpreter of the run right after our loop.
+double pythonns(const std::string& op) {
+    static const std::map<std::string, std::string> stmts = {
+        {"add", "a+b"},        {"multiply", "a*b"},        {"divide", "two/three"},
+        {"compare", "a<c"},    {"parse", "Decimal('" + std::string(kParse) + "')"},
+        {"format", "str(a)"},  {"addfar", "far+near"},     {"formatlocale", "format(a, ',')"}};
+    std::string setup = "from decimal import Decimal, getcontext, ROUND_HALF_EVEN\\nc=getcontext(); c.prec=38; "
+                        "c.rounding=ROUND_HALF_EVEN\\na=Decimal('" +
+                        std::string(kA) + "'); b=Decimal('" + kB + "'); c=Decimal('" + kC + "'); two=Decimal(2); three=Decimal(3)\\nfar=Decimal('" +
+                        kFar + "'); near=Decimal('" + kNear + "')";
+    return benchpeer::Python::nsperop(setup, stmts.at(op));
 }
 
-void report(benchmark::State& state, const char* op) {
+void report(benchmark::State& state, const char* op, double oursns) {
     state.SetItemsProcessed(int64_t(state.iterations()));
-    auto it = python().find(op);
-    double py = it == python().end() ? 0.0 : it->second;
-    state.counters["python_ops_per_s"] = py;
-    state.counters["vs_python"] =
-        benchmark::Counter(py > 0 ? double(state.iterations()) / py : 0.0, benchmark::Counter::kIsRate);
+    benchpeer::report(state, "python", oursns, pythonns(op));
 }
 
 bool bound() {
@@ -86,6 +65,8 @@ void BM_Add(benchmark::State& state) {
     bool layer = state.range(0);
     if (layer && !bound()) return state.SkipWithError("bridge not bound");
     NSDecimal a = D(kA), b = D(kB), r;
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         if (layer)
             nsdAdd(&r, &a, &b, 3);
@@ -93,13 +74,15 @@ void BM_Add(benchmark::State& state) {
             NSDecimalAdd(&r, &a, &b, NSRoundBankers);
         benchmark::DoNotOptimize(r);
     }
-    report(state, "add");
+    report(state, "add", timer.nsperop(state));
 }
 
 void BM_AddFarApart(benchmark::State& state) {
     bool layer = state.range(0);
     if (layer && !bound()) return state.SkipWithError("bridge not bound");
     NSDecimal a = D(kFar), b = D(kNear), r;
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         if (layer)
             nsdAdd(&r, &a, &b, 3);
@@ -107,13 +90,15 @@ void BM_AddFarApart(benchmark::State& state) {
             NSDecimalAdd(&r, &a, &b, NSRoundBankers);
         benchmark::DoNotOptimize(r);
     }
-    report(state, "addfar");
+    report(state, "addfar", timer.nsperop(state));
 }
 
 void BM_Multiply(benchmark::State& state) {
     bool layer = state.range(0);
     if (layer && !bound()) return state.SkipWithError("bridge not bound");
     NSDecimal a = D(kA), b = D(kB), r;
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         if (layer)
             nsdMultiply(&r, &a, &b, 3);
@@ -121,13 +106,15 @@ void BM_Multiply(benchmark::State& state) {
             NSDecimalMultiply(&r, &a, &b, NSRoundBankers);
         benchmark::DoNotOptimize(r);
     }
-    report(state, "multiply");
+    report(state, "multiply", timer.nsperop(state));
 }
 
 void BM_Divide(benchmark::State& state) {
     bool layer = state.range(0);
     if (layer && !bound()) return state.SkipWithError("bridge not bound");
     NSDecimal a = D("2"), b = D("3"), r;
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         if (layer)
             nsdDivide(&r, &a, &b, 3);
@@ -135,18 +122,20 @@ void BM_Divide(benchmark::State& state) {
             NSDecimalDivide(&r, &a, &b, NSRoundBankers);
         benchmark::DoNotOptimize(r);
     }
-    report(state, "divide");
+    report(state, "divide", timer.nsperop(state));
 }
 
 void BM_Compare(benchmark::State& state) {
     bool layer = state.range(0);
     if (layer && !bound()) return state.SkipWithError("bridge not bound");
-    NSDecimal a = D(kA), b = D(kB);
+    NSDecimal a = D(kA), b = D(kC);
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         int c = layer ? nsdCompare(&a, &b) : NSDecimalCompare(&a, &b);
         benchmark::DoNotOptimize(c);
     }
-    report(state, "compare");
+    report(state, "compare", timer.nsperop(state));
 }
 
 void BM_Parse(benchmark::State& state) {
@@ -154,6 +143,8 @@ void BM_Parse(benchmark::State& state) {
     if (layer && !bound()) return state.SkipWithError("bridge not bound");
     NSDecimal r;
     const size_t n = std::strlen(kParse);
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         if (layer)
             nsdInitWithString(kParse, &r);
@@ -161,7 +152,7 @@ void BM_Parse(benchmark::State& state) {
             NSDecimalFromChars(kParse, n, &r);
         benchmark::DoNotOptimize(r);
     }
-    report(state, "parse");
+    report(state, "parse", timer.nsperop(state));
 }
 
 void BM_Format(benchmark::State& state) {
@@ -169,6 +160,8 @@ void BM_Format(benchmark::State& state) {
     if (layer && !bound()) return state.SkipWithError("bridge not bound");
     NSDecimal a = D(kA);
     char buf[320];
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         if (layer) {
             CFStringRef s = nsdCreateString(&a);
@@ -178,7 +171,7 @@ void BM_Format(benchmark::State& state) {
             benchmark::DoNotOptimize(NSDecimalToChars(&a, buf, sizeof buf));
         }
     }
-    report(state, "format");
+    report(state, "format", timer.nsperop(state));
 }
 
 // Decimal style in en_US (grouping, "." as point) beside Python's format(a, ","), which writes the same
@@ -187,12 +180,14 @@ void BM_FormatLocaleUS(benchmark::State& state) {
     if (!bound()) return state.SkipWithError("bridge not bound");
     NSDecimal a = D(kA);
     Str255 loc = {5, 'e', 'n', '_', 'U', 'S'};
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         CFStringRef s = nsdCreateFormattedString(&a, 1, loc);
         benchmark::DoNotOptimize(s);
         CFRelease(s);
     }
-    report(state, "formatlocale");
+    report(state, "formatlocale", timer.nsperop(state));
 }
 
 // Locale formatting through the cached formatter (no Python counterpart).
@@ -200,6 +195,8 @@ void BM_FormatLocale(benchmark::State& state) {
     if (!bound()) return state.SkipWithError("bridge not bound");
     NSDecimal a = D(kA);
     Str255 loc = {5, 'd', 'e', '_', 'D', 'E'};
+    benchpeer::LoopTimer timer;
+    timer.start();
     for (auto _ : state) {
         CFStringRef s = nsdCreateFormattedString(&a, 1, loc);
         benchmark::DoNotOptimize(s);

@@ -21,17 +21,22 @@ static void BM_HandleNewResizeDispose(benchmark::State& state) {
 }
 BENCHMARK(BM_HandleNewResizeDispose);
 
-// 10^5 appends of 10 bytes each: reports how many bytes were copied because the block had to move.
+// 10^5 appends of 10 bytes each, taken in turn by eight handles (as texts grow side by side, so that no
+// block can simply grow into free space behind it): reports how many bytes were copied because a block
+// had to move.
 static void BM_PtrAndHandAppends(benchmark::State& state) {
     const char piece[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
     uint64_t moved = 0;
     for (auto _ : state) {
         ResetMemStats();
-        Handle h = DebugNewHandle(0);
-        for (int i = 0; i < 100000; i++) DebugPtrAndHand(piece, h, 10);
+        Handle hs[8];
+        for (Handle& h : hs) h = DebugNewHandle(0);
+        for (int i = 0; i < 100000; i++) DebugPtrAndHand(piece, hs[i & 7], 10);
         moved += GetMemStats().bytesMoved;
-        benchmark::DoNotOptimize(HandlePtr(h));
-        DebugDisposeHandle(h);
+        for (Handle h : hs) {
+            benchmark::DoNotOptimize(HandlePtr(h));
+            DebugDisposeHandle(h);
+        }
     }
     state.SetItemsProcessed(state.iterations() * 100000);
     state.counters["bytes_moved_per_run"] = double(moved) / double(state.iterations());

@@ -4,6 +4,7 @@
 // calls their finalizer when the count reaches 0, so they free themselves (and their values) there.
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFObjectBase.h"
+#include "platform/text/LongDate.h"
 
 #include <atomic>
 #include <cmath>
@@ -303,9 +304,7 @@ bool CFBooleanGetValue(CFBooleanRef b) {
 // ---- dates ----
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9 - kCFAbsoluteTimeIntervalSince1970;
+    return LongDateClockNow();
 }
 
 CFDateRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) {

@@ -1,4 +1,11 @@
 // File references, folders, volumes and the data fork calls over POSIX.
+//
+// Reads of a regular file's fork come from a read-only shared mapping of the file, which the kernel keeps
+// coherent with every write to the file, so that a read costs no system call. The mapping reserves more
+// than the file holds (so that a growing file is rarely re-mapped); only the first `mapvalid` bytes, known
+// to lie inside the file, are ever read through it. That bound grows with this layer's own writes, or
+// with a stat when a read reaches past it, and shrinks when any fork of the file sets its size lower.
+// Anything else is read with pread, as it was: the end of the file, a file that cannot be mapped.
 #include "platform/files/Files.h"
 
 #include <cerrno>
@@ -7,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,6 +25,8 @@ namespace {
 
 constexpr int32_t kFolderBase = 100;  // folder ids are path ids + this, clear of the platform's small ids
 constexpr size_t kMaxForks = 4096;
+// A waiting run takes a write this far past its end, filling the bytes between from the file.
+constexpr uint64_t kWriteGap = 256;
 
 std::mutex gLock;
 std::vector<std::string> gPaths;  // interned paths, id = index + 1
@@ -32,13 +42,111 @@ struct Fork {
     bool writable = false;
     int64_t mark = 0;
     FSRef ref{};
+    dev_t device = 0;  // the file, to find the other forks of it
+    ino_t inode = 0;
+    const uint8_t* map = nullptr;  // the read mapping: maplen bytes reserved, mapvalid inside the file
+    uint64_t maplen = 0;
+    uint64_t mapvalid = 0;
+    bool nomap = false;  // the file cannot be mapped: every read is a pread
+    // Write-behind (FSSetForkWriteBehind): writes that continue one another wait in `pend`, up to
+    // `behind` bytes, as one run at `pendpos`; `penderr` keeps the failure of a run written late.
+    uint32_t behind = 0;
+    std::vector<uint8_t> pend;
+    uint64_t pendpos = 0;
+    OSErr penderr = 0;
 };
+
 std::vector<Fork> gForks;  // refnum = index + 1
 FSWriteProc gWriteProc = nullptr;
 
 int64_t writeat(int fd, const void* buffer, uint64_t count, int64_t offset) {
     if (gWriteProc) return gWriteProc(fd, buffer, count, offset);
     return pwrite(fd, buffer, size_t(count), off_t(offset));
+}
+
+// Leaves no mapping; the fork's descriptor stays open.
+void unmapLocked(Fork* f) {
+    if (f->map) munmap(const_cast<uint8_t*>(f->map), size_t(f->maplen));
+    f->map = nullptr;
+    f->maplen = f->mapvalid = 0;
+}
+
+// True when the mapping holds bytes [0, end) of the file: asks the file's size when `end` passes what is
+// known, and maps it again (with room to grow) when the file grew past the reservation.
+bool mapCoversLocked(Fork* f, uint64_t end) {
+    if (end <= f->mapvalid) return true;
+    if (f->nomap) return false;
+    struct stat st;
+    if (fstat(f->fd, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        f->nomap = true;
+        return false;
+    }
+    uint64_t size = uint64_t(st.st_size);
+    if (end > size) return false;  // a read past the end: pread answers what it meets
+    if (size > f->maplen) {
+        uint64_t len = size < (uint64_t(1) << 20) ? uint64_t(1) << 21 : 2 * size;
+        void* p = mmap(nullptr, size_t(len), PROT_READ, MAP_SHARED, f->fd, 0);
+        if (p == MAP_FAILED) {
+            f->nomap = true;
+            return false;
+        }
+        unmapLocked(f);
+        f->map = static_cast<const uint8_t*>(p);
+        f->maplen = len;
+    }
+    f->mapvalid = size;
+    return true;
+}
+
+// Writes n bytes at pos with as many writes as it takes; *put receives the bytes written.
+OSErr writeRunLocked(Fork* f, int64_t pos, const uint8_t* buffer, uint32_t n, uint32_t* put) {
+    OSErr err = noErr;
+    *put = 0;
+    while (*put < n) {
+        int64_t k = writeat(f->fd, buffer + *put, n - *put, pos + *put);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            err = FSErrorFromErrno(errno);
+            break;
+        }
+        if (k == 0) {
+            err = ioErr;
+            break;
+        }
+        *put += uint32_t(k);
+    }
+    // Bytes pwrite wrote are inside the file (a test's write procedure may only say so).
+    if (!gWriteProc && f->map && uint64_t(pos) + *put > f->mapvalid) {
+        uint64_t end = uint64_t(pos) + *put;
+        f->mapvalid = end < f->maplen ? end : f->maplen;
+    }
+    return err;
+}
+
+// Writes the fork's waiting run. Answers the failure of this run or of one written before it, once.
+OSErr flushPendingLocked(Fork* f) {
+    if (!f->pend.empty()) {
+        uint32_t put;
+        OSErr err = writeRunLocked(f, int64_t(f->pendpos), f->pend.data(), uint32_t(f->pend.size()), &put);
+        f->pend.clear();
+        if (err && !f->penderr) f->penderr = err;
+    }
+    OSErr err = f->penderr;
+    f->penderr = noErr;
+    return err;
+}
+
+// Before the file is read, measured or cut through one fork, the runs waiting in its other forks are
+// written; their failures stay with them.
+void flushOthersLocked(const Fork* f) {
+    for (Fork& other : gForks) {
+        if (&other == f || other.pend.empty() || other.device != f->device || other.inode != f->inode) continue;
+        uint32_t put;
+        OSErr err = writeRunLocked(&other, int64_t(other.pendpos), other.pend.data(), uint32_t(other.pend.size()), &put);
+        other.pend.clear();
+        if (err && !other.penderr) other.penderr = err;
+    }
 }
 
 uint32_t internLocked(const std::string& path) {
@@ -121,6 +229,8 @@ OSErr position(Fork* f, uint16_t mode, int64_t offset, int64_t* pos) {
         p = offset;
         break;
     case fsFromLEOF: {
+        if (OSErr err = flushPendingLocked(f)) return err;
+        flushOthersLocked(f);
         struct stat st;
         if (fstat(f->fd, &st) != 0) return FSErrorFromErrno(errno);
         p = int64_t(st.st_size) + offset;
@@ -366,6 +476,8 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
     f.writable = writable;
     f.mark = 0;
     f.ref = *ref;
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
     *forkRefNum = int16_t(slot + 1);
     return noErr;
 }
@@ -383,10 +495,21 @@ OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffs
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (!buffer && requestCount) return paramErr;
-    int64_t pos;
+    int64_t pos = 0;
     OSErr err = position(f, positionMode, positionOffset, &pos);
     if (err) return err;
+    flushOthersLocked(f);
+    // The fork's own waiting run is written first when the read meets it, or reaches past what the
+    // mapping knows to be in the file (where a run that extends the file may lie).
+    uint64_t end = uint64_t(pos) + requestCount;
+    if (!f->pend.empty() && (end > f->mapvalid || (end > f->pendpos && uint64_t(pos) < f->pendpos + f->pend.size()))) {
+        if ((err = flushPendingLocked(f))) return err;
+    }
     uint32_t got = 0;
+    if (requestCount && mapCoversLocked(f, end)) {
+        std::memcpy(buffer, f->map + pos, requestCount);
+        got = requestCount;
+    }
     while (got < requestCount) {
         ssize_t n = pread(f->fd, static_cast<uint8_t*>(buffer) + got, requestCount - got, off_t(pos + got));
         if (n < 0) {
@@ -413,23 +536,38 @@ OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOff
     if (!f) return rfNumErr;
     if (!f->writable) return wrPermErr;
     if (!buffer && requestCount) return paramErr;
-    int64_t pos;
+    int64_t pos = 0;
     OSErr err = position(f, positionMode, positionOffset, &pos);
     if (err) return err;
-    uint32_t put = 0;
-    while (put < requestCount) {
-        int64_t n = writeat(f->fd, static_cast<const uint8_t*>(buffer) + put, requestCount - put, pos + put);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = FSErrorFromErrno(errno);
-            break;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    if (f->behind && requestCount < f->behind && uint64_t(pos) + requestCount <= f->mapvalid) {
+        // Only bytes the file already holds wait: a write that extends the file goes out at once, so
+        // the file's size is always what was written. A write inside the waiting run changes it; one
+        // that continues it, or starts a little after its end (the bytes between, which the mapping
+        // shows, fill the gap), joins it while the run has room. Any other write sends the run out first.
+        uint64_t at = uint64_t(pos), end = f->pendpos + f->pend.size();
+        if (!f->pend.empty() && at >= f->pendpos && at + requestCount <= end) {
+            std::memcpy(f->pend.data() + (at - f->pendpos), bytes, requestCount);
+            f->mark = pos + requestCount;
+            if (actualCount) *actualCount = requestCount;
+            return noErr;
         }
-        if (n == 0) {
-            err = ioErr;
-            break;
+        bool joins = !f->pend.empty() && at >= end && at - end <= kWriteGap &&
+                     at - f->pendpos + requestCount <= f->behind;
+        if (!joins && (err = flushPendingLocked(f))) return err;
+        if (f->pend.empty()) {
+            f->pendpos = at;
+        } else if (at > end) {
+            f->pend.insert(f->pend.end(), f->map + end, f->map + at);
         }
-        put += uint32_t(n);
+        f->pend.insert(f->pend.end(), bytes, bytes + requestCount);
+        f->mark = pos + requestCount;
+        if (actualCount) *actualCount = requestCount;
+        return noErr;
     }
+    if ((err = flushPendingLocked(f))) return err;
+    uint32_t put = 0;
+    err = writeRunLocked(f, pos, bytes, requestCount, &put);
     f->mark = pos + put;
     if (actualCount) *actualCount = put;
     return err;
@@ -447,7 +585,7 @@ OSErr FSSetForkPosition(int16_t forkRefNum, uint16_t positionMode, int64_t posit
     std::lock_guard<std::mutex> g(gLock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
-    int64_t pos;
+    int64_t pos = 0;
     OSErr err = position(f, positionMode, positionOffset, &pos);
     if (err) return err;
     f->mark = pos;
@@ -458,6 +596,8 @@ OSErr FSGetForkSize(int16_t forkRefNum, int64_t* forkSize) {
     std::lock_guard<std::mutex> g(gLock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
+    if (OSErr err = flushPendingLocked(f)) return err;
+    flushOthersLocked(f);
     struct stat st;
     if (fstat(f->fd, &st) != 0) return FSErrorFromErrno(errno);
     if (forkSize) *forkSize = int64_t(st.st_size);
@@ -469,9 +609,15 @@ OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionO
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (!f->writable) return wrPermErr;
-    int64_t size;
+    int64_t size = 0;
     OSErr err = position(f, positionMode, positionOffset, &size);
     if (err) return err;
+    if ((err = flushPendingLocked(f))) return err;
+    flushOthersLocked(f);
+    // Every fork of the file stops reading its mapping past the new end before the file is cut.
+    for (Fork& other : gForks)
+        if (other.fd >= 0 && other.device == f->device && other.inode == f->inode && other.mapvalid > uint64_t(size))
+            other.mapvalid = uint64_t(size);
     while (ftruncate(f->fd, off_t(size)) != 0) {
         if (errno != EINTR) return FSErrorFromErrno(errno);
     }
@@ -483,6 +629,7 @@ OSErr FSFlushFork(int16_t forkRefNum) {
     std::lock_guard<std::mutex> g(gLock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
+    if (OSErr err = flushPendingLocked(f)) return err;
     if (f->writable && fdatasync(f->fd) != 0 && errno != EINVAL) return FSErrorFromErrno(errno);
     return noErr;
 }
@@ -512,10 +659,23 @@ OSErr FSCloseFork(int16_t forkRefNum) {
     std::lock_guard<std::mutex> g(gLock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
+    OSErr late = flushPendingLocked(f);
+    unmapLocked(f);
     int rc = close(f->fd);
     int e = errno;
     *f = Fork{};
+    if (late) return late;
     return rc == 0 ? noErr : FSErrorFromErrno(e);
+}
+
+OSErr FSSetForkWriteBehind(int16_t forkRefNum, uint32_t bytes) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    OSErr err = flushPendingLocked(f);
+    f->behind = f->writable ? bytes : 0;
+    if (!f->behind) std::vector<uint8_t>().swap(f->pend);
+    return err;
 }
 
 OSErr FSGetForkRef(int16_t forkRefNum, FSRef* ref) {

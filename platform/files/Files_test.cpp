@@ -140,6 +140,92 @@ TEST_F(Forks, SecondWriterIsRefusedAndReadersAreNot) {
     FSCloseFork(c);
 }
 
+// Reads come from a mapping of the file: they see this fork's writes, another descriptor's writes, a
+// file grown past the mapping and a file cut short (an end-of-file answer, never a fault).
+TEST_F(Forks, MappedReadsFollowWritesGrowthAndCuts) {
+    std::vector<uint8_t> base(8000);
+    for (size_t i = 0; i < base.size(); i++) base[i] = uint8_t(i * 7);
+    writeFile("m", base);
+    FSRef ref;
+    ASSERT_EQ(FSMakeFSRef(vol, dirid, "m", &ref), noErr);
+    int16_t fork, reader;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdWrPerm, &fork), noErr);
+    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &reader), noErr);
+    std::vector<uint8_t> buf(16);
+    uint32_t n;
+    ASSERT_EQ(FSReadFork(fork, fsFromStart, 3000, 4, buf.data(), &n), noErr);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 4, base.begin() + 3000));
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 3001, 2, "XY", &n), noErr);
+    int fd = open(path("m").c_str(), O_WRONLY);
+    ASSERT_EQ(pwrite(fd, "Z", 1, 3000), 1);
+    close(fd);
+    for (int16_t f : {fork, reader}) {
+        ASSERT_EQ(FSReadFork(f, fsFromStart, 3000, 4, buf.data(), &n), noErr);
+        EXPECT_EQ(std::string(buf.begin(), buf.begin() + 4), std::string("ZXY") + char(base[3003])) << f;
+    }
+    // Growth past the first mapping (a hole, then bytes 3 MB in), read through both forks.
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 3 << 20, 3, "end", &n), noErr);
+    for (int16_t f : {fork, reader}) {
+        ASSERT_EQ(FSReadFork(f, fsFromStart, (3 << 20) - 2, 5, buf.data(), &n), noErr);
+        EXPECT_EQ(std::string(buf.begin(), buf.begin() + 5), std::string("\0\0end", 5));
+    }
+    // Cut through one fork: both read to the new end and no further.
+    ASSERT_EQ(FSSetForkSize(fork, fsFromStart, 100), noErr);
+    for (int16_t f : {fork, reader}) {
+        EXPECT_EQ(FSReadFork(f, fsFromStart, 96, 8, buf.data(), &n), eofErr);
+        EXPECT_EQ(n, 4u);
+        EXPECT_EQ(FSReadFork(f, fsFromStart, 3000, 4, buf.data(), &n), eofErr);
+        EXPECT_EQ(n, 0u);
+    }
+    FSCloseFork(reader);
+    FSCloseFork(fork);
+}
+
+// With write-behind, overwrites that follow one another wait as one run: every read (through this fork
+// or another) sees them, a write that extends the file reaches it at once, and closing writes the rest.
+TEST_F(Forks, WaitingWritesAreSeenEverywhereAndKeptOnClose) {
+    writeFile("w", std::vector<uint8_t>(8192, '.'));
+    FSRef ref;
+    ASSERT_EQ(FSMakeFSRef(vol, dirid, "w", &ref), noErr);
+    int16_t fork, reader;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdWrPerm, &fork), noErr);
+    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &reader), noErr);
+    ASSERT_EQ(FSSetForkWriteBehind(fork, 4096), noErr);
+    uint32_t n;
+    char buf[32] = {};
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 100, 3, "abc", &n), noErr);
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 105, 3, "def", &n), noErr);  // a gap of two bytes
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 101, 1, "B", &n), noErr);    // inside the run
+    EXPECT_EQ(n, 1u);
+    ASSERT_EQ(FSReadFork(fork, fsFromStart, 99, 10, buf, &n), noErr);
+    EXPECT_EQ(std::string(buf, 10), ".aBc..def.");
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 1000, 2, "gh", &n), noErr);  // far off: the run goes out
+    ASSERT_EQ(FSReadFork(reader, fsFromStart, 999, 4, buf, &n), noErr);
+    EXPECT_EQ(std::string(buf, 4), ".gh.");
+    ASSERT_EQ(FSReadFork(reader, fsFromStart, 100, 3, buf, &n), noErr);
+    EXPECT_EQ(std::string(buf, 3), "aBc");
+    // Extending the file is written at once: other readers of the file see its size.
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 8190, 4, "tail", &n), noErr);
+    struct stat st;
+    ASSERT_EQ(stat(path("w").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 8194);
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 4000, 2, "ij", &n), noErr);
+    int64_t size;
+    ASSERT_EQ(FSGetForkSize(fork, &size), noErr);
+    EXPECT_EQ(size, 8194);
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 5000, 2, "kl", &n), noErr);
+    FSCloseFork(reader);
+    ASSERT_EQ(FSCloseFork(fork), noErr);
+    int fd = open(path("w").c_str(), O_RDONLY);
+    for (auto [at, text] : {std::pair<off_t, std::string>{100, "aBc..def"}, {1000, "gh"}, {4000, "ij"},
+                            {5000, "kl"}, {8190, "tail"}}) {
+        std::string got(text.size(), 0);
+        ASSERT_EQ(pread(fd, got.data(), got.size(), at), ssize_t(got.size()));
+        EXPECT_EQ(got, text) << at;
+    }
+    close(fd);
+}
+
 TEST_F(Forks, LockedFilesOpenReadOnly) {
     FSRef ref;
     ASSERT_EQ(FSCreateFile(vol, dirid, "f", 0, 0, &ref), noErr);

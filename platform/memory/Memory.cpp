@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -66,6 +67,16 @@ inline Entry* lookup(Handle h) {
     return e;
 }
 
+// Tunes the C allocator once, when the handle table is first made. Records unpack into many small
+// blocks that are all released together when the object goes; by default the allocator then gives the
+// top of its heap back to the system and takes it again (a system call and a page fault a page) for
+// the next object. It keeps up to 128 MB of freed heap instead, and takes blocks of up to 32 MB from
+// the heap (the most its own adaptive rule would; fixing the trim threshold turns that rule off).
+void tuneallocator() {
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 // Reserves a new block of exactly `cap` bytes (at least 1 so that an empty block still has an address).
 uint8_t* reserve(uint32_t cap, bool clear) {
     size_t n = cap ? cap : 1;
@@ -101,6 +112,7 @@ Handle newHandle(Size size, bool clear) {
         index = gUsed++;
         Entry*& chunk = gChunks[index >> kChunkBits];
         if (!chunk) {
+            if (index == 0) tuneallocator();
             chunk = static_cast<Entry*>(std::calloc(kChunkSize, sizeof(Entry)));
             if (!chunk) {
                 std::free(data);

@@ -1,6 +1,7 @@
 // Date texts through ICU's date formatter for the default locale.
 #include "platform/text/DateText.h"
 
+#include "platform/text/LongDate.h"
 #include "platform/text/ScriptManager.h"
 #include "platform/text/TextEncoding.h"
 
@@ -10,10 +11,9 @@
 #include <ctime>
 
 void GetDateTime(uint32_t* secs) {
-    time_t now = std::time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    *secs = uint32_t(int64_t(now) + local.tm_gmtoff + kMacEpochOffset);
+    LongDateTime now = 0;
+    GetLongDateTime(&now);
+    *secs = uint32_t(now);
 }
 
 void DateString(uint32_t secs, DateForm form, uint8_t* out) {

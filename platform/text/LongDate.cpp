@@ -50,13 +50,6 @@ int64_t offsetat(time_t t) {
 
 }  // namespace
 
-void GetLongDateTime(LongDateTime* seconds) {
-    const time_t now = std::time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    *seconds = int64_t(now) + int64_t(local.tm_gmtoff) + (kLongDate2001 - kUnix2001);
-}
-
 void LongSecondsToDate(const LongDateTime* seconds, LongDateRec* date) {
     *date = LongDateRec{};
     const int64_t s = *seconds;
@@ -85,6 +78,25 @@ void LongDateToSeconds(const LongDateRec* date, LongDateTime* seconds) {
     const int64_t m = months - y * 12 + 1;
     const int64_t days = daysfromcivil(y, m, 1) - kDaysTo1904 + (date->day - 1);
     *seconds = days * kDay + int64_t(date->hour) * 3600 + int64_t(date->minute) * 60 + date->second;
+}
+
+namespace {
+LongDateClockProc gClock = nullptr;
+}
+
+void SetLongDateClock(LongDateClockProc proc) {
+    gClock = proc;
+}
+
+CFAbsoluteTime LongDateClockNow() {
+    if (gClock) return gClock();
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return double(ts.tv_sec - kUnix2001) + double(ts.tv_nsec) / 1e9;
+}
+
+void GetLongDateTime(LongDateTime* seconds) {
+    UCConvertCFAbsoluteTimeToLongDateTime(LongDateClockNow(), seconds);
 }
 
 OSStatus UCConvertLongDateTimeToCFAbsoluteTime(LongDateTime local, CFAbsoluteTime* out) {

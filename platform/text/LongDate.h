@@ -24,7 +24,7 @@ static_assert(sizeof(LongDateRec) == 28);
 // The seconds of 1 January 1904 to 1 January 2001.
 inline constexpr int64_t kLongDate2001 = 3061152000;
 
-// The local wall-clock time now, in 64 bits (never wraps).
+// The local wall-clock time now (of the clock below), in 64 bits (never wraps).
 void GetLongDateTime(LongDateTime* seconds);
 
 // The fields of a long date-time. Years beyond the 16-bit field are cut.
@@ -39,3 +39,9 @@ void LongDateToSeconds(const LongDateRec* date, LongDateTime* seconds);
 OSStatus UCConvertLongDateTimeToCFAbsoluteTime(LongDateTime local, CFAbsoluteTime* out);
 // The local long date-time of an absolute time (fractions of a second dropped toward the past); 0.
 OSStatus UCConvertCFAbsoluteTimeToLongDateTime(CFAbsoluteTime at, LongDateTime* local);
+
+// The clock: the present instant as an absolute time, from the system's real-time clock unless a test
+// installed another (nullptr restores it).
+using LongDateClockProc = CFAbsoluteTime (*)();
+void SetLongDateClock(LongDateClockProc proc);
+CFAbsoluteTime LongDateClockNow();

@@ -236,10 +236,10 @@ size_t encodeICU(UConverter* cnv, const char16_t* units, size_t count, uint8_t l
             ucnv_fromUnicode(cnv, &t, tmp.data() + tmp.size(), &src, srcEnd, toff.data(), true, &err);
             size_t base = size_t(start - reinterpret_cast<const UChar*>(units));
             size_t wrote = size_t(t - tmp.data());
-            for (size_t k = 0; k < wrote; k++) {
-                out->push_back(tmp[k]);
-                offs->push_back(int32_t(base + size_t(toff[k] < 0 ? 0 : toff[k])));
-            }
+            size_t at = out->size();
+            out->append(tmp.data(), wrote);
+            offs->resize(at + wrote);
+            for (size_t k = 0; k < wrote; k++) (*offs)[at + k] = int32_t(base + size_t(toff[k] < 0 ? 0 : toff[k]));
             if (!U_FAILURE(err)) continue;
             if (err != U_INVALID_CHAR_FOUND && err != U_ILLEGAL_CHAR_FOUND && err != U_TRUNCATED_CHAR_FOUND) {
                 ucnv_resetFromUnicode(cnv);
@@ -261,6 +261,90 @@ size_t encodeICU(UConverter* cnv, const char16_t* units, size_t count, uint8_t l
         pos = end;
     }
     return count;
+}
+
+// Converts straight into `buffer` when the whole text is sure to fit in it (or, with no buffer, into a
+// scratch block that is only counted): no offsets are needed, since no cut can fall inside a character.
+// Unmappable characters become `lossByte`, or end the conversion when it is 0. Answers the units
+// consumed; *written receives the bytes.
+size_t encodeICUWhole(UConverter* cnv, const char16_t* units, size_t count, uint8_t lossByte, uint8_t* buffer,
+                      size_t* written, bool* lost) {
+    ucnv_resetFromUnicode(cnv);
+    char scratch[4096];
+    const UChar* const base = reinterpret_cast<const UChar*>(units);
+    const UChar* src = base;
+    const UChar* const end = base + count;
+    size_t w = 0;
+    for (;;) {
+        char* const t0 = buffer ? reinterpret_cast<char*>(buffer) + w : scratch;
+        char* const limit = buffer ? t0 + (end - src) * ucnv_getMaxCharSize(cnv) : scratch + sizeof scratch;
+        char* t = t0;
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_fromUnicode(cnv, &t, limit, &src, end, nullptr, true, &err);
+        w += size_t(t - t0);
+        if (!U_FAILURE(err)) break;
+        if (err == U_BUFFER_OVERFLOW_ERROR && !buffer) continue;
+        if (err != U_INVALID_CHAR_FOUND && err != U_ILLEGAL_CHAR_FOUND && err != U_TRUNCATED_CHAR_FOUND) {
+            ucnv_resetFromUnicode(cnv);
+            *written = w;
+            return size_t(src - base);
+        }
+        UChar bad[8];
+        int8_t badLen = 8;
+        UErrorCode e2 = U_ZERO_ERROR;
+        ucnv_getInvalidUChars(cnv, bad, &badLen, &e2);
+        if (U_FAILURE(e2)) badLen = 1;
+        ucnv_resetFromUnicode(cnv);
+        if (lossByte == 0) {
+            *written = w;
+            return size_t(src - base) - size_t(badLen);
+        }
+        *lost = true;
+        if (buffer) buffer[w] = lossByte;
+        w++;
+    }
+    *written = w;
+    return count;
+}
+
+// UTF-8 of a text known to fit: at most three bytes a unit (a pair's four bytes stand for two units).
+// Answers the units consumed, which is short of `count` only at an unpaired surrogate with no loss byte.
+size_t encodeUTF8Whole(const char16_t* units, size_t count, uint8_t lossByte, uint8_t* out, size_t* written,
+                       bool* lost) {
+    size_t i = 0, w = 0;
+    while (i < count) {
+        uint32_t cp = units[i];
+        if (cp < 0x80) {
+            out[w++] = uint8_t(cp);
+            i++;
+        } else if (cp < 0x800) {
+            out[w] = uint8_t(0xC0 | (cp >> 6));
+            out[w + 1] = uint8_t(0x80 | (cp & 0x3F));
+            w += 2;
+            i++;
+        } else if (!isSurrogate(cp)) {
+            out[w] = uint8_t(0xE0 | (cp >> 12));
+            out[w + 1] = uint8_t(0x80 | ((cp >> 6) & 0x3F));
+            out[w + 2] = uint8_t(0x80 | (cp & 0x3F));
+            w += 3;
+            i++;
+        } else if (isHigh(char16_t(cp)) && i + 1 < count && isLow(units[i + 1])) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00);
+            out[w] = uint8_t(0xF0 | (cp >> 18));
+            out[w + 1] = uint8_t(0x80 | ((cp >> 12) & 0x3F));
+            out[w + 2] = uint8_t(0x80 | ((cp >> 6) & 0x3F));
+            out[w + 3] = uint8_t(0x80 | (cp & 0x3F));
+            w += 4;
+            i += 2;
+        } else {
+            if (lossByte == 0) break;
+            out[w++] = lossByte;
+            *lost = true;
+            i++;
+        }
+    }
+    *written = w;
+    return i;
 }
 
 }  // namespace
@@ -366,6 +450,10 @@ TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* unit
     if (d.form == Form::ICU) {
         UConverter* c = converter(d.icu);
         if (!c) return r;
+        if (!buffer || cap / size_t(ucnv_getMaxCharSize(c)) >= count) {
+            r.unitsConverted = encodeICUWhole(c, units, count, lossByte, buffer, &r.bytesWritten, &r.lost);
+            return r;
+        }
         // Scratch kept per thread: conversions of one character at a time allocate nothing.
         thread_local std::string out;
         thread_local std::vector<int32_t> offs;
@@ -404,6 +492,10 @@ TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* unit
         int width = d.form == Form::UTF16 ? 2 : 4;
         writeUnit(bom, 0xFEFF, width, d.bigEndian);
         if (!put(bom, size_t(width))) return r;
+    }
+    if (d.form == Form::UTF8 && buffer && cap / 3 >= count) {
+        r.unitsConverted = encodeUTF8Whole(units, count, lossByte, buffer, &r.bytesWritten, &r.lost);
+        return r;
     }
     size_t i = 0;
     while (i < count) {

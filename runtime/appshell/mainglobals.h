@@ -154,6 +154,7 @@ struct MainGlobals {
     int32_t backgroundscripttime = 5;   // backgroundScriptTime, behind
     uintptr_t stackfloor = 0;           // the lowest stack address the interpreter may use (0 unset)
     uint8_t isfront = 1;                // the program is the front process
+    uint8_t cursorstep = 0;             // raised by the animated cursor's timer: advance the cursor
     uint8_t receivingdrop = 0;          // a drop is being received
     int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
 
@@ -182,6 +183,9 @@ struct MainGlobals {
     int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
+
+    // ---- Apple events and processes ----
+    uint64_t systemvolumedevice = 0;  // the device of sysvol, the volume unmount never ejects (0: not noted)
 
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};

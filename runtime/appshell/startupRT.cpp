@@ -5,6 +5,8 @@
 #include "runtime/appshell/mainRT_terminal.h"
 
 #include "runtime/commands/syscomRT.h"
+#include "runtime/functions/datesRT.h"
+#include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/getters/propRT.h"
 #include "runtime/getters/userpropRT.h"
@@ -34,6 +36,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/utilRT_words.h"
 
 #include <cstring>
 
@@ -210,24 +213,34 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
-    // The shell: the fatal path's services (the crash log, the release), then the terminal as the
-    // message box and as the script error dialog while there is no screen.
-    {"installfatalservices", "appshell", installfatalservices},
-    {"installterminal", "appshell", installterminal},
+    // The date reader of the value layer, and the locale cache built once the globals are set up.
+    {"setlongdatehook", "functions",
+     [] {
+         setlongdatehook(getlongdatetime);
+         return int16_t(0);
+     }},
+    {"initlcache", "functions",
+     [] {
+         initlcache();
+         return int16_t(0);
+     }},
     // The properties: `property` and the constants as the evaluator's hooks and the global properties
     // for get; then the set command in the command dispatcher.
     {"installgetters", "getters", installgetters},
     // The user properties: *the price of card 3* and the there-is-a-property test in the evaluator.
     {"installuserprops", "getters", installuserprops},
     {"installsetters", "setters", installsetters},
+    // The shell: the fatal path's services (the crash log, the release), then the terminal as the
+    // message box and as the script error dialog while there is no screen.
+    {"installfatalservices", "appshell", installfatalservices},
+    {"installterminal", "appshell", installterminal},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
-    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: constants, properties, functions), the date reader
-    // (setlongdatehook), the tool, key map, beep, flush, sound,
-    // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
+    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
+    // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
-    // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in commands' hooks
-    // (setcommandhooks: the global properties for get, start and stop listening, the waits' event pump,
+    // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
+    // commands' hooks
+    // (setcommandhooks: start and stop listening, the waits' event pump,
     // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
     // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
     // (setinterphooks), which the waits also use, and the senders' message-box and Dock menu hooks

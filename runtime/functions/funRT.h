@@ -2,7 +2,8 @@
 //
 // scriptHierarchy (`listlevels`) and the list builders; the functions without an argument (`funzero`);
 // doAsMsg, bundleInfo, version and diskSpace; exists (`funexists`), errorText
-// (`funerrortext`) and the position of the last script error (`geterroroff`, `errorline`).
+// (`funerrortext`) and the position of the last script error (`geterroroff`, `errorline`); the date,
+// time and locale functions.
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -17,8 +18,29 @@ int16_t listlevels(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
                    fred* value);
 int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                   fred* value);
+int16_t funshell2(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  fred* value);
+int16_t fununixtask2(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funbkgndtask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funtaskpipes(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funapplescript(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                       fred* value);
+int16_t funjavascript(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                      fred* value);
+int16_t funosascript(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funosalanguages(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                        fred* value);
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
+// The date, time and locale functions (fundateRT.cpp).
+int16_t fundate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+int16_t funtime(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+int16_t funlocale(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  fred* value);
 // The functions without an argument: "the F", "F()" and "F(modifier)" (funzeroRT.cpp).
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 // doAsMsg, bundleInfo, and version and diskSpace (funenvRT.cpp).
@@ -58,6 +80,10 @@ struct FunctionHooks {
     // The script of the object the reference text names, as a new handle (nil for none), and its
     // kind; the resolver's error, or 2 for the application or a shared project that is not open.
     int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
+    // The main loop: one round of events while a child process runs, taken without sleeping. With the
+    // flag set an Apple event is processed at once (it may run scripts); every other event is queued
+    // for the main loop. Until installed the wait loop only sleeps between its polls.
+    void (*childevent)(uint8_t processappleevents) = nullptr;
 };
 void setfunctionhooks(const FunctionHooks* hooks);  // nullptr: none
 const FunctionHooks& functionhooks();

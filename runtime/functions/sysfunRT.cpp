@@ -10,6 +10,7 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"
 
 #include <array>
@@ -18,42 +19,30 @@ namespace {
 
 // Handlers whose functions are not built yet: each answers 41 as neverfunproc does. A function that is
 // built moves out of this list into its own module.
-#define TV_PENDING_FUNCTIONS(X) \
-    X(funrects) \
-    X(funquads) \
-    X(funtasks) \
-    X(funcalendars) \
-    X(funcurr) \
-    X(funevents) \
-    X(funfieldrangeasunicode) \
-    X(fungraph) \
-    X(funlocs) \
-    X(funoffs) \
-    X(funtaskpipes) \
-    X(funaddressbook) \
-    X(funapplescript) \
-    X(funbkgndtask) \
-    X(funcommon) \
-    X(fundate) \
-    X(fundescribe) \
-    X(fundialog) \
-    X(fundragdata) \
-    X(funextractext) \
-    X(funjavascript) \
-    X(funlocale) \
-    X(funmovie) \
-    X(funosalanguages) \
-    X(funosascript) \
-    X(funshell2) \
-    X(funspellcheck) \
-    X(funtextheightsum) \
-    X(funtextmargins) \
-    X(funtextwidthmax) \
-    X(funtime) \
-    X(fununixtask2) \
-    X(getselected) \
-    X(haselected) \
-    X(funumbr) \
+#define TV_PENDING_FUNCTIONS(X)                                                                              \
+    X(funrects)                                                                                              \
+    X(funquads)                                                                                              \
+    X(funtasks)                                                                                              \
+    X(funcalendars)                                                                                          \
+    X(funcurr)                                                                                               \
+    X(funevents)                                                                                             \
+    X(funfieldrangeasunicode)                                                                                \
+    X(fungraph)                                                                                              \
+    X(funlocs)                                                                                               \
+    X(funaddressbook)                                                                                        \
+    X(funcommon)                                                                                             \
+    X(fundescribe)                                                                                           \
+    X(fundialog)                                                                                             \
+    X(fundragdata)                                                                                           \
+    X(funextractext)                                                                                         \
+    X(funmovie)                                                                                              \
+    X(funspellcheck)                                                                                         \
+    X(funtextheightsum)                                                                                      \
+    X(funtextmargins)                                                                                        \
+    X(funtextwidthmax)                                                                                       \
+    X(getselected)                                                                                           \
+    X(haselected)                                                                                            \
+    X(funumbr)                                                                                               \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
@@ -62,6 +51,14 @@ namespace {
     }
 TV_PENDING_FUNCTIONS(TV_PENDING)
 #undef TV_PENDING
+
+// offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of
+// the variable table's handle as its target.
+int16_t funoffsproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                    fred* value) {
+    return funoffs(reinterpret_cast<ScriptContext*>(context), atom, text, reinterpret_cast<fred*>(&vars),
+                   count, value);
+}
 
 struct FunctionRow {
     int16_t id;
@@ -317,8 +314,8 @@ constexpr FunctionRow kFunctions[] = {
     ROW(within, fungraph),
     ROW(globalloc, funlocs),
     ROW(localloc, funlocs),
-    ROW(lineoffset, funoffs),
-    ROW(offset, funoffs),
+    ROW(lineoffset, funoffsproc),
+    ROW(offset, funoffsproc),
     ROW(taskstandarderr, funtaskpipes),
     ROW(taskstandardout, funtaskpipes),
     ROW(contacts, funaddressbook),

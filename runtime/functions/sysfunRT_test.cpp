@@ -82,7 +82,6 @@ TEST_F(FunctionTest, CallFormsAndTheirErrors) {
         {"exists(x", "error 8"},
         // Functions not built yet, and words no built-in function computes.
         {"the length of \"abc\"", "3"},
-        {"the long date", "error 41"},
         {"xfcn(1)", "error 41"},
         {"the identifier", "error 41"},
     };

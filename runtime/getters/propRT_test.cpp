@@ -48,11 +48,31 @@ TEST(GetterTable, CountsPerGetterAsListed) {
     std::map<std::string, int> counts;
     for (int32_t id = atom_firstproperty; id <= atom_lastproperty; ++id) counts[gettername(id)]++;
     const std::map<std::string, int> expected = {
-        {"propglobal", 134}, {"propspot", 72},   {"propflags", 55},  {"propcalendar", 20},  {"proploc", 12},
-        {"proptext", 11},    {"propwind", 10},   {"propsize", 5},    {"propclut", 1},       {"propcmdkey", 1},
-        {"propcmdmodifiers", 1}, {"propmonitor", 1}, {"propcontents", 1}, {"propid", 1}, {"propkind", 1},
-        {"proplaunchargs", 1},   {"propmaxscroll", 1}, {"propname", 1},   {"propnumber", 1}, {"proprops", 1},
-        {"proprtf", 1},      {"propscript", 1},  {"propscroll", 1},  {"propstyle", 1},     {"proptitle", 1},
+        {"propglobal", 134},
+        {"propspot", 72},
+        {"propflags", 55},
+        {"propcalendar", 20},
+        {"proploc", 12},
+        {"proptext", 11},
+        {"propwind", 10},
+        {"propsize", 5},
+        {"propclut", 1},
+        {"propcmdkey", 1},
+        {"propcmdmodifiers", 1},
+        {"propmonitor", 1},
+        {"propcontents", 1},
+        {"propid", 1},
+        {"propkind", 1},
+        {"proplaunchargs", 1},
+        {"propmaxscroll", 1},
+        {"propname", 1},
+        {"propnumber", 1},
+        {"proprops", 1},
+        {"proprtf", 1},
+        {"propscript", 1},
+        {"propscroll", 1},
+        {"propstyle", 1},
+        {"proptitle", 1},
         {"propusers", 1},
         // the 28 listed, and expirationDate, which the table does not list
         {"neverproc", 29},
@@ -115,12 +135,21 @@ TEST(Constants, ValuesOfEveryKindOfConstant) {
         std::string text;
     };
     const Case cases[] = {
-        {atom_true, "true"},          {atom_down, "down"},     {atom_empty, ""},
-        {atom_quote, "\""},           {atom_return, "\r"},     {atom_formfeed, "\f"},
-        {atom_pagedown, "\f"},        {atom_null, std::string(1, '\0')},
-        {atom_pi, "3.141592653589793238462643383279502884"},   {atom_ten, "10"},
-        {atom_zero, "0"},             {atom_escapekey, "\x1B"}, {atom_homekey, "\x01"},
-        {atom_forwarddelete, "\x7F"}, {atom_colon, ":"},
+        {atom_true, "true"},
+        {atom_down, "down"},
+        {atom_empty, ""},
+        {atom_quote, "\""},
+        {atom_return, "\r"},
+        {atom_formfeed, "\f"},
+        {atom_pagedown, "\f"},
+        {atom_null, std::string(1, '\0')},
+        {atom_pi, "3.141592653589793238462643383279502884"},
+        {atom_ten, "10"},
+        {atom_zero, "0"},
+        {atom_escapekey, "\x1B"},
+        {atom_homekey, "\x01"},
+        {atom_forwarddelete, "\x7F"},
+        {atom_colon, ":"},
     };
     for (const Case& c : cases) {
         Atom a{};
@@ -146,8 +175,10 @@ TEST(ValueNames, ModesStylesAndListStyles) {
         const char* text;
     };
     const ModeCase modecases[] = {
-        {36, 0, 0, "transparent"}, {-1, 0, 0, "mask"},  {64, 0, 0, "ditherCopy"}, {40, 0, 0, "unknown"},
-        {12, 1, 0, "gray3"},       {0, 1, 0, "shad1"},  {9, 1, 0, "shad10"},      {15, 1, kErrBadParameter, ""},
+        {36, 0, 0, "transparent"},     {-1, 0, 0, "mask"},
+        {64, 0, 0, "ditherCopy"},      {40, 0, 0, "unknown"},
+        {12, 1, 0, "gray3"},           {0, 1, 0, "shad1"},
+        {9, 1, 0, "shad10"},           {15, 1, kErrBadParameter, ""},
         {-1, 1, kErrBadParameter, ""},
     };
     for (const ModeCase& c : modecases) {
@@ -202,11 +233,11 @@ TEST(ValueNames, SerialLookupByPrefixWithinAField) {
         int16_t first, last, value;
     };
     const Case cases[] = {
-        {"96", kSerialBaudFirst, kSerialBaudLast, 10},      {"EVEN", kSerialParityFirst, kSerialParityLast, 3},
-        {"9601", kSerialBaudFirst, kSerialBaudLast, -1},    {"none", kSerialParityFirst, kSerialParityLast, 0},
-        {"stop15", kSerialStopFirst, kSerialStopLast, 2},   {"8", kSerialDataFirst, kSerialDataLast, 3},
-        {"Mod", kSerialPortFirst, kSerialPortLast, 0},      {"300", kSerialBaudFirst, kSerialBaudLast, 380},
-        {"true", kSerialBaudFirst, kSerialBaudLast, -1},    {"5", 10, 7, -1},
+        {"96", kSerialBaudFirst, kSerialBaudLast, 10},    {"EVEN", kSerialParityFirst, kSerialParityLast, 3},
+        {"9601", kSerialBaudFirst, kSerialBaudLast, -1},  {"none", kSerialParityFirst, kSerialParityLast, 0},
+        {"stop15", kSerialStopFirst, kSerialStopLast, 2}, {"8", kSerialDataFirst, kSerialDataLast, 3},
+        {"Mod", kSerialPortFirst, kSerialPortLast, 0},    {"300", kSerialBaudFirst, kSerialBaudLast, 380},
+        {"true", kSerialBaudFirst, kSerialBaudLast, -1},  {"5", 10, 7, -1},
     };
     for (const Case& c : cases) {
         Str255 s;
@@ -300,10 +331,10 @@ TEST(RectResult, TwelvePropertiesOfOneRectangle) {
         const char* text;
     };
     const Case cases[] = {
-        {atom_rect, "10,20,31,60"}, {atom_loc, "20,40"},     {atom_left, "10"},      {atom_top, "20"},
-        {atom_right, "31"},         {atom_bottom, "60"},     {atom_width, "21"},     {atom_height, "40"},
-        {atom_topleft, "10,20"},    {atom_topright, "31,20"}, {atom_bottomleft, "10,60"},
-        {atom_botright, "31,60"},
+        {atom_rect, "10,20,31,60"}, {atom_loc, "20,40"},        {atom_left, "10"},
+        {atom_top, "20"},           {atom_right, "31"},         {atom_bottom, "60"},
+        {atom_width, "21"},         {atom_height, "40"},        {atom_topleft, "10,20"},
+        {atom_topright, "31,20"},   {atom_bottomleft, "10,60"}, {atom_botright, "31,60"},
     };
     for (const Case& c : cases) {
         fred v{};

@@ -11,30 +11,30 @@
 namespace {
 
 constexpr ModeName kModes[] = {
-    {"ditherCopy", 64}, {"mask", -1},         {"srcCopy", 0},     {"srcOr", 1},        {"srcXor", 2},
-    {"srcBic", 3},      {"notSrcCopy", 4},    {"notSrcOr", 5},    {"notSrcXor", 6},    {"notSrcBic", 7},
-    {"blend", 32},      {"addPin", 33},       {"addOver", 34},    {"subPin", 35},      {"addMax", 37},
-    {"subOver", 38},    {"transparent", 36},  {"addMin", 39},     {"alpha", 256},      {"alphaWhite", 257},
+    {"ditherCopy", 64},  {"mask", -1},        {"srcCopy", 0},  {"srcOr", 1},     {"srcXor", 2},
+    {"srcBic", 3},       {"notSrcCopy", 4},   {"notSrcOr", 5}, {"notSrcXor", 6}, {"notSrcBic", 7},
+    {"blend", 32},       {"addPin", 33},      {"addOver", 34}, {"subPin", 35},   {"addMax", 37},
+    {"subOver", 38},     {"transparent", 36}, {"addMin", 39},  {"alpha", 256},   {"alphaWhite", 257},
     {"alphaBlack", 258},
 };
 static_assert(std::size(kModes) == 21);
 
 constexpr UnderlineName kUnderlines[] = {
-    {"none", FourCC("deft")},         {"single", FourCC("sngl")},       {"word", FourCC("word")},
-    {"double", FourCC("dubl")},       {"thick", FourCC("thck")},        {"dash", FourCC("-   ")},
-    {"dot", FourCC(".   ")},          {"dotdash", FourCC(".-  ")},      {"dotdotdash", FourCC("..- ")},
-    {"wave", FourCC("wave")},         {"blackwave", FourCC("blkw")},    {"redwave", FourCC("redw")},
-    {"greenwave", FourCC("grnw")},    {"graywave", FourCC("gryw")},     {"red", FourCC("rsng")},
-    {"thickred", FourCC("rthk")},     {"dashred", FourCC("rdsh")},      {"thickdashred", FourCC("rthd")},
-    {"heavydash", FourCC("hdsh")},    {"heavydashred", FourCC("hdrd")}, {"thickheavydashred", FourCC("thdr")},
+    {"none", FourCC("deft")},      {"single", FourCC("sngl")},       {"word", FourCC("word")},
+    {"double", FourCC("dubl")},    {"thick", FourCC("thck")},        {"dash", FourCC("-   ")},
+    {"dot", FourCC(".   ")},       {"dotdash", FourCC(".-  ")},      {"dotdotdash", FourCC("..- ")},
+    {"wave", FourCC("wave")},      {"blackwave", FourCC("blkw")},    {"redwave", FourCC("redw")},
+    {"greenwave", FourCC("grnw")}, {"graywave", FourCC("gryw")},     {"red", FourCC("rsng")},
+    {"thickred", FourCC("rthk")},  {"dashred", FourCC("rdsh")},      {"thickdashred", FourCC("rthd")},
+    {"heavydash", FourCC("hdsh")}, {"heavydashred", FourCC("hdrd")}, {"thickheavydashred", FourCC("thdr")},
 };
 static_assert(std::size(kUnderlines) == 21);
 
 constexpr SerialName kSerial[] = {
-    {1, "stop10"}, {2, "stop15"}, {3, "stop20"}, {0, "none"},   {1, "odd"},    {2, "none"},  {3, "even"},
-    {0, "5"},      {1, "7"},      {2, "6"},      {3, "8"},      {380, "300"},  {189, "600"}, {94, "1200"},
-    {62, "1800"},  {46, "2400"},  {30, "3600"},  {22, "4800"},  {14, "7200"},  {10, "9600"}, {4, "19200"},
-    {2, "28800"},  {1, "38400"},  {0, "57600"},  {1, "true"},   {0, "false"},  {1, "printer"}, {0, "modem"},
+    {1, "stop10"}, {2, "stop15"}, {3, "stop20"}, {0, "none"},  {1, "odd"},   {2, "none"},    {3, "even"},
+    {0, "5"},      {1, "7"},      {2, "6"},      {3, "8"},     {380, "300"}, {189, "600"},   {94, "1200"},
+    {62, "1800"},  {46, "2400"},  {30, "3600"},  {22, "4800"}, {14, "7200"}, {10, "9600"},   {4, "19200"},
+    {2, "28800"},  {1, "38400"},  {0, "57600"},  {1, "true"},  {0, "false"}, {1, "printer"}, {0, "modem"},
 };
 static_assert(std::size(kSerial) == 28);
 
@@ -44,7 +44,7 @@ constexpr StyleBitName kStyleBits[] = {
 };
 
 constexpr StyleBitName kListStyleBits[] = {
-    {0x80, "selOne"},  {0x40, "selExtend"}, {0x20, "selContig"}, {0x10, "selClick"},
+    {0x80, "selOne"},  {0x40, "selExtend"}, {0x20, "selContig"},  {0x10, "selClick"},
     {0x04, "selFlip"}, {0x02, "selFilled"}, {0x100, "selRedraw"},
 };
 
@@ -55,21 +55,17 @@ struct StyleName {
     const char* name;
 };
 constexpr StyleName kSpotStyles[] = {
-    {100, "rectangle"},        {101, "roundRect"},        {102, "oval"},
-    {103, "line"},             {104, "polygon"},          {105, "bitmap"},
-    {106, "text"},             {107, "arc"},              {108, "group"},
-    {200, "rectangle"},        {201, "roundRect"},        {202, "polygon"},
-    {203, "radioButton"},      {204, "checkBox"},         {205, "bevel"},
-    {206, "popupMenu"},        {207, "round"},            {209, "slider"},
-    {210, "tabs"},             {211, "imageWell"},        {212, "disclosure"},
-    {213, "scrollBar"},        {214, "progressBar"},      {215, "indeterminateBar"},
-    {216, "relevanceBar"},     {217, "littleArrows"},     {218, "chasingArrows"},
-    {219, "disclosureTriangle"}, {220, "primaryGroup"},   {221, "secondaryGroup"},
-    {222, "popupArrow"},       {223, "placard"},          {225, "windowHeader"},
-    {226, "listHeader"},       {228, "separator"},        {229, "dataBrowser"},
-    {230, "segmented"},        {231, "combobox"},         {232, "searchfield"},
-    {300, "rectangle"},        {301, "scrolling"},        {302, "list"},
-    {303, "scrollingList"},
+    {100, "rectangle"},    {101, "roundRect"},      {102, "oval"},          {103, "line"},
+    {104, "polygon"},      {105, "bitmap"},         {106, "text"},          {107, "arc"},
+    {108, "group"},        {200, "rectangle"},      {201, "roundRect"},     {202, "polygon"},
+    {203, "radioButton"},  {204, "checkBox"},       {205, "bevel"},         {206, "popupMenu"},
+    {207, "round"},        {209, "slider"},         {210, "tabs"},          {211, "imageWell"},
+    {212, "disclosure"},   {213, "scrollBar"},      {214, "progressBar"},   {215, "indeterminateBar"},
+    {216, "relevanceBar"}, {217, "littleArrows"},   {218, "chasingArrows"}, {219, "disclosureTriangle"},
+    {220, "primaryGroup"}, {221, "secondaryGroup"}, {222, "popupArrow"},    {223, "placard"},
+    {225, "windowHeader"}, {226, "listHeader"},     {228, "separator"},     {229, "dataBrowser"},
+    {230, "segmented"},    {231, "combobox"},       {232, "searchfield"},   {300, "rectangle"},
+    {301, "scrolling"},    {302, "list"},           {303, "scrollingList"},
 };
 
 // Appends the C text to the short string, as far as it fits.

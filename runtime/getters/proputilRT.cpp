@@ -21,42 +21,24 @@ struct ConstantRow {
 
 // The constant words with their values, in atom order.
 constexpr ConstantRow kConstants[] = {
-    {atom_true, "true", 4},
-    {atom_false, "false", 5},
-    {atom_up, "up", 2},
-    {atom_down, "down", 4},
-    {atom_empty, "", 0},
-    {atom_quote, "\"", 1},
-    {atom_cr, "\r", 1},
-    {atom_space, " ", 1},
-    {atom_tab, "\t", 1},
-    {atom_formfeed, "\f", 1},
-    {atom_linefeed, "\n", 1},
-    {atom_pi, "3.141592653589793238462643383279502884", 38},
-    {atom_zero, "0", 1},
-    {atom_one, "1", 1},
-    {atom_two, "2", 1},
-    {atom_three, "3", 1},
-    {atom_four, "4", 1},
-    {atom_five, "5", 1},
-    {atom_six, "6", 1},
-    {atom_seven, "7", 1},
-    {atom_eight, "8", 1},
-    {atom_nine, "9", 1},
-    {atom_ten, "10", 2},
-    {atom_comma, ",", 1},
-    {atom_colon, ":", 1},
-    {atom_null, "\0", 1},
-    {atom_backspace, "\x08", 1},
-    {atom_forwarddelete, "\x7F", 1},
-    {atom_leftarrow, "\x1C", 1},
-    {atom_rightarrow, "\x1D", 1},
-    {atom_uparrow, "\x1E", 1},
-    {atom_downarrow, "\x1F", 1},
-    {atom_pageup, "\x0B", 1},
-    {atom_pagedown, "\f", 1},
-    {atom_homekey, "\x01", 1},
-    {atom_endkey, "\x04", 1},
+    {atom_true, "true", 4},      {atom_false, "false", 5},
+    {atom_up, "up", 2},          {atom_down, "down", 4},
+    {atom_empty, "", 0},         {atom_quote, "\"", 1},
+    {atom_cr, "\r", 1},          {atom_space, " ", 1},
+    {atom_tab, "\t", 1},         {atom_formfeed, "\f", 1},
+    {atom_linefeed, "\n", 1},    {atom_pi, "3.141592653589793238462643383279502884", 38},
+    {atom_zero, "0", 1},         {atom_one, "1", 1},
+    {atom_two, "2", 1},          {atom_three, "3", 1},
+    {atom_four, "4", 1},         {atom_five, "5", 1},
+    {atom_six, "6", 1},          {atom_seven, "7", 1},
+    {atom_eight, "8", 1},        {atom_nine, "9", 1},
+    {atom_ten, "10", 2},         {atom_comma, ",", 1},
+    {atom_colon, ":", 1},        {atom_null, "\0", 1},
+    {atom_backspace, "\x08", 1}, {atom_forwarddelete, "\x7F", 1},
+    {atom_leftarrow, "\x1C", 1}, {atom_rightarrow, "\x1D", 1},
+    {atom_uparrow, "\x1E", 1},   {atom_downarrow, "\x1F", 1},
+    {atom_pageup, "\x0B", 1},    {atom_pagedown, "\f", 1},
+    {atom_homekey, "\x01", 1},   {atom_endkey, "\x04", 1},
     {atom_escapekey, "\x1B", 1},
 };
 static_assert(std::size(kConstants) == atom_lastconstant - atom_firstconstant + 1);
@@ -150,31 +132,31 @@ int16_t propuserutil(Handle list, fred* value) {
 
 int16_t rectoresult(int32_t id, const Rect* r, fred* value) {
     switch (id) {
-        case atom_rect:
-            return rectonewfred(r, value);
-        case atom_loc:
-            return loctonewfred(int16_t((r->left + r->right) >> 1), int16_t((r->top + r->bottom) >> 1), value);
-        case atom_left:
-            return longtonewfred(r->left, value);
-        case atom_top:
-            return longtonewfred(r->top, value);
-        case atom_right:
-            return longtonewfred(r->right, value);
-        case atom_bottom:
-            return longtonewfred(r->bottom, value);
-        case atom_width:
-            return longtonewfred(r->right - r->left, value);
-        case atom_height:
-            return longtonewfred(r->bottom - r->top, value);
-        case atom_topleft:
-            return loctonewfred(r->left, r->top, value);
-        case atom_topright:
-            return loctonewfred(r->right, r->top, value);
-        case atom_bottomleft:
-            return loctonewfred(r->left, r->bottom, value);
-        case atom_botright:
-            return loctonewfred(r->right, r->bottom, value);
-        default:
-            return 0;
+    case atom_rect:
+        return rectonewfred(r, value);
+    case atom_loc:
+        return loctonewfred(int16_t((r->left + r->right) >> 1), int16_t((r->top + r->bottom) >> 1), value);
+    case atom_left:
+        return longtonewfred(r->left, value);
+    case atom_top:
+        return longtonewfred(r->top, value);
+    case atom_right:
+        return longtonewfred(r->right, value);
+    case atom_bottom:
+        return longtonewfred(r->bottom, value);
+    case atom_width:
+        return longtonewfred(r->right - r->left, value);
+    case atom_height:
+        return longtonewfred(r->bottom - r->top, value);
+    case atom_topleft:
+        return loctonewfred(r->left, r->top, value);
+    case atom_topright:
+        return loctonewfred(r->right, r->top, value);
+    case atom_bottomleft:
+        return loctonewfred(r->left, r->bottom, value);
+    case atom_botright:
+        return loctonewfred(r->right, r->bottom, value);
+    default:
+        return 0;
     }
 }

@@ -171,7 +171,7 @@ void swapback(const WindRecord& saved) {
 }
 
 void markstale(HierSlot* entry) {
-    Group g;
+    Group g{};
     int16_t i;
     if (groupofentry(entry, &g, &i)) g.stale[i] = 1;
 }
@@ -179,7 +179,7 @@ void markstale(HierSlot* entry) {
 }  // namespace
 
 int16_t modifyusing(HierSlot* entries, int16_t count, HierSlot* context, int16_t insert, Handle key) {
-    Group g;
+    Group g{};
     int16_t ignored;
     if (!groupofentry(entries, &g, &ignored)) return -1;
     const uint8_t* k = validhandle(key) ? HandlePtr(key) : nullptr;
@@ -203,7 +203,7 @@ int16_t modifyusing(HierSlot* entries, int16_t count, HierSlot* context, int16_t
 }
 
 void usingscript(int16_t kind, HierSlot* context, const ObjectDescriptor* desc, int16_t insert) {
-    Group g;
+    Group g{};
     if (!desc || !groupof(kind, &g)) return;
     const WindRecord saved = swapin(&desc->wind);
     if (buildkey(desc)) {
@@ -217,7 +217,7 @@ void usingscript(int16_t kind, HierSlot* context, const ObjectDescriptor* desc, 
 }
 
 int16_t killusings(int16_t kind, HierSlot* context) {
-    Group g;
+    Group g{};
     if (!groupof(kind, &g)) return kind;
     for (int16_t i = 0; i < g.count; i++) {
         if (&g.entries[i] == context || g.entries[i].level == 0) continue;
@@ -228,7 +228,7 @@ int16_t killusings(int16_t kind, HierSlot* context) {
 }
 
 void checkhier(int16_t group, int16_t index) {
-    Group g;
+    Group g{};
     if (!groupof(group, &g) || index < 0 || index >= g.count || !g.stale[index]) return;
     HierSlot* e = &g.entries[index];
     Handle copy = nilhandle;
@@ -258,14 +258,14 @@ void checkhier(int16_t group, int16_t index) {
 
 void checkusings() {
     for (int16_t k : {kUsingFront, kUsingBack, kUsingEditFront, kUsingEditBack}) {
-        Group g;
+        Group g{};
         groupof(k, &g);
         for (int16_t i = 0; i < g.count; i++) checkhier(k, i);
     }
 }
 
 int16_t hiertofred(int16_t front, fred* cell) {
-    Group g;
+    Group g{};
     groupof(front ? kUsingFront : kUsingBack, &g);
     Handle text = DebugNewHandle(0);
     static const uint8_t kReturn = 13;

@@ -361,6 +361,9 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
         err = FSOpenFork(&ref, fsRdPerm, &fork);
         if (err) return err;
     }
+    // Writes between flushes are only durable at flushstar (and undone by the journal after a crash), so
+    // slots written one after another may wait and go out as one write.
+    if (writable) FSSetForkWriteBehind(fork, kStarWriteBehind);
 
     ctx->forkref = fork;
     ctx->vrefnum = vrefnum;

@@ -38,6 +38,7 @@ inline constexpr int32_t kStarMaxFree = 64;
 inline constexpr int32_t kStarPages = 4;
 inline constexpr uint32_t kStarDirSize = 12;
 inline constexpr uint32_t kStarNameBytes = 260;
+inline constexpr uint32_t kStarWriteBehind = 65536;  // the longest run of writes that waits in memory
 
 // Project flags (header word 44).
 inline constexpr uint32_t kStarDontIndexFields = 2;
@@ -109,6 +110,11 @@ struct ProjectContext {
     IdTablePage pages[kStarPages];
     int32_t vircount;      // entries of the record cache
     Handle vircache;       // the record cache's table
+    // An index of the record cache by id (virtRT.cpp): open-addressed slots holding a table index + 1,
+    // 0 when empty, describing the first `virindexed` entries. When that differs from `vircount` the
+    // index is rebuilt before use; every hit is checked against the table itself.
+    int32_t virindexed;
+    uint16_t virslots[512];
     int32_t xcount;        // entries of the externals table
     Handle xtable;         // the project's externals table
     ProjectContext* next;  // the open-project list

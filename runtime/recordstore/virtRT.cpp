@@ -13,6 +13,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -30,13 +31,56 @@ void putentry(ProjectContext* ctx, int32_t i, const VirEntry& e) {
     std::memcpy(HandlePtr(ctx->vircache) + size_t(i) * kEntry, &e, kEntry);
 }
 
-// The index of the first entry with the id, or -1. Valid only until the next call that may allocate.
-int32_t findvir(ProjectContext* ctx, int32_t id) {
-    if (ctx->vircount <= 0 || !validhandle(ctx->vircache)) return -1;
-    const uint8_t* p = HandlePtr(ctx->vircache) + offsetof(VirEntry, id);
-    for (int32_t i = 0; i < ctx->vircount; i++, p += kEntry)
-        if (peek32(p, 0) == id) return i;
-    return -1;
+// The id index (ProjectContext::virslots): linear probing from a multiplicative hash of the id. It
+// holds at most kIndexMax entries (half the slots cover the largest cache); a bigger table, possible
+// only when more objects are held at once than the cache keeps, is scanned instead.
+constexpr uint32_t kSlots = std::size(ProjectContext{}.virslots);
+constexpr int32_t kIndexMax = int32_t(kSlots * 3 / 4);
+static_assert((kSlots & (kSlots - 1)) == 0 && kIndexMax >= virMaxCache && kIndexMax < 0xFFFF);
+
+uint32_t slotof(int32_t id) {
+    return (uint32_t(id) * 0x9E3779B1u) >> 23 & (kSlots - 1);
+}
+
+int32_t idat(const uint8_t* table, int32_t i) {
+    return peek32(table, size_t(i) * kEntry + offsetof(VirEntry, id));
+}
+
+void indexentry(ProjectContext* ctx, int32_t id, int32_t i) {
+    uint32_t s = slotof(id);
+    while (ctx->virslots[s]) s = (s + 1) & (kSlots - 1);
+    ctx->virslots[s] = uint16_t(i + 1);
+}
+
+// Rebuilds the index from the table (after a removal moved entries down, or when it fell out of step).
+void reindex(ProjectContext* ctx) {
+    std::memset(ctx->virslots, 0, sizeof ctx->virslots);
+    ctx->virindexed = 0;
+    if (ctx->vircount <= 0 || ctx->vircount > kIndexMax || !validhandle(ctx->vircache)) return;
+    const uint8_t* table = HandlePtr(ctx->vircache);
+    for (int32_t i = 0; i < ctx->vircount; i++) indexentry(ctx, idat(table, i), i);
+    ctx->virindexed = ctx->vircount;
+}
+
+// The index of the entry with the id, or -1; with `at`, also the entry's address. Both are valid only
+// until the next call that may allocate.
+int32_t findvir(ProjectContext* ctx, int32_t id, uint8_t** at = nullptr) {
+    if (ctx->vircount <= 0) return -1;
+    uint8_t* table = HandlePtr(ctx->vircache);
+    if (!table) return -1;
+    int32_t found = -1;
+    if (ctx->vircount > kIndexMax) {
+        for (int32_t i = 0; i < ctx->vircount && found < 0; i++)
+            if (idat(table, i) == id) found = i;
+    } else {
+        if (ctx->virindexed != ctx->vircount) reindex(ctx);
+        for (uint32_t s = slotof(id); ctx->virslots[s] && found < 0; s = (s + 1) & (kSlots - 1)) {
+            int32_t i = ctx->virslots[s] - 1;
+            if (i < ctx->vircount && idat(table, i) == id) found = i;
+        }
+    }
+    if (found >= 0 && at) *at = table + size_t(found) * kEntry;
+    return found;
 }
 
 int32_t newstamp() {
@@ -51,11 +95,17 @@ int16_t appendentry(ProjectContext* ctx, const VirEntry& e) {
         ctx->vircache = DebugNewHandle(0);
         if (!ctx->vircache) return memFullErr;
         ctx->vircount = 0;
+        ctx->virindexed = -1;
     }
     if (OSErr err = DebugSetHandleSize(ctx->vircache, (ctx->vircount + 1) * kEntry)) return err;
     int32_t n = ctx->vircount;
     SetHandleSize(ctx->vircache, (n + 1) * kEntry);
     putentry(ctx, n, e);
+    // The new entry joins an index that is in step; any other index is rebuilt at the next look-up.
+    if (ctx->virindexed == n && n + 1 <= kIndexMax) {
+        indexentry(ctx, e.id, n);
+        ctx->virindexed = n + 1;
+    }
     ctx->vircount = n + 1;
     return noErr;
 }
@@ -135,6 +185,7 @@ int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectCo
     ctx->headchanged = 0;
     ctx->resref = 0;
     ctx->vircount = 0;
+    ctx->virindexed = -1;
     DebugDisposeHandle(ctx->vircache);
     ctx->vircache = DebugNewHandle(0);
     if (!ctx->vircache) return memFullErr;
@@ -153,7 +204,8 @@ int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectCo
 int16_t closevir(ProjectContext* ctx) {
     if (!validcontext(ctx)) return kErrBadContext;
     // The last entry goes first, out of the table before its object is released, so the table stays
-    // whole whatever the release does.
+    // whole whatever the release does. The index is rebuilt if anything looks an entry up meanwhile.
+    ctx->virindexed = -1;
     while (ctx->vircount > 0 && validhandle(ctx->vircache)) {
         int32_t i = ctx->vircount - 1;
         VirEntry e = entryat(ctx, i);
@@ -179,14 +231,13 @@ int16_t closevir(ProjectContext* ctx) {
 
 int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
     if (!validcontext(ctx)) return out ? kErrBadContext : noErr;
-    int32_t i = findvir(ctx, id);
-    if (i >= 0) {
+    uint8_t* p = nullptr;
+    if (findvir(ctx, id, &p) >= 0) {
         if (!out) return noErr;
-        VirEntry e = entryat(ctx, i);
-        e.hold += 1;
-        e.stamp = newstamp();
-        putentry(ctx, i, e);
-        *out = e.object;
+        // A hit changes the entry in place: nothing here allocates, so the address holds.
+        poke16(p, offsetof(VirEntry, hold), int16_t(peek16(p, offsetof(VirEntry, hold)) + 1));
+        poke32(p, offsetof(VirEntry, stamp), newstamp());
+        *out = peekhandle(p, offsetof(VirEntry, object));
         return noErr;
     }
     if (!out) return getstar(ctx, id, nilhandle);
@@ -208,18 +259,23 @@ int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
 
 int16_t putvir(ProjectContext* ctx, int32_t id) {
     if (!validcontext(ctx)) return kErrBadContext;
-    int32_t i = findvir(ctx, id);
+    uint8_t* p = nullptr;
+    int32_t i = findvir(ctx, id, &p);
     if (i < 0) return kErrNotCached;
-    VirEntry e = entryat(ctx, i);
+    VirEntry e;
+    std::memcpy(&e, p, kEntry);
     if (e.hold - 1 < 0) return kErrDamagedRecord;
-    if (e.hold - 1 == 0 && e.dirty) {
-        if (int16_t err = writeobject(ctx, id, e.object)) return err;
-        // The write may have purged other entries: the entry is found again.
-        i = findvir(ctx, id);
-        if (i < 0) return kErrNotCached;
-        e = entryat(ctx, i);
-        e.dirty = 0;
+    if (e.hold - 1 > 0 || !e.dirty) {  // nothing to write: the hold goes, in place
+        poke16(p, offsetof(VirEntry, hold), int16_t(e.hold - 1));
+        return noErr;
     }
+    // The last hold of a changed object: it is written back first. The write may have purged other
+    // entries, so the entry is found again.
+    if (int16_t err = writeobject(ctx, id, e.object)) return err;
+    i = findvir(ctx, id);
+    if (i < 0) return kErrNotCached;
+    e = entryat(ctx, i);
+    e.dirty = 0;
     e.hold -= 1;
     putentry(ctx, i, e);
     return noErr;
@@ -386,7 +442,9 @@ int16_t killvir(ProjectContext* ctx, int32_t index) {
                  size_t(ctx->vircount - index - 1) * kEntry);
     ctx->vircount -= 1;
     SetHandleSize(ctx->vircache, ctx->vircount * kEntry);
-    return MemError();
+    OSErr err = MemError();
+    reindex(ctx);
+    return err;
 }
 
 void clearvir(ProjectContext* ctx) {

@@ -387,3 +387,43 @@ TEST_F(Cache, TheOpenProjectListFollowsOpenAndClose) {
 }
 
 }  // namespace
+
+// The id index stays in step with the table through removals that move entries down, deletions and a
+// full close, and a table past the index's reach (more objects held than any cache keeps) is searched
+// whole: no entry is ever missed (which would cache a record twice) or answered for another id.
+TEST(CacheIndex, EveryEntryIsFoundAfterRemovalsAndPastTheIndexesReach) {
+    setfatalhook(throwingfatalhook);
+    ScratchFolder folder;
+    tp::Project project = tp::makeproject(tp::Shape{420, 1, 1, 1, 3});
+    ASSERT_EQ(tp::writeproject(project, folder.vrefnum, folder.dirid, PName("index.tv")), 0);
+    ProjectContext* ctx = newprojectcontext();
+    ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("index.tv"), ctx), 0);
+    auto cached = [&](int32_t id) { return testvir(ctx, id, nullptr) == 0; };
+    Handle obj;
+    for (size_t n : {size_t(40), size_t(400)}) {
+        for (size_t i = 0; i < n; i++) ASSERT_EQ(getvir(ctx, project.cards[i], &obj), 0);
+        ASSERT_EQ(ctx->vircount, int32_t(n));
+        for (size_t i = 0; i < n; i++) ASSERT_EQ(putvir(ctx, project.cards[i]), 0);
+        // Taking out entries 0, 5 and the last moves the others down; each still answers, once.
+        int32_t gone[] = {project.cards[0], project.cards[6], project.cards[n - 1]};
+        ASSERT_EQ(killvir(ctx, 0), 0);
+        ASSERT_EQ(killvir(ctx, 5), 0);
+        ASSERT_EQ(killvir(ctx, ctx->vircount - 1), 0);
+        for (int32_t id : gone) EXPECT_FALSE(cached(id)) << id;
+        for (size_t i = 1; i + 1 < n; i++) {
+            if (i == 6) continue;
+            ASSERT_TRUE(cached(project.cards[i])) << n << " " << i;
+            ASSERT_EQ(getvir(ctx, project.cards[i], &obj), 0);
+            ASSERT_EQ(putvir(ctx, project.cards[i]), 0);
+        }
+        EXPECT_EQ(ctx->vircount, int32_t(n) - 3);
+        ASSERT_EQ(deletevir(ctx, project.cards[2]), 0);
+        EXPECT_FALSE(cached(project.cards[2]));
+        EXPECT_TRUE(cached(project.cards[3]));
+        ASSERT_TRUE(cleanvir(ctx));
+        EXPECT_EQ(ctx->vircount, 0);
+        project.cards.erase(project.cards.begin() + 2);
+    }
+    EXPECT_EQ(closevir(ctx), 0);
+    setfatalhook(nullptr);
+}

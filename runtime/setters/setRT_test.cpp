@@ -34,12 +34,36 @@ TEST(SetterTable, CountsPerSetterAsListed) {
     std::map<std::string, int> counts;
     for (int32_t id = atom_firstproperty; id <= atom_lastproperty; ++id) counts[settername(id)]++;
     const std::map<std::string, int> expected = {
-        {"setglobal", 121}, {"setflags", 55},  {"setspot", 37},       {"setextinfo", 13},   {"setloc", 12},
-        {"spotgrcproc", 10}, {"setwind", 9},   {"spotfldproc", 8},    {"sethesize", 2},     {"setclut", 1},
-        {"setcmdchar", 1},  {"setcmdmodifiers", 1}, {"setcontents", 1}, {"setextdata", 1}, {"sethilited", 1},
-        {"sethilitedcells", 1}, {"setid", 1}, {"setitle", 1},         {"setmonitor", 1},    {"setname", 1},
-        {"setpicturedata", 1}, {"setpictureinfo", 1}, {"setpoints", 1}, {"setrtftext", 1}, {"setrulerinfo", 1},
-        {"setscript", 1},   {"setscroll", 1},  {"setstyle", 1},       {"setcalendar", 13},  {"read-only", 7},
+        {"setglobal", 121},
+        {"setflags", 55},
+        {"setspot", 37},
+        {"setextinfo", 13},
+        {"setloc", 12},
+        {"spotgrcproc", 10},
+        {"setwind", 9},
+        {"spotfldproc", 8},
+        {"sethesize", 2},
+        {"setclut", 1},
+        {"setcmdchar", 1},
+        {"setcmdmodifiers", 1},
+        {"setcontents", 1},
+        {"setextdata", 1},
+        {"sethilited", 1},
+        {"sethilitedcells", 1},
+        {"setid", 1},
+        {"setitle", 1},
+        {"setmonitor", 1},
+        {"setname", 1},
+        {"setpicturedata", 1},
+        {"setpictureinfo", 1},
+        {"setpoints", 1},
+        {"setrtftext", 1},
+        {"setrulerinfo", 1},
+        {"setscript", 1},
+        {"setscroll", 1},
+        {"setstyle", 1},
+        {"setcalendar", 13},
+        {"read-only", 7},
         {"nowriteproc", 16},
         // the 42 listed, the atom without a keyword and expirationDate
         {"neverproc", 44},
@@ -47,11 +71,11 @@ TEST(SetterTable, CountsPerSetterAsListed) {
     EXPECT_EQ(counts, expected);
     // Words outside the property range.
     const std::pair<int16_t, const char*> outside[] = {
-        {atom_unknown, "setuserprop"},  {atom_variable, "setuserprop"},    {atom_calendar, "setcalendar"},
-        {atom_papersize, "setglobal"},  {atom_printrange, "setglobal"},    {atom_offset, "setoffset"},
-        {atom_short, "nowriteproc"},    {atom_abbreviated, "nowriteproc"}, {atom_intl, "neverproc"},
-        {atom_bkgnd, "setback"},        {atom_pict, "setpicturedata"},     {atom_text, "setfieldtext"},
-        {atom_the, "neverproc"},        {atom_endofline, "neverproc"},
+        {atom_unknown, "setuserprop"}, {atom_variable, "setuserprop"},    {atom_calendar, "setcalendar"},
+        {atom_papersize, "setglobal"}, {atom_printrange, "setglobal"},    {atom_offset, "setoffset"},
+        {atom_short, "nowriteproc"},   {atom_abbreviated, "nowriteproc"}, {atom_intl, "neverproc"},
+        {atom_bkgnd, "setback"},       {atom_pict, "setpicturedata"},     {atom_text, "setfieldtext"},
+        {atom_the, "neverproc"},       {atom_endofline, "neverproc"},
     };
     for (auto [id, name] : outside) EXPECT_STREQ(settername(id), name) << id;
 }

@@ -122,26 +122,26 @@ int16_t dofront(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     *count = 0;
     bool pushed = false;
     switch (mode) {
-        case kFrontPush:
-            if (atom) {
-                pushatom(context, atom);
-                pushed = true;
-            } else {
-                misuse("Attempted to push empty atomptr!\n");
-            }
-            break;
-        case kFrontRead:
-            if (depth() == 0)
-                misuse("Attempted to read empty atomstack!\n");
-            else
-                atom = lookup(top());
-            break;
-        case kFrontPop:
-            atom = nullptr;
-            popatom(&atom);
-            break;
-        default:
-            break;
+    case kFrontPush:
+        if (atom) {
+            pushatom(context, atom);
+            pushed = true;
+        } else {
+            misuse("Attempted to push empty atomptr!\n");
+        }
+        break;
+    case kFrontRead:
+        if (depth() == 0)
+            misuse("Attempted to read empty atomstack!\n");
+        else
+            atom = lookup(top());
+        break;
+    case kFrontPop:
+        atom = nullptr;
+        popatom(&atom);
+        break;
+    default:
+        break;
     }
     auto fail = [&](int16_t err) {
         if (pushed) popatom(nullptr);

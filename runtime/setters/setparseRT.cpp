@@ -5,6 +5,9 @@
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/FileSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -85,7 +88,8 @@ bool textcell(const fred* value) {
 }
 
 bool emptycell(const fred* value) {
-    if (value->type == kFredHandText) return !HandleIsLive(value->texthand) || GetHandleSize(value->texthand) == 0;
+    if (value->type == kFredHandText)
+        return !HandleIsLive(value->texthand) || GetHandleSize(value->texthand) == 0;
     if (value->type == kFredShortText) return value->text[0] == 0;
     return false;
 }
@@ -103,9 +107,9 @@ struct ListStyleWord {
 };
 // Each word is one atom; the synonyms share their word's atom.
 constexpr ListStyleWord kListStyleWords[] = {
-    {atom_selone, 0x80},   {atom_selextend, 0x40}, {atom_selcontig, 0x20}, {atom_selclick, 0x10},
-    {atom_selflip, 0x04},  {atom_selfilled, 0x02}, {atom_selredraw, 0x100}, {atom_selreset, 0},
-    {atom_comma, 0},
+    {atom_selone, 0x80},     {atom_selextend, 0x40}, {atom_selcontig, 0x20},
+    {atom_selclick, 0x10},   {atom_selflip, 0x04},   {atom_selfilled, 0x02},
+    {atom_selredraw, 0x100}, {atom_selreset, 0},     {atom_comma, 0},
 };
 
 int16_t writeentry(Handle list, int32_t index, fred* value) {
@@ -141,7 +145,8 @@ int16_t getloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     return err;
 }
 
-int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r) {
+int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                Rect* r) {
     int16_t* parts[4] = {&r->left, &r->top, &r->right, &r->bottom};
     int32_t n = 0;
     for (int i = 0; i < 4; ++i) {
@@ -158,50 +163,51 @@ int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     return 0;
 }
 
-int16_t getrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r) {
+int16_t getrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                Rect* r) {
     return readwritten(context, atom, script, vartable, count, lowrectreader, r);
 }
 
 void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r) {
     const int32_t w = r->right - r->left, ht = r->bottom - r->top;
     switch (which) {
-        case atom_loc:
-            loctorect(int16_t(h), int16_t(v), r);
-            break;
-        case atom_topleft:
-            r->left = int16_t(h), r->top = int16_t(v), r->right = int16_t(h + w), r->bottom = int16_t(v + ht);
-            break;
-        case atom_topright:
-            r->right = int16_t(h), r->top = int16_t(v), r->left = int16_t(h - w), r->bottom = int16_t(v + ht);
-            break;
-        case atom_bottomleft:
-            r->left = int16_t(h), r->bottom = int16_t(v), r->right = int16_t(h + w), r->top = int16_t(v - ht);
-            break;
-        case atom_botright:
-            r->right = int16_t(h), r->bottom = int16_t(v), r->left = int16_t(h - w), r->top = int16_t(v - ht);
-            break;
-        case atom_top:
-            r->top = int16_t(n), r->bottom = int16_t(n + ht);
-            break;
-        case atom_bottom:
-            r->bottom = int16_t(n), r->top = int16_t(n - ht);
-            break;
-        case atom_left:
-            r->left = int16_t(n), r->right = int16_t(n + w);
-            break;
-        case atom_right:
-            r->right = int16_t(n), r->left = int16_t(n - w);
-            break;
-        case atom_height:
-            r->top = int16_t(((r->top + r->bottom) >> 1) - (n >> 1));
-            r->bottom = int16_t(r->top + n);
-            break;
-        case atom_width:
-            r->left = int16_t(((r->left + r->right) >> 1) - (n >> 1));
-            r->right = int16_t(r->left + n);
-            break;
-        default:
-            break;
+    case atom_loc:
+        loctorect(int16_t(h), int16_t(v), r);
+        break;
+    case atom_topleft:
+        r->left = int16_t(h), r->top = int16_t(v), r->right = int16_t(h + w), r->bottom = int16_t(v + ht);
+        break;
+    case atom_topright:
+        r->right = int16_t(h), r->top = int16_t(v), r->left = int16_t(h - w), r->bottom = int16_t(v + ht);
+        break;
+    case atom_bottomleft:
+        r->left = int16_t(h), r->bottom = int16_t(v), r->right = int16_t(h + w), r->top = int16_t(v - ht);
+        break;
+    case atom_botright:
+        r->right = int16_t(h), r->bottom = int16_t(v), r->left = int16_t(h - w), r->top = int16_t(v - ht);
+        break;
+    case atom_top:
+        r->top = int16_t(n), r->bottom = int16_t(n + ht);
+        break;
+    case atom_bottom:
+        r->bottom = int16_t(n), r->top = int16_t(n - ht);
+        break;
+    case atom_left:
+        r->left = int16_t(n), r->right = int16_t(n + w);
+        break;
+    case atom_right:
+        r->right = int16_t(n), r->left = int16_t(n - w);
+        break;
+    case atom_height:
+        r->top = int16_t(((r->top + r->bottom) >> 1) - (n >> 1));
+        r->bottom = int16_t(r->top + n);
+        break;
+    case atom_width:
+        r->left = int16_t(((r->left + r->right) >> 1) - (n >> 1));
+        r->right = int16_t(r->left + n);
+        break;
+    default:
+        break;
     }
 }
 
@@ -211,7 +217,7 @@ int16_t getalign(Handle text, int16_t* code) {
         int16_t code;
     };
     static constexpr Align kAligns[] = {
-        {"left", kAlignLeft}, {"default", kAlignDefault}, {"center", kAlignCenter},
+        {"left", kAlignLeft},   {"default", kAlignDefault}, {"center", kAlignCenter},
         {"right", kAlignRight}, {"full", kAlignFull},
     };
     Str255 s;
@@ -260,10 +266,17 @@ int16_t getliststyles(Handle text, int16_t* flags) {
 bool hasMinMaxValues(const uint8_t* spot) {
     // The control styles by the names the style table gives them.
     static constexpr const char* kRanged[] = {
-        "radioButton", "bevel",        "popupMenu",     "slider",       "tabs",         "imageWell",
-        "disclosure",  "scrollBar",    "progressBar",   "indeterminateBar", "relevanceBar", "littleArrows",
-        "chasingArrows", "disclosureTriangle", "popupArrow", "placard", "windowHeader", "listHeader",
-        "separator",   "dataBrowser",  "segmented",
+        "radioButton",   "bevel",
+        "popupMenu",     "slider",
+        "tabs",          "imageWell",
+        "disclosure",    "scrollBar",
+        "progressBar",   "indeterminateBar",
+        "relevanceBar",  "littleArrows",
+        "chasingArrows", "disclosureTriangle",
+        "popupArrow",    "placard",
+        "windowHeader",  "listHeader",
+        "separator",     "dataBrowser",
+        "segmented",
     };
     static constexpr const char* kGroups[] = {"primaryGroup", "secondaryGroup"};
     if (!isversion4spot(spot)) return false;
@@ -384,9 +397,37 @@ int16_t modproperty(Handle list, ConstStr255Param name, fred* value) {
 }
 
 int16_t modpropertyidx(Handle list, int32_t index, fred* value) {
-    if (!HandleIsLive(list) || index < 0 || index >= int32_t(GetHandleSize(list) / Size(sizeof(UserPropEntry))))
+    if (!HandleIsLive(list) || index < 0 ||
+        index >= int32_t(GetHandleSize(list) / Size(sizeof(UserPropEntry))))
         return kErrNoSuchUserProperty;
     return writeentry(list, index, value);
+}
+
+int16_t resolvenamethrualias(Handle path) {
+    if (!HandleIsLive(path) || GetHandleSize(path) == 0) return kErrNoSuchPath;
+    Handle copy = path;
+    if (HandToHand(&copy) != noErr) return kErrNoSuchPath;
+    fileseam().resolvepath(copy);
+    int16_t err = 0;
+    if (!HandleIsLive(copy))
+        err = kErrNoSuchPath;
+    else if (PtrToXHand(HandlePtr(copy), path, GetHandleSize(copy)) != noErr)
+        err = kErrNoSuchPath;
+    if (HandleIsLive(copy)) DisposeHandle(copy);
+    return err;
+}
+
+OSStatus dontActivateProc(EventHandlerCallRef, EventRef event, void*) {
+    const uint32_t choice = kActivateAndIgnoreClick;
+    SetEventParameter(event, kEventParamClickActivation, typeClickActivationResult, sizeof choice, &choice);
+    return 0;
+}
+
+void spincursor(TMTask* task) {
+    if (!mainglobals.isfront) return;
+    const WindRecord* front = windowseam().topwindowrecord();
+    if (front && front->window) mainglobals.cursorstep = 1;
+    PrimeTime(task, 500);
 }
 
 int16_t atomstohand(const Atom* from, const Atom* to, const uint8_t* script, Handle out) {

@@ -9,6 +9,7 @@
 // function call in it runs. Callers that take such text from outside hand it to scripts as they would
 // any other text. All answer 0 or an error; out arguments are written only as each says.
 #pragma once
+#include "platform/events/Events.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
@@ -17,7 +18,8 @@
 #include <cstdint>
 
 // Alignment codes.
-inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCenter = 1, kAlignFull = 2;
+inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCenter = 1,
+                         kAlignFull = 2;
 
 // A point *h,v* at the atoms: written out in the statement (the first operand followed by a comma or an
 // operator), or the text of one operand. *count covers what was read.
@@ -28,8 +30,10 @@ int16_t lowloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
                int32_t* h, int32_t* v);
 // A rectangle *left,top,right,bottom*, as getloc reads a point; each value is stored (16 bits) as soon as
 // it is read.
-int16_t getrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r);
-int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, Rect* r);
+int16_t getrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                Rect* r);
+int16_t lowrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                Rect* r);
 // Moves or resizes the rectangle so that the part the property atom names takes the new value (h, v for
 // the points, n for the edges and sizes); any other atom leaves it.
 void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r);
@@ -56,6 +60,17 @@ bool isgrcont(const Atom* atom);
 // The value's text written into the named (or 0-based index's) existing user property; 68 without it.
 int16_t modproperty(Handle list, ConstStr255Param name, fred* value);
 int16_t modpropertyidx(Handle list, int32_t index, fred* value);
+// The path in the handle (a colon path, or a bare name in the desktop folder) replaced by its target's
+// path when it names an alias; left as it was otherwise. The file system's seam does the lookup. 0, or
+// 227 for a handle that holds no text (left unchanged).
+int16_t resolvenamethrualias(Handle path);
+// The window event handler of windows that must not come to the front when clicked: sets the click's
+// activation choice to neither activate nor click. 0 (handled).
+OSStatus dontActivateProc(EventHandlerCallRef call, EventRef event, void* data);
+// The animated cursor's timer task: while the program is the front process and a card window is in
+// front, raises the cursor step of the global record; re-arms itself for 500 ms while the program is in
+// front, and stops when it is not.
+void spincursor(TMTask* task);
 // Appends the atoms from `from` up to (not including) `to` to the text handle as the script wrote them,
 // each followed by a space: the source bytes of each atom, so a quoted literal keeps its quotes, and no
 // length limit. An atom made without source (a literal text of its own) is written from that text, quoted

@@ -7,6 +7,9 @@
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/evalRT_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/FileSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -63,9 +66,11 @@ TEST_F(Parse, PointsWrittenOutOrGivenAsOneValue) {
         int32_t h, v, count;
     };
     const Case cases[] = {
-        {"10,20", 0, 10, 20, 3},      {"p", 0, 10, 20, 1},           {"x + 5, y", 0, 6, 2, 5},
-        {"q", 0, 10, 20, 1},          {"r", kErrNoComma, -1, -1, 0}, {"w", 0, 3, 4, 1},
-        {"-4, 7 * 2", 0, -4, 14, 6},  {"10 20", kErrNoComma, -1, -1, 0}, {"2.6,1", 0, 3, 1, 3},
+        {"10,20", 0, 10, 20, 3},       {"p", 0, 10, 20, 1},
+        {"x + 5, y", 0, 6, 2, 5},      {"q", 0, 10, 20, 1},
+        {"r", kErrNoComma, -1, -1, 0}, {"w", 0, 3, 4, 1},
+        {"-4, 7 * 2", 0, -4, 14, 6},   {"10 20", kErrNoComma, -1, -1, 0},
+        {"2.6,1", 0, 3, 1, 3},
     };
     for (const Case& c : cases) {
         Line l(c.source);
@@ -139,8 +144,13 @@ TEST(MakeARect, EachPartMovesOrResizes) {
 
 TEST_F(Parse, AlignmentsAndListStyles) {
     const std::pair<const char*, int16_t> aligns[] = {
-        {"Default", kAlignDefault}, {"RIGHT", kAlignRight}, {"left", kAlignLeft},
-        {"center", kAlignCenter},   {"full", kAlignFull},   {"middle", 99}, {"", 99},
+        {"Default", kAlignDefault},
+        {"RIGHT", kAlignRight},
+        {"left", kAlignLeft},
+        {"center", kAlignCenter},
+        {"full", kAlignFull},
+        {"middle", 99},
+        {"", 99},
     };
     for (auto [word, code] : aligns) {
         Handle h = text(word);
@@ -177,11 +187,17 @@ TEST_F(Parse, ModesUnderlinesAndDelimiters) {
         int16_t shaded, style, err, mode;
     };
     const ModeCase modes[] = {
-        {"gray3", 1, 200, 0, 12},    {"SHAD10", 1, 200, 0, 9},   {"shad1", 1, 300, 0, 0},
-        {"shad0", 1, 200, kErrBadParameter, -7}, {"gray6", 1, 200, kErrBadParameter, -7},
-        {"gray", 1, 200, kErrBadParameter, -7},  {"grey2", 1, 200, kErrBadParameter, -7},
-        {"mask", 0, 200, kErrBadParameter, -7},  {"mask", 0, 105, 0, -1},
-        {"Transparent", 0, 100, 0, 36},          {"alphaBlack", 0, 100, 0, 258},
+        {"gray3", 1, 200, 0, 12},
+        {"SHAD10", 1, 200, 0, 9},
+        {"shad1", 1, 300, 0, 0},
+        {"shad0", 1, 200, kErrBadParameter, -7},
+        {"gray6", 1, 200, kErrBadParameter, -7},
+        {"gray", 1, 200, kErrBadParameter, -7},
+        {"grey2", 1, 200, kErrBadParameter, -7},
+        {"mask", 0, 200, kErrBadParameter, -7},
+        {"mask", 0, 105, 0, -1},
+        {"Transparent", 0, 100, 0, 36},
+        {"alphaBlack", 0, 100, 0, 258},
         {"srcCopyX", 0, 100, kErrBadParameter, -7},
     };
     for (const ModeCase& c : modes) {
@@ -197,7 +213,9 @@ TEST_F(Parse, ModesUnderlinesAndDelimiters) {
         OSType code;
     };
     const LineCase lines[] = {
-        {"none", 0, FourCC("deft")}, {"DotDash", 0, FourCC(".-  ")}, {"thickheavydashred", 0, FourCC("thdr")},
+        {"none", 0, FourCC("deft")},
+        {"DotDash", 0, FourCC(".-  ")},
+        {"thickheavydashred", 0, FourCC("thdr")},
         {"squiggle", kErrBadParameter, 0},
     };
     for (const LineCase& c : lines) {
@@ -215,9 +233,13 @@ TEST_F(Parse, ModesUnderlinesAndDelimiters) {
         uint16_t ch;
     };
     const DelimCase delims[] = {
-        {",", false, 0, 44},         {";x", false, 0, 59},        {"", false, kErrBadParameter, 0},
-        {nullptr, false, kErrBadParameter, 0},                    {"\x82\xA0", true, 0, 0xA082},
-        {"a", true, 0, 97},          {"abc", true, kErrBadParameter, 0},
+        {",", false, 0, 44},
+        {";x", false, 0, 59},
+        {"", false, kErrBadParameter, 0},
+        {nullptr, false, kErrBadParameter, 0},
+        {"\x82\xA0", true, 0, 0xA082},
+        {"a", true, 0, 97},
+        {"abc", true, kErrBadParameter, 0},
     };
     for (const DelimCase& c : delims) {
         mainglobals.twobyte = c.twobyte;
@@ -374,4 +396,97 @@ TEST(MinMaxValues, NativeControlButtonsByStyle) {
     DisposeHandle(e.name);
     DisposeHandle(e.value);
     DisposeHandle(props);
+}
+
+namespace {
+
+// A front card window, or none.
+class FrontWindow : public WindowSeam {
+  public:
+    const WindRecord* topwindowrecord() override { return shown ? &record : nullptr; }
+    WindRecord record{};
+    bool shown = false;
+};
+
+}  // namespace
+
+TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
+    OpaqueEventRef event;
+    uint32_t choice = 7;
+    SetEventParameter(&event, kEventParamClickActivation, typeClickActivationResult, sizeof choice, &choice);
+    EXPECT_EQ(dontActivateProc(nullptr, &event, nullptr), 0);
+    ASSERT_EQ(GetEventParameter(&event, kEventParamClickActivation, typeClickActivationResult, sizeof choice,
+                                &choice),
+              0);
+    EXPECT_EQ(choice, kActivateAndIgnoreClick);
+
+    FrontWindow window;
+    WindowSeam* saved = setwindowseam(&window);
+    const uint8_t wasfront = mainglobals.isfront;
+    TMTask task;
+    task.tmAddr = spincursor;
+    InsTime(&task);
+    struct Step {
+        uint8_t front;
+        bool cardwindow;
+        uint8_t step;  // the cursor step afterwards
+        int16_t armed;
+    };
+    const Step steps[] = {
+        {1, true, 1, 1},   // a card window in front: the step is raised, the timer runs on
+        {1, false, 0, 1},  // another window in front: no step, the timer runs on
+        {0, true, 0, 0},   // the program is behind: nothing, and the timer stops
+    };
+    for (const Step& s : steps) {
+        mainglobals.isfront = s.front;
+        mainglobals.cursorstep = 0;
+        window.shown = s.cardwindow;
+        window.record.window = s.cardwindow ? WindowRef(0x9000) : WindowRef(0);
+        task.armed = 0;
+        spincursor(&task);
+        EXPECT_EQ(mainglobals.cursorstep, s.step);
+        EXPECT_EQ(task.armed, s.armed);
+    }
+    // Armed, it fires only once due.
+    mainglobals.isfront = 1;
+    PrimeTime(&task, 0);
+    EXPECT_EQ(RunTimeTasks(), 1);
+    EXPECT_EQ(task.armed, 1);  // re-armed for 500 ms
+    EXPECT_EQ(RunTimeTasks(), 0);
+    RmvTime(&task);
+    mainglobals.isfront = wasfront;
+    mainglobals.cursorstep = 0;
+    setwindowseam(saved);
+}
+
+namespace {
+
+// Names "old:link" an alias of "home:ann:Target".
+class AliasFiles : public FileSeam {
+  public:
+    void resolvepath(Handle path) override {
+        const std::string p(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+        if (p == "old:link") PtrToXHand("home:ann:Target", path, 15);
+    }
+};
+
+}  // namespace
+
+TEST(AliasNames, ReplacedOnlyWhenTheyNameAnAlias) {
+    AliasFiles files;
+    FileSeam* saved = setfileseam(&files);
+    Handle alias = text("old:link");
+    EXPECT_EQ(resolvenamethrualias(alias), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(alias)), size_t(GetHandleSize(alias))),
+              "home:ann:Target");
+    Handle plain = text("home:ann:Plain");
+    EXPECT_EQ(resolvenamethrualias(plain), 0);
+    EXPECT_EQ(GetHandleSize(plain), 14);
+    Handle empty = text("");
+    EXPECT_EQ(resolvenamethrualias(empty), kErrNoSuchPath);
+    EXPECT_EQ(resolvenamethrualias(nilhandle), kErrNoSuchPath);
+    DisposeHandle(alias);
+    DisposeHandle(plain);
+    DisposeHandle(empty);
+    setfileseam(saved);
 }

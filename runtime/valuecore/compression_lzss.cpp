@@ -5,6 +5,7 @@
 // roots of the trees, one per first byte) and parent. Node number N means none.
 #include "runtime/valuecore/compression_lzss.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,14 +15,32 @@ constexpr int F = 18;         // longest match
 constexpr int THRESHOLD = 2;  // matches this short or shorter go out as literals
 constexpr int NIL = N;        // no node
 
+// Node numbers fit 16 bits; the arrays stay small enough to live in the first-level cache.
 struct Encoder {
-    uint8_t ring[N + F - 1];
-    int32_t lson[N + 1];
-    int32_t rson[N + 257];
-    int32_t dad[N + 1];
+    uint8_t ring[N + F - 1 + 8];  // 8 more bytes so that a word load at the mirror's end stays inside
+    int16_t lson[N + 1];
+    int16_t rson[N + 257];
+    int16_t dad[N + 1];
     int32_t matchpos;
     int32_t matchlen;
 };
+
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// The number of equal bytes at the start of a and b, at most 17, eight at a time: the first differing
+// byte is the lowest set byte of the difference of two little-endian words.
+int32_t sameprefix(const uint8_t* a, const uint8_t* b) {
+    static_assert(std::endian::native == std::endian::little);
+    uint64_t x = load64(a) ^ load64(b);
+    if (x) return std::countr_zero(x) >> 3;
+    x = load64(a + 8) ^ load64(b + 8);
+    if (x) return 8 + (std::countr_zero(x) >> 3);
+    return a[16] == b[16] ? 17 : 16;
+}
 
 // Inserts the 18-byte string at r into its tree and records the longest match with an earlier string
 // (the first one found of that length). A string equal over all 18 bytes replaces the older node.
@@ -32,28 +51,16 @@ void insertnode(Encoder* e, int32_t r) {
     e->rson[r] = e->lson[r] = NIL;
     e->matchlen = 0;
     for (;;) {
-        if (cmp >= 0) {
-            if (e->rson[p] != NIL) {
-                p = e->rson[p];
-            } else {
-                e->rson[p] = r;
-                e->dad[r] = p;
-                return;
-            }
-        } else {
-            if (e->lson[p] != NIL) {
-                p = e->lson[p];
-            } else {
-                e->lson[p] = r;
-                e->dad[r] = p;
-                return;
-            }
+        // The side is chosen without a branch: which way a search turns is what no predictor can guess.
+        int16_t* side = cmp >= 0 ? &e->rson[p] : &e->lson[p];
+        if (*side == NIL) {
+            *side = int16_t(r);
+            e->dad[r] = int16_t(p);
+            return;
         }
-        int32_t i = 1;
-        for (; i < F; i++) {
-            cmp = int(key[i]) - int(e->ring[p + i]);
-            if (cmp != 0) break;
-        }
+        p = *side;
+        int32_t i = 1 + sameprefix(key + 1, &e->ring[p + 1]);
+        if (i < F) cmp = int(key[i]) - int(e->ring[p + i]);
         if (i > e->matchlen) {
             e->matchpos = p;
             e->matchlen = i;
@@ -64,18 +71,18 @@ void insertnode(Encoder* e, int32_t r) {
     e->dad[r] = e->dad[p];
     e->lson[r] = e->lson[p];
     e->rson[r] = e->rson[p];
-    e->dad[e->lson[p]] = r;
-    e->dad[e->rson[p]] = r;
+    e->dad[e->lson[p]] = int16_t(r);
+    e->dad[e->rson[p]] = int16_t(r);
     if (e->rson[e->dad[p]] == p)
-        e->rson[e->dad[p]] = r;
+        e->rson[e->dad[p]] = int16_t(r);
     else
-        e->lson[e->dad[p]] = r;
+        e->lson[e->dad[p]] = int16_t(r);
     e->dad[p] = NIL;
 }
 
 void deletenode(Encoder* e, int32_t p) {
     if (e->dad[p] == NIL) return;  // not in a tree
-    int32_t q;
+    int16_t q;
     if (e->rson[p] == NIL) {
         q = e->lson[p];
     } else if (e->lson[p] == NIL) {

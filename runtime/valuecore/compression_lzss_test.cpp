@@ -1,4 +1,5 @@
 #include "runtime/valuecore/compression_lzss.h"
+#include "runtime/valuecore/compression_lzss_testkit.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -160,5 +161,32 @@ TEST(Adler32, EqualsZlib) {
         for (auto& b : mixed) b = uint8_t(rng());
         EXPECT_EQ(local_adler32(ones.data(), int32_t(n)), adler32(1, ones.data(), uInt(n))) << n;
         EXPECT_EQ(local_adler32(mixed.data(), int32_t(n)), adler32(1, mixed.data(), uInt(n))) << n;
+    }
+}
+
+// The stream is a stored format: large inputs of every shape keep the exact bytes (size and CRC-32) the
+// encoder has always written, whatever its match finder does inside.
+TEST(Lzss, LargeInputsKeepTheirStreams) {
+    using lzsskit::Kind;
+    struct Case {
+        Kind kind;
+        size_t size;
+        size_t streamsize;
+        uint32_t crc;
+    } cases[] = {
+        {Kind::script, 300000, 78191, 0xC2B5FB90},
+        {Kind::noise, 70000, 78730, 0xD8FE1086},
+        {Kind::runs, 200000, 23793, 0x5C205532},
+        {Kind::periodic, 100000, 76589, 0x25721B7A},
+    };
+    for (const Case& c : cases) {
+        Bytes in = lzsskit::sample(c.kind, c.size, 7);
+        Bytes s = compress(in);
+        SCOPED_TRACE(int(c.kind));
+        ASSERT_FALSE(s.empty());
+        uint32_t crc = uint32_t(crc32(0, s.data(), uInt(s.size())));
+        EXPECT_EQ(s.size(), c.streamsize);
+        EXPECT_EQ(crc, c.crc);
+        EXPECT_EQ(expand(s, uint32_t(in.size())), in);
     }
 }

@@ -1,0 +1,531 @@
+// The locale cache, date and time reading and writing, and the date, time and locale functions, under
+// fixed zones, locales and a fixed clock.
+#include "platform/cf/CFLocale.h"
+#include "platform/text/LongDate.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/functions/datesRT.h"
+#include "runtime/functions/lcacheRT.h"
+#include "runtime/functions/sysfunRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 2009-03-04 14:07:09 GMT, a Wednesday: 15:07:09 in Berlin.
+constexpr CFAbsoluteTime kInstant = 257868429.0;
+CFAbsoluteTime fixedclock() {
+    return kInstant;
+}
+
+LongDateTime secondsof(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    LongDateRec r{};
+    r.year = int16_t(y), r.month = int16_t(mo), r.day = int16_t(d);
+    r.hour = int16_t(h), r.minute = int16_t(mi), r.second = int16_t(s);
+    LongDateTime t = 0;
+    LongDateToSeconds(&r, &t);
+    return t;
+}
+
+std::string celltext(fred* cell) {
+    Handle h = nilhandle;
+    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return s;
+}
+
+// Runs with the zone and locale set (LC_ALL and LC_TIME cleared, LANGUAGE as given) and the clock fixed;
+// everything is put back afterwards.
+class DateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        startupkit::install({"hashtokens", "setkeywordhook", "setlexhook", "installcommands",
+                             "installfunctions", "setlongdatehook"});
+        CFSetClockProc(fixedclock);
+        for (const char* name : {"TZ", "LANG", "LC_ALL", "LC_TIME", "LANGUAGE"}) {
+            const char* v = std::getenv(name);
+            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        unsetenv("LC_ALL");
+        unsetenv("LC_TIME");
+        unsetenv("LANGUAGE");
+        use("Europe/Berlin", "en_US.UTF-8");
+    }
+    void TearDown() override {
+        for (auto& [name, v] : saved_) {
+            if (v)
+                setenv(name.c_str(), v->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        tzset();
+        dumplcache(1);
+        release(&lcache.systemZone);
+        release(&lcache.gmtZone);
+        CFSetClockProc(nullptr);
+        setlocalehooks(nullptr);
+        mainglobals.twobyte = 0;
+        mainglobals.scriptcode = 0;
+        mainglobals.scriptencoding = 0;
+    }
+    template <class T> static void release(T* slot) {
+        if (*slot) CFRelease(*slot);
+        *slot = nullptr;
+    }
+    // The zone and the locale, and the cache rebuilt for them.
+    void use(const char* tz, const char* lang) {
+        setenv("TZ", tz, 1);
+        setenv("LANG", lang, 1);
+        tzset();
+        dumplcache(1);
+        release(&lcache.systemZone);  // made again for the new zone
+        localeChanged();
+    }
+    std::string eval(const std::string& expr) {
+        const int16_t err = kit.call("put " + expr + " into r");
+        return err ? "error " + std::to_string(err) : kit.var("r");
+    }
+    // The text read as seconds, or the error as a negative number below -1e12.
+    static int64_t read(const std::string& text) {
+        fred cell{};
+        charstonewfred(text.data(), int32_t(text.size()), &cell);
+        int64_t s = 0;
+        const int16_t err = getlongdatetime(&cell, &s, 1);
+        disposfred(&cell);
+        return err ? -1000000000000 - err : s;
+    }
+    static std::string convert(const std::string& text, int16_t form1, int16_t form2 = 0) {
+        fred source{}, result{};
+        charstonewfred(text.data(), int32_t(text.size()), &source);
+        textonewfred("", &result);
+        doconvertdatetime(&source, &result, form1, form2);
+        std::string out = celltext(&result);
+        disposfred(&source);
+        disposfred(&result);
+        return out;
+    }
+    ScriptKit kit;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+constexpr int64_t kError2 = -1000000000000 - kErrBadParameter;
+
+// The cell's text in the script's encoding as UTF-8.
+std::string utf8(const std::string& bytes) {
+    CFStringRef s = CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                            CFIndex(bytes.size()), mainglobals.scriptencoding, false);
+    char buf[512] = {};
+    if (!s) return "<not text>";
+    CFStringGetCString(s, buf, sizeof buf, kCFStringEncodingUTF8);
+    CFRelease(s);
+    return buf;
+}
+
+const int64_t kToday = secondsof(2009, 3, 4);
+
+TEST_F(DateTest, FunctionsInEveryLocaleAndZone) {
+    struct Case {
+        const char* tz;
+        const char* lang;
+        std::vector<std::pair<const char*, const char*>> values;
+    } cases[] = {
+        {"Europe/Berlin",
+         "en_US.UTF-8",
+         {{"the date", "3/4/09"},
+          {"the short date", "3/4/09"},
+          {"the long date", "Wednesday, March 4, 2009"},
+          {"the abbr date", "Wed, Mar 4, 2009"},
+          {"the abbreviated date", "Wed, Mar 4, 2009"},
+          {"the intl date", "2009-03-04"},
+          {"the time", "3:07 PM"},
+          {"the long time", "3:07:09 PM"},
+          {"the abbr time", "3:07 PM"},
+          {"the intl time", "15:07:09 +0100"},
+          {"the international time", "15:07:09 +0100"},
+          {"date()", "3/4/09"},
+          {"date(long)", "Wednesday, March 4, 2009"},
+          {"date(\"abbr\")", "Wed, Mar 4, 2009"},
+          {"time(\"long\", \"fr_FR\")", "3:07:09 PM"},
+          {"time(\"short\", \"de_DE\")", "3:07 PM"},
+          {"time(intl, \"ja_JP\")", "15:07:09 +0100"},
+          {"date(\"fr_FR\")", "04/03/2009"},
+          {"date(\"long\", \"de_DE\")", "Mittwoch, 4. März 2009"},
+          {"date(\"abbr\", \"fr_FR\")", "mer. 4 mars 2009"},
+          {"date(\"intl\", \"fr_FR\")", "2009-03-04"},
+          {"the locale", "en_US\tEnglish (United States)"},
+          {"locale()", "en_US\tEnglish (United States)"},
+          {"locale(\"language\")", "en\tEnglish"},
+          {"locale(\"country\")", "US\tUnited States"},
+          {"locale(\"currency\")", "USD\tUS Dollar"},
+          {"locale(\"calendar\")", "gregorian\tGregorian Calendar"},
+          {"locale(\"identifier\", \"fr_FR\")", "fr_FR\tFrench (France)"},
+          {"locale(\"decimalSeparator\", \"de_DE\")", ","},
+          {"locale(\"groupingSeparator\", \"de_DE\")", "."},
+          {"locale(\"currencySymbol\")", "$"},
+          {"locale(\"measurementSystem\")", "U.S."},
+          {"locale(\"measurementSystem\", \"fr_FR\")", "Metric"}}},
+        {"UTC",
+         "en_US.UTF-8",
+         {{"the time", "2:07 PM"}, {"the long time", "2:07:09 PM"}, {"the intl time", "14:07:09 +0000"}}},
+        {"Europe/Berlin",
+         "fr_FR.UTF-8",
+         {{"the date", "04/03/2009"},
+          {"the long date", "mercredi 4 mars 2009"},
+          {"the abbr date", "mer. 4 mars 2009"},
+          {"the time", "15:07"},
+          {"the long time", "3:07:09 PM"},
+          {"the locale", "fr_FR\tFrench (France)"},
+          {"locale(\"currency\")", "EUR\tEuro"}}},
+        {"Europe/Berlin",
+         "de_DE.UTF-8",
+         {{"the date", "04.03.09"},
+          {"the long date", "Mittwoch, 4. März 2009"},
+          {"the abbr date", "Mi., 4. März 2009"},
+          {"the time", "15:07"},
+          {"the intl time", "15:07:09 +0100"},
+          {"locale(\"decimalSeparator\")", ","}}},
+        // Russian is shown in English with the Russian region.
+        {"Europe/Berlin",
+         "ru_RU.UTF-8",
+         {{"the date", "3/4/09"},
+          {"the long date", "Wednesday, March 4, 2009"},
+          {"the time", "15:07"},
+          {"the locale", "en_RU\tEnglish (Russia)"},
+          {"locale(\"currency\")", "RUB\tRussian Ruble"}}},
+        {"UTC",
+         "ja_JP.UTF-8",
+         {{"the date", "2009/03/04"},
+          {"the long date", "2009年3月4日水曜日"},
+          {"the abbr date", "2009年3月4日水"},
+          {"the time", "14:07"},
+          {"the long time", "2:07:09 午後"},
+          {"the intl time", "14:07:09 +0000"},
+          {"the locale", "ja_JP\tJapanese (Japan)"}}},
+    };
+    for (const Case& c : cases) {
+        use(c.tz, c.lang);
+        for (auto& [expr, want] : c.values)
+            EXPECT_EQ(utf8(eval(expr)), want) << c.lang << " " << c.tz << ": " << expr;
+    }
+}
+
+TEST_F(DateTest, CallFormErrors) {
+    // Each call as the dispatcher hands it over, with what the handler answers and the atoms it takes.
+    struct Case {
+        const char* call;
+        int16_t answer;
+        int32_t count;
+        const char* value;
+    } cases[] = {
+        {"the date", 0, 2, "3/4/09"},
+        {"the long time", 0, 3, "3:07:09 PM"},
+        {"the long locale", kErrNoSuchFunction, 0, ""},
+        {"date()", 0, 3, "3/4/09"},
+        {"date(long) + 1", 0, 4, "Wednesday, March 4, 2009"},
+        {"date(long, \"fr_FR\")", 0, 6, "mercredi 4 mars 2009"},
+        {"date 1", kErrNoOpenParen, 0, ""},
+        {"date(12)", kErrBadParameter, 0, ""},
+        {"date(\"the\")", kErrBadParameter, 0, ""},
+        {"date(, \"fr_FR\")", kErrBadParameter, 0, ""},
+        {"date(short x)", kErrNoComma, 0, ""},
+        {"date(short", kErrNoCloseParen, 0, ""},
+        {"time(\"fr_FR\" 1)", kErrNoCloseParen, 0, ""},
+        {"locale(\"weekday\")", kErrBadParameter, 0, ""},
+        {"locale(\"language\"", kErrNoCloseParen, 0, ""},
+        {"locale(\"language\", \"de_DE\")", 0, 6, "de\tGerman"},
+        {"locale 1", kErrNoOpenParen, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Handle text = ScriptKit::maketext(c.call);
+        Handle list = nilhandle;
+        ASSERT_EQ(tokenize(text, &list), 0);
+        fred value{};
+        int32_t count = 0;
+        EXPECT_EQ(sysfun(nullptr, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text), kit.callervars(),
+                         &count, &value),
+                  c.answer)
+            << c.call;
+        if (c.answer == 0) {
+            EXPECT_EQ(count, c.count) << c.call;
+            EXPECT_EQ(celltext(&value), c.value) << c.call;
+        }
+        disposfred(&value);
+        DebugDisposeHandle(list);
+        DebugDisposeHandle(text);
+    }
+}
+
+TEST_F(DateTest, CacheFollowsTheLocale) {
+    struct Case {
+        const char* lang;
+        const char* runtime;
+        int16_t latin;
+        const char* scan;
+        uint8_t month, day, year;
+        int16_t twobyte, script;
+    } cases[] = {
+        {"en_US.UTF-8", "en_US", 1, "%hd/%hd/%hd", 1, 2, 3, 0, 0},
+        {"fr_FR.UTF-8", "fr_FR", 1, "%hd/%hd/%hd", 2, 1, 3, 0, 0},
+        {"de_DE.UTF-8", "de_DE", 1, "%hd.%hd.%hd", 2, 1, 3, 0, 0},
+        {"ru_RU.UTF-8", "en_RU", 0, "%hd/%hd/%hd", 1, 2, 3, 0, 0},
+        {"ja_JP.UTF-8", "ja_JP", 0, "%hd/%hd/%hd", 2, 3, 1, 1, 1},
+        {"zh_TW.UTF-8", "zh_TW", 0, "%hd/%hd/%hd", 2, 3, 1, 1, 2},
+        {"zh_CN.UTF-8", "zh_CN", 0, "%hd/%hd/%hd", 2, 3, 1, 1, 25},
+        {"ko_KR.UTF-8", "ko_KR", 0, "%hd.%hd.%hd", 2, 3, 1, 1, 3},
+    };
+    for (const Case& c : cases) {
+        use("UTC", c.lang);
+        char id[32] = {};
+        CFStringGetCString(CFLocaleGetIdentifier(lcache.userLocale), id, sizeof id, kCFStringEncodingUTF8);
+        EXPECT_STREQ(id, c.runtime) << c.lang;
+        EXPECT_EQ(lcache.isLatin, c.latin) << c.lang;
+        EXPECT_STREQ(lcache.dateScanFormat, c.scan) << c.lang;
+        EXPECT_EQ(lcache.monthPos, c.month) << c.lang;
+        EXPECT_EQ(lcache.dayPos, c.day) << c.lang;
+        EXPECT_EQ(lcache.yearPos, c.year) << c.lang;
+        EXPECT_EQ(mainglobals.twobyte, c.twobyte) << c.lang;
+        EXPECT_EQ(mainglobals.scriptcode, c.script) << c.lang;
+        CFStringRef longtime = CFDateFormatterGetFormat(lcache.longTime);
+        EXPECT_TRUE(CFEqual(longtime, CFSTR("h:mm:ss a"))) << c.lang;
+    }
+
+    // A change is announced after the rebuild, the new identifier first; nothing leaks across rebuilds.
+    static std::vector<std::string> posted;
+    posted.clear();
+    LocaleHooks hooks;
+    hooks.postlocalechange = [](CFStringRef n, CFStringRef o) {
+        char a[32] = {}, b[32] = {};
+        if (n) CFStringGetCString(n, a, sizeof a, kCFStringEncodingUTF8);
+        if (o) CFStringGetCString(o, b, sizeof b, kCFStringEncodingUTF8);
+        posted.push_back(std::string(a) + "<" + b + (lcache.inited ? " built" : " empty"));
+    };
+    setlocalehooks(&hooks);
+    const int32_t builds = lcache.builds;
+    const long live = CFLiveObjectCount();
+    setenv("LANG", "de_DE.UTF-8", 1);
+    localeChanged();
+    setenv("LANG", "ru_RU.UTF-8", 1);
+    localeChanged();
+    setenv("LANG", "ko_KR.UTF-8", 1);
+    localeChanged();
+    EXPECT_EQ(CFLiveObjectCount(), live);
+    EXPECT_EQ(lcache.builds, builds + 3);
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"de_DE<ko_KR built", "en_RU<de_DE built", "ko_KR<ru_RU built"}));
+}
+
+TEST_F(DateTest, LanguageAvailability) {
+    struct Case {
+        const char* languages;
+        const char* code;
+        int16_t want;
+    } cases[] = {
+        {"ja", "ja", 1},       {"ja_US:en", "ja", 1}, {"ja_JP", "ja", 0},
+        {"fr:zh_US", "zh", 1}, {"de", "ja", 0},       {"ja", "JA", 0},
+    };
+    for (const Case& c : cases) {
+        setenv("LANGUAGE", c.languages, 1);
+        CFStringRef code = CFStringCreateWithCString(nullptr, c.code, kCFStringEncodingUTF8);
+        EXPECT_EQ(languageIsAvailable(code), c.want) << c.languages << " " << c.code;
+        CFRelease(code);
+    }
+}
+
+TEST_F(DateTest, ReadsEveryFormInItsOrder) {
+    struct Case {
+        const char* text;
+        int64_t want;
+    } cases[] = {
+        {"3600", 3600},
+        {"-86400", -86400},
+        {"2009,3,4,15,6,7,4", secondsof(2009, 3, 4, 15, 6, 7)},
+        {"2009, 3, 4, 15, 6, 7, 4", secondsof(2009, 3, 4, 15, 6, 7)},
+        {"2009,3,4,15,6,7,0", kError2},
+        {"2009,0,4,15,6,7,4", kError2},
+        {"2009-03-04", kToday},
+        {"2009-03-04 15:06:07 +0000", secondsof(2009, 3, 4, 16, 6, 7)},
+        {"2009-03-04 15:06:07 +0100", secondsof(2009, 3, 4, 15, 6, 7)},
+        {"2009-03-04 9:05 PM", secondsof(2009, 3, 4, 21, 5)},
+        {"2009-03-04 nine", kError2},
+        {"Wednesday, March 4, 2009", kToday},
+        {"March 4, 2009", kToday},
+        {"Mar 4, 2009", kToday},
+        {"Wed, Mar 4, 2009", kToday},
+        {"3/4/09", kToday},
+        {"3/4/2009", kToday},
+        {"3/4/09 4:06 PM", secondsof(2009, 3, 4, 16, 6)},
+        {"3/4/09 \r\r  ", kToday},
+        {"Wednesday, March 4, 2009 3:07:09 PM", secondsof(2009, 3, 4, 15, 7, 9)},
+        {"13/4/09", kError2},
+        {"3/32/09", kError2},
+        {"9:05:07", secondsof(2009, 3, 4, 9, 5, 7)},
+        {"13:05:07", secondsof(2009, 3, 4, 13, 5, 7)},
+        {"12:30:00", secondsof(2009, 3, 4, 12, 30)},
+        {"0:30:00", secondsof(2009, 3, 4, 0, 30)},
+        {"00:30:00", secondsof(2009, 3, 4, 0, 30)},
+        {"12:30:00 AM", secondsof(2009, 3, 4, 0, 30)},
+        {"12:30:00 PM", secondsof(2009, 3, 4, 12, 30)},
+        {"9:05 PM", secondsof(2009, 3, 4, 21, 5)},
+        {"24:00:00", kError2},
+        // The local time of the instant, on today's date.
+        {"15:04:05 -0800", secondsof(2009, 3, 4, 0, 4, 5)},
+        {"", kError2},
+        {"next tuesday", kError2},
+        {"3/4/09 nonsense", kError2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read(c.text), c.want) << "\"" << c.text << "\"";
+
+    // The wrappers.
+    int64_t s = 0;
+    EXPECT_EQ(stringtolongdatetime(reinterpret_cast<const uint8_t*>("3/4/09"), 6, 1, nullptr), -50);
+    EXPECT_EQ(stringtolongdatetime(reinterpret_cast<const uint8_t*>("3/4/09 junk"), 6, 1, &s), 0);
+    EXPECT_EQ(s, kToday);
+    EXPECT_EQ(handtolongdatetime(Handle{}, 1, &s), -50);
+    Handle h = ScriptKit::maketext("2009-03-04");
+    EXPECT_EQ(handtolongdatetime(h, 1, nullptr), -50);
+    EXPECT_EQ(handtolongdatetime(h, 1, &s), 0);
+    EXPECT_EQ(s, kToday);
+    DebugDisposeHandle(h);
+}
+
+TEST_F(DateTest, DayAndMonthOrderOfEachLocale) {
+    struct Case {
+        const char* lang;
+        const char* text;
+        int64_t want;
+    } cases[] = {
+        {"fr_FR.UTF-8", "04/03/2009", kToday},
+        {"fr_FR.UTF-8", "13/04/2009", secondsof(2009, 4, 13)},
+        {"fr_FR.UTF-8", "04/13/2009", kError2},
+        {"fr_FR.UTF-8", "4 mars 2009", kToday},
+        {"fr_FR.UTF-8", "04/03/2009 15:06", secondsof(2009, 3, 4, 15, 6)},
+        {"de_DE.UTF-8", "4.3.09", kToday},
+        {"de_DE.UTF-8", "13.4.09", secondsof(2009, 4, 13)},
+        {"de_DE.UTF-8", "3/4/09", kError2},
+        {"de_DE.UTF-8", "13:05:07", secondsof(2009, 3, 4, 13, 5, 7)},
+        {"ru_RU.UTF-8", "3/4/09", kToday},
+        {"ja_JP.UTF-8", "2009/3/4", kToday},
+        {"ja_JP.UTF-8", "2009/13/4", kError2},
+        {"ja_JP.UTF-8", "12:30:00", secondsof(2009, 3, 4, 12, 30)},
+        {"ja_JP.UTF-8", "13:05:07", secondsof(2009, 3, 4, 13, 5, 7)},
+    };
+    for (const Case& c : cases) {
+        use("Europe/Berlin", c.lang);
+        EXPECT_EQ(read(c.text), c.want) << c.lang << " \"" << c.text << "\"";
+    }
+}
+
+TEST_F(DateTest, WritesEveryFormAndReadsItBack) {
+    const std::string source = "2009-03-04 15:06:07 +0000";  // 16:06:07 in Berlin
+    EXPECT_EQ(convert(source, kDateFormShortDate, kDateFormShortTime), "3/4/09 4:06 PM");
+    EXPECT_EQ(convert(source, kDateFormLongDate), "Wednesday, March 4, 2009");
+    EXPECT_EQ(convert(source, kDateFormAbbrevTime), convert(source, kDateFormShortTime));
+    EXPECT_EQ(convert(source, kDateFormIntlTime), "16:06:07 +0100");
+    EXPECT_EQ(convert(source, kDateFormIntlDate, kDateFormIntlTime), "2009-03-04 16:06:07 +0100");
+    EXPECT_EQ(convert(source, kDateFormItems), "2009,3,4,16,6,7,4");
+    EXPECT_EQ(convert(source, kDateFormSeconds), std::to_string(secondsof(2009, 3, 4, 16, 6, 7)));
+    EXPECT_EQ(convert(source, 999, kDateFormShortDate), " 3/4/09");
+    EXPECT_EQ(convert("no date", kDateFormShortDate), "");
+
+    // Every pair of forms reads back as the value written, in every locale.
+    const int64_t when = secondsof(2009, 3, 4, 15, 6, 0);
+    const std::pair<int16_t, int16_t> pairs[] = {{kDateFormLongDate, kDateFormLongTime},
+                                                 {kDateFormShortDate, kDateFormShortTime},
+                                                 {kDateFormAbbrevDate, kDateFormAbbrevTime},
+                                                 {kDateFormIntlDate, kDateFormIntlTime},
+                                                 {kDateFormSeconds, 0},
+                                                 {kDateFormItems, 0}};
+    for (const char* lang : {"en_US.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8", "ja_JP.UTF-8"}) {
+        for (const char* tz : {"Europe/Berlin", "UTC"}) {
+            use(tz, lang);
+            for (auto [a, b] : pairs) {
+                const std::string text = convert(std::to_string(when), a, b);
+                EXPECT_EQ(read(text), when) << lang << " " << tz << " " << a << ": " << utf8(text);
+            }
+            for (int16_t form :
+                 {kDateFormLongDate, kDateFormShortDate, kDateFormAbbrevDate, kDateFormIntlDate}) {
+                const std::string text = convert(std::to_string(when), form);
+                EXPECT_EQ(read(text), kToday) << lang << " " << tz << " " << form << ": " << utf8(text);
+            }
+        }
+    }
+}
+
+TEST_F(DateTest, FarDatesNeitherWrapNorOverflow) {
+    use("UTC", "en_US.UTF-8");
+    struct Case {
+        const char* items;
+        const char* longdate;
+    } cases[] = {
+        {"1850,6,1,12,0,0,7", "Saturday, June 1, 1850"},
+        {"1200,2,29,0,0,0,3", "Tuesday, February 29, 1200"},
+        {"2040,2,6,6,28,16,2", "Monday, February 6, 2040"},
+        {"2106,2,7,6,28,16,1", "Sunday, February 7, 2106"},
+        {"2107,1,1,0,0,0,7", "Saturday, January 1, 2107"},
+        {"9999,12,31,23,59,59,6", "Friday, December 31, 9999"},
+    };
+    for (const Case& c : cases) {
+        const int64_t s = read(c.items);
+        EXPECT_GT(s, -1000000000000) << c.items;
+        EXPECT_EQ(convert(c.items, kDateFormItems), c.items);
+        EXPECT_EQ(convert(std::to_string(s), kDateFormItems), c.items);
+        EXPECT_EQ(convert(c.items, kDateFormLongDate), c.longdate);
+        const std::string intl = convert(c.items, kDateFormIntlDate, kDateFormIntlTime);
+        EXPECT_EQ(read(intl), s) << intl;
+    }
+    EXPECT_LT(read("1850,6,1,12,0,0,7"), 0);
+    EXPECT_GT(read("2107,1,1,0,0,0,7"), int64_t(UINT32_MAX));
+
+    // The clock past 2040 and 2106.
+    CFSetClockProc([] { return 5000000000.0; });  // 2159
+    LongDateTime now = 0;
+    GetLongDateTime(&now);
+    EXPECT_GT(now, int64_t(UINT32_MAX));
+    EXPECT_EQ(eval("the intl date"), "2159-06-12");
+}
+
+TEST_F(DateTest, ConvertDateByFormName) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int16_t answer;
+        const char* after;
+    } cases[] = {
+        {"long", "3/4/09", 0, "Wednesday, March 4, 2009"},
+        {"Abbreviated", "3/4/09", 0, "Wed, Mar 4, 2009"},
+        {"ABBR", "2009-03-04", 0, "Wed, Mar 4, 2009"},
+        {"international", "March 4, 2009", 0, "2009-03-04"},
+        {"short", "not a date", 0, ""},
+        {"medium", "3/4/09", -50, "3/4/09"},
+    };
+    for (const Case& c : cases) {
+        Handle h = ScriptKit::maketext(c.text);
+        Str255 name{};
+        name[0] = uint8_t(std::strlen(c.name));
+        std::memcpy(name + 1, c.name, name[0]);
+        EXPECT_EQ(convertdate(h, name), c.answer) << c.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h))), c.after)
+            << c.name;
+        DebugDisposeHandle(h);
+    }
+    Str255 name{4, 'l', 'o', 'n', 'g'};
+    EXPECT_EQ(convertdate(Handle{}, name), -50);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The locale cache `lcache`: the runtime's locale, the system and GMT zones, and the date formatters
+// every date and time text of the language is read and written with; the choice of the runtime's
+// locale (`cfLocaleCopyCurrent`); the rebuild on a locale change (`localeChanged`), which also resets
+// the runtime's text encoding and two-byte mode; and `languageIsAvailable`.
+//
+// The four fixed objects (enUSLocale and the three international formatters) live for the whole run;
+// `dumplcache` releases the others, and the next build makes them again. Linux delivers no locale-change
+// notification to a running process, so no observer is registered: the set command's twoByteMode and
+// twoByteScript setters, and start-up, call the rebuild. Main thread only.
+#pragma once
+#include "platform/cf/CFLocale.h"
+
+#include <cstdint>
+
+struct LocaleCache {
+    int16_t inited;  // 1 while built
+    int16_t isLatin;
+    CFLocaleRef enUSLocale;
+    int32_t builds;
+    CFDateFormatterRef isoFormatter;  // "yyyy-MM-dd HH:mm:ss ZZZ", en_US, GMT
+    CFTimeZoneRef systemZone;
+    CFTimeZoneRef gmtZone;
+    CFLocaleRef systemLocale;
+    CFLocaleRef userLocale;
+    CFDateFormatterRef isoDateFormatter;  // "yyyy-MM-dd", en_US, GMT
+    CFDateFormatterRef fullDate;
+    CFDateFormatterRef longDate;
+    CFDateFormatterRef mediumDate;
+    CFDateFormatterRef shortDate;
+    CFDateFormatterRef abbrevDate;
+    CFDateFormatterRef isoTimeFormatter;  // "HH:mm:ss ZZZ", en_US, GMT
+    CFDateFormatterRef fullTime;
+    CFDateFormatterRef longTime;  // "h:mm:ss a" in every locale
+    CFDateFormatterRef mediumTime;
+    CFDateFormatterRef shortTime;
+    CFDateFormatterRef shortTime2;
+    uint8_t orderKnown;  // 0xFF once the short date's order is known
+    uint8_t monthPos;
+    uint8_t dayPos;
+    uint8_t yearPos;
+    char dateScanFormat[64];  // "%hd/%hd/%hd" with the short date's separator
+};
+extern LocaleCache lcache;
+
+// Builds the record (releasing a built one first); 1.
+int16_t initlcache();
+// Releases the locale-dependent objects. The flag would remove the locale-change observer; none is
+// registered on Linux.
+void dumplcache(int16_t unregister);
+// The runtime's locale, new (the caller releases it): the user's current locale, except that a language
+// written in neither a Latin script nor Japanese, Korean or Chinese becomes English with the user's
+// region (ru_RU gives en_RU). Null when the platform gives no locale or one without identifier.
+CFLocaleRef cfLocaleCopyCurrent();
+// Rebuilds the record for the present locale, sets the text encoding, script code and two-byte mode by
+// its language, and announces the change (new identifier, old identifier) through the hooks.
+void localeChanged();
+// 1 when a language code ("ja", "zh-Hans") is among the user's preferred languages, once the suffix of
+// the user's own country ("-US") is trimmed from them; else 0.
+int16_t languageIsAvailable(CFStringRef language);
+
+// The pattern of the full date style with every "EEEE" made "EEE" and every "MMMM" "MMM", repeated until
+// none is left (the abbreviated date). The caller releases it; null for a null pattern.
+CFStringRef abbreviatepattern(CFStringRef pattern);
+
+// Services of later subsystems that a locale change reaches; each may stay null.
+struct LocaleHooks {
+    // The text engine's inline-input handlers: removed first, installed for the two-byte languages.
+    void (*removeinputhandlers)() = nullptr;
+    void (*installinputhandlers)() = nullptr;
+    // Chinese input goes without the floating input window.
+    void (*useinputwindowoff)() = nullptr;
+    // The font menu, rebuilt for the old and the new identifier (either may be null).
+    void (*rebuildfontmenu)(CFStringRef oldIdentifier, CFStringRef newIdentifier) = nullptr;
+    // Posts the internal event that the shell turns into "localeChange" (new first, old second; either
+    // may be null). The hook retains what it keeps.
+    void (*postlocalechange)(CFStringRef newIdentifier, CFStringRef oldIdentifier) = nullptr;
+};
+void setlocalehooks(const LocaleHooks* hooks);  // nullptr: none
