@@ -32,8 +32,8 @@ struct BuilderRow {
     Builder id;
 };
 constexpr BuilderRow kBuilders[] = {
-    {kObjectMenuItem, builditemname, builditemid}, {kObjectMenu, buildmenuname, buildmenuid},
-    {kObjectSpot, buildspotname, buildspotid},     {kObjectCard, buildcardname, buildcardid},
+    {kObjectMenuItem, builditemname, builditemid},   {kObjectMenu, buildmenuname, buildmenuid},
+    {kObjectSpot, buildspotname, buildspotid},       {kObjectCard, buildcardname, buildcardid},
     {kObjectBackground, buildbackname, buildbackid}, {kObjectWindow, buildwindname, buildwindid},
     {kObjectEmbedded, buildiotaname, buildiotaid},
 };
@@ -147,7 +147,8 @@ int16_t propid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     Handle text = DebugNewHandle(0);
     int16_t err = HandleIsLive(text) ? int16_t(0) : kErrNoMemory;
     if (!err) {
-        if (desc.kind == kObjectProject || desc.kind == kObjectSharedProject || desc.kind == kObjectApplication)
+        if (desc.kind == kObjectProject || desc.kind == kObjectSharedProject ||
+            desc.kind == kObjectApplication)
             err = kErrBadParameter;
         else if (const BuilderRow* row = builders(desc.kind))
             err = row->id(&desc, form, text);
@@ -171,48 +172,48 @@ int16_t propnumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     int32_t number = 0;
     int16_t err = 0;
     switch (desc.kind) {
-        case kObjectMenuItem:
-            number = desc.index + 1;
-            break;
-        case kObjectMenu:
-            number = desc.menuline.menunum;
-            break;
-        case kObjectCard:
-            number = desc.wind.cardnum;
-            break;
-        case kObjectWindow:
-            number = desc.wind.windnum;
-            break;
-        case kObjectBackground:
-            err = backidtobacknum(desc.wind.path, desc.wind.windata, desc.wind.backid, &number);
-            break;
-        case kObjectSpot: {
-            const uint8_t* base = HandlePtr(desc.spotlist);
-            const size_t spots = size_t(GetHandleSize(desc.spotlist)) / sizeof(SpotRecord);
-            const uint8_t* me = base + size_t(desc.spotindex) * sizeof(SpotRecord);
-            const int16_t kind = peek16(me, offsetof(SpotRecord, kind));
-            const int32_t id = peek32(me, offsetof(SpotRecord, id));
-            bool found = false;
-            for (size_t i = 0; i < spots && !found; ++i) {
-                const uint8_t* s = base + i * sizeof(SpotRecord);
-                if (peek16(s, offsetof(SpotRecord, kind)) != kind) continue;
-                ++number;
-                found = peek32(s, offsetof(SpotRecord, id)) == id;
-            }
-            if (!found) err = kErrNotASpot;
-            break;
+    case kObjectMenuItem:
+        number = desc.index + 1;
+        break;
+    case kObjectMenu:
+        number = desc.menuline.menunum;
+        break;
+    case kObjectCard:
+        number = desc.wind.cardnum;
+        break;
+    case kObjectWindow:
+        number = desc.wind.windnum;
+        break;
+    case kObjectBackground:
+        err = backidtobacknum(desc.wind.path, desc.wind.windata, desc.wind.backid, &number);
+        break;
+    case kObjectSpot: {
+        const uint8_t* base = HandlePtr(desc.spotlist);
+        const size_t spots = size_t(GetHandleSize(desc.spotlist)) / sizeof(SpotRecord);
+        const uint8_t* me = base + size_t(desc.spotindex) * sizeof(SpotRecord);
+        const int16_t kind = peek16(me, offsetof(SpotRecord, kind));
+        const int32_t id = peek32(me, offsetof(SpotRecord, id));
+        bool found = false;
+        for (size_t i = 0; i < spots && !found; ++i) {
+            const uint8_t* s = base + i * sizeof(SpotRecord);
+            if (peek16(s, offsetof(SpotRecord, kind)) != kind) continue;
+            ++number;
+            found = peek32(s, offsetof(SpotRecord, id)) == id;
         }
-        case kObjectEmbedded:
-            // The resolver found the object at this position among the field's embedded objects.
-            number = desc.index + 1;
-            break;
-        case kObjectProject:
-        case kObjectSharedProject:
-        case kObjectApplication:
-            err = kErrBadParameter;
-            break;
-        default:
-            break;
+        if (!found) err = kErrNotASpot;
+        break;
+    }
+    case kObjectEmbedded:
+        // The resolver found the object at this position among the field's embedded objects.
+        number = desc.index + 1;
+        break;
+    case kObjectProject:
+    case kObjectSharedProject:
+    case kObjectApplication:
+        err = kErrBadParameter;
+        break;
+    default:
+        break;
     }
     writeobj(&desc);
     return err ? err : longtonewfred(number, value);
@@ -260,7 +261,8 @@ int16_t propstyle(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         err = spotstylestring(style, name);
     } else if (desc.kind == kObjectWindow) {
         const int16_t style = peek16(HandlePtr(desc.wind.windata), offsetof(WindObject, style));
-        const char* text = style >= 0 && size_t(style) < std::size(kWindowStyles) ? kWindowStyles[style] : "unknown";
+        const char* text =
+            style >= 0 && size_t(style) < std::size(kWindowStyles) ? kWindowStyles[style] : "unknown";
         name[0] = uint8_t(std::strlen(text));
         std::memcpy(name + 1, text, name[0]);
         err = 0;
@@ -340,8 +342,9 @@ int16_t propcmdmodifiers(HierSlot* context, Atom* atom, const uint8_t* script, H
     if (int16_t err = getprologue(context, atom, script, vartable, count, &desc)) return err;
     int16_t err = kErrBadParameter;
     if (desc.kind == kObjectMenuItem) {
-        const int32_t flags = peek32(HandlePtr(desc.menuline.items) + size_t(desc.index) * sizeof(MenuItemEntry),
-                                     offsetof(MenuItemEntry, flags));
+        const int32_t flags =
+            peek32(HandlePtr(desc.menuline.items) + size_t(desc.index) * sizeof(MenuItemEntry),
+                   offsetof(MenuItemEntry, flags));
         static constexpr std::pair<int32_t, const char*> kKeys[] = {
             {kItemShiftKey, "shiftKey"}, {kItemOptionKey, "optionKey"}, {kItemControlKey, "controlKey"}};
         std::string text;

@@ -46,7 +46,7 @@ TEST_F(ObjectGetTest, NumberKindAndStyle) {
     for (const Case& c : cases) EXPECT_EQ(get(c.expression), c.value) << c.expression;
 }
 
-TEST(MagicUserProps, LinesAndPieces) {
+TEST_F(ObjectGetTest, MagicUserPropertyLinesAndPieces) {
     uint8_t spot[sizeof(SpotRecord)] = {};
     Handle list = DebugNewHandle(0);
     const char* value = "one\r\r two;x\r;;\r";
@@ -64,7 +64,8 @@ TEST(MagicUserProps, LinesAndPieces) {
         const char* text;
     };
     const Case cases[] = {
-        {1, nullptr, "one"}, {2, nullptr, " two;x"}, {2, ";", " two"}, {3, ";", ""}, {4, nullptr, ""}, {0, nullptr, ""},
+        {1, nullptr, "one"}, {2, nullptr, " two;x"}, {2, ";", " two"},
+        {3, ";", ""},        {4, nullptr, ""},       {0, nullptr, ""},
     };
     Str255 out;
     for (const Case& c : cases) {

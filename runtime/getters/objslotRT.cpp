@@ -51,45 +51,46 @@ int16_t objectslot(const ObjectDescriptor* desc, ObjSlotKind what, ObjSlot* slot
     ObjSlot s{nilhandle, off, w.path, 0};
     size_t width = 0;
     switch (desc->kind) {
-        case kObjectMenuItem:
-            s = {desc->menuline.items, size_t(desc->index) * sizeof(MenuItemEntry) + off, desc->menuline.path,
-                 desc->menuline.menurecord};
-            width = sizeof(MenuItemEntry);
-            break;
-        case kObjectMenu:
-            s = {desc->menuline.menudata, off, desc->menuline.path, desc->menuline.menurecord};
-            width = sizeof(MenuObject);
-            break;
-        case kObjectSpot:
-            s = {desc->spotlist, size_t(desc->spotindex) * sizeof(SpotRecord) + off, w.path, desc->spotowner};
-            width = sizeof(SpotRecord);
-            break;
-        case kObjectCard:
-            s = {w.cardata, off, w.path, w.cardid};
-            width = sizeof(CardObject);
-            break;
-        case kObjectBackground:
-            s = {w.backdata, off, w.path, w.backid};
-            width = sizeof(BackObject);
-            break;
-        case kObjectWindow:
-            s = {w.windata, off, w.path, w.windid};
-            width = sizeof(WindObject);
-            break;
-        case kObjectProject:
-            s = {w.headata, off, w.path, headrecordid};
-            width = sizeof(HeadObject);
-            break;
-        case kObjectSharedProject:
-            if (!mainglobals.sharedproject || !HandleIsLive(mainglobals.sharedhead)) return kErrBadParameter;
-            s = {mainglobals.sharedhead, off, mainglobals.sharedproject, headrecordid};
-            width = sizeof(HeadObject);
-            break;
-        default:
-            return kErrBadParameter;
+    case kObjectMenuItem:
+        s = {desc->menuline.items, size_t(desc->index) * sizeof(MenuItemEntry) + off, desc->menuline.path,
+             desc->menuline.menurecord};
+        width = sizeof(MenuItemEntry);
+        break;
+    case kObjectMenu:
+        s = {desc->menuline.menudata, off, desc->menuline.path, desc->menuline.menurecord};
+        width = sizeof(MenuObject);
+        break;
+    case kObjectSpot:
+        s = {desc->spotlist, size_t(desc->spotindex) * sizeof(SpotRecord) + off, w.path, desc->spotowner};
+        width = sizeof(SpotRecord);
+        break;
+    case kObjectCard:
+        s = {w.cardata, off, w.path, w.cardid};
+        width = sizeof(CardObject);
+        break;
+    case kObjectBackground:
+        s = {w.backdata, off, w.path, w.backid};
+        width = sizeof(BackObject);
+        break;
+    case kObjectWindow:
+        s = {w.windata, off, w.path, w.windid};
+        width = sizeof(WindObject);
+        break;
+    case kObjectProject:
+        s = {w.headata, off, w.path, headrecordid};
+        width = sizeof(HeadObject);
+        break;
+    case kObjectSharedProject:
+        if (!mainglobals.sharedproject || !HandleIsLive(mainglobals.sharedhead)) return kErrBadParameter;
+        s = {mainglobals.sharedhead, off, mainglobals.sharedproject, headrecordid};
+        width = sizeof(HeadObject);
+        break;
+    default:
+        return kErrBadParameter;
     }
     // The slot must lie inside its block: an entry index beyond a list is no object.
-    if (!HandleIsLive(s.block) || s.offset - off + width > size_t(GetHandleSize(s.block))) return kErrNotASpot;
+    if (!HandleIsLive(s.block) || s.offset - off + width > size_t(GetHandleSize(s.block)))
+        return kErrNotASpot;
     *slot = s;
     return 0;
 }

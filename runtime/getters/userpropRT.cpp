@@ -143,7 +143,8 @@ int16_t getmagicupropitem(const void* spot, ConstStr255Param name, int32_t line,
 int16_t getwindowlatentvis(WindowRef window) {
     if (!window) return 0;
     int16_t value = 0;
-    if (windowseam().GetWindowProperty(window, kLatentCreator, kLatentTag, sizeof value, &value) != 0) return 0;
+    if (windowseam().GetWindowProperty(window, kLatentCreator, kLatentTag, sizeof value, &value) != 0)
+        return 0;
     return value;
 }
 

@@ -31,8 +31,8 @@ class ObjectSetTest : public ::testing::Test {
         ctx = reftest::openspotted(world, "Main");
         kit = std::make_unique<ScriptKit>();
         ASSERT_EQ(startupkit::install({"initeval", "installchunkers", "installevalhooks", "setrefevaluator",
-                                       "setobjecthooks", "installcommands", "installfunctions", "installgetters",
-                                       "installuserprops", "installsetters"}),
+                                       "setobjecthooks", "installcommands", "installfunctions",
+                                       "installgetters", "installuserprops", "installsetters"}),
                   0);
     }
     void TearDown() override {

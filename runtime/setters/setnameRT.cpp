@@ -131,7 +131,7 @@ struct RenameRow {
     Renamer rename;
 };
 constexpr RenameRow kRenamers[] = {
-    {kObjectMenuItem, renameitem}, {kObjectMenu, renamemenu},         {kObjectSpot, renamespot},
+    {kObjectMenuItem, renameitem}, {kObjectMenu, renamemenu},       {kObjectSpot, renamespot},
     {kObjectCard, renamecard},     {kObjectBackground, renameback}, {kObjectWindow, renamewindow},
 };
 
@@ -212,7 +212,8 @@ int16_t setname(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     disposfred(&value);
     if (!err && name[0] && name[name[0]] == kAsianEllipsis && needAsianEllipses()) name[name[0]] = kEllipsis;
     if (!err) {
-        if (desc.kind == kObjectProject || desc.kind == kObjectSharedProject || desc.kind == kObjectApplication) {
+        if (desc.kind == kObjectProject || desc.kind == kObjectSharedProject ||
+            desc.kind == kObjectApplication) {
             err = kErrReadOnlyProperty;
         } else {
             for (const RenameRow& row : kRenamers) {
@@ -267,8 +268,8 @@ int16_t setid(HierSlot* context, Atom* atom, const uint8_t* script, Handle varta
         for (size_t i = 0; i < spots && !inuse; ++i)
             inuse = peek32(HandlePtr(desc.spotlist) + i * sizeof(SpotRecord), offsetof(SpotRecord, id)) == id;
         if (!inuse) {
-            poke32(HandlePtr(desc.spotlist) + size_t(desc.spotindex) * sizeof(SpotRecord), offsetof(SpotRecord, id),
-                   id);
+            poke32(HandlePtr(desc.spotlist) + size_t(desc.spotindex) * sizeof(SpotRecord),
+                   offsetof(SpotRecord, id), id);
             mark(w.path, desc.spotowner, "setid", __LINE__);
             raisecounter(w, id);
             mark(w.path, w.windid, "setid", __LINE__);

@@ -31,8 +31,8 @@ void mark(const ObjSlot& slot, const char* function, int line) {
 }
 
 // Resolves the object, evaluates the value after "to" and resolves the object again, held.
-int16_t frontandback(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, ObjectDescriptor* desc,
-                     fred* value) {
+int16_t frontandback(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                     ObjectDescriptor* desc, fred* value) {
     int32_t count = 0;
     if (int16_t err = dofront(context, atom, script, vartable, &count, desc, 0, kFrontPush)) return err;
     return doback(context, atom + count, script, vartable, value, desc);
@@ -44,22 +44,36 @@ struct LevelRow {
     int32_t levels[2];
 };
 constexpr LevelRow kLevels[] = {
-    {kObjectMenuItem, {1, 0}}, {kObjectMenu, {2, 0}},    {kObjectSpot, {2, 0}},          {kObjectCard, {3, 0}},
-    {kObjectBackground, {4, 0}}, {kObjectWindow, {5, 0}}, {kObjectProject, {6, kHierLastLevel}},
+    {kObjectMenuItem, {1, 0}},
+    {kObjectMenu, {2, 0}},
+    {kObjectSpot, {2, 0}},
+    {kObjectCard, {3, 0}},
+    {kObjectBackground, {4, 0}},
+    {kObjectWindow, {5, 0}},
+    {kObjectProject, {6, kHierLastLevel}},
     {kObjectSharedProject, {kHierLastLevel, 0}},
 };
 
 int16_t buildowner(const ObjectDescriptor* desc, Handle text) {
     switch (desc->kind) {
-        case kObjectMenuItem: return builditemid(desc, atom_long, text);
-        case kObjectMenu: return buildmenuid(desc, atom_long, text);
-        case kObjectSpot: return buildspotid(desc, atom_long, text);
-        case kObjectCard: return buildcardid(desc, atom_long, text);
-        case kObjectBackground: return buildbackid(desc, atom_long, text);
-        case kObjectWindow: return buildwindid(desc, atom_long, text);
-        case kObjectProject: return buildfilename(desc->wind.path, atom_long, text);
-        case kObjectSharedProject: return buildfilename(mainglobals.sharedproject, atom_long, text);
-        default: return 0;
+    case kObjectMenuItem:
+        return builditemid(desc, atom_long, text);
+    case kObjectMenu:
+        return buildmenuid(desc, atom_long, text);
+    case kObjectSpot:
+        return buildspotid(desc, atom_long, text);
+    case kObjectCard:
+        return buildcardid(desc, atom_long, text);
+    case kObjectBackground:
+        return buildbackid(desc, atom_long, text);
+    case kObjectWindow:
+        return buildwindid(desc, atom_long, text);
+    case kObjectProject:
+        return buildfilename(desc->wind.path, atom_long, text);
+    case kObjectSharedProject:
+        return buildfilename(mainglobals.sharedproject, atom_long, text);
+    default:
+        return 0;
     }
 }
 
@@ -237,7 +251,8 @@ int16_t setcmdmodifiers(HierSlot* context, Atom* atom, const uint8_t* script, Ha
         const int32_t flags = peek32(entry, offsetof(MenuItemEntry, flags));
         poke32(entry, offsetof(MenuItemEntry, flags),
                (flags & ~(kItemShiftKey | kItemOptionKey | kItemControlKey)) | bits);
-        checkerr(changevir(desc.menuline.path, desc.menuline.menurecord), kModule, "setcmdmodifiers", __LINE__);
+        checkerr(changevir(desc.menuline.path, desc.menuline.menurecord), kModule, "setcmdmodifiers",
+                 __LINE__);
     }
     writeobj(&desc);
     return err;

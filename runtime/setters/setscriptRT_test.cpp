@@ -32,11 +32,14 @@ class ScriptTest : public ObjectSetTest {
         return r;
     }
     // Sets the card's script to the text, built with `return` between the lines.
-    int16_t setcardscript(const std::string& joined) { return run("set the script of this card to " + joined); }
+    int16_t setcardscript(const std::string& joined) {
+        return run("set the script of this card to " + joined);
+    }
 };
 
 constexpr const char* kTwoHandlers =
-    "\"on hello\" & return & \"global said\" & return & \"put \" & quote & \"first\" & quote & \" into said\" & "
+    "\"on hello\" & return & \"global said\" & return & \"put \" & quote & \"first\" & quote & \" into "
+    "said\" & "
     "return & \"end hello\" & return & \"on twice x\" & return & \"global said\" & return & "
     "\"put x * 2 into said\" & return & \"end twice\"";
 
@@ -91,9 +94,10 @@ TEST_F(ScriptTest, TheMessageBoxRunsTheNewHandlers) {
     EXPECT_EQ(typed("twice 21"), 0);
     EXPECT_EQ(kit->global("said"), "42");
     // The compiled script is cached now; a new text replaces it.
-    ASSERT_EQ(setcardscript("\"on hello\" & return & \"global said\" & return & \"put 2 into said\" & return & "
-                            "\"end hello\""),
-              0);
+    ASSERT_EQ(
+        setcardscript("\"on hello\" & return & \"global said\" & return & \"put 2 into said\" & return & "
+                      "\"end hello\""),
+        0);
     EXPECT_EQ(typed("hello"), 0);
     EXPECT_EQ(kit->global("said"), "2");
     // The old handler is gone: the line is no message anybody handles.
@@ -107,9 +111,10 @@ TEST_F(ScriptTest, AHandlerThatReplacesItsOwnScript) {
     ASSERT_EQ(typed("put \"on hello\" & return & \"global said\" & return & \"put 9 into said\" & return & "
                     "\"end hello\" into newscript"),
               0);
-    ASSERT_EQ(setcardscript("\"on hello\" & return & \"global said, newscript\" & return & "
-                            "\"set the script of this card to newscript\" & return & \"put 1 into said\" & return & "
-                            "\"end hello\""),
+    ASSERT_EQ(setcardscript(
+                  "\"on hello\" & return & \"global said, newscript\" & return & "
+                  "\"set the script of this card to newscript\" & return & \"put 1 into said\" & return & "
+                  "\"end hello\""),
               0);
     EXPECT_EQ(typed("hello"), 0);
     EXPECT_EQ(kit->global("said"), "1");
@@ -166,7 +171,8 @@ TEST_F(ScriptTest, MenuItemsKeyboardEquivalents) {
         {"", kErrBadParameter, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(run(std::string("set the cmdModifiers of item 2 of menu 1 to ") + c.words), c.err) << c.words;
+        EXPECT_EQ(run(std::string("set the cmdModifiers of item 2 of menu 1 to ") + c.words), c.err)
+            << c.words;
         EXPECT_EQ(get("the commandModifiers of item 2 of menu 1"), c.after) << c.words;
     }
     EXPECT_EQ(run("set the cmdModifiers of card 1 to shiftKey"), kErrBadParameter);

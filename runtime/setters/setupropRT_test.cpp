@@ -17,8 +17,8 @@ class UserPropTest : public ObjectSetTest {};
 }  // namespace
 
 TEST_F(UserPropTest, DefineSetGetOnEveryObjectKind) {
-    const char* objects[] = {"button 1", "card field \"Name\"", "card 2", "background 1", "this window",
-                             "this project"};
+    const char* objects[] = {"button 1",     "card field \"Name\"", "card 2",
+                             "background 1", "this window",         "this project"};
     for (const char* object : objects) {
         define(object, "myColour");
         EXPECT_EQ(get(std::string("the myColour of ") + object), "") << object;
@@ -45,13 +45,17 @@ TEST_F(UserPropTest, UndefinedHiddenAndNamelessProperties) {
         int16_t err;
     };
     const Case cases[] = {
-        {"set the myColour of button 1 to red", kErrNoSuchUserProperty},      // never defined
+        {"set the myColour of button 1 to red", kErrNoSuchUserProperty},       // never defined
         {"set the __textFont of button 1 to Geneva", kErrNoSuchUserProperty},  // the runtime's own
         {"put the __textFont of button 1 into x", kErrNoSuchUserProperty},
         {"put the price of card 1 into x", kErrNoSuchUserProperty},  // the card has no list at all
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.statement), c.err) << c.statement;
     EXPECT_EQ(get("the customProperties of button 1"), "price");
+    // The evaluator's test sees defined properties only, never the runtime's own.
+    EXPECT_EQ(get("there is a property \"price\" of button 1"), "true");
+    EXPECT_EQ(get("there is a property \"__textFont\" of button 1"), "false");
+    EXPECT_EQ(get("there is a property \"cost\" of button 1"), "false");
     // A variable holding a name supplies the name.
     EXPECT_EQ(run("set the price of button 1 to 12"), 0);
     kit->setvar("which", "price");
