@@ -333,6 +333,12 @@ struct MainGlobals {
     const char* appfile = nullptr;     // the application's own file (its path)
     const char* mainbundle = nullptr;  // the folder that holds the application
     int16_t twobytescriptcode = 0;     // the two-byte script code (0 when none is active)
+    // Global properties kept for their getters and setters (the rest sit above under their owners).
+    int16_t allowDeleteCardMessages = 0, autoDimText = 0, showAllFonts = 0, userModify = 0;
+    int16_t interpolation = 0;   // 0 default, 1 none, 2 low, 3 high
+    int16_t textalign = -2;      // the global textAlign: -2 left, -1 right, 0 default, 1 center, 2 full
+    Handle printlabel{};         // printLabel text, nil when none
+    Handle ignoredkeys{};        // ignoredKeys: one character code a byte, nil when none
 };
 
 extern MainGlobals mainglobals;
