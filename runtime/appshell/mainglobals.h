@@ -277,6 +277,9 @@ struct MainGlobals {
     int32_t nextidle = 0;
     int32_t flipcount = 0;
     int16_t changestamp = 0;
+    // The card-list change count: raised when cards, backgrounds or windows are added, renamed, sorted,
+    // pasted or cleared; the find command compares it to know whether a search can go on.
+    int16_t cardlistchanges = 0;
     uint8_t relaunching = 0;
     uint32_t backDrop = 0;
     int16_t cleanaftercardchange = 0;
