@@ -3,6 +3,7 @@
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/getters/proputilRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -37,21 +38,6 @@ void disposeslot(HierSlot& s) {
     for (Handle h : {s.script, s.atoms, s.owner})
         if (HandleIsLive(h)) DebugDisposeHandle(h);
     s = HierSlot{};
-}
-
-// The constants true, false and empty (the getters' subsystem answers the others).
-int16_t kitconstant(Atom* atom, int32_t* count, fred* value) {
-    *count = 1;
-    switch (atom->id) {
-    case atom_true:
-        return booltonewfred(1, value);
-    case atom_false:
-        return booltonewfred(0, value);
-    case atom_empty:
-        return charstonewfred("", 0, value);
-    default:
-        return kErrNoSuchProperty;
-    }
 }
 
 }  // namespace
@@ -100,7 +86,7 @@ ScriptKit::ScriptKit() {
     installchunkers();
     setchunkevaluators(expression, factor);
     EvalHooks hooks = evalhooks();
-    hooks.constant = kitconstant;
+    hooks.constant = constant;
     setevalhooks(&hooks);
     installsendhooks();
     installhierhooks();
