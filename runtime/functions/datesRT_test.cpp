@@ -27,6 +27,8 @@
 
 namespace {
 
+using scriptkit::celltext;
+
 // 2009-03-04 14:07:09 GMT, a Wednesday: 15:07:09 in Berlin.
 constexpr CFAbsoluteTime kInstant = 257868429.0;
 CFAbsoluteTime fixedclock() {
@@ -40,14 +42,6 @@ LongDateTime secondsof(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     LongDateTime t = 0;
     LongDateToSeconds(&r, &t);
     return t;
-}
-
-std::string celltext(fred* cell) {
-    Handle h = nilhandle;
-    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
 }
 
 // Runs with the zone and locale set (LC_ALL and LC_TIME cleared, LANGUAGE as given) and the clock fixed;

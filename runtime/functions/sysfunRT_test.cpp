@@ -26,13 +26,7 @@
 
 namespace {
 
-std::string celltext(fred* cell) {
-    Handle h = nilhandle;
-    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
-}
+using scriptkit::celltext;
 
 // Objects for exists: "card N" of a window of three cards, and "btn 1".
 int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_t* count,

@@ -26,14 +26,6 @@
 
 namespace {
 
-std::string celltext(fred* cell) {
-    Handle h = nilhandle;
-    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
-}
-
 void disposeslot(HierSlot& s) {
     for (Handle h : {s.script, s.atoms, s.owner})
         if (HandleIsLive(h)) DebugDisposeHandle(h);
@@ -55,6 +47,14 @@ Handle ScriptKit::makescript(std::string_view text) {
     return h;
 }
 
+std::string scriptkit::celltext(fred* cell) {
+    Handle h = nilhandle;
+    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return s;
+}
+
 std::string vartext(Handle table, std::string_view name) {
     Str255 s;
     s[0] = uint8_t(name.size());
@@ -66,7 +66,7 @@ std::string vartext(Handle table, std::string_view name) {
     VarRecord rec{};
     if (!HandleIsLive(table) || findvars(&a, nullptr, table, &rec) != 0) return "<none>";
     fred* cell = handfred(rec.cell);
-    return cell ? celltext(cell) : "<none>";
+    return cell ? scriptkit::celltext(cell) : "<none>";
 }
 
 ScriptKit::ScriptKit() {
@@ -160,7 +160,7 @@ int16_t ScriptKit::send(std::string_view message, bool function, std::string* va
         fred result{};
         Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
         err = sendmes(&path->slots[0], atoms, HandlePtr(stop), vars_, function ? &result : nullptr, 1);
-        if (function && value) *value = celltext(&result);
+        if (function && value) *value = scriptkit::celltext(&result);
         if (result.kind == kFredOwner) disposfred(&result);
         DebugDisposeHandle(list);
         if (HandleIsLive(stop)) DebugDisposeHandle(stop);
