@@ -873,6 +873,36 @@ constexpr std::array<ControlStatement, 11> kControlStatements = {{
 
 // ---- crawlers ----
 
+namespace {
+
+// The line that ends the block of an if's part starting after `from`: its "end if", or (for a then part,
+// `elseends`) its "else"; a nested if is crawled past whole. No end posts the line the block ran out at;
+// an else in an else part is misplaced.
+int16_t ifblockend(BlockState* st, Atom* from, bool elseends, Atom** end) {
+    Atom* line = nextstatement(from);
+    for (;;) {
+        if (!inblock(st, line)) {
+            post(st, line);
+            return kErrNoEndIf;
+        }
+        if (isendof(line, atom_if)) break;
+        if (line->id == atom_else) {
+            if (elseends) break;
+            post(st, line);
+            return kErrMisplacedElse;
+        }
+        if (line->id == atom_if) {
+            if (int16_t err = ifcrawl(st, line, &line)) return err;
+            continue;
+        }
+        line = nextstatement(line);
+    }
+    *end = line;
+    return 0;
+}
+
+}  // namespace
+
 int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
     Atom* thenatom = part - 1;
     *block = part->id == atom_endofline;
@@ -882,20 +912,7 @@ int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
     }
     Atom* end = nullptr;
     if (*block) {
-        Atom* line = nextstatement(thenatom);
-        for (;;) {
-            if (!inblock(st, line)) {
-                post(st, line);
-                return kErrNoEndIf;
-            }
-            if (line->id == atom_else || isendof(line, atom_if)) break;
-            if (line->id == atom_if) {
-                if (int16_t err = ifcrawl(st, line, &line)) return err;
-                continue;
-            }
-            line = nextstatement(line);
-        }
-        end = line;
+        if (int16_t err = ifblockend(st, thenatom, true, &end)) return err;
     } else if (part->id == atom_if) {
         if (int16_t err = ifcrawl(st, part, &end)) return err;
     } else if (part->id == atom_repeat) {
@@ -924,24 +941,7 @@ int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
     }
     Atom* end = nullptr;
     if (*block) {
-        Atom* line = nextstatement(elseatom);
-        for (;;) {
-            if (!inblock(st, line)) {
-                post(st, line);
-                return kErrNoEndIf;
-            }
-            if (isendof(line, atom_if)) break;
-            if (line->id == atom_else) {
-                post(st, line);
-                return kErrMisplacedElse;
-            }
-            if (line->id == atom_if) {
-                if (int16_t err = ifcrawl(st, line, &line)) return err;
-                continue;
-            }
-            line = nextstatement(line);
-        }
-        end = line;
+        if (int16_t err = ifblockend(st, elseatom, false, &end)) return err;
     } else if (part->id == atom_if) {
         if (int16_t err = ifcrawl(st, part, &end)) return err;
     } else {
