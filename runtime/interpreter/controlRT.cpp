@@ -901,21 +901,22 @@ int16_t ifblockend(BlockState* st, Atom* from, bool elseends, Atom** end) {
     return 0;
 }
 
-}  // namespace
-
-int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
-    Atom* thenatom = part - 1;
+// The end of a then part (thenpart) or an else part beginning at `part`, kept in the link of the word
+// before it. A one-line then part may be a whole repeat block; a one-line else part is one statement or
+// an if.
+int16_t partcrawl(BlockState* st, Atom* part, Atom** partend, bool* block, bool thenpart) {
+    Atom* word = part - 1;
     *block = part->id == atom_endofline;
-    if (thenatom->link >= 0) {
-        *partend = part + thenatom->link;
+    if (word->link >= 0) {
+        *partend = part + word->link;
         return 0;
     }
     Atom* end = nullptr;
     if (*block) {
-        if (int16_t err = ifblockend(st, thenatom, true, &end)) return err;
+        if (int16_t err = ifblockend(st, word, thenpart, &end)) return err;
     } else if (part->id == atom_if) {
         if (int16_t err = ifcrawl(st, part, &end)) return err;
-    } else if (part->id == atom_repeat) {
+    } else if (thenpart && part->id == atom_repeat) {
         int32_t nesting = 1;
         Atom* line = nextstatement(part);
         for (;; line = nextstatement(line)) {
@@ -927,29 +928,19 @@ int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
     } else {
         end = nextstatement(part);
     }
-    thenatom->link = int32_t(end - part);
+    word->link = int32_t(end - part);
     *partend = end;
     return 0;
 }
 
+}  // namespace
+
+int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
+    return partcrawl(st, part, partend, block, true);
+}
+
 int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
-    Atom* elseatom = part - 1;
-    *block = part->id == atom_endofline;
-    if (elseatom->link >= 0) {
-        *partend = part + elseatom->link;
-        return 0;
-    }
-    Atom* end = nullptr;
-    if (*block) {
-        if (int16_t err = ifblockend(st, elseatom, false, &end)) return err;
-    } else if (part->id == atom_if) {
-        if (int16_t err = ifcrawl(st, part, &end)) return err;
-    } else {
-        end = nextstatement(part);
-    }
-    elseatom->link = int32_t(end - part);
-    *partend = end;
-    return 0;
+    return partcrawl(st, part, partend, block, false);
 }
 
 int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
