@@ -26,6 +26,17 @@
 
 namespace {
 
+// An atom naming a variable, its text held in s.
+Atom nameatom(std::string_view name, Str255 s) {
+    s[0] = uint8_t(name.size());
+    std::memcpy(s + 1, name.data(), name.size());
+    Atom a{};
+    a.id = atom_unknown;
+    a.text = s;
+    a.length = int32_t(name.size());
+    return a;
+}
+
 void disposeslot(HierSlot& s) {
     for (Handle h : {s.script, s.atoms, s.owner})
         if (HandleIsLive(h)) DebugDisposeHandle(h);
@@ -57,12 +68,7 @@ std::string scriptkit::celltext(fred* cell) {
 
 std::string vartext(Handle table, std::string_view name) {
     Str255 s;
-    s[0] = uint8_t(name.size());
-    std::memcpy(s + 1, name.data(), name.size());
-    Atom a{};
-    a.id = atom_unknown;
-    a.text = s;
-    a.length = int32_t(name.size());
+    Atom a = nameatom(name, s);
     VarRecord rec{};
     if (!HandleIsLive(table) || findvars(&a, nullptr, table, &rec) != 0) return "<none>";
     fred* cell = handfred(rec.cell);
@@ -197,12 +203,7 @@ std::string ScriptKit::global(std::string_view name) const {
 
 void ScriptKit::setvar(std::string_view name, std::string_view value) {
     Str255 s;
-    s[0] = uint8_t(name.size());
-    std::memcpy(s + 1, name.data(), name.size());
-    Atom a{};
-    a.id = atom_unknown;
-    a.text = s;
-    a.length = int32_t(name.size());
+    Atom a = nameatom(name, s);
     VarRecord rec{};
     if (findvars(&a, nullptr, vars_, &rec) != 0) {
         rec = VarRecord{};
