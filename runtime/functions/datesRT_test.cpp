@@ -4,6 +4,7 @@
 #include "platform/text/LongDate.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/functions/datesRT.h"
+#include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -91,10 +92,7 @@ class DateTest : public ::testing::Test {
         release(&lcache.systemZone);  // made again for the new zone
         localeChanged();
     }
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
-    }
+    std::string eval(const std::string& expr) { return funkit::evalput(kit, expr); }
     // The text read as seconds, or the error as a negative number below -1e12.
     static int64_t read(const std::string& text) {
         fred cell{};
