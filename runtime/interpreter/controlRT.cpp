@@ -74,24 +74,23 @@ int16_t evaluate(BlockState* st, Atom** a, fred* value) {
     return err;
 }
 
-// The expression at *a read as true or false (errors posted at the statement).
-int16_t evaluatebool(BlockState* st, Atom* stmt, Atom** a, int16_t* flag) {
+// The expression at *a read through `convert` (errors posted at the statement).
+template <class T>
+int16_t evaluateas(BlockState* st, Atom* stmt, Atom** a, int16_t (*convert)(fred*, T*), T* out) {
     fred v{};
     int16_t err = evaluate(st, a, &v);
-    if (err == 0) err = fredtobool(&v, flag);
+    if (err == 0) err = convert(&v, out);
     disposfred(&v);
     if (err) post(st, stmt);
     return err;
 }
 
-// The expression at *a read as a whole number (errors posted at the statement).
+// The expression at *a read as true or false, or as a whole number.
+int16_t evaluatebool(BlockState* st, Atom* stmt, Atom** a, int16_t* flag) {
+    return evaluateas(st, stmt, a, fredtobool, flag);
+}
 int16_t evaluatelong(BlockState* st, Atom* stmt, Atom** a, int64_t* n) {
-    fred v{};
-    int16_t err = evaluate(st, a, &v);
-    if (err == 0) err = fredtolong_t(&v, n);
-    disposfred(&v);
-    if (err) post(st, stmt);
-    return err;
+    return evaluateas(st, stmt, a, fredtolong_t, n);
 }
 
 // A statement that must end at `a`: 0, or 19 posted there.
