@@ -184,6 +184,9 @@ struct MainGlobals {
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
 
+    // ---- Apple events and processes ----
+    uint64_t systemvolumedevice = 0;  // the device of sysvol, the volume unmount never ejects (0: not noted)
+
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
 
@@ -327,6 +330,12 @@ struct MainGlobals {
     const char* appfile = nullptr;     // the application's own file (its path)
     const char* mainbundle = nullptr;  // the folder that holds the application
     int16_t twobytescriptcode = 0;     // the two-byte script code (0 when none is active)
+    // Global properties kept for their getters and setters (the rest sit above under their owners).
+    int16_t allowDeleteCardMessages = 0, autoDimText = 0, showAllFonts = 0, userModify = 0;
+    int16_t interpolation = 0;   // 0 default, 1 none, 2 low, 3 high
+    int16_t textalign = -2;      // the global textAlign: -2 left, -1 right, 0 default, 1 center, 2 full
+    Handle printlabel{};         // printLabel text, nil when none
+    Handle ignoredkeys{};        // ignoredKeys: one character code a byte, nil when none
 };
 
 extern MainGlobals mainglobals;
