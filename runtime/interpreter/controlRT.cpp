@@ -361,6 +361,20 @@ int16_t nextchunk(RepeatEntry* e, bool first, bool* got) {
 
 // ---- repeat ----
 
+// The variable a repeat loop names at `name` (made when missing), which the word `follow` must follow:
+// 0, or the error posted where it arose (`missing` for another word).
+int16_t loopvariable(BlockState* st, Atom* name, int32_t follow, int16_t missing, VarRecord* var) {
+    if (int16_t err = createvars(name, st->text, st->vars, var)) {
+        post(st, name);
+        return err;
+    }
+    if (name[1].id != follow) {
+        post(st, name + 1);
+        return missing;
+    }
+    return 0;
+}
+
 int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
     const int16_t chunk = int16_t(a->id);
     if (chunk != atom_line && chunk != atom_item && chunk != atom_word && chunk != atom_character) {
@@ -369,15 +383,8 @@ int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
     }
     Atom* name = a + 1;
     VarRecord var{};
-    if (int16_t err = createvars(name, st->text, st->vars, &var)) {
-        post(st, name);
-        return err;
-    }
+    if (int16_t err = loopvariable(st, name, atom_in, kErrChunkNoOf, &var)) return err;
     a = name + 1;
-    if (a->id != atom_in) {
-        post(st, a);
-        return kErrChunkNoOf;
-    }
     Atom* cont = a + 1;
     VarRecord container{};
     if (int16_t err = findvars(cont, st->text, st->vars, &container)) {
@@ -407,15 +414,8 @@ int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
 int16_t repeatwith(BlockState* st, Atom* stmt, Atom* a) {
     Atom* name = a + 1;
     VarRecord var{};
-    if (int16_t err = createvars(name, st->text, st->vars, &var)) {
-        post(st, name);
-        return err;
-    }
+    if (int16_t err = loopvariable(st, name, atom_is, kErrNoEquals, &var)) return err;
     a = name + 1;
-    if (a->id != atom_is) {
-        post(st, a);
-        return kErrNoEquals;
-    }
     a++;
     int64_t first = 0, last = 0;
     if (int16_t err = evaluatelong(st, stmt, &a, &first)) return err;
