@@ -42,6 +42,16 @@ struct MainGlobals {
     // ---- chunk locating and finding (read right after each locating or find call) ----
     int32_t delcount = 0;  // delimiters after the located chunk (1 / -1 lines and items; words: count)
     int32_t addcount = 0;  // delimiters missing before a line or item beyond the text
+    // The line index of the text last located by line number (the chunk evaluator's): the start offsets
+    // of lines 1, 65, 129 ... of one range of one text handle, valid while the handle's touch count is
+    // where the evaluator left it (HandleTouches).
+    Handle lineindex = nilhandle;        // int32_t offsets, host order
+    Handle lineindextext = nilhandle;    // the text handle indexed
+    uint32_t lineindextouches = 0;       // its touch count after the evaluator's last read
+    int32_t lineindexstart = 0;          // the range indexed
+    int32_t lineindexend = 0;
+    uint16_t lineindexdelimiter = 0;     // the line delimiter it was made with
+    uint8_t lineindexcomplete = 0;       // 1: no line group follows the last offset
     int32_t tempbeg = 0;   // the find command's found range: byte offset of a match
     int32_t tempend = 0;   //   and of the byte after it
 
@@ -267,6 +277,9 @@ struct MainGlobals {
     int32_t nextidle = 0;
     int32_t flipcount = 0;
     int16_t changestamp = 0;
+    // The card-list change count: raised when cards, backgrounds or windows are added, renamed, sorted,
+    // pasted or cleared; the find command compares it to know whether a search can go on.
+    int16_t cardlistchanges = 0;
     uint8_t relaunching = 0;
     uint32_t backDrop = 0;
     int16_t cleanaftercardchange = 0;

@@ -3,6 +3,7 @@
 
 #include "runtime/commands/comRT.h"
 #include "runtime/getters/globalgetRT.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
@@ -23,23 +24,18 @@ namespace {
     X(propwind)                                                                                              \
     X(propsize)                                                                                              \
     X(propclut)                                                                                              \
-    X(propcmdkey)                                                                                            \
-    X(propcmdmodifiers)                                                                                      \
     X(propmonitor)                                                                                           \
-    X(propcontents)                                                                                          \
-    X(propid)                                                                                                \
-    X(propkind)                                                                                              \
     X(proplaunchargs)                                                                                        \
     X(propmaxscroll)                                                                                         \
-    X(propname)                                                                                              \
-    X(propnumber)                                                                                            \
     X(proprops)                                                                                              \
     X(proprtf)                                                                                               \
-    X(propscript)                                                                                            \
     X(propscroll)                                                                                            \
-    X(propstyle)                                                                                             \
-    X(proptitle)                                                                                             \
-    X(propusers)
+    X(proptitle)
+
+// The object getters, in objpropRT.
+#define TV_OBJECT_GETTERS(X)                                                                                 \
+    X(propcmdkey) X(propcmdmodifiers) X(propcontents) X(propid) X(propkind) X(propname) X(propnumber)        \
+        X(propscript) X(propstyle) X(propusers)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {                                \
@@ -431,7 +427,8 @@ struct GetterName {
     const char* name;
 };
 #define TV_NAME(name) {name, #name},
-constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_NAME(propglobal) TV_NAME(propcase) TV_NAME(neverproc)};
+constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_NAME(propglobal) TV_NAME(propcase)
+                                         TV_NAME(neverproc) TV_OBJECT_GETTERS(TV_NAME)};
 #undef TV_NAME
 
 // The getters chosen so far, by property atom less atom_firstproperty.
