@@ -481,28 +481,27 @@ inline uint32_t ink(uint32_t v, const Colors& c) {
     return c.direct ? (~v & c.mask) : v;
 }
 
+// The four source modes on inked pixels (the low two bits of a mode): copy, or, xor, bic.
+inline uint32_t srcop(int16_t mode, uint32_t is, uint32_t id) {
+    switch (mode & 3) {
+    case 0:
+        return is;
+    case 1:
+        return id | is;
+    case 2:
+        return id ^ is;
+    default:
+        return id & ~is;
+    }
+}
+
 // One pixel of a deep source already in the destination's pixel form.
 inline uint32_t deeppixel(const PixMap* pm, const Colors& c, int16_t mode, uint32_t s, const RGBColor& srgb,
                           uint32_t d) {
     if (mode < 16) {
         uint32_t is = ink(s, c), id = ink(d, c);
         if (mode & 4) is = ~is & c.mask;
-        uint32_t r;
-        switch (mode & 3) {
-        case 0:
-            r = is;
-            break;
-        case 1:
-            r = id | is;
-            break;
-        case 2:
-            r = id ^ is;
-            break;
-        default:
-            r = id & ~is;
-            break;
-        }
-        return ink(r & c.mask, c);
+        return ink(srcop(mode, is, id) & c.mask, c);
     }
     if (mode == hilite) {
         if (s == c.bg) return d;
@@ -551,22 +550,7 @@ inline uint32_t deep32(int16_t mode, uint32_t s, uint32_t d, uint32_t o) {
     constexpr uint32_t m = 0xFFFFFF;
     uint32_t is = ~s & m, id = ~d & m;
     if (mode & 4) is = ~is & m;
-    uint32_t r;
-    switch (mode & 3) {
-    case 0:
-        r = is;
-        break;
-    case 1:
-        r = id | is;
-        break;
-    case 2:
-        r = id ^ is;
-        break;
-    default:
-        r = id & ~is;
-        break;
-    }
-    return ~r & m;
+    return ~srcop(mode, is, id) & m;
 }
 // A pattern pixel on a 32-bit destination.
 inline uint32_t bit32(int16_t mode, uint32_t bit, uint32_t d, const Colors& c, uint32_t op) {
@@ -725,19 +709,27 @@ void recordpoly(const std::vector<Point>& pts) {
     MoveTo(pen.h, pen.v);
 }
 
-void stdrect(Verb v, const Rect* r, const Pattern* fill) {
+// A verb on a closed shape: framing records the whole shape's outline, then draws the frame the pen
+// makes (nothing with an empty pen); the other verbs draw the whole shape.
+template <class Shape, class Frame> void closedverb(Verb v, const Pattern* fill, Shape shape, Frame frame) {
     PixRegion s;
     if (v == kFrame) {
         PixRegion whole;
-        rectshape(*r, &whole.r);
+        shape(&whole.r);
         recordboxes(&whole.r);
         Point pen = pensize();
         if (pen.h <= 0 || pen.v <= 0) return;
-        rrectframe(*r, 0, 0, pen, &s.r);
+        frame(pen, &s.r);
     } else {
-        rectshape(*r, &s.r);
+        shape(&s.r);
     }
     verb(v, &s.r, fill);
+}
+
+void stdrect(Verb v, const Rect* r, const Pattern* fill) {
+    closedverb(
+        v, fill, [&](pixman_region32_t* out) { rectshape(*r, out); },
+        [&](Point pen, pixman_region32_t* out) { rrectframe(*r, 0, 0, pen, out); });
 }
 // Every rectangle verb goes through the port's rectangle procedure when it has one.
 void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
@@ -750,32 +742,14 @@ void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
     stdrect(v, r, fill);
 }
 void ovalverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
-    PixRegion s;
-    if (v == kFrame) {
-        PixRegion whole;
-        ovalshape(*r, &whole.r);
-        recordboxes(&whole.r);
-        Point pen = pensize();
-        if (pen.h <= 0 || pen.v <= 0) return;
-        ovalframe(*r, pen, &s.r);
-    } else {
-        ovalshape(*r, &s.r);
-    }
-    verb(v, &s.r, fill);
+    closedverb(
+        v, fill, [&](pixman_region32_t* out) { ovalshape(*r, out); },
+        [&](Point pen, pixman_region32_t* out) { ovalframe(*r, pen, out); });
 }
 void rrectverb(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill = nullptr) {
-    PixRegion s;
-    if (v == kFrame) {
-        PixRegion whole;
-        rrectshape(*r, ow, oh, &whole.r);
-        recordboxes(&whole.r);
-        Point pen = pensize();
-        if (pen.h <= 0 || pen.v <= 0) return;
-        rrectframe(*r, ow, oh, pen, &s.r);
-    } else {
-        rrectshape(*r, ow, oh, &s.r);
-    }
-    verb(v, &s.r, fill);
+    closedverb(
+        v, fill, [&](pixman_region32_t* out) { rrectshape(*r, ow, oh, out); },
+        [&](Point pen, pixman_region32_t* out) { rrectframe(*r, ow, oh, pen, out); });
 }
 void arcverb(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fill = nullptr) {
     PixRegion s;

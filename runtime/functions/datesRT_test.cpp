@@ -4,6 +4,7 @@
 #include "platform/text/LongDate.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/functions/datesRT.h"
+#include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+using scriptkit::celltext;
+
 // 2009-03-04 14:07:09 GMT, a Wednesday: 15:07:09 in Berlin.
 constexpr CFAbsoluteTime kInstant = 257868429.0;
 CFAbsoluteTime fixedclock() {
@@ -40,14 +43,6 @@ LongDateTime secondsof(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     LongDateTime t = 0;
     LongDateToSeconds(&r, &t);
     return t;
-}
-
-std::string celltext(fred* cell) {
-    Handle h = nilhandle;
-    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
 }
 
 // Runs with the zone and locale set (LC_ALL and LC_TIME cleared, LANGUAGE as given) and the clock fixed;
@@ -97,10 +92,7 @@ class DateTest : public ::testing::Test {
         release(&lcache.systemZone);  // made again for the new zone
         localeChanged();
     }
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
-    }
+    std::string eval(const std::string& expr) { return funkit::evalput(kit, expr); }
     // The text read as seconds, or the error as a negative number below -1e12.
     static int64_t read(const std::string& text) {
         fred cell{};
