@@ -14,12 +14,16 @@
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/usingRT.h"
+#include "runtime/objectrefs/reftextRT.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/types/varrecord.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -31,6 +35,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,7 +217,8 @@ int16_t createuuid(fred* value) {
     b[8] = uint8_t((b[8] & 0x3F) | 0x80);
     char s[40];
     std::snprintf(s, sizeof s, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0],
-                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                  b[15]);
     return textvalue(s, value);
 }
 
@@ -229,7 +235,8 @@ int16_t decimallimit(bool maximum, bool fixed, fred* value) {
 int16_t stackspace(fred* value) {
     if (mainglobals.stackfloor == 0) initstackfloor();
     uint8_t here = 0;
-    const int64_t left = int64_t(reinterpret_cast<uintptr_t>(&here)) - int64_t(mainglobals.stackfloor) - 65536;
+    const int64_t left =
+        int64_t(reinterpret_cast<uintptr_t>(&here)) - int64_t(mainglobals.stackfloor) - 65536;
     return longlongtonewfred(left > 0 ? left : 0, value);
 }
 
@@ -310,8 +317,8 @@ int16_t clipboardcall(HierSlot* context, Atom* p, const uint8_t* text, Handle va
     int16_t word = p->id;
     Handle words = nilhandle;  // the atoms of an expression's text, when the first atom is none of the words
     auto isword = [](int16_t id) {
-        return id == atom_card || id == atom_text || id == atom_rtf || id == atom_object || id == atom_objects ||
-               id == atom_scrapflavor || id == atom_scrapflavors;
+        return id == atom_card || id == atom_text || id == atom_rtf || id == atom_object ||
+               id == atom_objects || id == atom_scrapflavor || id == atom_scrapflavors;
     };
     Atom* q = p;
     if (word == atom_rightparn) {
@@ -400,6 +407,81 @@ bool allowsmodifier(int16_t fn, int16_t word) {
 }
 
 // The value of function `fn` with the modifier word (0 none).
+// The name of the running program's kind, chosen by its signature.
+const char* environmentname() {
+    struct Kind {
+        uint32_t signature;
+        const char* name;
+    };
+    static constexpr Kind kinds[] = {{FourCC("DAVa"), "Tolvane"}, {FourCC("tvPx"), "Tolvane Player"}};
+    for (const Kind& k : kinds)
+        if (k.signature == mainglobals.appsignature) return k.name;
+    return "Standalone Application";
+}
+
+// The folder that holds the running program, without a separator at its end.
+std::string bundlepath() {
+    const std::string path = programpath();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string handletext(Handle h) {
+    if (!HandleIsLive(h)) return "";
+    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+}
+
+// The shared project's file path, empty when none is open.
+std::string sharedfilepath() {
+    if (!mainglobals.sharedproject) return "";
+    return handletext(mainglobals.sharedproject->pathtext);
+}
+
+// The long id reference of a window table entry, appended to the text.
+int16_t appendwindid(const WindRecord* record, Handle text) {
+    ObjectDescriptor d{};
+    d.kind = kObjectWindow;
+    d.wind = *record;
+    return buildwindid(&d, atom_long, text);
+}
+
+int16_t topwindowvalue(fred* value) {
+    const WindRecord* top = windowseam().topwindowrecord();
+    if (!top) return textvalue("", value);
+    Handle text = NewHandle(0);
+    if (!text) return kErrNoMemory;
+    return ownedvalue(appendwindid(top, text) ? kErrNoMemory : 0, text, value);
+}
+
+// Whether a project path lies in the folder (a path ending in ':'), compared without regard to case.
+bool infolder(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.size() < folder.size()) return false;
+    for (size_t i = 0; i < folder.size(); i++)
+        if (std::tolower(uint8_t(path[i])) != std::tolower(uint8_t(folder[i]))) return false;
+    return true;
+}
+
+// The card windows outside the runtime's own project folder (the shared project's folder), one per line.
+int16_t userwindows(fred* value) {
+    const std::string shared = sharedfilepath();
+    const std::string pouch = shared.substr(0, shared.rfind(':') + 1);
+    WindowSeam& ws = windowseam();
+    Handle text = NewHandle(0);
+    if (!text) return kErrNoMemory;
+    int16_t err = 0;
+    bool first = true;
+    for (int16_t i = 0; i < ws.windowcount() && !err; i++) {
+        const WindRecord* r = ws.windowrecord(i);
+        if (!r || !r->path) continue;
+        if (infolder(handletext(r->path->pathtext), pouch)) continue;
+        if (!first && PtrAndHand("\r", text, 1) != noErr) err = kErrNoMemory;
+        first = false;
+        if (!err && appendwindid(r, text)) err = kErrNoMemory;
+    }
+    return ownedvalue(err, text, value);
+}
+
 int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, fred* value) {
     for (const ProfiledRow& row : kProfiled)
         if (row.id == fn) return profiled(row.selector, row.fallback, fn == atom_processor, value);
@@ -484,6 +566,13 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         const std::string path = programpath();
         return textvalue(path.substr(0, path.rfind('/') + 1), value);
     }
+    case atom_bundlepath: {
+        const std::string path = bundlepath();
+        if (path.empty()) return kErrNoSuchFunction;
+        return textvalue(path, value);
+    }
+    case atom_environment:
+        return textvalue(environmentname(), value);
     case atom_heapspace:
         return heapspace(value);
     case atom_stackspace:
@@ -516,7 +605,8 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_msgtext:
         return handlevalue(mainglobals.msgboxtext, value);
     case atom_errorobject:
-        return mainglobals.erroroffset >= 0 ? handlevalue(mainglobals.errorobject, value) : textvalue("", value);
+        return mainglobals.erroroffset >= 0 ? handlevalue(mainglobals.errorobject, value)
+                                            : textvalue("", value);
     case atom_erroroffset:
         return mainglobals.erroroffset >= 0 ? geterroroff(value) : textvalue("", value);
     case atom_paramcount:
@@ -525,6 +615,16 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         return params(vars, value);
     case atom_globals:
         return globaltofred(value);
+    case atom_frontscripts:
+        return hiertofred(1, value);
+    case atom_backscripts:
+        return hiertofred(0, value);
+    case atom_userwindows:
+        return userwindows(value);
+    case atom_topwindow:
+        return topwindowvalue(value);
+    case atom_sharedfile:
+        return textvalue(sharedfilepath(), value);
     case atom_traceison:
         return booltonewfred(mainglobals.traceison, value);
     case atom_traceisopen:
@@ -571,7 +671,8 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
 
 }  // namespace
 
-int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                fred* value) {
     if (atom->id == atom_the) {
         const int16_t fn = atom[1].id;
         *count = 2;

@@ -4,6 +4,8 @@
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/profilerRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
@@ -14,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,4 +198,77 @@ TEST_F(FunzeroTest, BundleInfoVersionAndDiskSpace) {
     EXPECT_NE(eval("version(date)").find(':'), std::string::npos);
     const std::string free = eval("the diskSpace");
     EXPECT_GT(std::stoll(free), 0) << free;
+}
+
+namespace {
+// A window table of card windows over projects known only by their paths.
+class TableSeam : public WindowSeam {
+  public:
+    const WindRecord* topwindowrecord() override { return records.empty() ? nullptr : &records[0]; }
+    const WindRecord* windowrecord(int16_t i) override {
+        return i >= 0 && size_t(i) < records.size() ? &records[size_t(i)] : nullptr;
+    }
+    int16_t windowcount() override { return int16_t(records.size()); }
+    std::vector<WindRecord> records;
+};
+
+struct PathProject {
+    explicit PathProject(const std::string& path) {
+        PtrToHand(path.data(), &project.pathtext, Size(path.size()));
+    }
+    ~PathProject() { DisposeHandle(project.pathtext); }
+    ProjectContext project{};
+};
+}  // namespace
+
+TEST_F(FunzeroTest, WindowAndProjectLists) {
+    PathProject shared("HD:Tolvane:Home"), mine("HD:Work:Demo"), own("hd:tolvane:Tools");
+    TableSeam seam;
+    for (auto [project, id] : {std::pair{&mine.project, 7}, {&own.project, 8}, {&mine.project, 9}}) {
+        WindRecord r{};
+        r.path = project;
+        r.winduser = id;
+        seam.records.push_back(r);
+    }
+    struct Case {
+        const char* expr;
+        const char* value;
+    };
+    const Case none[] = {{"the topWindow", ""}, {"the userWindows", ""}, {"the sharedFile", ""}};
+    for (const Case& c : none) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
+
+    setwindowseam(&seam);
+    mainglobals.sharedproject = &shared.project;
+    const Case listed[] = {
+        {"the topWindow", "window ID 7 of project \"HD:Work:Demo\""},
+        {"topWindow()", "window ID 7 of project \"HD:Work:Demo\""},
+        // The window over the shared project's folder (matched without regard to case) is left out.
+        {"the userWindows",
+         "window ID 7 of project \"HD:Work:Demo\"\rwindow ID 9 of project \"HD:Work:Demo\""},
+        {"the sharedFile", "HD:Tolvane:Home"},
+    };
+    for (const Case& c : listed) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
+    mainglobals.sharedproject = nullptr;
+}
+
+TEST_F(FunzeroTest, ProgramFacts) {
+    const std::string application = eval("the application");
+    const std::string bundle = eval("the bundlePath");
+    ASSERT_FALSE(bundle.empty());
+    EXPECT_EQ(application.rfind(bundle + "/", 0), 0u) << application;
+    EXPECT_EQ(eval("bundlePath()"), bundle);
+    const uint32_t saved = mainglobals.appsignature;
+    const std::pair<uint32_t, const char*> kinds[] = {{FourCC("DAVa"), "Tolvane"},
+                                                      {FourCC("tvPx"), "Tolvane Player"},
+                                                      {FourCC("abcd"), "Standalone Application"}};
+    for (auto [signature, name] : kinds) {
+        mainglobals.appsignature = signature;
+        EXPECT_EQ(eval("the environment"), name);
+    }
+    mainglobals.appsignature = saved;
+}
+
+TEST_F(FunzeroTest, FrontAndBackScriptsWithNoneInUse) {
+    EXPECT_EQ(eval("the frontScripts"), "");
+    EXPECT_EQ(eval("backScripts()"), "");
 }
