@@ -3,7 +3,12 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/profilerRT.h"
+#include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/usingRT.h"
+#include "runtime/objectrefs/refs_testkit.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/seams/WindowSeam.h"
@@ -12,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -268,7 +275,28 @@ TEST_F(FunzeroTest, ProgramFacts) {
     mainglobals.appsignature = saved;
 }
 
-TEST_F(FunzeroTest, FrontAndBackScriptsWithNoneInUse) {
+TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
     EXPECT_EQ(eval("the frontScripts"), "");
     EXPECT_EQ(eval("backScripts()"), "");
+    installusings();
+    reftest::World world;
+    world.write(reftest::fixture(), "Demo");
+    ProjectContext* project = world.open("Demo");
+    world.openwindow(project, 1, 2);
+    const WindRecord w = world.windows.current;
+    Handle script = peekhandle(HandlePtr(w.cardata), offsetof(CardObject, script));
+    Handle fresh = ScriptKit::makescript("on mouseUp\rend mouseUp\r");
+    DebugSetHandleSize(script, GetHandleSize(fresh));
+    std::memcpy(HandlePtr(script), HandlePtr(fresh), size_t(GetHandleSize(fresh)));
+    DebugDisposeHandle(fresh);
+    ObjectDescriptor card{};
+    card.kind = kObjectCard;
+    card.wind = w;
+    usingscript(kUsingBack, nullptr, &card, 1);
+    const std::string back = eval("the backScripts");
+    EXPECT_NE(back.find("card ID "), std::string::npos) << back;
+    EXPECT_EQ(eval("the frontScripts"), "");
+    killusings(kUsingBack, nullptr);
+    EXPECT_EQ(eval("the backScripts"), "");
+    setstaleentryhook(nullptr);
 }
