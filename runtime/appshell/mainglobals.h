@@ -7,6 +7,7 @@
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
@@ -221,6 +222,7 @@ struct MainGlobals {
     int16_t appresfile = 0;
     int16_t menubarvisible = 0;
     int16_t windcount = 0;
+    WindRecord currwind{};  // the copy of the current card window's record (mainRT_windows.h)
     uint32_t appsignature = 0;  // 'DAVa'
     int16_t mbarheight = 0;
     Rect screenlimits{};

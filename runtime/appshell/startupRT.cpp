@@ -2,6 +2,7 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/appshell/startupRT.h"
 
+#include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
 #include "runtime/commands/syscomRT.h"
@@ -231,6 +232,8 @@ const StartupInstall kStartupInstalls[] = {
     // message box and as the script error dialog while there is no screen.
     {"installfatalservices", "appshell", installfatalservices},
     {"installterminal", "appshell", installterminal},
+    // The window table behind the window seam, and go, save and revert behind the commands' hooks.
+    {"installwindowcommands", "appshell", installwindowcommands},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
     // own hooks (setevalhooks: the user properties),
