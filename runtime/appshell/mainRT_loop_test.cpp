@@ -218,3 +218,78 @@ TEST(Dispatcher, DoubleClicks) {
 }
 
 }  // namespace
+
+// ---- through the player's start-up: scripted events reach the card's handlers ----
+
+#include "runtime/appshell/mainRT_start.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/appshell/mainRT_terminal.h"
+#include "testing/project/manifest.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Types one line into the message box and answers what the terminal printed.
+std::string typed(const std::string& line) {
+    FILE* in = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    runterminal(in, out);
+    std::fclose(in);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// Runs in a child process: the start-up is once per process.
+TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tv_dispatch_" + std::to_string(getpid()));
+    fs::create_directories(dir / "src");
+    std::ofstream(dir / "src" / "project.txt")
+        << "project\nwindow \"Events\" rect 100,100,300,400\n"
+           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
+    std::ofstream(dir / "src" / "card.script")
+        << "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
+           "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n"
+           "on keyDown k\n  global log\n  put \"key \" & k & \",\" after log\nend keyDown\n"
+           "on idle\n  global idles\n  add 1 to idles\nend idle\n";
+    std::string error;
+    const std::string file = (dir / "events.tv").string();
+    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
+    auto run = [&file]() {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        char p[] = "TolvanePlayer", h[] = "--headless";
+        std::string f = file;
+        char* argv[] = {p, h, f.data(), nullptr};
+        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+        ShowWindow(mainglobals.currwind.window);
+        BringToFront(mainglobals.currwind.window);
+        const EventRecord down{mouseDown, 0, TickCount(), Point{150, 150}, 0};
+        const EventRecord up{mouseUp, 0, TickCount(), Point{152, 151}, 0};
+        const EventRecord key{keyDown, 'q', TickCount(), Point{0, 0}, 0};
+        const EventRecord desk{mouseDown, 0, TickCount(), Point{20, 20}, 0};  // reaches no card
+        for (const EventRecord* e : {&down, &up, &key, &desk}) PostHeadlessEvent(e);
+        for (int i = 0; i < 6; i++) looppass();
+        const std::string log = typed("put log");
+        // With idleTicks 60 "idle" goes at most once a second however often the loop passes.
+        typed("put 0 into idles");
+        mainglobals.idleTicks = 60;
+        mainglobals.nextidle = 0;
+        const uint32_t start = TickCount();
+        while (TickCount() - start < 30) looppass();
+        std::fprintf(stderr, "log <%s> idles <%s>\n", log.c_str(), typed("put idles").c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "log <down,up,key q,> idles <1>");
+    fs::remove_all(dir);
+}
+
+}  // namespace
