@@ -195,7 +195,6 @@ void looppass() {
     g.lockmessages = 0;
     g.lockRecent = 0;
     g.dragSpeed = 0;
-    // Hidden pens get their pen back and a redraw step.
     const uint32_t sleep =
         lastcame ? 0 : uint32_t(uint16_t(g.curdrag || !g.inbackground ? g.fgSleepTime : g.bgSleepTime));
     EventRecord e{};
