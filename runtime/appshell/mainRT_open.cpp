@@ -30,7 +30,7 @@
 namespace {
 
 constexpr uint8_t kTransientFlagBit = 7;  // window object flag the drag-image builder sets while drawing
-constexpr int32_t kMemoryFactor = 3;       // a card needs this many times its packed size free
+constexpr int32_t kMemoryFactor = 3;      // a card needs this many times its packed size free
 
 QuitHook gQuitHook = nullptr;
 
@@ -106,8 +106,8 @@ void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool new
         fetch(w->path, w->backid, &w->backdata, function);
         w->backspots = block(w->backdata, offsetof(BackObject, spots));
     }
-    checkerr(putbacktext(w->backspots, block(w->cardata, offsetof(CardObject, backtexts))), "mainRT", function,
-             __LINE__);
+    checkerr(putbacktext(w->backspots, block(w->cardata, offsetof(CardObject, backtexts))), "mainRT",
+             function, __LINE__);
     Handle alt = block(w->cardata, offsetof(CardObject, altdata));
     checkerr(putbacktextextras(w->backspots, &alt), "mainRT", function, __LINE__);
     pokehandle(HandlePtr(w->cardata), offsetof(CardObject, altdata), alt);
@@ -184,7 +184,8 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
 
 // Fills a new record for window `windnum` of the project at `card` (records held). 0, a resolving
 // error or 37 (nothing held then).
-int16_t newrecord(ProjectContext* project, int32_t windnum, int32_t card, WindRecord* w, const char* function) {
+int16_t newrecord(ProjectContext* project, int32_t windnum, int32_t card, WindRecord* w,
+                  const char* function) {
     *w = WindRecord{};
     w->path = project;
     fetch(project, headrecordid, &w->headata, function);
@@ -279,7 +280,6 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
     ProjectContext* project = nullptr;
     int32_t card = 0, windnum = 0;
     if (int16_t err = formtonums(form, &project, &card, &windnum, shared)) return err;
-    const int32_t s = mainglobals.currwind.cardflip;
     WindRecord r{};
     if (haswind(project, windnum, &r)) {
         card = targetcard(card, r.cardnum);
@@ -287,7 +287,10 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
         mainglobals.currwind = r;
         if (r.cardnum == card) {
             WindRecord& c = mainglobals.currwind;
-            if (hidden) HideWindow(c.window); else ShowWindow(c.window);
+            if (hidden)
+                HideWindow(c.window);
+            else
+                ShowWindow(c.window);
             c.theback = 0;
             c.thetool = kBrowseTool;
             clearflagbit(c);
@@ -302,10 +305,12 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
         if (int16_t err = cardentry(r, card, &entry)) return err;
         const int32_t here = r.cardflip;
         if (int16_t err = leavecard(entry.backrecord == r.backid, false, here)) return err;
-        if (hidden) HideWindow(r.window); else ShowWindow(r.window);
+        if (hidden)
+            HideWindow(r.window);
+        else
+            ShowWindow(r.window);
         return arrive(card, false, "opensecond");
     }
-    (void)s;
     WindRecord w{};
     if (int16_t err = newrecord(project, windnum, targetcard(card, 1), &w, "opensecond")) return err;
     return newwindow(&w, hidden, true);
@@ -368,7 +373,8 @@ int16_t gotowindow(CardForm* form) {
     }
     WindRecord other{};
     const bool otherwindow = windnum != c.windnum;
-    card = targetcard(card, otherwindow ? (haswind(project, windnum, &other) ? other.cardnum : 1) : c.cardnum);
+    card =
+        targetcard(card, otherwindow ? (haswind(project, windnum, &other) ? other.cardnum : 1) : c.cardnum);
     if (!otherwindow && card == c.cardnum) return gotosecond(project, card, windnum);
     bool sameback = false;
     if (!otherwindow) {
@@ -499,16 +505,14 @@ int16_t closewindow() {
 }
 
 int16_t quitall() {
-    if (mainglobals.windcount > 0) {
-        WindRecord lastrec{};
-        windat(int16_t(mainglobals.windcount - 1), &lastrec);
-        const Message m("quitTolvane");
-        if (cardsend(m.text, 0, lastrec.window) == kRunExitToTop) return 0;
-    }
     while (mainglobals.windcount > 0) {
         WindRecord first{};
         windat(0, &first);
         mainglobals.currwind = first;
+        if (mainglobals.windcount == 1) {
+            const Message m("quitTolvane");
+            if (cardsend(m.text, 0, first.window) == kRunExitToTop) return 0;
+        }
         const int16_t err = closefirst();
         if (err && err != kErrMovedElsewhere) return err;
         WindRecord still{};

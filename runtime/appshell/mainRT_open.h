@@ -51,9 +51,9 @@ void dumpcurrent();
 // The close operation of the current window; after the last window the program quits (it does not
 // return then unless a quit hook is installed). 0 also when a "quitTolvane" handler refused the quit.
 int16_t closewindow();
-// The quit command's loop: "quitTolvane" to the last window's card (an exit to the program refuses:
-// 0 and nothing closes), then every window closed in table order, and the quit. A handler error
-// other than -991 stops the quit and is answered.
+// The quit command's loop: every window closed in table order, the last one's card first receiving
+// "quitTolvane" (an exit to the program refuses the quit: 0, that window stays), and the quit. A
+// handler error other than -991 stops the quit and is answered.
 int16_t quitall();
 // The end of every quit: the global clean-up and the end of the process.
 void quitfile();

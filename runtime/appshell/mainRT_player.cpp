@@ -6,11 +6,14 @@
 // With a display (and without --headless) the project's windows are real windows and the main loop
 // runs until the program is quit. Without a screen the message box is the terminal: each line of
 // standard input is typed into it. The end of input quits with status 0; a fatal error ends the
-// program with a non-zero status after its message and the crash log.
+// program with a non-zero status after its message and the crash log. With a project open the end of
+// input quits as the quit command does.
 #include "runtime/appshell/fatalRT.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_start.h"
+#include "runtime/appshell/mainglobals.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
 #include <cstdio>
@@ -27,10 +30,13 @@ int main(int argc, char** argv) {
     // The backend is chosen before any window exists: gtk when a display opens.
     if (!args.headless) initgtkbackend(&argc, &argv);
     if (tvstartup(argc, argv) != 0) return 0;
-    if (!toolbox().headless())
+    if (!toolbox().headless()) {
         mainloop();
-    else
+    } else {
         runterminal(stdin, stdout);
+        // The end of input is a quit: the windows close with their messages and write their records back.
+        if (mainglobals.windcount > 0) quitall();
+    }
     dumpglobs(0);
     myExitToShell(0);
 }

@@ -68,31 +68,31 @@ int16_t savewindows(int16_t form) {
     updateword(&c);
     putwind(c.window, &c);
     switch (form) {
-        case savecard:
-            check(savevir(c.path, c.cardid));
-            check(savevir(c.path, c.backid));
-            check(savevir(c.path, c.windid));
-            check(flushstar(c.path));
-            break;
-        case saveproject:
-            updatewindows(c.path);
-            flushproject(c.path);
-            break;
-        default: {
-            updatewindows(nullptr);
-            std::vector<ProjectContext*> projects;
-            for (int16_t i = 0; i < mainglobals.windcount; i++) {
-                WindRecord r{};
-                if (windat(i, &r)) projects.push_back(r.path);
-            }
-            for (ProjectContext* p : projects) flushproject(p);
-            ProjectContext* shared = mainglobals.sharedproject;
-            if (shared && validcontext(shared) && !islocked(shared)) {
-                check(savevir(shared, headrecordid));
-                check(flushstar(shared));
-            }
-            break;
+    case savecard:
+        check(savevir(c.path, c.cardid));
+        check(savevir(c.path, c.backid));
+        check(savevir(c.path, c.windid));
+        check(flushstar(c.path));
+        break;
+    case saveproject:
+        updatewindows(c.path);
+        flushproject(c.path);
+        break;
+    default: {
+        updatewindows(nullptr);
+        std::vector<ProjectContext*> projects;
+        for (int16_t i = 0; i < mainglobals.windcount; i++) {
+            WindRecord r{};
+            if (windat(i, &r)) projects.push_back(r.path);
         }
+        for (ProjectContext* p : projects) flushproject(p);
+        ProjectContext* shared = mainglobals.sharedproject;
+        if (shared && validcontext(shared) && !islocked(shared)) {
+            check(savevir(shared, headrecordid));
+            check(flushstar(shared));
+        }
+        break;
+    }
     }
     return 0;
 }
@@ -121,7 +121,7 @@ int16_t revertcard() {
 
 int16_t installwindowcommands() {
     installwindows();
-    static const WindowCommandHooks hooks{gotowindow, savewindows, revertcard};
+    static const WindowCommandHooks hooks{gotowindow, savewindows, revertcard, quitall};
     setwindowcommandhooks(&hooks);
     return 0;
 }

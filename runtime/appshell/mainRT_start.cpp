@@ -162,7 +162,7 @@ void initparameters() {
     g.allowUnixCallbacks = 1;
     g.allowlossy = 1, g.lossychar = 0xC0, g.fieldScrollStep = 10, g.cardScrollStep = 20;
     g.proportionalScrolling = 1, g.idleControls = 1, g.quartzPicts = 0, g.translucentDragLimit = 1048576;
-    g.translucentDragOpacity = 1, g.allowLaunchArgs = 1, g.smartprecision = 1;
+    g.translucentDragOpacity = 1, g.allowLaunchArgs = 1, g.smartprecision = 1, g.allowmathresults = 0;
 }
 
 void initglobs() {

@@ -168,6 +168,19 @@ int16_t runstatementline(Handle line, HierSlot* last) {
     return err;
 }
 
+// Whether the line's first word is a statement word (if, repeat, global …): such a line runs as a
+// handler of its own, whether a card window is open or not.
+bool beginswithstatement(Handle line) {
+    Handle stop = nilhandle, list = nilhandle;
+    buildlongmess(line, &stop, &list);
+    const bool statement =
+        HandleIsLive(list) && GetHandleSize(list) >= Size(sizeof(Atom)) &&
+        statementfor(reinterpret_cast<const Atom*>(HandlePtr(list))->id);
+    if (HandleIsLive(stop)) DisposeHandle(stop);
+    if (HandleIsLive(list)) DisposeHandle(list);
+    return statement;
+}
+
 // Runs the lexed line from the message box's path: the slot of the empty script at the last level.
 int16_t enterline(Handle line, int16_t kind, bool* shown) {
     // The message box's variables are the globals: what a line makes stays for the lines after it.
@@ -276,7 +289,8 @@ int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     if (!HandleIsLive(line)) return kErrNoMemory;
     if (length) std::memcpy(HandlePtr(line), text, size_t(length));
     int16_t err = 0;
-    if (const WindowRef window = windowseam().currentcardwindow()) {
+    const WindowRef window = windowseam().currentcardwindow();
+    if (window && !beginswithstatement(line)) {
         // A project is open: the line goes along the card's message path as the senders enter it; the
         // outermost send has reported its error already.
         gTerminalBox.shown = false;

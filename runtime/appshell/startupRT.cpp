@@ -2,6 +2,7 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/appshell/startupRT.h"
 
+#include "runtime/appshell/mainRT_clut.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
@@ -10,6 +11,7 @@
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/getters/propRT.h"
+#include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setRT.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
@@ -228,6 +230,14 @@ const StartupInstall kStartupInstalls[] = {
     // for get; then the set command in the command dispatcher.
     {"installgetters", "getters", installgetters},
     {"installsetters", "setters", installsetters},
+    // The global setter's side effects that the shell serves: the palette windows' transparency.
+    {"installglobalsethooks", "appshell",
+     [] {
+         GlobalSetHooks hooks = globalsethooks();
+         hooks.checkpalettealpha = checkpalettealpha;
+         setglobalsethooks(&hooks);
+         return int16_t(0);
+     }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
     // message box and as the script error dialog while there is no screen.
     {"installfatalservices", "appshell", installfatalservices},

@@ -30,8 +30,8 @@ bool relativeword(int32_t id, int16_t* how, int32_t* value) {
         bool current;
     };
     static constexpr Row kRows[] = {
-        {atom_last, howlast, false}, {atom_mid, howmiddle, false},   {atom_any, howany, false},
-        {atom_prev, howprevious, true}, {atom_next, hownext, true}, {atom_this, hownumber, true},
+        {atom_last, howlast, false},    {atom_mid, howmiddle, false}, {atom_any, howany, false},
+        {atom_prev, howprevious, true}, {atom_next, hownext, true},   {atom_this, hownumber, true},
     };
     for (const Row& r : kRows) {
         if (r.id != id) continue;
@@ -100,8 +100,10 @@ int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
 int16_t comsave(HierSlot*, Atom* atom, const uint8_t*, Handle) {
     const Atom* a = atom + 1;
     int16_t form = savecard;
-    if (a->id == atom_all) form = saveall, a++;
-    else if (a->id == atom_project) form = saveproject, a++;
+    if (a->id == atom_all)
+        form = saveall, a++;
+    else if (a->id == atom_project)
+        form = saveproject, a++;
     if (!atomends(a)) return kErrExpectedEndOfLine;
     return gHooks.save ? gHooks.save(form) : int16_t(0);
 }
@@ -109,4 +111,8 @@ int16_t comsave(HierSlot*, Atom* atom, const uint8_t*, Handle) {
 int16_t comrevert(HierSlot*, Atom* atom, const uint8_t*, Handle) {
     if (!atomends(atom + 1)) return kErrExpectedEndOfLine;
     return gHooks.revert ? gHooks.revert() : int16_t(0);
+}
+
+int16_t comquit(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return gHooks.quit ? gHooks.quit() : kErrNotHandled;
 }

@@ -3,6 +3,7 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/commands/comRT.h"
+#include "runtime/setters/globalsetRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 
@@ -13,7 +14,6 @@ namespace {
 // Setters whose properties are not built yet: each answers 43 as neverproc does. A setter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_SETTERS(X)                                                                                \
-    X(setglobal)                                                                                             \
     X(setflags)                                                                                              \
     X(setspot)                                                                                               \
     X(setextinfo)                                                                                            \
@@ -444,7 +444,7 @@ struct SetterName {
     const char* name;
 };
 #define TV_NAME(name) {name, #name},
-constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_NAME(nowriteproc) TV_NAME(neverproc)};
+constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_NAME(setglobal) TV_NAME(nowriteproc) TV_NAME(neverproc)};
 #undef TV_NAME
 
 // The setters chosen so far, by property atom less atom_firstproperty.

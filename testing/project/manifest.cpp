@@ -20,6 +20,8 @@ namespace {
 struct ButtonSpec {
     std::string name, script;
     int16_t rect[4];
+    bool field;
+    std::string text;  // a card field's text
 };
 struct BackSpec {
     std::string name, script;
@@ -93,16 +95,23 @@ Bytes scriptbytes(const std::string& text) {
     return script(text);
 }
 
-Bytes buttonspots(const std::vector<ButtonSpec>& buttons, int32_t* nextid) {
+constexpr int16_t kButtonStyle = 200;  // a plain push button
+
+std::vector<Spot> makespots(const std::vector<ButtonSpec>& specs, int32_t* nextid, bool onbackground) {
     std::vector<Spot> spots;
-    for (const ButtonSpec& b : buttons) {
-        Spot s(0, spotbutton, (*nextid)++);
+    for (const ButtonSpec& b : specs) {
+        Spot s(b.field ? int16_t(spotfield) : kButtonStyle,
+               b.field ? int16_t(spotfieldkind) : int16_t(spotbutton), (*nextid)++);
         s.bounds(b.rect[0], b.rect[1], b.rect[2], b.rect[3]);
         s.name = bytes(b.name);
         s.script = scriptbytes(b.script);
+        if (b.field) {
+            s.set32(78, 0);
+            s.contents = onbackground ? Bytes() : packedtext(b.text, {{0, 4, 12, 0}});
+        }
         spots.push_back(s);
     }
-    return storedspots(spots);
+    return spots;
 }
 
 }  // namespace
@@ -127,20 +136,28 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         if (!words(line, &w)) return fail("a name in quotes has no closing quote");
         if (w.empty() || w[0][0] == '#') continue;
         // The options after the object's name: rect, script and background.
-        std::string script, rect, back;
+        std::string script, rect, back, fieldtext;
         const size_t first = w[0] == "project" ? 1 : 2;
         if (first == 2 && w.size() < 2) return fail(w[0] + " needs a name");
         for (size_t i = first; i < w.size(); i += 2) {
             if (i + 1 >= w.size()) return fail("\"" + w[i] + "\" needs a value");
-            if (w[i] == "script") script = w[i + 1];
-            else if (w[i] == "rect") rect = w[i + 1];
-            else if (w[i] == "background") back = w[i + 1];
-            else return fail("unknown option \"" + w[i] + "\"");
+            if (w[i] == "script")
+                script = w[i + 1];
+            else if (w[i] == "rect")
+                rect = w[i + 1];
+            else if (w[i] == "background")
+                back = w[i + 1];
+            else if (w[i] == "text" && w[0] == "field")
+                fieldtext = w[i + 1];
+            else
+                return fail("unknown option \"" + w[i] + "\"");
         }
         std::string text;
-        if (!script.empty() && !readscript(folder, script, &text)) return fail("cannot read script file " + script);
+        if (!script.empty() && !readscript(folder, script, &text))
+            return fail("cannot read script file " + script);
         int16_t r[4] = {0, 0, 0, 0};
-        if (!rect.empty() && !parserect(rect, r)) return fail("bad rectangle \"" + rect + "\" (top,left,bottom,right)");
+        if (!rect.empty() && !parserect(rect, r))
+            return fail("bad rectangle \"" + rect + "\" (top,left,bottom,right)");
         if (w[0] == "project") {
             spec.script = text;
         } else if (w[0] == "window") {
@@ -159,10 +176,11 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             if (b == spec.backs.size()) return fail("no background named \"" + back + "\"");
             spec.windows.back().cards.push_back({w[1], text, b, {}});
             buttons = &spec.windows.back().cards.back().buttons;
-        } else if (w[0] == "button") {
-            if (!buttons) return fail("a button needs a card or background before it");
-            if (rect.empty()) return fail("a button needs a rect");
-            ButtonSpec bs{w[1], text, {r[0], r[1], r[2], r[3]}};
+        } else if (w[0] == "button" || w[0] == "field") {
+            if (!buttons) return fail("a " + w[0] + " needs a card or background before it");
+            if (rect.empty()) return fail("a " + w[0] + " needs a rect");
+            std::replace(fieldtext.begin(), fieldtext.end(), '|', '\r');
+            ButtonSpec bs{w[1], text, {r[0], r[1], r[2], r[3]}, w[0] == "field", fieldtext};
             buttons->push_back(bs);
         } else {
             return fail("unknown object \"" + w[0] + "\"");
@@ -200,7 +218,8 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     p.records[2] = librecord(0, 300, {{0, menurack}});
     p.records[3] = librecord(0, 128, {});
     std::vector<std::vector<int32_t>> books;
-    for (int32_t i = 0; i < nw; i++) books.push_back({windrecs[size_t(i)], 100 + i, key(spec.windows[size_t(i)].name), 0});
+    for (int32_t i = 0; i < nw; i++)
+        books.push_back({windrecs[size_t(i)], 100 + i, key(spec.windows[size_t(i)].name), 0});
     p.records[size_t(windrack)] = rackrecord(books);
     p.records[size_t(menurack)] = rackrecord({});
     int32_t spotid = 1;
@@ -216,15 +235,8 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             if (std::find(used.begin(), used.end(), cs.back) == used.end()) used.push_back(cs.back);
             Record card = cardrecord(cs.name);
             card.blocks[offsetof(CardObject, script)] = scriptbytes(cs.script);
-            card.spots = {};
-            Record stub = card;
+            card.spots = makespots(cs.buttons, &spotid, false);
             p.records[size_t(cardrecs[w][c])] = stored(card);
-            if (!cs.buttons.empty()) {
-                // The spot list is a block of its own in the stored form.
-                Record withspots = card;
-                withspots.blocks[offsetof(CardObject, spots)] = buttonspots(cs.buttons, &spotid);
-                p.records[size_t(cardrecs[w][c])] = stored(withspots);
-            }
         }
         p.records[size_t(pagerecs[w])] = pagerecord(entries);
         Record r = windrecord({{int16_t(ws.cards.size()), pagerecs[w]}});
@@ -238,8 +250,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     for (size_t b = 0; b < spec.backs.size(); b++) {
         Record r = backrecord(spec.backs[b].name);
         r.blocks[offsetof(BackObject, script)] = scriptbytes(spec.backs[b].script);
-        if (!spec.backs[b].buttons.empty())
-            r.blocks[offsetof(BackObject, spots)] = buttonspots(spec.backs[b].buttons, &spotid);
+        r.spots = makespots(spec.backs[b].buttons, &spotid, true);
         p.records[size_t(backrecs[b])] = stored(r);
     }
     return true;

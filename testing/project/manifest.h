@@ -9,9 +9,11 @@
 //   background NAME [script FILE]
 //   card NAME background NAME [script FILE]
 //   button NAME rect TOP,LEFT,BOTTOM,RIGHT [script FILE]
+//   field NAME rect TOP,LEFT,BOTTOM,RIGHT [text TEXT] [script FILE]
 //
-// A NAME is a word or a text in double quotes. Cards belong to the last window; a button to the last
-// card, or to the last background when no card followed it. Script files are read from the folder
+// A NAME or TEXT is a word or a text in double quotes; in a field's text "|" stands for a return. Cards
+// belong to the last window; a button or field to the last card, or to the last background when no card
+// followed it (a background field's text is empty). Script files are read from the folder
 // (line ends become returns).
 #pragma once
 #include "platform/memory/MacTypes.h"
