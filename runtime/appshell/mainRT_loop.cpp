@@ -8,6 +8,7 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/seams/MessageBoxSeam.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,7 +102,7 @@ void mousedownpath() {
             const Point local = tolocal(where, front);
             runmain(kStepClick, int32_t(uint32_t(uint16_t(local.v)) << 16 | uint16_t(local.h)), front);
         } else if (hit != front || part != inDrag) {
-            std::fputc('\a', stderr);  // the modal card window keeps the mouse
+            messageboxseam().TVBeep(3);  // the modal card window keeps the mouse
         }
         return;
     }
@@ -118,7 +119,16 @@ void mousedownpath() {
     case inGoAway:
         closebox(window);
         return;
+    case inMenuBar:
+    case inGrow:
+    case inZoomIn:
+    case inZoomOut:
+    case inCollapseBox:
+    case 12:
+    case 15:
+        return;  // menus, growing, zooming and collapsing come with their own handling
     default:
+        messageboxseam().TVBeep(0);
         return;
     }
 }
