@@ -247,7 +247,7 @@ std::string typed(const std::string& line) {
     return text;
 }
 
-// Runs in a child process: the start-up is once per process.
+// Runs in a child process: the start-up is once per process. A click in the desk reaches no card.
 TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     namespace fs = std::filesystem;
@@ -260,7 +260,8 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
         << "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
            "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n"
            "on keyDown k\n  global log\n  put \"key \" & k & \",\" after log\nend keyDown\n"
-           "on idle\n  global idles\n  add 1 to idles\nend idle\n";
+           "on idle\n  global idles\n  add 1 to idles\nend idle\n"
+           "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n";
     std::string error;
     const std::string file = (dir / "events.tv").string();
     ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
@@ -278,6 +279,15 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
         const EventRecord desk{mouseDown, 0, TickCount(), Point{20, 20}, 0};  // reaches no card
         for (const EventRecord* e : {&down, &up, &key, &desk}) PostHeadlessEvent(e);
         for (int i = 0; i < 6; i++) looppass();
+        // An update in front tells the card; behind, the card is redrawn without the notice. (The first
+        // "update" of the log is the shown window's own, after the scripted events.)
+        const Rect part{0, 0, 10, 10};
+        for (int16_t behind : {0, 1}) {
+            mainglobals.inbackground = behind;
+            InvalWindowRect(mainglobals.currwind.window, &part);
+            looppass();
+        }
+        mainglobals.inbackground = 0;
         const std::string log = typed("put log");
         // With idleTicks 60 "idle" goes at most once a second however often the loop passes.
         typed("put 0 into idles");
@@ -288,7 +298,7 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
         std::fprintf(stderr, "log <%s> idles <%s>\n", log.c_str(), typed("put idles").c_str());
         std::_Exit(0);
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "log <down,up,key q,> idles <1>");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "log <down,up,key q,update,update,> idles <1>");
     fs::remove_all(dir);
 }
 
