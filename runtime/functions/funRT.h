@@ -43,6 +43,9 @@ int16_t funlocale(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                   fred* value);
 // The functions without an argument: "the F", "F()" and "F(modifier)" (funzeroRT.cpp).
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+// The open projects in list order, each as its long name reference (the word project and its full
+// path), one per line, as a new text cell; no projects give empty text.
+int16_t buildprojnames(fred* value);
 // doAsMsg, bundleInfo, and version and diskSpace (funenvRT.cpp).
 int16_t fundoasmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                    fred* value);

@@ -623,6 +623,8 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         return userwindows(value);
     case atom_topwindow:
         return topwindowvalue(value);
+    case atom_projects:
+        return buildprojnames(value);
     case atom_sharedfile:
         return textvalue(sharedfilepath(), value);
     case atom_traceison:
@@ -670,6 +672,17 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
 }
 
 }  // namespace
+
+int16_t buildprojnames(fred* value) {
+    Handle text = NewHandle(0);
+    if (!text) return kErrNoMemory;
+    int16_t err = 0;
+    for (ProjectContext* p = mainglobals.projects; p && !err; p = p->next) {
+        if (p != mainglobals.projects && PtrAndHand("\r", text, 1) != noErr) err = kErrNoMemory;
+        if (!err && buildfilename(p, atom_long, text)) err = kErrNoMemory;
+    }
+    return ownedvalue(err, text, value);
+}
 
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                 fred* value) {

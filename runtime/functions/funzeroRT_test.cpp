@@ -241,11 +241,14 @@ TEST_F(FunzeroTest, WindowAndProjectLists) {
         const char* expr;
         const char* value;
     };
-    const Case none[] = {{"the topWindow", ""}, {"the userWindows", ""}, {"the sharedFile", ""}};
+    const Case none[] = {
+        {"the topWindow", ""}, {"the userWindows", ""}, {"the sharedFile", ""}, {"the projects", ""}};
     for (const Case& c : none) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
 
     setwindowseam(&seam);
     mainglobals.sharedproject = &shared.project;
+    mainglobals.projects = &mine.project;
+    mine.project.next = &own.project;
     const Case listed[] = {
         {"the topWindow", "window ID 7 of project \"HD:Work:Demo\""},
         {"topWindow()", "window ID 7 of project \"HD:Work:Demo\""},
@@ -253,9 +256,11 @@ TEST_F(FunzeroTest, WindowAndProjectLists) {
         {"the userWindows",
          "window ID 7 of project \"HD:Work:Demo\"\rwindow ID 9 of project \"HD:Work:Demo\""},
         {"the sharedFile", "HD:Tolvane:Home"},
+        {"the projects", "project \"HD:Work:Demo\"\rproject \"hd:tolvane:Tools\""},
     };
     for (const Case& c : listed) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
     mainglobals.sharedproject = nullptr;
+    mainglobals.projects = nullptr;
 }
 
 TEST_F(FunzeroTest, ProgramFacts) {
