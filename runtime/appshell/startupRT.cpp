@@ -5,6 +5,7 @@
 #include "runtime/appshell/mainRT_terminal.h"
 
 #include "runtime/commands/syscomRT.h"
+#include "runtime/functions/convertRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
@@ -212,6 +213,7 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
+    {"installconvert", "functions", installconvert},
     // The date reader of the value layer, and the locale cache built once the globals are set up.
     {"setlongdatehook", "functions",
      [] {
