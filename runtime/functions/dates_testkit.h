@@ -47,20 +47,21 @@ inline std::string celltext(fred* cell) {
     return s;
 }
 
-// Runs with the zone and locale set (LC_ALL and LC_TIME cleared, LANGUAGE as given) and the clock fixed;
-// everything is put back afterwards.
+// Runs with the zone and locale set (LC_ALL, LC_TIME and LC_NUMERIC cleared, LANGUAGE as given) and the clock
+// fixed; everything is put back afterwards.
 class DateTest : public ::testing::Test {
   protected:
     void SetUp() override {
         startupkit::install({"hashtokens", "setkeywordhook", "setlexhook", "installcommands",
                              "installfunctions", "setlongdatehook"});
         CFSetClockProc(fixedclock);
-        for (const char* name : {"TZ", "LANG", "LC_ALL", "LC_TIME", "LANGUAGE"}) {
+        for (const char* name : {"TZ", "LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"}) {
             const char* v = std::getenv(name);
             saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
         }
         unsetenv("LC_ALL");
         unsetenv("LC_TIME");
+        unsetenv("LC_NUMERIC");
         unsetenv("LANGUAGE");
         use("Europe/Berlin", "en_US.UTF-8");
     }
