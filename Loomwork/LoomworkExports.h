@@ -138,4 +138,17 @@ LW_EXPORT int LanguageDoesntUseArabicNumerals(const char* language);
 LW_EXPORT int wildCardMatch(const char* key, const char* entry);
 LW_EXPORT int ends_with_wildcard(const char* entry);
 LW_EXPORT int NSRoundingModeToNSNumberFormatterRoundingMode(int mode);
+// ---- background tasks ----
+// Starts the executable at `path` with the `argc` arguments (each a string, read in the system
+// encoding, none when argv is null) and the environment PATH extended by ":", the executable folder and
+// ":/usr/local/bin", and TVPSN set. The `inputlength` bytes of `input` (may be null) are written to its
+// standard input by the task's own thread, which keeps its own copy. 0 with *pid; -1 with *error, a
+// NUL-ended UTF-8 text from malloc that the caller frees ("No executable found at specified path!"
+// when the path is not an executable).
+LW_EXPORT int32_t bkgndTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const uint8_t* input,
+                            int32_t inputlength, int32_t* pid, char** error);
+// Whether a task of that process id is known; then, when it has written something, *bytes (from
+// malloc, the caller frees it) and *length hold all it has written so far to standard output (error).
+LW_EXPORT uint8_t task_standard_out(int32_t pid, uint8_t** bytes, int32_t* length);
+LW_EXPORT uint8_t task_standard_err(int32_t pid, uint8_t** bytes, int32_t* length);
 }

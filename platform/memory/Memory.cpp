@@ -9,31 +9,22 @@
 #include <new>
 #include <unordered_set>
 
+using namespace memtable;
+
+namespace memtable {
+Entry* gChunks[kChunks];
+thread_local OSErr gMemErr = noErr;
+}  // namespace memtable
+
 namespace {
 
-constexpr uint32_t kIndexBits = 22;
-constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
 constexpr uint32_t kGenMax = (1u << (32 - kIndexBits)) - 1;  // generations 1 .. kGenMax
-constexpr uint32_t kChunkBits = 12;
-constexpr uint32_t kChunkSize = 1u << kChunkBits;
-constexpr uint32_t kChunks = (1u << kIndexBits) / kChunkSize;
 
-enum : uint8_t { kLive = 1, kLocked = 0x80, kPurgeable = 0x40 };
+enum : uint8_t { kLocked = 0x80, kPurgeable = 0x40 };
 
-struct Entry {
-    uint8_t* data;
-    uint32_t size;
-    uint32_t cap;
-    uint16_t gen;
-    uint8_t flags;
-    uint32_t nextFree;  // index + 1 of the next free slot, 0 at the end
-};
-
-Entry* gChunks[kChunks];
 std::mutex gLock;
 uint32_t gUsed = 0;                     // slots ever handed out
 uint32_t gFreeHead = 0, gFreeTail = 0;  // FIFO of free slots (index + 1)
-thread_local OSErr gMemErr = noErr;
 std::atomic<uint64_t> gAllocs{0}, gMoved{0}, gLive{0};
 std::atomic<uint32_t> gFailAt{0}, gFailCount{0};
 
@@ -54,17 +45,6 @@ bool allocationFails() {
         gFailCount.store(left - 1, std::memory_order_relaxed);
     }
     return true;
-}
-
-inline Entry* lookup(Handle h) {
-    uint32_t index = h.id & kIndexMask;
-    uint32_t gen = h.id >> kIndexBits;
-    if (gen == 0) return nullptr;
-    Entry* chunk = gChunks[index >> kChunkBits];
-    if (!chunk) return nullptr;
-    Entry* e = &chunk[index & (kChunkSize - 1)];
-    if (!(e->flags & kLive) || e->gen != gen) return nullptr;
-    return e;
 }
 
 // Tunes the C allocator once, when the handle table is first made. Records unpack into many small
@@ -143,6 +123,7 @@ Handle newHandle(Size size, bool clear) {
 
 // Grows or shrinks an entry's block; answers false (block unchanged) when it cannot grow.
 bool resizeEntry(Entry* e, uint32_t newSize) {
+    e->touches++;
     if (newSize <= e->cap && e->data) {
         e->size = newSize;
         return true;
@@ -244,16 +225,6 @@ void DisposeHandle(Handle h) {
     gMemErr = noErr;
 }
 
-Size GetHandleSize(Handle h) {
-    Entry* e = lookup(h);
-    if (!e) {
-        gMemErr = nilHandleErr;
-        return 0;
-    }
-    gMemErr = noErr;
-    return Size(e->size);
-}
-
 void SetHandleSize(Handle h, Size newSize) {
     std::lock_guard<std::mutex> g(gLock);
     Entry* e = lookup(h);
@@ -268,21 +239,6 @@ void SetHandleSize(Handle h, Size newSize) {
     gMemErr = resizeEntry(e, uint32_t(newSize)) ? noErr : memFullErr;
 }
 
-uint8_t* HandlePtr(Handle h) {
-    Entry* e = lookup(h);
-    return e ? e->data : nullptr;
-}
-
-bool HandleIsLive(Handle h) {
-    return lookup(h) != nullptr;
-}
-
-bool HandleValid(Handle h) {
-    if (!PointerPasses32(h.id)) return false;
-    Entry* e = lookup(h);
-    return e && e->data;
-}
-
 void EmptyHandle(Handle h) {
     std::lock_guard<std::mutex> g(gLock);
     Entry* e = lookup(h);
@@ -293,6 +249,7 @@ void EmptyHandle(Handle h) {
     std::free(e->data);
     e->data = nullptr;
     e->size = e->cap = 0;
+    e->touches++;
     gMemErr = noErr;
 }
 
@@ -314,6 +271,7 @@ void ReallocateHandle(Handle h, Size size) {
     }
     std::free(e->data);
     e->data = data;
+    e->touches++;
     e->size = e->cap = uint32_t(size);
     gMemErr = noErr;
 }

@@ -35,15 +35,77 @@ inline bool PointerPasses(const void* p) {
     return v >= 0x8000u && v != UINTPTR_MAX && v != 0xFFFFFFFFu;
 }
 
+// ---- the handle table ----
+// Its look-ups are here so that the calls every block access makes (HandlePtr, GetHandleSize,
+// HandleValid) are inlined; everything else about the table is Memory.cpp's.
+namespace memtable {
+inline constexpr uint32_t kIndexBits = 22;
+inline constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+inline constexpr uint32_t kChunkBits = 12;
+inline constexpr uint32_t kChunkSize = 1u << kChunkBits;
+inline constexpr uint32_t kChunks = (1u << kIndexBits) / kChunkSize;
+inline constexpr uint8_t kLive = 1;
+
+struct Entry {
+    uint8_t* data;
+    uint32_t size;
+    uint32_t cap;
+    uint16_t gen;
+    uint8_t flags;
+    uint32_t nextFree;  // index + 1 of the next free slot, 0 at the end
+    uint32_t touches;   // block addresses handed out and resizes; kept when the slot is reused
+};
+
+extern Entry* gChunks[kChunks];
+extern thread_local OSErr gMemErr;
+
+inline Entry* lookup(Handle h) {
+    const uint32_t index = h.id & kIndexMask;
+    const uint32_t gen = h.id >> kIndexBits;
+    if (gen == 0) return nullptr;
+    Entry* chunk = gChunks[index >> kChunkBits];
+    if (!chunk) return nullptr;
+    Entry* e = &chunk[index & (kChunkSize - 1)];
+    if (!(e->flags & kLive) || e->gen != gen) return nullptr;
+    return e;
+}
+}  // namespace memtable
+
 // ---- handles ----
 Handle NewHandle(Size size);
 Handle NewHandleClear(Size size);
 void DisposeHandle(Handle h);
-Size GetHandleSize(Handle h);                // 0 and MemError nilHandleErr for an invalid handle
+// 0 and MemError nilHandleErr for an invalid handle
+inline Size GetHandleSize(Handle h) {
+    memtable::Entry* e = memtable::lookup(h);
+    memtable::gMemErr = e ? noErr : nilHandleErr;
+    return e ? Size(e->size) : 0;
+}
 void SetHandleSize(Handle h, Size newSize);  // MemError: memFullErr when it cannot grow
-uint8_t* HandlePtr(Handle h);                // the block's address; nullptr for a nil, stale or empty handle
-bool HandleIsLive(Handle h);                 // the id names a live table entry (it may be empty)
-bool HandleValid(Handle h);                  // live and not empty: the runtime's validity rule
+// the block's address; nullptr for a nil, stale or empty handle
+inline uint8_t* HandlePtr(Handle h) {
+    memtable::Entry* e = memtable::lookup(h);
+    if (!e) return nullptr;
+    e->touches++;
+    return e->data;
+}
+// the id names a live table entry (it may be empty)
+inline bool HandleIsLive(Handle h) {
+    return memtable::lookup(h) != nullptr;
+}
+// Counts each address handed out by HandlePtr and each resize or emptying of the block (0 for a dead
+// id). Writing a block takes its address, so a reader that finds the count where it left it knows the
+// bytes are those it read; a cache of something derived from a block's bytes can rely on it.
+inline uint32_t HandleTouches(Handle h) {
+    memtable::Entry* e = memtable::lookup(h);
+    return e ? e->touches : 0;
+}
+// live and not empty: the runtime's validity rule
+inline bool HandleValid(Handle h) {
+    if (!PointerPasses32(h.id)) return false;
+    memtable::Entry* e = memtable::lookup(h);
+    return e && e->data;
+}
 void EmptyHandle(Handle h);                  // frees the block, keeps the id (its master pointer is nil)
 void ReallocateHandle(Handle h, Size size);  // gives an emptied handle a new block
 void HLock(Handle h);

@@ -147,3 +147,23 @@ TEST(PointerBlocks, SizeAndNoGrowthInPlace) {
     EXPECT_EQ(MemError(), memFullErr);
     DisposePtr(p);
 }
+
+// The touch count moves with every address handed out and every resize, never with a size query, and
+// a dead id answers 0.
+TEST(HandleTouches, CountAddressesAndResizes) {
+    Handle h = NewHandle(8);
+    const uint32_t t0 = HandleTouches(h);
+    (void)GetHandleSize(h);
+    (void)HandleValid(h);
+    EXPECT_EQ(HandleTouches(h), t0);
+    (void)HandlePtr(h);
+    EXPECT_EQ(HandleTouches(h), t0 + 1);
+    SetHandleSize(h, 4);
+    EXPECT_EQ(HandleTouches(h), t0 + 2);
+    EmptyHandle(h);
+    EXPECT_EQ(HandleTouches(h), t0 + 3);
+    ReallocateHandle(h, 16);
+    EXPECT_EQ(HandleTouches(h), t0 + 4);
+    DisposeHandle(h);
+    EXPECT_EQ(HandleTouches(h), 0u);
+}

@@ -5,9 +5,12 @@
 // The arguments after the project are sent as messages once it is open (the launch arguments).
 // Without a screen (always, until the windows are built) the message box is the terminal: each line of
 // standard input is typed into it. The end of input quits with status 0; a fatal error ends the
-// program with a non-zero status after its message and the crash log.
+// program with a non-zero status after its message and the crash log. With a project open the end of
+// input quits as the quit command does.
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_start.h"
+#include "runtime/appshell/mainglobals.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
 #include <cstdio>
@@ -22,6 +25,8 @@ int main(int argc, char** argv) {
     }
     if (tvstartup(argc, argv) != 0) return 0;
     runterminal(stdin, stdout);
+    // The end of input is a quit: the windows close with their messages and write their records back.
+    if (mainglobals.windcount > 0) quitall();
     dumpglobs(0);
     myExitToShell(0);
 }

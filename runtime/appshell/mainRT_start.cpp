@@ -5,6 +5,7 @@
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_crashlog.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_terminal.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/appshell/startupRT.h"
@@ -161,7 +162,7 @@ void initparameters() {
     g.allowUnixCallbacks = 1;
     g.allowlossy = 1, g.lossychar = 0xC0, g.fieldScrollStep = 10, g.cardScrollStep = 20;
     g.proportionalScrolling = 1, g.idleControls = 1, g.quartzPicts = 0, g.translucentDragLimit = 1048576;
-    g.translucentDragOpacity = 1, g.allowLaunchArgs = 1, g.smartprecision = 1;
+    g.translucentDragOpacity = 1, g.allowLaunchArgs = 1, g.smartprecision = 1, g.allowmathresults = 0;
 }
 
 void initglobs() {
@@ -282,8 +283,10 @@ int16_t tvstartup(int argc, char** argv) {
         struct stat st {};
         if (stat(args.project.c_str(), &st) != 0)
             startuperror(kErrProjectNotFound);
-        else if (!S_ISDIR(st.st_mode))
-            startuperror(kErrNotAProject);  // project windows cannot be opened yet
+        else if (!S_ISDIR(st.st_mode)) {
+            const int16_t err = openpath(args.project.c_str(), 0);
+            if (err > 0) startuperror(err);
+        }
     }
     // The launch arguments, when allowLaunchArgs: each as a message, the first error ending the list.
     if (g.allowLaunchArgs) {

@@ -13,9 +13,12 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/sendentryRT.h"
+#include "runtime/interpreter/senderRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/varrecord.h"
@@ -28,8 +31,6 @@
 
 namespace {
 
-// The level kind of a message typed into the message box.
-constexpr int16_t kLevelMessageBox = 4;
 constexpr uint8_t kPutMessage[] = "\x0AputMessage";
 constexpr int32_t kStatementLevel = 3;  // a statement line's script stands at the card's level
 constexpr char kMessageBoxOwner[] = "message box";
@@ -167,6 +168,19 @@ int16_t runstatementline(Handle line, HierSlot* last) {
     return err;
 }
 
+// Whether the line's first word is a statement word (if, repeat, global …): such a line runs as a
+// handler of its own, whether a card window is open or not.
+bool beginswithstatement(Handle line) {
+    Handle stop = nilhandle, list = nilhandle;
+    buildlongmess(line, &stop, &list);
+    const bool statement =
+        HandleIsLive(list) && GetHandleSize(list) >= Size(sizeof(Atom)) &&
+        statementfor(reinterpret_cast<const Atom*>(HandlePtr(list))->id);
+    if (HandleIsLive(stop)) DisposeHandle(stop);
+    if (HandleIsLive(list)) DisposeHandle(list);
+    return statement;
+}
+
 // Runs the lexed line from the message box's path: the slot of the empty script at the last level.
 int16_t enterline(Handle line, int16_t kind, bool* shown) {
     // The message box's variables are the globals: what a line makes stays for the lines after it.
@@ -247,6 +261,14 @@ int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
     return kDialogGoOn;
 }
 
+// The senders' message box: a value shown on it becomes the box's text.
+void drawvalue(const fred* value, int16_t) {
+    if (HandleIsLive(mainglobals.msgboxtext)) SetHandleSize(mainglobals.msgboxtext, 0);
+    fred copy = *value;
+    showvalue(&copy);
+    gTerminalBox.shown = true;
+}
+
 void disposeoffscreen() {
     DisposeOffScreen();
 }
@@ -266,7 +288,18 @@ int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     Handle line = NewHandle(length);
     if (!HandleIsLive(line)) return kErrNoMemory;
     if (length) std::memcpy(HandlePtr(line), text, size_t(length));
-    const int16_t err = enterline(line, kLevelMessageBox, shown);
+    int16_t err = 0;
+    const WindowRef window = windowseam().currentcardwindow();
+    if (window && !beginswithstatement(line)) {
+        // A project is open: the line goes along the card's message path as the senders enter it; the
+        // outermost send has reported its error already.
+        gTerminalBox.shown = false;
+        ::msgboxline(line, window);
+        *shown = gTerminalBox.shown;
+        resetpass();
+    } else {
+        err = enterline(line, kLevelMessageBox, shown);
+    }
     DisposeHandle(line);
     return err;
 }
@@ -289,6 +322,9 @@ void reportscripterror(int16_t n) {
 }
 
 int runterminal(FILE* in, FILE* out) {
+    // What the opening project's handlers or the launch messages showed before the first line.
+    if (gTerminalBox.shown) writeshown(out);
+    gTerminalBox.shown = false;
     std::string line;
     for (;;) {
         line.clear();
@@ -309,6 +345,9 @@ int runterminal(FILE* in, FILE* out) {
 
 int16_t installterminal() {
     setmessageboxseam(&gTerminalBox);
+    SenderHooks sh = senderhooks();
+    sh.drawmessage = drawvalue;
+    setsenderhooks(&sh);
     ErrorHooks h = errorhooks();
     h.alert = terminalalert;
     seterrorhooks(&h);

@@ -5,7 +5,10 @@
 // standard error, "Vedudaz Error Number N: " and the error's text, and the next line still runs. The
 // terminal's text is UTF-8; the runtime's is MacRoman.
 //
-// A typed line is entered through `msgboxline`: a line that begins with a command word, a statement
+// While a card window is open a typed line goes along the current card's message path as the senders
+// enter a message-box line (`msgboxline` of sendentryRT.h), but for a line that begins with a statement
+// word, which runs as below. Without a card window:
+// a typed line is entered through `msgboxline`: a line that begins with a command word, a statement
 // word or a word that is no variable is sent as a message along the message box's path (the scripts,
 // then the built-in commands); any other line is an expression whose value the box shows. A message
 // nobody handles is evaluated as an expression when it is one, else it is error 1. The message box's

@@ -6,6 +6,7 @@
 #include "runtime/appshell/mainRT_terminal.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/getters/globalgetRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/interpreter/sendRT.h"
@@ -13,6 +14,9 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +375,64 @@ TEST(PlayerStartup, SettingsDefaultsAndStartValues) {
     EXPECT_EQ(mainglobals.allowLaunchArgs, 1);
     DisposeHandle(mainglobals.settings);
     mainglobals.settings = saved;
+}
+
+// The global properties as start-up leaves them, read through the global getter.
+TEST(PlayerStartup, GlobalPropertiesStartValues) {
+    mainglobals = MainGlobals{};
+    mainglobals.fileType = NewHandle(0);
+    loadprefs();
+    initnumberformats();  // as the start-up table does before the parameters are set
+    initparameters();
+    const std::pair<int16_t, const char*> values[] = {
+        {atom_allowobjectcursors, "false"}, {atom_allowdeletecardmessages, "false"},
+        {atom_allowdoubleclick, "false"}, {atom_allowdraganddrop, "false"}, {atom_allowemptypaint, "false"},
+        {atom_allowfavoriteflavors, "false"}, {atom_allowfieldredraw, "false"}, {atom_allowkeyinfield, "false"},
+        {atom_allowmathresults, "false"}, {atom_allowrecog, "false"}, {atom_allowtooltips, "false"},
+        {atom_allowtransitions, "false"}, {atom_autodimtext, "false"}, {atom_blindtyping, "false"},
+        {atom_coalesceputs, "false"}, {atom_donthidepalettes, "false"}, {atom_explicitvars, "false"},
+        {atom_intlcompare, "false"}, {atom_lockcursor, "false"}, {atom_lockerrordialogs, "false"},
+        {atom_lockmessages, "false"}, {atom_movieidle, "false"}, {atom_multieffect, "false"},
+        {atom_powerkeys, "false"}, {atom_quartzpicts, "false"}, {atom_refreshinsertedscripts, "false"},
+        {atom_showallfonts, "false"}, {atom_showgroups, "false"}, {atom_singlewindowlayer, "false"},
+        {atom_streammode, "false"}, {atom_strictvariablenames, "false"}, {atom_textarrows, "false"},
+        {atom_usermodify, "false"}, {atom_validateuserprops, "false"}, {atom_wysiwygfontmenu, "false"},
+        {atom_centered, "false"}, {atom_grid, "false"}, {atom_multiple, "false"},
+        {atom_appleeventtimeout, "default"}, {atom_backgroundscripttime, "5"}, {atom_backgroundsleeptime, "50"},
+        {atom_fgscripttime, "90"}, {atom_fgsleeptime, "2"}, {atom_cardscrollstep, "20"},
+        {atom_fieldscrollstep, "10"}, {atom_dialingtime, "400"}, {atom_dragspeed, "0"}, {atom_idleticks, "0"},
+        {atom_progressticks, "3"}, {atom_objectcache, "254"}, {atom_pictcache, "20"}, {atom_scriptcache, "31"},
+        {atom_streambuffer, "8192"}, {atom_streamrate, "0"}, {atom_trandelay, "0"}, {atom_transtep, "6"},
+        {atom_translucentdraglimit, "1048576"}, {atom_userlevel, "5"}, {atom_tabsize, "36"},
+        {atom_paletteopacity, "100"}, {atom_interpolation, "default"}, {atom_pictcompression, "lossless"},
+        {atom_translucentdragopacity, "normal"}, {atom_language, "English"}, {atom_itemdel, ","},
+        {atom_linedel, "\r"}, {atom_worddel, " "}, {atom_lossyconversionchar, "\xC0"},
+        {atom_numberformat, "0.##############"}, {atom_defaultnumberformat, "0.##############"},
+        {atom_filetype, "ttxtTEXT"}, {atom_printlabel, ""}, {atom_brush, "1"}, {atom_fillpat, "12"},
+        {atom_penpat, "12"}, {atom_fillfore, "1"}, {atom_fillback, "256"}, {atom_penfore, "256"},
+        {atom_penback, "1"}, {atom_penwidth, "1"}, {atom_penheight, "1"}, {atom_linesize, "1"},
+        {atom_polysides, "4"}, {atom_multispace, "1"}, {atom_textalign, "left"}, {atom_textheight, "auto"},
+        {atom_textsize, "12"}, {atom_textstyle, "plain"},
+    };
+    auto read = [](int32_t id) {
+        fred v{};
+        EXPECT_EQ(lowglobal(id, &v), 0) << id;
+        Str255 s;
+        s[0] = 0;
+        fredtostring(&v, s);
+        disposfred(&v);
+        return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+    };
+    for (auto [id, text] : values) EXPECT_EQ(read(id), text) << id;
+    for (int16_t id : {atom_allowautomaticflavors, atom_allowdragexport, atom_allowinterrupts,
+                       atom_allowlauncharguments, atom_allowlistenmodes, atom_allowlossyconversion, atom_allowmodal,
+                       atom_allowmousemessages, atom_allowmousewithin, atom_allowpalettes, atom_allowunixcallbacks,
+                       atom_createpaint, atom_editmenus, atom_editscripts, atom_idlecontrols, atom_localdelimiters,
+                       atom_lockmenus, atom_modernlook, atom_pastepicturedata, atom_proportionalscrolling,
+                       atom_remapcolor, atom_showfocusrects, atom_smartprecision, atom_filled, atom_showpen})
+        EXPECT_EQ(read(id), "true") << id;
+    // The tracer's text size is the settings record's word, as clamped when it was read.
+    EXPECT_EQ(read(atom_tracertextsize), std::to_string(settingsword(15)));
 }
 
 // The floor lies the usable stack below the top of the thread's stack: the soft limit less 64 KB, and

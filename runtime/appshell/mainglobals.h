@@ -7,6 +7,7 @@
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
@@ -41,6 +42,16 @@ struct MainGlobals {
     // ---- chunk locating and finding (read right after each locating or find call) ----
     int32_t delcount = 0;  // delimiters after the located chunk (1 / -1 lines and items; words: count)
     int32_t addcount = 0;  // delimiters missing before a line or item beyond the text
+    // The line index of the text last located by line number (the chunk evaluator's): the start offsets
+    // of lines 1, 65, 129 ... of one range of one text handle, valid while the handle's touch count is
+    // where the evaluator left it (HandleTouches).
+    Handle lineindex = nilhandle;        // int32_t offsets, host order
+    Handle lineindextext = nilhandle;    // the text handle indexed
+    uint32_t lineindextouches = 0;       // its touch count after the evaluator's last read
+    int32_t lineindexstart = 0;          // the range indexed
+    int32_t lineindexend = 0;
+    uint16_t lineindexdelimiter = 0;     // the line delimiter it was made with
+    uint8_t lineindexcomplete = 0;       // 1: no line group follows the last offset
     int32_t tempbeg = 0;   // the find command's found range: byte offset of a match
     int32_t tempend = 0;   //   and of the byte after it
 
@@ -184,6 +195,9 @@ struct MainGlobals {
     int16_t barewords = 0;     // counts unknown words that stood for their own text
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
 
+    // ---- Apple events and processes ----
+    uint64_t systemvolumedevice = 0;  // the device of sysvol, the volume unmount never ejects (0: not noted)
+
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
 
@@ -221,6 +235,7 @@ struct MainGlobals {
     int16_t appresfile = 0;
     int16_t menubarvisible = 0;
     int16_t windcount = 0;
+    WindRecord currwind{};  // the copy of the current card window's record (mainRT_windows.h)
     uint32_t appsignature = 0;  // 'DAVa'
     int16_t mbarheight = 0;
     Rect screenlimits{};
@@ -262,6 +277,9 @@ struct MainGlobals {
     int32_t nextidle = 0;
     int32_t flipcount = 0;
     int16_t changestamp = 0;
+    // The card-list change count: raised when cards, backgrounds or windows are added, renamed, sorted,
+    // pasted or cleared; the find command compares it to know whether a search can go on.
+    int16_t cardlistchanges = 0;
     uint8_t relaunching = 0;
     uint32_t backDrop = 0;
     int16_t cleanaftercardchange = 0;
@@ -327,6 +345,12 @@ struct MainGlobals {
     const char* appfile = nullptr;     // the application's own file (its path)
     const char* mainbundle = nullptr;  // the folder that holds the application
     int16_t twobytescriptcode = 0;     // the two-byte script code (0 when none is active)
+    // Global properties kept for their getters and setters (the rest sit above under their owners).
+    int16_t allowDeleteCardMessages = 0, autoDimText = 0, showAllFonts = 0, userModify = 0;
+    int16_t interpolation = 0;   // 0 default, 1 none, 2 low, 3 high
+    int16_t textalign = -2;      // the global textAlign: -2 left, -1 right, 0 default, 1 center, 2 full
+    Handle printlabel{};         // printLabel text, nil when none
+    Handle ignoredkeys{};        // ignoredKeys: one character code a byte, nil when none
 };
 
 extern MainGlobals mainglobals;

@@ -2,6 +2,8 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/appshell/startupRT.h"
 
+#include "runtime/appshell/mainRT_clut.h"
+#include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
 #include "runtime/commands/syscomRT.h"
@@ -10,6 +12,8 @@
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/getters/propRT.h"
+#include "runtime/getters/userpropRT.h"
+#include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setRT.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
@@ -228,16 +232,26 @@ const StartupInstall kStartupInstalls[] = {
     // The properties: `property` and the constants as the evaluator's hooks and the global properties
     // for get; then the set command in the command dispatcher.
     {"installgetters", "getters", installgetters},
+    // The user properties: *the price of card 3* and the there-is-a-property test in the evaluator.
+    {"installuserprops", "getters", installuserprops},
     {"installsetters", "setters", installsetters},
+    // The global setter's side effects that the shell serves: the palette windows' transparency.
+    {"installglobalsethooks", "appshell",
+     [] {
+         GlobalSetHooks hooks = globalsethooks();
+         hooks.checkpalettealpha = checkpalettealpha;
+         setglobalsethooks(&hooks);
+         return int16_t(0);
+     }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
     // message box and as the script error dialog while there is no screen.
     {"installfatalservices", "appshell", installfatalservices},
     {"installterminal", "appshell", installterminal},
+    // The window table behind the window seam, and go, save and revert behind the commands' hooks.
+    {"installwindowcommands", "appshell", installwindowcommands},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
-    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the evaluator's
-    // own hooks (setevalhooks: the user properties),
-    // the tool, key map, beep, flush, sound,
-    // movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
+    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
+    // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
     // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
     // commands' hooks

@@ -27,7 +27,7 @@ int defaulttwobytescript() {
     return mainglobals.scriptcode != 0;
 }
 int defaultallowunixcallbacks() {
-    return 0;
+    return mainglobals.allowUnixCallbacks;
 }
 void defaultexceptionreporter(const void*, const char* name, const char* reason, const char* file,
                               const char* function, int line) {
@@ -51,6 +51,7 @@ enum SlotNeed : uint8_t {
 
 SlotNeed need(int slot) {
     if (slot == 0 || slot == 26 || slot == 27) return kOptional;
+    if (slot == 79 || slot == 84 || slot == 85) return kRequired;  // the background tasks
     if ((slot >= 54 && slot <= 57) || (slot >= 79 && slot <= 90)) return kPending;
     return kRequired;
 }

@@ -54,7 +54,8 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
     EXPECT_EQ(mainglobals.nsdtable, nsd);
     void** slots = reinterpret_cast<void**>(nsd);
     for (int i = 0; i < kNSDSlotCount; i++) {
-        bool pending = (i >= 54 && i <= 57) || (i >= 79 && i <= 90);
+        const bool tasks = i == 79 || i == 84 || i == 85;  // bkgndTask, task_standard_out and _err
+        bool pending = !tasks && ((i >= 54 && i <= 57) || (i >= 79 && i <= 90));
         if (pending)
             EXPECT_EQ(slots[i], nullptr) << kNSDSlotNames[i];
         else

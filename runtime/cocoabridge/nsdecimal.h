@@ -15,6 +15,7 @@
 #include "runtime/cocoabridge/bridgetables.h"
 
 #include <cstdint>
+#include <cstring>
 
 // ---- forms (the header constants and tests are the platform's, NSDecimal.h) ----
 // The not-a-number form: NaN and both infinities.
@@ -150,8 +151,9 @@ inline void nsdZero(NSDecimal* out) {
 inline void nsdOne(NSDecimal* out) {
     nsd->nsdOne(out);
 }
+// Every bundle's copy moves the 20 bytes as they are; done here, it costs no call through the table.
 inline void nsdCopy(NSDecimal* destination, const NSDecimal* source) {
-    nsd->nsdCopy(destination, source);
+    std::memmove(destination, source, sizeof *source);
 }
 // -1, 0, 1; infinities beyond every number. May compact both operands in place.
 inline int nsdCompare(NSDecimal* a, NSDecimal* b) {

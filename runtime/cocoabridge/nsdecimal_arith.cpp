@@ -63,6 +63,69 @@ int16_t copyinfinite(NSDecimal* out, const NSDecimal* v) {
     return 0;
 }
 
+// Small whole numbers: a finite operand with an exponent of 0 to 18 whose value is below 2^62. Sums, differences
+// and products of two of them are exact (products stay below 2^124, under 10^38), well inside the range
+// limit, and written below in the form the bundle gives them (trailing zeros moved into the exponent,
+// compact), so the hot paths of scripts do not go through the bundle for them.
+constexpr uint64_t kSmallWhole = uint64_t(1) << 62;
+constexpr uint64_t kPowers[19] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                  10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                  100000000000ull, 1000000000000ull, 10000000000000ull,
+                                  100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                                  100000000000000000ull, 1000000000000000000ull};
+bool smallwhole(const NSDecimal* d, int64_t* v) {
+    const uint32_t h = d->header;
+    const uint32_t exponent = h & 0xFF;  // as unsigned: a negative exponent is far above 18
+    if (exponent > 18) return false;
+    const uint32_t len = (h >> 8) & 0xF;
+    if (len > 4) return false;
+    if (len == 0 && (h & kNSDecimalNegative)) return false;  // the not-a-number form: NaN and the infinities
+    // The first four mantissa words, least significant first, are the magnitude's 64 low bits.
+    uint64_t m = uint64_t(d->mantissa[0]) | uint64_t(d->mantissa[1]) << 16 | uint64_t(d->mantissa[2]) << 32 |
+                 uint64_t(d->mantissa[3]) << 48;
+    if (len < 4) m &= (uint64_t(1) << (16 * len)) - 1;
+    if (exponent && __builtin_mul_overflow(m, kPowers[exponent], &m)) return false;
+    if (m >= kSmallWhole) return false;
+    *v = (h & kNSDecimalNegative) ? -int64_t(m) : int64_t(m);
+    return true;
+}
+
+// Writes an exact whole number as the bundle writes an exact result: zero as all zero bytes, else the
+// trailing decimal zeros as the exponent and the compact bit set.
+void packwhole(NSDecimal* out, bool neg, u128 m) {
+    *out = zerofilled();
+    if (m == 0) return;
+    uint32_t e = 0;
+    while (m >> 64 && m % 10 == 0) {
+        m /= 10;
+        e++;
+    }
+    uint32_t len = 0;
+    if (!(m >> 64)) {
+        uint64_t x = uint64_t(m);
+        while (x % 10 == 0) {
+            x /= 10;
+            e++;
+        }
+        len = uint32_t(64 - __builtin_clzll(x) + 15) / 16;
+        for (uint32_t i = 0; i < len; i++) out->mantissa[i] = uint16_t(x >> (16 * i));
+    } else {
+        while (m) {
+            out->mantissa[len++] = uint16_t(m);
+            m >>= 16;
+        }
+    }
+    out->header = e | (len << 8) | (neg ? kNSDecimalNegative : 0) | kNSDecimalCompact;
+}
+// Sums and differences of two small whole numbers are below 2^63.
+void packsum(NSDecimal* out, int64_t v) {
+    packwhole(out, v < 0, v < 0 ? u128(-v) : u128(v));
+}
+void packproduct(NSDecimal* out, int64_t a, int64_t b) {
+    const u128 ma = a < 0 ? u128(-a) : u128(a), mb = b < 0 ? u128(-b) : u128(b);
+    packwhole(out, (a < 0) != (b < 0), ma * mb);
+}
+
 int16_t nanreported(NSDecimal* out, int16_t error) {
     nsdsetnan(out);
     nsdreport(error);
@@ -154,18 +217,33 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
 // Addition and subtraction hand infinite operands to the bundle, which copies them. A sum overflows only
 // when both terms have one sign, the left operand's, so that is the sign of its infinity.
 int16_t nsdAdd(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    int64_t a = 0, b = 0;
+    if (smallwhole(left, &a) && smallwhole(right, &b)) {
+        packsum(out, a + b);
+        return 0;
+    }
     NSDecimal r = zerofilled();
     int e = nsd->nsdAdd(&r, left, right, mode);
     return checknsderr(out, &r, int16_t(e), nsdsign(left));
 }
 
 int16_t nsdSubtract(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    int64_t a = 0, b = 0;
+    if (smallwhole(left, &a) && smallwhole(right, &b)) {
+        packsum(out, a - b);
+        return 0;
+    }
     NSDecimal r = zerofilled();
     int e = nsd->nsdSubtract(&r, left, right, mode);
     return checknsderr(out, &r, int16_t(e), nsdsign(left));
 }
 
 int16_t nsdMultiply(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    int64_t a = 0, b = 0;
+    if (smallwhole(left, &a) && smallwhole(right, &b)) {
+        packproduct(out, a, b);
+        return 0;
+    }
     if (nsdisinfinite(left)) return copyinfinite(out, left);
     if (nsdisinfinite(right)) return copyinfinite(out, right);
     NSDecimal r = zerofilled();

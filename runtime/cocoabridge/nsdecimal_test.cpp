@@ -472,3 +472,61 @@ TEST_F(DecimalLayer, FixtureTextRoundTrip) {
     EXPECT_GT(rows, 1000);
 }
 }  // namespace
+
+// Sums, differences and products of small whole numbers are written without the bundle; every byte must
+// be what the bundle writes (zero, trailing zeros in the exponent, the compact bit, the sign), for
+// operands of every length near the 16- and 32-bit edges and for non-canonical spellings.
+TEST_F(DecimalLayer, SmallWholeNumbersMatchTheBundle) {
+    std::vector<NSDecimal> values;
+    for (const char* s : {"0", "1", "-1", "7", "10", "-10", "120", "65535", "65536", "-65536", "99999",
+                          "4294967295", "-4294967295", "4294967296", "1000000", "-2147483648", "2.5", "1e3",
+                          "4611686018427387903", "-4611686018427387903", "4611686018427387904",
+                          "4611686018427387900", "281474976710656", "99999999999999999999", "500000500000",
+                          "-7e18", "4e18", "5e18", "1e19", "12e17", "0.5e3"})
+        values.push_back(D(s));
+    NSDecimal loose{};  // 500 as one word 500 beside a zero second word, not compact
+    loose.header = 2u << 8;
+    loose.mantissa[0] = 500;
+    values.push_back(loose);
+    NSDecimal zeroword{};  // a zero written with one zero word
+    zeroword.header = 1u << 8;
+    values.push_back(zeroword);
+    using BundleOp = int (*)(NSDecimal*, const NSDecimal*, const NSDecimal*, int);
+    const struct {
+        Binary ours;
+        BundleOp bundle;
+    } ops[] = {{add3, nsd->nsdAdd}, {sub3, nsd->nsdSubtract}, {mul3, nsd->nsdMultiply}};
+    for (const auto& op : ops)
+        for (const NSDecimal& a : values)
+            for (const NSDecimal& b : values) {
+                NSDecimal raw{}, want{}, got = D("1234");
+                const int e = op.bundle(&raw, &a, &b, NSRoundBankers);
+                const int16_t wanterr = checknsderr(&want, &raw, int16_t(e), 0);
+                EXPECT_EQ(op.ours(&got, &a, &b), wanterr) << S(a) << " " << S(b);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << S(a) << " " << S(b) << ": " << S(got);
+            }
+}
+
+// Machine integers are written in the compact form the bundle's compaction gives the plain words.
+TEST_F(DecimalLayer, MachineIntegersAreWrittenCompact) {
+    for (const int64_t n : {int64_t(0), int64_t(1), int64_t(-1), int64_t(10), int64_t(-100), int64_t(1234500),
+                            int64_t(65536), int64_t(INT32_MAX), int64_t(INT32_MIN), int64_t(UINT32_MAX),
+                            int64_t(INT64_MAX), int64_t(INT64_MIN), int64_t(1000000000000000000)}) {
+        const uint64_t mag = n < 0 ? 0ull - uint64_t(n) : uint64_t(n);
+        NSDecimal plain{};
+        plain.header = kNSDecimalCompact | (n < 0 ? kNSDecimalNegative : 0) | 4u << 8;
+        for (int i = 0; i < 4; i++) plain.mantissa[i] = uint16_t(mag >> (16 * i));
+        nsd->nsdCompact(&plain);
+        NSDecimal got{};
+        NSDecimalFromLongLong(n, &got);
+        EXPECT_EQ(std::memcmp(&got, &plain, sizeof got), 0) << n;
+        if (n >= INT32_MIN && n <= INT32_MAX) {
+            NSDecimalFromLong(int32_t(n), &got);
+            EXPECT_EQ(std::memcmp(&got, &plain, sizeof got), 0) << n;
+        }
+        if (n >= 0 && n <= int64_t(UINT32_MAX)) {
+            NSDecimalFromUnsignedLong(uint32_t(n), &got);
+            EXPECT_EQ(std::memcmp(&got, &plain, sizeof got), 0) << n;
+        }
+    }
+}

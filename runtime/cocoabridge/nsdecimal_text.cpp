@@ -323,16 +323,23 @@ void nsdGetNumberParts(int16_t style, ConstStr255Param locale, uint8_t* decimalS
 
 // ---- machine integers ----
 namespace {
+// Writes the magnitude in the bundle's compact form (a zero as all zero bytes, trailing decimal zeros as
+// the exponent), as compacting the plain words would; done here, a loop counter costs no bundle call.
 void fromunsigned(uint64_t mag, bool negative, int maxwords, NSDecimal* out) {
     *out = zerofilled();
-    out->header = kNSDecimalCompact | (negative ? kNSDecimalNegative : 0);
-    int len = 0;
-    while (mag && len < maxwords) {
+    if (maxwords < 4) mag &= (uint64_t(1) << (16 * maxwords)) - 1;
+    if (mag == 0) return;
+    uint32_t exponent = 0;
+    while (mag % 10 == 0) {
+        mag /= 10;
+        exponent++;
+    }
+    uint32_t len = 0;
+    while (mag) {
         out->mantissa[len++] = uint16_t(mag);
         mag >>= 16;
     }
-    NSDecimalSetLength(out, len);
-    nsd->nsdCompact(out);
+    out->header = exponent | (len << 8) | kNSDecimalCompact | (negative ? kNSDecimalNegative : 0);
 }
 }  // namespace
 

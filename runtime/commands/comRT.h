@@ -4,6 +4,7 @@
 // get, put and arithmetic: `comget` ("get"), `comput` ("put"), `computmsg` ("putMsg", "putMessage"),
 // `comstartstop` ("start", "stop"), `comarith` ("add", "subtract", "multiply", "divide").
 // do, wait and fade: `comdo`, `comwait`, `comfade`, and `lowfade` behind fade.
+// unmount and load: `comunmount`, `comtrace` ("load", "debug", "trace"), and the line collector.
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -21,6 +22,16 @@ int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 int16_t comdo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comwait(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comfade(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comtrace(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
+// The most bytes of one line collectoreturnlong copies.
+inline constexpr int32_t kCollectLineMax = 8192;
+// Copies the line at *position (up to, not including, the next return or NUL; at most kCollectLineMax
+// bytes) into a new handle *line, leaves *position on the byte that ended it, and sets *truncated (when
+// given) to 1 when the line was longer than what was copied. 1 when a return ended the line, 0 for a
+// NUL; -1 (no handle) when memory ran out.
+int16_t collectoreturnlong(const uint8_t** position, Handle* line, int16_t* truncated);
 
 // The most bytes of one line that do runs.
 inline constexpr int32_t kDoLineMax = 8192;
@@ -44,6 +55,9 @@ struct CommandHooks {
     void (*eventpump)() = nullptr;
     // Whether a sound plays (media), and the movies' servicing with an empty event.
     bool (*soundisplaying)() = nullptr;
+    // The external host: loads an external for debugging from the bundle the statement names; the atom
+    // is the kind word ("xcmd", "xfcn", "xrtn" or "external"). Until installed "load" does nothing.
+    int16_t (*xload)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     void (*checkmovies)() = nullptr;
 };
 void setcommandhooks(const CommandHooks* hooks);  // nullptr: none

@@ -2,6 +2,7 @@
 #include "runtime/commands/syscomRT.h"
 
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/goRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -21,18 +22,18 @@ namespace {
         X(comclose) X(compact) X(comconstrain) X(comcontextclick) X(comcopy) X(comcut)         \
             X(comcycle) X(comdefine) X(comdial) X(comenabdisab) X(comdisplay) X(comdomenu) X(                \
                 comdblclickfieldobject) X(comdrag) X(comenter) X(comentermsg) X(comexport) X(comfind)        \
-                X(comflush) X(comgo) X(comgrab) X(comgroup) X(comhelp) X(comhide) X(comhistory) X(comimport) \
-                    X(cominsert) X(comwekeyinfield) X(comkeystroke) X(comlaunch) X(comlistkey) X(comtrace)   \
+                X(comflush) X(comgrab) X(comgroup) X(comhelp) X(comhide) X(comhistory) X(comimport) \
+                    X(cominsert) X(comwekeyinfield) X(comkeystroke) X(comlaunch) X(comlistkey)    \
                         X(comlock) X(comenukey) X(comousegesture) X(comousewheel) X(comove) X(comnew)        \
                             X(comnotify) X(comopen) X(compaste) X(complay) X(compop) X(compopup) X(comprint) \
-                                X(comprotect) X(compush) X(comquit) X(comread) X(comrecord) X(comredo)       \
+                                X(comprotect) X(compush) X(comread) X(comrecord) X(comredo)       \
                                     X(comrelaunch) X(dumpvar) X(comremove) X(comreply) X(comrequest)         \
-                                        X(comreset) X(comreshape) X(comweretin) X(comreturn) X(comrevert)    \
-                                            X(comrotate) X(comRTFmerge) X(comsave) X(comsay) X(comerror)     \
+                                        X(comreset) X(comreshape) X(comweretin) X(comreturn)    \
+                                            X(comrotate) X(comRTFmerge) X(comsay) X(comerror)     \
                                                 X(comselect) X(comsend) X(comsetdialogitem)        \
                                                     X(comsetwindow) X(comshow) X(comshuffle) X(comsort)      \
                                                         X(comspin) X(comtab) X(comtype) X(comundo)           \
-                                                            X(comungroup) X(comunlock) X(comunmount)         \
+                                                            X(comungroup) X(comunlock)          \
                                                                 X(comunprotect) X(comvisi) X(comwrite)       \
                                                                     X(comzoom) X(combackgroundTask)          \
                                                                         X(compick)

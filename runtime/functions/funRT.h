@@ -18,6 +18,22 @@ int16_t listlevels(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
                    fred* value);
 int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                   fred* value);
+int16_t funshell2(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  fred* value);
+int16_t fununixtask2(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funbkgndtask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funtaskpipes(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funapplescript(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                       fred* value);
+int16_t funjavascript(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                      fred* value);
+int16_t funosascript(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funosalanguages(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                        fred* value);
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
 // The date, time and locale functions (fundateRT.cpp).
@@ -64,6 +80,10 @@ struct FunctionHooks {
     // The script of the object the reference text names, as a new handle (nil for none), and its
     // kind; the resolver's error, or 2 for the application or a shared project that is not open.
     int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
+    // The main loop: one round of events while a child process runs, taken without sleeping. With the
+    // flag set an Apple event is processed at once (it may run scripts); every other event is queued
+    // for the main loop. Until installed the wait loop only sleeps between its polls.
+    void (*childevent)(uint8_t processappleevents) = nullptr;
 };
 void setfunctionhooks(const FunctionHooks* hooks);  // nullptr: none
 const FunctionHooks& functionhooks();

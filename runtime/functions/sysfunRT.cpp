@@ -29,25 +29,17 @@ namespace {
     X(funfieldrangeasunicode)                                                                                \
     X(fungraph)                                                                                              \
     X(funlocs)                                                                                               \
-    X(funtaskpipes)                                                                                          \
     X(funaddressbook)                                                                                        \
-    X(funapplescript)                                                                                        \
-    X(funbkgndtask)                                                                                          \
     X(funcommon)                                                                                             \
     X(fundescribe)                                                                                           \
     X(fundialog)                                                                                             \
     X(fundragdata)                                                                                           \
     X(funextractext)                                                                                         \
-    X(funjavascript)                                                                                         \
     X(funmovie)                                                                                              \
-    X(funosalanguages)                                                                                       \
-    X(funosascript)                                                                                          \
-    X(funshell2)                                                                                             \
     X(funspellcheck)                                                                                         \
     X(funtextheightsum)                                                                                      \
     X(funtextmargins)                                                                                        \
     X(funtextwidthmax)                                                                                       \
-    X(fununixtask2)                                                                                          \
     X(getselected)                                                                                           \
     X(haselected)                                                                                            \
     X(funumbr)                                                                                               \

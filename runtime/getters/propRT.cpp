@@ -2,6 +2,8 @@
 #include "runtime/getters/propRT.h"
 
 #include "runtime/commands/comRT.h"
+#include "runtime/getters/globalgetRT.h"
+#include "runtime/getters/objpropRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
@@ -14,7 +16,6 @@ namespace {
 // Getters whose properties are not built yet: each answers 43 as neverproc does. A getter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_GETTERS(X)                                                                                \
-    X(propglobal)                                                                                            \
     X(propspot)                                                                                              \
     X(propflags)                                                                                             \
     X(propcalendar)                                                                                          \
@@ -23,23 +24,18 @@ namespace {
     X(propwind)                                                                                              \
     X(propsize)                                                                                              \
     X(propclut)                                                                                              \
-    X(propcmdkey)                                                                                            \
-    X(propcmdmodifiers)                                                                                      \
     X(propmonitor)                                                                                           \
-    X(propcontents)                                                                                          \
-    X(propid)                                                                                                \
-    X(propkind)                                                                                              \
     X(proplaunchargs)                                                                                        \
     X(propmaxscroll)                                                                                         \
-    X(propname)                                                                                              \
-    X(propnumber)                                                                                            \
     X(proprops)                                                                                              \
     X(proprtf)                                                                                               \
-    X(propscript)                                                                                            \
     X(propscroll)                                                                                            \
-    X(propstyle)                                                                                             \
-    X(proptitle)                                                                                             \
-    X(propusers)
+    X(proptitle)
+
+// The object getters, in objpropRT.
+#define TV_OBJECT_GETTERS(X)                                                                                 \
+    X(propcmdkey) X(propcmdmodifiers) X(propcontents) X(propid) X(propkind) X(propname) X(propnumber)        \
+        X(propscript) X(propstyle) X(propusers)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {                                \
@@ -431,7 +427,8 @@ struct GetterName {
     const char* name;
 };
 #define TV_NAME(name) {name, #name},
-constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_NAME(propcase) TV_NAME(neverproc)};
+constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_NAME(propglobal) TV_NAME(propcase)
+                                         TV_NAME(neverproc) TV_OBJECT_GETTERS(TV_NAME)};
 #undef TV_NAME
 
 // The getters chosen so far, by property atom less atom_firstproperty.
@@ -493,10 +490,6 @@ int16_t property(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     const int16_t r = proc(context, atom, script, vartable, count, value);
     if (r > 0) postscripterror(context, atom, script);
     return r;
-}
-
-int16_t lowglobal(int32_t, fred*) {
-    return kErrNoSuchProperty;
 }
 
 int16_t installgetters() {

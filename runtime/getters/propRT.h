@@ -8,6 +8,7 @@
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/getters/globalgetRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
@@ -28,9 +29,6 @@ int16_t neverproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 // else 43.
 int16_t propcase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value);
-// The value of a global property for a caller that knows its atom: 0 with the value, 43 for an atom that
-// is no global property (and, until the global getters are built, for every atom).
-int16_t lowglobal(int32_t id, fred* value);
 
 // The getter the table gives the atom (neverproc for one it does not list), and its name.
 GetterProc getterproc(int32_t id);

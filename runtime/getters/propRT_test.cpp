@@ -94,20 +94,22 @@ TEST_F(GetterTest, ReadsReachTheTableAndPostTheirErrorOnce) {
         const char* statement;
         int32_t cached;  // the property atom that is kept afterwards, 0 none
         int32_t first;   // the phrase's first atom
+        int16_t err = kErrNoSuchProperty;
     };
     const Case cases[] = {
         {"get the thin of card 1", atom_thin, atom_the},
-        {"get name of card 1", atom_name, atom_name},
-        {"get the name of card 1", atom_name, atom_the},
-        {"get the short name of button 1", 0, atom_the},
-        {"get the long id of field 2", 0, atom_the},
+        // The name and id getters are built: with no project open the reference does not resolve.
+        {"get name of card 1", atom_name, atom_name, kErrFileNotFound},
+        {"get the name of card 1", atom_name, atom_the, kErrFileNotFound},
+        {"get the short name of button 1", 0, atom_the, kErrNoSuchCard},
+        {"get the long id of field 2", 0, atom_the, kErrNoSuchCard},
         {"get the international name of card 1", 0, atom_the},
         {"get the textFont of field 1", atom_textfont, atom_the},
         {"get the lockScreen", atom_lockscreen, atom_the},
     };
     for (const Case& c : cases) {
         posted.clear();
-        EXPECT_EQ(kit.call(c.statement), kErrNoSuchProperty) << c.statement;
+        EXPECT_EQ(kit.call(c.statement), c.err) << c.statement;
         // The phrase's position is posted first; the command's post after it is the same error's.
         ASSERT_FALSE(posted.empty()) << c.statement;
         EXPECT_EQ(posted[0].atomid, c.first) << c.statement;

@@ -11,6 +11,7 @@
 #include "runtime/valuecore/utilRT_words.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +29,74 @@ const uint8_t* scantext(fred* c, int32_t* len) {
     if (c->type == kFredHandText) return validhandle(c->texthand) ? HandlePtr(c->texthand) : nullptr;
     *len = std::min<int32_t>(*len, kFredInlineMax);
     return c->text + 1;
+}
+
+// ---- the line index ----
+// Locating line n of a long text walks n - 1 delimiters. The index keeps the start of every 64th line of
+// the last text located by line (grown only as far as lines were asked for), so that a later look-up
+// walks at most 63 lines from the nearest start. It stays valid while nobody has taken the text's
+// address or resized it since the evaluator last read it: each read here checks the touch count it left
+// and leaves the new one.
+constexpr int32_t kLineGroup = 64;
+
+// True when the index is of this cell's text and nothing but `reads` reads of our own touched it since.
+bool indexcurrent(const fred* c, uint32_t reads) {
+    return c->type == kFredHandText && validhandle(c->texthand) && c->texthand == mainglobals.lineindextext &&
+           HandleTouches(c->texthand) == mainglobals.lineindextouches + reads;
+}
+void indexdrop() {
+    mainglobals.lineindextext = nilhandle;
+}
+void indexstamp(const fred* c) {
+    mainglobals.lineindextouches = HandleTouches(c->texthand);
+}
+int32_t indexcount() {
+    return validhandle(mainglobals.lineindex) ? int32_t(GetHandleSize(mainglobals.lineindex) / 4) : 0;
+}
+int32_t indexat(int32_t g) {
+    int32_t v;
+    std::memcpy(&v, HandlePtr(mainglobals.lineindex) + size_t(g) * 4, 4);
+    return v;
+}
+bool indexappend(int32_t offset) {
+    const Size n = GetHandleSize(mainglobals.lineindex);
+    SetHandleSize(mainglobals.lineindex, n + 4);
+    if (MemError() != noErr) return false;
+    std::memcpy(HandlePtr(mainglobals.lineindex) + n, &offset, 4);
+    return true;
+}
+// Starts an index of text[s, e) of the cell; false when no memory is left for it.
+bool indexstart(const fred* c, int32_t s, int32_t e) {
+    indexdrop();
+    if (!validhandle(mainglobals.lineindex)) mainglobals.lineindex = NewHandle(0);
+    if (!validhandle(mainglobals.lineindex)) return false;
+    SetHandleSize(mainglobals.lineindex, 0);
+    if (!indexappend(s)) return false;
+    mainglobals.lineindextext = c->texthand;
+    mainglobals.lineindexstart = s;
+    mainglobals.lineindexend = e;
+    mainglobals.lineindexdelimiter = mainglobals.linedelimiter;
+    mainglobals.lineindexcomplete = 0;
+    return true;
+}
+// Line `from` (from >= 1) of text[s, e) through the index: grows it up to that line's group and answers
+// the group's first line number and start offset, from which the scanner walks the rest.
+void indexseek(const uint8_t* t, int32_t from, int32_t e, int32_t* line, int32_t* offset) {
+    const int32_t want = (from - 1) / kLineGroup;
+    int32_t n = indexcount();
+    while (n - 1 < want && !mainglobals.lineindexcomplete) {
+        int32_t st = indexat(n - 1), en = e;
+        mainglobals.addcount = 0;
+        scanchunkchar(t, kLineGroup + 1, kLineGroup, &st, &en, atom_line, false);
+        if (mainglobals.addcount != 0 || st >= e || !indexappend(st)) {
+            mainglobals.lineindexcomplete = 1;
+            break;
+        }
+        n++;
+    }
+    const int32_t g = std::min(want, n - 1);
+    *line = g * kLineGroup + 1;
+    *offset = indexat(g);
 }
 
 // A chunk number: a number literal already converted once and directly followed by "to", "of" or "in"
@@ -149,11 +218,13 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     }
     int32_t start = 0, end = getfredsize(&source);
     chainset(&source, &chain, &start, &end, nullptr);
+    const bool indexed = indexcurrent(&source, 0);
     int32_t len = 0;
     const uint8_t* text = scantext(&source, &len);
     start = std::clamp<int32_t>(start, 0, len);
     end = std::clamp<int32_t>(end, start, len);
     const int16_t err = charstonewfred(text ? text + start : nullptr, end - start, value);
+    if (indexed) indexstamp(&source);  // only read: the index still holds
     disposfred(&source);
     if (err) return err;
     *count = n + used;
@@ -207,8 +278,27 @@ void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32
     const int32_t s = *start, e = *end;
     const bool inverted = invertedchars(from, to, type);
     const int32_t added = mainglobals.addcount;
+    // The index, when it is of this text, is kept only if this call's read is the one touch since.
+    bool indexed = indexcurrent(cell, 1);
+    if (!indexed && cell->type == kFredHandText && cell->texthand == mainglobals.lineindextext) indexdrop();
+    int32_t first = from, last = inverted ? from : to;
+    if (type == atom_line && from > kLineGroup && t) {
+        // Another range or delimiter is scanned as it stands (the index kept); another text is indexed.
+        bool use = indexed && mainglobals.lineindexstart == s && mainglobals.lineindexend == e &&
+                   mainglobals.lineindexdelimiter == mainglobals.linedelimiter;
+        if (!indexed && cell->type == kFredHandText) use = indexed = indexstart(cell, s, e);
+        if (use) {
+            // Line `from` of [s, e) is line from - (j - 1) of [offset, e), where line j starts at offset.
+            int32_t j = 1, offset = s;
+            indexseek(t, from, e, &j, &offset);
+            *start = offset;
+            first = from - (j - 1);
+            last = to < from ? first - 1 : to - (j - 1);
+        }
+    }
     mainglobals.addcount = 0;
-    scanchunkchar(t, from, inverted ? from : to, start, end, type, false);
+    scanchunkchar(t, first, last, start, end, type, false);
+    if (indexed) indexstamp(cell);
     if (inverted) *end = *start;
     if (mainglobals.addcount != 0) return;  // the chunk starts beyond the text
     mainglobals.addcount = added;           // written only for a chunk beyond the text

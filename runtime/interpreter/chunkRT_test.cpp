@@ -256,3 +256,73 @@ TEST_F(ChunkExpressions, TwoByteCharactersCountOnce) {
 }
 
 }  // namespace
+
+// Lines of long texts are found through the line index: every result (range, delimiter and missing
+// counts) must be the plain scan's, in any order of look-ups, and a text written in place, resized or
+// read with another delimiter must never be answered from an index made before.
+TEST_F(ChunkExpressions, LongTextsLocateTheSameLinesThroughTheIndex) {
+    struct Located {
+        int32_t start, end, delcount, addcount;
+        bool operator==(const Located&) const = default;
+    };
+    auto scanned = [](const std::string& t, int32_t first, int32_t last, int16_t type) {
+        int32_t s = 0, e = int32_t(t.size());
+        mainglobals.addcount = 0;
+        scanchunkchar(reinterpret_cast<const uint8_t*>(t.data()), first, last, &s, &e, type, false);
+        // The evaluator reports a line or item found at the range's end as running to it.
+        const int32_t n = int32_t(t.size());
+        if (mainglobals.addcount == 0 && first >= 1 && s == n && (first == 1 || n > 0)) mainglobals.delcount = -1;
+        return Located{s, e, mainglobals.delcount, mainglobals.addcount};
+    };
+    auto located = [](fred* c, int32_t first, int32_t last, int16_t type) {
+        int32_t s = 0, e = getfredsize(c);
+        mainglobals.addcount = 0;
+        domestchunkchar(c, first, last, &s, &e, type);
+        return Located{s, e, mainglobals.delcount, mainglobals.addcount};
+    };
+    auto bytesof = [](const fred& c) {
+        return std::string(reinterpret_cast<const char*>(HandlePtr(c.texthand)), size_t(GetHandleSize(c.texthand)));
+    };
+    const int32_t picks[][2] = {{200, 200}, {70, 70},   {65, 66},     {64, 65},   {129, 300}, {300, 1},
+                                {1000, 1000}, {301, 301}, {302, 305}, {128, 128}, {65, 64},   {250, 252},
+                                {66, 2000000000}, {140, -5}};
+    for (const bool trailing : {false, true}) {
+        std::string t;
+        for (int i = 1; i <= 301; i++) {
+            if (i % 7) t += "L" + std::to_string(i) + ",x";
+            if (i < 301 || trailing) t += '\r';
+        }
+        fred c{};
+        ASSERT_EQ(textonewfred(t.c_str(), &c), 0);
+        ASSERT_EQ(c.type, kFredHandText);
+        for (int round = 0; round < 2; round++)
+            for (const auto& p : picks)
+                EXPECT_EQ(located(&c, p[0], p[1], atom_line), scanned(t, p[0], p[1], atom_line))
+                    << p[0] << " to " << p[1] << (trailing ? " (trailing return)" : "");
+
+        // Written in place: a return early in the text shifts every line after it.
+        HandlePtr(c.texthand)[1] = '\r';
+        EXPECT_EQ(located(&c, 200, 200, atom_line), scanned(bytesof(c), 200, 200, atom_line));
+        // Resized without a write through an address taken since.
+        SetHandleSize(c.texthand, GetHandleSize(c.texthand) - 40);
+        EXPECT_EQ(located(&c, 290, 290, atom_line), scanned(bytesof(c), 290, 290, atom_line));
+        // Items between line look-ups leave the index in use and the answers the scan's.
+        EXPECT_EQ(located(&c, 150, 150, atom_item), scanned(bytesof(c), 150, 150, atom_item));
+        EXPECT_EQ(located(&c, 180, 180, atom_line), scanned(bytesof(c), 180, 180, atom_line));
+        // Another line delimiter.
+        mainglobals.linedelimiter = ',';
+        EXPECT_EQ(located(&c, 100, 100, atom_line), scanned(bytesof(c), 100, 100, atom_line));
+        mainglobals.linedelimiter = 13;
+        EXPECT_EQ(located(&c, 100, 100, atom_line), scanned(bytesof(c), 100, 100, atom_line));
+        disposfred(&c);
+    }
+
+    // Through the evaluator, with the variable changed by a put between two reads.
+    std::string t;
+    for (int i = 1; i <= 200; i++) t += "r" + std::to_string(i) + "\r";
+    vars.set("big", t);
+    EXPECT_EQ(chunk("line 150 of big"), "r150");
+    EXPECT_EQ(chunk("item 1 of line 151 of big"), "r151");
+    vars.set("big", "\r" + t);
+    EXPECT_EQ(chunk("line 150 of big"), "r149");
+}

@@ -85,11 +85,11 @@ void releaseentries(int16_t first, int16_t last) {
         *e = OperandEntry{};
     }
 }
-// Pushes an entry; false when the stack is full.
-bool pushentry(int32_t op, const fred* value) {
+// Pushes an entry onto the stack whose first entry is st; false when the stack is full.
+bool pushentry(OperandEntry* st, int32_t op, const fred* value) {
     if (mainglobals.exprdepth >= operandstacksize - 1) return false;
     mainglobals.exprdepth++;
-    OperandEntry* e = entryat(mainglobals.exprdepth);
+    OperandEntry* e = st + mainglobals.exprdepth;
     e->op = op;
     if (value) {
         e->value = *value;
@@ -508,7 +508,9 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         return 0;
     }
 
-    // Collect the row: first operand, then (operator, operand) pairs.
+    // Collect the row: first operand, then (operator, operand) pairs. The operand stack is never
+    // resized, so its block stays where it is while factors and operators run.
+    OperandEntry* const st = entryat(0);
     const int16_t saved = mainglobals.exprdepth;
     const int16_t base = int16_t(saved + 1);
     auto fail = [&](int16_t code) {
@@ -516,19 +518,19 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         mainglobals.exprdepth = saved;
         return code;
     };
-    if (!pushentry(0, &first)) {
+    if (!pushentry(st, 0, &first)) {
         disposfred(&first);
         return fail(kErrTooComplex);
     }
     int16_t pairs = 0;
     while (isatomoperator(atom[at].id)) {
         const int32_t op = foldoperator(atom, &at);
-        if (!pushentry(op, nullptr)) return fail(kErrTooComplex);
+        if (!pushentry(st, op, nullptr)) return fail(kErrTooComplex);
         fred operand{};
         n = 0;
         if ((err = factor(context, atom + at, script, vartable, &n, &operand)) != 0) return fail(err);
         copyfred(&operand);
-        if (!pushentry(0, &operand)) {
+        if (!pushentry(st, 0, &operand)) {
             disposfred(&operand);
             return fail(kErrTooComplex);
         }
@@ -536,9 +538,7 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         pairs++;
     }
 
-    // Reduce by class: pending operators and operand positions, as entry indices. The operand stack is
-    // never resized, so its block stays where it is while operators run.
-    OperandEntry* const st = entryat(0);
+    // Reduce by class: pending operators and operand positions, as entry indices.
     int16_t ops[operandstacksize], vals[operandstacksize];
     int16_t nops = 0, nvals = 0;
     auto apply = [&]() -> int16_t {

@@ -81,10 +81,15 @@ VarRecord* tablerecord(Handle table, int32_t i) {
 int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
     VarRecord rec;
     std::memcpy(&rec, tablerecord(table, k), sizeof rec);
-    Handle h = nilhandle;
-    if (ptrtonewh(name + 1, name[0], &h) != 0) return kErrNoMemory;
-    if (HandleIsLive(rec.name)) DebugDisposeHandle(rec.name);
-    rec.name = h;
+    if (HandleIsLive(rec.name) && (SetHandleSize(rec.name, name[0]), MemError() == noErr)) {
+        // The entry's empty name handle takes the name in place (within its reserve: no allocation).
+        if (name[0]) std::memcpy(HandlePtr(rec.name), name + 1, name[0]);
+    } else {
+        Handle h = nilhandle;
+        if (ptrtonewh(name + 1, name[0], &h) != 0) return kErrNoMemory;
+        if (HandleIsLive(rec.name)) DebugDisposeHandle(rec.name);
+        rec.name = h;
+    }
     getkey(name, &rec.key);
     std::memcpy(tablerecord(table, k), &rec, sizeof rec);
     return 0;

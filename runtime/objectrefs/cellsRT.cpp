@@ -65,6 +65,10 @@ int16_t nsdecimaltofredaslong(const NSDecimal* value, fred* cell) {
 }
 
 int16_t nsdecimalfinfo(const NSDecimal* value) {
+    // A finite value with no negative exponent is whole; up to exponent 89 it is plainly within the range
+    // limit, so rounding would give it back unchanged.
+    const int exponent = NSDecimalExponent(value);
+    if (!nsdisnanform(value) && exponent >= 0 && exponent <= 89) return 0;
     NSDecimal whole, copy = *value;
     nsdRound(&whole, &copy, 0, kRoundBankers);
     return nsdCompare(&whole, &copy) != 0 ? 1 : 0;

@@ -64,6 +64,10 @@ class TableSeam : public WindowSeam {
         *saved = current;
         current = *record;
     }
+    void putwind(WindowRef window, const WindRecord* record) override {
+        for (WindRecord& r : table)
+            if (r.window == window) r = *record;
+    }
     int16_t windowcount() override { return int16_t(table.size()); }
     const WindRecord* windowrecord(int16_t i) override {
         return i >= 0 && size_t(i) < table.size() ? &table[size_t(i)] : nullptr;

@@ -58,9 +58,17 @@ bool nameisit(Handle name) {
 }
 
 // A new handle holding the name's characters; nil when the memory-pressure hook refuses its size.
+// A block that never grows (a name, a value cell) is made at its size: a handler call makes several,
+// and a block without the allocator's growth reserve costs a fraction of one with it. When that fails,
+// the allocator's own path (purge, retry, the fatal error) is taken.
+Handle fixedhandle(Size n) {
+    Handle h = NewHandle(n);
+    return validhandle(h) ? h : DebugNewHandle(n);
+}
+
 Handle newname(ConstStr255Param name) {
     if (nomemory(name[0]) != 0) return nilhandle;
-    Handle h = DebugNewHandle(name[0]);
+    Handle h = fixedhandle(name[0]);
     if (uint8_t* p = HandlePtr(h)) std::memcpy(p, name + 1, name[0]);
     return h;
 }
@@ -73,7 +81,7 @@ int16_t fillnamed(ConstStr255Param name, VarRecord* rec) {
         r.key = namekey(name);
         r.name = newname(name);
     } else {
-        r.name = DebugNewHandle(0);
+        r.name = fixedhandle(0);
     }
     r.flag = kFlagVariable;
     r.readonly = rec->readonly;
@@ -132,9 +140,11 @@ Handle itcell(Handle table) {
 }  // namespace
 
 Handle newvarcell(bool readonly) {
-    Handle h = DebugNewHandleClear(Size(sizeof(fred)));
+    // The cell never grows: it is made at its 64 bytes and cleared.
+    Handle h = fixedhandle(Size(sizeof(fred)));
     fred* c = handfred(h);
     if (!c) return nilhandle;
+    *c = fred{};
     c->kind = readonly ? kFredConstant : kFredBound;
     c->type = kFredShortText;
     c->target = h;

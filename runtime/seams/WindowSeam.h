@@ -32,6 +32,8 @@ class WindowSeam {
     // Lets `record` stand in for the current window record; `saved` receives the one it replaces, which
     // the caller puts back with the same call.
     virtual void swapcurrentwindow(const WindRecord* record, WindRecord* saved) {}
+    // Writes the record back over the window table's entry of that window; nothing when there is none.
+    virtual void putwind(WindowRef window, const WindRecord* record) {}
     // Whether the platform window still exists.
     virtual bool IsValidWindowPtr(WindowRef window) { return false; }
 

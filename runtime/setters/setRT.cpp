@@ -3,6 +3,10 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/commands/comRT.h"
+#include "runtime/setters/globalsetRT.h"
+#include "runtime/setters/setnameRT.h"
+#include "runtime/setters/setscriptRT.h"
+#include "runtime/setters/setupropRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 
@@ -13,7 +17,6 @@ namespace {
 // Setters whose properties are not built yet: each answers 43 as neverproc does. A setter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_SETTERS(X)                                                                                \
-    X(setglobal)                                                                                             \
     X(setflags)                                                                                              \
     X(setspot)                                                                                               \
     X(setextinfo)                                                                                            \
@@ -23,29 +26,25 @@ namespace {
     X(spotfldproc)                                                                                           \
     X(sethesize)                                                                                             \
     X(setclut)                                                                                               \
-    X(setcmdchar)                                                                                            \
-    X(setcmdmodifiers)                                                                                       \
-    X(setcontents)                                                                                           \
     X(setextdata)                                                                                            \
     X(sethilited)                                                                                            \
     X(sethilitedcells)                                                                                       \
-    X(setid)                                                                                                 \
-    X(setitle)                                                                                               \
     X(setmonitor)                                                                                            \
-    X(setname)                                                                                               \
     X(setpicturedata)                                                                                        \
     X(setpictureinfo)                                                                                        \
     X(setpoints)                                                                                             \
     X(setrtftext)                                                                                            \
     X(setrulerinfo)                                                                                          \
-    X(setscript)                                                                                             \
     X(setscroll)                                                                                             \
     X(setstyle)                                                                                              \
     X(setcalendar)                                                                                           \
-    X(setuserprop)                                                                                           \
     X(setoffset)                                                                                             \
     X(setback)                                                                                               \
     X(setfieldtext)
+
+// The object setters built in their own modules.
+#define TV_OBJECT_SETTERS(X)                                                                                 \
+    X(setcmdchar) X(setcmdmodifiers) X(setcontents) X(setid) X(setitle) X(setname) X(setscript) X(setuserprop)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int16_t) {                                        \
@@ -444,7 +443,8 @@ struct SetterName {
     const char* name;
 };
 #define TV_NAME(name) {name, #name},
-constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_NAME(nowriteproc) TV_NAME(neverproc)};
+constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_NAME(setglobal) TV_NAME(nowriteproc)
+                                             TV_NAME(neverproc) TV_OBJECT_SETTERS(TV_NAME)};
 #undef TV_NAME
 
 // The setters chosen so far, by property atom less atom_firstproperty.

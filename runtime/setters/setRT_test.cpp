@@ -96,7 +96,8 @@ TEST_F(SetTest, EveryStatementEmptiesTheResultAndPostsOnce) {
         {"set the kind of button 1 to 2", kErrNoSuchProperty, atom_kind},
         {"set the number of card 1 to 2", kErrReadOnlyProperty, atom_number},
         {"set the short name of card 1 to x", kErrReadOnlyProperty, 0},
-        {"set myProp of card 1 to 5", kErrNoSuchProperty, 0},
+        // The user-property setter is built: with no project open the card does not resolve.
+        {"set myProp of card 1 to 5", kErrFileNotFound, 0},
         {"set the dateStamp to 1", kErrReadOnlyProperty, 0},
         {"set the dateStamp to 1", kErrReadOnlyProperty, 0},
         {"set", kErrNoSuchProperty, 0},

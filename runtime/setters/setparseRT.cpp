@@ -360,7 +360,7 @@ int16_t getchardel(fred* value, uint16_t* ch) {
             return 0;
         }
         if (len == 2) {
-            *ch = uint16_t(bytes[0] | (bytes[1] << 8));
+            *ch = uint16_t((bytes[0] << 8) | bytes[1]);
             return 0;
         }
         return kErrBadParameter;

@@ -49,8 +49,9 @@ int16_t fredtoulinestyle(fred* value, OSType* code);
 // A transfer mode by name ("mask" only for a bitmap graphic, style 105), or with the shaded flag the
 // forms "shad1".."shad10" and "gray1".."gray5"; 2 otherwise.
 int16_t fredtomode(fred* value, int16_t shaded, int16_t spotstyle, int16_t* mode);
-// The delimiter character of the value: its first byte, or in a two-byte script one or two bytes (first
-// in the low half); 2 for a value that is not text or has no fitting length.
+// The delimiter character of the value: its first byte, or in a two-byte script one or two bytes (the
+// first in the high half, as the chunk readers and the getter read it); 2 for a value that is not text
+// or has no fitting length.
 int16_t getchardel(fred* value, uint16_t* ch);
 // One operand as a date: 87 when it is empty (released), else the value and *count.
 int16_t evaldate(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,

@@ -237,7 +237,7 @@ TEST_F(Parse, ModesUnderlinesAndDelimiters) {
         {";x", false, 0, 59},
         {"", false, kErrBadParameter, 0},
         {nullptr, false, kErrBadParameter, 0},
-        {"\x82\xA0", true, 0, 0xA082},
+        {"\x82\xA0", true, 0, 0x82A0},
         {"a", true, 0, 97},
         {"abc", true, kErrBadParameter, 0},
     };

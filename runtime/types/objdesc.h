@@ -40,6 +40,9 @@ struct WindRecord {
     Handle windlib;   // unpacked window directory (record 1)
     uint32_t horcontrol, vercontrol;  // the scroll bars of a scrolling window (0 none)
     int16_t theback;  // non-zero while the background is being edited
+    Handle pdfque;        // present while the window caches spot renderings (made with the window)
+    uint16_t flags;       // bit 0: an alert sheet is attached to the window
+    int16_t hilitecolor;  // colour-table index of the selection highlight; 0 the system's
 };
 
 // One entry of a menu set: a menu of a project as the menu bar (or a descriptor) holds it. The three

@@ -54,10 +54,6 @@ bool validpointer(const void* p) {
     return PointerPasses(p);
 }
 
-bool validhandle(Handle h) {
-    return HandleValid(h);
-}
-
 Size reservesize(Size n) {
     // Signed 32-bit arithmetic as the allocator's callers expect; near 2^31 the sum overflows and the
     // exact size is taken instead.

@@ -10,7 +10,9 @@
 #include <cstddef>
 
 // The runtime's validity rule: the handle passes the pointer test and so does its master pointer.
-bool validhandle(Handle h);
+inline bool validhandle(Handle h) {
+    return HandleValid(h);
+}
 bool validpointer(const void* p);
 inline bool validregion(RgnHandle r) {
     return validhandle(r);

@@ -22,6 +22,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -110,10 +111,14 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
     }
     if (!validhandle(table)) return kErrNoSuchVariable;
     const uint32_t key = namekey(name);
+    // Nothing below allocates, so the table is dereferenced once; the key is compared before the name.
+    const uint8_t* records = HandlePtr(table);
     for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
+        uint32_t k;
+        std::memcpy(&k, records + size_t(i) * sizeof(VarRecord) + offsetof(VarRecord, key), sizeof k);
+        if (k != key) continue;
         VarRecord v;
-        std::memcpy(&v, HandlePtr(table) + size_t(i) * sizeof v, sizeof v);
-        if (v.key != key) continue;
+        std::memcpy(&v, records + size_t(i) * sizeof v, sizeof v);
         if (name[0] != 0 && !samename(v.name, name)) continue;
         *out = v;
         return 0;

@@ -39,6 +39,7 @@ bool equalfolded(ConstStr255Param s, const char* word) {
 bool setresult(const uint8_t* bytes, Size n) {
     Handle h = mainglobals.resulttext;
     if (!validhandle(h)) return false;
+    if (n == 0 && GetHandleSize(h) == 0) return true;  // already empty: each arithmetic step clears it
     if (nomemory(n)) return false;
     SetHandleSize(h, n);
     if (MemError() != noErr || GetHandleSize(h) != n) return false;

@@ -4,6 +4,7 @@
 A script test is a plain text file of message-box lines and what they answer:
 
     # a comment (ignored), and blank lines are ignored too
+    % project FOLDER        the player opens the project built from FOLDER (beside the test file)
     > 3 + 4                 a line typed into the message box
     7                       a line the player writes to standard output
     ! Vedudaz Error ...     a line the player writes to standard error
@@ -11,33 +12,43 @@ A script test is a plain text file of message-box lines and what they answer:
 The typed lines are given to `TolvanePlayer --headless` on its standard input in order; the test
 passes when standard output and standard error are exactly the expected lines and the player exits 0.
 
-    runscript.py PLAYER TESTFILE
+    runscript.py PLAYER TESTFILE [PROJECTBUILDER]
 """
+import os
 import subprocess
 import sys
+import tempfile
 
 
 def parse(path):
-    typed, out, err = [], [], []
+    typed, out, err, project = [], [], [], None
     with open(path, encoding="utf-8") as f:
         for raw in f:
             line = raw.rstrip("\n")
             if not line.strip() or line.startswith("#"):
                 continue
-            if line.startswith("> ") or line == ">":
+            if line.startswith("% project "):
+                project = os.path.join(os.path.dirname(path), line[len("% project "):].strip())
+            elif line.startswith("> ") or line == ">":
                 typed.append(line[2:])
             elif line.startswith("! ") or line == "!":
                 err.append(line[2:])
             else:
                 out.append(line)
-    return typed, out, err
+    return typed, out, err, project
 
 
 def main():
     player, path = sys.argv[1], sys.argv[2]
-    typed, out, err = parse(path)
+    typed, out, err, project = parse(path)
     stdin = "".join(t + "\n" for t in typed)
-    run = subprocess.run([player, "--headless"], input=stdin.encode("utf-8"), capture_output=True, timeout=120)
+    args = [player, "--headless"]
+    scratch = tempfile.TemporaryDirectory()
+    if project:
+        built = os.path.join(scratch.name, os.path.basename(project.rstrip("/")))
+        subprocess.run([sys.argv[3], project, built], check=True)
+        args.append(built)
+    run = subprocess.run(args, input=stdin.encode("utf-8"), capture_output=True, timeout=120, cwd=scratch.name)
     got_out = run.stdout.decode("utf-8", "replace").splitlines()
     got_err = run.stderr.decode("utf-8", "replace").splitlines()
     ok = True

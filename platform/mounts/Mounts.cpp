@@ -1,0 +1,137 @@
+// Mounted volumes (see Mounts.h): the mount table from /proc/self/mountinfo, GIO for the unmount.
+#include "platform/mounts/Mounts.h"
+
+#include <gio/gio.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kNoSuchVolume = -35;
+constexpr int16_t kVolumeBusy = -47;
+
+// The mount points in table order, with "\040"-style escapes decoded.
+std::vector<std::string> mountpoints() {
+    std::vector<std::string> points;
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, devno, root, point;
+        if (!(fields >> id >> parent >> devno >> root >> point)) continue;
+        std::string decoded;
+        for (size_t i = 0; i < point.size(); i++) {
+            if (point[i] == '\\' && i + 3 < point.size()) {
+                decoded.push_back(char(std::stoi(point.substr(i + 1, 3), nullptr, 8)));
+                i += 3;
+            } else {
+                decoded.push_back(point[i]);
+            }
+        }
+        points.push_back(decoded);
+    }
+    return points;
+}
+
+std::string lastcomponent(const std::string& point) {
+    const size_t slash = point.find_last_of('/');
+    return slash == std::string::npos ? point : point.substr(slash + 1);
+}
+
+bool deviceof(const std::string& path, uint64_t* device) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    *device = uint64_t(st.st_dev);
+    return true;
+}
+
+struct Finish {
+    GMainLoop* loop;
+    GError* error = nullptr;
+    bool eject;
+};
+
+void finished(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* f = static_cast<Finish*>(data);
+    GMount* mount = G_MOUNT(source);
+    if (f->eject)
+        g_mount_eject_with_operation_finish(mount, result, &f->error);
+    else
+        g_mount_unmount_with_operation_finish(mount, result, &f->error);
+    g_main_loop_quit(f->loop);
+}
+
+}  // namespace
+
+int16_t FindVolumeByName(const std::string& name, std::string* mountpoint, uint64_t* device) {
+    const std::vector<std::string> points = mountpoints();
+    for (size_t i = points.size(); i-- > 0;) {
+        const std::string& p = points[i];
+        if ((name.empty() ? p == "/" : lastcomponent(p) == name) && deviceof(p, device)) {
+            *mountpoint = p;
+            return 0;
+        }
+    }
+    return kNoSuchVolume;
+}
+
+int16_t FindVolumeOfPath(const std::string& path, std::string* mountpoint, uint64_t* device) {
+    if (!deviceof(path, device)) return kNoSuchVolume;
+    // The longest mount point that is a prefix of the path and on the same device.
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return kNoSuchVolume;
+    const std::string resolved(real);
+    free(real);
+    std::string best;
+    for (const std::string& p : mountpoints()) {
+        const bool prefix = p == "/" || resolved == p || resolved.rfind(p + "/", 0) == 0;
+        uint64_t d = 0;
+        if (prefix && p.size() >= best.size() && deviceof(p, &d) && d == *device) best = p;
+    }
+    if (best.empty()) return kNoSuchVolume;
+    *mountpoint = best;
+    return 0;
+}
+
+uint64_t SystemVolumeDevice() {
+    uint64_t device = 0;
+    deviceof("/", &device);
+    return device;
+}
+
+int16_t UnmountAndEject(const std::string& mountpoint, std::string* message) {
+    GFile* file = g_file_new_for_path(mountpoint.c_str());
+    GError* error = nullptr;
+    GMount* mount = g_file_find_enclosing_mount(file, nullptr, &error);
+    g_object_unref(file);
+    if (!mount) {
+        if (message && error) *message = error->message;
+        g_clear_error(&error);
+        return kNoSuchVolume;
+    }
+    // The operation runs on a main context of its own, so that no other source is served meanwhile.
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    Finish f{g_main_loop_new(context, FALSE), nullptr, bool(g_mount_can_eject(mount))};
+    if (f.eject)
+        g_mount_eject_with_operation(mount, G_MOUNT_UNMOUNT_NONE, nullptr, nullptr, finished, &f);
+    else
+        g_mount_unmount_with_operation(mount, G_MOUNT_UNMOUNT_NONE, nullptr, nullptr, finished, &f);
+    g_main_loop_run(f.loop);
+    g_main_loop_unref(f.loop);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    g_object_unref(mount);
+    int16_t answer = 0;
+    if (f.error) {
+        answer = g_error_matches(f.error, G_IO_ERROR, G_IO_ERROR_BUSY)        ? kVolumeBusy
+                 : g_error_matches(f.error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ? kNoSuchVolume
+                                                                              : int16_t(-1);
+        if (message) *message = f.error->message;
+        g_error_free(f.error);
+    }
+    return answer;
+}

@@ -1,0 +1,20 @@
+// Mounted volumes: the mount point and device of a volume named by its name (the last component of its
+// mount point, "" for the root) or by a path inside it, the system's own volume, and unmounting and
+// ejecting a volume through GIO (the desktop's volume monitor and udisks underneath; never a command
+// line).
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The mount point and device of the volume whose mount point ends in `name`; -35 (no such volume) when
+// none does. A later mount over the same name wins, as the mount table lists it last.
+int16_t FindVolumeByName(const std::string& name, std::string* mountpoint, uint64_t* device);
+// The mount point and device of the volume that holds the existing `path`; -35 when it does not exist.
+int16_t FindVolumeOfPath(const std::string& path, std::string* mountpoint, uint64_t* device);
+// The device of the volume the system runs from (the root's).
+uint64_t SystemVolumeDevice();
+
+// Unmounts the volume mounted at `mountpoint`, ejecting its drive when it can be ejected. 0; -35 when
+// no such mount is known to the volume monitor; -47 when it is busy; -1 for any other failure (its
+// message in *message when given).
+int16_t UnmountAndEject(const std::string& mountpoint, std::string* message);

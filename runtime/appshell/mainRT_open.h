@@ -1,0 +1,60 @@
+// Project windows: opening one (`openwindow`, the one road by which a card window comes into being),
+// going from card to card and window to window (`gotowindow`, `gotosecond`), leaving and closing
+// windows (`closefirst`, `dumpcurrent`, `closewindow`) and quitting (`quitall`, `quitfile`).
+//
+// Each operation sends its opening and closing messages to the cards in a fixed order. Handlers run
+// inside those sends and may go elsewhere, close windows or projects themselves: after every send the
+// operation checks that the current window still shows the card it arrived at (its `cardflip` stamp)
+// and is still in the window table; when not, it stops at once with kErrMovedElsewhere (-991), which
+// the callers treat as success. A handler error stops the operation with that error.
+//
+// Without a screen the platform windows are those of the headless backend; nothing is drawn. Main
+// thread only.
+#pragma once
+#include "runtime/types/cardform.h"
+
+#include <cstdint>
+
+struct ProjectContext;
+
+// The kind of every card window, and the browse tool a window takes on arriving at a card.
+inline constexpr int16_t kCardWindowKind = 114;
+inline constexpr int16_t kBrowseTool = 100;
+
+// Opens the window the form names at its card, or brings an open one to that card. The project is
+// opened when it is not open (as the shared project with `shared`). `hidden` opens a new window hidden.
+// 0; a resolving error; 37; -991; or a handler's error.
+int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden);
+// Card 1 of window 1 of the project file; -991 becomes 0 when a window is open afterwards.
+int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t shared);
+// The project file at a path of this system (a POSIX path): as lowopen; 62 when there is no such file.
+int16_t openpath(const char* path, int16_t shared);
+// Asks the user for a project and opens it. Without a screen no one can answer: it is a cancel, and
+// the program ends as a cancelled choice ends it.
+int16_t openfile();
+
+// Moves the current window to the card the form names. 0; a resolving error; 37; -991; a handler's error.
+int16_t gotowindow(CardForm* form);
+// Arrives at card `card` of window `windnum` of the project once the current card (or window) has been
+// left.
+int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum);
+
+// Leaves the current window with the closing messages; the window stays in the table. 0, -991 or a
+// handler's error.
+int16_t closefirst();
+// Writes the current window's records back, releases them, removes its record and disposes its
+// platform window. The current window record becomes the front remaining window's (or none).
+void dumpcurrent();
+// The close operation of the current window; after the last window the program quits (it does not
+// return then unless a quit hook is installed). 0 also when a "quitTolvane" handler refused the quit.
+int16_t closewindow();
+// The quit command's loop: every window closed in table order, the last one's card first receiving
+// "quitTolvane" (an exit to the program refuses the quit: 0, that window stays), and the quit. A
+// handler error other than -991 stops the quit and is answered.
+int16_t quitall();
+// The end of every quit: the global clean-up and the end of the process.
+void quitfile();
+
+// Tests replace the end of the process: the hook runs in place of it and quitfile returns.
+using QuitHook = void (*)();
+QuitHook setquithook(QuitHook hook);

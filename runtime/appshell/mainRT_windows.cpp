@@ -1,0 +1,175 @@
+// The window table and the window seam over it (see mainRT_windows.h).
+#include "runtime/appshell/mainRT_windows.h"
+
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/recordstore/transMP_hint.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kDiskReserve = 20000;  // bytes beyond a card's size the volume must keep free
+
+int16_t count() {
+    return HandleIsLive(mainglobals.windtable) ? mainglobals.windcount : int16_t(0);
+}
+
+WindRecord* slot(int16_t i) {
+    return reinterpret_cast<WindRecord*>(HandlePtr(mainglobals.windtable)) + i;
+}
+
+void resizetable() {
+    if (!HandleIsLive(mainglobals.windtable)) mainglobals.windtable = NewHandle(0);
+    SetHandleSize(mainglobals.windtable, Size(sizeof(WindRecord)) * mainglobals.windcount);
+    if (MemError() != 0) CHECKERR(kErrNoMemory, "mainRT");
+}
+
+template <typename Match> int16_t find(Match match) {
+    for (int16_t i = 0, n = count(); i < n; i++) {
+        if (match(*slot(i))) return i;
+    }
+    return -1;
+}
+
+// The window seam over the table: the current record, the table's records and the headless windows.
+class ShellWindows : public WindowSeam {
+  public:
+    WindowRef currentcardwindow() override {
+        const WindRecord* r = currentwindowrecord();
+        return r ? r->window : 0;
+    }
+    void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override {
+        const WindRecord incoming = *record;
+        *saved = mainglobals.currwind;
+        mainglobals.currwind = incoming;
+    }
+    bool IsValidWindowPtr(WindowRef window) override { return IsValidWindowRef(window); }
+    const WindRecord* currentwindowrecord() override {
+        const WindRecord& c = mainglobals.currwind;
+        return count() > 0 && c.window && IsValidWindowRef(c.window) ? &c : nullptr;
+    }
+    const WindRecord* topwindowrecord() override { return currentwindowrecord(); }
+    const WindRecord* windowrecord(int16_t index) override {
+        return index >= 0 && index < count() ? slot(index) : nullptr;
+    }
+    int16_t windowcount() override { return count(); }
+    GrafPtr GetWindowPort(WindowRef window) override { return IsValidWindowRef(window) ? window : 0; }
+    WindowRef GetWindowFromPort(GrafPtr port) override { return IsValidWindowRef(port) ? port : 0; }
+    GrafPtr GetPort() override { return port; }
+    void SetPort(GrafPtr p) override { port = p; }
+    bool IsWindowVisible(WindowRef window) override { return IsWindowShown(window); }
+    int16_t GetWindowKind(WindowRef window) override { return WindowKind(window); }
+    bool IsWindowHilited(WindowRef window) override { return window && window == currentcardwindow(); }
+    void getinterior(WindowRef window, Rect* r) override {
+        const Rect b = WindowBounds(window);
+        *r = Rect{0, 0, int16_t(b.bottom - b.top), int16_t(b.right - b.left)};
+    }
+
+  private:
+    GrafPtr port = 0;
+};
+
+ShellWindows gShellWindows;
+
+}  // namespace
+
+void addwind(const WindRecord* record) {
+    const WindRecord copy = *record;
+    mainglobals.windcount = int16_t(count() + 1);
+    resizetable();
+    *slot(int16_t(mainglobals.windcount - 1)) = copy;
+}
+
+int16_t getwind(WindowRef window, WindRecord* record) {
+    if (!window) return 0;
+    const int16_t i = find([&](const WindRecord& r) { return r.window == window; });
+    if (i < 0) return 0;
+    *record = *slot(i);
+    return 1;
+}
+
+int16_t putwind(WindowRef window, const WindRecord* record) {
+    const int16_t i = find([&](const WindRecord& r) { return r.window == window; });
+    if (i < 0) return 0;
+    *slot(i) = *record;
+    return 1;
+}
+
+int16_t getflip(int32_t stamp, WindRecord* record) {
+    const int16_t i = find([&](const WindRecord& r) { return r.windflip == stamp; });
+    if (i < 0) return 0;
+    *record = *slot(i);
+    return 1;
+}
+
+int16_t putwindowref(WindowRef oldwindow, WindowRef newwindow) {
+    const int16_t i = find([&](const WindRecord& r) { return r.window == oldwindow; });
+    if (i < 0) return 0;
+    slot(i)->window = newwindow;
+    return 1;
+}
+
+int16_t dumpwind(WindowRef window) {
+    const int16_t i = find([&](const WindRecord& r) { return r.window == window; });
+    if (i < 0) return 0;
+    const int16_t n = count();
+    if (i + 1 < n) std::memmove(slot(i), slot(int16_t(i + 1)), sizeof(WindRecord) * size_t(n - i - 1));
+    mainglobals.windcount = int16_t(n - 1);
+    resizetable();
+    return 1;
+}
+
+bool windat(int16_t index, WindRecord* record) {
+    if (index < 0 || index >= count()) return false;
+    *record = *slot(index);
+    return true;
+}
+
+int32_t newflip() {
+    return ++mainglobals.flipcount;
+}
+
+void updateword(WindRecord* record) {
+    if (!validhandle(record->cardata) || !validhandle(record->backdata)) return;
+    ProjectContext* project = record->path;
+    const int32_t size = getsize(record->cardata) + getsize(record->backdata);
+    if (islocked(project) || nodiskspace(project, uint32_t(size) + kDiskReserve)) {
+        const StringPtr text = resultstr(kResultNotSaved);
+        stringtohand(text, mainglobals.resulttext);
+        clearvir(project);
+    }
+    int16_t carddirty = 0, backdirty = 0;
+    CHECKERR(testvir(project, record->cardid, &carddirty), "mainRT");
+    CHECKERR(testvir(project, record->backid, &backdirty), "mainRT");
+    if (!carddirty && !backdirty) return;
+    uint32_t mask[8] = {};
+    buildhash(mask, record->cardspots);
+    buildhash(mask, record->backspots);
+    CardListEntry entry{};
+    CHECKERR(getword(project, record->windata, record->cardnum, &entry), "mainRT");
+    entry.memsize = size;
+    std::memcpy(entry.hint.bits, mask, sizeof mask);
+    CHECKERR(putword(project, record->windata, record->cardnum, &entry), "mainRT");
+    const Handle backtexts = peekhandle(HandlePtr(record->cardata), offsetof(CardObject, backtexts));
+    if (validhandle(backtexts)) CHECKERR(getbacktext(record->backspots, backtexts), "mainRT");
+    Handle alt = peekhandle(HandlePtr(record->cardata), offsetof(CardObject, altdata));
+    CHECKERR(getbacktextextras(record->backspots, &alt), "mainRT");
+    pokehandle(HandlePtr(record->cardata), offsetof(CardObject, altdata), alt);
+    CHECKERR(changevir(project, record->cardid), "mainRT");
+}
+
+int16_t installwindows() {
+    setwindowseam(&gShellWindows);
+    return 0;
+}

@@ -1,0 +1,296 @@
+// Tests of the window table, and of project windows in a started runtime: each of those runs the
+// whole start-up in a child process (the runtime's global state is the process's), on projects built
+// from manifest folders.
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_save.h"
+#include "runtime/appshell/mainRT_start.h"
+#include "runtime/appshell/mainRT_terminal.h"
+#include "runtime/appshell/mainRT_windows.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/commands/goRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/types/layouts.h"
+#include "testing/project/manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+WindRecord record(WindowRef window, int32_t windflip) {
+    WindRecord r{};
+    r.window = window;
+    r.windflip = r.cardflip = windflip;
+    return r;
+}
+
+struct TableFixture : ::testing::Test {
+    void SetUp() override {
+        saved = mainglobals.windtable;
+        savedcount = mainglobals.windcount;
+        mainglobals.windtable = NewHandle(0);
+        mainglobals.windcount = 0;
+    }
+    void TearDown() override {
+        DisposeHandle(mainglobals.windtable);
+        mainglobals.windtable = saved;
+        mainglobals.windcount = savedcount;
+    }
+    Handle saved{};
+    int16_t savedcount = 0;
+};
+
+TEST_F(TableFixture, LookupsTakeTheFirstMatchAndLeaveTheOutputAloneOnAMiss) {
+    WindRecord out = record(77, 77);
+    EXPECT_EQ(getwind(0, &out), 0);
+    EXPECT_EQ(getwind(5, &out), 0);  // empty table
+    EXPECT_EQ(out.window, 77u);
+    for (const WindRecord& r : {record(5, 1), record(6, 2), record(5, 3)}) addwind(&r);
+    ASSERT_EQ(getwind(5, &out), 1);
+    EXPECT_EQ(out.windflip, 1);
+    ASSERT_EQ(getflip(3, &out), 1);
+    EXPECT_EQ(out.window, 5u);
+    EXPECT_EQ(getflip(9, &out), 0);
+    // putwind overwrites the first match only and adds nothing.
+    WindRecord changed = record(5, 1);
+    changed.cardnum = 4;
+    EXPECT_EQ(putwind(5, &changed), 1);
+    EXPECT_EQ(putwind(8, &changed), 0);
+    EXPECT_EQ(mainglobals.windcount, 3);
+    WindRecord third{};
+    ASSERT_TRUE(windat(2, &third));
+    EXPECT_EQ(third.cardnum, 0);
+    EXPECT_EQ(putwindowref(6, 16), 1);
+    EXPECT_EQ(getwind(6, &out), 0);
+    EXPECT_EQ(getwind(16, &out), 1);
+}
+
+TEST_F(TableFixture, RemovingKeepsTheOrderAndAnEmptyTableGrowsAgain) {
+    for (WindowRef w : {1u, 2u, 3u}) {
+        WindRecord r = record(w, int32_t(w));
+        addwind(&r);
+    }
+    EXPECT_EQ(dumpwind(2), 1);
+    EXPECT_EQ(dumpwind(2), 0);
+    WindRecord r{};
+    ASSERT_TRUE(windat(0, &r));
+    EXPECT_EQ(r.window, 1u);
+    ASSERT_TRUE(windat(1, &r));
+    EXPECT_EQ(r.window, 3u);
+    EXPECT_FALSE(windat(2, &r));
+    EXPECT_EQ(dumpwind(1), 1);
+    EXPECT_EQ(dumpwind(3), 1);
+    EXPECT_EQ(mainglobals.windcount, 0);
+    EXPECT_EQ(GetHandleSize(mainglobals.windtable), 0);
+    EXPECT_EQ(getflip(3, &r), 0);  // the stamp of a closed window finds nothing
+    WindRecord again = record(4, 4);
+    addwind(&again);
+    EXPECT_EQ(GetHandleSize(mainglobals.windtable), Size(sizeof(WindRecord)));
+}
+
+TEST(HeadlessWindows, IdsOfDisposedWindowsStayInvalid) {
+    const Rect bounds{10, 20, 110, 220};
+    const WindowRef a = NewHeadlessWindow(&bounds, 114, "A");
+    ASSERT_GE(a, 0x8000u);
+    EXPECT_EQ(WindowSurface(a)->size(), 200u * 100u);
+    EXPECT_FALSE(IsWindowShown(a));
+    ShowWindow(a);
+    EXPECT_TRUE(IsWindowShown(a));
+    DisposeWindow(a);
+    const WindowRef b = NewHeadlessWindow(&bounds, 114, "B");
+    EXPECT_NE(a, b);  // the slot is reused under a new generation
+    EXPECT_FALSE(IsValidWindowRef(a));
+    EXPECT_EQ(WindowTitle(b), "B");
+    DisposeWindow(b);
+}
+
+// ---- a started runtime ----
+
+// A folder of manifest folders and the projects built from them.
+struct Projects {
+    fs::path root;
+    Projects() {
+        char tmpl[] = "/tmp/tvwindowsXXXXXX";
+        root = mkdtemp(tmpl);
+    }
+    ~Projects() { fs::remove_all(root); }
+    // Writes the files (name -> text) as the folder `name` and builds the project `name` beside it.
+    std::string build(const std::string& name, const std::map<std::string, std::string>& files) {
+        const fs::path folder = root / (name + ".src");
+        fs::create_directories(folder);
+        for (const auto& [file, text] : files) std::ofstream(folder / file) << text;
+        std::string error;
+        EXPECT_EQ(tvproject::buildmanifestproject(folder.string(), (root / name).string(), &error), 0)
+            << error;
+        return (root / name).string();
+    }
+};
+
+// Starts the runtime on the project (in the child process of a death test).
+void start(const std::string& project) {
+    setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+    std::string a0 = "TolvanePlayer", a1 = "--headless", a2 = project;
+    char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+    if (tvstartup(3, argv) != 0) std::_Exit(3);
+}
+
+// What the message box shows for a typed line.
+std::string typed(const std::string& line) {
+    bool shown = false;
+    msgboxline(reinterpret_cast<const uint8_t*>(line.data()), int32_t(line.size()), &shown);
+    const Handle h = mainglobals.msgboxtext;
+    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+}
+
+// The current card's stored name, and a new one given to it (the record marked changed).
+std::string cardname() {
+    const Handle name = peekhandle(HandlePtr(mainglobals.currwind.cardata), offsetof(CardObject, name));
+    return std::string(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name)));
+}
+void renamecard(const std::string& text) {
+    const Handle name = peekhandle(HandlePtr(mainglobals.currwind.cardata), offsetof(CardObject, name));
+    SetHandleSize(name, Size(text.size()));
+    std::memcpy(HandlePtr(name), text.data(), text.size());
+    changevir(mainglobals.currwind.path, mainglobals.currwind.cardid);
+}
+
+const std::map<std::string, std::string> kOneWindow = {
+    {"project.txt", "project\nwindow Main\nbackground P\ncard one background P\ncard two background P\n"}};
+
+// The log of every message the project script hears.
+const char* kLogger = "on openCard\n  global log\n  put \"openCard,\" after log\nend openCard\n"
+                      "on closeCard\n  global log\n  put \"closeCard,\" after log\nend closeCard\n"
+                      "on closeProject\n  global log\n  put \"closeProject,\" after log\nend closeProject\n"
+                      "on quitTolvane\n  global log, stay\n  put \"quitTolvane,\" after log\n  if stay is "
+                      "\"yes\" then exit to Tolvane\n"
+                      "end quitTolvane\n";
+
+TEST(ProjectWindowsDeathTest, WhatWasSavedSurvivesAKill) {
+    // The children fork from here, so that they share the one project file built below.
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    Projects p;
+    const std::string project = p.build("Saved", kOneWindow);
+    auto change = [&](bool save) {
+        start(project);
+        renamecard(save ? "kept" : "lost");
+        if (save) savewindows(savecard);
+        std::raise(SIGKILL);
+    };
+    EXPECT_EXIT(change(true), ::testing::KilledBySignal(SIGKILL), "");
+    auto show = [&] {
+        start(project);
+        std::fprintf(stderr, "name <%s>\n", cardname().c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(show(), ::testing::ExitedWithCode(0), "name <kept>");
+    // A change made after the save and never saved is gone after a kill.
+    EXPECT_EXIT(change(false), ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EXIT(show(), ::testing::ExitedWithCode(0), "name <kept>");
+}
+
+TEST(ProjectWindowsDeathTest, RevertThrowsAwayTheUnsavedChange) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project = p.build("Reverted", kOneWindow);
+    auto run = [&] {
+        start(project);
+        renamecard("changed");
+        const std::string before = cardname();
+        revertcard();
+        std::fprintf(stderr, "%s then <%s>\n", before.c_str(), cardname().c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "changed then <one>");
+}
+
+// A quitTolvane handler that exits to the program refuses the quit; otherwise every window closes with
+// its messages and the program ends.
+TEST(ProjectWindowsDeathTest, QuitSendsItsMessagesAndCanBeRefused) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    std::map<std::string, std::string> files = {
+        {"project.txt", "project script project.script\nwindow Main\nbackground P\ncard one background P\n"},
+        {"project.script", kLogger}};
+    const std::string project = p.build("Quitting", files);
+    auto run = [&](bool stay) {
+        start(project);
+        typed(stay ? "put \"yes\" into stay" : "put \"no\" into stay");
+        typed("put empty into log");
+        setquithook([] {
+            std::fprintf(stderr, "quit with %d windows, log <%s>\n", int(mainglobals.windcount),
+                         typed("put log").c_str());
+            std::_Exit(0);
+        });
+        quitall();
+        std::fprintf(stderr, "still running with %d window, log <%s>\n", int(mainglobals.windcount),
+                     typed("put log").c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "still running with 1 window, log <quitTolvane,>");
+    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0),
+                "quit with 0 windows, log <quitTolvane,closeCard,closeProject,>");
+}
+
+// An openCard handler that goes to another project while the first project's window is opening: the
+// first window closes inside the handler, and the opening stops without touching its released records.
+TEST(ProjectWindowsDeathTest, AHandlerThatReplacesItsOwnWindowLeavesNoDanglingRecord) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    p.build("Other", {{"project.txt", "project\nwindow Far\nbackground B\ncard far background B\n"}});
+    const std::string first = p.build(
+        "First",
+        {{"project.txt", "project\nwindow Main\nbackground P\ncard one background P script one.script\n"},
+         {"one.script", "on openCard\n  go to project \"Other\"\nend openCard\n"}});
+    auto run = [&] {
+        start(first);
+        WindRecord only{};
+        const bool one = mainglobals.windcount == 1 && windat(0, &only);
+        std::fprintf(stderr, "windows %d current is the table's %d card <%s>\n", int(mainglobals.windcount),
+                     int(one && only.windflip == mainglobals.currwind.windflip), cardname().c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "windows 1 current is the table's 1 card <far>");
+}
+
+// The manifest reader names the file and line of what is wrong.
+TEST(Manifest, ABadManifestIsReportedWithItsFileAndLine) {
+    Projects p;
+    struct Case {
+        const char* manifest;
+        const char* error;
+    } cases[] = {
+        {"window W\ncard c background Nope\n", "project.txt:2: no background named \"Nope\""},
+        {"background B\ncard c background B\n", "project.txt:2: a card needs a window before it"},
+        {"window W rect 1,2,3\n", "project.txt:1: bad rectangle \"1,2,3\""},
+        {"window W\nbackground B\ncard c background B script missing.script\n",
+         "project.txt:3: cannot read script file missing.script"},
+        {"window \"W\n", "project.txt:1: a name in quotes has no closing quote"},
+        {"window W\nbackground B\nbutton b\n", "project.txt:3: a button needs a rect"},
+        {"window W\n", "window \"W\" has no card"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manifest);
+        const fs::path folder = p.root / ("m" + std::to_string(n++));
+        fs::create_directories(folder);
+        std::ofstream(folder / "project.txt") << c.manifest;
+        tvproject::Project project;
+        std::string error;
+        EXPECT_FALSE(tvproject::readmanifest(folder.string(), &project, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace

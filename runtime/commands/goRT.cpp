@@ -1,0 +1,118 @@
+// go, save and revert (see goRT.h).
+#include "runtime/commands/goRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstring>
+
+namespace {
+
+WindowCommandHooks gHooks;
+
+constexpr int16_t kCancelledItem = 1;  // result text of a cancelled move
+
+// A single word that names a card relative to the current one, as (kind, number); false for others.
+bool relativeword(int32_t id, int16_t* how, int32_t* value) {
+    const int32_t current = mainglobals.currwind.cardnum;
+    if (id >= atom_first && id <= atom_tenth) {
+        *how = hownumber, *value = id - atom_first + 1;
+        return true;
+    }
+    struct Row {
+        int32_t id;
+        int16_t how;
+        bool current;
+    };
+    static constexpr Row kRows[] = {
+        {atom_last, howlast, false},    {atom_mid, howmiddle, false}, {atom_any, howany, false},
+        {atom_prev, howprevious, true}, {atom_next, hownext, true},   {atom_this, hownumber, true},
+    };
+    for (const Row& r : kRows) {
+        if (r.id != id) continue;
+        *how = r.how;
+        *value = r.current ? current : 0;
+        return true;
+    }
+    return false;
+}
+
+void clearresult() {
+    if (HandleIsLive(mainglobals.resulttext)) DebugSetHandleSize(mainglobals.resulttext, 0);
+}
+
+}  // namespace
+
+void setwindowcommandhooks(const WindowCommandHooks* hooks) {
+    gHooks = hooks ? *hooks : WindowCommandHooks{};
+}
+
+int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, CardForm* form) {
+    Atom* w = atom;
+    Atom* n = atom + 1;
+    if (!atomends(w) && n->id == atom_card) n++;
+    if (!atomends(w) && atomends(n)) {
+        int16_t how = 0;
+        int32_t value = 0;
+        if (relativeword(w->id, &how, &value)) {
+            form->card.how = how, form->card.value = value;
+            form->back.how = form->wind.how = form->proj.how = 0;
+            DebugForgetHandle(&form->proj.name);
+            return 0;
+        }
+    }
+    if (w->id == atom_strdata) {
+        if (!atomends(w + 1)) return kErrExpectedEndOfLine;
+        const int32_t length = w->length >= 2 ? w->length - 2 : 0;
+        DebugForgetHandle(&form->proj.name);
+        form->proj.name = DebugNewHandle(length);
+        if (!form->proj.name) return kErrNoMemory;
+        std::memcpy(HandlePtr(form->proj.name), text + w->offset + 1, size_t(length));
+        form->card.how = form->back.how = form->wind.how = form->proj.how = 0;
+        return 0;
+    }
+    int32_t consumed = 0;
+    if (int16_t err = buildform(context, atom, text, vars, &consumed, form, 1)) return err;
+    return atomends(atom + consumed) ? int16_t(0) : kErrExpectedEndOfLine;
+}
+
+int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    Atom* a = atom + 1;
+    if (a->id == atom_to) a++;
+    CardForm form{};
+    int16_t err = scangoto(context, a, text, vars, &form);
+    if (err == 0) err = gHooks.gotowindow ? gHooks.gotowindow(&form) : kErrNotHandled;
+    disposeform(&form);
+    if (err == kErrMovedElsewhere) return 0;
+    if (err == kErrFileNotFound) {
+        // A project that cannot be found is a cancelled move: the result says so.
+        return stringtohand(resultstr(kCancelledItem), mainglobals.resulttext) ? kErrNoMemory : int16_t(0);
+    }
+    return err;
+}
+
+int16_t comsave(HierSlot*, Atom* atom, const uint8_t*, Handle) {
+    const Atom* a = atom + 1;
+    int16_t form = savecard;
+    if (a->id == atom_all)
+        form = saveall, a++;
+    else if (a->id == atom_project)
+        form = saveproject, a++;
+    if (!atomends(a)) return kErrExpectedEndOfLine;
+    return gHooks.save ? gHooks.save(form) : int16_t(0);
+}
+
+int16_t comrevert(HierSlot*, Atom* atom, const uint8_t*, Handle) {
+    if (!atomends(atom + 1)) return kErrExpectedEndOfLine;
+    return gHooks.revert ? gHooks.revert() : int16_t(0);
+}
+
+int16_t comquit(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return gHooks.quit ? gHooks.quit() : kErrNotHandled;
+}

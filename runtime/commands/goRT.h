@@ -1,0 +1,33 @@
+// The commands that move between cards, keep a project's records and end the program: "go" (`comgo`),
+// "save" (`comsave`), "revert" (`comrevert`) and "quit" (`comquit`), with the target parser `scangoto`.
+//
+// The card change, the save and the revert themselves work on the shell's window table, which sits
+// above this subsystem: the shell installs them with `setwindowcommandhooks` at start-up. Until then
+// go and quit answer "not handled" and save and revert do nothing. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/cardform.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comsave(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comrevert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comquit(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
+// Parses a go target starting at the atom into a zeroed form: 0, or a script error.
+int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, CardForm* form);
+
+// What save writes: the current card, the current project, or every open project.
+enum SaveForm : int16_t { savecard = 0, saveproject = 1, saveall = 2 };
+
+struct WindowCommandHooks {
+    int16_t (*gotowindow)(CardForm* form) = nullptr;
+    int16_t (*save)(int16_t form) = nullptr;
+    int16_t (*revert)() = nullptr;
+    // The quit sequence: 0 when it was refused, a closing error; it does not return when it goes through.
+    int16_t (*quit)() = nullptr;
+};
+void setwindowcommandhooks(const WindowCommandHooks* hooks);  // nullptr: none

@@ -1,0 +1,92 @@
+// unmount and load, and the line collector (see comRT.h).
+#include "platform/mounts/Mounts.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/commands/comRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Items of the result list.
+constexpr int16_t kNoVolumeItem = 79;
+constexpr int16_t kSystemVolumeItem = 80;
+constexpr int16_t kVolumeBusyItem = 115;
+
+constexpr int16_t kNoSuchVolume = -35;
+constexpr int16_t kVolumeBusy = -47;
+
+void setresult(int16_t item) {
+    Handle& result = mainglobals.resulttext;
+    if (!HandleIsLive(result)) result = DebugNewHandle(0);
+    if (HandleIsLive(result)) stringtohand(resultstr(item), result);
+}
+
+}  // namespace
+
+int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id == atom_volume) a++;
+    fred cell{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, a, text, vars, &used, &cell)) return err;
+    Handle h = nilhandle;
+    const int16_t err = fredtonewh(&cell, &h);
+    disposfred(&cell);
+    if (err) return err;
+    if (!HandleIsLive(h)) return kErrNoMemory;
+    std::string path(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    path = path.substr(0, path.find('\0'));
+
+    // A colon path names its volume before the first colon; a POSIX path is looked up by where it is.
+    std::string mountpoint;
+    uint64_t device = 0;
+    const size_t colon = path.find(':');
+    const int16_t found = colon == std::string::npos && !path.empty() && path[0] == '/'
+                              ? FindVolumeOfPath(path, &mountpoint, &device)
+                              : FindVolumeByName(path.substr(0, colon), &mountpoint, &device);
+    if (found != 0) {
+        setresult(kNoVolumeItem);
+        return 0;
+    }
+    if (mainglobals.systemvolumedevice == 0) mainglobals.systemvolumedevice = SystemVolumeDevice();
+    if (device == mainglobals.systemvolumedevice) {
+        setresult(kSystemVolumeItem);
+        return 0;
+    }
+    const int16_t answer = UnmountAndEject(mountpoint, nullptr);
+    if (answer == kNoSuchVolume) setresult(kNoVolumeItem);
+    if (answer == kVolumeBusy) setresult(kVolumeBusyItem);
+    return 0;
+}
+
+int16_t comtrace(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Handle& result = mainglobals.resulttext;
+    if (HandleIsLive(result)) SetHandleSize(result, 0);
+    Atom* kind = atom + 1;
+    const bool external =
+        kind->id == atom_xcmd || kind->id == atom_xfcn || kind->id == atom_xrtn || kind->id == atom_external;
+    if (!external || !commandhooks().xload) return 0;
+    return commandhooks().xload(context, kind, text, vars);
+}
+
+int16_t collectoreturnlong(const uint8_t** position, Handle* line, int16_t* truncated) {
+    const uint8_t* start = *position;
+    const uint8_t* p = start;
+    while (*p != 13 && *p != 0) p++;
+    const size_t length = size_t(p - start);
+    const size_t copied = length > size_t(kCollectLineMax) ? size_t(kCollectLineMax) : length;
+    if (truncated) *truncated = length > copied ? 1 : 0;
+    *line = nilhandle;
+    if (PtrToHand(start, line, Size(copied)) != noErr) return -1;
+    *position = p;
+    return *p == 13 ? 1 : 0;
+}

@@ -1,0 +1,65 @@
+// The scripting-component functions: the written forms, typed handler arguments, the answer's
+// encoding by mode, and the errors.
+#include "runtime/types/errors.h"
+#include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class OSATest : public ::testing::Test {
+  protected:
+    void SetUp() override { startupkit::install({"installcommands", "installfunctions"}); }
+    std::string eval(const std::string& expr) {
+        const int16_t err = kit.call("put " + expr + " into r");
+        return err ? "error " + std::to_string(err) : kit.var("r");
+    }
+    ScriptKit kit;
+};
+
+TEST_F(OSATest, ScriptsAndTheirAnswers) {
+    const std::string path = testing::TempDir() + "osa_functions.js";
+    std::ofstream(path)
+        << "function kinds(a, b, c, d) { return typeof a + typeof b + typeof c + typeof d + a + b + c + d; }";
+    kit.setvar("path", path);
+    kit.setvar(
+        "source",
+        "function kinds(a, b, c, d) { return typeof a + typeof b + typeof c + typeof d + a + b + c + d; }");
+    struct Case {
+        const char* expr;
+        const char* value;
+    } cases[] = {
+        {"javaScript(\"1 + 2\")", "3"},
+        {"javaScript(text, \"'caf\\u00e9'\")", "caf\x8E"},
+        {"javaScript(raw, \"'caf\\u00e9'\")", "caf\xC3\xA9"},
+        {"javaScript(\"'\x8E'.length\")", "1"},  // the source reaches the component as UTF-8
+        {"javaScript(\"var x = 1;\")", ""},
+        {"javaScript(source, \"kinds\", \"t\", 7, 1.5, true)", "stringnumbernumberbooleant71.5true"},
+        {"javaScript(file, path, \"kinds\", \"a b\", -2, 0.25, false)",
+         "stringnumbernumberbooleana b-20.25false"},
+        {"osaScript(javaScript, \"2 * 3\")", "6"},
+        {"osaScript(\"javascript\", raw, \"'x'\")", "x"},
+        {"osaLanguages()", "JavaScript"},
+        {"appleScript(\"1 + 2\")", "error 233"},
+        {"osaScript(appleScript, \"1 + 2\")", "error 233"},
+        {"osaScript(\"Nonesuch\", \"1\")", "error 233"},
+        {"javaScript(\"1 +\")", "error 234"},
+        {"javaScript(source, \"nothere\")", "error 234"},
+        {"javaScript(file, \"/no/such/script.js\")", "error 234"},
+        {"the javaScript", "error 49"},
+        {"the osaLanguages", "error 49"},
+        {"javaScript(\"1\" 2)", "error 88"},
+        {"javaScript(\"1\", \"f\" 3)", "error 39"},
+        {"javaScript(raw \"1\")", "error 39"},
+        {"osaScript(javaScript \"1\")", "error 39"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
+    std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The shell and unixTask functions: modes, input, timeouts, the child's environment, and that every
+// child is reaped and every descriptor closed.
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/functions/funRT.h"
+#include "runtime/types/errors.h"
+#include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+int openfds() {
+    return int(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{}));
+}
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        startupkit::install({"installcommands", "installfunctions"});
+        mainglobals.allowUnixCallbacks = 1;
+        mainglobals.appleEventTimeout = -1;
+    }
+    void TearDown() override {
+        setfunctionhooks(nullptr);
+        mainglobals.allowUnixCallbacks = 1;
+        mainglobals.appleEventTimeout = -1;
+    }
+    // The value of the call, or "error N".
+    std::string eval(const std::string& expr) {
+        const int16_t err = kit.call("put " + expr + " into r");
+        return err ? "error " + std::to_string(err) : kit.var("r");
+    }
+    ScriptKit kit;
+};
+
+TEST_F(ShellTest, ValuesResultsAndErrors) {
+    struct Case {
+        const char* expr;
+        const char* value;
+        const char* result;
+    } cases[] = {
+        {"shell(\"echo a b\")", "a b\r", ""},
+        {"shell(\"echo a b\", raw)", "a b\n", ""},
+        {"shell(\"echo a b\", text, 0)", "a b\r", ""},
+        {"shell(\"echo oops >&2\")", "", "oops\r"},
+        {"shell(\"echo oops >&2\", raw)", "", "oops\n"},
+        {"shell(\"cat\", 0, text, twolines)", "x\ry", ""},
+        {"shell(\"od -An -c\", 0, raw, twolines)", "   x  \\r   y\n", ""},
+        {"shell(\"cat\", raw, 0, text, empty)", "", ""},
+        // MacRoman e-acute (0x8E) reaches bash as UTF-8 and comes back in the system encoding.
+        {"shell(\"printf '\x8E' | od -An -tx1\")", " c3 a9\r", ""},
+        {"shell(\"printf '\x8E'\")", "\x8E", ""},
+        {"shell(\"exit 3\")", "", ""},
+        {"unixTask(\"\", \"/bin/echo\", \"a\", \"b\")", "a b\r", ""},
+        {"unixTask(raw, \"\", \"/bin/echo\", 12)", "12\n", ""},
+        {"unixTask(text, twolines, \"/bin/cat\")", "x\ry", ""},
+        {"unixTask(text, twolines, \"/usr/bin/od\", \"-An\", \"-c\")", "   x  \\n   y\r", ""},
+        {"unixTask(raw, twolines, \"/bin/cat\")", "x\ry", ""},
+        {"unixTask(\"\", \"/usr/bin/printf\", \"%s|\", \"a b\", quoted, \"$HOME `id`\")",
+         "a b|\"q'\"|$HOME `id`|", ""},
+        {"unixTask(\"\", \"ls\")", "", ""},  // no search path: the exec fails in the child
+        {"unixTask(\"\", \"/bin/sh\", \"-c\", \"echo $0\")", "sh\r", ""},
+        {"the shell", "error 49", ""},
+        {"shell(\"true\" 5)", "error 88", ""},
+        {"shell(\"true\", 5, 6)", "error 2", ""},
+        {"shell(\"true\", \"x\")", "error 13", ""},
+        {"the unixTask", "error 49", ""},
+        {"unixTask(raw \"\", \"/bin/true\")", "error 39", ""},
+        {"unixTask(\"\" \"/bin/true\")", "error 39", ""},
+        {"unixTask(\"\", \"\")", "error 2", ""},
+        {"unixTask(\"\", \"/bin/true\", 1 2)", "error 39", ""},
+    };
+    kit.setvar("twolines", "x\ry");
+    kit.setvar("quoted", "\"q'\"");
+    const int before = openfds();
+    for (const Case& c : cases) {
+        kit.call("put \"unchanged\" into r");
+        EXPECT_EQ(eval(c.expr), c.value) << c.expr;
+        if (std::string(c.value).rfind("error", 0) != 0) {
+            EXPECT_EQ(kit.result(), c.result) << c.expr;
+        }
+    }
+    EXPECT_EQ(openfds(), before);
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // every child reaped
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(ShellTest, TimeoutsEndTheChildAndEventsAreServed) {
+    static int rounds;
+    rounds = 0;
+    FunctionHooks hooks;
+    hooks.childevent = [](uint8_t) { rounds++; };
+    setfunctionhooks(&hooks);
+    // Silent past the timeout: the note and the command in the result; the child is ended.
+    EXPECT_EQ(eval("shell(\"sleep 30\", 12)"), "");
+    EXPECT_EQ(kit.result(), "The command timed out: sleep 30");
+    EXPECT_GT(rounds, 0);
+    // Once output has begun the timeout counts silence, and ends the call without a note.
+    EXPECT_EQ(eval("shell(\"echo a; exec sleep 30\", raw, 12)"), "a\n");
+    EXPECT_EQ(kit.result(), "");
+    // A child that ignores SIGTERM is killed after the grace period.
+    EXPECT_EQ(eval("shell(\"trap '' TERM; echo b; while :; do sleep 0.05; done\", 6)"), "b\r");
+    // appleEventTimeout is the default timeout.
+    mainglobals.appleEventTimeout = 12;
+    EXPECT_EQ(eval("unixTask(\"\", \"/bin/sleep\", 30)"), "");
+    EXPECT_EQ(kit.result(), "The command timed out: /bin/sleep");
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+// An event served during the wait runs a script that makes a call of its own; the outer call goes on
+// writing to a child that has closed its input, which must fail with EPIPE, not end the runtime.
+TEST_F(ShellTest, ACallNestedInsideTheWait) {
+    static ScriptKit* nested;
+    static int depth;
+    nested = &kit;
+    depth = 0;
+    FunctionHooks hooks;
+    hooks.childevent = [](uint8_t) {
+        if (depth++ == 0) nested->call("put shell(\"echo inner\") into inner");
+    };
+    setfunctionhooks(&hooks);
+    kit.setvar("big", std::string(1 << 20, 'x'));
+    EXPECT_EQ(eval("shell(\"exec 0<&-; sleep 0.2; echo outer\", 0, text, big)"), "outer\r");
+    EXPECT_EQ(kit.var("inner"), "inner\r");
+}
+
+TEST_F(ShellTest, LargeOutputAndEarlyClosedInput) {
+    EXPECT_EQ(eval("shell(\"head -c 52428800 /dev/zero\", raw)").size(), 52428800u);
+    kit.setvar("big", std::string(1 << 20, 'x'));
+    EXPECT_EQ(eval("shell(\"exec 0<&-; echo done\", 0, text, big)"), "done\r");
+    EXPECT_EQ(eval("unixTask(big, \"/usr/bin/wc\", \"-c\")"), "1048576\r") << kit.result();
+}
+
+TEST_F(ShellTest, TheChildsEnvironment) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    char psn[32];
+    std::snprintf(psn, sizeof psn, "TVPSN=0:%X", unsigned(getpid()));
+    setenv("TVPSN", "stale", 1);
+    // Every entry of the runtime's environment in order, PATH extended, this runtime's TVPSN last.
+    std::string expected;
+    for (char** e = environ; *e; e++) {
+        const std::string entry(*e);
+        if (entry.rfind("TVPSN=", 0) == 0) continue;
+        expected += entry.rfind("PATH=", 0) == 0 ? entry + ":/usr/local/bin:" + exe : entry;
+        expected += "\n";
+    }
+    EXPECT_EQ(eval("unixTask(raw, \"\", \"/usr/bin/env\")"), expected + psn + "\n");
+    EXPECT_EQ(eval("shell(\"env | grep -c TVPSN\")"), "1\r");
+    unsetenv("TVPSN");
+
+    // A PATH far longer than any fixed buffer is copied whole.
+    const std::string longpath = std::string(20000, 'p') + ":" + path;
+    setenv("PATH", longpath.c_str(), 1);
+    EXPECT_EQ(eval("shell(\"echo $PATH\", raw)"), longpath + ":/usr/local/bin:" + exe + "\n");
+    setenv("PATH", path.c_str(), 1);
+
+    mainglobals.allowUnixCallbacks = 0;
+    EXPECT_EQ(eval("unixTask(\"\", \"/usr/bin/env\")"), "");
+    EXPECT_EQ(eval("shell(\"echo ${HOME-none} ${TVPSN-none}\")"), "none none\r");
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The global getter: "the" required, the atoms it does not serve, and the values that are more than a
+// field read plainly (names, menu sets, delimiters, stored texts, the line size).
+#include "runtime/getters/globalgetRT.h"
+
+#include "runtime/commands/comRT_testkit.h"
+#include "runtime/getters/propRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/textstate_testkit.h"
+#include "runtime/valuecore/utilRT_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using comkit::CommandTest;
+
+namespace {
+
+// The global's text, or "<N>" for an error N.
+std::string get(int32_t id) {
+    fred v{};
+    const int16_t err = lowglobal(id, &v);
+    if (err) return "<" + std::to_string(err) + ">";
+    Str255 s;
+    fredtostring(&v, s);
+    disposfred(&v);
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+class GlobalGetTest : public CommandTest {
+  protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        ASSERT_EQ(startupkit::install({"installgetters"}), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(GlobalGetTest, TheIsRequiredAndOnlyGlobalsAnswer) {
+    mainglobals.lockmessages = 1;
+    EXPECT_EQ(kit.call("get the lockMessages"), 0);
+    EXPECT_EQ(kit.var("it"), "true");
+    mainglobals.lockmessages = 0;
+    EXPECT_EQ(kit.call("get lockMessages of window 1"), kErrGlobalWithoutThe);
+    EXPECT_EQ(kit.call("get the backColor"), kErrNoSuchProperty);
+    // Outside the served range, and in it but no global.
+    for (int32_t id : {int32_t(atom_firstproperty), int32_t(atom_lastproperty), int32_t(atom_lockscreen),
+                       int32_t(atom_backcolor), int32_t(atom_hilite), int32_t(atom_the)}) {
+        fred v{};
+        EXPECT_EQ(lowglobal(id, &v), kErrNoSuchProperty) << id;
+        EXPECT_EQ(v.type, fred{}.type) << id;
+    }
+}
+
+TEST_F(GlobalGetTest, ValuesBeyondAPlainField) {
+    MainGlobals& g = mainglobals;
+    const MainGlobals saved = g;
+    g.allowlossy = 7;
+    EXPECT_EQ(get(atom_allowlossyconversion), "true");
+    g.allowlossy = 0;
+    EXPECT_EQ(get(atom_allowlossyconversion), "false");
+    struct Case {
+        int32_t id;
+        int16_t MainGlobals::*field;
+        int16_t stored;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {atom_menuset, &MainGlobals::menuSet, 0, "1"},
+        {atom_menuset, &MainGlobals::menuSet, 9, "10"},
+        {atom_menuset, &MainGlobals::menuSet, 12, "x3"},
+        {atom_paletteopacity, &MainGlobals::paletteopacity, 70, "30"},
+        {atom_pictcompression, &MainGlobals::pictCompression, 100, "100"},
+        {atom_pictcompression, &MainGlobals::pictCompression, 1024, "lossless"},
+        {atom_pictcompression, &MainGlobals::pictCompression, -1, "none"},
+        {atom_interpolation, &MainGlobals::interpolation, 2, "low"},
+        {atom_interpolation, &MainGlobals::interpolation, 9, "unknown"},
+        {atom_translucentdragopacity, &MainGlobals::translucentDragOpacity, 3, "maximum"},
+        {atom_translucentdragopacity, &MainGlobals::translucentDragOpacity, -1, "unknown"},
+        {atom_twobytescript, &MainGlobals::scriptcode, 25, "Chinese Simplified"},
+        {atom_twobytescript, &MainGlobals::scriptcode, 0, "none"},
+        {atom_textheight, &MainGlobals::textheight, -1, "auto"},
+        {atom_textheight, &MainGlobals::textheight, 14, "14"},
+        {atom_textalign, &MainGlobals::textalign, -1, "right"},
+        {atom_textalign, &MainGlobals::textalign, 2, "full"},
+        {atom_textstyle, &MainGlobals::textstyle, 0, "plain"},
+        {atom_fillfore, &MainGlobals::fillfore, 255, "256"},
+        {atom_brush, &MainGlobals::brush, 0, "1"},
+    };
+    for (const Case& c : cases) {
+        g.*(c.field) = c.stored;
+        EXPECT_EQ(get(c.id), c.reads) << c.id << " " << c.stored;
+    }
+    g.offscreen.gScreenDepth = 16;
+    EXPECT_EQ(get(atom_buffermode), "thousands");
+    g.offscreen.gScreenDepth = 3;
+    EXPECT_EQ(get(atom_buffermode), "");
+    g.appleEventTimeout = -1;
+    EXPECT_EQ(get(atom_appleeventtimeout), "default");
+    g.appleEventTimeout = -2;
+    EXPECT_EQ(get(atom_appleeventtimeout), "forever");
+    g.appleEventTimeout = 600;
+    EXPECT_EQ(get(atom_appleeventtimeout), "600");
+    // The line size is the mean of the pen's sides, truncated.
+    g.penwidth = 2, g.penheight = 3;
+    EXPECT_EQ(get(atom_linesize), "2");
+    EXPECT_EQ(get(atom_language), "English");
+    g = saved;
+}
+
+TEST_F(GlobalGetTest, StoredTextsAreCutAndLoseTrailingNuls) {
+    const Handle saved = mainglobals.printlabel;
+    EXPECT_EQ(get(atom_printlabel), "");
+    mainglobals.printlabel = DebugNewHandle(0);
+    PtrToXHand("label\0\0", mainglobals.printlabel, 7);
+    EXPECT_EQ(get(atom_printlabel), "label");
+    const std::string longtext(300, 'a');
+    PtrToXHand(longtext.data(), mainglobals.printlabel, Size(longtext.size()));
+    EXPECT_EQ(get(atom_printlabel), std::string(255, 'a'));
+    DebugDisposeHandle(mainglobals.printlabel);
+    mainglobals.printlabel = saved;
+}
+
+TEST_F(GlobalGetTest, DelimitersReadTwoBytesOnlyInATwoByteScript) {
+    const SavedTextState saved;
+    struct Case {
+        uint16_t stored;
+        int16_t twobyte, script;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {0x82A0, 1, 1, "\x82\xA0"}, {0x82A0, 0, 1, "\xA0"}, {0x82A0, 1, 0, "\xA0"},
+        {0x003B, 1, 1, ";"},        {0x0009, 0, 0, "\t"},
+    };
+    for (const Case& c : cases) {
+        mainglobals.twobyte = c.twobyte, mainglobals.scriptcode = c.script;
+        mainglobals.itemdelimiter = mainglobals.linedelimiter = mainglobals.worddelimiter = c.stored;
+        for (int32_t id : {atom_itemdel, atom_linedel, atom_worddel})
+            EXPECT_EQ(get(id), c.reads) << std::hex << c.stored << " " << c.twobyte << c.script;
+    }
+    saved.restore();
+}

@@ -1,0 +1,83 @@
+// The object getters over the reference project: numbers, kinds and styles by object kind, what has no
+// such value, and the line reader of spot user properties.
+#include "runtime/getters/objpropRT.h"
+
+#include "runtime/getters/userpropRT.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/setters/objset_testkit.h"
+#include "runtime/types/errors.h"
+
+#include <cstring>
+
+using objset::ObjectSetTest;
+
+namespace {
+
+class ObjectGetTest : public ObjectSetTest {};
+
+}  // namespace
+
+TEST_F(ObjectGetTest, NumberKindAndStyle) {
+    struct Case {
+        const char* expression;
+        const char* value;  // or "<error N>"
+    };
+    const Case cases[] = {
+        {"the number of card 3", "3"},
+        {"the number of button 2", "2"},  // the third spot, the second button
+        {"the number of field 1", "1"},
+        {"the number of this window", "1"},
+        {"the number of this background", "1"},
+        {"the kind of field 1", "field"},
+        {"the kind of button 1", "button"},
+        {"the kind of graphic 1", "graphic"},
+        {"the kind of this window", "window"},
+        {"the kind of card 2", "card"},
+        {"the kind of this project", "project"},
+        {"the style of this window", "standard"},
+        {"the number of this project", "<error 2>"},
+        {"the style of card 1", "<error 2>"},
+        {"the script of card 2", ""},
+        {"the contents of button 1", ""},
+        {"the customProperties of card 1", ""},
+        {"the commandChar of card 1", "<error 2>"},
+        {"the number card 1", "<error 5>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(get(c.expression), c.value) << c.expression;
+}
+
+TEST_F(ObjectGetTest, MagicUserPropertyLinesAndPieces) {
+    uint8_t spot[sizeof(SpotRecord)] = {};
+    Handle list = DebugNewHandle(0);
+    const char* value = "one\r\r two;x\r;;\r";
+    UserPropEntry e{0, DebugNewHandle(0), DebugNewHandle(0)};
+    PtrToXHand("popupData", e.name, 9);
+    PtrToXHand(value, e.value, Size(std::strlen(value)));
+    uint32_t key = 0;
+    getkey(reinterpret_cast<ConstStr255Param>("\x09popupData"), &key);
+    e.key = int32_t(key);
+    PtrAndHand(&e, list, Size(sizeof e));
+    pokehandle(spot, offsetof(SpotRecord, userprops), list);
+    struct Case {
+        int32_t line;
+        const char* delimiters;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, nullptr, "one"}, {2, nullptr, " two;x"}, {2, ";", " two"},
+        {3, ";", ""},        {4, nullptr, ""},       {0, nullptr, ""},
+    };
+    Str255 out;
+    for (const Case& c : cases) {
+        EXPECT_EQ(getmagicupropitem(spot, reinterpret_cast<ConstStr255Param>("\x09popupData"), c.line, out,
+                                    c.delimiters),
+                  0)
+            << c.line;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), c.text) << c.line;
+    }
+    EXPECT_EQ(getmagicupropitem(spot, reinterpret_cast<ConstStr255Param>("\x04none"), 1, out, nullptr), 0);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(getmagicupropitem(nullptr, reinterpret_cast<ConstStr255Param>("\x04none"), 1, out, nullptr), 1);
+    EXPECT_EQ(getwindowlatentvis(0), 0);
+    dumprop(list);
+}

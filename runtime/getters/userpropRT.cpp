@@ -1,0 +1,162 @@
+// User property getters (see userpropRT.h).
+#include "runtime/getters/userpropRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/getters/objslotRT.h"
+#include "runtime/getters/proputilRT.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr OSType kLatentCreator = FourCC("DAVA");
+constexpr OSType kLatentTag = FourCC("LVis");
+
+// Resolves the reference after "of": a chunk word is read as a destination first (a menu item is then
+// read again as an object reference).
+int16_t resolveafterof(HierSlot* context, Atom* ref, const uint8_t* script, Handle vartable, int32_t* used,
+                       ObjectDescriptor* desc) {
+    *used = 0;
+    if (isatomchunk(ref->id)) {
+        int16_t err = destination(context, ref, script, vartable, used, desc, 0, 0);
+        if (err && ref->id == atom_item) {
+            *desc = ObjectDescriptor{};
+            *used = 0;
+            err = scanobj(context, ref, script, vartable, used, desc);
+        }
+        return err;
+    }
+    return scanobj(context, ref, script, vartable, used, desc);
+}
+
+// The pieces of a text split at any of the separators, runs counting as one.
+std::vector<std::string> pieces(const std::string& text, const std::string& separators) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : text) {
+        if (separators.find(c) != std::string::npos) {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+bool lowuserpropexists(ObjectDescriptor* desc, ConstStr255Param name) {
+    return lowuserprop(desc, name, nullptr) == 0;
+}
+
+}  // namespace
+
+bool hiddenpropname(ConstStr255Param name) {
+    return name[0] >= 2 && name[1] == '_' && name[2] == '_';
+}
+
+int16_t objectuserprops(const ObjectDescriptor* desc, Handle* list) {
+    ObjSlot slot{};
+    if (int16_t err = objectslot(desc, ObjSlotKind::userprops, &slot)) return err;
+    *list = slothandle(slot);
+    return 0;
+}
+
+int16_t lowuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred* value) {
+    Handle list{};
+    if (int16_t err = objectuserprops(desc, &list)) return err;
+    return proputil(list, name, value);
+}
+
+int16_t lowuserpropidx(const ObjectDescriptor* desc, int32_t index, fred* value) {
+    Handle list{};
+    if (int16_t err = objectuserprops(desc, &list)) return err;
+    return proputilidx(list, index, value);
+}
+
+int16_t lowuserprophand(const ObjectDescriptor* desc, ConstStr255Param name, Handle* out) {
+    Handle list{};
+    if (int16_t err = objectuserprops(desc, &list)) return err;
+    return prophandutil(list, name, out);
+}
+
+int16_t userprop(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                 fred* value) {
+    int32_t n = 0;
+    if (atom[n].id == atom_the) ++n;
+    Atom* nameword = atom + n;
+    if (nameword->id == atom_endofline || nameword->id == atom_endofhand || nameword[1].id != atom_of)
+        return kErrChunkNoOf;
+    n += 2;
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (int16_t err = resolveafterof(context, atom + n, script, vartable, &used, &desc)) return err;
+    *count = n + used;
+    fred cell{};
+    int32_t taken = 0;
+    int16_t err = expression(context, nameword, script, vartable, &taken, &cell);
+    if (mainglobals.barewords > 0) mainglobals.barewords--;
+    if (!err) {
+        // Any name a setter can store (up to 255 bytes) is looked up, not only short inline ones.
+        Str255 name{};
+        err = fredtostring(&cell, name);
+        disposfred(&cell);
+        if (!err) err = hiddenpropname(name) ? kErrNoSuchUserProperty : lowuserprop(&desc, name, value);
+    }
+    writeobj(&desc);
+    return err;
+}
+
+int16_t getmagicupropitem(const void* spot, ConstStr255Param name, int32_t line, StringPtr dest,
+                          const char* delimiters) {
+    if (!spot || !name || !dest) return 1;
+    dest[0] = 0;
+    Handle list = peekhandle(spot, offsetof(SpotRecord, userprops));
+    Handle h{};
+    if (!HandleIsLive(list) || prophandutil(list, name, &h) != 0 || !HandleIsLive(h)) return 0;
+    std::string text(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    text = text.substr(0, text.find('\0'));
+    const std::vector<std::string> lines = pieces(text, "\r");
+    if (line < 1 || size_t(line) > lines.size()) return 0;
+    std::string chosen = lines[size_t(line - 1)];
+    if (delimiters) {
+        const std::vector<std::string> parts = pieces(chosen, delimiters);
+        chosen = parts.empty() ? std::string() : parts[0];
+    }
+    const size_t len = std::min<size_t>(chosen.size(), 255);
+    dest[0] = uint8_t(len);
+    std::memcpy(dest + 1, chosen.data(), len);
+    return 0;
+}
+
+int16_t getwindowlatentvis(WindowRef window) {
+    if (!window) return 0;
+    int16_t value = 0;
+    if (windowseam().GetWindowProperty(window, kLatentCreator, kLatentTag, sizeof value, &value) != 0)
+        return 0;
+    return value;
+}
+
+OSStatus setwindowlatentvis(WindowRef window, int16_t value) {
+    if (!window) return 0;
+    return windowseam().SetWindowProperty(window, kLatentCreator, kLatentTag, sizeof value, &value);
+}
+
+int16_t installuserprops() {
+    EvalHooks hooks = evalhooks();
+    hooks.userprop = userprop;
+    hooks.lowuserprop = lowuserpropexists;
+    setevalhooks(&hooks);
+    return 0;
+}

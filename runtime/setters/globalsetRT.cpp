@@ -1,0 +1,502 @@
+// The global property setter (see globalsetRT.h).
+#include "runtime/setters/globalsetRT.h"
+
+#include "platform/time/Timing.h"
+#include "runtime/appshell/mainglobals.h"
+#include "platform/foundation/CFCore.h"
+#include "runtime/functions/lcacheRT.h"
+#include "runtime/getters/globalgetRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/setparseRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cfstore.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+GlobalSetHooks gHooks{};
+
+void relocale() {
+    if (gHooks.localechanged)
+        gHooks.localechanged();
+    else
+        localeChanged();
+}
+
+bool languageoffered(const char* code) {
+    if (gHooks.languageisavailable) return gHooks.languageisavailable(code);
+    CFStringRef language = CFStringCreateWithCString(nullptr, code, kCFStringEncodingUTF8);
+    if (!language) return false;
+    const bool offered = languageIsAvailable(language) != 0;
+    CFRelease(language);
+    return offered;
+}
+
+// What a property's value does.
+enum class Act : uint8_t {
+    kSwitch,     // stored in its field
+    kClamp,      // a number clamped to lo..hi (and to its field's width) and stored
+    kIndex,      // a number clamped to lo..hi, stored less one
+    kPattern,    // as kIndex, and not beyond the current project's pattern list
+    kColour,     // a colour number, stored (n - 1) modulo 256
+    kLineSize,   // clamped, stored as both the pen width and the pen height
+    kOpacity,    // clamped to 0..100, stored as the transparency 100 - n
+    kPictCache,  // clamped, stored as the picture cache's limit
+    kIdleTicks,  // stored, and the next idle step falls due that many ticks from now
+    kTabSize,    // clamped, then the global tabs and every card window are renewed
+    kTimeout,    // "default", "forever" or ticks
+    kItemDel,
+    kLineDel,
+    kWordDel,
+    kTwoByteMode,
+    kTwoByteScript,
+    kNumberFormat,
+    kDefaultFormat,
+    kIgnoredKeys,
+    kIgnore,    // the value is read and nothing changes
+    kReadOnly,  // 65
+    kNever,     // 43
+    kLater,     // served by a setter that is not built yet: 43 before the value is read
+};
+
+struct SetRow {
+    int16_t id;
+    Act act;
+    int32_t lo = INT32_MIN, hi = INT32_MAX;
+};
+
+constexpr SetRow kRows[] = {
+    // stored switches: scripting, messages and text
+    {atom_lockmessages, Act::kSwitch},
+    {atom_lockerrordialogs, Act::kSwitch},
+    {atom_explicitvars, Act::kSwitch},
+    {atom_strictvariablenames, Act::kSwitch},
+    {atom_intlcompare, Act::kSwitch},
+    {atom_refreshinsertedscripts, Act::kSwitch},
+    {atom_allowdeletecardmessages, Act::kSwitch},
+    {atom_allowlauncharguments, Act::kSwitch},
+    {atom_allowunixcallbacks, Act::kSwitch},
+    {atom_allowmathresults, Act::kSwitch},
+    {atom_smartprecision, Act::kSwitch},
+    {atom_allowlossyconversion, Act::kSwitch},
+    {atom_validateuserprops, Act::kSwitch},
+    {atom_usermodify, Act::kSwitch},
+    {atom_coalesceputs, Act::kSwitch},
+    {atom_allowfieldredraw, Act::kSwitch},
+    {atom_allowkeyinfield, Act::kSwitch},
+    {atom_blindtyping, Act::kSwitch},
+    {atom_textarrows, Act::kSwitch},
+    {atom_proportionalscrolling, Act::kSwitch},
+    {atom_localdelimiters, Act::kSwitch},
+    // stored switches: interaction, display and system
+    {atom_allowdoubleclick, Act::kSwitch},
+    {atom_allowmousewithin, Act::kSwitch},
+    {atom_allowdragexport, Act::kSwitch},
+    {atom_allowautomaticflavors, Act::kSwitch},
+    {atom_allowfavoriteflavors, Act::kSwitch},
+    {atom_lockcursor, Act::kSwitch},
+    {atom_allowpalettes, Act::kSwitch},
+    {atom_donthidepalettes, Act::kSwitch},
+    {atom_singlewindowlayer, Act::kSwitch},
+    {atom_allowtransitions, Act::kSwitch},
+    {atom_autodimtext, Act::kSwitch},
+    {atom_showfocusrects, Act::kSwitch},
+    {atom_remapcolor, Act::kSwitch},
+    {atom_editmenus, Act::kSwitch},
+    {atom_editscripts, Act::kSwitch},
+    {atom_allowlistenmodes, Act::kSwitch},
+    {atom_movieidle, Act::kSwitch},
+    {atom_streammode, Act::kSwitch},
+    {atom_powerkeys, Act::kSwitch},
+    {atom_allowemptypaint, Act::kSwitch},
+    {atom_openresourceforks, Act::kSwitch},
+    // the paint switches
+    {atom_filled, Act::kSwitch},
+    {atom_showpen, Act::kSwitch},
+    {atom_grid, Act::kSwitch},
+    {atom_centered, Act::kSwitch},
+    {atom_multiple, Act::kSwitch},
+    {atom_createpaint, Act::kSwitch},
+    // timing, caches, scrolling and limits
+    {atom_appleeventtimeout, Act::kTimeout},
+    {atom_fgsleeptime, Act::kClamp},
+    {atom_backgroundsleeptime, Act::kClamp},
+    {atom_fgscripttime, Act::kClamp},
+    {atom_backgroundscripttime, Act::kClamp},
+    {atom_idleticks, Act::kIdleTicks},
+    {atom_progressticks, Act::kClamp},
+    {atom_dialingtime, Act::kClamp},
+    {atom_streambuffer, Act::kClamp},
+    {atom_streamrate, Act::kClamp},
+    {atom_objectcache, Act::kClamp, 10, 254},
+    {atom_scriptcache, Act::kClamp, 8, 31},
+    {atom_pictcache, Act::kPictCache, 1, 20},
+    {atom_cardscrollstep, Act::kClamp, 1},
+    {atom_fieldscrollstep, Act::kClamp, 1},
+    {atom_dragspeed, Act::kClamp, 0},
+    {atom_userlevel, Act::kClamp, 1},
+    {atom_translucentdraglimit, Act::kClamp, 0},
+    {atom_paletteopacity, Act::kOpacity, 0, 100},
+    {atom_tabsize, Act::kTabSize, 0, 255},
+    // drawing and paint defaults
+    {atom_fillpat, Act::kPattern, 1, 63},
+    {atom_penpat, Act::kPattern, 1, 63},
+    {atom_fillfore, Act::kColour},
+    {atom_fillback, Act::kColour},
+    {atom_penfore, Act::kColour},
+    {atom_penback, Act::kColour},
+    {atom_linesize, Act::kLineSize, 0, 1000},
+    {atom_penwidth, Act::kClamp, 1, 1000},
+    {atom_penheight, Act::kClamp, 0, 1000},
+    {atom_brush, Act::kIndex, 1, 40},
+    {atom_polysides, Act::kClamp, 3, 50},
+    {atom_multispace, Act::kClamp, 1, 9},
+    // text, locale and delimiters
+    {atom_itemdel, Act::kItemDel},
+    {atom_linedel, Act::kLineDel},
+    {atom_worddel, Act::kWordDel},
+    {atom_twobytemode, Act::kTwoByteMode},
+    {atom_twobytescript, Act::kTwoByteScript},
+    {atom_numberformat, Act::kNumberFormat},
+    {atom_defaultnumberformat, Act::kDefaultFormat},
+    {atom_ignoredkeys, Act::kIgnoredKeys},
+    // the properties that change nothing
+    {atom_countrycodes, Act::kReadOnly},
+    {atom_currencycodes, Act::kReadOnly},
+    {atom_languagecodes, Act::kReadOnly},
+    {atom_localecodes, Act::kReadOnly},
+    {atom_colorworld, Act::kReadOnly},
+    {atom_language, Act::kReadOnly},
+    {atom_backcolor, Act::kNever},
+    {atom_tracertextsize, Act::kNever},
+    {atom_helpballoons, Act::kIgnore},
+    {atom_multieffect, Act::kIgnore},
+    // switches with side effects, cursor, menus and the window limit
+    {atom_allowdraganddrop, Act::kLater},
+    {atom_allowinlineinput, Act::kLater},
+    {atom_allowinterrupts, Act::kLater},
+    {atom_allowmodal, Act::kLater},
+    {atom_allowmousemessages, Act::kLater},
+    {atom_allowobjectcursors, Act::kLater},
+    {atom_allowtextservices, Act::kLater},
+    {atom_allowtooltips, Act::kLater},
+    {atom_cursor, Act::kLater},
+    {atom_defaultcursor, Act::kLater},
+    {atom_dontlimitwds, Act::kLater},
+    {atom_idlecontrols, Act::kLater},
+    {atom_lockmenus, Act::kLater},
+    {atom_menuset, Act::kLater},
+    {atom_modernlook, Act::kLater},
+    {atom_pastepicturedata, Act::kLater},
+    {atom_quartzpicts, Act::kLater},
+    {atom_quartztext, Act::kLater},
+    {atom_showallfonts, Act::kLater},
+    {atom_showgroups, Act::kLater},
+    {atom_windowlimit, Act::kLater},
+    {atom_wysiwygfontmenu, Act::kLater},
+    // the backdrop; printing, the serial port and sound; pictures, transitions and speech; files,
+    // folders, the dock menu and the editor
+    {atom_backdrop, Act::kLater},
+    {atom_papersize, Act::kLater},
+    {atom_printer, Act::kLater},
+    {atom_printcopies, Act::kLater},
+    {atom_printorientation, Act::kLater},
+    {atom_printrange, Act::kLater},
+    {atom_printlabel, Act::kLater},
+    {atom_serialcontrol, Act::kLater},
+    {atom_soundvolume, Act::kLater},
+    {atom_audiovolume, Act::kLater},
+    {atom_pictcompression, Act::kLater},
+    {atom_interpolation, Act::kLater},
+    {atom_buffermode, Act::kLater},
+    {atom_translucentdragopacity, Act::kLater},
+    {atom_transitionloc, Act::kLater},
+    {atom_trandelay, Act::kLater},
+    {atom_transtep, Act::kLater},
+    {atom_allowrecog, Act::kLater},
+    {atom_recogphrases, Act::kLater},
+    {atom_defaultfolder, Act::kLater},
+    {atom_filetype, Act::kLater},
+    {atom_editorname, Act::kLater},
+    {atom_dockmenu, Act::kLater},
+};
+
+const SetRow* findrow(int32_t id) {
+    for (const SetRow& row : kRows)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+bool endatom(int32_t id) {
+    return id == atom_endofline || id == atom_endofhand;
+}
+
+// The number clamped to the row's range and then to what the field can hold, so that a number beyond
+// a 16-bit field's range stores its nearest end, not its low 16 bits.
+int32_t clamped(const SetRow* row, const GlobalField* field, int32_t n) {
+    int32_t lo = row->lo, hi = row->hi;
+    if (field && field->w16) lo = std::max<int32_t>(lo, INT16_MIN), hi = std::min<int32_t>(hi, INT16_MAX);
+    return std::clamp(n, lo, hi);
+}
+
+// The patterns of the current card window's project: its count, or 0 when no list is at hand.
+int32_t projectpatterns() {
+    const WindRecord* record = windowseam().topwindowrecord();
+    if (!record || !HandleIsLive(record->headata) ||
+        GetHandleSize(record->headata) < Size(sizeof(HeadObject)))
+        return 0;
+    const Handle list = peekhandle(HandlePtr(record->headata), offsetof(HeadObject, patterns));
+    if (!HandleIsLive(list) || GetHandleSize(list) < 2) return 0;
+    int16_t count = 0;
+    std::memcpy(&count, HandlePtr(list), sizeof count);
+    return std::clamp<int32_t>(count, 0, int32_t((GetHandleSize(list) - 2) / 8));
+}
+
+int16_t number(fred* value, int32_t* n) {
+    return fredtolong(value, n);
+}
+
+// A delimiter read into the global one; with local delimiters the running handler's copy follows it.
+int16_t setdelimiter(fred* value, uint16_t* global, uint16_t LevelRecord::*local) {
+    const int16_t err = getchardel(value, global);
+    if (mainglobals.localdelimiters)
+        if (LevelRecord* level = addlevel(0)) level->*local = *global;
+    return err;
+}
+
+struct ScriptName {
+    const char* name;
+    const char* language;
+    int16_t script;
+};
+constexpr ScriptName kScriptNames[] = {{"Japanese", "ja", 1},
+                                       {"Chinese Traditional", "zh-Hant", 2},
+                                       {"Chinese", "zh-Hans", 25},
+                                       {"Chinese Simplified", "zh-Hans", 25},
+                                       {"Korean", "ko", 3}};
+
+int16_t settwobytescript(fred* value) {
+    Str255 s;
+    s[0] = 0;
+    if (int16_t err = fredtostring(value, s)) return err;
+    for (const ScriptName& n : kScriptNames) {
+        const size_t len = std::strlen(n.name);
+        if (s[0] != len || strncasecmp(reinterpret_cast<const char*>(s + 1), n.name, len) != 0) continue;
+        if (!languageoffered(n.language)) return kErrLanguageMissing;
+        mainglobals.scriptencoding = uint32_t(n.script);
+        mainglobals.scriptcode = n.script;
+        relocale();
+        return 0;
+    }
+    return kErrBadParameter;
+}
+
+int16_t settwobytemode(fred* value) {
+    int16_t flag = 0;
+    const int16_t err = fredtobool(value, &flag);
+    if (flag != mainglobals.twobyte) {
+        relocale();
+        mainglobals.twobyte = flag;
+        mainglobals.twoByteMode = flag;
+    }
+    return err;
+}
+
+int16_t setformat(fred* value, Handle* format, int16_t (*decode)()) {
+    if (!HandleIsLive(*format)) *format = DebugNewHandle(0);
+    const int16_t err = fredtohand(value, *format);
+    decode();
+    return err;
+}
+
+void setignored(Handle keys) {
+    if (HandleIsLive(mainglobals.ignoredkeys)) DebugDisposeHandle(mainglobals.ignoredkeys);
+    mainglobals.ignoredkeys = nilhandle;
+    if (HandleIsLive(keys) && GetHandleSize(keys) > 0)
+        mainglobals.ignoredkeys = keys;
+    else if (HandleIsLive(keys))
+        DebugDisposeHandle(keys);
+}
+
+// The ignored keys: "empty" or "none", or a list of character codes 0..255 separated by commas. The
+// codes read before a faulty one stay in force.
+int16_t setignoredkeys(HierSlot* context, Atom* value, const uint8_t* script, Handle vartable) {
+    if (value->id == atom_empty || value->id == atom_none) {
+        setignored(nilhandle);
+        return 0;
+    }
+    Handle text{};
+    int32_t used = 0;
+    Handle table = vartable;
+    if (int16_t err =
+            listonewh(reinterpret_cast<ScriptContext*>(context), value, script, &table, &used, &text))
+        return err;
+    if (GetHandleSize(text) == 0) {
+        DebugDisposeHandle(text);
+        setignored(nilhandle);
+        return 0;
+    }
+    Handle list{};
+    int16_t err = tokenize(text, &list);
+    Handle keys = DebugNewHandle(0);
+    if (!err && !HandleIsLive(keys)) err = kErrNoMemory;
+    int32_t at = 0;
+    while (!err) {
+        Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+        fred cell{};
+        int32_t n = 0, count = 0;
+        err = expression(context, atoms + at, HandlePtr(text), vartable, &count, &cell);
+        if (!err) err = fredtolong(&cell, &n);
+        disposfred(&cell);
+        if (err) break;
+        if (n < 0 || n > 255) {
+            err = kErrBadParameter;
+            break;
+        }
+        const uint8_t byte = uint8_t(n);
+        if (PtrAndHand(&byte, keys, 1) != noErr) {
+            err = kErrNoMemory;
+            break;
+        }
+        at += count;
+        atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+        if (endatom(atoms[at].id)) break;
+        if (atoms[at].id != atom_comma) err = kErrBadParameter;
+        at++;
+    }
+    setignored(keys);
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
+    DebugDisposeHandle(text);
+    return err;
+}
+
+// Stores the evaluated value by the row.
+int16_t apply(const SetRow* row, int32_t id, fred* value) {
+    MainGlobals& g = mainglobals;
+    const GlobalField* field = globalfield(id);
+    int32_t n = 0;
+    switch (row->act) {
+    case Act::kSwitch: {
+        if (!field) return kErrNoSuchProperty;
+        int16_t flag = 0;
+        const int16_t err = fredtobool(value, &flag);
+        setglobalvalue(field, flag);
+        return err;
+    }
+    case Act::kItemDel:
+        return setdelimiter(value, &g.itemdelimiter, &LevelRecord::itemdelimiter);
+    case Act::kLineDel:
+        return setdelimiter(value, &g.linedelimiter, &LevelRecord::linedelimiter);
+    case Act::kWordDel:
+        return setdelimiter(value, &g.worddelimiter, &LevelRecord::worddelimiter);
+    case Act::kTwoByteMode:
+        return settwobytemode(value);
+    case Act::kTwoByteScript:
+        return settwobytescript(value);
+    case Act::kNumberFormat:
+        return setformat(value, &g.numberformat, decodeformat);
+    case Act::kDefaultFormat:
+        return setformat(value, &g.defaultnumberformat, decodedefaultformat);
+    case Act::kIgnore:
+        return 0;
+    case Act::kReadOnly:
+        return kErrReadOnlyProperty;
+    case Act::kNever:
+    case Act::kLater:
+    case Act::kIgnoredKeys:
+        return kErrNoSuchProperty;
+    default:
+        break;
+    }
+    const bool ownfield = row->act == Act::kLineSize || row->act == Act::kOpacity ||
+                          row->act == Act::kPictCache || row->act == Act::kIdleTicks ||
+                          row->act == Act::kTimeout;
+    if (!field && !ownfield) return kErrNoSuchProperty;
+    if (int16_t err = number(value, &n)) return err;
+    switch (row->act) {
+    case Act::kIndex:
+        setglobalvalue(field, clamped(row, field, n) - 1);
+        break;
+    case Act::kPattern: {
+        int32_t v = clamped(row, field, n);
+        if (const int32_t count = projectpatterns(); count > 0) v = std::min(v, count);
+        setglobalvalue(field, v - 1);
+        break;
+    }
+    case Act::kColour:
+        setglobalvalue(field, int32_t(((int64_t(n) - 1) % 256 + 256) % 256));
+        break;
+    case Act::kLineSize:
+        n = clamped(row, nullptr, n);
+        g.penwidth = g.penheight = int16_t(n);
+        break;
+    case Act::kOpacity:
+        g.paletteopacity = int16_t(100 - clamped(row, nullptr, n));
+        if (gHooks.checkpalettealpha) gHooks.checkpalettealpha();
+        break;
+    case Act::kPictCache:
+        g.pictcachelimit = g.pictCache = clamped(row, nullptr, n);
+        break;
+    case Act::kIdleTicks:
+        g.idleTicks = n;
+        g.nextidle = int32_t(TickCount() + uint32_t(n));
+        break;
+    case Act::kTabSize:
+        setglobalvalue(field, clamped(row, field, n));
+        if (gHooks.resetglobaltabs) gHooks.resetglobaltabs();
+        if (gHooks.draweditall) gHooks.draweditall();
+        break;
+    case Act::kTimeout:
+        g.appleEventTimeout = n;
+        break;
+    case Act::kClamp:
+    default:
+        setglobalvalue(field, clamped(row, field, n));
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+GlobalSetHooks globalsethooks() {
+    return gHooks;
+}
+
+void setglobalsethooks(const GlobalSetHooks* hooks) {
+    gHooks = hooks ? *hooks : GlobalSetHooks{};
+}
+
+int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
+    if (atom->id == atom_the) ++atom;
+    if (atom[1].id != atom_to) return kErrChunkBadIndex;
+    Atom* value = atom + 2;
+    const SetRow* row = findrow(prop);
+    if (!row || row->act == Act::kLater) return kErrNoSuchProperty;
+    if (row->act == Act::kIgnoredKeys) return setignoredkeys(context, value, script, vartable);
+    // The timeout's two words stand for themselves.
+    if (row->act == Act::kTimeout && (value->id == atom_default || value->id == atom_forever)) {
+        if (!endatom(value[1].id)) return kErrExpectedEndOfLine;
+        mainglobals.appleEventTimeout = value->id == atom_default ? -1 : -2;
+        return 0;
+    }
+    fred cell{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, value, script, vartable, &used, &cell)) return err;
+    int16_t err = endatom(value[used].id) ? apply(row, prop, &cell) : kErrExpectedEndOfLine;
+    disposfred(&cell);
+    return err;
+}

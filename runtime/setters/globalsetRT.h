@@ -1,0 +1,37 @@
+// The global property setter: `setglobal` serves *set the lockMessages to true* and every other setting
+// of the runtime that belongs to no object, and the global forms of the drawing defaults when no object
+// is named (*set the lineSize to 3*).
+//
+// The statement is the optional "the", the property word, "to" (7 without it) and one value with nothing
+// after it (19). The value is converted per property from one table (globalsetRT.cpp): switches are
+// stored as they are given (15 for a value that is neither true nor false: the switch then reads false),
+// numbers are clamped to the property's range and to the width of the field that keeps them (13 for a
+// value that is not a number: the setting unchanged), delimiters, the two-byte mode and script, the
+// number formats and the ignored keys have their own readers. Properties not served here answer 43,
+// read-only ones 65. The fields are those the global getter reads (globalgetRT.h).
+//
+// The side effects that belong to later subsystems run through hooks that stay null until installed
+// (a null hook does nothing). The locale's re-reading and the language check are the locale cache's
+// (`localeChanged`, `languageIsAvailable`) unless a hook stands in for them.
+// Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+struct GlobalSetHooks {
+    void (*checkpalettealpha)();  // applies the palette transparency to the palette windows
+    void (*resetglobaltabs)();    // rebuilds the text engine's global tab settings
+    void (*draweditall)();        // redraws every card window
+    void (*localechanged)();      // in place of localeChanged
+    // In place of languageIsAvailable: true when the language of the code ("ja", "zh-Hant", "zh-Hans",
+    // "ko") is offered.
+    bool (*languageisavailable)(const char* code);
+};
+GlobalSetHooks globalsethooks();
+void setglobalsethooks(const GlobalSetHooks* hooks);
+
+// The setter shape of the set dispatcher; prop is the property word's atom.
+int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);

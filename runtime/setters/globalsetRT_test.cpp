@@ -1,0 +1,351 @@
+// The global setter: the statement's form and errors, each setting set and read back through the global
+// getter with its clamp, the delimiters (local copies, two bytes), the two-byte mode and script and the
+// ignored keys.
+#include "runtime/setters/globalsetRT.h"
+
+#include "platform/time/Timing.h"
+#include "runtime/commands/comRT_testkit.h"
+#include "runtime/getters/globalgetRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/textstate_testkit.h"
+#include "runtime/valuecore/utilRT_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using comkit::CommandTest;
+
+namespace {
+
+std::string get(int32_t id) {
+    fred v{};
+    const int16_t err = lowglobal(id, &v);
+    if (err) return "<" + std::to_string(err) + ">";
+    Str255 s;
+    fredtostring(&v, s);
+    disposfred(&v);
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+class GlobalSetTest : public CommandTest {
+  protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        ASSERT_EQ(startupkit::install({"installgetters", "installsetters"}), 0);
+        saved = mainglobals;
+        setglobalsethooks(nullptr);
+    }
+    void TearDown() override {
+        // Put back the settings the tests change; the handles they made are given up here.
+        if (HandleIsLive(mainglobals.ignoredkeys)) DebugDisposeHandle(mainglobals.ignoredkeys);
+        for (Handle* h : {&mainglobals.numberformat, &mainglobals.defaultnumberformat})
+            if (HandleIsLive(*h) &&
+                *h != (h == &mainglobals.numberformat ? saved.numberformat : saved.defaultnumberformat))
+                DebugDisposeHandle(*h);
+        const Handle result = mainglobals.resulttext, msgbox = mainglobals.msgboxtext;
+        const Handle levels = mainglobals.levels, globals = mainglobals.globalvars;
+        const int16_t levelcount = mainglobals.levelcount;
+        mainglobals = saved;
+        mainglobals.resulttext = result, mainglobals.msgboxtext = msgbox;
+        mainglobals.levels = levels, mainglobals.levelcount = levelcount, mainglobals.globalvars = globals;
+        setglobalsethooks(nullptr);
+        CommandTest::TearDown();
+    }
+    // setglobal over the words of the phrase (what follows "set"), as comset and setspot hand them on.
+    int16_t set(const char* phrase, int16_t prop) {
+        Handle text = ScriptKit::maketext(phrase);
+        Handle list{};
+        EXPECT_EQ(tokenize(text, &list), 0);
+        const int16_t err = setglobal(nullptr, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text),
+                                      kit.callervars(), prop);
+        DebugDisposeHandle(list);
+        DebugDisposeHandle(text);
+        return err;
+    }
+    MainGlobals saved{};
+};
+
+}  // namespace
+
+TEST_F(GlobalSetTest, StatementFormAndErrors) {
+    EXPECT_EQ(kit.call("set the lockMessages to true"), 0);
+    EXPECT_EQ(get(atom_lockmessages), "true");
+    EXPECT_EQ(kit.call("set lockMessages true"), kErrChunkBadIndex);
+    EXPECT_EQ(kit.call("set the lockMessages to false false"), kErrExpectedEndOfLine);
+    EXPECT_EQ(get(atom_lockmessages), "true");
+    EXPECT_EQ(kit.call("set the lockMessages to \"FALSE\""), 0);
+    EXPECT_EQ(get(atom_lockmessages), "false");
+    mainglobals.lockmessages = 1;
+    EXPECT_EQ(kit.call("set the lockMessages to \"yes\""), kErrNotTrueOrFalse);
+    EXPECT_EQ(get(atom_lockmessages), "false");
+    EXPECT_EQ(kit.call("set the objectCache to \"many\""), kErrNotInteger);
+    EXPECT_EQ(get(atom_objectcache), std::to_string(saved.objectcache));
+    // The properties that change nothing, and those served by setters still to come.
+    EXPECT_EQ(kit.call("set the language to en"), kErrReadOnlyProperty);
+    EXPECT_EQ(kit.call("set the countryCodes to x"), kErrReadOnlyProperty);
+    EXPECT_EQ(kit.call("set the colorWorld to true"), kErrReadOnlyProperty);
+    EXPECT_EQ(kit.call("set the backColor to 3"), kErrNoSuchProperty);
+    EXPECT_EQ(kit.call("set the tracerTextSize to 12"), kErrNoSuchProperty);
+    EXPECT_EQ(kit.call("set the helpBalloons to 5"), 0);
+    EXPECT_EQ(kit.call("set the multiEffect to 5 6"), kErrExpectedEndOfLine);
+    EXPECT_EQ(kit.call("set the allowModal to false"), kErrNoSuchProperty);
+    EXPECT_EQ(get(atom_allowmodal), saved.allowModal ? "true" : "false");
+    EXPECT_EQ(kit.call("set the printRange to all"), kErrNoSuchProperty);
+}
+
+// Each setting set and read back: the clamps of the table, the stored widths (a 16-bit setting keeps
+// the nearest end of its range, not the low bits of the number), the index and colour forms.
+TEST_F(GlobalSetTest, SetThenGetOverEverySetting) {
+    struct Case {
+        int16_t prop;
+        const char* value;
+        const char* reads;
+    };
+    const Case cases[] = {
+        {atom_objectcache, "5", "10"},
+        {atom_objectcache, "300", "254"},
+        {atom_objectcache, "254", "254"},
+        {atom_scriptcache, "100", "31"},
+        {atom_scriptcache, "3", "8"},
+        {atom_pictcache, "0", "1"},
+        {atom_pictcache, "25", "20"},
+        {atom_paletteopacity, "30", "30"},
+        {atom_paletteopacity, "150", "100"},
+        {atom_paletteopacity, "-5", "0"},
+        {atom_fillpat, "64", "63"},
+        {atom_fillpat, "0", "1"},
+        {atom_penpat, "7", "7"},
+        {atom_fillfore, "256", "256"},
+        {atom_fillfore, "0", "256"},
+        {atom_fillfore, "257", "1"},
+        {atom_fillback, "-1", "255"},
+        {atom_penfore, "2", "2"},
+        {atom_penback, "513", "1"},
+        {atom_brush, "0", "1"},
+        {atom_brush, "41", "40"},
+        {atom_penwidth, "-4", "1"},
+        {atom_penwidth, "2000", "1000"},
+        {atom_penheight, "-1", "0"},
+        {atom_polysides, "2", "3"},
+        {atom_polysides, "60", "50"},
+        {atom_multispace, "0", "1"},
+        {atom_multispace, "10", "9"},
+        {atom_cardscrollstep, "0", "1"},
+        {atom_cardscrollstep, "65536", "32767"},
+        {atom_fieldscrollstep, "100000", "32767"},
+        {atom_fieldscrollstep, "12", "12"},
+        {atom_dragspeed, "40000", "32767"},
+        {atom_dragspeed, "-3", "0"},
+        {atom_userlevel, "0", "1"},
+        {atom_translucentdraglimit, "-1", "0"},
+        {atom_tabsize, "300", "255"},
+        {atom_tabsize, "-1", "0"},
+        {atom_fgsleeptime, "7", "7"},
+        {atom_backgroundsleeptime, "-9", "-9"},
+        {atom_fgscripttime, "100000", "100000"},
+        {atom_backgroundscripttime, "3", "3"},
+        {atom_progressticks, "4", "4"},
+        {atom_dialingtime, "200", "200"},
+        {atom_streambuffer, "4096", "4096"},
+        {atom_streamrate, "9", "9"},
+        {atom_appleeventtimeout, "forever", "forever"},
+        {atom_appleeventtimeout, "600", "600"},
+        {atom_appleeventtimeout, "default", "default"},
+        {atom_allowlossyconversion, "false", "false"},
+        {atom_allowlossyconversion, "\"TRUE\"", "true"},
+        {atom_filled, "false", "false"},
+        {atom_createpaint, "false", "false"},
+        {atom_openresourceforks, "true", "true"},
+        {atom_allowdeletecardmessages, "true", "true"},
+        {atom_localdelimiters, "false", "false"},
+    };
+    for (const Case& c : cases) {
+        const std::string phrase = std::string("the x to ") + c.value;
+        EXPECT_EQ(set(phrase.c_str(), c.prop), 0) << c.prop << " " << c.value;
+        EXPECT_EQ(get(c.prop), c.reads) << c.prop << " " << c.value;
+    }
+    // The stored forms behind the readings.
+    EXPECT_EQ(set("the x to 30", atom_paletteopacity), 0);
+    EXPECT_EQ(mainglobals.paletteopacity, 70);
+    EXPECT_EQ(set("the x to 64", atom_fillpat), 0);
+    EXPECT_EQ(mainglobals.fillpat, 62);
+    EXPECT_EQ(set("the x to 256", atom_fillfore), 0);
+    EXPECT_EQ(mainglobals.fillfore, 255);
+    EXPECT_EQ(set("the x to 41", atom_brush), 0);
+    EXPECT_EQ(mainglobals.brush, 39);
+    EXPECT_EQ(set("the x to forever", atom_appleeventtimeout), 0);
+    EXPECT_EQ(mainglobals.appleEventTimeout, -2);
+    EXPECT_EQ(set("the x to forever now", atom_appleeventtimeout), kErrExpectedEndOfLine);
+    EXPECT_EQ(set("the x to 12", atom_pictcache), 0);
+    EXPECT_EQ(mainglobals.pictcachelimit, 12);
+    // The line size sets both sides of the pen, and reads their mean.
+    EXPECT_EQ(set("the x to -4", atom_linesize), 0);
+    EXPECT_EQ(mainglobals.penwidth, 0);
+    EXPECT_EQ(mainglobals.penheight, 0);
+    EXPECT_EQ(set("the x to 2000", atom_linesize), 0);
+    EXPECT_EQ(get(atom_linesize), "1000");
+    // The next idle step falls due from now.
+    const uint32_t before = TickCount();
+    EXPECT_EQ(set("the x to 30", atom_idleticks), 0);
+    EXPECT_EQ(get(atom_idleticks), "30");
+    EXPECT_GE(mainglobals.nextidle, int32_t(before + 30));
+    EXPECT_LE(mainglobals.nextidle, int32_t(TickCount() + 30));
+}
+
+TEST_F(GlobalSetTest, SideEffectsRunThroughTheirHooks) {
+    static int calls[3];
+    calls[0] = calls[1] = calls[2] = 0;
+    GlobalSetHooks hooks{};
+    hooks.checkpalettealpha = [] { calls[0]++; };
+    hooks.resetglobaltabs = [] { calls[1]++; };
+    hooks.draweditall = [] { calls[2]++; };
+    setglobalsethooks(&hooks);
+    EXPECT_EQ(set("the x to 50", atom_paletteopacity), 0);
+    EXPECT_EQ(set("the x to 40", atom_tabsize), 0);
+    EXPECT_EQ(set("the x to \"wide\"", atom_tabsize), kErrNotInteger);
+    EXPECT_EQ(calls[0], 1);
+    EXPECT_EQ(calls[1], 1);
+    EXPECT_EQ(calls[2], 1);
+}
+
+// Pattern numbers stay within the current project's own pattern list.
+TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
+    struct PatternWindow : WindowSeam {
+        const WindRecord* topwindowrecord() override { return &record; }
+        WindRecord record{};
+    } window;
+    window.record.headata = DebugNewHandleClear(Size(sizeof(HeadObject)));
+    Handle patterns = DebugNewHandleClear(2 + 5 * 8);
+    const int16_t count = 5;
+    std::memcpy(HandlePtr(patterns), &count, sizeof count);
+    pokehandle(HandlePtr(window.record.headata), offsetof(HeadObject, patterns), patterns);
+    WindowSeam* old = setwindowseam(&window);
+    EXPECT_EQ(set("the x to 40", atom_fillpat), 0);
+    EXPECT_EQ(get(atom_fillpat), "5");
+    EXPECT_EQ(set("the x to 3", atom_penpat), 0);
+    EXPECT_EQ(get(atom_penpat), "3");
+    // A count beyond the list's bytes is not believed.
+    SetHandleSize(patterns, 2 + 2 * 8);
+    EXPECT_EQ(set("the x to 40", atom_penpat), 0);
+    EXPECT_EQ(get(atom_penpat), "2");
+    setwindowseam(old);
+    DebugDisposeHandle(patterns);
+    DebugDisposeHandle(window.record.headata);
+}
+
+TEST_F(GlobalSetTest, DelimitersAndTheirLocalCopies) {
+    const SavedTextState text;
+    EXPECT_EQ(kit.call("set the itemDelimiter to tab"), 0);
+    EXPECT_EQ(mainglobals.itemdelimiter, 9);
+    EXPECT_EQ(kit.call("set the itemDelimiter to empty"), kErrBadParameter);
+    EXPECT_EQ(mainglobals.itemdelimiter, 9);
+    EXPECT_EQ(kit.call("set the wordDel to \";x\""), 0);
+    EXPECT_EQ(get(atom_worddel), ";");
+    mainglobals.itemdelimiter = 44, mainglobals.worddelimiter = 32;
+    // A handler's delimiter stays its own: the caller's is the same after the call.
+    kit.load(
+        "on outer\r global g, h\r inner\r put the itemDelimiter into h\rend outer\r"
+        "on inner\r global g\r set the itemDelimiter to \";\"\r put the itemDelimiter into g\rend inner\r");
+    EXPECT_EQ(kit.call("outer"), 0);
+    EXPECT_EQ(kit.global("g"), ";");
+    EXPECT_EQ(kit.global("h"), ",");
+    EXPECT_EQ(get(atom_itemdel), ",");
+    // Without local delimiters the change stays.
+    mainglobals.localdelimiters = 0;
+    EXPECT_EQ(kit.call("outer"), 0);
+    EXPECT_EQ(kit.global("h"), ";");
+    EXPECT_EQ(get(atom_itemdel), ";");
+    // In a two-byte script a two-byte delimiter goes round, high byte first.
+    mainglobals.twobyte = 1, mainglobals.scriptcode = 1;
+    EXPECT_EQ(set("the x to \"\x82\xA0\"", atom_linedel), 0);
+    EXPECT_EQ(mainglobals.linedelimiter, 0x82A0);
+    EXPECT_EQ(get(atom_linedel), "\x82\xA0");
+    EXPECT_EQ(set("the x to \"abc\"", atom_linedel), kErrBadParameter);
+    EXPECT_EQ(mainglobals.linedelimiter, 0x82A0);
+    text.restore();
+}
+
+TEST_F(GlobalSetTest, TwoByteModeAndScript) {
+    static int relocales;
+    static std::string asked;
+    relocales = 0;
+    asked.clear();
+    GlobalSetHooks hooks{};
+    hooks.localechanged = [] { relocales++; };
+    hooks.languageisavailable = [](const char* code) {
+        asked = code;
+        return std::strcmp(code, "zh-Hant") != 0;
+    };
+    setglobalsethooks(&hooks);
+    mainglobals.twobyte = 0;
+    EXPECT_EQ(set("the x to true", atom_twobytemode), 0);
+    EXPECT_EQ(get(atom_twobytemode), "true");
+    EXPECT_EQ(set("the x to true", atom_twobytemode), 0);
+    EXPECT_EQ(relocales, 1);
+    EXPECT_EQ(set("the x to \"maybe\"", atom_twobytemode), kErrNotTrueOrFalse);
+    EXPECT_EQ(get(atom_twobytemode), "false");
+    EXPECT_EQ(relocales, 2);
+    struct Case {
+        const char* name;
+        int16_t err;
+        const char* language;
+        int16_t script;  // afterwards
+    };
+    const Case cases[] = {
+        {"korean", 0, "ko", 3},
+        {"Japanese", 0, "ja", 1},
+        {"CHINESE", 0, "zh-Hans", 25},
+        {"Chinese Simplified", 0, "zh-Hans", 25},
+        {"Chinese Traditional", kErrLanguageMissing, "zh-Hant", 25},
+        {"Koreax", kErrBadParameter, "", 25},
+        {"Korean2", kErrBadParameter, "", 25},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        const std::string phrase = std::string("the x to \"") + c.name + "\"";
+        EXPECT_EQ(set(phrase.c_str(), atom_twobytescript), c.err) << c.name;
+        EXPECT_EQ(asked, c.language) << c.name;
+        EXPECT_EQ(mainglobals.scriptcode, c.script) << c.name;
+        EXPECT_EQ(mainglobals.scriptencoding, uint32_t(c.script)) << c.name;
+    }
+}
+
+TEST_F(GlobalSetTest, NumberFormats) {
+    EXPECT_EQ(kit.call("set the numberFormat to \"0.00\""), 0);
+    EXPECT_EQ(get(atom_numberformat), "0.00");
+    EXPECT_EQ(kit.call("put 1/3 into x"), 0);
+    EXPECT_EQ(kit.var("x"), "0.33");
+    EXPECT_EQ(kit.call("set the defaultNumberFormat to \"0.#\""), 0);
+    EXPECT_EQ(get(atom_defaultnumberformat), "0.#");
+}
+
+TEST_F(GlobalSetTest, IgnoredKeysKeepWhatWasReadBeforeAnError) {
+    auto keys = [] {
+        const Handle h = mainglobals.ignoredkeys;
+        return HandleIsLive(h)
+                   ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
+                   : std::string("<none>");
+    };
+    EXPECT_EQ(kit.call("set the ignoredKeys to \"9,13,27\""), 0);
+    EXPECT_EQ(keys(), "\t\r\x1b");
+    EXPECT_EQ(kit.call("set the ignoredKeys to 9, 8 + 2"), 0);
+    EXPECT_EQ(keys(), "\t\n");
+    EXPECT_EQ(kit.call("set the ignoredKeys to \"9,300\""), kErrBadParameter);
+    EXPECT_EQ(keys(), "\t");
+    EXPECT_EQ(kit.call("set the ignoredKeys to \"9 13\""), kErrBadParameter);
+    EXPECT_EQ(keys(), "\t");
+    EXPECT_EQ(kit.call("set the ignoredKeys to \"300\""), kErrBadParameter);
+    EXPECT_EQ(keys(), "<none>");
+    EXPECT_EQ(kit.call("set the ignoredKeys to \"27\""), 0);
+    EXPECT_EQ(kit.call("set the ignoredKeys to empty"), 0);
+    EXPECT_EQ(keys(), "<none>");
+    EXPECT_EQ(kit.call("set the ignoredKeys to \"27\""), 0);
+    EXPECT_EQ(kit.call("set the ignoredKeys to \"\""), 0);
+    EXPECT_EQ(keys(), "<none>");
+}

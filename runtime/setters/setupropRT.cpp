@@ -1,0 +1,100 @@
+// User property setters (see setupropRT.h).
+#include "runtime/setters/setupropRT.h"
+
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/getters/objslotRT.h"
+#include "runtime/getters/userpropRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/setters/setfrontRT.h"
+#include "runtime/setters/setparseRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+namespace {
+
+constexpr const char* kModule = "settRT";
+
+// The list of the object, for a write: as objectuserprops, but embedded objects (which keep their
+// properties in the field's text) cannot hold one here.
+int16_t writablelist(const ObjectDescriptor* desc, ObjSlot* slot) {
+    return objectslot(desc, ObjSlotKind::userprops, slot);
+}
+
+void markchanged(const ObjSlot& slot, const char* function, int line) {
+    checkerr(changevir(slot.project, slot.record), kModule, function, line);
+}
+
+}  // namespace
+
+int16_t lowsetuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred* value) {
+    ObjSlot slot{};
+    if (int16_t err = writablelist(desc, &slot)) return err;
+    if (int16_t err = modproperty(slothandle(slot), name, value)) return err;
+    markchanged(slot, "lowsetuserprop", __LINE__);
+    return 0;
+}
+
+int16_t lowsetuserpropidx(const ObjectDescriptor* desc, int32_t index, fred* value) {
+    ObjSlot slot{};
+    if (int16_t err = writablelist(desc, &slot)) return err;
+    if (int16_t err = modpropertyidx(slothandle(slot), index, value)) return err;
+    markchanged(slot, "lowsetuserpropidx", __LINE__);
+    return 0;
+}
+
+int16_t setuserprop(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
+    Atom* nameword = atom->id == atom_the ? atom + 1 : atom;
+    fred cell{};
+    int32_t taken = 0;
+    if (int16_t err = expression(context, nameword, script, vartable, &taken, &cell)) return err;
+    Str255 name{};
+    int16_t err = fredtostring(&cell, name);
+    disposfred(&cell);
+    if (err) return err;
+    // The name's last atom stands where a property word would.
+    Atom* front = nameword + (taken > 0 ? taken - 1 : 0);
+    ObjectDescriptor desc{};
+    int32_t count = 0;
+    if ((err = dofront(context, front, script, vartable, &count, &desc, 0, kFrontPush))) return err;
+    fred value{};
+    if ((err = doback(context, front + count, script, vartable, &value, &desc))) return err;
+    err = hiddenpropname(name) ? kErrNoSuchUserProperty : lowsetuserprop(&desc, name, &value);
+    writeobj(&desc);
+    disposfred(&value);
+    return err;
+}
+
+int16_t lowmoveuprops(ObjectDescriptor* desc, Handle list) {
+    ObjSlot slot{};
+    if (objectslot(desc, ObjSlotKind::userprops, &slot) == 0 && desc->kind == kObjectSpot) {
+        Handle old = slothandle(slot);
+        if (HandleIsLive(old)) dumprop(old);
+        setslothandle(slot, list);
+        markchanged(slot, "lowmoveuprops", __LINE__);
+    }
+    writeobj(desc);
+    return 0;
+}
+
+int16_t shuffleuprops(ObjectDescriptor* desc, int32_t from, int32_t to) {
+    Handle spots = desc->kind == kObjectCard ? desc->wind.cardspots : desc->wind.backspots;
+    const int32_t count = HandleIsLive(spots) ? int32_t(GetHandleSize(spots) / Size(sizeof(SpotRecord))) : 0;
+    if (from < 0 || from >= count || to < 0 || to >= count) {
+        writeobj(desc);
+        return kErrNotASpot;
+    }
+    desc->spotowner = desc->kind == kObjectCard ? desc->wind.cardid : desc->wind.backid;
+    desc->kind = kObjectSpot;
+    desc->spotlist = spots;
+    const size_t at = size_t(from) * sizeof(SpotRecord) + offsetof(SpotRecord, userprops);
+    Handle moved = peekhandle(HandlePtr(spots), at);
+    pokehandle(HandlePtr(spots), at, nilhandle);
+    desc->spotindex = int16_t(to);
+    return lowmoveuprops(desc, moved);
+}

@@ -1,0 +1,282 @@
+// Projects from a manifest folder (see manifest.h).
+#include "testing/project/manifest.h"
+
+#include "platform/files/Files.h"
+#include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/types/layouts.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace tvproject {
+
+namespace {
+
+struct ButtonSpec {
+    std::string name, script;
+    int16_t rect[4];
+    bool field;
+    std::string text;  // a card field's text
+};
+struct BackSpec {
+    std::string name, script;
+    std::vector<ButtonSpec> buttons;
+};
+struct CardSpec {
+    std::string name, script;
+    size_t back;
+    std::vector<ButtonSpec> buttons;
+};
+struct WindowSpec {
+    std::string name, script;
+    int16_t rect[4] = {60, 100, 360, 500};
+    std::vector<CardSpec> cards;
+};
+struct Spec {
+    std::string script;
+    std::vector<BackSpec> backs;
+    std::vector<WindowSpec> windows;
+};
+
+int32_t key(const std::string& name) {
+    Str255 s;
+    s[0] = uint8_t(std::min<size_t>(name.size(), 255));
+    std::memcpy(s + 1, name.data(), s[0]);
+    uint32_t k;
+    getkey(s, &k);
+    return int32_t(k);
+}
+
+// The words of a line: bare words, and texts in double quotes (without the quotes).
+bool words(const std::string& line, std::vector<std::string>* out) {
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            i++;
+        } else if (line[i] == '"') {
+            const size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) return false;
+            out->push_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t') end++;
+            out->push_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return true;
+}
+
+bool parserect(const std::string& text, int16_t* r) {
+    int a, b, c, d;
+    char tail;
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &a, &b, &c, &d, &tail) != 4) return false;
+    r[0] = int16_t(a), r[1] = int16_t(b), r[2] = int16_t(c), r[3] = int16_t(d);
+    return a < c && b < d;
+}
+
+bool readscript(const std::string& folder, const std::string& file, std::string* text) {
+    std::ifstream in(folder + "/" + file, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    *text = ss.str();
+    std::replace(text->begin(), text->end(), '\n', '\r');
+    return true;
+}
+
+Bytes scriptbytes(const std::string& text) {
+    return script(text);
+}
+
+constexpr int16_t kButtonStyle = 200;  // a plain push button
+
+std::vector<Spot> makespots(const std::vector<ButtonSpec>& specs, int32_t* nextid, bool onbackground) {
+    std::vector<Spot> spots;
+    for (const ButtonSpec& b : specs) {
+        Spot s(b.field ? int16_t(spotfield) : kButtonStyle,
+               b.field ? int16_t(spotfieldkind) : int16_t(spotbutton), (*nextid)++);
+        s.bounds(b.rect[0], b.rect[1], b.rect[2], b.rect[3]);
+        s.name = bytes(b.name);
+        s.script = scriptbytes(b.script);
+        if (b.field) {
+            s.set32(78, 0);
+            s.contents = onbackground ? Bytes() : packedtext(b.text, {{0, 4, 12, 0}});
+        }
+        spots.push_back(s);
+    }
+    return spots;
+}
+
+}  // namespace
+
+bool readmanifest(const std::string& folder, Project* project, std::string* error) {
+    const std::string path = folder + "/project.txt";
+    std::ifstream in(path);
+    if (!in) {
+        *error = path + ":0: the manifest cannot be read";
+        return false;
+    }
+    Spec spec;
+    std::vector<ButtonSpec>* buttons = nullptr;
+    std::string line;
+    for (int number = 1; std::getline(in, line); number++) {
+        auto fail = [&](const std::string& what) {
+            *error = path + ":" + std::to_string(number) + ": " + what;
+            return false;
+        };
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> w;
+        if (!words(line, &w)) return fail("a name in quotes has no closing quote");
+        if (w.empty() || w[0][0] == '#') continue;
+        // The options after the object's name: rect, script and background.
+        std::string script, rect, back, fieldtext;
+        const size_t first = w[0] == "project" ? 1 : 2;
+        if (first == 2 && w.size() < 2) return fail(w[0] + " needs a name");
+        for (size_t i = first; i < w.size(); i += 2) {
+            if (i + 1 >= w.size()) return fail("\"" + w[i] + "\" needs a value");
+            if (w[i] == "script")
+                script = w[i + 1];
+            else if (w[i] == "rect")
+                rect = w[i + 1];
+            else if (w[i] == "background")
+                back = w[i + 1];
+            else if (w[i] == "text" && w[0] == "field")
+                fieldtext = w[i + 1];
+            else
+                return fail("unknown option \"" + w[i] + "\"");
+        }
+        std::string text;
+        if (!script.empty() && !readscript(folder, script, &text))
+            return fail("cannot read script file " + script);
+        int16_t r[4] = {0, 0, 0, 0};
+        if (!rect.empty() && !parserect(rect, r))
+            return fail("bad rectangle \"" + rect + "\" (top,left,bottom,right)");
+        if (w[0] == "project") {
+            spec.script = text;
+        } else if (w[0] == "window") {
+            WindowSpec ws;
+            ws.name = w[1], ws.script = text;
+            if (!rect.empty()) std::copy(r, r + 4, ws.rect);
+            spec.windows.push_back(ws);
+            buttons = nullptr;
+        } else if (w[0] == "background") {
+            spec.backs.push_back({w[1], text, {}});
+            buttons = &spec.backs.back().buttons;
+        } else if (w[0] == "card") {
+            if (spec.windows.empty()) return fail("a card needs a window before it");
+            size_t b = 0;
+            while (b < spec.backs.size() && spec.backs[b].name != back) b++;
+            if (b == spec.backs.size()) return fail("no background named \"" + back + "\"");
+            spec.windows.back().cards.push_back({w[1], text, b, {}});
+            buttons = &spec.windows.back().cards.back().buttons;
+        } else if (w[0] == "button" || w[0] == "field") {
+            if (!buttons) return fail("a " + w[0] + " needs a card or background before it");
+            if (rect.empty()) return fail("a " + w[0] + " needs a rect");
+            std::replace(fieldtext.begin(), fieldtext.end(), '|', '\r');
+            ButtonSpec bs{w[1], text, {r[0], r[1], r[2], r[3]}, w[0] == "field", fieldtext};
+            buttons->push_back(bs);
+        } else {
+            return fail("unknown object \"" + w[0] + "\"");
+        }
+    }
+    if (spec.windows.empty()) {
+        *error = path + ":0: the manifest names no window";
+        return false;
+    }
+    for (const WindowSpec& ws : spec.windows)
+        if (ws.cards.empty()) {
+            *error = path + ":0: window \"" + ws.name + "\" has no card";
+            return false;
+        }
+
+    // Records: 0 head, 1 to 3 the directories, then the racks, windows, pages, backgrounds and cards.
+    Project& p = *project;
+    int32_t next = 4;
+    const int32_t nw = int32_t(spec.windows.size());
+    const int32_t windrack = next++, menurack = next++;
+    std::vector<int32_t> windrecs, pagerecs, backrecs;
+    std::vector<std::vector<int32_t>> cardrecs;
+    for (int32_t i = 0; i < nw; i++) windrecs.push_back(next++);
+    for (int32_t i = 0; i < nw; i++) pagerecs.push_back(next++);
+    for (size_t i = 0; i < spec.backs.size(); i++) backrecs.push_back(next++);
+    for (const WindowSpec& ws : spec.windows) {
+        cardrecs.emplace_back();
+        for (size_t c = 0; c < ws.cards.size(); c++) cardrecs.back().push_back(next++);
+    }
+    p.records.assign(size_t(next), Bytes());
+    Record head = headrecord();
+    head.blocks[offsetof(HeadObject, script)] = scriptbytes(spec.script);
+    p.records[0] = stored(head);
+    p.records[1] = librecord(nw, 100 + nw, {{int16_t(nw), windrack}});
+    p.records[2] = librecord(0, 300, {{0, menurack}});
+    p.records[3] = librecord(0, 128, {});
+    std::vector<std::vector<int32_t>> books;
+    for (int32_t i = 0; i < nw; i++)
+        books.push_back({windrecs[size_t(i)], 100 + i, key(spec.windows[size_t(i)].name), 0});
+    p.records[size_t(windrack)] = rackrecord(books);
+    p.records[size_t(menurack)] = rackrecord({});
+    int32_t spotid = 1;
+    int32_t cardid = 1000;
+    for (size_t w = 0; w < spec.windows.size(); w++) {
+        const WindowSpec& ws = spec.windows[w];
+        std::vector<std::vector<int32_t>> entries;
+        std::vector<size_t> used;
+        for (size_t c = 0; c < ws.cards.size(); c++) {
+            const CardSpec& cs = ws.cards[c];
+            entries.push_back({cardrecs[w][c], backrecs[cs.back], cardid++, 2000 + int32_t(cs.back),
+                               key(cs.name), key(spec.backs[cs.back].name), 0, 0});
+            if (std::find(used.begin(), used.end(), cs.back) == used.end()) used.push_back(cs.back);
+            Record card = cardrecord(cs.name);
+            card.blocks[offsetof(CardObject, script)] = scriptbytes(cs.script);
+            card.spots = makespots(cs.buttons, &spotid, false);
+            p.records[size_t(cardrecs[w][c])] = stored(card);
+        }
+        p.records[size_t(pagerecs[w])] = pagerecord(entries);
+        Record r = windrecord({{int16_t(ws.cards.size()), pagerecs[w]}});
+        r.set32(offsetof(WindObject, cards), int32_t(ws.cards.size()));
+        r.set32(offsetof(WindObject, backgrounds), int32_t(used.size()));
+        for (int k = 0; k < 4; k++) r.set16(offsetof(WindObject, rect) + 2 * size_t(k), ws.rect[k]);
+        r.blocks[offsetof(WindObject, name)] = bytes(ws.name);
+        r.blocks[offsetof(WindObject, script)] = scriptbytes(ws.script);
+        p.records[size_t(windrecs[w])] = stored(r);
+    }
+    for (size_t b = 0; b < spec.backs.size(); b++) {
+        Record r = backrecord(spec.backs[b].name);
+        r.blocks[offsetof(BackObject, script)] = scriptbytes(spec.backs[b].script);
+        r.spots = makespots(spec.backs[b].buttons, &spotid, true);
+        p.records[size_t(backrecs[b])] = stored(r);
+    }
+    return true;
+}
+
+int buildmanifestproject(const std::string& folder, const std::string& path, std::string* error) {
+    Project p;
+    if (!readmanifest(folder, &p, error)) return 1;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    if (leaf.empty() || leaf.size() > 31 || FSFolderForPath(dir.c_str(), &vrefnum, &dirid) != 0) {
+        *error = path + ": the project file's folder or name cannot be used";
+        return 1;
+    }
+    std::remove(path.c_str());
+    Str255 name;
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    if (int16_t err = writeproject(p, vrefnum, dirid, name)) {
+        *error = path + ": the project cannot be written (error " + std::to_string(err) + ")";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tvproject
