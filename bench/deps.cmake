@@ -20,3 +20,4 @@ set(TV_BENCH_DEPS_bench_textfunctions tv_functions tv_commands tv_interpreter tv
 set(TV_BENCH_DEPS_bench_startup "")
 set(TV_BENCH_DEPS_bench_compression tv_valuecore ZLIB::ZLIB)
 set(TV_BENCH_DEPS_bench_shell tv_functions tv_commands tv_interpreter tv_testing_script tv_testing_startup)
+set(TV_BENCH_DEPS_bench_numbers tv_functions)
