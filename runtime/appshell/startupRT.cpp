@@ -214,7 +214,8 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The built-in commands and functions: the dispatchers as the interpreter's last stop, and the
-    // function dispatcher as the evaluator's direct calls.
+    // function dispatcher as the evaluator's direct calls; then the convert command, which the functions
+    // serve for the command dispatcher.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
     {"installconvert", "functions", installconvert},
