@@ -9,111 +9,8 @@
 
 namespace qdi {
 
-// ---- regions between the stored form and pixman ----
-
-void rgn2pix(RgnHandle rgn, pixman_region32_t* out) {
-    pixman_region32_fini(out);
-    pixman_region32_init(out);
-    if (IsRegionRectangular(rgn)) {
-        Rect b;
-        GetRegionBounds(rgn, &b);
-        if (!EmptyRect(&b)) {
-            pixman_region32_fini(out);
-            pixman_region32_init_rect(out, b.left, b.top, uint32_t(b.right - b.left),
-                                      uint32_t(b.bottom - b.top));
-        }
-        return;
-    }
-    std::vector<pixman_box32_t> boxes;
-    ForEachRgnSpan(
-        rgn,
-        [](void* c, int32_t v, int32_t l, int32_t r) {
-            static_cast<std::vector<pixman_box32_t>*>(c)->push_back({l, v, r, v + 1});
-            return true;
-        },
-        &boxes);
-    if (!boxes.empty()) {
-        pixman_region32_fini(out);
-        pixman_region32_init_rects(out, boxes.data(), int(boxes.size()));
-    }
-}
-
-namespace {
-
-void put16(std::vector<uint8_t>& out, int32_t v) {
-    out.push_back(uint8_t(uint16_t(v) >> 8));
-    out.push_back(uint8_t(v));
-}
-void toggle(std::vector<int32_t>& set, int32_t x) {
-    auto it = std::lower_bound(set.begin(), set.end(), x);
-    if (it != set.end() && *it == x)
-        set.erase(it);
-    else
-        set.insert(it, x);
-}
-
-}  // namespace
-
-// The stored form of a pixman region: the header, then for each row where the region changes the
-// flip points against the row above.
-void pix2rgn(const pixman_region32_t* region, RgnHandle rgn) {
-    auto* r = const_cast<pixman_region32_t*>(region);
-    int n = 0;
-    const pixman_box32_t* b = pixman_region32_rectangles(r, &n);
-    if (n <= 1) {
-        if (n == 0) {
-            SetEmptyRgn(rgn);
-            return;
-        }
-        SetRectRgn(rgn, int16_t(b[0].x1), int16_t(b[0].y1), int16_t(b[0].x2), int16_t(b[0].y2));
-        return;
-    }
-    const pixman_box32_t* e = pixman_region32_extents(r);
-    std::vector<uint8_t> out(10, 0);
-    auto poke = [&](int at, int32_t v) {
-        out[size_t(at)] = uint8_t(uint16_t(v) >> 8);
-        out[size_t(at) + 1] = uint8_t(v);
-    };
-    poke(2, e->y1);
-    poke(4, e->x1);
-    poke(6, e->y2);
-    poke(8, e->x2);
-    std::vector<int32_t> prev, edges, diff;
-    bool haveprev = false;
-    int32_t prevy2 = 0;
-    auto emit = [&](int32_t v, const std::vector<int32_t>& flips) {
-        if (flips.empty()) return;
-        put16(out, v);
-        for (int32_t x : flips) put16(out, x);
-        put16(out, 0x7FFF);
-    };
-    for (int i = 0; i < n;) {
-        int32_t y1 = b[i].y1, y2 = b[i].y2;
-        edges.clear();
-        for (; i < n && b[i].y1 == y1; i++) {
-            toggle(edges, b[i].x1);
-            toggle(edges, b[i].x2);
-        }
-        if (haveprev && prevy2 < y1) {
-            emit(prevy2, prev);
-            prev.clear();
-        }
-        diff = prev;
-        for (int32_t x : edges) toggle(diff, x);
-        emit(y1, diff);
-        prev = edges;
-        prevy2 = y2;
-        haveprev = true;
-    }
-    emit(prevy2, prev);
-    put16(out, 0x7FFF);
-    size_t total = out.size();
-    out[0] = uint8_t(std::min<size_t>(total, 0xFFFF) >> 8);
-    out[1] = uint8_t(std::min<size_t>(total, 0xFFFF));
-    SetHandleSize(rgn, Size(total));
-    if (MemError()) return;
-    std::memcpy(HandlePtr(rgn), out.data(), total);
-}
+// ---- regions between the stored form and pixman: rgn2pix and pix2rgn are the region code's own codec
+// (Regions.cpp) ----
 
 void rowsregion(int32_t top, const std::vector<std::vector<int32_t>>& rows, pixman_region32_t* out) {
     std::vector<pixman_box32_t> boxes;
@@ -481,28 +378,27 @@ inline uint32_t ink(uint32_t v, const Colors& c) {
     return c.direct ? (~v & c.mask) : v;
 }
 
+// The four source modes on inked pixels (the low two bits of a mode): copy, or, xor, bic.
+inline uint32_t srcop(int16_t mode, uint32_t is, uint32_t id) {
+    switch (mode & 3) {
+    case 0:
+        return is;
+    case 1:
+        return id | is;
+    case 2:
+        return id ^ is;
+    default:
+        return id & ~is;
+    }
+}
+
 // One pixel of a deep source already in the destination's pixel form.
 inline uint32_t deeppixel(const PixMap* pm, const Colors& c, int16_t mode, uint32_t s, const RGBColor& srgb,
                           uint32_t d) {
     if (mode < 16) {
         uint32_t is = ink(s, c), id = ink(d, c);
         if (mode & 4) is = ~is & c.mask;
-        uint32_t r;
-        switch (mode & 3) {
-        case 0:
-            r = is;
-            break;
-        case 1:
-            r = id | is;
-            break;
-        case 2:
-            r = id ^ is;
-            break;
-        default:
-            r = id & ~is;
-            break;
-        }
-        return ink(r & c.mask, c);
+        return ink(srcop(mode, is, id) & c.mask, c);
     }
     if (mode == hilite) {
         if (s == c.bg) return d;
@@ -551,22 +447,7 @@ inline uint32_t deep32(int16_t mode, uint32_t s, uint32_t d, uint32_t o) {
     constexpr uint32_t m = 0xFFFFFF;
     uint32_t is = ~s & m, id = ~d & m;
     if (mode & 4) is = ~is & m;
-    uint32_t r;
-    switch (mode & 3) {
-    case 0:
-        r = is;
-        break;
-    case 1:
-        r = id | is;
-        break;
-    case 2:
-        r = id ^ is;
-        break;
-    default:
-        r = id & ~is;
-        break;
-    }
-    return ~r & m;
+    return ~srcop(mode, is, id) & m;
 }
 // A pattern pixel on a 32-bit destination.
 inline uint32_t bit32(int16_t mode, uint32_t bit, uint32_t d, const Colors& c, uint32_t op) {
@@ -725,19 +606,27 @@ void recordpoly(const std::vector<Point>& pts) {
     MoveTo(pen.h, pen.v);
 }
 
-void stdrect(Verb v, const Rect* r, const Pattern* fill) {
+// A verb on a closed shape: framing records the whole shape's outline, then draws the frame the pen
+// makes (nothing with an empty pen); the other verbs draw the whole shape.
+template <class Shape, class Frame> void closedverb(Verb v, const Pattern* fill, Shape shape, Frame frame) {
     PixRegion s;
     if (v == kFrame) {
         PixRegion whole;
-        rectshape(*r, &whole.r);
+        shape(&whole.r);
         recordboxes(&whole.r);
         Point pen = pensize();
         if (pen.h <= 0 || pen.v <= 0) return;
-        rrectframe(*r, 0, 0, pen, &s.r);
+        frame(pen, &s.r);
     } else {
-        rectshape(*r, &s.r);
+        shape(&s.r);
     }
     verb(v, &s.r, fill);
+}
+
+void stdrect(Verb v, const Rect* r, const Pattern* fill) {
+    closedverb(
+        v, fill, [&](pixman_region32_t* out) { rectshape(*r, out); },
+        [&](Point pen, pixman_region32_t* out) { rrectframe(*r, 0, 0, pen, out); });
 }
 // Every rectangle verb goes through the port's rectangle procedure when it has one.
 void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
@@ -750,32 +639,14 @@ void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
     stdrect(v, r, fill);
 }
 void ovalverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
-    PixRegion s;
-    if (v == kFrame) {
-        PixRegion whole;
-        ovalshape(*r, &whole.r);
-        recordboxes(&whole.r);
-        Point pen = pensize();
-        if (pen.h <= 0 || pen.v <= 0) return;
-        ovalframe(*r, pen, &s.r);
-    } else {
-        ovalshape(*r, &s.r);
-    }
-    verb(v, &s.r, fill);
+    closedverb(
+        v, fill, [&](pixman_region32_t* out) { ovalshape(*r, out); },
+        [&](Point pen, pixman_region32_t* out) { ovalframe(*r, pen, out); });
 }
 void rrectverb(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill = nullptr) {
-    PixRegion s;
-    if (v == kFrame) {
-        PixRegion whole;
-        rrectshape(*r, ow, oh, &whole.r);
-        recordboxes(&whole.r);
-        Point pen = pensize();
-        if (pen.h <= 0 || pen.v <= 0) return;
-        rrectframe(*r, ow, oh, pen, &s.r);
-    } else {
-        rrectshape(*r, ow, oh, &s.r);
-    }
-    verb(v, &s.r, fill);
+    closedverb(
+        v, fill, [&](pixman_region32_t* out) { rrectshape(*r, ow, oh, out); },
+        [&](Point pen, pixman_region32_t* out) { rrectframe(*r, ow, oh, pen, out); });
 }
 void arcverb(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fill = nullptr) {
     PixRegion s;

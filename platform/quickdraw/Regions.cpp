@@ -1,6 +1,7 @@
 // Region handles in the classic stored form, their set operations over pixman, and region recording
 // with an even-odd scan conversion of the recorded lines.
 #include "platform/quickdraw/Regions.h"
+#include "platform/quickdraw/QDInternal.h"
 
 #include <pixman.h>
 
@@ -284,6 +285,17 @@ bool scanconvert(const std::vector<Edge>& input, pixman_region32_t* out) {
 }
 
 }  // namespace
+
+// The drawing code reads and writes regions through the same codec as the region calls.
+void qdi::rgn2pix(RgnHandle rgn, pixman_region32_t* out) {
+    if (!decode(rgn, out)) {
+        pixman_region32_fini(out);
+        pixman_region32_init(out);
+    }
+}
+void qdi::pix2rgn(const pixman_region32_t* region, RgnHandle rgn) {
+    store(region, rgn);
+}
 
 OSErr QDError() {
     return gQDErr;

@@ -4,6 +4,7 @@
 #include "platform/files/Files.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -112,21 +113,14 @@ void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool new
     pokehandle(HandlePtr(w->cardata), offsetof(CardObject, altdata), alt);
 }
 
-// The window's name (the window object's name block) as the platform window's title.
-std::string windowname(Handle windata) {
-    const Handle name = block(windata, offsetof(WindObject, name));
-    if (!validhandle(name)) return std::string();
-    return std::string(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name)));
-}
-
+// The platform window of a record, made by the style table from its window object (0 when none).
 WindowRef makewindow(const WindRecord& w) {
-    Rect bounds{};
-    if (validhandle(w.windata)) {
-        const uint8_t* p = HandlePtr(w.windata);
-        const size_t at = offsetof(WindObject, rect);
-        bounds = Rect{peek16(p, at), peek16(p, at + 2), peek16(p, at + 4), peek16(p, at + 6)};
-    }
-    return NewHeadlessWindow(&bounds, kCardWindowKind, windowname(w.windata));
+    const WindRecord saved = mainglobals.currwind;
+    mainglobals.currwind = w;
+    setprocid();
+    const WindowRef made = mainglobals.currwind.window;
+    mainglobals.currwind = saved;
+    return made;
 }
 
 // Puts down the field open for editing with its messages; the error, or -991 when a handler moved.
@@ -268,6 +262,12 @@ void releasewindow(const WindRecord& w, const char* function) {
 }
 
 }  // namespace
+
+std::string windowname(Handle windata) {
+    const Handle name = block(windata, offsetof(WindObject, name));
+    if (!validhandle(name)) return std::string();
+    return std::string(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name)));
+}
 
 QuitHook setquithook(QuitHook hook) {
     QuitHook old = gQuitHook;

@@ -13,7 +13,10 @@
 #pragma once
 #include "runtime/types/cardform.h"
 
+#include "platform/memory/Memory.h"
+
 #include <cstdint>
+#include <string>
 
 struct ProjectContext;
 
@@ -58,3 +61,6 @@ void quitfile();
 // Tests replace the end of the process: the hook runs in place of it and quitfile returns.
 using QuitHook = void (*)();
 QuitHook setquithook(QuitHook hook);
+
+// The window's name (the window object's name block) as the platform window's title.
+std::string windowname(Handle windata);

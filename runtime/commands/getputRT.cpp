@@ -90,11 +90,11 @@ const CommandHooks& commandhooks() {
 int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     fred value{};
     Atom* a = atom + 1;
-    // 1. One word: a global property of that name ("get itemDelimiter").
+    // One word: a global property of that name ("get itemDelimiter").
     bool got = false;
     if (a->id != atom_endofline && a[1].id == atom_endofline && hooks.lowglobal)
         got = hooks.lowglobal(a->id, &value) == 0;
-    // 2. Otherwise a value that ends the statement.
+    // Otherwise a value that ends the statement.
     if (!got) {
         int32_t used = 0;
         if (int16_t err = commandvalue(
@@ -105,7 +105,7 @@ int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
             return kErrExpectedEndOfLine;
         }
     }
-    // 3. Into "it".
+    // Into "it".
     VarRecord it{};
     getitvars(vars, &it);
     fred* cell = HandleIsLive(it.cell) ? handfred(it.cell) : nullptr;
@@ -124,7 +124,7 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     Atom* a = atom + 1;
     if (int16_t err = commandvalue(context, a, text, vars, ispreposition, &used, &value)) return err;
     Atom* p = a + used;
-    // 2. No container: the message box, through the card's putMessage handler.
+    // No container: the message box, through the card's putMessage handler.
     if (p->id == atom_endofline) {
         if (!HandleIsLive(mainglobals.msgboxtext)) mainglobals.msgboxtext = DebugNewHandle(0);
         const int16_t err =

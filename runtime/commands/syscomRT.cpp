@@ -3,6 +3,7 @@
 
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
+#include "runtime/commands/handlerrowRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -57,11 +58,7 @@ int16_t comset(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     return hooks.comset ? hooks.comset(context, atom, text, vars) : kErrNotHandled;
 }
 
-struct CommandRow {
-    int16_t id;
-    CommandProc proc;
-    const char* name;
-};
+using CommandRow = HandlerRow<CommandProc>;
 
 #define ROW(word, proc)                                                                                      \
     { atom_##word, proc, #proc }
@@ -198,9 +195,7 @@ constexpr CommandRow kCommands[] = {
 std::array<CommandProc, atom_lastcommand - atom_firstcommand + 1> messageprocs{};
 
 const CommandRow* findrow(int32_t id) {
-    for (const CommandRow& row : kCommands)
-        if (row.id == id) return &row;
-    return nullptr;
+    return findhandlerrow(kCommands, id);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/text/LongDate.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/functions/datesRT.h"
+#include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -39,13 +40,7 @@ inline LongDateTime secondsof(int y, int mo, int d, int h = 0, int mi = 0, int s
     return t;
 }
 
-inline std::string celltext(fred* cell) {
-    Handle h = nilhandle;
-    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
-}
+using scriptkit::celltext;
 
 // Runs with the zone and locale set (LC_ALL, LC_TIME and LC_NUMERIC cleared, LANGUAGE as given) and the clock
 // fixed; everything is put back afterwards.
@@ -95,10 +90,7 @@ class DateTest : public ::testing::Test {
         release(&lcache.systemZone);  // made again for the new zone
         localeChanged();
     }
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
-    }
+    std::string eval(const std::string& expr) { return funkit::evalput(kit, expr); }
     // The text read as seconds, or the error as a negative number below -1e12.
     static int64_t read(const std::string& text) {
         fred cell{};

@@ -135,11 +135,11 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                   fred* value) {
     Atom* a = openparen(atom);
     if (!a) return kErrNoOpenParen;
-    // 1. Files, folders and volumes.
+    // Files, folders and volumes.
     if (a->id == atom_file || a->id == atom_folder || a->id == atom_volume)
         return pathexists(context, atom, a, text, vars, count, value);
 
-    // 2. An object reference that resolves.
+    // An object reference that resolves.
     const EvalHooks& eval = evalhooks();
     if (eval.readobj) {
         ObjectDescriptor desc{};
@@ -152,7 +152,7 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         }
     }
 
-    // 3. Otherwise the atoms up to the matching ")": one word is a variable of the running handler.
+    // Otherwise the atoms up to the matching ")": one word is a variable of the running handler.
     int32_t depth = 0;
     bool comma = false;
     Atom* p = a;

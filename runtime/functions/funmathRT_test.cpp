@@ -1,5 +1,6 @@
 // The math and list functions, iif, and the memory and handle probes.
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/probesRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -12,22 +13,7 @@
 
 namespace {
 
-class MathFunctionTest : public ::testing::Test {
-  protected:
-    void SetUp() override { startupkit::install({"installcommands", "installfunctions", "initpathsRT"}); }
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
-    }
-    struct Case {
-        const char* expr;
-        const char* value;
-    };
-    void check(std::initializer_list<Case> cases) {
-        for (const Case& c : cases) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
-    }
-    ScriptKit kit;
-};
+class MathFunctionTest : public funkit::FunctionScriptTest {};
 
 int32_t gAsked = -1;
 // Notes the largest request and refuses those above a gigabyte when asked to.

@@ -1,5 +1,6 @@
 // The one-argument functions, the text functions and merge, run as scripts run them.
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/funsingRT.h"
 #include "runtime/functions/funtextRT.h"
 #include "runtime/types/errors.h"
@@ -17,23 +18,7 @@
 
 namespace {
 
-class TextFunctionTest : public ::testing::Test {
-  protected:
-    void SetUp() override { startupkit::install({"installcommands", "installfunctions", "initpathsRT"}); }
-    // The value of an expression, through put, as text; or the statement's error as "error N".
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
-    }
-    struct Case {
-        const char* expr;
-        std::string value;
-    };
-    void check(std::initializer_list<Case> cases) {
-        for (const Case& c : cases) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
-    }
-    ScriptKit kit;
-};
+class TextFunctionTest : public funkit::FunctionScriptTest {};
 
 std::string handletext(Handle h) {
     return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));

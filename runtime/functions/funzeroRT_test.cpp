@@ -1,6 +1,7 @@
 // The functions without an argument, the hardware profiler, doAsMsg, bundleInfo, version and diskSpace.
 #include "platform/cf/CFBundle.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/profilerRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -25,10 +26,7 @@ class FunzeroTest : public ::testing::Test {
         resetprofiler();
         setwindowseam(nullptr);
     }
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
-    }
+    std::string eval(const std::string& expr) { return funkit::evalput(kit, expr); }
     ScriptKit kit;
 };
 

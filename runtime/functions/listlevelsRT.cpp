@@ -85,7 +85,7 @@ int compare(const void* a, const void* b) {
 
 int16_t listlevels(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                    fred* value) {
-    // 1. The arguments: include the shared project, and the plain form.
+    // The arguments: include the shared project, and the plain form.
     Atom* a = openparen(atom);
     if (!a) return kErrNoOpenParen;
     int16_t shared = 0, plain = 0;

@@ -27,13 +27,7 @@ namespace {
 
 const char k38[] = "12345678901234567890123456789012345678";
 
-std::string celltext(fred* cell) {
-    Handle h = nilhandle;
-    if (fredtonewh(cell, &h) || !HandleIsLive(h)) return "<none>";
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
-}
+using scriptkit::celltext;
 
 std::string handletext(Handle h) {
     return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));

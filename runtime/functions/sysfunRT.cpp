@@ -1,6 +1,7 @@
 // The function dispatcher, the function table and the call forms (see sysfunRT.h).
 #include "runtime/functions/sysfunRT.h"
 
+#include "runtime/commands/handlerrowRT.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/funmathRT.h"
 #include "runtime/functions/funsingRT.h"
@@ -60,11 +61,7 @@ int16_t funoffsproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
                    count, value);
 }
 
-struct FunctionRow {
-    int16_t id;
-    FunctionProc proc;
-    const char* name;
-};
+using FunctionRow = HandlerRow<FunctionProc>;
 
 #define ROW(word, proc)                                                                                      \
     { atom_##word, proc, #proc }
@@ -369,9 +366,7 @@ constexpr FunctionRow kFunctions[] = {
 std::array<FunctionProc, atom_lastfunction - atom_firstfunction + 1> functionprocs{};
 
 const FunctionRow* findrow(int32_t id) {
-    for (const FunctionRow& row : kFunctions)
-        if (row.id == id) return &row;
-    return nullptr;
+    return findhandlerrow(kFunctions, id);
 }
 
 }  // namespace

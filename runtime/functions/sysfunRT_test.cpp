@@ -2,6 +2,7 @@
 // errorText, the error position and the list builders.
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/functions/funRT.h"
+#include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -26,13 +27,7 @@
 
 namespace {
 
-std::string celltext(fred* cell) {
-    Handle h = nilhandle;
-    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
-}
+using scriptkit::celltext;
 
 // Objects for exists: "card N" of a window of three cards, and "btn 1".
 int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_t* count,
@@ -59,11 +54,7 @@ class FunctionTest : public ::testing::Test {
         setinterphooks(nullptr);
         setfunctionhooks(nullptr);
     }
-    // The value of an expression, through put, as text; or the statement's error as "error N".
-    std::string eval(const std::string& expr) {
-        const int16_t err = kit.call("put " + expr + " into r");
-        return err ? "error " + std::to_string(err) : kit.var("r");
-    }
+    std::string eval(const std::string& expr) { return funkit::evalput(kit, expr); }
     ScriptKit kit;
 };
 

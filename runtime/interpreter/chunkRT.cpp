@@ -145,8 +145,8 @@ bool isordinal(int32_t id) {
 }
 
 int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                   ChunkSpec* spec) {
-    spec->mode = kChunkModeRange;
+                   ChunkSpec* chunk) {
+    chunk->mode = kChunkModeRange;
     int32_t n = 0;
     int32_t ordinal = 0;
     if (isordinal(atom[n].id)) ordinal = atom[n++].id;
@@ -155,10 +155,10 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     if (ordinal) {
         if (!isofin(atom + n)) return kErrChunkNoOf;
         n++;
-        spec->from = spec->to = ordinal - (atom_first - 1);
-        if (ordinal == atom_last) spec->mode = kChunkModeLast;
-        if (ordinal == atom_middle) spec->mode = kChunkModeMiddle;
-        if (ordinal == atom_any) spec->mode = kChunkModeAny;
+        chunk->from = chunk->to = ordinal - (atom_first - 1);
+        if (ordinal == atom_last) chunk->mode = kChunkModeLast;
+        if (ordinal == atom_middle) chunk->mode = kChunkModeMiddle;
+        if (ordinal == atom_any) chunk->mode = kChunkModeAny;
         *count = n;
         return 0;
     }
@@ -167,7 +167,7 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     if (first < 0) return kErrChunkNegative;
     n += used;
     if (isofin(atom + n)) {
-        spec->from = spec->to = first;
+        chunk->from = chunk->to = first;
         *count = n + 1;
         return 0;
     }
@@ -179,8 +179,8 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     n += used;
     if (!isofin(atom + n)) return kErrChunkNoOf;
     n++;
-    spec->from = first;
-    spec->to = second >= first ? second : (type == atom_char ? first - 1 : first);
+    chunk->from = first;
+    chunk->to = second >= first ? second : (type == atom_char ? first - 1 : first);
     *count = n;
     return 0;
 }
@@ -193,10 +193,10 @@ int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Ha
         const Atom* a = atom + n;
         if (isordinal(a->id)) a++;
         if (!ischunktype(a->id)) break;
-        ChunkSpec spec{};
+        ChunkSpec chunk{};
         int32_t used = 0;
-        if (int16_t err = buildchunk(context, atom + n, script, vartable, &used, &spec)) return err;
-        chain->spec[a->id - atom_line] = spec;
+        if (int16_t err = buildchunk(context, atom + n, script, vartable, &used, &chunk)) return err;
+        chain->chunk[a->id - atom_line] = chunk;
         n += used;
     }
     if (n == 0) return kErrChunkNoType;
@@ -231,16 +231,16 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     return 0;
 }
 
-void chunkset(fred* cell, const ChunkSpec* spec, int16_t type, int32_t* start, int32_t* end) {
+void chunkset(fred* cell, const ChunkSpec* chunk, int16_t type, int32_t* start, int32_t* end) {
     int32_t k = 0;
-    switch (spec->mode) {
+    switch (chunk->mode) {
     case kChunkModeRange:
-        if (invertedchars(spec->from, spec->to, type)) {
-            chunkchar(cell, spec->from, spec->from, start, end, type);
+        if (invertedchars(chunk->from, chunk->to, type)) {
+            chunkchar(cell, chunk->from, chunk->from, start, end, type);
             *end = *start;
             return;
         }
-        chunkchar(cell, spec->from, spec->to, start, end, type);
+        chunkchar(cell, chunk->from, chunk->to, start, end, type);
         return;
     case kChunkModeLast:
         k = countchar(cell, *start, *end, type);
@@ -261,7 +261,7 @@ void chainset(fred* cell, const ChunkChain* chain, int32_t* start, int32_t* end,
     mainglobals.addcount = 0;
     mainglobals.delcount = 0;
     for (int16_t i = 0; i < 4; i++) {
-        chunkset(cell, &chain->spec[i], int16_t(atom_line + i), start, end);
+        chunkset(cell, &chain->chunk[i], int16_t(atom_line + i), start, end);
         if (missing && i < 2) {
             missing[i] = mainglobals.addcount;
             mainglobals.addcount = 0;

@@ -1,5 +1,5 @@
 // Chunk expressions: "char 3 to 5 of x", "word 2 of line 4 of field 1", "the last item of v", "any line
-// of t". Parsing them into chunk specifications, narrowing a byte range of a cell's text to the chunk,
+// of t". Parsing them into chunk descriptions, narrowing a byte range of a cell's text to the chunk,
 // counting chunks, and answering a chunk's text as a value.
 //
 // A chain holds one `ChunkSpec` per chunk type; a later chunk of a type replaces the earlier one, and
@@ -25,7 +25,7 @@
 
 #include <cstdint>
 
-// Modes of a chunk specification.
+// Modes of a chunk description.
 inline constexpr int16_t kChunkModeNone = 0;    // no chunk of this type was named
 inline constexpr int16_t kChunkModeLast = 1;    // the last chunk
 inline constexpr int16_t kChunkModeMiddle = 2;  // the middle chunk: n / 2 + 1
@@ -39,11 +39,11 @@ struct ChunkSpec {
     int32_t to;
 };
 #pragma pack(pop)
-static_assert(sizeof(ChunkSpec) == 10, "a chunk specification is a mode and two numbers");
+static_assert(sizeof(ChunkSpec) == 10, "a chunk description is a mode and two numbers");
 
-// One spec per chunk type, indexed by type - atom_line (line, item, word, char).
+// One chunk per chunk type, indexed by type - atom_line (line, item, word, char).
 struct ChunkChain {
-    ChunkSpec spec[4];
+    ChunkSpec chunk[4];
 };
 
 // The evaluator's entry points, in the shape of `expression` and `factor`.
@@ -58,9 +58,9 @@ bool ischunktype(int32_t id);
 bool isordinal(int32_t id);
 
 // Parses one chunk at `atom` (an optional ordinal, a chunk type, a number or a range, and "of"/"in")
-// into *spec; *count gets the atoms it took. 0, 4, 5, 6, 7, or the error of a chunk number.
+// into *chunk; *count gets the atoms it took. 0, 4, 5, 6, 7, or the error of a chunk number.
 int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                   ChunkSpec* spec);
+                   ChunkSpec* chunk);
 // Parses every chunk at `atom` into the chain (all modes 0 first): while the atom, after an optional
 // ordinal, is a chunk type. *count covers the whole chain; 4 when no chunk was parsed, else the error of
 // `buildchunk`. `sourcechunk` and the destinations both read chunk chains through this.
@@ -71,9 +71,9 @@ int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Ha
 // the value untouched.
 int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     fred* value);
-// Narrows [*start, *end) of the cell's text by one spec of chunk type `type`: mode 0 leaves it, mode 6
+// Narrows [*start, *end) of the cell's text by one chunk of chunk type `type`: mode 0 leaves it, mode 6
 // narrows to from..to, modes 1, 2 and 3 count the chunks and narrow to the last, middle or a random one.
-void chunkset(fred* cell, const ChunkSpec* spec, int16_t type, int32_t* start, int32_t* end);
+void chunkset(fred* cell, const ChunkSpec* chunk, int16_t type, int32_t* start, int32_t* end);
 // Narrows by the whole chain in the order line, item, word, char. When `missing` is given it receives
 // the addcount of the line narrowing and of the item narrowing (each reset to 0 after it is read).
 void chainset(fred* cell, const ChunkChain* chain, int32_t* start, int32_t* end, int32_t missing[2]);

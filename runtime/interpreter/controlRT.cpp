@@ -74,24 +74,23 @@ int16_t evaluate(BlockState* st, Atom** a, fred* value) {
     return err;
 }
 
-// The expression at *a read as true or false (errors posted at the statement).
-int16_t evaluatebool(BlockState* st, Atom* stmt, Atom** a, int16_t* flag) {
+// The expression at *a read through `convert` (errors posted at the statement).
+template <class T>
+int16_t evaluateas(BlockState* st, Atom* stmt, Atom** a, int16_t (*convert)(fred*, T*), T* out) {
     fred v{};
     int16_t err = evaluate(st, a, &v);
-    if (err == 0) err = fredtobool(&v, flag);
+    if (err == 0) err = convert(&v, out);
     disposfred(&v);
     if (err) post(st, stmt);
     return err;
 }
 
-// The expression at *a read as a whole number (errors posted at the statement).
+// The expression at *a read as true or false, or as a whole number.
+int16_t evaluatebool(BlockState* st, Atom* stmt, Atom** a, int16_t* flag) {
+    return evaluateas(st, stmt, a, fredtobool, flag);
+}
 int16_t evaluatelong(BlockState* st, Atom* stmt, Atom** a, int64_t* n) {
-    fred v{};
-    int16_t err = evaluate(st, a, &v);
-    if (err == 0) err = fredtolong_t(&v, n);
-    disposfred(&v);
-    if (err) post(st, stmt);
-    return err;
+    return evaluateas(st, stmt, a, fredtolong_t, n);
 }
 
 // A statement that must end at `a`: 0, or 19 posted there.
@@ -362,6 +361,20 @@ int16_t nextchunk(RepeatEntry* e, bool first, bool* got) {
 
 // ---- repeat ----
 
+// The variable a repeat loop names at `name` (made when missing), which the word `follow` must follow:
+// 0, or the error posted where it arose (`missing` for another word).
+int16_t loopvariable(BlockState* st, Atom* name, int32_t follow, int16_t missing, VarRecord* var) {
+    if (int16_t err = createvars(name, st->text, st->vars, var)) {
+        post(st, name);
+        return err;
+    }
+    if (name[1].id != follow) {
+        post(st, name + 1);
+        return missing;
+    }
+    return 0;
+}
+
 int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
     const int16_t chunk = int16_t(a->id);
     if (chunk != atom_line && chunk != atom_item && chunk != atom_word && chunk != atom_character) {
@@ -370,15 +383,8 @@ int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
     }
     Atom* name = a + 1;
     VarRecord var{};
-    if (int16_t err = createvars(name, st->text, st->vars, &var)) {
-        post(st, name);
-        return err;
-    }
+    if (int16_t err = loopvariable(st, name, atom_in, kErrChunkNoOf, &var)) return err;
     a = name + 1;
-    if (a->id != atom_in) {
-        post(st, a);
-        return kErrChunkNoOf;
-    }
     Atom* cont = a + 1;
     VarRecord container{};
     if (int16_t err = findvars(cont, st->text, st->vars, &container)) {
@@ -408,15 +414,8 @@ int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
 int16_t repeatwith(BlockState* st, Atom* stmt, Atom* a) {
     Atom* name = a + 1;
     VarRecord var{};
-    if (int16_t err = createvars(name, st->text, st->vars, &var)) {
-        post(st, name);
-        return err;
-    }
+    if (int16_t err = loopvariable(st, name, atom_is, kErrNoEquals, &var)) return err;
     a = name + 1;
-    if (a->id != atom_is) {
-        post(st, a);
-        return kErrNoEquals;
-    }
     a++;
     int64_t first = 0, last = 0;
     if (int16_t err = evaluatelong(st, stmt, &a, &first)) return err;
@@ -873,32 +872,50 @@ constexpr std::array<ControlStatement, 11> kControlStatements = {{
 
 // ---- crawlers ----
 
-int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
-    Atom* thenatom = part - 1;
+namespace {
+
+// The line that ends the block of an if's part starting after `from`: its "end if", or (for a then part,
+// `elseends`) its "else"; a nested if is crawled past whole. No end posts the line the block ran out at;
+// an else in an else part is misplaced.
+int16_t ifblockend(BlockState* st, Atom* from, bool elseends, Atom** end) {
+    Atom* line = nextstatement(from);
+    for (;;) {
+        if (!inblock(st, line)) {
+            post(st, line);
+            return kErrNoEndIf;
+        }
+        if (isendof(line, atom_if)) break;
+        if (line->id == atom_else) {
+            if (elseends) break;
+            post(st, line);
+            return kErrMisplacedElse;
+        }
+        if (line->id == atom_if) {
+            if (int16_t err = ifcrawl(st, line, &line)) return err;
+            continue;
+        }
+        line = nextstatement(line);
+    }
+    *end = line;
+    return 0;
+}
+
+// The end of a then part (thenpart) or an else part beginning at `part`, kept in the link of the word
+// before it. A one-line then part may be a whole repeat block; a one-line else part is one statement or
+// an if.
+int16_t partcrawl(BlockState* st, Atom* part, Atom** partend, bool* block, bool thenpart) {
+    Atom* word = part - 1;
     *block = part->id == atom_endofline;
-    if (thenatom->link >= 0) {
-        *partend = part + thenatom->link;
+    if (word->link >= 0) {
+        *partend = part + word->link;
         return 0;
     }
     Atom* end = nullptr;
     if (*block) {
-        Atom* line = nextstatement(thenatom);
-        for (;;) {
-            if (!inblock(st, line)) {
-                post(st, line);
-                return kErrNoEndIf;
-            }
-            if (line->id == atom_else || isendof(line, atom_if)) break;
-            if (line->id == atom_if) {
-                if (int16_t err = ifcrawl(st, line, &line)) return err;
-                continue;
-            }
-            line = nextstatement(line);
-        }
-        end = line;
+        if (int16_t err = ifblockend(st, word, thenpart, &end)) return err;
     } else if (part->id == atom_if) {
         if (int16_t err = ifcrawl(st, part, &end)) return err;
-    } else if (part->id == atom_repeat) {
+    } else if (thenpart && part->id == atom_repeat) {
         int32_t nesting = 1;
         Atom* line = nextstatement(part);
         for (;; line = nextstatement(line)) {
@@ -910,46 +927,19 @@ int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
     } else {
         end = nextstatement(part);
     }
-    thenatom->link = int32_t(end - part);
+    word->link = int32_t(end - part);
     *partend = end;
     return 0;
 }
 
+}  // namespace
+
+int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
+    return partcrawl(st, part, partend, block, true);
+}
+
 int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
-    Atom* elseatom = part - 1;
-    *block = part->id == atom_endofline;
-    if (elseatom->link >= 0) {
-        *partend = part + elseatom->link;
-        return 0;
-    }
-    Atom* end = nullptr;
-    if (*block) {
-        Atom* line = nextstatement(elseatom);
-        for (;;) {
-            if (!inblock(st, line)) {
-                post(st, line);
-                return kErrNoEndIf;
-            }
-            if (isendof(line, atom_if)) break;
-            if (line->id == atom_else) {
-                post(st, line);
-                return kErrMisplacedElse;
-            }
-            if (line->id == atom_if) {
-                if (int16_t err = ifcrawl(st, line, &line)) return err;
-                continue;
-            }
-            line = nextstatement(line);
-        }
-        end = line;
-    } else if (part->id == atom_if) {
-        if (int16_t err = ifcrawl(st, part, &end)) return err;
-    } else {
-        end = nextstatement(part);
-    }
-    elseatom->link = int32_t(end - part);
-    *partend = end;
-    return 0;
+    return partcrawl(st, part, partend, block, false);
 }
 
 int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {

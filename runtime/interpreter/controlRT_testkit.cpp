@@ -2,6 +2,7 @@
 #include "runtime/interpreter/controlRT_testkit.h"
 
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/errorRT.h"
@@ -73,30 +74,6 @@ int16_t addcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     return 0;
 }
 
-int16_t kitconstants(Atom* atom, int32_t* count, fred* value) {
-    *count = 1;
-    switch (atom->id) {
-    case atom_true:
-        return booltonewfred(1, value);
-    case atom_false:
-        return booltonewfred(0, value);
-    case atom_empty:
-        return charstonewfred("", 0, value);
-    case atom_return:
-        return charstonewfred("\r", 1, value);
-    case atom_comma:
-        return charstonewfred(",", 1, value);
-    case atom_space:
-        return charstonewfred(" ", 1, value);
-    case atom_tab:
-        return charstonewfred("\t", 1, value);
-    case atom_quote:
-        return charstonewfred("\"", 1, value);
-    default:
-        return kErrNoSuchProperty;
-    }
-}
-
 }  // namespace
 
 int16_t standincommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -107,7 +84,7 @@ int16_t standincommand(HierSlot* context, Atom* atom, const uint8_t* text, Handl
 
 ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
     EvalHooks eh = evalhooks();
-    eh.constant = kitconstants;
+    eh.constant = constant;
     setevalhooks(&eh);
     InterpHooks ih{};
     ih.syscom = standincommand;

@@ -2,8 +2,8 @@
 // installed and stand-ins for the few built-ins the scripts need.
 //
 // The stand-in commands are "put EXPR into|after|before DEST" (through the destinations, so chunks of
-// variables work) and "add EXPR to NAME"; the constants are true, false, empty, return, comma, space,
-// tab and quote. Everything is undone when the kit goes.
+// variables work) and "add EXPR to NAME"; the getters' `constant` answers the constant words.
+// Everything is undone when the kit goes.
 #pragma once
 #include "testing/script/scriptkit.h"
 

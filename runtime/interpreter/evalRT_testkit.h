@@ -1,7 +1,8 @@
 // Test helpers for the evaluator and destinations: script lines lexed by the real lexer, a variable
 // table to evaluate them against, and the evaluator set up by the shell's own start-up rows (keyword
 // hash, operand stack, chunk scanners and evaluators) over the bound decimal bridge. A constant hook answers
-// true, false and empty, standing in for the getters' constants.
+// true and false as boolean cells and empty as text, so that the evaluator's own handling of boolean
+// operands is under test (the getters' `constant` answers every constant as text).
 #pragma once
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/interpreter/chunkRT.h"

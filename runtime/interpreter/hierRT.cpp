@@ -173,7 +173,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
         return 37;
     }
 
-    // 1. Lookup: a hit is shared, doomed or not.
+    // Lookup: a hit is shared, doomed or not.
     int32_t n = entrycount();
     for (int32_t i = 0; i < n; i++) {
         HierSlot* e = entries() + i;
@@ -188,7 +188,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
         return 0;
     }
 
-    // 2. Miss. A shortage makes no entry: an empty one cached under this key would run nothing until
+    // Miss. A shortage makes no entry: an empty one cached under this key would run nothing until
     //    evicted, long after memory came back.
     Size size = GetHandleSize(script);
     if (nomemory(int32_t(size > INT32_MAX / 3 ? INT32_MAX : size * 3)) != 0) {
@@ -203,12 +203,12 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
         return 37;
     }
 
-    // 3. The atom list: room for 1,024 atoms, one atom for the empty script.
+    // The atom list: room for 1,024 atoms, one atom for the empty script.
     bool isempty = script == mainglobals.emptyscript;
     s.atoms = DebugNewHandle(isempty ? Size(sizeof(Atom)) : kNewAtomListSize);
 
-    // 4. A secured script is lexed from its restored plain text, its header read as line ends.
-    uint8_t header[secureheadersize];
+    // A secured script is lexed from its restored plain text, its header read as line ends.
+    uint8_t header[secureheadersize] = {};
     bool kept = size >= secureheadersize;
     if (kept) std::memcpy(header, HandlePtr(s.script), secureheadersize);
     int16_t cls = securescript(s.script);
@@ -226,17 +226,17 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
                         cls == kScriptSecured ? kCodePlain : kCodeChained);
     }
 
-    // 5. Lex the text without its trailer; the lexer fills the chain heads.
+    // Lex the text without its trailer; the lexer fills the chain heads.
     s.firstcommand = -1;
     s.firstfunction = -1;
     atomizetext(s.script, lexedlength(s.script), s.atoms, &s);
     s.text = HandlePtr(s.script);
     s.atomptr = reinterpret_cast<Atom*>(HandlePtr(s.atoms));
 
-    // 6. The header goes back in front of the plain text.
+    // The header goes back in front of the plain text.
     if (kept) std::memcpy(HandlePtr(s.script), header, secureheadersize);
 
-    // 7. Owner, holds and stamps.
+    // Owner, holds and stamps.
     if (validhandle(owner)) {
         s.owner = owner;
         DebugHandToHand(&s.owner);
@@ -246,7 +246,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     s.used = int32_t(s.created);
     s.origin = nullptr;
 
-    // 8. Append.
+    // Append.
     if (DebugPtrAndHand(&s, mainglobals.scriptcache, kSlotSize) != noErr) {
         disposeifvalid(s.script);
         disposeifvalid(s.atoms);
@@ -257,7 +257,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     mainglobals.scriptcachecount = int16_t(entrycount() + 1);
     *slot = s;
 
-    // 9. At most one eviction per new entry.
+    // At most one eviction per new entry.
     if (mainglobals.scriptcachecount > mainglobals.scriptcachelimit) evicthier();
     return 0;
 }

@@ -348,6 +348,17 @@ void ifblock(IndentPass& p) {
 }
 
 // The then-block: its else line stands one level out; "end if" closes it.
+// An "end" inside an if's block: "end if" closes the block on its own line; any other end is copied with
+// the rest of its line.
+void endofblock(IndentPass& p) {
+    if (getaword(p) == indentif) {
+        lower(p, 1);
+        copyline(p, false);
+    } else {
+        copyrest(p);
+    }
+}
+
 void domulti(IndentPass& p) {
     raise(p, 1);
     for (;;) {
@@ -368,12 +379,7 @@ void domulti(IndentPass& p) {
             return;
         }
         if (c == indentend) {
-            if (getaword(p) == indentif) {
-                lower(p, 1);
-                copyline(p, false);
-            } else {
-                copyrest(p);
-            }
+            endofblock(p);
             return;
         }
     }
@@ -389,12 +395,7 @@ void domultielse(IndentPass& p) {
             return;
         }
         if (c == indentend) {
-            if (getaword(p) == indentif) {
-                lower(p, 1);
-                copyline(p, false);
-            } else {
-                copyrest(p);
-            }
+            endofblock(p);
             return;
         }
     }

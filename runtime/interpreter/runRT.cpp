@@ -111,21 +111,28 @@ int16_t dropstatement(BlockState* st, Atom* stmt) {
 
 // ---- declarations ----
 
+// The value a declared name is given ("NAME is EXPR"), with *a behind it; *given false and nothing read
+// when there is none. An error is posted at the name.
+int16_t declaredvalue(BlockState* st, Atom* name, Atom** a, fred* value, bool* given) {
+    *given = (*a)->id == atom_is;
+    if (!*given) return 0;
+    ++*a;
+    if (int16_t err = evaluate(st, a, value)) {
+        disposfred(value);
+        post(st, name);
+        return err;
+    }
+    return 0;
+}
+
 // global and constant global: each name through globalutil.
 int16_t declareglobals(BlockState* st, Atom* a, bool constant) {
     const uint8_t* text = st->text;
     for (;;) {
         Atom* name = a++;
         fred value{};
-        bool given = a->id == atom_is;
-        if (given) {
-            a++;
-            if (int16_t err = evaluate(st, &a, &value)) {
-                disposfred(&value);
-                post(st, name);
-                return err;
-            }
-        }
+        bool given = false;
+        if (int16_t err = declaredvalue(st, name, &a, &value, &given)) return err;
         int16_t err = globalutil(name, text, st->vars, constant ? 1 : 0, given ? &value : nullptr);
         disposfred(&value);
         if (err) {
@@ -150,20 +157,13 @@ int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool
     for (;;) {
         Atom* name = a++;
         fred value{};
-        bool given = a->id == atom_is;
-        if (given) {
-            a++;
-            if (int16_t err = evaluate(st, &a, &value)) {
+        bool given = false;
+        if (int16_t err = declaredvalue(st, name, &a, &value, &given)) return err;
+        if (given && enumerate) {
+            if (int16_t err = fredtolong_t(&value, &counter)) {
                 disposfred(&value);
                 post(st, name);
                 return err;
-            }
-            if (enumerate) {
-                if (int16_t err = fredtolong_t(&value, &counter)) {
-                    disposfred(&value);
-                    post(st, name);
-                    return err;
-                }
             }
         }
         if (!enumerate) counter = 0;

@@ -333,7 +333,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (nostack(kStackReserve)) return kErrNoStack;
     if (!start || !message) return kErrNotHandled;
 
-    // 3. The level: pushed for every kind but a statement, which takes over the innermost one.
+    // The level: pushed for every kind but a statement, which takes over the innermost one.
     bool pushed = kind != kLevelStatement || mainglobals.leveldepth < 0;
     LevelRecord* level = pushed ? addlevel(1) : addlevel(0);
     if (!level) return kErrNoMemory;
@@ -346,14 +346,14 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     int16_t r = kErrNotHandled;
     bool handled = false;
 
-    // 4. Slots copied from front and back script entries take up the entry's current state.
+    // Slots copied from front and back script entries take up the entry's current state.
     for (int32_t i = 0; i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         if (s->origin && s->origin != s) *s = *s->origin;
         if (s->level >= kHierLastLevel) break;
     }
 
-    // 5. A built-in keyword no script defines skips the walk.
+    // A built-in keyword no script defines skips the walk.
     int32_t id = message->id;
     bool consult = true;
     if (!result && id >= 2001 && id <= 2246) consult = mainglobals.comhandlerflags[id - 2001] != 0;
@@ -378,7 +378,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         if (s->level >= kHierLastLevel) break;
     }
 
-    // 11. The externals.
+    // The externals.
     if (!handled && hooks.xlookup) {
         int16_t found = 0;
         int16_t x = hooks.xlookup(start, message, text, vars, &found, result);
@@ -389,7 +389,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         }
     }
 
-    // 12. The built-ins.
+    // The built-ins.
     if (!handled) {
         if (!result) {
             r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;

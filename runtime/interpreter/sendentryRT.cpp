@@ -202,34 +202,57 @@ int16_t handlesendof(Handle script, bool longname) {
     return r;
 }
 
+// The builders of the entry points: each short-text and handle pair sends to the same place.
+auto tocard(int16_t mode, WindowRef window) {
+    return [=](Atom* a, const uint8_t* t, Handle v) {
+        return cardeval(a, t, v, nullptr, window, kLevelSend, mode);
+    };
+}
+auto tospot(Handle spots, int16_t index, WindowRef window) {
+    return [=](Atom* a, const uint8_t* t, Handle v) {
+        return spoteval(spots, index, a, t, v, nullptr, window, kLevelSend);
+    };
+}
+auto toshare() {
+    return [](Atom* a, const uint8_t* t, Handle v) { return shareval(a, t, v, nullptr, kLevelSend); };
+}
+auto tomenu(Handle menu, WindowRef window) {
+    return [=](Atom* a, const uint8_t* t, Handle v) {
+        return menueval(menu, a, t, v, nullptr, window, kLevelSend);
+    };
+}
+auto toitem(Handle menu, int16_t item, WindowRef window) {
+    return [=](Atom* a, const uint8_t* t, Handle v) {
+        return itemeval(menu, item, a, t, v, nullptr, window, kLevelSend);
+    };
+}
+auto todockmenu(Handle menu, WindowRef window) {
+    return [=](Atom* a, const uint8_t* t, Handle v) {
+        return dockmenueval(menu, a, t, v, nullptr, window, kLevelSend);
+    };
+}
+auto todockitem(Handle menu, int16_t item, WindowRef window) {
+    return [=](Atom* a, const uint8_t* t, Handle v) {
+        return dockitemeval(menu, item, a, t, v, nullptr, window, kLevelSend);
+    };
+}
+
 }  // namespace
 
 int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) {
-    if (locked(mode)) return 0;
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return cardeval(a, t, v, nullptr, window, kLevelSend, mode);
-    });
+    return locked(mode) ? 0 : wrap(message, tocard(mode, window));
 }
 int16_t cardsendlong(Handle message, int16_t mode, WindowRef window) {
-    if (locked(mode)) return 0;
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return cardeval(a, t, v, nullptr, window, kLevelSend, mode);
-    });
+    return locked(mode) ? 0 : wrap(message, tocard(mode, window));
 }
 int16_t msgboxline(Handle line, WindowRef window) {
     return cardsendlong(line, kSendMessageBoxLine, window);
 }
 int16_t spotsend(int16_t mode, Handle spots, int16_t index, ConstStr255Param message, WindowRef window) {
-    if (locked(mode)) return 0;
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return spoteval(spots, index, a, t, v, nullptr, window, kLevelSend);
-    });
+    return locked(mode) ? 0 : wrap(message, tospot(spots, index, window));
 }
 int16_t spotsendlong(int16_t mode, Handle spots, int16_t index, Handle message, WindowRef window) {
-    if (locked(mode)) return 0;
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return spoteval(spots, index, a, t, v, nullptr, window, kLevelSend);
-    });
+    return locked(mode) ? 0 : wrap(message, tospot(spots, index, window));
 }
 
 #define TV_SENDPAIR(name, longname, call)                                                                    \
@@ -245,53 +268,35 @@ TV_SENDPAIR(filesend, filesendlong, fileval(a, t, v, nullptr, window, kLevelSend
 #undef TV_SENDPAIR
 
 int16_t sharesend(ConstStr255Param message) {
-    return wrap(message,
-                [&](Atom* a, const uint8_t* t, Handle v) { return shareval(a, t, v, nullptr, kLevelSend); });
+    return wrap(message, toshare());
 }
 int16_t sharesendlong(Handle message) {
-    return wrap(message,
-                [&](Atom* a, const uint8_t* t, Handle v) { return shareval(a, t, v, nullptr, kLevelSend); });
+    return wrap(message, toshare());
 }
 
 int16_t menusend(Handle menu, ConstStr255Param message, WindowRef window) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return menueval(menu, a, t, v, nullptr, window, kLevelSend);
-    });
+    return wrap(message, tomenu(menu, window));
 }
 int16_t menusendlong(Handle menu, Handle message, WindowRef window) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return menueval(menu, a, t, v, nullptr, window, kLevelSend);
-    });
+    return wrap(message, tomenu(menu, window));
 }
 int16_t itemsend(Handle menu, int16_t item, ConstStr255Param message, WindowRef window) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return itemeval(menu, item, a, t, v, nullptr, window, kLevelSend);
-    });
+    return wrap(message, toitem(menu, item, window));
 }
 int16_t itemsendlong(Handle menu, int16_t item, Handle message, WindowRef window) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return itemeval(menu, item, a, t, v, nullptr, window, kLevelSend);
-    });
+    return wrap(message, toitem(menu, item, window));
 }
 int16_t dockmenusend(Handle menu, ConstStr255Param message, WindowRef window) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return dockmenueval(menu, a, t, v, nullptr, window, kLevelSend);
-    });
+    return wrap(message, todockmenu(menu, window));
 }
 int16_t dockmenusendlong(Handle menu, Handle message, WindowRef window) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return dockmenueval(menu, a, t, v, nullptr, window, kLevelSend);
-    });
+    return wrap(message, todockmenu(menu, window));
 }
 int16_t dockmenuitemsend(Handle menu, int16_t item, ConstStr255Param message, WindowRef window) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return dockitemeval(menu, item, a, t, v, nullptr, window, kLevelSend);
-    });
+    return wrap(message, todockitem(menu, item, window));
 }
 int16_t dockmenuitemsendlong(Handle menu, int16_t item, Handle message, WindowRef window) {
-    return wrap(message, [&](Atom* a, const uint8_t* t, Handle v) {
-        return dockitemeval(menu, item, a, t, v, nullptr, window, kLevelSend);
-    });
+    return wrap(message, todockitem(menu, item, window));
 }
 
 int16_t meesend(ConstStr255Param message, Handle vars, HierSlot* slot) {

@@ -22,19 +22,6 @@ namespace {
 RefEvaluators gEval;
 
 // The how of an ordinal word: "last", "any" and "middle" have their own; "first" to "tenth" are numbers.
-int16_t ordinalhow(int32_t id) {
-    switch (id) {
-    case atom_last:
-        return howlast;
-    case atom_any:
-        return howany;
-    case atom_mid:
-        return howmiddle;
-    default:
-        return hownumber;
-    }
-}
-
 struct RelativeWord {
     int32_t id;
     int16_t how;
@@ -119,6 +106,35 @@ int16_t refanyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return 0;
 }
 
+int16_t ordinalhow(int32_t id) {
+    switch (id) {
+    case atom_last:
+        return howlast;
+    case atom_any:
+        return howany;
+    case atom_mid:
+        return howmiddle;
+    default:
+        return hownumber;
+    }
+}
+
+int16_t viewpartid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                   FormPart* part) {
+    *consumed += 1;
+    fred cell{};
+    int32_t count = 0;
+    int16_t err = reffactor(context, atom, script, vartable, &count, &cell);
+    if (err) return err;
+    *consumed += count;
+    int32_t id = 0;
+    err = fredtolong(&cell, &id);
+    disposfred(&cell);
+    part->how = howid;
+    part->value = id;
+    return err;
+}
+
 int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                  int16_t* kind, FormPart* part, int16_t first) {
     *consumed = 0;
@@ -162,19 +178,7 @@ int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     }
     fred cell{};
     int32_t count = 0;
-    if (a->id == atom_id) {
-        a++;
-        *consumed += 1;
-        int16_t err = reffactor(context, a, script, vartable, &count, &cell);
-        if (err) return err;
-        *consumed += count;
-        int32_t id = 0;
-        err = fredtolong(&cell, &id);
-        disposfred(&cell);
-        part->how = howid;
-        part->value = id;
-        return err;
-    }
+    if (a->id == atom_id) return viewpartid(context, a + 1, script, vartable, consumed, part);
     int16_t err = refanyfact(context, a, script, vartable, &count, &cell);
     if (err) return err;
     *consumed += count;

@@ -61,6 +61,13 @@ inline bool atomends(const Atom* a) {
     return a->id <= 1;
 }
 
+// The how an ordinal word gives a part: last, any and middle; a number for the others.
+int16_t ordinalhow(int32_t id);
+// A part named by id: the factor at the atom after the word "id" gives the part's id (howid). consumed
+// grows by the word and the factor's atoms.
+int16_t viewpartid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                   FormPart* part);
+
 // Parses a whole card reference. direct 1: the atoms begin at the reference; 0: at the "of"/"in" that
 // ties it to what was parsed before. consumed receives the atoms used. On an error what was parsed stays
 // in the form for the caller's `disposeform`.

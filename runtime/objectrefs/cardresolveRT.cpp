@@ -121,10 +121,8 @@ int16_t openlocated(FormPart* part, int16_t shared, ProjectContext** project) {
     return 0;
 }
 
-namespace {
-
-// The first directory position whose entry matches: by window id (byid) or by name.
-int16_t findwindow(ProjectContext* project, Handle lib, int32_t n, const FormPart& part, int32_t* found) {
+int16_t findbookentry(ProjectContext* project, Handle lib, int32_t n, const FormPart& part,
+                      const char* function, int16_t notfound, int32_t* found) {
     Str255 name;
     uint32_t key = 0;
     if (part.how == howname) {
@@ -138,14 +136,16 @@ int16_t findwindow(ProjectContext* project, Handle lib, int32_t n, const FormPar
         if (r) return r;
         const bool match = part.how == howid ? e.objectid == part.value
                                              : uint32_t(e.namekey) == key &&
-                                                   recordnamed(project, e.recordid, name, "formtonums");
+                                                   recordnamed(project, e.recordid, name, function);
         if (match) {
             *found = i;
             return 0;
         }
     }
-    return kErrNoSuchWindow;
+    return notfound;
 }
+
+namespace {
 
 // The window number the form's window part names (61 when none).
 int16_t resolvewindow(ProjectContext* project, CardForm* form, BookEntry* book) {
@@ -162,7 +162,7 @@ int16_t resolvewindow(ProjectContext* project, CardForm* form, BookEntry* book) 
         w = form->wind.value;
         if (w < 1 || w > n) err = kErrNoSuchWindow;
     } else if (form->wind.how == howid || form->wind.how == howname) {
-        err = findwindow(project, lib, n, form->wind, &w);
+        err = findbookentry(project, lib, n, form->wind, "formtonums", kErrNoSuchWindow, &w);
     } else if (n < 1) {
         err = kErrNoSuchWindow;
     }

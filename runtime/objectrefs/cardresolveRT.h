@@ -39,6 +39,11 @@ int16_t formtonums(CardForm* form, ProjectContext** project, int32_t* card, int3
 int16_t lowcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                 ObjectDescriptor* desc, int16_t direct);
 
+// The first position among a directory's n entries that matches the part: by id (howid) or by name
+// (the name key, then the stored name); notfound when none does. function names the record reads.
+int16_t findbookentry(ProjectContext* project, Handle lib, int32_t n, const FormPart& part,
+                      const char* function, int16_t notfound, int32_t* found);
+
 // Holds a record for the resolver: 0; 105 for a record that is missing or damaged; any other failure of
 // the record cache is fatal.
 int16_t holdrecord(ProjectContext* project, int32_t id, Handle* object, const char* function);

@@ -21,19 +21,6 @@
 
 namespace {
 
-int16_t ordinalhow(int32_t id) {
-    switch (id) {
-    case atom_last:
-        return howlast;
-    case atom_any:
-        return howany;
-    case atom_mid:
-        return howmiddle;
-    default:
-        return hownumber;
-    }
-}
-
 // The lowest number among the current menu set's menus of the project; 1 when it has none there.
 int32_t defaultmenu(ProjectContext* project) {
     MessageBoxSeam& m = messageboxseam();
@@ -85,19 +72,7 @@ int16_t viewmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     }
     fred cell{};
     int32_t count = 0;
-    if (a->id == atom_id) {
-        a++;
-        *consumed += 1;
-        int16_t err = reffactor(context, a, script, vartable, &count, &cell);
-        if (err) return err;
-        *consumed += count;
-        int32_t id = 0;
-        err = fredtolong(&cell, &id);
-        disposfred(&cell);
-        part->how = howid;
-        part->value = id;
-        return err;
-    }
+    if (a->id == atom_id) return viewpartid(context, a + 1, script, vartable, consumed, part);
     int16_t err = refanyfact(context, a, script, vartable, &count, &cell);
     if (err) return err;
     *consumed += count;
@@ -152,34 +127,6 @@ int16_t buildtray(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     return 0;
 }
 
-namespace {
-
-// The first menu whose entry matches by id or by name (key, then the stored name).
-int16_t findmenu(ProjectContext* project, Handle lib, int32_t n, const FormPart& part, int32_t* found) {
-    Str255 name{};
-    uint32_t key = 0;
-    if (part.how == howname) {
-        appendtruncatehandtostring(part.name, name);
-        getkey(name, &key);
-    }
-    for (int32_t i = 1; i <= n; i++) {
-        BookEntry e;
-        int16_t r = getbook(project, lib, i, &e);
-        if (r == 1) break;
-        if (r) return r;
-        const bool match = part.how == howid ? e.objectid == part.value
-                                             : uint32_t(e.namekey) == key &&
-                                                   recordnamed(project, e.recordid, name, "traytonums");
-        if (match) {
-            *found = i;
-            return 0;
-        }
-    }
-    return kErrNoSuchMenu;
-}
-
-}  // namespace
-
 int16_t traytonums(MenuTray* tray, ProjectContext** project, int32_t* menu) {
     // The card resolver's project search and opening, over a form of only a project part.
     int16_t open = 0;
@@ -216,7 +163,7 @@ int16_t traytonums(MenuTray* tray, ProjectContext** project, int32_t* menu) {
                 if (found < 1 || found > n) err = kErrNoSuchMenu;
                 break;
             default:
-                err = findmenu(p, lib, n, m, &found);
+                err = findbookentry(p, lib, n, m, "traytonums", kErrNoSuchMenu, &found);
                 break;
             }
         }

@@ -24,9 +24,9 @@ namespace reftest {
 
 Built writespotted(World& world, const std::string& name, const std::string& cardname,
                    const std::string& spotname) {
-    ProjectSpec spec = fixture();
-    spec.windows[0].cards[0].name = cardname;
-    Built b = build(spec);
+    ProjectSpec shape = fixture();
+    shape.windows[0].cards[0].name = cardname;
+    Built b = build(shape);
     auto named = [](tp::Spot s, const std::string& n) {
         if (!n.empty()) s.name = tp::bytes(n);
         return s;

@@ -114,7 +114,7 @@ ProjectSpec fixture() {
     return s;
 }
 
-Built build(const ProjectSpec& spec) {
+Built build(const ProjectSpec& shape) {
     Built b;
     tp::Project& p = b.project;
     int32_t next = 4;  // 0 head, 1 windows, 2 menus, 3 resources
@@ -123,69 +123,69 @@ Built build(const ProjectSpec& spec) {
         for (int32_t i = 0; i < n; i++) v.push_back(next++);
         return v;
     };
-    const int32_t nw = int32_t(spec.windows.size()), nm = int32_t(spec.menus.size());
-    auto windracks = take((nw + spec.racksize - 1) / spec.racksize);
-    auto menuracks = take((nm + spec.racksize - 1) / spec.racksize);
+    const int32_t nw = int32_t(shape.windows.size()), nm = int32_t(shape.menus.size());
+    auto windracks = take((nw + shape.racksize - 1) / shape.racksize);
+    auto menuracks = take((nm + shape.racksize - 1) / shape.racksize);
     b.windrecs = take(nw);
     std::vector<std::vector<int32_t>> pages;
-    for (const WindowSpec& w : spec.windows)
-        pages.push_back(take((int32_t(w.cards.size()) + spec.pagesize - 1) / spec.pagesize));
-    b.backrecs = take(int32_t(spec.backgrounds.size()));
-    for (const WindowSpec& w : spec.windows) b.cardrecs.push_back(take(int32_t(w.cards.size())));
+    for (const WindowSpec& w : shape.windows)
+        pages.push_back(take((int32_t(w.cards.size()) + shape.pagesize - 1) / shape.pagesize));
+    b.backrecs = take(int32_t(shape.backgrounds.size()));
+    for (const WindowSpec& w : shape.windows) b.cardrecs.push_back(take(int32_t(w.cards.size())));
     b.menurecs = take(nm);
     p.records.resize(size_t(next));
 
     p.records[0] = tp::stored(tp::headrecord());
-    p.records[1] = tp::librecord(nw, 100 + nw, split(nw, spec.racksize, windracks));
-    p.records[2] = tp::librecord(nm, 300 + nm, split(nm, spec.racksize, menuracks));
+    p.records[1] = tp::librecord(nw, 100 + nw, split(nw, shape.racksize, windracks));
+    p.records[2] = tp::librecord(nm, 300 + nm, split(nm, shape.racksize, menuracks));
     p.records[3] = tp::librecord(0, 128, {});
     auto racks = [&](const std::vector<int32_t>& ids, const std::vector<std::vector<int32_t>>& books) {
         for (size_t k = 0; k < ids.size(); k++) {
             std::vector<std::vector<int32_t>> part(
-                books.begin() + long(k) * spec.racksize,
-                books.begin() + long(std::min(books.size(), (k + 1) * size_t(spec.racksize))));
+                books.begin() + long(k) * shape.racksize,
+                books.begin() + long(std::min(books.size(), (k + 1) * size_t(shape.racksize))));
             p.records[size_t(ids[k])] = tp::rackrecord(part);
         }
     };
     std::vector<std::vector<int32_t>> wbooks, mbooks;
     for (int32_t i = 0; i < nw; i++)
         wbooks.push_back(
-            {b.windrecs[size_t(i)], spec.windows[size_t(i)].id, key(spec.windows[size_t(i)].name), 0});
+            {b.windrecs[size_t(i)], shape.windows[size_t(i)].id, key(shape.windows[size_t(i)].name), 0});
     for (int32_t i = 0; i < nm; i++)
-        mbooks.push_back({b.menurecs[size_t(i)], 300 + i, key(spec.menus[size_t(i)]), 0});
+        mbooks.push_back({b.menurecs[size_t(i)], 300 + i, key(shape.menus[size_t(i)]), 0});
     racks(windracks, wbooks);
     racks(menuracks, mbooks);
 
-    for (size_t w = 0; w < spec.windows.size(); w++) {
-        const WindowSpec& ws = spec.windows[w];
+    for (size_t w = 0; w < shape.windows.size(); w++) {
+        const WindowSpec& ws = shape.windows[w];
         const int32_t n = int32_t(ws.cards.size());
         std::vector<int> used;
         for (size_t k = 0; k < pages[w].size(); k++) {
             std::vector<std::vector<int32_t>> entries;
-            for (int32_t c = int32_t(k) * spec.pagesize; c < std::min(n, int32_t(k + 1) * spec.pagesize);
+            for (int32_t c = int32_t(k) * shape.pagesize; c < std::min(n, int32_t(k + 1) * shape.pagesize);
                  c++) {
                 const CardSpec& cs = ws.cards[size_t(c)];
                 entries.push_back({b.cardrecs[w][size_t(c)], b.backrecs[size_t(cs.back)],
                                    cardid(int32_t(w) + 1, c + 1), 2000 + cs.back,
-                                   cs.name.empty() ? 0 : key(cs.name), key(spec.backgrounds[size_t(cs.back)]),
+                                   cs.name.empty() ? 0 : key(cs.name), key(shape.backgrounds[size_t(cs.back)]),
                                    0, 0});
             }
             p.records[size_t(pages[w][k])] = tp::pagerecord(entries);
         }
         for (const CardSpec& cs : ws.cards)
             if (std::find(used.begin(), used.end(), cs.back) == used.end()) used.push_back(cs.back);
-        tp::Record r = tp::windrecord(split(n, spec.pagesize, pages[w]));
+        tp::Record r = tp::windrecord(split(n, shape.pagesize, pages[w]));
         r.set32(8, n).set32(12, int32_t(used.size()));
         r.blocks[40] = tp::bytes(ws.name);
         p.records[size_t(b.windrecs[w])] = tp::stored(r);
         for (size_t c = 0; c < ws.cards.size(); c++)
             p.records[size_t(b.cardrecs[w][c])] = tp::stored(tp::cardrecord(ws.cards[c].name));
     }
-    for (size_t i = 0; i < spec.backgrounds.size(); i++)
-        p.records[size_t(b.backrecs[i])] = tp::stored(tp::backrecord(spec.backgrounds[i]));
-    for (size_t i = 0; i < spec.menus.size(); i++) {
+    for (size_t i = 0; i < shape.backgrounds.size(); i++)
+        p.records[size_t(b.backrecs[i])] = tp::stored(tp::backrecord(shape.backgrounds[i]));
+    for (size_t i = 0; i < shape.menus.size(); i++) {
         tp::Record r = tp::menurecord();
-        r.blocks[18] = tp::bytes(spec.menus[i]);
+        r.blocks[18] = tp::bytes(shape.menus[i]);
         p.records[size_t(b.menurecs[i])] = tp::stored(r);
     }
     return b;
@@ -234,8 +234,8 @@ World::~World() {
     setfatalhook(nullptr);
 }
 
-Built World::write(const ProjectSpec& spec, const std::string& name) {
-    Built b = build(spec);
+Built World::write(const ProjectSpec& shape, const std::string& name) {
+    Built b = build(shape);
     std::filesystem::path full = std::filesystem::path(folder.path) / name;
     std::filesystem::create_directories(full.parent_path());
     int16_t v;

@@ -40,12 +40,12 @@ struct Built {
     std::vector<int32_t> windrecs, backrecs, menurecs;
     std::vector<std::vector<int32_t>> cardrecs;  // per window
 };
-Built build(const ProjectSpec& spec);
+Built build(const ProjectSpec& shape);
 // Card ids are 1000 x (window number) + card number; background ids 2000 + index; window ids as given;
 // menu ids 300 + index.
 int32_t cardid(int32_t window, int32_t card);
 
-// A spec of n cards named "card N" on backgrounds cycling through `backs` names.
+// A shape of n cards named "card N" on backgrounds cycling through `backs` names.
 ProjectSpec cards(int32_t n, int32_t backs = 1);
 
 // The fixture: window 1 "Main" with cards Intro, two, three, four, five on backgrounds P, P, Q, P, R;
@@ -107,7 +107,7 @@ class World {
     World();
     ~World();
     // Writes the project as `name` in the scratch folder (or a subfolder path like "Sub/Demo").
-    Built write(const ProjectSpec& spec, const std::string& name);
+    Built write(const ProjectSpec& shape, const std::string& name);
     ProjectContext* open(const std::string& name);
     // Opens a card window of the project showing the card (it holds the window's records) and, with
     // makecurrent, makes it the current window.

@@ -8,24 +8,12 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/ToolboxEvents.h"
 
 #include <cstdint>
 
 using DialogRef = uint32_t;
 using TEHandle = uint32_t;
-
-// The event record of the platform's event queue.
-struct EventRecord {
-    uint16_t what;
-    uint32_t message;  // key events: character code in the low byte; update events: the window
-    uint32_t when;
-    Point where;
-    uint16_t modifiers;
-};
-
-inline constexpr uint16_t nullEvent = 0, keyDown = 3, autoKey = 5, updateEvt = 6;
-inline constexpr uint16_t cmdKey = 0x0100, shiftKey = 0x0200, optionKey = 0x0800, controlKey = 0x1000;
-inline constexpr uint32_t charCodeMask = 0xFF;
 
 struct MenuLine;
 

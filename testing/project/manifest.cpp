@@ -37,7 +37,7 @@ struct WindowSpec {
     int16_t rect[4] = {60, 100, 360, 500};
     std::vector<CardSpec> cards;
 };
-struct Spec {
+struct Manifest {
     std::string script;
     std::vector<BackSpec> backs;
     std::vector<WindowSpec> windows;
@@ -97,9 +97,9 @@ Bytes scriptbytes(const std::string& text) {
 
 constexpr int16_t kButtonStyle = 200;  // a plain push button
 
-std::vector<Spot> makespots(const std::vector<ButtonSpec>& specs, int32_t* nextid, bool onbackground) {
+std::vector<Spot> makespots(const std::vector<ButtonSpec>& buttons, int32_t* nextid, bool onbackground) {
     std::vector<Spot> spots;
-    for (const ButtonSpec& b : specs) {
+    for (const ButtonSpec& b : buttons) {
         Spot s(b.field ? int16_t(spotfield) : kButtonStyle,
                b.field ? int16_t(spotfieldkind) : int16_t(spotbutton), (*nextid)++);
         s.bounds(b.rect[0], b.rect[1], b.rect[2], b.rect[3]);
@@ -123,7 +123,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         *error = path + ":0: the manifest cannot be read";
         return false;
     }
-    Spec spec;
+    Manifest manifest;
     std::vector<ButtonSpec>* buttons = nullptr;
     std::string line;
     for (int number = 1; std::getline(in, line); number++) {
@@ -159,23 +159,23 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         if (!rect.empty() && !parserect(rect, r))
             return fail("bad rectangle \"" + rect + "\" (top,left,bottom,right)");
         if (w[0] == "project") {
-            spec.script = text;
+            manifest.script = text;
         } else if (w[0] == "window") {
             WindowSpec ws;
             ws.name = w[1], ws.script = text;
             if (!rect.empty()) std::copy(r, r + 4, ws.rect);
-            spec.windows.push_back(ws);
+            manifest.windows.push_back(ws);
             buttons = nullptr;
         } else if (w[0] == "background") {
-            spec.backs.push_back({w[1], text, {}});
-            buttons = &spec.backs.back().buttons;
+            manifest.backs.push_back({w[1], text, {}});
+            buttons = &manifest.backs.back().buttons;
         } else if (w[0] == "card") {
-            if (spec.windows.empty()) return fail("a card needs a window before it");
+            if (manifest.windows.empty()) return fail("a card needs a window before it");
             size_t b = 0;
-            while (b < spec.backs.size() && spec.backs[b].name != back) b++;
-            if (b == spec.backs.size()) return fail("no background named \"" + back + "\"");
-            spec.windows.back().cards.push_back({w[1], text, b, {}});
-            buttons = &spec.windows.back().cards.back().buttons;
+            while (b < manifest.backs.size() && manifest.backs[b].name != back) b++;
+            if (b == manifest.backs.size()) return fail("no background named \"" + back + "\"");
+            manifest.windows.back().cards.push_back({w[1], text, b, {}});
+            buttons = &manifest.windows.back().cards.back().buttons;
         } else if (w[0] == "button" || w[0] == "field") {
             if (!buttons) return fail("a " + w[0] + " needs a card or background before it");
             if (rect.empty()) return fail("a " + w[0] + " needs a rect");
@@ -186,11 +186,11 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             return fail("unknown object \"" + w[0] + "\"");
         }
     }
-    if (spec.windows.empty()) {
+    if (manifest.windows.empty()) {
         *error = path + ":0: the manifest names no window";
         return false;
     }
-    for (const WindowSpec& ws : spec.windows)
+    for (const WindowSpec& ws : manifest.windows)
         if (ws.cards.empty()) {
             *error = path + ":0: window \"" + ws.name + "\" has no card";
             return false;
@@ -199,39 +199,39 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     // Records: 0 head, 1 to 3 the directories, then the racks, windows, pages, backgrounds and cards.
     Project& p = *project;
     int32_t next = 4;
-    const int32_t nw = int32_t(spec.windows.size());
+    const int32_t nw = int32_t(manifest.windows.size());
     const int32_t windrack = next++, menurack = next++;
     std::vector<int32_t> windrecs, pagerecs, backrecs;
     std::vector<std::vector<int32_t>> cardrecs;
     for (int32_t i = 0; i < nw; i++) windrecs.push_back(next++);
     for (int32_t i = 0; i < nw; i++) pagerecs.push_back(next++);
-    for (size_t i = 0; i < spec.backs.size(); i++) backrecs.push_back(next++);
-    for (const WindowSpec& ws : spec.windows) {
+    for (size_t i = 0; i < manifest.backs.size(); i++) backrecs.push_back(next++);
+    for (const WindowSpec& ws : manifest.windows) {
         cardrecs.emplace_back();
         for (size_t c = 0; c < ws.cards.size(); c++) cardrecs.back().push_back(next++);
     }
     p.records.assign(size_t(next), Bytes());
     Record head = headrecord();
-    head.blocks[offsetof(HeadObject, script)] = scriptbytes(spec.script);
+    head.blocks[offsetof(HeadObject, script)] = scriptbytes(manifest.script);
     p.records[0] = stored(head);
     p.records[1] = librecord(nw, 100 + nw, {{int16_t(nw), windrack}});
     p.records[2] = librecord(0, 300, {{0, menurack}});
     p.records[3] = librecord(0, 128, {});
     std::vector<std::vector<int32_t>> books;
     for (int32_t i = 0; i < nw; i++)
-        books.push_back({windrecs[size_t(i)], 100 + i, key(spec.windows[size_t(i)].name), 0});
+        books.push_back({windrecs[size_t(i)], 100 + i, key(manifest.windows[size_t(i)].name), 0});
     p.records[size_t(windrack)] = rackrecord(books);
     p.records[size_t(menurack)] = rackrecord({});
     int32_t spotid = 1;
     int32_t cardid = 1000;
-    for (size_t w = 0; w < spec.windows.size(); w++) {
-        const WindowSpec& ws = spec.windows[w];
+    for (size_t w = 0; w < manifest.windows.size(); w++) {
+        const WindowSpec& ws = manifest.windows[w];
         std::vector<std::vector<int32_t>> entries;
         std::vector<size_t> used;
         for (size_t c = 0; c < ws.cards.size(); c++) {
             const CardSpec& cs = ws.cards[c];
             entries.push_back({cardrecs[w][c], backrecs[cs.back], cardid++, 2000 + int32_t(cs.back),
-                               key(cs.name), key(spec.backs[cs.back].name), 0, 0});
+                               key(cs.name), key(manifest.backs[cs.back].name), 0, 0});
             if (std::find(used.begin(), used.end(), cs.back) == used.end()) used.push_back(cs.back);
             Record card = cardrecord(cs.name);
             card.blocks[offsetof(CardObject, script)] = scriptbytes(cs.script);
@@ -247,10 +247,10 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         r.blocks[offsetof(WindObject, script)] = scriptbytes(ws.script);
         p.records[size_t(windrecs[w])] = stored(r);
     }
-    for (size_t b = 0; b < spec.backs.size(); b++) {
-        Record r = backrecord(spec.backs[b].name);
-        r.blocks[offsetof(BackObject, script)] = scriptbytes(spec.backs[b].script);
-        r.spots = makespots(spec.backs[b].buttons, &spotid, true);
+    for (size_t b = 0; b < manifest.backs.size(); b++) {
+        Record r = backrecord(manifest.backs[b].name);
+        r.blocks[offsetof(BackObject, script)] = scriptbytes(manifest.backs[b].script);
+        r.spots = makespots(manifest.backs[b].buttons, &spotid, true);
         p.records[size_t(backrecs[b])] = stored(r);
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/getters/proputilRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -25,33 +26,21 @@
 
 namespace {
 
-std::string celltext(fred* cell) {
-    Handle h = nilhandle;
-    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
-    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DebugDisposeHandle(h);
-    return s;
+// An atom naming a variable, its text held in s.
+Atom nameatom(std::string_view name, Str255 s) {
+    s[0] = uint8_t(name.size());
+    std::memcpy(s + 1, name.data(), name.size());
+    Atom a{};
+    a.id = atom_unknown;
+    a.text = s;
+    a.length = int32_t(name.size());
+    return a;
 }
 
 void disposeslot(HierSlot& s) {
     for (Handle h : {s.script, s.atoms, s.owner})
         if (HandleIsLive(h)) DebugDisposeHandle(h);
     s = HierSlot{};
-}
-
-// The constants true, false and empty (the getters' subsystem answers the others).
-int16_t kitconstant(Atom* atom, int32_t* count, fred* value) {
-    *count = 1;
-    switch (atom->id) {
-    case atom_true:
-        return booltonewfred(1, value);
-    case atom_false:
-        return booltonewfred(0, value);
-    case atom_empty:
-        return charstonewfred("", 0, value);
-    default:
-        return kErrNoSuchProperty;
-    }
 }
 
 }  // namespace
@@ -69,18 +58,21 @@ Handle ScriptKit::makescript(std::string_view text) {
     return h;
 }
 
+std::string scriptkit::celltext(fred* cell) {
+    Handle h = nilhandle;
+    if (fredtonewh(cell, &h) != 0 || !HandleIsLive(h)) return "";
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return s;
+}
+
 std::string vartext(Handle table, std::string_view name) {
     Str255 s;
-    s[0] = uint8_t(name.size());
-    std::memcpy(s + 1, name.data(), name.size());
-    Atom a{};
-    a.id = atom_unknown;
-    a.text = s;
-    a.length = int32_t(name.size());
+    Atom a = nameatom(name, s);
     VarRecord rec{};
     if (!HandleIsLive(table) || findvars(&a, nullptr, table, &rec) != 0) return "<none>";
     fred* cell = handfred(rec.cell);
-    return cell ? celltext(cell) : "<none>";
+    return cell ? scriptkit::celltext(cell) : "<none>";
 }
 
 ScriptKit::ScriptKit() {
@@ -100,7 +92,7 @@ ScriptKit::ScriptKit() {
     installchunkers();
     setchunkevaluators(expression, factor);
     EvalHooks hooks = evalhooks();
-    hooks.constant = kitconstant;
+    hooks.constant = constant;
     setevalhooks(&hooks);
     installsendhooks();
     installhierhooks();
@@ -174,7 +166,7 @@ int16_t ScriptKit::send(std::string_view message, bool function, std::string* va
         fred result{};
         Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
         err = sendmes(&path->slots[0], atoms, HandlePtr(stop), vars_, function ? &result : nullptr, 1);
-        if (function && value) *value = celltext(&result);
+        if (function && value) *value = scriptkit::celltext(&result);
         if (result.kind == kFredOwner) disposfred(&result);
         DebugDisposeHandle(list);
         if (HandleIsLive(stop)) DebugDisposeHandle(stop);
@@ -211,12 +203,7 @@ std::string ScriptKit::global(std::string_view name) const {
 
 void ScriptKit::setvar(std::string_view name, std::string_view value) {
     Str255 s;
-    s[0] = uint8_t(name.size());
-    std::memcpy(s + 1, name.data(), name.size());
-    Atom a{};
-    a.id = atom_unknown;
-    a.text = s;
-    a.length = int32_t(name.size());
+    Atom a = nameatom(name, s);
     VarRecord rec{};
     if (findvars(&a, nullptr, vars_, &rec) != 0) {
         rec = VarRecord{};

@@ -13,6 +13,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 #include <string>
@@ -59,3 +60,8 @@ class ScriptKit {
 
 // The text of a variable table's record by name ("<none>" when absent).
 std::string vartext(Handle table, std::string_view name);
+
+namespace scriptkit {
+// A cell's value converted to text ("" when it does not convert); the cell is left as it was.
+std::string celltext(fred* cell);
+}  // namespace scriptkit

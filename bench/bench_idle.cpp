@@ -1,0 +1,100 @@
+// The idle main loop: the CPU time used over 5 idle seconds (the goal: under 1% of a core). The counter
+// `cpu_percent` is the CPU time over the wall time. First the loop itself with the headless backend and
+// one shown card window; then the built player on the example project with the gtk backend on an Xvfb
+// display of its own (skipped when Xvfb is not installed).
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_windows.h"
+#include "runtime/appshell/mainglobals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+double cpuseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_IdleLoopFiveSeconds(benchmark::State& state) {
+    mainglobals.fgSleepTime = kFgSleepTicks;
+    mainglobals.bgSleepTime = kBgSleepTicks;
+    mainglobals.loopstarted = 1;
+    const Rect bounds{60, 100, 360, 500};
+    WindRecord r{};
+    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    addwind(&r);
+    ShowWindow(r.window);
+    for (auto _ : state) {
+        const double cpu0 = cpuseconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - wall0 < std::chrono::seconds(5)) looppass();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        state.counters["cpu_percent"] = (cpuseconds() - cpu0) / wall * 100.0;
+    }
+    dumpwind(r.window);
+    DisposeWindow(r.window);
+}
+BENCHMARK(BM_IdleLoopFiveSeconds)->Iterations(1)->Unit(benchmark::kSecond);
+
+#ifdef TV_PLAYER_PATH
+// utime + stime of a process, in seconds.
+double processcpu(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 15 && in >> field; i++)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+pid_t spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
+
+void BM_IdlePlayerOnDisplay(benchmark::State& state) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    const pid_t server = spawn({"/usr/bin/Xvfb", ":93", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    setenv("DISPLAY", ":93", 1);
+    const pid_t player = spawn({TV_PLAYER_PATH, TV_EXAMPLE_PATH});
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up and the first frame
+    for (auto _ : state) {
+        const double cpu0 = processcpu(player);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        state.counters["cpu_percent"] = (processcpu(player) - cpu0) / 5.0 * 100.0;
+    }
+    for (pid_t pid : {player, server}) {
+        if (!pid) continue;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+BENCHMARK(BM_IdlePlayerOnDisplay)->Iterations(1)->Unit(benchmark::kSecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

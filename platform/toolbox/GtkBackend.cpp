@@ -1,0 +1,253 @@
+// The gtk backend: one GtkWindow per shown window, its decorations and type hint from the window's
+// kind and class (a palette is a utility window kept above, a modal one a modal dialog). The card is
+// drawn by the runtime into the window's backing surface; the draw signal only paints that surface
+// (it never runs scripts) and invalidation is queue_draw_area. GDK events are converted into event
+// records that wait here until the main loop asks for them; the loop's ticks turn the GLib main
+// context with g_main_context_iteration, sleeping at most the loop's sleep time.
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/Windows.h"
+
+#include <gtk/gtk.h>
+
+#include <deque>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kContextClick = 0x63747874;  // 'ctxt': the message of a second-button click
+constexpr int16_t kPaletteKind = 115;
+
+// MacRoman's upper half as Unicode code points, for titles.
+constexpr uint16_t kMacRomanHigh[128] = {
+    0xC4,   0xC5,   0xC7,   0xC9,   0xD1,   0xD6,   0xDC,   0xE1,   0xE0,   0xE2,   0xE4, 0xE3,   0xE5,
+    0xE7,   0xE9,   0xE8,   0xEA,   0xEB,   0xED,   0xEC,   0xEE,   0xEF,   0xF1,   0xF3, 0xF2,   0xF4,
+    0xF6,   0xF5,   0xFA,   0xF9,   0xFB,   0xFC,   0x2020, 0xB0,   0xA2,   0xA3,   0xA7, 0x2022, 0xB6,
+    0xDF,   0xAE,   0xA9,   0x2122, 0xB4,   0xA8,   0x2260, 0xC6,   0xD8,   0x221E, 0xB1, 0x2264, 0x2265,
+    0xA5,   0xB5,   0x2202, 0x2211, 0x220F, 0x3C0,  0x222B, 0xAA,   0xBA,   0x3A9,  0xE6, 0xF8,   0xBF,
+    0xA1,   0xAC,   0x221A, 0x192,  0x2248, 0x2206, 0xAB,   0xBB,   0x2026, 0xA0,   0xC0, 0xC3,   0xD5,
+    0x152,  0x153,  0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0xF7,   0x25CA, 0xFF, 0x178,  0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0xB7,   0x201A, 0x201E, 0x2030, 0xC2, 0xCA,   0xC1,
+    0xCB,   0xC8,   0xCD,   0xCE,   0xCF,   0xCC,   0xD3,   0xD4,   0xF8FF, 0xD2,   0xDA, 0xDB,   0xD9,
+    0x131,  0x2C6,  0x2DC,  0xAF,   0x2D8,  0x2D9,  0x2DA,  0xB8,   0x2DD,  0x2DB,  0x2C7};
+
+std::string toutf8(const std::string& macroman) {
+    std::string out;
+    for (unsigned char c : macroman) {
+        const uint32_t u = c < 0x80 ? c : kMacRomanHigh[c - 0x80];
+        char buffer[6];
+        const int n = g_unichar_to_utf8(gunichar(u), buffer);
+        out.append(buffer, size_t(n));
+    }
+    return out;
+}
+
+// A Unicode character back to MacRoman (0 when it has none).
+uint8_t tomacroman(gunichar u) {
+    if (u < 0x80) return uint8_t(u);
+    for (int i = 0; i < 128; i++)
+        if (kMacRomanHigh[i] == u) return uint8_t(0x80 + i);
+    return 0;
+}
+
+uint16_t modifiersof(guint state) {
+    uint16_t m = 0;
+    if (state & GDK_SHIFT_MASK) m |= shiftKey;
+    if (state & GDK_CONTROL_MASK) m |= cmdKey;  // the command key of the desktop is Control here
+    if (state & GDK_MOD1_MASK) m |= optionKey;
+    return m;
+}
+
+class GtkBackend;
+struct Link {
+    GtkBackend* backend;
+    WindowRef ref;
+};
+
+gboolean ondraw(GtkWidget*, cairo_t* cr, gpointer p);
+gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p);
+gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p);
+gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p);
+gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p);
+
+class GtkBackend : public ToolboxBackend {
+  public:
+    std::map<WindowRef, GtkWidget*> windows;
+    std::deque<EventRecord> pending;
+
+    bool headless() const override { return false; }
+
+    void windowshown(WindowRef ref, bool shown) override {
+        if (!shown) {
+            if (GtkWidget* w = find(ref)) gtk_widget_hide(w);
+            return;
+        }
+        GtkWidget* w = find(ref);
+        if (!w) w = make(ref);
+        gtk_widget_show_all(w);
+    }
+    void windowdisposed(WindowRef ref) override {
+        if (GtkWidget* w = find(ref)) {
+            windows.erase(ref);
+            gtk_widget_destroy(w);
+        }
+    }
+    void windowmoved(WindowRef ref) override {
+        GtkWidget* w = find(ref);
+        if (!w) return;
+        const Rect b = WindowBounds(ref);
+        gtk_window_move(GTK_WINDOW(w), b.left, b.top);
+        gtk_window_resize(GTK_WINDOW(w), std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
+    }
+    void windowtitled(WindowRef ref) override {
+        if (GtkWidget* w = find(ref)) gtk_window_set_title(GTK_WINDOW(w), toutf8(WindowTitle(ref)).c_str());
+    }
+    void windowordered(WindowRef ref) override {
+        if (ref == FrontWindow())
+            if (GtkWidget* w = find(ref)) gtk_window_present(GTK_WINDOW(w));
+    }
+    void surfacechanged(WindowRef ref, const Rect* r) override {
+        GtkWidget* w = find(ref);
+        if (!w) return;
+        GtkWidget* area = gtk_bin_get_child(GTK_BIN(w));
+        gtk_widget_queue_draw_area(area, r->left, r->top, r->right - r->left, r->bottom - r->top);
+    }
+
+    bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) override {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        if (take(mask, event)) return true;
+        if (ticks == 0) return false;
+        bool fired = false;
+        const guint source = g_timeout_add(
+            guint(ticks * 1000 / 60),
+            [](gpointer data) -> gboolean {
+                *static_cast<bool*>(data) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &fired);
+        while (!fired && pending.empty()) g_main_context_iteration(nullptr, TRUE);
+        if (!fired) g_source_remove(source);
+        return take(mask, event);
+    }
+
+  private:
+    GtkWidget* find(WindowRef ref) {
+        auto it = windows.find(ref);
+        return it == windows.end() ? nullptr : it->second;
+    }
+
+    bool take(uint16_t mask, EventRecord* event) {
+        for (auto it = pending.begin(); it != pending.end(); ++it) {
+            if (it->what >= 16 || !(mask & (1u << it->what))) continue;
+            *event = *it;
+            pending.erase(it);
+            return true;
+        }
+        if (mask & (1u << updateEvt))
+            if (WindowRef w = NextUpdateWindow()) {
+                *event = EventRecord{updateEvt, w, TickCount(), Point{0, 0}, 0};
+                return true;
+            }
+        return false;
+    }
+
+  public:
+    void post(uint16_t what, uint32_t message, WindowRef ref, double x, double y, uint16_t modifiers) {
+        const Rect b = WindowBounds(ref);
+        pending.push_back(EventRecord{what, message, TickCount(),
+                                      Point{int16_t(b.top + int(y)), int16_t(b.left + int(x))}, modifiers});
+    }
+
+    GtkWidget* make(WindowRef ref) {
+        GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        const Rect b = WindowBounds(ref);
+        const uint32_t attributes = GetWindowAttributes(ref);
+        const int16_t cls = GetWindowClass(ref);
+        gtk_window_set_title(GTK_WINDOW(w), toutf8(WindowTitle(ref)).c_str());
+        gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, b.right - b.left),
+                                    std::max(1, b.bottom - b.top));
+        gtk_window_move(GTK_WINDOW(w), b.left, b.top);
+        gtk_window_set_resizable(GTK_WINDOW(w), (attributes & kWindowResizableAttribute) != 0);
+        gtk_window_set_decorated(GTK_WINDOW(w), !(attributes & kWindowNoTitleBarAttribute));
+        if (WindowKind(ref) == kPaletteKind) {
+            gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_UTILITY);
+            gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
+        } else if (cls == kModalWindowClass || cls == kMovableModalWindowClass) {
+            gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
+            gtk_window_set_modal(GTK_WINDOW(w), TRUE);
+        }
+        gtk_widget_set_opacity(w, double(GetWindowAlpha(ref)));
+        GtkWidget* area = gtk_drawing_area_new();
+        gtk_widget_set_size_request(area, std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
+        gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+        gtk_widget_set_can_focus(area, TRUE);
+        gtk_container_add(GTK_CONTAINER(w), area);
+        gtk_widget_add_events(w, GDK_KEY_PRESS_MASK);
+        Link* link = new Link{this, ref};
+        g_object_set_data_full(G_OBJECT(w), "tv-link", link,
+                               [](gpointer p) { delete static_cast<Link*>(p); });
+        g_signal_connect(area, "draw", G_CALLBACK(ondraw), link);
+        g_signal_connect(area, "button-press-event", G_CALLBACK(onpress), link);
+        g_signal_connect(area, "button-release-event", G_CALLBACK(onrelease), link);
+        g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
+        // The window manager's close: a click in the close box, which the dispatcher closes the window for.
+        g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), link);
+        windows[ref] = w;
+        return w;
+    }
+};
+
+gboolean ondraw(GtkWidget*, cairo_t* cr, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    std::vector<uint32_t>* s = WindowSurface(l->ref);
+    const Rect r = WindowBounds(l->ref);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (!s || width <= 0 || height <= 0) return TRUE;
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(s->data()), CAIRO_FORMAT_RGB24, width, height, width * 4);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(image);
+    return TRUE;
+}
+gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    if (e->type != GDK_BUTTON_PRESS) return TRUE;  // double clicks are timed by the runtime
+    l->backend->post(mouseDown, e->button == 3 ? kContextClick : 0, l->ref, e->x, e->y,
+                     modifiersof(e->state));
+    return TRUE;
+}
+gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    l->backend->post(mouseUp, 0, l->ref, e->x, e->y, modifiersof(e->state));
+    return TRUE;
+}
+gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    uint8_t c = tomacroman(gdk_keyval_to_unicode(e->keyval));
+    if (e->keyval == GDK_KEY_Return) c = 13;
+    if (e->keyval == GDK_KEY_KP_Enter) c = 3;
+    if (e->keyval == GDK_KEY_BackSpace) c = 8;
+    if (e->keyval == GDK_KEY_Tab) c = 9;
+    if (e->keyval == GDK_KEY_Escape) c = 27;
+    if (!c) return FALSE;
+    const uint32_t message = uint32_t(e->hardware_keycode & 0xFF) << 8 | c;
+    l->backend->post(keyDown, message, l->ref, 0, 0, modifiersof(e->state));
+    return TRUE;
+}
+gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    l->backend->post(mouseDown, 0, l->ref, 2, -kTitleBarHeight / 2, 0);
+    l->backend->post(mouseUp, 0, l->ref, 2, -kTitleBarHeight / 2, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+int16_t initgtkbackend(int* argc, char*** argv) {
+    if (!gtk_init_check(argc, argv)) return 1;
+    static GtkBackend backend;
+    settoolboxbackend(&backend);
+    return 0;
+}

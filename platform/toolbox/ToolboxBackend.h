@@ -1,0 +1,40 @@
+// The toolbox's backend: the headless one (windows are memory surfaces, events are scripted by tests)
+// or the gtk one (one GtkWindow per window, GDK events). The window registry (Windows.h) owns every
+// window's record and backing surface and tells the backend what changed; the backend only shows it.
+//
+// `initgtkbackend` installs the gtk backend when a display opens; until then (and always with
+// `--headless`) the headless backend serves. Main thread only.
+#pragma once
+#include "platform/toolbox/ToolboxEvents.h"
+
+#include <cstdint>
+
+class ToolboxBackend {
+  public:
+    virtual ~ToolboxBackend() = default;
+    virtual void windowcreated(WindowRef) {}
+    virtual void windowdisposed(WindowRef) {}
+    virtual void windowshown(WindowRef, bool /*shown*/) {}
+    virtual void windowmoved(WindowRef) {}
+    virtual void windowtitled(WindowRef) {}
+    virtual void windowordered(WindowRef) {}
+    // Part of the window's surface (local coordinates) changed and should reach the screen.
+    virtual void surfacechanged(WindowRef, const Rect*) {}
+    // Waits at most `ticks` for a platform event; true with *event filled when one came.
+    virtual bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) = 0;
+    virtual bool headless() const { return true; }
+};
+
+// The backend in service (the headless one unless another was installed).
+ToolboxBackend& toolbox();
+// Installs a backend (nullptr: the headless one again); the previous one.
+ToolboxBackend* settoolboxbackend(ToolboxBackend* backend);
+
+// Headless events: appended to the scripted platform queue that WaitNextEvent answers from.
+void PostHeadlessEvent(const EventRecord* event);
+// How many scripted events wait.
+int32_t HeadlessEventCount();
+
+// Opens the display and installs the gtk backend: 0, or 1 when no display could be opened (the
+// headless backend stays) or gtk was not built in.
+int16_t initgtkbackend(int* argc, char*** argv);

@@ -1,0 +1,45 @@
+// Event records, the platform's event wait and the runtime's internal event queue.
+//
+// The platform's events come from the toolbox backend: the headless backend answers events that tests
+// script (`PostHeadlessEvent`) and update events of invalidated windows; the gtk backend converts GDK
+// events. The internal event queue holds the events the runtime posts to itself (F17 to F19, disk,
+// locale, wheel and gestures, contextual clicks); the main loop takes them before the platform's.
+// Main thread only.
+#pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "platform/time/Timing.h"
+
+#include <cstdint>
+
+// The event record of the platform's event queue.
+struct EventRecord {
+    uint16_t what;
+    uint32_t message;  // key events: character code in the low byte; update events: the window
+    uint32_t when;
+    Point where;  // global coordinates
+    uint16_t modifiers;
+};
+
+inline constexpr uint16_t nullEvent = 0, mouseDown = 1, mouseUp = 2, keyDown = 3, keyUp = 4, autoKey = 5,
+                          updateEvt = 6, diskEvt = 7, activateEvt = 8, osEvt = 15, kHighLevelEvent = 23;
+inline constexpr uint16_t everyEvent = 0xFFFF;
+inline constexpr uint16_t osMask = 1u << osEvt;
+inline constexpr uint16_t activeFlag = 0x0001, btnState = 0x0080;
+inline constexpr uint16_t cmdKey = 0x0100, shiftKey = 0x0200, optionKey = 0x0800, controlKey = 0x1000;
+inline constexpr uint32_t charCodeMask = 0xFF;
+// The operating-system event's message: suspend/resume in the top byte, bit 0 set for a resume.
+inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1;
+
+// The next platform event of the mask into *event, waiting at most sleep ticks for one; false when
+// none came (*event is then a null event).
+bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep);
+// Whether the mouse button is down now (the last button event the platform gave).
+bool Button();
+
+// The internal event queue (first in, first out). Posting never fails for want of room: the queue
+// grows. Fetch answers false when it is empty.
+void PostEventToInternalQueue(const EventRecord* event);
+bool FetchEventFromInternalQueue(EventRecord* event);
+// Drops every event of the internal queue.
+void FlushInternalQueue();
