@@ -394,6 +394,12 @@ CFStringRef nsdCreateFormattedString(const NSDecimal* value, int style, CFString
     if (!f) return nullptr;
     if (f->style() != 4) {
         if (minFraction >= 0 && optionalFraction >= 0) {
+            // Money keeps at least its currency's own places: $1,234.50, never $1,234.5.
+            if (f->style() == 2) {
+                const int own = f->styleMinimumFractionDigits();
+                optionalFraction = std::max(0, optionalFraction - std::max(0, own - minFraction));
+                minFraction = std::max(minFraction, own);
+            }
             if (f->minimumFractionDigits() != minFraction) f->setMinimumFractionDigits(minFraction);
             if (f->maximumFractionDigits() != minFraction + optionalFraction)
                 f->setMaximumFractionDigits(minFraction + optionalFraction);

@@ -20,4 +20,5 @@ set(TV_BENCH_DEPS_bench_textfunctions tv_functions tv_commands tv_interpreter tv
 set(TV_BENCH_DEPS_bench_startup "")
 set(TV_BENCH_DEPS_bench_compression tv_valuecore ZLIB::ZLIB)
 set(TV_BENCH_DEPS_bench_shell tv_functions tv_commands tv_interpreter tv_testing_script tv_testing_startup)
+set(TV_BENCH_DEPS_bench_numbers tv_functions)
 set(TV_BENCH_DEPS_bench_idle tv_appshell)

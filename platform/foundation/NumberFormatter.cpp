@@ -8,6 +8,7 @@
 #include <charconv>
 #include <atomic>
 #include <limits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -62,15 +63,21 @@ std::string UTF16ToUTF8(const std::u16string& s) {
 }
 
 std::string CurrentLocaleIdentifier() {
-    // The environment's locale is read once: ICU takes it from the environment at its first use and
-    // nothing here sets ICU's default again.
-    static const std::string environment = [] {
-        std::string id = uloc_getDefault();
-        if (id.empty() || id == "en_US_POSIX" || id == "c" || id == "C") id = "en_US";
+    {
+        std::lock_guard<std::mutex> g(gLocaleLock);
+        if (!gCurrentLocale.empty()) return gCurrentLocale;
+    }
+    // The environment is read at every call, as the date side reads it, so that a change shows at the
+    // next use ("fr_FR.UTF-8@euro" is "fr_FR"; "C" and "POSIX" are US English).
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string id(value);
+        id = id.substr(0, id.find_first_of(".@"));
+        if (id.empty() || id == "C" || id == "POSIX") return "en_US";
         return id;
-    }();
-    std::lock_guard<std::mutex> g(gLocaleLock);
-    return gCurrentLocale.empty() ? environment : gCurrentLocale;
+    }
+    return "en_US";
 }
 
 void SetCurrentLocaleIdentifier(const std::string& identifier) {
@@ -219,6 +226,7 @@ UNumberFormat* NumberFormatter::ensure() {
                 return nullptr;
             }
         }
+        styleMinFrac_ = unum_getAttribute(fmt_, UNUM_MIN_FRACTION_DIGITS);
         auto sym = [&](UNumberFormatSymbol which, const std::optional<std::u16string>& v) {
             if (v) {
                 UErrorCode s2 = U_ZERO_ERROR;
@@ -256,6 +264,9 @@ bool NumberFormatter::valid() {
 int NumberFormatter::minimumIntegerDigits() {
     UNumberFormat* f = ensure();
     return f && style_ != 5 ? unum_getAttribute(f, UNUM_MIN_INTEGER_DIGITS) : minInt_.value_or(0);
+}
+int NumberFormatter::styleMinimumFractionDigits() {
+    return ensure() && style_ != 5 ? styleMinFrac_ : 0;
 }
 int NumberFormatter::minimumFractionDigits() {
     UNumberFormat* f = ensure();
@@ -529,6 +540,15 @@ bool NumberFormatter::parse(const std::u16string& text, NSDecimal* out) {
     while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t')) e--;
     if (b == e) return false;
     std::u16string t = text.substr(b, e - b);
+    if (style_ == 5 && std::any_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+        // Numbers too large to spell out are written in digits, which the spelled-out rules would read
+        // through a double: the decimal style of the locale reads them whole.
+        NumberFormatter d;
+        d.setLocale(locale_);
+        d.setStyle(1);
+        d.setLenient(true);
+        return d.parse(t, out);
+    }
     char num[400];
     int32_t pos = 0;
     UErrorCode st = U_ZERO_ERROR;
@@ -541,7 +561,16 @@ bool NumberFormatter::parse(const std::u16string& text, NSDecimal* out) {
         n = unum_parseDecimal(f, u(t), int32_t(t.size()), &pos, num, int32_t(sizeof num), &st);
         unum_setAttribute(f, UNUM_LENIENT_PARSE, 0);
     }
-    if (U_FAILURE(st) || n <= 0 || n >= int32_t(sizeof num) || size_t(pos) != t.size()) return false;
+    const bool read = U_SUCCESS(st) && n > 0 && n < int32_t(sizeof num) && size_t(pos) == t.size();
+    if (!read && style_ == 2 && t.size() > 2 && t.front() == u'(' && t.back() == u')') {
+        // The accounting form of a negative amount, "($5.00)": the amount inside, negated.
+        NSDecimal inner;
+        if (!parse(t.substr(1, t.size() - 2), &inner) || NSDecimalNegative(&inner)) return false;
+        if (!NSDecimalIsZero(&inner)) inner.header |= kNSDecimalNegative;
+        *out = inner;
+        return true;
+    }
+    if (!read) return false;
     std::string s(num, size_t(n));
     if (s == "Infinity" || s == "-Infinity" || s == "NaN") return false;
     NSDecimal d;

@@ -5,7 +5,8 @@
 // that the locale data puts into some groupings becomes a plain space, since the runtime's text
 // (MacRoman) has no such character, and the soft hyphens of spelled-out words are left out.
 //
-// Also the current locale: the process's locale from the environment unless set.
+// Also the current locale: unless set, the environment's (LC_ALL, LC_NUMERIC, then LANG), read again at
+// every call.
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 
@@ -13,6 +14,22 @@
 #include <string>
 
 typedef void* UNumberFormat;  // ICU's formatter handle (unicode/unum.h)
+
+// Formatter styles.
+enum : int {
+    kFormatterNoStyle = 0,
+    kFormatterDecimalStyle = 1,
+    kFormatterCurrencyStyle = 2,
+    kFormatterPercentStyle = 3,
+    kFormatterScientificStyle = 4,
+    kFormatterSpellOutStyle = 5,
+};
+
+// Formatter behaviours: 1000 reads a format text in the locale's symbols, 1040 follows the style.
+enum : int {
+    kFormatterBehaviorFormat = 1000,
+    kFormatterBehaviorStyle = 1040,
+};
 
 // Formatter rounding modes.
 enum : int {
@@ -52,6 +69,9 @@ class NumberFormatter {
     int minimumIntegerDigits();
     int minimumFractionDigits();
     int maximumFractionDigits();
+    // The fewest fraction digits of the style and locale before any setting changed them (2 for US
+    // dollars, 0 for yen); 0 when there is no formatter.
+    int styleMinimumFractionDigits();
     void setUsesGroupingSeparator(bool on);
     void setGroupingSeparator(const std::u16string& s);
     void setDecimalSeparator(const std::u16string& s);
@@ -120,6 +140,7 @@ class NumberFormatter {
     bool built_ = false;
     std::string locale_;
     int style_ = 0;
+    int styleMinFrac_ = 0;
     int behavior_ = 0;
     bool localizes_ = false;
     std::u16string pattern_;
@@ -128,7 +149,7 @@ class NumberFormatter {
     std::optional<std::u16string> groupSep_, decSep_, currency_, exponent_, infPos_, infNeg_;
 };
 
-// The current locale's identifier ("en_US" for the POSIX locale).
+// The current locale's identifier ("en_US" for the POSIX locale or none).
 std::string CurrentLocaleIdentifier();
 // Sets the current locale ("" returns to the environment's).
 void SetCurrentLocaleIdentifier(const std::string& identifier);

@@ -7,6 +7,7 @@
 #include "runtime/appshell/mainRT_terminal.h"
 
 #include "runtime/commands/syscomRT.h"
+#include "runtime/functions/convertRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
@@ -213,9 +214,11 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The built-in commands and functions: the dispatchers as the interpreter's last stop, and the
-    // function dispatcher as the evaluator's direct calls.
+    // function dispatcher as the evaluator's direct calls; then the convert command, which the functions
+    // serve for the command dispatcher.
     {"installcommands", "commands", installcommands},
     {"installfunctions", "functions", installfunctions},
+    {"installconvert", "functions", installconvert},
     // The date reader of the value layer, and the locale cache built once the globals are set up.
     {"setlongdatehook", "functions",
      [] {

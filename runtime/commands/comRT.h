@@ -47,6 +47,8 @@ struct CommandHooks {
     int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
     // The set command (the setters): given the "set" atom; until installed, set is not handled.
     int16_t (*comset)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The convert command (the functions): given the "convert" atom; until installed, not handled.
+    int16_t (*comconvert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Speech recognition's start and stop listening (media); reads the command word itself.
     int16_t (*comlisten)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.

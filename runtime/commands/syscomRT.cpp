@@ -20,7 +20,7 @@ namespace {
     X(comappleevent)                                                                                         \
     X(comarrow) X(comask) X(comautosize) X(combeep) X(combring) X(combumptextsize) X(comcapture) X(          \
         comcascade) X(comcenter) X(comchoose) X(comdelete) X(comclick) X(comclickfieldobject) X(comclone)    \
-        X(comclose) X(compact) X(comconstrain) X(comcontextclick) X(comconvert) X(comcopy) X(comcut)         \
+        X(comclose) X(compact) X(comconstrain) X(comcontextclick) X(comcopy) X(comcut)         \
             X(comcycle) X(comdefine) X(comdial) X(comenabdisab) X(comdisplay) X(comdomenu) X(                \
                 comdblclickfieldobject) X(comdrag) X(comenter) X(comentermsg) X(comexport) X(comfind)        \
                 X(comflush) X(comgrab) X(comgroup) X(comhelp) X(comhide) X(comhistory) X(comimport) \
@@ -45,6 +45,12 @@ namespace {
     }
 TV_PENDING_COMMANDS(TV_PENDING)
 #undef TV_PENDING
+
+// The convert command belongs to the functions, which install it.
+int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const CommandHooks& hooks = commandhooks();
+    return hooks.comconvert ? hooks.comconvert(context, atom, text, vars) : kErrNotHandled;
+}
 
 // The set command belongs to the setters, which install it.
 int16_t comset(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {

@@ -155,20 +155,8 @@ CFLocaleRef cfLocaleCopyCurrent() {
     return english;
 }
 
-int16_t initlcache() {
-    if (lcache.inited) dumplcache(1);
-    if (!lcache.enUSLocale) lcache.enUSLocale = localeof("en_US");
-    lcache.systemLocale = CFLocaleCopyCurrent();
-    lcache.userLocale = cfLocaleCopyCurrent();
-    lcache.builds++;
-    if (!lcache.gmtZone) lcache.gmtZone = CFTimeZoneCreateWithTimeIntervalFromGMT(nullptr, 0);
-    if (!lcache.systemZone) lcache.systemZone = CFTimeZoneCopySystem();
-    if (!lcache.isoFormatter) {
-        lcache.isoFormatter = fixedformatter("yyyy-MM-dd HH:mm:ss ZZZ");
-        lcache.isoDateFormatter = fixedformatter("yyyy-MM-dd");
-        lcache.isoTimeFormatter = fixedformatter("HH:mm:ss ZZZ");
-    }
-    // The locale formatters, each with its date and time style.
+void makelocaleformatters(CFLocaleRef locale) {
+    // Each formatter with its date and time style.
     struct Row {
         CFDateFormatterRef* slot;
         CFDateFormatterStyle date, time;
@@ -185,7 +173,7 @@ int16_t initlcache() {
         {&lcache.abbrevDate, kCFDateFormatterFullStyle, kCFDateFormatterNoStyle},
         {&lcache.shortTime2, kCFDateFormatterNoStyle, kCFDateFormatterShortStyle},
     };
-    for (const Row& r : rows) *r.slot = CFDateFormatterCreate(nullptr, lcache.userLocale, r.date, r.time);
+    for (const Row& r : rows) *r.slot = CFDateFormatterCreate(nullptr, locale, r.date, r.time);
     if (lcache.abbrevDate) {
         if (CFStringRef abbr = abbreviatepattern(CFDateFormatterGetFormat(lcache.abbrevDate))) {
             CFDateFormatterSetFormat(lcache.abbrevDate, abbr);
@@ -193,6 +181,29 @@ int16_t initlcache() {
         }
     }
     if (lcache.longTime) CFDateFormatterSetFormat(lcache.longTime, CFSTR("h:mm:ss a"));
+}
+
+void releaselocaleformatters() {
+    for (CFDateFormatterRef* slot :
+         {&lcache.fullDate, &lcache.longDate, &lcache.mediumDate, &lcache.shortDate, &lcache.abbrevDate,
+          &lcache.fullTime, &lcache.longTime, &lcache.mediumTime, &lcache.shortTime, &lcache.shortTime2})
+        release(slot);
+}
+
+int16_t initlcache() {
+    if (lcache.inited) dumplcache(1);
+    if (!lcache.enUSLocale) lcache.enUSLocale = localeof("en_US");
+    lcache.systemLocale = CFLocaleCopyCurrent();
+    lcache.userLocale = cfLocaleCopyCurrent();
+    lcache.builds++;
+    if (!lcache.gmtZone) lcache.gmtZone = CFTimeZoneCreateWithTimeIntervalFromGMT(nullptr, 0);
+    if (!lcache.systemZone) lcache.systemZone = CFTimeZoneCopySystem();
+    if (!lcache.isoFormatter) {
+        lcache.isoFormatter = fixedformatter("yyyy-MM-dd HH:mm:ss ZZZ");
+        lcache.isoDateFormatter = fixedformatter("yyyy-MM-dd");
+        lcache.isoTimeFormatter = fixedformatter("HH:mm:ss ZZZ");
+    }
+    makelocaleformatters(lcache.userLocale);
     std::strcpy(lcache.dateScanFormat, "%hd/%hd/%hd");
     analyseshortdate();
     lcache.inited = 1;
@@ -205,10 +216,7 @@ void dumplcache(int16_t) {
     release(&lcache.gmtZone);
     release(&lcache.systemZone);
     release(&lcache.userLocale);
-    for (CFDateFormatterRef* slot :
-         {&lcache.fullDate, &lcache.longDate, &lcache.mediumDate, &lcache.shortDate, &lcache.abbrevDate,
-          &lcache.fullTime, &lcache.longTime, &lcache.mediumTime, &lcache.shortTime, &lcache.shortTime2})
-        release(slot);
+    releaselocaleformatters();
     lcache.inited = 0;
 }
 

@@ -47,6 +47,10 @@ int16_t initlcache();
 // Releases the locale-dependent objects. The flag would remove the locale-change observer; none is
 // registered on Linux.
 void dumplcache(int16_t unregister);
+// Makes the ten locale formatters of the record for the locale as a build does (the abbreviated date,
+// the "h:mm:ss a" long time), over whatever the slots held; and releases them (the slots cleared).
+void makelocaleformatters(CFLocaleRef locale);
+void releaselocaleformatters();
 // The runtime's locale, new (the caller releases it): the user's current locale, except that a language
 // written in neither a Latin script nor Japanese, Korean or Chinese becomes English with the user's
 // region (ru_RU gives en_RU). Null when the platform gives no locale or one without identifier.
