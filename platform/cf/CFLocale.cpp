@@ -25,17 +25,7 @@ namespace {
 enum Kind : uint32_t { kLocale = 21, kTimeZone = 22, kFormatter = 23 };
 
 template <class T> T* make(Kind kind) {
-    T* t = new T();
-    t->head.magic = kCFObjectMagic;
-    t->head.kind = kind;
-    t->head.refs = 1;
-    t->head.constant = false;
-    t->head.finalize = [](CFObjectBase* b) {
-        T* self = reinterpret_cast<T*>(b);
-        self->head.magic = 0;
-        delete self;
-    };
-    return t;
+    return NewCFObject<T>(kind);
 }
 
 template <class T> T* as(const void* o, Kind kind) {

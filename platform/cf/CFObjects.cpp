@@ -26,17 +26,7 @@ const Header* header(CFTypeRef o) {
 }
 
 template <class T> T* make(Kind kind) {
-    T* t = new T();
-    t->head.magic = kMagic;
-    t->head.kind = kind;
-    t->head.refs = 1;
-    t->head.constant = false;
-    t->head.finalize = [](CFObjectBase* b) {
-        T* self = reinterpret_cast<T*>(b);
-        self->head.magic = 0;
-        delete self;
-    };
-    return t;
+    return NewCFObject<T>(kind);
 }
 
 template <class T> const T* as(const void* o, Kind kind) {

@@ -14,3 +14,19 @@ struct CFObjectBase {
     bool constant;
     void (*finalize)(CFObjectBase*);
 };
+
+// A new object of type T (a struct whose first member `head` is the CFObjectBase) of the given kind,
+// with one reference; CFRelease's last release deletes it with this code's own delete.
+template <class T> T* NewCFObject(uint32_t kind) {
+    T* t = new T();
+    t->head.magic = kCFObjectMagic;
+    t->head.kind = kind;
+    t->head.refs = 1;
+    t->head.constant = false;
+    t->head.finalize = [](CFObjectBase* b) {
+        T* self = reinterpret_cast<T*>(b);
+        self->head.magic = 0;
+        delete self;
+    };
+    return t;
+}
