@@ -2,6 +2,7 @@
 #include "runtime/getters/propRT.h"
 
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/handlerrowRT.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -434,16 +435,10 @@ constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_NAME(propg
 // The getters chosen so far, by property atom less atom_firstproperty.
 std::array<GetterProc, atom_lastproperty - atom_firstproperty + 1> getprocs{};
 
-const GetterRow* findrow(int32_t id) {
-    for (const GetterRow& row : kGetters)
-        if (row.id == id) return &row;
-    return nullptr;
-}
-
 }  // namespace
 
 GetterProc getterproc(int32_t id) {
-    const GetterRow* row = findrow(id);
+    const GetterRow* row = findrowbyid(kGetters, id);
     return row ? row->proc : neverproc;
 }
 

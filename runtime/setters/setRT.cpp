@@ -3,6 +3,7 @@
 
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/handlerrowRT.h"
 #include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setnameRT.h"
 #include "runtime/setters/setscriptRT.h"
@@ -450,16 +451,10 @@ constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_NAME(setgl
 // The setters chosen so far, by property atom less atom_firstproperty.
 std::array<SetterProc, atom_lastproperty - atom_firstproperty + 1> setprocs{};
 
-const SetterRow* findrow(int32_t id) {
-    for (const SetterRow& row : kSetters)
-        if (row.id == id) return &row;
-    return nullptr;
-}
-
 }  // namespace
 
 SetterProc setterproc(int32_t id) {
-    const SetterRow* row = findrow(id);
+    const SetterRow* row = findrowbyid(kSetters, id);
     return row ? row->proc : neverproc;
 }
 
