@@ -61,68 +61,38 @@ bool bound() {
     return ok;
 }
 
+// One binary operation timed through the runtime's decimal layer (layer 1, the bridge, banker's
+// rounding as its code 3) or the platform's decimal directly (layer 0).
+using LayerOp = int16_t (*)(NSDecimal*, const NSDecimal*, const NSDecimal*, int16_t);
+using PlatformOp = NSCalculationError (*)(NSDecimal*, const NSDecimal*, const NSDecimal*, NSRoundingMode);
+void binary(benchmark::State& state, const char* op, const char* x, const char* y, LayerOp layerop,
+            PlatformOp platformop) {
+    bool layer = state.range(0);
+    if (layer && !bound()) return state.SkipWithError("bridge not bound");
+    NSDecimal a = D(x), b = D(y), r;
+    benchpeer::LoopTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        if (layer)
+            layerop(&r, &a, &b, 3);
+        else
+            platformop(&r, &a, &b, NSRoundBankers);
+        benchmark::DoNotOptimize(r);
+    }
+    report(state, op, timer.nsperop(state));
+}
+
 void BM_Add(benchmark::State& state) {
-    bool layer = state.range(0);
-    if (layer && !bound()) return state.SkipWithError("bridge not bound");
-    NSDecimal a = D(kA), b = D(kB), r;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
-        if (layer)
-            nsdAdd(&r, &a, &b, 3);
-        else
-            NSDecimalAdd(&r, &a, &b, NSRoundBankers);
-        benchmark::DoNotOptimize(r);
-    }
-    report(state, "add", timer.nsperop(state));
+    binary(state, "add", kA, kB, nsdAdd, NSDecimalAdd);
 }
-
 void BM_AddFarApart(benchmark::State& state) {
-    bool layer = state.range(0);
-    if (layer && !bound()) return state.SkipWithError("bridge not bound");
-    NSDecimal a = D(kFar), b = D(kNear), r;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
-        if (layer)
-            nsdAdd(&r, &a, &b, 3);
-        else
-            NSDecimalAdd(&r, &a, &b, NSRoundBankers);
-        benchmark::DoNotOptimize(r);
-    }
-    report(state, "addfar", timer.nsperop(state));
+    binary(state, "addfar", kFar, kNear, nsdAdd, NSDecimalAdd);
 }
-
 void BM_Multiply(benchmark::State& state) {
-    bool layer = state.range(0);
-    if (layer && !bound()) return state.SkipWithError("bridge not bound");
-    NSDecimal a = D(kA), b = D(kB), r;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
-        if (layer)
-            nsdMultiply(&r, &a, &b, 3);
-        else
-            NSDecimalMultiply(&r, &a, &b, NSRoundBankers);
-        benchmark::DoNotOptimize(r);
-    }
-    report(state, "multiply", timer.nsperop(state));
+    binary(state, "multiply", kA, kB, nsdMultiply, NSDecimalMultiply);
 }
-
 void BM_Divide(benchmark::State& state) {
-    bool layer = state.range(0);
-    if (layer && !bound()) return state.SkipWithError("bridge not bound");
-    NSDecimal a = D("2"), b = D("3"), r;
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
-        if (layer)
-            nsdDivide(&r, &a, &b, 3);
-        else
-            NSDecimalDivide(&r, &a, &b, NSRoundBankers);
-        benchmark::DoNotOptimize(r);
-    }
-    report(state, "divide", timer.nsperop(state));
+    binary(state, "divide", "2", "3", nsdDivide, NSDecimalDivide);
 }
 
 void BM_Compare(benchmark::State& state) {
