@@ -5,6 +5,9 @@
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/appshell/mainRT_windows.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/functions/profilerRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/errors.h"
@@ -12,7 +15,9 @@
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/varrecord.h"
+#include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "platform/toolbox/Windows.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -23,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -337,6 +343,46 @@ std::string numline(const char* name, long v) {
     return std::string(name) + "\t" + std::to_string(v) + "\r";
 }
 
+// The reference texts of the open projects, one a line, then two returns; empty when there are none
+// or they cannot be built.
+std::string projectssection() {
+    fred names{};
+    if (buildprojnames(&names) != 0) return "";
+    Handle h = nilhandle;
+    std::string s;
+    if (fredtonewh(&names, &h) == 0 && HandleIsLive(h)) {
+        s.assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        DisposeHandle(h);
+    }
+    disposfred(&names);
+    if (s.empty()) return "";
+    if (s.back() != kCR) s += kCR;
+    return s + kCR;
+}
+
+// Every shown window from the front, numbered from 1: a card window's line points at its project's
+// path; one return after the list when there was a window.
+std::string windowssection() {
+    std::string s;
+    long n = 0;
+    for (WindowRef w : WindowsFrontToBack()) {
+        const std::string title = WindowTitle(w);
+        char first[300], line[700];
+        std::snprintf(first, sizeof first, "%ld %.*s", ++n, int(std::min<size_t>(title.size(), 255)), title.c_str());
+        WindRecord rec{};
+        if (getwind(w, &rec) == 1 && rec.path && HandleIsLive(rec.path->pathtext)) {
+            const Handle path = rec.path->pathtext;
+            std::snprintf(line, sizeof line, "%-40s<-- %.*s\r", first, int(std::min<Size>(GetHandleSize(path), 255)),
+                          reinterpret_cast<const char*>(HandlePtr(path)));
+        } else {
+            std::snprintf(line, sizeof line, "%s\r", first);
+        }
+        s += line;
+    }
+    if (n) s += kCR;
+    return s;
+}
+
 int16_t append(Handle text, const std::string& s) {
     return PtrAndHand(s.data(), text, Size(s.size()));
 }
@@ -450,10 +496,10 @@ int16_t writecrashlog(const void* context, ConstStr255Param message, const WindR
     std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", mainglobals.fatalerror,
                   int(message[0]), reinterpret_cast<const char*>(message + 1));
     head += fatal;
-    // The projects and windows sections have no source without a screen or the reference texts yet;
-    // they are left out as when they cannot be built.
     stack += kCR;
     stack += logvariables();
+    stack += projectssection();
+    stack += windowssection();
     Handle dumps = NewHandle(0);
     if (HandleIsLive(dumps)) {
         if (window) logdesk(window, dumps);

@@ -2,6 +2,7 @@
 // tested through the built player (testing/scripts).
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_crashlog.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_start.h"
 #include "runtime/appshell/mainRT_terminal.h"
 #include "runtime/appshell/mainglobals.h"
@@ -275,6 +276,9 @@ TEST(CrashLog, WritesTheSectionsOnceAndOverwritesALogOfTheSameName) {
     TempFolder t;
     setenv("XDG_STATE_HOME", t.path.c_str(), 1);
     mainglobals.fatalerror = 105;
+    const Rect bounds{40, 40, 140, 240};
+    WindowRef scratch = NewHeadlessWindow(&bounds, 0, "Scratch");
+    ShowWindow(scratch);
     Str255 msg;
     pstr("mainRT f:3\rA record of the project is damaged.", msg);
     mainglobals.inwritelog = 1;
@@ -293,10 +297,13 @@ TEST(CrashLog, WritesTheSectionsOnceAndOverwritesALogOfTheSameName) {
     std::ifstream in(logs[0], std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find('\n'), std::string::npos);
+    // A shown window that is no card window is listed by number and title after the variables.
+    EXPECT_NE(text.find("\r1 Scratch\r\r"), std::string::npos);
     for (const char* want : {"  Linux ", "Tolvane 4.82b4 Player compiled",
                              "\r*** Fatal Error #105 mainRT f:3\rA record of the project is damaged. ***\r\r",
                              "\rLoad Address = 0x", "PID", "Filesystem"})
         EXPECT_NE(text.find(want), std::string::npos) << want;
+    DisposeWindow(scratch);
     unsetenv("XDG_STATE_HOME");
     mainglobals.fatalerror = 0;
 }
