@@ -46,6 +46,9 @@ class HeadlessBackend : public ToolboxBackend {
         if (ticks) std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ticks) * 1000000 / 60));
         return false;
     }
+    void flushevents(uint16_t mask) override {
+        std::erase_if(scripted, [mask](const EventRecord& e) { return inmask(mask, e.what); });
+    }
 };
 
 HeadlessBackend& headlessbackend() {
@@ -91,6 +94,10 @@ bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
 
 bool Button() {
     return buttondown();
+}
+
+void FlushEvents(uint16_t mask) {
+    toolbox().flushevents(mask);
 }
 
 void PostEventToInternalQueue(const EventRecord* event) {

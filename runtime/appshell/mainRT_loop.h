@@ -21,6 +21,55 @@
 // The default sleep times, in ticks: in front and behind.
 inline constexpr int32_t kFgSleepTicks = 2, kBgSleepTicks = 50;
 
+// Event codes offered to the native externals before the runtime acts (a non-zero answer: taken).
+inline constexpr int16_t kXMouseDown = 2000, kXIdle = 2001, kXDrag = 2002, kXGrow = 2003, kXClose = 2004,
+                         kXZoomStandard = 2005, kXZoomUser = 2006, kXUpdate = 2008, kXHighLevel = 2009,
+                         kXDisk = 2010, kXResume = 2011, kXSuspend = 2012, kXKeyDown = 2013, kXAutoKey = 2014,
+                         kXEvent = 2015, kXCollapse = 2031, kXProxy = 2032, kXUpdateDone = 2035;
+// The events the runtime posts to itself beyond the platform's kinds.
+inline constexpr uint16_t kLocaleChangeEvent = 123, kGestureFirstEvent = 124, kGestureLastEvent = 126,
+                          kMouseWheelEvent = 127;
+// A platform answer for an event a handler leaves to the platform.
+inline constexpr int16_t kEventNotHandled = -9874;
+
+// The services of subsystems built later that the loop and the dispatcher call. Each may stay null: a
+// poll then does nothing, an offer to the externals is not taken, a menu, sheet or gesture is not
+// handled. Installed from the start-up table (`setloophooks` replaces the whole table: copy
+// `loophooks()` first).
+struct LoopHooks {
+    // ---- the per-pass housekeeping ----
+    void (*checkdialing)(int16_t quitting, uint32_t ticks) = nullptr;  // while dialport is set
+    void (*cleareffect)(int16_t restore) = nullptr;  // drops a visual effect no card change used
+    void (*buildmenubar)() = nullptr;
+    void (*drawmenubar)() = nullptr;
+    void (*checkdialogs)() = nullptr;  // the script dialogs
+    void (*checktooltip)(uint32_t ticks) = nullptr;
+    void (*checkprinting)() = nullptr;
+    void (*clearappleevent)() = nullptr;     // the Apple event command's flag
+    void (*killcondemnedaways)() = nullptr;  // externals that wait to be unloaded
+    void (*checkcursor)() = nullptr;
+    // ---- the dispatcher ----
+    // Offers the event to the native externals by code, with the window or 0; non-zero when taken.
+    int16_t (*sendxrtnevent)(WindowRef window, int16_t code, const EventRecord* event) = nullptr;
+    void (*activate)(const EventRecord* event) = nullptr;      // HandleActivate
+    int16_t (*applevent)(const EventRecord* event) = nullptr;  // an Apple event (high-level)
+    int16_t (*diskevent)(const EventRecord* event) = nullptr;  // a volume (un)mounted
+    int16_t (*localechange)(const EventRecord* event) = nullptr;
+    int16_t (*mousewheel)(const EventRecord* event) = nullptr;
+    int16_t (*mousegesture)(const EventRecord* event) = nullptr;
+    // The menus: the choice of a click in the menu bar or of a command key (menu << 16 | item, 0 for
+    // none), and carrying a choice out.
+    int32_t (*menuselect)(Point where) = nullptr;
+    int32_t (*menukey)(uint8_t character) = nullptr;
+    int16_t (*docommand)(int32_t choice) = nullptr;
+    // A key in a sheet's dialog: -1000 when the sheet does not take it.
+    int16_t (*sheetkey)(WindowRef sheet, const EventRecord* event) = nullptr;
+    void (*clearfind)() = nullptr;
+    void (*cleartooltip)() = nullptr;
+};
+void setloophooks(const LoopHooks* hooks);  // nullptr: none
+const LoopHooks& loophooks();
+
 // One pass of the main loop.
 void looppass();
 // Passes until the quit flag is set (the quit ends the process unless a quit hook is installed).
@@ -39,6 +88,18 @@ void checkidle();
 
 // Handles `theevent` (eventcame) or the absence of one.
 void HandleEvent(int16_t eventcame, uint32_t ticks);
+// Sends the key as a menu key to the top card window's card: "returnKey", "enterKey" or "menuKey".
+int16_t sendmenukey(uint8_t character);
+
+// The window frame's clicks, in their least form: the platform drags, sizes, zooms or collapses the
+// window; the window's record takes its new rectangle and the card hears of it.
+void HandleDragClick(WindowRef window);
+void HandleGrowClick(WindowRef window);
+// Zooms the card window in or out, whichever applies ("zoomWindow" first; -998 refuses).
+int16_t doCustomZoom(WindowRef window);
+// The user or the window manager moved or sized the window (from `previous`): its record takes the
+// new rectangle, it gets its resize step and its card "dragWindow" or "resizeWindow".
+void windowboundschanged(WindowRef window, const Rect* previous);
 // One step of a window's run routine: the message box's to its own, every other window's to runedit.
 int16_t runmain(int16_t step, int32_t value, WindowRef window);
 // 1 when this click is a double click of the previous one.
