@@ -2,6 +2,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
@@ -651,9 +652,10 @@ void updatewindow(WindowRef window, int16_t askScripts) {
     Rect area;
     if (!GetWindowUpdateRect(window, &area)) return;
     const WindRecord saved = mainglobals.currwind;
-    drawedit(&r, &area);
+    BeginUpdate(window);
+    runmain(kStepRedraw, 0, window);
+    EndUpdate(window);
     mainglobals.currwind = saved;
-    ValidWindow(window);
     if (askScripts && !mainglobals.inbackground) {
         mainglobals.resuming = 1;
         send("updateWindow", window);

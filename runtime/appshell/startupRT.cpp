@@ -3,6 +3,7 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/appshell/mainRT_clut.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
@@ -32,6 +33,7 @@
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/recordstore/transMP_text.h"
@@ -250,9 +252,21 @@ const StartupInstall kStartupInstalls[] = {
     {"installterminal", "appshell", installterminal},
     // The window table behind the window seam, and go, save and revert behind the commands' hooks.
     {"installwindowcommands", "appshell", installwindowcommands},
+    // The card windows draw their cards with the rendering's card drawing, screen lock and erase.
+    {"setcarddrawhooks", "appshell",
+     [] {
+         CardDrawHooks hooks;
+         hooks.lockscreen = lockscreen;
+         hooks.unlockscreen = unlockscreen;
+         hooks.eraserect = myEraseRect;
+         hooks.offscreenbounds = GetOffScreenBounds;
+         setcarddrawhooks(&hooks);
+         return int16_t(0);
+     }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
-    // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
+    // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
+    // drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
     // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
     // commands' hooks
