@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -139,6 +140,226 @@ TEST(HeadlessToolbox, QueuesAreFirstInFirstOutAndTheWaitHonoursTheMask) {
     EXPECT_FALSE(Button());
     EXPECT_FALSE(WaitNextEvent(everyEvent, &e, 0));
     EXPECT_EQ(e.what, nullEvent);
+}
+
+void post(uint16_t what, int16_t v, int16_t h, uint16_t modifiers = 0) {
+    const EventRecord e{what, 0, TickCount(), Point{v, h}, modifiers};
+    PostHeadlessEvent(&e);
+}
+
+// Takes the scripted mouse-down that starts a tracking, as the loop's wait would.
+void pressat(int16_t v, int16_t h) {
+    post(mouseDown, v, h);
+    EventRecord e{};
+    ASSERT_TRUE(WaitNextEvent(everyEvent, &e, 0));
+}
+
+bool same(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+TEST(HeadlessToolbox, TitleBarBoxesAndTheMenuBar) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(
+        kDocumentWindowClass,
+        kWindowCloseBoxAttribute | kWindowFullZoomAttribute | kWindowCollapseBoxAttribute, 1030, &bounds);
+    const WindowRef bare = CreateNewWindow(kDocumentWindowClass, kWindowCollapseBoxAttribute, 1024, &bounds);
+    ShowWindow(w);
+    BringToFront(w);
+    struct Case {
+        Point where;
+        int16_t part;
+    };
+    const Case cases[] = {
+        {{90, 105}, inGoAway}, {{90, 125}, inZoomOut}, {{90, 145}, inCollapseBox},
+        {{90, 165}, inDrag},   {{10, 10}, inDesk},     {{150, 150}, inContent},
+    };
+    WindowRef hit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.where.v << "," << c.where.h);
+        EXPECT_EQ(FindWindow(c.where, &hit), c.part);
+    }
+    // The boxes close up: without a close or zoom box the collapse box comes first.
+    HideWindow(w);
+    ShowWindow(bare);
+    EXPECT_EQ(FindWindow(Point{90, 105}, &hit), inCollapseBox);
+    EXPECT_EQ(FindWindow(Point{90, 125}, &hit), inDrag);
+    HideWindow(bare);
+    ShowWindow(w);
+    // In the standard state the zoom box zooms in.
+    const Rect standard = GetWindowStandardState(w);
+    ZoomWindow(w, inZoomOut, false);
+    EXPECT_TRUE(same(WindowBounds(w), standard));
+    EXPECT_TRUE(IsWindowInStandardState(w));
+    EXPECT_EQ(FindWindow(Point{int16_t(standard.top - 10), int16_t(standard.left + 25)}, &hit), inZoomIn);
+    ZoomWindow(w, inZoomIn, false);
+    EXPECT_TRUE(same(WindowBounds(w), bounds));
+    ShowMenuBar(true);
+    EXPECT_EQ(FindWindow(Point{10, 10}, &hit), inMenuBar);
+    EXPECT_EQ(hit, 0u);
+    ShowMenuBar(false);
+    DisposeWindow(w);
+    DisposeWindow(bare);
+}
+
+TEST(HeadlessToolbox, DragGrowAndBoxTrackingEndAtTheScriptedMouseUp) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, 1024, &bounds);
+    ShowWindow(w);
+    BringToFront(w);
+    // A drag moves the content by the mouse's way, within the limit.
+    pressat(90, 200);
+    post(mouseUp, 110, 230);
+    const Rect free{-32767, -32767, 32767, 32767};
+    EXPECT_TRUE(DragWindow(w, Point{90, 200}, &free));
+    EXPECT_TRUE(same(WindowBounds(w), Rect{120, 130, 320, 430}));
+    pressat(90, 200);
+    post(mouseUp, 400, 600);
+    const Rect limit{0, 0, 150, 150};
+    EXPECT_TRUE(DragWindow(w, Point{90, 200}, &limit));
+    EXPECT_TRUE(same(WindowBounds(w), Rect{150, 150, 350, 450}));
+    // A drag that ends where it began, or whose button is already up, moves nothing.
+    pressat(140, 300);
+    post(mouseUp, 140, 300);
+    EXPECT_FALSE(DragWindow(w, Point{140, 300}, &free));
+    EXPECT_FALSE(DragWindow(w, Point{140, 300}, &free));
+    EXPECT_TRUE(same(WindowBounds(w), Rect{150, 150, 350, 450}));
+    // Growing answers the new size within the limits, and does not size the window itself.
+    const Rect sizes{20, 20, 250, 500};
+    pressat(345, 445);
+    post(mouseUp, 445, 345);
+    EXPECT_EQ(GrowWindow(w, Point{345, 445}, &sizes), int32_t(250 << 16 | 200));
+    EXPECT_TRUE(same(WindowBounds(w), Rect{150, 150, 350, 450}));
+    pressat(345, 445);
+    post(mouseUp, 345, 445);
+    EXPECT_EQ(GrowWindow(w, Point{345, 445}, &sizes), 0);
+    // A box click counts when the mouse goes up in the same box.
+    pressat(140, 155);
+    post(mouseUp, 140, 160);
+    EXPECT_TRUE(TrackBox(w, Point{140, 155}, inGoAway));
+    pressat(140, 155);
+    post(mouseUp, 140, 300);
+    EXPECT_FALSE(TrackBox(w, Point{140, 155}, inGoAway));
+    EXPECT_FALSE(Button());
+    DisposeWindow(w);
+}
+
+TEST(HeadlessToolbox, BoundsChangesOfThePlatformWaitForTheLoop) {
+    const Rect bounds{100, 100, 300, 400}, moved{120, 140, 320, 440}, sized{120, 140, 220, 240};
+    const WindowRef a = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    const WindowRef b = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    ShowWindow(a);
+    ValidWindow(a);
+    NoteWindowBoundsChanged(a, &bounds);  // no change: nothing waits
+    NoteWindowBoundsChanged(b, &moved);
+    NoteWindowBoundsChanged(a, &moved);
+    NoteWindowBoundsChanged(a, &sized);
+    EXPECT_TRUE(same(WindowBounds(a), sized));
+    EXPECT_EQ(WindowSurface(a)->size(), size_t(100 * 100));
+    Rect update;
+    ASSERT_TRUE(GetWindowUpdateRect(a, &update));  // a new size needs drawing
+    EXPECT_TRUE(same(update, Rect{0, 0, 100, 100}));
+    DisposeWindow(b);  // its change is dropped
+    WindowRef w = 0;
+    Rect previous;
+    ASSERT_TRUE(TakeWindowBoundsChange(&w, &previous));
+    EXPECT_EQ(w, a);
+    EXPECT_TRUE(same(previous, bounds));
+    ASSERT_TRUE(TakeWindowBoundsChange(&w, &previous));
+    EXPECT_TRUE(same(previous, moved));
+    EXPECT_FALSE(TakeWindowBoundsChange(&w, &previous));
+    DisposeWindow(a);
+}
+
+// A backend that records the sleep times of the loop's waits and gives one event of a kind when asked.
+class SleepRecorder : public ToolboxBackend {
+  public:
+    std::vector<uint32_t> sleeps;
+    uint16_t give = nullEvent;
+    bool waitevent(uint16_t, EventRecord* event, uint32_t ticks) override {
+        sleeps.push_back(ticks);
+        if (give == nullEvent) return false;
+        *event = EventRecord{give, 0, 0, Point{-30000, -30000}, 0};
+        give = nullEvent;
+        return true;
+    }
+};
+
+TEST(MainLoop, SleepTimesFollowTheFrontAndTheLastEvent) {
+    MainGlobals& g = mainglobals;
+    g.fgSleepTime = 0x10002;  // only the low 16 bits count
+    g.bgSleepTime = 50;
+    SleepRecorder recorder;
+    ToolboxBackend* old = settoolboxbackend(&recorder);
+    recorder.give = mouseDown;  // the button goes down (in the desk)
+    looppass();
+    struct Case {
+        int16_t inbackground;
+        int32_t curdrag;
+        uint16_t give;  // the event the wait answers
+        uint32_t sleep;
+    };
+    const Case cases[] = {
+        {0, 0, nullEvent, 0},  // an event came on the pass before: bursts are drained at once
+        {1, 1, mouseUp, 2},    // behind, but a drag is tracked while the button is down
+        {1, 1, nullEvent, 0},  // the drag ends with the button
+        {1, 0, nullEvent, 50}, {0, 0, nullEvent, 2},
+    };
+    for (const Case& c : cases) {
+        g.inbackground = c.inbackground;
+        g.curdrag = c.curdrag;
+        recorder.give = c.give;
+        looppass();
+        EXPECT_EQ(recorder.sleeps.back(), c.sleep);
+    }
+    EXPECT_EQ(g.curdrag, 0);
+    settoolboxbackend(old);
+    g.inbackground = 0;
+    g.loopstarted = 0;
+}
+
+int gBuilds = 0, gDraws = 0, gDialogs = 0;
+int gTooltipPolls = 0;
+
+TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
+    MainGlobals& g = mainglobals;
+    LoopHooks hooks = loophooks();
+    hooks.buildmenubar = [] { gBuilds++; };
+    hooks.drawmenubar = [] { gDraws++; };
+    hooks.checkdialogs = [] { gDialogs++; };
+    hooks.checktooltip = [](uint32_t) { gTooltipPolls++; };
+    setloophooks(&hooks);
+    g.lockmessages = 1, g.lockRecent = 1, g.dragSpeed = 7, g.remapcolor = 0, g.senddepth = 3;
+    g.exprdepth = 4, g.repeatdepth = 2, g.switchdepth = 2, g.isdblclick = 1;
+    // lockMenus set by a handler stays while the program is behind; the first pass in front clears it
+    // and rebuilds and redraws the menu bar.
+    g.lockMenus = 1;
+    g.inbackground = 1;
+    g.bgSleepTime = 0;
+    looppass();
+    EXPECT_EQ(g.lockmessages, 0);
+    EXPECT_EQ(g.lockRecent, 0);
+    EXPECT_EQ(g.dragSpeed, 0);
+    EXPECT_EQ(g.remapcolor, 1);
+    EXPECT_EQ(g.senddepth, 0);
+    EXPECT_EQ(g.exprdepth, -1);
+    EXPECT_EQ(g.repeatdepth, -1);
+    EXPECT_EQ(g.switchdepth, -1);
+    EXPECT_EQ(g.isdblclick, 0);
+    EXPECT_EQ(g.lockMenus, 1);
+    EXPECT_EQ(gBuilds, 0);
+    g.inbackground = 0;
+    g.fgSleepTime = 0;
+    looppass();
+    EXPECT_EQ(g.lockMenus, 0);
+    EXPECT_EQ(gBuilds, 1);
+    EXPECT_EQ(gDraws, 1);
+    looppass();
+    EXPECT_EQ(gBuilds, 1);
+    EXPECT_EQ(gDialogs, 3);
+    EXPECT_EQ(gTooltipPolls, 3);
+    setloophooks(nullptr);
+    g.loopstarted = 0;
 }
 
 TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
