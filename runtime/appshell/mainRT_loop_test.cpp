@@ -446,6 +446,7 @@ TEST(Dispatcher, DoubleClicks) {
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/appshell/mainRT_terminal.h"
 #include "testing/project/manifest.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -520,6 +521,181 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "log <down,up,key q,update,update,> idles <1>");
+    fs::remove_all(dir);
+}
+
+// The window frame's clicks, keys with the command key, the externals' first look, the platform's own
+// moves and finished background tasks, each through the loop to the card's handlers.
+int gWheels = 0, gGestures = 0;
+std::vector<std::pair<int32_t, int32_t>> gFinished;  // process id, status
+int32_t gDequeued = 0;
+
+TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tv_frame_" + std::to_string(getpid()));
+    fs::create_directories(dir / "src");
+    std::ofstream(dir / "src" / "project.txt")
+        << "project\nwindow \"Frame\" rect 100,100,300,400\n"
+           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
+    const char* notes[][2] = {{"mouseDown", "down"},          {"mouseUp", "up"},
+                              {"dragWindow", "drag"},         {"resizeWindow", "resize"},
+                              {"collapseWindow", "collapse"}, {"expandWindow", "expand"},
+                              {"returnKey", "return"},        {"menuBarClick", "menubar"}};
+    std::ofstream script(dir / "src" / "card.script");
+    for (const auto& n : notes)
+        script << "on " << n[0] << "\n  global log\n  put \"" << n[1] << ",\" after log\nend " << n[0]
+               << "\n";
+    script << "on zoomWindow direction\n  global log, refusezoom\n  put \"zoom \" & direction & \",\" after "
+              "log\n"
+              "  if refusezoom is \"yes\" then exit to Tolvane\nend zoomWindow\n"
+              "on menuKey k\n  global log\n  put \"menukey \" & k & \",\" after log\nend menuKey\n"
+              "on bkgndTask pid, status, path\n  global log\n"
+              "  put \"task \" & pid & \" \" & status & \" \" & path & \",\" after log\nend bkgndTask\n";
+    script.close();
+    std::string error;
+    const std::string file = (dir / "frame.tv").string();
+    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
+    auto run = [&file]() {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        char p[] = "TolvanePlayer", h[] = "--headless";
+        std::string f = file;
+        char* argv[] = {p, h, f.data(), nullptr};
+        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+        const WindowRef w = mainglobals.currwind.window;
+        const Handle windata = mainglobals.currwind.windata;
+        auto setflags = [&](int32_t flags) {
+            poke32(HandlePtr(windata), offsetof(WindObject, flags), flags);
+            WindRecord r;
+            getwind(w, &r);
+            resetproc(&r);
+        };
+        setflags(kWindDraggable | kWindResizable | kWindZoomBox | kWindCloseBox);
+        ShowWindow(w);
+        BringToFront(w);
+        auto post = [](uint16_t what, int16_t v, int16_t h, uint32_t message = 0, uint16_t modifiers = 0) {
+            const EventRecord e{what, message, TickCount(), Point{v, h}, modifiers};
+            PostHeadlessEvent(&e);
+        };
+        auto click = [&](int16_t v, int16_t h, int16_t upv, int16_t uph) {
+            post(mouseDown, v, h);
+            post(mouseUp, upv, uph);
+        };
+        std::string out;
+        // Each step: the events, a few passes, then the log and the window's place (stored and shown).
+        auto step = [&](const char* name) {
+            for (int i = 0; i < 4; i++) looppass();
+            const Rect b = WindowBounds(w), s = getwindrect(windata);
+            char line[200];
+            std::snprintf(line, sizeof line, "%s <%s> %d,%d,%d,%d %s\n", name, typed("put log").c_str(),
+                          b.top, b.left, b.bottom, b.right,
+                          b.top == s.top && b.left == s.left && b.bottom == s.bottom && b.right == s.right
+                              ? "stored"
+                              : "not stored");
+            out += line;
+            typed("put empty into log");
+        };
+        click(90, 250, 100, 270);  // the title bar: dragged by (10, 20)
+        step("drag");
+        click(305, 415, 325, 445);  // the grow box: 20 taller, 30 wider
+        step("grow");
+        click(100, 150, 100, 150);  // the zoom box (after the close box) zooms out ...
+        step("zoomout");
+        const Rect standard = WindowBounds(w);
+        click(int16_t(standard.top - 10), int16_t(standard.left + 30), int16_t(standard.top - 10),
+              int16_t(standard.left + 30));  // ... and in again
+        step("zoomin");
+        typed("put \"yes\" into refusezoom");
+        click(100, 150, 100, 150);  // the card refuses the zoom
+        step("refused");
+        click(100, 170, 100, 170);  // the collapse box collapses and expands
+        const bool collapsed = (looppass(), IsWindowCollapsed(w));
+        click(100, 170, 100, 170);
+        for (int i = 0; i < 2; i++) looppass();
+        step(collapsed && !IsWindowCollapsed(w) ? "collapse" : "collapse failed");
+        setflags(kWindResizable | kWindZoomBox | kWindCloseBox);  // no longer draggable
+        click(90, 250, 150, 350);
+        step("locked");
+        post(keyDown, 0, 0, 'k', cmdKey);
+        post(keyDown, 0, 0, 13, cmdKey);
+        step("keys");
+        ShowMenuBar(true);
+        click(5, 300, 5, 300);
+        step("menubar");
+        ShowMenuBar(false);
+        // The externals take clicks in the content: the card hears nothing.
+        LoopHooks hooks = loophooks();
+        hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
+            return int16_t(code == kXMouseDown);
+        };
+        hooks.mousewheel = [](const EventRecord*) { return int16_t(++gWheels); };
+        hooks.mousegesture = [](const EventRecord*) { return int16_t(++gGestures); };
+        setloophooks(&hooks);
+        click(200, 200, 200, 200);
+        step("taken");
+        // The runtime's own wheel and gesture events come through the internal queue.
+        for (uint16_t what : {kMouseWheelEvent, uint16_t(125)}) {
+            const EventRecord e{what, 0, TickCount(), Point{200, 200}, 0};
+            PostEventToInternalQueue(&e);
+        }
+        looppass();
+        looppass();
+        step(gWheels == 1 && gGestures == 1 ? "wheel" : "wheel lost");
+        setloophooks(nullptr);
+        // The window manager moves the window, then sizes it.
+        const Rect b = WindowBounds(w);
+        const Rect moved{int16_t(b.top + 5), int16_t(b.left + 5), int16_t(b.bottom + 5),
+                         int16_t(b.right + 5)};
+        NoteWindowBoundsChanged(w, &moved);
+        step("moved");
+        const Rect sized{moved.top, moved.left, int16_t(moved.bottom - 50), int16_t(moved.right - 50)};
+        NoteWindowBoundsChanged(w, &sized);
+        step("sized");
+        // Two background tasks end together: one message a pass.
+        using Count = int32_t (*)();
+        using Next = int16_t (*)(int32_t*, int32_t*, CFStringRef*);
+        using Deque = void (*)(int32_t);
+        gFinished = {{12, 0}, {13, 1}};
+        Count count = [] { return int32_t(gFinished.size()); };
+        Next next = [](int32_t* pid, int32_t* status, CFStringRef* path) {
+            *path = nullptr;
+            if (gFinished.empty()) return int16_t(0);
+            *pid = gFinished.front().first;
+            *status = gFinished.front().second;
+            *path = CFStringCreateWithCString(nullptr, *pid == 12 ? "/bin/ls" : "/bin/true",
+                                              kCFStringEncodingUTF8);
+            return int16_t(1);
+        };
+        Deque deque = [](int32_t pid) {
+            gDequeued++;
+            std::erase_if(gFinished, [pid](const auto& t) { return t.first == pid; });
+        };
+        nsd->completed_task_count = reinterpret_cast<BridgeProc>(count);
+        nsd->next_completed_task = reinterpret_cast<BridgeProc>(next);
+        nsd->deque_task_by_pid = reinterpret_cast<BridgeProc>(deque);
+        looppass();
+        out += "one pass <" + typed("put log") + ">\n";
+        typed("put empty into log");
+        step("tasks");
+        std::fprintf(stderr, "%s", out.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "drag <drag,> 110,120,310,420 stored\n"
+                "grow <resize,> 110,120,330,450 stored\n"
+                "zoomout <zoom zoomout,resize,> 44,0,768,1024 stored\n"
+                "zoomin <zoom zoomin,resize,> 110,120,330,450 stored\n"
+                "refused <zoom zoomout,> 110,120,330,450 stored\n"
+                "collapse <collapse,expand,> 110,120,330,450 stored\n"
+                "locked <> 110,120,330,450 stored\n"
+                "keys <menukey k,return,> 110,120,330,450 stored\n"
+                "menubar <menubar,> 110,120,330,450 stored\n"
+                "taken <> 110,120,330,450 stored\n"
+                "wheel <> 110,120,330,450 stored\n"
+                "moved <drag,> 115,125,335,455 stored\n"
+                "sized <resize,> 115,125,285,405 stored\n"
+                "one pass <task 12 0 /bin/ls,>\n"
+                "tasks <task 13 1 /bin/true,> 115,125,285,405 stored\n");
     fs::remove_all(dir);
 }
 
