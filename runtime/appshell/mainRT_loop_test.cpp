@@ -8,6 +8,9 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/rendering/offscreenRT.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,108 @@ TEST(WindowStyles, DialogAndMetalTests) {
     EXPECT_EQ(IsGrowClickInMetalWindow(plain, Point{195, 295}), 0);
     mainglobals.allowModal = 0;
     for (WindowRef w : {modal, metal, plain}) DisposeWindow(w);
+}
+
+// A window record over a window object of the style, flags and stored rectangle, with its window.
+struct StyledWindow {
+    WindRecord r{};
+    StyledWindow(int16_t style, int32_t flags, Rect rect) {
+        r.windata = DebugNewHandleClear(Size(sizeof(WindObject)));
+        uint8_t* p = HandlePtr(r.windata);
+        poke16(p, offsetof(WindObject, style), style);
+        poke32(p, offsetof(WindObject, flags), flags);
+        setwindrect(r.windata, &rect);
+        const Rect start{100, 100, 200, 200};
+        r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &start);
+    }
+    ~StyledWindow() {
+        DisposeWindow(r.window);
+        DebugDisposeHandle(r.windata);
+    }
+    Rect stored() const { return getwindrect(r.windata); }
+};
+
+bool samerect(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+TEST(WindowStyles, ResetprocPlacesTheWindowByItsFlags) {
+    const Rect offscreen = GetOffScreenBounds();
+    const Rect buffer{0, 0, 600, 800};
+    SetOffScreenBounds(&buffer);
+    struct Case {
+        const char* what;
+        int16_t style;
+        int32_t flags;
+        Rect stored, want;
+    };
+    const Case cases[] = {
+        // A collapsed palette turns with its title bar: from the top to the left side ...
+        {"palette collapsed, title left",
+         kStylePalette,
+         kWindZoomBox | kWindTitleLeft,
+         {50, 60, 50, 260},
+         {50, 60, 250, 70}},
+        // ... and from the left side back to the top.
+        {"palette collapsed, title top", kStylePalette, kWindZoomBox, {50, 60, 250, 70}, {50, 60, 50, 260}},
+        {"palette without zoom box keeps it",
+         kStylePalette,
+         kWindTitleLeft,
+         {50, 60, 50, 260},
+         {50, 60, 50, 260}},
+        {"palette with no title bar keeps it",
+         kStylePalette,
+         kWindZoomBox | kWindTitleLeft | kWindTitleNone,
+         {50, 60, 50, 260},
+         {50, 60, 50, 260}},
+        // Within the offscreen buffer, keeping the top-left corner.
+        {"too large", kStyleStandard, 0, {10, 20, 1010, 2020}, {10, 20, 610, 820}},
+        // Centred in the main screen's area below the menu bar (22..768 by 0..1024), as far as the
+        // buffer reaches (22..622 by 0..800), moved down by half the title bar: centre (333, 400).
+        {"auto centre", kStyleStandard, kWindAutoCenter, {0, 0, 200, 300}, {233, 250, 433, 550}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StyledWindow w(c.style, c.flags, c.stored);
+        resetproc(&w.r);
+        EXPECT_TRUE(samerect(w.stored(), c.want));
+        EXPECT_TRUE(samerect(WindowBounds(w.r.window), c.want));
+    }
+    SetOffScreenBounds(&offscreen);
+}
+
+TEST(WindowStyles, ResetprocGivesTheLookAndTheZoomStates) {
+    const Rect rect{100, 100, 300, 400};
+    StyledWindow w(kStyleScrolling, kWindZoomBox | kWindResizable | kWindCloseBox | kWindNoCollapse, rect);
+    ChangeWindowAttributes(w.r.window, kWindowLiveResizeAttribute | kWindowCollapseBoxAttribute, 0);
+    resetproc(&w.r);
+    const uint32_t a = GetWindowAttributes(w.r.window);
+    EXPECT_EQ(a & kWindowFullZoomAttribute, kWindowFullZoomAttribute);
+    EXPECT_TRUE(a & kWindowResizableAttribute);
+    EXPECT_TRUE(a & kWindowCloseBoxAttribute);
+    EXPECT_FALSE(a & kWindowCollapseBoxAttribute);
+    EXPECT_TRUE(a & kWindowLiveResizeAttribute);  // never removed here
+    EXPECT_EQ(WindowKind(w.r.window), kCardWindowKind);
+    EXPECT_EQ(GetThemeWindowBackground(w.r.window), 15);
+    EXPECT_EQ(WindowTitle(w.r.window), "Untitled");
+    // The window had no zoom boxes: its user state is its bounds then; the standard state is the screen
+    // inset by 3 below the menu bar and a title bar.
+    const Rect user = GetWindowUserState(w.r.window), standard = GetWindowStandardState(w.r.window);
+    EXPECT_TRUE(samerect(user, Rect{100, 100, 200, 200}));
+    EXPECT_GE(standard.top, 3 + 18);
+    EXPECT_EQ(standard.left, 3);
+    resetproc(&w.r);  // now it has them: the user state is the stored rectangle
+    EXPECT_TRUE(samerect(GetWindowUserState(w.r.window), rect));
+    // A palette goes to the front of the floating layer.
+    StyledWindow palette(kStylePalette, kWindCloseBox, Rect{10, 10, 60, 110});
+    ShowWindow(palette.r.window);
+    ShowWindow(w.r.window);
+    BringToFront(w.r.window);
+    resetproc(&palette.r);
+    EXPECT_EQ(FrontWindow(), palette.r.window);
+    EXPECT_EQ(WindowKind(palette.r.window), kPaletteWindowKind);
+    EXPECT_EQ(GetWindowClass(palette.r.window), kToolbarWindowClass);
+    EXPECT_EQ(WindowTitle(palette.r.window), "");  // palettes keep an empty name
 }
 
 TEST(HeadlessToolbox, WindowPartsFollowTheLayering) {
