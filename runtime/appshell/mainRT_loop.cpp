@@ -14,7 +14,6 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/usingRT.h"
-#include "runtime/rendering/offscreenRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/layouts.h"
@@ -474,7 +473,7 @@ void mfswitch(int16_t resume) {
 }
 
 void checkidle() {
-    resyncoffscreen();
+    if (gHooks.resyncoffscreen) gHooks.resyncoffscreen();
     mainglobals.usercancel = 0;
     if (gHooks.killcondemnedaways) gHooks.killcondemnedaways();
     const WindowRef top = topwindow();

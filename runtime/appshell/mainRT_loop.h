@@ -48,6 +48,7 @@ struct LoopHooks {
     void (*clearappleevent)() = nullptr;     // the Apple event command's flag
     void (*killcondemnedaways)() = nullptr;  // externals that wait to be unloaded
     void (*checkcursor)() = nullptr;
+    void (*resyncoffscreen)() = nullptr;  // the offscreen buffer follows the screen's depth
     // ---- the dispatcher ----
     // Offers the event to the native externals by code, with the window or 0; non-zero when taken.
     int16_t (*sendxrtnevent)(WindowRef window, int16_t code, const EventRecord* event) = nullptr;

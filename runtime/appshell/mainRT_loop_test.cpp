@@ -8,7 +8,6 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
-#include "runtime/rendering/offscreenRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -114,9 +113,8 @@ bool samerect(const Rect& a, const Rect& b) {
 }
 
 TEST(WindowStyles, ResetprocPlacesTheWindowByItsFlags) {
-    const Rect offscreen = GetOffScreenBounds();
-    const Rect buffer{0, 0, 600, 800};
-    SetOffScreenBounds(&buffer);
+    const Rect offscreen = mainglobals.offscreen.gLimitBounds;
+    mainglobals.offscreen.gLimitBounds = Rect{0, 0, 600, 800};
     struct Case {
         const char* what;
         int16_t style;
@@ -155,7 +153,7 @@ TEST(WindowStyles, ResetprocPlacesTheWindowByItsFlags) {
         EXPECT_TRUE(samerect(w.stored(), c.want));
         EXPECT_TRUE(samerect(WindowBounds(w.r.window), c.want));
     }
-    SetOffScreenBounds(&offscreen);
+    mainglobals.offscreen.gLimitBounds = offscreen;
 }
 
 TEST(WindowStyles, ResetprocGivesTheLookAndTheZoomStates) {

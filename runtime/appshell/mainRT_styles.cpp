@@ -9,7 +9,6 @@
 #include "runtime/appshell/mainglobals.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/recordstore/virtRT.h"
-#include "runtime/rendering/offscreenRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_words.h"
@@ -154,7 +153,7 @@ void setwindrect(Handle windata, const Rect* rect) {
 }
 
 void limitrect(Rect* rect) {
-    const Rect off = GetOffScreenBounds();
+    const Rect off = mainglobals.offscreen.gLimitBounds;
     if (width(off) <= 0 || height(off) <= 0) return;
     if (width(*rect) > width(off)) rect->right = int16_t(rect->left + width(off));
     if (height(*rect) > height(off)) rect->bottom = int16_t(rect->top + height(off));
@@ -326,7 +325,7 @@ void resetproc(WindRecord* record) {
         const Rect user =
             (GetWindowAttributes(w) & kWindowFullZoomAttribute) || !zoom ? rect : WindowBounds(w);
         SetWindowUserState(w, &user);
-        Rect standard = GetOffScreenBounds();
+        Rect standard = mainglobals.offscreen.gLimitBounds;
         if (width(standard) <= 0 || height(standard) <= 0) standard = mainscreen();
         standard = Rect{int16_t(standard.top + 3 + mainglobals.mbarheight + 18), int16_t(standard.left + 3),
                         int16_t(standard.bottom - 3), int16_t(standard.right - 3)};
