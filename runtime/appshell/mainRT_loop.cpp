@@ -1,6 +1,7 @@
 // The main event loop, the dispatcher, the run steps and updates (see mainRT_loop.h).
 #include "runtime/appshell/mainRT_loop.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -388,6 +389,22 @@ void resetperevent() {
     if (gHooks.cleareffect) gHooks.cleareffect(1);
 }
 
+// A window whose pen a handler left hidden gets it back, and is redrawn.
+void givepensback() {
+    if (mainglobals.windcount <= 0) return;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    WindRecord r;
+    for (int16_t i = 0; windat(i, &r); i++) {
+        const CGrafPtr port = GetWindowPort(r.window);
+        if (!port || GetPortPenVisibility(port) >= 0) continue;
+        SetPort(port);
+        while (GetPortPenVisibility(port) < 0) ShowPen();
+        SetPort(saved);
+        runmain(kStepRedraw, 0, r.window);
+    }
+}
+
 }  // namespace
 
 void setloophooks(const LoopHooks* hooks) {
@@ -415,6 +432,7 @@ void looppass() {
         if (gHooks.buildmenubar) gHooks.buildmenubar();
         if (gHooks.drawmenubar) gHooks.drawmenubar();
     }
+    givepensback();
     if (nsd && nsd->servicePublicPool) nsd->servicePublicPool(int16_t(g.bridgebusy));
     const CommandHooks& ch = commandhooks();
     if (ch.soundisplaying && ch.soundisplaying() && interphooks().checksound) interphooks().checksound(t);

@@ -3,6 +3,8 @@
 #include "runtime/appshell/mainRT_loop.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
@@ -512,6 +514,35 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
     Rect left;
     EXPECT_FALSE(GetWindowUpdateRect(r.window, &left));
     looppass();  // nothing left to draw
+    EXPECT_EQ(drawcount(), before + 1);
+    dumpwind(r.window);
+    DisposeWindow(r.window);
+    mainglobals.loopstarted = 0;
+}
+
+TEST(MainLoop, APenLeftHiddenIsGivenBackWithARedraw) {
+    const Rect bounds{100, 100, 200, 300};
+    WindRecord r{};
+    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    r.windflip = newflip();
+    addwind(&r);
+    ShowWindow(r.window);
+    ValidWindow(r.window);
+    mainglobals.loopstarted = 1;
+    mainglobals.fgSleepTime = 0;
+    looppass();
+    const CGrafPtr port = GetWindowPort(r.window);
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    SetPort(port);
+    HidePen();
+    HidePen();
+    SetPort(saved);
+    const int32_t before = drawcount();
+    looppass();
+    EXPECT_EQ(GetPortPenVisibility(port), 0);
+    EXPECT_EQ(drawcount(), before + 1);  // the redraw step
+    looppass();
     EXPECT_EQ(drawcount(), before + 1);
     dumpwind(r.window);
     DisposeWindow(r.window);
