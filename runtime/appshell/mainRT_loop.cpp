@@ -124,9 +124,17 @@ void clickstep(WindowRef window) {
     runmain(kStepClick, packpoint(tolocal(mainglobals.theevent.where, window)), window);
 }
 
-// Brings a window forward as a click selects it (the layering's own selection comes with it).
+// Brings a window forward as a click selects it: a document window goes right behind the floating
+// layer, a floating one to the front (the layering's own selection comes with it).
 void selectwindow(WindowRef window) {
-    BringToFront(window);
+    WindowRef lastfloating = 0;
+    if (!floatinglayer(window))
+        for (WindowRef w : WindowsFrontToBack())
+            if (w != window && floatinglayer(w)) lastfloating = w;
+    if (lastfloating)
+        SendBehind(window, lastfloating);
+    else
+        BringToFront(window);
     makecurrent(window);
 }
 

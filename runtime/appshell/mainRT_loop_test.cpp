@@ -549,6 +549,81 @@ TEST(MainLoop, APenLeftHiddenIsGivenBackWithARedraw) {
     mainglobals.loopstarted = 0;
 }
 
+std::vector<WindowRef> gClicksOffered;  // the windows whose content clicks went on to act
+
+TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
+    // Front to back: palette P1, palette P2, document D1, document D2 (all card windows).
+    struct Made {
+        Rect bounds;
+        int16_t kind;
+    };
+    const Made made[] = {{{300, 100, 400, 200}, kCardWindowKind},
+                         {{100, 300, 200, 400}, kCardWindowKind},
+                         {{100, 500, 200, 600}, kPaletteWindowKind},
+                         {{300, 500, 400, 600}, kPaletteWindowKind}};
+    std::vector<WindowRef> w;
+    for (const Made& m : made) {
+        WindRecord r{};
+        r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &m.bounds);
+        SetWindowKind(r.window, m.kind);
+        r.windflip = newflip();
+        addwind(&r);
+        ShowWindow(r.window);
+        ValidWindow(r.window);
+        BringToFront(r.window);
+        w.push_back(r.window);
+    }
+    const WindowRef d2 = w[0], d1 = w[1], p2 = w[2], p1 = w[3];
+    LoopHooks hooks = loophooks();
+    hooks.sendxrtnevent = [](WindowRef window, int16_t code, const EventRecord*) {
+        if (code == kXMouseDown) gClicksOffered.push_back(window);
+        return int16_t(code == kXMouseDown);  // taken: no click step follows
+    };
+    setloophooks(&hooks);
+    mainglobals.loopstarted = 1;
+    mainglobals.fgSleepTime = 0;
+    struct Case {
+        const char* what;
+        Point where;
+        WindowRef front;  // the front window of its layer after the click
+        WindowRef acted;  // 0: the click only selected
+    };
+    const Case cases[] = {
+        {"the front document acts though palettes float above it", {150, 350}, d1, d1},
+        {"a document behind is only brought forward, behind the palettes", {350, 150}, d2, 0},
+        {"the first palette acts without selection", {350, 550}, p1, p1},
+        {"a palette behind is selected and acts at once", {150, 550}, p2, p2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gClicksOffered.clear();
+        const EventRecord down{mouseDown, 0, TickCount(), c.where, 0};
+        PostHeadlessEvent(&down);
+        looppass();
+        looppass();
+        WindowRef front = 0;
+        for (WindowRef f : WindowsFrontToBack())
+            if (WindowKind(f) == WindowKind(c.front)) {
+                front = f;
+                break;
+            }
+        EXPECT_EQ(front, c.front);
+        EXPECT_EQ(WindowKind(FrontWindow()), kPaletteWindowKind);  // the floating layer stays in front
+        if (c.acted) {
+            ASSERT_EQ(gClicksOffered.size(), 1u);
+            EXPECT_EQ(gClicksOffered[0], c.acted);
+        } else {
+            EXPECT_TRUE(gClicksOffered.empty());
+        }
+    }
+    setloophooks(nullptr);
+    for (WindowRef x : w) {
+        dumpwind(x);
+        DisposeWindow(x);
+    }
+    mainglobals.loopstarted = 0;
+}
+
 TEST(MainLoop, BackdropFillsBlackForTheBlackAtomElseWhite) {
     const Rect bounds{0, 0, 10, 10};
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
