@@ -7,6 +7,8 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +383,42 @@ TEST_F(Refit, PlainStylesTakeTheRectangleAndOthersStay) {
     for (int16_t style : {208, 233, 99}) {
         SpotRecord out = fit(makespot(style, {0, 0, 10, 10}), {5, 6, 7, 8});
         EXPECT_EQ(str(spotbounds(&out)), "0,0,10,10") << style;
+    }
+}
+
+// A scrolling field's open text instance: 500 pixels of text in a view 100 tall, margins of 4.
+struct FieldText : FieldSeam, TextEngineSeam {
+    FieldSeam* oldfield;
+    TextEngineSeam* oldengine;
+    FieldText() {
+        oldfield = setfieldseam(this);
+        oldengine = settextengine(this);
+    }
+    ~FieldText() override {
+        setfieldseam(oldfield);
+        settextengine(oldengine);
+    }
+    void fldmargins(const uint8_t*, Rect* m) override { *m = Rect{4, 4, 4, 4}; }
+    void WEGetDestRect(LongRect* r, WEReference we) override {
+        *r = we == 77 ? LongRect{0, 0, 500, 100} : LongRect{};
+    }
+    void WEGetViewRect(LongRect* r, WEReference we) override {
+        *r = we == 77 ? LongRect{0, 0, 100, 100} : LongRect{};
+    }
+};
+
+TEST_F(Refit, AScrollingFieldKeepsItsScrollWithinItsText) {
+    FieldText text;
+    struct Case {
+        int32_t scroll, want;
+    } cases[] = {{1000, 408}, {408, 408}, {120, 120}, {0, 0}};
+    for (const Case& c : cases) {
+        SpotRecord field = makespot(spotscrollingfield, {0, 0, 100, 100});
+        setspottextinstance(&field, 77);
+        setspotfieldscroll(&field, c.scroll);
+        SpotRecord out = fit(field, {0, 0, 100, 120});
+        EXPECT_EQ(spotfieldscroll(&out), c.want) << c.scroll;
+        EXPECT_EQ(str(spotbounds(&out)), "0,0,100,120");
     }
 }
 
