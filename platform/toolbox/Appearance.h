@@ -10,10 +10,10 @@
 using ThemeBrush = int16_t;
 inline constexpr ThemeBrush kThemeBrushDialogBackgroundActive = 1, kThemeBrushAlertBackgroundActive = 3,
                             kThemeBrushModelessDialogBackgroundActive = 5,
-                            kThemeBrushUtilityWindowBackgroundActive = 7, kThemeBrushListViewSortColumnBackground = 9,
-                            kThemeBrushListViewBackground = 10, kThemeBrushDocumentWindowBackground = 15,
-                            kThemeBrushFinderWindowBackground = 16, kThemeBrushFocusHighlight = 19,
-                            kThemeBrushBlack = -2, kThemeBrushWhite = -3;
+                            kThemeBrushUtilityWindowBackgroundActive = 7,
+                            kThemeBrushListViewSortColumnBackground = 9, kThemeBrushListViewBackground = 10,
+                            kThemeBrushDocumentWindowBackground = 15, kThemeBrushFinderWindowBackground = 16,
+                            kThemeBrushFocusHighlight = 19, kThemeBrushBlack = -2, kThemeBrushWhite = -3;
 
 // The colour of a brush in the flat theme (unknown brushes are a light grey).
 RGBColor ThemeBrushColor(ThemeBrush brush);

@@ -7,6 +7,7 @@
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/appshell/portsRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/colorRT.h"
@@ -35,8 +36,8 @@ struct ToolModes {
     int16_t backmode, cardmode;  // the pointer tool's background mode depends on `theback`
 };
 constexpr ToolModes kToolModes[] = {
-    {600, kModeAll, kModeAll},         {kPointerTool, kModeNothing, kModeAll},
-    {602, kModeFields, kModeFields},   {603, kModeButtons, kModeButtons},
+    {600, kModeAll, kModeAll},           {kPointerTool, kModeNothing, kModeAll},
+    {602, kModeFields, kModeFields},     {603, kModeButtons, kModeButtons},
     {604, kModeGraphics, kModeGraphics},
 };
 
@@ -106,21 +107,21 @@ struct StyleRow {
 };
 // Every style code, in order; codes outside the rows draw nothing.
 constexpr StyleRow kStyleRows[] = {
-    {spotrectangle, spotline, drawgraphic},        // 100 rectangle ... 103 line
-    {spotpolygon, spotpolygon, drawpolygon},       // 104
-    {spotbitmap, spotbitmap, drawpaint},           // 105
+    {spotrectangle, spotline, drawgraphic},   // 100 rectangle ... 103 line
+    {spotpolygon, spotpolygon, drawpolygon},  // 104
+    {spotbitmap, spotbitmap, drawpaint},      // 105
     {spottextgraphic, spottextgraphic, drawtextgraphic},
-    {spotarc, spotarc, drawarc},                   // 107
-    {spotgroup, spotgroup, drawgroup},             // 108
-    {200, 207, drawframe},                         // rectangle ... round buttons
+    {spotarc, spotarc, drawarc},        // 107
+    {spotgroup, spotgroup, drawgroup},  // 108
+    {200, 207, drawframe},              // rectangle ... round buttons
     {208, 208, drawnothing},
-    {209, 223, drawframe},                         // slider ... placard
+    {209, 223, drawframe},  // slider ... placard
     {224, 224, drawnothing},
-    {225, 226, drawframe},                         // window header, list header
+    {225, 226, drawframe},  // window header, list header
     {227, 227, drawnothing},
-    {228, 232, drawframe},                         // separator ... search field
-    {spotfield, spotscrollingfield, drawframe},    // 300, 301
-    {302, 303, drawlistfield},                     // list and scrolling list fields
+    {228, 232, drawframe},                       // separator ... search field
+    {spotfield, spotscrollingfield, drawframe},  // 300, 301
+    {302, 303, drawlistfield},                   // list and scrolling list fields
 };
 
 void (*drawroutine(int16_t style))(const DrawCall&) {
@@ -194,7 +195,7 @@ void redrawlive(const LiveObject& o, CGrafPtr port) {
     setspotbeingdrawn(o.list, o.index);
     {
         CurrentWindow current(o.window);
-        te.WEUpdate(nullptr, o.text);
+        te.WEUpdate(nilhandle, o.text);
     }
     setspotbeingdrawn(savedlist, savedindex);
     te.WESetPort(oldport, o.text);

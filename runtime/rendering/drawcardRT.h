@@ -43,9 +43,9 @@ struct LiveObject {
     WindowRef window = 0;  // the card window it is edited in
 };
 struct LiveObjects {
-    LiveObject field;       // the field being edited
-    LiveObject graphic;     // the text graphic being edited
-    LiveObject bitmap;      // the bitmap being painted
+    LiveObject field;        // the field being edited
+    LiveObject graphic;      // the text graphic being edited
+    LiveObject bitmap;       // the bitmap being painted
     CTabHandle fieldclut{};  // the colour table of the edited field's layer
 };
 LiveObjects& liveobjects();

@@ -4,6 +4,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawcardRT.h"
@@ -301,7 +302,7 @@ void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview) {
     Handle userprops = spotuserprops(spot);
     weunpacktext(data, &userprops, we, 1);
     // The text is drawn over the fill: the instance must not erase, nor hold its drawing back.
-    te.WESetEraseHook(false, we);
+    te.WESetErase(false, we);
     te.WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
     if (limittoview) {
         // The text graphic's view is its text rectangle.
@@ -312,9 +313,9 @@ void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview) {
         te.WEUpdate(rgn, we);
         DisposeRgn(rgn);
     } else {
-        te.WEUpdate(nullptr, we);
+        te.WEUpdate(nilhandle, we);
     }
-    te.WESetEraseHook(true, we);
+    te.WESetErase(true, we);
     te.WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     te.WEDispose(we);
 }

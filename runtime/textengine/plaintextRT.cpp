@@ -22,7 +22,7 @@ struct Instance {
     std::vector<uint8_t> text;
     int32_t selstart = 0, selend = 0;
     WETextStyle style{3, 0, 0, 12, {0, 0, 0}};  // the application font, 12 points, black
-    int8_t alignment = 0;                      // 0 left (and default), 1 centre, -1 right
+    int8_t alignment = 0;                       // 0 left (and default), 1 centre, -1 right
     bool dontwrap = false;
     bool erase = true;
     uint32_t features = 0;
@@ -193,7 +193,7 @@ class PlainTextEngine final : public TextEngineSeam {
 // space that keeps the line within the width (a word longer than the width is broken where it no
 // longer fits).
 std::vector<std::pair<int32_t, int32_t>> breaklines(const std::vector<uint8_t>& text, int32_t width,
-                                                     bool wrap) {
+                                                    bool wrap) {
     std::vector<std::pair<int32_t, int32_t>> lines;
     const int32_t n = int32_t(text.size());
     int32_t start = 0;
