@@ -7,9 +7,16 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/textengine/plaintextRT.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "testing/project/manifest.h"
 #include "testing/project/projectbuilder.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -98,8 +105,13 @@ struct Card {
         settextengine(&plaintextengine());
     }
     ~Card() {
-        disposelist(mainglobals.currwind.backspots);
-        disposelist(mainglobals.currwind.cardspots);
+        if (carddata || backdata) {
+            dump(carddata);
+            dump(backdata);
+        } else {
+            disposelist(mainglobals.currwind.backspots);
+            disposelist(mainglobals.currwind.cardspots);
+        }
         DisposeHandle(windata);
         mainglobals.currwind = WindRecord{};
         liveobjects() = LiveObjects{};
@@ -107,6 +119,49 @@ struct Card {
         SetGWorld(savedport, saveddevice);
         DisposeGWorld(world);
     }
+    // Loads the first card of a manifest (and the files beside it) and its background into the window
+    // record; "" or what went wrong.
+    std::string load(const std::string& manifest, const std::map<std::string, std::string>& files = {}) {
+        namespace fs = std::filesystem;
+        char tmpl[] = "/tmp/tvcardkitXXXXXX";
+        const fs::path dir = mkdtemp(tmpl);
+        std::ofstream(dir / "project.txt") << manifest;
+        for (const auto& [name, text] : files) std::ofstream(dir / name) << text;
+        tvproject::Project p;
+        std::string error;
+        const bool ok = tvproject::readmanifest(dir.string(), &p, &error);
+        fs::remove_all(dir);
+        if (!ok) return error;
+        // The first card record (kind 7) and the first background (kind 8) in id order.
+        int32_t cardrec = -1, backrec = -1;
+        for (size_t id = 4; id < p.records.size(); id++) {
+            const tvproject::Bytes& r = p.records[id];
+            if (r.size() < 2) continue;
+            int16_t kind;
+            std::memcpy(&kind, r.data(), 2);
+            if (kind == 7 && cardrec < 0) cardrec = int32_t(id);
+            if (kind == 8 && backrec < 0) backrec = int32_t(id);
+        }
+        if (cardrec < 0 || backrec < 0) return "no card";
+        auto record = [&](int32_t id) {
+            Handle h = handleof(p.records[size_t(id)]);
+            if (unpack(h) != 0) {
+                DisposeHandle(h);
+                return nilhandle;
+            }
+            return h;
+        };
+        carddata = record(cardrec);
+        backdata = record(backrec);
+        if (!carddata || !backdata) return "the records do not unpack";
+        DisposeHandle(mainglobals.currwind.cardspots);
+        DisposeHandle(mainglobals.currwind.backspots);
+        mainglobals.currwind.cardspots = peekhandle(HandlePtr(carddata), offsetof(CardObject, spots));
+        mainglobals.currwind.backspots = peekhandle(HandlePtr(backdata), offsetof(BackObject, spots));
+        return "";
+    }
+    Handle carddata{}, backdata{};
+
     Handle back() const { return mainglobals.currwind.backspots; }
     Handle card() const { return mainglobals.currwind.cardspots; }
     void setwindowflags(int32_t flags) {

@@ -430,8 +430,10 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     setspotbeingdrawn(spots, index);
     const int16_t depth = GetPixDepth(GetPortPixMap(port));
     ThemeDrawingState theme = 0;
-    if (keeptheme) GetThemeDrawingState(&theme);
-    NormalizeThemeDrawingState();
+    if (keeptheme) {
+        GetThemeDrawingState(&theme);
+        NormalizeThemeDrawingState();
+    }
     drawscratchregion();
     if (windowseam().IsMetalWindow(w.window)) setstandarderaseprocs(port);
     gDispatches++;
