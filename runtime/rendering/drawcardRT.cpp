@@ -145,6 +145,19 @@ bool RectInRgn(const Rect* r, RgnHandle rgn) {
     return meets;
 }
 
+// While capturing, the port's rectangles go through the erase of the window's look: the textured
+// erase in metal windows, else the standard procedures.
+void captureprocs(CGrafPtr port) {
+    if (!windowseam().IsMetalWindow(mainglobals.currwind.window)) {
+        SetPortGrafProcs(port, nullptr);
+        return;
+    }
+    CQDProcs procs;
+    SetStdCProcs(&procs);
+    procs.rectProc = PobjRTmetaleraserectproc;
+    SetPortGrafProcs(port, &procs);
+}
+
 bool ishighlighted() {
     return mainglobals.currwind.window && windowseam().IsWindowHilited(mainglobals.currwind.window);
 }
@@ -319,10 +332,7 @@ void backspot(int16_t drawtheme) {
     if (!IsValidPort(port)) return;
     DrawPass& pass = drawpass();
     WindRecord& w = mainglobals.currwind;
-    if (pass.capturing) {
-        if (windowseam().IsMetalWindow(w.window))
-            SetPortGrafProcs(port, nullptr);  // the metal erase procedures come with the window looks
-    }
+    if (pass.capturing) captureprocs(port);
     setdrawpassquartz(&w);
     if (pass.gWindowUsesQuartz) drawtheme = 1;
     // Card windows move the port's origin to the scroll position before they call; the Quartz path,
@@ -377,6 +387,7 @@ void drawspot(Handle spots) {
     GetPortVisibleRegion(port, update);
     ThemeDrawingState theme = 0;
     GetThemeDrawingState(&theme);
+    if (drawpass().capturing) captureprocs(port);
     if (live.field.index >= 0 && live.field.list == spots) {
         SpotRecord f;
         if (getspotat(spots, live.field.index, &f) && spottype(&f) != spotfield &&
@@ -409,7 +420,7 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     if (!getspotat(spots, index, &spot)) return;
     WindRecord& w = mainglobals.currwind;
     if (!spothasflag(&spot, spotflagvisible) && !(windowflags(w) & windshowinvisibles)) return;
-    fieldseam().setdirtyflag(0);
+    mainglobals.drawdirty = 0;  // the store-changed flag (setdirtyflag)
     Rect extent;
     lowcalc(&spot, &extent);
     DrawPass& pass = drawpass();

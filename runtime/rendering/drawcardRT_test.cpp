@@ -246,6 +246,37 @@ TEST(CardDrawing, TheEditedTextGraphicIsDrawnOnTopWithItsLiveText) {
     te.WEDispose(we);
 }
 
+// The field being edited is drawn after the card's spots with its shadow, its frame and its live text,
+// over a graphic that lies in front of it in the list.
+TEST(CardDrawing, TheEditedFieldIsDrawnLastWithItsShadowFrameAndText) {
+    Card c(200, 90, 32);
+    SpotRecord f = graphic(spotfield, 1, Rect{10, 10, 60, 150});
+    setspotkind(&f, spotfieldkind);
+    setspotshowfill(&f, 1);
+    setspotshadow(&f, 5);
+    setspotpenwidth(&f, 2);
+    setspotpenheight(&f, 2);
+    cardkit::append(c.card(), f);
+    SpotRecord over = graphic(spotoval, 2, Rect{30, 100, 80, 190});
+    setspotshowfill(&over, 1);
+    setspotfillfore(&over, 35);
+    cardkit::append(c.card(), over);
+    TextEngineSeam& te = textengine();
+    const LongRect r{12, 14, 58, 146};
+    WEReference we = 0;
+    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
+    te.WEInsert("typed into the open field", 25, we);
+    LiveObjects& live = liveobjects();
+    live.field = LiveObject{c.card(), 0, we, mainglobals.currwind.window};
+    c.draw();
+    EXPECT_EQ(golden::compare("livefield"), "");
+    EXPECT_TRUE(c.white(140, 40));   // the oval is covered inside the field
+    EXPECT_FALSE(c.white(152, 62));  // the shadow below and right
+    EXPECT_FALSE(c.white(180, 60));  // the oval outside the field
+    live.field = LiveObject{};
+    te.WEDispose(we);
+}
+
 // ---- marking the changed records ----
 
 // A list field whose drawing loads its list changes stored data: the card and background records are
