@@ -193,7 +193,8 @@ struct CurrentWindow {
         }
     }
     ~CurrentWindow() {
-        if (swapped) windowseam().swapcurrentwindow(&saved, &saved);
+        WindRecord replaced{};
+        if (swapped) windowseam().swapcurrentwindow(&saved, &replaced);
     }
 };
 
