@@ -122,3 +122,8 @@ void windowShadowOffset(const WindRecord* w, float* width, float* height) {
     *width = befloat(HandlePtr(block));
     *height = -befloat(HandlePtr(block) + 4);
 }
+
+bool PdrawRTmatchproc(const RGBColor* rgb, int32_t* position) {
+    *position = rgb->red == 0xFFFF && rgb->green == 0xFFFF && rgb->blue == 0xFFFF ? 0 : 1;
+    return true;
+}

@@ -56,3 +56,7 @@ float windowShadowBlur(const WindRecord* w);
 // The shadowOffset property (alternate data 401, exactly 8 bytes: x, y) as (x, -y) under the shadow
 // test, else (0, 0).
 void windowShadowOffset(const WindRecord* w, float* width, float* height);
+
+// The colour search procedure of mask making: pure white is index 0, every other colour 1; answers
+// that it handled the colour. Colour paint graphics and movies make their masks with it.
+bool PdrawRTmatchproc(const RGBColor* rgb, int32_t* position);
