@@ -49,6 +49,38 @@ TEST(CardGolden, ABackgroundWhoseSpotsShowThroughTheCard) {
     }
 }
 
+// Paint graphics over a patterned background band: a one-bit ring copied, the same ring transparent
+// (its enclosed area cleared, the band showing only outside it), and an eight-bit tile.
+TEST(CardGolden, OneAndEightBitPaintGraphicsWithAndWithoutTheMask) {
+    const std::string ring =
+        "0000\n07E0\n1818\n2004\n2004\n4002\n4002\n4002\n4002\n4002\n4002\n2004\n2004\n1818\n07E0\n0000\n";
+    std::string tile;
+    for (int row = 0; row < 8; row++) {
+        for (int col = 0; col < 8; col++) {
+            static const char* kIndexes[] = {"05", "23", "D7", "FF", "00", "3C", "8F", "B4"};
+            tile += kIndexes[(row + col) % 8];
+        }
+        tile += "\n";
+    }
+    const char* manifest =
+        "project\nwindow Main\nbackground Back\n"
+        "graphic rectangle band rect 0,0,40,120 pen off fill on fillpat gray fillfore 255 fillback 0\n"
+        "card One background Back\n"
+        "graphic bitmap copied rect 12,10,28,26 pixels ring.hex\n"
+        "graphic bitmap masked rect 12,40,28,56 pixels ring.hex mode -1\n"
+        "graphic bitmap tile rect 16,80,24,88 pixels tile.hex depth 8\n";
+    for (int16_t depth : {32, 8}) {
+        Card c(120, 40, depth);
+        ASSERT_EQ(c.load(manifest, {{"ring.hex", ring}, {"tile.hex", tile}}), "");
+        c.draw();
+        EXPECT_EQ(golden::compare(depth == 32 ? "paint32" : "paint8"), "");
+        // Inside the masked ring the band is cleared; inside the copied one the copy is white too, and
+        // outside the masked ring's corners the band shows.
+        EXPECT_TRUE(c.white(47, 19) && c.white(48, 19) && c.white(47, 20) && c.white(48, 20));
+        EXPECT_FALSE(c.white(40, 12) && c.white(41, 12) && c.white(40, 13) && c.white(41, 13));
+    }
+}
+
 TEST(CardDrawing, TheDrawingModesOfTheTools) {
     struct Case {
         int16_t tool, theback, back, card;
