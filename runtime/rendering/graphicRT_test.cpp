@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using cardkit::Card;
@@ -244,6 +246,34 @@ TEST(GraphicFills, TheEdgeCasesOfTheFillAreas) {
                 const RGBColor p = c.pixel(h, v);
                 ASSERT_TRUE(p.red == 0xFFFF && p.green == 0) << h << "," << v;
             }
+    }
+}
+
+// Damaged data of a spot (a polygon whose size word claims more than its handle holds, a text that is
+// not a packed text, a group's list that is not whole records, a bitmap without its rows) draws what
+// it can and nothing out of bounds.
+TEST(GraphicFills, DamagedDataDrawsNothingOutOfBounds) {
+    struct Case {
+        int16_t style;
+        std::vector<uint8_t> data;
+    };
+    const Case cases[] = {
+        {spotpolygon, {0x03, 0xE8, 0, 10, 0, 10, 0, 50, 0, 50, 0, 20}},
+        {spotpolygon, {}},
+        {spottextgraphic, {0x7F, 0xFF, 'a', 'b'}},
+        {spottextgraphic, {}},
+        {spotgroup, std::vector<uint8_t>(50, 0x65)},
+        {spotbitmap, {0xFF, 0x00}},
+    };
+    for (const Case& k : cases) {
+        Card c(60, 60, 32, 604);
+        SpotRecord s = filled(k.style, 1, Rect{10, 10, 50, 50}, kRed);
+        setspotdata(&s, cardkit::handleof(k.data));
+        cardkit::append(c.card(), s);
+        c.draw();
+        for (int16_t h = 0; h < 60; h++)
+            for (int16_t v : {int16_t(0), int16_t(8), int16_t(52), int16_t(59)})
+                ASSERT_TRUE(c.white(h, v) && c.white(v, h)) << k.style << " at " << h << "," << v;
     }
 }
 
