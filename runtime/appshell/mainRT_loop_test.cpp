@@ -10,6 +10,7 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -620,6 +621,81 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
     for (WindowRef x : w) {
         dumpwind(x);
         DisposeWindow(x);
+    }
+    mainglobals.loopstarted = 0;
+}
+
+// A menu bar of one menu, and the beeps.
+class OneMenuSeam : public MessageBoxSeam {
+  public:
+    int beeps = 0;
+    int16_t menulinecount() override { return 1; }
+    void TVBeep(int16_t) override { beeps++; }
+};
+std::vector<int32_t> gCommands;
+
+TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
+    OneMenuSeam seam;
+    MessageBoxSeam* oldseam = setmessageboxseam(&seam);
+    LoopHooks hooks = loophooks();
+    hooks.menukey = [](uint8_t c) { return c == 'k' ? int32_t(5 << 16 | 2) : 0; };
+    hooks.docommand = [](int32_t choice) {
+        gCommands.push_back(choice);
+        return int16_t(0);
+    };
+    hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
+        return int16_t(code == kXMouseDown);  // content clicks stop at the externals' look
+    };
+    setloophooks(&hooks);
+    const Rect back{100, 100, 300, 400}, front{150, 500, 250, 700};
+    WindRecord d{}, m{};
+    d.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &back);
+    m.window = CreateNewWindow(kMovableModalWindowClass, 0, 5, &front);
+    for (WindRecord* r : {&d, &m}) {
+        SetWindowKind(r->window, kCardWindowKind);
+        r->windflip = newflip();
+        addwind(r);
+        ShowWindow(r->window);
+        ValidWindow(r->window);
+        BringToFront(r->window);
+    }
+    mainglobals.loopstarted = 1;
+    mainglobals.fgSleepTime = 0;
+    auto pass = [](uint16_t what, Point where, uint32_t message, uint16_t modifiers) {
+        const EventRecord e{what, message, TickCount(), where, modifiers};
+        PostHeadlessEvent(&e);
+        looppass();
+        looppass();
+    };
+    struct Case {
+        int16_t allowmodal;
+        bool command;  // the menu carries the command key out
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.allowmodal);
+        mainglobals.allowModal = c.allowmodal;
+        gCommands.clear();
+        pass(keyDown, Point{0, 0}, 'k', cmdKey);
+        EXPECT_EQ(gCommands.size(), c.command ? 1u : 0u);
+        if (c.command) {
+            EXPECT_EQ(gCommands[0], int32_t(5 << 16 | 2));
+        }
+    }
+    // With allowModal the modal window keeps the mouse: a click in the window behind neither selects it
+    // nor reaches it, a click on the desk beeps.
+    mainglobals.allowModal = 1;
+    pass(mouseDown, Point{200, 200}, 0, 0);
+    EXPECT_EQ(FrontWindow(), m.window);
+    pass(mouseDown, Point{700, 20}, 0, 0);
+    EXPECT_EQ(seam.beeps, 2);
+    mainglobals.allowModal = 0;
+    pass(mouseDown, Point{200, 200}, 0, 0);
+    EXPECT_EQ(FrontWindow(), d.window);
+    setloophooks(nullptr);
+    setmessageboxseam(oldseam);
+    for (WindRecord* r : {&d, &m}) {
+        dumpwind(r->window);
+        DisposeWindow(r->window);
     }
     mainglobals.loopstarted = 0;
 }
