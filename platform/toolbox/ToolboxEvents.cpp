@@ -21,6 +21,12 @@ bool& buttondown() {
     return down;
 }
 
+// The modifier keys of the last event the platform gave.
+uint16_t& keymodifiers() {
+    static uint16_t modifiers = 0;
+    return modifiers;
+}
+
 bool inmask(uint16_t mask, uint16_t what) {
     return what < 16 && (mask & (1u << what)) != 0;
 }
@@ -84,9 +90,12 @@ int32_t HeadlessEventCount() {
 bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
     *event = EventRecord{nullEvent, 0, TickCount(), Point{0, 0}, 0};
     if (!toolbox().waitevent(mask, event, sleep)) {
-        *event = EventRecord{nullEvent, 0, TickCount(), Point{0, 0}, uint16_t(buttondown() ? btnState : 0)};
+        *event = EventRecord{nullEvent, 0, TickCount(), Point{0, 0},
+                             uint16_t((buttondown() ? btnState : 0) | keymodifiers())};
         return false;
     }
+    if (event->what != updateEvt && event->what != osEvt)
+        keymodifiers() = uint16_t(event->modifiers & (cmdKey | shiftKey | optionKey | controlKey));
     if (event->what == mouseDown) buttondown() = true;
     if (event->what == mouseUp) buttondown() = false;
     return true;
@@ -94,6 +103,10 @@ bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
 
 bool Button() {
     return buttondown();
+}
+
+uint16_t GetCurrentKeyModifiers() {
+    return keymodifiers();
 }
 
 void FlushEvents(uint16_t mask) {

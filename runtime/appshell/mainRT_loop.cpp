@@ -521,7 +521,7 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
         if ((e.message & 0xFF000000u) == suspendResumeMessage) mfswitch(int16_t(e.message & resumeFlag));
         break;
     case kHighLevelEvent:
-        if (!offer(0, kXHighLevel) && gHooks.applevent) gHooks.applevent(&e);
+        HandleHighLevelEvent();
         break;
     case mouseDown:
         mousedownpath();
@@ -549,6 +549,40 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
             gHooks.mousegesture(&e);
         break;
     }
+}
+
+int16_t HandleHighLevelEvent() {
+    if (gHooks.sendxrtnevent) {
+        const EventRecord e = currentevent();
+        if (int16_t taken = gHooks.sendxrtnevent(0, kXHighLevel, &e)) return taken;
+    }
+    const EventRecord e = currentevent();
+    return gHooks.applevent ? gHooks.applevent(&e) : 0;
+}
+
+void enterCarbonEvent(uint32_t call, uint32_t event, uint32_t userdata) {
+    mainglobals.bridgebusy++;
+    mainglobals.carbonevent[0] = call, mainglobals.carbonevent[1] = event,
+    mainglobals.carbonevent[2] = userdata;
+}
+
+int32_t exitCarbonEvent() {
+    mainglobals.carbonevent[0] = mainglobals.carbonevent[1] = mainglobals.carbonevent[2] = 0;
+    if (mainglobals.bridgebusy > 0) mainglobals.bridgebusy--;
+    return mainglobals.bridgebusy;
+}
+
+int16_t command() {
+    return (GetCurrentKeyModifiers() & cmdKey) ? 1 : 0;
+}
+int16_t shift() {
+    return (GetCurrentKeyModifiers() & shiftKey) ? 1 : 0;
+}
+int16_t option() {
+    return (GetCurrentKeyModifiers() & optionKey) ? 1 : 0;
+}
+int16_t control() {
+    return (GetCurrentKeyModifiers() & controlKey) ? 1 : 0;
 }
 
 int16_t sendmenukey(uint8_t character) {
@@ -686,6 +720,22 @@ void updatewindow(WindowRef window, int16_t askScripts) {
         send("updateWindow", window);
         mainglobals.resuming = 0;
     }
+}
+
+int16_t updateBehind(WindowRef dialogwindow, const EventRecord* event) {
+    const WindowRef w = WindowRef(event->message);
+    if (!w || w == dialogwindow || !IsValidWindowRef(w)) return 0;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    BeginUpdate(w);
+    WindRecord r;
+    if (getwind(w, &r)) {
+        drawframe(w);
+        drawedit(&r, nullptr);
+    }
+    EndUpdate(w);
+    SetPort(saved);
+    return 1;
 }
 
 void redrawbehind() {

@@ -89,6 +89,18 @@ void checkidle();
 
 // Handles `theevent` (eventcame) or the absence of one.
 void HandleEvent(int16_t eventcame, uint32_t ticks);
+// Offers the high-level event in `theevent` to the externals, else to the Apple event handlers.
+int16_t HandleHighLevelEvent();
+// The bracket of every platform event handler of the runtime: `busy` counts the handlers running and
+// `carbonevent` remembers the innermost one's call, event and user data. exitCarbonEvent answers the
+// new count (never below 0).
+void enterCarbonEvent(uint32_t call, uint32_t event, uint32_t userdata);
+int32_t exitCarbonEvent();
+// 1 when that modifier key is held now.
+int16_t command();
+int16_t shift();
+int16_t option();
+int16_t control();
 // Sends the key as a menu key to the top card window's card: "returnKey", "enterKey" or "menuKey".
 int16_t sendmenukey(uint8_t character);
 
@@ -110,5 +122,8 @@ int16_t dclick(Point where, uint32_t time);
 void oldHandleUpdate();
 // Redraws the window's update area; askScripts sends "updateWindow" to a card window's card.
 void updatewindow(WindowRef window, int16_t askScripts);
+// An update a modal dialog's loop received: 1 when handled here (a window behind the dialog), 0 when
+// it is the dialog's own or names no window.
+int16_t updateBehind(WindowRef dialogwindow, const EventRecord* event);
 // Redraws every card window.
 void redrawbehind();

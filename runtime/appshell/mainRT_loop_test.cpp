@@ -700,6 +700,67 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     mainglobals.loopstarted = 0;
 }
 
+TEST(Dispatcher, HandlersCountThemselvesAndModifiersFollowTheLastInput) {
+    mainglobals.bridgebusy = 0;
+    enterCarbonEvent(1, 2, 3);
+    enterCarbonEvent(4, 5, 6);
+    EXPECT_EQ(mainglobals.carbonevent[1], 5u);
+    EXPECT_EQ(exitCarbonEvent(), 1);
+    EXPECT_EQ(mainglobals.carbonevent[0], 0u);
+    EXPECT_EQ(exitCarbonEvent(), 0);
+    EXPECT_EQ(exitCarbonEvent(), 0);  // never below 0
+    struct Case {
+        uint16_t modifiers;
+        int16_t command, shift, option, control;
+    };
+    const Case cases[] = {{0, 0, 0, 0, 0},
+                          {cmdKey, 1, 0, 0, 0},
+                          {uint16_t(shiftKey | optionKey), 0, 1, 1, 0},
+                          {uint16_t(controlKey | cmdKey), 1, 0, 0, 1}};
+    for (const Case& c : cases) {
+        const EventRecord key{keyDown, 'a', 0, Point{0, 0}, c.modifiers};
+        PostHeadlessEvent(&key);
+        EventRecord e{};
+        ASSERT_TRUE(WaitNextEvent(everyEvent, &e, 0));
+        EXPECT_FALSE(WaitNextEvent(everyEvent, &e, 0));  // no event: the keys held stay
+        EXPECT_EQ(command(), c.command);
+        EXPECT_EQ(shift(), c.shift);
+        EXPECT_EQ(option(), c.option);
+        EXPECT_EQ(control(), c.control);
+    }
+    const EventRecord none{keyUp, 'a', 0, Point{0, 0}, 0};
+    PostHeadlessEvent(&none);
+    EventRecord e{};
+    WaitNextEvent(everyEvent, &e, 0);
+}
+
+TEST(MainLoop, UpdatesBehindAModalDialogRedrawTheCardButLeaveTheDialogsOwn) {
+    const Rect bounds{100, 100, 200, 300}, dialogbounds{120, 120, 180, 280};
+    WindRecord r{};
+    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    r.windflip = newflip();
+    addwind(&r);
+    const WindowRef dialog = CreateNewWindow(kModalWindowClass, 0, 1042, &dialogbounds);
+    ShowWindow(r.window);
+    ShowWindow(dialog);
+    const Rect part{0, 0, 20, 20};
+    InvalWindowRect(r.window, &part);
+    const int32_t before = drawcount();
+    const EventRecord own{updateEvt, dialog, 0, Point{0, 0}, 0},
+        behind{updateEvt, r.window, 0, Point{0, 0}, 0}, nowindow{updateEvt, 0, 0, Point{0, 0}, 0};
+    EXPECT_EQ(updateBehind(dialog, &own), 0);
+    EXPECT_EQ(updateBehind(dialog, &nowindow), 0);
+    EXPECT_EQ(drawcount(), before);
+    EXPECT_EQ(updateBehind(dialog, &behind), 1);
+    EXPECT_GT(drawcount(), before);  // the frame and the card
+    Rect left;
+    EXPECT_FALSE(GetWindowUpdateRect(r.window, &left));
+    EXPECT_TRUE(GetWindowUpdateRect(dialog, &left));  // the dialog draws its own
+    dumpwind(r.window);
+    DisposeWindow(r.window);
+    DisposeWindow(dialog);
+}
+
 TEST(MainLoop, BackdropFillsBlackForTheBlackAtomElseWhite) {
     const Rect bounds{0, 0, 10, 10};
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
