@@ -70,6 +70,8 @@ gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p);
 gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p);
 gboolean onconfigure(GtkWidget*, GdkEventConfigure* e, gpointer p);
+gboolean onfocusin(GtkWidget*, GdkEventFocus*, gpointer p);
+gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p);
 
 class GtkBackend : public ToolboxBackend {
   public:
@@ -86,6 +88,35 @@ class GtkBackend : public ToolboxBackend {
         gint64 since;
     };
     std::map<WindowRef, Request> requested;
+    // Whether one of our windows has the keyboard focus (the program is in front); suspend and resume
+    // events follow it. Focus passing between two of our windows is no switch: the loss is only
+    // believed once the main loop is idle again and no window of ours has the focus.
+    bool front = true;
+    bool checkpending = false;
+
+    void postswitch(bool resume) {
+        front = resume;
+        pending.push_back(EventRecord{osEvt, suspendResumeMessage | (resume ? resumeFlag : 0u), TickCount(),
+                                      Point{0, 0}, 0});
+    }
+    void focusgained() {
+        if (!front) postswitch(true);
+    }
+    void focuslost() {
+        if (checkpending) return;
+        checkpending = true;
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+                GtkBackend* b = static_cast<GtkBackend*>(data);
+                b->checkpending = false;
+                bool active = false;
+                for (const auto& [ref, w] : b->windows)
+                    if (gtk_window_is_active(GTK_WINDOW(w))) active = true;
+                if (!active && b->front) b->postswitch(false);
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
     static constexpr gint64 kOwnMoveMicros = 500000;
 
     bool headless() const override { return false; }
@@ -256,6 +287,9 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), link);
         // Moves and resizes by the user or the window manager reach the window registry.
         g_signal_connect(w, "configure-event", G_CALLBACK(onconfigure), link);
+        // The program goes behind when none of its windows has the focus, and comes to the front again.
+        g_signal_connect(w, "focus-in-event", G_CALLBACK(onfocusin), link);
+        g_signal_connect(w, "focus-out-event", G_CALLBACK(onfocusout), link);
         windows[ref] = w;
         return w;
     }
@@ -297,6 +331,18 @@ gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p) {
     if (e->keyval == GDK_KEY_BackSpace) c = 8;
     if (e->keyval == GDK_KEY_Tab) c = 9;
     if (e->keyval == GDK_KEY_Escape) c = 27;
+    // F17, F18 and F19 come as the character 16 with their key codes, as the runtime's own key handler
+    // posts them.
+    struct HighKey {
+        guint keyval;
+        uint32_t code;
+    };
+    for (const HighKey& k : {HighKey{GDK_KEY_F17, 64}, HighKey{GDK_KEY_F18, 79}, HighKey{GDK_KEY_F19, 80}})
+        if (e->keyval == k.keyval) {
+            l->backend->pending.push_back(
+                EventRecord{keyDown, k.code << 8 | 16, TickCount(), Point{0, 0}, 0});
+            return TRUE;
+        }
     if (!c) return FALSE;
     const uint32_t message = uint32_t(e->hardware_keycode & 0xFF) << 8 | c;
     l->backend->post(keyDown, message, l->ref, 0, 0, modifiersof(e->state));
@@ -319,6 +365,15 @@ gboolean onconfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
     if (GdkWindow* g = gtk_widget_get_window(widget)) gdk_window_get_origin(g, &x, &y);
     const Rect now{int16_t(y), int16_t(x), int16_t(y + e->height), int16_t(x + e->width)};
     if (!l->backend->ownstep(l->ref, now)) NoteWindowBoundsChanged(l->ref, &now);
+    return FALSE;
+}
+
+gboolean onfocusin(GtkWidget*, GdkEventFocus*, gpointer p) {
+    static_cast<Link*>(p)->backend->focusgained();
+    return FALSE;
+}
+gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p) {
+    static_cast<Link*>(p)->backend->focuslost();
     return FALSE;
 }
 

@@ -1,7 +1,8 @@
 // The gtk backend on a real X display: a move and resize made past the window (as a window manager or
 // the user makes them) reaches the window registry as a bounds change, while the backend's own moves
-// do not. The test runs itself again under xvfb-run and is skipped when xvfb-run is not installed;
-// Xvfb has no window manager, so the outside change is made on the X window directly.
+// do not. The test runs itself again
+// under xvfb-run and is skipped when xvfb-run is not installed; Xvfb has no window manager, so the outside
+// change is made on the X window directly.
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
