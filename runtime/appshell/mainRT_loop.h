@@ -1,12 +1,17 @@
 // The main event loop, the event dispatcher and update events (the card window's run routine and
 // its drawing are in mainRT_edit.h).
 //
-// Each pass of the loop (`looppass`) resets the per-event state, gives hidden pens back, takes one
-// event (the internal queue first, else the platform with the sleep time: 0 after an event,
-// fgSleepTime in front, bgSleepTime behind) and hands it, or its absence, to `HandleEvent`.
-// `HandleEvent` routes mouse-downs by window part, keys to the front card window, updates to
-// `oldHandleUpdate`, suspend and resume to `mfswitch`; an absent event drives the idle path.
-// Every interaction with a window goes through `runmain` with a step number (kStep...).
+// Each pass of the loop (`looppass`) resets the per-event state, rebuilds the menu bar when due, gives
+// hidden pens back, polls sound, dialogs, script slots, tooltips and printing, flushes buffered
+// drawing that has waited long enough, takes one event (the internal queue first, else the platform
+// with the sleep time: 0 after an event, fgSleepTime in front, bgSleepTime behind), takes in the moves
+// and resizes the window manager made, turns one finished background task into "bkgndTask" and hands
+// the event, or its absence, to `HandleEvent`. `HandleEvent` gives the externals the first look, then
+// routes mouse-downs by window part (menu bar, content, drag, grow, close, zoom, collapse), keys to the
+// menus or the top card window, updates to `oldHandleUpdate`, suspend and resume to `mfswitch`, and
+// the runtime's own events to their hooks; an absent event drives the idle path. Every interaction
+// with a window goes through `runmain` with a step number (kStep...). The services of subsystems not
+// built yet are the hooks of `LoopHooks`.
 //
 // Card windows draw into their own backing surface (the platform window's); the shared offscreen
 // buffer is not used for redraws. Main thread only.
