@@ -17,7 +17,6 @@
 #include "runtime/interpreter/usingRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
-#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -451,7 +450,7 @@ void looppass() {
     if (gHooks.checkprinting) gHooks.checkprinting();
     if (g.curdrag && !Button()) g.curdrag = 0;
     if (gHooks.clearappleevent) gHooks.clearappleevent();
-    if (g.pendingflush) checkflush(t);
+    if (g.flushpending || g.pendingflush) checkflush(t);  // the timed flush (mainRT_edit.h)
     const uint32_t sleep =
         lastcame ? 0 : uint32_t(uint16_t(g.curdrag || !g.inbackground ? g.fgSleepTime : g.bgSleepTime));
     EventRecord e{};
@@ -505,44 +504,6 @@ void checkidle() {
     if (gHooks.killcondemnedaways) gHooks.killcondemnedaways();
     const WindowRef top = topwindow();
     if (top) runmain(kStepIdle, mainglobals.theevent.message, top);
-}
-
-void checkflush(uint32_t ticks) {
-    static uint32_t lastticks = 0;
-    static bool called = false;
-    if (!mainglobals.pendingflush) return;
-    if (ticks == 0) ticks = TickCount();
-    if (called && ticks <= lastticks) return;
-    called = true;
-    const uint64_t interval =
-        mainglobals.sysversion >= 0x1010 || mainglobals.sysversion == 0 ? 33333333u : 16666666u;
-    const uint64_t now = windowseam().UpTime();
-    bool pending = false;
-    WindRecord r;
-    for (int16_t i = 0; windat(i, &r); i++) {
-        if (!IsValidWindowRef(r.window)) continue;
-        int16_t keep = 0;
-        if (GetWindowProperty(r.window, kWindowPropertyCreator, kWindowPropertyKeep, 2, &keep) == 0 && keep)
-            continue;
-        uint8_t stamp[8] = {};
-        if (GetWindowProperty(r.window, kWindowPropertyCreator, kWindowPropertyFlushTime, 8, stamp) != 0)
-            continue;
-        uint64_t since = 0;
-        std::memcpy(&since, stamp, 8);
-        if (since == 0) continue;
-        if (now - since < interval) {
-            pending = true;
-            continue;
-        }
-        const CGrafPtr port = GetWindowPort(r.window);
-        if (QDIsPortBuffered(port) && QDIsPortBufferDirty(port)) {
-            QDFlushPortBuffer(port, RgnHandle{});
-            const uint8_t zero[8] = {};
-            SetWindowProperty(r.window, kWindowPropertyCreator, kWindowPropertyFlushTime, 8, zero);
-        }
-    }
-    mainglobals.pendingflush = pending ? 1 : 0;
-    lastticks = ticks;
 }
 
 void HandleEvent(int16_t eventcame, uint32_t ticks) {

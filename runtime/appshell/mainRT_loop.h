@@ -91,11 +91,6 @@ int16_t getnextevent(uint16_t mask, EventRecord* event);
 void mfswitch(int16_t resume);
 // The idle step of the windows.
 void checkidle();
-// Flushes the buffered drawing of every window whose oldest unflushed drawing ('DAVA'/'FTIM', set by
-// EconomyFlush) has waited the flush interval (1/30 second; 1/60 before system 10.10); windows that keep
-// a picture ('DAVA'/'Keep') are left alone. A ticks value of 0 means now; a call within the tick of the
-// previous one does nothing. `pendingflush` stays set while drawing waits.
-void checkflush(uint32_t ticks);
 
 // Handles `theevent` (eventcame) or the absence of one.
 void HandleEvent(int16_t eventcame, uint32_t ticks);

@@ -11,7 +11,6 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/seams/MessageBoxSeam.h"
-#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -760,51 +759,6 @@ TEST(MainLoop, UpdatesBehindAModalDialogRedrawTheCardButLeaveTheDialogsOwn) {
     dumpwind(r.window);
     DisposeWindow(r.window);
     DisposeWindow(dialog);
-}
-
-TEST(MainLoop, TheTimedFlushWaitsItsIntervalAndSkipsKeptPictures) {
-    const Rect bounds{100, 100, 200, 300};
-    WindRecord r{};
-    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
-    r.windflip = newflip();
-    addwind(&r);
-    ShowWindow(r.window);
-    const CGrafPtr port = GetWindowPort(r.window);
-    const Rect dirty{0, 0, 10, 10};
-    const uint64_t now = windowseam().UpTime();
-    struct Case {
-        const char* what;
-        uint64_t age;  // nanoseconds since the oldest unflushed drawing
-        int16_t keep;
-        bool flushed, pending;
-    };
-    const Case cases[] = {
-        {"drawn just now: waits", 1000000, 0, false, true},
-        {"drawn long enough ago", 40000000, 0, true, false},
-        {"a kept picture is left alone", 40000000, 1, false, false},
-    };
-    uint32_t ticks = 1000;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QDAddRectToDirtyRegion(port, &dirty);
-        const uint64_t stamp = now - c.age;
-        SetWindowProperty(r.window, kWindowPropertyCreator, kWindowPropertyFlushTime, 8, &stamp);
-        SetWindowProperty(r.window, kWindowPropertyCreator, kWindowPropertyKeep, 2, &c.keep);
-        mainglobals.pendingflush = 1;
-        const int32_t before = QDFlushCount();
-        checkflush(ticks);
-        checkflush(ticks);  // within the same tick: nothing more
-        ticks += 10;
-        EXPECT_EQ(QDFlushCount() - before, c.flushed ? 1 : 0);
-        EXPECT_EQ(mainglobals.pendingflush, c.pending ? 1 : 0);
-        uint64_t left = 1;
-        GetWindowProperty(r.window, kWindowPropertyCreator, kWindowPropertyFlushTime, 8, &left);
-        EXPECT_EQ(left == 0, c.flushed);
-        QDFlushPortBuffer(port, RgnHandle{});
-    }
-    mainglobals.pendingflush = 0;
-    dumpwind(r.window);
-    DisposeWindow(r.window);
 }
 
 TEST(MainLoop, BackdropFillsBlackForTheBlackAtomElseWhite) {

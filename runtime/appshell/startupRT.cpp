@@ -274,15 +274,6 @@ const StartupInstall kStartupInstalls[] = {
          setloophooks(&hooks);
          return int16_t(0);
      }},
-    // The timed flush of buffered windows also runs while long scripts and waits keep the loop away.
-    {"setflushhooks", "appshell",
-     [] {
-         InterpHooks hooks = interphooks();
-         hooks.checkflush = checkflush;
-         setinterphooks(&hooks);
-         setflushhook([](int32_t ticks) { checkflush(uint32_t(ticks)); });
-         return int16_t(0);
-     }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
     // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
