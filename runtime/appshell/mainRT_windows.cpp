@@ -85,7 +85,7 @@ class ShellWindows : public WindowSeam {
                                const void* buffer) override {
         return ::SetWindowProperty(window, creator, tag, size, buffer);
     }
-    bool StillDown() override { return Button(); }
+    bool StillDown() override { return ::Button(); }
     bool QDIsPortBuffered(GrafPtr port) override { return ::QDIsPortBuffered(port); }
     void QDFlushPortBuffer(GrafPtr port, RgnHandle region) override { ::QDFlushPortBuffer(port, region); }
     void QDGetDirtyRegion(GrafPtr port, RgnHandle region) override { ::QDGetDirtyRegion(port, region); }

@@ -1,0 +1,296 @@
+// Card windows: the interior and the scroll bars, whole and partial redraws, scrolling by the bars'
+// action procedure, the margins beside a small card, and a golden image of a scrolled view.
+#include "runtime/appshell/mainRT_edit.h"
+
+#include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "runtime/appshell/mainRT_styles.h"
+#include "runtime/appshell/mainRT_windows.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/types/layouts.h"
+#include "runtime/seams/WindowSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The card drawing of these tests: cells of 50 by 50 pixels, each its own colour, so that every part
+// of the card shows where it came from. Each call notes the visible area it drew into (card
+// coordinates).
+int32_t gCardDraws = 0;
+Rect gCardVisible{};
+void cellcard(int16_t) {
+    gCardDraws++;
+    GrafPtr port;
+    GetPort(&port);
+    RgnHandle vis = NewRgn();
+    GetPortVisibleRegion(port, vis);
+    GetRegionBounds(vis, &gCardVisible);
+    DisposeRgn(vis);
+    for (int16_t row = 0; row < 10; row++)
+        for (int16_t col = 0; col < 12; col++) {
+            const RGBColor c{uint16_t(col * 0x1500), uint16_t(row * 0x1900),
+                             uint16_t(0xFFFF - (row + col) * 0x0B00)};
+            RGBForeColor(&c);
+            const Rect cell{int16_t(row * 50), int16_t(col * 50), int16_t(row * 50 + 50),
+                            int16_t(col * 50 + 50)};
+            PaintRect(&cell);
+        }
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+}
+
+// A card window of the style over a card of the size, opened through setprocid into the table.
+struct CardWindow {
+    WindRecord r{};
+    WindowSeam* previous = nullptr;
+    CardWindow(int16_t style, Rect content, int16_t cardheight, int16_t cardwidth) {
+        previous = &windowseam();
+        installwindows();
+        mainglobals.scrollbarwidth = 15;
+        mainglobals.cardScrollStep = 20;
+        WindRecord& c = mainglobals.currwind;
+        c = WindRecord{};
+        c.windata = NewHandleClear(sizeof(WindObject));
+        c.backdata = NewHandleClear(sizeof(BackObject));
+        uint8_t* w = HandlePtr(c.windata);
+        std::memcpy(w + offsetof(WindObject, style), &style, 2);
+        const int16_t rect[4] = {content.top, content.left, content.bottom, content.right};
+        std::memcpy(w + offsetof(WindObject, rect), rect, 8);
+        uint8_t* b = HandlePtr(c.backdata);
+        std::memcpy(b + offsetof(BackObject, height), &cardheight, 2);
+        std::memcpy(b + offsetof(BackObject, width), &cardwidth, 2);
+        c.windflip = newflip();
+        EXPECT_EQ(setprocid(), 0);
+        addwind(&c);
+        ShowWindow(c.window);
+        r = c;
+        CardDrawHooks hooks;
+        hooks.backspot = cellcard;
+        setcarddrawhooks(&hooks);
+        drawframe(r.window);
+        EXPECT_TRUE(getwind(r.window, &mainglobals.currwind));
+    }
+    ~CardWindow() {
+        setcarddrawhooks(nullptr);
+        setwindowseam(previous);
+        dumpwind(r.window);
+        DisposeWindow(r.window);
+        DisposeHandle(r.windata);
+        DisposeHandle(r.backdata);
+        mainglobals.currwind = WindRecord{};
+    }
+    std::vector<uint32_t> pixels() const { return *WindowSurface(r.window); }
+    uint32_t at(int16_t v, int16_t h) const {
+        const Rect b = WindowBounds(r.window);
+        return (*WindowSurface(r.window))[size_t(v) * size_t(b.right - b.left) + size_t(h)] & 0xFFFFFFu;
+    }
+};
+
+constexpr Rect kContent{100, 100, 300, 400};  // 200 high, 300 wide: an interior of 185 by 285
+
+TEST(CardWindowDrawing, TheInteriorAndTheBarsFollowTheStyleAndTheCard) {
+    {
+        CardWindow w(kStyleScrolling, kContent, 500, 600);
+        Rect interior;
+        getinterior(&interior);
+        EXPECT_EQ(interior.bottom - interior.top, 185);
+        EXPECT_EQ(interior.right - interior.left, 285);
+        EXPECT_TRUE(IsControlVisible(w.r.horcontrol));
+        EXPECT_EQ(GetControl32BitMaximum(w.r.horcontrol), 600 - 285);
+        EXPECT_EQ(GetControl32BitMaximum(w.r.vercontrol), 500 - 185);
+        EXPECT_EQ(GetControlViewSize(w.r.vercontrol), 186);
+        Rect vb, hb;
+        GetControlBounds(w.r.vercontrol, &vb);
+        GetControlBounds(w.r.horcontrol, &hb);
+        const Rect wantv{-1, 285, 186, 301}, wanth{185, -1, 201, 286};
+        EXPECT_TRUE(EqualRect(&vb, &wantv));
+        EXPECT_TRUE(EqualRect(&hb, &wanth));
+        // Card coordinates: the origin is the scroll position and the clip the interior.
+        SetControl32BitValue(w.r.horcontrol, 40);
+        SetControl32BitValue(w.r.vercontrol, 30);
+        clipup();
+        Rect bounds;
+        GetPortBounds(GetWindowPort(w.r.window), &bounds);
+        EXPECT_EQ(bounds.left, 40);
+        EXPECT_EQ(bounds.top, 30);
+        clipdown();
+        GetPortBounds(GetWindowPort(w.r.window), &bounds);
+        EXPECT_EQ(bounds.left, 0);
+        clipup();
+    }
+    {
+        // A card narrower than the interior: no horizontal scrolling, its value goes back to 0.
+        CardWindow w(kStyleScrolling, kContent, 500, 200);
+        SetControl32BitValue(w.r.horcontrol, 10);
+        EXPECT_EQ(GetControl32BitMaximum(w.r.horcontrol), 0);
+        lowrectbar();
+        EXPECT_EQ(GetControl32BitValue(w.r.horcontrol), 0);
+    }
+    {
+        // Any other style: the interior is the whole port and the bars stay hidden.
+        CardWindow w(kStyleStandard, kContent, 200, 300);
+        Rect interior;
+        getinterior(&interior);
+        EXPECT_EQ(interior.bottom, 200);
+        EXPECT_EQ(interior.right, 300);
+        EXPECT_FALSE(IsControlVisible(w.r.horcontrol));
+        EXPECT_FALSE(IsControlVisible(w.r.vercontrol));
+        EXPECT_EQ(GetControl32BitMaximum(w.r.vercontrol), 0);  // exactly as high: nothing to scroll
+    }
+}
+
+TEST(CardWindowDrawing, AScrolledViewShowsThePartOfTheCardAtTheScrollPosition) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    SetControl32BitValue(w.r.horcontrol, 130);
+    SetControl32BitValue(w.r.vercontrol, 75);
+    putwind(w.r.window, &w.r);
+    drawedit(&w.r, nullptr);
+    // Window pixel (10, 10) shows card point (85, 140): row 1, column 2 of the cells.
+    EXPECT_EQ(w.at(10, 10), 0x2A19DEu);
+    SetPort(GetWindowPort(w.r.window));
+    clipdown();
+    EXPECT_EQ(golden::compare("scrolledcard"), "");
+    clipup();
+}
+
+TEST(CardWindowDrawing, APartialRedrawCoversItsRectangleGrownByFourWithinTheInterior) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    struct Case {
+        Rect area, drawn;
+    };
+    const Case cases[] = {
+        {{50, 60, 70, 90}, {46, 56, 74, 94}},
+        {{0, 0, 10, 10}, {0, 0, 14, 14}},              // cut at the interior's top left
+        {{180, 280, 200, 300}, {176, 276, 185, 285}},  // and where the scroll bars begin
+    };
+    for (const Case& c : cases) {
+        const int32_t before = drawcount(), cards = gCardDraws;
+        drawedit(&w.r, &c.area);
+        EXPECT_EQ(drawcount(), before + 1);
+        EXPECT_EQ(gCardDraws, cards + 1);
+        const Rect d = lastdrawnarea();
+        EXPECT_TRUE(EqualRect(&d, &c.drawn)) << d.top << "," << d.left << "," << d.bottom << "," << d.right;
+    }
+    // With the pen hidden nothing is drawn.
+    SetPort(GetWindowPort(w.r.window));
+    HidePen();
+    const int32_t before = drawcount();
+    drawedit(&w.r, nullptr);
+    EXPECT_EQ(drawcount(), before);
+    ShowPen();
+}
+
+TEST(CardWindowDrawing, ArrowScrollingMovesThePixelsAndRedrawsOnlyTheUncoveredStrip) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    drawedit(&w.r, nullptr);
+    const std::vector<uint32_t> before = w.pixels();
+    const int32_t cards = gCardDraws;
+    SetPort(GetWindowPort(w.r.window));
+    clipdown();
+    PeditRTscrollcard(w.r.vercontrol, kControlDownButtonPart);
+    clipup();
+    EXPECT_EQ(GetControl32BitValue(w.r.vercontrol), 20);
+    EXPECT_EQ(gCardDraws, cards + 1);
+    // The card was drawn into the strip that came into view only: card rows 185 to 205.
+    EXPECT_EQ(gCardVisible.top, 185);
+    EXPECT_EQ(gCardVisible.bottom, 205);
+    EXPECT_EQ(gCardVisible.left, 0);
+    EXPECT_EQ(gCardVisible.right, 285);
+    // Everything else moved up by 20 and the result is the view a whole redraw gives.
+    const std::vector<uint32_t> scrolled = w.pixels();
+    for (int16_t v = 0; v < 165; v += 7)
+        for (int16_t h = 0; h < 285; h += 11)
+            ASSERT_EQ(scrolled[size_t(v) * 300 + size_t(h)] & 0xFFFFFFu,
+                      before[size_t(v + 20) * 300 + size_t(h)] & 0xFFFFFFu);
+    drawedit(&w.r, nullptr);
+    const std::vector<uint32_t> whole = w.pixels();
+    for (int16_t v = 0; v < 185; v++)
+        for (int16_t h = 0; h < 285; h++)
+            ASSERT_EQ(scrolled[size_t(v) * 300 + size_t(h)] & 0xFFFFFFu,
+                      whole[size_t(v) * 300 + size_t(h)] & 0xFFFFFFu)
+                << v << "," << h;
+}
+
+TEST(CardWindowDrawing, TheActionProcedureScrollsByStepPageAndThumb) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    struct Case {
+        int16_t part;
+        int32_t from, to;
+        bool redraws;
+        Rect visible;  // what the card was drawn into (card coordinates after the scroll)
+    };
+    const Case cases[] = {
+        {kControlUpButtonPart, 15, 0, true, {0, 0, 15, 285}},  // a step of 15 where 15 remain
+        {kControlUpButtonPart, 0, 0, false, {}},
+        {kControlDownButtonPart, 315, 315, false, {}},  // at the maximum: nothing, not even a redraw
+        {kControlPageDownPart, 100, 285, true, {285, 0, 470, 285}},
+        {kControlPageUpPart, 100, 0, true, {0, 0, 185, 285}},
+        {kControlIndicatorPart, 120, 120, true, {120, 0, 305, 285}},
+    };
+    for (const Case& c : cases) {
+        SetControl32BitValue(w.r.vercontrol, c.from);
+        const int32_t cards = gCardDraws;
+        SetPort(GetWindowPort(w.r.window));
+        clipdown();
+        PeditRTscrollcard(w.r.vercontrol, c.part);
+        clipup();
+        SCOPED_TRACE(testing::Message() << "part " << c.part << " from " << c.from);
+        EXPECT_EQ(GetControl32BitValue(w.r.vercontrol), c.to);
+        EXPECT_EQ(gCardDraws, cards + (c.redraws ? 1 : 0));
+        if (c.redraws) {
+            EXPECT_TRUE(EqualRect(&gCardVisible, &c.visible));
+        }
+    }
+}
+
+TEST(CardWindowDrawing, ACardSmallerThanTheInteriorHasGrayMarginsWithABlackEdge) {
+    CardWindow w(kStyleStandard, kContent, 150, 250);
+    setcarddrawhooks(nullptr);  // the erased card only
+    drawedit(&w.r, nullptr);
+    EXPECT_EQ(w.at(10, 260), 0xA0A0A0u);   // right of the card
+    EXPECT_EQ(w.at(170, 100), 0xA0A0A0u);  // below it
+    EXPECT_EQ(w.at(10, 250), 0x000000u);   // the edge line in column 250
+    EXPECT_EQ(w.at(150, 100), 0x000000u);  // and in row 150
+    EXPECT_EQ(w.at(10, 249), 0xFFFFFFu);   // the card itself
+    EXPECT_EQ(w.at(149, 249), 0xFFFFFFu);
+}
+
+TEST(CardWindowDrawing, AClickOnAScrollBarScrollsWhileTheMouseIsDown) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    drawedit(&w.r, nullptr);
+    // The press on the down arrow of the vertical bar (window point 180, 290).
+    const EventRecord down{mouseDown, 0, 0, Point{280, 390}, 0}, up{mouseUp, 0, 0, Point{280, 390}, 0};
+    EventRecord e;
+    PostHeadlessEvent(&down);
+    ASSERT_TRUE(WaitNextEvent(uint16_t(1u << mouseDown), &e, 0));
+    ASSERT_TRUE(Button());
+    PostHeadlessEvent(&up);
+    const int32_t flushes = QDFlushCount();
+    runedit(kStepClick, int32_t(uint32_t(180) << 16 | 290u), w.r.window);
+    EXPECT_EQ(GetControl32BitValue(w.r.vercontrol), 20);
+    EXPECT_EQ(mainglobals.trackedcontrol, 0u);
+    EXPECT_GT(QDFlushCount(), flushes);  // shown at once while the mouse was down
+    // A click on an inactive bar does nothing.
+    SetControl32BitMaximum(w.r.horcontrol, 0);
+    const int32_t cards = gCardDraws;
+    runedit(kStepClick, int32_t(uint32_t(20 + 190) << 16 | 100u), w.r.window);
+    EXPECT_EQ(gCardDraws, cards);
+}
+
+TEST(CardWindowDrawing, StepsOfWindowsWithoutARecordAndUnknownStepsDoNothing) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    const int32_t before = drawcount();
+    EXPECT_EQ(runedit(6, 0, w.r.window), 0);
+    EXPECT_EQ(runedit(kStepRedraw, 0, 0x7FFF), 0);
+    EXPECT_EQ(drawcount(), before);
+    EXPECT_EQ(runedit(kStepRedraw, 0, w.r.window), 0);
+    EXPECT_EQ(drawcount(), before + 1);
+}
+
+}  // namespace
