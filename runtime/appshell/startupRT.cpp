@@ -33,6 +33,7 @@
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
@@ -256,6 +257,7 @@ const StartupInstall kStartupInstalls[] = {
     {"setcarddrawhooks", "appshell",
      [] {
          CardDrawHooks hooks;
+         hooks.backspot = backspot;
          hooks.lockscreen = lockscreen;
          hooks.unlockscreen = unlockscreen;
          hooks.eraserect = myEraseRect;
