@@ -47,7 +47,8 @@ int16_t clamp16(int32_t v) {
 
 }  // namespace
 
-void CalcMask(const void* srcPtr, void* dstPtr, int16_t srcRow, int16_t dstRow, int16_t height, int16_t words) {
+void CalcMask(const void* srcPtr, void* dstPtr, int16_t srcRow, int16_t dstRow, int16_t height,
+              int16_t words) {
     if (!srcPtr || !dstPtr || height <= 0 || words <= 0) return;
     const int32_t w = int32_t(words) * 16, h = height;
     const uint8_t* src = static_cast<const uint8_t*>(srcPtr);
@@ -79,7 +80,8 @@ void CalcCMask(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect
     }
     // Only the part of the rectangles inside both maps counts.
     const int32_t w = srcRect->right - srcRect->left, h = srcRect->bottom - srcRect->top;
-    if (w <= 0 || h <= 0 || dstRect->right - dstRect->left != w || dstRect->bottom - dstRect->top != h) return;
+    if (w <= 0 || h <= 0 || dstRect->right - dstRect->left != w || dstRect->bottom - dstRect->top != h)
+        return;
     std::vector<uint8_t> wall(size_t(w) * size_t(h), 0);
     int32_t seedindex = 0;
     if (!matchProc) seedindex = int32_t(rgb2pixel(spm, *seedRGB));
@@ -91,8 +93,9 @@ void CalcCMask(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect
             const uint32_t pixel = getpixel(spm, px, py);
             bool iswall;
             if (matchProc) {
-                const RGBColor c = spm->pixelSize == 1 ? (pixel ? RGBColor{0, 0, 0} : RGBColor{65535, 65535, 65535})
-                                                       : pixel2rgb(spm, pixel);
+                const RGBColor c = spm->pixelSize == 1
+                                       ? (pixel ? RGBColor{0, 0, 0} : RGBColor{65535, 65535, 65535})
+                                       : pixel2rgb(spm, pixel);
                 int32_t position = matchData;
                 iswall = matchProc(&c, &position) && position == 1;
             } else {

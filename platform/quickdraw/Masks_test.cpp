@@ -111,7 +111,9 @@ TEST(Mapping, PointsRectanglesAndPolygonsKeepTheirPlace) {
     struct Case {
         Point in, want;
     } cases[] = {
-        {{0, 0}, {10, 20}}, {{100, 200}, {60, 420}}, {{50, 50}, {35, 120}},
+        {{0, 0}, {10, 20}},
+        {{100, 200}, {60, 420}},
+        {{50, 50}, {35, 120}},
         {{-10, -3}, {5, 14}},  // outside the source, truncated toward zero
     };
     for (const Case& c : cases) {

@@ -292,7 +292,8 @@ void CopyMask(const BitMap* src, const BitMap* mask, const BitMap* dst, const Re
 // poured in from the edges of the rectangle cannot reach: the set (black) pixels and every clear pixel
 // they enclose (flooding across clear pixels four-connected from the border). Rows of srcRow and dstRow
 // bytes, height rows of `words` 16-bit words each.
-void CalcMask(const void* srcPtr, void* dstPtr, int16_t srcRow, int16_t dstRow, int16_t height, int16_t words);
+void CalcMask(const void* srcPtr, void* dstPtr, int16_t srcRow, int16_t dstRow, int16_t height,
+              int16_t words);
 // The same for a colour source: a pixel is a wall when the search procedure answers 1 for its colour
 // (with no procedure: when it is the seed colour); the one-bit destination gets the walls and what they
 // enclose. srcRect of the source maps pixel for pixel onto dstRect of the destination (same size).

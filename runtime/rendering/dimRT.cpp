@@ -1,7 +1,6 @@
 // Dimming spots of inactive windows.
 #include "runtime/rendering/dimRT.h"
 
-#include "runtime/appshell/mainglobals.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -26,7 +25,7 @@ bool devicegray(RGBColor* gray) {
 int16_t bgShouldBeGrayed(const SpotRecord* spot) {
     if (!spot || !spothasflag(spot, spotflagautodim) || drawpass().clipboardimage) return 0;
     WindowSeam& ws = windowseam();
-    const WindowRef window = mainglobals.currwind.window;
+    const WindowRef window = ws.currentcardwindow();
     return !ws.IsWindowHilited(window) || !ws.IsRootControlActive(window) ? 1 : 0;
 }
 

@@ -73,7 +73,7 @@ TEST(CardGolden, OneAndEightBitPaintGraphicsWithAndWithoutTheMask) {
         Card c(120, 40, depth);
         ASSERT_EQ(c.load(manifest, {{"ring.hex", ring}, {"tile.hex", tile}}), "");
         c.draw();
-        EXPECT_EQ(golden::compare(depth == 32 ? "paint32" : "paint8"), "");
+        EXPECT_EQ(golden::compare(depth == 32 ? "paint32" : "cardpaint8"), "");
         // Inside the masked ring the band is cleared; inside the copied one the copy is white too, and
         // outside the masked ring's corners the band shows.
         EXPECT_TRUE(c.white(47, 19) && c.white(48, 19) && c.white(47, 20) && c.white(48, 20));

@@ -38,55 +38,59 @@ inline uint8_t* spotbytes(SpotRecord* spot) {
 
 // ---- named fields: `spotNAME` reads, `setspotNAME` writes ----
 // X(name, type, offset)
-#define TV_SPOT_FIELDS(X)                                                                                   \
-    X(type, int16_t, spottypeoff)                                                                           \
-    X(kind, int16_t, spotkindoff)                                                                           \
-    X(select, int16_t, spotselectoff)                                                                       \
-    X(id, int32_t, spotidoff)                                                                               \
-    X(flags, int32_t, spotflagsoff)                                                                         \
-    X(bounds, Rect, spotboundsoff)                                                                          \
-    X(themefill, int8_t, spotthemefilloff)                                                                  \
-    X(showfill, uint8_t, spotshowfilloff)                                                                   \
-    X(themepen, int8_t, spotthemepenoff)                                                                    \
-    X(showpen, uint8_t, spotshowpenoff)                                                                     \
-    X(flags2, uint8_t, spotflags2off)                                                                       \
-    X(fillfore, uint8_t, spotfillforeoff)                                                                   \
-    X(tabsize, uint8_t, spottabsizeoff)                                                                     \
-    X(penfore, uint8_t, spotpenforeoff)                                                                     \
-    X(rulerunits, uint8_t, spotrulerunitsoff)                                                               \
-    X(fillback, uint8_t, spotfillbackoff)                                                                   \
-    X(penback, uint8_t, spotpenbackoff)                                                                     \
-    X(fillpat, Pattern, spotfillpatoff)                                                                     \
-    X(penpat, Pattern, spotpenpatoff)                                                                       \
-    X(penwidth, int16_t, spotpenwidthoff)                                                                   \
-    X(penheight, int16_t, spotpenheightoff)                                                                 \
-    X(mode, int16_t, spotmodeoff)                                                                           \
-    X(shadow, int16_t, spotshadowoff)                                                                       \
-    X(name, Handle, spotnameoff)                                                                            \
-    X(data, Handle, spotdataoff)                                                                            \
-    X(script, Handle, spotscriptoff)                                                                        \
-    X(cornerwidth, int16_t, spotcornerwidthoff)                                                             \
-    X(cornerheight, int16_t, spotcornerheightoff)                                                           \
-    X(startangle, int16_t, spotstartangleoff)                                                               \
-    X(arcangle, int16_t, spotarcangleoff)                                                                   \
-    X(arcoval, Rect, spotarcovaloff)                                                                        \
-    X(linestart, Point, spotlinestartoff)                                                                   \
-    X(lineend, Point, spotlineendoff)                                                                       \
-    X(colorbits, int16_t, spotcolorbitsoff)                                                                 \
-    X(textfont, int16_t, spottextfontoff)                                                                   \
-    X(textsize, int16_t, spottextsizeoff)                                                                   \
-    X(textface, int16_t, spottextfaceoff)                                                                   \
-    X(textalign, int16_t, spottextalignoff)                                                                 \
-    X(iconid, int32_t, spoticonidoff)                                                                       \
-    X(fieldscroll, int32_t, spotfieldscrolloff)                                                             \
-    X(textinstance, uint32_t, spottextinstanceoff)                                                          \
-    X(userprops, Handle, spotuserpropsoff)                                                                  \
-    X(altdata, Handle, spotaltdataoff)                                                                      \
+#define TV_SPOT_FIELDS(X)                                                                                    \
+    X(type, int16_t, spottypeoff)                                                                            \
+    X(kind, int16_t, spotkindoff)                                                                            \
+    X(select, int16_t, spotselectoff)                                                                        \
+    X(id, int32_t, spotidoff)                                                                                \
+    X(flags, int32_t, spotflagsoff)                                                                          \
+    X(bounds, Rect, spotboundsoff)                                                                           \
+    X(themefill, int8_t, spotthemefilloff)                                                                   \
+    X(showfill, uint8_t, spotshowfilloff)                                                                    \
+    X(themepen, int8_t, spotthemepenoff)                                                                     \
+    X(showpen, uint8_t, spotshowpenoff)                                                                      \
+    X(flags2, uint8_t, spotflags2off)                                                                        \
+    X(fillfore, uint8_t, spotfillforeoff)                                                                    \
+    X(tabsize, uint8_t, spottabsizeoff)                                                                      \
+    X(penfore, uint8_t, spotpenforeoff)                                                                      \
+    X(rulerunits, uint8_t, spotrulerunitsoff)                                                                \
+    X(fillback, uint8_t, spotfillbackoff)                                                                    \
+    X(penback, uint8_t, spotpenbackoff)                                                                      \
+    X(fillpat, Pattern, spotfillpatoff)                                                                      \
+    X(penpat, Pattern, spotpenpatoff)                                                                        \
+    X(penwidth, int16_t, spotpenwidthoff)                                                                    \
+    X(penheight, int16_t, spotpenheightoff)                                                                  \
+    X(mode, int16_t, spotmodeoff)                                                                            \
+    X(shadow, int16_t, spotshadowoff)                                                                        \
+    X(name, Handle, spotnameoff)                                                                             \
+    X(data, Handle, spotdataoff)                                                                             \
+    X(script, Handle, spotscriptoff)                                                                         \
+    X(cornerwidth, int16_t, spotcornerwidthoff)                                                              \
+    X(cornerheight, int16_t, spotcornerheightoff)                                                            \
+    X(startangle, int16_t, spotstartangleoff)                                                                \
+    X(arcangle, int16_t, spotarcangleoff)                                                                    \
+    X(arcoval, Rect, spotarcovaloff)                                                                         \
+    X(linestart, Point, spotlinestartoff)                                                                    \
+    X(lineend, Point, spotlineendoff)                                                                        \
+    X(colorbits, int16_t, spotcolorbitsoff)                                                                  \
+    X(textfont, int16_t, spottextfontoff)                                                                    \
+    X(textsize, int16_t, spottextsizeoff)                                                                    \
+    X(textface, int16_t, spottextfaceoff)                                                                    \
+    X(textalign, int16_t, spottextalignoff)                                                                  \
+    X(iconid, int32_t, spoticonidoff)                                                                        \
+    X(fieldscroll, int32_t, spotfieldscrolloff)                                                              \
+    X(textinstance, uint32_t, spottextinstanceoff)                                                           \
+    X(userprops, Handle, spotuserpropsoff)                                                                   \
+    X(altdata, Handle, spotaltdataoff)                                                                       \
     X(pictalt, Handle, spotpictaltoff)
 
-#define TV_SPOT_ACCESSORS(name, T, off)                                                                     \
-    inline T spot##name(const SpotRecord* spot) { return spotget<T, off>(spot); }                           \
-    inline void setspot##name(SpotRecord* spot, T v) { spotput<T, off>(spot, v); }
+#define TV_SPOT_ACCESSORS(name, T, off)                                                                      \
+    inline T spot##name(const SpotRecord* spot) {                                                            \
+        return spotget<T, off>(spot);                                                                        \
+    }                                                                                                        \
+    inline void setspot##name(SpotRecord* spot, T v) {                                                       \
+        spotput<T, off>(spot, v);                                                                            \
+    }
 TV_SPOT_FIELDS(TV_SPOT_ACCESSORS)
 #undef TV_SPOT_ACCESSORS
 

@@ -83,7 +83,8 @@ Handle bitmaptable() {
     if (w.theback) return w.backclut;
     auto palettemode = [](Handle record) -> int16_t {
         constexpr size_t off = offsetof(CardObject, reserved14);
-        return HandleValid(record) && GetHandleSize(record) >= Size(off + 2) ? peek16(HandlePtr(record), off) : 0;
+        return HandleValid(record) && GetHandleSize(record) >= Size(off + 2) ? peek16(HandlePtr(record), off)
+                                                                             : 0;
     };
     return palettemode(w.backdata) < palettemode(w.cardata) ? w.backclut : w.cardclut;
 }
@@ -92,7 +93,8 @@ Handle bitmaptable() {
 // stretched (scale 1) or at their place (scale 0). On any failure the spot keeps its pixels and bounds.
 void mapbitmap(SpotRecord* s, const Rect& newrect, int16_t scale) {
     const Rect old = spotbounds(s);
-    if (newrect.right - newrect.left == old.right - old.left && newrect.bottom - newrect.top == old.bottom - old.top) {
+    if (newrect.right - newrect.left == old.right - old.left &&
+        newrect.bottom - newrect.top == old.bottom - old.top) {
         setspotbounds(s, newrect);
         return;
     }
@@ -126,7 +128,8 @@ void mapbitmap(SpotRecord* s, const Rect& newrect, int16_t scale) {
         RGBBackColor(&whitergb);
         EraseRect(&newrect);
         const Rect& dst = scale ? newrect : old;
-        CopyBits(GetPortBitMapForCopyBits(from), GetPortBitMapForCopyBits(to), &old, &dst, srcCopy, nilhandle);
+        CopyBits(GetPortBitMapForCopyBits(from), GetPortBitMapForCopyBits(to), &old, &dst, srcCopy,
+                 nilhandle);
         done = true;
     }
     SetGWorld(saveport, savedevice);

@@ -7,6 +7,8 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +76,36 @@ TEST(Extent, ByKindAndStyle) {
         {"bevel control", 205, {100, 100, 200, 300}, 0, 0, 0, 0, 0, spotflagversion4, "95,100,200,300"},
         {"push button control", 201, {100, 100, 200, 300}, 0, 0, 0, 0, 0, spotflagversion4, "95,94,205,306"},
         {"slider control", 209, {100, 100, 200, 300}, 0, 0, 0, 0, 0, spotflagversion4, "95,98,203,302"},
-        {"focus ring before control margins", 210, {100, 100, 200, 300}, 0, 0, 0, 0, 0,
-         spotflagversion4 | spotflagfocushilite, "96,96,204,304"},
-        {"a legacy tabs button is only its bounds", 210, {100, 100, 200, 300}, 0, 0, 0, 0, 0, 0, "100,100,200,300"},
-        {"growth stops at the coordinate limit", 300, {32760, 0, 32766, 10}, 1, 0, 9, 0, 0, 0, "32756,-4,32767,23"},
+        {"focus ring before control margins",
+         210,
+         {100, 100, 200, 300},
+         0,
+         0,
+         0,
+         0,
+         0,
+         spotflagversion4 | spotflagfocushilite,
+         "96,96,204,304"},
+        {"a legacy tabs button is only its bounds",
+         210,
+         {100, 100, 200, 300},
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         "100,100,200,300"},
+        {"growth stops at the coordinate limit",
+         300,
+         {32760, 0, 32766, 10},
+         1,
+         0,
+         9,
+         0,
+         0,
+         0,
+         "32756,-4,32767,23"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,7 +171,7 @@ TEST_F(ShadowWindow, GraphicsTakeTheShadowsRoom) {
     EXPECT_EQ(str(extent(makespot(100, {10, 10, 20, 20}))), "10,10,28,26");
     EXPECT_EQ(str(extent(makespot(200, {10, 10, 20, 20}))), "10,10,28,26");  // rectangle buttons too
     EXPECT_EQ(str(extent(makespot(203, {10, 10, 20, 20}))), "10,10,20,20");  // other buttons not
-    EXPECT_EQ(str(extent(makespot(300, {10, 10, 20, 20}))), "6,6,24,24");   // nor fields
+    EXPECT_EQ(str(extent(makespot(300, {10, 10, 20, 20}))), "6,6,24,24");    // nor fields
 
     // A shadow upward and to the left is taken in too.
     ASSERT_EQ(deletealt(alts, altshadowoffset), 0);
@@ -170,8 +198,8 @@ TEST_F(ShadowWindow, GraphicsTakeTheShadowsRoom) {
 }
 
 TEST_F(ShadowWindow, BlocksOfTheWrongSizeGiveNothing) {
-    block(altshadowblur, {1, 2});          // 8 bytes
-    block(altshadowoffset, {3, 5, 7});     // 12 bytes
+    block(altshadowblur, {1, 2});       // 8 bytes
+    block(altshadowoffset, {3, 5, 7});  // 12 bytes
     float x, y;
     windowShadowOffset(&mainglobals.currwind, &x, &y);
     EXPECT_EQ(windowShadowBlur(&mainglobals.currwind), 0);
@@ -242,8 +270,8 @@ TEST(Arcs, PointsAndBoundingBoxes) {
     struct PointCase {
         int16_t angle;
         const char* want;
-    } points[] = {{0, "0,50"}, {90, "50,100"}, {180, "100,50"}, {270, "50,0"}, {450, "50,100"}, {-90, "50,0"},
-                  {45, "14,85"}};
+    } points[] = {{0, "0,50"},     {90, "50,100"}, {180, "100,50"}, {270, "50,0"},
+                  {450, "50,100"}, {-90, "50,0"},  {45, "14,85"}};
     for (const PointCase& c : points) {
         Point p;
         arcpoint(&oval, c.angle, &p);
@@ -253,7 +281,7 @@ TEST(Arcs, PointsAndBoundingBoxes) {
         int16_t start, arc;
         const char* want;
     } boxes[] = {
-        {0, 90, "0,50,50,100"},  {0, 360, "0,0,100,100"}, {90, 90, "50,50,100,100"},
+        {0, 90, "0,50,50,100"},   {0, 360, "0,0,100,100"},  {90, 90, "50,50,100,100"},
         {45, 90, "14,50,85,100"}, {270, 180, "0,0,50,100"}, {0, 0, "0,50,50,50"},
         {90, -90, "0,50,50,100"},  // backwards: its end points and the centre
     };
@@ -358,6 +386,42 @@ TEST_F(Refit, PlainStylesTakeTheRectangleAndOthersStay) {
     }
 }
 
+// A scrolling field's open text instance: 500 pixels of text in a view 100 tall, margins of 4.
+struct FieldText : FieldSeam, TextEngineSeam {
+    FieldSeam* oldfield;
+    TextEngineSeam* oldengine;
+    FieldText() {
+        oldfield = setfieldseam(this);
+        oldengine = settextengine(this);
+    }
+    ~FieldText() override {
+        setfieldseam(oldfield);
+        settextengine(oldengine);
+    }
+    void fldmargins(const uint8_t*, Rect* m) override { *m = Rect{4, 4, 4, 4}; }
+    void WEGetDestRect(LongRect* r, WEReference we) override {
+        *r = we == 77 ? LongRect{0, 0, 500, 100} : LongRect{};
+    }
+    void WEGetViewRect(LongRect* r, WEReference we) override {
+        *r = we == 77 ? LongRect{0, 0, 100, 100} : LongRect{};
+    }
+};
+
+TEST_F(Refit, AScrollingFieldKeepsItsScrollWithinItsText) {
+    FieldText text;
+    struct Case {
+        int32_t scroll, want;
+    } cases[] = {{1000, 408}, {408, 408}, {120, 120}, {0, 0}};
+    for (const Case& c : cases) {
+        SpotRecord field = makespot(spotscrollingfield, {0, 0, 100, 100});
+        setspottextinstance(&field, 77);
+        setspotfieldscroll(&field, c.scroll);
+        SpotRecord out = fit(field, {0, 0, 100, 120});
+        EXPECT_EQ(spotfieldscroll(&out), c.want) << c.scroll;
+        EXPECT_EQ(str(spotbounds(&out)), "0,0,100,120");
+    }
+}
+
 // One-bit bitmap pixels as art ('#' black) from rows of the given row bytes.
 std::vector<std::string> art(Handle pixels, int width, int height, int rowbytes) {
     std::vector<std::string> out;
@@ -403,7 +467,8 @@ TEST_F(Refit, BitmapsStretchOrKeepTheirPixels) {
     SpotRecord colour = fit(bitmap({0, 0, 1, 2}, {5, 200, 0, 0}, 1), {0, 0, 1, 4}, 1);
     Handle px = spotdata(&colour);
     ASSERT_EQ(GetHandleSize(px), 4);
-    EXPECT_EQ((std::vector<uint8_t>(HandlePtr(px), HandlePtr(px) + 4)), (std::vector<uint8_t>{5, 5, 200, 200}));
+    EXPECT_EQ((std::vector<uint8_t>(HandlePtr(px), HandlePtr(px) + 4)),
+              (std::vector<uint8_t>{5, 5, 200, 200}));
     DisposeHandle(px);
 }
 

@@ -42,9 +42,9 @@
 // Bitmap files. A file ending in .pbm or .pgm is netpbm (P1, P4, P2 or P5): at depth 1 any non-zero
 // value is a black pixel; at depth 8 each value is a colour index of the drawing colour table (a PBM's
 // 1 is index 1). Any other file holds rows of hex digits, one row a line (spaces and '#' lines are
-// ignored): at depth 1 each digit is four pixels, the leftmost in its high bit, and columns past the
-// rect's width are dropped; at depth 8 each two digits are one pixel's colour index. The image must be as
-// tall as the rect and at least as wide.
+// ignored): at depth 1 each digit is four pixels, the leftmost in its high bit; at depth 8 each two digits
+// are one pixel's colour index. The image must be as tall as the rect and at least as wide; columns past
+// the rect's width are dropped.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "testing/project/projectbuilder.h"

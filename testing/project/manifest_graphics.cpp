@@ -23,9 +23,9 @@ struct StyleName {
     int16_t style;
 };
 constexpr StyleName kStyles[] = {
-    {"rectangle", spotrectangle}, {"roundRect", spotroundrect}, {"oval", spotoval},
-    {"line", spotline},           {"polygon", spotpolygon},     {"bitmap", spotbitmap},
-    {"text", spottextgraphic},    {"arc", spotarc},             {"group", spotgroup},
+    {"rectangle", spotrectangle}, {"roundRect", spotroundrect}, {"oval", spotoval},        {"line", spotline},
+    {"polygon", spotpolygon},     {"bitmap", spotbitmap},       {"text", spottextgraphic}, {"arc", spotarc},
+    {"group", spotgroup},
 };
 
 struct PatternName {
@@ -46,8 +46,8 @@ struct FlagName {
     int32_t bit;
 };
 constexpr FlagName kFlags[] = {
-    {"visible", spotflagvisible}, {"disabled", spotflagdisabled}, {"autodim", spotflagautodim},
-    {"dontwrap", spotflagdontwrap},          {"locked", spotflaglocked},     {"focushilite", spotflagfocushilite},
+    {"visible", spotflagvisible},   {"disabled", spotflagdisabled}, {"autodim", spotflagautodim},
+    {"dontwrap", spotflagdontwrap}, {"locked", spotflaglocked},     {"focushilite", spotflagfocushilite},
 };
 
 // A list of n whole numbers in [lo, hi] separated by commas ("10,20"); false for anything else.
@@ -301,8 +301,8 @@ std::string readgraphic(const std::string& folder, const std::vector<std::string
             s.rec[o == "pen" ? spotshowpenoff : spotshowfilloff] = b ? 1 : 0;
         } else if (o == "penfore" || o == "penback" || o == "fillfore" || o == "fillback") {
             if (!numbers(v, 1, 0, 255, n)) return "\"" + o + "\" is a colour index 0 to 255";
-            const size_t off = o == "penfore"   ? spotpenforeoff
-                               : o == "penback" ? spotpenbackoff
+            const size_t off = o == "penfore"    ? spotpenforeoff
+                               : o == "penback"  ? spotpenbackoff
                                : o == "fillfore" ? spotfillforeoff
                                                  : spotfillbackoff;
             s.rec[off] = uint8_t(n[0]);
@@ -398,7 +398,8 @@ std::string readgraphic(const std::string& folder, const std::vector<std::string
     putrect(&s, spotboundsoff, rect);
     if (style == spotarc && !hasoval) putrect(&s, spotarcovaloff, rect);
     if (style == spottextgraphic && !text.empty())
-        s.contents = packedtext(text, {{0, int16_t(textstyle[0]), int16_t(textstyle[1]), uint8_t(textstyle[2])}});
+        s.contents =
+            packedtext(text, {{0, int16_t(textstyle[0]), int16_t(textstyle[1]), uint8_t(textstyle[2])}});
     if (style == spotbitmap) {
         if (bitmapfile.empty()) return "a bitmap needs \"pixels FILE\"";
         Pixels px;

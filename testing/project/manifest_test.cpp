@@ -58,24 +58,25 @@ TEST(ManifestGraphics, EveryStyleCarriesItsOptions) {
     Folder f;
     f.write("mono.txt", "# a 12-pixel-wide bitmap, three rows\nF0F\n0F0\n  A5 A\n");
     f.write("colour.pgm", "P2\n# indexes\n3 2\n255\n0 5 255\n35 1 2\n");
-    f.write("project.txt", std::string(kHeader) +
-                               "graphic rectangle R rect 10,20,30,40 fill on fillfore 5 fillback 6 penfore 7 "
-                               "penback 8 penpat gray fillpat 0102030405060708 pensize 3,2 shadow 4 mode 2\n"
-                               "graphic roundRect RR rect 0,0,50,60 corner 12,10 themefill 3 themepen -2\n"
-                               "graphic oval O rect 5,5,25,45 pen off autodim on visible off\n"
-                               "graphic line L from 40,10,5,90\n"
-                               "graphic polygon P points 10,10/50,80/30,5\n"
-                               "graphic bitmap M rect 100,100,103,112 pixels mono.txt\n"
-                               "graphic bitmap K rect 0,0,2,3 pixels colour.pgm depth 8 mode -1\n"
-                               "graphic text T rect 0,0,20,100 text \"two|lines\" textstyle 4,14,1 dontwrap on\n"
-                               "graphic arc A rect 0,50,50,100 angles 0,90 oval 0,0,100,100\n"
-                               "graphic group G\n"
-                               "graphic rectangle in1 rect 10,10,20,20\n"
-                               "graphic group inner\n"
-                               "graphic oval in2 rect 30,5,40,15\n"
-                               "end\n"
-                               "end group\n"
-                               "button OK rect 60,60,80,120\n");
+    f.write("project.txt",
+            std::string(kHeader) +
+                "graphic rectangle R rect 10,20,30,40 fill on fillfore 5 fillback 6 penfore 7 "
+                "penback 8 penpat gray fillpat 0102030405060708 pensize 3,2 shadow 4 mode 2\n"
+                "graphic roundRect RR rect 0,0,50,60 corner 12,10 themefill 3 themepen -2\n"
+                "graphic oval O rect 5,5,25,45 pen off autodim on visible off\n"
+                "graphic line L from 40,10,5,90\n"
+                "graphic polygon P points 10,10/50,80/30,5\n"
+                "graphic bitmap M rect 100,100,103,112 pixels mono.txt\n"
+                "graphic bitmap K rect 0,0,2,3 pixels colour.pgm depth 8 mode -1\n"
+                "graphic text T rect 0,0,20,100 text \"two|lines\" textstyle 4,14,1 dontwrap on\n"
+                "graphic arc A rect 0,50,50,100 angles 0,90 oval 0,0,100,100\n"
+                "graphic group G\n"
+                "graphic rectangle in1 rect 10,10,20,20\n"
+                "graphic group inner\n"
+                "graphic oval in2 rect 30,5,40,15\n"
+                "end\n"
+                "end group\n"
+                "button OK rect 60,60,80,120\n");
     tvproject::Project p;
     std::string error;
     ASSERT_TRUE(tvproject::readmanifest(f.root.string(), &p, &error)) << error;
@@ -118,7 +119,8 @@ TEST(ManifestGraphics, EveryStyleCarriesItsOptions) {
     EXPECT_EQ(words(r, spotboundsoff, 4), (std::vector<int16_t>{10, 5, 50, 80}));
     Handle poly = peekhandle(r, spotdataoff);
     ASSERT_TRUE(HandleValid(poly));
-    EXPECT_EQ(words(HandlePtr(poly), 0, 11), (std::vector<int16_t>{22, 10, 5, 50, 80, 10, 10, 50, 80, 30, 5}));
+    EXPECT_EQ(words(HandlePtr(poly), 0, 11),
+              (std::vector<int16_t>{22, 10, 5, 50, 80, 10, 10, 50, 80, 30, 5}));
 
     // Bitmaps: rows padded to 2 bytes a 16 pixels at one bit, to 4 pixels at eight.
     r = spot(list, 5);
@@ -194,9 +196,11 @@ TEST(ManifestGraphics, BadLinesNameTheirLine) {
         {"graphic polygon P points 1,1\n", ":4: \"points\" is V,H/V,H/..."},
         {"graphic bitmap M rect 0,0,1,1\n", ":4: a bitmap needs \"pixels FILE\""},
         {"graphic bitmap M rect 0,0,1,1 pixels none.txt\n", ":4: cannot read bitmap file none.txt"},
-        {"graphic bitmap M rect 0,0,3,4 pixels rows.txt\n", ":4: rows.txt is 8 by 2 pixels; the rect is 4 by 3"},
+        {"graphic bitmap M rect 0,0,3,4 pixels rows.txt\n",
+         ":4: rows.txt is 8 by 2 pixels; the rect is 4 by 3"},
         {"graphic bitmap M rect 0,0,2,8 pixels bad.txt\n", ":4: bad.txt:2: not a row of hex digits"},
-        {"graphic bitmap M rect 0,0,2,2 pixels bad.pgm depth 8\n", ":4: bad.pgm: a pixel is above the maximum"},
+        {"graphic bitmap M rect 0,0,2,2 pixels bad.pgm depth 8\n",
+         ":4: bad.pgm: a pixel is above the maximum"},
         {"graphic bitmap M rect 0,0,2,2 pixels rows.txt depth 4\n", ":4: \"depth\" is 1 or 8"},
         {"graphic group G\ngraphic oval O rect 0,0,1,1\n", ":4: the group has no \"end\" line"},
         {"graphic group G\nend\n", ":5: a group needs at least one member"},
