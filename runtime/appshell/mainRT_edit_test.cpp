@@ -294,3 +294,85 @@ TEST(CardWindowDrawing, StepsOfWindowsWithoutARecordAndUnknownStepsDoNothing) {
 }
 
 }  // namespace
+
+// ---- through the player's start-up: the steps' messages reach the card's handlers ----
+
+#include "runtime/appshell/mainRT_start.h"
+#include "runtime/appshell/mainRT_terminal.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "testing/project/manifest.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string typedline(const std::string& line) {
+    FILE* in = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    runterminal(in, out);
+    std::fclose(in);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// Runs in a child process: the start-up is once per process. The window is made a scrolling one in
+// place: its style word and its bars shown, as a restyle leaves them.
+TEST(CardWindowStepsDeathTest, ResizeAndScrollBarClicksSendTheirMessages) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tv_cardsteps_" + std::to_string(getpid()));
+    fs::create_directories(dir / "src");
+    std::ofstream(dir / "src" / "project.txt")
+        << "project\nwindow \"Steps\" rect 100,100,300,400\n"
+           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
+    std::ofstream(dir / "src" / "card.script")
+        << "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
+           "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
+           "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n";
+    std::string error;
+    const std::string file = (dir / "steps.tv").string();
+    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
+    auto run = [&file]() {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        char p[] = "TolvanePlayer", h[] = "--headless";
+        std::string f = file;
+        char* argv[] = {p, h, f.data(), nullptr};
+        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+        const WindRecord w = mainglobals.currwind;
+        const int16_t scrolling = kStyleScrolling;
+        std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, style), &scrolling, 2);
+        ShowControl(w.horcontrol);
+        ShowControl(w.vercontrol);
+        // Resize with 0 and 2 sends nothing, with 1 "presizeWindow"; every one writes the rectangle.
+        for (int32_t value : {0, 2, 1}) runedit(kStepResize, value, w.window);
+        int16_t stored[4];
+        std::memcpy(stored, HandlePtr(w.windata) + offsetof(WindObject, rect), 8);
+        // The card (300 by 400) is taller and wider than the interior (185 by 285).
+        const int32_t vmax = GetControl32BitMaximum(w.vercontrol),
+                      hmax = GetControl32BitMaximum(w.horcontrol);
+        // A press on the down arrow of the vertical bar: it scrolls, then "scrollWindow", no "mouseDown".
+        const EventRecord down{mouseDown, 0, TickCount(), Point{280, 390}, 0};
+        const EventRecord up{mouseUp, 0, TickCount(), Point{280, 390}, 0};
+        EventRecord e;
+        PostHeadlessEvent(&down);
+        WaitNextEvent(uint16_t(1u << mouseDown), &e, 0);
+        PostHeadlessEvent(&up);
+        runedit(kStepClick, int32_t(uint32_t(180) << 16 | 290u), w.window);
+        std::fprintf(stderr, "log <%s> rect <%d,%d,%d,%d> max <%d,%d> value <%d>\n",
+                     typedline("put log").c_str(), stored[0], stored[1], stored[2], stored[3], int(vmax),
+                     int(hmax), int(GetControl32BitValue(w.vercontrol)));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "log <presize,scroll,> rect <100,100,300,400> max <115,115> value <20>");
+    fs::remove_all(dir);
+}
+
+}  // namespace
