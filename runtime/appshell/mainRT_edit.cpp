@@ -8,8 +8,11 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -28,7 +31,8 @@ Rect gLastDrawn{};
 RgnHandle gMarginClip{};  // drawcase's saved clip, made on first use and kept
 
 constexpr int16_t kBrowseTool = 100;
-constexpr int16_t kMoveOutset = 4;  // a partial redraw covers its rectangle grown by this much
+constexpr int32_t kSpotScriptLevel = 2;  // the script cache's level of spot scripts
+constexpr int16_t kMoveOutset = 4;       // a partial redraw covers its rectangle grown by this much
 constexpr RGBColor kMarginGray{0xA000, 0xA000, 0xA000};
 constexpr Pattern kMarginPattern{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
 constexpr Rect kNoClip{-32767, -32767, 32767, 32767};
@@ -599,6 +603,24 @@ int16_t testspot(Handle spots, Point where) {
     for (int16_t i = int16_t(n - 1); i >= 0; i--)
         if (gHooks.ptinspot(spots, i, where)) return i;
     return -1;
+}
+
+int16_t markspotscripts(const ObjectDescriptor* desc) {
+    if (desc->kind != kObjectCard && desc->kind != kObjectBackground) return 1;
+    ObjectDescriptor spot = *desc;
+    spot.spotlist = desc->kind == kObjectCard ? desc->wind.cardspots : desc->wind.backspots;
+    const int32_t count =
+        validhandle(spot.spotlist) ? GetHandleSize(spot.spotlist) / Size(sizeof(SpotRecord)) : 0;
+    Handle text = NewHandle(0);
+    for (int32_t i = 0; i < count; i++) {
+        spot.kind = kObjectSpot;
+        spot.spotindex = int16_t(i);
+        SetHandleSize(text, 0);
+        buildspotid(&spot, atom_long, text);
+        markhier(kSpotScriptLevel, text);
+    }
+    DisposeHandle(text);
+    return 0;
 }
 
 int32_t drawcount() {

@@ -67,6 +67,9 @@ void drawinval();
 void drawcase(int16_t flag);
 // Redraws the movie controllers of the window (none until movies exist).
 void drawmovies(WindowRef window);
+// Marks the compiled scripts of every spot of a card (kind 4) or background (kind 5) changed, after a
+// revert: 0, or 1 for any other kind.
+int16_t markspotscripts(const ObjectDescriptor* desc);
 // The front-most spot of the list that the point (card coordinates) hits, or -1.
 int16_t testspot(Handle spots, Point where);
 

@@ -293,6 +293,20 @@ TEST(CardWindowDrawing, StepsOfWindowsWithoutARecordAndUnknownStepsDoNothing) {
     EXPECT_EQ(drawcount(), before + 1);
 }
 
+TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {
+    ObjectDescriptor d{};
+    d.wind.cardspots = NewHandleClear(2 * sizeof(SpotRecord));
+    for (uint16_t kind : {kObjectSpot, kObjectWindow, kObjectProject}) {
+        d.kind = kind;
+        EXPECT_EQ(markspotscripts(&d), 1) << kind;
+    }
+    d.kind = kObjectCard;
+    EXPECT_EQ(markspotscripts(&d), 0);
+    d.kind = kObjectBackground;  // no background spots: nothing to mark
+    EXPECT_EQ(markspotscripts(&d), 0);
+    DisposeHandle(d.wind.cardspots);
+}
+
 }  // namespace
 
 // ---- through the player's start-up: the steps' messages reach the card's handlers ----
