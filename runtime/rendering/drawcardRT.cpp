@@ -384,15 +384,15 @@ void drawspot(Handle spots) {
         instance = live.graphic.text;
     const GrafPtr instanceport = instance ? te.WEGetPort(instance) : GrafPtr(0);
     const CGrafPtr port = currport();
-    RgnHandle update = NewRgn();
-    GetPortVisibleRegion(port, update);
+    RgnHandle update = NewRgn();  // none when memory is short: every spot is drawn
+    if (update) GetPortVisibleRegion(port, update);
     ThemeDrawingState theme = 0;
     GetThemeDrawingState(&theme);
     if (drawpass().capturing) captureprocs(port);
     if (live.field.index >= 0 && live.field.list == spots) {
         SpotRecord f;
         if (getspotat(spots, live.field.index, &f) && spottype(&f) != spotfield &&
-            spottype(&f) != spotscrollingfield) {
+            spottype(&f) != spotscrollingfield && HandleValid(spotdata(&f))) {
             Handle userprops = spotuserprops(&f);
             wepacktext(spotdata(&f), &userprops, live.field.text, 1);
             if (userprops != spotuserprops(&f)) {
@@ -407,8 +407,10 @@ void drawspot(Handle spots) {
     const int16_t n = spotcount(spots);
     for (int16_t i = 0; i < n; i++) lowdrawspots(kModeNothing, spots, i, update, 0, port);
     SetThemeDrawingState(theme, true);
-    SetPortVisibleRegion(port, update);
-    DisposeRgn(update);
+    if (update) {
+        SetPortVisibleRegion(port, update);
+        DisposeRgn(update);
+    }
     if (drawpass().capturing) SetPortGrafProcs(port, nullptr);
     if (instance && (instance == liveobjects().field.text || instance == liveobjects().graphic.text))
         te.WESetPort(instanceport, instance);

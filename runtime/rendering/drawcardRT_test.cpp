@@ -5,7 +5,9 @@
 #include "runtime/rendering/drawcardRT.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/toolbox/Appearance.h"
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,7 +76,7 @@ TEST(CardGolden, OneAndEightBitPaintGraphicsWithAndWithoutTheMask) {
         Card c(120, 40, depth);
         ASSERT_EQ(c.load(manifest, {{"ring.hex", ring}, {"tile.hex", tile}}), "");
         c.draw();
-        EXPECT_EQ(golden::compare(depth == 32 ? "paint32" : "cardpaint8"), "");
+        EXPECT_EQ(golden::compare(depth == 32 ? "cardpaint32" : "cardpaint8"), "");
         // Inside the masked ring the band is cleared; inside the copied one the copy is white too, and
         // outside the masked ring's corners the band shows.
         EXPECT_TRUE(c.white(47, 19) && c.white(48, 19) && c.white(47, 20) && c.white(48, 20));
@@ -151,6 +154,22 @@ TEST(CardDrawing, InvisibleDisabledAndFrameOnlySpots) {
     }
 }
 
+// With the draw-theme flag the port's background becomes the window's theme brush (the shell's hook
+// chooses it); without it the background is left alone.
+TEST(CardDrawing, TheThemeBackgroundComesFromTheWindowsBrush) {
+    setcardthemehook([](const WindRecord*) { return int16_t(kThemeBrushDialogBackgroundActive); });
+    for (int16_t drawtheme : {0, 1}) {
+        Card c(40, 40, 32);
+        backspot(drawtheme);
+        RGBColor back;
+        GetBackColor(&back);
+        const RGBColor want =
+            drawtheme ? ThemeBrushColor(kThemeBrushDialogBackgroundActive) : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+        EXPECT_EQ(back.red, want.red) << drawtheme;
+    }
+    setcardthemehook(nullptr);
+}
+
 TEST(CardDrawing, DrawspotOfAnEmptyListLeavesTheVisibleRegion) {
     Card c(60, 60, 32);
     RgnHandle vis = NewRgn(), after = NewRgn();
@@ -163,6 +182,37 @@ TEST(CardDrawing, DrawspotOfAnEmptyListLeavesTheVisibleRegion) {
     DisposeHandle(empty);
     DisposeRgn(vis);
     DisposeRgn(after);
+}
+
+// Drawing a list packs the live text of its edited list field into the spot first (text fields keep
+// theirs in the instance), and gives the instance back its port.
+TEST(CardDrawing, DrawspotPacksTheEditedListFieldsLiveText) {
+    for (int16_t style : {int16_t(302), int16_t(spotfield)}) {
+        Card c(60, 60, 32);
+        SpotRecord f = graphic(style, 1, Rect{10, 10, 50, 50});
+        setspotkind(&f, spotfieldkind);
+        setspotdata(&f, cardkit::textdata("old"));
+        cardkit::append(c.card(), f);
+        TextEngineSeam& te = textengine();
+        const LongRect r{10, 10, 50, 50};
+        WEReference we = 0;
+        ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
+        te.WEInsert("new rows", 8, we);
+        te.WESetPort(0x1234, we);
+        liveobjects().field = LiveObject{c.card(), 0, we, mainglobals.currwind.window};
+        drawspot(c.card());
+        SpotRecord after;
+        getspotat(c.card(), 0, &after);
+        int32_t start, end;
+        ASSERT_EQ(packedtextrange(spotdata(&after), &start, &end), 0);
+        const std::string text(reinterpret_cast<const char*>(HandlePtr(spotdata(&after))) + start,
+                               size_t(end - start));
+        EXPECT_EQ(text, style == 302 ? "new rows" : "old");
+        EXPECT_EQ(te.WEGetPort(we), GrafPtr(0x1234));
+        liveobjects().field = LiveObject{};
+        te.WEDispose(we);
+        if (HandleValid(spotuserprops(&after))) DisposeHandle(spotuserprops(&after));
+    }
 }
 
 // ---- partial redraws ----

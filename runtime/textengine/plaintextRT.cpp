@@ -27,6 +27,7 @@ struct Instance {
     bool erase = true;
     uint32_t features = 0;
     std::map<OSType, int32_t> userinfo;
+    Handle texthandle = nilhandle;  // the text as a handle, made when asked for
 };
 
 class PlainTextEngine final : public TextEngineSeam {
@@ -39,7 +40,10 @@ class PlainTextEngine final : public TextEngineSeam {
         *out = we;
         return 0;
     }
-    void WEDispose(WEReference we) override { instances_.erase(we); }
+    void WEDispose(WEReference we) override {
+        if (Instance* in = find(we); in && in->texthandle) DisposeHandle(in->texthandle);
+        instances_.erase(we);
+    }
     int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) override {
         Instance* in = find(we);
         if (!in || feature < 0 || feature > 31) return 0;
@@ -63,6 +67,23 @@ class PlainTextEngine final : public TextEngineSeam {
     int32_t WEGetTextLength(WEReference we) override {
         const Instance* in = find(we);
         return in ? int32_t(in->text.size()) : 0;
+    }
+    // The instance keeps the handle: it holds the text as it was when last asked for.
+    Handle WEGetText(WEReference we) override {
+        Instance* in = find(we);
+        if (!in) return nilhandle;
+        if (!in->texthandle) in->texthandle = NewHandle(0);
+        SetHandleSize(in->texthandle, Size(in->text.size()));
+        if (MemError() != 0) return nilhandle;
+        if (!in->text.empty()) std::memcpy(HandlePtr(in->texthandle), in->text.data(), in->text.size());
+        return in->texthandle;
+    }
+    // The one style is continuous over any range.
+    bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override {
+        const Instance* in = find(we);
+        if (!in) return false;
+        *style = in->style;
+        return true;
     }
     void WEGetSelection(int32_t* start, int32_t* end, WEReference we) override {
         const Instance* in = find(we);
