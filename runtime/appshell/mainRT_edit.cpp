@@ -32,7 +32,7 @@ RgnHandle gMarginClip{};  // drawcase's saved clip, made on first use and kept
 
 constexpr int16_t kBrowseTool = 100;
 constexpr int32_t kSpotScriptLevel = 2;  // the script cache's level of spot scripts
-constexpr int16_t kMoveOutset = 4;       // a partial redraw covers its rectangle grown by this much
+constexpr int16_t kRedrawOutset = 4;     // a partial redraw covers its rectangle grown by this much
 constexpr RGBColor kMarginGray{0xA000, 0xA000, 0xA000};
 constexpr Pattern kMarginPattern{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
 constexpr Rect kNoClip{-32767, -32767, 32767, 32767};
@@ -215,17 +215,20 @@ int16_t resizestep(WindowRef window, int32_t value) {
     return 0;
 }
 
-int16_t cursorstep(WindowRef window, int32_t value) {
+// The cursor step finds the spot under the mouse (window coordinates, taken to card coordinates);
+// the cursor shapes and the "mouseEnter", "mouseWithin" and "mouseLeave" messages of the mouse
+// tracking take that spot once they exist.
+int16_t cursorstep(int32_t value) {
     const WindRecord& c = mainglobals.currwind;
     if (!mainglobals.allowMouseMessages || c.thetool != kBrowseTool) return 0;
-    const Point where{int16_t(value >> 16), int16_t(value & 0xFFFF)};
+    const Point where{int16_t((value >> 16) + GetControl32BitValue(c.vercontrol)),
+                      int16_t((value & 0xFFFF) + GetControl32BitValue(c.horcontrol))};
     Rect interior;
     getinterior(&interior);
     if (!PtInRect(where, &interior)) return 0;  // the mouse left every spot
     int16_t index = c.theback ? int16_t(-1) : testspot(c.cardspots, where);
     if (index < 0) index = testspot(c.backspots, where);
-    (void)window;
-    return 0;  // entering and leaving spots is reported by the mouse tracking once it exists
+    return 0;
 }
 
 }  // namespace
@@ -256,7 +259,7 @@ int16_t runedit(int16_t step, int32_t value, WindowRef window) {
     case kStepKey:
         return keystep(window, value);
     case kStepCursor:
-        return cursorstep(window, value);
+        return cursorstep(value);
     default:
         return 0;
     }
@@ -527,7 +530,7 @@ void drawedit(const WindRecord* record, const Rect* area) {
     getinterior(&r);
     if (area) {
         Rect grown = *area;
-        InsetRect(&grown, -kMoveOutset, -kMoveOutset);
+        InsetRect(&grown, -kRedrawOutset, -kRedrawOutset);
         if (!SectRect(&grown, &r, &r)) r = Rect{};
     }
     RgnHandle savedvis = NewRgn(), savedclip = NewRgn(), redraw = NewRgn();
