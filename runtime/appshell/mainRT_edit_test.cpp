@@ -389,4 +389,51 @@ TEST(CardWindowStepsDeathTest, ResizeAndScrollBarClicksSendTheirMessages) {
     fs::remove_all(dir);
 }
 
+// A real card drawn by the rendering: graphics on the background and the card, the card larger than
+// the interior, the view scrolled to the bottom right by the bars' action.
+TEST(CardWindowStepsDeathTest, AScrolledRealCardMatchesItsGoldenImage) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tv_scrolledcard_" + std::to_string(getpid()));
+    fs::create_directories(dir / "src");
+    std::ofstream(dir / "src" / "project.txt")
+        << "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
+           "background \"B\"\n"
+           "graphic rectangle Frame rect 10,10,290,390 pensize 3,3\n"
+           "card \"C\" background \"B\"\n"
+           "graphic oval Ball rect 150,200,280,380 fill on fillfore 5 pensize 2,2\n"
+           "graphic line Cross from 0,0,300,400\n"
+           "graphic rectangle Corner rect 260,340,300,400 fill on fillfore 216 pen off\n";
+    std::string error;
+    const std::string file = (dir / "scrolled.tv").string();
+    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
+    auto run = [&file]() {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        char p[] = "TolvanePlayer", h[] = "--headless";
+        std::string f = file;
+        char* argv[] = {p, h, f.data(), nullptr};
+        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+        const WindRecord w = mainglobals.currwind;
+        const int16_t scrolling = kStyleScrolling;
+        std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, style), &scrolling, 2);
+        ShowControl(w.horcontrol);
+        ShowControl(w.vercontrol);
+        runedit(kStepResize, 0, w.window);
+        drawedit(&w, nullptr);
+        SetPort(GetWindowPort(w.window));
+        clipdown();
+        for (ControlRef bar : {w.horcontrol, w.vercontrol}) PeditRTscrollcard(bar, kControlPageDownPart);
+        clipup();
+        drawgrow(&w);
+        SetPort(GetWindowPort(w.window));
+        clipdown();
+        std::fprintf(stderr, "scrolled <%d,%d> golden <%s>\n", int(GetControl32BitValue(w.vercontrol)),
+                     int(GetControl32BitValue(w.horcontrol)), golden::compare("scrolledrealcard").c_str());
+        std::_Exit(0);
+    };
+    // The card is 300 by 400 and the interior 135 by 185: a page each way.
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "scrolled <135,185> golden <>");
+    fs::remove_all(dir);
+}
+
 }  // namespace
