@@ -12,6 +12,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -606,6 +607,71 @@ int16_t testspot(Handle spots, Point where) {
     for (int16_t i = int16_t(n - 1); i >= 0; i--)
         if (gHooks.ptinspot(spots, i, where)) return i;
     return -1;
+}
+
+namespace {
+
+uint32_t gLastFlushTicks = 0;
+
+constexpr OSType kCreatorDAVA = FourCC("DAVA"), kTagFTIM = FourCC("FTIM"), kTagKeep = FourCC("Keep");
+
+// The window's unflushed-drawing stamp; 0 when none.
+uint64_t flushstamp(WindowRef window) {
+    uint64_t stamp = 0;
+    if (GetWindowProperty(window, kCreatorDAVA, kTagFTIM, 8, &stamp) != 0) return 0;
+    return stamp;
+}
+
+bool keepspicture(WindowRef window) {
+    int16_t keep = 0;
+    return GetWindowProperty(window, kCreatorDAVA, kTagKeep, 2, &keep) == 0 && keep != 0;
+}
+
+// Flushes the window's buffer when it is dirty.
+void flushwindow(WindowRef window) {
+    const CGrafPtr port = GetWindowPort(window);
+    if (QDIsPortBuffered(port) && QDIsPortBufferDirty(port)) QDFlushPortBuffer(port, RgnHandle{});
+}
+
+}  // namespace
+
+void checkflush(uint32_t ticks) {
+    MainGlobals& g = mainglobals;
+    if (!g.flushpending && !g.pendingflush) return;
+    if (ticks == 0) ticks = TickCount();
+    if (ticks <= gLastFlushTicks) return;
+    const uint64_t now = windowseam().UpTime();
+    const uint64_t zero = 0;
+    bool pending = false;
+    WindRecord r;
+    for (int16_t i = 0; windat(i, &r); i++) {
+        if (!IsValidWindowRef(r.window) || keepspicture(r.window)) continue;
+        const uint64_t stamp = flushstamp(r.window);
+        if (!stamp) continue;
+        if (now - stamp < kFlushIntervalNanoseconds) {
+            pending = true;
+            continue;
+        }
+        flushwindow(r.window);
+        SetWindowProperty(r.window, kCreatorDAVA, kTagFTIM, 8, &zero);
+    }
+    const WindowRef box = WindowRef(g.msgwindow);
+    if (box && IsValidWindowRef(box) && IsWindowShown(box)) {
+        if (const uint64_t stamp = flushstamp(box)) {
+            if (now - stamp < kFlushIntervalNanoseconds) {
+                g.flushpending = g.pendingflush = 1;
+                gLastFlushTicks = ticks;
+                return;
+            }
+            flushwindow(box);
+            if (g.coalescePuts)
+                SetWindowProperty(box, kCreatorDAVA, kTagFTIM, 8, &zero);
+            else
+                RemoveWindowProperty(box, kCreatorDAVA, kTagFTIM);
+        }
+    }
+    g.flushpending = g.pendingflush = pending ? 1 : 0;
+    gLastFlushTicks = ticks;
 }
 
 int16_t markspotscripts(const ObjectDescriptor* desc) {

@@ -293,6 +293,47 @@ TEST(CardWindowDrawing, StepsOfWindowsWithoutARecordAndUnknownStepsDoNothing) {
     EXPECT_EQ(drawcount(), before + 1);
 }
 
+TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    const OSType dava = FourCC("DAVA"), ftim = FourCC("FTIM"), keep = FourCC("Keep");
+    drawedit(&w.r, nullptr);  // stamps the window's first unflushed drawing
+    uint64_t stamp = 0;
+    ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
+    EXPECT_NE(stamp, 0u);
+    EXPECT_EQ(mainglobals.pendingflush, 1);
+    const CGrafPtr port = GetWindowPort(w.r.window);
+    ASSERT_TRUE(QDIsPortBufferDirty(port));
+    uint32_t tick = TickCount() + 10;
+    const int32_t flushes = QDFlushCount();
+    // Too young: nothing is shown and the flush stays pending.
+    stamp = windowseam().UpTime();
+    SetWindowProperty(w.r.window, dava, ftim, 8, &stamp);
+    checkflush(tick++);
+    EXPECT_EQ(QDFlushCount(), flushes);
+    EXPECT_EQ(mainglobals.flushpending, 1);
+    // A window that keeps a picture is left alone.
+    stamp -= 2 * kFlushIntervalNanoseconds;
+    SetWindowProperty(w.r.window, dava, ftim, 8, &stamp);
+    const int16_t one = 1, none = 0;
+    SetWindowProperty(w.r.window, dava, keep, 2, &one);
+    checkflush(tick++);
+    EXPECT_EQ(QDFlushCount(), flushes);
+    SetWindowProperty(w.r.window, dava, keep, 2, &none);
+    // Old enough: shown once, the stamp zeroed, nothing pending; the same tick again does nothing.
+    mainglobals.pendingflush = 1;
+    checkflush(tick);
+    EXPECT_EQ(QDFlushCount(), flushes + 1);
+    EXPECT_FALSE(QDIsPortBufferDirty(port));
+    ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
+    EXPECT_EQ(stamp, 0u);
+    EXPECT_EQ(mainglobals.flushpending, 0);
+    EXPECT_EQ(mainglobals.pendingflush, 0);
+    mainglobals.pendingflush = 1;
+    checkflush(tick);
+    EXPECT_EQ(mainglobals.pendingflush, 1);
+    mainglobals.pendingflush = mainglobals.flushpending = 0;
+}
+
 TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {
     ObjectDescriptor d{};
     d.wind.cardspots = NewHandleClear(2 * sizeof(SpotRecord));
