@@ -225,6 +225,7 @@ void EndUpdate(WindowRef window) {
         e->savedvis = RgnHandle{};
     }
     ValidWindow(window);
+    QDFlushPortBuffer(port, RgnHandle{});  // the end of an update shows what it drew
 }
 
 void QDFlushPortBuffer(CGrafPtr port, RgnHandle region) {

@@ -6,12 +6,11 @@
 // is drawn reaches the screen when the buffer is flushed (`QDFlushPortBuffer`), which shows the dirty
 // area and makes it clean. Drawing code marks what it changed dirty (`QDAddRectToDirtyRegion`).
 // Dirty regions are given in the port's local coordinates at the time of the call.
-//
-// Window properties (`SetWindowProperty`) are small byte values a window carries under a creator and a
-// tag, gone with the window. Main thread only.
+// Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/WindowProperties.h"
 
 #include <cstdint>
 
@@ -38,14 +37,6 @@ int32_t QDFlushCount();
 
 // ---- updates ----
 // Limits the window port's visible region to the window's update area (Windows.h) until EndUpdate,
-// which gives the visible region back and leaves the window with nothing to update.
+// which gives the visible region back, leaves the window with nothing to update and flushes the port.
 void BeginUpdate(WindowRef window);
 void EndUpdate(WindowRef window);
-
-// ---- window properties ----
-inline constexpr OSStatus errWindowPropertyNotFound = -5603;
-// 0, or errWindowPropertyNotFound when the window does not carry it, or -50 when `size` differs from
-// the stored size or there is no window.
-OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size, void* buffer);
-OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size, const void* buffer);
-OSStatus RemoveWindowProperty(WindowRef window, OSType creator, OSType tag);

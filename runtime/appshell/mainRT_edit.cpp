@@ -8,8 +8,12 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -28,7 +32,8 @@ Rect gLastDrawn{};
 RgnHandle gMarginClip{};  // drawcase's saved clip, made on first use and kept
 
 constexpr int16_t kBrowseTool = 100;
-constexpr int16_t kMoveOutset = 4;  // a partial redraw covers its rectangle grown by this much
+constexpr int32_t kSpotScriptLevel = 2;  // the script cache's level of spot scripts
+constexpr int16_t kRedrawOutset = 4;     // a partial redraw covers its rectangle grown by this much
 constexpr RGBColor kMarginGray{0xA000, 0xA000, 0xA000};
 constexpr Pattern kMarginPattern{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
 constexpr Rect kNoClip{-32767, -32767, 32767, 32767};
@@ -211,17 +216,20 @@ int16_t resizestep(WindowRef window, int32_t value) {
     return 0;
 }
 
-int16_t cursorstep(WindowRef window, int32_t value) {
+// The cursor step finds the spot under the mouse (window coordinates, taken to card coordinates);
+// the cursor shapes and the "mouseEnter", "mouseWithin" and "mouseLeave" messages of the mouse
+// tracking take that spot once they exist.
+int16_t cursorstep(int32_t value) {
     const WindRecord& c = mainglobals.currwind;
     if (!mainglobals.allowMouseMessages || c.thetool != kBrowseTool) return 0;
-    const Point where{int16_t(value >> 16), int16_t(value & 0xFFFF)};
+    const Point where{int16_t((value >> 16) + GetControl32BitValue(c.vercontrol)),
+                      int16_t((value & 0xFFFF) + GetControl32BitValue(c.horcontrol))};
     Rect interior;
     getinterior(&interior);
     if (!PtInRect(where, &interior)) return 0;  // the mouse left every spot
     int16_t index = c.theback ? int16_t(-1) : testspot(c.cardspots, where);
     if (index < 0) index = testspot(c.backspots, where);
-    (void)window;
-    return 0;  // entering and leaving spots is reported by the mouse tracking once it exists
+    return 0;
 }
 
 }  // namespace
@@ -252,7 +260,7 @@ int16_t runedit(int16_t step, int32_t value, WindowRef window) {
     case kStepKey:
         return keystep(window, value);
     case kStepCursor:
-        return cursorstep(window, value);
+        return cursorstep(value);
     default:
         return 0;
     }
@@ -523,7 +531,7 @@ void drawedit(const WindRecord* record, const Rect* area) {
     getinterior(&r);
     if (area) {
         Rect grown = *area;
-        InsetRect(&grown, -kMoveOutset, -kMoveOutset);
+        InsetRect(&grown, -kRedrawOutset, -kRedrawOutset);
         if (!SectRect(&grown, &r, &r)) r = Rect{};
     }
     RgnHandle savedvis = NewRgn(), savedclip = NewRgn(), redraw = NewRgn();
@@ -599,6 +607,89 @@ int16_t testspot(Handle spots, Point where) {
     for (int16_t i = int16_t(n - 1); i >= 0; i--)
         if (gHooks.ptinspot(spots, i, where)) return i;
     return -1;
+}
+
+namespace {
+
+uint32_t gLastFlushTicks = 0;
+
+constexpr OSType kCreatorDAVA = FourCC("DAVA"), kTagFTIM = FourCC("FTIM"), kTagKeep = FourCC("Keep");
+
+// The window's unflushed-drawing stamp; 0 when none.
+uint64_t flushstamp(WindowRef window) {
+    uint64_t stamp = 0;
+    if (GetWindowProperty(window, kCreatorDAVA, kTagFTIM, 8, &stamp) != 0) return 0;
+    return stamp;
+}
+
+bool keepspicture(WindowRef window) {
+    int16_t keep = 0;
+    return GetWindowProperty(window, kCreatorDAVA, kTagKeep, 2, &keep) == 0 && keep != 0;
+}
+
+// Flushes the window's buffer when it is dirty.
+void flushwindow(WindowRef window) {
+    const CGrafPtr port = GetWindowPort(window);
+    if (QDIsPortBuffered(port) && QDIsPortBufferDirty(port)) QDFlushPortBuffer(port, RgnHandle{});
+}
+
+}  // namespace
+
+void checkflush(uint32_t ticks) {
+    MainGlobals& g = mainglobals;
+    if (!g.flushpending && !g.pendingflush) return;
+    if (ticks == 0) ticks = TickCount();
+    if (ticks <= gLastFlushTicks) return;
+    const uint64_t now = windowseam().UpTime();
+    const uint64_t zero = 0;
+    bool pending = false;
+    WindRecord r;
+    for (int16_t i = 0; windat(i, &r); i++) {
+        if (!IsValidWindowRef(r.window) || keepspicture(r.window)) continue;
+        const uint64_t stamp = flushstamp(r.window);
+        if (!stamp) continue;
+        if (now - stamp < kFlushIntervalNanoseconds) {
+            pending = true;
+            continue;
+        }
+        flushwindow(r.window);
+        SetWindowProperty(r.window, kCreatorDAVA, kTagFTIM, 8, &zero);
+    }
+    const WindowRef box = WindowRef(g.msgwindow);
+    if (box && IsValidWindowRef(box) && IsWindowShown(box)) {
+        if (const uint64_t stamp = flushstamp(box)) {
+            if (now - stamp < kFlushIntervalNanoseconds) {
+                g.flushpending = g.pendingflush = 1;
+                gLastFlushTicks = ticks;
+                return;
+            }
+            flushwindow(box);
+            if (g.coalescePuts)
+                SetWindowProperty(box, kCreatorDAVA, kTagFTIM, 8, &zero);
+            else
+                RemoveWindowProperty(box, kCreatorDAVA, kTagFTIM);
+        }
+    }
+    g.flushpending = g.pendingflush = pending ? 1 : 0;
+    gLastFlushTicks = ticks;
+}
+
+int16_t markspotscripts(const ObjectDescriptor* desc) {
+    if (desc->kind != kObjectCard && desc->kind != kObjectBackground) return 1;
+    ObjectDescriptor spot = *desc;
+    spot.spotlist = desc->kind == kObjectCard ? desc->wind.cardspots : desc->wind.backspots;
+    const int32_t count =
+        validhandle(spot.spotlist) ? GetHandleSize(spot.spotlist) / Size(sizeof(SpotRecord)) : 0;
+    Handle text = NewHandle(0);
+    for (int32_t i = 0; i < count; i++) {
+        spot.kind = kObjectSpot;
+        spot.spotindex = int16_t(i);
+        SetHandleSize(text, 0);
+        buildspotid(&spot, atom_long, text);
+        markhier(kSpotScriptLevel, text);
+    }
+    DisposeHandle(text);
+    return 0;
 }
 
 int32_t drawcount() {

@@ -67,8 +67,20 @@ void drawinval();
 void drawcase(int16_t flag);
 // Redraws the movie controllers of the window (none until movies exist).
 void drawmovies(WindowRef window);
+// Marks the compiled scripts of every spot of a card (kind 4) or background (kind 5) changed, after a
+// revert: 0, or 1 for any other kind.
+int16_t markspotscripts(const ObjectDescriptor* desc);
 // The front-most spot of the list that the point (card coordinates) hits, or -1.
 int16_t testspot(Handle spots, Point where);
+
+// ---- the timed flush of buffered windows ----
+// Flushes every card window (and the message box) whose oldest unflushed drawing, stamped by
+// `EconomyFlush` in its 'DAVA'/'FTIM' property, is older than the flush interval (1/30 second), so a
+// window reaches the screen at most that often; windows that keep a picture ('Keep') are skipped.
+// `ticks` 0 means now; a call for the same tick as the last does nothing. The pending-flush flags stay
+// set while some window's drawing is too young to flush.
+void checkflush(uint32_t ticks);
+inline constexpr uint64_t kFlushIntervalNanoseconds = 33333333;
 
 // ---- what the rendering subsystem gives the card drawing (installed at start-up) ----
 struct CardDrawHooks {

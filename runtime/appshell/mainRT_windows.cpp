@@ -5,6 +5,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/transMP_hint.h"
@@ -74,6 +75,10 @@ class ShellWindows : public WindowSeam {
     int16_t GetWindowKind(WindowRef window) override { return WindowKind(window); }
     bool IsWindowHilited(WindowRef window) override { return window && window == currentcardwindow(); }
     void getinterior(WindowRef window, Rect* r) override {
+        if (window && window == mainglobals.currwind.window) {
+            lowgetinterior(r);  // the current card window's, less its scroll bars
+            return;
+        }
         const Rect b = WindowBounds(window);
         *r = Rect{0, 0, int16_t(b.bottom - b.top), int16_t(b.right - b.left)};
     }
@@ -85,7 +90,7 @@ class ShellWindows : public WindowSeam {
                                const void* buffer) override {
         return ::SetWindowProperty(window, creator, tag, size, buffer);
     }
-    bool StillDown() override { return Button(); }
+    bool StillDown() override { return ::Button(); }
     bool QDIsPortBuffered(GrafPtr port) override { return ::QDIsPortBuffered(port); }
     void QDFlushPortBuffer(GrafPtr port, RgnHandle region) override { ::QDFlushPortBuffer(port, region); }
     void QDGetDirtyRegion(GrafPtr port, RgnHandle region) override { ::QDGetDirtyRegion(port, region); }

@@ -34,6 +34,7 @@
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
@@ -257,6 +258,7 @@ const StartupInstall kStartupInstalls[] = {
     {"setcarddrawhooks", "appshell",
      [] {
          CardDrawHooks hooks;
+         hooks.backspot = backspot;
          hooks.lockscreen = lockscreen;
          hooks.unlockscreen = unlockscreen;
          hooks.eraserect = myEraseRect;
@@ -274,16 +276,25 @@ const StartupInstall kStartupInstalls[] = {
          setloophooks(&hooks);
          return int16_t(0);
      }},
+    // The timed flush of the card windows' buffers, for the main loop, the waits and long scripts.
+    {"installcheckflush", "appshell",
+     [] {
+         InterpHooks hooks = interphooks();
+         hooks.checkflush = checkflush;
+         setinterphooks(&hooks);
+         setflushhook([](int32_t ticks) { checkflush(uint32_t(ticks)); });
+         return int16_t(0);
+     }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
-    // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
+    // beep, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
     // drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
     // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
     // commands' hooks
     // (setcommandhooks: start and stop listening, the waits' event pump,
     // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
-    // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
+    // the script of the error object), and the interpreter's tick, sound and abort hooks
     // (setinterphooks), which the waits also use, and the senders' message-box and Dock menu hooks
     // (setsenderhooks: drawmessage, messageboxvisible, dockmenuline of senderRT.h).
 };

@@ -8,13 +8,13 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/WindowProperties.h"
 
 #include <cstdint>
 
 struct WindRecord;
 
 // errWindowPropertyNotFound: the window layer's answer for a property a window does not have.
-#include "platform/toolbox/WindowPorts.h"
 
 class WindowSeam {
   public:
