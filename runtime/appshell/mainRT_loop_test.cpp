@@ -761,6 +761,43 @@ TEST(MainLoop, UpdatesBehindAModalDialogRedrawTheCardButLeaveTheDialogsOwn) {
     DisposeWindow(dialog);
 }
 
+uint16_t gOfferedModifiers = 0;
+
+TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
+    const Rect bounds{100, 100, 200, 300};
+    WindRecord r{};
+    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    SetWindowKind(r.window, kCardWindowKind);
+    r.windflip = newflip();
+    addwind(&r);
+    ShowWindow(r.window);
+    ValidWindow(r.window);
+    BringToFront(r.window);
+    LoopHooks hooks = loophooks();
+    hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord* e) {
+        if (code == kXMouseDown) gOfferedModifiers = e->modifiers;
+        return int16_t(code == kXMouseDown);
+    };
+    setloophooks(&hooks);
+    mainglobals.loopstarted = 1;
+    mainglobals.fgSleepTime = 0;
+    for (uint32_t message : {0x63747874u, 0u}) {  // 'ctxt', then a plain click
+        gOfferedModifiers = 0xFFFF;
+        const EventRecord down{mouseDown, message, TickCount(), Point{150, 150}, shiftKey};
+        PostHeadlessEvent(&down);
+        looppass();
+        EXPECT_EQ(gOfferedModifiers, message ? uint16_t(shiftKey | controlKey) : shiftKey);
+        EXPECT_EQ(mainglobals.contextclick, 0);  // over with the event
+        const EventRecord up{mouseUp, 0, TickCount(), Point{150, 150}, 0};
+        PostHeadlessEvent(&up);
+        looppass();
+    }
+    setloophooks(nullptr);
+    dumpwind(r.window);
+    DisposeWindow(r.window);
+    mainglobals.loopstarted = 0;
+}
+
 TEST(MainLoop, BackdropFillsBlackForTheBlackAtomElseWhite) {
     const Rect bounds{0, 0, 10, 10};
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
