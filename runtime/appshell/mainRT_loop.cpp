@@ -489,13 +489,23 @@ void mfswitch(int16_t resume) {
     MainGlobals& g = mainglobals;
     g.inbackground = resume ? 0 : 1;
     if (resume) g.resuming = 1;
-    if (WindowRef w = g.currwind.window)
-        if (!offer(0, resume ? kXResume : kXSuspend)) send(resume ? "resume" : "suspend", w);
-    if (resume) {
-        g.resuming = 0;
-        g.activationredraw = 1;
-        redrawbehind();
+    if (g.windcount > 0 && !offer(0, resume ? kXResume : kXSuspend))
+        send(resume ? "resume" : "suspend", g.currwind.window);
+    if (!resume) {
+        g.menubarvisible = g.menubarshown;
+        if (!g.dontHidePalettes && gHooks.showhidepalettes) gHooks.showhidepalettes(0);
+        g.inbackground = 1;
+        if (g.openfield >= 0 && gHooks.activatefield) gHooks.activatefield(0);
+        return;
     }
+    g.resuming = 0;
+    g.activationredraw = 1;
+    if (g.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.menubarshown != 0);
+    if (gHooks.showhidepalettes) gHooks.showhidepalettes(1);
+    if (gHooks.buildmenubar) gHooks.buildmenubar();
+    g.menubarvisible = g.menubarshown;
+    if (g.openfield >= 0 && gHooks.activatefield) gHooks.activatefield(1);
+    draweditall();
 }
 
 void checkidle() {

@@ -54,6 +54,9 @@ struct LoopHooks {
     void (*killcondemnedaways)() = nullptr;  // externals that wait to be unloaded
     void (*checkcursor)() = nullptr;
     void (*resyncoffscreen)() = nullptr;  // the offscreen buffer follows the screen's depth
+    // ---- suspend and resume ----
+    void (*showhidepalettes)(int16_t show) = nullptr;
+    void (*activatefield)(int16_t active) = nullptr;  // the open field's text
     // ---- the dispatcher ----
     // Offers the event to the native externals by code, with the window or 0; non-zero when taken.
     int16_t (*sendxrtnevent)(WindowRef window, int16_t code, const EventRecord* event) = nullptr;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -796,6 +797,50 @@ TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
     dumpwind(r.window);
     DisposeWindow(r.window);
     mainglobals.loopstarted = 0;
+}
+
+std::vector<std::string> gSwitchLog;
+
+TEST(MainLoop, SuspendAndResumeHidePalettesAndDeactivateTheOpenField) {
+    const Rect bounds{100, 100, 200, 300};
+    WindRecord r{};
+    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    r.windflip = newflip();
+    addwind(&r);
+    ShowWindow(r.window);
+    LoopHooks hooks = loophooks();
+    hooks.showhidepalettes = [](int16_t show) { gSwitchLog.push_back(show ? "show" : "hide"); };
+    hooks.activatefield = [](int16_t active) { gSwitchLog.push_back(active ? "activate" : "deactivate"); };
+    setloophooks(&hooks);
+    struct Case {
+        int16_t donthide, openfield;
+        const char* log;
+    };
+    const Case cases[] = {{0, 3, "hide deactivate | show activate"},
+                          {1, 3, "deactivate | show activate"},
+                          {0, -1, "hide | show"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        gSwitchLog.clear();
+        mainglobals.dontHidePalettes = c.donthide;
+        mainglobals.openfield = c.openfield;
+        mfswitch(0);
+        EXPECT_EQ(mainglobals.inbackground, 1);
+        gSwitchLog.push_back("|");
+        const int32_t before = drawcount();
+        mfswitch(1);
+        EXPECT_EQ(mainglobals.inbackground, 0);
+        EXPECT_EQ(mainglobals.resuming, 0);
+        EXPECT_GT(drawcount(), before);  // every card window is redrawn
+        std::string log;
+        for (const std::string& s : gSwitchLog) log += (log.empty() ? "" : " ") + s;
+        EXPECT_EQ(log, c.log);
+    }
+    setloophooks(nullptr);
+    mainglobals.dontHidePalettes = 0;
+    mainglobals.openfield = -1;
+    dumpwind(r.window);
+    DisposeWindow(r.window);
 }
 
 TEST(MainLoop, BackdropFillsBlackForTheBlackAtomElseWhite) {
