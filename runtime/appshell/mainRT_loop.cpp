@@ -5,6 +5,7 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_clut.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -327,6 +328,7 @@ void idlepath() {
     if (offer(0, kXIdle)) return;
     if (validhandle(mainglobals.resulttext)) SetHandleSize(mainglobals.resulttext, 0);
     if (mainglobals.bridgebusy) return;  // a platform handler is running
+    if (mainglobals.paletteopacity) checkpalettealpha();
     const WindowRef top = topwindow();
     WindRecord r;
     if (top && getwind(top, &r) && IsWindowShown(top) && !floatinglayer(top)) {
@@ -501,6 +503,7 @@ void mfswitch(int16_t resume) {
     g.resuming = 0;
     g.activationredraw = 1;
     if (g.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.menubarshown != 0);
+    checkpalettealpha();
     if (gHooks.showhidepalettes) gHooks.showhidepalettes(1);
     if (gHooks.buildmenubar) gHooks.buildmenubar();
     g.menubarvisible = g.menubarshown;
@@ -512,6 +515,7 @@ void checkidle() {
     if (gHooks.resyncoffscreen) gHooks.resyncoffscreen();
     mainglobals.usercancel = 0;
     if (gHooks.killcondemnedaways) gHooks.killcondemnedaways();
+    if (WindowKind(FrontWindow()) < 0) return;  // a system window is in front
     const WindowRef top = topwindow();
     if (top) runmain(kStepIdle, mainglobals.theevent.message, top);
 }
