@@ -173,10 +173,17 @@ class GtkBackend : public ToolboxBackend {
         else
             gtk_window_deiconify(GTK_WINDOW(w));
     }
+    // The window manager keeps the button's release for itself once it drags: the release is given
+    // here, so that the button is up again for the runtime.
+    void releasegrabbed() {
+        pending.push_back(EventRecord{mouseUp, 0, TickCount(), Point{int16_t(pressy), int16_t(pressx)}, 0});
+        pressbutton = 0;
+    }
     bool beginmovedrag(WindowRef ref, Point) override {
         GtkWidget* w = find(ref);
         if (!w || !pressbutton) return false;
         gtk_window_begin_move_drag(GTK_WINDOW(w), gint(pressbutton), pressx, pressy, presstime);
+        releasegrabbed();
         return true;
     }
     bool beginresizedrag(WindowRef ref, Point) override {
@@ -184,6 +191,7 @@ class GtkBackend : public ToolboxBackend {
         if (!w || !pressbutton) return false;
         gtk_window_begin_resize_drag(GTK_WINDOW(w), GDK_WINDOW_EDGE_SOUTH_EAST, gint(pressbutton), pressx,
                                      pressy, presstime);
+        releasegrabbed();
         return true;
     }
     void windowtitled(WindowRef ref) override {
