@@ -15,9 +15,9 @@ struct NamedMedia {
 };
 // The common names the scheduler and lpoptions use besides the PWG names.
 constexpr NamedMedia kCommonMedia[] = {
-    {"Letter", 612, 792},    {"Legal", 612, 1008},  {"Tabloid", 792, 1224}, {"Executive", 522, 756},
-    {"A3", 842, 1191},       {"A4", 595, 842},      {"A5", 420, 595},       {"B5", 499, 709},
-    {"Env10", 297, 684},     {"EnvDL", 312, 624},   {"Statement", 396, 612},
+    {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Tabloid", 792, 1224},  {"Executive", 522, 756},
+    {"A3", 842, 1191},    {"A4", 595, 842},     {"A5", 420, 595},        {"B5", 499, 709},
+    {"Env10", 297, 684},  {"EnvDL", 312, 624},  {"Statement", 396, 612},
 };
 
 }  // namespace

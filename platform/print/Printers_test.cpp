@@ -9,10 +9,14 @@ TEST(Printers, MediaSizes) {
         bool known;
         int32_t width, height;
     } cases[] = {
-        {"na_letter_8.5x11in", true, 612, 792}, {"iso_a4_210x297mm", true, 595, 842},
-        {"Letter", true, 612, 792},             {"a4", true, 595, 842},
-        {"na_legal_8.5x14in", true, 612, 1008}, {"custom_min_1x1ft", false, 0, 0},
-        {"iso_a4_210x", false, 0, 0},           {"nonsense", false, 0, 0},
+        {"na_letter_8.5x11in", true, 612, 792},
+        {"iso_a4_210x297mm", true, 595, 842},
+        {"Letter", true, 612, 792},
+        {"a4", true, 595, 842},
+        {"na_legal_8.5x14in", true, 612, 1008},
+        {"custom_min_1x1ft", false, 0, 0},
+        {"iso_a4_210x", false, 0, 0},
+        {"nonsense", false, 0, 0},
         {"x_y_0x5in", false, 0, 0},
     };
     for (const Case& c : cases) {

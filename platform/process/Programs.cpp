@@ -1,4 +1,5 @@
-// Running programs (see Programs.h): /proc/PID/comm of every process whose /proc entry the user owns.
+// Running programs (see Programs.h): /proc/PID/comm of every process with a command line (kernel threads
+// have none) whose /proc entry the user owns.
 #include "platform/process/Programs.h"
 
 #include <dirent.h>
@@ -23,6 +24,9 @@ std::vector<std::string> RunningProgramNames() {
         const std::string dir = std::string("/proc/") + e->d_name;
         struct stat st {};
         if (stat(dir.c_str(), &st) != 0 || st.st_uid != me) continue;
+        // Kernel threads have no command line: they are no programs.
+        std::ifstream cmdline(dir + "/cmdline");
+        if (cmdline.peek() == std::ifstream::traits_type::eof()) continue;
         std::ifstream comm(dir + "/comm");
         std::string name;
         if (std::getline(comm, name) && !name.empty()) found.emplace_back(pid, name);

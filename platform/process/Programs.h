@@ -3,6 +3,6 @@
 #include <string>
 #include <vector>
 
-// The names of the running programs of this user (the kernel's command name of each process), each
-// name once, in the order of their first process id.
+// The names of the running programs of this user (the kernel's command name of each process that has a
+// command line), each name once, in the order of their first process id.
 std::vector<std::string> RunningProgramNames();

@@ -667,7 +667,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         return longtonewfred(mainglobals.speechcount, value);
     default:
         (void)context;
-        return kErrNoSuchFunction;
+        return funzerolists(fn, modifier, value);
     }
 }
 
@@ -726,7 +726,7 @@ int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
         if (int16_t err = integerof(context, p, text, vars, &used, &n)) return err;
         *count = 2 + used;
         if (n < 1) return kErrColourRange;
-        return zerocase(fn, 0, context, vars, value);
+        return getaddressfred(value, n - 1);
     }
     if (fn == atom_clipboard) {
         Atom* closing = p;

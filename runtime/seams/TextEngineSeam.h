@@ -171,6 +171,15 @@ class TextEngineSeam {
     virtual bool WEIsTwoByte(WEReference we) { return false; }
     // Marks the instance's view region for redrawing in its window.
     virtual void WEInvalidateView(WEReference we) {}
+
+    // ---- the field text under the mouse ----
+    // The chunk of field text under the mouse in form 0 (the character), 1 (the word), 2 (the field's
+    // reference) or 3 ("char N to M of " and the field's reference): *text a new handle (the caller
+    // disposes it), nil when the mouse is over no field text; 0 or an error.
+    virtual int16_t mousechunk(int16_t form, Handle* text) {
+        *text = nilhandle;
+        return 0;
+    }
 };
 
 // The installed engine (a do-nothing one until a subsystem installs its own). Answers the previous one;
