@@ -59,6 +59,7 @@ struct MainGlobals {
     int16_t openfield = -1;        // spot index of the field open for editing, negative when none
     uint32_t openfieldtext = 0;    // that field's text-engine instance (0 none)
     int16_t openfieldchanged = 0;  // the flag that its text changed, cleared with it
+    Handle openfieldlist{};        // the spot list (card's or background's) that holds the open field
     int16_t selgraphic = -1;       // spot index of the selected graphic in its spot list, negative when none
     Handle selgraphiclist{};       // that spot list (98-byte SpotRecords)
     WindowRef selgraphicwind = 0;  // the window that shows it

@@ -54,6 +54,9 @@ int16_t buildwindnames(fred* value, bool ids, int16_t windowclass);
 // things (funzeroRT_lists.cpp): the value of function `fn` with its modifier word (0 none), or 41 for a
 // function that is none of them.
 int16_t funzerolists(int16_t fn, int16_t modifier, fred* value);
+// The reference text of the field open for editing ("card field N of " or "bkgnd field N of " and its
+// window's long id reference) in a new handle; nil when no field is open or its window is not open.
+Handle getfieldstring();
 // The program's network address with the index (from 0) as a new text cell: "eppc://" with the
 // machine's index-th network address, "/" and the program's name escaped for a URL; the bare name when
 // the machine has no such address.

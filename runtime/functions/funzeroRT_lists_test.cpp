@@ -12,6 +12,7 @@
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowKinds.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
@@ -360,5 +361,80 @@ TEST_F(ZeroListsTest, WindowsMenusAndTheSelectedGraphic) {
     DisposeHandle(menu);
 
     for (WindowRef w : {one, two, lost, box, tools, bare}) DisposeWindow(w);
+    world.closeall();
+}
+
+namespace {
+
+// An open field's instance: "ab\rcd\ref" with "d\re" selected, at 35,20, with an action to undo.
+struct OpenFieldEngine : TextEngineSeam {
+    Handle text = nilhandle;
+    OpenFieldEngine() { PtrToHand("ab\rcd\ref", &text, 8); }
+    ~OpenFieldEngine() override { DisposeHandle(text); }
+    void WEGetSelection(int32_t* start, int32_t* end, WEReference) override { *start = 4, *end = 7; }
+    Handle WEGetText(WEReference) override { return text; }
+    void WEGetPoint(int32_t offset, int16_t, LongPt* where, int16_t* height, WEReference) override {
+        *where = LongPt{20, int32_t(35 + offset)};
+        *height = 12;
+    }
+    int16_t WEGetUndoInfo(bool* redo, WEReference) override {
+        *redo = false;
+        return 1;
+    }
+};
+
+bool openselection(OpenFieldSelection* out) {
+    *out = OpenFieldSelection{4, 7, reinterpret_cast<const uint8_t*>("ab\rcd\ref"), 8};
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
+    // No field open: every selection function is empty, and nothing can be undone.
+    check({{"the selectedField", ""},
+           {"the selectedChunk", ""},
+           {"the selectedLine", ""},
+           {"the selectedLoc", ""},
+           {"the canUndo", "false"},
+           {"the canRedo", "false"}});
+    reftest::World world;
+    world.write(reftest::fixture(), "Demo");
+    ProjectContext* project = world.open("Demo");
+    world.openwindow(project, 1, 1);
+    const std::string window =
+        "window ID 100 of project \"" +
+        std::string(reinterpret_cast<const char*>(HandlePtr(project->pathtext)), size_t(GetHandleSize(project->pathtext))) +
+        "\"";
+    // Fields, a button and a field: the open one is the second field.
+    Handle spots = NewHandle(Size(3 * sizeof(SpotRecord)));
+    std::memset(HandlePtr(spots), 0, size_t(GetHandleSize(spots)));
+    for (auto [i, kind] : {std::pair{0, 2}, {1, 1}, {2, 2}}) {
+        const int16_t k = int16_t(kind);
+        std::memcpy(HandlePtr(spots) + size_t(i) * sizeof(SpotRecord) + offsetof(SpotRecord, kind), &k, 2);
+    }
+    OpenFieldEngine engine;
+    TextEngineSeam* saved = settextengine(&engine);
+    setopenfieldselectionhooks(openselection, nullptr);
+    mainglobals.openfield = 2;
+    mainglobals.openfieldtext = 1;
+    mainglobals.openfieldlist = spots;
+    check({{"the selectedField", "bkgnd field 2 of " + window},
+           {"the selectedChunk", "char 5 to 7 of bkgnd field 2 of " + window},
+           {"selectedLine()", "line 2 of bkgnd field 2 of " + window},
+           {"the selectedLoc", "39,20"},
+           {"the selectedText", "d\re"},
+           {"the canUndo", "true"},
+           {"the canRedo", "false"}});
+    const Handle cardspots = world.windows.current.cardspots;
+    world.windows.current.cardspots = spots;
+    check({{"the selectedField", "card field 2 of " + window}});
+    world.windows.current.cardspots = cardspots;
+    mainglobals.openfield = -1;
+    mainglobals.openfieldtext = 0;
+    mainglobals.openfieldlist = nilhandle;
+    setopenfieldselectionhooks(nullptr, nullptr);
+    settextengine(saved);
+    DisposeHandle(spots);
     world.closeall();
 }
