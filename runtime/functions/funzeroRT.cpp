@@ -731,7 +731,8 @@ Handle getfieldstring() {
     if (!record) return nilhandle;
     int32_t n = 0;
     for (int16_t i = 0; i <= index; i++)
-        if (peek16(HandlePtr(list) + size_t(i) * sizeof(SpotRecord), offsetof(SpotRecord, kind)) == spotfieldkind)
+        if (peek16(HandlePtr(list) + size_t(i) * sizeof(SpotRecord), offsetof(SpotRecord, kind)) ==
+            spotfieldkind)
             n++;
     char head[40];
     std::snprintf(head, sizeof head, "%s field %d of ", record->cardspots == list ? "card" : "bkgnd", int(n));

@@ -391,6 +391,9 @@ int16_t userfiles(fred* value) {
         if (HandleIsLive(list)) DebugDisposeHandle(list);
         return textvalue("", value);
     }
+    // Lines separated by returns, none after the last.
+    const Size size = GetHandleSize(list);
+    if (size > 0 && HandlePtr(list)[size - 1] == '\r') SetHandleSize(list, size - 1);
     return ownedvalue(0, list, value);
 }
 

@@ -252,7 +252,7 @@ TEST_F(ZeroListsTest, WhatTheSeamsGive) {
            {"the mouseText", "word"},
            {"the mouseObject", "card field 1"},
            {"mouseChunk()", "char 3 to 6 of card field 1"},
-           {"the files", "3\tRW\t0\t10\t/tmp/notes.txt\r"}});
+           {"the files", "3\tRW\t0\t10\t/tmp/notes.txt"}});
     setmediaseam(m);
     settextengine(e);
     setfileseam(f);
@@ -402,10 +402,10 @@ TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
     world.write(reftest::fixture(), "Demo");
     ProjectContext* project = world.open("Demo");
     world.openwindow(project, 1, 1);
-    const std::string window =
-        "window ID 100 of project \"" +
-        std::string(reinterpret_cast<const char*>(HandlePtr(project->pathtext)), size_t(GetHandleSize(project->pathtext))) +
-        "\"";
+    const std::string window = "window ID 100 of project \"" +
+                               std::string(reinterpret_cast<const char*>(HandlePtr(project->pathtext)),
+                                           size_t(GetHandleSize(project->pathtext))) +
+                               "\"";
     // Fields, a button and a field: the open one is the second field.
     Handle spots = NewHandle(Size(3 * sizeof(SpotRecord)));
     std::memset(HandlePtr(spots), 0, size_t(GetHandleSize(spots)));
