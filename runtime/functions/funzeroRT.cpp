@@ -713,7 +713,9 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         return ownedvalue(err, h, value);
     }
     case atom_speechbusy:
-        return longtonewfred(mainglobals.speechcount, value);
+        // The speech queue advances first; without speech nothing is ever queued.
+        if (const auto check = interphooks().checkspeech) check();
+        return longtonewfred(mainglobals.hasTextToSpeechMgr ? mainglobals.speechcount : 0, value);
     default:
         (void)context;
         return funzerolists(fn, modifier, value);
