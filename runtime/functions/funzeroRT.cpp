@@ -2,7 +2,9 @@
 // and time, the machine's and the runtime's facts, script state, selections and the clipboards.
 //
 // Mouse, keys, clicks and displays come through the window seam; the clipboards through the clipboard
-// seam; the clocks are the process's monotonic ticks and microseconds and the local wall clock.
+// seam; the clocks are the process's monotonic ticks and microseconds and the local wall clock. The
+// functions that list things (windows, menus, printers, codes, the machine's lists) are in
+// funzeroRT_lists.cpp.
 #include "runtime/functions/funRT.h"
 
 #include "platform/text/LongDate.h"

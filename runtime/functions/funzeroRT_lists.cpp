@@ -400,12 +400,17 @@ int16_t userfiles(fred* value) {
 int16_t mediatext(int16_t fn, fred* value) {
     Str255 s = {0};
     MediaSeam& m = mediaseam();
-    if (fn == atom_sound)
+    switch (fn) {
+    case atom_sound:
         m.soundname(s);
-    else if (fn == atom_recogstate)
+        break;
+    case atom_recogstate:
         m.getrecogstate(s);
-    else
+        break;
+    default:  // filePlayTime, qtFilePlayTime
         m.getmoovfileplaytime(s);
+        break;
+    }
     return stringtonewfred(s, value);
 }
 
