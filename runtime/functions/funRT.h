@@ -46,9 +46,9 @@ int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 // The open projects in list order, each as its long name reference (the word project and its full
 // path), one per line, as a new text cell; no projects give empty text.
 int16_t buildprojnames(fred* value);
-// The open windows of a window class front to back, one per line, as a new text cell: card windows
-// (class 100) as their long name reference, or "window ID" reference with `ids`; windows of other
-// classes as their title. The message box and the tooltip are never listed.
+// The open windows of a window class front to back (hidden ones last), one per line, as a new text
+// cell: card windows (class 100) as their long name reference, or "window ID" reference with `ids`;
+// windows of other classes as their title. The message box and the tooltip are never listed.
 int16_t buildwindnames(fred* value, bool ids, int16_t windowclass);
 // The no-argument functions that list the machine's, the printer's, the media's and the runtime's
 // things (funzeroRT_lists.cpp): the value of function `fn` with its modifier word (0 none), or 41 for a

@@ -18,6 +18,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/speech/Voices.h"
 #include "platform/sysinfo/NetworkAddresses.h"
+#include "platform/toolbox/WindowList.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/objectrefs/miscRT.h"
@@ -455,7 +456,7 @@ int16_t buildwindnames(fred* value, bool ids, int16_t windowclass) {
     if (!text) return kErrNoMemory;
     int16_t err = 0;
     bool first = true;
-    for (WindowRef w : WindowsFrontToBack()) {
+    for (WindowRef w : WindowListFrontToBack()) {
         if (err) break;
         if (!windowkind(w, windowclass) || windowkind(w, kClassMessageBox) || windowkind(w, kClassTooltip))
             continue;

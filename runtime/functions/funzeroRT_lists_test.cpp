@@ -306,10 +306,11 @@ TEST_F(ZeroListsTest, WindowsMenusAndTheSelectedGraphic) {
                              "\"";
     const Rect r{0, 0, 100, 100};
     // Front to back after the layering below: card window 2, a titled palette, the message box, card
-    // window 1, a card window missing from the window table, an untitled palette.
+    // window 1, a card window missing from the window table, an untitled palette; then a hidden palette.
     WindowRef one = NewHeadlessWindow(&r, 114, "Main"), two = NewHeadlessWindow(&r, 114, "Second"),
               lost = NewHeadlessWindow(&r, 114, "Lost"), box = NewHeadlessWindow(&r, 118, "Message"),
-              tools = NewHeadlessWindow(&r, 116, "Tools"), bare = NewHeadlessWindow(&r, 117, "Bare");
+              tools = NewHeadlessWindow(&r, 116, "Tools"), bare = NewHeadlessWindow(&r, 117, "Bare"),
+              hidden = NewHeadlessWindow(&r, 116, "Hidden");
     ChangeWindowAttributes(bare, kWindowNoTitleBarAttribute, 0);
     for (WindowRef w : {bare, lost, one, box, tools, two}) {
         ShowWindow(w);
@@ -323,7 +324,7 @@ TEST_F(ZeroListsTest, WindowsMenusAndTheSelectedGraphic) {
     EXPECT_NE(names[0].find("Second"), std::string::npos) << names[0];
     EXPECT_NE(names[1].find("Main"), std::string::npos) << names[1];
     EXPECT_EQ(names[2], "");
-    EXPECT_EQ(eval("the xWindows"), "Tools\r");
+    EXPECT_EQ(eval("the xWindows"), "Tools\r\rHidden");
 
     // The selected graphic: the second graphic of the card's spot list, counted past a button.
     check({{"the selectedGraphic", ""}});
@@ -360,7 +361,7 @@ TEST_F(ZeroListsTest, WindowsMenusAndTheSelectedGraphic) {
     world.menus.lines[0].menudata = nilhandle;
     DisposeHandle(menu);
 
-    for (WindowRef w : {one, two, lost, box, tools, bare}) DisposeWindow(w);
+    for (WindowRef w : {one, two, lost, box, tools, bare, hidden}) DisposeWindow(w);
     world.closeall();
 }
 
