@@ -110,3 +110,9 @@ struct FunctionHooks {
 };
 void setfunctionhooks(const FunctionHooks* hooks);  // nullptr: none
 const FunctionHooks& functionhooks();
+
+// Cell answers shared by the function handlers: a text (bytes as they are) as a new text cell, and a
+// text handle a service made (nil: empty text), which the cell takes over; on `err` the handle is
+// disposed of and `err` answered.
+int16_t textvalue(const std::string& s, fred* value);
+int16_t ownedvalue(int16_t err, Handle h, fred* value);

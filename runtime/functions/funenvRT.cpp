@@ -38,10 +38,6 @@ void setresult(const std::string& s) {
     stringtohand(p, mainglobals.resulttext);
 }
 
-int16_t textvalue(const std::string& s, fred* value) {
-    return charstonewfred(s.data(), int32_t(s.size()), value);
-}
-
 // ---- bundleInfo ----
 
 // A dictionary's entries as one text: "key:value" for strings, booleans and dates, "key[n]:" and the

@@ -51,25 +51,9 @@ namespace {
 // Set by clickH, clickV and clickLoc when they take a click, so that mouseClick still reports it.
 bool gotclick = false;
 
-int16_t textvalue(const std::string& s, fred* value) {
-    return charstonewfred(s.data(), int32_t(s.size()), value);
-}
-
 int16_t handlevalue(Handle h, fred* value) {
     if (!HandleIsLive(h)) return textvalue("", value);
     return handtonewfred(h, value);
-}
-
-// A new text handle from a service (nil: empty), given to the cell.
-int16_t ownedvalue(int16_t err, Handle h, fred* value) {
-    if (err) {
-        if (HandleIsLive(h)) DebugDisposeHandle(h);
-        return err;
-    }
-    if (!HandleIsLive(h)) return textvalue("", value);
-    const int16_t r = handtonewfred(h, value);
-    DebugDisposeHandle(h);
-    return r;
 }
 
 int16_t pointvalue(Point p, fred* value) {

@@ -52,21 +52,6 @@ constexpr int16_t kNoSpeechResult = 43;
 // The string list of paper names ("name=WxH" in points).
 constexpr int16_t kPaperNameList = 205;
 
-int16_t textvalue(const std::string& s, fred* value) {
-    return charstonewfred(s.data(), int32_t(s.size()), value);
-}
-
-int16_t ownedvalue(int16_t err, Handle h, fred* value) {
-    if (err) {
-        if (HandleIsLive(h)) DebugDisposeHandle(h);
-        return err;
-    }
-    if (!HandleIsLive(h)) return textvalue("", value);
-    const int16_t r = handtonewfred(h, value);
-    DebugDisposeHandle(h);
-    return r;
-}
-
 std::string pstring(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
