@@ -27,6 +27,15 @@ uint16_t& keymodifiers() {
     return modifiers;
 }
 
+Point& mouseposition() {
+    static Point where{0, 0};
+    return where;
+}
+
+bool mousemove(const EventRecord& e) {
+    return e.what == osEvt && (e.message & 0xFF000000u) == mouseMovedMessage;
+}
+
 bool inmask(uint16_t mask, uint16_t what) {
     return what < 16 && (mask & (1u << what)) != 0;
 }
@@ -37,6 +46,13 @@ class HeadlessBackend : public ToolboxBackend {
   public:
     std::deque<EventRecord> scripted;
     bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) override {
+        // A scripted mouse move ahead of what the caller waits for moves the mouse, one per wait, so
+        // that a loop tracking the mouse sees every position in turn before the release.
+        if (!scripted.empty() && mousemove(scripted.front()) && !inmask(mask, osEvt)) {
+            NoteMousePosition(scripted.front().where);
+            scripted.pop_front();
+            return false;
+        }
         for (auto it = scripted.begin(); it != scripted.end(); ++it) {
             if (!inmask(mask, it->what)) continue;
             *event = *it;
@@ -98,7 +114,16 @@ bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
         keymodifiers() = uint16_t(event->modifiers & (cmdKey | shiftKey | optionKey | controlKey));
     if (event->what == mouseDown) buttondown() = true;
     if (event->what == mouseUp) buttondown() = false;
+    if (event->what == mouseDown || event->what == mouseUp || mousemove(*event)) NoteMousePosition(event->where);
     return true;
+}
+
+void GetMouse(Point* global) {
+    *global = mouseposition();
+}
+
+void NoteMousePosition(Point global) {
+    mouseposition() = global;
 }
 
 bool Button() {

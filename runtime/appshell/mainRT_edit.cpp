@@ -534,6 +534,10 @@ void drawedit(const WindRecord* record, const Rect* area) {
         InsetRect(&grown, -kRedrawOutset, -kRedrawOutset);
         if (!SectRect(&grown, &r, &r)) r = Rect{};
     }
+    // R in window coordinates, for taking it out of the update area once drawn.
+    Rect valid = r, portbounds;
+    GetPortBounds(port, &portbounds);
+    OffsetRect(&valid, int16_t(-portbounds.left), int16_t(-portbounds.top));
     RgnHandle savedvis = NewRgn(), savedclip = NewRgn(), redraw = NewRgn();
     GetPortVisibleRegion(port, savedvis);
     RectRgn(redraw, &r);
@@ -556,7 +560,10 @@ void drawedit(const WindRecord* record, const Rect* area) {
     SetPort(port);
     SetClip(savedclip);
     drawgrow(&mainglobals.currwind);
-    if (!area) ValidWindow(record->window);
+    if (area)
+        ValidWindowRect(record->window, &valid);
+    else
+        ValidWindow(record->window);  // the whole window, its bars and grow box included, is drawn
     SetPortVisibleRegion(port, savedvis);
     DisposeRgn(savedvis);
     DisposeRgn(savedclip);
@@ -637,7 +644,7 @@ void flushwindow(WindowRef window) {
 
 void checkflush(uint32_t ticks) {
     MainGlobals& g = mainglobals;
-    if (!g.flushpending && !g.pendingflush) return;
+    if (!g.flushpending) return;
     if (ticks == 0) ticks = TickCount();
     if (ticks <= gLastFlushTicks) return;
     const uint64_t now = windowseam().UpTime();
@@ -659,7 +666,7 @@ void checkflush(uint32_t ticks) {
     if (box && IsValidWindowRef(box) && IsWindowShown(box)) {
         if (const uint64_t stamp = flushstamp(box)) {
             if (now - stamp < kFlushIntervalNanoseconds) {
-                g.flushpending = g.pendingflush = 1;
+                g.flushpending = 1;
                 gLastFlushTicks = ticks;
                 return;
             }
@@ -670,7 +677,7 @@ void checkflush(uint32_t ticks) {
                 RemoveWindowProperty(box, kCreatorDAVA, kTagFTIM);
         }
     }
-    g.flushpending = g.pendingflush = pending ? 1 : 0;
+    g.flushpending = pending ? 1 : 0;
     gLastFlushTicks = ticks;
 }
 

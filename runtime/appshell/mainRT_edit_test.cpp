@@ -6,6 +6,7 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
@@ -186,6 +187,35 @@ TEST(CardWindowDrawing, APartialRedrawCoversItsRectangleGrownByFourWithinTheInte
     ShowPen();
 }
 
+TEST(CardWindowDrawing, APartialRedrawTakesItsAreaOutOfTheUpdateSoTheUpdateDrawsNothingMore) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    SetControl32BitValue(w.r.horcontrol, 40);
+    SetControl32BitValue(w.r.vercontrol, 30);
+    putwind(w.r.window, &w.r);
+    const Rect invalid{50, 60, 70, 90};  // window coordinates
+    struct Case {
+        const char* what;
+        Rect redrawn;  // card coordinates
+        bool updatedraws;
+    };
+    const Case cases[] = {
+        {"the same area, scrolled into card coordinates", {80, 100, 100, 130}, false},
+        {"the area left unscrolled, elsewhere on the card", {50, 60, 70, 90}, true},
+        {"half of it", {80, 100, 90, 130}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValidWindow(w.r.window);
+        InvalWindowRect(w.r.window, &invalid);
+        drawedit(&w.r, &c.redrawn);
+        const int32_t before = drawcount();
+        updatewindow(w.r.window, 0);
+        EXPECT_EQ(drawcount() > before, c.updatedraws);
+        Rect left;
+        EXPECT_FALSE(GetWindowUpdateRect(w.r.window, &left));  // the update itself leaves nothing
+    }
+}
+
 TEST(CardWindowDrawing, ArrowScrollingMovesThePixelsAndRedrawsOnlyTheUncoveredStrip) {
     CardWindow w(kStyleScrolling, kContent, 500, 600);
     drawedit(&w.r, nullptr);
@@ -300,7 +330,7 @@ TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
     uint64_t stamp = 0;
     ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
     EXPECT_NE(stamp, 0u);
-    EXPECT_EQ(mainglobals.pendingflush, 1);
+    EXPECT_EQ(mainglobals.flushpending, 1);
     const CGrafPtr port = GetWindowPort(w.r.window);
     ASSERT_TRUE(QDIsPortBufferDirty(port));
     uint32_t tick = TickCount() + 10;
@@ -320,18 +350,17 @@ TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
     EXPECT_EQ(QDFlushCount(), flushes);
     SetWindowProperty(w.r.window, dava, keep, 2, &none);
     // Old enough: shown once, the stamp zeroed, nothing pending; the same tick again does nothing.
-    mainglobals.pendingflush = 1;
+    mainglobals.flushpending = 1;
     checkflush(tick);
     EXPECT_EQ(QDFlushCount(), flushes + 1);
     EXPECT_FALSE(QDIsPortBufferDirty(port));
     ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
     EXPECT_EQ(stamp, 0u);
     EXPECT_EQ(mainglobals.flushpending, 0);
-    EXPECT_EQ(mainglobals.pendingflush, 0);
-    mainglobals.pendingflush = 1;
+    mainglobals.flushpending = 1;
     checkflush(tick);
-    EXPECT_EQ(mainglobals.pendingflush, 1);
-    mainglobals.pendingflush = mainglobals.flushpending = 0;
+    EXPECT_EQ(mainglobals.flushpending, 1);
+    mainglobals.flushpending = 0;
 }
 
 TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {

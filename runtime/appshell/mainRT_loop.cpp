@@ -121,8 +121,17 @@ int32_t windflags(const WindRecord& r) {
     return validhandle(r.windata) ? peek32(HandlePtr(r.windata), offsetof(WindObject, flags)) : 0;
 }
 
+// A window point in the card coordinates of the window (its port's origin at the scroll position), as
+// the run routine's click step takes it.
+Point tocard(Point local, WindowRef window) {
+    WindRecord r;
+    if (!getwind(window, &r)) return local;
+    return Point{int16_t(local.v + GetControl32BitValue(r.vercontrol)),
+                 int16_t(local.h + GetControl32BitValue(r.horcontrol))};
+}
+
 void clickstep(WindowRef window) {
-    runmain(kStepClick, packpoint(tolocal(mainglobals.theevent.where, window)), window);
+    runmain(kStepClick, packpoint(tocard(tolocal(mainglobals.theevent.where, window), window)), window);
 }
 
 // Brings a window forward as a click selects it: a document window goes right behind the floating
@@ -227,7 +236,7 @@ void modalclick(WindowRef front) {
         const Point local = tolocal(where, front);
         const Rect b = WindowBounds(front);
         if (local.v >= 0 && local.h >= 0 && local.v < b.bottom - b.top && local.h < b.right - b.left)
-            runmain(kStepClick, packpoint(local), front);
+            runmain(kStepClick, packpoint(tocard(local, front)), front);
         else
             messageboxseam().TVBeep(3);
     }
@@ -452,7 +461,7 @@ void looppass() {
     if (gHooks.checkprinting) gHooks.checkprinting();
     if (g.curdrag && !Button()) g.curdrag = 0;
     if (gHooks.clearappleevent) gHooks.clearappleevent();
-    if (g.flushpending || g.pendingflush) checkflush(t);  // the timed flush (mainRT_edit.h)
+    if (g.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
     const uint32_t sleep =
         lastcame ? 0 : uint32_t(uint16_t(g.curdrag || !g.inbackground ? g.fgSleepTime : g.bgSleepTime));
     EventRecord e{};
