@@ -114,7 +114,8 @@ bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
         keymodifiers() = uint16_t(event->modifiers & (cmdKey | shiftKey | optionKey | controlKey));
     if (event->what == mouseDown) buttondown() = true;
     if (event->what == mouseUp) buttondown() = false;
-    if (event->what == mouseDown || event->what == mouseUp || mousemove(*event)) NoteMousePosition(event->where);
+    if (event->what == mouseDown || event->what == mouseUp || mousemove(*event))
+        NoteMousePosition(event->where);
     return true;
 }
 

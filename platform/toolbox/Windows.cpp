@@ -382,11 +382,15 @@ void ValidWindowRect(WindowRef ref, const Rect* local) {
         return;
     }
     if (acrosswidth) {  // a band across the area's whole width trims its top or its bottom
-        if (v.top <= u.top && v.bottom > u.top) u.top = v.bottom;
-        else if (v.bottom >= u.bottom && v.top < u.bottom) u.bottom = v.top;
+        if (v.top <= u.top && v.bottom > u.top)
+            u.top = v.bottom;
+        else if (v.bottom >= u.bottom && v.top < u.bottom)
+            u.bottom = v.top;
     } else if (acrossheight) {
-        if (v.left <= u.left && v.right > u.left) u.left = v.right;
-        else if (v.right >= u.right && v.left < u.right) u.right = v.left;
+        if (v.left <= u.left && v.right > u.left)
+            u.left = v.right;
+        else if (v.right >= u.right && v.left < u.right)
+            u.right = v.left;
     }
 }
 bool GetWindowUpdateRect(WindowRef ref, Rect* local) {

@@ -381,59 +381,30 @@ TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {
 
 // ---- through the player's start-up: the steps' messages reach the card's handlers ----
 
-#include "runtime/appshell/mainRT_start.h"
-#include "runtime/appshell/mainRT_terminal.h"
-#include "runtime/cocoabridge/bridgetables.h"
-#include "testing/project/manifest.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "runtime/appshell/mainRT_player_testkit.h"
 
 namespace {
 
-std::string typedline(const std::string& line) {
-    FILE* in = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    runterminal(in, out);
-    std::fclose(in);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
+using playerkit::makescrolling;
+using playerkit::startplayer;
+using playerkit::TempProject;
+using playerkit::typed;
 
-// Runs in a child process: the start-up is once per process. The window is made a scrolling one in
-// place: its style word and its bars shown, as a restyle leaves them.
+// Runs in a child process: the start-up is once per process.
 TEST(CardWindowStepsDeathTest, ResizeAndScrollBarClicksSendTheirMessages) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tv_cardsteps_" + std::to_string(getpid()));
-    fs::create_directories(dir / "src");
-    std::ofstream(dir / "src" / "project.txt")
-        << "project\nwindow \"Steps\" rect 100,100,300,400\n"
-           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
-    std::ofstream(dir / "src" / "card.script")
-        << "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
-           "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
-           "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n";
-    std::string error;
-    const std::string file = (dir / "steps.tv").string();
-    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
-    auto run = [&file]() {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-        char p[] = "TolvanePlayer", h[] = "--headless";
-        std::string f = file;
-        char* argv[] = {p, h, f.data(), nullptr};
-        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+    const TempProject project(
+        "cardsteps",
+        "project\nwindow \"Steps\" rect 100,100,300,400\n"
+        "background \"B\"\ncard \"C\" background \"B\" script card.script\n",
+        {{"card.script", "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
+                         "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
+                         "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
         const WindRecord w = mainglobals.currwind;
-        const int16_t scrolling = kStyleScrolling;
-        std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, style), &scrolling, 2);
-        ShowControl(w.horcontrol);
-        ShowControl(w.vercontrol);
+        makescrolling(w);
         // Resize with 0 and 2 sends nothing, with 1 "presizeWindow"; every one writes the rectangle.
         for (int32_t value : {0, 2, 1}) runedit(kStepResize, value, w.window);
         int16_t stored[4];
@@ -449,45 +420,32 @@ TEST(CardWindowStepsDeathTest, ResizeAndScrollBarClicksSendTheirMessages) {
         WaitNextEvent(uint16_t(1u << mouseDown), &e, 0);
         PostHeadlessEvent(&up);
         runedit(kStepClick, int32_t(uint32_t(180) << 16 | 290u), w.window);
-        std::fprintf(stderr, "log <%s> rect <%d,%d,%d,%d> max <%d,%d> value <%d>\n",
-                     typedline("put log").c_str(), stored[0], stored[1], stored[2], stored[3], int(vmax),
-                     int(hmax), int(GetControl32BitValue(w.vercontrol)));
+        std::fprintf(stderr, "log <%s> rect <%d,%d,%d,%d> max <%d,%d> value <%d>\n", typed("put log").c_str(),
+                     stored[0], stored[1], stored[2], stored[3], int(vmax), int(hmax),
+                     int(GetControl32BitValue(w.vercontrol)));
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
                 "log <presize,scroll,> rect <100,100,300,400> max <115,115> value <20>");
-    fs::remove_all(dir);
 }
 
 // A real card drawn by the rendering: graphics on the background and the card, the card larger than
 // the interior, the view scrolled to the bottom right by the bars' action.
 TEST(CardWindowStepsDeathTest, AScrolledRealCardMatchesItsGoldenImage) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tv_scrolledcard_" + std::to_string(getpid()));
-    fs::create_directories(dir / "src");
-    std::ofstream(dir / "src" / "project.txt")
-        << "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
-           "background \"B\"\n"
-           "graphic rectangle Frame rect 10,10,290,390 pensize 3,3\n"
-           "card \"C\" background \"B\"\n"
-           "graphic oval Ball rect 150,200,280,380 fill on fillfore 5 pensize 2,2\n"
-           "graphic line Cross from 0,0,300,400\n"
-           "graphic rectangle Corner rect 260,340,300,400 fill on fillfore 216 pen off\n";
-    std::string error;
-    const std::string file = (dir / "scrolled.tv").string();
-    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
-    auto run = [&file]() {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-        char p[] = "TolvanePlayer", h[] = "--headless";
-        std::string f = file;
-        char* argv[] = {p, h, f.data(), nullptr};
-        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+    const TempProject project("scrolledcard",
+                              "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
+                              "background \"B\"\n"
+                              "graphic rectangle Frame rect 10,10,290,390 pensize 3,3\n"
+                              "card \"C\" background \"B\"\n"
+                              "graphic oval Ball rect 150,200,280,380 fill on fillfore 5 pensize 2,2\n"
+                              "graphic line Cross from 0,0,300,400\n"
+                              "graphic rectangle Corner rect 260,340,300,400 fill on fillfore 216 pen off\n");
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
         const WindRecord w = mainglobals.currwind;
-        const int16_t scrolling = kStyleScrolling;
-        std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, style), &scrolling, 2);
-        ShowControl(w.horcontrol);
-        ShowControl(w.vercontrol);
+        makescrolling(w);
         runedit(kStepResize, 0, w.window);
         drawedit(&w, nullptr);
         SetPort(GetWindowPort(w.window));
@@ -503,7 +461,6 @@ TEST(CardWindowStepsDeathTest, AScrolledRealCardMatchesItsGoldenImage) {
     };
     // The card is 300 by 400 and the interior 135 by 185: a page each way.
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "scrolled <135,185> golden <>");
-    fs::remove_all(dir);
 }
 
 }  // namespace

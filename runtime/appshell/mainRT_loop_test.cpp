@@ -870,57 +870,30 @@ TEST(Dispatcher, DoubleClicks) {
 
 // ---- through the player's start-up: scripted events reach the card's handlers ----
 
-#include "runtime/appshell/mainRT_start.h"
-#include "runtime/cocoabridge/bridgetables.h"
-#include "runtime/appshell/mainRT_terminal.h"
-#include "testing/project/manifest.h"
-#include "runtime/types/layouts.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "runtime/appshell/mainRT_player_testkit.h"
 
 namespace {
 
-// Types one line into the message box and answers what the terminal printed.
-std::string typed(const std::string& line) {
-    FILE* in = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    runterminal(in, out);
-    std::fclose(in);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
+using playerkit::makescrolling;
+using playerkit::startplayer;
+using playerkit::TempProject;
+using playerkit::typed;
 
 // Runs in a child process: the start-up is once per process. A click in the desk reaches no card.
 TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tv_dispatch_" + std::to_string(getpid()));
-    fs::create_directories(dir / "src");
-    std::ofstream(dir / "src" / "project.txt")
-        << "project\nwindow \"Events\" rect 100,100,300,400\n"
-           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
-    std::ofstream(dir / "src" / "card.script")
-        << "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
-           "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n"
-           "on keyDown k\n  global log\n  put \"key \" & k & \",\" after log\nend keyDown\n"
-           "on idle\n  global idles\n  add 1 to idles\nend idle\n"
-           "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n";
-    std::string error;
-    const std::string file = (dir / "events.tv").string();
-    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
-    auto run = [&file]() {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-        char p[] = "TolvanePlayer", h[] = "--headless";
-        std::string f = file;
-        char* argv[] = {p, h, f.data(), nullptr};
-        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+    const TempProject project(
+        "dispatch",
+        "project\nwindow \"Events\" rect 100,100,300,400\n"
+        "background \"B\"\ncard \"C\" background \"B\" script card.script\n",
+        {{"card.script", "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
+                         "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n"
+                         "on keyDown k\n  global log\n  put \"key \" & k & \",\" after log\nend keyDown\n"
+                         "on idle\n  global idles\n  add 1 to idles\nend idle\n"
+                         "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
         ShowWindow(mainglobals.currwind.window);
         BringToFront(mainglobals.currwind.window);
         const EventRecord down{mouseDown, 0, TickCount(), Point{150, 150}, 0};
@@ -949,7 +922,56 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "log <down,up,key q,update,update,> idles <1>");
-    fs::remove_all(dir);
+}
+
+// The dispatcher hands the click step card coordinates: in a window scrolled by (40, 30) a click in
+// the content reaches the card 40 and 30 further on, and a click on a scroll bar still reaches the bar.
+TEST(DispatcherThroughThePlayerDeathTest, ClicksInAScrolledWindowReachTheCardPointAndTheBars) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const TempProject project(
+        "scrolledclick",
+        "project\nwindow \"Scrolled\" rect 100,100,300,400\n"
+        "background \"B\"\ncard \"C\" background \"B\" script card.script\n",
+        {{"card.script", "on mouseDown\n  global log\n  put \"down \" & the clickLoc & \";\" after log\nend "
+                         "mouseDown\n"
+                         "on scrollWindow\n  global log\n  put \"scroll;\" after log\nend scrollWindow\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
+        const WindRecord w = mainglobals.currwind;
+        makescrolling(w);
+        runedit(kStepResize, 0, w.window);
+        ShowWindow(w.window);
+        BringToFront(w.window);
+        mainglobals.loopstarted = 1;
+        struct Case {
+            const char* what;
+            Point where;  // global; the window's content starts at (100, 100)
+        };
+        const Case cases[] = {
+            {"content", {150, 160}},          // window (50, 60): card (80, 100)
+            {"card's top left", {100, 100}},  // card (30, 40)
+            {"down arrow", {280, 390}},       // window (180, 290): the vertical bar's down arrow
+            {"content again", {150, 160}},    // the bar moved the view 20 further down: card (100, 100)
+        };
+        std::string out;
+        for (const Case& c : cases) {
+            SetControl32BitValue(w.horcontrol, 40);
+            if (std::strcmp(c.what, "content again") != 0) SetControl32BitValue(w.vercontrol, 30);
+            const EventRecord down{mouseDown, 0, TickCount(), c.where, 0};
+            const EventRecord up{mouseUp, 0, TickCount(), c.where, 0};
+            PostHeadlessEvent(&down);
+            PostHeadlessEvent(&up);
+            for (int i = 0; i < 3; i++) looppass();
+            out += std::string(c.what) + " <" + typed("put log") + "> ";
+            typed("put empty into log");
+        }
+        std::fprintf(stderr, "%svalue <%d>\n", out.c_str(), int(GetControl32BitValue(w.vercontrol)));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "content <down 100,80;> card's top left <down 40,30;> down arrow <scroll;> "
+                "content again <down 100,100;> value <50>");
 }
 
 // The window frame's clicks, keys with the command key, the externals' first look, the platform's own
@@ -960,36 +982,27 @@ int32_t gDequeued = 0;
 
 TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tv_frame_" + std::to_string(getpid()));
-    fs::create_directories(dir / "src");
-    std::ofstream(dir / "src" / "project.txt")
-        << "project\nwindow \"Frame\" rect 100,100,300,400\n"
-           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
     const char* notes[][2] = {{"mouseDown", "down"},          {"mouseUp", "up"},
                               {"dragWindow", "drag"},         {"resizeWindow", "resize"},
                               {"collapseWindow", "collapse"}, {"expandWindow", "expand"},
                               {"returnKey", "return"},        {"menuBarClick", "menubar"}};
-    std::ofstream script(dir / "src" / "card.script");
+    std::string script;
     for (const auto& n : notes)
-        script << "on " << n[0] << "\n  global log\n  put \"" << n[1] << ",\" after log\nend " << n[0]
-               << "\n";
-    script << "on zoomWindow direction\n  global log, refusezoom\n  put \"zoom \" & direction & \",\" after "
+        script += std::string("on ") + n[0] + "\n  global log\n  put \"" + n[1] + ",\" after log\nend " +
+                  n[0] + "\n";
+    script += "on zoomWindow direction\n  global log, refusezoom\n  put \"zoom \" & direction & \",\" after "
               "log\n"
               "  if refusezoom is \"yes\" then exit to Tolvane\nend zoomWindow\n"
               "on menuKey k\n  global log\n  put \"menukey \" & k & \",\" after log\nend menuKey\n"
               "on bkgndTask pid, status, path\n  global log\n"
               "  put \"task \" & pid & \" \" & status & \" \" & path & \",\" after log\nend bkgndTask\n";
-    script.close();
-    std::string error;
-    const std::string file = (dir / "frame.tv").string();
-    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
-    auto run = [&file]() {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-        char p[] = "TolvanePlayer", h[] = "--headless";
-        std::string f = file;
-        char* argv[] = {p, h, f.data(), nullptr};
-        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+    const TempProject project("frame",
+                              "project\nwindow \"Frame\" rect 100,100,300,400\n"
+                              "background \"B\"\ncard \"C\" background \"B\" script card.script\n",
+                              {{"card.script", script}});
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
         const WindowRef w = mainglobals.currwind.window;
         const Handle windata = mainglobals.currwind.windata;
         auto setflags = [&](int32_t flags) {
@@ -1124,7 +1137,6 @@ TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
                 "sized <resize,> 115,125,285,405 stored\n"
                 "one pass <task 12 0 /bin/ls,>\n"
                 "tasks <task 13 1 /bin/true,> 115,125,285,405 stored\n");
-    fs::remove_all(dir);
 }
 
 }  // namespace
