@@ -45,15 +45,15 @@ struct MainGlobals {
     // The line index of the text last located by line number (the chunk evaluator's): the start offsets
     // of lines 1, 65, 129 ... of one range of one text handle, valid while the handle's touch count is
     // where the evaluator left it (HandleTouches).
-    Handle lineindex = nilhandle;      // int32_t offsets, host order
-    Handle lineindextext = nilhandle;  // the text handle indexed
-    uint32_t lineindextouches = 0;     // its touch count after the evaluator's last read
-    int32_t lineindexstart = 0;        // the range indexed
+    Handle lineindex = nilhandle;        // int32_t offsets, host order
+    Handle lineindextext = nilhandle;    // the text handle indexed
+    uint32_t lineindextouches = 0;       // its touch count after the evaluator's last read
+    int32_t lineindexstart = 0;          // the range indexed
     int32_t lineindexend = 0;
-    uint16_t lineindexdelimiter = 0;  // the line delimiter it was made with
-    uint8_t lineindexcomplete = 0;    // 1: no line group follows the last offset
-    int32_t tempbeg = 0;              // the find command's found range: byte offset of a match
-    int32_t tempend = 0;              //   and of the byte after it
+    uint16_t lineindexdelimiter = 0;     // the line delimiter it was made with
+    uint8_t lineindexcomplete = 0;       // 1: no line group follows the last offset
+    int32_t tempbeg = 0;   // the find command's found range: byte offset of a match
+    int32_t tempend = 0;   //   and of the byte after it
 
     // ---- windows and editing ----
     int16_t openfield = -1;        // spot index of the field open for editing, negative when none
@@ -81,10 +81,10 @@ struct MainGlobals {
     uint8_t allowmathresults = 1;
 
     // ---- results and values ----
-    Handle resulttext{};       // the text the function result answers
+    Handle resulttext{};  // the text the function result answers
     int16_t probeallowed = 0;  // validateUserProps: the handle probes may be switched on
     int16_t probeon = 0;       // the handle probes look at their handle (installsigcatchers)
-    Handle globalvars{};       // the global variable table
+    Handle globalvars{};  // the global variable table
 
     // ---- settings and projects ----
     Handle settings{};                   // resource 'STAT' 0
@@ -150,7 +150,7 @@ struct MainGlobals {
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
-    Handle targettext{};  // the reference text of the current send's object ("target")
+    Handle targettext{};       // the reference text of the current send's object ("target")
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
     // while refreshInsertedScripts was set).
     int16_t prehierstale[6] = {};
@@ -205,11 +205,11 @@ struct MainGlobals {
     uint8_t paramtext[4][256] = {};
 
     // ---- built-in functions: the hardware reports, clicks, the cancel flag and the found texts ----
-    Handle profilerplain{};       // the plain hardware report (CR line ends, NUL-terminated), once read
-    Handle profilerxml{};         // the XML hardware report, once read
-    Point clickloc{};             // the last click, in the current card window's coordinates
+    Handle profilerplain{};  // the plain hardware report (CR line ends, NUL-terminated), once read
+    Handle profilerxml{};    // the XML hardware report, once read
+    Point clickloc{};        // the last click, in the current card window's coordinates
     uint32_t trackedcontrol = 0;  // the control being tracked now (a card scroll bar), 0 none
-    Handle clickchunk{};          // the chunk, line and text clicked last in a field (the click handling)
+    Handle clickchunk{};     // the chunk, line and text clicked last in a field (the click handling)
     Handle clickline{};
     Handle clicktext{};
     uint8_t interrupted = 0;  // the user cancelled with the keyboard (cleared by the interrupt function)
@@ -244,7 +244,7 @@ struct MainGlobals {
     int16_t appresfile = 0;
     int16_t menubarvisible = 0;
     int16_t windcount = 0;
-    WindRecord currwind{};      // the copy of the current card window's record (mainRT_windows.h)
+    WindRecord currwind{};  // the copy of the current card window's record (mainRT_windows.h)
     uint32_t appsignature = 0;  // 'DAVa'
     int16_t mbarheight = 0;
     Rect screenlimits{};
@@ -357,10 +357,10 @@ struct MainGlobals {
     int16_t twobytescriptcode = 0;     // the two-byte script code (0 when none is active)
     // Global properties kept for their getters and setters (the rest sit above under their owners).
     int16_t allowDeleteCardMessages = 0, autoDimText = 0, showAllFonts = 0, userModify = 0;
-    int16_t interpolation = 0;  // 0 default, 1 none, 2 low, 3 high
-    int16_t textalign = -2;     // the global textAlign: -2 left, -1 right, 0 default, 1 center, 2 full
-    Handle printlabel{};        // printLabel text, nil when none
-    Handle ignoredkeys{};       // ignoredKeys: one character code a byte, nil when none
+    int16_t interpolation = 0;   // 0 default, 1 none, 2 low, 3 high
+    int16_t textalign = -2;      // the global textAlign: -2 left, -1 right, 0 default, 1 center, 2 full
+    Handle printlabel{};         // printLabel text, nil when none
+    Handle ignoredkeys{};        // ignoredKeys: one character code a byte, nil when none
 };
 
 extern MainGlobals mainglobals;
