@@ -38,22 +38,6 @@ constexpr RGBColor kMarginGray{0xA000, 0xA000, 0xA000};
 constexpr Pattern kMarginPattern{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
 constexpr Rect kNoClip{-32767, -32767, 32767, 32767};
 
-// Sends a message text to the current card of the window, mode 0.
-int16_t send(const char* text, WindowRef window) {
-    Str255 m;
-    const size_t n = std::min<size_t>(std::strlen(text), 255);
-    m[0] = uint8_t(n);
-    std::memcpy(m + 1, text, n);
-    return cardsend(m, 0, window);
-}
-
-// Loads the window's record into currwind; false when it has none.
-bool makecurrent(WindowRef window) {
-    WindRecord r;
-    if (!window || !getwind(window, &r)) return false;
-    mainglobals.currwind = r;
-    return true;
-}
 
 int16_t windowstyle(const WindRecord& r) {
     return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
@@ -122,7 +106,7 @@ void fillmargin(const Rect& r, Point from, Point to) {
 // The click step: "mouseDown", then the mouse is tracked until it goes up: "mouseUp" when it goes up
 // inside the window, else "mouseRelease".
 int16_t clickstep(WindowRef window) {
-    if (int16_t err = send("mouseDown", window)) return err;
+    if (int16_t err = sendtocard("mouseDown", window)) return err;
     EventRecord e{};
     bool inside = true;
     while (Button()) {
@@ -134,7 +118,7 @@ int16_t clickstep(WindowRef window) {
         inside = e.where.v >= b.top && e.where.v < b.bottom && e.where.h >= b.left && e.where.h < b.right;
     }
     if (!IsValidWindowRef(window)) return 0;
-    return send(inside ? "mouseUp" : "mouseRelease", window);
+    return sendtocard(inside ? "mouseUp" : "mouseRelease", window);
 }
 
 int16_t keystep(WindowRef window, int32_t value) {
@@ -144,14 +128,14 @@ int16_t keystep(WindowRef window, int32_t value) {
         std::snprintf(text, sizeof text, "keyDown numToChar(%d)", c);
     else
         std::snprintf(text, sizeof text, "keyDown \"%c\"", char(c));
-    return send(text, window);
+    return sendtocard(text, window);
 }
 
 int16_t idlestep(WindowRef window) {
     const int32_t now = int32_t(TickCount());
     if (now < mainglobals.nextidle) return 0;
     mainglobals.nextidle = now + mainglobals.idleTicks;
-    return send("idle", window);
+    return sendtocard("idle", window);
 }
 
 // The click step of a card window: a press on one of its scroll bars scrolls and sends
@@ -167,9 +151,9 @@ int16_t clickcard(WindowRef window, Point where) {
         mainglobals.trackedcontrol = hit;
         TrackControl(hit, inwindow, PeditRTscrollcard);
         mainglobals.trackedcontrol = 0;
-        if (!IsValidWindowRef(window) || !makecurrent(window)) return 0;
+        if (!IsValidWindowRef(window) || !makewindowcurrent(window)) return 0;
         clipup();
-        return send("scrollWindow", window);
+        return sendtocard("scrollWindow", window);
     }
     if (!hit) {
         for (ControlRef bar : {c.horcontrol, c.vercontrol}) {
@@ -196,8 +180,8 @@ int16_t resizestep(WindowRef window, int32_t value) {
     if (value == 1) {
         const CGrafPtr port = windowport();
         const int16_t pen = GetPortPenVisibility(port);
-        send("presizeWindow", window);
-        if (!makecurrent(window)) return 0;
+        sendtocard("presizeWindow", window);
+        if (!makewindowcurrent(window)) return 0;
         SetPort(windowport());
         while (GetPortPenVisibility(port) < pen) ShowPen();
         while (GetPortPenVisibility(port) > pen) HidePen();
@@ -234,6 +218,21 @@ int16_t cursorstep(int32_t value) {
 
 }  // namespace
 
+int16_t sendtocard(const char* text, WindowRef window) {
+    Str255 m;
+    const size_t n = std::min<size_t>(std::strlen(text), 255);
+    m[0] = uint8_t(n);
+    std::memcpy(m + 1, text, n);
+    return cardsend(m, 0, window);
+}
+
+bool makewindowcurrent(WindowRef window) {
+    WindRecord r;
+    if (!window || !getwind(window, &r)) return false;
+    mainglobals.currwind = r;
+    return true;
+}
+
 void setcarddrawhooks(const CardDrawHooks* hooks) {
     gHooks = hooks ? *hooks : CardDrawHooks{};
 }
@@ -242,7 +241,7 @@ const CardDrawHooks& carddrawhooks() {
 }
 
 int16_t runedit(int16_t step, int32_t value, WindowRef window) {
-    if (!makecurrent(window)) return 0;
+    if (!makewindowcurrent(window)) return 0;
     SetPort(windowport());
     switch (step) {
     case kStepRedraw:
@@ -581,7 +580,7 @@ void draweditall() {
 void drawframe(WindowRef window) {
     if (!window || mainglobals.windcount <= 0) return;
     const WindRecord saved = mainglobals.currwind;
-    if (!makecurrent(window)) return;
+    if (!makewindowcurrent(window)) return;
     SetPort(windowport());
     lowrectbar();
     lowfixbar();

@@ -46,15 +46,6 @@ constexpr int16_t kExitToTolvane = -998;
 // The drag is not limited beyond what the platform itself imposes.
 constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};
 
-// Sends a message text to the current card of the window, mode 0.
-int16_t send(const char* text, WindowRef window) {
-    Str255 m;
-    const size_t n = std::min<size_t>(std::strlen(text), 255);
-    m[0] = uint8_t(n);
-    std::memcpy(m + 1, text, n);
-    return cardsend(m, 0, window);
-}
-
 bool cardwindow(WindowRef w) {
     WindRecord r;
     return w && getwind(w, &r);
@@ -86,14 +77,6 @@ void locatewindows(WindowRef* document, WindowRef* floating) {
         WindowRef& slot = floatinglayer(w) ? *floating : *document;
         if (!slot) slot = w;
     }
-}
-
-// Loads the window's record into currwind; false when it has none.
-bool makecurrent(WindowRef window) {
-    WindRecord r;
-    if (!window || !getwind(window, &r)) return false;
-    mainglobals.currwind = r;
-    return true;
 }
 
 EventRecord currentevent() {
@@ -145,7 +128,7 @@ void selectwindow(WindowRef window) {
         SendBehind(window, lastfloating);
     else
         BringToFront(window);
-    makecurrent(window);
+    makewindowcurrent(window);
 }
 
 void contentpath(WindowRef window) {
@@ -182,7 +165,7 @@ void closebox(WindowRef window) {
     if (!offer(window, kXClose)) {
         if (externalwindow(window) || WindowKind(window) == kAboutBoxKind) {
             DisposeWindow(window);
-        } else if (makecurrent(window)) {
+        } else if (makewindowcurrent(window)) {
             closewindow();
         }
     }
@@ -198,7 +181,7 @@ void closebox(WindowRef window) {
 void zoombox(WindowRef window, int16_t part) {
     if (!TrackBox(window, mainglobals.theevent.where, part)) return;
     if (offer(window, IsWindowInStandardState(window) ? kXZoomStandard : kXZoomUser)) return;
-    if (makecurrent(window)) doCustomZoom(window);
+    if (makewindowcurrent(window)) doCustomZoom(window);
 }
 
 // The platform collapses or expands the window; its card hears of it afterwards.
@@ -206,12 +189,12 @@ void collapsebox(WindowRef window) {
     if (offer(window, kXCollapse)) return;
     const bool collapse = !IsWindowCollapsed(window);
     CollapseWindow(window, collapse);
-    if (cardwindow(window)) send(collapse ? "collapseWindow" : "expandWindow", window);
+    if (cardwindow(window)) sendtocard(collapse ? "collapseWindow" : "expandWindow", window);
 }
 
 void menubarclick() {
     if (!mainglobals.loopstarted) return;
-    if (send("menuBarClick", mainglobals.currwind.window) != 0) {
+    if (sendtocard("menuBarClick", mainglobals.currwind.window) != 0) {
         FlushEvents(uint16_t(1u << mouseDown | 1u << mouseUp));
         return;
     }
@@ -229,7 +212,7 @@ void modalclick(WindowRef front) {
         HandleDragClick(front);
     } else if (part == inMenuBar) {
         if (messageboxseam().menulinecount() == 0) return;
-        send("menuBarClick", mainglobals.currwind.window);
+        sendtocard("menuBarClick", mainglobals.currwind.window);
         const int32_t choice = gHooks.menuselect ? gHooks.menuselect(where) : 0;
         if (choice && gHooks.docommand) gHooks.docommand(choice);
     } else {
@@ -345,8 +328,8 @@ void idlepath() {
         ProjectContext* lastproject = gLastProject;
         gLastFlip = r.windflip, gLastProject = r.path;
         if (lastflip && lastproject) {
-            if (lastproject != r.path) send("selectProject", top);
-            if (lastflip != r.windflip) send("selectWindow", top);
+            if (lastproject != r.path) sendtocard("selectProject", top);
+            if (lastflip != r.windflip) sendtocard("selectWindow", top);
         }
     }
     if ((mainglobals.allowMouseMessages || !mainglobals.lockCursor) && gHooks.checkcursor)
@@ -501,7 +484,7 @@ void mfswitch(int16_t resume) {
     g.inbackground = resume ? 0 : 1;
     if (resume) g.resuming = 1;
     if (g.windcount > 0 && !offer(0, resume ? kXResume : kXSuspend))
-        send(resume ? "resume" : "suspend", g.currwind.window);
+        sendtocard(resume ? "resume" : "suspend", g.currwind.window);
     if (!resume) {
         g.menubarvisible = g.menubarshown;
         if (!g.dontHidePalettes && gHooks.showhidepalettes) gHooks.showhidepalettes(0);
@@ -618,7 +601,7 @@ int16_t sendmenukey(uint8_t character) {
         std::snprintf(text, sizeof text, "enterKey");
     else
         std::snprintf(text, sizeof text, "menuKey \"%c\"", char(character));
-    return send(text, top);
+    return sendtocard(text, top);
 }
 
 void HandleDragClick(WindowRef window) {
@@ -635,7 +618,7 @@ void HandleDragClick(WindowRef window) {
     storewindrect(&mainglobals.currwind);
     putwind(window, &mainglobals.currwind);
     runmain(kStepResize, 0, window);
-    if (moved) send("dragWindow", window);
+    if (moved) sendtocard("dragWindow", window);
 }
 
 void HandleGrowClick(WindowRef window) {
@@ -653,7 +636,7 @@ void HandleGrowClick(WindowRef window) {
     storewindrect(&mainglobals.currwind);
     putwind(window, &mainglobals.currwind);
     runmain(kStepResize, 1, window);
-    send("resizeWindow", window);
+    sendtocard("resizeWindow", window);
 }
 
 int16_t doCustomZoom(WindowRef window) {
@@ -665,14 +648,14 @@ int16_t doCustomZoom(WindowRef window) {
         const Rect now = WindowBounds(window);
         SetWindowUserState(window, &now);
     }
-    const int16_t answer = send(zoomin ? "zoomWindow zoomin" : "zoomWindow zoomout", window);
+    const int16_t answer = sendtocard(zoomin ? "zoomWindow zoomin" : "zoomWindow zoomout", window);
     if (answer == kExitToTolvane) return 0;  // the card refused the zoom
     if (!IsValidWindowRef(window)) return 0;
     ZoomWindow(window, zoomin ? inZoomIn : inZoomOut, false);
     storewindrect(&mainglobals.currwind);
     putwind(window, &mainglobals.currwind);
     runmain(kStepResize, 1, window);
-    send("resizeWindow", window);
+    sendtocard("resizeWindow", window);
     return 0;
 }
 
@@ -687,7 +670,7 @@ void windowboundschanged(WindowRef window, const Rect* previous) {
     storewindrect(&mainglobals.currwind);
     putwind(window, &mainglobals.currwind);
     runmain(kStepResize, sized ? 1 : 0, window);
-    send(sized ? "resizeWindow" : "dragWindow", window);
+    sendtocard(sized ? "resizeWindow" : "dragWindow", window);
     if (saved.window != window) {
         WindRecord back;
         if (saved.window && getwind(saved.window, &back)) mainglobals.currwind = back;
@@ -740,7 +723,7 @@ void updatewindow(WindowRef window, int16_t askScripts) {
     mainglobals.currwind = saved;
     if (askScripts && !mainglobals.inbackground) {
         mainglobals.resuming = 1;
-        send("updateWindow", window);
+        sendtocard("updateWindow", window);
         mainglobals.resuming = 0;
     }
 }
