@@ -38,7 +38,6 @@ constexpr RGBColor kMarginGray{0xA000, 0xA000, 0xA000};
 constexpr Pattern kMarginPattern{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
 constexpr Rect kNoClip{-32767, -32767, 32767, 32767};
 
-
 int16_t windowstyle(const WindRecord& r) {
     return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
                ? peek16(HandlePtr(r.windata), offsetof(WindObject, style))
@@ -48,11 +47,6 @@ int32_t windowflags(const WindRecord& r) {
     return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
                ? peek32(HandlePtr(r.windata), offsetof(WindObject, flags))
                : 0;
-}
-uint16_t windowtheme(const WindRecord& r) {
-    return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
-               ? uint16_t(peek16(HandlePtr(r.windata), offsetof(WindObject, themebackground)))
-               : uint16_t(0);
 }
 
 // The card's size (width h, height v) from the background; a record without one has the size of
@@ -488,7 +482,7 @@ void drawcase(int16_t flag) {
     SetClip(gMarginClip);
     if (!IsMetalWindow(c.window)) ClipRect(&interior);
     if (flag) EconomyFlush(port, RgnHandle{});
-    SetThemeWindowBackground(c.window, getheme(windowstyle(c), windowtheme(c)));
+    SetThemeWindowBackground(c.window, windowbrush(&c));
     const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&black);
     RGBBackColor(&white);
@@ -543,8 +537,7 @@ void drawedit(const WindRecord* record, const Rect* area) {
     SectRgn(redraw, savedvis, redraw);
     SetPortVisibleRegion(port, redraw);
     GetClip(savedclip);
-    SetThemeWindowBackground(record->window,
-                             getheme(windowstyle(mainglobals.currwind), windowtheme(mainglobals.currwind)));
+    SetThemeWindowBackground(record->window, windowbrush(&mainglobals.currwind));
     ClipRect(&r);
     if (gHooks.lockscreen) gHooks.lockscreen();
     drawcase(1);

@@ -8,6 +8,10 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_styles.h"
+#include "platform/toolbox/Appearance.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "testing/startup/startupkit.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/types/layouts.h"
@@ -361,6 +365,45 @@ TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
     checkflush(tick);
     EXPECT_EQ(mainglobals.flushpending, 1);
     mainglobals.flushpending = 0;
+}
+
+// The start-up's theme hook: the card drawing paints the theme background with the brush of the
+// window's own window object (its style, or its themeBackground when set).
+TEST(CardWindowDrawing, TheCardDrawingsThemeIsTheWindowsOwnBrush) {
+    ASSERT_EQ(startupkit::install({"setcardthemehook"}), 0);
+    struct Case {
+        int16_t style;
+        uint16_t themebackground;
+        int16_t brush;
+    };
+    const Case cases[] = {
+        {kStyleDialog, 0, kThemeBrushDialogBackgroundActive},
+        {kStylePalette, 0, kThemeBrushUtilityWindowBackgroundActive},
+        {kStyleScrolling, 0, kThemeBrushDocumentWindowBackground},
+        {kStyleStandard, 5, kThemeBrushFinderWindowBackground},
+        {kStyleStandard, 0x0300, kThemeBrushAlertBackgroundActive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " theme " << c.themebackground);
+        CardWindow w(c.style, kContent, 200, 300);
+        poke16(HandlePtr(w.r.windata), offsetof(WindObject, themebackground), int16_t(c.themebackground));
+        EXPECT_EQ(windowbrush(&w.r), c.brush);
+        ASSERT_TRUE(getwind(w.r.window, &mainglobals.currwind));
+        SetPort(GetWindowPort(w.r.window));
+        clipup();
+        SetThemeWindowBackground(w.r.window, 0);
+        backspot(1);
+        RGBColor back;
+        GetBackColor(&back);
+        const RGBColor want = ThemeBrushColor(c.brush);
+        EXPECT_TRUE(back.red == want.red && back.green == want.green && back.blue == want.blue);
+        EXPECT_EQ(GetThemeWindowBackground(w.r.window), c.brush);
+        // The card window's own redraw gives the window the same brush.
+        SetThemeWindowBackground(w.r.window, 0);
+        drawedit(&w.r, nullptr);
+        EXPECT_EQ(GetThemeWindowBackground(w.r.window), c.brush);
+    }
+    setcardthemehook(nullptr);
 }
 
 TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {

@@ -5,6 +5,7 @@
 #include "runtime/appshell/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
@@ -180,6 +181,8 @@ const StartupInstall kStartupInstalls[] = {
          setcarddrawhooks(&hooks);
          return int16_t(0);
      }},
+    // The card drawing paints a window's theme background with the brush of its own window object.
+    {"setcardthemehook", "appshell", installing<setcardthemehook, windowbrush>},
     // The main loop's idle step keeps the offscreen buffer at the screen's depth. The loop's other hooks
     // (menus, dialogs, tooltips, printing, externals, sheets, wheel and gestures, disk and locale
     // events, the Apple event flag) are added here by the subsystems that will serve them.
