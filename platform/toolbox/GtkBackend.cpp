@@ -121,6 +121,17 @@ class GtkBackend : public ToolboxBackend {
     static constexpr gint64 kOwnMoveMicros = 500000;
 
     bool headless() const override { return false; }
+    bool infront() const override { return front; }
+    void makefront(bool allwindows) override {
+        const std::vector<WindowRef> order = WindowsFrontToBack();
+        if (!allwindows) {
+            if (!order.empty())
+                if (GtkWidget* w = find(order.front())) gtk_window_present(GTK_WINDOW(w));
+            return;
+        }
+        for (auto it = order.rbegin(); it != order.rend(); ++it)  // from the back, so the order stays
+            if (GtkWidget* w = find(*it)) gtk_window_present(GTK_WINDOW(w));
+    }
     void flushevents(uint16_t mask) override {
         std::erase_if(pending,
                       [mask](const EventRecord& e) { return e.what < 16 && (mask & (1u << e.what)); });
@@ -281,7 +292,8 @@ class GtkBackend : public ToolboxBackend {
             gtk_widget_set_size_request(area, 1, 1);
         else
             gtk_widget_set_size_request(area, std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
-        gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+        gtk_widget_add_events(area,
+                              GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
         gtk_widget_set_can_focus(area, TRUE);
         gtk_container_add(GTK_CONTAINER(w), area);
         gtk_widget_add_events(w, GDK_KEY_PRESS_MASK);

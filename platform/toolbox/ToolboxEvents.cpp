@@ -2,6 +2,7 @@
 // ToolboxBackend.h).
 #include "platform/toolbox/ToolboxEvents.h"
 
+#include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
@@ -71,6 +72,9 @@ class HeadlessBackend : public ToolboxBackend {
     void flushevents(uint16_t mask) override {
         std::erase_if(scripted, [mask](const EventRecord& e) { return inmask(mask, e.what); });
     }
+    bool front = true;
+    bool infront() const override { return front; }
+    void makefront(bool) override { front = true; }
 };
 
 HeadlessBackend& headlessbackend() {
@@ -97,6 +101,10 @@ ToolboxBackend* settoolboxbackend(ToolboxBackend* backend) {
 
 void PostHeadlessEvent(const EventRecord* event) {
     headlessbackend().scripted.push_back(*event);
+}
+
+void SetHeadlessFrontProcess(bool front) {
+    headlessbackend().front = front;
 }
 
 int32_t HeadlessEventCount() {

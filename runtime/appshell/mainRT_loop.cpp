@@ -2,11 +2,13 @@
 #include "runtime/appshell/mainRT_loop.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_clut.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_start.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
@@ -16,6 +18,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/usingRT.h"
+#include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/layouts.h"
@@ -417,6 +420,77 @@ const LoopHooks& loophooks() {
     return gHooks;
 }
 
+namespace {
+
+// This process's serial number, taken from the platform on first use (while both halves are zero).
+bool thisprocessinfront(ProcessSerialNumber* mine) {
+    if (!mine->highLongOfPSN && !mine->lowLongOfPSN) GetCurrentProcess(mine);
+    ProcessSerialNumber front{};
+    GetFrontProcess(&front);
+    bool same = false;
+    SameProcess(&front, mine, &same);
+    return same;
+}
+
+ProcessSerialNumber gFrontTestPSN{}, gFrontAppPSN{}, gFrontProcessPSN{};
+
+// The front test of the loop and of checkfront: the background flag and the menu bar's visibility.
+void fronttest() {
+    mainglobals.inbackground = thisprocessinfront(&gFrontTestPSN) ? 0 : 1;
+    mainglobals.menubarvisible = IsMenuBarVisible() ? 1 : 0;
+}
+
+}  // namespace
+
+int16_t checkfront() {
+    const int16_t was = mainglobals.inbackground;
+    fronttest();
+    return mainglobals.inbackground != was ? 1 : 0;
+}
+
+int16_t weAreFrontApp() {
+    return thisprocessinfront(&gFrontAppPSN) ? 1 : 0;
+}
+
+int16_t weAreFrontProcess() {
+    return thisprocessinfront(&gFrontProcessPSN) ? 1 : 0;
+}
+
+void bringapptofront(int16_t flag) {
+    ProcessSerialNumber me{};
+    GetCurrentProcess(&me);
+    SetFrontProcess(&me);
+    if (flag) BringAllWindowsToFront();
+}
+
+uint16_t getenviron() {
+    mainglobals.sysversion = kPlatformSystemVersion;
+    mainglobals.hascolor = 1;
+    return mainglobals.sysversion;
+}
+
+void checkscrap() {
+    const auto& b = mainglobals.bridgebundles;
+    if (!b[0] || !b[1] || !b[2]) return;  // only then does a changed clipboard always have a new reference
+    if (!ScrapSeedHasChanged()) return;
+    ClipboardSeam& clip = clipboardseam();
+    clip.killall();
+    clip.readesk();
+    SaveScrapSeed();
+}
+
+int16_t ScrapSeedHasChanged() {
+    return clipboardseam().scrapreference() != mainglobals.scrapref ? 1 : 0;
+}
+
+void SaveScrapSeed() {
+    mainglobals.scrapref = clipboardseam().scrapreference();
+}
+
+void SaveDeskScrapSeed() {
+    mainglobals.deskscrapref = clipboardseam().scrapreference();
+}
+
 void stopmainloop() {
     gStop = true;
 }
@@ -426,7 +500,7 @@ void looppass() {
     static bool lastcame = false;
     const uint32_t t = TickCount();
     g.loopstarted = 1;
-    g.menubarvisible = IsMenuBarVisible() ? 1 : 0;
+    fronttest();
     if (g.dialport && gHooks.checkdialing) gHooks.checkdialing(0, t);
     resetperevent();
     if (g.lockMenus && !g.inbackground) {
@@ -497,6 +571,7 @@ void mfswitch(int16_t resume) {
     if (g.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.menubarshown != 0);
     checkpalettealpha();
     if (gHooks.showhidepalettes) gHooks.showhidepalettes(1);
+    if (g.singleWindowLayer || g.dontHidePalettes) bringapptofront(1);
     if (gHooks.buildmenubar) gHooks.buildmenubar();
     g.menubarvisible = g.menubarshown;
     if (g.openfield >= 0 && gHooks.activatefield) gHooks.activatefield(1);

@@ -2,14 +2,17 @@
 // handling and the double-click test.
 #include "runtime/appshell/mainRT_loop.h"
 
+#include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_start.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -383,6 +386,8 @@ class SleepRecorder : public ToolboxBackend {
   public:
     std::vector<uint32_t> sleeps;
     uint16_t give = nullEvent;
+    bool front = true;
+    bool infront() const override { return front; }
     bool waitevent(uint16_t, EventRecord* event, uint32_t ticks) override {
         sleeps.push_back(ticks);
         if (give == nullEvent) return false;
@@ -414,6 +419,7 @@ TEST(MainLoop, SleepTimesFollowTheFrontAndTheLastEvent) {
     };
     for (const Case& c : cases) {
         g.inbackground = c.inbackground;
+        recorder.front = !c.inbackground;  // the pass's front test sets the flag again
         g.curdrag = c.curdrag;
         recorder.give = c.give;
         looppass();
@@ -442,6 +448,7 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     // and rebuilds and redraws the menu bar.
     g.lockMenus = 1;
     g.inbackground = 1;
+    SetHeadlessFrontProcess(false);  // the pass's front test sets the flag again
     g.bgSleepTime = 0;
     looppass();
     EXPECT_EQ(g.lockmessages, 0);
@@ -456,6 +463,7 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     EXPECT_EQ(g.lockMenus, 1);
     EXPECT_EQ(gBuilds, 0);
     g.inbackground = 0;
+    SetHeadlessFrontProcess(true);
     g.fgSleepTime = 0;
     looppass();
     EXPECT_EQ(g.lockMenus, 0);
@@ -467,6 +475,92 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     EXPECT_EQ(gTooltipPolls, 3);
     setloophooks(nullptr);
     g.loopstarted = 0;
+}
+
+TEST(MainLoop, TheFrontProcessTestsFollowThePlatformAndTheProgramComesToTheFront) {
+    MainGlobals& g = mainglobals;
+    SetHeadlessFrontProcess(true);
+    g.inbackground = 0;
+    EXPECT_EQ(checkfront(), 0);
+    EXPECT_EQ(weAreFrontApp(), 1);
+    EXPECT_EQ(weAreFrontProcess(), 1);
+    SetHeadlessFrontProcess(false);  // another program took the focus
+    EXPECT_EQ(checkfront(), 1);
+    EXPECT_EQ(g.inbackground, 1);
+    EXPECT_EQ(checkfront(), 0);  // no change the second time
+    EXPECT_EQ(weAreFrontApp(), 0);
+    EXPECT_EQ(weAreFrontProcess(), 0);
+    // Every pass of the loop makes the same test.
+    g.inbackground = 0;
+    g.bgSleepTime = 0;
+    looppass();
+    EXPECT_EQ(g.inbackground, 1);
+    for (int16_t all : {0, 1}) {
+        SetHeadlessFrontProcess(false);
+        bringapptofront(all);
+        EXPECT_EQ(weAreFrontApp(), 1) << all;
+    }
+    EXPECT_EQ(checkfront(), 1);
+    EXPECT_EQ(g.inbackground, 0);
+    g.sysversion = 0, g.hascolor = 0;
+    EXPECT_EQ(getenviron(), kPlatformSystemVersion);
+    EXPECT_EQ(g.sysversion, kPlatformSystemVersion);
+    EXPECT_EQ(g.hascolor, 1);
+    g.loopstarted = 0;
+}
+
+// A system clipboard whose reference the test changes, counting the reloads of the private ones.
+class ScrapSeam : public ClipboardSeam {
+  public:
+    uint32_t reference = 0;
+    std::string calls;
+    uint32_t scrapreference() override { return reference; }
+    void killall() override { calls += "kill,"; }
+    int16_t readesk() override {
+        calls += "read,";
+        return 0;
+    }
+};
+
+TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
+    ScrapSeam seam;
+    ClipboardSeam* old = setclipboardseam(&seam);
+    const void* saved[3];
+    std::copy(std::begin(mainglobals.bridgebundles), std::end(mainglobals.bridgebundles), saved);
+    static const int bundle = 0;
+    struct Case {
+        const char* what;
+        bool bundles;  // all three bridge bundles loaded
+        uint32_t reference;
+        const char* calls;
+        uint32_t remembered;
+    };
+    const Case cases[] = {
+        {"changed", true, 7, "kill,read,", 7},
+        {"unchanged since", true, 7, "", 7},
+        {"changed without the bundles", false, 9, "", 7},
+        {"changed again", true, 9, "kill,read,", 9},
+    };
+    mainglobals.scrapref = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const void*& b : mainglobals.bridgebundles) b = c.bundles ? &bundle : nullptr;
+        seam.reference = c.reference;
+        seam.calls.clear();
+        checkscrap();
+        EXPECT_EQ(seam.calls, c.calls);
+        EXPECT_EQ(mainglobals.scrapref, c.remembered);
+    }
+    // The program's own writes are remembered, so they are not taken for another program's.
+    seam.reference = 11;
+    EXPECT_EQ(ScrapSeedHasChanged(), 1);
+    SaveScrapSeed();
+    SaveDeskScrapSeed();
+    EXPECT_EQ(ScrapSeedHasChanged(), 0);
+    EXPECT_EQ(mainglobals.deskscrapref, 11u);
+    std::copy(std::begin(saved), std::end(saved), mainglobals.bridgebundles);
+    mainglobals.scrapref = mainglobals.deskscrapref = 0;
+    setclipboardseam(old);
 }
 
 TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
@@ -907,10 +1001,12 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
         const Rect part{0, 0, 10, 10};
         for (int16_t behind : {0, 1}) {
             mainglobals.inbackground = behind;
+            SetHeadlessFrontProcess(!behind);  // the pass's front test sets the flag again
             InvalWindowRect(mainglobals.currwind.window, &part);
             looppass();
         }
         mainglobals.inbackground = 0;
+        SetHeadlessFrontProcess(true);
         const std::string log = typed("put log");
         // With idleTicks 60 "idle" goes at most once a second however often the loop passes.
         typed("put 0 into idles");

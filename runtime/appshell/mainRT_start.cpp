@@ -28,9 +28,6 @@
 
 namespace {
 
-// The system version the headless platform reports: the newest the runtime knows, so that every
-// feature test passes and the too-old test does not.
-constexpr uint16_t kPlatformSystemVersion = 0x1068;
 constexpr uint16_t kOldestSystem = 0x103F;  // older than 10.4 at or below this
 constexpr uint32_t kSignature = FourCC("DAVa");
 constexpr int16_t kVersionWord = 0x482;
