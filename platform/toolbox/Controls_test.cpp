@@ -151,6 +151,35 @@ TEST_F(BarFixture, DrawingLandsInTheWindowSurfaceOnlyWhenShown) {
     EXPECT_TRUE(QDIsPortBufferDirty(GetWindowPort(window)));  // waiting for the flush
 }
 
+TEST(WindowPorts, GlobalPointsBecomeLocalAtThePortsOrigin) {
+    const Rect bounds{100, 120, 300, 420};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+    const CGrafPtr port = GetWindowPort(w);
+    SetPort(port);
+    struct Case {
+        int16_t originh, originv;
+        Point global, local;
+    };
+    const Case cases[] = {
+        {0, 0, {150, 160}, {50, 40}},
+        {40, 30, {150, 160}, {80, 80}},  // scrolled: the card point under it
+        {0, 0, {90, 100}, {-10, -20}},   // above and left of the content
+    };
+    for (const Case& c : cases) {
+        SetOrigin(c.originh, c.originv);
+        Point p = c.global;
+        GlobalToLocal(port, &p);
+        EXPECT_EQ(p.v, c.local.v);
+        EXPECT_EQ(p.h, c.local.h);
+        LocalToGlobal(port, &p);
+        EXPECT_EQ(p.v, c.global.v);
+        EXPECT_EQ(p.h, c.global.h);
+    }
+    SetOrigin(0, 0);
+    DisposeWindow(w);
+    SetPort(0);
+}
+
 TEST(WindowPorts, PortsFollowTheSurfaceAndFlushTheirDirtyArea) {
     const Rect bounds{0, 0, 50, 80};
     const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
