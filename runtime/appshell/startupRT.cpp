@@ -34,6 +34,7 @@
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/textengine/WEInstance.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -207,6 +208,8 @@ const StartupInstall kStartupInstalls[] = {
          });
          return int16_t(0);
      }},
+    // The text engine: the instances that fields load their text into while it changes.
+    {"installtextengine", "textengine", installtextengine},
     // The file layer: paths, the search folders and the file seam that reference resolution uses.
     {"initpathsRT", "filesystem",
      [] {
@@ -251,7 +254,7 @@ const StartupInstall kStartupInstalls[] = {
     // The window table behind the window seam, and go, save and revert behind the commands' hooks.
     {"installwindowcommands", "appshell", installwindowcommands},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
-    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
+    // (setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
     // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
     // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in

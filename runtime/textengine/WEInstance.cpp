@@ -1,0 +1,442 @@
+// Text-engine instances: the plain core (see WEInstance.h).
+#include "runtime/textengine/WEInstance.h"
+
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr OSErr kParamErr = weNoInstanceErr;  // -50: a bad argument, a missing tag, no instance
+constexpr int32_t kElement = int32_t(sizeof(StyleElement));
+constexpr int16_t kDefaultSize = 12;
+// The field-flags word lives in the upper half of the reference value.
+constexpr uint32_t kDontWrap = 0x10000, kScrollBar = 0x20000, kAllowObjects = 0x40000;
+constexpr OSType kCreatorDAVA = FourCC("DAVA");
+
+static_assert(sizeof(StyleElement) == 20);
+
+struct Instance {
+    Handle text{};  // owned
+    int32_t selfrom = 0, selto = 0;
+    uint32_t features = 0;
+    uint32_t refvalue = 0;  // the field's flags
+    LongRect view{}, dest{};
+    GrafPtr port = 0;
+    int8_t alignment = 0;
+    int32_t modcount = 0;
+    StyleElement style{};  // the one style of the whole text (start unused)
+    std::vector<std::pair<OSType, int32_t>> userinfo;
+    std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
+};
+
+// The registry: slot i holds generation g; an instance's id is g << 16 | (i + 1).
+struct Slot {
+    uint16_t generation = 1;
+    Instance* instance = nullptr;
+};
+std::vector<Slot> gSlots;
+
+int32_t length(const Instance& in) {
+    return validhandle(in.text) ? int32_t(GetHandleSize(in.text)) : 0;
+}
+
+Instance* lookup(WEReference we) {
+    const uint32_t index = (we & 0xFFFF) - 1;
+    if (we < 0x8000 || index >= gSlots.size()) return nullptr;
+    Slot& s = gSlots[index];
+    return s.instance && s.generation == (we >> 16) ? s.instance : nullptr;
+}
+
+void defaultmetrics(int16_t size, FontInfo* info) {
+    const int16_t s = size > 0 ? size : kDefaultSize;
+    info->ascent = int16_t((s * 3 + 3) / 4);
+    info->descent = int16_t((s + 3) / 4);
+    info->widMax = s;
+    info->leading = 0;
+}
+
+StyleElement defaultstyle() {
+    StyleElement e{};
+    FontInfo fi;
+    defaultmetrics(kDefaultSize, &fi);
+    e.size = kDefaultSize;
+    e.ascent = fi.ascent;
+    e.lineheight = int16_t(fi.ascent + fi.descent + fi.leading);
+    return e;
+}
+
+// The first run of a style scrap (16-bit count, 20-byte elements) as the instance's style.
+bool takescrap(Instance* in, Handle styles) {
+    if (!validhandle(styles) || GetHandleSize(styles) < 2 + kElement) return false;
+    int16_t count;
+    std::memcpy(&count, HandlePtr(styles), 2);
+    if (count < 1) return false;
+    std::memcpy(&in->style, HandlePtr(styles) + 2, sizeof in->style);
+    in->style.start = 0;
+    return true;
+}
+
+void pin(const Instance& in, int32_t* offset) {
+    *offset = std::clamp(*offset, int32_t(0), length(in));
+}
+
+// Replaces [start, end) with the bytes; 0 or a memory error (the text unchanged).
+OSErr splice(Instance* in, int32_t start, int32_t end, const void* bytes, int32_t n) {
+    if (!validhandle(in->text)) in->text = DebugNewHandle(0);
+    if (!validhandle(in->text)) return kErrNoMemory;
+    const int32_t old = length(*in);
+    const int32_t size = old - (end - start) + n;
+    // The tail is kept aside: growing the block may move it.
+    std::vector<uint8_t> tail(HandlePtr(in->text) + end, HandlePtr(in->text) + old);
+    if (DebugSetHandleSize(in->text, size) != noErr) return kErrNoMemory;
+    uint8_t* p = HandlePtr(in->text);
+    if (n > 0) std::memcpy(p + start, bytes, size_t(n));
+    if (!tail.empty()) std::memcpy(p + start + n, tail.data(), tail.size());
+    in->modcount++;
+    return 0;
+}
+
+class PlainTextEngine : public TextEngineSeam {
+  public:
+    // ---- instances ----
+    OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t options, WEReference* out) override {
+        *out = 0;
+        auto* in = new Instance;
+        in->text = DebugNewHandle(0);
+        if (!validhandle(in->text)) {
+            delete in;
+            return kErrNoMemory;
+        }
+        in->dest = dest ? *dest : LongRect{};
+        in->view = view ? *view : LongRect{};
+        in->features = options;
+        in->style = defaultstyle();
+        size_t i = 0;
+        while (i < gSlots.size() && gSlots[i].instance) i++;
+        if (i == gSlots.size()) {
+            if (i >= 0xFFFF) {
+                DebugDisposeHandle(in->text);
+                delete in;
+                return kErrNoMemory;
+            }
+            gSlots.push_back(Slot{});
+        }
+        gSlots[i].instance = in;
+        *out = (uint32_t(gSlots[i].generation) << 16) | uint32_t(i + 1);
+        return 0;
+    }
+    void WEDispose(WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return;
+        if (validhandle(in->text)) DebugDisposeHandle(in->text);
+        delete in;
+        Slot& s = gSlots[(we & 0xFFFF) - 1];
+        s.instance = nullptr;
+        // Generations skip the values that would make an id fall below 0x8000 or be 0xFFFFFFFF.
+        s.generation = uint16_t(s.generation == 0xFFFE ? 1 : s.generation + 1);
+    }
+    int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || feature < 0 || feature > 31) return 0;
+        const uint32_t bit = uint32_t(1) << feature;
+        const int16_t old = (in->features & bit) ? 1 : 0;
+        if (action == weBitSet)
+            in->features |= bit;
+        else if (action == weBitClear)
+            in->features &= ~bit;
+        else if (action == weBitToggle)
+            in->features ^= bit;
+        return old;
+    }
+    void WESetPort(GrafPtr port, WEReference we) override {
+        if (Instance* in = lookup(we)) in->port = port;
+    }
+    GrafPtr WEGetPort(WEReference we) override {
+        const Instance* in = lookup(we);
+        return in ? in->port : 0;
+    }
+
+    // ---- text and selection ----
+    int32_t WEGetTextLength(WEReference we) override {
+        const Instance* in = lookup(we);
+        return in ? length(*in) : 0;
+    }
+    Handle WEGetText(WEReference we) override {
+        const Instance* in = lookup(we);
+        return in ? in->text : nilhandle;
+    }
+    void WEGetSelection(int32_t* start, int32_t* end, WEReference we) override {
+        const Instance* in = lookup(we);
+        *start = in ? in->selfrom : 0;
+        *end = in ? in->selto : 0;
+    }
+    void WESetSelection(int32_t start, int32_t end, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return;
+        pin(*in, &start);
+        pin(*in, &end);
+        if (end < start) std::swap(start, end);
+        in->selfrom = start;
+        in->selto = end;
+    }
+    OSErr WEDelete(WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        if (in->features & (uint32_t(1) << weFReadOnly)) return kErrWEReadOnly;
+        if (in->selfrom == in->selto) return 0;
+        if (OSErr err = splice(in, in->selfrom, in->selto, nullptr, 0)) return err;
+        in->selto = in->selfrom;
+        return 0;
+    }
+    OSErr WEInsert(const void* text, int32_t n, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        if (in->features & (uint32_t(1) << weFReadOnly)) return kErrWEReadOnly;
+        return WEPut(-1, -1, text, n, weTextAsIs, 0, 0, nullptr, nullptr, we);
+    }
+    OSErr WEUseText(Handle text, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || !validhandle(text)) return kParamErr;
+        if (in->text != text && validhandle(in->text)) DebugDisposeHandle(in->text);
+        in->text = text;
+        in->selfrom = in->selto = 0;
+        in->modcount++;
+        return 0;
+    }
+    OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t n, uint32_t encoding, uint32_t,
+                int32_t flavourcount, const OSType* flavours, const Handle* data, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || n < 0 || (n > 0 && !text)) return kParamErr;
+        if (encoding != weTextAsIs) return kParamErr;
+        if (start == -1) start = in->selfrom;
+        if (end == -1) end = in->selto;
+        pin(*in, &start);
+        pin(*in, &end);
+        if (end < start) return kParamErr;
+        const int32_t from = in->selfrom, to = in->selto;
+        if (OSErr err = splice(in, start, end, text, n)) return err;
+        // The selection: after a range before it, it moves; over it, it becomes a point after the text;
+        // an insertion at the insertion point moves past the text; otherwise it stays.
+        if (start < to && from >= end) {
+            in->selfrom = from + start + n - end;
+            in->selto = to + start + n - end;
+        } else if (start < to) {
+            in->selfrom = in->selto = start + n;
+        } else if (start == end && from == start && to == start) {
+            in->selfrom = in->selto = start + n;
+        }
+        for (int32_t i = 0; i < flavourcount && flavours && data; i++)
+            if (flavours[i] == FourCC("styl")) takescrap(in, data[i]);
+        return 0;
+    }
+    void WECalText(WEReference) override {}
+    void WEResetModCount(WEReference we) override {
+        if (Instance* in = lookup(we)) in->modcount = 0;
+    }
+    int32_t WEGetModCount(WEReference we) override {
+        const Instance* in = lookup(we);
+        return in ? in->modcount : 0;
+    }
+
+    // ---- styles, streams and attributes ----
+    OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle,
+                      WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        pin(*in, &start);
+        pin(*in, &end);
+        if (end < start) std::swap(start, end);
+        if (validhandle(text)) {
+            if (DebugSetHandleSize(text, end - start) != noErr) return kErrNoMemory;
+            if (end > start) std::memcpy(HandlePtr(text), HandlePtr(in->text) + start, size_t(end - start));
+        }
+        if (validhandle(styles)) {
+            if (DebugSetHandleSize(styles, 2 + kElement) != noErr) return kErrNoMemory;
+            const int16_t one = 1;
+            StyleElement e = in->style;
+            e.start = 0;
+            std::memcpy(HandlePtr(styles), &one, 2);
+            std::memcpy(HandlePtr(styles) + 2, &e, sizeof e);
+        }
+        return 0;
+    }
+    OSErr WEStreamRange(int32_t, int32_t, OSType, uint32_t, Handle, WEReference) override { return kParamErr; }
+    bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override {
+        const Instance* in = lookup(we);
+        if (!in) return false;
+        style->tsFont = in->style.font;
+        style->tsFace = in->style.face;
+        style->filler = 0;
+        style->tsSize = in->style.size;
+        style->tsColor = RGBColor{in->style.red, in->style.green, in->style.blue};
+        (void)mode;  // one style: every part asked for is continuous
+        return true;
+    }
+    OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || !style) return kParamErr;
+        StyleElement& e = in->style;
+        if (mode & weDoFont) e.font = style->tsFont;
+        if (mode & weDoFace) e.face = style->tsFace;
+        if (mode & weDoSize) {
+            e.size = style->tsSize;
+            FontInfo fi;
+            myFetchFontInfo(e.font, e.size, e.face, &fi);
+            e.ascent = fi.ascent;
+            e.lineheight = int16_t(fi.ascent + fi.descent + fi.leading);
+        }
+        if (mode & weDoColor) {
+            e.red = style->tsColor.red;
+            e.green = style->tsColor.green;
+            e.blue = style->tsColor.blue;
+        }
+        return 0;
+    }
+    OSErr WEUseStyleScrap(Handle styles, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        takescrap(in, styles);
+        return 0;
+    }
+    void WESetAlignment(int8_t alignment, WEReference we) override {
+        if (Instance* in = lookup(we)) in->alignment = alignment;
+    }
+    OSErr WEGetOneAttribute(int32_t, int32_t, OSType tag, void* value, int32_t size, WEReference we) override {
+        const Instance* in = lookup(we);
+        if (!in || !value) return kParamErr;
+        if (tag != FourCC("pjst") || size < 4) return kParamErr;
+        static constexpr std::pair<int8_t, OSType> kJust[] = {
+            {0, FourCC("deft")}, {-2, FourCC("left")}, {-1, FourCC("rght")}, {1, FourCC("cent")}, {2, FourCC("full")}};
+        OSType j = FourCC("deft");
+        for (const auto& [a, code] : kJust)
+            if (a == in->alignment) j = code;
+        std::memcpy(value, &j, 4);
+        return 0;
+    }
+    OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || size < 0 || (size > 0 && !value)) return kParamErr;
+        const auto* b = static_cast<const uint8_t*>(value);
+        in->properties[{creator, tag}] = std::vector<uint8_t>(b, b + size);
+        return 0;
+    }
+    bool WEGetNullStyle(WETextStyle* style, WEReference we) override {
+        int16_t mode = weDoAll;
+        return WEContinuousStyle(&mode, style, we);
+    }
+    uint32_t WEGetFieldFlags(WEReference we) override {
+        const Instance* in = lookup(we);
+        return in ? in->refvalue : 0;
+    }
+
+    // ---- fonts ----
+    void myFetchFontInfo(int16_t, int16_t size, uint8_t, FontInfo* info) override { defaultmetrics(size, info); }
+
+    // ---- rectangles ----
+    void WEGetDestRect(LongRect* r, WEReference we) override {
+        const Instance* in = lookup(we);
+        *r = in ? in->dest : LongRect{};
+    }
+    void WESetDestRect(const LongRect* r, WEReference we) override {
+        if (Instance* in = lookup(we)) in->dest = *r;
+    }
+    void WEGetViewRect(LongRect* r, WEReference we) override {
+        const Instance* in = lookup(we);
+        *r = in ? in->view : LongRect{};
+    }
+    void WESetViewRect(const LongRect* r, WEReference we) override {
+        if (Instance* in = lookup(we)) in->view = *r;
+    }
+
+    // ---- user info ----
+    OSErr WESetUserInfo(OSType tag, int32_t value, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || tag == 0) return kParamErr;
+        for (auto& [t, v] : in->userinfo)
+            if (t == tag) {
+                v = value;
+                return 0;
+            }
+        in->userinfo.emplace_back(tag, value);
+        return 0;
+    }
+    OSErr WEGetUserInfo(OSType tag, int32_t* value, WEReference we) override {
+        const Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        for (const auto& [t, v] : in->userinfo)
+            if (t == tag) {
+                if (value) *value = v;
+                return 0;
+            }
+        return kParamErr;
+    }
+
+    // ---- the shell's instance helpers ----
+    OSErr weinsert(const void* text, int32_t n, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        const int16_t readonly = WEFeatureFlag(weFReadOnly, weBitClear, we);
+        const int16_t smart = WEFeatureFlag(7, weBitClear, we);
+        const OSErr err = WEInsert(text, n, we);
+        WEFeatureFlag(weFReadOnly, readonly ? weBitSet : weBitClear, we);
+        WEFeatureFlag(7, smart ? weBitSet : weBitClear, we);
+        if (err == 0) WESetUserInfo(FourCC("DIRT"), 1, we);
+        return err;
+    }
+    void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
+                     WEReference we) override {
+        SetDontWrapFlag(we, dontwrap);
+        SetScrollBarFlag(we, scroll);
+        SetAllowObjectsFlag(we, allowobjects);
+        WEFeatureFlag(weFReadOnly, readonly ? weBitSet : weBitClear, we);
+        WEFeatureFlag(weFMonoStyled, monostyle ? weBitSet : weBitClear, we);
+    }
+    void SetDontWrapFlag(WEReference we, bool flag) override {
+        setflag(we, kDontWrap, flag);
+        const int32_t v = flag;
+        WESetProperty(kCreatorDAVA, FourCC("dont"), 4, &v, we);
+    }
+    void SetScrollBarFlag(WEReference we, bool flag) override { setflag(we, kScrollBar, flag); }
+    void SetAllowObjectsFlag(WEReference we, bool flag) override {
+        setflag(we, kAllowObjects, flag);
+        const int32_t v = flag ? 2 : 1;
+        WESetProperty(kCreatorDAVA, FourCC("ftyp"), 4, &v, we);
+    }
+
+    // ---- the line table ----
+    int32_t WECountLines(WEReference we) override { return lookup(we) ? 1 : 0; }
+
+  private:
+    static void setflag(WEReference we, uint32_t bit, bool on) {
+        Instance* in = lookup(we);
+        if (!in) return;
+        in->refvalue = on ? (in->refvalue | bit) : (in->refvalue & ~bit);
+    }
+};
+
+PlainTextEngine gEngine;
+
+}  // namespace
+
+TextEngineSeam& plaintextengine() {
+    return gEngine;
+}
+
+int16_t installtextengine() {
+    settextengine(&gEngine);
+    return 0;
+}
+
+int32_t weinstancecount() {
+    int32_t n = 0;
+    for (const Slot& s : gSlots)
+        if (s.instance) n++;
+    return n;
+}
