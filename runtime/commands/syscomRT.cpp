@@ -21,7 +21,7 @@ namespace {
     X(comarrow) X(comask) X(comautosize) X(combeep) X(combring) X(combumptextsize) X(comcapture) X(          \
         comcascade) X(comcenter) X(comchoose) X(comdelete) X(comclick) X(comclickfieldobject) X(comclone)    \
         X(comclose) X(compact) X(comconstrain) X(comcontextclick) X(comcopy) X(comcut)         \
-            X(comcycle) X(comdefine) X(comdial) X(comenabdisab) X(comdisplay) X(comdomenu) X(                \
+            X(comcycle) X(comdial) X(comenabdisab) X(comdisplay) X(comdomenu) X(                \
                 comdblclickfieldobject) X(comdrag) X(comenter) X(comentermsg) X(comexport) X(comfind)        \
                 X(comflush) X(comgrab) X(comgroup) X(comhelp) X(comhide) X(comhistory) X(comimport) \
                     X(cominsert) X(comwekeyinfield) X(comkeystroke) X(comlaunch) X(comlistkey)    \
@@ -50,6 +50,12 @@ TV_PENDING_COMMANDS(TV_PENDING)
 int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const CommandHooks& hooks = commandhooks();
     return hooks.comconvert ? hooks.comconvert(context, atom, text, vars) : kErrNotHandled;
+}
+
+// The define and undefine commands belong to the setters, which install them.
+int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const CommandHooks& hooks = commandhooks();
+    return hooks.comdefine ? hooks.comdefine(context, atom, text, vars) : kErrNotHandled;
 }
 
 // The set command belongs to the setters, which install it.
