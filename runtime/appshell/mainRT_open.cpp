@@ -2,6 +2,8 @@
 #include "runtime/appshell/mainRT_open.h"
 
 #include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
+#include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_styles.h"
@@ -17,6 +19,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -33,6 +36,14 @@ constexpr uint8_t kTransientFlagBit = 7;  // window object flag the drag-image b
 constexpr int32_t kMemoryFactor = 3;      // a card needs this many times its packed size free
 
 QuitHook gQuitHook = nullptr;
+
+// Items of message list 1000 and the trailer of a new script.
+constexpr int16_t kProjectToOpenItem = 18;  // list 1001: what the open dialog asks for
+constexpr int16_t kUntitledItem = 4, kButtonScriptItem = 7, kMenuItemScriptItem = 8;
+constexpr int16_t kButtonInsertion = 11, kMenuItemInsertion = 14;  // the insertion points of those texts
+constexpr int16_t kScriptTailMark = 13;
+constexpr int16_t kScriptWindowTop = 60, kScriptWindowLeft = 20, kScriptWindowBottom = 322,
+                  kScriptWindowRight = 492;
 
 // A message text as the senders take it.
 struct Message {
@@ -263,6 +274,36 @@ void releasewindow(const WindRecord& w, const char* function) {
 
 }  // namespace
 
+void checkname(StringPtr name) {
+    if (name[0] == 0) GetIndString(name, kMessageList, kUntitledItem);
+}
+
+Handle newscript(int16_t kind) {
+    Str255 text;
+    text[0] = 0;
+    int16_t insertion = 0;
+    if (kind == kNewScriptButton) {
+        GetIndString(text, kMessageList, kButtonScriptItem);
+        insertion = kButtonInsertion;
+    } else if (kind == kNewScriptMenuItem) {
+        GetIndString(text, kMessageList, kMenuItemScriptItem);
+        insertion = kMenuItemInsertion;
+    }
+    auto word = [](int16_t n) {
+        const Handle s = mainglobals.settings;
+        int16_t w = 0;
+        if (HandleIsLive(s) && GetHandleSize(s) >= Size(2 * n + 2)) std::memcpy(&w, HandlePtr(s) + 2 * n, 2);
+        return w;
+    };
+    const ScriptTail tail{{kScriptTailMark, word(2), word(3), word(4), insertion, 0, 0, 0, kScriptWindowTop,
+                           kScriptWindowLeft, kScriptWindowBottom, kScriptWindowRight}};
+    Handle h = DebugNewHandle(text[0] + Size(sizeof tail));
+    if (!validhandle(h)) return nilhandle;
+    std::memcpy(HandlePtr(h), text + 1, text[0]);
+    std::memcpy(HandlePtr(h) + text[0], &tail, sizeof tail);
+    return h;
+}
+
 std::string windowname(Handle windata) {
     const Handle name = block(windata, offsetof(WindObject, name));
     if (!validhandle(name)) return std::string();
@@ -331,29 +372,63 @@ int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t s
     return err;
 }
 
-int16_t openpath(const char* path, int16_t shared) {
-    const std::string p(path);
+namespace {
+
+// A path of this system as volume, folder and name: false when it names no file in a folder.
+bool splitpath(const std::string& p, int16_t* vrefnum, int32_t* dirid, Str255 name) {
     const size_t slash = p.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
     const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
-    int16_t vrefnum = 0;
-    int32_t dirid = 0;
-    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), &vrefnum, &dirid) != 0)
-        return kErrFileNotFound;
-    Str255 name;
+    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), vrefnum, dirid) != 0) return false;
     name[0] = uint8_t(leaf.size());
     std::memcpy(name + 1, leaf.data(), leaf.size());
+    return true;
+}
+
+// The platform's file chooser behind the dialog seam, until the file subsystem installs its own.
+class ShellDialogs : public DialogSeam {
+  public:
+    int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override {
+        return NavChooseFile(prompt, path);
+    }
+};
+ShellDialogs gShellDialogs;
+
+}  // namespace
+
+int16_t installdialogs() {
+    setdialogseam(&gShellDialogs);
+    return 0;
+}
+
+int16_t openpath(const char* path, int16_t shared) {
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    Str255 name;
+    if (!splitpath(path, &vrefnum, &dirid, name)) return kErrFileNotFound;
     return lowopen(name, vrefnum, dirid, shared);
 }
 
 int16_t openfile() {
-    // No dialog can be answered without a screen: the choice is cancelled.
-    if (fatalservices().dumpglobs) fatalservices().dumpglobs(1);
-    if (gQuitHook) {
-        gQuitHook();
-        return 0;
+    Str255 what;
+    GetIndString(what, kFatalList, kProjectToOpenItem);
+    const std::string prompt =
+        "Where is " + std::string(reinterpret_cast<const char*>(what + 1), what[0]) + "?";
+    std::string path;
+    if (dialogseam().myNavGetProjectDialogReply(prompt, &path) != 0) {
+        // A cancelled choice ends the program, the open files flushed and closed.
+        if (fatalservices().dumpglobs) fatalservices().dumpglobs(1);
+        if (gQuitHook) {
+            gQuitHook();
+            return kUserCanceled;
+        }
+        myExitToShell(0);
     }
-    myExitToShell(0);
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    Str255 name;
+    if (!splitpath(path, &vrefnum, &dirid, name)) return kErrBadFileReference;
+    return lowopen(name, vrefnum, dirid, 0);
 }
 
 int16_t gotowindow(CardForm* form) {

@@ -1,6 +1,8 @@
 // Save and revert (see mainRT_save.h).
 #include "runtime/appshell/mainRT_save.h"
 
+#include "platform/files/Files.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -11,18 +13,23 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kMemoryFactor = 3;
+constexpr int16_t kProjectInUseItem = 10, kFileInTheWayItem = 3;  // messages of list 1001
+constexpr OSType kProjectType = FourCC("ZIRi"), kProjectCreator = FourCC("DAVa");
 
 void check(int16_t err) {
     CHECKERR(err, "mainRT");
@@ -117,6 +124,65 @@ int16_t revertcard() {
     // The compiled scripts of the old objects are no longer used by anything.
     cleanhiers();
     return 0;
+}
+
+void getwtitle(WindowRef window, StringPtr title) {
+    static constexpr struct {
+        int16_t kind;
+        const char* title;
+    } kTitles[] = {
+        {8, "-=[About Box]=-"},
+        {132, "-=[About Box]=-"},
+        {108, "-=[Foreign Window]=-"},
+        {116, "-=[XRtn Window]=-"},
+        {117, "-=[XRtn Window]=-"},
+        {118, "-=[Message Box]=-"},
+        {119, "-=[Tool Palette]=-"},
+        {124, "-=[Resource Based Dialog]=-"},
+        {126, "-=[ScriptEditor SubWindow]=-"},
+        {127, "-=[ScriptEditor SubWindow]=-"},
+        {129, "-=[Tracer SubWindow]=-"},
+        {130, "-=[UserProperty Editor]=-"},
+        {131, "-=[UserProperty SubWindow]=-"},
+        {134, "-=[Backdrop Window]=-"},
+    };
+    std::string t = IsValidWindowRef(window) ? WindowTitle(window) : std::string();
+    if (t.empty()) {
+        t = "<Untitled>";
+        const int16_t kind = IsValidWindowRef(window) ? WindowKind(window) : int16_t(0);
+        for (const auto& row : kTitles)
+            if (row.kind == kind) t = row.title;
+    }
+    const size_t n = std::min<size_t>(t.size(), 255);
+    title[0] = uint8_t(n);
+    std::memcpy(title + 1, t.data(), n);
+}
+
+const char* valid(int16_t flag) {
+    return flag ? "valid" : "invalid";
+}
+
+int16_t fsdesterr(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
+    const std::string leaf(reinterpret_cast<const char*>(name + 1), name[0]);
+    FSRef ref{};
+    if (leaf.empty() || FSMakeFSRef(vrefnum, dirid, leaf.c_str(), &ref) != 0) return 0;
+    std::string path;
+    Boolean folder = false;
+    if (FSRefMakePath(&ref, &path) != 0 || FSPathMakeRef(path.c_str(), &ref, &folder) != 0 || folder) return 0;
+    FileInfo info{};
+    if (FSGetFinderInfo(&ref, &info) != 0) return 0;
+    // A project file whose type came from its extension records no creator.
+    const bool nocreator = info.fileCreator == 0 || info.fileCreator == FourCC("????");
+    if (info.fileType == kProjectType && (info.fileCreator == kProjectCreator || nocreator)) {
+        for (ProjectContext* p = mainglobals.projects; p; p = p->next)
+            if (p->forkref != 0 && FSCompareFSRefs(&p->fsref, &ref)) {
+                dialogseam().domessage(kFatalList, kProjectInUseItem, nullptr);
+                return 1;
+            }
+        return 0;
+    }
+    dialogseam().domessage(kFatalList, kFileInTheWayItem, name);
+    return 1;
 }
 
 int16_t installwindowcommands() {

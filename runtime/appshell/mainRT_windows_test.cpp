@@ -1,6 +1,8 @@
 // Tests of the window table, and of project windows in a started runtime: each of those runs the
 // whole start-up in a child process (the runtime's global state is the process's), on projects built
 // from manifest folders.
+#include "platform/files/Files.h"
+#include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
@@ -11,6 +13,7 @@
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/types/layouts.h"
 #include "testing/project/manifest.h"
 
@@ -262,6 +265,115 @@ TEST(ProjectWindowsDeathTest, AHandlerThatReplacesItsOwnWindowLeavesNoDanglingRe
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "windows 1 current is the table's 1 card <far>");
+}
+
+// A chosen project opens at card 1 of window 1 beside the open one; a cancelled choice ends the
+// program (here: the quit hook).
+TEST(ProjectWindowsDeathTest, TheOpenDialogOpensTheChosenProjectOrEndsTheProgram) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string other =
+        p.build("Other", {{"project.txt", "project\nwindow Far\nbackground B\ncard far background B\n"}});
+    const std::string first = p.build("First", kOneWindow);
+    auto run = [&](const std::string& answer) {
+        start(first);
+        setquithook([] {
+            std::fprintf(stderr, "cancelled with %d window\n", int(mainglobals.windcount));
+            std::_Exit(0);
+        });
+        NavScriptAnswer(answer);
+        const int16_t err = openfile();
+        std::fprintf(stderr, "opened %d: %d windows, card <%s>\n", int(err), int(mainglobals.windcount),
+                     cardname().c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(other), ::testing::ExitedWithCode(0), "opened 0: 2 windows, card <far>");
+    EXPECT_EXIT(run(""), ::testing::ExitedWithCode(0), "cancelled with 1 window");
+    EXPECT_EXIT(run(p.root.string() + "/"), ::testing::ExitedWithCode(0), "opened 183: 1 windows");
+}
+
+// The destination check: nothing there, a folder, or a project that is not open may be replaced; an
+// open project and any other file are refused with their message.
+TEST(ProjectWindowsDeathTest, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnotherFile) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string open = p.build("Open.tv45", kOneWindow);
+    p.build("Closed.tv45", kOneWindow);
+    fs::create_directories(p.root / "Folder");
+    std::ofstream(p.root / "notes.txt") << "text";
+    auto run = [&] {
+        start(open);
+        struct Messages : DialogSeam {
+            std::string shown;
+            void domessage(int16_t list, int16_t item, ConstStr255Param param) override {
+                shown += std::to_string(list) + "/" + std::to_string(item) +
+                         (param ? " " + std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "") + ";";
+            }
+        } messages;
+        setdialogseam(&messages);
+        int16_t vrefnum = 0;
+        int32_t dirid = 0;
+        FSFolderForPath(p.root.c_str(), &vrefnum, &dirid);
+        std::string answers;
+        for (const char* name : {"Missing", "Folder", "Closed.tv45", "Open.tv45", "notes.txt"}) {
+            Str255 n;
+            n[0] = uint8_t(std::strlen(name));
+            std::memcpy(n + 1, name, n[0]);
+            answers += std::to_string(fsdesterr(vrefnum, dirid, n));
+        }
+        std::fprintf(stderr, "answers %s shown %s\n", answers.c_str(), messages.shown.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "answers 00011 shown 1001/10;1001/3 notes.txt;");
+}
+
+TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
+    Str255 name = "\x04Main";
+    checkname(name);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Main");
+    name[0] = 0;
+    checkname(name);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Untitled");
+
+    const struct {
+        int16_t kind;
+        const char* text;
+        int16_t insertion;
+    } scripts[] = {{kNewScriptPlain, "", 0},
+                   {kNewScriptButton, "on mouseUp\r  \rend mouseUp", 11},
+                   {kNewScriptMenuItem, "on doMenu theItem\r  \rend doMenu", 14}};
+    for (const auto& c : scripts) {
+        SCOPED_TRACE(c.kind);
+        Handle h = newscript(c.kind);
+        ASSERT_TRUE(h);
+        const size_t n = std::strlen(c.text);
+        ASSERT_EQ(size_t(GetHandleSize(h)), n + sizeof(ScriptTail));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), n), c.text);
+        ScriptTail t;
+        std::memcpy(&t, HandlePtr(h) + n, sizeof t);
+        EXPECT_EQ(t.words[0], 13);
+        EXPECT_EQ(t.words[4], c.insertion);
+        EXPECT_EQ(t.words[8], 60);
+        EXPECT_EQ(t.words[11], 492);
+        DisposeHandle(h);
+    }
+
+    const Rect bounds{0, 0, 10, 10};
+    const struct {
+        int16_t kind;
+        const char* title;
+        const char* shown;
+    } windows[] = {{118, "", "-=[Message Box]=-"}, {132, "", "-=[About Box]=-"}, {114, "", "<Untitled>"},
+                   {118, "Messages", "Messages"}};
+    for (const auto& c : windows) {
+        const WindowRef w = NewHeadlessWindow(&bounds, c.kind, c.title);
+        Str255 title;
+        getwtitle(w, title);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), c.shown);
+        DisposeWindow(w);
+    }
+    EXPECT_STREQ(valid(1), "valid");
+    EXPECT_STREQ(valid(0), "invalid");
 }
 
 // The manifest reader names the file and line of what is wrong.

@@ -3,6 +3,7 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/appshell/mainRT_clut.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
@@ -253,6 +254,8 @@ const StartupInstall kStartupInstalls[] = {
     {"installterminal", "appshell", installterminal},
     // The window table behind the window seam, and go, save and revert behind the commands' hooks.
     {"installwindowcommands", "appshell", installwindowcommands},
+    // The platform's file chooser behind the dialog seam (the open dialog of openfile).
+    {"installdialogs", "appshell", installdialogs},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
     // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
