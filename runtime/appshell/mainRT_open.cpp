@@ -25,15 +25,20 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_words.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 
 namespace {
 
-constexpr uint8_t kTransientFlagBit = 7;  // window object flag the drag-image builder sets while drawing
-constexpr int32_t kMemoryFactor = 3;      // a card needs this many times its packed size free
+constexpr uint8_t kTransientFlagBit = 7;      // window object flag the drag-image builder sets while drawing
+constexpr int32_t kMemoryFactor = 3;          // a card needs this many times its packed size free
+constexpr uint8_t kKeepToBackgroundBit = 14;  // window object flag: keep within the background's size
+constexpr int16_t kScrollingStyle = 1;
 
 QuitHook gQuitHook = nullptr;
 
@@ -154,6 +159,67 @@ int16_t leavecard(bool sameback, bool otherwindow, int32_t s) {
     return 0;
 }
 
+// The user property of an object's list as a C text (empty when missing).
+std::string propertytext(Handle owner, size_t listoffset, const char* name) {
+    if (!validhandle(owner)) return std::string();
+    const Handle list = peekhandle(HandlePtr(owner), listoffset);
+    Str255 n;
+    n[0] = uint8_t(std::strlen(name));
+    std::memcpy(n + 1, name, n[0]);
+    int16_t index = -1;
+    if (!validhandle(list) || !findprop(list, &index, n)) return std::string();
+    const Handle value =
+        peekhandle(HandlePtr(list), size_t(index) * sizeof(UserPropEntry) + offsetof(UserPropEntry, value));
+    if (!validhandle(value)) return std::string();
+    return std::string(reinterpret_cast<const char*>(HandlePtr(value)), size_t(GetHandleSize(value)));
+}
+
+// On arrival at another background: the window's content grows to the "minimumSize" of the background
+// (or else of the window object), within the offscreen buffer and the background, and shrinks to the
+// background's size while the window is held to it. A changed rectangle is stored in the window
+// object (its record marked changed) and given to the platform window.
+void minimumsize(WindRecord* w, const char* function) {
+    if (!validhandle(w->windata) || !validhandle(w->backdata)) return;
+    uint8_t* obj = HandlePtr(w->windata);
+    const size_t at = offsetof(WindObject, rect);
+    Rect r{peek16(obj, at), peek16(obj, at + 2), peek16(obj, at + 4), peek16(obj, at + 6)};
+    const Rect before = r;
+    const int16_t style = peek16(obj, offsetof(WindObject, style));
+    const int32_t flags = peek32(obj, offsetof(WindObject, flags));
+    const uint8_t* back = HandlePtr(w->backdata);
+    const int16_t scroll = style == kScrollingStyle ? mainglobals.scrollbarwidth : int16_t(0);
+    const int32_t backwidth = peek16(back, offsetof(BackObject, width)) + scroll;
+    const int32_t backheight = peek16(back, offsetof(BackObject, height)) + scroll;
+    // Within the background's size and the offscreen buffer's.
+    auto limit = [&](Rect* q) {
+        const Rect& buffer = mainglobals.offscreen.gLimitBounds;
+        int32_t width = q->right - q->left, height = q->bottom - q->top;
+        if (buffer.right > buffer.left) width = std::min<int32_t>(width, buffer.right - buffer.left);
+        if (buffer.bottom > buffer.top) height = std::min<int32_t>(height, buffer.bottom - buffer.top);
+        if (backwidth > 0) width = std::min(width, backwidth);
+        if (backheight > 0) height = std::min(height, backheight);
+        q->right = int16_t(q->left + width);
+        q->bottom = int16_t(q->top + height);
+    };
+    std::string text = propertytext(w->backdata, offsetof(BackObject, userprops), "minimumSize");
+    if (text.size() <= 2) text = propertytext(w->windata, offsetof(WindObject, userprops), "minimumSize");
+    Point least{};
+    if (text.size() > 2 && textopoint(text.data(), &least) &&
+        (r.right - r.left < least.h || r.bottom - r.top < least.v)) {
+        r.right = int16_t(r.left + std::max<int32_t>(r.right - r.left, least.h));
+        r.bottom = int16_t(r.top + std::max<int32_t>(r.bottom - r.top, least.v));
+        limit(&r);
+    }
+    const bool held = !mainglobals.dontLimitWindows || (flags & (int32_t(1) << kKeepToBackgroundBit));
+    if (held && (r.right - r.left > backwidth || r.bottom - r.top > backheight)) limit(&r);
+    if (std::memcmp(&r, &before, sizeof r) == 0) return;
+    obj = HandlePtr(w->windata);
+    poke16(obj, at, r.top), poke16(obj, at + 2, r.left), poke16(obj, at + 4, r.bottom),
+        poke16(obj, at + 6, r.right);
+    checkerr(changevir(w->path, w->windid), "mainRT", function, __LINE__);
+    if (IsValidWindowRef(w->window)) SetWindowBounds(w->window, &r);
+}
+
 // Arrival at another card of the current window (the card already left): the records swapped, the
 // new stamp, and "openBackground" (another background) and "openCard".
 int16_t arrive(int32_t card, bool keeptool, const char* function) {
@@ -172,6 +238,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     c.cardflip = newflip();
     const int32_t s = c.cardflip;
     putwind(c.window, &c);
+    if (!sameback) minimumsize(&c, function);
     if (sameback) {
         if (islocked(c.path)) clearvir(c.path);
         release(c.path, oldcard, function);
@@ -379,7 +446,8 @@ bool splitpath(const std::string& p, int16_t* vrefnum, int32_t* dirid, Str255 na
     const size_t slash = p.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
     const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
-    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), vrefnum, dirid) != 0) return false;
+    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), vrefnum, dirid) != 0)
+        return false;
     name[0] = uint8_t(leaf.size());
     std::memcpy(name + 1, leaf.data(), leaf.size());
     return true;

@@ -168,7 +168,8 @@ int16_t fsdesterr(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     if (leaf.empty() || FSMakeFSRef(vrefnum, dirid, leaf.c_str(), &ref) != 0) return 0;
     std::string path;
     Boolean folder = false;
-    if (FSRefMakePath(&ref, &path) != 0 || FSPathMakeRef(path.c_str(), &ref, &folder) != 0 || folder) return 0;
+    if (FSRefMakePath(&ref, &path) != 0 || FSPathMakeRef(path.c_str(), &ref, &folder) != 0 || folder)
+        return 0;
     FileInfo info{};
     if (FSGetFinderInfo(&ref, &info) != 0) return 0;
     // A project file whose type came from its extension records no creator.

@@ -306,8 +306,10 @@ TEST(ProjectWindowsDeathTest, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnothe
         struct Messages : DialogSeam {
             std::string shown;
             void domessage(int16_t list, int16_t item, ConstStr255Param param) override {
-                shown += std::to_string(list) + "/" + std::to_string(item) +
-                         (param ? " " + std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "") + ";";
+                shown +=
+                    std::to_string(list) + "/" + std::to_string(item) +
+                    (param ? " " + std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "") +
+                    ";";
             }
         } messages;
         setdialogseam(&messages);
@@ -325,6 +327,41 @@ TEST(ProjectWindowsDeathTest, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnothe
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "answers 00011 shown 1001/10;1001/3 notes.txt;");
+}
+
+// "minimumSize" of a background grows a smaller window when the card changes to that background, not
+// when only the card changes; a text without a comma changes nothing.
+TEST(ProjectWindowsDeathTest, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project =
+        p.build("Sizes", {{"project.txt",
+                           "project\nwindow Main rect 40,40,190,240\nbackground Small\nbackground Large\n"
+                           "background Odd\ncard one background Small\ncard two background Small\n"
+                           "card three background Large\ncard four background Odd\n"}});
+    auto run = [&] {
+        start(project);
+        typed("define minimumSize of background \"Small\" as \"300,200\"");
+        typed("define minimumSize of background \"Odd\" as \"300\"");
+        typed("define minimumSize of background \"Large\" as \"320,210\"");
+        auto size = [] {
+            const Rect b = WindowBounds(mainglobals.currwind.window);
+            const uint8_t* w = HandlePtr(mainglobals.currwind.windata);
+            const size_t at = offsetof(WindObject, rect);
+            return std::to_string(b.right - b.left) + "x" + std::to_string(b.bottom - b.top) + "/" +
+                   std::to_string(peek16(w, at + 6) - peek16(w, at + 2)) + "x" +
+                   std::to_string(peek16(w, at + 4) - peek16(w, at));
+        };
+        std::string seen;
+        for (const char* go : {"go card 2", "go card 4", "go card 3", "go card 1"}) {
+            typed(go);
+            seen += size() + " ";
+        }
+        std::fprintf(stderr, "sizes %s\n", seen.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "sizes 200x150/200x150 200x150/200x150 320x210/320x210 320x210/320x210 ");
 }
 
 TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
@@ -363,7 +400,9 @@ TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
         int16_t kind;
         const char* title;
         const char* shown;
-    } windows[] = {{118, "", "-=[Message Box]=-"}, {132, "", "-=[About Box]=-"}, {114, "", "<Untitled>"},
+    } windows[] = {{118, "", "-=[Message Box]=-"},
+                   {132, "", "-=[About Box]=-"},
+                   {114, "", "<Untitled>"},
                    {118, "Messages", "Messages"}};
     for (const auto& c : windows) {
         const WindowRef w = NewHeadlessWindow(&bounds, c.kind, c.title);

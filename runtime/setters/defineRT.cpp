@@ -105,8 +105,9 @@ int16_t comodproperty(Handle list, Handle* out, int16_t* changed, int16_t operat
 
 int16_t lowdefine(const ObjectDescriptor* desc, ConstStr255Param name, int16_t operation) {
     if (desc->kind == kObjectSharedProject || desc->kind == kObjectApplication) return kErrBadParameter;
-    static constexpr uint16_t kWithProperties[] = {kObjectMenuItem, kObjectMenu,       kObjectSpot,   kObjectCard,
-                                                   kObjectBackground, kObjectWindow, kObjectProject};
+    static constexpr uint16_t kWithProperties[] = {kObjectMenuItem, kObjectMenu,       kObjectSpot,
+                                                   kObjectCard,     kObjectBackground, kObjectWindow,
+                                                   kObjectProject};
     bool carries = false;
     for (uint16_t k : kWithProperties) carries = carries || desc->kind == k;
     if (!carries) return 0;

@@ -267,7 +267,9 @@ class PlainTextEngine : public TextEngineSeam {
         }
         return 0;
     }
-    OSErr WEStreamRange(int32_t, int32_t, OSType, uint32_t, Handle, WEReference) override { return kParamErr; }
+    OSErr WEStreamRange(int32_t, int32_t, OSType, uint32_t, Handle, WEReference) override {
+        return kParamErr;
+    }
     bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override {
         const Instance* in = lookup(we);
         if (!in) return false;
@@ -308,19 +310,24 @@ class PlainTextEngine : public TextEngineSeam {
     void WESetAlignment(int8_t alignment, WEReference we) override {
         if (Instance* in = lookup(we)) in->alignment = alignment;
     }
-    OSErr WEGetOneAttribute(int32_t, int32_t, OSType tag, void* value, int32_t size, WEReference we) override {
+    OSErr WEGetOneAttribute(int32_t, int32_t, OSType tag, void* value, int32_t size,
+                            WEReference we) override {
         const Instance* in = lookup(we);
         if (!in || !value) return kParamErr;
         if (tag != FourCC("pjst") || size < 4) return kParamErr;
-        static constexpr std::pair<int8_t, OSType> kJust[] = {
-            {0, FourCC("deft")}, {-2, FourCC("left")}, {-1, FourCC("rght")}, {1, FourCC("cent")}, {2, FourCC("full")}};
+        static constexpr std::pair<int8_t, OSType> kJust[] = {{0, FourCC("deft")},
+                                                              {-2, FourCC("left")},
+                                                              {-1, FourCC("rght")},
+                                                              {1, FourCC("cent")},
+                                                              {2, FourCC("full")}};
         OSType j = FourCC("deft");
         for (const auto& [a, code] : kJust)
             if (a == in->alignment) j = code;
         std::memcpy(value, &j, 4);
         return 0;
     }
-    OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override {
+    OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
+                        WEReference we) override {
         Instance* in = lookup(we);
         if (!in || size < 0 || (size > 0 && !value)) return kParamErr;
         const auto* b = static_cast<const uint8_t*>(value);
@@ -337,7 +344,9 @@ class PlainTextEngine : public TextEngineSeam {
     }
 
     // ---- fonts ----
-    void myFetchFontInfo(int16_t, int16_t size, uint8_t, FontInfo* info) override { defaultmetrics(size, info); }
+    void myFetchFontInfo(int16_t, int16_t size, uint8_t, FontInfo* info) override {
+        defaultmetrics(size, info);
+    }
 
     // ---- rectangles ----
     void WEGetDestRect(LongRect* r, WEReference we) override {

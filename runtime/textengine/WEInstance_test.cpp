@@ -130,7 +130,8 @@ TEST(PlainTextEngine, AFieldsPackedTextTakesAChangeAndKeepsItsStyle) {
     poke16(spot.data(), 0, spotfield);
     poke16(spot.data(), 2, spotfieldkind);
     const tvproject::Bytes packed = tvproject::packedtext("hello", {{0, 21, 18, bold}}, 1);
-    pokehandle(spot.data(), offsetof(SpotRecord, contents), tvhandles::hand(std::string(packed.begin(), packed.end())));
+    pokehandle(spot.data(), offsetof(SpotRecord, contents),
+               tvhandles::hand(std::string(packed.begin(), packed.end())));
     TextEngineSeam& te = plaintextengine();
     WEReference we = 0;
     const LongRect r{0, 0, 40, 200};
