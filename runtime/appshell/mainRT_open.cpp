@@ -9,6 +9,7 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/commands/recentRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
@@ -239,6 +240,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     const int32_t s = c.cardflip;
     putwind(c.window, &c);
     if (!sameback) minimumsize(&c, function);
+    addrecent();
     if (sameback) {
         if (islocked(c.path)) clearvir(c.path);
         release(c.path, oldcard, function);
@@ -306,6 +308,7 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
     mainglobals.currwind = *w;
     addwind(w);
     if (!hidden) ShowWindow(w->window);
+    addrecent();
     if (mainglobals.lockmessages) return 0;
     ProjectContext* project = w->path;
     if (startup && mainglobals.startupstate != 0) {
@@ -403,6 +406,7 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
             c.thetool = kBrowseTool;
             clearflagbit(c);
             putwind(c.window, &c);
+            addrecent();
             if (editingback) {
                 const Message m("editBackgroundChange false");
                 return senderror(cardsend(m.text, kSendUnlocked, c.window));
@@ -538,6 +542,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         c.thetool = kBrowseTool;
         clearflagbit(c);
         putwind(c.window, &c);
+        addrecent();
         if (editingback) {
             const Message m("editBackgroundChange false");
             return senderror(cardsend(m.text, kSendUnlocked, c.window));
@@ -590,6 +595,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         const int32_t s = w.cardflip;
         mainglobals.currwind = w;
         putwind(w.window, &w);
+        addrecent();
         if (mainglobals.lockmessages) return 0;
         if (int16_t err2 = sendchecked("openWindow", s)) return err2;
         if (int16_t err2 = sendchecked("openBackground", s)) return err2;

@@ -7,6 +7,7 @@
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
+#include "runtime/commands/recentRT.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/convertRT.h"
 #include "runtime/functions/datesRT.h"
@@ -39,6 +40,8 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_tokens.h"
@@ -221,6 +224,15 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls; then the convert command, which the functions
     // serve for the command dispatcher.
     {"installcommands", "commands", installcommands},
+    // The card history answers *recent card* for the object references.
+    {"setrecenthook", "commands",
+     [] {
+         setrecenthook([](Handle* text) -> int16_t {
+             getrecent(text);
+             return validhandle(*text) ? int16_t(0) : int16_t(kErrNoSuchCard);
+         });
+         return int16_t(0);
+     }},
     {"installfunctions", "functions", installfunctions},
     {"installconvert", "functions", installconvert},
     // The date reader of the value layer, and the locale cache built once the globals are set up.
@@ -258,7 +270,8 @@ const StartupInstall kStartupInstalls[] = {
     {"installdialogs", "appshell", installdialogs},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
-    // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
+    // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
+    // drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
     // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
     // commands' hooks

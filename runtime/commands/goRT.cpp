@@ -1,6 +1,8 @@
 // go, save and revert (see goRT.h).
 #include "runtime/commands/goRT.h"
 
+#include "runtime/commands/recentRT.h"
+
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/types/atomids.h"
@@ -52,11 +54,17 @@ void setwindowcommandhooks(const WindowCommandHooks* hooks) {
     gHooks = hooks ? *hooks : WindowCommandHooks{};
 }
 
+int16_t gotocard(CardForm* form) {
+    return gHooks.gotowindow ? gHooks.gotowindow(form) : kErrNotHandled;
+}
+
 int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, CardForm* form) {
     Atom* w = atom;
     Atom* n = atom + 1;
     if (!atomends(w) && n->id == atom_card) n++;
     if (!atomends(w) && atomends(n)) {
+        if (w->id == atom_back || w->id == atom_recent) return backcard(context, vars, form);
+        if (w->id == atom_forth) return forthcard(context, vars, form);
         int16_t how = 0;
         int32_t value = 0;
         if (relativeword(w->id, &how, &value)) {

@@ -3,6 +3,7 @@
 
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
+#include "runtime/commands/recentRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
@@ -26,8 +27,8 @@ namespace {
                 X(comflush) X(comgrab) X(comgroup) X(comhelp) X(comhide) X(comhistory) X(comimport) \
                     X(cominsert) X(comwekeyinfield) X(comkeystroke) X(comlaunch) X(comlistkey)    \
                         X(comlock) X(comenukey) X(comousegesture) X(comousewheel) X(comove) X(comnew)        \
-                            X(comnotify) X(comopen) X(compaste) X(complay) X(compop) X(compopup) X(comprint) \
-                                X(comprotect) X(compush) X(comread) X(comrecord) X(comredo)       \
+                            X(comnotify) X(comopen) X(compaste) X(complay) X(compopup) X(comprint) \
+                                X(comprotect) X(comread) X(comrecord) X(comredo)       \
                                     X(comrelaunch) X(dumpvar) X(comremove) X(comreply) X(comrequest)         \
                                         X(comreset) X(comreshape) X(comweretin) X(comreturn)    \
                                             X(comrotate) X(comRTFmerge) X(comsay) X(comerror)     \
