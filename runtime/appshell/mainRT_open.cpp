@@ -1,11 +1,13 @@
 // Opening, going, closing and quitting (see mainRT_open.h).
 #include "runtime/appshell/mainRT_open.h"
 
+#include "platform/cf/CFBundle.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -44,6 +47,7 @@ constexpr int16_t kScrollingStyle = 1;
 QuitHook gQuitHook = nullptr;
 
 // Items of message list 1000 and the trailer of a new script.
+constexpr const char* kCloneOnLaunchKey = "CloneOnLaunch";
 constexpr int16_t kProjectToOpenItem = 18;  // list 1001: what the open dialog asks for
 constexpr int16_t kUntitledItem = 4, kButtonScriptItem = 7, kMenuItemScriptItem = 8;
 constexpr int16_t kButtonInsertion = 11, kMenuItemInsertion = 14;  // the insertion points of those texts
@@ -501,6 +505,68 @@ int16_t openfile() {
     Str255 name;
     if (!splitpath(path, &vrefnum, &dirid, name)) return kErrBadFileReference;
     return lowopen(name, vrefnum, dirid, 0);
+}
+
+namespace {
+
+// Card 1 of window 1 of the file at the path as the shared project; -991 with a window open is done.
+int16_t openshared(const std::string& path) {
+    int16_t err = openpath(path.c_str(), 1);
+    if (err == kErrMovedElsewhere && mainglobals.windcount > 0) err = 0;
+    return err;
+}
+
+// The temporary copy of the bundle's project, fresh for this run: its path, or empty when the copy
+// cannot be made.
+std::string makeproxy(const std::string& project) {
+    std::string copy;
+    if (!proxypath(true, &copy)) return std::string();
+    std::error_code ec;
+    if (std::filesystem::exists(copy, ec) && !std::filesystem::remove(copy, ec)) return std::string();
+    FSRef source{}, folder{}, made{};
+    Boolean isfolder = false;
+    const size_t slash = copy.rfind('/');
+    const std::string leaf = copy.substr(slash + 1);
+    Str255 name;
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    if (FSPathMakeRef(project.c_str(), &source, &isfolder) != 0 ||
+        FSPathMakeRef(copy.substr(0, slash).c_str(), &folder, &isfolder) != 0 ||
+        FSCopyFile(&source, &folder, name, &made) != 0 || FSCopyFileMgrAttributes(&source, &made, 0) != 0)
+        return std::string();
+    return copy;
+}
+
+bool cloneonlaunch() {
+    const CFInfoValue* v = CFBundleGetValueForInfoDictionaryKey(kCloneOnLaunchKey);
+    return v && ((v->kind == CFInfoValue::kBoolean && v->boolean) ||
+                 (v->kind == CFInfoValue::kString && v->text == "true"));
+}
+
+}  // namespace
+
+int16_t amialone() {
+    const Handle s = mainglobals.settings;
+    if (!HandleIsLive(s) || GetHandleSize(s) < 2) return 0;
+    int16_t word;
+    std::memcpy(&word, HandlePtr(s), 2);
+    return word;
+}
+
+void finderfile() {
+    if (!amialone()) return;
+    mainglobals.allowInterrupts = 0;
+    mainglobals.editScripts = 0;
+    const std::string bundle = mainglobals.mainbundle ? mainglobals.mainbundle : CFBundleGetBundlePath();
+    const std::string resources = bundle + "/Resources";
+    const std::string project = resources + "/main.tv45";
+    int16_t err = 1;
+    if (cloneonlaunch()) {
+        const std::string copy = makeproxy(project);
+        if (!copy.empty()) err = openshared(copy);
+    }
+    if (err != 0) err = openshared(project);
+    if (err > 0) startuperror(err);
 }
 
 int16_t gotowindow(CardForm* form) {

@@ -36,6 +36,13 @@ int16_t openpath(const char* path, int16_t shared);
 // A cancelled choice ends the program (with a quit hook installed: the hook runs and the answer is
 // the cancel); 183 when the chosen file cannot be referred to.
 int16_t openfile();
+// The standalone flag: settings word 0 (non-zero: the runtime runs as a standalone).
+int16_t amialone();
+// The start-up project of a standalone: "main.tv45" in the Resources folder of the program's bundle,
+// opened as the shared project (through a temporary copy when the bundle asks for "CloneOnLaunch";
+// every failure of the copy falls back to the bundle's own file). A failure of the bundle's project
+// ends the program with the start-up error. Nothing for a runtime that is not a standalone.
+void finderfile();
 // Installs the platform's file chooser behind the dialog seam. 0.
 int16_t installdialogs();
 

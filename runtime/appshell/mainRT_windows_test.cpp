@@ -1,9 +1,11 @@
 // Tests of the window table, and of project windows in a started runtime: each of those runs the
 // whole start-up in a child process (the runtime's global state is the process's), on projects built
 // from manifest folders.
+#include "platform/cf/CFBundle.h"
 #include "platform/files/Files.h"
 #include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_start.h"
@@ -27,6 +29,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/xattr.h>
 
 namespace {
 
@@ -362,6 +366,65 @@ TEST(ProjectWindowsDeathTest, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
                 "sizes 200x150/200x150 200x150/200x150 320x210/320x210 320x210/320x210 ");
+}
+
+// A standalone opens "main.tv45" of its bundle's Resources folder as the shared project; with
+// "CloneOnLaunch" it works on a copy in the temporary-items folder, whose name the bundle keeps (its
+// UUID stays in the bundle's extended attribute) and which goes when the program quits.
+TEST(ProjectWindowsDeathTest, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
+    // The children fork from here, so that they share the bundle made below.
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    Projects p;
+    const fs::path bundle = p.root / "App";
+    fs::create_directories(bundle / "Resources");
+    const std::string built = p.build("Main", kOneWindow);
+    fs::copy_file(built, bundle / "Resources" / "main.tv45");
+    fs::create_directories(p.root / "tmp");
+    setenv("TMPDIR", (p.root / "tmp").c_str(), 1);
+    auto plist = [&](bool clone) {
+        std::ofstream(bundle / "Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>IsTolvaneStandalone</key><string>Yes</string>"
+            << (clone ? "<key>CloneOnLaunch</key><true/>" : "") << "</dict></plist>\n";
+    };
+    auto run = [&](bool clone) {
+        plist(clone);
+        CFBundleSetInfoPath((bundle / "Info.plist").string());
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        std::string a0 = "TolvanePlayer", a1 = "--headless";
+        char* argv[] = {a0.data(), a1.data(), nullptr};
+        if (tvstartup(2, argv) != 0) std::_Exit(3);
+        const int alone = amialone() != 0;
+        const ProjectContext* project = mainglobals.currwind.path;
+        std::string path(reinterpret_cast<const char*>(HandlePtr(project->pathtext)),
+                         size_t(GetHandleSize(project->pathtext)));
+        path = path.substr(path.rfind(':') + 1);
+        std::string proxy;
+        const bool copied = getproxypath(&proxy) && proxy.substr(proxy.rfind(':') + 1) == path;
+        setquithook([] {});
+        quitall();
+        fatalservices().dumpglobs(0);  // the clean-up that the end of the process runs
+        const bool gone = !getproxypath(&proxy);
+        std::fprintf(stderr, "alone %d shared %d windows %d file <%s> the copy %d gone at quit %d\n", alone,
+                     int(mainglobals.sharedproject == project), int(mainglobals.windcount),
+                     copied ? "copy" : path.c_str(), int(copied), int(gone));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0),
+                "alone 1 shared 1 windows 0 file <main.tv45> the copy 0");
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0),
+                "shared 1 windows 0 file <copy> the copy 1 gone at quit 1");
+    // The same bundle always reuses the same name.
+    char first[64] = {}, again[64] = {};
+    ASSERT_EQ(getxattr(bundle.c_str(), "user.com.apple.application-instance", first, sizeof first), 36);
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "file <copy>");
+    ASSERT_EQ(getxattr(bundle.c_str(), "user.com.apple.application-instance", again, sizeof again), 36);
+    EXPECT_STREQ(first, again);
+    // An attribute that is no UUID names no file: the bundle's own project opens.
+    setxattr(bundle.c_str(), "user.com.apple.application-instance", "../../../../etc/passwd-0000000000000",
+             36, 0);
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "file <main.tv45> the copy 0");
+    unsetenv("TMPDIR");
 }
 
 TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
