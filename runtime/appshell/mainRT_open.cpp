@@ -2,8 +2,10 @@
 #include "runtime/appshell/mainRT_open.h"
 
 #include "platform/cf/CFBundle.h"
+#include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/DateText.h"
 #include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
@@ -545,6 +547,35 @@ bool cloneonlaunch() {
 
 }  // namespace
 
+void setuptran(int16_t withplace) {
+    const WindRecord& c = mainglobals.currwind;
+    if (!validcontext(c.path)) return;
+    std::string path;
+    if (FSRefMakePath(&c.path->fsref, &path) != 0 || path.empty()) return;
+    const std::string alias = path.substr(path.rfind('/') + 1);
+    if (alias.empty()) return;
+    uint32_t now = 0;
+    GetDateTime(&now);
+    const int64_t values[] = {int64_t(now), withplace ? c.windnum : 0, withplace ? c.cardnum : 0};
+    const char* keys[] = {"trantime", "tranwind", "trancard"};
+    CFStringRef domain = CFStringCreateWithCString(nullptr, kEditorPrefsDomain, kCFStringEncodingUTF8);
+    for (size_t i = 0; i < std::size(keys); i++) {
+        CFStringRef key = CFStringCreateWithCString(nullptr, keys[i], kCFStringEncodingUTF8);
+        CFNumberRef number = CFNumberCreate(nullptr, kCFNumberLongLongType, &values[i]);
+        CFPreferencesSetAppValue(key, number, domain);
+        CFRelease(number);
+        CFRelease(key);
+    }
+    CFStringRef key = CFStringCreateWithCString(nullptr, "tranfile", kCFStringEncodingUTF8);
+    CFDataRef data =
+        CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(alias.data()), CFIndex(alias.size()));
+    CFPreferencesSetAppValue(key, data, domain);
+    CFRelease(data);
+    CFRelease(key);
+    CFPreferencesAppSynchronize(domain);
+    CFRelease(domain);
+}
+
 int16_t amialone() {
     const Handle s = mainglobals.settings;
     if (!HandleIsLive(s) || GetHandleSize(s) < 2) return 0;
@@ -714,12 +745,14 @@ int16_t closewindow() {
         if (cardsend(m.text, 0, mainglobals.currwind.window) == kRunExitToTop) return 0;
     }
     if (int16_t err = closefirst()) return err;
+    if (last && mainglobals.fromeditor && !amialone()) setuptran(0);
     dumpcurrent();
     if (last) quitfile();
     return 0;
 }
 
 int16_t quitall() {
+    if (mainglobals.fromeditor && !amialone()) setuptran(1);
     while (mainglobals.windcount > 0) {
         WindRecord first{};
         windat(0, &first);

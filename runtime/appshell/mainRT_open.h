@@ -77,6 +77,15 @@ void checkname(StringPtr name);
 Handle newscript(int16_t kind);
 inline constexpr int16_t kNewScriptPlain = 0, kNewScriptButton = 1, kNewScriptMenuItem = 2;
 
+// Hands the current project back to the editor that started the runtime: in the editor's preferences
+// domain "trantime" (now, in seconds since 1904), "tranwind" and "trancard" (the current window and
+// card numbers with `withplace`, else 0) and "tranfile", the project's alias: on this system the bytes
+// of the file's path relative to its folder, that is its name. Nothing is written when the project's
+// file cannot be referred to.
+void setuptran(int16_t withplace);
+// The editor's preferences domain.
+inline constexpr const char* kEditorPrefsDomain = "org.tolvane.pellamy";
+
 // Tests replace the end of the process: the hook runs in place of it and quitfile returns.
 using QuitHook = void (*)();
 QuitHook setquithook(QuitHook hook);

@@ -2,7 +2,9 @@
 // whole start-up in a child process (the runtime's global state is the process's), on projects built
 // from manifest folders.
 #include "platform/cf/CFBundle.h"
+#include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
+#include "platform/text/DateText.h"
 #include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
@@ -425,6 +427,46 @@ TEST(ProjectWindowsDeathTest, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
              36, 0);
     EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "file <main.tv45> the copy 0");
     unsetenv("TMPDIR");
+}
+
+// The hand-back to the editor: now, the window and card (or 0 and 0) and the project's file.
+TEST(ProjectWindowsDeathTest, TheHandBackToTheEditorNamesTheProjectAndItsPlace) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project = p.build("Handed", kOneWindow);
+    auto run = [&](int16_t withplace) {
+        setenv("XDG_CONFIG_HOME", (p.root / "config").c_str(), 1);
+        CFPreferencesResetForTests();
+        start(project);
+        typed("go card 2");
+        setuptran(withplace);
+        CFPreferencesResetForTests();  // read back from the file
+        CFStringRef domain = CFStringCreateWithCString(nullptr, kEditorPrefsDomain, kCFStringEncodingUTF8);
+        auto number = [&](const char* name) {
+            CFStringRef key = CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
+            CFTypeRef v = CFPreferencesCopyAppValue(key, domain);
+            CFRelease(key);
+            int64_t n = -1;
+            if (v && CFGetTypeID(v) == CFNumberGetTypeID())
+                CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberLongLongType, &n);
+            if (v) CFRelease(v);
+            return n;
+        };
+        CFStringRef key = CFStringCreateWithCString(nullptr, "tranfile", kCFStringEncodingUTF8);
+        CFTypeRef file = CFPreferencesCopyAppValue(key, domain);
+        std::string alias;
+        if (file && CFGetTypeID(file) == CFDataGetTypeID())
+            alias.assign(reinterpret_cast<const char*>(CFDataGetBytePtr(static_cast<CFDataRef>(file))),
+                         size_t(CFDataGetLength(static_cast<CFDataRef>(file))));
+        uint32_t now = 0;
+        GetDateTime(&now);
+        const int64_t age = int64_t(now) - number("trantime");
+        std::fprintf(stderr, "window %lld card %lld file <%s> recent %d\n", (long long)number("tranwind"),
+                     (long long)number("trancard"), alias.c_str(), int(age >= 0 && age < 5));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(1), ::testing::ExitedWithCode(0), "window 1 card 2 file <Handed> recent 1");
+    EXPECT_EXIT(run(0), ::testing::ExitedWithCode(0), "window 0 card 0 file <Handed> recent 1");
 }
 
 TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
