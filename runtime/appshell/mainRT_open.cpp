@@ -14,11 +14,13 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/commands/recentRT.h"
+#include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/cardresolveRT.h"
 #include "runtime/objectrefs/lookupRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_pack.h"
@@ -257,6 +259,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     }
     checkerr(flushstar(c.path), "mainRT", function, __LINE__);
     cleanvir(c.path);
+    purgepictbuffer();
     if (editingback) {
         const Message m("editBackgroundChange false");
         if (int16_t err = senderror(cardsend(m.text, kSendUnlocked, c.window))) return err;
@@ -673,6 +676,8 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         release(project, w.backid, "gotosecond");
         release(project, w.windid, "gotosecond");
         checkerr(flushstar(project), "mainRT", "gotosecond", __LINE__);
+        cleanvir(project);
+        purgepictbuffer();
         w.windnum = windnum;
         w.windid = book.recordid;
         w.winduser = book.objectid;
@@ -727,7 +732,11 @@ void dumpcurrent() {
         HideWindow(c.window);
         dumpwind(c.window);
         dumpfile(c.path);
-        if (!mainglobals.windowrebuild) DisposeWindow(c.window);
+        if (!mainglobals.windowrebuild) {
+            cleanhiers();
+            purgepictbuffer();
+            DisposeWindow(c.window);
+        }
     } else {
         dumpwind(c.window);
     }

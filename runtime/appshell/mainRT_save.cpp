@@ -10,6 +10,8 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
@@ -18,7 +20,10 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_words.h"
 
 #include <cstddef>
 #include <algorithm>
@@ -30,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,6 +50,7 @@ constexpr int16_t kProjectInUseItem = 10, kFileInTheWayItem = 3;  // messages of
 constexpr OSType kProjectType = FourCC("ZIRi"), kProjectCreator = FourCC("DAVa");
 constexpr uint16_t kHasBeenInited = 0x0100;  // Finder flag
 constexpr int16_t kParamErr = -50;
+constexpr int32_t kCardLevel = 3, kBackLevel = 4;  // the message path's levels of card and background
 constexpr int32_t kVolParmsSize = 32;
 constexpr uint16_t kVolParmsVersion = 4;
 // The bundle's extended attribute holding its instance UUID, and the temporary-items folder.
@@ -139,9 +146,22 @@ int16_t revertcard() {
     Handle alt = peekhandle(HandlePtr(c.cardata), offsetof(CardObject, altdata));
     check(putbacktextextras(c.backspots, &alt));
     pokehandle(HandlePtr(c.cardata), offsetof(CardObject, altdata), alt);
+    resetbgfields(c.backspots);
     putwind(c.window, &c);
-    // The compiled scripts of the old objects are no longer used by anything.
-    cleanhiers();
+    purgepictbuffer();
+    // The compiled scripts of the card and background go: the reverted objects may hold other scripts.
+    ObjectDescriptor d{};
+    d.wind = c;
+    for (const auto& [kind, level] :
+         {std::pair{kObjectCard, kCardLevel}, std::pair{kObjectBackground, kBackLevel}}) {
+        Handle owner = DebugNewHandle(0);
+        if (!validhandle(owner)) break;
+        d.kind = kind;
+        const int16_t built =
+            kind == kObjectCard ? buildcardid(&d, atom_long, owner) : buildbackid(&d, atom_long, owner);
+        if (built == 0) markhier(level, owner);
+        DebugDisposeHandle(owner);
+    }
     return 0;
 }
 
