@@ -38,7 +38,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <climits>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -52,7 +57,8 @@ QuitHook gQuitHook = nullptr;
 
 // Items of message list 1000 and the trailer of a new script.
 constexpr const char* kCloneOnLaunchKey = "CloneOnLaunch";
-constexpr int16_t kProjectToOpenItem = 18;  // list 1001: what the open dialog asks for
+constexpr int32_t kColourReserve = 120000, kPlainReserve = 60000;  // bytes availmem keeps back
+constexpr int16_t kProjectToOpenItem = 18;                         // list 1001: what the open dialog asks for
 constexpr int16_t kUntitledItem = 4, kButtonScriptItem = 7, kMenuItemScriptItem = 8;
 constexpr int16_t kButtonInsertion = 11, kMenuItemInsertion = 14;  // the insertion points of those texts
 constexpr int16_t kScriptTailMark = 13;
@@ -577,6 +583,23 @@ void setuptran(int16_t withplace) {
     CFRelease(key);
     CFPreferencesAppSynchronize(domain);
     CFRelease(domain);
+}
+
+void purgescriptbuffer() {
+    cleanhiers();
+}
+
+int32_t availmem() {
+    // The address space left under the process's limit (none set: more than a 32-bit count holds).
+    int64_t free = INT32_MAX;
+    rlimit lim{};
+    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        free = int64_t(lim.rlim_cur) - int64_t(pages) * sysconf(_SC_PAGESIZE);
+    }
+    free = std::min<int64_t>(free, INT32_MAX);
+    return int32_t(free - (mainglobals.hascolor ? kColourReserve : kPlainReserve));
 }
 
 int16_t amialone() {

@@ -37,6 +37,7 @@
 #include <string>
 #include <utility>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -351,6 +352,22 @@ int16_t getproxypath(std::string* text) {
         colon += path[i] == '/' ? ':' : path[i] == ':' ? '/' : path[i];
     *text = colon;
     return 1;
+}
+
+int16_t setErrorCode(int16_t code) {
+    mainglobals.fatalerror = code;
+    return code;
+}
+
+int16_t PfileRTthefilter() {
+    return 0;
+}
+
+uintptr_t StaticBaseAddress() {
+    Dl_info info{};
+    return dladdr(reinterpret_cast<void*>(&StaticBaseAddress), &info)
+               ? reinterpret_cast<uintptr_t>(info.dli_fbase)
+               : 0;
 }
 
 int16_t installwindowcommands() {

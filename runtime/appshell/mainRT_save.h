@@ -50,6 +50,14 @@ int16_t killproxy();
 // 1 and the copy's path in colon-separated form when it exists, else 0 (the text untouched).
 int16_t getproxypath(std::string* text);
 
+// ---- one-line helpers ----
+// Records the fatal error number the crash log prints; answers it.
+int16_t setErrorCode(int16_t code);
+// A file filter that accepts everything: 0.
+int16_t PfileRTthefilter();
+// The load address of the program's text segment (for the crash log's call stack).
+uintptr_t StaticBaseAddress();
+
 // Installs go, save and revert behind the commands' window hooks, and the window table behind the
 // window seam. 0.
 int16_t installwindowcommands();

@@ -32,7 +32,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -467,6 +469,27 @@ TEST(ProjectWindowsDeathTest, TheHandBackToTheEditorNamesTheProjectAndItsPlace) 
     };
     EXPECT_EXIT(run(1), ::testing::ExitedWithCode(0), "window 1 card 2 file <Handed> recent 1");
     EXPECT_EXIT(run(0), ::testing::ExitedWithCode(0), "window 0 card 0 file <Handed> recent 1");
+}
+
+// The free address space less the reserve: capped at 2147483647 before it, negative when the limit
+// leaves less than the reserve.
+TEST(ShellHelpersDeathTest, AvailableMemoryKeepsItsReserve) {
+    const int16_t saved = mainglobals.hascolor;
+    mainglobals.hascolor = 1;
+    EXPECT_EQ(availmem(), INT32_MAX - 120000);
+    mainglobals.hascolor = 0;
+    EXPECT_EQ(availmem(), INT32_MAX - 60000);
+    mainglobals.hascolor = saved;
+    auto tight = [] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit lim{rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 50000, RLIM_INFINITY};
+        mainglobals.hascolor = 1;
+        const int32_t left = setrlimit(RLIMIT_AS, &lim) == 0 ? availmem() : 0;
+        std::fprintf(stderr, "negative %d\n", int(left < 0));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(tight(), ::testing::ExitedWithCode(0), "negative 1");
 }
 
 TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
