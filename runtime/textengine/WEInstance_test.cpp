@@ -140,7 +140,18 @@ TEST(PlainTextEngine, AFieldsPackedTextTakesAChangeAndKeepsItsStyle) {
     EXPECT_EQ(textof(we), "hello");
     te.WESetSelection(0, 5, we);
     te.WEDelete(we);
-    te.weinsert("changed", 7, we);
+    te.weinsert("chang", 5, we);
+    wenewpacktext(spot.data(), we);
+    te.WEDispose(we);
+    // No formatting streams are stored for what this engine cannot stream, so the next load takes the
+    // style of the packed text again: a second change keeps it too.
+    const Handle alt = peekhandle(spot.data(), offsetof(SpotRecord, altdata2));
+    for (int32_t kind : {102, 103, 104, 105}) EXPECT_FALSE(validhandle(getaltdata(alt, kind))) << kind;
+    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
+    wenewunpacktext(spot.data(), we);
+    EXPECT_EQ(textof(we), "chang");
+    te.WESetSelection(5, 5, we);
+    te.weinsert("ed", 2, we);
     wenewpacktext(spot.data(), we);
     te.WEDispose(we);
     const Handle contents = peekhandle(spot.data(), offsetof(SpotRecord, contents));
