@@ -543,6 +543,42 @@ TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
     EXPECT_STREQ(valid(0), "invalid");
 }
 
+// Going to another project closes the current window and its project with their messages, then opens
+// the other project's window with "openProject" first; going back reopens the first.
+TEST(ProjectWindowsDeathTest, GoingToAnotherProjectSendsTheClosingThenTheOpeningMessages) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    std::string logger;
+    for (const char* m : {"openProject", "openWindow", "openBackground", "openCard", "closeCard",
+                          "closeBackground", "closeWindow", "closeProject"})
+        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
+                  " \" & the short name of this card & \",\" after log\nend " + m + "\n";
+    p.build("Other",
+            {{"project.txt", "project script p.script\nwindow Far\nbackground B\ncard far background B\n"},
+             {"p.script", logger}});
+    const std::string first = p.build(
+        "First",
+        {{"project.txt", "project script p.script\nwindow Main\nbackground P\ncard one background P\n"},
+         {"p.script", logger}});
+    auto run = [&] {
+        start(first);
+        typed("put empty into log");
+        typed("go to project \"Other\"");
+        const std::string there = typed("put log");
+        typed("put empty into log");
+        typed("go to project \"First\"");
+        std::fprintf(stderr, "there <%s> back <%s> windows %d\n", there.c_str(), typed("put log").c_str(),
+                     int(mainglobals.windcount));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(
+        run(), ::testing::ExitedWithCode(0),
+        "there <closeCard one,closeBackground one,closeWindow one,closeProject one,openProject far,"
+        "openWindow far,openBackground far,openCard far,> back <closeCard far,closeBackground far,"
+        "closeWindow far,closeProject far,openProject one,openWindow one,openBackground one,openCard one,> "
+        "windows 1");
+}
+
 // The manifest reader names the file and line of what is wrong.
 TEST(Manifest, ABadManifestIsReportedWithItsFileAndLine) {
     Projects p;
