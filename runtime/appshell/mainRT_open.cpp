@@ -51,7 +51,7 @@ namespace {
 constexpr uint8_t kTransientFlagBit = 7;      // window object flag the drag-image builder sets while drawing
 constexpr int32_t kMemoryFactor = 3;          // a card needs this many times its packed size free
 constexpr uint8_t kKeepToBackgroundBit = 14;  // window object flag: keep within the background's size
-constexpr int16_t kScrollingStyle = 1;
+constexpr int16_t kScrollingStyle = 1, kPaletteStyle = 6, kCustomPaletteStyle = 9;
 
 QuitHook gQuitHook = nullptr;
 
@@ -142,6 +142,18 @@ void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool new
     Handle alt = block(w->cardata, offsetof(CardObject, altdata));
     checkerr(putbacktextextras(w->backspots, &alt), "mainRT", function, __LINE__);
     pokehandle(HandlePtr(w->cardata), offsetof(CardObject, altdata), alt);
+}
+
+// Shows the record's window, or hides it; a palette stays hidden while the program is in the background
+// (it shows when the program comes to the front).
+void setinvis(const WindRecord& w, bool hidden) {
+    const int16_t style =
+        validhandle(w.windata) ? peek16(HandlePtr(w.windata), offsetof(WindObject, style)) : 0;
+    const bool palette = style == kPaletteStyle || style == kCustomPaletteStyle;
+    if (hidden || (palette && mainglobals.inbackground))
+        HideWindow(w.window);
+    else
+        ShowWindow(w.window);
 }
 
 // The platform window of a record, made by the style table from its window object (0 when none).
@@ -322,7 +334,7 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
     const int32_t s = w->cardflip;
     mainglobals.currwind = *w;
     addwind(w);
-    if (!hidden) ShowWindow(w->window);
+    if (!hidden) setinvis(*w, false);
     addrecent();
     if (mainglobals.lockmessages) return 0;
     ProjectContext* project = w->path;
@@ -413,10 +425,7 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
         mainglobals.currwind = r;
         if (r.cardnum == card) {
             WindRecord& c = mainglobals.currwind;
-            if (hidden)
-                HideWindow(c.window);
-            else
-                ShowWindow(c.window);
+            setinvis(c, hidden != 0);
             c.theback = 0;
             c.thetool = kBrowseTool;
             clearflagbit(c);
@@ -432,10 +441,7 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
         if (int16_t err = cardentry(r, card, &entry)) return err;
         const int32_t here = r.cardflip;
         if (int16_t err = leavecard(entry.backrecord == r.backid, false, here)) return err;
-        if (hidden)
-            HideWindow(r.window);
-        else
-            ShowWindow(r.window);
+        setinvis(r, hidden != 0);
         return arrive(card, false, "opensecond");
     }
     WindRecord w{};
@@ -712,7 +718,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         putwindowref(old, w.window);
         HideWindow(old);
         DisposeWindow(old);
-        ShowWindow(w.window);
+        setinvis(w, false);
         w.theback = 0;
         w.thetool = kBrowseTool;
         clearflagbit(w);

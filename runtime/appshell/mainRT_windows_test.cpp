@@ -16,6 +16,8 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/commands/goRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/types/layouts.h"
@@ -577,6 +579,40 @@ TEST(ProjectWindowsDeathTest, GoingToAnotherProjectSendsTheClosingThenTheOpening
         "openWindow far,openBackground far,openCard far,> back <closeCard far,closeBackground far,"
         "closeWindow far,closeProject far,openProject one,openWindow one,openBackground one,openCard one,> "
         "windows 1");
+}
+
+// A palette window opened while another program is in front stays hidden; other windows show.
+TEST(ProjectWindowsDeathTest, APaletteOpenedInTheBackgroundStaysHidden) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project = p.build(
+        "Palettes",
+        {{"project.txt", "project\nwindow Main\nbackground P\ncard one background P\n"
+                         "window Tools\ncard tool background P\nwindow Plain\ncard plain background P\n"}});
+    auto run = [&] {
+        start(project);
+        mainglobals.inbackground = 1;
+        ProjectContext* path = mainglobals.currwind.path;
+        // Window 2 becomes a palette.
+        BookEntry book{};
+        getbook(path, mainglobals.currwind.windlib, 2, &book);
+        Handle windata{};
+        getvir(path, book.recordid, &windata);
+        poke16(HandlePtr(windata), offsetof(WindObject, style), 6);
+        std::string shown;
+        for (int32_t n : {2, 3}) {
+            CardForm form{};
+            form.card.how = hownumber, form.card.value = 1;
+            form.wind.how = hownumber, form.wind.value = n;
+            const int16_t err = openwindow(&form, 0, 0);
+            shown += std::to_string(err) + ":" +
+                     std::to_string(int(IsWindowShown(mainglobals.currwind.window))) + " ";
+        }
+        putvir(path, book.recordid);
+        std::fprintf(stderr, "shown %s\n", shown.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "shown 0:0 0:1 ");
 }
 
 // The manifest reader names the file and line of what is wrong.
