@@ -2,6 +2,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
@@ -18,8 +19,6 @@
 namespace {
 
 bool gStop = false;
-int32_t gDrawCount = 0;
-Rect gLastDrawn{};
 Point gLastClick{0, 0};
 int32_t gLastFlip = 0;
 ProjectContext* gLastProject = nullptr;
@@ -154,41 +153,6 @@ void idlepath() {
     checkidle();
 }
 
-// The click step: "mouseDown", then the mouse is tracked until it goes up: "mouseUp" when it goes up
-// inside the window, else "mouseRelease".
-int16_t clickstep(WindowRef window) {
-    if (int16_t err = send("mouseDown", window)) return err;
-    EventRecord e{};
-    bool inside = true;
-    while (Button()) {
-        if (!WaitNextEvent(uint16_t(1u << mouseUp), &e, 1)) {
-            if (!HeadlessEventCount() && toolbox().headless()) break;
-            continue;
-        }
-        const Rect b = WindowBounds(window);
-        inside = e.where.v >= b.top && e.where.v < b.bottom && e.where.h >= b.left && e.where.h < b.right;
-    }
-    if (!IsValidWindowRef(window)) return 0;
-    return send(inside ? "mouseUp" : "mouseRelease", window);
-}
-
-int16_t keystep(WindowRef window, int32_t value) {
-    const uint8_t c = uint8_t(value & 0xFF);
-    char text[32];
-    if (c == '"' || c < 32)
-        std::snprintf(text, sizeof text, "keyDown numToChar(%d)", c);
-    else
-        std::snprintf(text, sizeof text, "keyDown \"%c\"", char(c));
-    return send(text, window);
-}
-
-int16_t idlestep(WindowRef window) {
-    const int32_t now = int32_t(TickCount());
-    if (now < mainglobals.nextidle) return 0;
-    mainglobals.nextidle = now + mainglobals.idleTicks;
-    return send("idle", window);
-}
-
 }  // namespace
 
 void stopmainloop() {
@@ -282,24 +246,6 @@ int16_t runmain(int16_t step, int32_t value, WindowRef window) {
     return runedit(step, value, window);
 }
 
-int16_t runedit(int16_t step, int32_t value, WindowRef window) {
-    if (!makecurrent(window)) return 0;
-    switch (step) {
-    case kStepRedraw:
-        drawedit(&mainglobals.currwind, nullptr);
-        return 0;
-    case kStepClick:
-        mainglobals.clickloc = Point{int16_t(value >> 16), int16_t(value & 0xFFFF)};
-        return clickstep(window);
-    case kStepIdle:
-        return idlestep(window);
-    case kStepKey:
-        return keystep(window, value);
-    default:
-        return 0;
-    }
-}
-
 int16_t dclick(Point where, uint32_t time) {
     const bool near = where.v >= gLastClick.v - 2 && where.v < gLastClick.v + 2 &&
                       where.h >= gLastClick.h - 2 && where.h < gLastClick.h + 2;
@@ -333,9 +279,10 @@ void updatewindow(WindowRef window, int16_t askScripts) {
     Rect area;
     if (!GetWindowUpdateRect(window, &area)) return;
     const WindRecord saved = mainglobals.currwind;
-    drawedit(&r, &area);
+    BeginUpdate(window);
+    runmain(kStepRedraw, 0, window);
+    EndUpdate(window);
     mainglobals.currwind = saved;
-    ValidWindow(window);
     if (askScripts && !mainglobals.inbackground) {
         mainglobals.resuming = 1;
         send("updateWindow", window);
@@ -350,28 +297,4 @@ void redrawbehind() {
             drawedit(&r, nullptr);
             ValidWindow(r.window);
         }
-}
-
-void drawedit(const WindRecord* record, const Rect* area) {
-    if (!record || !IsValidWindowRef(record->window)) return;
-    const Rect b = WindowBounds(record->window);
-    const int16_t width = int16_t(b.right - b.left), height = int16_t(b.bottom - b.top);
-    Rect r = area ? *area : Rect{0, 0, height, width};
-    r.top = std::max<int16_t>(r.top, 0), r.left = std::max<int16_t>(r.left, 0);
-    r.bottom = std::min(r.bottom, height), r.right = std::min(r.right, width);
-    gDrawCount++;
-    gLastDrawn = r;
-    std::vector<uint32_t>* s = WindowSurface(record->window);
-    if (!s || r.bottom <= r.top || r.right <= r.left) return;
-    // The card's own drawing comes with the rendering of spots; the card erases to white first.
-    for (int32_t v = r.top; v < r.bottom; v++)
-        std::fill_n(s->begin() + ptrdiff_t(v) * width + r.left, r.right - r.left, kWhitePixel);
-    FlushWindowRect(record->window, &r);
-}
-
-int32_t drawcount() {
-    return gDrawCount;
-}
-Rect lastdrawnarea() {
-    return gLastDrawn;
 }

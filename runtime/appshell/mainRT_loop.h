@@ -1,4 +1,5 @@
-// The main event loop, the event dispatcher, the card window's run steps and update events.
+// The main event loop, the event dispatcher and update events (the card window's run routine and
+// its drawing are in mainRT_edit.h).
 //
 // Each pass of the loop (`looppass`) resets the per-event state, gives hidden pens back, takes one
 // event (the internal queue first, else the platform with the sleep time: 0 after an event,
@@ -11,13 +12,12 @@
 // buffer is not used for redraws. Main thread only.
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
-inline constexpr int16_t kStepRedraw = 0, kStepClick = 1, kStepResize = 2, kStepIdle = 3, kStepKey = 4,
-                         kStepCursor = 5;
 // The default sleep times, in ticks: in front and behind.
 inline constexpr int32_t kFgSleepTicks = 2, kBgSleepTicks = 50;
 
@@ -41,8 +41,6 @@ void checkidle();
 void HandleEvent(int16_t eventcame, uint32_t ticks);
 // One step of a window's run routine: the message box's to its own, every other window's to runedit.
 int16_t runmain(int16_t step, int32_t value, WindowRef window);
-// The card window's run routine.
-int16_t runedit(int16_t step, int32_t value, WindowRef window);
 // 1 when this click is a double click of the previous one.
 int16_t dclick(Point where, uint32_t time);
 
@@ -52,9 +50,3 @@ void oldHandleUpdate();
 void updatewindow(WindowRef window, int16_t askScripts);
 // Redraws every card window.
 void redrawbehind();
-// Draws the record's card into its window's surface inside `area` (local; nullptr for the whole
-// window) and shows that part on the screen.
-void drawedit(const WindRecord* record, const Rect* area);
-// How many card redraws (drawedit calls) have run, and the last area drawn: for tests.
-int32_t drawcount();
-Rect lastdrawnarea();

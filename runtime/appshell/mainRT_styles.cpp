@@ -1,7 +1,10 @@
 // Window kinds and styles (see mainRT_styles.h).
 #include "runtime/appshell/mainRT_styles.h"
 
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/types/layouts.h"
@@ -164,6 +167,23 @@ int32_t setprocid() {
         BringToFront(w);
     else
         SendBehind(w, behind);
+    // The root control and the two scroll bars, shown in scrolling windows only; card coordinates.
+    ControlRef root = 0;
+    CreateRootControl(w, &root);
+    Rect port;
+    GetWindowPortBounds(w, &port);
+    const Rect hbar{int16_t(port.bottom - 15), port.left, int16_t(port.bottom + 1), int16_t(port.right - 14)};
+    const Rect vbar{int16_t(port.top - 1), int16_t(port.right - 15), int16_t(port.bottom - 14),
+                    int16_t(port.right + 1)};
+    c.horcontrol = NewControl(w, &hbar, std::string(), true, 0, 0, 0, kControlScrollBarLiveProc, 0);
+    c.vercontrol = NewControl(w, &vbar, std::string(), true, 0, 0, 0, kControlScrollBarLiveProc, 0);
+    EmbedControl(c.horcontrol, root);
+    EmbedControl(c.vercontrol, root);
+    if (style != kStyleScrolling) {
+        HideControl(c.horcontrol);
+        HideControl(c.vercontrol);
+    }
+    clipup();
     return 0;
 }
 

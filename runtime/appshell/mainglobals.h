@@ -205,6 +205,7 @@ struct MainGlobals {
     Handle profilerplain{};  // the plain hardware report (CR line ends, NUL-terminated), once read
     Handle profilerxml{};    // the XML hardware report, once read
     Point clickloc{};        // the last click, in the current card window's coordinates
+    uint32_t trackedcontrol = 0;  // the control being tracked now (a card scroll bar), 0 none
     Handle clickchunk{};     // the chunk, line and text clicked last in a field (the click handling)
     Handle clickline{};
     Handle clicktext{};

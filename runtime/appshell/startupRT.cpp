@@ -3,6 +3,7 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/appshell/mainRT_clut.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
@@ -34,9 +35,11 @@
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
-#include "runtime/textengine/WEInstance.h"
+#include "runtime/textengine/plaintextRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -266,18 +269,39 @@ const StartupInstall kStartupInstalls[] = {
     {"installterminal", "appshell", installterminal},
     // The window table behind the window seam, and go, save and revert behind the commands' hooks.
     {"installwindowcommands", "appshell", installwindowcommands},
+    // The card windows draw their cards with the rendering's card drawing, screen lock and erase.
+    {"setcarddrawhooks", "appshell",
+     [] {
+         CardDrawHooks hooks;
+         hooks.backspot = backspot;
+         hooks.lockscreen = lockscreen;
+         hooks.unlockscreen = unlockscreen;
+         hooks.eraserect = myEraseRect;
+         hooks.offscreenbounds = GetOffScreenBounds;
+         setcarddrawhooks(&hooks);
+         return int16_t(0);
+     }},
+    // The timed flush of the card windows' buffers, for the main loop, the waits and long scripts.
+    {"installcheckflush", "appshell",
+     [] {
+         InterpHooks hooks = interphooks();
+         hooks.checkflush = checkflush;
+         setinterphooks(&hooks);
+         setflushhook([](int32_t ticks) { checkflush(uint32_t(ticks)); });
+         return int16_t(0);
+     }},
     // The platform's file chooser behind the dialog seam (the open dialog of openfile).
     {"installdialogs", "appshell", installdialogs},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
-    // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
+    // beep, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
     // drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
     // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
     // commands' hooks
     // (setcommandhooks: start and stop listening, the waits' event pump,
     // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
-    // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
+    // the script of the error object), and the interpreter's tick, sound and abort hooks
     // (setinterphooks), which the waits also use, and the senders' message-box and Dock menu hooks
     // (setsenderhooks: drawmessage, messageboxvisible, dockmenuline of senderRT.h).
 };

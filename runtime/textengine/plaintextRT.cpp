@@ -1,6 +1,8 @@
-// Text-engine instances: the plain core (see WEInstance.h).
-#include "runtime/textengine/WEInstance.h"
+// The least text engine (see plaintextRT.h).
+#include "runtime/textengine/plaintextRT.h"
 
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -15,7 +17,8 @@ namespace {
 
 constexpr OSErr kParamErr = weNoInstanceErr;  // -50: a bad argument, a missing tag, no instance
 constexpr int32_t kElement = int32_t(sizeof(StyleElement));
-constexpr int16_t kDefaultSize = 12;
+constexpr int16_t kDefaultFont = 3, kDefaultSize = 12;  // the application font, 12 points
+constexpr uint8_t kReturn = 13;
 // The field-flags word lives in the upper half of the reference value.
 constexpr uint32_t kDontWrap = 0x10000, kScrollBar = 0x20000, kAllowObjects = 0x40000;
 constexpr OSType kCreatorDAVA = FourCC("DAVA");
@@ -29,7 +32,8 @@ struct Instance {
     uint32_t refvalue = 0;  // the field's flags
     LongRect view{}, dest{};
     GrafPtr port = 0;
-    int8_t alignment = 0;
+    int8_t alignment = 0;  // 0 left (and default), 1 centre, -1 right
+    bool erase = true;     // the view is erased before the text draws
     int32_t modcount = 0;
     StyleElement style{};  // the one style of the whole text (start unused)
     std::vector<std::pair<OSType, int32_t>> userinfo;
@@ -66,6 +70,7 @@ StyleElement defaultstyle() {
     StyleElement e{};
     FontInfo fi;
     defaultmetrics(kDefaultSize, &fi);
+    e.font = kDefaultFont;
     e.size = kDefaultSize;
     e.ascent = fi.ascent;
     e.lineheight = int16_t(fi.ascent + fi.descent + fi.leading);
@@ -162,6 +167,10 @@ class PlainTextEngine : public TextEngineSeam {
         const Instance* in = lookup(we);
         return in ? in->port : 0;
     }
+    void WESetErase(bool erase, WEReference we) override {
+        if (Instance* in = lookup(we)) in->erase = erase;
+    }
+    void WEUpdate(RgnHandle region, WEReference we) override;
 
     // ---- text and selection ----
     int32_t WEGetTextLength(WEReference we) override {
@@ -429,6 +438,86 @@ class PlainTextEngine : public TextEngineSeam {
         in->refvalue = on ? (in->refvalue | bit) : (in->refvalue & ~bit);
     }
 };
+
+// The lines of the text: [start, end) ranges, broken at returns and, when wrapping, after the last
+// space that keeps the line within the width (a word longer than the width is broken where it no
+// longer fits).
+std::vector<std::pair<int32_t, int32_t>> breaklines(const std::vector<uint8_t>& text, int32_t width, bool wrap) {
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    const int32_t n = int32_t(text.size());
+    int32_t start = 0;
+    while (start <= n) {
+        int32_t end = start;
+        while (end < n && text[size_t(end)] != kReturn) end++;
+        // The paragraph [start, end) is wrapped into lines.
+        int32_t from = start;
+        while (wrap && from < end) {
+            int32_t fit = from, lastspace = -1;
+            while (fit < end && TextWidth(text.data(), int16_t(from), int16_t(fit + 1 - from)) <= width) {
+                if (text[size_t(fit)] == ' ') lastspace = fit;
+                fit++;
+            }
+            if (fit >= end) break;
+            int32_t cut = lastspace >= from ? lastspace + 1 : std::max(fit, from + 1);
+            lines.emplace_back(from, cut);
+            from = cut;
+        }
+        lines.emplace_back(from, end);
+        if (end >= n) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+void PlainTextEngine::WEUpdate(RgnHandle region, WEReference we) {
+    Instance* in = lookup(we);
+    if (!in || (in->features & (uint32_t(1) << weFInhibitRedraw))) return;
+    // The characters are copied first: the region calls below may allocate and so move the text.
+    const std::vector<uint8_t> text(HandlePtr(in->text), HandlePtr(in->text) + length(*in));
+    const StyleElement style = in->style;
+    const bool wrap = (in->refvalue & kDontWrap) == 0;
+    GrafPtr saved;
+    GetPort(&saved);
+    if (in->port) SetPort(in->port);
+    const Rect dest{int16_t(in->dest.top), int16_t(in->dest.left), int16_t(in->dest.bottom),
+                    int16_t(in->dest.right)};
+    // Clip to the destination (and the region), keeping the port's own clip.
+    RgnHandle oldclip = NewRgn(), clip = NewRgn();
+    GetClip(oldclip);
+    RectRgn(clip, &dest);
+    if (region) SectRgn(clip, region, clip);
+    SectRgn(clip, oldclip, clip);
+    SetClip(clip);
+    if (in->erase) EraseRect(&dest);
+    TextFont(style.font);
+    TextSize(style.size);
+    TextFace(style.face);
+    TextMode(srcOr);
+    const RGBColor colour{style.red, style.green, style.blue};
+    RGBForeColor(&colour);
+    FontInfo fi;
+    GetFontInfo(&fi);
+    const int16_t lineheight = int16_t(fi.ascent + fi.descent + fi.leading);
+    const int32_t width = dest.right - dest.left;
+    int32_t v = dest.top + fi.ascent;
+    for (const auto& [a, b] : breaklines(text, width, wrap)) {
+        if (v - fi.ascent >= dest.bottom) break;
+        int32_t e = b;
+        while (e > a && text[size_t(e - 1)] == ' ') e--;  // trailing spaces take no room
+        const int16_t count = int16_t(e - a);
+        const int16_t w = count > 0 ? TextWidth(text.data(), int16_t(a), count) : int16_t(0);
+        int32_t h = dest.left;
+        if (in->alignment == 1) h = dest.left + (width - w) / 2;
+        if (in->alignment == -1) h = dest.right - w;
+        MoveTo(int16_t(h), int16_t(v));
+        if (count > 0) DrawText(text.data(), int16_t(a), count);
+        v += lineheight;
+    }
+    SetClip(oldclip);
+    DisposeRgn(oldclip);
+    DisposeRgn(clip);
+    SetPort(saved);
+}
 
 PlainTextEngine gEngine;
 
