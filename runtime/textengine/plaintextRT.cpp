@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct Instance {
 // The registry: slot i holds generation g; an instance's id is g << 16 | (i + 1).
 struct Slot {
     uint16_t generation = 1;
-    Instance* instance = nullptr;
+    std::unique_ptr<Instance> instance;
 };
 std::vector<Slot> gSlots;
 
@@ -55,7 +56,7 @@ Instance* lookup(WEReference we) {
     const uint32_t index = (we & 0xFFFF) - 1;
     if (we < 0x8000 || index >= gSlots.size()) return nullptr;
     Slot& s = gSlots[index];
-    return s.instance && s.generation == (we >> 16) ? s.instance : nullptr;
+    return s.instance && s.generation == (we >> 16) ? s.instance.get() : nullptr;
 }
 
 void defaultmetrics(int16_t size, FontInfo* info) {
@@ -113,12 +114,9 @@ class PlainTextEngine : public TextEngineSeam {
     // ---- instances ----
     OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t options, WEReference* out) override {
         *out = 0;
-        auto* in = new Instance;
+        auto in = std::make_unique<Instance>();
         in->text = DebugNewHandle(0);
-        if (!validhandle(in->text)) {
-            delete in;
-            return kErrNoMemory;
-        }
+        if (!validhandle(in->text)) return kErrNoMemory;
         in->dest = dest ? *dest : LongRect{};
         in->view = view ? *view : LongRect{};
         in->features = options;
@@ -128,12 +126,11 @@ class PlainTextEngine : public TextEngineSeam {
         if (i == gSlots.size()) {
             if (i >= 0xFFFF) {
                 DebugDisposeHandle(in->text);
-                delete in;
                 return kErrNoMemory;
             }
             gSlots.push_back(Slot{});
         }
-        gSlots[i].instance = in;
+        gSlots[i].instance = std::move(in);
         *out = (uint32_t(gSlots[i].generation) << 16) | uint32_t(i + 1);
         return 0;
     }
@@ -141,9 +138,8 @@ class PlainTextEngine : public TextEngineSeam {
         Instance* in = lookup(we);
         if (!in) return;
         if (validhandle(in->text)) DebugDisposeHandle(in->text);
-        delete in;
         Slot& s = gSlots[(we & 0xFFFF) - 1];
-        s.instance = nullptr;
+        s.instance.reset();
         // Generations skip the values that would make an id fall below 0x8000 or be 0xFFFFFFFF.
         s.generation = uint16_t(s.generation == 0xFFFE ? 1 : s.generation + 1);
     }
@@ -442,7 +438,8 @@ class PlainTextEngine : public TextEngineSeam {
 // The lines of the text: [start, end) ranges, broken at returns and, when wrapping, after the last
 // space that keeps the line within the width (a word longer than the width is broken where it no
 // longer fits).
-std::vector<std::pair<int32_t, int32_t>> breaklines(const std::vector<uint8_t>& text, int32_t width, bool wrap) {
+std::vector<std::pair<int32_t, int32_t>> breaklines(const std::vector<uint8_t>& text, int32_t width,
+                                                    bool wrap) {
     std::vector<std::pair<int32_t, int32_t>> lines;
     const int32_t n = int32_t(text.size());
     int32_t start = 0;
