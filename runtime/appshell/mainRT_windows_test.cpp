@@ -213,6 +213,42 @@ TEST(ProjectWindowsDeathTest, WhatWasSavedSurvivesAKill) {
     EXPECT_EXIT(show(), ::testing::ExitedWithCode(0), "name <kept>");
 }
 
+// Bringing the card-list entry up to date: nothing for clean records; the size and signature of a
+// changed card; on a project that cannot be written, the pending changes are given up and the result
+// says so.
+TEST(ProjectWindowsDeathTest, TheCardListEntryFollowsAChangedCardUnlessTheProjectIsLocked) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project = p.build("Entries", kOneWindow);
+    auto run = [&](bool locked) {
+        start(project);
+        WindRecord& c = mainglobals.currwind;
+        CardListEntry before{}, after{};
+        getword(c.path, c.windata, c.cardnum, &before);
+        updateword(&c);
+        getword(c.path, c.windata, c.cardnum, &after);
+        const bool cleanstays = std::memcmp(&before, &after, sizeof before) == 0;
+        renamecard("a much longer name than before");
+        c.path->cantmodify = locked ? 1 : 0;
+        updateword(&c);
+        getword(c.path, c.windata, c.cardnum, &after);
+        int16_t dirty = 0;
+        testvir(c.path, c.cardid, &dirty);
+        const Handle r = mainglobals.resulttext;
+        const std::string result = HandleIsLive(r) ? std::string(reinterpret_cast<const char*>(HandlePtr(r)),
+                                                                 size_t(GetHandleSize(r)))
+                                                   : "";
+        std::fprintf(stderr, "clean stays %d size grew %d dirty %d result <%s>\n", int(cleanstays),
+                     int(after.memsize > before.memsize), int(dirty), result.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0), "clean stays 1 size grew 1 dirty 1 result <>");
+    EXPECT_EXIT(
+        run(true), ::testing::ExitedWithCode(0),
+        "clean stays 1 size grew 0 dirty 0 result <The changes cannot be saved: the project cannot be "
+        "written.>");
+}
+
 TEST(ProjectWindowsDeathTest, RevertThrowsAwayTheUnsavedChange) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     Projects p;
