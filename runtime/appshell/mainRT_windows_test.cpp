@@ -617,6 +617,48 @@ TEST(ProjectWindowsDeathTest, GoingToAnotherProjectSendsTheClosingThenTheOpening
         "windows 1");
 }
 
+// Closing one of two windows sends its closing messages (closeProject when the other window is another
+// project's) but no quitTolvane; closing the last one asks quitTolvane first and then quits.
+TEST(ProjectWindowsDeathTest, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    std::string logger;
+    for (const char* m : {"closeCard", "closeBackground", "closeWindow", "closeProject", "quitTolvane"})
+        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
+                  " \" & the short name of this card & \",\" after log\nend " + m + "\n";
+    const std::string other = p.build(
+        "Other",
+        {{"project.txt", "project script p.script\nwindow Far\nbackground B\ncard far background B\n"},
+         {"p.script", logger}});
+    const std::string first = p.build(
+        "First",
+        {{"project.txt", "project script p.script\nwindow Main\nbackground P\ncard one background P\n"},
+         {"p.script", logger}});
+    auto run = [&] {
+        start(first);
+        openpath(other.c_str(), 0);
+        WindRecord w{};
+        windat(0, &w);
+        mainglobals.currwind = w;  // the first project's window
+        typed("put empty into log");
+        closewindow();
+        const std::string one = typed("put log");
+        typed("put empty into log");
+        setquithook([] {
+            std::fprintf(stderr, "quit <%s> windows %d\n", typed("put log").c_str(),
+                         int(mainglobals.windcount));
+            std::_Exit(0);
+        });
+        std::fprintf(stderr, "first <%s> windows %d\n", one.c_str(), int(mainglobals.windcount));
+        closewindow();
+        std::_Exit(1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "first <closeCard one,closeBackground one,closeWindow one,closeProject one,> windows 1\n"
+                "quit <quitTolvane far,closeCard far,closeBackground far,closeWindow far,closeProject far,> "
+                "windows 0");
+}
+
 // A palette window opened while another program is in front stays hidden; other windows show.
 TEST(ProjectWindowsDeathTest, APaletteOpenedInTheBackgroundStaysHidden) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
