@@ -9,6 +9,7 @@
 #include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_clut.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -125,6 +126,15 @@ void clearflagbit(const WindRecord& w) {
 
 // Fetches the card (and, with newback, the background) of the entry into the record, and gives the
 // background fields the card's texts and extras.
+// The object's colour table (by the id at the offset) as a new private copy in *clut, the old copy
+// disposed.
+void takeclut(ProjectContext* project, Handle object, size_t offset, Handle* clut) {
+    if (validhandle(*clut)) DisposeHandle(*clut);
+    *clut = nilhandle;
+    if (!validhandle(object)) return;
+    getclut(project, int16_t(peek32(HandlePtr(object), offset)), clut);
+}
+
 void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool newback, const char* function) {
     w->cardnum = card;
     w->cardid = entry.cardrecord;
@@ -137,11 +147,25 @@ void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool new
         fetch(w->path, w->backid, &w->backdata, function);
         w->backspots = block(w->backdata, offsetof(BackObject, spots));
     }
+    // With colour the record keeps private copies of the card's and the background's colour tables.
+    if (mainglobals.hascolor) {
+        takeclut(w->path, w->cardata, offsetof(CardObject, clutid), &w->cardclut);
+        if (newback) takeclut(w->path, w->backdata, offsetof(BackObject, clutid), &w->backclut);
+    }
     checkerr(putbacktext(w->backspots, block(w->cardata, offsetof(CardObject, backtexts))), "mainRT",
              function, __LINE__);
     Handle alt = block(w->cardata, offsetof(CardObject, altdata));
     checkerr(putbacktextextras(w->backspots, &alt), "mainRT", function, __LINE__);
     pokehandle(HandlePtr(w->cardata), offsetof(CardObject, altdata), alt);
+    resetbgfields(w->backspots);
+}
+
+// Disposes the record's colour-table copies.
+void dropcluts(WindRecord* w) {
+    for (Handle* h : {&w->cardclut, &w->backclut}) {
+        if (validhandle(*h)) DisposeHandle(*h);
+        *h = nilhandle;
+    }
 }
 
 // Shows the record's window, or hides it; a palette stays hidden while the program is in the background
@@ -267,6 +291,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     c.cardflip = newflip();
     const int32_t s = c.cardflip;
     putwind(c.window, &c);
+    buildpalette();
     if (!sameback) minimumsize(&c, function);
     addrecent();
     if (sameback) {
@@ -336,7 +361,11 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
     const int32_t s = w->cardflip;
     mainglobals.currwind = *w;
     addwind(w);
-    if (!hidden) setinvis(*w, false);
+    if (!hidden) {
+        checkwindowalpha(w);
+        setinvis(*w, false);
+    }
+    buildpalette();
     addrecent();
     if (mainglobals.lockmessages) return 0;
     ProjectContext* project = w->path;
@@ -759,6 +788,7 @@ void dumpcurrent() {
     if (!validcontext(c.path)) return;
     updateword(&c);
     releasewindow(c, "dumpcurrent");
+    dropcluts(&c);
     if (IsValidWindowRef(c.window)) {
         HideWindow(c.window);
         dumpwind(c.window);

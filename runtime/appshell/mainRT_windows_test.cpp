@@ -659,6 +659,26 @@ TEST(ProjectWindowsDeathTest, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) 
                 "windows 0");
 }
 
+// With colour a window keeps private copies of its card's and background's colour tables: a new card
+// gets a new copy and the old one goes.
+TEST(ProjectWindowsDeathTest, AWindowKeepsItsCardsColourTables) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project = p.build("Colours", kOneWindow);
+    auto run = [&] {
+        start(project);
+        const Handle card = mainglobals.currwind.cardclut, back = mainglobals.currwind.backclut;
+        const bool had = mainglobals.hascolor && HandleIsLive(card) && HandleIsLive(back);
+        typed("go card 2");
+        std::fprintf(
+            stderr, "had %d new card copy %d old gone %d background kept %d\n", int(had),
+            int(HandleIsLive(mainglobals.currwind.cardclut) && mainglobals.currwind.cardclut != card),
+            int(!HandleIsLive(card)), int(mainglobals.currwind.backclut == back));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "had 1 new card copy 1 old gone 1 background kept 1");
+}
+
 // A palette window opened while another program is in front stays hidden; other windows show.
 TEST(ProjectWindowsDeathTest, APaletteOpenedInTheBackgroundStaysHidden) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
