@@ -3,6 +3,7 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/appshell/mainRT_clut.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
@@ -279,6 +280,16 @@ const StartupInstall kStartupInstalls[] = {
          hooks.eraserect = myEraseRect;
          hooks.offscreenbounds = GetOffScreenBounds;
          setcarddrawhooks(&hooks);
+         return int16_t(0);
+     }},
+    // The main loop's idle step keeps the offscreen buffer at the screen's depth. The loop's other hooks
+    // (menus, dialogs, tooltips, printing, externals, sheets, wheel and gestures, disk and locale
+    // events, the Apple event flag) are added here by the subsystems that will serve them.
+    {"setloophooks", "appshell",
+     [] {
+         LoopHooks hooks = loophooks();
+         hooks.resyncoffscreen = resyncoffscreen;
+         setloophooks(&hooks);
          return int16_t(0);
      }},
     // The timed flush of the card windows' buffers, for the main loop, the waits and long scripts.
