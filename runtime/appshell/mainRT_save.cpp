@@ -5,6 +5,7 @@
 #include "platform/files/Files.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
@@ -150,7 +151,8 @@ int16_t revertcard() {
     resetbgfields(c.backspots);
     putwind(c.window, &c);
     purgepictbuffer();
-    // The compiled scripts of the card and background go: the reverted objects may hold other scripts.
+    // The compiled scripts of the card, the background and their spots go: the reverted objects may hold
+    // other scripts.
     ObjectDescriptor d{};
     d.wind = c;
     for (const auto& [kind, level] :
@@ -162,6 +164,7 @@ int16_t revertcard() {
             kind == kObjectCard ? buildcardid(&d, atom_long, owner) : buildbackid(&d, atom_long, owner);
         if (built == 0) markhier(level, owner);
         DebugDisposeHandle(owner);
+        markspotscripts(&d);  // and those of its spots
     }
     return 0;
 }
