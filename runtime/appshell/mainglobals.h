@@ -222,11 +222,6 @@ struct MainGlobals {
     Handle foundline{};
     Handle foundtext{};
     Handle foundwindow{};
-    // The card history: the cards gone back from, gone forth from and pushed, each a stack of entries
-    // (a 16-bit host-order length and the card's reference text), newest last.
-    Handle backlist{};
-    Handle forthlist{};
-    Handle pushlist{};
 
     // ---- built-in commands: the display fade (kept for the life of the program) ----
     int16_t faded = 0;                   // 1 while the displays are faded and captured
