@@ -133,6 +133,15 @@ const CFInfoValue* CFBundleGetValueForInfoDictionaryKey(const std::string& key) 
     return nullptr;
 }
 
+const char* CFBundleGetBundlePath() {
+    static std::string folder;
+    std::lock_guard<std::mutex> hold(gLock);
+    const std::string info = gPath.empty() ? programfolder() + "Info.plist" : gPath;
+    const size_t slash = info.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : info.substr(0, slash);
+    return folder.c_str();
+}
+
 void CFBundleSetInfoPath(const std::string& path) {
     std::lock_guard<std::mutex> hold(gLock);
     gPath = path;

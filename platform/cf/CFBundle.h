@@ -18,5 +18,8 @@ struct CFInfoValue {
 const CFInfoValue* CFBundleGetInfoDictionary();
 // The value of a key of the information dictionary, or nullptr.
 const CFInfoValue* CFBundleGetValueForInfoDictionaryKey(const std::string& key);
+// The bundle's folder: the one that holds the information list (the program's own folder unless a
+// path was set), without a closing "/". The text stays valid until the next CFBundleSetInfoPath.
+const char* CFBundleGetBundlePath();
 // Reads the information list from this file instead, at the next use (empty: the program's own).
 void CFBundleSetInfoPath(const std::string& path);

@@ -1,38 +1,70 @@
 // Opening, going, closing and quitting (see mainRT_open.h).
 #include "runtime/appshell/mainRT_open.h"
 
+#include "platform/cf/CFBundle.h"
+#include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
+#include "platform/text/DateText.h"
+#include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_clut.h"
+#include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/commands/recentRT.h"
+#include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/cardresolveRT.h"
 #include "runtime/objectrefs/lookupRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_words.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <string>
 
 namespace {
 
-constexpr uint8_t kTransientFlagBit = 7;  // window object flag the drag-image builder sets while drawing
-constexpr int32_t kMemoryFactor = 3;      // a card needs this many times its packed size free
+constexpr uint8_t kTransientFlagBit = 7;      // window object flag the drag-image builder sets while drawing
+constexpr int32_t kMemoryFactor = 3;          // a card needs this many times its packed size free
+constexpr uint8_t kKeepToBackgroundBit = 14;  // window object flag: keep within the background's size
+constexpr int16_t kScrollingStyle = 1, kPaletteStyle = 6, kCustomPaletteStyle = 9;
 
 QuitHook gQuitHook = nullptr;
+
+// Items of message list 1000 and the trailer of a new script.
+constexpr const char* kCloneOnLaunchKey = "CloneOnLaunch";
+constexpr int32_t kColourReserve = 120000, kPlainReserve = 60000;  // bytes availmem keeps back
+constexpr int16_t kProjectToOpenItem = 18;                         // list 1001: what the open dialog asks for
+constexpr int16_t kUntitledItem = 4, kButtonScriptItem = 7, kMenuItemScriptItem = 8;
+constexpr int16_t kButtonInsertion = 11, kMenuItemInsertion = 14;  // the insertion points of those texts
+constexpr int16_t kScriptTailMark = 13;
+constexpr int16_t kScriptWindowTop = 60, kScriptWindowLeft = 20, kScriptWindowBottom = 322,
+                  kScriptWindowRight = 492;
 
 // A message text as the senders take it.
 struct Message {
@@ -94,6 +126,15 @@ void clearflagbit(const WindRecord& w) {
 
 // Fetches the card (and, with newback, the background) of the entry into the record, and gives the
 // background fields the card's texts and extras.
+// The object's colour table (by the id at the offset) as a new private copy in *clut, the old copy
+// disposed.
+void takeclut(ProjectContext* project, Handle object, size_t offset, Handle* clut) {
+    if (validhandle(*clut)) DisposeHandle(*clut);
+    *clut = nilhandle;
+    if (!validhandle(object)) return;
+    getclut(project, int16_t(peek32(HandlePtr(object), offset)), clut);
+}
+
 void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool newback, const char* function) {
     w->cardnum = card;
     w->cardid = entry.cardrecord;
@@ -106,11 +147,37 @@ void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool new
         fetch(w->path, w->backid, &w->backdata, function);
         w->backspots = block(w->backdata, offsetof(BackObject, spots));
     }
+    // With colour the record keeps private copies of the card's and the background's colour tables.
+    if (mainglobals.hascolor) {
+        takeclut(w->path, w->cardata, offsetof(CardObject, clutid), &w->cardclut);
+        if (newback) takeclut(w->path, w->backdata, offsetof(BackObject, clutid), &w->backclut);
+    }
     checkerr(putbacktext(w->backspots, block(w->cardata, offsetof(CardObject, backtexts))), "mainRT",
              function, __LINE__);
     Handle alt = block(w->cardata, offsetof(CardObject, altdata));
     checkerr(putbacktextextras(w->backspots, &alt), "mainRT", function, __LINE__);
     pokehandle(HandlePtr(w->cardata), offsetof(CardObject, altdata), alt);
+    resetbgfields(w->backspots);
+}
+
+// Disposes the record's colour-table copies.
+void dropcluts(WindRecord* w) {
+    for (Handle* h : {&w->cardclut, &w->backclut}) {
+        if (validhandle(*h)) DisposeHandle(*h);
+        *h = nilhandle;
+    }
+}
+
+// Shows the record's window, or hides it; a palette stays hidden while the program is in the background
+// (it shows when the program comes to the front).
+void setinvis(const WindRecord& w, bool hidden) {
+    const int16_t style =
+        validhandle(w.windata) ? peek16(HandlePtr(w.windata), offsetof(WindObject, style)) : 0;
+    const bool palette = style == kPaletteStyle || style == kCustomPaletteStyle;
+    if (hidden || (palette && mainglobals.inbackground))
+        HideWindow(w.window);
+    else
+        ShowWindow(w.window);
 }
 
 // The platform window of a record, made by the style table from its window object (0 when none); the
@@ -145,6 +212,67 @@ int16_t leavecard(bool sameback, bool otherwindow, int32_t s) {
     return 0;
 }
 
+// The user property of an object's list as a C text (empty when missing).
+std::string propertytext(Handle owner, size_t listoffset, const char* name) {
+    if (!validhandle(owner)) return std::string();
+    const Handle list = peekhandle(HandlePtr(owner), listoffset);
+    Str255 n;
+    n[0] = uint8_t(std::strlen(name));
+    std::memcpy(n + 1, name, n[0]);
+    int16_t index = -1;
+    if (!validhandle(list) || !findprop(list, &index, n)) return std::string();
+    const Handle value =
+        peekhandle(HandlePtr(list), size_t(index) * sizeof(UserPropEntry) + offsetof(UserPropEntry, value));
+    if (!validhandle(value)) return std::string();
+    return std::string(reinterpret_cast<const char*>(HandlePtr(value)), size_t(GetHandleSize(value)));
+}
+
+// On arrival at another background: the window's content grows to the "minimumSize" of the background
+// (or else of the window object), within the offscreen buffer and the background, and shrinks to the
+// background's size while the window is held to it. A changed rectangle is stored in the window
+// object (its record marked changed) and given to the platform window.
+void minimumsize(WindRecord* w, const char* function) {
+    if (!validhandle(w->windata) || !validhandle(w->backdata)) return;
+    uint8_t* obj = HandlePtr(w->windata);
+    const size_t at = offsetof(WindObject, rect);
+    Rect r{peek16(obj, at), peek16(obj, at + 2), peek16(obj, at + 4), peek16(obj, at + 6)};
+    const Rect before = r;
+    const int16_t style = peek16(obj, offsetof(WindObject, style));
+    const int32_t flags = peek32(obj, offsetof(WindObject, flags));
+    const uint8_t* back = HandlePtr(w->backdata);
+    const int16_t scroll = style == kScrollingStyle ? mainglobals.scrollbarwidth : int16_t(0);
+    const int32_t backwidth = peek16(back, offsetof(BackObject, width)) + scroll;
+    const int32_t backheight = peek16(back, offsetof(BackObject, height)) + scroll;
+    // Within the background's size and the offscreen buffer's.
+    auto limit = [&](Rect* q) {
+        const Rect& buffer = mainglobals.offscreen.gLimitBounds;
+        int32_t width = q->right - q->left, height = q->bottom - q->top;
+        if (buffer.right > buffer.left) width = std::min<int32_t>(width, buffer.right - buffer.left);
+        if (buffer.bottom > buffer.top) height = std::min<int32_t>(height, buffer.bottom - buffer.top);
+        if (backwidth > 0) width = std::min(width, backwidth);
+        if (backheight > 0) height = std::min(height, backheight);
+        q->right = int16_t(q->left + width);
+        q->bottom = int16_t(q->top + height);
+    };
+    std::string text = propertytext(w->backdata, offsetof(BackObject, userprops), "minimumSize");
+    if (text.size() <= 2) text = propertytext(w->windata, offsetof(WindObject, userprops), "minimumSize");
+    Point least{};
+    if (text.size() > 2 && textopoint(text.data(), &least) &&
+        (r.right - r.left < least.h || r.bottom - r.top < least.v)) {
+        r.right = int16_t(r.left + std::max<int32_t>(r.right - r.left, least.h));
+        r.bottom = int16_t(r.top + std::max<int32_t>(r.bottom - r.top, least.v));
+        limit(&r);
+    }
+    const bool held = !mainglobals.dontLimitWindows || (flags & (int32_t(1) << kKeepToBackgroundBit));
+    if (held && (r.right - r.left > backwidth || r.bottom - r.top > backheight)) limit(&r);
+    if (std::memcmp(&r, &before, sizeof r) == 0) return;
+    obj = HandlePtr(w->windata);
+    poke16(obj, at, r.top), poke16(obj, at + 2, r.left), poke16(obj, at + 4, r.bottom),
+        poke16(obj, at + 6, r.right);
+    checkerr(changevir(w->path, w->windid), "mainRT", function, __LINE__);
+    if (IsValidWindowRef(w->window)) SetWindowBounds(w->window, &r);
+}
+
 // Arrival at another card of the current window (the card already left): the records swapped, the
 // new stamp, and "openBackground" (another background) and "openCard".
 int16_t arrive(int32_t card, bool keeptool, const char* function) {
@@ -163,6 +291,9 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     c.cardflip = newflip();
     const int32_t s = c.cardflip;
     putwind(c.window, &c);
+    buildpalette();
+    if (!sameback) minimumsize(&c, function);
+    addrecent();
     if (sameback) {
         if (islocked(c.path)) clearvir(c.path);
         release(c.path, oldcard, function);
@@ -173,6 +304,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     }
     checkerr(flushstar(c.path), "mainRT", function, __LINE__);
     cleanvir(c.path);
+    purgepictbuffer();
     if (editingback) {
         const Message m("editBackgroundChange false");
         if (int16_t err = senderror(cardsend(m.text, kSendUnlocked, c.window))) return err;
@@ -229,7 +361,12 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
     const int32_t s = w->cardflip;
     mainglobals.currwind = *w;
     addwind(w);
-    if (!hidden) ShowWindow(w->window);
+    if (!hidden) {
+        checkwindowalpha(w);
+        setinvis(*w, false);
+    }
+    buildpalette();
+    addrecent();
     if (mainglobals.lockmessages) return 0;
     ProjectContext* project = w->path;
     if (startup && mainglobals.startupstate != 0) {
@@ -265,6 +402,36 @@ void releasewindow(const WindRecord& w, const char* function) {
 
 }  // namespace
 
+void checkname(StringPtr name) {
+    if (name[0] == 0) GetIndString(name, kMessageList, kUntitledItem);
+}
+
+Handle newscript(int16_t kind) {
+    Str255 text;
+    text[0] = 0;
+    int16_t insertion = 0;
+    if (kind == kNewScriptButton) {
+        GetIndString(text, kMessageList, kButtonScriptItem);
+        insertion = kButtonInsertion;
+    } else if (kind == kNewScriptMenuItem) {
+        GetIndString(text, kMessageList, kMenuItemScriptItem);
+        insertion = kMenuItemInsertion;
+    }
+    auto word = [](int16_t n) {
+        const Handle s = mainglobals.settings;
+        int16_t w = 0;
+        if (HandleIsLive(s) && GetHandleSize(s) >= Size(2 * n + 2)) std::memcpy(&w, HandlePtr(s) + 2 * n, 2);
+        return w;
+    };
+    const ScriptTail tail{{kScriptTailMark, word(2), word(3), word(4), insertion, 0, 0, 0, kScriptWindowTop,
+                           kScriptWindowLeft, kScriptWindowBottom, kScriptWindowRight}};
+    Handle h = DebugNewHandle(text[0] + Size(sizeof tail));
+    if (!validhandle(h)) return nilhandle;
+    std::memcpy(HandlePtr(h), text + 1, text[0]);
+    std::memcpy(HandlePtr(h) + text[0], &tail, sizeof tail);
+    return h;
+}
+
 std::string windowname(Handle windata) {
     const Handle name = block(windata, offsetof(WindObject, name));
     if (!validhandle(name)) return std::string();
@@ -289,14 +456,12 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
         mainglobals.currwind = r;
         if (r.cardnum == card) {
             WindRecord& c = mainglobals.currwind;
-            if (hidden)
-                HideWindow(c.window);
-            else
-                ShowWindow(c.window);
+            setinvis(c, hidden != 0);
             c.theback = 0;
             c.thetool = kBrowseTool;
             clearflagbit(c);
             putwind(c.window, &c);
+            addrecent();
             if (editingback) {
                 const Message m("editBackgroundChange false");
                 return senderror(cardsend(m.text, kSendUnlocked, c.window));
@@ -307,10 +472,7 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
         if (int16_t err = cardentry(r, card, &entry)) return err;
         const int32_t here = r.cardflip;
         if (int16_t err = leavecard(entry.backrecord == r.backid, false, here)) return err;
-        if (hidden)
-            HideWindow(r.window);
-        else
-            ShowWindow(r.window);
+        setinvis(r, hidden != 0);
         return arrive(card, false, "opensecond");
     }
     WindRecord w{};
@@ -333,29 +495,172 @@ int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t s
     return err;
 }
 
-int16_t openpath(const char* path, int16_t shared) {
-    const std::string p(path);
+namespace {
+
+// A path of this system as volume, folder and name: false when it names no file in a folder.
+bool splitpath(const std::string& p, int16_t* vrefnum, int32_t* dirid, Str255 name) {
     const size_t slash = p.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
     const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
-    int16_t vrefnum = 0;
-    int32_t dirid = 0;
-    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), &vrefnum, &dirid) != 0)
-        return kErrFileNotFound;
-    Str255 name;
+    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), vrefnum, dirid) != 0)
+        return false;
     name[0] = uint8_t(leaf.size());
     std::memcpy(name + 1, leaf.data(), leaf.size());
+    return true;
+}
+
+// The platform's file chooser behind the dialog seam, until the file subsystem installs its own.
+class ShellDialogs : public DialogSeam {
+  public:
+    int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override {
+        return NavChooseFile(prompt, path);
+    }
+};
+ShellDialogs gShellDialogs;
+
+}  // namespace
+
+int16_t installdialogs() {
+    setdialogseam(&gShellDialogs);
+    return 0;
+}
+
+int16_t openpath(const char* path, int16_t shared) {
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    Str255 name;
+    if (!splitpath(path, &vrefnum, &dirid, name)) return kErrFileNotFound;
     return lowopen(name, vrefnum, dirid, shared);
 }
 
 int16_t openfile() {
-    // No dialog can be answered without a screen: the choice is cancelled.
-    if (fatalservices().dumpglobs) fatalservices().dumpglobs(1);
-    if (gQuitHook) {
-        gQuitHook();
-        return 0;
+    Str255 what;
+    GetIndString(what, kFatalList, kProjectToOpenItem);
+    const std::string prompt =
+        "Where is " + std::string(reinterpret_cast<const char*>(what + 1), what[0]) + "?";
+    std::string path;
+    if (dialogseam().myNavGetProjectDialogReply(prompt, &path) != 0) {
+        // A cancelled choice ends the program, the open files flushed and closed.
+        if (fatalservices().dumpglobs) fatalservices().dumpglobs(1);
+        if (gQuitHook) {
+            gQuitHook();
+            return kUserCanceled;
+        }
+        myExitToShell(0);
     }
-    myExitToShell(0);
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    Str255 name;
+    if (!splitpath(path, &vrefnum, &dirid, name)) return kErrBadFileReference;
+    return lowopen(name, vrefnum, dirid, 0);
+}
+
+namespace {
+
+// Card 1 of window 1 of the file at the path as the shared project; -991 with a window open is done.
+int16_t openshared(const std::string& path) {
+    int16_t err = openpath(path.c_str(), 1);
+    if (err == kErrMovedElsewhere && mainglobals.windcount > 0) err = 0;
+    return err;
+}
+
+// The temporary copy of the bundle's project, fresh for this run: its path, or empty when the copy
+// cannot be made.
+std::string makeproxy(const std::string& project) {
+    std::string copy;
+    if (!proxypath(true, &copy)) return std::string();
+    std::error_code ec;
+    if (std::filesystem::exists(copy, ec) && !std::filesystem::remove(copy, ec)) return std::string();
+    FSRef source{}, folder{}, made{};
+    Boolean isfolder = false;
+    const size_t slash = copy.rfind('/');
+    const std::string leaf = copy.substr(slash + 1);
+    Str255 name;
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    if (FSPathMakeRef(project.c_str(), &source, &isfolder) != 0 ||
+        FSPathMakeRef(copy.substr(0, slash).c_str(), &folder, &isfolder) != 0 ||
+        FSCopyFile(&source, &folder, name, &made) != 0 || FSCopyFileMgrAttributes(&source, &made, 0) != 0)
+        return std::string();
+    return copy;
+}
+
+bool cloneonlaunch() {
+    const CFInfoValue* v = CFBundleGetValueForInfoDictionaryKey(kCloneOnLaunchKey);
+    return v && ((v->kind == CFInfoValue::kBoolean && v->boolean) ||
+                 (v->kind == CFInfoValue::kString && v->text == "true"));
+}
+
+}  // namespace
+
+void setuptran(int16_t withplace) {
+    const WindRecord& c = mainglobals.currwind;
+    if (!validcontext(c.path)) return;
+    std::string path;
+    if (FSRefMakePath(&c.path->fsref, &path) != 0 || path.empty()) return;
+    const std::string alias = path.substr(path.rfind('/') + 1);
+    if (alias.empty()) return;
+    uint32_t now = 0;
+    GetDateTime(&now);
+    const int64_t values[] = {int64_t(now), withplace ? c.windnum : 0, withplace ? c.cardnum : 0};
+    const char* keys[] = {"trantime", "tranwind", "trancard"};
+    CFStringRef domain = CFStringCreateWithCString(nullptr, kEditorPrefsDomain, kCFStringEncodingUTF8);
+    for (size_t i = 0; i < std::size(keys); i++) {
+        CFStringRef key = CFStringCreateWithCString(nullptr, keys[i], kCFStringEncodingUTF8);
+        CFNumberRef number = CFNumberCreate(nullptr, kCFNumberLongLongType, &values[i]);
+        CFPreferencesSetAppValue(key, number, domain);
+        CFRelease(number);
+        CFRelease(key);
+    }
+    CFStringRef key = CFStringCreateWithCString(nullptr, "tranfile", kCFStringEncodingUTF8);
+    CFDataRef data =
+        CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(alias.data()), CFIndex(alias.size()));
+    CFPreferencesSetAppValue(key, data, domain);
+    CFRelease(data);
+    CFRelease(key);
+    CFPreferencesAppSynchronize(domain);
+    CFRelease(domain);
+}
+
+void purgescriptbuffer() {
+    cleanhiers();
+}
+
+int32_t availmem() {
+    // The address space left under the process's limit (none set: more than a 32-bit count holds).
+    int64_t free = INT32_MAX;
+    rlimit lim{};
+    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        free = int64_t(lim.rlim_cur) - int64_t(pages) * sysconf(_SC_PAGESIZE);
+    }
+    free = std::min<int64_t>(free, INT32_MAX);
+    return int32_t(free - (mainglobals.hascolor ? kColourReserve : kPlainReserve));
+}
+
+int16_t amialone() {
+    const Handle s = mainglobals.settings;
+    if (!HandleIsLive(s) || GetHandleSize(s) < 2) return 0;
+    int16_t word;
+    std::memcpy(&word, HandlePtr(s), 2);
+    return word;
+}
+
+void finderfile() {
+    if (!amialone()) return;
+    mainglobals.allowInterrupts = 0;
+    mainglobals.editScripts = 0;
+    const std::string bundle = mainglobals.mainbundle ? mainglobals.mainbundle : CFBundleGetBundlePath();
+    const std::string resources = bundle + "/Resources";
+    const std::string project = resources + "/main.tv45";
+    int16_t err = 1;
+    if (cloneonlaunch()) {
+        const std::string copy = makeproxy(project);
+        if (!copy.empty()) err = openshared(copy);
+    }
+    if (err != 0) err = openshared(project);
+    if (err > 0) startuperror(err);
 }
 
 int16_t gotowindow(CardForm* form) {
@@ -397,6 +702,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         c.thetool = kBrowseTool;
         clearflagbit(c);
         putwind(c.window, &c);
+        addrecent();
         if (editingback) {
             const Message m("editBackgroundChange false");
             return senderror(cardsend(m.text, kSendUnlocked, c.window));
@@ -430,6 +736,8 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         release(project, w.backid, "gotosecond");
         release(project, w.windid, "gotosecond");
         checkerr(flushstar(project), "mainRT", "gotosecond", __LINE__);
+        cleanvir(project);
+        purgepictbuffer();
         w.windnum = windnum;
         w.windid = book.recordid;
         w.winduser = book.objectid;
@@ -441,7 +749,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         putwindowref(old, w.window);
         HideWindow(old);
         DisposeWindow(old);
-        ShowWindow(w.window);
+        setinvis(w, false);
         w.theback = 0;
         w.thetool = kBrowseTool;
         clearflagbit(w);
@@ -449,6 +757,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         const int32_t s = w.cardflip;
         mainglobals.currwind = w;
         putwind(w.window, &w);
+        addrecent();
         if (mainglobals.lockmessages) return 0;
         if (int16_t err2 = sendchecked("openWindow", s)) return err2;
         if (int16_t err2 = sendchecked("openBackground", s)) return err2;
@@ -479,11 +788,16 @@ void dumpcurrent() {
     if (!validcontext(c.path)) return;
     updateword(&c);
     releasewindow(c, "dumpcurrent");
+    dropcluts(&c);
     if (IsValidWindowRef(c.window)) {
         HideWindow(c.window);
         dumpwind(c.window);
         dumpfile(c.path);
-        if (!mainglobals.windowrebuild) DisposeWindow(c.window);
+        if (!mainglobals.windowrebuild) {
+            cleanhiers();
+            purgepictbuffer();
+            DisposeWindow(c.window);
+        }
     } else {
         dumpwind(c.window);
     }
@@ -501,12 +815,14 @@ int16_t closewindow() {
         if (cardsend(m.text, 0, mainglobals.currwind.window) == kRunExitToTop) return 0;
     }
     if (int16_t err = closefirst()) return err;
+    if (last && mainglobals.fromeditor && !amialone()) setuptran(0);
     dumpcurrent();
     if (last) quitfile();
     return 0;
 }
 
 int16_t quitall() {
+    if (mainglobals.fromeditor && !amialone()) setuptran(1);
     while (mainglobals.windcount > 0) {
         WindRecord first{};
         windat(0, &first);

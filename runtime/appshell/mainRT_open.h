@@ -32,9 +32,19 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden);
 int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t shared);
 // The project file at a path of this system (a POSIX path): as lowopen; 62 when there is no such file.
 int16_t openpath(const char* path, int16_t shared);
-// Asks the user for a project and opens it. Without a screen no one can answer: it is a cancel, and
-// the program ends as a cancelled choice ends it.
+// Asks the user for a project (the dialog seam) and opens card 1 of window 1 of it, as lowopen does.
+// A cancelled choice ends the program (with a quit hook installed: the hook runs and the answer is
+// the cancel); 183 when the chosen file cannot be referred to.
 int16_t openfile();
+// The standalone flag: settings word 0 (non-zero: the runtime runs as a standalone).
+int16_t amialone();
+// The start-up project of a standalone: "main.tv45" in the Resources folder of the program's bundle,
+// opened as the shared project (through a temporary copy when the bundle asks for "CloneOnLaunch";
+// every failure of the copy falls back to the bundle's own file). A failure of the bundle's project
+// ends the program with the start-up error. Nothing for a runtime that is not a standalone.
+void finderfile();
+// Installs the platform's file chooser behind the dialog seam. 0.
+int16_t installdialogs();
 
 // Moves the current window to the card the form names. 0; a resolving error; 37; -991; a handler's error.
 int16_t gotowindow(CardForm* form);
@@ -57,6 +67,30 @@ int16_t closewindow();
 int16_t quitall();
 // The end of every quit: the global clean-up and the end of the process.
 void quitfile();
+
+// An empty name becomes item 4 of message list 1000, the name of an untitled window or menu.
+void checkname(StringPtr name);
+// What a new script holds (nil when memory is short): for kind 0 (cards, backgrounds, windows,
+// projects, scripts set from nothing) no text, for 1 (new buttons) item 7 and for 2 (new menu items)
+// item 8 of message list 1000; then the script trailer: 13, the settings' script text words 2 to 4,
+// the insertion point (11, 14 or 0), three zeros and the script window's rectangle 60, 20, 322, 492.
+Handle newscript(int16_t kind);
+inline constexpr int16_t kNewScriptPlain = 0, kNewScriptButton = 1, kNewScriptMenuItem = 2;
+
+// Hands the current project back to the editor that started the runtime: in the editor's preferences
+// domain "trantime" (now, in seconds since 1904), "tranwind" and "trancard" (the current window and
+// card numbers with `withplace`, else 0) and "tranfile", the project's alias: on this system the bytes
+// of the file's path relative to its folder, that is its name. Nothing is written when the project's
+// file cannot be referred to.
+void setuptran(int16_t withplace);
+// The editor's preferences domain.
+inline constexpr const char* kEditorPrefsDomain = "org.tolvane.pellamy";
+
+// Frees the compiled scripts that no script uses.
+void purgescriptbuffer();
+// The largest free block of the address space (at most 2147483647) less a reserve of 120000 bytes
+// with colour or 60000 without; negative when less than the reserve is free.
+int32_t availmem();
 
 // Tests replace the end of the process: the hook runs in place of it and quitfile returns.
 using QuitHook = void (*)();

@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     if (!args.headless) initgtkbackend(&argc, &argv);
     if (tvstartup(argc, argv) != 0) return 0;
     if (!toolbox().headless()) {
+        // Launched without a project: the user chooses one (a cancel ends the program).
+        if (mainglobals.windcount == 0 && !amialone()) openfile();
         mainloop();
     } else {
         runterminal(stdin, stdout);

@@ -1,28 +1,63 @@
 // Save and revert (see mainRT_save.h).
 #include "runtime/appshell/mainRT_save.h"
 
+#include "platform/cf/CFBundle.h"
+#include "platform/files/Files.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_words.h"
 
 #include <cstddef>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kMemoryFactor = 3;
+constexpr int16_t kProjectInUseItem = 10, kFileInTheWayItem = 3;  // messages of list 1001
+constexpr OSType kProjectType = FourCC("ZIRi"), kProjectCreator = FourCC("DAVa");
+constexpr uint16_t kHasBeenInited = 0x0100;  // Finder flag
+constexpr int16_t kParamErr = -50;
+constexpr int32_t kCardLevel = 3, kBackLevel = 4;  // the message path's levels of card and background
+constexpr int32_t kVolParmsSize = 32;
+constexpr uint16_t kVolParmsVersion = 4;
+// The bundle's extended attribute holding its instance UUID, and the temporary-items folder.
+constexpr const char* kInstanceAttribute = "user.com.apple.application-instance";
+constexpr const char* kTemporaryItems = "TemporaryItems";
 
 void check(int16_t err) {
     CHECKERR(err, "mainRT");
@@ -113,10 +148,229 @@ int16_t revertcard() {
     Handle alt = peekhandle(HandlePtr(c.cardata), offsetof(CardObject, altdata));
     check(putbacktextextras(c.backspots, &alt));
     pokehandle(HandlePtr(c.cardata), offsetof(CardObject, altdata), alt);
+    resetbgfields(c.backspots);
     putwind(c.window, &c);
-    // The compiled scripts of the old objects are no longer used by anything.
-    cleanhiers();
+    purgepictbuffer();
+    // The compiled scripts of the card, the background and their spots go: the reverted objects may hold
+    // other scripts.
+    ObjectDescriptor d{};
+    d.wind = c;
+    for (const auto& [kind, level] :
+         {std::pair{kObjectCard, kCardLevel}, std::pair{kObjectBackground, kBackLevel}}) {
+        Handle owner = DebugNewHandle(0);
+        if (!validhandle(owner)) break;
+        d.kind = kind;
+        const int16_t built =
+            kind == kObjectCard ? buildcardid(&d, atom_long, owner) : buildbackid(&d, atom_long, owner);
+        if (built == 0) markhier(level, owner);
+        DebugDisposeHandle(owner);
+        markspotscripts(&d);  // and those of its spots
+    }
     return 0;
+}
+
+void getwtitle(WindowRef window, StringPtr title) {
+    static constexpr struct {
+        int16_t kind;
+        const char* title;
+    } kTitles[] = {
+        {8, "-=[About Box]=-"},
+        {132, "-=[About Box]=-"},
+        {108, "-=[Foreign Window]=-"},
+        {116, "-=[XRtn Window]=-"},
+        {117, "-=[XRtn Window]=-"},
+        {118, "-=[Message Box]=-"},
+        {119, "-=[Tool Palette]=-"},
+        {124, "-=[Resource Based Dialog]=-"},
+        {126, "-=[ScriptEditor SubWindow]=-"},
+        {127, "-=[ScriptEditor SubWindow]=-"},
+        {129, "-=[Tracer SubWindow]=-"},
+        {130, "-=[UserProperty Editor]=-"},
+        {131, "-=[UserProperty SubWindow]=-"},
+        {134, "-=[Backdrop Window]=-"},
+    };
+    std::string t = IsValidWindowRef(window) ? WindowTitle(window) : std::string();
+    if (t.empty()) {
+        t = "<Untitled>";
+        const int16_t kind = IsValidWindowRef(window) ? WindowKind(window) : int16_t(0);
+        for (const auto& row : kTitles)
+            if (row.kind == kind) t = row.title;
+    }
+    const size_t n = std::min<size_t>(t.size(), 255);
+    title[0] = uint8_t(n);
+    std::memcpy(title + 1, t.data(), n);
+}
+
+const char* valid(int16_t flag) {
+    return flag ? "valid" : "invalid";
+}
+
+int16_t fsdesterr(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
+    const std::string leaf(reinterpret_cast<const char*>(name + 1), name[0]);
+    FSRef ref{};
+    if (leaf.empty() || FSMakeFSRef(vrefnum, dirid, leaf.c_str(), &ref) != 0) return 0;
+    std::string path;
+    Boolean folder = false;
+    if (FSRefMakePath(&ref, &path) != 0 || FSPathMakeRef(path.c_str(), &ref, &folder) != 0 || folder)
+        return 0;
+    FileInfo info{};
+    if (FSGetFinderInfo(&ref, &info) != 0) return 0;
+    // A project file whose type came from its extension records no creator.
+    const bool nocreator = info.fileCreator == 0 || info.fileCreator == FourCC("????");
+    if (info.fileType == kProjectType && (info.fileCreator == kProjectCreator || nocreator)) {
+        for (ProjectContext* p = mainglobals.projects; p; p = p->next)
+            if (p->forkref != 0 && FSCompareFSRefs(&p->fsref, &ref)) {
+                dialogseam().domessage(kFatalList, kProjectInUseItem, nullptr);
+                return 1;
+            }
+        return 0;
+    }
+    dialogseam().domessage(kFatalList, kFileInTheWayItem, name);
+    return 1;
+}
+
+// ---- copying files ----
+
+int16_t FSCopyFile(const FSRef* source, const FSRef* folder, ConstStr255Param name, FSRef* copy) {
+    std::string from, into;
+    if (FSRefMakePath(source, &from) != 0 || FSRefMakePath(folder, &into) != 0) return fnfErr;
+    const std::string leaf(reinterpret_cast<const char*>(name + 1), name[0]);
+    if (leaf.empty() || leaf.find('/') != std::string::npos || leaf == "." || leaf == "..") return bdNamErr;
+    const std::string to = into + "/" + leaf;
+    std::error_code ec;
+    if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, ec))
+        return ec == std::errc::file_exists ? dupFNErr : FSErrorFromErrno(ec.value());
+    if (!copy) return 0;
+    Boolean isfolder = false;
+    return FSPathMakeRef(to.c_str(), copy, &isfolder);
+}
+
+int16_t FSCopyFileMgrAttributes(const FSRef* source, const FSRef* dest, uint8_t copylock) {
+    std::string from, to;
+    if (FSRefMakePath(source, &from) != 0 || FSRefMakePath(dest, &to) != 0) return fnfErr;
+    struct stat st {};
+    if (stat(from.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    mode_t mode = st.st_mode & 07777;
+    if (!copylock) mode |= S_IWUSR;  // the locked flag of this system is a file without write permission
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (chmod(to.c_str(), mode) != 0 || utimensat(AT_FDCWD, to.c_str(), times, 0) != 0)
+        return FSErrorFromErrno(errno);
+    FileInfo info{};
+    if (FSGetFinderInfo(source, &info) == 0) {
+        info.finderFlags &= uint16_t(~kHasBeenInited);
+        FSSetFinderInfo(dest, &info);
+    }
+    return 0;
+}
+
+int16_t FSGetVolParms(int16_t, int32_t size, void* buffer, int32_t* actual) {
+    if (!buffer || !actual) return kParamErr;
+    const int32_t n = std::clamp<int32_t>(size, 0, kVolParmsSize);
+    std::memset(buffer, 0, size_t(n));
+    if (n >= 2) {
+        const uint16_t version = kVolParmsVersion;
+        std::memcpy(buffer, &version, 2);
+    }
+    *actual = n;
+    return 0;
+}
+
+// ---- the standalone's temporary copy ----
+
+namespace {
+
+// 8-4-4-4-12 hexadecimal digits, exactly 36 characters.
+bool isuuid(const std::string& t) {
+    if (t.size() != 36) return false;
+    for (size_t i = 0; i < t.size(); i++) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? t[i] != '-' : !std::isxdigit(static_cast<unsigned char>(t[i]))) return false;
+    }
+    return true;
+}
+
+std::string newuuid() {
+    uint8_t b[16] = {};
+    std::ifstream("/dev/urandom", std::ios::binary).read(reinterpret_cast<char*>(b), sizeof b);
+    b[6] = uint8_t((b[6] & 0x0F) | 0x40);  // version 4
+    b[8] = uint8_t((b[8] & 0x3F) | 0x80);  // the variant
+    char text[37];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
+    return text;
+}
+
+// The bundle: the folder of the program.
+std::string bundlefolder() {
+    return mainglobals.mainbundle && *mainglobals.mainbundle ? mainglobals.mainbundle
+                                                             : CFBundleGetBundlePath();
+}
+
+}  // namespace
+
+bool proxypath(bool create, std::string* path) {
+    const std::string bundle = bundlefolder();
+    char value[64] = {};
+    const ssize_t n = getxattr(bundle.c_str(), kInstanceAttribute, value, sizeof value - 1);
+    std::string uuid = n == 36 ? std::string(value, 36) : std::string();
+    if (uuid.empty()) {
+        if (!create) return false;
+        uuid = newuuid();
+        setxattr(bundle.c_str(), kInstanceAttribute, uuid.data(), uuid.size(), 0);
+    }
+    if (!isuuid(uuid)) return false;  // the attribute is outside input: only a UUID names a file
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/" + kTemporaryItems;
+    if (create) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        chmod(folder.c_str(), 0700);
+    }
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    *path = folder + "/." + uuid + ".tv45";
+    return true;
+}
+
+int16_t getproxyfsref(FSRef* ref) {
+    std::string path;
+    Boolean isfolder = false;
+    if (!proxypath(false, &path) || FSPathMakeRef(path.c_str(), ref, &isfolder) != 0 || isfolder) return 0;
+    return 1;
+}
+
+int16_t killproxy() {
+    FSRef ref{};
+    if (!getproxyfsref(&ref)) return 0;
+    return FSDeleteObject(&ref) == 0 ? int16_t(1) : int16_t(0);
+}
+
+int16_t getproxypath(std::string* text) {
+    FSRef ref{};
+    std::string path;
+    if (!getproxyfsref(&ref) || FSRefMakePath(&ref, &path) != 0) return 0;
+    std::string colon;
+    for (size_t i = path[0] == '/' ? 1 : 0; i < path.size(); i++)
+        colon += path[i] == '/' ? ':' : path[i] == ':' ? '/' : path[i];
+    *text = colon;
+    return 1;
+}
+
+int16_t setErrorCode(int16_t code) {
+    mainglobals.fatalerror = code;
+    return code;
+}
+
+int16_t PfileRTthefilter() {
+    return 0;
+}
+
+uintptr_t StaticBaseAddress() {
+    Dl_info info{};
+    return dladdr(reinterpret_cast<void*>(&StaticBaseAddress), &info)
+               ? reinterpret_cast<uintptr_t>(info.dli_fbase)
+               : 0;
 }
 
 int16_t installwindowcommands() {

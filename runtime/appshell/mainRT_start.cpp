@@ -1,6 +1,8 @@
 // The runtime's start-up (see mainRT_start.h).
 #include "runtime/appshell/mainRT_start.h"
 
+#include "platform/cf/CFBundle.h"
+
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/fatalRT.h"
@@ -65,10 +67,6 @@ int16_t settingsword(int16_t word) {
     return v;
 }
 
-int16_t amialone() {
-    return settingsword(0);
-}
-
 int64_t raisestacklimit() {
     rlimit lim{};
     if (getrlimit(RLIMIT_STACK, &lim) == 0 && lim.rlim_max != RLIM_INFINITY &&
@@ -119,6 +117,9 @@ void loadprefs() {
     Size n = 0;
     const uint8_t* stored = GetAppResource(FourCC("STAT"), 0, &n);
     readsettings(stored, n, words);
+    // The bundle's key overrides the standalone flag: 256 for exactly "Yes", else 0.
+    if (const CFInfoValue* v = CFBundleGetValueForInfoDictionaryKey("IsTolvaneStandalone"))
+        words[0] = v->kind == CFInfoValue::kString && v->text == "Yes" ? int16_t(256) : int16_t(0);
     // No two-byte localization is active on this system: text services and inline input stay off.
     mainglobals.allowTextServices = mainglobals.allowInlineInput = mainglobals.twoByteMode = 0;
     mainglobals.needAsianEllipses = 0;
@@ -239,6 +240,7 @@ int16_t tvstartup(int argc, char** argv) {
     mainglobals = MainGlobals{};
     MainGlobals& g = mainglobals;
     g.filesearch = 1;
+    g.mainbundle = CFBundleGetBundlePath();
     // The stack: the soft limit raised where the hard limit allows, and the floor below which the
     // evaluator reports an exhausted stack.
     raisestacklimit();
@@ -274,15 +276,20 @@ int16_t tvstartup(int argc, char** argv) {
     g.inbackground = 0, g.menubarvisible = 0;
     // The start-up project: a runtime that is not a standalone asks the user; without a screen the
     // program's project argument stands for that answer.
-    inithome();
     const PlayerArgs args = parseplayerargs(argc, argv);
-    if (!args.project.empty()) {
-        struct stat st {};
-        if (stat(args.project.c_str(), &st) != 0)
-            startuperror(kErrProjectNotFound);
-        else if (!S_ISDIR(st.st_mode)) {
-            const int16_t err = openpath(args.project.c_str(), 0);
-            if (err > 0) startuperror(err);
+    // A standalone opens its bundle's own project.
+    if (amialone()) {
+        finderfile();
+    } else {
+        inithome();
+        if (!args.project.empty()) {
+            struct stat st {};
+            if (stat(args.project.c_str(), &st) != 0)
+                startuperror(kErrProjectNotFound);
+            else if (!S_ISDIR(st.st_mode)) {
+                const int16_t err = openpath(args.project.c_str(), 0);
+                if (err > 0) startuperror(err);
+            }
         }
     }
     // The launch arguments, when allowLaunchArgs: each as a message, the first error ending the list.

@@ -6,6 +6,7 @@
 // 1024 × 768 at 32 bits, and the message box is the terminal (mainRT_terminal.h). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/appshell/mainRT_open.h"
 
 #include <cstdint>
 #include <string>
@@ -29,8 +30,7 @@ void initglobs();
 void initmes();
 // The hook through which a runtime that is not a standalone would choose its start-up project.
 void inithome();
-// Settings word 0: non-zero when the runtime runs as a standalone.
-int16_t amialone();
+// amialone (settings word 0) is declared with the opening of projects, which needs it.
 
 // Raises the stack's soft limit to a quarter of the hard limit when that is larger, and answers the
 // usable size m: the soft limit less 64 KB, at least 256 KB.

@@ -1,6 +1,9 @@
 // The message box on the terminal, and the shell's services of the fatal path (see mainRT_terminal.h).
 #include "runtime/appshell/mainRT_terminal.h"
 
+#include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_save.h"
+
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/appshell/fatalRT.h"
@@ -173,9 +176,8 @@ int16_t runstatementline(Handle line, HierSlot* last) {
 bool beginswithstatement(Handle line) {
     Handle stop = nilhandle, list = nilhandle;
     buildlongmess(line, &stop, &list);
-    const bool statement =
-        HandleIsLive(list) && GetHandleSize(list) >= Size(sizeof(Atom)) &&
-        statementfor(reinterpret_cast<const Atom*>(HandlePtr(list))->id);
+    const bool statement = HandleIsLive(list) && GetHandleSize(list) >= Size(sizeof(Atom)) &&
+                           statementfor(reinterpret_cast<const Atom*>(HandlePtr(list))->id);
     if (HandleIsLive(stop)) DisposeHandle(stop);
     if (HandleIsLive(list)) DisposeHandle(list);
     return statement;
@@ -367,6 +369,8 @@ void dumpglobs(int16_t fatal) {
             closestar(p);
         }
     }
+    // A standalone removes the temporary copy of its project (before the settings that say it is one go).
+    if (amialone()) killproxy();
     if (HandleIsLive(mainglobals.settings)) DisposeHandle(mainglobals.settings);
     mainglobals.settings = nilhandle;
     if (HandleIsLive(mainglobals.searchfolders)) DisposeHandle(mainglobals.searchfolders);

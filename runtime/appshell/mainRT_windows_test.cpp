@@ -1,7 +1,13 @@
 // Tests of the window table, and of project windows in a started runtime: each of those runs the
 // whole start-up in a child process (the runtime's global state is the process's), on projects built
 // from manifest folders.
+#include "platform/cf/CFBundle.h"
+#include "platform/cf/CFPreferences.h"
+#include "platform/files/Files.h"
+#include "platform/text/DateText.h"
+#include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_start.h"
@@ -10,7 +16,10 @@
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/commands/goRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/types/layouts.h"
 #include "testing/project/manifest.h"
 
@@ -24,6 +33,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,6 +213,42 @@ TEST(ProjectWindowsDeathTest, WhatWasSavedSurvivesAKill) {
     EXPECT_EXIT(show(), ::testing::ExitedWithCode(0), "name <kept>");
 }
 
+// Bringing the card-list entry up to date: nothing for clean records; the size and signature of a
+// changed card; on a project that cannot be written, the pending changes are given up and the result
+// says so.
+TEST(ProjectWindowsDeathTest, TheCardListEntryFollowsAChangedCardUnlessTheProjectIsLocked) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project = p.build("Entries", kOneWindow);
+    auto run = [&](bool locked) {
+        start(project);
+        WindRecord& c = mainglobals.currwind;
+        CardListEntry before{}, after{};
+        getword(c.path, c.windata, c.cardnum, &before);
+        updateword(&c);
+        getword(c.path, c.windata, c.cardnum, &after);
+        const bool cleanstays = std::memcmp(&before, &after, sizeof before) == 0;
+        renamecard("a much longer name than before");
+        c.path->cantmodify = locked ? 1 : 0;
+        updateword(&c);
+        getword(c.path, c.windata, c.cardnum, &after);
+        int16_t dirty = 0;
+        testvir(c.path, c.cardid, &dirty);
+        const Handle r = mainglobals.resulttext;
+        const std::string result = HandleIsLive(r) ? std::string(reinterpret_cast<const char*>(HandlePtr(r)),
+                                                                 size_t(GetHandleSize(r)))
+                                                   : "";
+        std::fprintf(stderr, "clean stays %d size grew %d dirty %d result <%s>\n", int(cleanstays),
+                     int(after.memsize > before.memsize), int(dirty), result.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0), "clean stays 1 size grew 1 dirty 1 result <>");
+    EXPECT_EXIT(
+        run(true), ::testing::ExitedWithCode(0),
+        "clean stays 1 size grew 0 dirty 0 result <The changes cannot be saved: the project cannot be "
+        "written.>");
+}
+
 TEST(ProjectWindowsDeathTest, RevertThrowsAwayTheUnsavedChange) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     Projects p;
@@ -262,6 +311,406 @@ TEST(ProjectWindowsDeathTest, AHandlerThatReplacesItsOwnWindowLeavesNoDanglingRe
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "windows 1 current is the table's 1 card <far>");
+}
+
+// A chosen project opens at card 1 of window 1 beside the open one; a cancelled choice ends the
+// program (here: the quit hook).
+TEST(ProjectWindowsDeathTest, TheOpenDialogOpensTheChosenProjectOrEndsTheProgram) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string other =
+        p.build("Other", {{"project.txt", "project\nwindow Far\nbackground B\ncard far background B\n"}});
+    const std::string first = p.build("First", kOneWindow);
+    auto run = [&](const std::string& answer) {
+        start(first);
+        setquithook([] {
+            std::fprintf(stderr, "cancelled with %d window\n", int(mainglobals.windcount));
+            std::_Exit(0);
+        });
+        NavScriptAnswer(answer);
+        const int16_t err = openfile();
+        std::fprintf(stderr, "opened %d: %d windows, card <%s>\n", int(err), int(mainglobals.windcount),
+                     cardname().c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(other), ::testing::ExitedWithCode(0), "opened 0: 2 windows, card <far>");
+    EXPECT_EXIT(run(""), ::testing::ExitedWithCode(0), "cancelled with 1 window");
+    EXPECT_EXIT(run(p.root.string() + "/"), ::testing::ExitedWithCode(0), "opened 183: 1 windows");
+}
+
+// The destination check: nothing there, a folder, or a project that is not open may be replaced; an
+// open project and any other file are refused with their message.
+TEST(ProjectWindowsDeathTest, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnotherFile) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string open = p.build("Open.tv45", kOneWindow);
+    p.build("Closed.tv45", kOneWindow);
+    fs::create_directories(p.root / "Folder");
+    std::ofstream(p.root / "notes.txt") << "text";
+    auto run = [&] {
+        start(open);
+        struct Messages : DialogSeam {
+            std::string shown;
+            void domessage(int16_t list, int16_t item, ConstStr255Param param) override {
+                shown +=
+                    std::to_string(list) + "/" + std::to_string(item) +
+                    (param ? " " + std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "") +
+                    ";";
+            }
+        } messages;
+        setdialogseam(&messages);
+        int16_t vrefnum = 0;
+        int32_t dirid = 0;
+        FSFolderForPath(p.root.c_str(), &vrefnum, &dirid);
+        std::string answers;
+        for (const char* name : {"Missing", "Folder", "Closed.tv45", "Open.tv45", "notes.txt"}) {
+            Str255 n;
+            n[0] = uint8_t(std::strlen(name));
+            std::memcpy(n + 1, name, n[0]);
+            answers += std::to_string(fsdesterr(vrefnum, dirid, n));
+        }
+        std::fprintf(stderr, "answers %s shown %s\n", answers.c_str(), messages.shown.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "answers 00011 shown 1001/10;1001/3 notes.txt;");
+}
+
+// "minimumSize" of a background grows a smaller window when the card changes to that background, not
+// when only the card changes; a text without a comma changes nothing.
+TEST(ProjectWindowsDeathTest, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project =
+        p.build("Sizes", {{"project.txt",
+                           "project\nwindow Main rect 40,40,190,240\nbackground Small\nbackground Large\n"
+                           "background Odd\ncard one background Small\ncard two background Small\n"
+                           "card three background Large\ncard four background Odd\n"}});
+    auto run = [&] {
+        start(project);
+        typed("define minimumSize of background \"Small\" as \"300,200\"");
+        typed("define minimumSize of background \"Odd\" as \"300\"");
+        typed("define minimumSize of background \"Large\" as \"320,210\"");
+        auto size = [] {
+            const Rect b = WindowBounds(mainglobals.currwind.window);
+            const uint8_t* w = HandlePtr(mainglobals.currwind.windata);
+            const size_t at = offsetof(WindObject, rect);
+            return std::to_string(b.right - b.left) + "x" + std::to_string(b.bottom - b.top) + "/" +
+                   std::to_string(peek16(w, at + 6) - peek16(w, at + 2)) + "x" +
+                   std::to_string(peek16(w, at + 4) - peek16(w, at));
+        };
+        std::string seen;
+        for (const char* go : {"go card 2", "go card 4", "go card 3", "go card 1"}) {
+            typed(go);
+            seen += size() + " ";
+        }
+        std::fprintf(stderr, "sizes %s\n", seen.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "sizes 200x150/200x150 200x150/200x150 320x210/320x210 320x210/320x210 ");
+}
+
+// A standalone opens "main.tv45" of its bundle's Resources folder as the shared project; with
+// "CloneOnLaunch" it works on a copy in the temporary-items folder, whose name the bundle keeps (its
+// UUID stays in the bundle's extended attribute) and which goes when the program quits.
+TEST(ProjectWindowsDeathTest, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
+    // The children fork from here, so that they share the bundle made below.
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    Projects p;
+    const fs::path bundle = p.root / "App";
+    fs::create_directories(bundle / "Resources");
+    const std::string built = p.build("Main", kOneWindow);
+    fs::copy_file(built, bundle / "Resources" / "main.tv45");
+    fs::create_directories(p.root / "tmp");
+    setenv("TMPDIR", (p.root / "tmp").c_str(), 1);
+    auto plist = [&](bool clone) {
+        std::ofstream(bundle / "Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>IsTolvaneStandalone</key><string>Yes</string>"
+            << (clone ? "<key>CloneOnLaunch</key><true/>" : "") << "</dict></plist>\n";
+    };
+    auto run = [&](bool clone) {
+        plist(clone);
+        CFBundleSetInfoPath((bundle / "Info.plist").string());
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        std::string a0 = "TolvanePlayer", a1 = "--headless";
+        char* argv[] = {a0.data(), a1.data(), nullptr};
+        if (tvstartup(2, argv) != 0) std::_Exit(3);
+        const int alone = amialone() != 0;
+        const ProjectContext* project = mainglobals.currwind.path;
+        std::string path(reinterpret_cast<const char*>(HandlePtr(project->pathtext)),
+                         size_t(GetHandleSize(project->pathtext)));
+        path = path.substr(path.rfind(':') + 1);
+        std::string proxy;
+        const bool copied = getproxypath(&proxy) && proxy.substr(proxy.rfind(':') + 1) == path;
+        setquithook([] {});
+        quitall();
+        fatalservices().dumpglobs(0);  // the clean-up that the end of the process runs
+        const bool gone = !getproxypath(&proxy);
+        std::fprintf(stderr, "alone %d shared %d windows %d file <%s> the copy %d gone at quit %d\n", alone,
+                     int(mainglobals.sharedproject == project), int(mainglobals.windcount),
+                     copied ? "copy" : path.c_str(), int(copied), int(gone));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0),
+                "alone 1 shared 1 windows 0 file <main.tv45> the copy 0");
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0),
+                "shared 1 windows 0 file <copy> the copy 1 gone at quit 1");
+    // The same bundle always reuses the same name.
+    char first[64] = {}, again[64] = {};
+    ASSERT_EQ(getxattr(bundle.c_str(), "user.com.apple.application-instance", first, sizeof first), 36);
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "file <copy>");
+    ASSERT_EQ(getxattr(bundle.c_str(), "user.com.apple.application-instance", again, sizeof again), 36);
+    EXPECT_STREQ(first, again);
+    // An attribute that is no UUID names no file: the bundle's own project opens.
+    setxattr(bundle.c_str(), "user.com.apple.application-instance", "../../../../etc/passwd-0000000000000",
+             36, 0);
+    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "file <main.tv45> the copy 0");
+    unsetenv("TMPDIR");
+}
+
+// The hand-back to the editor: now, the window and card (or 0 and 0) and the project's file.
+TEST(ProjectWindowsDeathTest, TheHandBackToTheEditorNamesTheProjectAndItsPlace) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project = p.build("Handed", kOneWindow);
+    auto run = [&](int16_t withplace) {
+        setenv("XDG_CONFIG_HOME", (p.root / "config").c_str(), 1);
+        CFPreferencesResetForTests();
+        start(project);
+        typed("go card 2");
+        setuptran(withplace);
+        CFPreferencesResetForTests();  // read back from the file
+        CFStringRef domain = CFStringCreateWithCString(nullptr, kEditorPrefsDomain, kCFStringEncodingUTF8);
+        auto number = [&](const char* name) {
+            CFStringRef key = CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
+            CFTypeRef v = CFPreferencesCopyAppValue(key, domain);
+            CFRelease(key);
+            int64_t n = -1;
+            if (v && CFGetTypeID(v) == CFNumberGetTypeID())
+                CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberLongLongType, &n);
+            if (v) CFRelease(v);
+            return n;
+        };
+        CFStringRef key = CFStringCreateWithCString(nullptr, "tranfile", kCFStringEncodingUTF8);
+        CFTypeRef file = CFPreferencesCopyAppValue(key, domain);
+        std::string alias;
+        if (file && CFGetTypeID(file) == CFDataGetTypeID())
+            alias.assign(reinterpret_cast<const char*>(CFDataGetBytePtr(static_cast<CFDataRef>(file))),
+                         size_t(CFDataGetLength(static_cast<CFDataRef>(file))));
+        uint32_t now = 0;
+        GetDateTime(&now);
+        const int64_t age = int64_t(now) - number("trantime");
+        std::fprintf(stderr, "window %lld card %lld file <%s> recent %d\n", (long long)number("tranwind"),
+                     (long long)number("trancard"), alias.c_str(), int(age >= 0 && age < 5));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(1), ::testing::ExitedWithCode(0), "window 1 card 2 file <Handed> recent 1");
+    EXPECT_EXIT(run(0), ::testing::ExitedWithCode(0), "window 0 card 0 file <Handed> recent 1");
+}
+
+// The free address space less the reserve: capped at 2147483647 before it, negative when the limit
+// leaves less than the reserve.
+TEST(ShellHelpersDeathTest, AvailableMemoryKeepsItsReserve) {
+    const int16_t saved = mainglobals.hascolor;
+    mainglobals.hascolor = 1;
+    EXPECT_EQ(availmem(), INT32_MAX - 120000);
+    mainglobals.hascolor = 0;
+    EXPECT_EQ(availmem(), INT32_MAX - 60000);
+    mainglobals.hascolor = saved;
+    auto tight = [] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit lim{rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 50000, RLIM_INFINITY};
+        mainglobals.hascolor = 1;
+        const int32_t left = setrlimit(RLIMIT_AS, &lim) == 0 ? availmem() : 0;
+        std::fprintf(stderr, "negative %d\n", int(left < 0));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(tight(), ::testing::ExitedWithCode(0), "negative 1");
+}
+
+TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
+    Str255 name = "\x04Main";
+    checkname(name);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Main");
+    name[0] = 0;
+    checkname(name);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Untitled");
+
+    const struct {
+        int16_t kind;
+        const char* text;
+        int16_t insertion;
+    } scripts[] = {{kNewScriptPlain, "", 0},
+                   {kNewScriptButton, "on mouseUp\r  \rend mouseUp", 11},
+                   {kNewScriptMenuItem, "on doMenu theItem\r  \rend doMenu", 14}};
+    for (const auto& c : scripts) {
+        SCOPED_TRACE(c.kind);
+        Handle h = newscript(c.kind);
+        ASSERT_TRUE(h);
+        const size_t n = std::strlen(c.text);
+        ASSERT_EQ(size_t(GetHandleSize(h)), n + sizeof(ScriptTail));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), n), c.text);
+        ScriptTail t;
+        std::memcpy(&t, HandlePtr(h) + n, sizeof t);
+        EXPECT_EQ(t.words[0], 13);
+        EXPECT_EQ(t.words[4], c.insertion);
+        EXPECT_EQ(t.words[8], 60);
+        EXPECT_EQ(t.words[11], 492);
+        DisposeHandle(h);
+    }
+
+    const Rect bounds{0, 0, 10, 10};
+    const struct {
+        int16_t kind;
+        const char* title;
+        const char* shown;
+    } windows[] = {{118, "", "-=[Message Box]=-"},
+                   {132, "", "-=[About Box]=-"},
+                   {114, "", "<Untitled>"},
+                   {118, "Messages", "Messages"}};
+    for (const auto& c : windows) {
+        const WindowRef w = NewHeadlessWindow(&bounds, c.kind, c.title);
+        Str255 title;
+        getwtitle(w, title);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), c.shown);
+        DisposeWindow(w);
+    }
+    EXPECT_STREQ(valid(1), "valid");
+    EXPECT_STREQ(valid(0), "invalid");
+}
+
+// Going to another project closes the current window and its project with their messages, then opens
+// the other project's window with "openProject" first; going back reopens the first.
+TEST(ProjectWindowsDeathTest, GoingToAnotherProjectSendsTheClosingThenTheOpeningMessages) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    std::string logger;
+    for (const char* m : {"openProject", "openWindow", "openBackground", "openCard", "closeCard",
+                          "closeBackground", "closeWindow", "closeProject"})
+        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
+                  " \" & the short name of this card & \",\" after log\nend " + m + "\n";
+    p.build("Other",
+            {{"project.txt", "project script p.script\nwindow Far\nbackground B\ncard far background B\n"},
+             {"p.script", logger}});
+    const std::string first = p.build(
+        "First",
+        {{"project.txt", "project script p.script\nwindow Main\nbackground P\ncard one background P\n"},
+         {"p.script", logger}});
+    auto run = [&] {
+        start(first);
+        typed("put empty into log");
+        typed("go to project \"Other\"");
+        const std::string there = typed("put log");
+        typed("put empty into log");
+        typed("go to project \"First\"");
+        std::fprintf(stderr, "there <%s> back <%s> windows %d\n", there.c_str(), typed("put log").c_str(),
+                     int(mainglobals.windcount));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(
+        run(), ::testing::ExitedWithCode(0),
+        "there <closeCard one,closeBackground one,closeWindow one,closeProject one,openProject far,"
+        "openWindow far,openBackground far,openCard far,> back <closeCard far,closeBackground far,"
+        "closeWindow far,closeProject far,openProject one,openWindow one,openBackground one,openCard one,> "
+        "windows 1");
+}
+
+// Closing one of two windows sends its closing messages (closeProject when the other window is another
+// project's) but no quitTolvane; closing the last one asks quitTolvane first and then quits.
+TEST(ProjectWindowsDeathTest, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    std::string logger;
+    for (const char* m : {"closeCard", "closeBackground", "closeWindow", "closeProject", "quitTolvane"})
+        logger += std::string("on ") + m + "\n  global log\n  put \"" + m +
+                  " \" & the short name of this card & \",\" after log\nend " + m + "\n";
+    const std::string other = p.build(
+        "Other",
+        {{"project.txt", "project script p.script\nwindow Far\nbackground B\ncard far background B\n"},
+         {"p.script", logger}});
+    const std::string first = p.build(
+        "First",
+        {{"project.txt", "project script p.script\nwindow Main\nbackground P\ncard one background P\n"},
+         {"p.script", logger}});
+    auto run = [&] {
+        start(first);
+        openpath(other.c_str(), 0);
+        WindRecord w{};
+        windat(0, &w);
+        mainglobals.currwind = w;  // the first project's window
+        typed("put empty into log");
+        closewindow();
+        const std::string one = typed("put log");
+        typed("put empty into log");
+        setquithook([] {
+            std::fprintf(stderr, "quit <%s> windows %d\n", typed("put log").c_str(),
+                         int(mainglobals.windcount));
+            std::_Exit(0);
+        });
+        std::fprintf(stderr, "first <%s> windows %d\n", one.c_str(), int(mainglobals.windcount));
+        closewindow();
+        std::_Exit(1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "first <closeCard one,closeBackground one,closeWindow one,closeProject one,> windows 1\n"
+                "quit <quitTolvane far,closeCard far,closeBackground far,closeWindow far,closeProject far,> "
+                "windows 0");
+}
+
+// With colour a window keeps private copies of its card's and background's colour tables: a new card
+// gets a new copy and the old one goes.
+TEST(ProjectWindowsDeathTest, AWindowKeepsItsCardsColourTables) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project = p.build("Colours", kOneWindow);
+    auto run = [&] {
+        start(project);
+        const Handle card = mainglobals.currwind.cardclut, back = mainglobals.currwind.backclut;
+        const bool had = mainglobals.hascolor && HandleIsLive(card) && HandleIsLive(back);
+        typed("go card 2");
+        std::fprintf(
+            stderr, "had %d new card copy %d old gone %d background kept %d\n", int(had),
+            int(HandleIsLive(mainglobals.currwind.cardclut) && mainglobals.currwind.cardclut != card),
+            int(!HandleIsLive(card)), int(mainglobals.currwind.backclut == back));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "had 1 new card copy 1 old gone 1 background kept 1");
+}
+
+// A palette window opened while another program is in front stays hidden; other windows show.
+TEST(ProjectWindowsDeathTest, APaletteOpenedInTheBackgroundStaysHidden) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string project = p.build(
+        "Palettes",
+        {{"project.txt", "project\nwindow Main\nbackground P\ncard one background P\n"
+                         "window Tools\ncard tool background P\nwindow Plain\ncard plain background P\n"}});
+    auto run = [&] {
+        start(project);
+        mainglobals.inbackground = 1;
+        ProjectContext* path = mainglobals.currwind.path;
+        // Window 2 becomes a palette.
+        BookEntry book{};
+        getbook(path, mainglobals.currwind.windlib, 2, &book);
+        Handle windata{};
+        getvir(path, book.recordid, &windata);
+        poke16(HandlePtr(windata), offsetof(WindObject, style), 6);
+        std::string shown;
+        for (int32_t n : {2, 3}) {
+            CardForm form{};
+            form.card.how = hownumber, form.card.value = 1;
+            form.wind.how = hownumber, form.wind.value = n;
+            const int16_t err = openwindow(&form, 0, 0);
+            shown += std::to_string(err) + ":" +
+                     std::to_string(int(IsWindowShown(mainglobals.currwind.window))) + " ";
+        }
+        putvir(path, book.recordid);
+        std::fprintf(stderr, "shown %s\n", shown.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "shown 0:0 0:1 ");
 }
 
 // The manifest reader names the file and line of what is wrong.

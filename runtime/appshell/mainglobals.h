@@ -221,16 +221,16 @@ struct MainGlobals {
     Handle foundline{};
     Handle foundtext{};
     Handle foundwindow{};
-    // The card history: the cards gone back from, gone forth from and pushed, each a stack of entries
-    // (a 16-bit host-order length and the card's reference text), newest last.
-    Handle backlist{};
-    Handle forthlist{};
-    Handle pushlist{};
 
     // ---- built-in commands: the display fade (kept for the life of the program) ----
     int16_t faded = 0;                   // 1 while the displays are faded and captured
     uint32_t fadetoken = 0;              // the display-fade reservation, 0 when none is held
     float fadecolour[4] = {0, 0, 0, 1};  // red, green, blue (and a fourth, unused) of the last fade-out
+    // ---- built-in commands: the card history (lists of reference texts, newest first; recentRT.h) ----
+    Handle recentcards{};  // the cards visited, the current card first
+    Handle forthcards{};   // the cards left by "go back", for "go forth"
+    Handle pushcards{};    // the stack of "push" and "pop"
+    int16_t recentoff = 0;  // while non-zero no arrival is recorded
 
     // ---- the shell: start-up, the main loop, the window table and the global properties ----
     // Fields listed by the shell's record that no subsystem above already keeps under its own name.

@@ -5,10 +5,12 @@
 #include "runtime/appshell/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
+#include "runtime/commands/recentRT.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/convertRT.h"
 #include "runtime/functions/datesRT.h"
@@ -39,9 +41,12 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/textengine/plaintextRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_tokens.h"
@@ -138,12 +143,23 @@ const StartupInstall kStartupInstalls[] = {
          });
          return int16_t(0);
      }},
+    // The text engine: the instances that fields load their text into while it changes.
+    {"installtextengine", "textengine", installtextengine},
     // The file layer: paths, the search folders and the file seam that reference resolution uses.
     {"initpathsRT", "filesystem", calling<initpathsRT>},
     // The built-in commands and functions: the dispatchers as the interpreter's last stop, and the
     // function dispatcher as the evaluator's direct calls; then the convert command, which the functions
     // serve for the command dispatcher.
     {"installcommands", "commands", installcommands},
+    // The card history answers *recent card* for the object references.
+    {"setrecenthook", "commands",
+     [] {
+         setrecenthook([](Handle* text) -> int16_t {
+             getrecent(text);
+             return validhandle(*text) ? int16_t(0) : int16_t(kErrNoSuchCard);
+         });
+         return int16_t(0);
+     }},
     {"installfunctions", "functions", installfunctions},
     {"installconvert", "functions", installconvert},
     // The date reader of the value layer, and the locale cache built once the globals are set up.
@@ -202,8 +218,10 @@ const StartupInstall kStartupInstalls[] = {
          setflushhook([](int32_t ticks) { checkflush(uint32_t(ticks)); });
          return int16_t(0);
      }},
+    // The platform's file chooser behind the dialog seam (the open dialog of openfile).
+    {"installdialogs", "appshell", installdialogs},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
-    // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
+    // (setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
     // beep, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
     // drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,

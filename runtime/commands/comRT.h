@@ -48,6 +48,9 @@ struct CommandHooks {
     // The set command (the setters): given the "set" atom; until installed, set is not handled.
     int16_t (*comset)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The convert command (the functions): given the "convert" atom; until installed, not handled.
+    // The define and undefine commands (the setters, which own the objects' property slots); until
+    // installed, not handled.
+    int16_t (*comdefine)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comconvert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Speech recognition's start and stop listening (media); reads the command word itself.
     int16_t (*comlisten)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;

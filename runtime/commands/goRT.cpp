@@ -1,13 +1,19 @@
 // go, save and revert (see goRT.h).
 #include "runtime/commands/goRT.h"
 
+#include "runtime/commands/recentRT.h"
+
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_tokens.h"
 
 #include <cstring>
 
@@ -52,11 +58,17 @@ void setwindowcommandhooks(const WindowCommandHooks* hooks) {
     gHooks = hooks ? *hooks : WindowCommandHooks{};
 }
 
+int16_t gotocard(CardForm* form) {
+    return gHooks.gotowindow ? gHooks.gotowindow(form) : kErrNotHandled;
+}
+
 int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, CardForm* form) {
     Atom* w = atom;
     Atom* n = atom + 1;
     if (!atomends(w) && n->id == atom_card) n++;
     if (!atomends(w) && atomends(n)) {
+        if (w->id == atom_back || w->id == atom_recent) return backcard(context, vars, form);
+        if (w->id == atom_forth) return forthcard(context, vars, form);
         int16_t how = 0;
         int32_t value = 0;
         if (relativeword(w->id, &how, &value)) {
@@ -76,9 +88,35 @@ int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         form->card.how = form->back.how = form->wind.how = form->proj.how = 0;
         return 0;
     }
-    int32_t consumed = 0;
-    if (int16_t err = buildform(context, atom, text, vars, &consumed, form, 1)) return err;
-    return atomends(atom + consumed) ? int16_t(0) : kErrExpectedEndOfLine;
+    // Words that name a card, background, window or project.
+    auto words = [&]() -> int16_t {
+        int32_t consumed = 0;
+        if (int16_t err = buildform(context, atom, text, vars, &consumed, form, 1)) return err;
+        return atomends(atom + consumed) ? int16_t(0) : kErrExpectedEndOfLine;
+    };
+    int32_t skipped = 0;
+    const uint16_t kind = whichobj(atom, &skipped);
+    if (kind >= kObjectCard && kind <= kObjectProject) return words();
+    // Otherwise a value that holds such a reference (a variable holding card 3 of window "Main").
+    fred value{};
+    int32_t used = 0;
+    const int16_t err = factor(context, atom, text, vars, &used, &value);
+    if (err == kErrNoSuchVariable) return words();
+    if (err) return err;
+    if (!atomends(atom + used)) {
+        disposfred(&value);
+        return kErrExpectedEndOfLine;
+    }
+    Handle list{};
+    int16_t result = tokenizefred(&value, &list);
+    if (result == 0 && validhandle(list)) {
+        int32_t consumed = 0;
+        result = buildform(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(value.texthand), vars,
+                           &consumed, form, 1);
+    }
+    if (validhandle(list)) DebugDisposeHandle(list);
+    disposfred(&value);
+    return result;
 }
 
 int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {

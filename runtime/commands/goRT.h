@@ -31,3 +31,5 @@ struct WindowCommandHooks {
     int16_t (*quit)() = nullptr;
 };
 void setwindowcommandhooks(const WindowCommandHooks* hooks);  // nullptr: none
+// The card change through the installed hook (not handled until the shell installs it).
+int16_t gotocard(CardForm* form);

@@ -3,6 +3,7 @@
 
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
+#include "runtime/commands/recentRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
@@ -21,13 +22,13 @@ namespace {
     X(comarrow) X(comask) X(comautosize) X(combeep) X(combring) X(combumptextsize) X(comcapture) X(          \
         comcascade) X(comcenter) X(comchoose) X(comdelete) X(comclick) X(comclickfieldobject) X(comclone)    \
         X(comclose) X(compact) X(comconstrain) X(comcontextclick) X(comcopy) X(comcut)         \
-            X(comcycle) X(comdefine) X(comdial) X(comenabdisab) X(comdisplay) X(comdomenu) X(                \
+            X(comcycle) X(comdial) X(comenabdisab) X(comdisplay) X(comdomenu) X(                \
                 comdblclickfieldobject) X(comdrag) X(comenter) X(comentermsg) X(comexport) X(comfind)        \
                 X(comflush) X(comgrab) X(comgroup) X(comhelp) X(comhide) X(comhistory) X(comimport) \
                     X(cominsert) X(comwekeyinfield) X(comkeystroke) X(comlaunch) X(comlistkey)    \
                         X(comlock) X(comenukey) X(comousegesture) X(comousewheel) X(comove) X(comnew)        \
-                            X(comnotify) X(comopen) X(compaste) X(complay) X(compop) X(compopup) X(comprint) \
-                                X(comprotect) X(compush) X(comread) X(comrecord) X(comredo)       \
+                            X(comnotify) X(comopen) X(compaste) X(complay) X(compopup) X(comprint) \
+                                X(comprotect) X(comread) X(comrecord) X(comredo)       \
                                     X(comrelaunch) X(dumpvar) X(comremove) X(comreply) X(comrequest)         \
                                         X(comreset) X(comreshape) X(comweretin) X(comreturn)    \
                                             X(comrotate) X(comRTFmerge) X(comsay) X(comerror)     \
@@ -50,6 +51,12 @@ TV_PENDING_COMMANDS(TV_PENDING)
 int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const CommandHooks& hooks = commandhooks();
     return hooks.comconvert ? hooks.comconvert(context, atom, text, vars) : kErrNotHandled;
+}
+
+// The define and undefine commands belong to the setters, which install them.
+int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const CommandHooks& hooks = commandhooks();
+    return hooks.comdefine ? hooks.comdefine(context, atom, text, vars) : kErrNotHandled;
 }
 
 // The set command belongs to the setters, which install it.

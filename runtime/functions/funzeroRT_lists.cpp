@@ -481,11 +481,11 @@ int16_t funzerolists(int16_t fn, int16_t modifier, fred* value) {
     case atom_selectedgraphic:
         return selectedgraphic(value);
     case atom_backlist:
-        return longstacktofred(mainglobals.backlist, value);
+        return longstacktofred(mainglobals.recentcards, value);
     case atom_forthlist:
-        return longstacktofred(mainglobals.forthlist, value);
+        return longstacktofred(mainglobals.forthcards, value);
     case atom_pushlist:
-        return longstacktofred(mainglobals.pushlist, value);
+        return longstacktofred(mainglobals.pushcards, value);
     case atom_backgroundtasks: {
         Handle h = NewHandle(0);
         if (!h) return kErrNoMemory;

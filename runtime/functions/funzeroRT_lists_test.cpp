@@ -268,15 +268,15 @@ TEST_F(ZeroListsTest, HistoryListsAndBackgroundTasks) {
         }
         return h;
     };
-    mainglobals.backlist = stack({"card id 1000", "card id 1002"});
-    mainglobals.pushlist = stack({"card id 7"});
+    mainglobals.recentcards = stack({"card id 1000", "card id 1002"});
+    mainglobals.pushcards = stack({"card id 7"});
     check({{"the backList", "card id 1000\rcard id 1002\r"},
            {"the forthList", ""},
            {"pushList()", "card id 7\r"},
            {"the backgroundTasks", ""}});
-    DisposeHandle(mainglobals.backlist);
-    DisposeHandle(mainglobals.pushlist);
-    mainglobals.backlist = mainglobals.pushlist = nilhandle;
+    DisposeHandle(mainglobals.recentcards);
+    DisposeHandle(mainglobals.pushcards);
+    mainglobals.recentcards = mainglobals.pushcards = nilhandle;
 }
 
 TEST(WindowKinds, ClassesOfKinds) {

@@ -448,8 +448,14 @@ void wenewpacktext(uint8_t* spot, WEReference we) {
     const int32_t length = te.WEGetTextLength(we);
     for (const auto& s : streams) {
         Handle block = DebugNewHandle(0);
-        te.WEStreamRange(0, length, s.flavour, s.options, block, we);
-        if (setaltdata(alt, block, s.kind) != noErr) DebugDisposeHandle(block);
+        // A stream the engine cannot give is not stored, and an older one of that kind would describe
+        // other text: it goes.
+        if (te.WEStreamRange(0, length, s.flavour, s.options, block, we) != noErr) {
+            DebugDisposeHandle(block);
+            deletealt(alt, s.kind);
+        } else if (setaltdata(alt, block, s.kind) != noErr) {
+            DebugDisposeHandle(block);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The set command and the setter table (see setRT.h).
 #include "runtime/setters/setRT.h"
 
+#include "runtime/setters/defineRT.h"
+
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/handlerrowRT.h"
@@ -497,6 +499,7 @@ int16_t comset(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
 int16_t installsetters() {
     CommandHooks hooks = commandhooks();
     hooks.comset = comset;
+    hooks.comdefine = comdefine;
     setcommandhooks(&hooks);
     return 0;
 }

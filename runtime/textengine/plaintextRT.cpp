@@ -1,213 +1,438 @@
-// The least text engine; see plaintextRT.h.
+// The least text engine (see plaintextRT.h).
 #include "runtime/textengine/plaintextRT.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
+constexpr OSErr kParamErr = weNoInstanceErr;  // -50: a bad argument, a missing tag, no instance
+constexpr int32_t kElement = int32_t(sizeof(StyleElement));
+constexpr int16_t kDefaultFont = 3, kDefaultSize = 12;  // the application font, 12 points
 constexpr uint8_t kReturn = 13;
-// weconfigure's features as the least engine keeps them.
-constexpr int16_t kFeatureReadOnly = 5;
+// The field-flags word lives in the upper half of the reference value.
+constexpr uint32_t kDontWrap = 0x10000, kScrollBar = 0x20000, kAllowObjects = 0x40000;
+constexpr OSType kCreatorDAVA = FourCC("DAVA");
+
+static_assert(sizeof(StyleElement) == 20);
 
 struct Instance {
-    LongRect dest{}, view{};
-    GrafPtr port = 0;
-    std::vector<uint8_t> text;
-    int32_t selstart = 0, selend = 0;
-    WETextStyle style{3, 0, 0, 12, {0, 0, 0}};  // the application font, 12 points, black
-    int8_t alignment = 0;                       // 0 left (and default), 1 centre, -1 right
-    bool dontwrap = false;
-    bool erase = true;
+    Handle text{};  // owned
+    int32_t selfrom = 0, selto = 0;
     uint32_t features = 0;
-    std::map<OSType, int32_t> userinfo;
-    Handle texthandle = nilhandle;  // the text as a handle, made when asked for
+    uint32_t refvalue = 0;  // the field's flags
+    LongRect view{}, dest{};
+    GrafPtr port = 0;
+    int8_t alignment = 0;  // 0 left (and default), 1 centre, -1 right
+    bool erase = true;     // the view is erased before the text draws
+    int32_t modcount = 0;
+    StyleElement style{};  // the one style of the whole text (start unused)
+    std::vector<std::pair<OSType, int32_t>> userinfo;
+    std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
 };
 
-class PlainTextEngine final : public TextEngineSeam {
+// The registry: slot i holds generation g; an instance's id is g << 16 | (i + 1).
+struct Slot {
+    uint16_t generation = 1;
+    std::unique_ptr<Instance> instance;
+};
+std::vector<Slot> gSlots;
+
+int32_t length(const Instance& in) {
+    return validhandle(in.text) ? int32_t(GetHandleSize(in.text)) : 0;
+}
+
+Instance* lookup(WEReference we) {
+    const uint32_t index = (we & 0xFFFF) - 1;
+    if (we < 0x8000 || index >= gSlots.size()) return nullptr;
+    Slot& s = gSlots[index];
+    return s.instance && s.generation == (we >> 16) ? s.instance.get() : nullptr;
+}
+
+void defaultmetrics(int16_t size, FontInfo* info) {
+    const int16_t s = size > 0 ? size : kDefaultSize;
+    info->ascent = int16_t((s * 3 + 3) / 4);
+    info->descent = int16_t((s + 3) / 4);
+    info->widMax = s;
+    info->leading = 0;
+}
+
+StyleElement defaultstyle() {
+    StyleElement e{};
+    FontInfo fi;
+    defaultmetrics(kDefaultSize, &fi);
+    e.font = kDefaultFont;
+    e.size = kDefaultSize;
+    e.ascent = fi.ascent;
+    e.lineheight = int16_t(fi.ascent + fi.descent + fi.leading);
+    return e;
+}
+
+// The first run of a style scrap (16-bit count, 20-byte elements) as the instance's style.
+bool takescrap(Instance* in, Handle styles) {
+    if (!validhandle(styles) || GetHandleSize(styles) < 2 + kElement) return false;
+    int16_t count;
+    std::memcpy(&count, HandlePtr(styles), 2);
+    if (count < 1) return false;
+    std::memcpy(&in->style, HandlePtr(styles) + 2, sizeof in->style);
+    in->style.start = 0;
+    return true;
+}
+
+void pin(const Instance& in, int32_t* offset) {
+    *offset = std::clamp(*offset, int32_t(0), length(in));
+}
+
+// Replaces [start, end) with the bytes; 0 or a memory error (the text unchanged).
+OSErr splice(Instance* in, int32_t start, int32_t end, const void* bytes, int32_t n) {
+    if (!validhandle(in->text)) in->text = DebugNewHandle(0);
+    if (!validhandle(in->text)) return kErrNoMemory;
+    const int32_t old = length(*in);
+    const int32_t size = old - (end - start) + n;
+    // The tail is kept aside: growing the block may move it.
+    std::vector<uint8_t> tail(HandlePtr(in->text) + end, HandlePtr(in->text) + old);
+    if (DebugSetHandleSize(in->text, size) != noErr) return kErrNoMemory;
+    uint8_t* p = HandlePtr(in->text);
+    if (n > 0) std::memcpy(p + start, bytes, size_t(n));
+    if (!tail.empty()) std::memcpy(p + start + n, tail.data(), tail.size());
+    in->modcount++;
+    return 0;
+}
+
+class PlainTextEngine : public TextEngineSeam {
   public:
-    OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t, WEReference* out) override {
-        const WEReference we = next_++;
-        Instance& in = instances_[we];
-        in.dest = *dest;
-        in.view = *view;
-        *out = we;
+    // ---- instances ----
+    OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t options, WEReference* out) override {
+        *out = 0;
+        auto in = std::make_unique<Instance>();
+        in->text = DebugNewHandle(0);
+        if (!validhandle(in->text)) return kErrNoMemory;
+        in->dest = dest ? *dest : LongRect{};
+        in->view = view ? *view : LongRect{};
+        in->features = options;
+        in->style = defaultstyle();
+        size_t i = 0;
+        while (i < gSlots.size() && gSlots[i].instance) i++;
+        if (i == gSlots.size()) {
+            if (i >= 0xFFFF) {
+                DebugDisposeHandle(in->text);
+                return kErrNoMemory;
+            }
+            gSlots.push_back(Slot{});
+        }
+        gSlots[i].instance = std::move(in);
+        *out = (uint32_t(gSlots[i].generation) << 16) | uint32_t(i + 1);
         return 0;
     }
     void WEDispose(WEReference we) override {
-        if (Instance* in = find(we); in && in->texthandle) DisposeHandle(in->texthandle);
-        instances_.erase(we);
+        Instance* in = lookup(we);
+        if (!in) return;
+        if (validhandle(in->text)) DebugDisposeHandle(in->text);
+        Slot& s = gSlots[(we & 0xFFFF) - 1];
+        s.instance.reset();
+        // Generations skip the values that would make an id fall below 0x8000 or be 0xFFFFFFFF.
+        s.generation = uint16_t(s.generation == 0xFFFE ? 1 : s.generation + 1);
     }
     int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) override {
-        Instance* in = find(we);
+        Instance* in = lookup(we);
         if (!in || feature < 0 || feature > 31) return 0;
-        const uint32_t bit = 1u << feature;
-        const int16_t was = (in->features & bit) ? 1 : 0;
-        if (action == weBitSet) in->features |= bit;
-        if (action == weBitClear) in->features &= ~bit;
-        return was;
+        const uint32_t bit = uint32_t(1) << feature;
+        const int16_t old = (in->features & bit) ? 1 : 0;
+        if (action == weBitSet)
+            in->features |= bit;
+        else if (action == weBitClear)
+            in->features &= ~bit;
+        else if (action == weBitToggle)
+            in->features ^= bit;
+        return old;
     }
     void WESetPort(GrafPtr port, WEReference we) override {
-        if (Instance* in = find(we)) in->port = port;
+        if (Instance* in = lookup(we)) in->port = port;
     }
     GrafPtr WEGetPort(WEReference we) override {
-        const Instance* in = find(we);
+        const Instance* in = lookup(we);
         return in ? in->port : 0;
     }
     void WESetErase(bool erase, WEReference we) override {
-        if (Instance* in = find(we)) in->erase = erase;
+        if (Instance* in = lookup(we)) in->erase = erase;
     }
+    void WEUpdate(RgnHandle region, WEReference we) override;
 
+    // ---- text and selection ----
     int32_t WEGetTextLength(WEReference we) override {
-        const Instance* in = find(we);
-        return in ? int32_t(in->text.size()) : 0;
+        const Instance* in = lookup(we);
+        return in ? length(*in) : 0;
     }
-    // The instance keeps the handle: it holds the text as it was when last asked for.
     Handle WEGetText(WEReference we) override {
-        Instance* in = find(we);
-        if (!in) return nilhandle;
-        if (!in->texthandle) in->texthandle = NewHandle(0);
-        SetHandleSize(in->texthandle, Size(in->text.size()));
-        if (MemError() != 0) return nilhandle;
-        if (!in->text.empty()) std::memcpy(HandlePtr(in->texthandle), in->text.data(), in->text.size());
-        return in->texthandle;
-    }
-    // The one style is continuous over any range.
-    bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override {
-        const Instance* in = find(we);
-        if (!in) return false;
-        *style = in->style;
-        return true;
+        const Instance* in = lookup(we);
+        return in ? in->text : nilhandle;
     }
     void WEGetSelection(int32_t* start, int32_t* end, WEReference we) override {
-        const Instance* in = find(we);
-        *start = in ? in->selstart : 0;
-        *end = in ? in->selend : 0;
+        const Instance* in = lookup(we);
+        *start = in ? in->selfrom : 0;
+        *end = in ? in->selto : 0;
     }
     void WESetSelection(int32_t start, int32_t end, WEReference we) override {
-        Instance* in = find(we);
+        Instance* in = lookup(we);
         if (!in) return;
-        const int32_t n = int32_t(in->text.size());
-        in->selstart = std::clamp(std::min(start, end), 0, n);
-        in->selend = std::clamp(std::max(start, end), 0, n);
+        pin(*in, &start);
+        pin(*in, &end);
+        if (end < start) std::swap(start, end);
+        in->selfrom = start;
+        in->selto = end;
     }
     OSErr WEDelete(WEReference we) override {
-        Instance* in = find(we);
-        if (!in) return weNoInstanceErr;
-        in->text.erase(in->text.begin() + in->selstart, in->text.begin() + in->selend);
-        in->selend = in->selstart;
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        if (in->features & (uint32_t(1) << weFReadOnly)) return kErrWEReadOnly;
+        if (in->selfrom == in->selto) return 0;
+        if (OSErr err = splice(in, in->selfrom, in->selto, nullptr, 0)) return err;
+        in->selto = in->selfrom;
         return 0;
     }
-    OSErr WEInsert(const void* text, int32_t length, WEReference we) override {
-        Instance* in = find(we);
-        if (!in) return weNoInstanceErr;
-        WEDelete(we);
-        const uint8_t* p = static_cast<const uint8_t*>(text);
-        if (length > 0) in->text.insert(in->text.begin() + in->selstart, p, p + length);
-        in->selstart = in->selend = in->selstart + std::max(length, int32_t(0));
-        return 0;
+    OSErr WEInsert(const void* text, int32_t n, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        if (in->features & (uint32_t(1) << weFReadOnly)) return kErrWEReadOnly;
+        return WEPut(-1, -1, text, n, weTextAsIs, 0, 0, nullptr, nullptr, we);
     }
-    // Takes the characters and disposes of the handle: the instance owns it from here on.
     OSErr WEUseText(Handle text, WEReference we) override {
-        Instance* in = find(we);
-        if (!in) return weNoInstanceErr;
-        in->text.clear();
-        if (HandleValid(text)) {
-            const uint8_t* p = HandlePtr(text);
-            in->text.assign(p, p + GetHandleSize(text));
-            DisposeHandle(text);
-        }
-        in->selstart = in->selend = 0;
+        Instance* in = lookup(we);
+        if (!in || !validhandle(text)) return kParamErr;
+        if (in->text != text && validhandle(in->text)) DebugDisposeHandle(in->text);
+        in->text = text;
+        in->selfrom = in->selto = 0;
+        in->modcount++;
         return 0;
+    }
+    OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t n, uint32_t encoding, uint32_t,
+                int32_t flavourcount, const OSType* flavours, const Handle* data, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || n < 0 || (n > 0 && !text)) return kParamErr;
+        if (encoding != weTextAsIs) return kParamErr;
+        if (start == -1) start = in->selfrom;
+        if (end == -1) end = in->selto;
+        pin(*in, &start);
+        pin(*in, &end);
+        if (end < start) return kParamErr;
+        const int32_t from = in->selfrom, to = in->selto;
+        if (OSErr err = splice(in, start, end, text, n)) return err;
+        // The selection: after a range before it, it moves; over it, it becomes a point after the text;
+        // an insertion at the insertion point moves past the text; otherwise it stays.
+        if (start < to && from >= end) {
+            in->selfrom = from + start + n - end;
+            in->selto = to + start + n - end;
+        } else if (start < to) {
+            in->selfrom = in->selto = start + n;
+        } else if (start == end && from == start && to == start) {
+            in->selfrom = in->selto = start + n;
+        }
+        for (int32_t i = 0; i < flavourcount && flavours && data; i++)
+            if (flavours[i] == FourCC("styl")) takescrap(in, data[i]);
+        return 0;
+    }
+    void WECalText(WEReference) override {}
+    void WEResetModCount(WEReference we) override {
+        if (Instance* in = lookup(we)) in->modcount = 0;
+    }
+    int32_t WEGetModCount(WEReference we) override {
+        const Instance* in = lookup(we);
+        return in ? in->modcount : 0;
+    }
+
+    // ---- styles, streams and attributes ----
+    OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle,
+                      WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        pin(*in, &start);
+        pin(*in, &end);
+        if (end < start) std::swap(start, end);
+        if (validhandle(text)) {
+            if (DebugSetHandleSize(text, end - start) != noErr) return kErrNoMemory;
+            if (end > start) std::memcpy(HandlePtr(text), HandlePtr(in->text) + start, size_t(end - start));
+        }
+        if (validhandle(styles)) {
+            if (DebugSetHandleSize(styles, 2 + kElement) != noErr) return kErrNoMemory;
+            const int16_t one = 1;
+            StyleElement e = in->style;
+            e.start = 0;
+            std::memcpy(HandlePtr(styles), &one, 2);
+            std::memcpy(HandlePtr(styles) + 2, &e, sizeof e);
+        }
+        return 0;
+    }
+    OSErr WEStreamRange(int32_t, int32_t, OSType, uint32_t, Handle, WEReference) override {
+        return kParamErr;
+    }
+    bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override {
+        const Instance* in = lookup(we);
+        if (!in) return false;
+        style->tsFont = in->style.font;
+        style->tsFace = in->style.face;
+        style->filler = 0;
+        style->tsSize = in->style.size;
+        style->tsColor = RGBColor{in->style.red, in->style.green, in->style.blue};
+        (void)mode;  // one style: every part asked for is continuous
+        return true;
     }
     OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) override {
-        Instance* in = find(we);
-        if (!in) return weNoInstanceErr;
-        if (mode & weDoFont) in->style.tsFont = style->tsFont;
-        if (mode & weDoFace) in->style.tsFace = style->tsFace;
-        if (mode & weDoSize) in->style.tsSize = style->tsSize;
-        if (mode & weDoColor) in->style.tsColor = style->tsColor;
+        Instance* in = lookup(we);
+        if (!in || !style) return kParamErr;
+        StyleElement& e = in->style;
+        if (mode & weDoFont) e.font = style->tsFont;
+        if (mode & weDoFace) e.face = style->tsFace;
+        if (mode & weDoSize) {
+            e.size = style->tsSize;
+            FontInfo fi;
+            myFetchFontInfo(e.font, e.size, e.face, &fi);
+            e.ascent = fi.ascent;
+            e.lineheight = int16_t(fi.ascent + fi.descent + fi.leading);
+        }
+        if (mode & weDoColor) {
+            e.red = style->tsColor.red;
+            e.green = style->tsColor.green;
+            e.blue = style->tsColor.blue;
+        }
         return 0;
     }
-    // The first run's style stands for the whole text (a 16-bit count, then 20-byte elements).
     OSErr WEUseStyleScrap(Handle styles, WEReference we) override {
-        Instance* in = find(we);
-        if (!in) return weNoInstanceErr;
-        if (!HandleValid(styles) || GetHandleSize(styles) < Size(2 + sizeof(StyleElement))) return 0;
-        int16_t count;
-        std::memcpy(&count, HandlePtr(styles), 2);
-        if (count < 1) return 0;
-        StyleElement e;
-        std::memcpy(&e, HandlePtr(styles) + 2, sizeof e);
-        in->style = WETextStyle{e.font, e.face, 0, e.size, {e.red, e.green, e.blue}};
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        takescrap(in, styles);
         return 0;
     }
     void WESetAlignment(int8_t alignment, WEReference we) override {
-        if (Instance* in = find(we)) in->alignment = alignment;
+        if (Instance* in = lookup(we)) in->alignment = alignment;
+    }
+    OSErr WEGetOneAttribute(int32_t, int32_t, OSType tag, void* value, int32_t size,
+                            WEReference we) override {
+        const Instance* in = lookup(we);
+        if (!in || !value) return kParamErr;
+        if (tag != FourCC("pjst") || size < 4) return kParamErr;
+        static constexpr std::pair<int8_t, OSType> kJust[] = {{0, FourCC("deft")},
+                                                              {-2, FourCC("left")},
+                                                              {-1, FourCC("rght")},
+                                                              {1, FourCC("cent")},
+                                                              {2, FourCC("full")}};
+        OSType j = FourCC("deft");
+        for (const auto& [a, code] : kJust)
+            if (a == in->alignment) j = code;
+        std::memcpy(value, &j, 4);
+        return 0;
+    }
+    OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
+                        WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || size < 0 || (size > 0 && !value)) return kParamErr;
+        const auto* b = static_cast<const uint8_t*>(value);
+        in->properties[{creator, tag}] = std::vector<uint8_t>(b, b + size);
+        return 0;
     }
     bool WEGetNullStyle(WETextStyle* style, WEReference we) override {
-        const Instance* in = find(we);
-        if (!in) return false;
-        *style = in->style;
-        return true;
+        int16_t mode = weDoAll;
+        return WEContinuousStyle(&mode, style, we);
     }
+    uint32_t WEGetFieldFlags(WEReference we) override {
+        const Instance* in = lookup(we);
+        return in ? in->refvalue : 0;
+    }
+
+    // ---- fonts ----
+    void myFetchFontInfo(int16_t, int16_t size, uint8_t, FontInfo* info) override {
+        defaultmetrics(size, info);
+    }
+
+    // ---- rectangles ----
     void WEGetDestRect(LongRect* r, WEReference we) override {
-        const Instance* in = find(we);
+        const Instance* in = lookup(we);
         *r = in ? in->dest : LongRect{};
     }
     void WESetDestRect(const LongRect* r, WEReference we) override {
-        if (Instance* in = find(we)) in->dest = *r;
+        if (Instance* in = lookup(we)) in->dest = *r;
     }
     void WEGetViewRect(LongRect* r, WEReference we) override {
-        const Instance* in = find(we);
+        const Instance* in = lookup(we);
         *r = in ? in->view : LongRect{};
     }
     void WESetViewRect(const LongRect* r, WEReference we) override {
-        if (Instance* in = find(we)) in->view = *r;
+        if (Instance* in = lookup(we)) in->view = *r;
     }
+
+    // ---- user info ----
     OSErr WESetUserInfo(OSType tag, int32_t value, WEReference we) override {
-        Instance* in = find(we);
-        if (!in) return weNoInstanceErr;
-        in->userinfo[tag] = value;
+        Instance* in = lookup(we);
+        if (!in || tag == 0) return kParamErr;
+        for (auto& [t, v] : in->userinfo)
+            if (t == tag) {
+                v = value;
+                return 0;
+            }
+        in->userinfo.emplace_back(tag, value);
         return 0;
     }
     OSErr WEGetUserInfo(OSType tag, int32_t* value, WEReference we) override {
-        const Instance* in = find(we);
-        if (!in) return weNoInstanceErr;
-        auto it = in->userinfo.find(tag);
-        if (it == in->userinfo.end()) return weNoInstanceErr;
-        *value = it->second;
-        return 0;
+        const Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        for (const auto& [t, v] : in->userinfo)
+            if (t == tag) {
+                if (value) *value = v;
+                return 0;
+            }
+        return kParamErr;
     }
-    void weconfigure(bool dontwrap, bool, bool, bool readonly, bool, WEReference we) override {
-        Instance* in = find(we);
-        if (!in) return;
-        in->dontwrap = dontwrap;
-        WEFeatureFlag(kFeatureReadOnly, readonly ? weBitSet : weBitClear, we);
+
+    // ---- the shell's instance helpers ----
+    OSErr weinsert(const void* text, int32_t n, WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in) return kParamErr;
+        const int16_t readonly = WEFeatureFlag(weFReadOnly, weBitClear, we);
+        const int16_t smart = WEFeatureFlag(7, weBitClear, we);
+        const OSErr err = WEInsert(text, n, we);
+        WEFeatureFlag(weFReadOnly, readonly ? weBitSet : weBitClear, we);
+        WEFeatureFlag(7, smart ? weBitSet : weBitClear, we);
+        if (err == 0) WESetUserInfo(FourCC("DIRT"), 1, we);
+        return err;
+    }
+    void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
+                     WEReference we) override {
+        SetDontWrapFlag(we, dontwrap);
+        SetScrollBarFlag(we, scroll);
+        SetAllowObjectsFlag(we, allowobjects);
+        WEFeatureFlag(weFReadOnly, readonly ? weBitSet : weBitClear, we);
+        WEFeatureFlag(weFMonoStyled, monostyle ? weBitSet : weBitClear, we);
     }
     void SetDontWrapFlag(WEReference we, bool flag) override {
-        if (Instance* in = find(we)) in->dontwrap = flag;
+        setflag(we, kDontWrap, flag);
+        const int32_t v = flag;
+        WESetProperty(kCreatorDAVA, FourCC("dont"), 4, &v, we);
+    }
+    void SetScrollBarFlag(WEReference we, bool flag) override { setflag(we, kScrollBar, flag); }
+    void SetAllowObjectsFlag(WEReference we, bool flag) override {
+        setflag(we, kAllowObjects, flag);
+        const int32_t v = flag ? 2 : 1;
+        WESetProperty(kCreatorDAVA, FourCC("ftyp"), 4, &v, we);
     }
 
-    void WEUpdate(RgnHandle region, WEReference we) override;
+    // ---- the line table ----
+    int32_t WECountLines(WEReference we) override { return lookup(we) ? 1 : 0; }
 
   private:
-    Instance* find(WEReference we) {
-        auto it = instances_.find(we);
-        return it == instances_.end() ? nullptr : &it->second;
+    static void setflag(WEReference we, uint32_t bit, bool on) {
+        Instance* in = lookup(we);
+        if (!in) return;
+        in->refvalue = on ? (in->refvalue | bit) : (in->refvalue & ~bit);
     }
-    const Instance* find(WEReference we) const {
-        auto it = instances_.find(we);
-        return it == instances_.end() ? nullptr : &it->second;
-    }
-    std::map<WEReference, Instance> instances_;
-    WEReference next_ = 0x8000;
 };
 
 // The lines of the text: [start, end) ranges, broken at returns and, when wrapping, after the last
@@ -242,8 +467,12 @@ std::vector<std::pair<int32_t, int32_t>> breaklines(const std::vector<uint8_t>& 
 }
 
 void PlainTextEngine::WEUpdate(RgnHandle region, WEReference we) {
-    Instance* in = find(we);
-    if (!in || (in->features & (1u << weFInhibitRedraw))) return;
+    Instance* in = lookup(we);
+    if (!in || (in->features & (uint32_t(1) << weFInhibitRedraw))) return;
+    // The characters are copied first: the region calls below may allocate and so move the text.
+    const std::vector<uint8_t> text(HandlePtr(in->text), HandlePtr(in->text) + length(*in));
+    const StyleElement style = in->style;
+    const bool wrap = (in->refvalue & kDontWrap) == 0;
     GrafPtr saved;
     GetPort(&saved);
     if (in->port) SetPort(in->port);
@@ -257,27 +486,28 @@ void PlainTextEngine::WEUpdate(RgnHandle region, WEReference we) {
     SectRgn(clip, oldclip, clip);
     SetClip(clip);
     if (in->erase) EraseRect(&dest);
-    TextFont(in->style.tsFont);
-    TextSize(in->style.tsSize);
-    TextFace(in->style.tsFace);
+    TextFont(style.font);
+    TextSize(style.size);
+    TextFace(style.face);
     TextMode(srcOr);
-    RGBForeColor(&in->style.tsColor);
+    const RGBColor colour{style.red, style.green, style.blue};
+    RGBForeColor(&colour);
     FontInfo fi;
     GetFontInfo(&fi);
     const int16_t lineheight = int16_t(fi.ascent + fi.descent + fi.leading);
     const int32_t width = dest.right - dest.left;
     int32_t v = dest.top + fi.ascent;
-    for (const auto& [a, b] : breaklines(in->text, width, !in->dontwrap)) {
+    for (const auto& [a, b] : breaklines(text, width, wrap)) {
         if (v - fi.ascent >= dest.bottom) break;
         int32_t e = b;
-        while (e > a && in->text[size_t(e - 1)] == ' ') e--;  // trailing spaces take no room
+        while (e > a && text[size_t(e - 1)] == ' ') e--;  // trailing spaces take no room
         const int16_t count = int16_t(e - a);
-        const int16_t w = count > 0 ? TextWidth(in->text.data(), int16_t(a), count) : int16_t(0);
+        const int16_t w = count > 0 ? TextWidth(text.data(), int16_t(a), count) : int16_t(0);
         int32_t h = dest.left;
         if (in->alignment == 1) h = dest.left + (width - w) / 2;
         if (in->alignment == -1) h = dest.right - w;
         MoveTo(int16_t(h), int16_t(v));
-        if (count > 0) DrawText(in->text.data(), int16_t(a), count);
+        if (count > 0) DrawText(text.data(), int16_t(a), count);
         v += lineheight;
     }
     SetClip(oldclip);
@@ -286,9 +516,22 @@ void PlainTextEngine::WEUpdate(RgnHandle region, WEReference we) {
     SetPort(saved);
 }
 
+PlainTextEngine gEngine;
+
 }  // namespace
 
 TextEngineSeam& plaintextengine() {
-    static PlainTextEngine engine;
-    return engine;
+    return gEngine;
+}
+
+int16_t installtextengine() {
+    settextengine(&gEngine);
+    return 0;
+}
+
+int32_t weinstancecount() {
+    int32_t n = 0;
+    for (const Slot& s : gSlots)
+        if (s.instance) n++;
+    return n;
 }

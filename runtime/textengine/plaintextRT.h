@@ -1,10 +1,37 @@
-// The least text engine: instances that hold one text in one style and draw it as plain lines with
-// the QuickDraw text calls, inside the destination rectangle, wrapped at word breaks unless told not
-// to, lines ending at returns. It stands behind the text-engine seam until the styled-text engine
-// lands: the rendering draws text graphics through it. Editing, selection drawing, style runs, embedded
-// objects and measuring beyond lines are not here. Main thread only.
+// The least text engine: the instances that hold the text of a field, text graphic or message box while
+// it is loaded, changed, drawn and packed back into its spot, until the styled-text engine lands.
+//
+// An instance keeps its text (one byte per character, MacRoman), its selection, its feature and
+// field-flag words, its rectangles and port, the user information list and the property collection,
+// and one character style for all of its text: the style of the first run of the scrap it was loaded
+// with, or of the last style set. The packers of the record store read that style back as a one-run
+// style scrap, so a field keeps the font, size, face and colour of its first character through a
+// change. It draws its text as plain lines with the QuickDraw text calls, inside the destination
+// rectangle, wrapped at word breaks unless told not to, lines ending at returns. Typing, selection
+// drawing, style runs, undo, embedded objects and the typed streams are not here: those calls do
+// nothing, streams answer paramErr and the line table has one line.
+//
+// Instances are 32-bit ids from a small registry (index plus generation, never below 0x8000); the id
+// of a disposed instance stays invalid. The engine answers through the text-engine seam, which
+// `installtextengine` points at it. Main thread only.
 #pragma once
 #include "runtime/seams/TextEngineSeam.h"
 
-// The engine (one for the process); install it with settextengine(&plaintextengine()).
+#include <cstdint>
+
+// Feature bits of the instance's feature word that this core honours.
+inline constexpr int16_t weFReadOnly = 5;  // editing calls other than WEPut are refused
+inline constexpr int16_t weFMonoStyled = 13;
+
+// Actions of WEFeatureFlag beyond set, clear and test.
+inline constexpr int16_t weBitToggle = -2;
+
+// Text encoding of WEPut for 8-bit text taken as it is.
+inline constexpr uint32_t weTextAsIs = 0xFFF;
+
+// Points the text-engine seam at this engine. 0.
+int16_t installtextengine();
+// The engine (one for the process); tests may install it with settextengine(&plaintextengine()).
 TextEngineSeam& plaintextengine();
+// Live instances (a test checks that every instance made was disposed).
+int32_t weinstancecount();

@@ -1,11 +1,24 @@
 // The least text engine: lines broken at returns and word breaks within the destination, no wrapping
-// when told, alignment, drawing clipped to the destination and the region, and held-back redraws.
+// when told, alignment, drawing clipped to the destination and the region, and held-back redraws; puts
+// and the selection, read-only, user information, and a field's packed text through a change.
 #include "runtime/textengine/plaintextRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
+#include "testing/handles/handles.h"
+#include "testing/project/projectbuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
 #include <string>
 
 namespace {
@@ -121,6 +134,166 @@ TEST(PlainText, AlignmentRegionsAndHeldBackRedraws) {
     EXPECT_EQ(w.lines(), 0);
     DisposeRgn(rgn);
     te.WEDispose(we);
+}
+
+}  // namespace
+
+namespace {
+
+std::string textof(WEReference we) {
+    TextEngineSeam& te = plaintextengine();
+    const Handle h = te.WEGetText(we);
+    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(te.WEGetTextLength(we)));
+}
+
+// An instance holding the text, disposed at the end of the test.
+struct Made {
+    WEReference we = 0;
+    explicit Made(const std::string& text) {
+        const LongRect r{0, 0, 100, 200};
+        EXPECT_EQ(plaintextengine().WENew(&r, &r, 0, &we), 0);
+        plaintextengine().WEPut(0, 0, text.data(), int32_t(text.size()), weTextAsIs, 0, 0, nullptr, nullptr,
+                                we);
+    }
+    ~Made() { plaintextengine().WEDispose(we); }
+};
+
+// A put replaces its range; the selection moves with a change before it, becomes a point after the
+// new text when the change overlaps it, and stays when the change lies after it.
+TEST(PlainTextEngine, PutReplacesItsRangeAndMovesTheSelection) {
+    const struct {
+        int32_t selfrom, selto, start, end;
+        const char* text;
+        const char* after;
+        int32_t newfrom, newto;
+    } cases[] = {
+        {6, 11, 0, 5, "Howdy", "Howdy world", 6, 11},  // before the selection: same length
+        {6, 11, 0, 5, "Hi", "Hi world", 3, 8},         // before the selection: shorter
+        {2, 8, 0, 5, "Yo", "Yo world", 2, 2},          // overlapping: a point after the new text
+        {0, 2, 6, 11, "there", "hello there", 0, 2},   // after the selection: it stays
+        {5, 5, 5, 5, ",", "hello, world", 6, 6},       // at the insertion point: past the text
+        {0, 0, -1, -1, ">", ">hello world", 1, 1},     // -1 means the selection
+        {0, 0, 9, 400, "!", "hello wor!", 0, 0},       // the end is pinned to the text
+    };
+    TextEngineSeam& te = plaintextengine();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        Made m("hello world");
+        te.WESetSelection(c.selfrom, c.selto, m.we);
+        ASSERT_EQ(te.WEPut(c.start, c.end, c.text, int32_t(std::strlen(c.text)), weTextAsIs, 0, 0, nullptr,
+                           nullptr, m.we),
+                  0);
+        EXPECT_EQ(textof(m.we), c.after);
+        int32_t s = -1, e = -1;
+        te.WEGetSelection(&s, &e, m.we);
+        EXPECT_EQ(s, c.newfrom);
+        EXPECT_EQ(e, c.newto);
+    }
+}
+
+// Read-only refuses delete and insert but not a put from outside nor the shell's insert, which lifts
+// the feature for its change and marks the text changed.
+TEST(PlainTextEngine, ReadOnlyRefusesEditingButNotPutOrTheShellsInsert) {
+    TextEngineSeam& te = plaintextengine();
+    Made m("abc");
+    EXPECT_EQ(te.WEFeatureFlag(weFReadOnly, weBitSet, m.we), 0);
+    te.WESetSelection(0, 1, m.we);
+    EXPECT_EQ(te.WEDelete(m.we), kErrWEReadOnly);
+    EXPECT_EQ(te.WEInsert("x", 1, m.we), kErrWEReadOnly);
+    EXPECT_EQ(textof(m.we), "abc");
+    int32_t dirt = 0;
+    EXPECT_NE(te.WEGetUserInfo(FourCC("DIRT"), &dirt, m.we), 0);
+    EXPECT_EQ(te.weinsert("X", 1, m.we), 0);
+    EXPECT_EQ(textof(m.we), "Xbc");
+    EXPECT_EQ(te.WEFeatureFlag(weFReadOnly, weBitTest, m.we), 1);  // restored
+    EXPECT_EQ(te.WEGetUserInfo(FourCC("DIRT"), &dirt, m.we), 0);
+    EXPECT_EQ(dirt, 1);
+    EXPECT_EQ(te.WEFeatureFlag(3, weBitToggle, m.we), 0);
+    EXPECT_EQ(te.WEFeatureFlag(3, weBitTest, m.we), 1);
+}
+
+// User information keeps one pair a tag; an absent tag answers -50 and leaves the caller's value.
+TEST(PlainTextEngine, UserInformationAndDisposedIds) {
+    TextEngineSeam& te = plaintextengine();
+    const int32_t before = weinstancecount();
+    WEReference we = 0;
+    {
+        Made m("");
+        we = m.we;
+        EXPECT_GE(we, 0x8000u);
+        EXPECT_EQ(te.WESetUserInfo(FourCC("RECT"), 7, we), 0);
+        EXPECT_EQ(te.WESetUserInfo(FourCC("RECT"), 9, we), 0);
+        int32_t v = 42;
+        EXPECT_EQ(te.WEGetUserInfo(FourCC("RECT"), &v, we), 0);
+        EXPECT_EQ(v, 9);
+        v = 42;
+        EXPECT_EQ(te.WEGetUserInfo(FourCC("TSIZ"), &v, we), weNoInstanceErr);
+        EXPECT_EQ(v, 42);
+        EXPECT_EQ(te.WESetUserInfo(0, 1, we), weNoInstanceErr);
+        EXPECT_EQ(weinstancecount(), before + 1);
+    }
+    EXPECT_EQ(weinstancecount(), before);
+    // The disposed id stays invalid, also once its slot is reused.
+    Made again("new");
+    EXPECT_NE(again.we, we);
+    EXPECT_EQ(te.WEGetTextLength(we), 0);
+    EXPECT_EQ(te.WEGetText(we), nilhandle);
+    EXPECT_EQ(te.WEDelete(we), weNoInstanceErr);
+}
+
+// The record store's packers over this engine: a field's packed text loads, takes a change and packs
+// back with the first character's style, its justification and its new characters.
+TEST(PlainTextEngine, AFieldsPackedTextTakesAChangeAndKeepsItsStyle) {
+    setfatalhook(throwingfatalhook);
+    fakes::FakeSeams seams;  // windows and fields; the text engine is this one
+    TextEngineSeam* old = settextengine(&plaintextengine());
+    std::vector<uint8_t> spot(98, 0);
+    poke16(spot.data(), 0, spotfield);
+    poke16(spot.data(), 2, spotfieldkind);
+    const tvproject::Bytes packed = tvproject::packedtext("hello", {{0, 21, 18, bold}}, 1);
+    pokehandle(spot.data(), offsetof(SpotRecord, contents),
+               tvhandles::hand(std::string(packed.begin(), packed.end())));
+    TextEngineSeam& te = plaintextengine();
+    WEReference we = 0;
+    const LongRect r{0, 0, 40, 200};
+    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
+    wenewunpacktext(spot.data(), we);
+    EXPECT_EQ(textof(we), "hello");
+    te.WESetSelection(0, 5, we);
+    te.WEDelete(we);
+    te.weinsert("chang", 5, we);
+    wenewpacktext(spot.data(), we);
+    te.WEDispose(we);
+    // No formatting streams are stored for what this engine cannot stream, so the next load takes the
+    // style of the packed text again: a second change keeps it too.
+    const Handle alt = peekhandle(spot.data(), offsetof(SpotRecord, altdata2));
+    for (int32_t kind : {102, 103, 104, 105}) EXPECT_FALSE(validhandle(getaltdata(alt, kind))) << kind;
+    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
+    wenewunpacktext(spot.data(), we);
+    EXPECT_EQ(textof(we), "chang");
+    te.WESetSelection(5, 5, we);
+    te.weinsert("ed", 2, we);
+    wenewpacktext(spot.data(), we);
+    te.WEDispose(we);
+    const Handle contents = peekhandle(spot.data(), offsetof(SpotRecord, contents));
+    int32_t start = 0, end = 0;
+    ASSERT_EQ(packedtextrange(contents, &start, &end), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(contents)) + start, size_t(end - start)),
+              "changed");
+    ASSERT_EQ(peek16(HandlePtr(contents), 0), 1);
+    StyleElement e;
+    std::memcpy(&e, HandlePtr(contents) + 2, sizeof e);
+    EXPECT_EQ(e.font, 21);
+    EXPECT_EQ(e.size, 18);
+    EXPECT_EQ(e.face, bold);
+    TextTrailer t;
+    std::memcpy(&t, HandlePtr(contents) + end, sizeof t);
+    EXPECT_EQ(t.just, 1);
+    EXPECT_EQ(t.font, 21);
+    DebugDisposeHandle(contents);
+    dumprop(peekhandle(spot.data(), offsetof(SpotRecord, userprops)));
+    clearalt(spot.data());
+    settextengine(old);
 }
 
 }  // namespace

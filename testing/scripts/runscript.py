@@ -8,9 +8,13 @@ A script test is a plain text file of message-box lines and what they answer:
     > 3 + 4                 a line typed into the message box
     7                       a line the player writes to standard output
     ! Vedudaz Error ...     a line the player writes to standard error
+    % reopen                the player ends (the end of its input quits it) and starts again on the
+                            same project file; the lines after it are that second run's
 
-The typed lines are given to `TolvanePlayer --headless` on its standard input in order; the test
-passes when standard output and standard error are exactly the expected lines and the player exits 0.
+Each run passes when its standard output and standard error are exactly its expected lines and the
+player exits 0.
+
+The typed lines are given to `TolvanePlayer --headless` on its standard input in order.
 
     runscript.py PLAYER TESTFILE [PROJECTBUILDER]
 """
@@ -21,48 +25,55 @@ import tempfile
 
 
 def parse(path):
-    typed, out, err, project = [], [], [], None
+    """The project folder and the runs, each (typed, out, err)."""
+    runs, project = [([], [], [])], None
     with open(path, encoding="utf-8") as f:
         for raw in f:
             line = raw.rstrip("\n")
             if not line.strip() or line.startswith("#"):
                 continue
+            typed, out, err = runs[-1]
             if line.startswith("% project "):
                 project = os.path.join(os.path.dirname(path), line[len("% project "):].strip())
+            elif line.strip() == "% reopen":
+                runs.append(([], [], []))
             elif line.startswith("> ") or line == ">":
                 typed.append(line[2:])
             elif line.startswith("! ") or line == "!":
                 err.append(line[2:])
             else:
                 out.append(line)
-    return typed, out, err, project
+    return runs, project
 
 
 def main():
     player, path = sys.argv[1], sys.argv[2]
-    typed, out, err, project = parse(path)
-    stdin = "".join(t + "\n" for t in typed)
+    runs, project = parse(path)
     args = [player, "--headless"]
     scratch = tempfile.TemporaryDirectory()
     if project:
         built = os.path.join(scratch.name, os.path.basename(project.rstrip("/")))
         subprocess.run([sys.argv[3], project, built], check=True)
         args.append(built)
-    run = subprocess.run(args, input=stdin.encode("utf-8"), capture_output=True, timeout=120, cwd=scratch.name)
-    got_out = run.stdout.decode("utf-8", "replace").splitlines()
-    got_err = run.stderr.decode("utf-8", "replace").splitlines()
     ok = True
-    for name, want, got in (("standard output", out, got_out), ("standard error", err, got_err)):
-        if want != got:
+    for number, (typed, out, err) in enumerate(runs, 1):
+        stdin = "".join(t + "\n" for t in typed)
+        run = subprocess.run(args, input=stdin.encode("utf-8"), capture_output=True, timeout=120,
+                             cwd=scratch.name)
+        got_out = run.stdout.decode("utf-8", "replace").splitlines()
+        got_err = run.stderr.decode("utf-8", "replace").splitlines()
+        where = f"{path} (run {number})" if len(runs) > 1 else path
+        for name, want, got in (("standard output", out, got_out), ("standard error", err, got_err)):
+            if want != got:
+                ok = False
+                print(f"{where}: {name} differs")
+                print("  expected:")
+                print("".join(f"    {l}\n" for l in want), end="")
+                print("  got:")
+                print("".join(f"    {l}\n" for l in got), end="")
+        if run.returncode != 0:
             ok = False
-            print(f"{path}: {name} differs")
-            print("  expected:")
-            print("".join(f"    {l}\n" for l in want), end="")
-            print("  got:")
-            print("".join(f"    {l}\n" for l in got), end="")
-    if run.returncode != 0:
-        ok = False
-        print(f"{path}: the player exited with {run.returncode}")
+            print(f"{where}: the player exited with {run.returncode}")
     return 0 if ok else 1
 
 
