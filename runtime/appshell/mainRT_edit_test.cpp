@@ -428,18 +428,13 @@ TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {
 
 namespace {
 
-using playerkit::makescrolling;
-using playerkit::startplayer;
-using playerkit::TempProject;
-using playerkit::typed;
+using namespace playerkit;
 
 // Runs in a child process: the start-up is once per process.
 TEST(CardWindowStepsDeathTest, ResizeAndScrollBarClicksSendTheirMessages) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     const TempProject project(
-        "cardsteps",
-        "project\nwindow \"Steps\" rect 100,100,300,400\n"
-        "background \"B\"\ncard \"C\" background \"B\" script card.script\n",
+        "cardsteps", onecardmanifest("Steps"),
         {{"card.script", "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
                          "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
                          "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"}});

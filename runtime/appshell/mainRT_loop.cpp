@@ -8,7 +8,6 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_clut.h"
 #include "runtime/appshell/mainRT_open.h"
-#include "runtime/appshell/mainRT_start.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"

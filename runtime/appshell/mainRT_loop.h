@@ -23,6 +23,10 @@
 
 #include <cstdint>
 
+// The system version the platform reports (four BCD digits): the newest the runtime knows, so that
+// every feature test passes and the too-old test does not.
+inline constexpr uint16_t kPlatformSystemVersion = 0x1068;
+
 // The default sleep times, in ticks: in front and behind.
 inline constexpr int32_t kFgSleepTicks = 2, kBgSleepTicks = 50;
 

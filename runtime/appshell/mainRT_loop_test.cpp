@@ -8,7 +8,6 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_open.h"
-#include "runtime/appshell/mainRT_start.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
@@ -581,13 +580,20 @@ TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
     mainglobals.loopstarted = 0;
 }
 
-TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
-    const Rect bounds{100, 100, 200, 300};
+// A shown document window of the kind (the platform's when 0) with a window-table record.
+WindRecord tablewindow(const Rect& bounds, int16_t kind = 0) {
     WindRecord r{};
     r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    if (kind) SetWindowKind(r.window, kind);
     r.windflip = newflip();
     addwind(&r);
     ShowWindow(r.window);
+    return r;
+}
+
+TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
+    const Rect bounds{100, 100, 200, 300};
+    const WindRecord r = tablewindow(bounds);
     std::vector<uint32_t>* s = WindowSurface(r.window);
     ValidWindow(r.window);
     std::fill(s->begin(), s->end(), 0xFF000000u);  // black, so the redrawn part shows
@@ -618,11 +624,7 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
 
 TEST(MainLoop, APenLeftHiddenIsGivenBackWithARedraw) {
     const Rect bounds{100, 100, 200, 300};
-    WindRecord r{};
-    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
-    r.windflip = newflip();
-    addwind(&r);
-    ShowWindow(r.window);
+    const WindRecord r = tablewindow(bounds);
     ValidWindow(r.window);
     mainglobals.loopstarted = 1;
     mainglobals.fgSleepTime = 0;
@@ -831,12 +833,8 @@ TEST(Dispatcher, HandlersCountThemselvesAndModifiersFollowTheLastInput) {
 
 TEST(MainLoop, UpdatesBehindAModalDialogRedrawTheCardButLeaveTheDialogsOwn) {
     const Rect bounds{100, 100, 200, 300}, dialogbounds{120, 120, 180, 280};
-    WindRecord r{};
-    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
-    r.windflip = newflip();
-    addwind(&r);
+    const WindRecord r = tablewindow(bounds);
     const WindowRef dialog = CreateNewWindow(kModalWindowClass, 0, 1042, &dialogbounds);
-    ShowWindow(r.window);
     ShowWindow(dialog);
     const Rect part{0, 0, 20, 20};
     InvalWindowRect(r.window, &part);
@@ -860,12 +858,7 @@ uint16_t gOfferedModifiers = 0;
 
 TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
     const Rect bounds{100, 100, 200, 300};
-    WindRecord r{};
-    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
-    SetWindowKind(r.window, kCardWindowKind);
-    r.windflip = newflip();
-    addwind(&r);
-    ShowWindow(r.window);
+    const WindRecord r = tablewindow(bounds, kCardWindowKind);
     ValidWindow(r.window);
     BringToFront(r.window);
     LoopHooks hooks = loophooks();
@@ -897,11 +890,7 @@ std::vector<std::string> gSwitchLog;
 
 TEST(MainLoop, SuspendAndResumeHidePalettesAndDeactivateTheOpenField) {
     const Rect bounds{100, 100, 200, 300};
-    WindRecord r{};
-    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
-    r.windflip = newflip();
-    addwind(&r);
-    ShowWindow(r.window);
+    const WindRecord r = tablewindow(bounds);
     LoopHooks hooks = loophooks();
     hooks.showhidepalettes = [](int16_t show) { gSwitchLog.push_back(show ? "show" : "hide"); };
     hooks.activatefield = [](int16_t active) { gSwitchLog.push_back(active ? "activate" : "deactivate"); };
@@ -968,18 +957,13 @@ TEST(Dispatcher, DoubleClicks) {
 
 namespace {
 
-using playerkit::makescrolling;
-using playerkit::startplayer;
-using playerkit::TempProject;
-using playerkit::typed;
+using namespace playerkit;
 
 // Runs in a child process: the start-up is once per process. A click in the desk reaches no card.
 TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     const TempProject project(
-        "dispatch",
-        "project\nwindow \"Events\" rect 100,100,300,400\n"
-        "background \"B\"\ncard \"C\" background \"B\" script card.script\n",
+        "dispatch", onecardmanifest("Events"),
         {{"card.script", "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
                          "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n"
                          "on keyDown k\n  global log\n  put \"key \" & k & \",\" after log\nend keyDown\n"
@@ -1025,9 +1009,7 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
 TEST(DispatcherThroughThePlayerDeathTest, ClicksInAScrolledWindowReachTheCardPointAndTheBars) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     const TempProject project(
-        "scrolledclick",
-        "project\nwindow \"Scrolled\" rect 100,100,300,400\n"
-        "background \"B\"\ncard \"C\" background \"B\" script card.script\n",
+        "scrolledclick", onecardmanifest("Scrolled"),
         {{"card.script", "on mouseDown\n  global log\n  put \"down \" & the clickLoc & \";\" after log\nend "
                          "mouseDown\n"
                          "on scrollWindow\n  global log\n  put \"scroll;\" after log\nend scrollWindow\n"}});
@@ -1092,10 +1074,7 @@ TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
               "on menuKey k\n  global log\n  put \"menukey \" & k & \",\" after log\nend menuKey\n"
               "on bkgndTask pid, status, path\n  global log\n"
               "  put \"task \" & pid & \" \" & status & \" \" & path & \",\" after log\nend bkgndTask\n";
-    const TempProject project("frame",
-                              "project\nwindow \"Frame\" rect 100,100,300,400\n"
-                              "background \"B\"\ncard \"C\" background \"B\" script card.script\n",
-                              {{"card.script", script}});
+    const TempProject project("frame", onecardmanifest("Frame"), {{"card.script", script}});
     ASSERT_TRUE(project.built) << project.error;
     auto run = [&project]() {
         startplayer(project.file);

@@ -62,6 +62,13 @@ struct TempProject {
     TempProject& operator=(const TempProject&) = delete;
 };
 
+// The manifest of a project of one window (titled, at the global rectangle "top,left,bottom,right")
+// showing one card whose script is the file card.script.
+inline std::string onecardmanifest(const std::string& title, const std::string& rect = "100,100,300,400") {
+    return "project\nwindow \"" + title + "\" rect " + rect +
+           "\nbackground \"B\"\ncard \"C\" background \"B\" script card.script\n";
+}
+
 // Starts the headless player on the project file; the child exits with 3 when no card window opened.
 inline void startplayer(const std::string& file) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);

@@ -11,10 +11,6 @@
 #include <cstdint>
 #include <string>
 
-// The system version the platform reports (four BCD digits): the newest the runtime knows, so that
-// every feature test passes and the too-old test does not.
-inline constexpr uint16_t kPlatformSystemVersion = 0x1068;
-
 // Start-up up to the main loop: 0 when the program runs on; 1 when start-up ended as a start-up
 // failure asks (no offscreen buffer at any depth: the message was shown and the program ends with 0).
 // A bridge bundle that cannot be bound is fatal error 44 with code 211, which ends the process.
