@@ -142,16 +142,93 @@ CFStringRef nsdCreateString(const NSDecimal* value) {
     return nsd->nsdCreateString(value);
 }
 
+namespace {
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of x written backward ending at end, two at a time; answers where they start.
+char* digitsback(uint64_t x, char* end) {
+    while (x >= 100) {
+        const unsigned i = unsigned(x % 100) * 2;
+        x /= 100;
+        *--end = kTwoDigits[i + 1];
+        *--end = kTwoDigits[i];
+    }
+    if (x >= 10) {
+        *--end = kTwoDigits[x * 2 + 1];
+        *--end = kTwoDigits[x * 2];
+    } else {
+        *--end = char('0' + x);
+    }
+    return end;
+}
+}  // namespace
+
+// The bundle's plain text is the platform's, one byte per character. A mantissa of at most four words
+// (below 2^64, every number a script writes by hand) is written here digit pair by digit pair, the
+// same text: "0" for zero, else the sign, the digits with the fraction's trailing zeros left out and
+// "0." before a value below 1, the exponent's zeros after an integer. Larger mantissas go to the
+// platform's own writer.
+size_t nsdplainchars(const NSDecimal* value, char* out) {
+    static_assert(kNSDPlainCharsMax >= 300, "the platform's plain text fits 300 bytes");
+    out[0] = 0;
+    if (nsdisnanform(value)) return 0;
+    const int words = NSDecimalLength(value);
+    if (words > 4) return NSDecimalToChars(value, out, kNSDPlainCharsMax, '.');
+    uint64_t m = 0;
+    for (int i = words - 1; i >= 0; i--) m = (m << 16) | value->mantissa[i];
+    size_t n = 0;
+    if (m == 0) {
+        out[n++] = '0';
+        out[n] = 0;
+        return n;
+    }
+    int e = NSDecimalExponent(value);
+    while (e < 0 && m % 10 == 0) {
+        m /= 10;
+        e++;
+    }
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    const char* const first = digitsback(m, end);
+    const int nd = int(end - first);
+    if (NSDecimalNegative(value)) out[n++] = '-';
+    if (e >= 0) {
+        std::memcpy(out + n, first, size_t(nd));
+        n += size_t(nd);
+        std::memset(out + n, '0', size_t(e));
+        n += size_t(e);
+    } else if (nd + e <= 0) {  // below 1: "0." and the zeros after the point
+        out[n++] = '0';
+        out[n++] = '.';
+        std::memset(out + n, '0', size_t(-(nd + e)));
+        n += size_t(-(nd + e));
+        std::memcpy(out + n, first, size_t(nd));
+        n += size_t(nd);
+    } else {
+        const int point = nd + e;
+        std::memcpy(out + n, first, size_t(point));
+        n += size_t(point);
+        out[n++] = '.';
+        std::memcpy(out + n, first + point, size_t(-e));
+        n += size_t(-e);
+    }
+    out[n] = 0;
+    return n;
+}
+
 int16_t nsdInitWithString(const char* text, NSDecimal* out) {
     if (!text[0]) {
         nsd->nsdZero(out);
         return 0;
     }
     if (!plainsyntax(text)) return 1;
-    CFStringRef s = CFStringCreateWithCString(nullptr, text, kCFStringEncodingMacRoman);
+    // The bundle's plain reading (slot 2) is the platform's reader over ASCII text, and text that passed
+    // the syntax check is ASCII; read here, it costs no string object.
     NSDecimal local = zerofilled();
-    int ok = s ? nsd->nsdInitWithString(s, &local) : 0;
-    CFRelease(s);
+    int ok = NSDecimalFromChars(text, std::strlen(text), &local, '.') && !NSDecimalIsNotANumber(&local);
     if (ok) {
         nsd->nsdCopy(out, &local);
         return 0;
