@@ -25,12 +25,19 @@ enum : uint8_t { kLocked = 0x80, kPurgeable = 0x40 };
 std::mutex gLock;
 uint32_t gUsed = 0;                     // slots ever handed out
 uint32_t gFreeHead = 0, gFreeTail = 0;  // FIFO of free slots (index + 1)
+// The statistics are atomics that are read and written with plain loads and stores: a locked
+// read-modify-write costs more than a small block's whole allocation, and a count that two threads
+// bump at once only needs to stay readable, not exact (gLive and gMoved change under gLock anyway).
 std::atomic<uint64_t> gAllocs{0}, gMoved{0}, gLive{0};
 std::atomic<uint32_t> gFailAt{0}, gFailCount{0};
 
+void bump(std::atomic<uint64_t>& counter, int64_t by) {
+    counter.store(counter.load(std::memory_order_relaxed) + uint64_t(by), std::memory_order_relaxed);
+}
+
 // Counts one allocation and answers whether the test switch makes it fail.
 bool allocationFails() {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
+    bump(gAllocs, 1);
     uint32_t at = gFailAt.load(std::memory_order_relaxed);
     if (at == 0) return false;
     if (at > 1) {
@@ -116,7 +123,7 @@ Handle newHandle(Size size, bool clear) {
     e->cap = uint32_t(size);
     e->flags = kLive;
     e->nextFree = 0;
-    gLive.fetch_add(1, std::memory_order_relaxed);
+    bump(gLive, 1);
     gMemErr = noErr;
     return Handle{(gen << kIndexBits) | index};
 }
@@ -139,7 +146,7 @@ bool resizeEntry(Entry* e, uint32_t newSize) {
         moved = static_cast<uint8_t*>(std::realloc(e->data, want ? size_t(want) : 1));
     }
     if (!moved) return false;
-    if (moved != e->data) gMoved.fetch_add(e->size, std::memory_order_relaxed);
+    if (moved != e->data) bump(gMoved, e->size);
     e->data = moved;
     e->cap = uint32_t(want);
     e->size = newSize;
@@ -221,7 +228,7 @@ void DisposeHandle(Handle h) {
         gFreeHead = index + 1;
     }
     gFreeTail = index + 1;
-    gLive.fetch_sub(1, std::memory_order_relaxed);
+    bump(gLive, -1);
     gMemErr = noErr;
 }
 
