@@ -571,6 +571,30 @@ OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle 
     return noErr;
 }
 
+OSErr NewGWorldFromPtr(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle dev,
+                       GWorldFlags flags, uint8_t* pixels, int32_t rowBytes) {
+    *world = 0;
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 32) return cDepthErr;
+    if (!pixels || bounds->right < bounds->left || bounds->bottom < bounds->top) return paramErr;
+    // Every row must hold the width's pixels.
+    const int64_t bits = (int64_t(bounds->right) - bounds->left) * depth;
+    if (rowBytes <= 0 || int64_t(rowBytes) * 8 < bits) return paramErr;
+    Port* p = newport();
+    CTabHandle t = nilhandle;
+    if (depth <= 8) {
+        t = HandleValid(ctab) ? ctab : standard(depth);
+        if (HandToHand(&t) != noErr) t = nilhandle;
+        p->ownstable = HandleValid(t);
+    }
+    p->world = true;
+    p->device = (flags & noNewDevice) ? dev : 0;
+    describe(&p->pm, pixels, rowBytes, *bounds, depth, t);
+    p->portRect = *bounds;
+    RectRgn(p->visRgn, bounds);
+    *world = idof(p);
+    return noErr;
+}
+
 void DisposeGWorld(GWorldPtr world) {
     Port* p = port(world);
     if (p && p->world) DisposePort(world);

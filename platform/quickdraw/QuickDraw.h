@@ -166,6 +166,11 @@ void SetGWorld(CGrafPtr port, GDHandle device);
 // depth 1, 8, 16 or 32 (0: the main device's); a null table takes the standard one of the depth.
 OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle device,
                 GWorldFlags flags);
+// A world over the caller's pixels (rows of rowBytes bytes from the top-left pixel of bounds): drawing
+// into it changes them, and disposing of it leaves them to the caller. The colour table is copied (null:
+// the standard one of the depth). paramErr for no pixels, an inverted rectangle or rows too short.
+OSErr NewGWorldFromPtr(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle device,
+                       GWorldFlags flags, uint8_t* pixels, int32_t rowBytes);
 void DisposeGWorld(GWorldPtr world);
 // Resizes or re-depths a world in place, keeping its pixels where the two overlap; 0 or an error, the
 // world unchanged on error.
@@ -283,6 +288,18 @@ void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const R
 // Copies where the 1-bit mask has set bits (mask pixels other than white for deeper masks).
 void CopyMask(const BitMap* src, const BitMap* mask, const BitMap* dst, const Rect* srcRect,
               const Rect* maskRect, const Rect* dstRect);
+// Masks. CalcMask sets the bits of the destination for the pixels of the one-bit source that paint
+// poured in from the edges of the rectangle cannot reach: the set (black) pixels and every clear pixel
+// they enclose (flooding across clear pixels four-connected from the border). Rows of srcRow and dstRow
+// bytes, height rows of `words` 16-bit words each.
+void CalcMask(const void* srcPtr, void* dstPtr, int16_t srcRow, int16_t dstRow, int16_t height,
+              int16_t words);
+// The same for a colour source: a pixel is a wall when the search procedure answers 1 for its colour
+// (with no procedure: when it is the seed colour); the one-bit destination gets the walls and what they
+// enclose. srcRect of the source maps pixel for pixel onto dstRect of the destination (same size).
+using ColorSearchProcPtr = bool (*)(const RGBColor* rgb, int32_t* position);
+void CalcCMask(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect,
+               const RGBColor* seedRGB, ColorSearchProcPtr matchProc, int32_t matchData);
 // CopyBits into the current port.
 void StdBits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask);
 // Composites 32-bit pixels whose top byte is alpha over the current port's pixels (pixman's OVER).
@@ -313,6 +330,12 @@ bool PtInRect(Point pt, const Rect* r);
 void Pt2Rect(Point a, Point b, Rect* r);
 bool EmptyRect(const Rect* r);
 bool EqualRect(const Rect* a, const Rect* b);
+// Maps from srcRect to dstRect: a point (or each corner, or each point of a polygon and its box) keeps
+// its proportional place, h' = dst.left + (h - src.left) * dstWidth / srcWidth (truncated toward zero),
+// v likewise. An empty source side maps by offset alone.
+void MapPt(Point* pt, const Rect* srcRect, const Rect* dstRect);
+void MapRect(Rect* r, const Rect* srcRect, const Rect* dstRect);
+void MapPoly(PolyHandle poly, const Rect* srcRect, const Rect* dstRect);
 
 // ---- the pixels of a port, for tests and the layers above ----
 // The pixel value at local (h, v) of the current port's map; 0 outside.

@@ -22,7 +22,7 @@ int32_t flagsof(const uint8_t* spot) {
     return peek32(spot, offsetof(SpotRecord, flags));
 }
 uint8_t flags2of(const uint8_t* spot) {
-    return spot[spotflags2offset];
+    return spot[spotflags2off];
 }
 bool stylein(const uint8_t* spot, std::initializer_list<int16_t> styles) {
     return spot && std::find(styles.begin(), styles.end(), styleof(spot)) != styles.end();

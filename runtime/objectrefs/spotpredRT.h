@@ -10,6 +10,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdint>
 
@@ -32,13 +33,12 @@ enum ButtonStyleCode : int16_t {
     buttonsearchfield = 232
 };
 
-// Flag bits of the flags word and of the second flags byte (byte 8 of the record).
+// Flag bits of the flags word and of the second flags byte (`spotflags2off` in layouts.h).
 inline constexpr int32_t spotflagdontwrap = 0x00000800;
 inline constexpr int32_t spotflagmulticolumn = 0x40000000;
 inline constexpr uint8_t spotflag2showruler = 0x02;
 inline constexpr uint8_t spotflag2cantmodify = 0x04;
 inline constexpr uint8_t spotflag2monostyle = 0x08;
-inline constexpr size_t spotflags2offset = 8;
 
 // The card window's text tool: list fields are edited as text while it is chosen.
 inline constexpr int16_t texttool = 605;

@@ -22,7 +22,7 @@ std::array<uint8_t, 98> spot(int16_t style, int16_t kind, int32_t flags = 0, uin
     poke16(s.data(), offsetof(SpotRecord, style), style);
     poke16(s.data(), offsetof(SpotRecord, kind), kind);
     poke32(s.data(), offsetof(SpotRecord, flags), flags);
-    s[spotflags2offset] = flags2;
+    s[spotflags2off] = flags2;
     return s;
 }
 

@@ -37,6 +37,9 @@ inline constexpr int16_t weBitClear = 0, weBitSet = 1, weBitTest = -1;
 
 inline constexpr OSErr weNoInstanceErr = -50;
 
+// Features of WEFeatureFlag the drawing code switches: 12 holds redrawing back while set.
+inline constexpr int16_t weFInhibitRedraw = 12;
+
 class TextEngineSeam {
   public:
     virtual ~TextEngineSeam() = default;
@@ -50,6 +53,11 @@ class TextEngineSeam {
     virtual int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) { return 0; }
     // Points the instance at a graphics port.
     virtual void WESetPort(GrafPtr port, WEReference we) {}
+    // Draws the instance's text into its port, within the region (nil: the whole view), unless
+    // redrawing is held back.
+    virtual void WEUpdate(RgnHandle region, WEReference we) {}
+    // Whether the instance erases its view before drawing (off: the text draws over what is there).
+    virtual void WESetErase(bool erase, WEReference we) {}
 
     // ---- text and selection ----
     virtual int32_t WEGetTextLength(WEReference we) { return 0; }

@@ -331,6 +331,61 @@ static_assert(sizeof(ScriptTail) == 24 && sizeof(StyleElement) == 20 && offsetof
               offsetof(StyleElement, size) == 12 && sizeof(TextTrailer) == 14 &&
               offsetof(TextTrailer, color) == 10);
 
+// The named fields of the spot record: the bytes of its unnamed blocks above, and the style words from
+// byte 70, whose meaning depends on the style. Offsets in the 98-byte record (host order in spot lists).
+inline constexpr size_t spottypeoff = offsetof(SpotRecord, style);        // s16 the style code
+inline constexpr size_t spotkindoff = offsetof(SpotRecord, kind);         // s16 0 graphic, 1 button, 2 field
+inline constexpr size_t spotselectoff = offsetof(SpotRecord, selected);   // s16 0 not selected
+inline constexpr size_t spotidoff = offsetof(SpotRecord, id);             // s32
+inline constexpr size_t spotflagsoff = offsetof(SpotRecord, flags);       // s32
+inline constexpr size_t spotboundsoff = offsetof(SpotRecord, bounds);     // Rect top, left, bottom, right
+inline constexpr size_t spotthemefilloff = 22;                            // s8 theme brush, 0 none
+inline constexpr size_t spotshowfilloff = 23;                             // u8 the fill is shown
+inline constexpr size_t spotthemepenoff = 24;                             // s8 theme brush, 0 none
+inline constexpr size_t spotshowpenoff = 25;                              // u8 the pen is shown
+inline constexpr size_t spotflags2off = 26;                               // u8 the second flags byte
+inline constexpr size_t spotfillforeoff = 27;                             // u8 colour index
+inline constexpr size_t spottabsizeoff = 28;                              // u8 a field's tab size
+inline constexpr size_t spotpenforeoff = 29;                              // u8 colour index
+inline constexpr size_t spotrulerunitsoff = 30;                           // u8
+inline constexpr size_t spotfillbackoff = 31;                             // u8 colour index
+inline constexpr size_t spotpenbackoff = 33;                              // u8 colour index
+inline constexpr size_t spotfillpatoff = 34;                              // 8-byte pattern
+inline constexpr size_t spotpenpatoff = 42;                               // 8-byte pattern
+inline constexpr size_t spotpenwidthoff = offsetof(SpotRecord, words50);  // s16
+inline constexpr size_t spotpenheightoff = spotpenwidthoff + 2;           // s16
+inline constexpr size_t spotmodeoff = spotpenwidthoff + 4;                // s16 transfer mode, -1 transparent
+inline constexpr size_t spotshadowoff = spotpenwidthoff + 6;              // s16 shadow depth in pixels
+inline constexpr size_t spotnameoff = offsetof(SpotRecord, name);         // handle
+inline constexpr size_t spotdataoff = offsetof(SpotRecord, contents);     // handle
+inline constexpr size_t spotscriptoff = offsetof(SpotRecord, script);     // handle
+// Style words: round rectangle graphics (101) corner width and height; arcs (107) start and arc angles
+// and the oval; lines (103) the start and end points (v, h); bitmaps (105) the depth word; buttons the
+// text style and icon; text fields (300, 301) the scroll and the text instance.
+inline constexpr size_t spotcornerwidthoff = 70;                              // s16
+inline constexpr size_t spotcornerheightoff = 72;                             // s16
+inline constexpr size_t spotstartangleoff = 70;                               // s16 degrees clockwise from 12
+inline constexpr size_t spotarcangleoff = 72;                                 // s16
+inline constexpr size_t spotarcovaloff = 74;                                  // Rect
+inline constexpr size_t spotlinestartoff = 74;                                // Point v, h
+inline constexpr size_t spotlineendoff = 78;                                  // Point v, h
+inline constexpr size_t spotcolorbitsoff = offsetof(SpotRecord, depth70);     // s16 0 one bit, else 8 bits
+inline constexpr size_t spottextfontoff = 70;                                 // s16
+inline constexpr size_t spottextsizeoff = 72;                                 // s16
+inline constexpr size_t spottextfaceoff = 74;                                 // s16
+inline constexpr size_t spottextalignoff = 76;                                // s16
+inline constexpr size_t spoticonidoff = 78;                                   // s32
+inline constexpr size_t spotfieldscrolloff = offsetof(SpotRecord, scroll72);  // s32
+inline constexpr size_t spottextinstanceoff = offsetof(SpotRecord, runtime78);  // u32 run-time reference
+inline constexpr size_t spotuserpropsoff = offsetof(SpotRecord, userprops);     // handle
+inline constexpr size_t spotaltdataoff = offsetof(SpotRecord, altdata);         // handle, the spot's own
+inline constexpr size_t spotpictaltoff = offsetof(SpotRecord, altdata2);        // handle, the picture's
+static_assert(spotthemefilloff == offsetof(SpotRecord, bytes22) &&
+              spotfillpatoff == offsetof(SpotRecord, value34) &&
+              spotpenpatoff == offsetof(SpotRecord, bytes36) + 6 && spotpenwidthoff == 50 &&
+              spotshadowoff == 56 && spotlineendoff == offsetof(SpotRecord, runtime78) &&
+              spotarcovaloff == offsetof(SpotRecord, bytes76) - 2);
+
 inline constexpr int32_t pagerecordentry = sizeof(CardListEntry);  // a page holds (size - 2) / 64 entries
 inline constexpr int32_t rackrecordentry = sizeof(BookEntry);      // a rack holds (size - 2) / 16 entries
 
@@ -391,10 +446,16 @@ enum BackFlag : int32_t { backcantdelete = 0x1, backautoresize = 0x2, backautosi
 // Spot styles, kinds and flags the record store looks at.
 enum SpotStyleCode : int16_t {
     spotrectangle = 100,
+    spotroundrect = 101,
+    spotoval = 102,
+    spotline = 103,
     spotpolygon = 104,
     spotbitmap = 105,
     spottextgraphic = 106,
+    spotarc = 107,
     spotgroup = 108,
+    spotrectbutton = 200,
+    spotroundrectbutton = 201,
     spotpolygon2 = 202,
     spotfield = 300,
     spotscrollingfield = 301,
@@ -404,10 +465,16 @@ enum SpotStyleCode : int16_t {
     spotlegacyscrollinglist = 305
 };
 enum SpotKindCode : int16_t { spotgraphic = 0, spotbutton = 1, spotfieldkind = 2 };
+inline constexpr int32_t spotflagvisible = 0x1;
 inline constexpr int32_t spotflaghilite = 0x40;
+inline constexpr int32_t spotflagdisabled = 0x80;
+inline constexpr int32_t spotflaglocked = 0x1000;
 inline constexpr int32_t spotflagversion4 = 0x200000;
 inline constexpr int32_t spotflagpercardhilite = 0x800000;
 inline constexpr int32_t spotflagallowobjects = 0x04000000;  // a field that may hold embedded objects
+inline constexpr int32_t spotflagshowframe = 0x02000000;
+inline constexpr int32_t spotflagautodim = 0x08000000;
+inline constexpr int32_t spotflagfocushilite = 0x10000000;
 inline constexpr int32_t spotflaglistconverted = 0x40000000;
 inline constexpr uint32_t spotflagpictinfo = 0x80000000u;
 

@@ -2,6 +2,7 @@
 #include "testing/project/manifest.h"
 
 #include "platform/files/Files.h"
+#include "testing/project/manifest_graphics.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/types/layouts.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -23,14 +25,20 @@ struct ButtonSpec {
     bool field;
     std::string text;  // a card field's text
 };
+// One object of a layer in drawing order: a button or field, or a graphic whose record is made as it
+// is read (its id, and its members' ids, are given when the layer is written).
+struct ObjSpec {
+    ButtonSpec button;
+    std::optional<Spot> graphic;
+};
 struct BackSpec {
     std::string name, script;
-    std::vector<ButtonSpec> buttons;
+    std::vector<ObjSpec> buttons;
 };
 struct CardSpec {
     std::string name, script;
     size_t back;
-    std::vector<ButtonSpec> buttons;
+    std::vector<ObjSpec> buttons;
 };
 struct WindowSpec {
     std::string name, script;
@@ -97,12 +105,26 @@ Bytes scriptbytes(const std::string& text) {
 
 constexpr int16_t kButtonStyle = 200;  // a plain push button
 
-std::vector<Spot> makespots(const std::vector<ButtonSpec>& buttons, int32_t* nextid, bool onbackground) {
+// Gives the graphic and its members (depth first) their ids.
+void numbergraphic(Spot* s, int32_t* nextid) {
+    s->set32(spotidoff, (*nextid)++);
+    for (Spot& m : s->members) numbergraphic(&m, nextid);
+}
+
+std::vector<Spot> makespots(const std::vector<ObjSpec>& objects, int32_t* nextid, bool onbackground) {
     std::vector<Spot> spots;
-    for (const ButtonSpec& b : buttons) {
+    for (const ObjSpec& o : objects) {
+        if (o.graphic) {
+            Spot g = *o.graphic;
+            numbergraphic(&g, nextid);
+            spots.push_back(g);
+            continue;
+        }
+        const ButtonSpec& b = o.button;
         Spot s(b.field ? int16_t(spotfield) : kButtonStyle,
                b.field ? int16_t(spotfieldkind) : int16_t(spotbutton), (*nextid)++);
         s.bounds(b.rect[0], b.rect[1], b.rect[2], b.rect[3]);
+        s.flags(uint32_t(spotflagvisible));
         s.name = bytes(b.name);
         s.script = scriptbytes(b.script);
         if (b.field) {
@@ -124,7 +146,10 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         return false;
     }
     Manifest manifest;
-    std::vector<ButtonSpec>* buttons = nullptr;
+    std::vector<ObjSpec>* buttons = nullptr;
+    // The groups being read, innermost last: their members go there until their "end" line.
+    std::vector<Spot> groups;
+    std::vector<int> grouplines;
     std::string line;
     for (int number = 1; std::getline(in, line); number++) {
         auto fail = [&](const std::string& what) {
@@ -135,6 +160,33 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         std::vector<std::string> w;
         if (!words(line, &w)) return fail("a name in quotes has no closing quote");
         if (w.empty() || w[0][0] == '#') continue;
+        if (w[0] == "end") {
+            if (groups.empty()) return fail("\"end\" without a group to end");
+            Spot g = std::move(groups.back());
+            groups.pop_back();
+            grouplines.pop_back();
+            if (std::string err = finishgroup(&g); !err.empty()) return fail(err);
+            if (groups.empty())
+                buttons->push_back({{}, std::move(g)});
+            else
+                groups.back().members.push_back(std::move(g));
+            continue;
+        }
+        if (w[0] == "graphic") {
+            if (!buttons) return fail("a graphic needs a card or background before it");
+            Spot g;
+            if (std::string err = readgraphic(folder, w, &g); !err.empty()) return fail(err);
+            if (g.style() == spotgroup) {
+                groups.push_back(std::move(g));
+                grouplines.push_back(number);
+            } else if (!groups.empty()) {
+                groups.back().members.push_back(std::move(g));
+            } else {
+                buttons->push_back({{}, std::move(g)});
+            }
+            continue;
+        }
+        if (!groups.empty()) return fail("a group holds only graphics (\"end\" closes it)");
         // The options after the object's name: rect, script and background.
         std::string script, rect, back, fieldtext;
         const size_t first = w[0] == "project" ? 1 : 2;
@@ -181,10 +233,14 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             if (rect.empty()) return fail("a " + w[0] + " needs a rect");
             std::replace(fieldtext.begin(), fieldtext.end(), '|', '\r');
             ButtonSpec bs{w[1], text, {r[0], r[1], r[2], r[3]}, w[0] == "field", fieldtext};
-            buttons->push_back(bs);
+            buttons->push_back({bs, std::nullopt});
         } else {
             return fail("unknown object \"" + w[0] + "\"");
         }
+    }
+    if (!groups.empty()) {
+        *error = path + ":" + std::to_string(grouplines.back()) + ": the group has no \"end\" line";
+        return false;
     }
     if (manifest.windows.empty()) {
         *error = path + ":0: the manifest names no window";

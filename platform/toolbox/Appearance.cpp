@@ -1,0 +1,154 @@
+// Theme brushes, drawing states and focus rings of the flat theme.
+#include "platform/toolbox/Appearance.h"
+
+#include "platform/quickdraw/QDText.h"
+
+#include <map>
+
+namespace {
+
+struct BrushColour {
+    ThemeBrush brush;
+    RGBColor colour;
+};
+// The flat theme: window backgrounds are light greys, documents and lists white.
+constexpr BrushColour kBrushes[] = {
+    {kThemeBrushDialogBackgroundActive, {0xEEEE, 0xEEEE, 0xEEEE}},
+    {2, {0xEEEE, 0xEEEE, 0xEEEE}},
+    {kThemeBrushAlertBackgroundActive, {0xEEEE, 0xEEEE, 0xEEEE}},
+    {4, {0xEEEE, 0xEEEE, 0xEEEE}},
+    {kThemeBrushModelessDialogBackgroundActive, {0xE8E8, 0xE8E8, 0xE8E8}},
+    {6, {0xE8E8, 0xE8E8, 0xE8E8}},
+    {kThemeBrushUtilityWindowBackgroundActive, {0xF0F0, 0xF0F0, 0xF0F0}},
+    {8, {0xF0F0, 0xF0F0, 0xF0F0}},
+    {kThemeBrushListViewSortColumnBackground, {0xF4F4, 0xF4F4, 0xF4F4}},
+    {kThemeBrushListViewBackground, {0xFFFF, 0xFFFF, 0xFFFF}},
+    {kThemeBrushDocumentWindowBackground, {0xFFFF, 0xFFFF, 0xFFFF}},
+    {kThemeBrushFinderWindowBackground, {0xFFFF, 0xFFFF, 0xFFFF}},
+    {kThemeBrushFocusHighlight, {0x3B3B, 0x9999, 0xFCFC}},
+    {kThemeBrushBlack, {0, 0, 0}},
+    {kThemeBrushWhite, {0xFFFF, 0xFFFF, 0xFFFF}},
+};
+constexpr RGBColor kUnknownBrush{0xDDDD, 0xDDDD, 0xDDDD};
+constexpr RGBColor kInactiveFocus{0xBBBB, 0xBBBB, 0xBBBB};
+
+struct SavedState {
+    PenState pen;
+    RGBColor fore, back;
+    int16_t textmode;
+};
+// The saved states by id; ids count up from 0x8000.
+std::map<ThemeDrawingState, SavedState>& savedstates() {
+    static std::map<ThemeDrawingState, SavedState> states;
+    return states;
+}
+
+bool mono(int16_t depth, bool isColorDevice) {
+    return depth <= 1 || !isColorDevice;
+}
+RGBColor monochrome(const RGBColor& c) {
+    uint32_t lum = (uint32_t(c.red) + c.green + c.blue) / 3;
+    return lum >= 0x8000 ? RGBColor{0xFFFF, 0xFFFF, 0xFFFF} : RGBColor{0, 0, 0};
+}
+
+}  // namespace
+
+RGBColor ThemeBrushColor(ThemeBrush brush) {
+    for (const BrushColour& b : kBrushes)
+        if (b.brush == brush) return b.colour;
+    return kUnknownBrush;
+}
+
+OSStatus SetThemePen(ThemeBrush brush, int16_t depth, bool isColorDevice) {
+    RGBColor c = ThemeBrushColor(brush);
+    if (mono(depth, isColorDevice)) c = monochrome(c);
+    Pattern black;
+    GetQDGlobalsBlack(&black);
+    PenPat(&black);
+    RGBForeColor(&c);
+    return 0;
+}
+
+OSStatus SetThemeBackground(ThemeBrush brush, int16_t depth, bool isColorDevice) {
+    RGBColor c = ThemeBrushColor(brush);
+    if (mono(depth, isColorDevice)) c = monochrome(c);
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    BackPat(&white);
+    RGBBackColor(&c);
+    return 0;
+}
+
+OSStatus GetThemeDrawingState(ThemeDrawingState* state) {
+    static ThemeDrawingState next = 0x8000;
+    SavedState s{};
+    GetPenState(&s.pen);
+    GetForeColor(&s.fore);
+    GetBackColor(&s.back);
+    GrafPtr port;
+    GetPort(&port);
+    s.textmode = GetPortTextMode(port);
+    *state = next++;
+    if (next == 0) next = 0x8000;
+    savedstates()[*state] = s;
+    return 0;
+}
+
+OSStatus SetThemeDrawingState(ThemeDrawingState state, bool disposeNow) {
+    auto& states = savedstates();
+    auto it = states.find(state);
+    if (it == states.end()) return paramErr;
+    SetPenState(&it->second.pen);
+    RGBForeColor(&it->second.fore);
+    RGBBackColor(&it->second.back);
+    TextMode(it->second.textmode);
+    if (disposeNow) states.erase(it);
+    return 0;
+}
+
+OSStatus DisposeThemeDrawingState(ThemeDrawingState state) {
+    return savedstates().erase(state) ? 0 : paramErr;
+}
+
+OSStatus NormalizeThemeDrawingState() {
+    PenNormal();
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    Pattern p;
+    GetQDGlobalsWhite(&p);
+    BackPat(&p);
+    TextMode(srcOr);
+    return 0;
+}
+
+OSStatus DrawThemeFocusRegion(RgnHandle region, bool active) {
+    if (!region) return paramErr;
+    PenState pen;
+    GetPenState(&pen);
+    RGBColor fore;
+    GetForeColor(&fore);
+    RgnHandle ring = NewRgn(), inner = NewRgn();
+    CopyRgn(region, ring);
+    CopyRgn(region, inner);
+    InsetRgn(ring, -2, -2);
+    DiffRgn(ring, inner, ring);
+    PenNormal();
+    const RGBColor c = active ? ThemeBrushColor(kThemeBrushFocusHighlight) : kInactiveFocus;
+    RGBForeColor(&c);
+    PaintRgn(ring);
+    DisposeRgn(ring);
+    DisposeRgn(inner);
+    RGBForeColor(&fore);
+    SetPenState(&pen);
+    return 0;
+}
+
+OSStatus DrawThemeFocusRect(const Rect* r, bool active) {
+    if (!r) return paramErr;
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, r);
+    OSStatus err = DrawThemeFocusRegion(rgn, active);
+    DisposeRgn(rgn);
+    return err;
+}

@@ -1,0 +1,36 @@
+// The appearance layer's drawing calls: theme brushes (named colours of the flat theme) made the pen or
+// the background of the current port, the theme drawing state of a port (its pen, colours, background
+// pattern and text mode) saved, normalised and restored, and the keyboard-focus ring around a region or
+// a rectangle. Acts on the current port. Main thread only.
+#pragma once
+#include "platform/quickdraw/QuickDraw.h"
+
+#include <cstdint>
+
+using ThemeBrush = int16_t;
+inline constexpr ThemeBrush kThemeBrushDialogBackgroundActive = 1, kThemeBrushAlertBackgroundActive = 3,
+                            kThemeBrushModelessDialogBackgroundActive = 5,
+                            kThemeBrushUtilityWindowBackgroundActive = 7,
+                            kThemeBrushListViewSortColumnBackground = 9, kThemeBrushListViewBackground = 10,
+                            kThemeBrushDocumentWindowBackground = 15, kThemeBrushFinderWindowBackground = 16,
+                            kThemeBrushFocusHighlight = 19, kThemeBrushBlack = -2, kThemeBrushWhite = -3;
+
+// The colour of a brush in the flat theme (unknown brushes are a light grey).
+RGBColor ThemeBrushColor(ThemeBrush brush);
+// The brush becomes the pen (a solid pattern of its colour; black or white on a 1-bit or mono port)
+// or the background (colour and a solid white background pattern).
+OSStatus SetThemePen(ThemeBrush brush, int16_t depth, bool isColorDevice);
+OSStatus SetThemeBackground(ThemeBrush brush, int16_t depth, bool isColorDevice);
+
+// A saved drawing state of the current port; released with the restore (dispose) or DisposeThemeDrawingState.
+using ThemeDrawingState = uint32_t;
+OSStatus GetThemeDrawingState(ThemeDrawingState* state);
+OSStatus SetThemeDrawingState(ThemeDrawingState state, bool disposeNow);
+OSStatus DisposeThemeDrawingState(ThemeDrawingState state);
+// Pen normal, black on white, white background pattern, text mode srcOr.
+OSStatus NormalizeThemeDrawingState();
+
+// The focus ring: two pixels of the focus colour just outside the region or rectangle (a light grey
+// when inactive). The pen and colours of the port are left as they were.
+OSStatus DrawThemeFocusRegion(RgnHandle region, bool active);
+OSStatus DrawThemeFocusRect(const Rect* r, bool active);

@@ -1,0 +1,108 @@
+// Theme brushes as pen and background, saved and normalised drawing states, and the focus ring.
+#include "platform/toolbox/Appearance.h"
+
+#include "platform/quickdraw/QDText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct World {
+    GWorldPtr world = 0;
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+    explicit World(int16_t depth = 32) {
+        GetGWorld(&savedport, &saveddevice);
+        const Rect r{0, 0, 40, 40};
+        NewGWorld(&world, depth, &r, nilhandle, 0, 0);
+        SetGWorld(world, 0);
+        EraseRect(&r);
+    }
+    ~World() {
+        SetGWorld(savedport, saveddevice);
+        DisposeGWorld(world);
+    }
+};
+
+bool same(const RGBColor& a, const RGBColor& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+TEST(Appearance, BrushesBecomeThePenOrTheBackgroundAndMonochromeOnOneBit) {
+    World w;
+    SetThemePen(kThemeBrushFocusHighlight, 32, true);
+    RGBColor c;
+    GetForeColor(&c);
+    EXPECT_TRUE(same(c, ThemeBrushColor(kThemeBrushFocusHighlight)));
+    SetThemeBackground(kThemeBrushDialogBackgroundActive, 32, true);
+    GetBackColor(&c);
+    EXPECT_TRUE(same(c, ThemeBrushColor(kThemeBrushDialogBackgroundActive)));
+    // Without colour the light background is white and the focus blue dark enough for black.
+    SetThemeBackground(kThemeBrushDialogBackgroundActive, 1, false);
+    GetBackColor(&c);
+    EXPECT_TRUE(same(c, RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
+    SetThemePen(kThemeBrushBlack, 8, false);
+    GetForeColor(&c);
+    EXPECT_TRUE(same(c, RGBColor{0, 0, 0}));
+}
+
+TEST(Appearance, DrawingStatesAreSavedNormalisedAndRestored) {
+    World w;
+    const RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+    RGBForeColor(&red);
+    RGBBackColor(&blue);
+    PenSize(3, 4);
+    PenMode(patXor);
+    TextMode(srcXor);
+    ThemeDrawingState state = 0;
+    ASSERT_EQ(GetThemeDrawingState(&state), 0);
+    NormalizeThemeDrawingState();
+    RGBColor c;
+    GetForeColor(&c);
+    EXPECT_TRUE(same(c, RGBColor{0, 0, 0}));
+    PenState pen;
+    GetPenState(&pen);
+    EXPECT_EQ(pen.pnSize.h, 1);
+    EXPECT_EQ(pen.pnMode, patCopy);
+    EXPECT_EQ(GetPortTextMode(w.world), srcOr);
+    ASSERT_EQ(SetThemeDrawingState(state, true), 0);
+    GetForeColor(&c);
+    EXPECT_TRUE(same(c, red));
+    GetBackColor(&c);
+    EXPECT_TRUE(same(c, blue));
+    GetPenState(&pen);
+    EXPECT_EQ(pen.pnSize.h, 3);
+    EXPECT_EQ(pen.pnSize.v, 4);
+    EXPECT_EQ(pen.pnMode, patXor);
+    EXPECT_EQ(GetPortTextMode(w.world), srcXor);
+    // A state disposed with the restore is gone.
+    EXPECT_NE(SetThemeDrawingState(state, true), 0);
+    EXPECT_NE(DisposeThemeDrawingState(state), 0);
+}
+
+TEST(Appearance, TheFocusRingLiesTwoPixelsOutsideAndLeavesThePen) {
+    World w;
+    const Rect r{10, 10, 30, 30};
+    PenSize(5, 5);
+    ASSERT_EQ(DrawThemeFocusRect(&r, true), 0);
+    RGBColor c;
+    const RGBColor focus = ThemeBrushColor(kThemeBrushFocusHighlight);
+    for (int16_t h : {8, 9, 30, 31}) {
+        GetCPixel(h, 20, &c);
+        EXPECT_TRUE(same(c, focus)) << h;
+    }
+    for (int16_t h : {7, 10, 29, 32}) {
+        GetCPixel(h, 20, &c);
+        EXPECT_TRUE(same(c, RGBColor{0xFFFF, 0xFFFF, 0xFFFF})) << h;
+    }
+    PenState pen;
+    GetPenState(&pen);
+    EXPECT_EQ(pen.pnSize.h, 5);
+    // Inactive, the ring is grey.
+    ASSERT_EQ(DrawThemeFocusRect(&r, false), 0);
+    GetCPixel(8, 20, &c);
+    EXPECT_FALSE(same(c, focus));
+    EXPECT_EQ(c.red, c.blue);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// A card to draw for the tests and benchmarks of the card drawing: an offscreen world made the current
+// port, a current card window record whose background and card spot lists the test fills, and graphic
+// spots made with the project builder's records and blocks (polygons, packed texts, group members).
+#pragma once
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/textengine/plaintextRT.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "testing/project/manifest.h"
+#include "testing/project/projectbuilder.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cardkit {
+
+inline Handle handleof(const tvproject::Bytes& b) {
+    Handle h = NewHandle(Size(b.size()));
+    if (!b.empty()) std::memcpy(HandlePtr(h), b.data(), b.size());
+    return h;
+}
+
+// A graphic spot of the style: visible, black pen 1 by 1 shown, white fill not shown, copy mode.
+inline SpotRecord graphic(int16_t style, int32_t id, Rect r) {
+    tvproject::Spot s(style, spotgraphic, id);
+    s.flags(uint32_t(spotflagvisible)).bounds(r.top, r.left, r.bottom, r.right);
+    SpotRecord spot;
+    std::memcpy(&spot, s.rec.data(), sizeof spot);
+    Pattern black;
+    std::memset(black.pat, 0xFF, 8);
+    setspotpenpat(&spot, black);
+    setspotfillpat(&spot, black);
+    setspotpenwidth(&spot, 1);
+    setspotpenheight(&spot, 1);
+    setspotshowpen(&spot, 1);
+    setspotpenfore(&spot, 255);
+    setspotfillfore(&spot, 255);
+    if (style == spotarc) setspotarcoval(&spot, r);
+    if (style == spotline) {
+        setspotlinestart(&spot, Point{r.top, r.left});
+        setspotlineend(&spot, Point{int16_t(r.bottom - 1), int16_t(r.right - 1)});
+    }
+    return spot;
+}
+
+inline Handle polygondata(const std::vector<std::pair<int16_t, int16_t>>& points) {
+    return handleof(tvproject::polygon(points));
+}
+inline Handle textdata(std::string_view text, int16_t font = 3, int16_t size = 12) {
+    return handleof(tvproject::packedtext(text, {tvproject::Run{0, font, size, 0}}));
+}
+
+inline void append(Handle list, const SpotRecord& spot) {
+    PtrAndHand(&spot, list, Size(sizeof spot));
+}
+
+// Disposes of the data handles of a list's spots (groups recursively) and the list.
+inline void disposelist(Handle list) {
+    const int16_t n = spotcount(list);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        getspotat(list, i, &s);
+        if (spottype(&s) == spotgroup)
+            disposelist(spotdata(&s));
+        else if (HandleValid(spotdata(&s)))
+            DisposeHandle(spotdata(&s));
+    }
+    if (HandleValid(list)) DisposeHandle(list);
+}
+
+// The card: a world of the size and depth as the current port, the current window record's lists.
+struct Card {
+    GWorldPtr world = 0;
+    Handle windata{};
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+
+    Card(int16_t width, int16_t height, int16_t depth, int16_t tool = 100) {
+        GetGWorld(&savedport, &saveddevice);
+        const Rect r{0, 0, height, width};
+        NewGWorld(&world, depth, &r, nilhandle, 0, 0);
+        SetGWorld(world, 0);
+        EraseRect(&r);
+        mainglobals.currwind = WindRecord{};
+        windata = NewHandleClear(Size(sizeof(WindObject)));
+        mainglobals.currwind.windata = windata;
+        mainglobals.currwind.backspots = NewHandle(0);
+        mainglobals.currwind.cardspots = NewHandle(0);
+        mainglobals.currwind.thetool = tool;
+        mainglobals.hascolor = 1;
+        mainglobals.curclut = nilhandle;
+        const uint32_t grey[2] = {0xAA55AA55u, 0xAA55AA55u};
+        std::memcpy(mainglobals.graypattern, grey, 8);
+        mainglobals.offscreen.gScreenDepth = 32;
+        liveobjects() = LiveObjects{};
+        settextengine(&plaintextengine());
+    }
+    ~Card() {
+        if (carddata || backdata) {
+            dump(carddata);
+            dump(backdata);
+        } else {
+            disposelist(mainglobals.currwind.backspots);
+            disposelist(mainglobals.currwind.cardspots);
+        }
+        DisposeHandle(windata);
+        mainglobals.currwind = WindRecord{};
+        liveobjects() = LiveObjects{};
+        settextengine(nullptr);
+        SetGWorld(savedport, saveddevice);
+        DisposeGWorld(world);
+    }
+    // Loads the first card of a manifest (and the files beside it) and its background into the window
+    // record; "" or what went wrong.
+    std::string load(const std::string& manifest, const std::map<std::string, std::string>& files = {}) {
+        namespace fs = std::filesystem;
+        char tmpl[] = "/tmp/tvcardkitXXXXXX";
+        const fs::path dir = mkdtemp(tmpl);
+        std::ofstream(dir / "project.txt") << manifest;
+        for (const auto& [name, text] : files) std::ofstream(dir / name) << text;
+        tvproject::Project p;
+        std::string error;
+        const bool ok = tvproject::readmanifest(dir.string(), &p, &error);
+        fs::remove_all(dir);
+        if (!ok) return error;
+        // The first card record (kind 7) and the first background (kind 8) in id order.
+        int32_t cardrec = -1, backrec = -1;
+        for (size_t id = 4; id < p.records.size(); id++) {
+            const tvproject::Bytes& r = p.records[id];
+            if (r.size() < 2) continue;
+            int16_t kind;
+            std::memcpy(&kind, r.data(), 2);
+            if (kind == 7 && cardrec < 0) cardrec = int32_t(id);
+            if (kind == 8 && backrec < 0) backrec = int32_t(id);
+        }
+        if (cardrec < 0 || backrec < 0) return "no card";
+        auto record = [&](int32_t id) {
+            Handle h = handleof(p.records[size_t(id)]);
+            if (unpack(h) != 0) {
+                DisposeHandle(h);
+                return nilhandle;
+            }
+            return h;
+        };
+        carddata = record(cardrec);
+        backdata = record(backrec);
+        if (!carddata || !backdata) return "the records do not unpack";
+        DisposeHandle(mainglobals.currwind.cardspots);
+        DisposeHandle(mainglobals.currwind.backspots);
+        mainglobals.currwind.cardspots = peekhandle(HandlePtr(carddata), offsetof(CardObject, spots));
+        mainglobals.currwind.backspots = peekhandle(HandlePtr(backdata), offsetof(BackObject, spots));
+        return "";
+    }
+    Handle carddata{}, backdata{};
+
+    Handle back() const { return mainglobals.currwind.backspots; }
+    Handle card() const { return mainglobals.currwind.cardspots; }
+    void setwindowflags(int32_t flags) {
+        std::memcpy(HandlePtr(windata) + offsetof(WindObject, flags), &flags, sizeof flags);
+    }
+    // Erases the world and draws the whole card.
+    void draw() {
+        Rect r;
+        GetPortBounds(world, &r);
+        EraseRect(&r);
+        backspot(0);
+    }
+    RGBColor pixel(int16_t h, int16_t v) const {
+        RGBColor c;
+        GetCPixel(h, v, &c);
+        return c;
+    }
+    bool white(int16_t h, int16_t v) const {
+        const RGBColor c = pixel(h, v);
+        return c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF;
+    }
+};
+
+}  // namespace cardkit

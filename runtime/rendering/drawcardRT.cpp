@@ -1,0 +1,497 @@
+// Drawing a card and its spots; see drawcardRT.h.
+#include "runtime/rendering/drawcardRT.h"
+
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/appshell/portsRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/graphicRT.h"
+#include "runtime/rendering/objRT.h"
+#include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/rendering/spotgeomRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/ListSeam.h"
+#include "runtime/seams/WindowSeam.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// ---- the drawing modes by tool ----
+
+constexpr int16_t kModeGraphics = 0, kModeButtons = 1, kModeFields = 2, kModeNothing = 3, kModeAll = 4;
+constexpr int16_t kPointerTool = 601;
+
+struct ToolModes {
+    int16_t tool;
+    int16_t backmode, cardmode;  // the pointer tool's background mode depends on `theback`
+};
+constexpr ToolModes kToolModes[] = {
+    {600, kModeAll, kModeAll},           {kPointerTool, kModeNothing, kModeAll},
+    {602, kModeFields, kModeFields},     {603, kModeButtons, kModeButtons},
+    {604, kModeGraphics, kModeGraphics},
+};
+
+// ---- the window record ----
+
+int32_t windowflags(const WindRecord& w) {
+    if (!HandleValid(w.windata) || GetHandleSize(w.windata) < Size(sizeof(WindObject))) return 0;
+    int32_t flags;
+    std::memcpy(&flags, HandlePtr(w.windata) + offsetof(WindObject, flags), sizeof flags);
+    return flags;
+}
+
+int16_t defaultcardtheme(const WindRecord*) {
+    return kThemeBrushDocumentWindowBackground;
+}
+CardThemeHook gCardTheme = defaultcardtheme;
+int32_t gDispatches = 0;
+
+// ---- the dispatch by style ----
+
+struct DrawCall {
+    SpotRecord* spot;
+    int16_t mode;
+    Handle list;
+    int16_t index;
+    int16_t depth;
+    CGrafPtr port;
+};
+
+void drawgraphic(const DrawCall& c) {
+    LowDrawGraphicGrc(c.spot, c.mode, c.depth);
+}
+void drawpolygon(const DrawCall& c) {
+    LowDrawPolygonGrc(c.spot, c.mode, c.depth);
+}
+void drawpaint(const DrawCall& c) {
+    LowDrawPaintGrc(c.spot, c.mode, c.depth);
+}
+void drawtextgraphic(const DrawCall& c) {
+    LowDrawTextGrc(c.spot, c.mode, c.depth);
+}
+void drawarc(const DrawCall& c) {
+    LowDrawArcGrc(c.spot, c.mode, c.depth);
+}
+void drawgroup(const DrawCall& c) {
+    LowDrawGroupGrc(c.spot);
+}
+void drawnothing(const DrawCall&) {}
+// Buttons and fields: until their own drawing lands, the spot's bounds framed with its pen.
+void drawframe(const DrawCall& c) {
+    PenNormal();
+    const Pattern pat = spotpenpat(c.spot);
+    PenPat(&pat);
+    PenSize(std::max<int16_t>(1, spotpenwidth(c.spot)), std::max<int16_t>(1, spotpenheight(c.spot)));
+    const Rect r = spotbounds(c.spot);
+    FrameRect(&r);
+}
+// List fields load their list first.
+void drawlistfield(const DrawCall& c) {
+    if (!spottextinstance(c.spot)) listseam().forcelistload(spotbytes(c.spot), 1);
+    drawframe(c);
+}
+
+struct StyleRow {
+    int16_t first, last;  // the style codes of the row
+    void (*draw)(const DrawCall&);
+};
+// Every style code, in order; codes outside the rows draw nothing.
+constexpr StyleRow kStyleRows[] = {
+    {spotrectangle, spotline, drawgraphic},   // 100 rectangle ... 103 line
+    {spotpolygon, spotpolygon, drawpolygon},  // 104
+    {spotbitmap, spotbitmap, drawpaint},      // 105
+    {spottextgraphic, spottextgraphic, drawtextgraphic},
+    {spotarc, spotarc, drawarc},        // 107
+    {spotgroup, spotgroup, drawgroup},  // 108
+    {200, 207, drawframe},              // rectangle ... round buttons
+    {208, 208, drawnothing},
+    {209, 223, drawframe},  // slider ... placard
+    {224, 224, drawnothing},
+    {225, 226, drawframe},  // window header, list header
+    {227, 227, drawnothing},
+    {228, 232, drawframe},                       // separator ... search field
+    {spotfield, spotscrollingfield, drawframe},  // 300, 301
+    {302, 303, drawlistfield},                   // list and scrolling list fields
+};
+
+void (*drawroutine(int16_t style))(const DrawCall&) {
+    for (const StyleRow& row : kStyleRows)
+        if (style >= row.first && style <= row.last) return row.draw;
+    return drawnothing;
+}
+
+// Whether the rectangle meets the region: the bounding boxes first, which decides for rectangular
+// regions; else the intersection.
+bool RectInRgn(const Rect* r, RgnHandle rgn) {
+    Rect box, common;
+    GetRegionBounds(rgn, &box);
+    if (!SectRect(r, &box, &common)) return false;
+    if (IsRegionRectangular(rgn)) return true;
+    RgnHandle part = NewRgn();
+    RectRgn(part, &common);
+    SectRgn(part, rgn, part);
+    const bool meets = !EmptyRgn(part);
+    DisposeRgn(part);
+    return meets;
+}
+
+// While capturing, the port's rectangles go through the erase of the window's look: the textured
+// erase in metal windows, else the standard procedures.
+void captureprocs(CGrafPtr port) {
+    if (!windowseam().IsMetalWindow(mainglobals.currwind.window)) {
+        SetPortGrafProcs(port, nullptr);
+        return;
+    }
+    CQDProcs procs;
+    SetStdCProcs(&procs);
+    procs.rectProc = PobjRTmetaleraserectproc;
+    SetPortGrafProcs(port, &procs);
+}
+
+bool ishighlighted() {
+    return mainglobals.currwind.window && windowseam().IsWindowHilited(mainglobals.currwind.window);
+}
+
+bool islive(const LiveObject& o, Handle list, int16_t index) {
+    return o.index >= 0 && o.list == list && o.index == index;
+}
+
+// Draws a layer: every spot of the list but the objects drawn live on top.
+void drawlayer(Handle list, int16_t mode, RgnHandle update, CGrafPtr port) {
+    const LiveObjects& live = liveobjects();
+    const int16_t n = spotcount(list);
+    for (int16_t i = 0; i < n; i++) {
+        if (islive(live.field, list, i) || islive(live.graphic, list, i) || islive(live.bitmap, list, i))
+            continue;
+        lowdrawspots(mode, list, i, update, 0, port);
+    }
+}
+
+// Makes `record` the current window record for the length of a redraw of live text.
+struct CurrentWindow {
+    WindRecord saved{};
+    bool swapped = false;
+    explicit CurrentWindow(WindowRef window) {
+        WindowSeam& ws = windowseam();
+        for (int16_t i = 0; i < ws.windowcount(); i++) {
+            const WindRecord* r = ws.windowrecord(i);
+            if (r && r->window == window) {
+                ws.swapcurrentwindow(r, &saved);
+                swapped = true;
+                return;
+            }
+        }
+    }
+    ~CurrentWindow() {
+        WindRecord replaced{};
+        if (swapped) windowseam().swapcurrentwindow(&saved, &replaced);
+    }
+};
+
+// Redraws the live text instance into the current port as the spot being drawn.
+void redrawlive(const LiveObject& o, CGrafPtr port) {
+    TextEngineSeam& te = textengine();
+    const GrafPtr oldport = te.WEGetPort(o.text);
+    te.WESetPort(port, o.text);
+    DrawPass& pass = drawpass();
+    const Handle savedlist = pass.drawlist;
+    const int16_t savedindex = pass.drawindex;
+    setspotbeingdrawn(o.list, o.index);
+    {
+        CurrentWindow current(o.window);
+        te.WEUpdate(nilhandle, o.text);
+    }
+    setspotbeingdrawn(savedlist, savedindex);
+    te.WESetPort(oldport, o.text);
+}
+
+// Pen pattern, size and colours of a frame from the spot's pen.
+void framepen(const SpotRecord* spot) {
+    const Pattern pat = spotpenpat(spot);
+    PenPat(&pat);
+    PenSize(spotpenwidth(spot), spotpenheight(spot));
+    if (spothasflag(spot, spotflagautodim))
+        setpenforeback(spotpenfore(spot), spotpenback(spot));
+    else if (mainglobals.hascolor) {
+        CTabHandle t = HandleValid(mainglobals.curclut) ? mainglobals.curclut : GetCTable(8);
+        RGBColor f{0, 0, 0}, b{65535, 65535, 65535};
+        CTabEntry(t, spotpenfore(spot), &f);
+        CTabEntry(t, spotpenback(spot), &b);
+        if (t != mainglobals.curclut) DisposeCTable(t);
+        RGBForeColor(&f);
+        RGBBackColor(&b);
+    }
+}
+
+void textcolours(const SpotRecord* spot) {
+    if (spothasflag(spot, spotflagautodim)) {
+        setextforeback(255, 0);
+        return;
+    }
+    if (!mainglobals.hascolor) return;
+    CTabHandle t = HandleValid(mainglobals.curclut) ? mainglobals.curclut : GetCTable(8);
+    RGBColor f{0, 0, 0}, b{65535, 65535, 65535};
+    CTabEntry(t, 255, &f);
+    CTabEntry(t, 0, &b);
+    if (t != mainglobals.curclut) DisposeCTable(t);
+    RGBForeColor(&f);
+    RGBBackColor(&b);
+}
+
+// The field being edited, drawn over the card's spots.
+void drawlivefield(CGrafPtr port) {
+    const LiveObjects& live = liveobjects();
+    const LiveObject& f = live.field;
+    if (!port || !IsValidPort(port) || f.index < 0 || !f.text) return;
+    mainglobals.curclut = live.fieldclut;
+    SpotRecord spot{};
+    Rect extent{};
+    if (getspotat(f.list, f.index, &spot)) lowcalc(&spot, &extent);
+    if (!drawpass().capturing) {
+        RgnHandle vis = NewRgn();
+        GetPortVisibleRegion(port, vis);
+        const bool meets = RectInRgn(&extent, vis);
+        DisposeRgn(vis);
+        if (!meets) return;
+    }
+    PenNormal();
+    Rect r = spotbounds(&spot);
+    if (spotshowfill(&spot) && spotshadow(&spot)) {
+        shadowpat(spotmode(&spot));
+        const int16_t s = spotshadow(&spot);
+        RgnHandle shade = NewRgn(), own = NewRgn();
+        Rect moved = r;
+        OffsetRect(&moved, s, s);
+        RectRgn(shade, &moved);
+        RectRgn(own, &r);
+        DiffRgn(shade, own, shade);
+        PaintRgn(shade);
+        DisposeRgn(shade);
+        DisposeRgn(own);
+        restcolor();
+        PenNormal();
+    }
+    if (spotshowpen(&spot)) {
+        framepen(&spot);
+        FrameRect(&r);
+        InsetRect(&r, spotpenwidth(&spot), spotpenheight(&spot));
+    }
+    PenNormal();
+    restcolor();
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    BackPat(&white);
+    EraseRect(&r);
+    if (spothasflag(&spot, spotflagdontwrap)) textengine().WEInstallCrOnlyHook(f.text);
+    NormalizeThemeDrawingState();
+    redrawlive(f, port);
+    // The edit-text frame, the scroll bar and the ruler come with the fields' own drawing.
+    if (mainglobals.showFocusRects) {
+        const Rect b = spotbounds(&spot);
+        DrawThemeFocusRect(&b, ishighlighted());
+    }
+}
+
+}  // namespace
+
+LiveObjects& liveobjects() {
+    static LiveObjects live;
+    return live;
+}
+
+void setcardthemehook(CardThemeHook hook) {
+    gCardTheme = hook ? hook : defaultcardtheme;
+}
+
+int32_t drawdispatchcount() {
+    return gDispatches;
+}
+
+void drawmodes(int16_t tool, int16_t theback, int16_t* backmode, int16_t* cardmode) {
+    *backmode = *cardmode = kModeNothing;
+    for (const ToolModes& t : kToolModes)
+        if (t.tool == tool) {
+            *backmode = t.backmode;
+            *cardmode = t.cardmode;
+        }
+    if (tool == kPointerTool && theback) *backmode = kModeAll;
+}
+
+void backspot(int16_t drawtheme) {
+    mainglobals.activationredraw = 0;
+    const CGrafPtr port = currport();
+    if (!IsValidPort(port)) return;
+    DrawPass& pass = drawpass();
+    WindRecord& w = mainglobals.currwind;
+    if (pass.capturing) captureprocs(port);
+    setdrawpassquartz(&w);
+    if (pass.gWindowUsesQuartz) drawtheme = 1;
+    // Card windows move the port's origin to the scroll position before they call; the Quartz path,
+    // which sets the visible region to the interior, comes with the rendered-graphic cache.
+    RgnHandle kept = drawpassregion();
+    if (kept) GetPortVisibleRegion(port, kept);
+    PixMapHandle pm = GetPortPixMap(port);
+    LockPixels(pm);
+    const int16_t depth = GetPixDepth(pm);
+    int16_t backmode, cardmode;
+    drawmodes(w.thetool, w.theback, &backmode, &cardmode);
+    NormalizeThemeDrawingState();
+    if (drawtheme) {
+        const int16_t brush = gCardTheme(&w);
+        SetThemeBackground(brush, depth, mainglobals.hascolor != 0);
+        if (w.window) SetThemeWindowBackground(w.window, brush);
+    }
+    LiveObjects& live = liveobjects();
+    mainglobals.curclut = w.backclut;
+    live.fieldclut = w.backclut;
+    drawlayer(w.backspots, backmode, kept, port);
+    if (!w.theback) {
+        mainglobals.curclut = w.cardclut;
+        live.fieldclut = w.cardclut;
+        drawlayer(w.cardspots, cardmode, kept, port);
+    }
+    if (live.field.index >= 0 && live.field.window == w.window) drawlivefield(port);
+    // The bitmap being painted is drawn by the painting's own code once it exists.
+    if (live.graphic.index >= 0 && live.graphic.window == w.window) drawgraph();
+    if (kept) {
+        Rect bounds;
+        GetPortBounds(port, &bounds);
+        RectRgn(kept, &bounds);
+        SetPortVisibleRegion(port, kept);
+    }
+    cleardrawpassquartz();
+    if (pass.capturing) SetPortGrafProcs(port, nullptr);
+    UnlockPixels(pm);
+}
+
+void drawspot(Handle spots) {
+    const LiveObjects& live = liveobjects();
+    TextEngineSeam& te = textengine();
+    WEReference instance = 0;
+    if (live.field.index >= 0)
+        instance = live.field.text;
+    else if (live.graphic.index >= 0)
+        instance = live.graphic.text;
+    const GrafPtr instanceport = instance ? te.WEGetPort(instance) : GrafPtr(0);
+    const CGrafPtr port = currport();
+    RgnHandle update = NewRgn();  // none when memory is short: every spot is drawn
+    if (update) GetPortVisibleRegion(port, update);
+    ThemeDrawingState theme = 0;
+    GetThemeDrawingState(&theme);
+    if (drawpass().capturing) captureprocs(port);
+    if (live.field.index >= 0 && live.field.list == spots) {
+        SpotRecord f;
+        if (getspotat(spots, live.field.index, &f) && spottype(&f) != spotfield &&
+            spottype(&f) != spotscrollingfield && HandleValid(spotdata(&f))) {
+            Handle userprops = spotuserprops(&f);
+            wepacktext(spotdata(&f), &userprops, live.field.text, 1);
+            if (userprops != spotuserprops(&f)) {
+                setspotuserprops(&f, userprops);
+                putspotat(spots, live.field.index, &f);
+            }
+        }
+    }
+    setdrawpassquartz(&mainglobals.currwind);
+    // Captures and PDF exports image their spots through the output code once it exists; until then
+    // every spot is drawn.
+    const int16_t n = spotcount(spots);
+    for (int16_t i = 0; i < n; i++) lowdrawspots(kModeNothing, spots, i, update, 0, port);
+    SetThemeDrawingState(theme, true);
+    if (update) {
+        SetPortVisibleRegion(port, update);
+        DisposeRgn(update);
+    }
+    if (drawpass().capturing) SetPortGrafProcs(port, nullptr);
+    if (instance && (instance == liveobjects().field.text || instance == liveobjects().graphic.text))
+        te.WESetPort(instanceport, instance);
+    cleardrawpassquartz();
+}
+
+void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, int16_t keeptheme,
+                  CGrafPtr port) {
+    SpotRecord spot;
+    if (!getspotat(spots, index, &spot)) return;
+    WindRecord& w = mainglobals.currwind;
+    if (!spothasflag(&spot, spotflagvisible) && !(windowflags(w) & windshowinvisibles)) return;
+    mainglobals.drawdirty = 0;  // the store-changed flag (setdirtyflag)
+    Rect extent;
+    lowcalc(&spot, &extent);
+    DrawPass& pass = drawpass();
+    if (!pass.capturing) {
+        if (update && !RectInRgn(&extent, update)) return;
+    } else {
+        Rect common;
+        if (!SectRect(&extent, &pass.capturerect, &common)) return;
+    }
+    const int16_t penlevel = GetPortPenVisibility(port);
+    PenNormal();
+    restcolor();
+    const int16_t screendepth = GetPixDepth(GetDevicePixMap(GetMainDevice()));
+    if (screendepth > 7 && mainglobals.offscreen.gScreenDepth > 7 && spothasflag(&spot, spotflagdisabled)) {
+        const RGBColor grey{35000, 35000, 35000};
+        RGBForeColor(&grey);
+    }
+    setspotbeingdrawn(spots, index);
+    const int16_t depth = GetPixDepth(GetPortPixMap(port));
+    ThemeDrawingState theme = 0;
+    if (keeptheme) {
+        GetThemeDrawingState(&theme);
+        NormalizeThemeDrawingState();
+    }
+    drawscratchregion();
+    if (windowseam().IsMetalWindow(w.window)) setstandarderaseprocs(port);
+    gDispatches++;
+    drawroutine(spottype(&spot))(DrawCall{&spot, mode, spots, index, depth, port});
+    if (mainglobals.drawdirty) {
+        checkerr(changevir(w.path, w.cardid), "source/c/draw2RT", "lowdrawspots", 1857);
+        checkerr(changevir(w.path, w.backid), "source/c/draw2RT", "lowdrawspots", 1858);
+    }
+    const LiveObjects& live = liveobjects();
+    const bool isfield = spotkind(&spot) == spotfieldkind;
+    if (spothasflag(&spot, spotflagfocushilite) && !fieldseam().isversion4spot(spotbytes(&spot)) &&
+        !islive(live.field, spots, index) && !(isfield && pass.capturing)) {
+        // The outline of the spot's rectangle until the spot outline regions of the functions land.
+        const Rect b = spotbounds(&spot);
+        DrawThemeFocusRect(&b, ishighlighted());
+    }
+    SetPortPenVisibility(port, penlevel);
+    restcolor();
+    if (keeptheme) SetThemeDrawingState(theme, true);
+    clearspotbeingdrawn();
+}
+
+void drawgraph() {
+    const LiveObject& g = liveobjects().graphic;
+    if (g.index < 0 || !g.text) return;
+    SpotRecord spot;
+    if (!getspotat(g.list, g.index, &spot)) return;
+    PenNormal();
+    Rect r = spotbounds(&spot);
+    if (!spotshowpen(&spot)) {
+        Pattern grey;
+        std::memcpy(grey.pat, mainglobals.graypattern, 8);
+        PenPat(&grey);
+        Rect outline = r;
+        InsetRect(&outline, -1, -1);
+        FrameRect(&outline);
+    } else {
+        penmode(spotmode(&spot));
+        framepen(&spot);
+        FrameRect(&r);
+        InsetRect(&r, spotpenwidth(&spot), spotpenheight(&spot));
+    }
+    textcolours(&spot);
+    PenNormal();
+    EraseRect(&r);
+    redrawlive(g, currport());
+}

@@ -1,0 +1,337 @@
+// Graphic spots: fills, pens, the composite drawing, text graphics and groups; see graphicRT.h.
+#include "runtime/rendering/graphicRT.h"
+
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Appearance.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/seams/WindowSeam.h"
+
+#include <algorithm>
+
+namespace {
+
+// ---- colours: the idiom every spot routine shares ----
+
+RGBColor tablecolour(uint8_t index) {
+    RGBColor c{0, 0, 0};
+    if (HandleValid(mainglobals.curclut) && CTabEntry(mainglobals.curclut, index, &c)) return c;
+    CTabHandle standard = GetCTable(8);
+    if (!CTabEntry(standard, index, &c)) c = RGBColor{0, 0, 0};
+    DisposeCTable(standard);
+    return c;
+}
+
+// With autoDim the dimming routine of the purpose; otherwise, with colour, the table colours undimmed.
+void foreback(const SpotRecord* spot, uint8_t fore, uint8_t back, void (*dimming)(uint8_t, uint8_t)) {
+    if (spothasflag(spot, spotflagautodim)) {
+        dimming(fore, back);
+        return;
+    }
+    if (!mainglobals.hascolor) return;
+    const RGBColor f = tablecolour(fore), b = tablecolour(back);
+    RGBForeColor(&f);
+    RGBBackColor(&b);
+}
+
+bool colourdevice(int16_t depth) {
+    return depth > 1 && mainglobals.hascolor;
+}
+
+// ---- pen and fill setup ----
+
+void fillsetup(const SpotRecord* spot, int16_t depth) {
+    if (int8_t brush = spotthemefill(spot)) {
+        NormalizeThemeDrawingState();
+        SetThemePen(brush, depth, colourdevice(depth));
+        return;
+    }
+    penmode(spotmode(spot));
+    const Pattern pat = spotfillpat(spot);
+    PenPat(&pat);
+    foreback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
+}
+
+void pensetup(const SpotRecord* spot, int16_t depth) {
+    if (int8_t brush = spotthemepen(spot)) {
+        NormalizeThemeDrawingState();
+        SetThemePen(brush, depth, colourdevice(depth));
+        PenSize(spotpenwidth(spot), spotpenheight(spot));
+        return;
+    }
+    penmode(spotmode(spot));
+    const Pattern pat = spotpenpat(spot);
+    PenPat(&pat);
+    PenSize(spotpenwidth(spot), spotpenheight(spot));
+    foreback(spot, spotpenfore(spot), spotpenback(spot), setpenforeback);
+}
+
+// The rectangle inset by the pen size when the pen shows; false when that leaves nothing.
+bool fillrect(const SpotRecord* spot, const Rect& r, Rect* out) {
+    *out = r;
+    if (spotshowpen(spot)) InsetRect(out, spotpenwidth(spot), spotpenheight(spot));
+    return !EmptyRect(out);
+}
+
+// ---- the table of styles: fill, pen and grey outline ----
+
+enum class Outline { rect, oval, textrect };
+
+struct GraphicStyle {
+    int16_t style;
+    void (*fill)(SpotRecord*, int16_t);  // none for a line
+    void (*stroke)(SpotRecord*, int16_t);
+    Outline outline;
+    bool pictureinfo;  // the picture information is drawn between fill and pen
+};
+
+const GraphicStyle kGraphicStyles[] = {
+    {spotrectangle, LowFillRectangleGrc, LowStrokeRectangleGrc, Outline::rect, true},
+    {spotroundrect, LowFillRoundRectGrc, LowStrokeRoundRectGrc, Outline::rect, true},
+    {spotoval, LowFillOvalGrc, LowStrokeOvalGrc, Outline::oval, true},
+    {spotline, nullptr, LowStrokeLineGrc, Outline::rect, false},
+    {spotpolygon, LowFillPolygonGrc, LowStrokePolygonGrc, Outline::rect, true},
+    {spottextgraphic, LowFillTextGrc, LowStrokeTextGrc, Outline::textrect, true},
+    {spotarc, LowFillArcGrc, LowStrokeArcGrc, Outline::rect, true},
+};
+
+const GraphicStyle* graphicstyle(int16_t style) {
+    for (const GraphicStyle& g : kGraphicStyles)
+        if (g.style == style) return &g;
+    return nullptr;
+}
+
+void greyoutline(const SpotRecord* spot, Outline outline) {
+    PenNormal();
+    Pattern grey;
+    std::copy(std::begin(mainglobals.graypattern), std::end(mainglobals.graypattern), grey.pat);
+    PenPat(&grey);
+    Rect r = spotbounds(spot);
+    switch (outline) {
+    case Outline::rect:
+        FrameRect(&r);
+        break;
+    case Outline::oval:
+        FrameOval(&r);
+        break;
+    case Outline::textrect:
+        if (spotshowpen(spot)) InsetRect(&r, spotpenwidth(spot), spotpenheight(spot));
+        InsetRect(&r, -1, -1);
+        FrameRect(&r);
+        break;
+    }
+}
+
+// The composite drawing: fill, picture information, pen, a text graphic's text, the grey outline.
+void composite(SpotRecord* spot, const GraphicStyle& g, int16_t mode, int16_t depth) {
+    const bool showpen = spotshowpen(spot) != 0, showfill = spotshowfill(spot) != 0;
+    if (g.fill ? (showpen || showfill) : showpen) mode = 3;
+    const bool outline = mode == 0 || mode == 4;
+    capturestate().capturing = 0;
+    // Windows that draw through Quartz would draw a recorded PDF rendering here; windowUsesQuartz
+    // answers 0 until that cache exists, so the QuickDraw path below is the one taken.
+    if (g.fill && showfill) g.fill(spot, depth);
+    // The picture information of a graphic is drawn by the pictures subsystem once it exists.
+    if (showpen) g.stroke(spot, depth);
+    if (g.style == spottextgraphic && HandleValid(spotdata(spot))) LowDrawTextGrcText(spot, 1);
+    if (outline) greyoutline(spot, g.outline);
+}
+
+// The round rectangle's fill: corners shrink with the inset, each at least 0.
+void fillroundrect(const SpotRecord* spot) {
+    const Rect b = spotbounds(spot);
+    int16_t cw = spotcornerwidth(spot), ch = spotcornerheight(spot);
+    Rect r = b;
+    if (spotshowpen(spot)) {
+        if (!fillrect(spot, b, &r)) return;
+        cw = int16_t(std::max(0, cw - 2 * spotpenwidth(spot)));
+        ch = int16_t(std::max(0, ch - 2 * spotpenheight(spot)));
+        if (cw == 0 && ch == 0) {
+            PaintRect(&r);
+            return;
+        }
+    }
+    PaintRoundRect(&r, cw, ch);
+}
+
+// The text rectangle of a text graphic: bounds, inset by the pen with showpen, one pixel more at the
+// bottom and right.
+Rect textrect(const SpotRecord* spot) {
+    Rect r = spotbounds(spot);
+    if (spotshowpen(spot)) InsetRect(&r, spotpenwidth(spot), spotpenheight(spot));
+    r.bottom = int16_t(r.bottom + 1);
+    r.right = int16_t(r.right + 1);
+    return r;
+}
+
+LongRect longrect(const Rect& r) {
+    return LongRect{r.top, r.left, r.bottom, r.right};
+}
+
+}  // namespace
+
+// ---- fills ----
+
+void LowFillRectangleGrc(SpotRecord* spot, int16_t depth) {
+    fillsetup(spot, depth);
+    Rect r;
+    if (fillrect(spot, spotbounds(spot), &r)) PaintRect(&r);
+}
+
+void LowFillRoundRectGrc(SpotRecord* spot, int16_t depth) {
+    fillsetup(spot, depth);
+    fillroundrect(spot);
+}
+
+void LowFillOvalGrc(SpotRecord* spot, int16_t depth) {
+    fillsetup(spot, depth);
+    Rect r;
+    if (fillrect(spot, spotbounds(spot), &r)) PaintOval(&r);
+}
+
+void LowFillPolygonGrc(SpotRecord* spot, int16_t depth) {
+    fillsetup(spot, depth);
+    const PolyHandle poly = spotdata(spot);
+    if (HandleValid(poly)) PaintPoly(poly);
+}
+
+void LowFillArcGrc(SpotRecord* spot, int16_t depth) {
+    fillsetup(spot, depth);
+    Rect r;
+    if (fillrect(spot, spotarcoval(spot), &r)) PaintArc(&r, spotstartangle(spot), spotarcangle(spot));
+}
+
+void LowFillTextGrc(SpotRecord* spot, int16_t depth) {
+    fillsetup(spot, depth);
+    const Rect r = spotbounds(spot);
+    PaintRect(&r);
+}
+
+// ---- pens ----
+
+void LowStrokeRectangleGrc(SpotRecord* spot, int16_t depth) {
+    pensetup(spot, depth);
+    const Rect r = spotbounds(spot);
+    FrameRect(&r);
+}
+
+void LowStrokeRoundRectGrc(SpotRecord* spot, int16_t depth) {
+    pensetup(spot, depth);
+    const Rect r = spotbounds(spot);
+    FrameRoundRect(&r, spotcornerwidth(spot), spotcornerheight(spot));
+}
+
+void LowStrokeOvalGrc(SpotRecord* spot, int16_t depth) {
+    pensetup(spot, depth);
+    const Rect r = spotbounds(spot);
+    FrameOval(&r);
+}
+
+void LowStrokeLineGrc(SpotRecord* spot, int16_t depth) {
+    pensetup(spot, depth);
+    const Point a = spotlinestart(spot), b = spotlineend(spot);
+    MoveTo(a.h, a.v);
+    LineTo(b.h, b.v);
+}
+
+void LowStrokePolygonGrc(SpotRecord* spot, int16_t depth) {
+    pensetup(spot, depth);
+    const PolyHandle poly = spotdata(spot);
+    if (HandleValid(poly)) FramePoly(poly);
+}
+
+void LowStrokeArcGrc(SpotRecord* spot, int16_t depth) {
+    pensetup(spot, depth);
+    const Rect r = spotarcoval(spot);
+    FrameArc(&r, spotstartangle(spot), spotarcangle(spot));
+}
+
+void LowStrokeTextGrc(SpotRecord* spot, int16_t depth) {
+    pensetup(spot, depth);
+    const Rect r = spotbounds(spot);
+    FrameRect(&r);
+}
+
+// ---- whole drawings ----
+
+void LowDrawGraphicGrc(SpotRecord* spot, int16_t mode, int16_t depth) {
+    if (const GraphicStyle* g = graphicstyle(spottype(spot))) composite(spot, *g, mode, depth);
+}
+
+void LowDrawPolygonGrc(SpotRecord* spot, int16_t mode, int16_t depth) {
+    composite(spot, *graphicstyle(spotpolygon), mode, depth);
+}
+
+void LowDrawArcGrc(SpotRecord* spot, int16_t mode, int16_t depth) {
+    composite(spot, *graphicstyle(spotarc), mode, depth);
+}
+
+void LowDrawTextGrc(SpotRecord* spot, int16_t mode, int16_t depth) {
+    composite(spot, *graphicstyle(spottextgraphic), mode, depth);
+}
+
+void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview) {
+    const Handle data = spotdata(spot);
+    if (!HandleValid(data)) return;
+    PenNormal();
+    if (spothasflag(spot, spotflagautodim))
+        setextforeback(255, 0);
+    else if (mainglobals.hascolor) {
+        const RGBColor f = tablecolour(255), b = tablecolour(0);
+        RGBForeColor(&f);
+        RGBBackColor(&b);
+    }
+    const Rect r = textrect(spot);
+    const LongRect lr = longrect(r);
+    TextEngineSeam& te = textengine();
+    WEReference we = 0;
+    if (te.WENew(&lr, &lr, 0, &we) != 0 || !we) return;
+    GrafPtr port;
+    GetPort(&port);
+    te.WESetPort(port, we);
+    const uint8_t* bytes = spotbytes(spot);
+    te.weconfigure(spothasflag(spot, spotflagdontwrap), false, false, fieldseam().fieldisreadonly(bytes),
+                   fieldseam().fieldismonostyle(bytes), we);
+    Handle userprops = spotuserprops(spot);
+    weunpacktext(data, &userprops, we, 1);
+    // The text is drawn over the fill: the instance must not erase, nor hold its drawing back.
+    te.WESetErase(false, we);
+    te.WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
+    if (limittoview) {
+        // The text graphic's view is its text rectangle.
+        Rect view = r;
+        InsetRect(&view, -2, -2);
+        RgnHandle rgn = NewRgn();
+        RectRgn(rgn, &view);
+        te.WEUpdate(rgn, we);
+        DisposeRgn(rgn);
+    } else {
+        te.WEUpdate(nilhandle, we);
+    }
+    te.WESetErase(true, we);
+    te.WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
+    te.WEDispose(we);
+}
+
+void LowDrawGroupGrc(SpotRecord* spot) {
+    DrawPass& pass = drawpass();
+    const int16_t shadows = pass.gWindowHasShadows, quartz = pass.gWindowUsesQuartz;
+    const float blur = pass.gWindowBlur;
+    const float offset[2] = {pass.gWindowShadowOffset[0], pass.gWindowShadowOffset[1]};
+    // Picture comments of a recording are written by the pictures subsystem once it exists.
+    pass.groupflag = 1;
+    drawspot(spotdata(spot));
+    pass.groupflag = 0;
+    pass.gWindowHasShadows = shadows;
+    pass.gWindowUsesQuartz = quartz;
+    pass.gWindowBlur = blur;
+    pass.gWindowShadowOffset[0] = offset[0];
+    pass.gWindowShadowOffset[1] = offset[1];
+}

@@ -1,0 +1,132 @@
+// Paint graphics: the pixels of a bitmap spot copied onto the current port.
+#include "runtime/rendering/paintRT.h"
+
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/appshell/portsRT.h"
+#include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/dimRT.h"
+#include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+
+namespace {
+
+constexpr int16_t kTransparentMode = -1;
+
+// The pixel rows of the spot when its data holds a whole bitmap of its bounds at the depth; null (and
+// nothing drawn) for an empty rectangle or data too short for it.
+uint8_t* pixelrows(const SpotRecord* spot, int16_t depth, int16_t* rowbytes) {
+    const Rect r = spotbounds(spot);
+    if (EmptyRect(&r)) return nullptr;
+    int32_t size;
+    calcsizewidth(&r, &size, rowbytes, depth);
+    Handle data = spotdata(spot);
+    if (!HandleValid(data) || GetHandleSize(data) < size) return nullptr;
+    return HandlePtr(data);
+}
+
+void blackonwhite() {
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+}
+
+// The copy of the world's pixels onto the port in the copy mode (which also sets the op colour of the
+// arithmetic modes through the pen mode).
+void copypixels(GWorldPtr world, const Rect& r, int16_t copymode) {
+    penmode(copymode);
+    StdBits(GetPortBitMapForCopyBits(world), &r, &r, copymode, nilhandle);
+}
+
+// Clears the shape the one-bit mask covers to the background colour.
+void clearmask(uint8_t* mask, int16_t rowbytes, const Rect& r) {
+    const BitMap bits{mask, rowbytes, r};
+    StdBits(&bits, &r, &r, srcBic, nilhandle);
+}
+
+// A spot with autoDim in an inactive window is dimmed after its pixels are drawn.
+void dimifinactive(const SpotRecord* spot) {
+    if (bgShouldBeGrayed(spot)) {
+        const Rect r = spotbounds(spot);
+        GrayOutBox(&r);
+    }
+}
+
+}  // namespace
+
+void LowDrawPaintGrc(SpotRecord* spot, int16_t mode, int16_t depth) {
+    capturestate().capturing = 0;
+    if (spotcolorbits(spot))
+        LowDrawColorPaintGrc(spot);
+    else
+        LowDrawBWPaintGrc(spot);
+    // A window that draws through Quartz goes on to draw the bitmap's crutch from the rendered-graphic
+    // cache (recorded once over the bounds with the copy above, and outlined in drawing modes 0 and 4
+    // when it shows neither pen nor fill). No window draws through Quartz until that cache exists
+    // (windowUsesQuartz), so for now every pass ends with the direct copy.
+    if (!drawpass().gWindowUsesQuartz) return;
+}
+
+void LowDrawColorPaintGrc(SpotRecord* spot) {
+    constexpr int16_t depth = 8;
+    int16_t rowbytes;
+    uint8_t* rows = pixelrows(spot, depth, &rowbytes);
+    if (!rows) return;
+    const Rect r = spotbounds(spot);
+    GWorldPtr world;
+    if (NewGWorldFromPtr(&world, depth, &r, mainglobals.curclut, 0, 0, rows, rowbytes) != noErr) return;
+    PixMapHandle pm = GetGWorldPixMap(world);
+    if (LockPixels(pm)) {
+        PenNormal();
+        Pattern white;
+        GetQDGlobalsWhite(&white);
+        BackPat(&white);
+        blackonwhite();
+        int16_t copymode = spotmode(spot);
+        if (copymode == kTransparentMode) {
+            copymode = srcOr;
+            int32_t masksize;
+            int16_t maskrow;
+            calcsizewidth(&r, &masksize, &maskrow, 1);
+            if (Ptr mask = NewPtrClear(masksize)) {
+                const BitMap maskbits{reinterpret_cast<uint8_t*>(mask), maskrow, r};
+                const RGBColor seed{0, 0, 0};
+                CalcCMask(GetPortBitMapForCopyBits(world), &maskbits, &r, &r, &seed, PdrawRTmatchproc, 0);
+                clearmask(reinterpret_cast<uint8_t*>(mask), maskrow, r);
+                DisposePtr(mask);
+            }
+        }
+        copypixels(world, r, copymode);
+        UnlockPixels(pm);
+    }
+    DisposeGWorld(world);
+    dimifinactive(spot);
+}
+
+void LowDrawBWPaintGrc(SpotRecord* spot) {
+    if (spotcolorbits(spot)) return;
+    constexpr int16_t depth = 1;
+    int16_t rowbytes;
+    uint8_t* rows = pixelrows(spot, depth, &rowbytes);
+    if (!rows) return;
+    const Rect r = spotbounds(spot);
+    GWorldPtr world;
+    if (NewGWorldFromPtr(&world, depth, &r, nilhandle, 0, 0, rows, rowbytes) != noErr) return;
+    PixMapHandle pm = GetGWorldPixMap(world);
+    if (LockPixels(pm)) {
+        blackonwhite();
+        int16_t copymode = spotmode(spot);
+        if (copymode == kTransparentMode) {
+            copymode = srcOr;
+            const int32_t size = int32_t(rowbytes) * (r.bottom - r.top);
+            if (Ptr mask = NewPtrClear(size)) {
+                CalcMask(rows, mask, rowbytes, rowbytes, int16_t(r.bottom - r.top), int16_t(rowbytes / 2));
+                clearmask(reinterpret_cast<uint8_t*>(mask), rowbytes, r);
+                DisposePtr(mask);
+            }
+        }
+        copypixels(world, r, copymode);
+        UnlockPixels(pm);
+    }
+    DisposeGWorld(world);
+    dimifinactive(spot);
+}
