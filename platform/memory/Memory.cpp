@@ -70,8 +70,8 @@ uint8_t* reserve(uint32_t cap, bool clear) {
     return static_cast<uint8_t*>(clear ? std::calloc(1, n) : std::malloc(n));
 }
 
-Handle newHandle(Size size, bool clear) {
-    if (size < 0) {
+Handle newHandle(Size size, Size reservation, bool clear) {
+    if (size < 0 || reservation < size) {
         gMemErr = memWZErr;
         return nilhandle;
     }
@@ -120,18 +120,41 @@ Handle newHandle(Size size, bool clear) {
     e->gen = uint16_t(gen);
     e->data = data;
     e->size = uint32_t(size);
-    e->cap = uint32_t(size);
+    e->cap = uint32_t(reservation);
+    e->room = uint32_t(size);
+    e->zerotail = clear && reservation > size;
     e->flags = kLive;
     e->nextFree = 0;
+    if (reservation > size) e->touches++;  // as the resize from the reservation to the size would
     bump(gLive, 1);
     gMemErr = noErr;
     return Handle{(gen << kIndexBits) | index};
+}
+
+// Takes `to` bytes of the reservation (room < to <= cap) from the C allocator, the taken part of a
+// cleared reservation zeroed; false (block unchanged) when the allocator has none.
+bool takeroom(Entry* e, uint32_t to) {
+    uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, to));
+    if (!moved) return false;
+    if (e->zerotail) std::memset(moved + e->room, 0, to - e->room);
+    if (to == e->cap) e->zerotail = 0;
+    e->data = moved;
+    e->room = to;
+    return true;
 }
 
 // Grows or shrinks an entry's block; answers false (block unchanged) when it cannot grow.
 bool resizeEntry(Entry* e, uint32_t newSize) {
     e->touches++;
     if (newSize <= e->cap && e->data) {
+        if (newSize > e->room) {
+            // Into the reservation: by half again of what is taken (a run of appends copies the
+            // text a logarithmic number of times), never past the reservation.
+            uint64_t to = uint64_t(e->room) + e->room / 2;
+            if (to < newSize) to = newSize;
+            if (to > e->cap) to = e->cap;
+            if (!takeroom(e, uint32_t(to)) && !takeroom(e, newSize)) return false;
+        }
         e->size = newSize;
         return true;
     }
@@ -147,8 +170,11 @@ bool resizeEntry(Entry* e, uint32_t newSize) {
     }
     if (!moved) return false;
     if (moved != e->data) bump(gMoved, e->size);
+    // Past the reservation: the part of a cleared one never taken reads as the zeros it held.
+    if (e->zerotail) std::memset(moved + e->room, 0, e->cap - e->room);
+    e->zerotail = 0;
     e->data = moved;
-    e->cap = uint32_t(want);
+    e->cap = e->room = uint32_t(want);
     e->size = newSize;
     return true;
 }
@@ -203,10 +229,13 @@ Ptr newPtr(Size size, bool clear) {
 }  // namespace
 
 Handle NewHandle(Size size) {
-    return newHandle(size, false);
+    return newHandle(size, size, false);
 }
 Handle NewHandleClear(Size size) {
-    return newHandle(size, true);
+    return newHandle(size, size, true);
+}
+Handle NewHandleReserved(Size size, Size reservation, bool clear) {
+    return newHandle(size, reservation < size ? size : reservation, clear);
 }
 
 void DisposeHandle(Handle h) {
@@ -218,7 +247,8 @@ void DisposeHandle(Handle h) {
     }
     std::free(e->data);
     e->data = nullptr;
-    e->size = e->cap = 0;
+    e->size = e->cap = e->room = 0;
+    e->zerotail = 0;
     e->flags = 0;
     uint32_t index = h.id & kIndexMask;
     e->nextFree = 0;
@@ -255,7 +285,8 @@ void EmptyHandle(Handle h) {
     }
     std::free(e->data);
     e->data = nullptr;
-    e->size = e->cap = 0;
+    e->size = e->cap = e->room = 0;
+    e->zerotail = 0;
     e->touches++;
     gMemErr = noErr;
 }
@@ -279,7 +310,8 @@ void ReallocateHandle(Handle h, Size size) {
     std::free(e->data);
     e->data = data;
     e->touches++;
-    e->size = e->cap = uint32_t(size);
+    e->size = e->cap = e->room = uint32_t(size);
+    e->zerotail = 0;
     gMemErr = noErr;
 }
 
