@@ -113,6 +113,10 @@ Handle newHandle(Size size, Size reservation, bool clear) {
     if (gFreeHead) {
         gFreeHead = e->nextFree;
         if (!gFreeHead) gFreeTail = 0;
+        // The free list reuses the slot freed longest ago (so that an old id stays dead for long), whose
+        // entry is far from the cache by then: the next one is fetched now, while this call goes on.
+        if (gFreeHead)
+            __builtin_prefetch(&gChunks[(gFreeHead - 1) >> kChunkBits][(gFreeHead - 1) & (kChunkSize - 1)], 1);
     }
     uint32_t gen = e->gen + 1u;
     if (gen > kGenMax) gen = 1;
