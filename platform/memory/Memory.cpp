@@ -140,6 +140,7 @@ Handle newHandle(Size size, Size reservation, bool clear) {
 bool takeroom(Entry* e, uint32_t to) {
     uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, to));
     if (!moved) return false;
+    if (moved != e->data) bump(gMoved, e->size);
     if (e->zerotail) std::memset(moved + e->room, 0, to - e->room);
     if (to == e->cap) e->zerotail = 0;
     e->data = moved;

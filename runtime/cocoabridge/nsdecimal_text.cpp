@@ -230,7 +230,7 @@ int16_t nsdInitWithString(const char* text, NSDecimal* out) {
     NSDecimal local = zerofilled();
     int ok = NSDecimalFromChars(text, std::strlen(text), &local, '.') && !NSDecimalIsNotANumber(&local);
     if (ok) {
-        nsd->nsdCopy(out, &local);
+        nsdCopy(out, &local);
         return 0;
     }
     // The syntax was right, so a value that is no number is one beyond the platform's range.
