@@ -152,14 +152,9 @@ bool takeroom(Entry* e, uint32_t to) {
 bool resizeEntry(Entry* e, uint32_t newSize) {
     e->touches++;
     if (newSize <= e->cap && e->data) {
-        if (newSize > e->room) {
-            // Into the reservation: by half again of what is taken (a run of appends copies the
-            // text a logarithmic number of times), never past the reservation.
-            uint64_t to = uint64_t(e->room) + e->room / 2;
-            if (to < newSize) to = newSize;
-            if (to > e->cap) to = e->cap;
-            if (!takeroom(e, uint32_t(to)) && !takeroom(e, newSize)) return false;
-        }
+        // Into the reservation: all of it is taken at once, so that from then on the block grows in
+        // place up to the reservation, as one made at its reservation would.
+        if (newSize > e->room && !takeroom(e, e->cap) && !takeroom(e, newSize)) return false;
         e->size = newSize;
         return true;
     }

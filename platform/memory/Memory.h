@@ -47,10 +47,10 @@ inline constexpr uint32_t kChunks = (1u << kIndexBits) / kChunkSize;
 inline constexpr uint8_t kLive = 1;
 
 // `cap` is the block's reservation: it may grow to that size without counting as an allocation or
-// failing the test switch. Only `room` bytes of it are taken from the C allocator; the rest is taken
-// when the block grows into it (a reservation is bookkeeping, so a small block reserved with headroom
-// stays a small allocation). `zerotail`: the reservation was made cleared, so the bytes from room to
-// cap read as zeros when they are taken.
+// failing the test switch. Only `room` bytes of it are taken from the C allocator; the rest is taken,
+// all at once, when the block first grows into it (a reservation is bookkeeping, so a small block
+// reserved with headroom that never grows stays a small allocation). `zerotail`: the reservation was
+// made cleared, so the bytes from room to cap read as zeros when they are taken.
 struct Entry {
     uint8_t* data;
     uint32_t size;
