@@ -7,6 +7,7 @@
 #include <unicode/ucal.h>
 #include <unicode/ucurr.h>
 #include <unicode/udat.h>
+#include <unicode/uenum.h>
 #include <unicode/uloc.h>
 #include <unicode/ulocdata.h>
 #include <unicode/unum.h>
@@ -347,6 +348,44 @@ CFArrayRef CFLocaleCopyISOLanguageCodes() {
     CFMutableArrayRef list = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
     for (const char* const* p = uloc_getISOLanguages(); p && *p; p++) {
         CFStringRef s = makestring(std::string(*p));
+        CFArrayAppendValue(list, s);
+        CFRelease(s);
+    }
+    return list;
+}
+
+CFArrayRef CFLocaleCopyISOCountryCodes() {
+    CFMutableArrayRef list = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    for (const char* const* p = uloc_getISOCountries(); p && *p; p++) {
+        CFStringRef s = makestring(std::string(*p));
+        CFArrayAppendValue(list, s);
+        CFRelease(s);
+    }
+    return list;
+}
+
+CFArrayRef CFLocaleCopyISOCurrencyCodes() {
+    CFMutableArrayRef list = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    UErrorCode st = U_ZERO_ERROR;
+    UEnumeration* codes = ucurr_openISOCurrencies(UCURR_ALL, &st);
+    if (U_FAILURE(st)) return list;
+    int32_t length = 0;
+    while (const char* code = uenum_next(codes, &length, &st)) {
+        if (U_FAILURE(st)) break;
+        CFStringRef s = makestring(std::string(code, size_t(length)));
+        CFArrayAppendValue(list, s);
+        CFRelease(s);
+    }
+    uenum_close(codes);
+    return list;
+}
+
+CFArrayRef CFLocaleCopyAvailableLocaleIdentifiers() {
+    CFMutableArrayRef list = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    for (int32_t i = 0, n = uloc_countAvailable(); i < n; i++) {
+        const char* id = uloc_getAvailable(i);
+        if (!id) continue;
+        CFStringRef s = makestring(std::string(id));
         CFArrayAppendValue(list, s);
         CFRelease(s);
     }

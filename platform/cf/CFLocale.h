@@ -49,6 +49,11 @@ CFStringRef CFLocaleCopyDisplayNameForPropertyValue(CFLocaleRef displayLocale, C
 CFArrayRef CFLocaleCopyPreferredLanguages();
 // Every ISO 639 language code ICU knows: a new array.
 CFArrayRef CFLocaleCopyISOLanguageCodes();
+// Every ISO 3166 country code, every ISO 4217 currency code (current and historic), and every locale
+// identifier ICU has data for ("en_US", "zh_Hant_TW"), in ICU's order: new arrays.
+CFArrayRef CFLocaleCopyISOCountryCodes();
+CFArrayRef CFLocaleCopyISOCurrencyCodes();
+CFArrayRef CFLocaleCopyAvailableLocaleIdentifiers();
 // The script the language of the identifier is most likely written in ("Latn", "Cyrl", "Jpan"), NUL
 // ended in 8 bytes; "" when ICU cannot tell.
 void CFLocaleLikelyScript(const char* identifier, char script[8]);

@@ -13,6 +13,20 @@ namespace {
 constexpr int16_t kNoSuchVolume = -35;
 constexpr int16_t kVolumeBusy = -47;
 
+// A mount point of the table with its "\040"-style escapes decoded.
+std::string decodepoint(const std::string& point) {
+    std::string decoded;
+    for (size_t i = 0; i < point.size(); i++) {
+        if (point[i] == '\\' && i + 3 < point.size()) {
+            decoded.push_back(char(std::stoi(point.substr(i + 1, 3), nullptr, 8)));
+            i += 3;
+        } else {
+            decoded.push_back(point[i]);
+        }
+    }
+    return decoded;
+}
+
 // The mount points in table order, with "\040"-style escapes decoded.
 std::vector<std::string> mountpoints() {
     std::vector<std::string> points;
@@ -22,16 +36,7 @@ std::vector<std::string> mountpoints() {
         std::istringstream fields(line);
         std::string id, parent, devno, root, point;
         if (!(fields >> id >> parent >> devno >> root >> point)) continue;
-        std::string decoded;
-        for (size_t i = 0; i < point.size(); i++) {
-            if (point[i] == '\\' && i + 3 < point.size()) {
-                decoded.push_back(char(std::stoi(point.substr(i + 1, 3), nullptr, 8)));
-                i += 3;
-            } else {
-                decoded.push_back(point[i]);
-            }
-        }
-        points.push_back(decoded);
+        points.push_back(decodepoint(point));
     }
     return points;
 }
@@ -65,6 +70,31 @@ void finished(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 }  // namespace
+
+std::vector<std::string> MountedVolumeNames() {
+    std::vector<std::string> names{""};
+    std::vector<std::string> seen{"/"};
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(table, line)) {
+        // "... mount-point options [optional fields] - fstype source super-options"
+        const size_t dash = line.find(" - ");
+        if (dash == std::string::npos) continue;
+        std::istringstream head(line.substr(0, dash)), tail(line.substr(dash + 3));
+        std::string id, parent, devno, root, point, fstype, source;
+        if (!(head >> id >> parent >> devno >> root >> point) || !(tail >> fstype >> source)) continue;
+        if (source.rfind("/dev/", 0) != 0) continue;
+        const std::string decoded = decodepoint(point);
+        struct stat st {};
+        if (stat(decoded.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;  // a file mounted over a file
+        bool known = false;
+        for (const std::string& s : seen) known = known || s == decoded;
+        if (known) continue;
+        seen.push_back(decoded);
+        names.push_back(lastcomponent(decoded));
+    }
+    return names;
+}
 
 int16_t FindVolumeByName(const std::string& name, std::string* mountpoint, uint64_t* device) {
     const std::vector<std::string> points = mountpoints();

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The mount point and device of the volume whose mount point ends in `name`; -35 (no such volume) when
 // none does. A later mount over the same name wins, as the mount table lists it last.
@@ -13,6 +14,10 @@ int16_t FindVolumeByName(const std::string& name, std::string* mountpoint, uint6
 int16_t FindVolumeOfPath(const std::string& path, std::string* mountpoint, uint64_t* device);
 // The device of the volume the system runs from (the root's).
 uint64_t SystemVolumeDevice();
+
+// The names of the mounted volumes in mount-table order: the root first (named "" as above), then each
+// file system of a block device (its source a path under /dev), each mount point once.
+std::vector<std::string> MountedVolumeNames();
 
 // Unmounts the volume mounted at `mountpoint`, ejecting its drive when it can be ejected. 0; -35 when
 // no such mount is known to the volume monitor; -47 when it is busy; -1 for any other failure (its

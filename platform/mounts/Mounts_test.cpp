@@ -24,6 +24,19 @@ TEST(Mounts, VolumesByNameAndPath) {
     EXPECT_EQ(FindVolumeOfPath("/no/such/path", &point, &device), -35);
 }
 
+// The volume list starts with the root, names each volume by name lookup, and is the same at every call.
+TEST(Mounts, VolumeNamesStartWithTheRoot) {
+    const std::vector<std::string> names = MountedVolumeNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], "");
+    EXPECT_EQ(MountedVolumeNames(), names);
+    for (const std::string& name : names) {
+        std::string point;
+        uint64_t device = 0;
+        EXPECT_EQ(FindVolumeByName(name, &point, &device), 0) << name;
+    }
+}
+
 TEST(Mounts, UnmountOfAMountTheMonitorDoesNotOffer) {
     std::string message;
     const int16_t answer = UnmountAndEject("/proc", &message);

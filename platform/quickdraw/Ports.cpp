@@ -532,6 +532,29 @@ void SetGWorld(CGrafPtr p, GDHandle d) {
         SetGDevice(d);
 }
 
+namespace {
+
+// A new world's port over pixel rows: its own copy of the colour table at depths up to 8 (the
+// depth's standard table when none is given), the bounds as its port rectangle and visible region.
+Port* newworldport(int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle dev, GWorldFlags flags,
+                   uint8_t* pixels, int32_t rowBytes) {
+    Port* p = newport();
+    CTabHandle t = nilhandle;
+    if (depth <= 8) {
+        t = HandleValid(ctab) ? ctab : standard(depth);
+        if (HandToHand(&t) != noErr) t = nilhandle;
+        p->ownstable = HandleValid(t);
+    }
+    p->world = true;
+    p->device = (flags & noNewDevice) ? dev : 0;
+    describe(&p->pm, pixels, rowBytes, *bounds, depth, t);
+    p->portRect = *bounds;
+    RectRgn(p->visRgn, bounds);
+    return p;
+}
+
+}  // namespace
+
 OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle dev,
                 GWorldFlags flags) {
     *world = 0;
@@ -545,23 +568,12 @@ OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle 
     if (bytes > INT32_MAX) return memFullErr;
     Ptr pixels = NewPtr(Size(bytes));
     if (!pixels) return memFullErr;
-    Port* p = newport();
+    Port* p = newworldport(depth, bounds, ctab, dev, flags, reinterpret_cast<uint8_t*>(pixels), rb);
     p->pixels = reinterpret_cast<uint8_t*>(pixels);
     p->pixelbytes = size_t(bytes);
-    CTabHandle t = nilhandle;
-    if (depth <= 8) {
-        t = HandleValid(ctab) ? ctab : standard(depth);
-        if (HandToHand(&t) != noErr) t = nilhandle;
-        p->ownstable = HandleValid(t);
-    }
-    p->world = true;
-    p->device = (flags & noNewDevice) ? dev : 0;
-    describe(&p->pm, p->pixels, rb, *bounds, depth, t);
-    p->portRect = *bounds;
-    RectRgn(p->visRgn, bounds);
     // A new world is white.
     uint8_t white = depth <= 8 ? 0 : 0xFF;
-    if (depth == 8 && HandleValid(t)) {
+    if (const CTabHandle t = p->pm.pmTable; depth == 8 && HandleValid(t)) {
         // White is the table's entry nearest white, which need not be 0.
         RGBColor w{65535, 65535, 65535};
         white = uint8_t(nearestindex(t, w));
@@ -579,18 +591,7 @@ OSErr NewGWorldFromPtr(GWorldPtr* world, int16_t depth, const Rect* bounds, CTab
     // Every row must hold the width's pixels.
     const int64_t bits = (int64_t(bounds->right) - bounds->left) * depth;
     if (rowBytes <= 0 || int64_t(rowBytes) * 8 < bits) return paramErr;
-    Port* p = newport();
-    CTabHandle t = nilhandle;
-    if (depth <= 8) {
-        t = HandleValid(ctab) ? ctab : standard(depth);
-        if (HandToHand(&t) != noErr) t = nilhandle;
-        p->ownstable = HandleValid(t);
-    }
-    p->world = true;
-    p->device = (flags & noNewDevice) ? dev : 0;
-    describe(&p->pm, pixels, rowBytes, *bounds, depth, t);
-    p->portRect = *bounds;
-    RectRgn(p->visRgn, bounds);
+    Port* p = newworldport(depth, bounds, ctab, dev, flags, pixels, rowBytes);
     *world = idof(p);
     return noErr;
 }

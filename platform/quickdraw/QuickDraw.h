@@ -342,3 +342,8 @@ void MapPoly(PolyHandle poly, const Rect* srcRect, const Rect* dstRect);
 uint32_t GetCPixelValue(int16_t h, int16_t v);
 void GetCPixel(int16_t h, int16_t v, RGBColor* rgb);
 void SetCPixel(int16_t h, int16_t v, const RGBColor* rgb);
+
+// ---- scrolling ----
+// Moves the pixels inside r of the current port by (dh, dv), clipped to r and the port's clip, erases
+// the part of r they uncovered and answers it in `updateRgn` (which may be null).
+void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn);

@@ -69,13 +69,61 @@ gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p);
 gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p);
+gboolean onconfigure(GtkWidget*, GdkEventConfigure* e, gpointer p);
+gboolean onfocusin(GtkWidget*, GdkEventFocus*, gpointer p);
+gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p);
 
 class GtkBackend : public ToolboxBackend {
   public:
     std::map<WindowRef, GtkWidget*> windows;
     std::deque<EventRecord> pending;
+    // The last button press, for handing a drag over to the window manager.
+    guint pressbutton = 0;
+    gint pressx = 0, pressy = 0;
+    guint32 presstime = 0;
+    // Our own last move or resize of each window, and when it was asked: configure events that come
+    // before the window reaches it are its steps, not the user's (for at most kOwnMoveMicros).
+    struct Request {
+        Rect bounds;
+        gint64 since;
+    };
+    std::map<WindowRef, Request> requested;
+    // Whether one of our windows has the keyboard focus (the program is in front); suspend and resume
+    // events follow it. Focus passing between two of our windows is no switch: the loss is only
+    // believed once the main loop is idle again and no window of ours has the focus.
+    bool front = true;
+    bool checkpending = false;
+
+    void postswitch(bool resume) {
+        front = resume;
+        pending.push_back(EventRecord{osEvt, suspendResumeMessage | (resume ? resumeFlag : 0u), TickCount(),
+                                      Point{0, 0}, 0});
+    }
+    void focusgained() {
+        if (!front) postswitch(true);
+    }
+    void focuslost() {
+        if (checkpending) return;
+        checkpending = true;
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+                GtkBackend* b = static_cast<GtkBackend*>(data);
+                b->checkpending = false;
+                bool active = false;
+                for (const auto& [ref, w] : b->windows)
+                    if (gtk_window_is_active(GTK_WINDOW(w))) active = true;
+                if (!active && b->front) b->postswitch(false);
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+    static constexpr gint64 kOwnMoveMicros = 500000;
 
     bool headless() const override { return false; }
+    void flushevents(uint16_t mask) override {
+        std::erase_if(pending,
+                      [mask](const EventRecord& e) { return e.what < 16 && (mask & (1u << e.what)); });
+    }
 
     void windowshown(WindowRef ref, bool shown) override {
         if (!shown) {
@@ -87,6 +135,7 @@ class GtkBackend : public ToolboxBackend {
         gtk_widget_show_all(w);
     }
     void windowdisposed(WindowRef ref) override {
+        requested.erase(ref);
         if (GtkWidget* w = find(ref)) {
             windows.erase(ref);
             gtk_widget_destroy(w);
@@ -96,8 +145,54 @@ class GtkBackend : public ToolboxBackend {
         GtkWidget* w = find(ref);
         if (!w) return;
         const Rect b = WindowBounds(ref);
+        const int width = std::max(1, b.right - b.left), height = std::max(1, b.bottom - b.top);
+        if (!(GetWindowAttributes(ref) & kWindowResizableAttribute))
+            gtk_widget_set_size_request(gtk_bin_get_child(GTK_BIN(w)), width, height);
+        requested[ref] = Request{b, g_get_monotonic_time()};
         gtk_window_move(GTK_WINDOW(w), b.left, b.top);
-        gtk_window_resize(GTK_WINDOW(w), std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
+        gtk_window_resize(GTK_WINDOW(w), width, height);
+    }
+    // Whether a configured place is still on the way to our own request (then it is not the user's).
+    bool ownstep(WindowRef ref, const Rect& now) {
+        auto it = requested.find(ref);
+        if (it == requested.end()) return false;
+        const Rect& b = it->second.bounds;
+        const bool reached =
+            now.top == b.top && now.left == b.left && now.bottom == b.bottom && now.right == b.right;
+        if (reached || g_get_monotonic_time() - it->second.since > kOwnMoveMicros) {
+            requested.erase(it);
+            return reached;
+        }
+        return true;
+    }
+    void windowcollapsed(WindowRef ref, bool collapsed) override {
+        GtkWidget* w = find(ref);
+        if (!w) return;
+        if (collapsed)
+            gtk_window_iconify(GTK_WINDOW(w));
+        else
+            gtk_window_deiconify(GTK_WINDOW(w));
+    }
+    // The window manager keeps the button's release for itself once it drags: the release is given
+    // here, so that the button is up again for the runtime.
+    void releasegrabbed() {
+        pending.push_back(EventRecord{mouseUp, 0, TickCount(), Point{int16_t(pressy), int16_t(pressx)}, 0});
+        pressbutton = 0;
+    }
+    bool beginmovedrag(WindowRef ref, Point) override {
+        GtkWidget* w = find(ref);
+        if (!w || !pressbutton) return false;
+        gtk_window_begin_move_drag(GTK_WINDOW(w), gint(pressbutton), pressx, pressy, presstime);
+        releasegrabbed();
+        return true;
+    }
+    bool beginresizedrag(WindowRef ref, Point) override {
+        GtkWidget* w = find(ref);
+        if (!w || !pressbutton) return false;
+        gtk_window_begin_resize_drag(GTK_WINDOW(w), GDK_WINDOW_EDGE_SOUTH_EAST, gint(pressbutton), pressx,
+                                     pressy, presstime);
+        releasegrabbed();
+        return true;
     }
     void windowtitled(WindowRef ref) override {
         if (GtkWidget* w = find(ref)) gtk_window_set_title(GTK_WINDOW(w), toutf8(WindowTitle(ref)).c_str());
@@ -167,6 +262,7 @@ class GtkBackend : public ToolboxBackend {
         gtk_window_set_title(GTK_WINDOW(w), toutf8(WindowTitle(ref)).c_str());
         gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, b.right - b.left),
                                     std::max(1, b.bottom - b.top));
+        requested[ref] = Request{b, g_get_monotonic_time()};
         gtk_window_move(GTK_WINDOW(w), b.left, b.top);
         gtk_window_set_resizable(GTK_WINDOW(w), (attributes & kWindowResizableAttribute) != 0);
         gtk_window_set_decorated(GTK_WINDOW(w), !(attributes & kWindowNoTitleBarAttribute));
@@ -179,7 +275,11 @@ class GtkBackend : public ToolboxBackend {
         }
         gtk_widget_set_opacity(w, double(GetWindowAlpha(ref)));
         GtkWidget* area = gtk_drawing_area_new();
-        gtk_widget_set_size_request(area, std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
+        // A window the user may size keeps no fixed size request, so that it can shrink too.
+        if (attributes & kWindowResizableAttribute)
+            gtk_widget_set_size_request(area, 1, 1);
+        else
+            gtk_widget_set_size_request(area, std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
         gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
         gtk_widget_set_can_focus(area, TRUE);
         gtk_container_add(GTK_CONTAINER(w), area);
@@ -193,6 +293,11 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
         // The window manager's close: a click in the close box, which the dispatcher closes the window for.
         g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), link);
+        // Moves and resizes by the user or the window manager reach the window registry.
+        g_signal_connect(w, "configure-event", G_CALLBACK(onconfigure), link);
+        // The program goes behind when none of its windows has the focus, and comes to the front again.
+        g_signal_connect(w, "focus-in-event", G_CALLBACK(onfocusin), link);
+        g_signal_connect(w, "focus-out-event", G_CALLBACK(onfocusout), link);
         windows[ref] = w;
         return w;
     }
@@ -214,6 +319,9 @@ gboolean ondraw(GtkWidget*, cairo_t* cr, gpointer p) {
 gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p) {
     const Link* l = static_cast<Link*>(p);
     if (e->type != GDK_BUTTON_PRESS) return TRUE;  // double clicks are timed by the runtime
+    l->backend->pressbutton = e->button;
+    l->backend->pressx = gint(e->x_root), l->backend->pressy = gint(e->y_root);
+    l->backend->presstime = e->time;
     l->backend->post(mouseDown, e->button == 3 ? kContextClick : 0, l->ref, e->x, e->y,
                      modifiersof(e->state));
     return TRUE;
@@ -231,6 +339,18 @@ gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p) {
     if (e->keyval == GDK_KEY_BackSpace) c = 8;
     if (e->keyval == GDK_KEY_Tab) c = 9;
     if (e->keyval == GDK_KEY_Escape) c = 27;
+    // F17, F18 and F19 come as the character 16 with their key codes, as the runtime's own key handler
+    // posts them.
+    struct HighKey {
+        guint keyval;
+        uint32_t code;
+    };
+    for (const HighKey& k : {HighKey{GDK_KEY_F17, 64}, HighKey{GDK_KEY_F18, 79}, HighKey{GDK_KEY_F19, 80}})
+        if (e->keyval == k.keyval) {
+            l->backend->pending.push_back(
+                EventRecord{keyDown, k.code << 8 | 16, TickCount(), Point{0, 0}, 0});
+            return TRUE;
+        }
     if (!c) return FALSE;
     const uint32_t message = uint32_t(e->hardware_keycode & 0xFF) << 8 | c;
     l->backend->post(keyDown, message, l->ref, 0, 0, modifiersof(e->state));
@@ -241,6 +361,28 @@ gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p) {
     l->backend->post(mouseDown, 0, l->ref, 2, -kTitleBarHeight / 2, 0);
     l->backend->post(mouseUp, 0, l->ref, 2, -kTitleBarHeight / 2, 0);
     return TRUE;
+}
+
+// The content's new place and size: the origin of the window's own GDK window (the frame, when the
+// window manager draws one, lies outside it) and the configured size. Our own moves arrive here too
+// and change nothing, since the registry already has those bounds.
+gboolean onconfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    if (!IsValidWindowRef(l->ref)) return FALSE;
+    gint x = e->x, y = e->y;
+    if (GdkWindow* g = gtk_widget_get_window(widget)) gdk_window_get_origin(g, &x, &y);
+    const Rect now{int16_t(y), int16_t(x), int16_t(y + e->height), int16_t(x + e->width)};
+    if (!l->backend->ownstep(l->ref, now)) NoteWindowBoundsChanged(l->ref, &now);
+    return FALSE;
+}
+
+gboolean onfocusin(GtkWidget*, GdkEventFocus*, gpointer p) {
+    static_cast<Link*>(p)->backend->focusgained();
+    return FALSE;
+}
+gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p) {
+    static_cast<Link*>(p)->backend->focuslost();
+    return FALSE;
 }
 
 }  // namespace

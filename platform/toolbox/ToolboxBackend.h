@@ -18,11 +18,18 @@ class ToolboxBackend {
     virtual void windowmoved(WindowRef) {}
     virtual void windowtitled(WindowRef) {}
     virtual void windowordered(WindowRef) {}
+    virtual void windowcollapsed(WindowRef, bool /*collapsed*/) {}
+    // A drag of the window (or of its size) from the global point: true when the window manager takes
+    // it over, which then reports the new bounds (NoteWindowBoundsChanged); false to track it here.
+    virtual bool beginmovedrag(WindowRef, Point /*start*/) { return false; }
+    virtual bool beginresizedrag(WindowRef, Point /*start*/) { return false; }
     // Part of the window's surface (local coordinates) changed and should reach the screen.
     virtual void surfacechanged(WindowRef, const Rect*) {}
     // Waits at most `ticks` for a platform event; true with *event filled when one came.
     virtual bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) = 0;
     virtual bool headless() const { return true; }
+    // Drops the waiting events of the mask.
+    virtual void flushevents(uint16_t /*mask*/) {}
 };
 
 // The backend in service (the headless one unless another was installed).

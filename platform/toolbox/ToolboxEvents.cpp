@@ -21,6 +21,12 @@ bool& buttondown() {
     return down;
 }
 
+// The modifier keys of the last event the platform gave.
+uint16_t& keymodifiers() {
+    static uint16_t modifiers = 0;
+    return modifiers;
+}
+
 bool inmask(uint16_t mask, uint16_t what) {
     return what < 16 && (mask & (1u << what)) != 0;
 }
@@ -45,6 +51,9 @@ class HeadlessBackend : public ToolboxBackend {
         }
         if (ticks) std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ticks) * 1000000 / 60));
         return false;
+    }
+    void flushevents(uint16_t mask) override {
+        std::erase_if(scripted, [mask](const EventRecord& e) { return inmask(mask, e.what); });
     }
 };
 
@@ -81,9 +90,12 @@ int32_t HeadlessEventCount() {
 bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
     *event = EventRecord{nullEvent, 0, TickCount(), Point{0, 0}, 0};
     if (!toolbox().waitevent(mask, event, sleep)) {
-        *event = EventRecord{nullEvent, 0, TickCount(), Point{0, 0}, uint16_t(buttondown() ? btnState : 0)};
+        *event = EventRecord{nullEvent, 0, TickCount(), Point{0, 0},
+                             uint16_t((buttondown() ? btnState : 0) | keymodifiers())};
         return false;
     }
+    if (event->what != updateEvt && event->what != osEvt)
+        keymodifiers() = uint16_t(event->modifiers & (cmdKey | shiftKey | optionKey | controlKey));
     if (event->what == mouseDown) buttondown() = true;
     if (event->what == mouseUp) buttondown() = false;
     return true;
@@ -91,6 +103,14 @@ bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
 
 bool Button() {
     return buttondown();
+}
+
+uint16_t GetCurrentKeyModifiers() {
+    return keymodifiers();
+}
+
+void FlushEvents(uint16_t mask) {
+    toolbox().flushevents(mask);
 }
 
 void PostEventToInternalQueue(const EventRecord* event) {

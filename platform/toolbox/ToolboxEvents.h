@@ -36,6 +36,10 @@ inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1;
 bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep);
 // Whether the mouse button is down now (the last button event the platform gave).
 bool Button();
+// The modifier keys held now (cmdKey, shiftKey, optionKey, controlKey): those of the last input event.
+uint16_t GetCurrentKeyModifiers();
+// Drops the platform's waiting events of the mask.
+void FlushEvents(uint16_t mask);
 
 // The internal event queue (first in, first out). Posting never fails for want of room: the queue
 // grows. Fetch answers false when it is empty.

@@ -3,8 +3,11 @@
 
 #include "platform/toolbox/ToolboxBackend.h"
 
-#include <algorithm>
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/ToolboxEvents.h"
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 
 namespace {
@@ -22,8 +25,26 @@ struct HeadlessWindow {
     uint32_t attributes = 0, refcon = 0;
     float alpha = 1.0f;
     bool appmodal = false;
-    Rect update{};  // bounding box of the update area, local; empty when none
+    bool collapsed = false;
+    Rect update{};                      // bounding box of the update area, local; empty when none
+    Rect userstate{}, standardstate{};  // the zoom states, global
 };
+
+// A move or resize the platform made, waiting for the runtime.
+struct BoundsChange {
+    WindowRef window;
+    Rect previous;
+};
+
+std::deque<BoundsChange>& boundschanges() {
+    static std::deque<BoundsChange> changes;
+    return changes;
+}
+
+bool& menubarshown() {
+    static bool shown = false;
+    return shown;
+}
 
 struct Slot {
     uint16_t generation = 0;
@@ -70,6 +91,39 @@ void resize(HeadlessWindow* w) {
     w->surface.assign(size_t(width) * size_t(height), kWhite);
 }
 
+// The new bounds; a new size clears the surface and, for a shown window, asks for it all to be drawn.
+void setbounds(HeadlessWindow* w, const Rect* bounds) {
+    const bool sized = w->bounds.bottom - w->bounds.top != bounds->bottom - bounds->top ||
+                       w->bounds.right - w->bounds.left != bounds->right - bounds->left;
+    w->bounds = *bounds;
+    if (!sized) return;
+    resize(w);
+    if (w->shown)
+        w->update = Rect{0, 0, int16_t(bounds->bottom - bounds->top), int16_t(bounds->right - bounds->left)};
+}
+
+bool samerect(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// The main screen less the menu bar and a title bar: a new window's standard state.
+Rect standardfor() {
+    Rect screen{0, 0, 768, 1024};
+    if (GDHandle main = GetMainDevice()) GetDeviceRect(main, &screen);
+    return Rect{int16_t(screen.top + kMenuBarHeight + kTitleBarHeight), screen.left, screen.bottom,
+                screen.right};
+}
+
+// Waits for the mouse-up that ends a tracking in the frame: true with it; false when the button is
+// already up or (headless) no scripted mouse-up waits.
+bool waitmouseup(EventRecord* up) {
+    while (Button()) {
+        if (WaitNextEvent(uint16_t(1u << mouseUp), up, 1)) return true;
+        if (toolbox().headless() && HeadlessEventCount() == 0) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 WindowRef NewHeadlessWindow(const Rect* bounds, int16_t kind, const std::string& title) {
@@ -84,6 +138,8 @@ WindowRef NewHeadlessWindow(const Rect* bounds, int16_t kind, const std::string&
     s.window->bounds = *bounds;
     s.window->kind = kind;
     s.window->title = title;
+    s.window->userstate = *bounds;
+    s.window->standardstate = standardfor();
     resize(s.window.get());
     const WindowRef ref = WindowRef((uint32_t(s.generation) << 16 | uint32_t(index)) + kIdBase);
     zorder().insert(zorder().begin(), ref);
@@ -126,15 +182,7 @@ bool IsWindowShown(WindowRef ref) {
 }
 void SetWindowBounds(WindowRef ref, const Rect* bounds) {
     if (HeadlessWindow* w = lookup(ref)) {
-        const bool sized = w->bounds.bottom - w->bounds.top != bounds->bottom - bounds->top ||
-                           w->bounds.right - w->bounds.left != bounds->right - bounds->left;
-        w->bounds = *bounds;
-        if (sized) {
-            resize(w);
-            if (w->shown)
-                w->update =
-                    Rect{0, 0, int16_t(bounds->bottom - bounds->top), int16_t(bounds->right - bounds->left)};
-        }
+        setbounds(w, bounds);
         toolbox().windowmoved(ref);
     }
 }
@@ -257,8 +305,22 @@ std::vector<WindowRef> WindowsFrontToBack() {
     return out;
 }
 
+void ShowMenuBar(bool shown) {
+    menubarshown() = shown;
+}
+bool IsMenuBarVisible() {
+    return menubarshown();
+}
+
 int16_t FindWindow(Point where, WindowRef* window) {
     *window = 0;
+    if (menubarshown()) {
+        Rect screen{0, 0, 768, 1024};
+        if (GDHandle main = GetMainDevice()) GetDeviceRect(main, &screen);
+        if (where.v >= screen.top && where.v < screen.top + kMenuBarHeight && where.h >= screen.left &&
+            where.h < screen.right)
+            return inMenuBar;
+    }
     for (WindowRef ref : zorder()) {
         const HeadlessWindow* w = lookup(ref);
         if (!w || !w->shown) continue;
@@ -267,8 +329,21 @@ int16_t FindWindow(Point where, WindowRef* window) {
         const bool titled = !(w->attributes & kWindowNoTitleBarAttribute);
         if (titled && where.v >= b.top - kTitleBarHeight && where.v < b.top) {
             *window = ref;
-            if ((w->attributes & kWindowCloseBoxAttribute) && where.h < b.left + kCloseBoxWidth)
-                return inGoAway;
+            // The boxes from the left, each where its attribute puts it.
+            struct Box {
+                uint32_t attribute;
+                int16_t part;
+            };
+            const int16_t zoompart = samerect(w->bounds, w->standardstate) ? inZoomIn : inZoomOut;
+            const Box boxes[] = {{kWindowCloseBoxAttribute, inGoAway},
+                                 {kWindowFullZoomAttribute, zoompart},
+                                 {kWindowCollapseBoxAttribute, inCollapseBox}};
+            int32_t left = b.left;
+            for (const Box& box : boxes) {
+                if (!(w->attributes & box.attribute)) continue;
+                if (where.h < left + kCloseBoxWidth) return box.part;
+                left += kCloseBoxWidth;
+            }
             return inDrag;
         }
         if (where.v >= b.top && where.v < b.bottom) {
@@ -308,4 +383,118 @@ WindowRef NextUpdateWindow() {
 }
 void FlushWindowRect(WindowRef ref, const Rect* local) {
     if (lookup(ref)) toolbox().surfacechanged(ref, local);
+}
+
+void MoveWindow(WindowRef ref, int16_t h, int16_t v, bool front) {
+    const Rect b = WindowBounds(ref);
+    if (!IsValidWindowRef(ref)) return;
+    const Rect to{v, h, int16_t(v + (b.bottom - b.top)), int16_t(h + (b.right - b.left))};
+    SetWindowBounds(ref, &to);
+    if (front) BringToFront(ref);
+}
+void SizeWindow(WindowRef ref, int16_t width, int16_t height, bool update) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w) return;
+    const Rect to{w->bounds.top, w->bounds.left, int16_t(w->bounds.top + height),
+                  int16_t(w->bounds.left + width)};
+    SetWindowBounds(ref, &to);
+    if (!update) w->update = Rect{};
+}
+Rect GetWindowUserState(WindowRef ref) {
+    const HeadlessWindow* w = lookup(ref);
+    return w ? w->userstate : Rect{};
+}
+void SetWindowUserState(WindowRef ref, const Rect* state) {
+    if (HeadlessWindow* w = lookup(ref)) w->userstate = *state;
+}
+Rect GetWindowStandardState(WindowRef ref) {
+    const HeadlessWindow* w = lookup(ref);
+    return w ? w->standardstate : Rect{};
+}
+void SetWindowStandardState(WindowRef ref, const Rect* state) {
+    if (HeadlessWindow* w = lookup(ref)) w->standardstate = *state;
+}
+bool IsWindowInStandardState(WindowRef ref) {
+    const HeadlessWindow* w = lookup(ref);
+    return w && samerect(w->bounds, w->standardstate);
+}
+void ZoomWindow(WindowRef ref, int16_t part, bool front) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w) return;
+    const Rect to = part == inZoomOut ? w->standardstate : w->userstate;
+    if (to.bottom <= to.top || to.right <= to.left) return;
+    SetWindowBounds(ref, &to);
+    if (front) BringToFront(ref);
+}
+void CollapseWindow(WindowRef ref, bool collapse) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w || w->collapsed == collapse) return;
+    w->collapsed = collapse;
+    toolbox().windowcollapsed(ref, collapse);
+}
+bool IsWindowCollapsed(WindowRef ref) {
+    const HeadlessWindow* w = lookup(ref);
+    return w && w->collapsed;
+}
+
+bool DragWindow(WindowRef ref, Point start, const Rect* limit) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w || toolbox().beginmovedrag(ref, start)) return false;
+    EventRecord up{};
+    if (!waitmouseup(&up) || !lookup(ref)) return false;
+    const Rect b = w->bounds;
+    int32_t v = b.top + (up.where.v - start.v), h = b.left + (up.where.h - start.h);
+    if (limit) {
+        v = std::clamp<int32_t>(v, limit->top, std::max(limit->top, limit->bottom));
+        h = std::clamp<int32_t>(h, limit->left, std::max(limit->left, limit->right));
+    }
+    if (v == b.top && h == b.left) return false;
+    MoveWindow(ref, int16_t(h), int16_t(v), false);
+    return true;
+}
+
+int32_t GrowWindow(WindowRef ref, Point start, const Rect* sizes) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w || toolbox().beginresizedrag(ref, start)) return 0;
+    EventRecord up{};
+    if (!waitmouseup(&up) || !lookup(ref)) return 0;
+    const Rect b = w->bounds;
+    int32_t width = b.right - b.left + (up.where.h - start.h);
+    int32_t height = b.bottom - b.top + (up.where.v - start.v);
+    if (sizes) {
+        width = std::clamp<int32_t>(width, sizes->left, std::max(sizes->left, sizes->right));
+        height = std::clamp<int32_t>(height, sizes->top, std::max(sizes->top, sizes->bottom));
+    }
+    if (width == b.right - b.left && height == b.bottom - b.top) return 0;
+    return int32_t(uint32_t(height) << 16 | uint32_t(width));
+}
+
+bool TrackBox(WindowRef ref, Point start, int16_t part) {
+    if (!lookup(ref)) return false;
+    EventRecord up{};
+    if (!waitmouseup(&up)) return true;  // released where it went down
+    WindowRef hit = 0;
+    const int16_t at = FindWindow(up.where, &hit);
+    const bool zoom = part == inZoomIn || part == inZoomOut;
+    return hit == ref && (at == part || (zoom && (at == inZoomIn || at == inZoomOut)));
+}
+
+void NoteWindowBoundsChanged(WindowRef ref, const Rect* bounds) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w || samerect(w->bounds, *bounds)) return;
+    boundschanges().push_back(BoundsChange{ref, w->bounds});
+    setbounds(w, bounds);
+}
+
+bool TakeWindowBoundsChange(WindowRef* window, Rect* previous) {
+    std::deque<BoundsChange>& changes = boundschanges();
+    while (!changes.empty()) {
+        const BoundsChange c = changes.front();
+        changes.pop_front();
+        if (!lookup(c.window)) continue;
+        *window = c.window;
+        *previous = c.previous;
+        return true;
+    }
+    return false;
 }

@@ -78,11 +78,18 @@ std::vector<WindowRef> WindowsFrontToBack();
 
 // ---- hit parts ----
 inline constexpr int16_t inDesk = 0, inMenuBar = 1, inContent = 3, inDrag = 4, inGrow = 5, inGoAway = 6,
-                         inZoomIn = 7, inZoomOut = 8, inCollapseBox = 11;
-// The title bar above a window's content, in pixels, and the close box's width in it.
+                         inZoomIn = 7, inZoomOut = 8, inCollapseBox = 11, inProxyIcon = 12, inStructure = 15;
+// The title bar above a window's content, in pixels, and the width of each of its boxes: from the
+// left the close box, the zoom box and the collapse box, each present with its attribute.
 inline constexpr int16_t kTitleBarHeight = 22, kCloseBoxWidth = 20;
-// The part of the frontmost shown window under the global point, and that window (0 for the desk).
+// The menu bar along the top of the main screen.
+inline constexpr int16_t kMenuBarHeight = 22;
+// The part of the frontmost shown window under the global point, and that window (0 for the desk and
+// the menu bar, which is hit only while it is shown).
 int16_t FindWindow(Point where, WindowRef* window);
+// The menu bar's visibility (hidden until shown).
+void ShowMenuBar(bool shown);
+bool IsMenuBarVisible();
 
 // ---- updates ----
 // Adds a local rectangle to the window's update area (an update event follows when nothing else waits).
@@ -95,3 +102,46 @@ bool GetWindowUpdateRect(WindowRef window, Rect* local);
 WindowRef NextUpdateWindow();
 // Shows the local rectangle of the surface on the screen (the gtk backend draws it on its next frame).
 void FlushWindowRect(WindowRef window, const Rect* local);
+
+// ---- moving, sizing, zooming and collapsing ----
+// Moves the content's top-left corner to the global point (h, v), keeping the size; brings the window
+// to the front when `front` is set.
+void MoveWindow(WindowRef window, int16_t h, int16_t v, bool front);
+// Sizes the content, keeping its top-left corner; with `update` the whole new content needs drawing.
+void SizeWindow(WindowRef window, int16_t width, int16_t height, bool update);
+// The zoom states (global content rectangles): the user state is the size the user gave the window,
+// the standard state the largest useful one. A new window's user state is its bounds and its standard
+// state the main screen less the menu bar and the title bar.
+Rect GetWindowUserState(WindowRef window);
+void SetWindowUserState(WindowRef window, const Rect* state);
+Rect GetWindowStandardState(WindowRef window);
+void SetWindowStandardState(WindowRef window, const Rect* state);
+bool IsWindowInStandardState(WindowRef window);
+// Moves and sizes the window to its standard state (inZoomOut) or its user state (inZoomIn).
+void ZoomWindow(WindowRef window, int16_t part, bool front);
+// Collapses the window to its title bar (true) or expands it again.
+void CollapseWindow(WindowRef window, bool collapse);
+bool IsWindowCollapsed(WindowRef window);
+
+// ---- tracking the mouse in a window's frame ----
+// Drags the window from the global start point until the mouse goes up, its content's top-left kept
+// inside `limit`: true when the window moved. Headless the drag ends at the next scripted mouse-up
+// (moving by the distance from start); with a window manager the drag is the manager's and the window
+// reports its new place later (TakeWindowBoundsChange), so this answers false.
+bool DragWindow(WindowRef window, Point start, const Rect* limit);
+// Lets the user size the window from the start point within `sizes` (top, left: the least height and
+// width; bottom, right: the greatest): the new size as height << 16 | width, 0 when it did not change.
+// As DragWindow: headless the next scripted mouse-up gives the new corner, with a window manager the
+// new size is reported later and this answers 0.
+int32_t GrowWindow(WindowRef window, Point start, const Rect* sizes);
+// Tracks a click in the close, zoom or collapse box until the mouse goes up: true when it went up
+// inside that box (headless with no scripted mouse-up: released where it went down).
+bool TrackBox(WindowRef window, Point start, int16_t part);
+
+// ---- changes the platform made ----
+// A backend reports that the user or the window manager moved or sized the window: its bounds become
+// `bounds` (the backend is not told again) and the change waits for TakeWindowBoundsChange.
+void NoteWindowBoundsChanged(WindowRef window, const Rect* bounds);
+// The oldest waiting change: the window and its bounds before the change; false when none waits.
+// Changes of a window disposed meanwhile are dropped.
+bool TakeWindowBoundsChange(WindowRef* window, Rect* previous);

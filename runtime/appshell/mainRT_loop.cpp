@@ -1,32 +1,50 @@
 // The main event loop, the dispatcher, the run steps and updates (see mainRT_loop.h).
 #include "runtime/appshell/mainRT_loop.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_clut.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/commands/comRT.h"
+#include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/interpreter/senderRT.h"
+#include "runtime/interpreter/usingRT.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 bool gStop = false;
-int32_t gDrawCount = 0;
-Rect gLastDrawn{};
 Point gLastClick{0, 0};
 int32_t gLastFlip = 0;
 ProjectContext* gLastProject = nullptr;
+LoopHooks gHooks{};
 
 constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
 constexpr uint32_t kDoubleClickTicks = 30;
 constexpr uint32_t kContextClickMessage = 0x63747874;  // 'ctxt'
+constexpr int16_t kAboutBoxKind = 132;
+constexpr int16_t kExternalDocumentKind = 116, kExternalFloatingKind = 117;
+constexpr int16_t kSheetClass = 11, kSheetAlertClass = 15;
+constexpr int16_t kExitToTolvane = -998;
+// The drag is not limited beyond what the platform itself imposes.
+constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};
 
 // Sends a message text to the current card of the window, mode 0.
 int16_t send(const char* text, WindowRef window) {
@@ -42,11 +60,32 @@ bool cardwindow(WindowRef w) {
     return w && getwind(w, &r);
 }
 
+bool floatinglayer(WindowRef w) {
+    const int16_t kind = WindowKind(w);
+    return kind == kPaletteWindowKind || kind == kExternalFloatingKind || kind == kMessageBoxKind ||
+           kind == kTooltipKind;
+}
+
+bool externalwindow(WindowRef w) {
+    const int16_t kind = WindowKind(w);
+    return kind == kExternalDocumentKind || kind == kExternalFloatingKind;
+}
+
 // The top card window: the frontmost shown window with a window-table record.
 WindowRef topwindow() {
     for (WindowRef w : WindowsFrontToBack())
         if (cardwindow(w)) return w;
     return 0;
+}
+
+// The frontmost shown document card window and the frontmost floating one (0 when none).
+void locatewindows(WindowRef* document, WindowRef* floating) {
+    *document = *floating = 0;
+    for (WindowRef w : WindowsFrontToBack()) {
+        if (!cardwindow(w)) continue;
+        WindowRef& slot = floatinglayer(w) ? *floating : *document;
+        if (!slot) slot = w;
+    }
 }
 
 // Loads the window's record into currwind; false when it has none.
@@ -57,92 +96,242 @@ bool makecurrent(WindowRef window) {
     return true;
 }
 
+EventRecord currentevent() {
+    const auto& t = mainglobals.theevent;
+    return EventRecord{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
+}
+
+// Offers the current event to the native externals: true when one took it.
+bool offer(WindowRef window, int16_t code) {
+    if (!gHooks.sendxrtnevent) return false;
+    const EventRecord e = currentevent();
+    return gHooks.sendxrtnevent(window, code, &e) != 0;
+}
+
 Point tolocal(Point global, WindowRef window) {
     const Rect b = WindowBounds(window);
     return Point{int16_t(global.v - b.top), int16_t(global.h - b.left)};
 }
 
-void contentpath(WindowRef window) {
-    EventRecord e{uint16_t(mainglobals.theevent.what), uint32_t(mainglobals.theevent.message),
-                  mainglobals.theevent.when, mainglobals.theevent.where,
-                  uint16_t(mainglobals.theevent.modifiers)};
-    if (WindowKind(window) == kBackdropKind) return;
-    if (!cardwindow(window)) {
+int32_t packpoint(Point p) {
+    return int32_t(uint32_t(uint16_t(p.v)) << 16 | uint16_t(p.h));
+}
+
+int32_t windflags(const WindRecord& r) {
+    return validhandle(r.windata) ? peek32(HandlePtr(r.windata), offsetof(WindObject, flags)) : 0;
+}
+
+void clickstep(WindowRef window) {
+    runmain(kStepClick, packpoint(tolocal(mainglobals.theevent.where, window)), window);
+}
+
+// Brings a window forward as a click selects it: a document window goes right behind the floating
+// layer, a floating one to the front (the layering's own selection comes with it).
+void selectwindow(WindowRef window) {
+    WindowRef lastfloating = 0;
+    if (!floatinglayer(window))
+        for (WindowRef w : WindowsFrontToBack())
+            if (w != window && floatinglayer(w)) lastfloating = w;
+    if (lastfloating)
+        SendBehind(window, lastfloating);
+    else
         BringToFront(window);
+    makecurrent(window);
+}
+
+void contentpath(WindowRef window) {
+    if (IsGrowClickInMetalWindow(window, mainglobals.theevent.where)) {
+        HandleGrowClick(window);
         return;
     }
-    if (window != FrontWindow() && WindowKind(window) != kPaletteWindowKind) {
-        BringToFront(window);  // the first click only brings the window forward
-        makecurrent(window);
+    if (WindowKind(window) == kBackdropKind) return;
+    const int16_t kind = WindowKind(window);
+    if (!cardwindow(window) && kind != kAboutBoxKind && !externalwindow(window)) {
+        BringToFront(window);  // not one of the runtime's windows: the platform selects it
         return;
     }
-    if (WindowKind(window) == kPaletteWindowKind) BringToFront(window);
-    if (mainglobals.contextclick && e.what == mouseDown) mainglobals.theevent.modifiers |= controlKey;
-    const Point local = tolocal(e.where, window);
-    runmain(kStepClick, int32_t(uint32_t(uint16_t(local.v)) << 16 | uint16_t(local.h)), window);
+    WindowRef document = 0, floating = 0;
+    locatewindows(&document, &floating);
+    if (window != document && window != floating) {
+        if (floatinglayer(window)) {
+            selectwindow(window);  // a click in a palette both selects and acts
+        } else {
+            selectwindow(window);  // the first click only brings the window forward
+            fieldseam().putdownfield();
+            return;
+        }
+    }
+    if (mainglobals.contextclick && mainglobals.theevent.what == mouseDown)
+        mainglobals.theevent.modifiers = int16_t(mainglobals.theevent.modifiers | controlKey);
+    if (offer(window, kXMouseDown)) return;
+    if (!cardwindow(window)) return;  // the about box and externals' windows
+    clickstep(window);
 }
 
 void closebox(WindowRef window) {
-    if (!cardwindow(window)) {
-        if (WindowKind(window) == 132) DisposeWindow(window);
+    if (!TrackBox(window, mainglobals.theevent.where, inGoAway)) return;
+    if (!offer(window, kXClose)) {
+        if (externalwindow(window) || WindowKind(window) == kAboutBoxKind) {
+            DisposeWindow(window);
+        } else if (makecurrent(window)) {
+            closewindow();
+        }
+    }
+    if (mainglobals.windcount > 0) {
+        for (WindowRef w : WindowsFrontToBack())
+            if (cardwindow(w) && !floatinglayer(w)) {
+                selectwindow(w);
+                break;
+            }
+    }
+}
+
+void zoombox(WindowRef window, int16_t part) {
+    if (!TrackBox(window, mainglobals.theevent.where, part)) return;
+    if (offer(window, IsWindowInStandardState(window) ? kXZoomStandard : kXZoomUser)) return;
+    if (makecurrent(window)) doCustomZoom(window);
+}
+
+// The platform collapses or expands the window; its card hears of it afterwards.
+void collapsebox(WindowRef window) {
+    if (offer(window, kXCollapse)) return;
+    const bool collapse = !IsWindowCollapsed(window);
+    CollapseWindow(window, collapse);
+    if (cardwindow(window)) send(collapse ? "collapseWindow" : "expandWindow", window);
+}
+
+void menubarclick() {
+    if (!mainglobals.loopstarted) return;
+    if (send("menuBarClick", mainglobals.currwind.window) != 0) {
+        FlushEvents(uint16_t(1u << mouseDown | 1u << mouseUp));
         return;
     }
-    makecurrent(window);
-    closewindow();
+    const int32_t choice = gHooks.menuselect ? gHooks.menuselect(mainglobals.theevent.where) : 0;
+    if (choice && gHooks.docommand) gHooks.docommand(choice);
+}
+
+// A modal card window in front keeps the mouse: only its own drag region, the menu bar and its content
+// take clicks.
+void modalclick(WindowRef front) {
+    WindowRef hit = 0;
+    const Point where = mainglobals.theevent.where;
+    const int16_t part = FindWindow(where, &hit);
+    if (part == inDrag && hit == front) {
+        HandleDragClick(front);
+    } else if (part == inMenuBar) {
+        if (messageboxseam().menulinecount() == 0) return;
+        send("menuBarClick", mainglobals.currwind.window);
+        const int32_t choice = gHooks.menuselect ? gHooks.menuselect(where) : 0;
+        if (choice && gHooks.docommand) gHooks.docommand(choice);
+    } else {
+        const Point local = tolocal(where, front);
+        const Rect b = WindowBounds(front);
+        if (local.v >= 0 && local.h >= 0 && local.v < b.bottom - b.top && local.h < b.right - b.left)
+            runmain(kStepClick, packpoint(local), front);
+        else
+            messageboxseam().TVBeep(3);
+    }
 }
 
 void mousedownpath() {
+    if (gHooks.clearfind) gHooks.clearfind();
+    if (gHooks.cleartooltip) gHooks.cleartooltip();
     mainglobals.contextclick = uint32_t(mainglobals.theevent.message) == kContextClickMessage;
-    const Point where = mainglobals.theevent.where;
     const WindowRef front = FrontWindow();
     if (cardwindow(front) && windowisdialog(front)) {
-        WindowRef hit = 0;
-        const int16_t part = FindWindow(where, &hit);
-        if (hit == front && part == inContent) {
-            const Point local = tolocal(where, front);
-            runmain(kStepClick, int32_t(uint32_t(uint16_t(local.v)) << 16 | uint16_t(local.h)), front);
-        } else if (hit != front || part != inDrag) {
-            messageboxseam().TVBeep(3);  // the modal card window keeps the mouse
-        }
+        modalclick(front);
         return;
     }
     WindowRef window = 0;
-    switch (FindWindow(where, &window)) {
+    const int16_t part = FindWindow(mainglobals.theevent.where, &window);
+    switch (part) {
     case inDesk:
+    case inStructure:
+        return;
+    case inMenuBar:
+        menubarclick();
         return;
     case inContent:
         contentpath(window);
         return;
     case inDrag:
-        BringToFront(window);
+        HandleDragClick(window);
+        return;
+    case inGrow:
+        HandleGrowClick(window);
         return;
     case inGoAway:
         closebox(window);
         return;
-    case inMenuBar:
-    case inGrow:
     case inZoomIn:
     case inZoomOut:
+        zoombox(window, part);
+        return;
     case inCollapseBox:
-    case 12:
-    case 15:
-        return;  // menus, growing, zooming and collapsing come with their own handling
+        collapsebox(window);
+        return;
+    case inProxyIcon:
+        offer(window, kXProxy);
+        return;
     default:
         messageboxseam().TVBeep(0);
         return;
     }
 }
 
-void keypath(uint16_t what) {
-    if (what == autoKey && (mainglobals.theevent.modifiers & cmdKey)) return;  // repeated command keys
+// The key goes to the top card window as a key step.
+void keytowindows() {
+    const uint8_t c = uint8_t(mainglobals.theevent.message & charCodeMask);
+    if (c != 13 && c != 3 && gHooks.clearfind) gHooks.clearfind();
+    if (const WindowRef top = topwindow()) runmain(kStepKey, mainglobals.theevent.message, top);
+}
+
+void keydownpath() {
+    if (offer(0, kXKeyDown)) return;
+    const WindowRef front = FrontWindow();
+    const int16_t cls = GetWindowClass(front);
+    if (front && (cls == kSheetClass || cls == kSheetAlertClass) && gHooks.sheetkey) {
+        const EventRecord e = currentevent();
+        if (gHooks.sheetkey(front, &e) != -1000) return;
+    }
+    if (!(mainglobals.theevent.modifiers & cmdKey)) {
+        keytowindows();
+        return;
+    }
+    const uint8_t c = uint8_t(mainglobals.theevent.message & charCodeMask);
     const WindowRef top = topwindow();
-    if (top) runmain(kStepKey, mainglobals.theevent.message, top);
+    const int16_t topclass = GetWindowClass(top);
+    if (top && mainglobals.allowModal && !floatinglayer(top) &&
+        (topclass == kModalWindowClass || topclass == kMovableModalWindowClass)) {
+        sendmenukey(c);  // a modal card window hears its command keys, whatever the menus hold
+        return;
+    }
+    if (messageboxseam().menulinecount() == 0) {
+        sendmenukey(c);
+        return;
+    }
+    const int32_t choice = gHooks.menukey ? gHooks.menukey(c) : 0;
+    if (choice && gHooks.docommand) {
+        gHooks.docommand(choice);
+        return;
+    }
+    sendmenukey(c);
+}
+
+void autokeypath() {
+    if (offer(0, kXAutoKey)) return;
+    if (mainglobals.theevent.modifiers & cmdKey) return;  // repeated command keys are ignored
+    keytowindows();
 }
 
 void idlepath() {
+    if (offer(0, kXIdle)) return;
+    if (validhandle(mainglobals.resulttext)) SetHandleSize(mainglobals.resulttext, 0);
+    if (mainglobals.bridgebusy) return;  // a platform handler is running
+    if (mainglobals.paletteopacity) checkpalettealpha();
     const WindowRef top = topwindow();
     WindRecord r;
-    if (top && getwind(top, &r) && WindowKind(top) == kCardWindowKind) {
+    if (top && getwind(top, &r) && IsWindowShown(top) && !floatinglayer(top)) {
         const int32_t lastflip = gLastFlip;
         ProjectContext* lastproject = gLastProject;
         gLastFlip = r.windflip, gLastProject = r.path;
@@ -151,45 +340,90 @@ void idlepath() {
             if (lastflip != r.windflip) send("selectWindow", top);
         }
     }
+    if ((mainglobals.allowMouseMessages || !mainglobals.lockCursor) && gHooks.checkcursor)
+        gHooks.checkcursor();
     checkidle();
 }
 
-// The click step: "mouseDown", then the mouse is tracked until it goes up: "mouseUp" when it goes up
-// inside the window, else "mouseRelease".
-int16_t clickstep(WindowRef window) {
-    if (int16_t err = send("mouseDown", window)) return err;
-    EventRecord e{};
-    bool inside = true;
-    while (Button()) {
-        if (!WaitNextEvent(uint16_t(1u << mouseUp), &e, 1)) {
-            if (!HeadlessEventCount() && toolbox().headless()) break;
-            continue;
-        }
-        const Rect b = WindowBounds(window);
-        inside = e.where.v >= b.top && e.where.v < b.bottom && e.where.h >= b.left && e.where.h < b.right;
+// One finished background task becomes a "bkgndTask" message to the current card.
+void checkbackgroundtasks() {
+    using Count = int32_t (*)();
+    using Next = int16_t (*)(int32_t * pid, int32_t * status, CFStringRef * path);
+    using Deque = void (*)(int32_t pid);
+    if (!nsd || !nsd->completed_task_count || !nsd->next_completed_task || !nsd->deque_task_by_pid) return;
+    if (reinterpret_cast<Count>(nsd->completed_task_count)() == 0) return;
+    int32_t pid = 0, status = -1;
+    CFStringRef path = nullptr;
+    const int16_t found = reinterpret_cast<Next>(nsd->next_completed_task)(&pid, &status, &path);
+    std::string command;
+    if (path) {
+        char bytes[256] = {};
+        CFStringGetCString(path, bytes, sizeof bytes, CFStringEncoding(mainglobals.scriptencoding));
+        command = bytes;
+        CFRelease(path);
     }
-    if (!IsValidWindowRef(window)) return 0;
-    return send(inside ? "mouseUp" : "mouseRelease", window);
+    if (!found || pid == 0) return;
+    if (command.size() > 255) command.resize(255);
+    char text[512];
+    std::snprintf(text, sizeof text, "bkgndTask %d, %d, \"%.*s\"", int(pid), int(status), int(command.size()),
+                  command.c_str());
+    const size_t n = std::strlen(text);
+    Handle message = DebugNewHandle(Size(n));
+    if (HandleIsLive(message)) {
+        std::memcpy(HandlePtr(message), text, n);
+        cardsendlong(message, kSendUnlocked, mainglobals.currwind.window);
+        DebugDisposeHandle(message);
+    }
+    reinterpret_cast<Deque>(nsd->deque_task_by_pid)(pid);
 }
 
-int16_t keystep(WindowRef window, int32_t value) {
-    const uint8_t c = uint8_t(value & 0xFF);
-    char text[32];
-    if (c == '"' || c < 32)
-        std::snprintf(text, sizeof text, "keyDown numToChar(%d)", c);
-    else
-        std::snprintf(text, sizeof text, "keyDown \"%c\"", char(c));
-    return send(text, window);
+// The per-pass resets of the interpreter's per-event state and of the global properties a handler may
+// have set for the length of one event.
+void resetperevent() {
+    MainGlobals& g = mainglobals;
+    g.isdblclick = 0;
+    g.senddepth = 0;
+    g.leveldepth = -1;
+    g.erroroffset = -1;
+    g.repeatdepth = -1;
+    g.switchdepth = -1;
+    trimrepeatque();
+    trimswitchque();
+    g.executorflag = 0;
+    g.exprdepth = -1;
+    g.lockmessages = 0;
+    g.lockRecent = 0;
+    g.dragSpeed = 0;
+    g.remapcolor = 1;
+    resetnumberformat();
+    if (gHooks.cleareffect) gHooks.cleareffect(1);
 }
 
-int16_t idlestep(WindowRef window) {
-    const int32_t now = int32_t(TickCount());
-    if (now < mainglobals.nextidle) return 0;
-    mainglobals.nextidle = now + mainglobals.idleTicks;
-    return send("idle", window);
+// A window whose pen a handler left hidden gets it back, and is redrawn.
+void givepensback() {
+    if (mainglobals.windcount <= 0) return;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    WindRecord r;
+    for (int16_t i = 0; windat(i, &r); i++) {
+        const CGrafPtr port = GetWindowPort(r.window);
+        if (!port || GetPortPenVisibility(port) >= 0) continue;
+        SetPort(port);
+        while (GetPortPenVisibility(port) < 0) ShowPen();
+        SetPort(saved);
+        runmain(kStepRedraw, 0, r.window);
+    }
 }
 
 }  // namespace
+
+void setloophooks(const LoopHooks* hooks) {
+    gHooks = hooks ? *hooks : LoopHooks{};
+}
+
+const LoopHooks& loophooks() {
+    return gHooks;
+}
 
 void stopmainloop() {
     gStop = true;
@@ -200,22 +434,41 @@ void looppass() {
     static bool lastcame = false;
     const uint32_t t = TickCount();
     g.loopstarted = 1;
-    g.isdblclick = 0;
-    g.senddepth = 0;
-    g.lockmessages = 0;
-    g.lockRecent = 0;
-    g.dragSpeed = 0;
+    g.menubarvisible = IsMenuBarVisible() ? 1 : 0;
+    if (g.dialport && gHooks.checkdialing) gHooks.checkdialing(0, t);
+    resetperevent();
+    if (g.lockMenus && !g.inbackground) {
+        g.lockMenus = 0;
+        if (gHooks.buildmenubar) gHooks.buildmenubar();
+        if (gHooks.drawmenubar) gHooks.drawmenubar();
+    }
+    givepensback();
+    if (nsd && nsd->servicePublicPool) nsd->servicePublicPool(int16_t(g.bridgebusy));
+    const CommandHooks& ch = commandhooks();
+    if (ch.soundisplaying && ch.soundisplaying() && interphooks().checksound) interphooks().checksound(t);
+    if (gHooks.checkdialogs) gHooks.checkdialogs();
+    checkusings();
+    if (gHooks.checktooltip) gHooks.checktooltip(t);
+    if (gHooks.checkprinting) gHooks.checkprinting();
+    if (g.curdrag && !Button()) g.curdrag = 0;
+    if (gHooks.clearappleevent) gHooks.clearappleevent();
+    if (g.flushpending || g.pendingflush) checkflush(t);  // the timed flush (mainRT_edit.h)
     const uint32_t sleep =
         lastcame ? 0 : uint32_t(uint16_t(g.curdrag || !g.inbackground ? g.fgSleepTime : g.bgSleepTime));
     EventRecord e{};
     bool came = FetchEventFromInternalQueue(&e);
     if (!came) came = WaitNextEvent(everyEvent, &e, sleep);
+    // Moves and resizes the user made through the window manager during the wait.
+    WindowRef moved = 0;
+    Rect previous{};
+    while (TakeWindowBoundsChange(&moved, &previous)) windowboundschanged(moved, &previous);
     g.theevent.what = int16_t(e.what);
     g.theevent.message = int32_t(e.message);
     g.theevent.when = e.when;
     g.theevent.where = e.where;
     g.theevent.modifiers = int16_t(e.modifiers);
     lastcame = came;
+    checkbackgroundtasks();
     HandleEvent(came ? 1 : 0, t);
     if (came) g.contextclick = 0;
 }
@@ -238,66 +491,203 @@ void mfswitch(int16_t resume) {
     MainGlobals& g = mainglobals;
     g.inbackground = resume ? 0 : 1;
     if (resume) g.resuming = 1;
-    if (WindowRef w = g.currwind.window) send(resume ? "resume" : "suspend", w);
-    if (resume) {
-        g.resuming = 0;
-        g.activationredraw = 1;
-        redrawbehind();
+    if (g.windcount > 0 && !offer(0, resume ? kXResume : kXSuspend))
+        send(resume ? "resume" : "suspend", g.currwind.window);
+    if (!resume) {
+        g.menubarvisible = g.menubarshown;
+        if (!g.dontHidePalettes && gHooks.showhidepalettes) gHooks.showhidepalettes(0);
+        g.inbackground = 1;
+        if (g.openfield >= 0 && gHooks.activatefield) gHooks.activatefield(0);
+        return;
     }
+    g.resuming = 0;
+    g.activationredraw = 1;
+    if (g.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.menubarshown != 0);
+    checkpalettealpha();
+    if (gHooks.showhidepalettes) gHooks.showhidepalettes(1);
+    if (gHooks.buildmenubar) gHooks.buildmenubar();
+    g.menubarvisible = g.menubarshown;
+    if (g.openfield >= 0 && gHooks.activatefield) gHooks.activatefield(1);
+    draweditall();
 }
 
 void checkidle() {
+    if (gHooks.resyncoffscreen) gHooks.resyncoffscreen();
     mainglobals.usercancel = 0;
+    if (gHooks.killcondemnedaways) gHooks.killcondemnedaways();
+    if (WindowKind(FrontWindow()) < 0) return;  // a system window is in front
     const WindowRef top = topwindow();
     if (top) runmain(kStepIdle, mainglobals.theevent.message, top);
 }
 
 void HandleEvent(int16_t eventcame, uint32_t ticks) {
-    if (!eventcame) {
+    (void)ticks;
+    if (!eventcame || offer(0, kXEvent)) {
         idlepath();
         return;
     }
-    switch (uint16_t(mainglobals.theevent.what)) {
+    const EventRecord e = currentevent();
+    switch (e.what) {
+    case activateEvt:
+        if (gHooks.activate) gHooks.activate(&e);
+        break;
     case osEvt:
-        if ((uint32_t(mainglobals.theevent.message) & 0xFF000000u) == suspendResumeMessage)
-            mfswitch(int16_t(mainglobals.theevent.message & resumeFlag));
+        if ((e.message & 0xFF000000u) == suspendResumeMessage) mfswitch(int16_t(e.message & resumeFlag));
+        break;
+    case kHighLevelEvent:
+        HandleHighLevelEvent();
         break;
     case mouseDown:
         mousedownpath();
         break;
     case keyDown:
+        keydownpath();
+        break;
     case autoKey:
-        keypath(uint16_t(mainglobals.theevent.what));
+        autokeypath();
         break;
     case updateEvt:
         oldHandleUpdate();
         break;
-    default:
+    case diskEvt:
+        if (!offer(0, kXDisk) && gHooks.diskevent) gHooks.diskevent(&e);
         break;
+    case kLocaleChangeEvent:
+        if (gHooks.localechange) gHooks.localechange(&e);
+        break;
+    case kMouseWheelEvent:
+        if (gHooks.mousewheel) gHooks.mousewheel(&e);
+        break;
+    default:
+        if (e.what >= kGestureFirstEvent && e.what <= kGestureLastEvent && gHooks.mousegesture)
+            gHooks.mousegesture(&e);
+        break;
+    }
+}
+
+int16_t HandleHighLevelEvent() {
+    if (gHooks.sendxrtnevent) {
+        const EventRecord e = currentevent();
+        if (int16_t taken = gHooks.sendxrtnevent(0, kXHighLevel, &e)) return taken;
+    }
+    const EventRecord e = currentevent();
+    return gHooks.applevent ? gHooks.applevent(&e) : 0;
+}
+
+void enterCarbonEvent(uint32_t call, uint32_t event, uint32_t userdata) {
+    mainglobals.bridgebusy++;
+    mainglobals.carbonevent[0] = call, mainglobals.carbonevent[1] = event,
+    mainglobals.carbonevent[2] = userdata;
+}
+
+int32_t exitCarbonEvent() {
+    mainglobals.carbonevent[0] = mainglobals.carbonevent[1] = mainglobals.carbonevent[2] = 0;
+    if (mainglobals.bridgebusy > 0) mainglobals.bridgebusy--;
+    return mainglobals.bridgebusy;
+}
+
+int16_t command() {
+    return (GetCurrentKeyModifiers() & cmdKey) ? 1 : 0;
+}
+int16_t shift() {
+    return (GetCurrentKeyModifiers() & shiftKey) ? 1 : 0;
+}
+int16_t option() {
+    return (GetCurrentKeyModifiers() & optionKey) ? 1 : 0;
+}
+int16_t control() {
+    return (GetCurrentKeyModifiers() & controlKey) ? 1 : 0;
+}
+
+int16_t sendmenukey(uint8_t character) {
+    const WindowRef top = topwindow();
+    if (!top || !IsWindowShown(top)) return 0;
+    char text[16];
+    if (character == 13)
+        std::snprintf(text, sizeof text, "returnKey");
+    else if (character == 3)
+        std::snprintf(text, sizeof text, "enterKey");
+    else
+        std::snprintf(text, sizeof text, "menuKey \"%c\"", char(character));
+    return send(text, top);
+}
+
+void HandleDragClick(WindowRef window) {
+    if (offer(window, kXDrag)) return;
+    const Point start = mainglobals.theevent.where;
+    if (externalwindow(window) || WindowKind(window) == kAboutBoxKind) {
+        DragWindow(window, start, &kDragLimit);
+        return;
+    }
+    WindRecord r;
+    if (!getwind(window, &r)) return;
+    const bool moved = (windflags(r) & kWindDraggable) && DragWindow(window, start, &kDragLimit);
+    mainglobals.currwind = r;
+    storewindrect(&mainglobals.currwind);
+    putwind(window, &mainglobals.currwind);
+    runmain(kStepResize, 0, window);
+    if (moved) send("dragWindow", window);
+}
+
+void HandleGrowClick(WindowRef window) {
+    if (offer(window, kXGrow)) return;
+    WindRecord r;
+    if (!getwind(window, &r) || !(windflags(r) & kWindResizable)) return;
+    mainglobals.currwind = r;
+    const Rect& g = mainglobals.growlimits;
+    const int16_t maxh = g.bottom > 0 ? g.bottom : 32767, maxw = g.right > 0 ? g.right : 32767;
+    const Rect sizes{std::max<int16_t>(g.top, 1), std::max<int16_t>(g.left, 1), maxh, maxw};
+    const int32_t size = GrowWindow(window, mainglobals.theevent.where, &sizes);
+    if (!size) return;
+    SizeWindow(window, std::min<int16_t>(int16_t(size & 0xFFFF), maxw),
+               std::min<int16_t>(int16_t(size >> 16), maxh), true);
+    storewindrect(&mainglobals.currwind);
+    putwind(window, &mainglobals.currwind);
+    runmain(kStepResize, 1, window);
+    send("resizeWindow", window);
+}
+
+int16_t doCustomZoom(WindowRef window) {
+    WindRecord r;
+    if (!getwind(window, &r)) return 0;
+    mainglobals.currwind = r;
+    const bool zoomin = IsWindowInStandardState(window);
+    if (!zoomin) {
+        const Rect now = WindowBounds(window);
+        SetWindowUserState(window, &now);
+    }
+    const int16_t answer = send(zoomin ? "zoomWindow zoomin" : "zoomWindow zoomout", window);
+    if (answer == kExitToTolvane) return 0;  // the card refused the zoom
+    if (!IsValidWindowRef(window)) return 0;
+    ZoomWindow(window, zoomin ? inZoomIn : inZoomOut, false);
+    storewindrect(&mainglobals.currwind);
+    putwind(window, &mainglobals.currwind);
+    runmain(kStepResize, 1, window);
+    send("resizeWindow", window);
+    return 0;
+}
+
+void windowboundschanged(WindowRef window, const Rect* previous) {
+    WindRecord r;
+    if (!getwind(window, &r)) return;
+    const WindRecord saved = mainglobals.currwind;
+    const Rect now = WindowBounds(window);
+    const bool sized = now.bottom - now.top != previous->bottom - previous->top ||
+                       now.right - now.left != previous->right - previous->left;
+    mainglobals.currwind = r;
+    storewindrect(&mainglobals.currwind);
+    putwind(window, &mainglobals.currwind);
+    runmain(kStepResize, sized ? 1 : 0, window);
+    send(sized ? "resizeWindow" : "dragWindow", window);
+    if (saved.window != window) {
+        WindRecord back;
+        if (saved.window && getwind(saved.window, &back)) mainglobals.currwind = back;
     }
 }
 
 int16_t runmain(int16_t step, int32_t value, WindowRef window) {
     if (window && window == WindowRef(mainglobals.msgwindow)) return 0;  // the message box has no window here
     return runedit(step, value, window);
-}
-
-int16_t runedit(int16_t step, int32_t value, WindowRef window) {
-    if (!makecurrent(window)) return 0;
-    switch (step) {
-    case kStepRedraw:
-        drawedit(&mainglobals.currwind, nullptr);
-        return 0;
-    case kStepClick:
-        mainglobals.clickloc = Point{int16_t(value >> 16), int16_t(value & 0xFFFF)};
-        return clickstep(window);
-    case kStepIdle:
-        return idlestep(window);
-    case kStepKey:
-        return keystep(window, value);
-    default:
-        return 0;
-    }
 }
 
 int16_t dclick(Point where, uint32_t time) {
@@ -312,17 +702,19 @@ int16_t dclick(Point where, uint32_t time) {
 
 void oldHandleUpdate() {
     const WindowRef w = WindowRef(uint32_t(mainglobals.theevent.message));
-    if (!IsValidWindowRef(w)) return;
-    if (!cardwindow(w)) {
-        ValidWindow(w);  // windows the runtime does not draw have their updates discarded
+    if (!IsValidWindowRef(w) || offer(w, kXUpdate)) return;
+    if (externalwindow(w) || WindowKind(w) == kAboutBoxKind) {
+        ValidWindow(w);  // nothing of the runtime's to draw there: the update is discarded
         return;
     }
     updatewindow(w, 1);
+    offer(w, kXUpdateDone);
 }
 
 void updatewindow(WindowRef window, int16_t askScripts) {
     WindRecord r;
     if (!getwind(window, &r)) {
+        if (externalwindow(window)) return;  // left pending for the external
         if (WindowKind(window) == kBackdropKind) {
             const uint32_t colour = GetWRefCon(window) == 11023 ? 0xFF000000u : kWhitePixel;
             if (std::vector<uint32_t>* s = WindowSurface(window)) std::fill(s->begin(), s->end(), colour);
@@ -333,14 +725,31 @@ void updatewindow(WindowRef window, int16_t askScripts) {
     Rect area;
     if (!GetWindowUpdateRect(window, &area)) return;
     const WindRecord saved = mainglobals.currwind;
-    drawedit(&r, &area);
+    BeginUpdate(window);
+    runmain(kStepRedraw, 0, window);
+    EndUpdate(window);
     mainglobals.currwind = saved;
-    ValidWindow(window);
     if (askScripts && !mainglobals.inbackground) {
         mainglobals.resuming = 1;
         send("updateWindow", window);
         mainglobals.resuming = 0;
     }
+}
+
+int16_t updateBehind(WindowRef dialogwindow, const EventRecord* event) {
+    const WindowRef w = WindowRef(event->message);
+    if (!w || w == dialogwindow || !IsValidWindowRef(w)) return 0;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    BeginUpdate(w);
+    WindRecord r;
+    if (getwind(w, &r)) {
+        drawframe(w);
+        drawedit(&r, nullptr);
+    }
+    EndUpdate(w);
+    SetPort(saved);
+    return 1;
 }
 
 void redrawbehind() {
@@ -350,28 +759,4 @@ void redrawbehind() {
             drawedit(&r, nullptr);
             ValidWindow(r.window);
         }
-}
-
-void drawedit(const WindRecord* record, const Rect* area) {
-    if (!record || !IsValidWindowRef(record->window)) return;
-    const Rect b = WindowBounds(record->window);
-    const int16_t width = int16_t(b.right - b.left), height = int16_t(b.bottom - b.top);
-    Rect r = area ? *area : Rect{0, 0, height, width};
-    r.top = std::max<int16_t>(r.top, 0), r.left = std::max<int16_t>(r.left, 0);
-    r.bottom = std::min(r.bottom, height), r.right = std::min(r.right, width);
-    gDrawCount++;
-    gLastDrawn = r;
-    std::vector<uint32_t>* s = WindowSurface(record->window);
-    if (!s || r.bottom <= r.top || r.right <= r.left) return;
-    // The card's own drawing comes with the rendering of spots; the card erases to white first.
-    for (int32_t v = r.top; v < r.bottom; v++)
-        std::fill_n(s->begin() + ptrdiff_t(v) * width + r.left, r.right - r.left, kWhitePixel);
-    FlushWindowRect(record->window, &r);
-}
-
-int32_t drawcount() {
-    return gDrawCount;
-}
-Rect lastdrawnarea() {
-    return gLastDrawn;
 }

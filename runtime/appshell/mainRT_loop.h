@@ -1,25 +1,83 @@
-// The main event loop, the event dispatcher, the card window's run steps and update events.
+// The main event loop, the event dispatcher and update events (the card window's run routine and
+// its drawing are in mainRT_edit.h).
 //
-// Each pass of the loop (`looppass`) resets the per-event state, gives hidden pens back, takes one
-// event (the internal queue first, else the platform with the sleep time: 0 after an event,
-// fgSleepTime in front, bgSleepTime behind) and hands it, or its absence, to `HandleEvent`.
-// `HandleEvent` routes mouse-downs by window part, keys to the front card window, updates to
-// `oldHandleUpdate`, suspend and resume to `mfswitch`; an absent event drives the idle path.
-// Every interaction with a window goes through `runmain` with a step number (kStep...).
+// Each pass of the loop (`looppass`) resets the per-event state, rebuilds the menu bar when due, gives
+// hidden pens back, polls sound, dialogs, script slots, tooltips and printing, flushes buffered
+// drawing that has waited long enough, takes one event (the internal queue first, else the platform
+// with the sleep time: 0 after an event, fgSleepTime in front, bgSleepTime behind), takes in the moves
+// and resizes the window manager made, turns one finished background task into "bkgndTask" and hands
+// the event, or its absence, to `HandleEvent`. `HandleEvent` gives the externals the first look, then
+// routes mouse-downs by window part (menu bar, content, drag, grow, close, zoom, collapse), keys to the
+// menus or the top card window, updates to `oldHandleUpdate`, suspend and resume to `mfswitch`, and
+// the runtime's own events to their hooks; an absent event drives the idle path. Every interaction
+// with a window goes through `runmain` with a step number (kStep...). The services of subsystems not
+// built yet are the hooks of `LoopHooks`.
 //
 // Card windows draw into their own backing surface (the platform window's); the shared offscreen
 // buffer is not used for redraws. Main thread only.
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
-inline constexpr int16_t kStepRedraw = 0, kStepClick = 1, kStepResize = 2, kStepIdle = 3, kStepKey = 4,
-                         kStepCursor = 5;
 // The default sleep times, in ticks: in front and behind.
 inline constexpr int32_t kFgSleepTicks = 2, kBgSleepTicks = 50;
+
+// Event codes offered to the native externals before the runtime acts (a non-zero answer: taken).
+inline constexpr int16_t kXMouseDown = 2000, kXIdle = 2001, kXDrag = 2002, kXGrow = 2003, kXClose = 2004,
+                         kXZoomStandard = 2005, kXZoomUser = 2006, kXUpdate = 2008, kXHighLevel = 2009,
+                         kXDisk = 2010, kXResume = 2011, kXSuspend = 2012, kXKeyDown = 2013, kXAutoKey = 2014,
+                         kXEvent = 2015, kXCollapse = 2031, kXProxy = 2032, kXUpdateDone = 2035;
+// The events the runtime posts to itself beyond the platform's kinds.
+inline constexpr uint16_t kLocaleChangeEvent = 123, kGestureFirstEvent = 124, kGestureLastEvent = 126,
+                          kMouseWheelEvent = 127;
+// A platform answer for an event a handler leaves to the platform.
+inline constexpr int16_t kEventNotHandled = -9874;
+
+// The services of subsystems built later that the loop and the dispatcher call. Each may stay null: a
+// poll then does nothing, an offer to the externals is not taken, a menu, sheet or gesture is not
+// handled. Installed from the start-up table (`setloophooks` replaces the whole table: copy
+// `loophooks()` first).
+struct LoopHooks {
+    // ---- the per-pass housekeeping ----
+    void (*checkdialing)(int16_t quitting, uint32_t ticks) = nullptr;  // while dialport is set
+    void (*cleareffect)(int16_t restore) = nullptr;  // drops a visual effect no card change used
+    void (*buildmenubar)() = nullptr;
+    void (*drawmenubar)() = nullptr;
+    void (*checkdialogs)() = nullptr;  // the script dialogs
+    void (*checktooltip)(uint32_t ticks) = nullptr;
+    void (*checkprinting)() = nullptr;
+    void (*clearappleevent)() = nullptr;     // the Apple event command's flag
+    void (*killcondemnedaways)() = nullptr;  // externals that wait to be unloaded
+    void (*checkcursor)() = nullptr;
+    void (*resyncoffscreen)() = nullptr;  // the offscreen buffer follows the screen's depth
+    // ---- suspend and resume ----
+    void (*showhidepalettes)(int16_t show) = nullptr;
+    void (*activatefield)(int16_t active) = nullptr;  // the open field's text
+    // ---- the dispatcher ----
+    // Offers the event to the native externals by code, with the window or 0; non-zero when taken.
+    int16_t (*sendxrtnevent)(WindowRef window, int16_t code, const EventRecord* event) = nullptr;
+    void (*activate)(const EventRecord* event) = nullptr;      // HandleActivate
+    int16_t (*applevent)(const EventRecord* event) = nullptr;  // an Apple event (high-level)
+    int16_t (*diskevent)(const EventRecord* event) = nullptr;  // a volume (un)mounted
+    int16_t (*localechange)(const EventRecord* event) = nullptr;
+    int16_t (*mousewheel)(const EventRecord* event) = nullptr;
+    int16_t (*mousegesture)(const EventRecord* event) = nullptr;
+    // The menus: the choice of a click in the menu bar or of a command key (menu << 16 | item, 0 for
+    // none), and carrying a choice out.
+    int32_t (*menuselect)(Point where) = nullptr;
+    int32_t (*menukey)(uint8_t character) = nullptr;
+    int16_t (*docommand)(int32_t choice) = nullptr;
+    // A key in a sheet's dialog: -1000 when the sheet does not take it.
+    int16_t (*sheetkey)(WindowRef sheet, const EventRecord* event) = nullptr;
+    void (*clearfind)() = nullptr;
+    void (*cleartooltip)() = nullptr;
+};
+void setloophooks(const LoopHooks* hooks);  // nullptr: none
+const LoopHooks& loophooks();
 
 // One pass of the main loop.
 void looppass();
@@ -39,10 +97,32 @@ void checkidle();
 
 // Handles `theevent` (eventcame) or the absence of one.
 void HandleEvent(int16_t eventcame, uint32_t ticks);
+// Offers the high-level event in `theevent` to the externals, else to the Apple event handlers.
+int16_t HandleHighLevelEvent();
+// The bracket of every platform event handler of the runtime: `busy` counts the handlers running and
+// `carbonevent` remembers the innermost one's call, event and user data. exitCarbonEvent answers the
+// new count (never below 0).
+void enterCarbonEvent(uint32_t call, uint32_t event, uint32_t userdata);
+int32_t exitCarbonEvent();
+// 1 when that modifier key is held now.
+int16_t command();
+int16_t shift();
+int16_t option();
+int16_t control();
+// Sends the key as a menu key to the top card window's card: "returnKey", "enterKey" or "menuKey".
+int16_t sendmenukey(uint8_t character);
+
+// The window frame's clicks, in their least form: the platform drags, sizes, zooms or collapses the
+// window; the window's record takes its new rectangle and the card hears of it.
+void HandleDragClick(WindowRef window);
+void HandleGrowClick(WindowRef window);
+// Zooms the card window in or out, whichever applies ("zoomWindow" first; -998 refuses).
+int16_t doCustomZoom(WindowRef window);
+// The user or the window manager moved or sized the window (from `previous`): its record takes the
+// new rectangle, it gets its resize step and its card "dragWindow" or "resizeWindow".
+void windowboundschanged(WindowRef window, const Rect* previous);
 // One step of a window's run routine: the message box's to its own, every other window's to runedit.
 int16_t runmain(int16_t step, int32_t value, WindowRef window);
-// The card window's run routine.
-int16_t runedit(int16_t step, int32_t value, WindowRef window);
 // 1 when this click is a double click of the previous one.
 int16_t dclick(Point where, uint32_t time);
 
@@ -50,11 +130,8 @@ int16_t dclick(Point where, uint32_t time);
 void oldHandleUpdate();
 // Redraws the window's update area; askScripts sends "updateWindow" to a card window's card.
 void updatewindow(WindowRef window, int16_t askScripts);
+// An update a modal dialog's loop received: 1 when handled here (a window behind the dialog), 0 when
+// it is the dialog's own or names no window.
+int16_t updateBehind(WindowRef dialogwindow, const EventRecord* event);
 // Redraws every card window.
 void redrawbehind();
-// Draws the record's card into its window's surface inside `area` (local; nullptr for the whole
-// window) and shows that part on the screen.
-void drawedit(const WindRecord* record, const Rect* area);
-// How many card redraws (drawedit calls) have run, and the last area drawn: for tests.
-int32_t drawcount();
-Rect lastdrawnarea();

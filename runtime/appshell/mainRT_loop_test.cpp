@@ -3,15 +3,22 @@
 #include "runtime/appshell/mainRT_loop.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +93,107 @@ TEST(WindowStyles, DialogAndMetalTests) {
     for (WindowRef w : {modal, metal, plain}) DisposeWindow(w);
 }
 
+// A window record over a window object of the style, flags and stored rectangle, with its window.
+struct StyledWindow {
+    WindRecord r{};
+    StyledWindow(int16_t style, int32_t flags, Rect rect) {
+        r.windata = DebugNewHandleClear(Size(sizeof(WindObject)));
+        uint8_t* p = HandlePtr(r.windata);
+        poke16(p, offsetof(WindObject, style), style);
+        poke32(p, offsetof(WindObject, flags), flags);
+        setwindrect(r.windata, &rect);
+        const Rect start{100, 100, 200, 200};
+        r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &start);
+    }
+    ~StyledWindow() {
+        DisposeWindow(r.window);
+        DebugDisposeHandle(r.windata);
+    }
+    Rect stored() const { return getwindrect(r.windata); }
+};
+
+bool samerect(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+TEST(WindowStyles, ResetprocPlacesTheWindowByItsFlags) {
+    const Rect offscreen = mainglobals.offscreen.gLimitBounds;
+    mainglobals.offscreen.gLimitBounds = Rect{0, 0, 600, 800};
+    struct Case {
+        const char* what;
+        int16_t style;
+        int32_t flags;
+        Rect stored, want;
+    };
+    const Case cases[] = {
+        // A collapsed palette turns with its title bar: from the top to the left side ...
+        {"palette collapsed, title left",
+         kStylePalette,
+         kWindZoomBox | kWindTitleLeft,
+         {50, 60, 50, 260},
+         {50, 60, 250, 70}},
+        // ... and from the left side back to the top.
+        {"palette collapsed, title top", kStylePalette, kWindZoomBox, {50, 60, 250, 70}, {50, 60, 50, 260}},
+        {"palette without zoom box keeps it",
+         kStylePalette,
+         kWindTitleLeft,
+         {50, 60, 50, 260},
+         {50, 60, 50, 260}},
+        {"palette with no title bar keeps it",
+         kStylePalette,
+         kWindZoomBox | kWindTitleLeft | kWindTitleNone,
+         {50, 60, 50, 260},
+         {50, 60, 50, 260}},
+        // Within the offscreen buffer, keeping the top-left corner.
+        {"too large", kStyleStandard, 0, {10, 20, 1010, 2020}, {10, 20, 610, 820}},
+        // Centred in the main screen's area below the menu bar (22..768 by 0..1024), as far as the
+        // buffer reaches (22..622 by 0..800), moved down by half the title bar: centre (333, 400).
+        {"auto centre", kStyleStandard, kWindAutoCenter, {0, 0, 200, 300}, {233, 250, 433, 550}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StyledWindow w(c.style, c.flags, c.stored);
+        resetproc(&w.r);
+        EXPECT_TRUE(samerect(w.stored(), c.want));
+        EXPECT_TRUE(samerect(WindowBounds(w.r.window), c.want));
+    }
+    mainglobals.offscreen.gLimitBounds = offscreen;
+}
+
+TEST(WindowStyles, ResetprocGivesTheLookAndTheZoomStates) {
+    const Rect rect{100, 100, 300, 400};
+    StyledWindow w(kStyleScrolling, kWindZoomBox | kWindResizable | kWindCloseBox | kWindNoCollapse, rect);
+    ChangeWindowAttributes(w.r.window, kWindowLiveResizeAttribute | kWindowCollapseBoxAttribute, 0);
+    resetproc(&w.r);
+    const uint32_t a = GetWindowAttributes(w.r.window);
+    EXPECT_EQ(a & kWindowFullZoomAttribute, kWindowFullZoomAttribute);
+    EXPECT_TRUE(a & kWindowResizableAttribute);
+    EXPECT_TRUE(a & kWindowCloseBoxAttribute);
+    EXPECT_FALSE(a & kWindowCollapseBoxAttribute);
+    EXPECT_TRUE(a & kWindowLiveResizeAttribute);  // never removed here
+    EXPECT_EQ(WindowKind(w.r.window), kCardWindowKind);
+    EXPECT_EQ(GetThemeWindowBackground(w.r.window), 15);
+    EXPECT_EQ(WindowTitle(w.r.window), "Untitled");
+    // The window had no zoom boxes: its user state is its bounds then; the standard state is the screen
+    // inset by 3 below the menu bar and a title bar.
+    const Rect user = GetWindowUserState(w.r.window), standard = GetWindowStandardState(w.r.window);
+    EXPECT_TRUE(samerect(user, Rect{100, 100, 200, 200}));
+    EXPECT_GE(standard.top, 3 + 18);
+    EXPECT_EQ(standard.left, 3);
+    resetproc(&w.r);  // now it has them: the user state is the stored rectangle
+    EXPECT_TRUE(samerect(GetWindowUserState(w.r.window), rect));
+    // A palette goes to the front of the floating layer.
+    StyledWindow palette(kStylePalette, kWindCloseBox, Rect{10, 10, 60, 110});
+    ShowWindow(palette.r.window);
+    ShowWindow(w.r.window);
+    BringToFront(w.r.window);
+    resetproc(&palette.r);
+    EXPECT_EQ(FrontWindow(), palette.r.window);
+    EXPECT_EQ(WindowKind(palette.r.window), kPaletteWindowKind);
+    EXPECT_EQ(GetWindowClass(palette.r.window), kToolbarWindowClass);
+    EXPECT_EQ(WindowTitle(palette.r.window), "");  // palettes keep an empty name
+}
+
 TEST(HeadlessToolbox, WindowPartsFollowTheLayering) {
     const Rect back{100, 100, 300, 400}, front{150, 150, 250, 250};
     const WindowRef a = CreateNewWindow(kDocumentWindowClass,
@@ -141,6 +249,226 @@ TEST(HeadlessToolbox, QueuesAreFirstInFirstOutAndTheWaitHonoursTheMask) {
     EXPECT_EQ(e.what, nullEvent);
 }
 
+void post(uint16_t what, int16_t v, int16_t h, uint16_t modifiers = 0) {
+    const EventRecord e{what, 0, TickCount(), Point{v, h}, modifiers};
+    PostHeadlessEvent(&e);
+}
+
+// Takes the scripted mouse-down that starts a tracking, as the loop's wait would.
+void pressat(int16_t v, int16_t h) {
+    post(mouseDown, v, h);
+    EventRecord e{};
+    ASSERT_TRUE(WaitNextEvent(everyEvent, &e, 0));
+}
+
+bool same(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+TEST(HeadlessToolbox, TitleBarBoxesAndTheMenuBar) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(
+        kDocumentWindowClass,
+        kWindowCloseBoxAttribute | kWindowFullZoomAttribute | kWindowCollapseBoxAttribute, 1030, &bounds);
+    const WindowRef bare = CreateNewWindow(kDocumentWindowClass, kWindowCollapseBoxAttribute, 1024, &bounds);
+    ShowWindow(w);
+    BringToFront(w);
+    struct Case {
+        Point where;
+        int16_t part;
+    };
+    const Case cases[] = {
+        {{90, 105}, inGoAway}, {{90, 125}, inZoomOut}, {{90, 145}, inCollapseBox},
+        {{90, 165}, inDrag},   {{10, 10}, inDesk},     {{150, 150}, inContent},
+    };
+    WindowRef hit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.where.v << "," << c.where.h);
+        EXPECT_EQ(FindWindow(c.where, &hit), c.part);
+    }
+    // The boxes close up: without a close or zoom box the collapse box comes first.
+    HideWindow(w);
+    ShowWindow(bare);
+    EXPECT_EQ(FindWindow(Point{90, 105}, &hit), inCollapseBox);
+    EXPECT_EQ(FindWindow(Point{90, 125}, &hit), inDrag);
+    HideWindow(bare);
+    ShowWindow(w);
+    // In the standard state the zoom box zooms in.
+    const Rect standard = GetWindowStandardState(w);
+    ZoomWindow(w, inZoomOut, false);
+    EXPECT_TRUE(same(WindowBounds(w), standard));
+    EXPECT_TRUE(IsWindowInStandardState(w));
+    EXPECT_EQ(FindWindow(Point{int16_t(standard.top - 10), int16_t(standard.left + 25)}, &hit), inZoomIn);
+    ZoomWindow(w, inZoomIn, false);
+    EXPECT_TRUE(same(WindowBounds(w), bounds));
+    ShowMenuBar(true);
+    EXPECT_EQ(FindWindow(Point{10, 10}, &hit), inMenuBar);
+    EXPECT_EQ(hit, 0u);
+    ShowMenuBar(false);
+    DisposeWindow(w);
+    DisposeWindow(bare);
+}
+
+TEST(HeadlessToolbox, DragGrowAndBoxTrackingEndAtTheScriptedMouseUp) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, 1024, &bounds);
+    ShowWindow(w);
+    BringToFront(w);
+    // A drag moves the content by the mouse's way, within the limit.
+    pressat(90, 200);
+    post(mouseUp, 110, 230);
+    const Rect free{-32767, -32767, 32767, 32767};
+    EXPECT_TRUE(DragWindow(w, Point{90, 200}, &free));
+    EXPECT_TRUE(same(WindowBounds(w), Rect{120, 130, 320, 430}));
+    pressat(90, 200);
+    post(mouseUp, 400, 600);
+    const Rect limit{0, 0, 150, 150};
+    EXPECT_TRUE(DragWindow(w, Point{90, 200}, &limit));
+    EXPECT_TRUE(same(WindowBounds(w), Rect{150, 150, 350, 450}));
+    // A drag that ends where it began, or whose button is already up, moves nothing.
+    pressat(140, 300);
+    post(mouseUp, 140, 300);
+    EXPECT_FALSE(DragWindow(w, Point{140, 300}, &free));
+    EXPECT_FALSE(DragWindow(w, Point{140, 300}, &free));
+    EXPECT_TRUE(same(WindowBounds(w), Rect{150, 150, 350, 450}));
+    // Growing answers the new size within the limits, and does not size the window itself.
+    const Rect sizes{20, 20, 250, 500};
+    pressat(345, 445);
+    post(mouseUp, 445, 345);
+    EXPECT_EQ(GrowWindow(w, Point{345, 445}, &sizes), int32_t(250 << 16 | 200));
+    EXPECT_TRUE(same(WindowBounds(w), Rect{150, 150, 350, 450}));
+    pressat(345, 445);
+    post(mouseUp, 345, 445);
+    EXPECT_EQ(GrowWindow(w, Point{345, 445}, &sizes), 0);
+    // A box click counts when the mouse goes up in the same box.
+    pressat(140, 155);
+    post(mouseUp, 140, 160);
+    EXPECT_TRUE(TrackBox(w, Point{140, 155}, inGoAway));
+    pressat(140, 155);
+    post(mouseUp, 140, 300);
+    EXPECT_FALSE(TrackBox(w, Point{140, 155}, inGoAway));
+    EXPECT_FALSE(Button());
+    DisposeWindow(w);
+}
+
+TEST(HeadlessToolbox, BoundsChangesOfThePlatformWaitForTheLoop) {
+    const Rect bounds{100, 100, 300, 400}, moved{120, 140, 320, 440}, sized{120, 140, 220, 240};
+    const WindowRef a = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    const WindowRef b = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    ShowWindow(a);
+    ValidWindow(a);
+    NoteWindowBoundsChanged(a, &bounds);  // no change: nothing waits
+    NoteWindowBoundsChanged(b, &moved);
+    NoteWindowBoundsChanged(a, &moved);
+    NoteWindowBoundsChanged(a, &sized);
+    EXPECT_TRUE(same(WindowBounds(a), sized));
+    EXPECT_EQ(WindowSurface(a)->size(), size_t(100 * 100));
+    Rect update;
+    ASSERT_TRUE(GetWindowUpdateRect(a, &update));  // a new size needs drawing
+    EXPECT_TRUE(same(update, Rect{0, 0, 100, 100}));
+    DisposeWindow(b);  // its change is dropped
+    WindowRef w = 0;
+    Rect previous;
+    ASSERT_TRUE(TakeWindowBoundsChange(&w, &previous));
+    EXPECT_EQ(w, a);
+    EXPECT_TRUE(same(previous, bounds));
+    ASSERT_TRUE(TakeWindowBoundsChange(&w, &previous));
+    EXPECT_TRUE(same(previous, moved));
+    EXPECT_FALSE(TakeWindowBoundsChange(&w, &previous));
+    DisposeWindow(a);
+}
+
+// A backend that records the sleep times of the loop's waits and gives one event of a kind when asked.
+class SleepRecorder : public ToolboxBackend {
+  public:
+    std::vector<uint32_t> sleeps;
+    uint16_t give = nullEvent;
+    bool waitevent(uint16_t, EventRecord* event, uint32_t ticks) override {
+        sleeps.push_back(ticks);
+        if (give == nullEvent) return false;
+        *event = EventRecord{give, 0, 0, Point{-30000, -30000}, 0};
+        give = nullEvent;
+        return true;
+    }
+};
+
+TEST(MainLoop, SleepTimesFollowTheFrontAndTheLastEvent) {
+    MainGlobals& g = mainglobals;
+    g.fgSleepTime = 0x10002;  // only the low 16 bits count
+    g.bgSleepTime = 50;
+    SleepRecorder recorder;
+    ToolboxBackend* old = settoolboxbackend(&recorder);
+    recorder.give = mouseDown;  // the button goes down (in the desk)
+    looppass();
+    struct Case {
+        int16_t inbackground;
+        int32_t curdrag;
+        uint16_t give;  // the event the wait answers
+        uint32_t sleep;
+    };
+    const Case cases[] = {
+        {0, 0, nullEvent, 0},  // an event came on the pass before: bursts are drained at once
+        {1, 1, mouseUp, 2},    // behind, but a drag is tracked while the button is down
+        {1, 1, nullEvent, 0},  // the drag ends with the button
+        {1, 0, nullEvent, 50}, {0, 0, nullEvent, 2},
+    };
+    for (const Case& c : cases) {
+        g.inbackground = c.inbackground;
+        g.curdrag = c.curdrag;
+        recorder.give = c.give;
+        looppass();
+        EXPECT_EQ(recorder.sleeps.back(), c.sleep);
+    }
+    EXPECT_EQ(g.curdrag, 0);
+    settoolboxbackend(old);
+    g.inbackground = 0;
+    g.loopstarted = 0;
+}
+
+int gBuilds = 0, gDraws = 0, gDialogs = 0;
+int gTooltipPolls = 0;
+
+TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
+    MainGlobals& g = mainglobals;
+    LoopHooks hooks = loophooks();
+    hooks.buildmenubar = [] { gBuilds++; };
+    hooks.drawmenubar = [] { gDraws++; };
+    hooks.checkdialogs = [] { gDialogs++; };
+    hooks.checktooltip = [](uint32_t) { gTooltipPolls++; };
+    setloophooks(&hooks);
+    g.lockmessages = 1, g.lockRecent = 1, g.dragSpeed = 7, g.remapcolor = 0, g.senddepth = 3;
+    g.exprdepth = 4, g.repeatdepth = 2, g.switchdepth = 2, g.isdblclick = 1;
+    // lockMenus set by a handler stays while the program is behind; the first pass in front clears it
+    // and rebuilds and redraws the menu bar.
+    g.lockMenus = 1;
+    g.inbackground = 1;
+    g.bgSleepTime = 0;
+    looppass();
+    EXPECT_EQ(g.lockmessages, 0);
+    EXPECT_EQ(g.lockRecent, 0);
+    EXPECT_EQ(g.dragSpeed, 0);
+    EXPECT_EQ(g.remapcolor, 1);
+    EXPECT_EQ(g.senddepth, 0);
+    EXPECT_EQ(g.exprdepth, -1);
+    EXPECT_EQ(g.repeatdepth, -1);
+    EXPECT_EQ(g.switchdepth, -1);
+    EXPECT_EQ(g.isdblclick, 0);
+    EXPECT_EQ(g.lockMenus, 1);
+    EXPECT_EQ(gBuilds, 0);
+    g.inbackground = 0;
+    g.fgSleepTime = 0;
+    looppass();
+    EXPECT_EQ(g.lockMenus, 0);
+    EXPECT_EQ(gBuilds, 1);
+    EXPECT_EQ(gDraws, 1);
+    looppass();
+    EXPECT_EQ(gBuilds, 1);
+    EXPECT_EQ(gDialogs, 3);
+    EXPECT_EQ(gTooltipPolls, 3);
+    setloophooks(nullptr);
+    g.loopstarted = 0;
+}
+
 TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
     mainglobals.loopstarted = 0;
     mainglobals.inbackground = 0;
@@ -194,6 +522,327 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
     mainglobals.loopstarted = 0;
 }
 
+TEST(MainLoop, APenLeftHiddenIsGivenBackWithARedraw) {
+    const Rect bounds{100, 100, 200, 300};
+    WindRecord r{};
+    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    r.windflip = newflip();
+    addwind(&r);
+    ShowWindow(r.window);
+    ValidWindow(r.window);
+    mainglobals.loopstarted = 1;
+    mainglobals.fgSleepTime = 0;
+    looppass();
+    const CGrafPtr port = GetWindowPort(r.window);
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    SetPort(port);
+    HidePen();
+    HidePen();
+    SetPort(saved);
+    const int32_t before = drawcount();
+    looppass();
+    EXPECT_EQ(GetPortPenVisibility(port), 0);
+    EXPECT_EQ(drawcount(), before + 1);  // the redraw step
+    looppass();
+    EXPECT_EQ(drawcount(), before + 1);
+    dumpwind(r.window);
+    DisposeWindow(r.window);
+    mainglobals.loopstarted = 0;
+}
+
+std::vector<WindowRef> gClicksOffered;  // the windows whose content clicks went on to act
+
+TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
+    // Front to back: palette P1, palette P2, document D1, document D2 (all card windows).
+    struct Made {
+        Rect bounds;
+        int16_t kind;
+    };
+    const Made made[] = {{{300, 100, 400, 200}, kCardWindowKind},
+                         {{100, 300, 200, 400}, kCardWindowKind},
+                         {{100, 500, 200, 600}, kPaletteWindowKind},
+                         {{300, 500, 400, 600}, kPaletteWindowKind}};
+    std::vector<WindowRef> w;
+    for (const Made& m : made) {
+        WindRecord r{};
+        r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &m.bounds);
+        SetWindowKind(r.window, m.kind);
+        r.windflip = newflip();
+        addwind(&r);
+        ShowWindow(r.window);
+        ValidWindow(r.window);
+        BringToFront(r.window);
+        w.push_back(r.window);
+    }
+    const WindowRef d2 = w[0], d1 = w[1], p2 = w[2], p1 = w[3];
+    LoopHooks hooks = loophooks();
+    hooks.sendxrtnevent = [](WindowRef window, int16_t code, const EventRecord*) {
+        if (code == kXMouseDown) gClicksOffered.push_back(window);
+        return int16_t(code == kXMouseDown);  // taken: no click step follows
+    };
+    setloophooks(&hooks);
+    mainglobals.loopstarted = 1;
+    mainglobals.fgSleepTime = 0;
+    struct Case {
+        const char* what;
+        Point where;
+        WindowRef front;  // the front window of its layer after the click
+        WindowRef acted;  // 0: the click only selected
+    };
+    const Case cases[] = {
+        {"the front document acts though palettes float above it", {150, 350}, d1, d1},
+        {"a document behind is only brought forward, behind the palettes", {350, 150}, d2, 0},
+        {"the first palette acts without selection", {350, 550}, p1, p1},
+        {"a palette behind is selected and acts at once", {150, 550}, p2, p2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gClicksOffered.clear();
+        const EventRecord down{mouseDown, 0, TickCount(), c.where, 0};
+        PostHeadlessEvent(&down);
+        looppass();
+        looppass();
+        WindowRef front = 0;
+        for (WindowRef f : WindowsFrontToBack())
+            if (WindowKind(f) == WindowKind(c.front)) {
+                front = f;
+                break;
+            }
+        EXPECT_EQ(front, c.front);
+        EXPECT_EQ(WindowKind(FrontWindow()), kPaletteWindowKind);  // the floating layer stays in front
+        if (c.acted) {
+            ASSERT_EQ(gClicksOffered.size(), 1u);
+            EXPECT_EQ(gClicksOffered[0], c.acted);
+        } else {
+            EXPECT_TRUE(gClicksOffered.empty());
+        }
+    }
+    setloophooks(nullptr);
+    for (WindowRef x : w) {
+        dumpwind(x);
+        DisposeWindow(x);
+    }
+    mainglobals.loopstarted = 0;
+}
+
+// A menu bar of one menu, and the beeps.
+class OneMenuSeam : public MessageBoxSeam {
+  public:
+    int beeps = 0;
+    int16_t menulinecount() override { return 1; }
+    void TVBeep(int16_t) override { beeps++; }
+};
+std::vector<int32_t> gCommands;
+
+TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
+    OneMenuSeam seam;
+    MessageBoxSeam* oldseam = setmessageboxseam(&seam);
+    LoopHooks hooks = loophooks();
+    hooks.menukey = [](uint8_t c) { return c == 'k' ? int32_t(5 << 16 | 2) : 0; };
+    hooks.docommand = [](int32_t choice) {
+        gCommands.push_back(choice);
+        return int16_t(0);
+    };
+    hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
+        return int16_t(code == kXMouseDown);  // content clicks stop at the externals' look
+    };
+    setloophooks(&hooks);
+    const Rect back{100, 100, 300, 400}, front{150, 500, 250, 700};
+    WindRecord d{}, m{};
+    d.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &back);
+    m.window = CreateNewWindow(kMovableModalWindowClass, 0, 5, &front);
+    for (WindRecord* r : {&d, &m}) {
+        SetWindowKind(r->window, kCardWindowKind);
+        r->windflip = newflip();
+        addwind(r);
+        ShowWindow(r->window);
+        ValidWindow(r->window);
+        BringToFront(r->window);
+    }
+    mainglobals.loopstarted = 1;
+    mainglobals.fgSleepTime = 0;
+    auto pass = [](uint16_t what, Point where, uint32_t message, uint16_t modifiers) {
+        const EventRecord e{what, message, TickCount(), where, modifiers};
+        PostHeadlessEvent(&e);
+        looppass();
+        looppass();
+    };
+    struct Case {
+        int16_t allowmodal;
+        bool command;  // the menu carries the command key out
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.allowmodal);
+        mainglobals.allowModal = c.allowmodal;
+        gCommands.clear();
+        pass(keyDown, Point{0, 0}, 'k', cmdKey);
+        EXPECT_EQ(gCommands.size(), c.command ? 1u : 0u);
+        if (c.command) {
+            EXPECT_EQ(gCommands[0], int32_t(5 << 16 | 2));
+        }
+    }
+    // With allowModal the modal window keeps the mouse: a click in the window behind neither selects it
+    // nor reaches it, a click on the desk beeps.
+    mainglobals.allowModal = 1;
+    pass(mouseDown, Point{200, 200}, 0, 0);
+    EXPECT_EQ(FrontWindow(), m.window);
+    pass(mouseDown, Point{700, 20}, 0, 0);
+    EXPECT_EQ(seam.beeps, 2);
+    mainglobals.allowModal = 0;
+    pass(mouseDown, Point{200, 200}, 0, 0);
+    EXPECT_EQ(FrontWindow(), d.window);
+    setloophooks(nullptr);
+    setmessageboxseam(oldseam);
+    for (WindRecord* r : {&d, &m}) {
+        dumpwind(r->window);
+        DisposeWindow(r->window);
+    }
+    mainglobals.loopstarted = 0;
+}
+
+TEST(Dispatcher, HandlersCountThemselvesAndModifiersFollowTheLastInput) {
+    mainglobals.bridgebusy = 0;
+    enterCarbonEvent(1, 2, 3);
+    enterCarbonEvent(4, 5, 6);
+    EXPECT_EQ(mainglobals.carbonevent[1], 5u);
+    EXPECT_EQ(exitCarbonEvent(), 1);
+    EXPECT_EQ(mainglobals.carbonevent[0], 0u);
+    EXPECT_EQ(exitCarbonEvent(), 0);
+    EXPECT_EQ(exitCarbonEvent(), 0);  // never below 0
+    struct Case {
+        uint16_t modifiers;
+        int16_t command, shift, option, control;
+    };
+    const Case cases[] = {{0, 0, 0, 0, 0},
+                          {cmdKey, 1, 0, 0, 0},
+                          {uint16_t(shiftKey | optionKey), 0, 1, 1, 0},
+                          {uint16_t(controlKey | cmdKey), 1, 0, 0, 1}};
+    for (const Case& c : cases) {
+        const EventRecord key{keyDown, 'a', 0, Point{0, 0}, c.modifiers};
+        PostHeadlessEvent(&key);
+        EventRecord e{};
+        ASSERT_TRUE(WaitNextEvent(everyEvent, &e, 0));
+        EXPECT_FALSE(WaitNextEvent(everyEvent, &e, 0));  // no event: the keys held stay
+        EXPECT_EQ(command(), c.command);
+        EXPECT_EQ(shift(), c.shift);
+        EXPECT_EQ(option(), c.option);
+        EXPECT_EQ(control(), c.control);
+    }
+    const EventRecord none{keyUp, 'a', 0, Point{0, 0}, 0};
+    PostHeadlessEvent(&none);
+    EventRecord e{};
+    WaitNextEvent(everyEvent, &e, 0);
+}
+
+TEST(MainLoop, UpdatesBehindAModalDialogRedrawTheCardButLeaveTheDialogsOwn) {
+    const Rect bounds{100, 100, 200, 300}, dialogbounds{120, 120, 180, 280};
+    WindRecord r{};
+    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    r.windflip = newflip();
+    addwind(&r);
+    const WindowRef dialog = CreateNewWindow(kModalWindowClass, 0, 1042, &dialogbounds);
+    ShowWindow(r.window);
+    ShowWindow(dialog);
+    const Rect part{0, 0, 20, 20};
+    InvalWindowRect(r.window, &part);
+    const int32_t before = drawcount();
+    const EventRecord own{updateEvt, dialog, 0, Point{0, 0}, 0},
+        behind{updateEvt, r.window, 0, Point{0, 0}, 0}, nowindow{updateEvt, 0, 0, Point{0, 0}, 0};
+    EXPECT_EQ(updateBehind(dialog, &own), 0);
+    EXPECT_EQ(updateBehind(dialog, &nowindow), 0);
+    EXPECT_EQ(drawcount(), before);
+    EXPECT_EQ(updateBehind(dialog, &behind), 1);
+    EXPECT_GT(drawcount(), before);  // the frame and the card
+    Rect left;
+    EXPECT_FALSE(GetWindowUpdateRect(r.window, &left));
+    EXPECT_TRUE(GetWindowUpdateRect(dialog, &left));  // the dialog draws its own
+    dumpwind(r.window);
+    DisposeWindow(r.window);
+    DisposeWindow(dialog);
+}
+
+uint16_t gOfferedModifiers = 0;
+
+TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
+    const Rect bounds{100, 100, 200, 300};
+    WindRecord r{};
+    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    SetWindowKind(r.window, kCardWindowKind);
+    r.windflip = newflip();
+    addwind(&r);
+    ShowWindow(r.window);
+    ValidWindow(r.window);
+    BringToFront(r.window);
+    LoopHooks hooks = loophooks();
+    hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord* e) {
+        if (code == kXMouseDown) gOfferedModifiers = e->modifiers;
+        return int16_t(code == kXMouseDown);
+    };
+    setloophooks(&hooks);
+    mainglobals.loopstarted = 1;
+    mainglobals.fgSleepTime = 0;
+    for (uint32_t message : {0x63747874u, 0u}) {  // 'ctxt', then a plain click
+        gOfferedModifiers = 0xFFFF;
+        const EventRecord down{mouseDown, message, TickCount(), Point{150, 150}, shiftKey};
+        PostHeadlessEvent(&down);
+        looppass();
+        EXPECT_EQ(gOfferedModifiers, message ? uint16_t(shiftKey | controlKey) : shiftKey);
+        EXPECT_EQ(mainglobals.contextclick, 0);  // over with the event
+        const EventRecord up{mouseUp, 0, TickCount(), Point{150, 150}, 0};
+        PostHeadlessEvent(&up);
+        looppass();
+    }
+    setloophooks(nullptr);
+    dumpwind(r.window);
+    DisposeWindow(r.window);
+    mainglobals.loopstarted = 0;
+}
+
+std::vector<std::string> gSwitchLog;
+
+TEST(MainLoop, SuspendAndResumeHidePalettesAndDeactivateTheOpenField) {
+    const Rect bounds{100, 100, 200, 300};
+    WindRecord r{};
+    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    r.windflip = newflip();
+    addwind(&r);
+    ShowWindow(r.window);
+    LoopHooks hooks = loophooks();
+    hooks.showhidepalettes = [](int16_t show) { gSwitchLog.push_back(show ? "show" : "hide"); };
+    hooks.activatefield = [](int16_t active) { gSwitchLog.push_back(active ? "activate" : "deactivate"); };
+    setloophooks(&hooks);
+    struct Case {
+        int16_t donthide, openfield;
+        const char* log;
+    };
+    const Case cases[] = {{0, 3, "hide deactivate | show activate"},
+                          {1, 3, "deactivate | show activate"},
+                          {0, -1, "hide | show"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        gSwitchLog.clear();
+        mainglobals.dontHidePalettes = c.donthide;
+        mainglobals.openfield = c.openfield;
+        mfswitch(0);
+        EXPECT_EQ(mainglobals.inbackground, 1);
+        gSwitchLog.push_back("|");
+        const int32_t before = drawcount();
+        mfswitch(1);
+        EXPECT_EQ(mainglobals.inbackground, 0);
+        EXPECT_EQ(mainglobals.resuming, 0);
+        EXPECT_GT(drawcount(), before);  // every card window is redrawn
+        std::string log;
+        for (const std::string& s : gSwitchLog) log += (log.empty() ? "" : " ") + s;
+        EXPECT_EQ(log, c.log);
+    }
+    setloophooks(nullptr);
+    mainglobals.dontHidePalettes = 0;
+    mainglobals.openfield = -1;
+    dumpwind(r.window);
+    DisposeWindow(r.window);
+}
+
 TEST(MainLoop, BackdropFillsBlackForTheBlackAtomElseWhite) {
     const Rect bounds{0, 0, 10, 10};
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
@@ -225,6 +874,7 @@ TEST(Dispatcher, DoubleClicks) {
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/appshell/mainRT_terminal.h"
 #include "testing/project/manifest.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -299,6 +949,181 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "log <down,up,key q,update,update,> idles <1>");
+    fs::remove_all(dir);
+}
+
+// The window frame's clicks, keys with the command key, the externals' first look, the platform's own
+// moves and finished background tasks, each through the loop to the card's handlers.
+int gWheels = 0, gGestures = 0;
+std::vector<std::pair<int32_t, int32_t>> gFinished;  // process id, status
+int32_t gDequeued = 0;
+
+TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tv_frame_" + std::to_string(getpid()));
+    fs::create_directories(dir / "src");
+    std::ofstream(dir / "src" / "project.txt")
+        << "project\nwindow \"Frame\" rect 100,100,300,400\n"
+           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
+    const char* notes[][2] = {{"mouseDown", "down"},          {"mouseUp", "up"},
+                              {"dragWindow", "drag"},         {"resizeWindow", "resize"},
+                              {"collapseWindow", "collapse"}, {"expandWindow", "expand"},
+                              {"returnKey", "return"},        {"menuBarClick", "menubar"}};
+    std::ofstream script(dir / "src" / "card.script");
+    for (const auto& n : notes)
+        script << "on " << n[0] << "\n  global log\n  put \"" << n[1] << ",\" after log\nend " << n[0]
+               << "\n";
+    script << "on zoomWindow direction\n  global log, refusezoom\n  put \"zoom \" & direction & \",\" after "
+              "log\n"
+              "  if refusezoom is \"yes\" then exit to Tolvane\nend zoomWindow\n"
+              "on menuKey k\n  global log\n  put \"menukey \" & k & \",\" after log\nend menuKey\n"
+              "on bkgndTask pid, status, path\n  global log\n"
+              "  put \"task \" & pid & \" \" & status & \" \" & path & \",\" after log\nend bkgndTask\n";
+    script.close();
+    std::string error;
+    const std::string file = (dir / "frame.tv").string();
+    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
+    auto run = [&file]() {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        char p[] = "TolvanePlayer", h[] = "--headless";
+        std::string f = file;
+        char* argv[] = {p, h, f.data(), nullptr};
+        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+        const WindowRef w = mainglobals.currwind.window;
+        const Handle windata = mainglobals.currwind.windata;
+        auto setflags = [&](int32_t flags) {
+            poke32(HandlePtr(windata), offsetof(WindObject, flags), flags);
+            WindRecord r;
+            getwind(w, &r);
+            resetproc(&r);
+        };
+        setflags(kWindDraggable | kWindResizable | kWindZoomBox | kWindCloseBox);
+        ShowWindow(w);
+        BringToFront(w);
+        auto post = [](uint16_t what, int16_t v, int16_t h, uint32_t message = 0, uint16_t modifiers = 0) {
+            const EventRecord e{what, message, TickCount(), Point{v, h}, modifiers};
+            PostHeadlessEvent(&e);
+        };
+        auto click = [&](int16_t v, int16_t h, int16_t upv, int16_t uph) {
+            post(mouseDown, v, h);
+            post(mouseUp, upv, uph);
+        };
+        std::string out;
+        // Each step: the events, a few passes, then the log and the window's place (stored and shown).
+        auto step = [&](const char* name) {
+            for (int i = 0; i < 4; i++) looppass();
+            const Rect b = WindowBounds(w), s = getwindrect(windata);
+            char line[200];
+            std::snprintf(line, sizeof line, "%s <%s> %d,%d,%d,%d %s\n", name, typed("put log").c_str(),
+                          b.top, b.left, b.bottom, b.right,
+                          b.top == s.top && b.left == s.left && b.bottom == s.bottom && b.right == s.right
+                              ? "stored"
+                              : "not stored");
+            out += line;
+            typed("put empty into log");
+        };
+        click(90, 250, 100, 270);  // the title bar: dragged by (10, 20)
+        step("drag");
+        click(305, 415, 325, 445);  // the grow box: 20 taller, 30 wider
+        step("grow");
+        click(100, 150, 100, 150);  // the zoom box (after the close box) zooms out ...
+        step("zoomout");
+        const Rect standard = WindowBounds(w);
+        click(int16_t(standard.top - 10), int16_t(standard.left + 30), int16_t(standard.top - 10),
+              int16_t(standard.left + 30));  // ... and in again
+        step("zoomin");
+        typed("put \"yes\" into refusezoom");
+        click(100, 150, 100, 150);  // the card refuses the zoom
+        step("refused");
+        click(100, 170, 100, 170);  // the collapse box collapses and expands
+        const bool collapsed = (looppass(), IsWindowCollapsed(w));
+        click(100, 170, 100, 170);
+        for (int i = 0; i < 2; i++) looppass();
+        step(collapsed && !IsWindowCollapsed(w) ? "collapse" : "collapse failed");
+        setflags(kWindResizable | kWindZoomBox | kWindCloseBox);  // no longer draggable
+        click(90, 250, 150, 350);
+        step("locked");
+        post(keyDown, 0, 0, 'k', cmdKey);
+        post(keyDown, 0, 0, 13, cmdKey);
+        step("keys");
+        ShowMenuBar(true);
+        click(5, 300, 5, 300);
+        step("menubar");
+        ShowMenuBar(false);
+        // The externals take clicks in the content: the card hears nothing.
+        LoopHooks hooks = loophooks();
+        hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
+            return int16_t(code == kXMouseDown);
+        };
+        hooks.mousewheel = [](const EventRecord*) { return int16_t(++gWheels); };
+        hooks.mousegesture = [](const EventRecord*) { return int16_t(++gGestures); };
+        setloophooks(&hooks);
+        click(200, 200, 200, 200);
+        step("taken");
+        // The runtime's own wheel and gesture events come through the internal queue.
+        for (uint16_t what : {kMouseWheelEvent, uint16_t(125)}) {
+            const EventRecord e{what, 0, TickCount(), Point{200, 200}, 0};
+            PostEventToInternalQueue(&e);
+        }
+        looppass();
+        looppass();
+        step(gWheels == 1 && gGestures == 1 ? "wheel" : "wheel lost");
+        setloophooks(nullptr);
+        // The window manager moves the window, then sizes it.
+        const Rect b = WindowBounds(w);
+        const Rect moved{int16_t(b.top + 5), int16_t(b.left + 5), int16_t(b.bottom + 5),
+                         int16_t(b.right + 5)};
+        NoteWindowBoundsChanged(w, &moved);
+        step("moved");
+        const Rect sized{moved.top, moved.left, int16_t(moved.bottom - 50), int16_t(moved.right - 50)};
+        NoteWindowBoundsChanged(w, &sized);
+        step("sized");
+        // Two background tasks end together: one message a pass.
+        using Count = int32_t (*)();
+        using Next = int16_t (*)(int32_t*, int32_t*, CFStringRef*);
+        using Deque = void (*)(int32_t);
+        gFinished = {{12, 0}, {13, 1}};
+        Count count = [] { return int32_t(gFinished.size()); };
+        Next next = [](int32_t* pid, int32_t* status, CFStringRef* path) {
+            *path = nullptr;
+            if (gFinished.empty()) return int16_t(0);
+            *pid = gFinished.front().first;
+            *status = gFinished.front().second;
+            *path = CFStringCreateWithCString(nullptr, *pid == 12 ? "/bin/ls" : "/bin/true",
+                                              kCFStringEncodingUTF8);
+            return int16_t(1);
+        };
+        Deque deque = [](int32_t pid) {
+            gDequeued++;
+            std::erase_if(gFinished, [pid](const auto& t) { return t.first == pid; });
+        };
+        nsd->completed_task_count = reinterpret_cast<BridgeProc>(count);
+        nsd->next_completed_task = reinterpret_cast<BridgeProc>(next);
+        nsd->deque_task_by_pid = reinterpret_cast<BridgeProc>(deque);
+        looppass();
+        out += "one pass <" + typed("put log") + ">\n";
+        typed("put empty into log");
+        step("tasks");
+        std::fprintf(stderr, "%s", out.c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "drag <drag,> 110,120,310,420 stored\n"
+                "grow <resize,> 110,120,330,450 stored\n"
+                "zoomout <zoom zoomout,resize,> 44,0,768,1024 stored\n"
+                "zoomin <zoom zoomin,resize,> 110,120,330,450 stored\n"
+                "refused <zoom zoomout,> 110,120,330,450 stored\n"
+                "collapse <collapse,expand,> 110,120,330,450 stored\n"
+                "locked <> 110,120,330,450 stored\n"
+                "keys <menukey k,return,> 110,120,330,450 stored\n"
+                "menubar <menubar,> 110,120,330,450 stored\n"
+                "taken <> 110,120,330,450 stored\n"
+                "wheel <> 110,120,330,450 stored\n"
+                "moved <drag,> 115,125,335,455 stored\n"
+                "sized <resize,> 115,125,285,405 stored\n"
+                "one pass <task 12 0 /bin/ls,>\n"
+                "tasks <task 13 1 /bin/true,> 115,125,285,405 stored\n");
     fs::remove_all(dir);
 }
 

@@ -113,12 +113,14 @@ void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool new
     pokehandle(HandlePtr(w->cardata), offsetof(CardObject, altdata), alt);
 }
 
-// The platform window of a record, made by the style table from its window object (0 when none).
-WindowRef makewindow(const WindRecord& w) {
+// The platform window of a record, made by the style table from its window object (0 when none); the
+// record takes the window's scroll bars.
+WindowRef makewindow(WindRecord* w) {
     const WindRecord saved = mainglobals.currwind;
-    mainglobals.currwind = w;
+    mainglobals.currwind = *w;
     setprocid();
     const WindowRef made = mainglobals.currwind.window;
+    w->horcontrol = mainglobals.currwind.horcontrol, w->vercontrol = mainglobals.currwind.vercontrol;
     mainglobals.currwind = saved;
     return made;
 }
@@ -217,7 +219,7 @@ int16_t newrecord(ProjectContext* project, int32_t windnum, int32_t card, WindRe
 // Makes the platform window of a filled record, stamps it and appends it to the table as the current
 // window; then the opening messages (with startUp while start-up messages are due).
 int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
-    w->window = makewindow(*w);
+    w->window = makewindow(w);
     if (!w->window) CHECKERR(kErrNoMemory, "mainRT");
     w->theback = 0;
     w->thetool = kBrowseTool;
@@ -434,7 +436,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         fetch(project, w.windid, &w.windata, "gotosecond");
         fetchcard(&w, card, entry, true, "gotosecond");
         const WindowRef old = w.window;
-        w.window = makewindow(w);
+        w.window = makewindow(&w);
         if (!w.window) CHECKERR(kErrNoMemory, "mainRT");
         putwindowref(old, w.window);
         HideWindow(old);

@@ -1,12 +1,19 @@
 // Window kinds and styles (see mainRT_styles.h).
 #include "runtime/appshell/mainRT_styles.h"
 
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainglobals.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_words.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -82,7 +89,114 @@ WindowRef staybehind() {
     return 0;
 }
 
+constexpr int16_t kScrollBarWidth = 15;
+
+int16_t width(const Rect& r) {
+    return int16_t(r.right - r.left);
+}
+int16_t height(const Rect& r) {
+    return int16_t(r.bottom - r.top);
+}
+
+// The main screen's bounds; its available positioning area leaves out the menu bar.
+Rect mainscreen() {
+    Rect r{0, 0, 768, 1024};
+    if (GDHandle main = GetMainDevice()) GetDeviceRect(main, &r);
+    return r;
+}
+Rect availablebounds() {
+    Rect r = mainscreen();
+    r.top = int16_t(r.top + std::max<int16_t>(mainglobals.mbarheight, kMenuBarHeight));
+    return r;
+}
+
+std::string titleof(Handle windata, int16_t style) {
+    std::string title = windowname(windata);
+    if (title.size() > 255) title.resize(255);
+    if (title.empty() && !ispalette(style)) title = "Untitled";
+    return title;
+}
+
+// A collapsed palette turned with its title bar: side title bars lie along the left edge, so a palette
+// collapsed to its top title bar (no height) becomes as tall as it was wide and 10 wide, and back.
+void turncollapsedpalette(Rect* r, int32_t flags) {
+    if (flags & kWindTitleLeft) {
+        if (height(*r) <= 10) {
+            const int16_t w = width(*r);
+            r->bottom = int16_t(r->top + w);
+            r->right = int16_t(r->left + 10);
+        }
+    } else if (width(*r) <= 10) {
+        const int16_t h = height(*r);
+        r->right = int16_t(r->left + h);
+        r->bottom = r->top;
+    }
+}
+
 }  // namespace
+
+Rect getwindrect(Handle windata) {
+    if (!validhandle(windata)) return Rect{};
+    const uint8_t* p = HandlePtr(windata);
+    const size_t at = offsetof(WindObject, rect);
+    return Rect{peek16(p, at), peek16(p, at + 2), peek16(p, at + 4), peek16(p, at + 6)};
+}
+
+void setwindrect(Handle windata, const Rect* rect) {
+    if (!validhandle(windata)) return;
+    uint8_t* p = HandlePtr(windata);
+    const size_t at = offsetof(WindObject, rect);
+    poke16(p, at, rect->top);
+    poke16(p, at + 2, rect->left);
+    poke16(p, at + 4, rect->bottom);
+    poke16(p, at + 6, rect->right);
+}
+
+void limitrect(Rect* rect) {
+    const Rect off = mainglobals.offscreen.gLimitBounds;
+    if (width(off) <= 0 || height(off) <= 0) return;
+    if (width(*rect) > width(off)) rect->right = int16_t(rect->left + width(off));
+    if (height(*rect) > height(off)) rect->bottom = int16_t(rect->top + height(off));
+}
+
+void limitrectoback(Rect* rect, const WindRecord* record) {
+    if (!record || !validhandle(record->windata) || !validhandle(record->backdata)) return;
+    int16_t style, transparency;
+    int32_t flags;
+    uint16_t theme;
+    Rect stored;
+    readobject(record->windata, &style, &flags, &theme, &transparency, &stored);
+    if (mainglobals.dontLimitWindows && !(flags & kWindDoLimitWindow)) return;
+    const uint8_t* b = HandlePtr(record->backdata);
+    const int16_t bar = style == kStyleScrolling ? kScrollBarWidth : 0;
+    const int16_t maxh = int16_t(peek16(b, offsetof(BackObject, height)) + bar);
+    const int16_t maxw = int16_t(peek16(b, offsetof(BackObject, width)) + bar);
+    if (width(*rect) > maxw) rect->right = int16_t(rect->left + maxw);
+    if (height(*rect) > maxh) rect->bottom = int16_t(rect->top + maxh);
+}
+
+void rectowind(const Rect* rect, WindowRef window) {
+    if (!IsValidWindowRef(window)) return;
+    const Rect now = WindowBounds(window);
+    if (width(*rect) < width(now) || height(*rect) < height(now))
+        SizeWindow(window, width(*rect), height(*rect), true);
+    if (now.top != rect->top || now.left != rect->left) MoveWindow(window, rect->left, rect->top, false);
+    const Rect moved = WindowBounds(window);
+    if (width(moved) != width(*rect) || height(moved) != height(*rect))
+        SizeWindow(window, width(*rect), height(*rect), true);
+}
+
+bool storewindrect(WindRecord* record) {
+    if (!record || !IsValidWindowRef(record->window) || !validhandle(record->windata)) return false;
+    const Rect now = WindowBounds(record->window);
+    const Rect stored = getwindrect(record->windata);
+    if (now.top == stored.top && now.left == stored.left && now.bottom == stored.bottom &&
+        now.right == stored.right)
+        return false;
+    setwindrect(record->windata, &now);
+    if (record->path) changevir(record->path, record->windid);
+    return true;
+}
 
 const char* stylename(int16_t style) {
     return style >= 0 && size_t(style) < kStyleNames.size() ? kStyleNames[size_t(style)] : "unknown";
@@ -148,6 +262,17 @@ int32_t setprocid() {
     readobject(c.windata, &style, &flags, &theme, &transparency, &rect);
     const WindowLook look = windowlook(style, flags, theme, mainglobals.allowModal);
     const WindowRef behind = ispalette(style) ? 0 : staybehind();
+    // The rectangle: within the offscreen buffer; a restyled window within its background, otherwise
+    // centred on the main screen when it asks to be.
+    limitrect(&rect);
+    if (mainglobals.windowrebuild) {
+        limitrectoback(&rect, &c);
+    } else if (flags & kWindAutoCenter) {
+        const Rect screen = mainscreen();
+        loctorect(int16_t((screen.left + screen.right) / 2), int16_t((screen.top + screen.bottom) / 2),
+                  &rect);
+    }
+    setwindrect(c.windata, &rect);
     c.window = 0;
     const WindowRef w = CreateNewWindow(look.windowclass, look.attributes, look.procid, &rect);
     if (!w) return -108;  // the platform's out-of-memory answer
@@ -156,38 +281,88 @@ int32_t setprocid() {
     SetThemeWindowBackground(w, look.brush);
     SetWindowAlpha(w, float(100 - transparency) * 0.01f);
     SetWindowModality(w, look.appmodal);
-    std::string title = windowname(c.windata);
-    if (title.size() > 255) title.resize(255);
-    if (title.empty() && !ispalette(style)) title = "Untitled";
-    SetWindowTitle(w, title);
+    SetWindowTitle(w, titleof(c.windata, style));
     if (look.front || !behind)
         BringToFront(w);
     else
         SendBehind(w, behind);
+    // The root control and the two scroll bars, shown in scrolling windows only; card coordinates.
+    ControlRef root = 0;
+    CreateRootControl(w, &root);
+    Rect port;
+    GetWindowPortBounds(w, &port);
+    const Rect hbar{int16_t(port.bottom - 15), port.left, int16_t(port.bottom + 1), int16_t(port.right - 14)};
+    const Rect vbar{int16_t(port.top - 1), int16_t(port.right - 15), int16_t(port.bottom - 14),
+                    int16_t(port.right + 1)};
+    c.horcontrol = NewControl(w, &hbar, std::string(), true, 0, 0, 0, kControlScrollBarLiveProc, 0);
+    c.vercontrol = NewControl(w, &vbar, std::string(), true, 0, 0, 0, kControlScrollBarLiveProc, 0);
+    EmbedControl(c.horcontrol, root);
+    EmbedControl(c.vercontrol, root);
+    if (style != kStyleScrolling) {
+        HideControl(c.horcontrol);
+        HideControl(c.vercontrol);
+    }
+    clipup();
     return 0;
 }
 
 void resetproc(WindRecord* record) {
     if (!record || !IsValidWindowRef(record->window)) return;
+    const WindRecord saved = mainglobals.currwind;
+    mainglobals.currwind = *record;
+    const WindowRef w = record->window;
     int16_t style, transparency;
     int32_t flags;
     uint16_t theme;
     Rect rect;
     readobject(record->windata, &style, &flags, &theme, &transparency, &rect);
     const WindowLook look = windowlook(style, flags, theme, mainglobals.allowModal);
-    const uint32_t kept =
-        GetWindowAttributes(record->window) & kWindowLiveResizeAttribute;  // never removed here
-    ChangeWindowAttributes(record->window, look.attributes | kept, ~(look.attributes | kept));
-    SetWindowClass(record->window, look.windowclass);
-    SetWindowKind(record->window, look.kind);
-    SetThemeWindowBackground(record->window, getheme(style, theme));
-    std::string title = windowname(record->windata);
-    if (title.size() > 255) title.resize(255);
-    if (title.empty() && !ispalette(style)) title = "Untitled";
-    SetWindowTitle(record->window, title);
-    if (ispalette(style)) BringToFront(record->window);
-    Rect whole{0, 0, int16_t(rect.bottom - rect.top), int16_t(rect.right - rect.left)};
-    InvalWindowRect(record->window, &whole);
+    const bool zoom = (flags & kWindZoomBox) != 0;
+    if (style == kStylePalette && zoom && !(flags & kWindTitleNone)) turncollapsedpalette(&rect, flags);
+    if (style == kStyleScrolling) {
+        // The user state is the stored rectangle (or, when zoom boxes come now, the window's bounds);
+        // the standard state fills the screen below the menu bar and a title bar, inset by 3.
+        const Rect user =
+            (GetWindowAttributes(w) & kWindowFullZoomAttribute) || !zoom ? rect : WindowBounds(w);
+        SetWindowUserState(w, &user);
+        Rect standard = mainglobals.offscreen.gLimitBounds;
+        if (width(standard) <= 0 || height(standard) <= 0) standard = mainscreen();
+        standard = Rect{int16_t(standard.top + 3 + mainglobals.mbarheight + 18), int16_t(standard.left + 3),
+                        int16_t(standard.bottom - 3), int16_t(standard.right - 3)};
+        const Rect avail = availablebounds();
+        standard = Rect{std::max(standard.top, avail.top), std::max(standard.left, avail.left),
+                        std::min(standard.bottom, avail.bottom), std::min(standard.right, avail.right)};
+        SetWindowStandardState(w, &standard);
+    }
+    // Attributes: the look's, but a live-resize attribute once given stays.
+    const uint32_t kept = GetWindowAttributes(w) & kWindowLiveResizeAttribute;
+    ChangeWindowAttributes(w, look.attributes | kept, ~(look.attributes | kept));
+    SetWindowKind(w, look.kind);
+    // The rectangle: within the offscreen buffer (and the background when restyling); with autoCenter
+    // centred in the main screen's available area, the frame (a title bar above the content) counted.
+    limitrect(&rect);
+    if (mainglobals.windowrebuild) limitrectoback(&rect, record);
+    if (flags & kWindAutoCenter) {
+        // The frame is a title bar above the content: moving the area down by half of it centres the
+        // whole window, frame included. The content keeps its size (the frame lies outside it).
+        Rect avail = availablebounds();
+        limitrect(&avail);
+        const int16_t frametop = (look.attributes & kWindowNoTitleBarAttribute) ? 0 : kTitleBarHeight;
+        avail.top = int16_t(avail.top + (frametop >> 1));
+        avail.bottom = int16_t(avail.bottom + (frametop >> 1));
+        loctorect(int16_t((avail.left + avail.right) / 2), int16_t((avail.top + avail.bottom) / 2), &rect);
+    }
+    setwindrect(record->windata, &rect);
+    rectowind(&rect, w);
+    SetWindowTitle(w, titleof(record->windata, style));
+    SetWindowClass(w, look.windowclass);
+    if (ispalette(style)) BringToFront(w);
+    SetThemeWindowBackground(w, getheme(style, theme));
+    if (IsWindowShown(w)) {
+        WindRecord current = *record;
+        drawedit(&current, nullptr);
+    }
+    mainglobals.currwind = saved;
 }
 
 int16_t windowisdialog(WindowRef window) {

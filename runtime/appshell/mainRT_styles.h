@@ -17,7 +17,8 @@ inline constexpr int16_t kStyleStandard = 0, kStyleScrolling = 1, kStyleRoundRec
 inline constexpr int32_t kWindCloseBox = 1 << 0, kWindZoomBox = 1 << 1, kWindResizable = 1 << 2,
                          kWindTitleLeft = 1 << 4, kWindTitleNone = 1 << 5, kWindAutoCenter = 1 << 6,
                          kWindNotInMenu = 1 << 8, kWindNoCollapse = 1 << 9, kWindLiveResize = 1 << 13,
-                         kWindNoShadow = 1 << 15, kWindDontIdleControls = 1 << 18;
+                         kWindNoShadow = 1 << 15, kWindDontIdleControls = 1 << 18, kWindDraggable = 1 << 3,
+                         kWindDoLimitWindow = 1 << 14;
 // Window kinds of the runtime's windows.
 inline constexpr int16_t kPaletteWindowKind = 115, kMessageBoxKind = 118, kTooltipKind = 119,
                          kBackdropKind = 134;
@@ -53,3 +54,19 @@ int16_t windowisdialog(WindowRef window);
 int16_t IsMetalWindow(WindowRef window);
 // For a metal window: the global point lies in the 15 by 15 corner at the bottom right of the content.
 int16_t IsGrowClickInMetalWindow(WindowRef window, Point where);
+
+// ---- window rectangles ----
+// The stored content rectangle of a window object (global), and writing it back.
+Rect getwindrect(Handle windata);
+void setwindrect(Handle windata, const Rect* rect);
+// Limits the rectangle's width and height to the offscreen buffer's, keeping its top-left corner
+// (nothing while there is no buffer).
+void limitrect(Rect* rect);
+// Limits the rectangle to the record's background size (plus the scroll bar for the scrolling style),
+// keeping its top-left corner; nothing when windows are not limited and the window does not ask to be.
+void limitrectoback(Rect* rect, const WindRecord* record);
+// Makes the window's content occupy the global rectangle (sizing first when it shrinks).
+void rectowind(const Rect* rect, WindowRef window);
+// Writes the window's current content rectangle into its stored record and marks the record changed;
+// true when the stored rectangle differed.
+bool storewindrect(WindRecord* record);

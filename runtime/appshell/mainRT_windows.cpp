@@ -1,8 +1,11 @@
 // The window table and the window seam over it (see mainRT_windows.h).
 #include "runtime/appshell/mainRT_windows.h"
 
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/transMP_hint.h"
@@ -64,17 +67,35 @@ class ShellWindows : public WindowSeam {
         return index >= 0 && index < count() ? slot(index) : nullptr;
     }
     int16_t windowcount() override { return count(); }
-    GrafPtr GetWindowPort(WindowRef window) override { return IsValidWindowRef(window) ? window : 0; }
-    WindowRef GetWindowFromPort(GrafPtr port) override { return IsValidWindowRef(port) ? port : 0; }
+    GrafPtr GetWindowPort(WindowRef window) override { return ::GetWindowPort(window); }
+    WindowRef GetWindowFromPort(GrafPtr port) override { return ::GetWindowFromPort(port); }
     GrafPtr GetPort() override { return port; }
     void SetPort(GrafPtr p) override { port = p; }
     bool IsWindowVisible(WindowRef window) override { return IsWindowShown(window); }
     int16_t GetWindowKind(WindowRef window) override { return WindowKind(window); }
     bool IsWindowHilited(WindowRef window) override { return window && window == currentcardwindow(); }
     void getinterior(WindowRef window, Rect* r) override {
+        if (window && window == mainglobals.currwind.window) {
+            lowgetinterior(r);  // the current card window's, less its scroll bars
+            return;
+        }
         const Rect b = WindowBounds(window);
         *r = Rect{0, 0, int16_t(b.bottom - b.top), int16_t(b.right - b.left)};
     }
+    OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
+                               void* buffer) override {
+        return ::GetWindowProperty(window, creator, tag, size, buffer);
+    }
+    OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
+                               const void* buffer) override {
+        return ::SetWindowProperty(window, creator, tag, size, buffer);
+    }
+    bool StillDown() override { return ::Button(); }
+    bool QDIsPortBuffered(GrafPtr port) override { return ::QDIsPortBuffered(port); }
+    void QDFlushPortBuffer(GrafPtr port, RgnHandle region) override { ::QDFlushPortBuffer(port, region); }
+    void QDGetDirtyRegion(GrafPtr port, RgnHandle region) override { ::QDGetDirtyRegion(port, region); }
+    void QDSetDirtyRegion(GrafPtr port, RgnHandle region) override { ::QDSetDirtyRegion(port, region); }
+    uint64_t UpTime() override { return Microseconds() * 1000; }
 
   private:
     GrafPtr port = 0;

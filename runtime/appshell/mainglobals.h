@@ -59,6 +59,10 @@ struct MainGlobals {
     int16_t openfield = -1;        // spot index of the field open for editing, negative when none
     uint32_t openfieldtext = 0;    // that field's text-engine instance (0 none)
     int16_t openfieldchanged = 0;  // the flag that its text changed, cleared with it
+    Handle openfieldlist{};        // the spot list (card's or background's) that holds the open field
+    int16_t selgraphic = -1;       // spot index of the selected graphic in its spot list, negative when none
+    Handle selgraphiclist{};       // that spot list (98-byte SpotRecords)
+    WindowRef selgraphicwind = 0;  // the window that shows it
     int16_t drawdirty = 0;         // drawing changed stored spot data (setdirtyflag)
     uint64_t zirinonce = 0;        // this run's nonce in the spot drag flavour (0 until first drawn)
     int16_t pendingflush = 0;      // a timed window flush is pending
@@ -205,6 +209,7 @@ struct MainGlobals {
     Handle profilerplain{};  // the plain hardware report (CR line ends, NUL-terminated), once read
     Handle profilerxml{};    // the XML hardware report, once read
     Point clickloc{};        // the last click, in the current card window's coordinates
+    uint32_t trackedcontrol = 0;  // the control being tracked now (a card scroll bar), 0 none
     Handle clickchunk{};     // the chunk, line and text clicked last in a field (the click handling)
     Handle clickline{};
     Handle clicktext{};
@@ -217,6 +222,11 @@ struct MainGlobals {
     Handle foundline{};
     Handle foundtext{};
     Handle foundwindow{};
+    // The card history: the cards gone back from, gone forth from and pushed, each a stack of entries
+    // (a 16-bit host-order length and the card's reference text), newest last.
+    Handle backlist{};
+    Handle forthlist{};
+    Handle pushlist{};
 
     // ---- built-in commands: the display fade (kept for the life of the program) ----
     int16_t faded = 0;                   // 1 while the displays are faded and captured

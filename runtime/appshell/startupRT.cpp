@@ -3,6 +3,8 @@
 #include "runtime/appshell/startupRT.h"
 
 #include "runtime/appshell/mainRT_clut.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
@@ -32,6 +34,8 @@
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/recordstore/transMP_text.h"
@@ -250,15 +254,47 @@ const StartupInstall kStartupInstalls[] = {
     {"installterminal", "appshell", installterminal},
     // The window table behind the window seam, and go, save and revert behind the commands' hooks.
     {"installwindowcommands", "appshell", installwindowcommands},
+    // The card windows draw their cards with the rendering's card drawing, screen lock and erase.
+    {"setcarddrawhooks", "appshell",
+     [] {
+         CardDrawHooks hooks;
+         hooks.backspot = backspot;
+         hooks.lockscreen = lockscreen;
+         hooks.unlockscreen = unlockscreen;
+         hooks.eraserect = myEraseRect;
+         hooks.offscreenbounds = GetOffScreenBounds;
+         setcarddrawhooks(&hooks);
+         return int16_t(0);
+     }},
+    // The main loop's idle step keeps the offscreen buffer at the screen's depth. The loop's other hooks
+    // (menus, dialogs, tooltips, printing, externals, sheets, wheel and gestures, disk and locale
+    // events, the Apple event flag) are added here by the subsystems that will serve them.
+    {"setloophooks", "appshell",
+     [] {
+         LoopHooks hooks = loophooks();
+         hooks.resyncoffscreen = resyncoffscreen;
+         setloophooks(&hooks);
+         return int16_t(0);
+     }},
+    // The timed flush of the card windows' buffers, for the main loop, the waits and long scripts.
+    {"installcheckflush", "appshell",
+     [] {
+         InterpHooks hooks = interphooks();
+         hooks.checkflush = checkflush;
+         setinterphooks(&hooks);
+         setflushhook([](int32_t ticks) { checkflush(uint32_t(ticks)); });
+         return int16_t(0);
+     }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
     // (settextengine, setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
-    // beep, flush, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box drawing hooks,
+    // beep, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
+    // drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
     // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
     // commands' hooks
     // (setcommandhooks: start and stop listening, the waits' event pump,
     // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
-    // the script of the error object), and the interpreter's tick, flush, sound and abort hooks
+    // the script of the error object), and the interpreter's tick, sound and abort hooks
     // (setinterphooks), which the waits also use, and the senders' message-box and Dock menu hooks
     // (setsenderhooks: drawmessage, messageboxvisible, dockmenuline of senderRT.h).
 };

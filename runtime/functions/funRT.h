@@ -46,6 +46,26 @@ int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 // The open projects in list order, each as its long name reference (the word project and its full
 // path), one per line, as a new text cell; no projects give empty text.
 int16_t buildprojnames(fred* value);
+// The open windows of a window class front to back (hidden ones last), one per line, as a new text
+// cell: card windows (class 100) as their long name reference, or "window ID" reference with `ids`;
+// windows of other classes as their title. The message box and the tooltip are never listed.
+int16_t buildwindnames(fred* value, bool ids, int16_t windowclass);
+// The no-argument functions that list the machine's, the printer's, the media's and the runtime's
+// things (funzeroRT_lists.cpp): the value of function `fn` with its modifier word (0 none), or 41 for a
+// function that is none of them.
+int16_t funzerolists(int16_t fn, int16_t modifier, fred* value);
+// The reference text of the field open for editing ("card field N of " or "bkgnd field N of " and its
+// window's long id reference) in a new handle; nil when no field is open or its window is not open.
+Handle getfieldstring();
+// The program's network address with the index (from 0) as a new text cell: "eppc://" with the
+// machine's index-th network address, "/" and the program's name escaped for a URL; the bare name when
+// the machine has no such address.
+int16_t getaddressfred(fred* value, int32_t index);
+// The name that the paper list `listid` gives a paper of width by height points (in either
+// orientation), the nearest within 2 points; false when none is that near.
+bool pixelstosizename(int16_t listid, int32_t width, int32_t height, std::string* name);
+// UTF-8 text in MacRoman, characters without a MacRoman form replaced by the lossy conversion byte.
+std::string utf8tomactext(const std::string& utf8);
 // doAsMsg, bundleInfo, and version and diskSpace (funenvRT.cpp).
 int16_t fundoasmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                    fred* value);
@@ -90,3 +110,9 @@ struct FunctionHooks {
 };
 void setfunctionhooks(const FunctionHooks* hooks);  // nullptr: none
 const FunctionHooks& functionhooks();
+
+// Cell answers shared by the function handlers: a text (bytes as they are) as a new text cell, and a
+// text handle a service made (nil: empty text), which the cell takes over; on `err` the handle is
+// disposed of and `err` answered.
+int16_t textvalue(const std::string& s, fred* value);
+int16_t ownedvalue(int16_t err, Handle h, fred* value);

@@ -38,23 +38,6 @@ void setresult(const std::string& s) {
     stringtohand(p, mainglobals.resulttext);
 }
 
-// UTF-8 as MacRoman (a character without a MacRoman form as the loss byte).
-std::string mactext(const std::string& utf8) {
-    std::u16string units;
-    if (!TextDecodeToUTF16(kTextEncodingUTF8, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), &units))
-        return "";
-    const TextEncodeResult need = TextEncodeFromUTF16(kTextEncodingMacRoman, units.data(), units.size(),
-                                                      lossyconversionbyte(), false, nullptr, 0);
-    std::string out(need.bytesWritten, '\0');
-    TextEncodeFromUTF16(kTextEncodingMacRoman, units.data(), units.size(), lossyconversionbyte(), false,
-                        reinterpret_cast<uint8_t*>(out.data()), out.size());
-    return out;
-}
-
-int16_t textvalue(const std::string& s, fred* value) {
-    return charstonewfred(s.data(), int32_t(s.size()), value);
-}
-
 // ---- bundleInfo ----
 
 // A dictionary's entries as one text: "key:value" for strings, booleans and dates, "key[n]:" and the
@@ -115,7 +98,8 @@ std::string infotext(const CFInfoValue& v, bool* set) {
         bool first = true;
         for (const CFInfoValue& e : v.elements) {
             std::string line;
-            if (e.kind == CFInfoValue::kString || e.kind == CFInfoValue::kBoolean || e.kind == CFInfoValue::kNumber)
+            if (e.kind == CFInfoValue::kString || e.kind == CFInfoValue::kBoolean ||
+                e.kind == CFInfoValue::kNumber)
                 line = e.text;
             else if (e.kind == CFInfoValue::kDictionary)
                 line = keysandvalues(e);
@@ -172,7 +156,8 @@ int16_t diskspace(ProjectContext* project, fred* value) {
 int16_t versiontext(ProjectContext* project, fred* value) {
     if (!project) return textvalue(std::string("Tolvane ") + TV_VERSION_TEXT, value);
     const int32_t v = project->head.version;
-    return textvalue("Tolvane " + std::to_string(int16_t(uint32_t(v) >> 16)) + "." + std::to_string(int16_t(v & 0xFFFF)),
+    return textvalue("Tolvane " + std::to_string(int16_t(uint32_t(v) >> 16)) + "." +
+                         std::to_string(int16_t(v & 0xFFFF)),
                      value);
 }
 
@@ -189,7 +174,8 @@ int16_t fundoasmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     if (HandleIsLive(mainglobals.resulttext)) DebugSetHandleSize(mainglobals.resulttext, 0);
 
     Handle copy = nilhandle, list = nilhandle;
-    if (handtonewh(source, &copy) != 0 || !HandleIsLive(copy) || tokenize(copy, &list) != 0 || !HandleIsLive(list)) {
+    if (handtonewh(source, &copy) != 0 || !HandleIsLive(copy) || tokenize(copy, &list) != 0 ||
+        !HandleIsLive(list)) {
         if (HandleIsLive(copy)) DebugDisposeHandle(copy);
         DebugDisposeHandle(source);
         return kErrNoMemory;
@@ -201,7 +187,8 @@ int16_t fundoasmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     HLock(list);
     *value = fred{};
     const int16_t evalerr = expression(context, atoms, HandlePtr(copy), vars, &used, value);
-    const bool whole = evalerr == 0 && atoms[used].id == atom_endofline && atoms[used + 1].id == atom_endofhand;
+    const bool whole =
+        evalerr == 0 && atoms[used].id == atom_endofline && atoms[used + 1].id == atom_endofhand;
     const bool loneword = used == 1 && mainglobals.barewords != barewords;
     HUnlock(list);
     HUnlock(copy);
@@ -234,7 +221,7 @@ int16_t fungetbundleplistkey(HierSlot* context, Atom* atom, const uint8_t* text,
         if (!info) return 0;
         std::string out;
         for (size_t i = 0; i < info->entries.size(); i++) {
-            std::string key = mactext(info->entries[i].first);
+            std::string key = utf8tomactext(info->entries[i].first);
             if (key.size() > 255) key.resize(255);
             out += (i ? "\r" : "") + key;
         }
@@ -255,7 +242,8 @@ int16_t fungetbundleplistkey(HierSlot* context, Atom* atom, const uint8_t* text,
     if (key.empty()) return kErrBadParameter;
     std::u16string units;
     std::string utf8;
-    if (TextDecodeToUTF16(kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(key.data()), key.size(), &units)) {
+    if (TextDecodeToUTF16(kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(key.data()), key.size(),
+                          &units)) {
         const TextEncodeResult need =
             TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), 0, false, nullptr, 0);
         utf8.resize(need.bytesWritten);
@@ -267,10 +255,11 @@ int16_t fungetbundleplistkey(HierSlot* context, Atom* atom, const uint8_t* text,
     bool set = true;
     const std::string out = infotext(*v, &set);
     if (!set) return 0;
-    return textvalue(mactext(out), value);
+    return textvalue(utf8tomactext(out), value);
 }
 
-int16_t fundisk(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+int16_t fundisk(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                fred* value) {
     const bool the = atom->id == atom_the;
     Atom* word = the ? atom + 1 : atom;
     const bool isversion = word->id == atom_version;
@@ -305,4 +294,17 @@ int16_t fundisk(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
         return versiontext(project, value);
     }
     return diskspace(project ? project : currentproject(), value);
+}
+
+std::string utf8tomactext(const std::string& utf8) {
+    std::u16string units;
+    if (!TextDecodeToUTF16(kTextEncodingUTF8, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(),
+                           &units))
+        return "";
+    const TextEncodeResult need = TextEncodeFromUTF16(kTextEncodingMacRoman, units.data(), units.size(),
+                                                      lossyconversionbyte(), false, nullptr, 0);
+    std::string out(need.bytesWritten, '\0');
+    TextEncodeFromUTF16(kTextEncodingMacRoman, units.data(), units.size(), lossyconversionbyte(), false,
+                        reinterpret_cast<uint8_t*>(out.data()), out.size());
+    return out;
 }

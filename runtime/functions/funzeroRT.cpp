@@ -2,7 +2,9 @@
 // and time, the machine's and the runtime's facts, script state, selections and the clipboards.
 //
 // Mouse, keys, clicks and displays come through the window seam; the clipboards through the clipboard
-// seam; the clocks are the process's monotonic ticks and microseconds and the local wall clock.
+// seam; the clocks are the process's monotonic ticks and microseconds and the local wall clock. The
+// functions that list things (windows, menus, printers, codes, the machine's lists) are in
+// funzeroRT_lists.cpp.
 #include "runtime/functions/funRT.h"
 
 #include "platform/text/LongDate.h"
@@ -23,8 +25,10 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/varrecord.h"
+#include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -47,25 +51,9 @@ namespace {
 // Set by clickH, clickV and clickLoc when they take a click, so that mouseClick still reports it.
 bool gotclick = false;
 
-int16_t textvalue(const std::string& s, fred* value) {
-    return charstonewfred(s.data(), int32_t(s.size()), value);
-}
-
 int16_t handlevalue(Handle h, fred* value) {
     if (!HandleIsLive(h)) return textvalue("", value);
     return handtonewfred(h, value);
-}
-
-// A new text handle from a service (nil: empty), given to the cell.
-int16_t ownedvalue(int16_t err, Handle h, fred* value) {
-    if (err) {
-        if (HandleIsLive(h)) DebugDisposeHandle(h);
-        return err;
-    }
-    if (!HandleIsLive(h)) return textvalue("", value);
-    const int16_t r = handtonewfred(h, value);
-    DebugDisposeHandle(h);
-    return r;
 }
 
 int16_t pointvalue(Point p, fred* value) {
@@ -305,6 +293,53 @@ int16_t selectedtext(fred* value) {
     if (end > size) end = size;
     if (end < start) end = start;
     return charstonewfred(HandlePtr(h) + start, end - start, value);
+}
+
+std::string handletext(Handle h);
+
+// selectedChunk, selectedLine and selectedField: the selection's words and the open field's reference.
+int16_t selectedreference(int16_t fn, fred* value) {
+    Handle field = getfieldstring();
+    if (!HandleIsLive(field)) return textvalue("", value);
+    std::string out;
+    if (fn == atom_selectedchunk) {
+        char buf[256];
+        out.assign(buf, size_t(selectedchunkstr(buf)));
+    } else if (fn == atom_selectedline) {
+        TextEngineSeam& te = textengine();
+        const WEReference we = mainglobals.openfieldtext;
+        int32_t start = 0, end = 0;
+        te.WEGetSelection(&start, &end, we);
+        Handle h = te.WEGetText(we);
+        long line = 1;
+        const int32_t size = HandleIsLive(h) ? int32_t(GetHandleSize(h)) : 0;
+        for (int32_t i = 0; i < start && i < size; i++)
+            if (HandlePtr(h)[i] == mainglobals.linedelimiter) line++;
+        char buf[40];
+        out = std::string(buf, size_t(std::snprintf(buf, sizeof buf, "line %ld of ", line)));
+    }
+    out += handletext(field);
+    DebugDisposeHandle(field);
+    return textvalue(out, value);
+}
+
+int16_t selectedloc(fred* value) {
+    TextEngineSeam& te = textengine();
+    const WEReference we = mainglobals.openfieldtext;
+    int32_t start = 0, end = 0;
+    te.WEGetSelection(&start, &end, we);
+    LongPt where{};
+    int16_t lineheight = 0;
+    te.WEGetPoint(start, 0, &where, &lineheight, we);
+    const auto clamp16 = [](int32_t v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+    return loctonewfred(clamp16(where.h), clamp16(where.v), value);
+}
+
+int16_t undovalue(bool redo, fred* value) {
+    if (mainglobals.openfield < 0 || mainglobals.openfieldtext == 0) return booltonewfred(0, value);
+    bool redoes = false;
+    const int16_t action = textengine().WEGetUndoInfo(&redoes, mainglobals.openfieldtext);
+    return booltonewfred(action != 0 && redoes == redo, value);
 }
 
 // ---- the clipboards ----
@@ -646,13 +681,13 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_selectedfield:
     case atom_selectedchunk:
     case atom_selectedline:
+        return selectedreference(fn, value);
     case atom_selectedloc:
-        // The reference forms need the open field's reference text, which the field subsystem gives.
-        if (mainglobals.openfield < 0) return textvalue("", value);
-        return kErrNoSuchFunction;
+        if (mainglobals.openfield < 0 || mainglobals.openfieldtext == 0) return textvalue("", value);
+        return selectedloc(value);
     case atom_canundo:
     case atom_canredo:
-        return booltonewfred(0, value);
+        return undovalue(fn == atom_canredo, value);
     case atom_clipboard: {
         Str255 name;
         clipboardseam().clipname(name);
@@ -664,14 +699,42 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         return ownedvalue(err, h, value);
     }
     case atom_speechbusy:
-        return longtonewfred(mainglobals.speechcount, value);
+        // The speech queue advances first; without speech nothing is ever queued.
+        if (const auto check = interphooks().checkspeech) check();
+        return longtonewfred(mainglobals.hasTextToSpeechMgr ? mainglobals.speechcount : 0, value);
     default:
         (void)context;
-        return kErrNoSuchFunction;
+        return funzerolists(fn, modifier, value);
     }
 }
 
 }  // namespace
+
+Handle getfieldstring() {
+    const int16_t index = mainglobals.openfield;
+    const Handle list = mainglobals.openfieldlist;
+    if (index < 0 || !HandleIsLive(list) || Size(index) >= GetHandleSize(list) / Size(sizeof(SpotRecord)))
+        return nilhandle;
+    const WindRecord* record = windowseam().currentwindowrecord();
+    if (!record) return nilhandle;
+    int32_t n = 0;
+    for (int16_t i = 0; i <= index; i++)
+        if (peek16(HandlePtr(list) + size_t(i) * sizeof(SpotRecord), offsetof(SpotRecord, kind)) ==
+            spotfieldkind)
+            n++;
+    char head[40];
+    std::snprintf(head, sizeof head, "%s field %d of ", record->cardspots == list ? "card" : "bkgnd", int(n));
+    Handle text = NewHandle(0);
+    if (!text) return nilhandle;
+    ObjectDescriptor d{};
+    d.kind = kObjectWindow;
+    d.wind = *record;
+    if (PtrAndHand(head, text, Size(std::strlen(head))) != noErr || buildwindid(&d, atom_long, text)) {
+        DebugDisposeHandle(text);
+        return nilhandle;
+    }
+    return text;
+}
 
 int16_t buildprojnames(fred* value) {
     Handle text = NewHandle(0);
@@ -726,7 +789,7 @@ int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
         if (int16_t err = integerof(context, p, text, vars, &used, &n)) return err;
         *count = 2 + used;
         if (n < 1) return kErrColourRange;
-        return zerocase(fn, 0, context, vars, value);
+        return getaddressfred(value, n - 1);
     }
     if (fn == atom_clipboard) {
         Atom* closing = p;

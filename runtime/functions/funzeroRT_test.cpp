@@ -305,3 +305,25 @@ TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
     EXPECT_EQ(eval("the backScripts"), "");
     setstaleentryhook(nullptr);
 }
+
+namespace {
+// The queue advances: all but one text has been spoken.
+void advancequeue() {
+    if (mainglobals.speechcount > 1) mainglobals.speechcount = 1;
+}
+}  // namespace
+
+TEST_F(FunzeroTest, SpeechBusyLetsTheQueueAdvanceFirst) {
+    InterpHooks hooks = interphooks();
+    hooks.checkspeech = advancequeue;
+    setinterphooks(&hooks);
+    const int16_t had = mainglobals.hasTextToSpeechMgr;
+    mainglobals.speechcount = 2;
+    mainglobals.hasTextToSpeechMgr = 0;
+    EXPECT_EQ(eval("the speechBusy"), "0");  // no speech: nothing counts
+    mainglobals.hasTextToSpeechMgr = 1;
+    mainglobals.speechcount = 5;
+    EXPECT_EQ(eval("speechBusy()"), "1");
+    mainglobals.speechcount = 0;
+    mainglobals.hasTextToSpeechMgr = had;
+}

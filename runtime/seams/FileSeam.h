@@ -39,6 +39,12 @@ class FileSeam {
     virtual bool pathHasLongComponent(const char* text);
     // Records the folder at the head of the search-folder list.
     virtual void addir(int16_t vrefnum, int32_t dirid) {}
+    // The files scripts have open, one line each ("refnum TAB access TAB read TAB write TAB path", a
+    // return after each): true and *list a new handle, or false when none is open.
+    virtual bool listUserFiles(Handle* list) {
+        *list = nilhandle;
+        return false;
+    }
 };
 
 FileSeam* setfileseam(FileSeam* seam);

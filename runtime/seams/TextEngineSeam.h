@@ -19,6 +19,11 @@ struct LongRect {
     int32_t top, left, bottom, right;
 };
 
+// A point of the engine's 32-bit coordinates.
+struct LongPt {
+    int32_t v, h;
+};
+
 // A text style: font, face, size and colour (the engine's TextStyle).
 struct WETextStyle {
     int16_t tsFont;
@@ -179,6 +184,27 @@ class TextEngineSeam {
     virtual bool WEIsTwoByte(WEReference we) { return false; }
     // Marks the instance's view region for redrawing in its window.
     virtual void WEInvalidateView(WEReference we) {}
+
+    // ---- positions and undo ----
+    // The position of the text offset in the instance's port, and the height of its line.
+    virtual void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
+                            WEReference we) {
+        *where = LongPt{}, *lineheight = 0;
+    }
+    // The action that undo would take back (0 none), and whether undoing it would redo.
+    virtual int16_t WEGetUndoInfo(bool* redo, WEReference we) {
+        *redo = false;
+        return 0;
+    }
+
+    // ---- the field text under the mouse ----
+    // The chunk of field text under the mouse in form 0 (the character), 1 (the word), 2 (the field's
+    // reference) or 3 ("char N to M of " and the field's reference): *text a new handle (the caller
+    // disposes it), nil when the mouse is over no field text; 0 or an error.
+    virtual int16_t mousechunk(int16_t form, Handle* text) {
+        *text = nilhandle;
+        return 0;
+    }
 };
 
 // The installed engine (a do-nothing one until a subsystem installs its own). Answers the previous one;

@@ -8,13 +8,13 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/WindowProperties.h"
 
 #include <cstdint>
 
 struct WindRecord;
 
-// The window layer's answer for a property a window does not have.
-inline constexpr OSStatus errWindowPropertyNotFound = -5603;
+// errWindowPropertyNotFound: the window layer's answer for a property a window does not have.
 
 class WindowSeam {
   public:
@@ -158,7 +158,6 @@ class WindowSeam {
     // The display that holds the greatest part of the window (0: none).
     virtual int16_t greatestareadevice(WindowRef window) { return window ? 1 : 0; }
 };
-
 
 WindowSeam* setwindowseam(WindowSeam* seam);
 WindowSeam& windowseam();

@@ -3,10 +3,12 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/FileSeam.h"
 #include "runtime/seams/ListSeam.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
+#include "platform/resources/Resources.h"
 
 #include <cstring>
 
@@ -30,6 +32,7 @@ Slot<MessageBoxSeam> gMessageBox;
 Slot<FieldSeam> gField;
 Slot<FileSeam> gFile;
 Slot<ClipboardSeam> gClipboard;
+Slot<MediaSeam> gMedia;
 
 }  // namespace
 
@@ -49,6 +52,20 @@ ClipboardSeam* setclipboardseam(ClipboardSeam* seam) {
 }
 ClipboardSeam& clipboardseam() {
     return gClipboard.get();
+}
+void MediaSeam::soundname(StringPtr name) {
+    static const char kDone[] = "done";
+    name[0] = uint8_t(sizeof kDone - 1);
+    std::memcpy(name + 1, kDone, sizeof kDone - 1);
+}
+void MediaSeam::getrecogstate(StringPtr text) {
+    GetIndString(text, kRecognitionStateList, kRecognitionOffItem);
+}
+MediaSeam* setmediaseam(MediaSeam* seam) {
+    return gMedia.set(seam);
+}
+MediaSeam& mediaseam() {
+    return gMedia.get();
 }
 WindowSeam* setwindowseam(WindowSeam* seam) {
     return gWindow.set(seam);

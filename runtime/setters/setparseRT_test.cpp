@@ -73,7 +73,7 @@ TEST_F(Parse, PointsWrittenOutOrGivenAsOneValue) {
         {"2.6,1", 0, 3, 1, 3},
     };
     for (const Case& c : cases) {
-        Line l(c.source);
+        evalkit::Line l(c.source);
         int32_t h = -1, v = -1, count = 0;
         EXPECT_EQ(getloc(nullptr, l.atoms(), l.script(), vars.table, &count, &h, &v), c.err) << c.source;
         EXPECT_EQ(h, c.h) << c.source;
@@ -100,7 +100,7 @@ TEST_F(Parse, RectanglesStoreEachValueAsRead) {
         {"70000,0,0,0", 0, {0, 4464, 0, 0}},
     };
     for (const Case& c : cases) {
-        Line l(c.source);
+        evalkit::Line l(c.source);
         Rect r{-9, -9, -9, -9};
         int32_t count = 0;
         EXPECT_EQ(getrect(nullptr, l.atoms(), l.script(), vars.table, &count, &r), c.err) << c.source;
@@ -261,12 +261,12 @@ TEST_F(Parse, DatesAndGraphicReferences) {
     Vars vars;
     vars.set("e", "");
     vars.set("d", "1/2/2020");
-    Line empty("e");
+    evalkit::Line empty("e");
     fred v{};
     int32_t count = -1;
     EXPECT_EQ(evaldate(nullptr, empty.atoms(), empty.script(), vars.table, &count, &v), kErrNotADate);
     EXPECT_EQ(count, -1);
-    Line date("d");
+    evalkit::Line date("d");
     ASSERT_EQ(evaldate(nullptr, date.atoms(), date.script(), vars.table, &count, &v), 0);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(evalkit::text(&v), "1/2/2020");
@@ -276,7 +276,7 @@ TEST_F(Parse, DatesAndGraphicReferences) {
         {"card 3", false},   {"background 1", false}, {"button 1", false},
     };
     for (auto [source, yes] : refs) {
-        Line l(source);
+        evalkit::Line l(source);
         EXPECT_EQ(isgrcont(l.atoms()), yes) << source;
     }
 }
@@ -340,7 +340,7 @@ TEST_F(Parse, ContentsReplaceOrEmptyTheSlot) {
 // pictureinfo of graphic "Big Logo" to rotation=v*) keeps quoted names whole and a long value entire.
 TEST_F(Parse, RestatedStatementsKeepQuotesAndLength) {
     const std::string value(300, 'v');
-    Line l("set the rotation of graphic \"Big Logo\" to \"" + value + "\"");
+    evalkit::Line l("set the rotation of graphic \"Big Logo\" to \"" + value + "\"");
     Atom* atoms = l.atoms();
     Handle out = NewHandle(0);
     PtrAndHand("set the pictureinfo ", out, 20);
@@ -350,7 +350,7 @@ TEST_F(Parse, RestatedStatementsKeepQuotesAndLength) {
     const std::string rebuilt(reinterpret_cast<const char*>(HandlePtr(out)), size_t(GetHandleSize(out)));
     EXPECT_EQ(rebuilt, "set the pictureinfo of graphic \"Big Logo\" to rotation=\"" + value + "\" ");
     // Lexed again, the name is one literal and the value is all there.
-    Line again(rebuilt);
+    evalkit::Line again(rebuilt);
     EXPECT_EQ(again.atoms()[5].id, atom_strdata);
     EXPECT_EQ(again.atoms()[5].length, 10);
     EXPECT_EQ(again.atoms()[9].id, atom_strdata);

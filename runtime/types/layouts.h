@@ -484,6 +484,12 @@ inline constexpr uint32_t kPictInfoSize = 102;
 inline constexpr OSType iotatype = FourCC("Iota");
 inline constexpr OSType legacyiotatype = FourCC("iota");
 
+// Window properties the runtime keeps on its windows, under its own creator: the time of the oldest
+// drawing not yet flushed (8 bytes, all zero for none) and the keep-picture mark (2 bytes).
+inline constexpr OSType kWindowPropertyCreator = FourCC("DAVA");
+inline constexpr OSType kWindowPropertyFlushTime = FourCC("FTIM");
+inline constexpr OSType kWindowPropertyKeep = FourCC("Keep");
+
 // ---- list entries: user properties and alternate data ----
 
 #pragma pack(push, 2)

@@ -34,8 +34,8 @@ KeywordHook gKeyword = nullptr;
 // The scratch region of EconomyFlush, made on first use and kept for the run.
 RgnHandle gDirtyScratch{};
 
-constexpr OSType kCreatorDAVA = FourCC("DAVA");
-constexpr OSType kTagFTIM = FourCC("FTIM");
+constexpr OSType kCreatorDAVA = kWindowPropertyCreator;
+constexpr OSType kTagFTIM = kWindowPropertyFlushTime;
 
 int16_t spotword(const uint8_t* spot, size_t at) {
     int16_t v;

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The player's project window on a real X display: under xvfb-run, the example project's window
 appears with its title and its content size, and a screenshot of the window taken with the X server's
-own tools (xwd) shows the card as the headless backend draws it (an empty card: all white).
+own tools (xwd) shows the card pixel for pixel as the headless backend draws it (CARDSHOT, the
+tvcardshot tool, writes that rendering).
 
-    windowshot.py PLAYER PROJECT TITLE WIDTH HEIGHT
+    windowshot.py PLAYER CARDSHOT PROJECT TITLE WIDTH HEIGHT
 
 Exits 77 (skipped) with a message when xvfb-run, xwd or xwininfo is missing. Stacking, focus and
 decorations are never checked: Xvfb has no window manager.
@@ -14,6 +15,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -48,8 +50,25 @@ def pixels(dump):
     return width, height, rows
 
 
+def headless(cardshot, project):
+    """The headless rendering of the project's front window as (width, height, rows of RGB)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "card.ppm")
+        subprocess.run([cardshot, project, out], check=True, stdin=subprocess.DEVNULL)
+        with open(out, "rb") as f:
+            data = f.read()
+    m = re.match(rb"P6\n(\d+) (\d+)\n255\n", data)
+    if not m:
+        raise SystemExit("tvcardshot wrote no PPM")
+    width, height = int(m.group(1)), int(m.group(2))
+    body = data[m.end():]
+    rows = [[tuple(body[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+    return width, height, rows
+
+
 def main():
-    player, project, title, width, height = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+    player, cardshot, project, title = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+    width, height = int(sys.argv[5]), int(sys.argv[6])
     for tool in ("xvfb-run", "xwd", "xwininfo"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
@@ -58,6 +77,10 @@ def main():
         cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
         sys.exit(subprocess.run(cmd, env=env).returncode)
     env = dict(os.environ)
+    # The headless rendering first: the player holds the project open while it runs.
+    hw, hh, want = headless(cardshot, project)
+    if (hw, hh) != (width, height):
+        raise SystemExit("the headless window is %dx%d" % (hw, hh))
     proc = subprocess.Popen([player, project], env=env, stdin=subprocess.DEVNULL)
     try:
         found = None
@@ -76,7 +99,7 @@ def main():
         sw, sh, rows = pixels(dump)
         if (sw, sh) != (width, height):
             raise SystemExit("screenshot is %dx%d" % (sw, sh))
-        wrong = [(x, y, p) for y, row in enumerate(rows) for x, p in enumerate(row) if p != (255, 255, 255)]
+        wrong = [(x, y, p, want[y][x]) for y, row in enumerate(rows) for x, p in enumerate(row) if p != want[y][x]]
         if wrong:
             raise SystemExit("%d pixels differ from the headless card, first %r" % (len(wrong), wrong[0]))
         if proc.poll() is not None:

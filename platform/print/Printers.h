@@ -1,0 +1,25 @@
+// The printers of this machine and their papers, through the CUPS client library (the same list every
+// desktop print dialog offers). A machine without a print scheduler has no printers; the calls then
+// answer empty lists, never an error.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PrinterEntry {
+    std::string name;          // the destination's name (with "/instance" for an instance), UTF-8
+    std::string makeandmodel;  // "printer-make-and-model", empty when the scheduler does not say
+    std::string media;         // the default media keyword ("na_letter_8.5x11in", "A4"), or empty
+    bool isdefault = false;
+};
+
+// The printers in the order the library lists them (sorted by name).
+std::vector<PrinterEntry> ListPrinters();
+
+// The version text of the printing system's client library ("CUPS 2.4.2").
+std::string PrintingSystemVersion();
+
+// The size in points (width, height) of a media keyword: a PWG self-describing name
+// ("iso_a4_210x297mm", "na_letter_8.5x11in") or a common name ("A4", "Letter", "Legal"). False when the
+// name gives no size.
+bool MediaSizeInPoints(const std::string& media, int32_t* width, int32_t* height);

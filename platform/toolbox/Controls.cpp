@@ -1,0 +1,359 @@
+// Controls of windows: records, drawing and tracking (see Controls.h).
+#include "platform/toolbox/Controls.h"
+
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+struct Control {
+    WindowRef owner = 0;
+    Rect bounds{};
+    std::string title;
+    bool visible = true;
+    int32_t value = 0, minimum = 0, maximum = 0, viewsize = 0;
+    int16_t procid = 0;
+    int16_t hilite = 0;
+    uint32_t refcon = 0;
+    ControlRef container = 0;
+};
+
+struct Registry {
+    std::map<ControlRef, Control> controls;  // in creation order: ids only grow
+    std::map<WindowRef, ControlRef> roots;
+    ControlRef next = 0x10000;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// Drops the controls of windows that are gone.
+void purge() {
+    Registry& r = registry();
+    for (auto it = r.controls.begin(); it != r.controls.end();)
+        it = IsValidWindowRef(it->second.owner) ? std::next(it) : r.controls.erase(it);
+    for (auto it = r.roots.begin(); it != r.roots.end();)
+        it = IsValidWindowRef(it->first) ? std::next(it) : r.roots.erase(it);
+}
+
+Control* lookup(ControlRef ref) {
+    Registry& r = registry();
+    auto it = r.controls.find(ref);
+    if (it == r.controls.end() || !IsValidWindowRef(it->second.owner)) return nullptr;
+    return &it->second;
+}
+
+bool isscrollbar(const Control& c) {
+    return c.procid == kControlScrollBarLiveProc;
+}
+bool vertical(const Control& c) {
+    return c.bounds.bottom - c.bounds.top >= c.bounds.right - c.bounds.left;
+}
+bool active(const Control& c) {
+    return c.hilite != kControlInactivePart && c.maximum > c.minimum;
+}
+
+// The arrow boxes' side: the bar's thickness.
+int16_t arrowside(const Control& c) {
+    return int16_t(vertical(c) ? c.bounds.right - c.bounds.left : c.bounds.bottom - c.bounds.top);
+}
+
+Rect thumb(const Control& c) {
+    if (!isscrollbar(c) || !active(c)) return Rect{};
+    const bool v = vertical(c);
+    const int16_t side = arrowside(c);
+    const int32_t start = (v ? c.bounds.top : c.bounds.left) + side;
+    const int32_t track = (v ? c.bounds.bottom : c.bounds.right) - side - start;
+    if (track <= 0) return Rect{};
+    const int64_t range = int64_t(c.maximum) - c.minimum;
+    const int64_t view = std::max<int64_t>(c.viewsize, 0);
+    int32_t length = view > 0 ? int32_t(int64_t(track) * view / (range + view)) : side;
+    length = std::clamp<int32_t>(length, std::min<int32_t>(side, track), track);
+    const int32_t at = start + int32_t(int64_t(track - length) * (int64_t(c.value) - c.minimum) / range);
+    return v ? Rect{int16_t(at), c.bounds.left, int16_t(at + length), c.bounds.right}
+             : Rect{c.bounds.top, int16_t(at), c.bounds.bottom, int16_t(at + length)};
+}
+
+int16_t partat(const Control& c, Point p) {
+    if (!c.visible || !PtInRect(p, &c.bounds) || !isscrollbar(c) || !active(c)) return kControlNoPart;
+    const bool v = vertical(c);
+    const int16_t side = arrowside(c);
+    const int16_t pos = v ? p.v : p.h;
+    if (pos < (v ? c.bounds.top : c.bounds.left) + side) return kControlUpButtonPart;
+    if (pos >= (v ? c.bounds.bottom : c.bounds.right) - side) return kControlDownButtonPart;
+    const Rect t = thumb(c);
+    if (PtInRect(p, &t)) return kControlIndicatorPart;
+    return pos < (v ? t.top : t.left) ? kControlPageUpPart : kControlPageDownPart;
+}
+
+void setrgb(uint16_t grey) {
+    const RGBColor c{grey, grey, grey};
+    RGBForeColor(&c);
+}
+
+// An arrow box with its triangle pointing up (or left) when `first`.
+void drawarrow(const Rect& box, bool isvertical, bool first, bool pressed, bool enabled) {
+    setrgb(pressed ? 0x9000 : 0xE800);
+    PaintRect(&box);
+    setrgb(0);
+    FrameRect(&box);
+    setrgb(enabled ? 0x2000 : 0xA000);
+    const int16_t cx = int16_t((box.left + box.right) / 2), cy = int16_t((box.top + box.bottom) / 2);
+    for (int16_t k = 0; k < 4; k++) {
+        const int16_t d = int16_t(first ? k : 3 - k);  // the row's half width
+        if (isvertical) {
+            const int16_t y = int16_t(cy - 2 + k);
+            MoveTo(int16_t(cx - d), y);
+            LineTo(int16_t(cx + d), y);
+        } else {
+            const int16_t x = int16_t(cx - 2 + k);
+            MoveTo(x, int16_t(cy - d));
+            LineTo(x, int16_t(cy + d));
+        }
+    }
+}
+
+void drawscrollbar(const Control& c) {
+    const bool v = vertical(c), on = active(c);
+    const int16_t side = arrowside(c);
+    Rect track = c.bounds;
+    setrgb(on ? 0xD000 : 0xF000);
+    PaintRect(&track);
+    setrgb(0);
+    FrameRect(&track);
+    Rect first = c.bounds, last = c.bounds;
+    if (v)
+        first.bottom = int16_t(first.top + side), last.top = int16_t(last.bottom - side);
+    else
+        first.right = int16_t(first.left + side), last.left = int16_t(last.right - side);
+    drawarrow(first, v, true, c.hilite == kControlUpButtonPart, on);
+    drawarrow(last, v, false, c.hilite == kControlDownButtonPart, on);
+    Rect t = thumb(c);
+    if (EmptyRect(&t)) return;
+    setrgb(c.hilite == kControlIndicatorPart ? 0x6000 : 0x8000);
+    PaintRect(&t);
+    setrgb(0);
+    FrameRect(&t);
+}
+
+// The mouse point of an event in the window's coordinates.
+Point inwindow(Point global, WindowRef window) {
+    const Rect b = WindowBounds(window);
+    return Point{int16_t(global.v - b.top), int16_t(global.h - b.left)};
+}
+
+}  // namespace
+
+ControlRef NewControl(WindowRef window, const Rect* bounds, const std::string& title, bool visible,
+                      int32_t value, int32_t minimum, int32_t maximum, int16_t procid, uint32_t refcon) {
+    if (!IsValidWindowRef(window) || !bounds) return 0;
+    purge();
+    Registry& r = registry();
+    Control c;
+    c.owner = window, c.bounds = *bounds, c.title = title, c.visible = visible;
+    c.minimum = minimum, c.maximum = std::max(minimum, maximum);
+    c.value = std::clamp(value, c.minimum, c.maximum);
+    c.procid = procid, c.refcon = refcon;
+    const ControlRef ref = r.next++;
+    r.controls[ref] = c;
+    return ref;
+}
+
+OSStatus CreateRootControl(WindowRef window, ControlRef* root) {
+    *root = 0;
+    if (!IsValidWindowRef(window)) return paramErr;
+    if (GetRootControl(window, root) == 0) return 0;
+    const Rect none{};
+    *root = NewControl(window, &none, std::string(), true, 0, 0, 0, kControlRootProc, 0);
+    registry().roots[window] = *root;
+    return 0;
+}
+
+OSStatus GetRootControl(WindowRef window, ControlRef* root) {
+    *root = 0;
+    const Registry& r = registry();
+    auto it = r.roots.find(window);
+    if (it == r.roots.end() || !IsValidWindowRef(window)) return paramErr;
+    *root = it->second;
+    return 0;
+}
+
+OSStatus EmbedControl(ControlRef control, ControlRef container) {
+    Control* c = lookup(control);
+    const Control* k = lookup(container);
+    if (!c || !k || c->owner != k->owner) return paramErr;
+    c->container = container;
+    return 0;
+}
+
+OSStatus ActivateControl(ControlRef control) {
+    Control* c = lookup(control);
+    if (!c) return paramErr;
+    if (c->hilite == kControlInactivePart) c->hilite = 0;
+    return 0;
+}
+
+void DisposeControl(ControlRef control) {
+    registry().controls.erase(control);
+}
+bool IsValidControlHandle(ControlRef control) {
+    return lookup(control) != nullptr;
+}
+WindowRef GetControlOwner(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? c->owner : 0;
+}
+
+int32_t GetControl32BitValue(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? c->value : 0;
+}
+void SetControl32BitValue(ControlRef control, int32_t value) {
+    if (Control* c = lookup(control)) c->value = std::clamp(value, c->minimum, c->maximum);
+}
+int32_t GetControl32BitMinimum(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? c->minimum : 0;
+}
+void SetControl32BitMinimum(ControlRef control, int32_t minimum) {
+    if (Control* c = lookup(control)) {
+        c->minimum = minimum;
+        c->maximum = std::max(c->maximum, minimum);
+        c->value = std::clamp(c->value, c->minimum, c->maximum);
+    }
+}
+int32_t GetControl32BitMaximum(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? c->maximum : 0;
+}
+void SetControl32BitMaximum(ControlRef control, int32_t maximum) {
+    if (Control* c = lookup(control)) {
+        c->maximum = std::max(maximum, c->minimum);
+        c->value = std::clamp(c->value, c->minimum, c->maximum);
+    }
+}
+int32_t GetControlViewSize(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? c->viewsize : 0;
+}
+void SetControlViewSize(ControlRef control, int32_t viewsize) {
+    if (Control* c = lookup(control)) c->viewsize = viewsize;
+}
+Rect* GetControlBounds(ControlRef control, Rect* bounds) {
+    const Control* c = lookup(control);
+    *bounds = c ? c->bounds : Rect{};
+    return bounds;
+}
+void SetControlBounds(ControlRef control, const Rect* bounds) {
+    if (Control* c = lookup(control)) c->bounds = *bounds;
+}
+void ShowControl(ControlRef control) {
+    if (Control* c = lookup(control)) c->visible = true;
+}
+void HideControl(ControlRef control) {
+    if (Control* c = lookup(control)) c->visible = false;
+}
+bool IsControlVisible(ControlRef control) {
+    const Control* c = lookup(control);
+    return c && c->visible;
+}
+void HiliteControl(ControlRef control, int16_t part) {
+    if (Control* c = lookup(control)) c->hilite = part;
+}
+bool IsControlActive(ControlRef control) {
+    const Control* c = lookup(control);
+    return c && c->hilite != kControlInactivePart;
+}
+
+void Draw1Control(ControlRef control) {
+    const Control* c = lookup(control);
+    if (!c || !c->visible || !isscrollbar(*c)) return;
+    const CGrafPtr port = GetWindowPort(c->owner);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(port);
+    PenState pen;
+    GetPenState(&pen);
+    RGBColor fore;
+    GetForeColor(&fore);
+    PenNormal();
+    drawscrollbar(*c);
+    RGBForeColor(&fore);
+    SetPenState(&pen);
+    QDAddRectToDirtyRegion(port, &c->bounds);
+    SetPort(saved);
+}
+
+int16_t TestControl(ControlRef control, Point where) {
+    const Control* c = lookup(control);
+    return c ? partat(*c, where) : kControlNoPart;
+}
+
+int16_t FindControl(Point where, WindowRef window, ControlRef* control) {
+    *control = 0;
+    const Registry& r = registry();
+    for (auto it = r.controls.rbegin(); it != r.controls.rend(); ++it) {
+        if (it->second.owner != window) continue;
+        if (const int16_t part = partat(it->second, where)) {
+            *control = it->first;
+            return part;
+        }
+    }
+    return kControlNoPart;
+}
+
+int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
+    Control* c = lookup(control);
+    if (!c) return kControlNoPart;
+    const int16_t part = partat(*c, where);
+    if (!part) return kControlNoPart;
+    const WindowRef window = c->owner;
+    HiliteControl(control, part);
+    Draw1Control(control);
+    if (action && part != kControlIndicatorPart) action(control, part);
+    Point last = where;
+    EventRecord e{};
+    while (Button()) {
+        if (WaitNextEvent(uint16_t(1u << mouseUp), &e, 1)) {
+            last = inwindow(e.where, window);
+            break;
+        }
+        if (toolbox().headless() && !HeadlessEventCount()) break;
+        if (action && part != kControlIndicatorPart && IsValidControlHandle(control) &&
+            TestControl(control, last) == part)
+            action(control, part);
+    }
+    if (!IsValidControlHandle(control)) return kControlNoPart;
+    c = lookup(control);
+    if (part == kControlIndicatorPart) {
+        // The thumb follows the mouse along the bar: its offset from the press sets the new value.
+        const bool v = vertical(*c);
+        const int16_t side = arrowside(*c);
+        const Rect t = thumb(*c);
+        const int32_t track = (v ? c->bounds.bottom - c->bounds.top : c->bounds.right - c->bounds.left) -
+                              2 * side - (v ? t.bottom - t.top : t.right - t.left);
+        const int32_t moved = v ? last.v - where.v : last.h - where.h;
+        if (track > 0 && moved) {
+            const int64_t range = int64_t(c->maximum) - c->minimum;
+            SetControl32BitValue(control, int32_t(c->value + int64_t(moved) * range / track));
+        }
+        if (action) action(control, part);
+    }
+    const int16_t upin = TestControl(control, last) == part ? part : kControlNoPart;
+    HiliteControl(control, 0);
+    Draw1Control(control);
+    return upin;
+}
+
+Rect ScrollBarThumb(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? thumb(*c) : Rect{};
+}

@@ -1,0 +1,72 @@
+// Controls of a window: the root control and the scroll bars of card windows. A control is a record
+// (owner window, bounds in the window's coordinates, value, minimum, maximum, view size, visibility,
+// highlight, action procedure) with a 32-bit id; `Draw1Control` draws it into the window's port, the
+// same way for the headless and the gtk backend (the toolbox draws its controls itself into the
+// window's backing surface; the screen only shows the surface). The drawing is the runtime's own flat
+// look: a track, two arrow boxes and a thumb sized by the view.
+//
+// Part codes of a scroll bar: 20 the up or left arrow, 21 the down or right arrow, 22 the page above or
+// to the left of the thumb, 23 the page below or to the right, 129 the thumb. A scroll bar whose
+// maximum is not above its minimum is inactive: it draws no thumb and no part of it is hit.
+// Controls die with their window. Main thread only.
+#pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/quickdraw/QDTypes.h"
+
+#include <cstdint>
+#include <string>
+
+using ControlRef = uint32_t;
+// Called repeatedly while the mouse stays down in a part (the thumb: after every move of it).
+using ControlActionUPP = void (*)(ControlRef control, int16_t part);
+
+inline constexpr int16_t kControlNoPart = 0, kControlUpButtonPart = 20, kControlDownButtonPart = 21,
+                         kControlPageUpPart = 22, kControlPageDownPart = 23, kControlIndicatorPart = 129;
+// The control definitions made here: the live-tracking scroll bar and the root control.
+inline constexpr int16_t kControlScrollBarLiveProc = 386, kControlRootProc = 0;
+inline constexpr int16_t kControlInactivePart = 255;
+
+// A new control of the window; 0 when the window is not valid.
+ControlRef NewControl(WindowRef window, const Rect* bounds, const std::string& title, bool visible,
+                      int32_t value, int32_t minimum, int32_t maximum, int16_t procid, uint32_t refcon);
+// The window's root control, made on first call: 0 and the control, or -50 for no window.
+OSStatus CreateRootControl(WindowRef window, ControlRef* root);
+OSStatus GetRootControl(WindowRef window, ControlRef* root);
+OSStatus EmbedControl(ControlRef control, ControlRef container);
+OSStatus ActivateControl(ControlRef control);
+void DisposeControl(ControlRef control);
+bool IsValidControlHandle(ControlRef control);
+WindowRef GetControlOwner(ControlRef control);
+
+int32_t GetControl32BitValue(ControlRef control);
+// The value is kept between the minimum and the maximum.
+void SetControl32BitValue(ControlRef control, int32_t value);
+int32_t GetControl32BitMinimum(ControlRef control);
+void SetControl32BitMinimum(ControlRef control, int32_t minimum);
+int32_t GetControl32BitMaximum(ControlRef control);
+void SetControl32BitMaximum(ControlRef control, int32_t maximum);
+int32_t GetControlViewSize(ControlRef control);
+void SetControlViewSize(ControlRef control, int32_t viewsize);
+Rect* GetControlBounds(ControlRef control, Rect* bounds);
+void SetControlBounds(ControlRef control, const Rect* bounds);
+void ShowControl(ControlRef control);
+void HideControl(ControlRef control);
+bool IsControlVisible(ControlRef control);
+// 0 active, 255 inactive, or a part shown pressed.
+void HiliteControl(ControlRef control, int16_t part);
+bool IsControlActive(ControlRef control);
+
+// Draws the control into its window's port at the port's current origin (callers draw controls in
+// window coordinates, origin 0, 0); a hidden control draws nothing.
+void Draw1Control(ControlRef control);
+// The part of the control under the point (window coordinates); 0 for none or an inactive control.
+int16_t TestControl(ControlRef control, Point where);
+// The frontmost visible, active control of the window under the point (window coordinates) and its
+// part; 0 with *control 0 when none.
+int16_t FindControl(Point where, WindowRef window, ControlRef* control);
+// Tracks the mouse pressed at `where` (window coordinates) in the control: the action is called once at
+// once and then on every pass while the button stays down in the part (the thumb follows the mouse
+// and the action runs after each move). Answers the part the mouse went up in, 0 when outside it.
+int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action);
+// The thumb's rectangle of a scroll bar (window coordinates); empty when inactive.
+Rect ScrollBarThumb(ControlRef control);

@@ -1,0 +1,172 @@
+// Scroll bars as controls: parts under the mouse, value limits, tracking a press and the drawing into
+// the window's port; window ports over the backing surfaces and their buffers.
+#include "platform/toolbox/Controls.h"
+
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct BarFixture : testing::Test {
+    WindowRef window = 0;
+    ControlRef bar = 0;
+    void SetUp() override {
+        const Rect bounds{100, 100, 300, 400};
+        window = CreateNewWindow(6, 0, 1024, &bounds);
+        const Rect vbar{-1, 285, 186, 301};  // 16 wide, 187 long
+        bar = NewControl(window, &vbar, "", true, 0, 0, 300, kControlScrollBarLiveProc, 0);
+        SetControlViewSize(bar, 186);
+    }
+    void TearDown() override { DisposeWindow(window); }
+};
+
+TEST_F(BarFixture, PartsFollowTheArrowsThumbAndPages) {
+    const Rect thumb = ScrollBarThumb(bar);
+    ASSERT_FALSE(EmptyRect(&thumb));
+    EXPECT_EQ(thumb.top, 15);  // right below the up arrow at value 0
+    struct Case {
+        Point where;
+        int16_t part;
+    };
+    const Case cases[] = {
+        {{2, 290}, kControlUpButtonPart},
+        {{180, 290}, kControlDownButtonPart},
+        {{int16_t(thumb.top + 2), 290}, kControlIndicatorPart},
+        {{int16_t(thumb.bottom + 2), 290}, kControlPageDownPart},
+        {{2, 200}, kControlNoPart},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TestControl(bar, c.where), c.part) << c.where.v << "," << c.where.h;
+    SetControl32BitValue(bar, 300);
+    const Rect end = ScrollBarThumb(bar);
+    EXPECT_EQ(end.bottom, 186 - 16);  // right above the down arrow at the maximum
+    EXPECT_EQ(TestControl(bar, Point{20, 290}), kControlPageUpPart);
+    ControlRef found = 0;
+    EXPECT_EQ(FindControl(Point{2, 290}, window, &found), kControlUpButtonPart);
+    EXPECT_EQ(found, bar);
+    HideControl(bar);
+    EXPECT_EQ(FindControl(Point{2, 290}, window, &found), kControlNoPart);
+    EXPECT_EQ(found, 0u);
+}
+
+TEST_F(BarFixture, ValuesStayWithinTheRangeAndAnEmptyRangeIsInactive) {
+    SetControl32BitValue(bar, 500);
+    EXPECT_EQ(GetControl32BitValue(bar), 300);
+    SetControl32BitValue(bar, -5);
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    SetControl32BitValue(bar, 250);
+    SetControl32BitMaximum(bar, 100);
+    EXPECT_EQ(GetControl32BitValue(bar), 100);
+    SetControl32BitMaximum(bar, 0);
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    const Rect none = ScrollBarThumb(bar);
+    EXPECT_TRUE(EmptyRect(&none));
+    EXPECT_EQ(TestControl(bar, Point{2, 290}), kControlNoPart);  // nothing of an inactive bar is hit
+}
+
+int gCalls = 0;
+int16_t gLastPart = 0;
+void countaction(ControlRef, int16_t part) {
+    gCalls++;
+    gLastPart = part;
+}
+
+TEST_F(BarFixture, TrackingCallsTheActionUntilTheMouseGoesUp) {
+    const EventRecord down{mouseDown, 0, 0, Point{102, 390}, 0}, up{mouseUp, 0, 0, Point{102, 390}, 0};
+    EventRecord e;
+    PostHeadlessEvent(&down);
+    ASSERT_TRUE(WaitNextEvent(everyEvent, &e, 0));
+    PostHeadlessEvent(&up);
+    gCalls = 0;
+    EXPECT_EQ(TrackControl(bar, Point{2, 290}, countaction), kControlUpButtonPart);
+    EXPECT_EQ(gCalls, 1);
+    EXPECT_EQ(gLastPart, kControlUpButtonPart);
+    EXPECT_FALSE(Button());
+
+    // The thumb follows the mouse: 40 pixels down the free track beside the arrows and the thumb.
+    const Rect thumb = ScrollBarThumb(bar);
+    const int32_t track = 187 - 32 - (thumb.bottom - thumb.top);  // the bar runs from -1 to 186
+    const Point at{int16_t(thumb.top + 2), 290};
+    const EventRecord press{mouseDown, 0, 0, Point{int16_t(100 + at.v), 390}, 0};
+    const EventRecord release{mouseUp, 0, 0, Point{int16_t(100 + at.v + 40), 390}, 0};
+    PostHeadlessEvent(&press);
+    ASSERT_TRUE(WaitNextEvent(everyEvent, &e, 0));
+    PostHeadlessEvent(&release);
+    gCalls = 0;
+    TrackControl(bar, at, countaction);
+    EXPECT_EQ(gCalls, 1);
+    EXPECT_EQ(gLastPart, kControlIndicatorPart);
+    EXPECT_EQ(GetControl32BitValue(bar), 40 * 300 / track);
+}
+
+TEST_F(BarFixture, DrawingLandsInTheWindowSurfaceOnlyWhenShown) {
+    std::vector<uint32_t>* s = WindowSurface(window);
+    std::fill(s->begin(), s->end(), 0xFF123456u);
+    HideControl(bar);
+    Draw1Control(bar);
+    EXPECT_EQ((*s)[size_t(50 * 300 + 290)], 0xFF123456u);
+    ShowControl(bar);
+    Draw1Control(bar);
+    EXPECT_EQ((*s)[size_t(100 * 300 + 285)], 0xFF000000u);    // the frame's left edge
+    EXPECT_NE((*s)[size_t(100 * 300 + 290)], 0xFF123456u);    // the track
+    EXPECT_EQ((*s)[size_t(100 * 300 + 280)], 0xFF123456u);    // left of the bar
+    EXPECT_TRUE(QDIsPortBufferDirty(GetWindowPort(window)));  // waiting for the flush
+}
+
+TEST(WindowPorts, PortsFollowTheSurfaceAndFlushTheirDirtyArea) {
+    const Rect bounds{0, 0, 50, 80};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+    const CGrafPtr port = GetWindowPort(w);
+    ASSERT_NE(port, 0u);
+    EXPECT_EQ(GetWindowPort(w), port);
+    EXPECT_EQ(GetWindowFromPort(port), w);
+    EXPECT_TRUE(QDIsPortBuffered(port));
+    SetPort(port);
+    SetOrigin(10, 20);  // dirty areas are given in the port's coordinates
+    const Rect r{20, 10, 30, 30};
+    QDAddRectToDirtyRegion(port, &r);
+    RgnHandle dirty = NewRgn();
+    QDGetDirtyRegion(port, dirty);
+    Rect b;
+    GetRegionBounds(dirty, &b);
+    EXPECT_TRUE(EqualRect(&b, &r));
+    const int32_t flushes = QDFlushCount();
+    QDFlushPortBuffer(port, RgnHandle{});
+    EXPECT_EQ(QDFlushCount(), flushes + 1);
+    EXPECT_FALSE(QDIsPortBufferDirty(port));
+    QDFlushPortBuffer(port, RgnHandle{});  // nothing left to show
+    EXPECT_EQ(QDFlushCount(), flushes + 1);
+    DisposeRgn(dirty);
+
+    const Rect bigger{0, 0, 60, 120};
+    SetWindowBounds(w, &bigger);
+    EXPECT_EQ(GetWindowPort(w), port);
+    Rect pb;
+    GetWindowPortBounds(w, &pb);
+    EXPECT_EQ(pb.right, 120);
+    EXPECT_EQ(pb.bottom, 60);
+    const RGBColor red{0xFFFF, 0, 0};
+    RGBForeColor(&red);
+    const Rect last{59, 119, 60, 120};
+    PaintRect(&last);
+    EXPECT_EQ((*WindowSurface(w))[size_t(59 * 120 + 119)] & 0xFFFFFFu, 0xFF0000u);
+
+    uint8_t stamp[2] = {1, 2}, back[2] = {};
+    EXPECT_EQ(GetWindowProperty(w, FourCC("DAVA"), FourCC("Keep"), 2, back), errWindowPropertyNotFound);
+    EXPECT_EQ(SetWindowProperty(w, FourCC("DAVA"), FourCC("Keep"), 2, stamp), 0);
+    EXPECT_EQ(GetWindowProperty(w, FourCC("DAVA"), FourCC("Keep"), 1, back), paramErr);
+    EXPECT_EQ(GetWindowProperty(w, FourCC("DAVA"), FourCC("Keep"), 2, back), 0);
+    EXPECT_EQ(back[1], 2);
+    DisposeWindow(w);
+    EXPECT_EQ(GetWindowFromPort(port), 0u);
+    EXPECT_EQ(GetWindowProperty(w, FourCC("DAVA"), FourCC("Keep"), 2, back), paramErr);
+    SetPort(0);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The drawing port of each window and its buffer.
+//
+// Every window has one QuickDraw port (`GetWindowPort`), made on first use, that draws straight into
+// the window's backing surface (Windows.h) at 32 bits a pixel; it follows the surface when the window
+// is resized (origin, clip and visible region then start afresh). The surface is the port's buffer: what
+// is drawn reaches the screen when the buffer is flushed (`QDFlushPortBuffer`), which shows the dirty
+// area and makes it clean. Drawing code marks what it changed dirty (`QDAddRectToDirtyRegion`).
+// Dirty regions are given in the port's local coordinates at the time of the call.
+// Main thread only.
+#pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/WindowProperties.h"
+
+#include <cstdint>
+
+// The window's port; 0 for no window.
+CGrafPtr GetWindowPort(WindowRef window);
+// The window a port draws into; 0 for a port that is no window's.
+WindowRef GetWindowFromPort(CGrafPtr port);
+// The port rectangle of the window's port (its content, in the port's local coordinates).
+Rect* GetWindowPortBounds(WindowRef window, Rect* bounds);
+
+// ---- the port buffer ----
+// Window ports are buffered; other ports are not.
+bool QDIsPortBuffered(CGrafPtr port);
+bool QDIsPortBufferDirty(CGrafPtr port);
+void QDGetDirtyRegion(CGrafPtr port, RgnHandle region);
+void QDSetDirtyRegion(CGrafPtr port, RgnHandle region);
+// Marks the rectangle changed; its pixels are made opaque (QuickDraw leaves the top byte of 32-bit
+// pixels unused, the surface's pixels are 0xAARRGGBB).
+void QDAddRectToDirtyRegion(CGrafPtr port, const Rect* local);
+// Shows the region (the whole dirty area for none) on the screen and makes it clean.
+void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
+// How many flushes have reached the screen (for tests of the flush rate).
+int32_t QDFlushCount();
+
+// ---- updates ----
+// Limits the window port's visible region to the window's update area (Windows.h) until EndUpdate,
+// which gives the visible region back, leaves the window with nothing to update and flushes the port.
+void BeginUpdate(WindowRef window);
+void EndUpdate(WindowRef window);

@@ -1,0 +1,700 @@
+// The card window's run routine, drawing and scrolling (see mainRT_edit.h).
+#include "runtime/appshell/mainRT_edit.h"
+
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "runtime/appshell/fatalRT.h"
+#include "runtime/appshell/mainRT_styles.h"
+#include "runtime/appshell/mainRT_windows.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/sendentryRT.h"
+#include "runtime/objectrefs/reftextRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+CardDrawHooks gHooks;
+int32_t gDrawCount = 0;
+Rect gLastDrawn{};
+RgnHandle gMarginClip{};  // drawcase's saved clip, made on first use and kept
+
+constexpr int16_t kBrowseTool = 100;
+constexpr int32_t kSpotScriptLevel = 2;  // the script cache's level of spot scripts
+constexpr int16_t kRedrawOutset = 4;     // a partial redraw covers its rectangle grown by this much
+constexpr RGBColor kMarginGray{0xA000, 0xA000, 0xA000};
+constexpr Pattern kMarginPattern{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
+constexpr Rect kNoClip{-32767, -32767, 32767, 32767};
+
+// Sends a message text to the current card of the window, mode 0.
+int16_t send(const char* text, WindowRef window) {
+    Str255 m;
+    const size_t n = std::min<size_t>(std::strlen(text), 255);
+    m[0] = uint8_t(n);
+    std::memcpy(m + 1, text, n);
+    return cardsend(m, 0, window);
+}
+
+// Loads the window's record into currwind; false when it has none.
+bool makecurrent(WindowRef window) {
+    WindRecord r;
+    if (!window || !getwind(window, &r)) return false;
+    mainglobals.currwind = r;
+    return true;
+}
+
+int16_t windowstyle(const WindRecord& r) {
+    return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
+               ? peek16(HandlePtr(r.windata), offsetof(WindObject, style))
+               : int16_t(0);
+}
+int32_t windowflags(const WindRecord& r) {
+    return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
+               ? peek32(HandlePtr(r.windata), offsetof(WindObject, flags))
+               : 0;
+}
+uint16_t windowtheme(const WindRecord& r) {
+    return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
+               ? uint16_t(peek16(HandlePtr(r.windata), offsetof(WindObject, themebackground)))
+               : uint16_t(0);
+}
+
+// The card's size (width h, height v) from the background; a record without one has the size of
+// its interior, so that no margin is drawn.
+Point cardsize(const WindRecord& r, const Rect& interior) {
+    if (!validhandle(r.backdata) || GetHandleSize(r.backdata) < Size(sizeof(BackObject)))
+        return Point{int16_t(interior.bottom - interior.top), int16_t(interior.right - interior.left)};
+    const uint8_t* p = HandlePtr(r.backdata);
+    return Point{peek16(p, offsetof(BackObject, height)), peek16(p, offsetof(BackObject, width))};
+}
+
+CGrafPtr windowport() {
+    return GetWindowPort(mainglobals.currwind.window);
+}
+
+Rect offscreenclip() {
+    return gHooks.offscreenbounds ? gHooks.offscreenbounds() : kNoClip;
+}
+
+void erase(const Rect* r) {
+    if (gHooks.eraserect)
+        gHooks.eraserect(r);
+    else
+        EraseRect(r);
+}
+
+int16_t width(const Rect& r) {
+    return int16_t(r.right - r.left);
+}
+int16_t height(const Rect& r) {
+    return int16_t(r.bottom - r.top);
+}
+
+// Fills a margin solid gray (the margin pattern with both colours gray).
+void fillmargin(const Rect& r, Point from, Point to) {
+    RGBColor fore, back;
+    GetForeColor(&fore);
+    GetBackColor(&back);
+    RGBForeColor(&kMarginGray);
+    RGBBackColor(&kMarginGray);
+    FillRect(&r, &kMarginPattern);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    MoveTo(from.h, from.v);
+    LineTo(to.h, to.v);
+    RGBForeColor(&fore);
+    RGBBackColor(&back);
+}
+
+// The click step: "mouseDown", then the mouse is tracked until it goes up: "mouseUp" when it goes up
+// inside the window, else "mouseRelease".
+int16_t clickstep(WindowRef window) {
+    if (int16_t err = send("mouseDown", window)) return err;
+    EventRecord e{};
+    bool inside = true;
+    while (Button()) {
+        if (!WaitNextEvent(uint16_t(1u << mouseUp), &e, 1)) {
+            if (!HeadlessEventCount() && toolbox().headless()) break;
+            continue;
+        }
+        const Rect b = WindowBounds(window);
+        inside = e.where.v >= b.top && e.where.v < b.bottom && e.where.h >= b.left && e.where.h < b.right;
+    }
+    if (!IsValidWindowRef(window)) return 0;
+    return send(inside ? "mouseUp" : "mouseRelease", window);
+}
+
+int16_t keystep(WindowRef window, int32_t value) {
+    const uint8_t c = uint8_t(value & 0xFF);
+    char text[32];
+    if (c == '"' || c < 32)
+        std::snprintf(text, sizeof text, "keyDown numToChar(%d)", c);
+    else
+        std::snprintf(text, sizeof text, "keyDown \"%c\"", char(c));
+    return send(text, window);
+}
+
+int16_t idlestep(WindowRef window) {
+    const int32_t now = int32_t(TickCount());
+    if (now < mainglobals.nextidle) return 0;
+    mainglobals.nextidle = now + mainglobals.idleTicks;
+    return send("idle", window);
+}
+
+// The click step of a card window: a press on one of its scroll bars scrolls and sends
+// "scrollWindow"; any other click goes to the tools.
+int16_t clickcard(WindowRef window, Point where) {
+    WindRecord& c = mainglobals.currwind;
+    clipdown();
+    Point inwindow{int16_t(where.v - GetControl32BitValue(c.vercontrol)),
+                   int16_t(where.h - GetControl32BitValue(c.horcontrol))};
+    ControlRef hit = 0;
+    FindControl(inwindow, window, &hit);
+    if (hit && (hit == c.horcontrol || hit == c.vercontrol)) {
+        mainglobals.trackedcontrol = hit;
+        TrackControl(hit, inwindow, PeditRTscrollcard);
+        mainglobals.trackedcontrol = 0;
+        if (!IsValidWindowRef(window) || !makecurrent(window)) return 0;
+        clipup();
+        return send("scrollWindow", window);
+    }
+    if (!hit) {
+        for (ControlRef bar : {c.horcontrol, c.vercontrol}) {
+            Rect b;
+            if (IsControlVisible(bar) && PtInRect(inwindow, GetControlBounds(bar, &b))) {
+                clipup();
+                return 0;  // an inactive scroll bar
+            }
+        }
+    }
+    clipup();
+    // The tools: until the tool layer exists the browse tool's messages go straight to the card.
+    mainglobals.clickloc = where;
+    return clickstep(window);
+}
+
+int16_t resizestep(WindowRef window, int32_t value) {
+    WindRecord& c = mainglobals.currwind;
+    lowrectbar();
+    lowfixbar();
+    const Rect b = WindowBounds(window);
+    const Rect whole{0, 0, height(b), width(b)};
+    InvalWindowRect(window, &whole);
+    if (value == 1) {
+        const CGrafPtr port = windowport();
+        const int16_t pen = GetPortPenVisibility(port);
+        send("presizeWindow", window);
+        if (!makecurrent(window)) return 0;
+        SetPort(windowport());
+        while (GetPortPenVisibility(port) < pen) ShowPen();
+        while (GetPortPenVisibility(port) > pen) HidePen();
+    }
+    // The spots are laid out again by the window's resize layout once it exists.
+    if (validhandle(c.windata) && GetHandleSize(c.windata) >= Size(sizeof(WindObject))) {
+        uint8_t* p = HandlePtr(c.windata);
+        const size_t at = offsetof(WindObject, rect);
+        const int16_t r[4] = {b.top, b.left, b.bottom, b.right};
+        for (size_t k = 0; k < 4; k++) std::memcpy(p + at + 2 * k, &r[k], 2);
+    }
+    putwind(window, &c);
+    if (c.path) checkerr(changevir(c.path, c.windid), "mainRT", "runedit", __LINE__);
+    lowrectbar();
+    lowfixbar();
+    return 0;
+}
+
+// The cursor step finds the spot under the mouse (window coordinates, taken to card coordinates);
+// the cursor shapes and the "mouseEnter", "mouseWithin" and "mouseLeave" messages of the mouse
+// tracking take that spot once they exist.
+int16_t cursorstep(int32_t value) {
+    const WindRecord& c = mainglobals.currwind;
+    if (!mainglobals.allowMouseMessages || c.thetool != kBrowseTool) return 0;
+    const Point where{int16_t((value >> 16) + GetControl32BitValue(c.vercontrol)),
+                      int16_t((value & 0xFFFF) + GetControl32BitValue(c.horcontrol))};
+    Rect interior;
+    getinterior(&interior);
+    if (!PtInRect(where, &interior)) return 0;  // the mouse left every spot
+    int16_t index = c.theback ? int16_t(-1) : testspot(c.cardspots, where);
+    if (index < 0) index = testspot(c.backspots, where);
+    return 0;
+}
+
+}  // namespace
+
+void setcarddrawhooks(const CardDrawHooks* hooks) {
+    gHooks = hooks ? *hooks : CardDrawHooks{};
+}
+const CardDrawHooks& carddrawhooks() {
+    return gHooks;
+}
+
+int16_t runedit(int16_t step, int32_t value, WindowRef window) {
+    if (!makecurrent(window)) return 0;
+    SetPort(windowport());
+    switch (step) {
+    case kStepRedraw:
+        lowfixbar();
+        drawcase(1);
+        drawgrow(&mainglobals.currwind);
+        drawmovies(window);
+        return 0;
+    case kStepClick:
+        return clickcard(window, Point{int16_t(value >> 16), int16_t(value & 0xFFFF)});
+    case kStepResize:
+        return resizestep(window, value);
+    case kStepIdle:
+        return idlestep(window);
+    case kStepKey:
+        return keystep(window, value);
+    case kStepCursor:
+        return cursorstep(value);
+    default:
+        return 0;
+    }
+}
+
+// ---- coordinate modes ----
+
+void clipup() {
+    lowclipup();
+}
+void clipdown() {
+    lowclipdown();
+}
+void getinterior(Rect* r) {
+    lowgetinterior(r);
+}
+
+void lowgetinterior(Rect* r) {
+    const WindRecord& c = mainglobals.currwind;
+    *r = Rect{};
+    if (const CGrafPtr port = windowport()) GetPortBounds(port, r);
+    if (windowstyle(c) == kStyleScrolling) {
+        r->bottom = int16_t(r->bottom - mainglobals.scrollbarwidth);
+        r->right = int16_t(r->right - mainglobals.scrollbarwidth);
+    }
+}
+
+void lowclipup() {
+    const WindRecord& c = mainglobals.currwind;
+    const CGrafPtr port = windowport();
+    if (!port) return;
+    SetPort(port);
+    SetOrigin(int16_t(GetControl32BitValue(c.horcontrol)), int16_t(GetControl32BitValue(c.vercontrol)));
+    Rect interior;
+    getinterior(&interior);
+    if (!IsMetalWindow(c.window)) {
+        ClipRect(&interior);
+        return;
+    }
+    RgnHandle vis = NewRgn();
+    RectRgn(vis, &interior);
+    if (windowflags(c) & kWindResizable) {
+        // The metal grow box's corner stays out of the card's drawing.
+        const Point corner[3] = {{int16_t(interior.bottom + 2), int16_t(interior.right - 22)},
+                                 {int16_t(interior.bottom - 22), int16_t(interior.right + 2)},
+                                 {int16_t(interior.bottom + 2), int16_t(interior.right + 2)}};
+        PolyHandle triangle = NewPolyFromPoints(corner, 3);
+        RgnHandle t = NewRgn();
+        PolyRgn(t, triangle);
+        DiffRgn(vis, t, vis);
+        DisposeRgn(t);
+        KillPoly(triangle);
+    }
+    SetPortVisibleRegion(port, vis);
+    DisposeRgn(vis);
+}
+
+void lowclipdown() {
+    const CGrafPtr port = windowport();
+    if (!port) return;
+    SetPort(port);
+    SetOrigin(0, 0);
+    const Rect clip = offscreenclip();
+    ClipRect(&clip);
+}
+
+void modeup(WindowRef window) {
+    WindRecord r;
+    if (!window || !getwind(window, &r)) return;
+    const CGrafPtr port = GetWindowPort(window);
+    SetPort(port);
+    SetOrigin(int16_t(GetControl32BitValue(r.horcontrol)), int16_t(GetControl32BitValue(r.vercontrol)));
+    Rect b;
+    GetPortBounds(port, &b);
+    if (IsControlVisible(r.horcontrol)) {
+        b.bottom = int16_t(b.bottom - mainglobals.scrollbarwidth);
+        b.right = int16_t(b.right - mainglobals.scrollbarwidth);
+    }
+    ClipRect(&b);
+}
+
+void modedown(WindowRef window) {
+    const CGrafPtr port = GetWindowPort(window);
+    if (!port) return;
+    SetPort(port);
+    SetOrigin(0, 0);
+    const Rect clip = offscreenclip();
+    ClipRect(&clip);
+}
+
+// ---- scroll bars ----
+
+void lowrectbar() {
+    const WindRecord& c = mainglobals.currwind;
+    clipdown();
+    Rect p;
+    GetPortBounds(windowport(), &p);
+    const int16_t w = mainglobals.scrollbarwidth;
+    const Rect vbar{-1, int16_t(p.right - w), int16_t(p.bottom + 1 - w), int16_t(p.right + 1)};
+    const Rect hbar{int16_t(p.bottom - w), -1, int16_t(p.bottom + 1), int16_t(p.right + 1 - w)};
+    SetControlBounds(c.vercontrol, &vbar);
+    SetControlBounds(c.horcontrol, &hbar);
+    Rect interior;
+    getinterior(&interior);
+    const Point card = cardsize(c, interior);
+    if (card.h < width(interior)) SetControl32BitValue(c.horcontrol, 0);
+    if (card.v < height(interior)) SetControl32BitValue(c.vercontrol, 0);
+    clipup();
+}
+
+void lowfixbar() {
+    const WindRecord& c = mainglobals.currwind;
+    clipdown();
+    Rect interior;
+    getinterior(&interior);
+    const Point card = cardsize(c, interior);
+    SetControl32BitMaximum(c.horcontrol, std::max(0, card.h - width(interior)));
+    SetControl32BitMaximum(c.vercontrol, std::max(0, card.v - height(interior)));
+    SetControlViewSize(c.vercontrol, height(interior) + 1);
+    SetControlViewSize(c.horcontrol, width(interior) + 1);
+    clipup();
+}
+
+void PeditRTscrollcard(ControlRef control, int16_t part) {
+    const WindRecord& c = mainglobals.currwind;
+    const CGrafPtr port = windowport();
+    if (!port || (control != c.horcontrol && control != c.vercontrol)) return;
+    const bool vertical = control == c.vercontrol;
+    RgnHandle saved = NewRgn(), uncovered = NewRgn();
+    GetPortVisibleRegion(port, saved);
+    Rect interior;
+    getinterior(&interior);
+    const int32_t v = GetControl32BitValue(control);
+    const int32_t page = vertical ? height(interior) : width(interior);
+    const int32_t step = mainglobals.cardScrollStep;
+    bool redraw = true;
+    switch (part) {
+    case kControlUpButtonPart: {
+        if (v <= 0) {
+            redraw = false;
+            break;
+        }
+        const int32_t s = v <= step ? v : step;
+        SetControl32BitValue(control, v - s);
+        ScrollRect(&interior, int16_t(vertical ? 0 : s), int16_t(vertical ? s : 0), uncovered);
+        break;
+    }
+    case kControlDownButtonPart: {
+        const int32_t max = GetControl32BitMaximum(control);
+        if (v >= max) {
+            redraw = false;
+            break;
+        }
+        const int32_t s = std::min(step, max - v);
+        SetControl32BitValue(control, v + s);
+        ScrollRect(&interior, int16_t(vertical ? 0 : -s), int16_t(vertical ? -s : 0), uncovered);
+        break;
+    }
+    case kControlPageUpPart:
+    case kControlPageDownPart:
+    case kControlIndicatorPart:
+        RectRgn(uncovered, &interior);
+        SectRgn(uncovered, saved, uncovered);
+        if (part == kControlPageUpPart) SetControl32BitValue(control, v - page);
+        if (part == kControlPageDownPart) SetControl32BitValue(control, v + page);
+        break;
+    default:
+        redraw = false;
+        break;
+    }
+    if (redraw) {
+        QDAddRectToDirtyRegion(port, &interior);  // the moved pixels
+        SetPortVisibleRegion(port, uncovered);
+        clipup();
+        drawcase(1);
+        drawmovies(c.window);
+        clipdown();
+        SetPortVisibleRegion(port, saved);
+        Draw1Control(control);
+    }
+    DisposeRgn(saved);
+    DisposeRgn(uncovered);
+}
+
+void drawgrow(const WindRecord* record) {
+    if (!record || !IsValidWindowRef(record->window)) return;
+    const int16_t style = windowstyle(*record);
+    if (style != kStyleStandard && style != kStyleScrolling && style != kStylePalette &&
+        !IsMetalWindow(record->window))
+        return;
+    GrafPtr saved;
+    GetPort(&saved);
+    modedown(record->window);
+    PenNormal();
+    // The metal grow box is drawn by the window layer's metal look once it exists.
+    Draw1Control(record->horcontrol);
+    Draw1Control(record->vercontrol);
+    modeup(record->window);
+    SetPort(saved);
+}
+
+// ---- drawing ----
+
+void drawcase(int16_t flag) {
+    const WindRecord& c = mainglobals.currwind;
+    const CGrafPtr port = windowport();
+    if (!port) return;
+    SetPort(port);
+    if (flag && GetPortPenVisibility(port) != 0) return;
+    if (mainglobals.msgwindow && GetWindowPort(WindowRef(mainglobals.msgwindow)) == port) return;
+    PixMapHandle pm = GetPortPixMap(port);
+    LockPixels(pm);
+    PenNormal();
+    Rect interior;
+    getinterior(&interior);
+    if (!gMarginClip) gMarginClip = NewRgn();
+    GetClip(gMarginClip);
+    ClipRect(&interior);
+    const Point card = cardsize(c, interior);
+    if (card.h < interior.right)
+        fillmargin(Rect{interior.top, int16_t(card.h + 1), interior.bottom, interior.right}, Point{0, card.h},
+                   Point{card.v, card.h});
+    if (card.v < interior.bottom)
+        fillmargin(Rect{int16_t(card.v + 1), interior.left, interior.bottom, int16_t(card.h + 1)},
+                   Point{card.v, 0}, Point{card.v, card.h});
+    SetClip(gMarginClip);
+    if (!IsMetalWindow(c.window)) ClipRect(&interior);
+    if (flag) EconomyFlush(port, RgnHandle{});
+    SetThemeWindowBackground(c.window, getheme(windowstyle(c), windowtheme(c)));
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    Rect cardarea{0, 0, card.v, card.h}, erasearea;
+    if (SectRect(&cardarea, &interior, &erasearea)) erase(&erasearea);
+    if (gHooks.backspot) gHooks.backspot(0);
+    // Selection handles are drawn by the object tools once they exist.
+    SetPort(port);
+    UnlockPixels(pm);
+    // What was drawn: the interior as far as it is visible.
+    RgnHandle drawn = NewRgn();
+    RectRgn(drawn, &interior);
+    RgnHandle vis = NewRgn();
+    GetPortVisibleRegion(port, vis);
+    SectRgn(drawn, vis, drawn);
+    Rect box;
+    GetRegionBounds(drawn, &box);
+    DisposeRgn(vis);
+    DisposeRgn(drawn);
+    if (EmptyRect(&box)) return;
+    QDAddRectToDirtyRegion(port, &box);
+    Rect bounds;
+    GetPortBounds(port, &bounds);
+    OffsetRect(&box, int16_t(-bounds.left), int16_t(-bounds.top));
+    gDrawCount++;
+    gLastDrawn = box;
+}
+
+void drawedit(const WindRecord* record, const Rect* area) {
+    if (!record || !record->window || mainglobals.windcount <= 0) return;
+    const WindRecord savedwind = mainglobals.currwind;
+    if (!getwind(record->window, &mainglobals.currwind)) return;
+    GrafPtr savedport;
+    GetPort(&savedport);
+    const CGrafPtr port = windowport();
+    SetPort(port);
+    clipup();
+    Rect r;
+    getinterior(&r);
+    if (area) {
+        Rect grown = *area;
+        InsetRect(&grown, -kRedrawOutset, -kRedrawOutset);
+        if (!SectRect(&grown, &r, &r)) r = Rect{};
+    }
+    RgnHandle savedvis = NewRgn(), savedclip = NewRgn(), redraw = NewRgn();
+    GetPortVisibleRegion(port, savedvis);
+    RectRgn(redraw, &r);
+    SectRgn(redraw, savedvis, redraw);
+    SetPortVisibleRegion(port, redraw);
+    GetClip(savedclip);
+    SetThemeWindowBackground(record->window,
+                             getheme(windowstyle(mainglobals.currwind), windowtheme(mainglobals.currwind)));
+    ClipRect(&r);
+    if (gHooks.lockscreen) gHooks.lockscreen();
+    drawcase(1);
+    drawmovies(mainglobals.currwind.window);
+    if (gHooks.unlockscreen) gHooks.unlockscreen();
+    if (GetPortPenVisibility(port) == 0) {
+        RgnHandle flush = NewRgn();
+        RectRgn(flush, &r);
+        EconomyFlush(port, flush);
+        DisposeRgn(flush);
+    }
+    SetPort(port);
+    SetClip(savedclip);
+    drawgrow(&mainglobals.currwind);
+    if (!area) ValidWindow(record->window);
+    SetPortVisibleRegion(port, savedvis);
+    DisposeRgn(savedvis);
+    DisposeRgn(savedclip);
+    DisposeRgn(redraw);
+    mainglobals.currwind = savedwind;
+    SetPort(savedport);
+}
+
+void draweditall() {
+    WindRecord r;
+    for (int16_t i = int16_t(mainglobals.windcount - 1); i >= 0; i--)
+        if (windat(i, &r)) drawedit(&r, nullptr);
+}
+
+void drawframe(WindowRef window) {
+    if (!window || mainglobals.windcount <= 0) return;
+    const WindRecord saved = mainglobals.currwind;
+    if (!makecurrent(window)) return;
+    SetPort(windowport());
+    lowrectbar();
+    lowfixbar();
+    drawcase(1);
+    drawgrow(&mainglobals.currwind);
+    mainglobals.currwind = saved;
+}
+
+void drawinval() {
+    GrafPtr port;
+    GetPort(&port);
+    const WindowRef window = GetWindowFromPort(port);
+    if (!window) return;
+    PenState pen;
+    GetPenState(&pen);
+    BeginUpdate(window);
+    drawcase(1);
+    EndUpdate(window);
+    SetPort(port);
+    SetPenState(&pen);
+}
+
+void drawmovies(WindowRef) {
+    // Movies draw their controllers here once the movie layer exists; no movie is open before then.
+}
+
+int16_t testspot(Handle spots, Point where) {
+    if (!validhandle(spots) || !gHooks.ptinspot) return -1;
+    const int16_t n = int16_t(GetHandleSize(spots) / Size(sizeof(SpotRecord)));
+    for (int16_t i = int16_t(n - 1); i >= 0; i--)
+        if (gHooks.ptinspot(spots, i, where)) return i;
+    return -1;
+}
+
+namespace {
+
+uint32_t gLastFlushTicks = 0;
+
+constexpr OSType kCreatorDAVA = FourCC("DAVA"), kTagFTIM = FourCC("FTIM"), kTagKeep = FourCC("Keep");
+
+// The window's unflushed-drawing stamp; 0 when none.
+uint64_t flushstamp(WindowRef window) {
+    uint64_t stamp = 0;
+    if (GetWindowProperty(window, kCreatorDAVA, kTagFTIM, 8, &stamp) != 0) return 0;
+    return stamp;
+}
+
+bool keepspicture(WindowRef window) {
+    int16_t keep = 0;
+    return GetWindowProperty(window, kCreatorDAVA, kTagKeep, 2, &keep) == 0 && keep != 0;
+}
+
+// Flushes the window's buffer when it is dirty.
+void flushwindow(WindowRef window) {
+    const CGrafPtr port = GetWindowPort(window);
+    if (QDIsPortBuffered(port) && QDIsPortBufferDirty(port)) QDFlushPortBuffer(port, RgnHandle{});
+}
+
+}  // namespace
+
+void checkflush(uint32_t ticks) {
+    MainGlobals& g = mainglobals;
+    if (!g.flushpending && !g.pendingflush) return;
+    if (ticks == 0) ticks = TickCount();
+    if (ticks <= gLastFlushTicks) return;
+    const uint64_t now = windowseam().UpTime();
+    const uint64_t zero = 0;
+    bool pending = false;
+    WindRecord r;
+    for (int16_t i = 0; windat(i, &r); i++) {
+        if (!IsValidWindowRef(r.window) || keepspicture(r.window)) continue;
+        const uint64_t stamp = flushstamp(r.window);
+        if (!stamp) continue;
+        if (now - stamp < kFlushIntervalNanoseconds) {
+            pending = true;
+            continue;
+        }
+        flushwindow(r.window);
+        SetWindowProperty(r.window, kCreatorDAVA, kTagFTIM, 8, &zero);
+    }
+    const WindowRef box = WindowRef(g.msgwindow);
+    if (box && IsValidWindowRef(box) && IsWindowShown(box)) {
+        if (const uint64_t stamp = flushstamp(box)) {
+            if (now - stamp < kFlushIntervalNanoseconds) {
+                g.flushpending = g.pendingflush = 1;
+                gLastFlushTicks = ticks;
+                return;
+            }
+            flushwindow(box);
+            if (g.coalescePuts)
+                SetWindowProperty(box, kCreatorDAVA, kTagFTIM, 8, &zero);
+            else
+                RemoveWindowProperty(box, kCreatorDAVA, kTagFTIM);
+        }
+    }
+    g.flushpending = g.pendingflush = pending ? 1 : 0;
+    gLastFlushTicks = ticks;
+}
+
+int16_t markspotscripts(const ObjectDescriptor* desc) {
+    if (desc->kind != kObjectCard && desc->kind != kObjectBackground) return 1;
+    ObjectDescriptor spot = *desc;
+    spot.spotlist = desc->kind == kObjectCard ? desc->wind.cardspots : desc->wind.backspots;
+    const int32_t count =
+        validhandle(spot.spotlist) ? GetHandleSize(spot.spotlist) / Size(sizeof(SpotRecord)) : 0;
+    Handle text = NewHandle(0);
+    for (int32_t i = 0; i < count; i++) {
+        spot.kind = kObjectSpot;
+        spot.spotindex = int16_t(i);
+        SetHandleSize(text, 0);
+        buildspotid(&spot, atom_long, text);
+        markhier(kSpotScriptLevel, text);
+    }
+    DisposeHandle(text);
+    return 0;
+}
+
+int32_t drawcount() {
+    return gDrawCount;
+}
+Rect lastdrawnarea() {
+    return gLastDrawn;
+}

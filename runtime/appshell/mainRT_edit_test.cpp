@@ -1,0 +1,480 @@
+// Card windows: the interior and the scroll bars, whole and partial redraws, scrolling by the bars'
+// action procedure, the margins beside a small card, and a golden image of a scrolled view.
+#include "runtime/appshell/mainRT_edit.h"
+
+#include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "runtime/appshell/mainRT_styles.h"
+#include "runtime/appshell/mainRT_windows.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/types/layouts.h"
+#include "runtime/seams/WindowSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The card drawing of these tests: cells of 50 by 50 pixels, each its own colour, so that every part
+// of the card shows where it came from. Each call notes the visible area it drew into (card
+// coordinates).
+int32_t gCardDraws = 0;
+Rect gCardVisible{};
+void cellcard(int16_t) {
+    gCardDraws++;
+    GrafPtr port;
+    GetPort(&port);
+    RgnHandle vis = NewRgn();
+    GetPortVisibleRegion(port, vis);
+    GetRegionBounds(vis, &gCardVisible);
+    DisposeRgn(vis);
+    for (int16_t row = 0; row < 10; row++)
+        for (int16_t col = 0; col < 12; col++) {
+            const RGBColor c{uint16_t(col * 0x1500), uint16_t(row * 0x1900),
+                             uint16_t(0xFFFF - (row + col) * 0x0B00)};
+            RGBForeColor(&c);
+            const Rect cell{int16_t(row * 50), int16_t(col * 50), int16_t(row * 50 + 50),
+                            int16_t(col * 50 + 50)};
+            PaintRect(&cell);
+        }
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+}
+
+// A card window of the style over a card of the size, opened through setprocid into the table.
+struct CardWindow {
+    WindRecord r{};
+    WindowSeam* previous = nullptr;
+    CardWindow(int16_t style, Rect content, int16_t cardheight, int16_t cardwidth) {
+        previous = &windowseam();
+        installwindows();
+        mainglobals.scrollbarwidth = 15;
+        mainglobals.cardScrollStep = 20;
+        WindRecord& c = mainglobals.currwind;
+        c = WindRecord{};
+        c.windata = NewHandleClear(sizeof(WindObject));
+        c.backdata = NewHandleClear(sizeof(BackObject));
+        uint8_t* w = HandlePtr(c.windata);
+        std::memcpy(w + offsetof(WindObject, style), &style, 2);
+        const int16_t rect[4] = {content.top, content.left, content.bottom, content.right};
+        std::memcpy(w + offsetof(WindObject, rect), rect, 8);
+        uint8_t* b = HandlePtr(c.backdata);
+        std::memcpy(b + offsetof(BackObject, height), &cardheight, 2);
+        std::memcpy(b + offsetof(BackObject, width), &cardwidth, 2);
+        c.windflip = newflip();
+        EXPECT_EQ(setprocid(), 0);
+        addwind(&c);
+        ShowWindow(c.window);
+        r = c;
+        CardDrawHooks hooks;
+        hooks.backspot = cellcard;
+        setcarddrawhooks(&hooks);
+        drawframe(r.window);
+        EXPECT_TRUE(getwind(r.window, &mainglobals.currwind));
+    }
+    ~CardWindow() {
+        setcarddrawhooks(nullptr);
+        setwindowseam(previous);
+        dumpwind(r.window);
+        DisposeWindow(r.window);
+        DisposeHandle(r.windata);
+        DisposeHandle(r.backdata);
+        mainglobals.currwind = WindRecord{};
+    }
+    std::vector<uint32_t> pixels() const { return *WindowSurface(r.window); }
+    uint32_t at(int16_t v, int16_t h) const {
+        const Rect b = WindowBounds(r.window);
+        return (*WindowSurface(r.window))[size_t(v) * size_t(b.right - b.left) + size_t(h)] & 0xFFFFFFu;
+    }
+};
+
+constexpr Rect kContent{100, 100, 300, 400};  // 200 high, 300 wide: an interior of 185 by 285
+
+TEST(CardWindowDrawing, TheInteriorAndTheBarsFollowTheStyleAndTheCard) {
+    {
+        CardWindow w(kStyleScrolling, kContent, 500, 600);
+        Rect interior;
+        getinterior(&interior);
+        EXPECT_EQ(interior.bottom - interior.top, 185);
+        EXPECT_EQ(interior.right - interior.left, 285);
+        EXPECT_TRUE(IsControlVisible(w.r.horcontrol));
+        EXPECT_EQ(GetControl32BitMaximum(w.r.horcontrol), 600 - 285);
+        EXPECT_EQ(GetControl32BitMaximum(w.r.vercontrol), 500 - 185);
+        EXPECT_EQ(GetControlViewSize(w.r.vercontrol), 186);
+        Rect vb, hb;
+        GetControlBounds(w.r.vercontrol, &vb);
+        GetControlBounds(w.r.horcontrol, &hb);
+        const Rect wantv{-1, 285, 186, 301}, wanth{185, -1, 201, 286};
+        EXPECT_TRUE(EqualRect(&vb, &wantv));
+        EXPECT_TRUE(EqualRect(&hb, &wanth));
+        // Card coordinates: the origin is the scroll position and the clip the interior.
+        SetControl32BitValue(w.r.horcontrol, 40);
+        SetControl32BitValue(w.r.vercontrol, 30);
+        clipup();
+        Rect bounds;
+        GetPortBounds(GetWindowPort(w.r.window), &bounds);
+        EXPECT_EQ(bounds.left, 40);
+        EXPECT_EQ(bounds.top, 30);
+        clipdown();
+        GetPortBounds(GetWindowPort(w.r.window), &bounds);
+        EXPECT_EQ(bounds.left, 0);
+        clipup();
+    }
+    {
+        // A card narrower than the interior: no horizontal scrolling, its value goes back to 0.
+        CardWindow w(kStyleScrolling, kContent, 500, 200);
+        SetControl32BitValue(w.r.horcontrol, 10);
+        EXPECT_EQ(GetControl32BitMaximum(w.r.horcontrol), 0);
+        lowrectbar();
+        EXPECT_EQ(GetControl32BitValue(w.r.horcontrol), 0);
+    }
+    {
+        // Any other style: the interior is the whole port and the bars stay hidden.
+        CardWindow w(kStyleStandard, kContent, 200, 300);
+        Rect interior;
+        getinterior(&interior);
+        EXPECT_EQ(interior.bottom, 200);
+        EXPECT_EQ(interior.right, 300);
+        EXPECT_FALSE(IsControlVisible(w.r.horcontrol));
+        EXPECT_FALSE(IsControlVisible(w.r.vercontrol));
+        EXPECT_EQ(GetControl32BitMaximum(w.r.vercontrol), 0);  // exactly as high: nothing to scroll
+    }
+}
+
+TEST(CardWindowDrawing, AScrolledViewShowsThePartOfTheCardAtTheScrollPosition) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    SetControl32BitValue(w.r.horcontrol, 130);
+    SetControl32BitValue(w.r.vercontrol, 75);
+    putwind(w.r.window, &w.r);
+    drawedit(&w.r, nullptr);
+    // Window pixel (10, 10) shows card point (85, 140): row 1, column 2 of the cells.
+    EXPECT_EQ(w.at(10, 10), 0x2A19DEu);
+    SetPort(GetWindowPort(w.r.window));
+    clipdown();
+    EXPECT_EQ(golden::compare("scrolledcard"), "");
+    clipup();
+}
+
+TEST(CardWindowDrawing, APartialRedrawCoversItsRectangleGrownByFourWithinTheInterior) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    struct Case {
+        Rect area, drawn;
+    };
+    const Case cases[] = {
+        {{50, 60, 70, 90}, {46, 56, 74, 94}},
+        {{0, 0, 10, 10}, {0, 0, 14, 14}},              // cut at the interior's top left
+        {{180, 280, 200, 300}, {176, 276, 185, 285}},  // and where the scroll bars begin
+    };
+    for (const Case& c : cases) {
+        const int32_t before = drawcount(), cards = gCardDraws;
+        drawedit(&w.r, &c.area);
+        EXPECT_EQ(drawcount(), before + 1);
+        EXPECT_EQ(gCardDraws, cards + 1);
+        const Rect d = lastdrawnarea();
+        EXPECT_TRUE(EqualRect(&d, &c.drawn)) << d.top << "," << d.left << "," << d.bottom << "," << d.right;
+    }
+    // With the pen hidden nothing is drawn.
+    SetPort(GetWindowPort(w.r.window));
+    HidePen();
+    const int32_t before = drawcount();
+    drawedit(&w.r, nullptr);
+    EXPECT_EQ(drawcount(), before);
+    ShowPen();
+}
+
+TEST(CardWindowDrawing, ArrowScrollingMovesThePixelsAndRedrawsOnlyTheUncoveredStrip) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    drawedit(&w.r, nullptr);
+    const std::vector<uint32_t> before = w.pixels();
+    const int32_t cards = gCardDraws;
+    SetPort(GetWindowPort(w.r.window));
+    clipdown();
+    PeditRTscrollcard(w.r.vercontrol, kControlDownButtonPart);
+    clipup();
+    EXPECT_EQ(GetControl32BitValue(w.r.vercontrol), 20);
+    EXPECT_EQ(gCardDraws, cards + 1);
+    // The card was drawn into the strip that came into view only: card rows 185 to 205.
+    EXPECT_EQ(gCardVisible.top, 185);
+    EXPECT_EQ(gCardVisible.bottom, 205);
+    EXPECT_EQ(gCardVisible.left, 0);
+    EXPECT_EQ(gCardVisible.right, 285);
+    // Everything else moved up by 20 and the result is the view a whole redraw gives.
+    const std::vector<uint32_t> scrolled = w.pixels();
+    for (int16_t v = 0; v < 165; v += 7)
+        for (int16_t h = 0; h < 285; h += 11)
+            ASSERT_EQ(scrolled[size_t(v) * 300 + size_t(h)] & 0xFFFFFFu,
+                      before[size_t(v + 20) * 300 + size_t(h)] & 0xFFFFFFu);
+    drawedit(&w.r, nullptr);
+    const std::vector<uint32_t> whole = w.pixels();
+    for (int16_t v = 0; v < 185; v++)
+        for (int16_t h = 0; h < 285; h++)
+            ASSERT_EQ(scrolled[size_t(v) * 300 + size_t(h)] & 0xFFFFFFu,
+                      whole[size_t(v) * 300 + size_t(h)] & 0xFFFFFFu)
+                << v << "," << h;
+}
+
+TEST(CardWindowDrawing, TheActionProcedureScrollsByStepPageAndThumb) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    struct Case {
+        int16_t part;
+        int32_t from, to;
+        bool redraws;
+        Rect visible;  // what the card was drawn into (card coordinates after the scroll)
+    };
+    const Case cases[] = {
+        {kControlUpButtonPart, 15, 0, true, {0, 0, 15, 285}},  // a step of 15 where 15 remain
+        {kControlUpButtonPart, 0, 0, false, {}},
+        {kControlDownButtonPart, 315, 315, false, {}},  // at the maximum: nothing, not even a redraw
+        {kControlPageDownPart, 100, 285, true, {285, 0, 470, 285}},
+        {kControlPageUpPart, 100, 0, true, {0, 0, 185, 285}},
+        {kControlIndicatorPart, 120, 120, true, {120, 0, 305, 285}},
+    };
+    for (const Case& c : cases) {
+        SetControl32BitValue(w.r.vercontrol, c.from);
+        const int32_t cards = gCardDraws;
+        SetPort(GetWindowPort(w.r.window));
+        clipdown();
+        PeditRTscrollcard(w.r.vercontrol, c.part);
+        clipup();
+        SCOPED_TRACE(testing::Message() << "part " << c.part << " from " << c.from);
+        EXPECT_EQ(GetControl32BitValue(w.r.vercontrol), c.to);
+        EXPECT_EQ(gCardDraws, cards + (c.redraws ? 1 : 0));
+        if (c.redraws) {
+            EXPECT_TRUE(EqualRect(&gCardVisible, &c.visible));
+        }
+    }
+}
+
+TEST(CardWindowDrawing, ACardSmallerThanTheInteriorHasGrayMarginsWithABlackEdge) {
+    CardWindow w(kStyleStandard, kContent, 150, 250);
+    setcarddrawhooks(nullptr);  // the erased card only
+    drawedit(&w.r, nullptr);
+    EXPECT_EQ(w.at(10, 260), 0xA0A0A0u);   // right of the card
+    EXPECT_EQ(w.at(170, 100), 0xA0A0A0u);  // below it
+    EXPECT_EQ(w.at(10, 250), 0x000000u);   // the edge line in column 250
+    EXPECT_EQ(w.at(150, 100), 0x000000u);  // and in row 150
+    EXPECT_EQ(w.at(10, 249), 0xFFFFFFu);   // the card itself
+    EXPECT_EQ(w.at(149, 249), 0xFFFFFFu);
+}
+
+TEST(CardWindowDrawing, AClickOnAScrollBarScrollsWhileTheMouseIsDown) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    drawedit(&w.r, nullptr);
+    // The press on the down arrow of the vertical bar (window point 180, 290).
+    const EventRecord down{mouseDown, 0, 0, Point{280, 390}, 0}, up{mouseUp, 0, 0, Point{280, 390}, 0};
+    EventRecord e;
+    PostHeadlessEvent(&down);
+    ASSERT_TRUE(WaitNextEvent(uint16_t(1u << mouseDown), &e, 0));
+    ASSERT_TRUE(Button());
+    PostHeadlessEvent(&up);
+    const int32_t flushes = QDFlushCount();
+    runedit(kStepClick, int32_t(uint32_t(180) << 16 | 290u), w.r.window);
+    EXPECT_EQ(GetControl32BitValue(w.r.vercontrol), 20);
+    EXPECT_EQ(mainglobals.trackedcontrol, 0u);
+    EXPECT_GT(QDFlushCount(), flushes);  // shown at once while the mouse was down
+    // A click on an inactive bar does nothing.
+    SetControl32BitMaximum(w.r.horcontrol, 0);
+    const int32_t cards = gCardDraws;
+    runedit(kStepClick, int32_t(uint32_t(20 + 190) << 16 | 100u), w.r.window);
+    EXPECT_EQ(gCardDraws, cards);
+}
+
+TEST(CardWindowDrawing, StepsOfWindowsWithoutARecordAndUnknownStepsDoNothing) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    const int32_t before = drawcount();
+    EXPECT_EQ(runedit(6, 0, w.r.window), 0);
+    EXPECT_EQ(runedit(kStepRedraw, 0, 0x7FFF), 0);
+    EXPECT_EQ(drawcount(), before);
+    EXPECT_EQ(runedit(kStepRedraw, 0, w.r.window), 0);
+    EXPECT_EQ(drawcount(), before + 1);
+}
+
+TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    const OSType dava = FourCC("DAVA"), ftim = FourCC("FTIM"), keep = FourCC("Keep");
+    drawedit(&w.r, nullptr);  // stamps the window's first unflushed drawing
+    uint64_t stamp = 0;
+    ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
+    EXPECT_NE(stamp, 0u);
+    EXPECT_EQ(mainglobals.pendingflush, 1);
+    const CGrafPtr port = GetWindowPort(w.r.window);
+    ASSERT_TRUE(QDIsPortBufferDirty(port));
+    uint32_t tick = TickCount() + 10;
+    const int32_t flushes = QDFlushCount();
+    // Too young: nothing is shown and the flush stays pending.
+    stamp = windowseam().UpTime();
+    SetWindowProperty(w.r.window, dava, ftim, 8, &stamp);
+    checkflush(tick++);
+    EXPECT_EQ(QDFlushCount(), flushes);
+    EXPECT_EQ(mainglobals.flushpending, 1);
+    // A window that keeps a picture is left alone.
+    stamp -= 2 * kFlushIntervalNanoseconds;
+    SetWindowProperty(w.r.window, dava, ftim, 8, &stamp);
+    const int16_t one = 1, none = 0;
+    SetWindowProperty(w.r.window, dava, keep, 2, &one);
+    checkflush(tick++);
+    EXPECT_EQ(QDFlushCount(), flushes);
+    SetWindowProperty(w.r.window, dava, keep, 2, &none);
+    // Old enough: shown once, the stamp zeroed, nothing pending; the same tick again does nothing.
+    mainglobals.pendingflush = 1;
+    checkflush(tick);
+    EXPECT_EQ(QDFlushCount(), flushes + 1);
+    EXPECT_FALSE(QDIsPortBufferDirty(port));
+    ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
+    EXPECT_EQ(stamp, 0u);
+    EXPECT_EQ(mainglobals.flushpending, 0);
+    EXPECT_EQ(mainglobals.pendingflush, 0);
+    mainglobals.pendingflush = 1;
+    checkflush(tick);
+    EXPECT_EQ(mainglobals.pendingflush, 1);
+    mainglobals.pendingflush = mainglobals.flushpending = 0;
+}
+
+TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {
+    ObjectDescriptor d{};
+    d.wind.cardspots = NewHandleClear(2 * sizeof(SpotRecord));
+    for (uint16_t kind : {kObjectSpot, kObjectWindow, kObjectProject}) {
+        d.kind = kind;
+        EXPECT_EQ(markspotscripts(&d), 1) << kind;
+    }
+    d.kind = kObjectCard;
+    EXPECT_EQ(markspotscripts(&d), 0);
+    d.kind = kObjectBackground;  // no background spots: nothing to mark
+    EXPECT_EQ(markspotscripts(&d), 0);
+    DisposeHandle(d.wind.cardspots);
+}
+
+}  // namespace
+
+// ---- through the player's start-up: the steps' messages reach the card's handlers ----
+
+#include "runtime/appshell/mainRT_start.h"
+#include "runtime/appshell/mainRT_terminal.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "testing/project/manifest.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string typedline(const std::string& line) {
+    FILE* in = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    runterminal(in, out);
+    std::fclose(in);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// Runs in a child process: the start-up is once per process. The window is made a scrolling one in
+// place: its style word and its bars shown, as a restyle leaves them.
+TEST(CardWindowStepsDeathTest, ResizeAndScrollBarClicksSendTheirMessages) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tv_cardsteps_" + std::to_string(getpid()));
+    fs::create_directories(dir / "src");
+    std::ofstream(dir / "src" / "project.txt")
+        << "project\nwindow \"Steps\" rect 100,100,300,400\n"
+           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
+    std::ofstream(dir / "src" / "card.script")
+        << "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
+           "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
+           "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n";
+    std::string error;
+    const std::string file = (dir / "steps.tv").string();
+    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
+    auto run = [&file]() {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        char p[] = "TolvanePlayer", h[] = "--headless";
+        std::string f = file;
+        char* argv[] = {p, h, f.data(), nullptr};
+        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+        const WindRecord w = mainglobals.currwind;
+        const int16_t scrolling = kStyleScrolling;
+        std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, style), &scrolling, 2);
+        ShowControl(w.horcontrol);
+        ShowControl(w.vercontrol);
+        // Resize with 0 and 2 sends nothing, with 1 "presizeWindow"; every one writes the rectangle.
+        for (int32_t value : {0, 2, 1}) runedit(kStepResize, value, w.window);
+        int16_t stored[4];
+        std::memcpy(stored, HandlePtr(w.windata) + offsetof(WindObject, rect), 8);
+        // The card (300 by 400) is taller and wider than the interior (185 by 285).
+        const int32_t vmax = GetControl32BitMaximum(w.vercontrol),
+                      hmax = GetControl32BitMaximum(w.horcontrol);
+        // A press on the down arrow of the vertical bar: it scrolls, then "scrollWindow", no "mouseDown".
+        const EventRecord down{mouseDown, 0, TickCount(), Point{280, 390}, 0};
+        const EventRecord up{mouseUp, 0, TickCount(), Point{280, 390}, 0};
+        EventRecord e;
+        PostHeadlessEvent(&down);
+        WaitNextEvent(uint16_t(1u << mouseDown), &e, 0);
+        PostHeadlessEvent(&up);
+        runedit(kStepClick, int32_t(uint32_t(180) << 16 | 290u), w.window);
+        std::fprintf(stderr, "log <%s> rect <%d,%d,%d,%d> max <%d,%d> value <%d>\n",
+                     typedline("put log").c_str(), stored[0], stored[1], stored[2], stored[3], int(vmax),
+                     int(hmax), int(GetControl32BitValue(w.vercontrol)));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "log <presize,scroll,> rect <100,100,300,400> max <115,115> value <20>");
+    fs::remove_all(dir);
+}
+
+// A real card drawn by the rendering: graphics on the background and the card, the card larger than
+// the interior, the view scrolled to the bottom right by the bars' action.
+TEST(CardWindowStepsDeathTest, AScrolledRealCardMatchesItsGoldenImage) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tv_scrolledcard_" + std::to_string(getpid()));
+    fs::create_directories(dir / "src");
+    std::ofstream(dir / "src" / "project.txt")
+        << "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
+           "background \"B\"\n"
+           "graphic rectangle Frame rect 10,10,290,390 pensize 3,3\n"
+           "card \"C\" background \"B\"\n"
+           "graphic oval Ball rect 150,200,280,380 fill on fillfore 5 pensize 2,2\n"
+           "graphic line Cross from 0,0,300,400\n"
+           "graphic rectangle Corner rect 260,340,300,400 fill on fillfore 216 pen off\n";
+    std::string error;
+    const std::string file = (dir / "scrolled.tv").string();
+    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
+    auto run = [&file]() {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        char p[] = "TolvanePlayer", h[] = "--headless";
+        std::string f = file;
+        char* argv[] = {p, h, f.data(), nullptr};
+        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+        const WindRecord w = mainglobals.currwind;
+        const int16_t scrolling = kStyleScrolling;
+        std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, style), &scrolling, 2);
+        ShowControl(w.horcontrol);
+        ShowControl(w.vercontrol);
+        runedit(kStepResize, 0, w.window);
+        drawedit(&w, nullptr);
+        SetPort(GetWindowPort(w.window));
+        clipdown();
+        for (ControlRef bar : {w.horcontrol, w.vercontrol}) PeditRTscrollcard(bar, kControlPageDownPart);
+        clipup();
+        drawgrow(&w);
+        SetPort(GetWindowPort(w.window));
+        clipdown();
+        std::fprintf(stderr, "scrolled <%d,%d> golden <%s>\n", int(GetControl32BitValue(w.vercontrol)),
+                     int(GetControl32BitValue(w.horcontrol)), golden::compare("scrolledrealcard").c_str());
+        std::_Exit(0);
+    };
+    // The card is 300 by 400 and the interior 135 by 185: a page each way.
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "scrolled <135,185> golden <>");
+    fs::remove_all(dir);
+}
+
+}  // namespace

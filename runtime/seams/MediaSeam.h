@@ -1,0 +1,28 @@
+// Sound, movies and speech recognition as the functions read them: what is playing, the playing movie
+// sound's time and the recognizer's state.
+//
+// The media subsystem installs its implementation at start-up; until then nothing plays and speech
+// recognition is off. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+
+#include <cstdint>
+
+// The string list of the recognizer's state texts: item 2 off, 3 on but not listening, 4 listening.
+inline constexpr int16_t kRecognitionStateList = 1008;
+inline constexpr int16_t kRecognitionOffItem = 2;
+
+class MediaSeam {
+  public:
+    virtual ~MediaSeam() = default;
+
+    // The name of the sound playing, "Tune Player" while a tune plays, else "done".
+    virtual void soundname(StringPtr name);
+    // The current time of the movie sound playing as a movie time text; empty when none plays.
+    virtual void getmoovfileplaytime(StringPtr text) { text[0] = 0; }
+    // The speech recognizer's state text (an item of the state list).
+    virtual void getrecogstate(StringPtr text);
+};
+
+MediaSeam* setmediaseam(MediaSeam* seam);
+MediaSeam& mediaseam();
