@@ -603,10 +603,13 @@ void NSDecimalRound(NSDecimal* result, const NSDecimal* number, int scale, NSRou
         sticky = x.m % kPow10[38] != 0;
     } else {
         m = x.m / kPow10[drop];
-        const u128 rest = x.m - m * kPow10[drop];
+        u128 rest = x.m - m * kPow10[drop];
         const u128 below = kPow10[drop - 1];
-        guard = int(rest / below);
-        sticky = rest % below != 0;
+        while (rest >= below) {  // the guard digit, at most 9 subtractions in place of two divisions
+            rest -= below;
+            guard++;
+        }
+        sticky = rest != 0;
     }
     if (roundsup(mode, guard, sticky, (m & 1) != 0)) m += 1;
     if (m == 0) {

@@ -574,7 +574,8 @@ std::vector<NSDecimal> plainshapes() {
 }
 }  // namespace
 
-// The plain text written without a string object is, byte for byte, the bundle's plain text.
+// The plain text written without a string object is, byte for byte, the bundle's plain text (cut at
+// 255 bytes as a short string).
 TEST_F(DecimalLayer, PlainCharsAreTheBundlesPlainText) {
     for (const NSDecimal& d : plainshapes()) {
         char got[kNSDPlainCharsMax];
@@ -585,8 +586,13 @@ TEST_F(DecimalLayer, PlainCharsAreTheBundlesPlainText) {
             EXPECT_EQ(got[0], 0);
             continue;
         }
-        EXPECT_EQ(std::string(got, n), take(want)) << std::hex << d.header;
+        const std::string text = take(want);
+        EXPECT_EQ(std::string(got, n), text) << std::hex << d.header;
         EXPECT_EQ(got[n], 0);
+        Str255 shortform;
+        EXPECT_EQ(nsdplainshort(&d, shortform), shortform[0]);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(shortform + 1), shortform[0]), text.substr(0, 255))
+            << std::hex << d.header;
     }
 }
 

@@ -164,25 +164,17 @@ char* digitsback(uint64_t x, char* end) {
     }
     return end;
 }
-}  // namespace
 
-// The bundle's plain text is the platform's, one byte per character. A mantissa of at most four words
-// (below 2^64, every number a script writes by hand) is written here digit pair by digit pair, the
-// same text: "0" for zero, else the sign, the digits with the fraction's trailing zeros left out and
-// "0." before a value below 1, the exponent's zeros after an integer. Larger mantissas go to the
-// platform's own writer.
-size_t nsdplainchars(const NSDecimal* value, char* out) {
-    static_assert(kNSDPlainCharsMax >= 300, "the platform's plain text fits 300 bytes");
-    out[0] = 0;
-    if (nsdisnanform(value)) return 0;
-    const int words = NSDecimalLength(value);
-    if (words > 4) return NSDecimalToChars(value, out, kNSDPlainCharsMax, '.');
+// A mantissa of at most four words (below 2^64, every number a script writes by hand) as the
+// platform writes it, digit pair by digit pair and in place: "0" for zero, else the sign, the digits
+// with the fraction's trailing zeros left out and "0." before a value below 1, the exponent's zeros
+// after an integer. At most 152 bytes, no NUL.
+size_t plainfromwords(const NSDecimal* value, char* out) {
     uint64_t m = 0;
-    for (int i = words - 1; i >= 0; i--) m = (m << 16) | value->mantissa[i];
+    for (int i = NSDecimalLength(value) - 1; i >= 0; i--) m = (m << 16) | value->mantissa[i];
     size_t n = 0;
     if (m == 0) {
         out[n++] = '0';
-        out[n] = 0;
         return n;
     }
     int e = NSDecimalExponent(value);
@@ -190,32 +182,59 @@ size_t nsdplainchars(const NSDecimal* value, char* out) {
         m /= 10;
         e++;
     }
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    const char* const first = digitsback(m, end);
-    const int nd = int(end - first);
+    int nd = 1;  // the digits of m
+    for (uint64_t t = m; t >= 10; t /= 10) nd++;
     if (NSDecimalNegative(value)) out[n++] = '-';
+    // The digits are written from the last one back.
     if (e >= 0) {
-        std::memcpy(out + n, first, size_t(nd));
+        digitsback(m, out + n + nd);
         n += size_t(nd);
-        std::memset(out + n, '0', size_t(e));
-        n += size_t(e);
+        for (int i = 0; i < e; i++) out[n++] = '0';
     } else if (nd + e <= 0) {  // below 1: "0." and the zeros after the point
         out[n++] = '0';
         out[n++] = '.';
-        std::memset(out + n, '0', size_t(-(nd + e)));
-        n += size_t(-(nd + e));
-        std::memcpy(out + n, first, size_t(nd));
+        for (int i = nd + e; i < 0; i++) out[n++] = '0';
+        digitsback(m, out + n + nd);
         n += size_t(nd);
     } else {
-        const int point = nd + e;
-        std::memcpy(out + n, first, size_t(point));
-        n += size_t(point);
-        out[n++] = '.';
-        std::memcpy(out + n, first + point, size_t(-e));
-        n += size_t(-e);
+        char* p = out + n + nd + 1;
+        for (int i = e; i < 0; i++) {
+            *--p = char('0' + m % 10);
+            m /= 10;
+        }
+        *--p = '.';
+        digitsback(m, p);
+        n += size_t(nd) + 1;
     }
+    return n;
+}
+}  // namespace
+
+// The bundle's plain text is the platform's, one byte per character: small mantissas are written here,
+// larger ones by the platform's own writer.
+size_t nsdplainchars(const NSDecimal* value, char* out) {
+    static_assert(kNSDPlainCharsMax >= 300, "the platform's plain text fits 300 bytes");
+    out[0] = 0;
+    if (nsdisnanform(value)) return 0;
+    if (NSDecimalLength(value) > 4) return NSDecimalToChars(value, out, kNSDPlainCharsMax, '.');
+    const size_t n = plainfromwords(value, out);
     out[n] = 0;
+    return n;
+}
+
+size_t nsdplainshort(const NSDecimal* value, StringPtr dst) {
+    dst[0] = 0;
+    if (nsdisnanform(value)) return 0;
+    if (NSDecimalLength(value) <= 4) {  // straight into the string: 152 bytes at most
+        const size_t n = plainfromwords(value, reinterpret_cast<char*>(dst + 1));
+        dst[0] = uint8_t(n);
+        return n;
+    }
+    char plain[kNSDPlainCharsMax];
+    size_t n = NSDecimalToChars(value, plain, sizeof plain, '.');
+    if (n > 255) n = 255;
+    std::memcpy(dst + 1, plain, n);
+    dst[0] = uint8_t(n);
     return n;
 }
 

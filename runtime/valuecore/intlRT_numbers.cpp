@@ -368,17 +368,30 @@ int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
     if (maxplaces < places) places = maxplaces;
     if (places < 0) places = 0;
     // A value with no more decimals than the places is its own rounding (a zero's sign never shows).
+    // Otherwise the magnitude is rounded half to even and a result that is not zero takes the sign
+    // back, as nsdRound does it in that mode; within the bounds the result is never beyond the range,
+    // so its check has nothing to do.
     NSDecimal r = *value;
-    if (NSDecimalExponent(value) < -places) nsdRound(&r, value, places, NSRoundBankers);
+    if (NSDecimalExponent(value) < -places) {
+        NSDecimal magnitude = *value;
+        magnitude.header &= ~kNSDecimalNegative;
+        NSDecimalRound(&r, &magnitude, places, NSRoundBankers);
+        if (NSDecimalNegative(value) && NSDecimalLength(&r) != 0 && !NSDecimalIsNotANumber(&r))
+            r.header |= kNSDecimalNegative;
+    }
     if (nsdisnanform(&r)) return 1;
-    char plain[kNSDPlainCharsMax];
-    const size_t plainlength = nsdplainchars(&r, plain);
     if (maxplaces == 0) {
-        setshort(dst, plain, plainlength);
+        nsdplainshort(&r, dst);
         return 0;
     }
+    // Plain text has a digit before its point, so with at most one leading digit and no fixed decimals
+    // asked for there is nothing to pad.
+    if (formlead <= 1 && formtrail <= 0) {
+        nsdplainshort(&r, dst);
+        return 1;
+    }
     Str255 s;
-    setshort(s, plain, plainlength);
+    nsdplainshort(&r, s);
     // Leading zeros up to formlead digits before the point, then fixed decimals up to formtrail; padding
     // that would pass 255 bytes is left out.
     int len = s[0];
