@@ -590,9 +590,28 @@ void NSDecimalRound(NSDecimal* result, const NSDecimal* number, int scale, NSRou
         NSDecimalCopy(result, number);
         return;
     }
-    Wide c(x.m);
-    rounddrop(c, target - x.exp, false, mode);
-    u128 m = c.low128();
+    // The mantissa is below 2^128 < 10^39, so the dropped digits, the guard digit and what lies below
+    // it come from one division of the mantissa (no wide number): the same rounding as `rounddrop`.
+    const int64_t drop = target - x.exp;
+    u128 m = 0;
+    int guard = 0;
+    bool sticky = false;
+    if (drop >= 40) {
+        sticky = true;  // x.m is not zero
+    } else if (drop == 39) {
+        guard = int(x.m / kPow10[38]);
+        sticky = x.m % kPow10[38] != 0;
+    } else {
+        m = x.m / kPow10[drop];
+        u128 rest = x.m - m * kPow10[drop];
+        const u128 below = kPow10[drop - 1];
+        while (rest >= below) {  // the guard digit, at most 9 subtractions in place of two divisions
+            rest -= below;
+            guard++;
+        }
+        sticky = rest != 0;
+    }
+    if (roundsup(mode, guard, sticky, (m & 1) != 0)) m += 1;
     if (m == 0) {
         setzero(result);
         return;

@@ -1,4 +1,5 @@
 #include "platform/foundation/NSDecimal.h"
+#include "platform/foundation/DecimalWide.h"
 
 #include <gtest/gtest.h>
 
@@ -270,3 +271,80 @@ TEST(NSDecimal, MachineNumbers) {
     EXPECT_EQ(NSDecimalToInt128(&huge), ~(unsigned __int128)0 >> 1);
 }
 }  // namespace
+
+// Rounding to a scale drops digits with one division of the 128-bit mantissa; the same drop done digit
+// by digit on a wide number (the guard digit, the sticky rest, the mode's rule) must give the same
+// bytes, for mantissas of every width, every count of dropped digits up to past the 39 a mantissa can
+// have, both signs and every mode.
+TEST(NSDecimal, RoundingByDivisionMatchesDigitByDigit) {
+    uint64_t seed = 0x2545F4914F6CDD1Dull;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    std::vector<u128> mantissas = {1,
+                                   5,
+                                   15,
+                                   25,
+                                   95,
+                                   99,
+                                   100,
+                                   105,
+                                   1000005,
+                                   ~u128(0),
+                                   decwide::kPow10[38],
+                                   decwide::kPow10[38] - 1,
+                                   decwide::kPow10[38] * 3 + decwide::kPow10[37] * 5};
+    for (int bits = 1; bits <= 128; bits += 3) {
+        const u128 r = u128(next()) << 64 | next();
+        mantissas.push_back(bits == 128 ? r : r & ((u128(1) << bits) - 1));
+        mantissas.push_back(decwide::kPow10[bits % 39] / 2);  // 5000...: exact halves
+    }
+    auto digits = [](u128 m) {
+        std::string s;
+        do s.insert(s.begin(), char('0' + int(m % 10)));
+        while (m /= 10);
+        return s;
+    };
+    for (u128 m : mantissas) {
+        if (m == 0) continue;
+        for (int neg = 0; neg < 2; neg++)
+            for (int exp = -60; exp <= 0; exp += 7)
+                for (int scale = 0; scale <= 60; scale += 1) {
+                    const int drop = -scale - exp;
+                    if (drop < 1) continue;
+                    NSDecimal x;
+                    std::memset(&x, 0, sizeof x);
+                    int len = 0;
+                    for (u128 t = m; t; t >>= 16) x.mantissa[len++] = uint16_t(t);
+                    x.header =
+                        uint32_t(uint8_t(int8_t(exp))) | uint32_t(len) << 8 | (neg ? kNSDecimalNegative : 0);
+                    for (NSRoundingMode mode : {NSRoundPlain, NSRoundDown, NSRoundUp, NSRoundBankers}) {
+                        decwide::Wide c(m);
+                        int guard = 0;
+                        bool sticky = false;
+                        if (drop > decwide::digits(c) + 1) {
+                            sticky = true;
+                            c.n = 0;
+                        } else {
+                            decwide::dropdigits(c, drop, &guard, &sticky);
+                        }
+                        const bool odd = c.n > 0 && (c.w[0] & 1);
+                        bool up = guard >= 5;
+                        if (mode == NSRoundDown) up = false;
+                        if (mode == NSRoundUp) up = guard != 0 || sticky;
+                        if (mode == NSRoundBankers) up = guard > 5 || (guard == 5 && (sticky || odd));
+                        const u128 q = c.low128() + (up ? 1 : 0);
+                        const std::string text = (neg ? "-" : "") + digits(q) + "e" + std::to_string(-scale);
+                        NSDecimal want, got;
+                        ASSERT_TRUE(NSDecimalFromChars(text.c_str(), text.size(), &want));
+                        NSDecimalRound(&got, &x, scale, mode);
+                        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                            << digits(m) << "e" << exp << " scale " << scale << " mode " << mode << ": "
+                            << text;
+                    }
+                }
+    }
+}

@@ -25,12 +25,19 @@ enum : uint8_t { kLocked = 0x80, kPurgeable = 0x40 };
 std::mutex gLock;
 uint32_t gUsed = 0;                     // slots ever handed out
 uint32_t gFreeHead = 0, gFreeTail = 0;  // FIFO of free slots (index + 1)
+// The statistics are atomics that are read and written with plain loads and stores: a locked
+// read-modify-write costs more than a small block's whole allocation, and a count that two threads
+// bump at once only needs to stay readable, not exact (gLive and gMoved change under gLock anyway).
 std::atomic<uint64_t> gAllocs{0}, gMoved{0}, gLive{0};
 std::atomic<uint32_t> gFailAt{0}, gFailCount{0};
 
+void bump(std::atomic<uint64_t>& counter, int64_t by) {
+    counter.store(counter.load(std::memory_order_relaxed) + uint64_t(by), std::memory_order_relaxed);
+}
+
 // Counts one allocation and answers whether the test switch makes it fail.
 bool allocationFails() {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
+    bump(gAllocs, 1);
     uint32_t at = gFailAt.load(std::memory_order_relaxed);
     if (at == 0) return false;
     if (at > 1) {
@@ -63,8 +70,8 @@ uint8_t* reserve(uint32_t cap, bool clear) {
     return static_cast<uint8_t*>(clear ? std::calloc(1, n) : std::malloc(n));
 }
 
-Handle newHandle(Size size, bool clear) {
-    if (size < 0) {
+Handle newHandle(Size size, Size reservation, bool clear) {
+    if (size < 0 || reservation < size) {
         gMemErr = memWZErr;
         return nilhandle;
     }
@@ -106,6 +113,10 @@ Handle newHandle(Size size, bool clear) {
     if (gFreeHead) {
         gFreeHead = e->nextFree;
         if (!gFreeHead) gFreeTail = 0;
+        // The free list reuses the slot freed longest ago (so that an old id stays dead for long), whose
+        // entry is far from the cache by then: the next one is fetched now, while this call goes on.
+        if (gFreeHead)
+            __builtin_prefetch(&gChunks[(gFreeHead - 1) >> kChunkBits][(gFreeHead - 1) & (kChunkSize - 1)], 1);
     }
     uint32_t gen = e->gen + 1u;
     if (gen > kGenMax) gen = 1;
@@ -113,18 +124,37 @@ Handle newHandle(Size size, bool clear) {
     e->gen = uint16_t(gen);
     e->data = data;
     e->size = uint32_t(size);
-    e->cap = uint32_t(size);
+    e->cap = uint32_t(reservation);
+    e->room = uint32_t(size);
+    e->zerotail = clear && reservation > size;
     e->flags = kLive;
     e->nextFree = 0;
-    gLive.fetch_add(1, std::memory_order_relaxed);
+    if (reservation > size) e->touches++;  // as the resize from the reservation to the size would
+    bump(gLive, 1);
     gMemErr = noErr;
     return Handle{(gen << kIndexBits) | index};
+}
+
+// Takes `to` bytes of the reservation (room < to <= cap) from the C allocator, the taken part of a
+// cleared reservation zeroed; false (block unchanged) when the allocator has none.
+bool takeroom(Entry* e, uint32_t to) {
+    uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, to));
+    if (!moved) return false;
+    if (moved != e->data) bump(gMoved, e->size);
+    if (e->zerotail) std::memset(moved + e->room, 0, to - e->room);
+    if (to == e->cap) e->zerotail = 0;
+    e->data = moved;
+    e->room = to;
+    return true;
 }
 
 // Grows or shrinks an entry's block; answers false (block unchanged) when it cannot grow.
 bool resizeEntry(Entry* e, uint32_t newSize) {
     e->touches++;
     if (newSize <= e->cap && e->data) {
+        // Into the reservation: all of it is taken at once, so that from then on the block grows in
+        // place up to the reservation, as one made at its reservation would.
+        if (newSize > e->room && !takeroom(e, e->cap) && !takeroom(e, newSize)) return false;
         e->size = newSize;
         return true;
     }
@@ -139,9 +169,12 @@ bool resizeEntry(Entry* e, uint32_t newSize) {
         moved = static_cast<uint8_t*>(std::realloc(e->data, want ? size_t(want) : 1));
     }
     if (!moved) return false;
-    if (moved != e->data) gMoved.fetch_add(e->size, std::memory_order_relaxed);
+    if (moved != e->data) bump(gMoved, e->size);
+    // Past the reservation: the part of a cleared one never taken reads as the zeros it held.
+    if (e->zerotail) std::memset(moved + e->room, 0, e->cap - e->room);
+    e->zerotail = 0;
     e->data = moved;
-    e->cap = uint32_t(want);
+    e->cap = e->room = uint32_t(want);
     e->size = newSize;
     return true;
 }
@@ -196,10 +229,13 @@ Ptr newPtr(Size size, bool clear) {
 }  // namespace
 
 Handle NewHandle(Size size) {
-    return newHandle(size, false);
+    return newHandle(size, size, false);
 }
 Handle NewHandleClear(Size size) {
-    return newHandle(size, true);
+    return newHandle(size, size, true);
+}
+Handle NewHandleReserved(Size size, Size reservation, bool clear) {
+    return newHandle(size, reservation < size ? size : reservation, clear);
 }
 
 void DisposeHandle(Handle h) {
@@ -211,7 +247,8 @@ void DisposeHandle(Handle h) {
     }
     std::free(e->data);
     e->data = nullptr;
-    e->size = e->cap = 0;
+    e->size = e->cap = e->room = 0;
+    e->zerotail = 0;
     e->flags = 0;
     uint32_t index = h.id & kIndexMask;
     e->nextFree = 0;
@@ -221,7 +258,7 @@ void DisposeHandle(Handle h) {
         gFreeHead = index + 1;
     }
     gFreeTail = index + 1;
-    gLive.fetch_sub(1, std::memory_order_relaxed);
+    bump(gLive, -1);
     gMemErr = noErr;
 }
 
@@ -248,7 +285,8 @@ void EmptyHandle(Handle h) {
     }
     std::free(e->data);
     e->data = nullptr;
-    e->size = e->cap = 0;
+    e->size = e->cap = e->room = 0;
+    e->zerotail = 0;
     e->touches++;
     gMemErr = noErr;
 }
@@ -272,7 +310,8 @@ void ReallocateHandle(Handle h, Size size) {
     std::free(e->data);
     e->data = data;
     e->touches++;
-    e->size = e->cap = uint32_t(size);
+    e->size = e->cap = e->room = uint32_t(size);
+    e->zerotail = 0;
     gMemErr = noErr;
 }
 

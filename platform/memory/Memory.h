@@ -46,15 +46,23 @@ inline constexpr uint32_t kChunkSize = 1u << kChunkBits;
 inline constexpr uint32_t kChunks = (1u << kIndexBits) / kChunkSize;
 inline constexpr uint8_t kLive = 1;
 
+// `cap` is the block's reservation: it may grow to that size without counting as an allocation or
+// failing the test switch. Only `room` bytes of it are taken from the C allocator; the rest is taken,
+// all at once, when the block first grows into it (a reservation is bookkeeping, so a small block
+// reserved with headroom that never grows stays a small allocation). `zerotail`: the reservation was
+// made cleared, so the bytes from room to cap read as zeros when they are taken.
 struct Entry {
     uint8_t* data;
     uint32_t size;
     uint32_t cap;
+    uint32_t room;
     uint16_t gen;
     uint8_t flags;
+    uint8_t zerotail;
     uint32_t nextFree;  // index + 1 of the next free slot, 0 at the end
     uint32_t touches;   // block addresses handed out and resizes; kept when the slot is reused
 };
+static_assert(sizeof(Entry) == 32);
 
 extern Entry* gChunks[kChunks];
 extern thread_local OSErr gMemErr;
@@ -74,6 +82,9 @@ inline Entry* lookup(Handle h) {
 // ---- handles ----
 Handle NewHandle(Size size);
 Handle NewHandleClear(Size size);
+// A handle of `size` bytes reserved as `reserve` (at least size): the same as NewHandle(reserve) (or
+// NewHandleClear) followed by SetHandleSize(size), one allocation, but only `size` bytes are taken now.
+Handle NewHandleReserved(Size size, Size reserve, bool clear);
 void DisposeHandle(Handle h);
 // 0 and MemError nilHandleErr for an invalid handle
 inline Size GetHandleSize(Handle h) {

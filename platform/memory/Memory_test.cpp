@@ -167,3 +167,51 @@ TEST(HandleTouches, CountAddressesAndResizes) {
     DisposeHandle(h);
     EXPECT_EQ(HandleTouches(h), 0u);
 }
+
+// A handle made with a reservation behaves as one made at the reservation and then shrunk: the
+// capacity is the reservation, growing into it is no allocation (the failure switch never fails it)
+// and keeps the bytes, and a cleared reservation reads as zeros however it is grown into (in steps,
+// past its end).
+TEST(Handles, ReservationIsTheShrunkReservation) {
+    for (bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "cleared" : "plain");
+        Handle old = clear ? NewHandleClear(5000) : NewHandle(5000);
+        SetHandleSize(old, 10);
+        Handle h = NewHandleReserved(10, 5000, clear);
+        ASSERT_TRUE(HandleValid(h));
+        EXPECT_EQ(GetHandleSize(h), 10);
+        EXPECT_EQ(HandleCapacity(h), HandleCapacity(old));
+        std::memcpy(HandlePtr(h), "0123456789", 10);
+        ResetMemStats();
+        MemTestFailAllocation(1, 100);
+        for (Size n : {Size(11), Size(700), Size(4999), Size(5000)}) {
+            SetHandleSize(h, n);
+            ASSERT_EQ(MemError(), noErr) << n;
+            EXPECT_EQ(HandleCapacity(h), 5000);
+        }
+        MemTestFailAllocation(0);
+        EXPECT_EQ(GetMemStats().allocations, 0u);
+        EXPECT_EQ(std::memcmp(HandlePtr(h), "0123456789", 10), 0);
+        if (clear) {
+            std::vector<uint8_t> zeros(4990, 0);
+            EXPECT_EQ(std::memcmp(HandlePtr(h) + 10, zeros.data(), zeros.size()), 0);
+        }
+        DisposeHandle(h);
+        DisposeHandle(old);
+        // Past the reservation in one step: the part never taken is still zeros when cleared.
+        Handle g = NewHandleReserved(3, 4096, clear);
+        std::memcpy(HandlePtr(g), "abc", 3);
+        SetHandleSize(g, 9000);
+        ASSERT_EQ(MemError(), noErr);
+        EXPECT_GE(HandleCapacity(g), 9000);
+        EXPECT_EQ(std::memcmp(HandlePtr(g), "abc", 3), 0);
+        if (clear) {
+            std::vector<uint8_t> zeros(4093, 0);
+            EXPECT_EQ(std::memcmp(HandlePtr(g) + 3, zeros.data(), zeros.size()), 0);
+        }
+        DisposeHandle(g);
+    }
+    Handle s = NewHandleReserved(10, 5, false);  // a reservation below the size is the size
+    EXPECT_EQ(HandleCapacity(s), 10);
+    DisposeHandle(s);
+}

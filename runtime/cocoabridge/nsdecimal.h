@@ -119,6 +119,12 @@ CFStringRef nsdLegacyCreateStringWithFormat(const NSDecimal* value, int16_t styl
 // The plain text of a finite value (bundle slot 3): "-", digits, ".", no exponent; nullptr for the
 // not-a-number form.
 CFStringRef nsdCreateString(const NSDecimal* value);
+// The same text written straight into out (kNSDPlainCharsMax bytes; no string object, no allocation)
+// and NUL-ended; answers its length, 0 (out empty) for the not-a-number form.
+inline constexpr size_t kNSDPlainCharsMax = 320;
+size_t nsdplainchars(const NSDecimal* value, char* out);
+// The same text as a short string (cut at 255 bytes), written in place; answers its length.
+size_t nsdplainshort(const NSDecimal* value, StringPtr dst);
 // The number format's digit counts (leading, trailing, optional) that styles 1 and 2 pass; installed by
 // the number-format code. Until then all three are -1 (the formatter's own settings).
 using NumberFormatDigitsHook = void (*)(int16_t* lead, int16_t* trail, int16_t* pound);

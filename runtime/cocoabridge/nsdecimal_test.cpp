@@ -530,3 +530,116 @@ TEST_F(DecimalLayer, MachineIntegersAreWrittenCompact) {
         }
     }
 }
+
+namespace {
+// Values of every shape the plain writers meet: seeded mantissas of one to eight words at every
+// exponent, both signs, zeros and NaN-forms, non-compact spellings (trailing zeros kept in the mantissa)
+// and the edges of the four-word mantissa.
+std::vector<NSDecimal> plainshapes() {
+    std::vector<NSDecimal> out;
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int words = 0; words <= 8; words++)
+        for (int e = -128; e <= 127; e += 3)
+            for (int k = 0; k < 3; k++) {
+                NSDecimal d{};
+                d.header =
+                    uint32_t(uint8_t(int8_t(e))) | uint32_t(words) << 8 | (k == 1 ? kNSDecimalNegative : 0);
+                for (int i = 0; i < words; i++) d.mantissa[i] = uint16_t(next());
+                if (k == 2 && words > 0) d.mantissa[0] = uint16_t(d.mantissa[0] / 1000 * 1000);
+                out.push_back(d);
+            }
+    for (const char* s : {"0", "1", "-1", "0.5", "-0.001", "3.25", "-1234567", "1e20", "18446744073709551615",
+                          "18446744073709551616", "-0.000000000000000000000000000000000001",
+                          "340282366920938463463374607431768211455", "9007199254740993"})
+        out.push_back(D(s));
+    NSDecimal loose{};  // 3250 x 10^-3 as the words give it, not compact
+    loose.header = uint32_t(uint8_t(int8_t(-3))) | 1u << 8;
+    loose.mantissa[0] = 3250;
+    out.push_back(loose);
+    NSDecimal negzero{};  // a negative zero spelled with one zero word
+    negzero.header = kNSDecimalNegative | 1u << 8;
+    out.push_back(negzero);
+    NSDecimal inf{};
+    nsdsetplusinf(&inf);
+    out.push_back(inf);
+    nsdsetnan(&inf);
+    out.push_back(inf);
+    return out;
+}
+}  // namespace
+
+// The plain text written without a string object is, byte for byte, the bundle's plain text (cut at
+// 255 bytes as a short string).
+TEST_F(DecimalLayer, PlainCharsAreTheBundlesPlainText) {
+    for (const NSDecimal& d : plainshapes()) {
+        char got[kNSDPlainCharsMax];
+        const size_t n = nsdplainchars(&d, got);
+        CFStringRef want = nsd->nsdCreateString(&d);
+        if (!want) {
+            EXPECT_EQ(n, 0u) << std::hex << d.header;
+            EXPECT_EQ(got[0], 0);
+            continue;
+        }
+        const std::string text = take(want);
+        EXPECT_EQ(std::string(got, n), text) << std::hex << d.header;
+        EXPECT_EQ(got[n], 0);
+        Str255 shortform;
+        EXPECT_EQ(nsdplainshort(&d, shortform), shortform[0]);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(shortform + 1), shortform[0]), text.substr(0, 255))
+            << std::hex << d.header;
+    }
+}
+
+// Plain reading without a string object gives the bundle's value, byte for byte, and the same answer,
+// for the plain texts of every shape, texts with exponents, signs and many digits, and texts no number.
+TEST_F(DecimalLayer, PlainReadingIsTheBundlesReading) {
+    std::vector<std::string> texts;
+    for (const NSDecimal& d : plainshapes()) {
+        char t[kNSDPlainCharsMax];
+        if (nsdplainchars(&d, t)) texts.push_back(t);
+    }
+    for (const char* t : {"-1.5e-3",
+                          "+7",
+                          "1e127",
+                          "1e128",
+                          "-2.5E-130",
+                          "0.0000",
+                          "00012.3400",
+                          "1.",
+                          ".5",
+                          "-.5",
+                          "1e",
+                          "1e-",
+                          "--1",
+                          "1.2.3",
+                          "12a",
+                          "1e5.",
+                          "123456789012345678901234567890123456789012",
+                          "0.99999999999999999999999999999999999999999",
+                          "5e-200",
+                          "-0"})
+        texts.push_back(t);
+    for (const std::string& t : texts) {
+        NSDecimal got = D("42"), want = D("42");
+        const int16_t answer = nsdInitWithString(t.c_str(), &got);
+        // The bundle's own route: a string object through slot 2.
+        CFStringRef s = CFStringCreateWithCString(nullptr, t.c_str(), kCFStringEncodingMacRoman);
+        NSDecimal local{};
+        const int ok = nsd->nsdInitWithString(s, &local);
+        CFRelease(s);
+        if (ok) {
+            EXPECT_EQ(answer, 0) << t;
+            EXPECT_EQ(std::memcmp(&got, &local, sizeof got), 0) << t << ": " << S(got) << " " << S(local);
+        } else if (answer == 0) {
+            EXPECT_TRUE(nsdisinfinite(&got)) << t;  // beyond the range
+        } else {
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t;  // left as it was
+        }
+    }
+}

@@ -142,18 +142,114 @@ CFStringRef nsdCreateString(const NSDecimal* value) {
     return nsd->nsdCreateString(value);
 }
 
+namespace {
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of x written backward ending at end, two at a time; answers where they start.
+char* digitsback(uint64_t x, char* end) {
+    while (x >= 100) {
+        const unsigned i = unsigned(x % 100) * 2;
+        x /= 100;
+        *--end = kTwoDigits[i + 1];
+        *--end = kTwoDigits[i];
+    }
+    if (x >= 10) {
+        *--end = kTwoDigits[x * 2 + 1];
+        *--end = kTwoDigits[x * 2];
+    } else {
+        *--end = char('0' + x);
+    }
+    return end;
+}
+
+// A mantissa of at most four words (below 2^64, every number a script writes by hand) as the
+// platform writes it, digit pair by digit pair and in place: "0" for zero, else the sign, the digits
+// with the fraction's trailing zeros left out and "0." before a value below 1, the exponent's zeros
+// after an integer. At most 152 bytes, no NUL.
+size_t plainfromwords(const NSDecimal* value, char* out) {
+    uint64_t m = 0;
+    for (int i = NSDecimalLength(value) - 1; i >= 0; i--) m = (m << 16) | value->mantissa[i];
+    size_t n = 0;
+    if (m == 0) {
+        out[n++] = '0';
+        return n;
+    }
+    int e = NSDecimalExponent(value);
+    while (e < 0 && m % 10 == 0) {
+        m /= 10;
+        e++;
+    }
+    int nd = 1;  // the digits of m
+    for (uint64_t t = m; t >= 10; t /= 10) nd++;
+    if (NSDecimalNegative(value)) out[n++] = '-';
+    // The digits are written from the last one back.
+    if (e >= 0) {
+        digitsback(m, out + n + nd);
+        n += size_t(nd);
+        for (int i = 0; i < e; i++) out[n++] = '0';
+    } else if (nd + e <= 0) {  // below 1: "0." and the zeros after the point
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = nd + e; i < 0; i++) out[n++] = '0';
+        digitsback(m, out + n + nd);
+        n += size_t(nd);
+    } else {
+        char* p = out + n + nd + 1;
+        for (int i = e; i < 0; i++) {
+            *--p = char('0' + m % 10);
+            m /= 10;
+        }
+        *--p = '.';
+        digitsback(m, p);
+        n += size_t(nd) + 1;
+    }
+    return n;
+}
+}  // namespace
+
+// The bundle's plain text is the platform's, one byte per character: small mantissas are written here,
+// larger ones by the platform's own writer.
+size_t nsdplainchars(const NSDecimal* value, char* out) {
+    static_assert(kNSDPlainCharsMax >= 300, "the platform's plain text fits 300 bytes");
+    out[0] = 0;
+    if (nsdisnanform(value)) return 0;
+    if (NSDecimalLength(value) > 4) return NSDecimalToChars(value, out, kNSDPlainCharsMax, '.');
+    const size_t n = plainfromwords(value, out);
+    out[n] = 0;
+    return n;
+}
+
+size_t nsdplainshort(const NSDecimal* value, StringPtr dst) {
+    dst[0] = 0;
+    if (nsdisnanform(value)) return 0;
+    if (NSDecimalLength(value) <= 4) {  // straight into the string: 152 bytes at most
+        const size_t n = plainfromwords(value, reinterpret_cast<char*>(dst + 1));
+        dst[0] = uint8_t(n);
+        return n;
+    }
+    char plain[kNSDPlainCharsMax];
+    size_t n = NSDecimalToChars(value, plain, sizeof plain, '.');
+    if (n > 255) n = 255;
+    std::memcpy(dst + 1, plain, n);
+    dst[0] = uint8_t(n);
+    return n;
+}
+
 int16_t nsdInitWithString(const char* text, NSDecimal* out) {
     if (!text[0]) {
         nsd->nsdZero(out);
         return 0;
     }
     if (!plainsyntax(text)) return 1;
-    CFStringRef s = CFStringCreateWithCString(nullptr, text, kCFStringEncodingMacRoman);
+    // The bundle's plain reading (slot 2) is the platform's reader over ASCII text, and text that passed
+    // the syntax check is ASCII; read here, it costs no string object.
     NSDecimal local = zerofilled();
-    int ok = s ? nsd->nsdInitWithString(s, &local) : 0;
-    CFRelease(s);
+    int ok = NSDecimalFromChars(text, std::strlen(text), &local, '.') && !NSDecimalIsNotANumber(&local);
     if (ok) {
-        nsd->nsdCopy(out, &local);
+        nsdCopy(out, &local);
         return 0;
     }
     // The syntax was right, so a value that is no number is one beyond the platform's range.

@@ -1,8 +1,13 @@
 // LZSS with ordered binary trees as the match finder, and Adler-32.
 //
 // The encoder keeps, per call, the ring (N bytes plus F - 1 mirrored bytes so that an 18-byte compare
-// never wraps) and three arrays of node numbers: left child, right child (whose last 256 entries are the
-// roots of the trees, one per first byte) and parent. Node number N means none.
+// never wraps), one array of nodes (each its two children; the last 256 nodes' larger children are the
+// roots of the trees, one per first byte) and one of parents. Node number N means none.
+//
+// The stream depends on the shape of the trees (a search answers the first node of the longest match
+// on its path), so every position goes into its tree and the walk is what costs: each step is one
+// load of the node's children and of its string, a 16-byte compare and a select, with no branch but
+// the walk's end.
 #include "runtime/valuecore/compression_lzss.h"
 
 #include <bit>
@@ -15,99 +20,121 @@ constexpr int F = 18;         // longest match
 constexpr int THRESHOLD = 2;  // matches this short or shorter go out as literals
 constexpr int NIL = N;        // no node
 
-// Node numbers fit 16 bits; the arrays stay small enough to live in the first-level cache.
+// A node's two children side by side: one load brings both to a step of the walk. The parents, which
+// only insertion's end and deletion read, are kept apart so that what a walk touches stays small (the
+// children 17 KB, the ring 4 KB) and in the first-level cache.
+struct Node {
+    int16_t kid[2];  // [0] the smaller strings, [1] the larger ones (and a root's tree)
+};
+static_assert(sizeof(Node) == 4);
+
 struct Encoder {
-    uint8_t ring[N + F - 1 + 8];  // 8 more bytes so that a word load at the mirror's end stays inside
-    int16_t lson[N + 1];
-    int16_t rson[N + 257];
-    int16_t dad[N + 1];
+    Node node[N + 257];
+    int16_t dad[N + 257];
+    uint8_t ring[N + F - 1 + 8];  // 8 more bytes than the mirror needs, never read
     int32_t matchpos;
     int32_t matchlen;
 };
 
-uint64_t load64(const uint8_t* p) {
+using u128 = unsigned __int128;
+
+uint64_t load64be(const uint8_t* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
-    return v;
+    return __builtin_bswap64(v);
 }
 
-// The number of equal bytes at the start of a and b, at most 17, eight at a time: the first differing
-// byte is the lowest set byte of the difference of two little-endian words.
-int32_t sameprefix(const uint8_t* a, const uint8_t* b) {
-    static_assert(std::endian::native == std::endian::little);
-    uint64_t x = load64(a) ^ load64(b);
-    if (x) return std::countr_zero(x) >> 3;
-    x = load64(a + 8) ^ load64(b + 8);
-    if (x) return 8 + (std::countr_zero(x) >> 3);
-    return a[16] == b[16] ? 17 : 16;
+// Bytes 1 to 16 of the string at p as one big-endian number: comparing two such numbers orders the
+// strings, and the leading zero bits of their difference count the equal bytes.
+u128 middle(const uint8_t* p) {
+    return u128(load64be(p + 1)) << 64 | load64be(p + 9);
+}
+
+// r takes p's place in its tree; p leaves the tree.
+void replacenode(Encoder* e, int32_t p, int32_t r) {
+    Node* const node = e->node;
+    int16_t* const dad = e->dad;
+    node[r] = node[p];
+    dad[r] = dad[p];
+    dad[node[p].kid[0]] = int16_t(r);
+    dad[node[p].kid[1]] = int16_t(r);
+    Node& up = node[dad[p]];
+    up.kid[up.kid[1] == p ? 1 : 0] = int16_t(r);
+    dad[p] = NIL;
 }
 
 // Inserts the 18-byte string at r into its tree and records the longest match with an earlier string
 // (the first one found of that length). A string equal over all 18 bytes replaces the older node.
+// Byte 0 is the tree's own, so a step compares bytes 1 to 17: the first 16 at once, the last when they
+// are equal. The side to go on and the match are chosen without a branch (no predictor can guess which
+// way a search turns). Invariant: p and every child followed are below N, so the string reads end at
+// ring[N + 16], inside the mirror.
 void insertnode(Encoder* e, int32_t r) {
-    const uint8_t* key = &e->ring[r];
+    const uint8_t* const ring = e->ring;
+    Node* const node = e->node;
+    const uint8_t* const key = &ring[r];
+    const u128 k = middle(key);
+    const uint8_t k17 = key[17];
+    node[r].kid[0] = node[r].kid[1] = NIL;
+    int32_t matchlen = 0, matchpos = e->matchpos;
     int32_t p = N + 1 + key[0];
-    int cmp = 1;
-    e->rson[r] = e->lson[r] = NIL;
-    e->matchlen = 0;
-    for (;;) {
-        // The side is chosen without a branch: which way a search turns is what no predictor can guess.
-        int16_t* side = cmp >= 0 ? &e->rson[p] : &e->lson[p];
-        if (*side == NIL) {
-            *side = int16_t(r);
-            e->dad[r] = int16_t(p);
-            return;
-        }
-        p = *side;
-        int32_t i = 1 + sameprefix(key + 1, &e->ring[p + 1]);
-        if (i < F) cmp = int(key[i]) - int(e->ring[p + i]);
-        if (i > e->matchlen) {
+    int32_t side = 1;
+    for (int32_t c = node[p].kid[1]; c != NIL;) {
+        p = c;
+        const uint8_t* const s = &ring[p];
+        uint32_t kids;
+        std::memcpy(&kids, &node[p], sizeof kids);
+        const u128 a = middle(s);
+        const u128 x = k ^ a;
+        const uint64_t hi = uint64_t(x >> 64), lo = uint64_t(x) | 1;
+        const int32_t zeros = hi ? std::countl_zero(hi) : 64 + std::countl_zero(lo);
+        const bool same16 = x == 0;
+        const int32_t i = same16 ? 17 + (k17 == s[17]) : 1 + (zeros >> 3);
+        side = same16 ? k17 > s[17] : k > a;
+        if (i >= F) [[unlikely]] {
             e->matchpos = p;
             e->matchlen = i;
-            if (i >= F) break;
+            replacenode(e, p, r);
+            return;
         }
+        matchpos = i > matchlen ? p : matchpos;
+        matchlen = i > matchlen ? i : matchlen;
+        static_assert(std::endian::native == std::endian::little);  // kid[1] in the high half
+        c = int16_t(kids >> (16 * side));  // a shift, not a branch
     }
-    // r takes p's place; p leaves the tree.
-    e->dad[r] = e->dad[p];
-    e->lson[r] = e->lson[p];
-    e->rson[r] = e->rson[p];
-    e->dad[e->lson[p]] = int16_t(r);
-    e->dad[e->rson[p]] = int16_t(r);
-    if (e->rson[e->dad[p]] == p)
-        e->rson[e->dad[p]] = int16_t(r);
-    else
-        e->lson[e->dad[p]] = int16_t(r);
-    e->dad[p] = NIL;
+    node[p].kid[side] = int16_t(r);
+    e->dad[r] = int16_t(p);
+    e->matchlen = matchlen;
+    e->matchpos = matchpos;
 }
 
 void deletenode(Encoder* e, int32_t p) {
-    if (e->dad[p] == NIL) return;  // not in a tree
+    Node* const node = e->node;
+    int16_t* const dad = e->dad;
+    if (dad[p] == NIL) return;  // not in a tree
     int16_t q;
-    if (e->rson[p] == NIL) {
-        q = e->lson[p];
-    } else if (e->lson[p] == NIL) {
-        q = e->rson[p];
+    if (node[p].kid[1] == NIL) {
+        q = node[p].kid[0];
+    } else if (node[p].kid[0] == NIL) {
+        q = node[p].kid[1];
     } else {
-        q = e->lson[p];
-        if (e->rson[q] != NIL) {
-            do q = e->rson[q];
-            while (e->rson[q] != NIL);
-            e->rson[e->dad[q]] = e->lson[q];
-            e->dad[e->lson[q]] = e->dad[q];
-            e->lson[q] = e->lson[p];
-            e->dad[e->lson[p]] = q;
+        q = node[p].kid[0];
+        if (node[q].kid[1] != NIL) {
+            do q = node[q].kid[1];
+            while (node[q].kid[1] != NIL);
+            node[dad[q]].kid[1] = node[q].kid[0];
+            dad[node[q].kid[0]] = dad[q];
+            node[q].kid[0] = node[p].kid[0];
+            dad[node[p].kid[0]] = q;
         }
-        e->rson[q] = e->rson[p];
-        e->dad[e->rson[p]] = q;
+        node[q].kid[1] = node[p].kid[1];
+        dad[node[p].kid[1]] = q;
     }
-    e->dad[q] = e->dad[p];
-    if (e->rson[e->dad[p]] == p)
-        e->rson[e->dad[p]] = q;
-    else
-        e->lson[e->dad[p]] = q;
-    e->dad[p] = NIL;
+    dad[q] = dad[p];
+    Node& up = node[dad[p]];
+    up.kid[up.kid[1] == p ? 1 : 0] = q;
+    dad[p] = NIL;
 }
-
 }  // namespace
 
 uint8_t* compress_lzss(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen) {
@@ -119,7 +146,7 @@ uint8_t* compress_lzss(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32
     uint8_t* out = dst;
     uint8_t* const outend = dst + dstlen;
 
-    for (int32_t i = N + 1; i <= N + 256; i++) e->rson[i] = NIL;
+    for (int32_t i = N + 1; i <= N + 256; i++) e->node[i].kid[1] = NIL;
     for (int32_t i = 0; i < N; i++) e->dad[i] = NIL;
     std::memset(e->ring, ' ', N - F);
 

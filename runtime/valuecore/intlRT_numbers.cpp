@@ -48,9 +48,11 @@ bool cftoshort(CFStringRef s, StringPtr dst) {
     return true;
 }
 
-// The largest and smallest decimal numbers with exponent 0 (the mantissa's range), taken once.
+// The largest and smallest decimal numbers with exponent 0 (the mantissa's range), taken once. When
+// they are the full 128-bit mantissa, no value with an exponent of at most 0 lies beyond them.
 struct Bounds {
     NSDecimal upper, lower;
+    bool fullmantissa = false;
     bool ready = false;
 };
 Bounds gBounds;
@@ -61,7 +63,20 @@ void takebounds() {
     NSDecimalSetExponent(&gBounds.upper, 0);
     nsdMinimumDecimalNumber(&gBounds.lower);
     NSDecimalSetExponent(&gBounds.lower, 0);
+    bool full = NSDecimalLength(&gBounds.upper) == 8 && !NSDecimalNegative(&gBounds.upper) &&
+                NSDecimalLength(&gBounds.lower) == 8 && NSDecimalNegative(&gBounds.lower);
+    for (int i = 0; i < 8; i++)
+        full = full && gBounds.upper.mantissa[i] == 0xFFFF && gBounds.lower.mantissa[i] == 0xFFFF;
+    gBounds.fullmantissa = full;
     gBounds.ready = true;
+}
+
+// A finite value within the bounds, so that plain text shows it. The value's own exponent settles the
+// common case; the platform's exact comparison (which orders finite values as the bridge does) the
+// rest.
+bool withinbounds(const NSDecimal* value) {
+    if (gBounds.fullmantissa && NSDecimalExponent(value) <= 0 && NSDecimalLength(value) <= 8) return true;
+    return NSDecimalCompare(value, &gBounds.upper) <= 0 && NSDecimalCompare(value, &gBounds.lower) >= 0;
 }
 
 // The decimal places and the count of integer digits of a double's text: the first from its mantissa's
@@ -345,22 +360,38 @@ int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
         return 1;
     }
     takebounds();
-    NSDecimal v = *value;
-    if (formsci || nsdCompare(&v, &gBounds.upper) > 0 || nsdCompare(&v, &gBounds.lower) < 0) {
+    if (formsci || !withinbounds(value)) {
         cftoshort(nsdCreateScientificString(value, formtrail, formpound), dst);
         return 1;
     }
     int16_t places = int16_t(formtrail + formpound);
     if (maxplaces < places) places = maxplaces;
     if (places < 0) places = 0;
-    NSDecimal r{};
-    nsdRound(&r, value, places, NSRoundBankers);
-    Str255 s;
-    if (!cftoshort(nsdCreateString(&r), s)) return 1;
+    // A value with no more decimals than the places is its own rounding (a zero's sign never shows).
+    // Otherwise the magnitude is rounded half to even and a result that is not zero takes the sign
+    // back, as nsdRound does it in that mode; within the bounds the result is never beyond the range,
+    // so its check has nothing to do.
+    NSDecimal r = *value;
+    if (NSDecimalExponent(value) < -places) {
+        NSDecimal magnitude = *value;
+        magnitude.header &= ~kNSDecimalNegative;
+        NSDecimalRound(&r, &magnitude, places, NSRoundBankers);
+        if (NSDecimalNegative(value) && NSDecimalLength(&r) != 0 && !NSDecimalIsNotANumber(&r))
+            r.header |= kNSDecimalNegative;
+    }
+    if (nsdisnanform(&r)) return 1;
     if (maxplaces == 0) {
-        pstrcpy(dst, s);
+        nsdplainshort(&r, dst);
         return 0;
     }
+    // Plain text has a digit before its point, so with at most one leading digit and no fixed decimals
+    // asked for there is nothing to pad.
+    if (formlead <= 1 && formtrail <= 0) {
+        nsdplainshort(&r, dst);
+        return 1;
+    }
+    Str255 s;
+    nsdplainshort(&r, s);
     // Leading zeros up to formlead digits before the point, then fixed decimals up to formtrail; padding
     // that would pass 255 bytes is left out.
     int len = s[0];

@@ -302,3 +302,119 @@ TEST_F(Numbers, NumbersIntoCells) {
     c.kind = kFredOwner;
     disposfred(&c);
 }
+
+namespace {
+// Number to text the way it was first written: the bounds compared through the bridge, the rounding
+// always through it, the plain text as a bridge string read back in MacRoman, and every integer laid
+// out under the format. The quick routes must give these bytes.
+std::string bridgeroute(const NSDecimal* value, int16_t maxplaces, bool* integral) {
+    *integral = false;
+    NSDecimal upper, lower;
+    nsdMaximumDecimalNumber(&upper);
+    NSDecimalSetExponent(&upper, 0);
+    nsdMinimumDecimalNumber(&lower);
+    NSDecimalSetExponent(&lower, 0);
+    NSDecimal v = *value;
+    if (nsdisnanform(value) || formsci || nsdCompare(&v, &upper) > 0 || nsdCompare(&v, &lower) < 0) {
+        Str255 s;
+        nsd2string(value, s, maxplaces);  // the special and scientific forms kept their own route
+        return pstr(s);
+    }
+    int16_t places = int16_t(formtrail + formpound);
+    if (maxplaces < places) places = maxplaces;
+    if (places < 0) places = 0;
+    NSDecimal r{};
+    nsdRound(&r, value, places, NSRoundBankers);
+    CFStringRef t = nsdCreateString(&r);
+    uint8_t buf[255];
+    CFIndex used = 0;
+    CFStringGetBytes(t, CFRangeMake(0, CFStringGetLength(t)), kCFStringEncodingMacRoman, '?', false, buf,
+                     sizeof buf, &used);
+    CFRelease(t);
+    std::string s(reinterpret_cast<const char*>(buf), size_t(used));
+    if (maxplaces == 0) {
+        *integral = true;
+        return s;
+    }
+    const int sign = !s.empty() && s[0] == '-';
+    const size_t pointat = s.find('.');
+    const int before = int((pointat == std::string::npos ? s.size() : pointat) - size_t(sign));
+    std::string out = sign ? "-" : "";
+    for (int i = before; i < formlead && int(out.size()) < 255 - int(s.size()) + sign; i++) out += '0';
+    out += s.substr(size_t(sign));
+    if (formtrail > 0) {
+        int after = pointat == std::string::npos ? 0 : int(s.size() - pointat - 1);
+        if (pointat == std::string::npos && out.size() < 255) out += '.';
+        for (; after < formtrail && out.size() < 255; after++) out += '0';
+    }
+    return out;
+}
+
+// An integer's plain text laid out under the format: leading zeros, the point and the fixed decimals.
+std::string layout(const std::string& s) {
+    std::string out;
+    size_t i = 0;
+    if (!s.empty() && s[0] == '-') {
+        out += '-';
+        i = 1;
+    }
+    std::string digits = s.substr(i);
+    while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+    for (int z = formlead - int(digits.size()); z > 0; z--) out += '0';
+    out += digits;
+    if (formdeci && formtrail > 0) out += '.';
+    for (int t = 0; t < formtrail; t++) out += '0';
+    return out.substr(0, 255);
+}
+}  // namespace
+
+// Over many values of every shape and many formats, nsd2string and the cells' formatting give what the
+// bridge's string route gives.
+TEST_F(Numbers, QuickTextMatchesTheBridgeRoute) {
+    std::vector<NSDecimal> values;
+    for (const char* t : {"0", "42", "-1234567", "3.25", "0.333333333333333333333333333333333333", "-0.5", "2.5",
+                          "-2.5", "3.5", "0.0000001", "0.00000049", "-0.0000005", "1e20", "-1e30", "123456789012345678",
+                          "18446744073709551615", "18446744073709551616", "9.99999999", "-9.9999995", "1e-100",
+                          "340282366920938463463374607431768211455", "340282366920938463463374607431768211456",
+                          "-340282366920938463463374607431768211455", "12345678901234567890.123456789", "7e2",
+                          "0.1", "100", "-100.001", "999999.9999995"})
+        values.push_back(dec(t));
+    uint64_t seed = 88172645463325252ull;
+    for (int k = 0; k < 300; k++) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        NSDecimal d{};
+        const int words = 1 + int(seed % 8);
+        const int e = int((seed >> 8) % 60) - 45;
+        d.header = uint32_t(uint8_t(int8_t(e))) | uint32_t(words) << 8 | ((seed >> 20) & 1 ? kNSDecimalNegative : 0);
+        for (int i = 0; i < words; i++) d.mantissa[i] = uint16_t(seed >> (24 + 5 * i));
+        values.push_back(d);
+    }
+    NSDecimal loose{};  // 3250 x 10^-3, not compact
+    loose.header = uint32_t(uint8_t(int8_t(-3))) | 1u << 8;
+    loose.mantissa[0] = 3250;
+    values.push_back(loose);
+    for (const char* format : {"0.######", "0", "0.00", "#.##", "000.##", "0.", "00000", ".##", "0.0000000000", "0.00E",
+                               "0.##############"}) {
+        setformat(format);
+        for (const NSDecimal& d : values) {
+            for (int16_t maxplaces : {int16_t(0), int16_t(37)}) {
+                bool integral = false;
+                const std::string want = bridgeroute(&d, maxplaces, &integral);
+                Str255 s;
+                s[0] = 0;
+                const int16_t answer = nsd2string(&d, s, maxplaces);
+                EXPECT_EQ(pstr(s), want) << format << " " << plain(d) << " " << maxplaces;
+                EXPECT_EQ(answer, integral ? 0 : 1) << format << " " << plain(d);
+                fred cell{};
+                newfred(&cell, kFredOwner, kFredShortText, 0);
+                cell.type = maxplaces ? kFredFraction : kFredInteger;
+                cell.number = d;
+                formatfred(&cell, kFredHandText);
+                EXPECT_EQ(celltext(cell), integral ? layout(want) : want) << format << " " << plain(d);
+                disposfred(&cell);
+            }
+        }
+    }
+}

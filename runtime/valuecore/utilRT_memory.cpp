@@ -23,18 +23,19 @@ void release(CFTypeRef ref) {
         CFRelease(ref);
 }
 
+// The reservation and the size in one request: the platform takes only the n bytes from its allocator
+// and the headroom when the handle grows into it.
 Handle newhandle(Size n, bool clear, const char* fn, int line) {
     Size r = reservesize(n);
-    Handle h = clear ? NewHandleClear(r) : NewHandle(r);
+    Handle h = NewHandleReserved(n, r, clear);
     if (!validhandle(h)) {
-        if (nomemory(r) == 0) h = clear ? NewHandleClear(r) : NewHandle(r);
+        if (nomemory(r) == 0) h = NewHandleReserved(n, r, clear);
         if (!validhandle(h)) {
             OSErr err = LMGetMemErr();
             checkerr(err ? err : memFullErr, kModule, fn, line);
             return nilhandle;  // the fatal path came back: answer nothing usable
         }
     }
-    if (n < r) SetHandleSize(h, n);
     return h;
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -268,6 +269,38 @@ int16_t fredtonsdecimal(fred* cell, NSDecimal* value) {
     return 0;
 }
 
+namespace {
+constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The nearest double to a number body the syntax check passed (digits, a sign, a point, an exponent),
+// whose decimal reading is `number`. With at most 19 digits in the text the decimal holds the text's
+// value exactly; when its mantissa is below 2^53 and the power of ten at most 10^22, both are exact
+// doubles and one division or multiplication rounds as strtod does. Otherwise std::from_chars (which
+// rounds the same) reads the text, and beyond a double's range, where it leaves the value, strtod's own
+// answer (an infinity or zero) is taken.
+double textdouble(const char* body, const NSDecimal* number) {
+    int digits = 0;
+    const char* end = body;
+    for (; *end; end++) digits += *end >= '0' && *end <= '9';
+    const int words = NSDecimalLength(number);
+    const int exponent = NSDecimalExponent(number);
+    if (digits <= 19 && words <= 4 && !NSDecimalIsNotANumber(number) && exponent >= -22 && exponent <= 22) {
+        uint64_t m = 0;
+        for (int i = words - 1; i >= 0; i--) m = (m << 16) | number->mantissa[i];
+        if (m != 0 && m < (uint64_t(1) << 53)) {  // zero keeps the text's sign through the reader below
+            const double x = exponent < 0 ? double(m) / kExactPowersOf10[-exponent]
+                                          : double(m) * kExactPowersOf10[exponent];
+            return NSDecimalNegative(number) ? -x : x;
+        }
+    }
+    double x = 0;
+    const auto r = std::from_chars(body, end, x);
+    if (r.ec != std::errc() || r.ptr != end) return std::strtod(body, nullptr);
+    return x;
+}
+}  // namespace
+
 int16_t fredtodouble(fred* cell, double* value) {
     switch (cell->type) {
     case kFredInteger:
@@ -288,7 +321,7 @@ int16_t fredtodouble(fred* cell, double* value) {
             if (stringisnumber(s) == 0) return kErrNotNumber;
             numberbody(s, body);
             if (nsdInitWithString(body, &d) != 0) return kErrNotNumber;
-            *value = std::strtod(body, nullptr);
+            *value = textdouble(body, &d);
         }
         nsdCopy(&cell->number, &d);
         cell->type = kFredFraction;

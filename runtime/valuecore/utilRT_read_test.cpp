@@ -295,3 +295,36 @@ TEST_P(Readers, PlatformStrings) {
     EXPECT_EQ(utf8fredtonewcfstring(cell.get(), &utf8), 37);
     EXPECT_FALSE(utf8);
 }
+
+// A text read as a double is the nearest double, as strtod reads it, by the quick exact route (a short
+// mantissa and a small power of ten) and by the general one: halfway cases, 17 significant digits,
+// powers of ten at the edges of the exact ones, long mantissas, zeros with either sign, and numbers
+// beyond a double's range.
+TEST_P(Readers, DoublesAreTheNearestDouble) {
+    std::vector<std::string> texts = {"-1.5e-3", "0", "-0", "0.000", "-0.0", "1", "-1", "0.1", "0.3", "2.5e22",
+                                      "9007199254740991", "9007199254740992", "9007199254740993", "1e22", "1e23",
+                                      "1e-22", "1e-23", "123456789012345678", "1.7976931348623157e308", "1e309",
+                                      "-1e309", "4.9e-324", "1e-400", "0.1000000000000000055511151231257827",
+                                      "2.2250738585072011e-308", "8.589973e9", "1.00000000000000011102230246251565",
+                                      "123.456", "-98765.4321e-2", "5e-1", "1e0", "00000000000000000001.5"};
+    uint64_t seed = 0xD1B54A32D192ED03ull;
+    for (int k = 0; k < 200; k++) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        std::string t = std::to_string(seed % 100000000000000000ull);
+        const int e = int((seed >> 40) % 61) - 30;
+        if (k % 3 == 0) t.insert(t.size() / 2, ".");
+        t += "e" + std::to_string(e);
+        if (k & 1) t = "-" + t;
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        CellUnderTest cell(GetParam());
+        cell.settext(t);
+        double x = 42;
+        ASSERT_EQ(fredtodouble(cell.get(), &x), 0) << t;
+        const double want = std::strtod(t.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&x, &want, sizeof x), 0) << t << ": " << x << " " << want;
+    }
+}

@@ -113,10 +113,14 @@ int16_t formatfred(fred* cell, int16_t want) {
     case kFredFraction: {
         Str255 s;
         s[0] = 0;
-        if (nsd2string(&cell->number, s, cell->type == kFredFraction ? 37 : 0) == 0) {
+        // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
+        // asks for more leading digits or for fixed decimals.
+        if (nsd2string(&cell->number, s, cell->type == kFredFraction ? 37 : 0) == 0 &&
+            (formlead > 1 || (formdeci && formtrail > 0))) {
             Str255 laid;
             layoutinteger(s, laid);
-            pstrcpy(s, laid);
+            if (!settext(cell, laid + 1, laid[0])) return 1;
+            break;
         }
         if (!settext(cell, s + 1, s[0])) return 1;
         break;
