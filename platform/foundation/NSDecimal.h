@@ -148,6 +148,9 @@ bool NSDecimalFromChars(const char* text, size_t length, NSDecimal* out, char de
 
 // Machine numbers. From integers: exact, compact. From doubles: the shortest decimal that reads back
 // as the same double (infinities and NaN give the not-a-number form).
+// The exact value (-1)^negative * mantissa * 10^exponent, exponent within the range, written as the
+// reader above writes it: trailing zeros folded into the exponent, compact.
+void NSDecimalFromParts(NSDecimal* out, bool negative, int exponent, uint64_t mantissa);
 void NSDecimalFromInt64(NSDecimal* out, int64_t v);
 void NSDecimalFromUInt64(NSDecimal* out, uint64_t v);
 void NSDecimalFromDouble(NSDecimal* out, double v);

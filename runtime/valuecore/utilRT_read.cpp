@@ -301,6 +301,82 @@ double textdouble(const char* body, const NSDecimal* number) {
 }
 }  // namespace
 
+int16_t textnumber(ConstStr255Param s, NSDecimal* number, double* value) {
+    *value = 0.0;
+    NSDecimal d{};
+    if (s[0] == 0) {
+        nsdZero(&d);
+    } else {
+        char body[256];
+        if (stringisnumber(s) == 0) return kErrNotNumber;
+        numberbody(s, body);
+        if (nsdInitWithString(body, &d) != 0) return kErrNotNumber;
+        *value = textdouble(body, &d);
+    }
+    nsdCopy(number, &d);
+    return 0;
+}
+
+bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) {
+    while (n > 0 && p[n - 1] == ' ') n--;
+    int i = 0;
+    while (i < n && p[i] == ' ') i++;
+    const int start = i;
+    const bool negative = i < n && p[i] == '-';
+    i += negative;
+    // The digits as the decimal reader keeps them: leading zeros dropped, at most 19 significant ones.
+    uint64_t m = 0;
+    int kept = 0, scale = 0;
+    bool any = false, point = false;
+    for (; i < n; i++) {
+        const uint8_t c = p[i];
+        if (c == '.') {
+            if (point) return false;
+            point = true;
+            continue;
+        }
+        const unsigned digit = unsigned(c) - '0';
+        if (digit > 9) break;
+        any = true;
+        if (m == 0 && digit == 0) {
+            scale -= point;
+            continue;
+        }
+        if (kept == 19) return false;
+        m = m * 10 + digit;
+        kept++;
+        scale -= point;
+    }
+    if (!any || m == 0) return false;  // zeros keep the text's sign in the double: the general reader
+    int exponent = 0;
+    if (i < n) {
+        if (p[i] != 'e' && p[i] != 'E') return false;
+        i++;
+        const bool down = i < n && p[i] == '-';
+        i += down;
+        int digits = 0;
+        for (; i < n && unsigned(p[i]) - '0' <= 9; i++) {
+            if (++digits > 3) return false;
+            exponent = exponent * 10 + int(p[i] - '0');
+        }
+        if (digits == 0 || i != n) return false;
+        if (down) exponent = -exponent;
+    }
+    const int e = exponent + scale;
+    if (e < kNSDecimalMinExponent || e > kNSDecimalMaxExponent) return false;
+    NSDecimalFromParts(number, negative, e, m);
+    // The decimal holds the text's value exactly, so the nearest double to the text is the one wanted.
+    if (m < (uint64_t(1) << 53) && e >= -22 && e <= 22) {
+        const double x = e < 0 ? double(m) / kExactPowersOf10[-e] : double(m) * kExactPowersOf10[e];
+        *value = negative ? -x : x;
+        return true;
+    }
+    const char* first = reinterpret_cast<const char*>(p + start);
+    const char* last = reinterpret_cast<const char*>(p + n);
+    const auto r = std::from_chars(first, last, *value);
+    return r.ec == std::errc() && r.ptr == last;
+}
+
 int16_t fredtodouble(fred* cell, double* value) {
     switch (cell->type) {
     case kFredInteger:
@@ -310,19 +386,22 @@ int16_t fredtodouble(fred* cell, double* value) {
         return 0;
     case kFredHandText:
     case kFredShortText: {
-        *value = 0.0;
-        Str255 s;
-        if (!numbertext(cell, s)) return kErrNotNumber;
-        NSDecimal d{};
-        if (s[0] == 0) {
-            nsdZero(&d);
-        } else {
-            char body[256];
-            if (stringisnumber(s) == 0) return kErrNotNumber;
-            numberbody(s, body);
-            if (nsdInitWithString(body, &d) != 0) return kErrNotNumber;
-            *value = textdouble(body, &d);
+        NSDecimal d;
+        const bool inline_ = cell->type == kFredShortText;
+        if (inline_ || validhandle(cell->texthand)) {
+            const uint8_t* p = inline_ ? cell->text + 1 : HandlePtr(cell->texthand);
+            const int n = inline_ ? (cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0])
+                                  : int(GetHandleSize(cell->texthand) > 40 ? 0 : GetHandleSize(cell->texthand));
+            if (shorttextnumber(p, n, &d, value)) {
+                nsdCopy(&cell->number, &d);
+                cell->type = kFredFraction;
+                return 0;
+            }
         }
+        Str255 s;
+        *value = 0.0;
+        if (!numbertext(cell, s)) return kErrNotNumber;
+        if (int16_t err = textnumber(s, &d, value)) return err;
         nsdCopy(&cell->number, &d);
         cell->type = kFredFraction;
         return 0;

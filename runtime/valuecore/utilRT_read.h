@@ -47,6 +47,14 @@ int16_t fredtolong_t(fred* cell, int64_t* value);
 int16_t fredtonsdecimal(fred* cell, NSDecimal* value);
 // 0 or 12 (a text that is no number, or a truth value: the double is then 0).
 int16_t fredtodouble(fred* cell, double* value);
+// The two readers of a text as a double behind `fredtodouble`, each giving the decimal the cell keeps
+// and the nearest double. The general one: 0 or 12, for any text of at most 255 bytes (*value 0 on
+// failure). The short one takes only texts whose digits the decimal holds exactly (spaces, a minus, at
+// most 19 significant digits not all zero, one point, an exponent of at most 3 digits with no plus, the
+// value within the decimal's range) and answers false, having written nothing it promises, for any other
+// text, which goes to the general one. Exposed so that tests compare them.
+int16_t textnumber(ConstStr255Param s, NSDecimal* number, double* value);
+bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value);
 // 0, or 15 when the cell is neither true nor false ("true" and "false" in any case of letters).
 int16_t fredtobool(fred* cell, int16_t* flag);
 int16_t fredtobool8(fred* cell, uint8_t* flag);

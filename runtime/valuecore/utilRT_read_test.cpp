@@ -328,3 +328,90 @@ TEST_P(Readers, DoublesAreTheNearestDouble) {
         EXPECT_EQ(std::memcmp(&x, &want, sizeof x), 0) << t << ": " << x << " " << want;
     }
 }
+
+namespace {
+// The general and the short reader of a text as a double, and `fredtodouble` on cells holding it inline
+// and in a handle (padded with spaces, below and above the short reader's handle limit), agree bit for
+// bit: the error, the double and the decimal the cell keeps. Answers whether the short reader took it.
+bool readersagree(const std::string& t, Mode mode) {
+    Str255 s;
+    s[0] = uint8_t(t.size());
+    std::memcpy(s + 1, t.data(), t.size());
+    NSDecimal dg, ds;
+    std::memset(&dg, 0xA5, sizeof dg);
+    double xg = 42, xs = 42;
+    const int16_t err = textnumber(s, &dg, &xg);
+    const bool took = shorttextnumber(s + 1, s[0], &ds, &xs);
+    if (took) {
+        EXPECT_EQ(err, 0) << '"' << t << '"';
+        EXPECT_EQ(std::memcmp(&ds, &dg, sizeof ds), 0) << '"' << t << '"';
+        EXPECT_EQ(std::memcmp(&xs, &xg, sizeof xs), 0) << '"' << t << '"' << xs << " " << xg;
+    }
+    for (size_t len : {t.size(), size_t(40), size_t(60)}) {
+        // Padding changes an empty text (spaces are no number) and one ending in NUL (a handle's trailing
+        // NULs are dropped), so those are read only as they are.
+        const bool padok = !t.empty() && t.back() != 0;
+        if (len < t.size() || (len > t.size() && !padok)) continue;
+        CellUnderTest cell(mode);
+        cell.settext(padded(t, len));
+        double x = 42;
+        EXPECT_EQ(fredtodouble(cell.get(), &x), err) << '"' << t << "\" in " << len;
+        const double want = err ? 0.0 : xg;
+        EXPECT_EQ(std::memcmp(&x, &want, sizeof x), 0) << '"' << t << "\" in " << len;
+        if (err == 0) {
+            EXPECT_EQ(cell.get()->type, kFredFraction);
+            EXPECT_EQ(std::memcmp(&cell.get()->number, &dg, sizeof dg), 0) << '"' << t << "\" in " << len;
+        }
+    }
+    return took;
+}
+}  // namespace
+
+TEST_P(Readers, ShortDoubleReaderAgreesWithTheGeneralOne) {
+    const std::string d38 = "12345678901234567890123456789012345678";
+    struct {
+        std::string text;
+        bool took;  // whether the short reader answers it
+    } cases[] = {{"-1.5e-3", true}, {" 1.5 ", true}, {"  -0012.3400  ", true}, {"007", true}, {".5", true},
+                 {"5.", true}, {"-.5", true}, {"5.e3", true}, {"1E5", true}, {"1500", true}, {"1.500", true},
+                 {"150e1", true}, {"0.00000000000000000000000001", true}, {"1234567890123456789", true},
+                 {"9999999999999999999", true}, {"9007199254740993", true}, {"1e22", true}, {"1e23", true},
+                 {"123e-22", true}, {"1e-23", true}, {"1e127", true}, {"1e-128", true}, {"10e126", true},
+                 {"0.1e128", true}, {"1e128", false}, {"1e-129", false}, {"10e127", true}, {"100e127", true}, {"1e999", false},
+                 {"1e1000", false}, {"1e-999", false}, {"12345678901234567890", false}, {d38, false},
+                 {d38 + "9", false}, {"0." + d38, false}, {d38 + "e89", false}, {d38 + "e90", false},
+                 {"1000000000000000000000", false}, {"0", false}, {"-0", false}, {"0.0", false},
+                 {"-0.000e5", false}, {"", false}, {" ", false}, {"-", false}, {".", false}, {"-.", false},
+                 {"1e", false}, {"1e-", false}, {"1e+5", false}, {"+1", false}, {"--1", false}, {"1-", false},
+                 {"1e--5", false}, {"1 2", false}, {"1..2", false}, {"1.2.3", false}, {"1e5.", false},
+                 {"1e5e5", false}, {"e5", false}, {"-e5", false}, {"0x10", false}, {"0X1A", false},
+                 {"0x1p3", false}, {"\t1", false}, {"1\t", false}, {"inf", false}, {"nan", false},
+                 {"1,5", false}, {std::string("1\0", 2), false}};
+    for (const auto& c : cases) EXPECT_EQ(readersagree(c.text, GetParam()), c.took) << '"' << c.text << '"';
+
+    // Random texts over the bytes numbers are made of, and random well-formed numbers of 1 to 40 digits
+    // with exponents beyond the decimal's range at both ends.
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    static const char kBytes[] = "0123456789.-eE +x";
+    int took = 0;
+    for (int k = 0; k < 3000; k++) {
+        std::string t;
+        for (int n = int(next() % 12) + 1; n > 0; n--) t += kBytes[next() % (sizeof kBytes - 1)];
+        took += readersagree(t, GetParam());
+    }
+    for (int k = 0; k < 2000; k++) {
+        std::string t = (next() & 1) ? "-" : "";
+        const int digits = int(next() % 40) + 1;
+        for (int i = 0; i < digits; i++) t += char('0' + next() % 10);
+        if (next() & 1) t.insert(t.size() - size_t(next() % size_t(digits)), ".");
+        if (next() % 4) t += ((next() & 1) ? "e" : "E") + std::to_string(int(next() % 301) - 150);
+        took += readersagree(t, GetParam());
+    }
+    EXPECT_GT(took, 500);  // the comparison covered the short reader's work, not only its refusals
+}
