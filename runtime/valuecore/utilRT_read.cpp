@@ -364,17 +364,18 @@ bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) 
     }
     const int e = exponent + scale;
     if (e < kNSDecimalMinExponent || e > kNSDecimalMaxExponent) return false;
-    NSDecimalFromParts(number, negative, e, m);
     // The decimal holds the text's value exactly, so the nearest double to the text is the one wanted.
     if (m < (uint64_t(1) << 53) && e >= -22 && e <= 22) {
         const double x = e < 0 ? double(m) / kExactPowersOf10[-e] : double(m) * kExactPowersOf10[e];
         *value = negative ? -x : x;
-        return true;
+    } else {
+        const char* first = reinterpret_cast<const char*>(p + start);
+        const char* last = reinterpret_cast<const char*>(p + n);
+        const auto r = std::from_chars(first, last, *value);
+        if (r.ec != std::errc() || r.ptr != last) return false;
     }
-    const char* first = reinterpret_cast<const char*>(p + start);
-    const char* last = reinterpret_cast<const char*>(p + n);
-    const auto r = std::from_chars(first, last, *value);
-    return r.ec == std::errc() && r.ptr == last;
+    NSDecimalFromParts(number, negative, e, m);
+    return true;
 }
 
 int16_t fredtodouble(fred* cell, double* value) {
@@ -386,18 +387,18 @@ int16_t fredtodouble(fred* cell, double* value) {
         return 0;
     case kFredHandText:
     case kFredShortText: {
-        NSDecimal d;
+        // The short reader writes the decimal only when it takes the text.
         const bool inline_ = cell->type == kFredShortText;
         if (inline_ || validhandle(cell->texthand)) {
             const uint8_t* p = inline_ ? cell->text + 1 : HandlePtr(cell->texthand);
             const int n = inline_ ? (cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0])
                                   : int(GetHandleSize(cell->texthand) > 40 ? 0 : GetHandleSize(cell->texthand));
-            if (shorttextnumber(p, n, &d, value)) {
-                nsdCopy(&cell->number, &d);
+            if (shorttextnumber(p, n, &cell->number, value)) {
                 cell->type = kFredFraction;
                 return 0;
             }
         }
+        NSDecimal d;
         Str255 s;
         *value = 0.0;
         if (!numbertext(cell, s)) return kErrNotNumber;

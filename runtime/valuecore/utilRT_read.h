@@ -51,8 +51,8 @@ int16_t fredtodouble(fred* cell, double* value);
 // and the nearest double. The general one: 0 or 12, for any text of at most 255 bytes (*value 0 on
 // failure). The short one takes only texts whose digits the decimal holds exactly (spaces, a minus, at
 // most 19 significant digits not all zero, one point, an exponent of at most 3 digits with no plus, the
-// value within the decimal's range) and answers false, having written nothing it promises, for any other
-// text, which goes to the general one. Exposed so that tests compare them.
+// value within the decimal's range) and answers false for any other text, which goes to the general one;
+// *number is then untouched. Exposed so that tests compare them.
 int16_t textnumber(ConstStr255Param s, NSDecimal* number, double* value);
 bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value);
 // 0, or 15 when the cell is neither true nor false ("true" and "false" in any case of letters).
