@@ -391,8 +391,9 @@ int16_t fredtodouble(fred* cell, double* value) {
         const bool inline_ = cell->type == kFredShortText;
         if (inline_ || validhandle(cell->texthand)) {
             const uint8_t* p = inline_ ? cell->text + 1 : HandlePtr(cell->texthand);
-            const int n = inline_ ? (cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0])
-                                  : int(GetHandleSize(cell->texthand) > 40 ? 0 : GetHandleSize(cell->texthand));
+            const int n = inline_
+                              ? (cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0])
+                              : int(GetHandleSize(cell->texthand) > 40 ? 0 : GetHandleSize(cell->texthand));
             if (shorttextnumber(p, n, &cell->number, value)) {
                 cell->type = kFredFraction;
                 return 0;
