@@ -521,6 +521,23 @@ Size HandleCapacity(Handle h) {
     return e ? Size(e->cap) : 0;
 }
 
+void CompactHandle(Handle h) {
+    std::lock_guard<std::mutex> g(gLock);
+    Entry* e = lookup(h);
+    if (!e || !e->data || (e->flags & kLocked) || e->cap <= e->size) return;
+    // Shrinking a block the C allocator holds in its heap keeps it in place; should it move all the
+    // same, the bytes go with it.
+    uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, e->size ? e->size : 1));
+    if (!moved) return;
+    if (moved != e->data) {
+        bump(gMoved, e->size);
+        e->touches++;
+    }
+    e->data = moved;
+    e->cap = e->room = e->size;
+    e->zerotail = 0;
+}
+
 MemStats GetMemStats() {
     return MemStats{gAllocs.load(), gMoved.load(), gLive.load()};
 }

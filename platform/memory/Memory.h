@@ -157,6 +157,8 @@ OSErr LMGetMemErr();
 
 // ---- introspection and test switches ----
 Size HandleCapacity(Handle h);  // bytes reserved for the block (its size plus headroom)
+// Gives back the block's headroom, so that its capacity is its size (a locked block is left as it is).
+void CompactHandle(Handle h);
 struct MemStats {
     uint64_t allocations;  // blocks created or grown past their reservation
     uint64_t bytesMoved;   // bytes copied because a block had to move to grow

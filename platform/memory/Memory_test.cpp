@@ -215,3 +215,26 @@ TEST(Handles, ReservationIsTheShrunkReservation) {
     EXPECT_EQ(HandleCapacity(s), 10);
     DisposeHandle(s);
 }
+
+TEST(Handles, CompactingGivesBackTheHeadroomAndKeepsTheBytes) {
+    Handle h = NewHandleReserved(4, 5000, false);
+    std::memcpy(HandlePtr(h), "abcd", 4);
+    SetHandleSize(h, 4500);  // takes the reservation
+    SetHandleSize(h, 4);
+    ASSERT_EQ(HandleCapacity(h), 5000);
+    CompactHandle(h);
+    EXPECT_EQ(HandleCapacity(h), 4);
+    EXPECT_EQ(GetHandleSize(h), 4);
+    EXPECT_EQ(std::memcmp(HandlePtr(h), "abcd", 4), 0);
+    SetHandleSize(h, 100);  // grows again as any block
+    EXPECT_EQ(MemError(), noErr);
+    EXPECT_EQ(std::memcmp(HandlePtr(h), "abcd", 4), 0);
+    SetHandleSize(h, 10);
+    HLock(h);
+    const Size locked = HandleCapacity(h);
+    CompactHandle(h);  // a locked block is left where and as it is
+    EXPECT_EQ(HandleCapacity(h), locked);
+    HUnlock(h);
+    DisposeHandle(h);
+    CompactHandle(h);  // a dead handle is no block to compact
+}

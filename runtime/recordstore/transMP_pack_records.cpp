@@ -273,7 +273,13 @@ int16_t flatobject(Handle dest, int32_t* pos, int32_t* cap, Handle obj, bool pac
     uint8_t fp[kMaxFixed];
     std::memcpy(fp, HandlePtr(obj), size_t(fixedpartsize(kind)));
     int32_t at = *pos;
-    if (int16_t err = appendfrom(dest, pos, cap, obj, 0, fixed)) return err;
+    if (dest == obj) {
+        // Flattening in place: the fixed part stays where it is and the blocks follow it.
+        if (*pos != 0 || *cap < fixed) return kErrDamagedRecord;
+        *pos = fixed;
+    } else if (int16_t err = appendfrom(dest, pos, cap, obj, 0, fixed)) {
+        return err;
+    }
     for (const OrderedBlock& b : storedorder(kind)) {
         bool present = validhandle(peekhandle(fp, b.slot)) || !b.optional;
         poke32(HandlePtr(dest) + at, b.slot, present ? kPresent : 0);
@@ -341,22 +347,35 @@ int16_t pack(Handle obj) {
     if (isdirectorykind(kind)) return noErr;
     if (objectfixedsize(obj, kind) == 0) return kErrDamagedRecord;
     if (kind == int16_t(RecordKind::back)) emptybackfields(obj);
-    Handle tmp = DebugNewHandle(0);
-    if (!tmp) return memFullErr;
-    int32_t pos = 0, cap = 0;
-    if (int16_t err = flatobject(tmp, &pos, &cap, obj, true)) {
-        DebugDisposeHandle(tmp);
+    // The object is flattened into its own block, after its fixed part: no second block is made, filled
+    // and copied back. The fixed part's handles are kept aside, and so is whatever follows the fixed
+    // part, so that a failure puts the object back as it was.
+    const Size size = GetHandleSize(obj);
+    const int32_t fixed = objectfixedsize(obj, kind);
+    const int32_t n = fixedpartsize(kind);
+    uint8_t fp[kMaxFixed];
+    std::memcpy(fp, HandlePtr(obj), size_t(n));
+    Handle tail = nilhandle;
+    if (size > fixed) {
+        tail = DebugNewHandle(size - fixed);
+        if (!tail) return memFullErr;
+        std::memcpy(HandlePtr(tail), HandlePtr(obj) + fixed, size_t(size - fixed));
+    }
+    int32_t pos = 0, cap = int32_t(size);
+    if (int16_t err = flatobject(obj, &pos, &cap, obj, true)) {
+        SetHandleSize(obj, size);
+        std::memcpy(HandlePtr(obj), fp, size_t(n));
+        if (tail) {
+            std::memcpy(HandlePtr(obj) + fixed, HandlePtr(tail), size_t(size - fixed));
+            DebugDisposeHandle(tail);
+        }
         return err;
     }
-    return replacewith(obj, tmp, pos, [](Handle h) -> int16_t {
-        int16_t k = peek16(HandlePtr(h), 0);
-        uint8_t fixed[kMaxFixed];
-        int32_t n = fixedpartsize(k);
-        std::memcpy(fixed, HandlePtr(h), size_t(n));
-        int16_t err = releasefixed(fixed, k, true);
-        std::memcpy(HandlePtr(h), fixed, size_t(n));
-        return err;
-    });
+    if (tail) DebugDisposeHandle(tail);
+    // The growth room the flattening took is not kept with the packed object.
+    SetHandleSize(obj, pos);
+    CompactHandle(obj);
+    return releasefixed(fp, kind, true);
 }
 
 int16_t fast(Handle obj, Handle dest) {

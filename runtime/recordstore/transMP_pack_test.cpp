@@ -682,3 +682,39 @@ TEST_F(Pack, PerCardExtrasGoIntoTheCardsAlternateData) {
 }
 
 }  // namespace
+
+// Packing flattens an object into its own block: a failure at any allocation on the way leaves the
+// object as it was (bytes and handles), and packing it afterwards gives the bytes an undisturbed pack
+// gives.
+TEST_F(Pack, APackThatRunsOutOfMemoryLeavesTheObject) {
+    setfatalhook([](int16_t, const char*, const char*, int, const char*) {});
+    tp::Record card = tp::cardrecord("failing");
+    card.spots = tp::samplespots(1, false, 7);
+    for (const Bytes& stored : {tp::stored(card), tp::stored(tp::windrecord({{1, 9}, {2, 4}}))}) {
+        Handle ref = hand(stored);
+        ASSERT_EQ(unpack(ref), 0);
+        ASSERT_EQ(pack(ref), 0);
+        const Bytes want = handbytes(ref);
+        EXPECT_EQ(HandleCapacity(ref), GetHandleSize(ref));  // no growth room kept with the packed object
+        DisposeHandle(ref);
+        bool packed = false;
+        for (uint32_t k = 1; k <= 400 && !packed; k++) {
+            Handle h = hand(stored);
+            ASSERT_EQ(unpack(h), 0);
+            const Bytes before = handbytes(h);
+            const uint64_t handles = GetMemStats().liveHandles;
+            MemTestFailAllocation(k, 1);
+            const int16_t err = pack(h);
+            MemTestFailAllocation(0);
+            packed = err == 0;
+            if (!packed) {
+                EXPECT_EQ(handbytes(h), before) << k;
+                EXPECT_EQ(GetMemStats().liveHandles, handles) << k;
+                ASSERT_EQ(pack(h), 0) << k;
+            }
+            EXPECT_EQ(handbytes(h), want) << k;
+            DisposeHandle(h);
+        }
+        EXPECT_TRUE(packed);
+    }
+}
