@@ -770,10 +770,6 @@ bool NSDecimalFromChars(const char* text, size_t length, NSDecimal* out, char de
     return true;
 }
 
-void NSDecimalFromParts(NSDecimal* out, bool negative, int exponent, uint64_t mantissa) {
-    packexact(out, negative, exponent, mantissa);
-}
-
 void NSDecimalFromUInt64(NSDecimal* out, uint64_t v) {
     packexact(out, false, 0, v);
 }

@@ -149,8 +149,20 @@ bool NSDecimalFromChars(const char* text, size_t length, NSDecimal* out, char de
 // Machine numbers. From integers: exact, compact. From doubles: the shortest decimal that reads back
 // as the same double (infinities and NaN give the not-a-number form).
 // The exact value (-1)^negative * mantissa * 10^exponent, exponent within the range, written as the
-// reader above writes it: trailing zeros folded into the exponent, compact.
-void NSDecimalFromParts(NSDecimal* out, bool negative, int exponent, uint64_t mantissa);
+// reader above writes it: trailing zeros folded into the exponent (while it stays in range), compact.
+// Inline: the number readers call it once a number.
+inline void NSDecimalFromParts(NSDecimal* out, bool negative, int exponent, uint64_t mantissa) {
+    *out = NSDecimal{};
+    if (mantissa == 0) return;
+    while (exponent < kNSDecimalMaxExponent && mantissa % 10 == 0) {
+        mantissa /= 10;
+        exponent++;
+    }
+    int len = 0;
+    for (; mantissa; mantissa >>= 16) out->mantissa[len++] = uint16_t(mantissa);
+    out->header = uint32_t(uint8_t(int8_t(exponent))) | (uint32_t(len) << 8) |
+                  (negative ? kNSDecimalNegative : 0) | kNSDecimalCompact;
+}
 void NSDecimalFromInt64(NSDecimal* out, int64_t v);
 void NSDecimalFromUInt64(NSDecimal* out, uint64_t v);
 void NSDecimalFromDouble(NSDecimal* out, double v);

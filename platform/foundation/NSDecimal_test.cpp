@@ -348,3 +348,24 @@ TEST(NSDecimal, RoundingByDivisionMatchesDigitByDigit) {
                 }
     }
 }
+
+// Writing a value from its parts gives the bytes reading its text gives: trailing zeros folded into
+// the exponent up to its top, negative values, and mantissas up to 2^64 - 1.
+TEST(NSDecimalParts, PartsWriteWhatTheReaderWrites) {
+    uint64_t seed = 0x243F6A8885A308D3ull;
+    for (int k = 0; k < 5000; k++) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        uint64_t m = k == 0 ? ~uint64_t(0) : seed >> (seed % 64);
+        if (k % 5 == 0) m = (m % 100000) * 1000000;  // trailing zeros
+        const int e = k < 3 ? kNSDecimalMaxExponent - k : int(seed % 256) - 128;
+        const bool neg = (seed >> 9) & 1;
+        const std::string text = (neg ? "-" : "") + std::to_string(m) + "e" + std::to_string(e);
+        NSDecimal want, got;
+        ASSERT_TRUE(NSDecimalFromChars(text.data(), text.size(), &want)) << text;
+        std::memset(&got, 0x5A, sizeof got);
+        NSDecimalFromParts(&got, neg, e, m);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text;
+    }
+}

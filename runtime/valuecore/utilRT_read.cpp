@@ -324,30 +324,26 @@ bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) 
     const int start = i;
     const bool negative = i < n && p[i] == '-';
     i += negative;
-    // The digits as the decimal reader keeps them: leading zeros dropped, at most 19 significant ones.
+    // The digits before and after the point. Leading zeros add nothing to the mantissa; every digit
+    // after the point lowers the exponent by one, as the decimal reader counts them.
+    auto digit = [](uint8_t c) { return unsigned(c) - '0' <= 9; };
     uint64_t m = 0;
-    int kept = 0, scale = 0;
-    bool any = false, point = false;
-    for (; i < n; i++) {
-        const uint8_t c = p[i];
-        if (c == '.') {
-            if (point) return false;
-            point = true;
-            continue;
-        }
-        const unsigned digit = unsigned(c) - '0';
-        if (digit > 9) break;
-        any = true;
-        if (m == 0 && digit == 0) {
-            scale -= point;
-            continue;
-        }
-        if (kept == 19) return false;
-        m = m * 10 + digit;
-        kept++;
-        scale -= point;
+    const int first = i;
+    for (; i < n && digit(p[i]); i++) m = m * 10 + unsigned(p[i] - '0');
+    const int whole = i - first;
+    int fraction = 0;
+    if (i < n && p[i] == '.') {
+        const int after = ++i;
+        for (; i < n && digit(p[i]); i++) m = m * 10 + unsigned(p[i] - '0');
+        fraction = i - after;
     }
-    if (!any || m == 0) return false;  // zeros keep the text's sign in the double: the general reader
+    if (whole + fraction > 19) {  // at most 19 significant digits: the mantissa is then exact
+        int zeros = 0;
+        for (int k = first; k < i && (p[k] == '0' || p[k] == '.'); k++) zeros += p[k] == '0';
+        if (whole + fraction - zeros > 19) return false;
+    }
+    if (whole + fraction == 0 || m == 0) return false;  // zeros keep the text's sign: the general reader
+    const int scale = -fraction;
     int exponent = 0;
     if (i < n) {
         if (p[i] != 'e' && p[i] != 'E') return false;
@@ -355,7 +351,7 @@ bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) 
         const bool down = i < n && p[i] == '-';
         i += down;
         int digits = 0;
-        for (; i < n && unsigned(p[i]) - '0' <= 9; i++) {
+        for (; i < n && digit(p[i]); i++) {
             if (++digits > 3) return false;
             exponent = exponent * 10 + int(p[i] - '0');
         }
@@ -369,9 +365,9 @@ bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) 
         const double x = e < 0 ? double(m) / kExactPowersOf10[-e] : double(m) * kExactPowersOf10[e];
         *value = negative ? -x : x;
     } else {
-        const char* first = reinterpret_cast<const char*>(p + start);
+        const char* from = reinterpret_cast<const char*>(p + start);
         const char* last = reinterpret_cast<const char*>(p + n);
-        const auto r = std::from_chars(first, last, *value);
+        const auto r = std::from_chars(from, last, *value);
         if (r.ec != std::errc() || r.ptr != last) return false;
     }
     NSDecimalFromParts(number, negative, e, m);
