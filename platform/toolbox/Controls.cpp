@@ -310,43 +310,71 @@ int16_t FindControl(Point where, WindowRef window, ControlRef* control) {
     return kControlNoPart;
 }
 
+namespace {
+
+// The thumb follows the mouse along the bar: its offset from the press, scaled from the track's free
+// length to the value range, sets the value it had at the press plus that much. True when the value
+// changed.
+bool followthumb(ControlRef control, int32_t pressvalue, Point press, Point now) {
+    const Control* c = lookup(control);
+    if (!c) return false;
+    const bool v = vertical(*c);
+    const int16_t side = arrowside(*c);
+    const Rect t = thumb(*c);
+    const int32_t track = (v ? c->bounds.bottom - c->bounds.top : c->bounds.right - c->bounds.left) -
+                          2 * side - (v ? t.bottom - t.top : t.right - t.left);
+    if (track <= 0) return false;
+    const int32_t moved = v ? now.v - press.v : now.h - press.h;
+    const int64_t range = int64_t(c->maximum) - c->minimum;
+    const int32_t before = c->value;
+    SetControl32BitValue(control, int32_t(pressvalue + int64_t(moved) * range / track));
+    return GetControl32BitValue(control) != before;
+}
+
+}  // namespace
+
 int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
     Control* c = lookup(control);
     if (!c) return kControlNoPart;
     const int16_t part = partat(*c, where);
     if (!part) return kControlNoPart;
     const WindowRef window = c->owner;
+    const int32_t pressvalue = c->value;
     HiliteControl(control, part);
     Draw1Control(control);
     if (action && part != kControlIndicatorPart) action(control, part);
     Point last = where;
+    bool thumbmoved = false;  // since the action last saw the thumb
+    int32_t thumbactions = 0;
     EventRecord e{};
     while (Button()) {
-        if (WaitNextEvent(uint16_t(1u << mouseUp), &e, 1)) {
+        const int32_t scripted = HeadlessEventCount();
+        const bool up = WaitNextEvent(uint16_t(1u << mouseUp), &e, 1);
+        if (!IsValidControlHandle(control)) return kControlNoPart;
+        if (!up && toolbox().headless() && scripted == 0) break;  // nothing more will come
+        if (up) {
             last = inwindow(e.where, window);
-            break;
+        } else {
+            Point now;
+            GetMouse(&now);
+            last = inwindow(now, window);
         }
-        if (toolbox().headless() && !HeadlessEventCount()) break;
-        if (action && part != kControlIndicatorPart && IsValidControlHandle(control) &&
-            TestControl(control, last) == part)
+        if (part == kControlIndicatorPart) {
+            // Live scrolling: the action sees the thumb at every new value while the button is down.
+            if (followthumb(control, pressvalue, where, last)) thumbmoved = true;
+            if (thumbmoved && action && !up) {
+                action(control, part);
+                thumbmoved = false;
+                thumbactions++;
+            }
+        } else if (!up && action && TestControl(control, last) == part) {
             action(control, part);
+        }
+        if (up) break;
     }
     if (!IsValidControlHandle(control)) return kControlNoPart;
-    c = lookup(control);
-    if (part == kControlIndicatorPart) {
-        // The thumb follows the mouse along the bar: its offset from the press sets the new value.
-        const bool v = vertical(*c);
-        const int16_t side = arrowside(*c);
-        const Rect t = thumb(*c);
-        const int32_t track = (v ? c->bounds.bottom - c->bounds.top : c->bounds.right - c->bounds.left) -
-                              2 * side - (v ? t.bottom - t.top : t.right - t.left);
-        const int32_t moved = v ? last.v - where.v : last.h - where.h;
-        if (track > 0 && moved) {
-            const int64_t range = int64_t(c->maximum) - c->minimum;
-            SetControl32BitValue(control, int32_t(c->value + int64_t(moved) * range / track));
-        }
-        if (action) action(control, part);
-    }
+    // The thumb's place at the release is shown (once at least, however little it moved).
+    if (part == kControlIndicatorPart && action && (thumbmoved || thumbactions == 0)) action(control, part);
     const int16_t upin = TestControl(control, last) == part ? part : kControlNoPart;
     HiliteControl(control, 0);
     Draw1Control(control);

@@ -105,6 +105,38 @@ TEST_F(BarFixture, TrackingCallsTheActionUntilTheMouseGoesUp) {
     EXPECT_EQ(GetControl32BitValue(bar), 40 * 300 / track);
 }
 
+std::vector<int32_t> gSeen;
+void valueaction(ControlRef control, int16_t) {
+    gSeen.push_back(GetControl32BitValue(control));
+}
+
+TEST_F(BarFixture, TheThumbFollowsTheMouseWhileTheButtonIsDownAndTheActionSeesEveryValue) {
+    const Rect thumb = ScrollBarThumb(bar);
+    const int32_t track = 187 - 32 - (thumb.bottom - thumb.top);
+    const Point at{int16_t(thumb.top + 2), 290};
+    const auto global = [&](int16_t dv) { return Point{int16_t(100 + at.v + dv), 390}; };
+    EventRecord e;
+    const EventRecord press{mouseDown, 0, 0, global(0), 0};
+    PostHeadlessEvent(&press);
+    ASSERT_TRUE(WaitNextEvent(everyEvent, &e, 0));
+    // Moves of 10, 20, 20 again (no new value: no action), 40, then back to 30 with the release there.
+    for (int16_t dv : {10, 20, 20, 40}) {
+        const EventRecord move{osEvt, mouseMovedMessage, 0, global(dv), 0};
+        PostHeadlessEvent(&move);
+    }
+    const EventRecord release{mouseUp, 0, 0, global(30), 0};
+    PostHeadlessEvent(&release);
+    gSeen.clear();
+    EXPECT_EQ(TrackControl(bar, at, valueaction), kControlIndicatorPart);
+    const std::vector<int32_t> want{10 * 300 / track, 20 * 300 / track, 40 * 300 / track, 30 * 300 / track};
+    EXPECT_EQ(gSeen, want);
+    EXPECT_EQ(GetControl32BitValue(bar), 30 * 300 / track);
+    EXPECT_FALSE(Button());
+    Point mouse;
+    GetMouse(&mouse);
+    EXPECT_EQ(mouse.v, global(30).v);
+}
+
 TEST_F(BarFixture, DrawingLandsInTheWindowSurfaceOnlyWhenShown) {
     std::vector<uint32_t>* s = WindowSurface(window);
     std::fill(s->begin(), s->end(), 0xFF123456u);
@@ -117,6 +149,35 @@ TEST_F(BarFixture, DrawingLandsInTheWindowSurfaceOnlyWhenShown) {
     EXPECT_NE((*s)[size_t(100 * 300 + 290)], 0xFF123456u);    // the track
     EXPECT_EQ((*s)[size_t(100 * 300 + 280)], 0xFF123456u);    // left of the bar
     EXPECT_TRUE(QDIsPortBufferDirty(GetWindowPort(window)));  // waiting for the flush
+}
+
+TEST(WindowPorts, GlobalPointsBecomeLocalAtThePortsOrigin) {
+    const Rect bounds{100, 120, 300, 420};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+    const CGrafPtr port = GetWindowPort(w);
+    SetPort(port);
+    struct Case {
+        int16_t originh, originv;
+        Point global, local;
+    };
+    const Case cases[] = {
+        {0, 0, {150, 160}, {50, 40}},
+        {40, 30, {150, 160}, {80, 80}},  // scrolled: the card point under it
+        {0, 0, {90, 100}, {-10, -20}},   // above and left of the content
+    };
+    for (const Case& c : cases) {
+        SetOrigin(c.originh, c.originv);
+        Point p = c.global;
+        GlobalToLocal(port, &p);
+        EXPECT_EQ(p.v, c.local.v);
+        EXPECT_EQ(p.h, c.local.h);
+        LocalToGlobal(port, &p);
+        EXPECT_EQ(p.v, c.global.v);
+        EXPECT_EQ(p.h, c.global.h);
+    }
+    SetOrigin(0, 0);
+    DisposeWindow(w);
+    SetPort(0);
 }
 
 TEST(WindowPorts, PortsFollowTheSurfaceAndFlushTheirDirtyArea) {

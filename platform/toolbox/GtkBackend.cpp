@@ -67,6 +67,7 @@ struct Link {
 gboolean ondraw(GtkWidget*, cairo_t* cr, gpointer p);
 gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p);
+gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p);
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p);
 gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p);
 gboolean onconfigure(GtkWidget*, GdkEventConfigure* e, gpointer p);
@@ -120,6 +121,17 @@ class GtkBackend : public ToolboxBackend {
     static constexpr gint64 kOwnMoveMicros = 500000;
 
     bool headless() const override { return false; }
+    bool infront() const override { return front; }
+    void makefront(bool allwindows) override {
+        const std::vector<WindowRef> order = WindowsFrontToBack();
+        if (!allwindows) {
+            if (!order.empty())
+                if (GtkWidget* w = find(order.front())) gtk_window_present(GTK_WINDOW(w));
+            return;
+        }
+        for (auto it = order.rbegin(); it != order.rend(); ++it)  // from the back, so the order stays
+            if (GtkWidget* w = find(*it)) gtk_window_present(GTK_WINDOW(w));
+    }
     void flushevents(uint16_t mask) override {
         std::erase_if(pending,
                       [mask](const EventRecord& e) { return e.what < 16 && (mask & (1u << e.what)); });
@@ -280,7 +292,8 @@ class GtkBackend : public ToolboxBackend {
             gtk_widget_set_size_request(area, 1, 1);
         else
             gtk_widget_set_size_request(area, std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
-        gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+        gtk_widget_add_events(area,
+                              GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
         gtk_widget_set_can_focus(area, TRUE);
         gtk_container_add(GTK_CONTAINER(w), area);
         gtk_widget_add_events(w, GDK_KEY_PRESS_MASK);
@@ -290,6 +303,8 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(area, "draw", G_CALLBACK(ondraw), link);
         g_signal_connect(area, "button-press-event", G_CALLBACK(onpress), link);
         g_signal_connect(area, "button-release-event", G_CALLBACK(onrelease), link);
+        // Motion moves the mouse position GetMouse answers (a thumb follows it while the button is down).
+        g_signal_connect(area, "motion-notify-event", G_CALLBACK(onmotion), link);
         g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
         // The window manager's close: a click in the close box, which the dispatcher closes the window for.
         g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), link);
@@ -329,6 +344,12 @@ gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p) {
 gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p) {
     const Link* l = static_cast<Link*>(p);
     l->backend->post(mouseUp, 0, l->ref, e->x, e->y, modifiersof(e->state));
+    return TRUE;
+}
+gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    const Rect b = WindowBounds(l->ref);
+    NoteMousePosition(Point{int16_t(b.top + int(e->y)), int16_t(b.left + int(e->x))});
     return TRUE;
 }
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p) {

@@ -30,6 +30,10 @@ class ToolboxBackend {
     virtual bool headless() const { return true; }
     // Drops the waiting events of the mask.
     virtual void flushevents(uint16_t /*mask*/) {}
+    // Whether this process is in front (one of its windows has the focus), and making it so: the front
+    // window takes the focus; with `allwindows` every window comes in front of other programs' windows.
+    virtual bool infront() const { return true; }
+    virtual void makefront(bool /*allwindows*/) {}
 };
 
 // The backend in service (the headless one unless another was installed).

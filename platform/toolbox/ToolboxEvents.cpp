@@ -2,6 +2,7 @@
 // ToolboxBackend.h).
 #include "platform/toolbox/ToolboxEvents.h"
 
+#include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
@@ -27,6 +28,15 @@ uint16_t& keymodifiers() {
     return modifiers;
 }
 
+Point& mouseposition() {
+    static Point where{0, 0};
+    return where;
+}
+
+bool mousemove(const EventRecord& e) {
+    return e.what == osEvt && (e.message & 0xFF000000u) == mouseMovedMessage;
+}
+
 bool inmask(uint16_t mask, uint16_t what) {
     return what < 16 && (mask & (1u << what)) != 0;
 }
@@ -37,6 +47,13 @@ class HeadlessBackend : public ToolboxBackend {
   public:
     std::deque<EventRecord> scripted;
     bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) override {
+        // A scripted mouse move ahead of what the caller waits for moves the mouse, one per wait, so
+        // that a loop tracking the mouse sees every position in turn before the release.
+        if (!scripted.empty() && mousemove(scripted.front()) && !inmask(mask, osEvt)) {
+            NoteMousePosition(scripted.front().where);
+            scripted.pop_front();
+            return false;
+        }
         for (auto it = scripted.begin(); it != scripted.end(); ++it) {
             if (!inmask(mask, it->what)) continue;
             *event = *it;
@@ -55,6 +72,9 @@ class HeadlessBackend : public ToolboxBackend {
     void flushevents(uint16_t mask) override {
         std::erase_if(scripted, [mask](const EventRecord& e) { return inmask(mask, e.what); });
     }
+    bool front = true;
+    bool infront() const override { return front; }
+    void makefront(bool) override { front = true; }
 };
 
 HeadlessBackend& headlessbackend() {
@@ -83,6 +103,10 @@ void PostHeadlessEvent(const EventRecord* event) {
     headlessbackend().scripted.push_back(*event);
 }
 
+void SetHeadlessFrontProcess(bool front) {
+    headlessbackend().front = front;
+}
+
 int32_t HeadlessEventCount() {
     return int32_t(headlessbackend().scripted.size());
 }
@@ -98,7 +122,17 @@ bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
         keymodifiers() = uint16_t(event->modifiers & (cmdKey | shiftKey | optionKey | controlKey));
     if (event->what == mouseDown) buttondown() = true;
     if (event->what == mouseUp) buttondown() = false;
+    if (event->what == mouseDown || event->what == mouseUp || mousemove(*event))
+        NoteMousePosition(event->where);
     return true;
+}
+
+void GetMouse(Point* global) {
+    *global = mouseposition();
+}
+
+void NoteMousePosition(Point global) {
+    mouseposition() = global;
 }
 
 bool Button() {

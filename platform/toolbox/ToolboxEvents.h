@@ -28,14 +28,20 @@ inline constexpr uint16_t osMask = 1u << osEvt;
 inline constexpr uint16_t activeFlag = 0x0001, btnState = 0x0080;
 inline constexpr uint16_t cmdKey = 0x0100, shiftKey = 0x0200, optionKey = 0x0800, controlKey = 0x1000;
 inline constexpr uint32_t charCodeMask = 0xFF;
-// The operating-system event's message: suspend/resume in the top byte, bit 0 set for a resume.
-inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1;
+// The operating-system event's message: suspend/resume in the top byte, bit 0 set for a resume; a
+// mouse move (its `where` the new position) has 0xFA in the top byte.
+inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1, mouseMovedMessage = 0xFA000000;
 
 // The next platform event of the mask into *event, waiting at most sleep ticks for one; false when
 // none came (*event is then a null event).
 bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep);
 // Whether the mouse button is down now (the last button event the platform gave).
 bool Button();
+// The mouse's position now, in global coordinates: the last position the platform reported (a mouse
+// move, a press or a release). Callers that want it local to a port convert it.
+void GetMouse(Point* global);
+// The backends report motion here (the gtk backend from its motion events).
+void NoteMousePosition(Point global);
 // The modifier keys held now (cmdKey, shiftKey, optionKey, controlKey): those of the last input event.
 uint16_t GetCurrentKeyModifiers();
 // Drops the platform's waiting events of the mask.

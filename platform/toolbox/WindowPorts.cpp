@@ -196,6 +196,20 @@ void QDAddRectToDirtyRegion(CGrafPtr port, const Rect* local) {
     DisposeRgn(add);
 }
 
+void GlobalToLocal(CGrafPtr port, Point* where) {
+    const Rect content = WindowBounds(GetWindowFromPort(port));
+    const Point o = localorigin(port);
+    where->v = int16_t(where->v - content.top + o.v);
+    where->h = int16_t(where->h - content.left + o.h);
+}
+
+void LocalToGlobal(CGrafPtr port, Point* where) {
+    const Rect content = WindowBounds(GetWindowFromPort(port));
+    const Point o = localorigin(port);
+    where->v = int16_t(where->v + content.top - o.v);
+    where->h = int16_t(where->h + content.left - o.h);
+}
+
 void BeginUpdate(WindowRef window) {
     const CGrafPtr port = GetWindowPort(window);
     WindowPort* e = entryofport(port);

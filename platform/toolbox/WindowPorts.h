@@ -20,6 +20,11 @@ CGrafPtr GetWindowPort(WindowRef window);
 WindowRef GetWindowFromPort(CGrafPtr port);
 // The port rectangle of the window's port (its content, in the port's local coordinates).
 Rect* GetWindowPortBounds(WindowRef window, Rect* bounds);
+// A global point in the local coordinates of the window port, at the port's origin (for a card window
+// in card coordinates that is the card point under it), and back. A port that is no window's takes
+// its window's content to start at the global origin.
+void GlobalToLocal(CGrafPtr port, Point* where);
+void LocalToGlobal(CGrafPtr port, Point* where);
 
 // ---- the port buffer ----
 // Window ports are buffered; other ports are not.

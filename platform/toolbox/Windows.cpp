@@ -369,6 +369,30 @@ void InvalWindowRect(WindowRef ref, const Rect* local) {
 void ValidWindow(WindowRef ref) {
     if (HeadlessWindow* w = lookup(ref)) w->update = Rect{};
 }
+void ValidWindowRect(WindowRef ref, const Rect* local) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w || !local) return;
+    Rect& u = w->update;
+    const Rect& v = *local;
+    if (u.bottom <= u.top || u.right <= u.left || v.bottom <= v.top || v.right <= v.left) return;
+    const bool acrosswidth = v.left <= u.left && v.right >= u.right;
+    const bool acrossheight = v.top <= u.top && v.bottom >= u.bottom;
+    if (acrosswidth && acrossheight) {
+        u = Rect{};
+        return;
+    }
+    if (acrosswidth) {  // a band across the area's whole width trims its top or its bottom
+        if (v.top <= u.top && v.bottom > u.top)
+            u.top = v.bottom;
+        else if (v.bottom >= u.bottom && v.top < u.bottom)
+            u.bottom = v.top;
+    } else if (acrossheight) {
+        if (v.left <= u.left && v.right > u.left)
+            u.left = v.right;
+        else if (v.right >= u.right && v.left < u.right)
+            u.right = v.left;
+    }
+}
 bool GetWindowUpdateRect(WindowRef ref, Rect* local) {
     const HeadlessWindow* w = lookup(ref);
     *local = w ? w->update : Rect{};

@@ -96,6 +96,10 @@ bool IsMenuBarVisible();
 void InvalWindowRect(WindowRef window, const Rect* local);
 // Removes the window's whole update area.
 void ValidWindow(WindowRef window);
+// Removes a local rectangle from the window's update area. The area is kept as its bounding box: what
+// remains is the bounding box of the area less the rectangle (a rectangle inside the area, touching no
+// edge, leaves it as it was, so nothing that needs drawing is ever lost).
+void ValidWindowRect(WindowRef window, const Rect* local);
 // The bounding box of the update area (local), empty when nothing needs drawing; false then.
 bool GetWindowUpdateRect(WindowRef window, Rect* local);
 // The first shown window with a pending update, 0 when none.

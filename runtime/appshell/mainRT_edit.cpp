@@ -38,23 +38,6 @@ constexpr RGBColor kMarginGray{0xA000, 0xA000, 0xA000};
 constexpr Pattern kMarginPattern{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
 constexpr Rect kNoClip{-32767, -32767, 32767, 32767};
 
-// Sends a message text to the current card of the window, mode 0.
-int16_t send(const char* text, WindowRef window) {
-    Str255 m;
-    const size_t n = std::min<size_t>(std::strlen(text), 255);
-    m[0] = uint8_t(n);
-    std::memcpy(m + 1, text, n);
-    return cardsend(m, 0, window);
-}
-
-// Loads the window's record into currwind; false when it has none.
-bool makecurrent(WindowRef window) {
-    WindRecord r;
-    if (!window || !getwind(window, &r)) return false;
-    mainglobals.currwind = r;
-    return true;
-}
-
 int16_t windowstyle(const WindRecord& r) {
     return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
                ? peek16(HandlePtr(r.windata), offsetof(WindObject, style))
@@ -64,11 +47,6 @@ int32_t windowflags(const WindRecord& r) {
     return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
                ? peek32(HandlePtr(r.windata), offsetof(WindObject, flags))
                : 0;
-}
-uint16_t windowtheme(const WindRecord& r) {
-    return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
-               ? uint16_t(peek16(HandlePtr(r.windata), offsetof(WindObject, themebackground)))
-               : uint16_t(0);
 }
 
 // The card's size (width h, height v) from the background; a record without one has the size of
@@ -122,7 +100,7 @@ void fillmargin(const Rect& r, Point from, Point to) {
 // The click step: "mouseDown", then the mouse is tracked until it goes up: "mouseUp" when it goes up
 // inside the window, else "mouseRelease".
 int16_t clickstep(WindowRef window) {
-    if (int16_t err = send("mouseDown", window)) return err;
+    if (int16_t err = sendtocard("mouseDown", window)) return err;
     EventRecord e{};
     bool inside = true;
     while (Button()) {
@@ -134,7 +112,7 @@ int16_t clickstep(WindowRef window) {
         inside = e.where.v >= b.top && e.where.v < b.bottom && e.where.h >= b.left && e.where.h < b.right;
     }
     if (!IsValidWindowRef(window)) return 0;
-    return send(inside ? "mouseUp" : "mouseRelease", window);
+    return sendtocard(inside ? "mouseUp" : "mouseRelease", window);
 }
 
 int16_t keystep(WindowRef window, int32_t value) {
@@ -144,14 +122,14 @@ int16_t keystep(WindowRef window, int32_t value) {
         std::snprintf(text, sizeof text, "keyDown numToChar(%d)", c);
     else
         std::snprintf(text, sizeof text, "keyDown \"%c\"", char(c));
-    return send(text, window);
+    return sendtocard(text, window);
 }
 
 int16_t idlestep(WindowRef window) {
     const int32_t now = int32_t(TickCount());
     if (now < mainglobals.nextidle) return 0;
     mainglobals.nextidle = now + mainglobals.idleTicks;
-    return send("idle", window);
+    return sendtocard("idle", window);
 }
 
 // The click step of a card window: a press on one of its scroll bars scrolls and sends
@@ -167,9 +145,9 @@ int16_t clickcard(WindowRef window, Point where) {
         mainglobals.trackedcontrol = hit;
         TrackControl(hit, inwindow, PeditRTscrollcard);
         mainglobals.trackedcontrol = 0;
-        if (!IsValidWindowRef(window) || !makecurrent(window)) return 0;
+        if (!IsValidWindowRef(window) || !makewindowcurrent(window)) return 0;
         clipup();
-        return send("scrollWindow", window);
+        return sendtocard("scrollWindow", window);
     }
     if (!hit) {
         for (ControlRef bar : {c.horcontrol, c.vercontrol}) {
@@ -196,8 +174,8 @@ int16_t resizestep(WindowRef window, int32_t value) {
     if (value == 1) {
         const CGrafPtr port = windowport();
         const int16_t pen = GetPortPenVisibility(port);
-        send("presizeWindow", window);
-        if (!makecurrent(window)) return 0;
+        sendtocard("presizeWindow", window);
+        if (!makewindowcurrent(window)) return 0;
         SetPort(windowport());
         while (GetPortPenVisibility(port) < pen) ShowPen();
         while (GetPortPenVisibility(port) > pen) HidePen();
@@ -234,6 +212,21 @@ int16_t cursorstep(int32_t value) {
 
 }  // namespace
 
+int16_t sendtocard(const char* text, WindowRef window) {
+    Str255 m;
+    const size_t n = std::min<size_t>(std::strlen(text), 255);
+    m[0] = uint8_t(n);
+    std::memcpy(m + 1, text, n);
+    return cardsend(m, 0, window);
+}
+
+bool makewindowcurrent(WindowRef window) {
+    WindRecord r;
+    if (!window || !getwind(window, &r)) return false;
+    mainglobals.currwind = r;
+    return true;
+}
+
 void setcarddrawhooks(const CardDrawHooks* hooks) {
     gHooks = hooks ? *hooks : CardDrawHooks{};
 }
@@ -242,7 +235,7 @@ const CardDrawHooks& carddrawhooks() {
 }
 
 int16_t runedit(int16_t step, int32_t value, WindowRef window) {
-    if (!makecurrent(window)) return 0;
+    if (!makewindowcurrent(window)) return 0;
     SetPort(windowport());
     switch (step) {
     case kStepRedraw:
@@ -489,7 +482,7 @@ void drawcase(int16_t flag) {
     SetClip(gMarginClip);
     if (!IsMetalWindow(c.window)) ClipRect(&interior);
     if (flag) EconomyFlush(port, RgnHandle{});
-    SetThemeWindowBackground(c.window, getheme(windowstyle(c), windowtheme(c)));
+    SetThemeWindowBackground(c.window, windowbrush(&c));
     const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&black);
     RGBBackColor(&white);
@@ -534,14 +527,17 @@ void drawedit(const WindRecord* record, const Rect* area) {
         InsetRect(&grown, -kRedrawOutset, -kRedrawOutset);
         if (!SectRect(&grown, &r, &r)) r = Rect{};
     }
+    // R in window coordinates, for taking it out of the update area once drawn.
+    Rect valid = r, portbounds;
+    GetPortBounds(port, &portbounds);
+    OffsetRect(&valid, int16_t(-portbounds.left), int16_t(-portbounds.top));
     RgnHandle savedvis = NewRgn(), savedclip = NewRgn(), redraw = NewRgn();
     GetPortVisibleRegion(port, savedvis);
     RectRgn(redraw, &r);
     SectRgn(redraw, savedvis, redraw);
     SetPortVisibleRegion(port, redraw);
     GetClip(savedclip);
-    SetThemeWindowBackground(record->window,
-                             getheme(windowstyle(mainglobals.currwind), windowtheme(mainglobals.currwind)));
+    SetThemeWindowBackground(record->window, windowbrush(&mainglobals.currwind));
     ClipRect(&r);
     if (gHooks.lockscreen) gHooks.lockscreen();
     drawcase(1);
@@ -556,7 +552,10 @@ void drawedit(const WindRecord* record, const Rect* area) {
     SetPort(port);
     SetClip(savedclip);
     drawgrow(&mainglobals.currwind);
-    if (!area) ValidWindow(record->window);
+    if (area)
+        ValidWindowRect(record->window, &valid);
+    else
+        ValidWindow(record->window);  // the whole window, its bars and grow box included, is drawn
     SetPortVisibleRegion(port, savedvis);
     DisposeRgn(savedvis);
     DisposeRgn(savedclip);
@@ -574,7 +573,7 @@ void draweditall() {
 void drawframe(WindowRef window) {
     if (!window || mainglobals.windcount <= 0) return;
     const WindRecord saved = mainglobals.currwind;
-    if (!makecurrent(window)) return;
+    if (!makewindowcurrent(window)) return;
     SetPort(windowport());
     lowrectbar();
     lowfixbar();
@@ -637,7 +636,7 @@ void flushwindow(WindowRef window) {
 
 void checkflush(uint32_t ticks) {
     MainGlobals& g = mainglobals;
-    if (!g.flushpending && !g.pendingflush) return;
+    if (!g.flushpending) return;
     if (ticks == 0) ticks = TickCount();
     if (ticks <= gLastFlushTicks) return;
     const uint64_t now = windowseam().UpTime();
@@ -659,7 +658,7 @@ void checkflush(uint32_t ticks) {
     if (box && IsValidWindowRef(box) && IsWindowShown(box)) {
         if (const uint64_t stamp = flushstamp(box)) {
             if (now - stamp < kFlushIntervalNanoseconds) {
-                g.flushpending = g.pendingflush = 1;
+                g.flushpending = 1;
                 gLastFlushTicks = ticks;
                 return;
             }
@@ -670,7 +669,7 @@ void checkflush(uint32_t ticks) {
                 RemoveWindowProperty(box, kCreatorDAVA, kTagFTIM);
         }
     }
-    g.flushpending = g.pendingflush = pending ? 1 : 0;
+    g.flushpending = pending ? 1 : 0;
     gLastFlushTicks = ticks;
 }
 

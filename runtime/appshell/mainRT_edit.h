@@ -29,6 +29,12 @@ inline constexpr int16_t kStepRedraw = 0, kStepClick = 1, kStepResize = 2, kStep
 // none, and for a window without a table record).
 int16_t runedit(int16_t step, int32_t value, WindowRef window);
 
+// Sends a message text (cut to 255 bytes) to the current card of the window, mode 0: the handler's
+// result.
+int16_t sendtocard(const char* text, WindowRef window);
+// Loads the window's table record into currwind; false, currwind untouched, when it has none.
+bool makewindowcurrent(WindowRef window);
+
 // ---- the two coordinate modes of the current card window ----
 void clipup();
 void clipdown();

@@ -6,7 +6,12 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_styles.h"
+#include "platform/toolbox/Appearance.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "testing/startup/startupkit.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
 #include "runtime/types/layouts.h"
@@ -186,6 +191,35 @@ TEST(CardWindowDrawing, APartialRedrawCoversItsRectangleGrownByFourWithinTheInte
     ShowPen();
 }
 
+TEST(CardWindowDrawing, APartialRedrawTakesItsAreaOutOfTheUpdateSoTheUpdateDrawsNothingMore) {
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    SetControl32BitValue(w.r.horcontrol, 40);
+    SetControl32BitValue(w.r.vercontrol, 30);
+    putwind(w.r.window, &w.r);
+    const Rect invalid{50, 60, 70, 90};  // window coordinates
+    struct Case {
+        const char* what;
+        Rect redrawn;  // card coordinates
+        bool updatedraws;
+    };
+    const Case cases[] = {
+        {"the same area, scrolled into card coordinates", {80, 100, 100, 130}, false},
+        {"the area left unscrolled, elsewhere on the card", {50, 60, 70, 90}, true},
+        {"half of it", {80, 100, 90, 130}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValidWindow(w.r.window);
+        InvalWindowRect(w.r.window, &invalid);
+        drawedit(&w.r, &c.redrawn);
+        const int32_t before = drawcount();
+        updatewindow(w.r.window, 0);
+        EXPECT_EQ(drawcount() > before, c.updatedraws);
+        Rect left;
+        EXPECT_FALSE(GetWindowUpdateRect(w.r.window, &left));  // the update itself leaves nothing
+    }
+}
+
 TEST(CardWindowDrawing, ArrowScrollingMovesThePixelsAndRedrawsOnlyTheUncoveredStrip) {
     CardWindow w(kStyleScrolling, kContent, 500, 600);
     drawedit(&w.r, nullptr);
@@ -300,7 +334,7 @@ TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
     uint64_t stamp = 0;
     ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
     EXPECT_NE(stamp, 0u);
-    EXPECT_EQ(mainglobals.pendingflush, 1);
+    EXPECT_EQ(mainglobals.flushpending, 1);
     const CGrafPtr port = GetWindowPort(w.r.window);
     ASSERT_TRUE(QDIsPortBufferDirty(port));
     uint32_t tick = TickCount() + 10;
@@ -320,18 +354,56 @@ TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
     EXPECT_EQ(QDFlushCount(), flushes);
     SetWindowProperty(w.r.window, dava, keep, 2, &none);
     // Old enough: shown once, the stamp zeroed, nothing pending; the same tick again does nothing.
-    mainglobals.pendingflush = 1;
+    mainglobals.flushpending = 1;
     checkflush(tick);
     EXPECT_EQ(QDFlushCount(), flushes + 1);
     EXPECT_FALSE(QDIsPortBufferDirty(port));
     ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
     EXPECT_EQ(stamp, 0u);
     EXPECT_EQ(mainglobals.flushpending, 0);
-    EXPECT_EQ(mainglobals.pendingflush, 0);
-    mainglobals.pendingflush = 1;
+    mainglobals.flushpending = 1;
     checkflush(tick);
-    EXPECT_EQ(mainglobals.pendingflush, 1);
-    mainglobals.pendingflush = mainglobals.flushpending = 0;
+    EXPECT_EQ(mainglobals.flushpending, 1);
+    mainglobals.flushpending = 0;
+}
+
+// The start-up's theme hook: the card drawing paints the theme background with the brush of the
+// window's own window object (its style, or its themeBackground when set).
+TEST(CardWindowDrawing, TheCardDrawingsThemeIsTheWindowsOwnBrush) {
+    ASSERT_EQ(startupkit::install({"setcardthemehook"}), 0);
+    struct Case {
+        int16_t style;
+        uint16_t themebackground;
+        int16_t brush;
+    };
+    const Case cases[] = {
+        {kStyleDialog, 0, kThemeBrushDialogBackgroundActive},
+        {kStylePalette, 0, kThemeBrushUtilityWindowBackgroundActive},
+        {kStyleScrolling, 0, kThemeBrushDocumentWindowBackground},
+        {kStyleStandard, 5, kThemeBrushFinderWindowBackground},
+        {kStyleStandard, 0x0300, kThemeBrushAlertBackgroundActive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " theme " << c.themebackground);
+        CardWindow w(c.style, kContent, 200, 300);
+        poke16(HandlePtr(w.r.windata), offsetof(WindObject, themebackground), int16_t(c.themebackground));
+        EXPECT_EQ(windowbrush(&w.r), c.brush);
+        ASSERT_TRUE(getwind(w.r.window, &mainglobals.currwind));
+        SetPort(GetWindowPort(w.r.window));
+        clipup();
+        SetThemeWindowBackground(w.r.window, 0);
+        backspot(1);
+        RGBColor back;
+        GetBackColor(&back);
+        const RGBColor want = ThemeBrushColor(c.brush);
+        EXPECT_TRUE(back.red == want.red && back.green == want.green && back.blue == want.blue);
+        EXPECT_EQ(GetThemeWindowBackground(w.r.window), c.brush);
+        // The card window's own redraw gives the window the same brush.
+        SetThemeWindowBackground(w.r.window, 0);
+        drawedit(&w.r, nullptr);
+        EXPECT_EQ(GetThemeWindowBackground(w.r.window), c.brush);
+    }
+    setcardthemehook(nullptr);
 }
 
 TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {
@@ -352,59 +424,25 @@ TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {
 
 // ---- through the player's start-up: the steps' messages reach the card's handlers ----
 
-#include "runtime/appshell/mainRT_start.h"
-#include "runtime/appshell/mainRT_terminal.h"
-#include "runtime/cocoabridge/bridgetables.h"
-#include "testing/project/manifest.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "runtime/appshell/mainRT_player_testkit.h"
 
 namespace {
 
-std::string typedline(const std::string& line) {
-    FILE* in = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    runterminal(in, out);
-    std::fclose(in);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
+using namespace playerkit;
 
-// Runs in a child process: the start-up is once per process. The window is made a scrolling one in
-// place: its style word and its bars shown, as a restyle leaves them.
+// Runs in a child process: the start-up is once per process.
 TEST(CardWindowStepsDeathTest, ResizeAndScrollBarClicksSendTheirMessages) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tv_cardsteps_" + std::to_string(getpid()));
-    fs::create_directories(dir / "src");
-    std::ofstream(dir / "src" / "project.txt")
-        << "project\nwindow \"Steps\" rect 100,100,300,400\n"
-           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
-    std::ofstream(dir / "src" / "card.script")
-        << "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
-           "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
-           "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n";
-    std::string error;
-    const std::string file = (dir / "steps.tv").string();
-    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
-    auto run = [&file]() {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-        char p[] = "TolvanePlayer", h[] = "--headless";
-        std::string f = file;
-        char* argv[] = {p, h, f.data(), nullptr};
-        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+    const TempProject project(
+        "cardsteps", onecardmanifest("Steps"),
+        {{"card.script", "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
+                         "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
+                         "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
         const WindRecord w = mainglobals.currwind;
-        const int16_t scrolling = kStyleScrolling;
-        std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, style), &scrolling, 2);
-        ShowControl(w.horcontrol);
-        ShowControl(w.vercontrol);
+        makescrolling(w);
         // Resize with 0 and 2 sends nothing, with 1 "presizeWindow"; every one writes the rectangle.
         for (int32_t value : {0, 2, 1}) runedit(kStepResize, value, w.window);
         int16_t stored[4];
@@ -420,45 +458,32 @@ TEST(CardWindowStepsDeathTest, ResizeAndScrollBarClicksSendTheirMessages) {
         WaitNextEvent(uint16_t(1u << mouseDown), &e, 0);
         PostHeadlessEvent(&up);
         runedit(kStepClick, int32_t(uint32_t(180) << 16 | 290u), w.window);
-        std::fprintf(stderr, "log <%s> rect <%d,%d,%d,%d> max <%d,%d> value <%d>\n",
-                     typedline("put log").c_str(), stored[0], stored[1], stored[2], stored[3], int(vmax),
-                     int(hmax), int(GetControl32BitValue(w.vercontrol)));
+        std::fprintf(stderr, "log <%s> rect <%d,%d,%d,%d> max <%d,%d> value <%d>\n", typed("put log").c_str(),
+                     stored[0], stored[1], stored[2], stored[3], int(vmax), int(hmax),
+                     int(GetControl32BitValue(w.vercontrol)));
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
                 "log <presize,scroll,> rect <100,100,300,400> max <115,115> value <20>");
-    fs::remove_all(dir);
 }
 
 // A real card drawn by the rendering: graphics on the background and the card, the card larger than
 // the interior, the view scrolled to the bottom right by the bars' action.
 TEST(CardWindowStepsDeathTest, AScrolledRealCardMatchesItsGoldenImage) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tv_scrolledcard_" + std::to_string(getpid()));
-    fs::create_directories(dir / "src");
-    std::ofstream(dir / "src" / "project.txt")
-        << "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
-           "background \"B\"\n"
-           "graphic rectangle Frame rect 10,10,290,390 pensize 3,3\n"
-           "card \"C\" background \"B\"\n"
-           "graphic oval Ball rect 150,200,280,380 fill on fillfore 5 pensize 2,2\n"
-           "graphic line Cross from 0,0,300,400\n"
-           "graphic rectangle Corner rect 260,340,300,400 fill on fillfore 216 pen off\n";
-    std::string error;
-    const std::string file = (dir / "scrolled.tv").string();
-    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
-    auto run = [&file]() {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-        char p[] = "TolvanePlayer", h[] = "--headless";
-        std::string f = file;
-        char* argv[] = {p, h, f.data(), nullptr};
-        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+    const TempProject project("scrolledcard",
+                              "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
+                              "background \"B\"\n"
+                              "graphic rectangle Frame rect 10,10,290,390 pensize 3,3\n"
+                              "card \"C\" background \"B\"\n"
+                              "graphic oval Ball rect 150,200,280,380 fill on fillfore 5 pensize 2,2\n"
+                              "graphic line Cross from 0,0,300,400\n"
+                              "graphic rectangle Corner rect 260,340,300,400 fill on fillfore 216 pen off\n");
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
         const WindRecord w = mainglobals.currwind;
-        const int16_t scrolling = kStyleScrolling;
-        std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, style), &scrolling, 2);
-        ShowControl(w.horcontrol);
-        ShowControl(w.vercontrol);
+        makescrolling(w);
         runedit(kStepResize, 0, w.window);
         drawedit(&w, nullptr);
         SetPort(GetWindowPort(w.window));
@@ -474,7 +499,6 @@ TEST(CardWindowStepsDeathTest, AScrolledRealCardMatchesItsGoldenImage) {
     };
     // The card is 300 by 400 and the interior 135 by 185: a page each way.
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "scrolled <135,185> golden <>");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -16,6 +17,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/usingRT.h"
+#include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/layouts.h"
@@ -45,15 +47,6 @@ constexpr int16_t kSheetClass = 11, kSheetAlertClass = 15;
 constexpr int16_t kExitToTolvane = -998;
 // The drag is not limited beyond what the platform itself imposes.
 constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};
-
-// Sends a message text to the current card of the window, mode 0.
-int16_t send(const char* text, WindowRef window) {
-    Str255 m;
-    const size_t n = std::min<size_t>(std::strlen(text), 255);
-    m[0] = uint8_t(n);
-    std::memcpy(m + 1, text, n);
-    return cardsend(m, 0, window);
-}
 
 bool cardwindow(WindowRef w) {
     WindRecord r;
@@ -88,14 +81,6 @@ void locatewindows(WindowRef* document, WindowRef* floating) {
     }
 }
 
-// Loads the window's record into currwind; false when it has none.
-bool makecurrent(WindowRef window) {
-    WindRecord r;
-    if (!window || !getwind(window, &r)) return false;
-    mainglobals.currwind = r;
-    return true;
-}
-
 EventRecord currentevent() {
     const auto& t = mainglobals.theevent;
     return EventRecord{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
@@ -121,8 +106,17 @@ int32_t windflags(const WindRecord& r) {
     return validhandle(r.windata) ? peek32(HandlePtr(r.windata), offsetof(WindObject, flags)) : 0;
 }
 
+// A window point in the card coordinates of the window (its port's origin at the scroll position), as
+// the run routine's click step takes it.
+Point tocard(Point local, WindowRef window) {
+    WindRecord r;
+    if (!getwind(window, &r)) return local;
+    return Point{int16_t(local.v + GetControl32BitValue(r.vercontrol)),
+                 int16_t(local.h + GetControl32BitValue(r.horcontrol))};
+}
+
 void clickstep(WindowRef window) {
-    runmain(kStepClick, packpoint(tolocal(mainglobals.theevent.where, window)), window);
+    runmain(kStepClick, packpoint(tocard(tolocal(mainglobals.theevent.where, window), window)), window);
 }
 
 // Brings a window forward as a click selects it: a document window goes right behind the floating
@@ -136,7 +130,7 @@ void selectwindow(WindowRef window) {
         SendBehind(window, lastfloating);
     else
         BringToFront(window);
-    makecurrent(window);
+    makewindowcurrent(window);
 }
 
 void contentpath(WindowRef window) {
@@ -173,7 +167,7 @@ void closebox(WindowRef window) {
     if (!offer(window, kXClose)) {
         if (externalwindow(window) || WindowKind(window) == kAboutBoxKind) {
             DisposeWindow(window);
-        } else if (makecurrent(window)) {
+        } else if (makewindowcurrent(window)) {
             closewindow();
         }
     }
@@ -189,7 +183,7 @@ void closebox(WindowRef window) {
 void zoombox(WindowRef window, int16_t part) {
     if (!TrackBox(window, mainglobals.theevent.where, part)) return;
     if (offer(window, IsWindowInStandardState(window) ? kXZoomStandard : kXZoomUser)) return;
-    if (makecurrent(window)) doCustomZoom(window);
+    if (makewindowcurrent(window)) doCustomZoom(window);
 }
 
 // The platform collapses or expands the window; its card hears of it afterwards.
@@ -197,12 +191,12 @@ void collapsebox(WindowRef window) {
     if (offer(window, kXCollapse)) return;
     const bool collapse = !IsWindowCollapsed(window);
     CollapseWindow(window, collapse);
-    if (cardwindow(window)) send(collapse ? "collapseWindow" : "expandWindow", window);
+    if (cardwindow(window)) sendtocard(collapse ? "collapseWindow" : "expandWindow", window);
 }
 
 void menubarclick() {
     if (!mainglobals.loopstarted) return;
-    if (send("menuBarClick", mainglobals.currwind.window) != 0) {
+    if (sendtocard("menuBarClick", mainglobals.currwind.window) != 0) {
         FlushEvents(uint16_t(1u << mouseDown | 1u << mouseUp));
         return;
     }
@@ -220,14 +214,14 @@ void modalclick(WindowRef front) {
         HandleDragClick(front);
     } else if (part == inMenuBar) {
         if (messageboxseam().menulinecount() == 0) return;
-        send("menuBarClick", mainglobals.currwind.window);
+        sendtocard("menuBarClick", mainglobals.currwind.window);
         const int32_t choice = gHooks.menuselect ? gHooks.menuselect(where) : 0;
         if (choice && gHooks.docommand) gHooks.docommand(choice);
     } else {
         const Point local = tolocal(where, front);
         const Rect b = WindowBounds(front);
         if (local.v >= 0 && local.h >= 0 && local.v < b.bottom - b.top && local.h < b.right - b.left)
-            runmain(kStepClick, packpoint(local), front);
+            runmain(kStepClick, packpoint(tocard(local, front)), front);
         else
             messageboxseam().TVBeep(3);
     }
@@ -336,8 +330,8 @@ void idlepath() {
         ProjectContext* lastproject = gLastProject;
         gLastFlip = r.windflip, gLastProject = r.path;
         if (lastflip && lastproject) {
-            if (lastproject != r.path) send("selectProject", top);
-            if (lastflip != r.windflip) send("selectWindow", top);
+            if (lastproject != r.path) sendtocard("selectProject", top);
+            if (lastflip != r.windflip) sendtocard("selectWindow", top);
         }
     }
     if ((mainglobals.allowMouseMessages || !mainglobals.lockCursor) && gHooks.checkcursor)
@@ -425,6 +419,77 @@ const LoopHooks& loophooks() {
     return gHooks;
 }
 
+namespace {
+
+// This process's serial number, taken from the platform on first use (while both halves are zero).
+bool thisprocessinfront(ProcessSerialNumber* mine) {
+    if (!mine->highLongOfPSN && !mine->lowLongOfPSN) GetCurrentProcess(mine);
+    ProcessSerialNumber front{};
+    GetFrontProcess(&front);
+    bool same = false;
+    SameProcess(&front, mine, &same);
+    return same;
+}
+
+ProcessSerialNumber gFrontTestPSN{}, gFrontAppPSN{}, gFrontProcessPSN{};
+
+// The front test of the loop and of checkfront: the background flag and the menu bar's visibility.
+void fronttest() {
+    mainglobals.inbackground = thisprocessinfront(&gFrontTestPSN) ? 0 : 1;
+    mainglobals.menubarvisible = IsMenuBarVisible() ? 1 : 0;
+}
+
+}  // namespace
+
+int16_t checkfront() {
+    const int16_t was = mainglobals.inbackground;
+    fronttest();
+    return mainglobals.inbackground != was ? 1 : 0;
+}
+
+int16_t weAreFrontApp() {
+    return thisprocessinfront(&gFrontAppPSN) ? 1 : 0;
+}
+
+int16_t weAreFrontProcess() {
+    return thisprocessinfront(&gFrontProcessPSN) ? 1 : 0;
+}
+
+void bringapptofront(int16_t flag) {
+    ProcessSerialNumber me{};
+    GetCurrentProcess(&me);
+    SetFrontProcess(&me);
+    if (flag) BringAllWindowsToFront();
+}
+
+uint16_t getenviron() {
+    mainglobals.sysversion = kPlatformSystemVersion;
+    mainglobals.hascolor = 1;
+    return mainglobals.sysversion;
+}
+
+void checkscrap() {
+    const auto& b = mainglobals.bridgebundles;
+    if (!b[0] || !b[1] || !b[2]) return;  // only then does a changed clipboard always have a new reference
+    if (!ScrapSeedHasChanged()) return;
+    ClipboardSeam& clip = clipboardseam();
+    clip.killall();
+    clip.readesk();
+    SaveScrapSeed();
+}
+
+int16_t ScrapSeedHasChanged() {
+    return clipboardseam().scrapreference() != mainglobals.scrapref ? 1 : 0;
+}
+
+void SaveScrapSeed() {
+    mainglobals.scrapref = clipboardseam().scrapreference();
+}
+
+void SaveDeskScrapSeed() {
+    mainglobals.deskscrapref = clipboardseam().scrapreference();
+}
+
 void stopmainloop() {
     gStop = true;
 }
@@ -434,7 +499,7 @@ void looppass() {
     static bool lastcame = false;
     const uint32_t t = TickCount();
     g.loopstarted = 1;
-    g.menubarvisible = IsMenuBarVisible() ? 1 : 0;
+    fronttest();
     if (g.dialport && gHooks.checkdialing) gHooks.checkdialing(0, t);
     resetperevent();
     if (g.lockMenus && !g.inbackground) {
@@ -452,7 +517,7 @@ void looppass() {
     if (gHooks.checkprinting) gHooks.checkprinting();
     if (g.curdrag && !Button()) g.curdrag = 0;
     if (gHooks.clearappleevent) gHooks.clearappleevent();
-    if (g.flushpending || g.pendingflush) checkflush(t);  // the timed flush (mainRT_edit.h)
+    if (g.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
     const uint32_t sleep =
         lastcame ? 0 : uint32_t(uint16_t(g.curdrag || !g.inbackground ? g.fgSleepTime : g.bgSleepTime));
     EventRecord e{};
@@ -492,7 +557,7 @@ void mfswitch(int16_t resume) {
     g.inbackground = resume ? 0 : 1;
     if (resume) g.resuming = 1;
     if (g.windcount > 0 && !offer(0, resume ? kXResume : kXSuspend))
-        send(resume ? "resume" : "suspend", g.currwind.window);
+        sendtocard(resume ? "resume" : "suspend", g.currwind.window);
     if (!resume) {
         g.menubarvisible = g.menubarshown;
         if (!g.dontHidePalettes && gHooks.showhidepalettes) gHooks.showhidepalettes(0);
@@ -505,6 +570,7 @@ void mfswitch(int16_t resume) {
     if (g.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.menubarshown != 0);
     checkpalettealpha();
     if (gHooks.showhidepalettes) gHooks.showhidepalettes(1);
+    if (g.singleWindowLayer || g.dontHidePalettes) bringapptofront(1);
     if (gHooks.buildmenubar) gHooks.buildmenubar();
     g.menubarvisible = g.menubarshown;
     if (g.openfield >= 0 && gHooks.activatefield) gHooks.activatefield(1);
@@ -609,7 +675,7 @@ int16_t sendmenukey(uint8_t character) {
         std::snprintf(text, sizeof text, "enterKey");
     else
         std::snprintf(text, sizeof text, "menuKey \"%c\"", char(character));
-    return send(text, top);
+    return sendtocard(text, top);
 }
 
 void HandleDragClick(WindowRef window) {
@@ -626,7 +692,7 @@ void HandleDragClick(WindowRef window) {
     storewindrect(&mainglobals.currwind);
     putwind(window, &mainglobals.currwind);
     runmain(kStepResize, 0, window);
-    if (moved) send("dragWindow", window);
+    if (moved) sendtocard("dragWindow", window);
 }
 
 void HandleGrowClick(WindowRef window) {
@@ -644,7 +710,7 @@ void HandleGrowClick(WindowRef window) {
     storewindrect(&mainglobals.currwind);
     putwind(window, &mainglobals.currwind);
     runmain(kStepResize, 1, window);
-    send("resizeWindow", window);
+    sendtocard("resizeWindow", window);
 }
 
 int16_t doCustomZoom(WindowRef window) {
@@ -656,14 +722,14 @@ int16_t doCustomZoom(WindowRef window) {
         const Rect now = WindowBounds(window);
         SetWindowUserState(window, &now);
     }
-    const int16_t answer = send(zoomin ? "zoomWindow zoomin" : "zoomWindow zoomout", window);
+    const int16_t answer = sendtocard(zoomin ? "zoomWindow zoomin" : "zoomWindow zoomout", window);
     if (answer == kExitToTolvane) return 0;  // the card refused the zoom
     if (!IsValidWindowRef(window)) return 0;
     ZoomWindow(window, zoomin ? inZoomIn : inZoomOut, false);
     storewindrect(&mainglobals.currwind);
     putwind(window, &mainglobals.currwind);
     runmain(kStepResize, 1, window);
-    send("resizeWindow", window);
+    sendtocard("resizeWindow", window);
     return 0;
 }
 
@@ -678,7 +744,7 @@ void windowboundschanged(WindowRef window, const Rect* previous) {
     storewindrect(&mainglobals.currwind);
     putwind(window, &mainglobals.currwind);
     runmain(kStepResize, sized ? 1 : 0, window);
-    send(sized ? "resizeWindow" : "dragWindow", window);
+    sendtocard(sized ? "resizeWindow" : "dragWindow", window);
     if (saved.window != window) {
         WindRecord back;
         if (saved.window && getwind(saved.window, &back)) mainglobals.currwind = back;
@@ -731,7 +797,7 @@ void updatewindow(WindowRef window, int16_t askScripts) {
     mainglobals.currwind = saved;
     if (askScripts && !mainglobals.inbackground) {
         mainglobals.resuming = 1;
-        send("updateWindow", window);
+        sendtocard("updateWindow", window);
         mainglobals.resuming = 0;
     }
 }

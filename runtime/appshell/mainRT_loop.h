@@ -23,6 +23,10 @@
 
 #include <cstdint>
 
+// The system version the platform reports (four BCD digits): the newest the runtime knows, so that
+// every feature test passes and the too-old test does not.
+inline constexpr uint16_t kPlatformSystemVersion = 0x1068;
+
 // The default sleep times, in ticks: in front and behind.
 inline constexpr int32_t kFgSleepTicks = 2, kBgSleepTicks = 50;
 
@@ -90,6 +94,30 @@ void stopmainloop();
 // Operating-system events are seen only once the main loop has started; suspend and resume are
 // handled here and answer 0.
 int16_t getnextevent(uint16_t mask, EventRecord* event);
+// ---- the front process ----
+// Sets the background flag from the front process (and `menubarvisible` from the menu bar): 1 when
+// the flag changed, else 0. The loop's own front test of every pass shares its copy of this process's
+// serial number.
+int16_t checkfront();
+// 1 when this process is the front process, else 0 (each with its own copy of the serial number).
+int16_t weAreFrontApp();
+int16_t weAreFrontProcess();
+// Makes this process the front process; with `flag` also brings all its windows to the front.
+void bringapptofront(int16_t flag);
+// Refreshes `sysversion` (and sets `hascolor`): the packed system version.
+uint16_t getenviron();
+
+// ---- the system clipboard's changes ----
+// When the bridge bundles are loaded and the system clipboard's reference differs from `scrapref`
+// (another program wrote it): empties the private clipboards, reads them again from the system
+// clipboard and remembers the reference.
+void checkscrap();
+// 1 when the system clipboard's reference differs from `scrapref`.
+int16_t ScrapSeedHasChanged();
+// Remember the system clipboard's reference in `scrapref` and in `deskscrapref`.
+void SaveScrapSeed();
+void SaveDeskScrapSeed();
+
 // Suspend (0) or resume (1).
 void mfswitch(int16_t resume);
 // The idle step of the windows.

@@ -2,6 +2,7 @@
 // handling and the double-click test.
 #include "runtime/appshell/mainRT_loop.h"
 
+#include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -10,6 +11,7 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -383,6 +385,8 @@ class SleepRecorder : public ToolboxBackend {
   public:
     std::vector<uint32_t> sleeps;
     uint16_t give = nullEvent;
+    bool front = true;
+    bool infront() const override { return front; }
     bool waitevent(uint16_t, EventRecord* event, uint32_t ticks) override {
         sleeps.push_back(ticks);
         if (give == nullEvent) return false;
@@ -414,6 +418,7 @@ TEST(MainLoop, SleepTimesFollowTheFrontAndTheLastEvent) {
     };
     for (const Case& c : cases) {
         g.inbackground = c.inbackground;
+        recorder.front = !c.inbackground;  // the pass's front test sets the flag again
         g.curdrag = c.curdrag;
         recorder.give = c.give;
         looppass();
@@ -442,6 +447,7 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     // and rebuilds and redraws the menu bar.
     g.lockMenus = 1;
     g.inbackground = 1;
+    SetHeadlessFrontProcess(false);  // the pass's front test sets the flag again
     g.bgSleepTime = 0;
     looppass();
     EXPECT_EQ(g.lockmessages, 0);
@@ -456,6 +462,7 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     EXPECT_EQ(g.lockMenus, 1);
     EXPECT_EQ(gBuilds, 0);
     g.inbackground = 0;
+    SetHeadlessFrontProcess(true);
     g.fgSleepTime = 0;
     looppass();
     EXPECT_EQ(g.lockMenus, 0);
@@ -467,6 +474,92 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     EXPECT_EQ(gTooltipPolls, 3);
     setloophooks(nullptr);
     g.loopstarted = 0;
+}
+
+TEST(MainLoop, TheFrontProcessTestsFollowThePlatformAndTheProgramComesToTheFront) {
+    MainGlobals& g = mainglobals;
+    SetHeadlessFrontProcess(true);
+    g.inbackground = 0;
+    EXPECT_EQ(checkfront(), 0);
+    EXPECT_EQ(weAreFrontApp(), 1);
+    EXPECT_EQ(weAreFrontProcess(), 1);
+    SetHeadlessFrontProcess(false);  // another program took the focus
+    EXPECT_EQ(checkfront(), 1);
+    EXPECT_EQ(g.inbackground, 1);
+    EXPECT_EQ(checkfront(), 0);  // no change the second time
+    EXPECT_EQ(weAreFrontApp(), 0);
+    EXPECT_EQ(weAreFrontProcess(), 0);
+    // Every pass of the loop makes the same test.
+    g.inbackground = 0;
+    g.bgSleepTime = 0;
+    looppass();
+    EXPECT_EQ(g.inbackground, 1);
+    for (int16_t all : {0, 1}) {
+        SetHeadlessFrontProcess(false);
+        bringapptofront(all);
+        EXPECT_EQ(weAreFrontApp(), 1) << all;
+    }
+    EXPECT_EQ(checkfront(), 1);
+    EXPECT_EQ(g.inbackground, 0);
+    g.sysversion = 0, g.hascolor = 0;
+    EXPECT_EQ(getenviron(), kPlatformSystemVersion);
+    EXPECT_EQ(g.sysversion, kPlatformSystemVersion);
+    EXPECT_EQ(g.hascolor, 1);
+    g.loopstarted = 0;
+}
+
+// A system clipboard whose reference the test changes, counting the reloads of the private ones.
+class ScrapSeam : public ClipboardSeam {
+  public:
+    uint32_t reference = 0;
+    std::string calls;
+    uint32_t scrapreference() override { return reference; }
+    void killall() override { calls += "kill,"; }
+    int16_t readesk() override {
+        calls += "read,";
+        return 0;
+    }
+};
+
+TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
+    ScrapSeam seam;
+    ClipboardSeam* old = setclipboardseam(&seam);
+    const void* saved[3];
+    std::copy(std::begin(mainglobals.bridgebundles), std::end(mainglobals.bridgebundles), saved);
+    static const int bundle = 0;
+    struct Case {
+        const char* what;
+        bool bundles;  // all three bridge bundles loaded
+        uint32_t reference;
+        const char* calls;
+        uint32_t remembered;
+    };
+    const Case cases[] = {
+        {"changed", true, 7, "kill,read,", 7},
+        {"unchanged since", true, 7, "", 7},
+        {"changed without the bundles", false, 9, "", 7},
+        {"changed again", true, 9, "kill,read,", 9},
+    };
+    mainglobals.scrapref = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const void*& b : mainglobals.bridgebundles) b = c.bundles ? &bundle : nullptr;
+        seam.reference = c.reference;
+        seam.calls.clear();
+        checkscrap();
+        EXPECT_EQ(seam.calls, c.calls);
+        EXPECT_EQ(mainglobals.scrapref, c.remembered);
+    }
+    // The program's own writes are remembered, so they are not taken for another program's.
+    seam.reference = 11;
+    EXPECT_EQ(ScrapSeedHasChanged(), 1);
+    SaveScrapSeed();
+    SaveDeskScrapSeed();
+    EXPECT_EQ(ScrapSeedHasChanged(), 0);
+    EXPECT_EQ(mainglobals.deskscrapref, 11u);
+    std::copy(std::begin(saved), std::end(saved), mainglobals.bridgebundles);
+    mainglobals.scrapref = mainglobals.deskscrapref = 0;
+    setclipboardseam(old);
 }
 
 TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
@@ -487,13 +580,20 @@ TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
     mainglobals.loopstarted = 0;
 }
 
-TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
-    const Rect bounds{100, 100, 200, 300};
+// A shown document window of the kind (the platform's when 0) with a window-table record.
+WindRecord tablewindow(const Rect& bounds, int16_t kind = 0) {
     WindRecord r{};
     r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
+    if (kind) SetWindowKind(r.window, kind);
     r.windflip = newflip();
     addwind(&r);
     ShowWindow(r.window);
+    return r;
+}
+
+TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
+    const Rect bounds{100, 100, 200, 300};
+    const WindRecord r = tablewindow(bounds);
     std::vector<uint32_t>* s = WindowSurface(r.window);
     ValidWindow(r.window);
     std::fill(s->begin(), s->end(), 0xFF000000u);  // black, so the redrawn part shows
@@ -524,11 +624,7 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
 
 TEST(MainLoop, APenLeftHiddenIsGivenBackWithARedraw) {
     const Rect bounds{100, 100, 200, 300};
-    WindRecord r{};
-    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
-    r.windflip = newflip();
-    addwind(&r);
-    ShowWindow(r.window);
+    const WindRecord r = tablewindow(bounds);
     ValidWindow(r.window);
     mainglobals.loopstarted = 1;
     mainglobals.fgSleepTime = 0;
@@ -737,12 +833,8 @@ TEST(Dispatcher, HandlersCountThemselvesAndModifiersFollowTheLastInput) {
 
 TEST(MainLoop, UpdatesBehindAModalDialogRedrawTheCardButLeaveTheDialogsOwn) {
     const Rect bounds{100, 100, 200, 300}, dialogbounds{120, 120, 180, 280};
-    WindRecord r{};
-    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
-    r.windflip = newflip();
-    addwind(&r);
+    const WindRecord r = tablewindow(bounds);
     const WindowRef dialog = CreateNewWindow(kModalWindowClass, 0, 1042, &dialogbounds);
-    ShowWindow(r.window);
     ShowWindow(dialog);
     const Rect part{0, 0, 20, 20};
     InvalWindowRect(r.window, &part);
@@ -766,12 +858,7 @@ uint16_t gOfferedModifiers = 0;
 
 TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
     const Rect bounds{100, 100, 200, 300};
-    WindRecord r{};
-    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
-    SetWindowKind(r.window, kCardWindowKind);
-    r.windflip = newflip();
-    addwind(&r);
-    ShowWindow(r.window);
+    const WindRecord r = tablewindow(bounds, kCardWindowKind);
     ValidWindow(r.window);
     BringToFront(r.window);
     LoopHooks hooks = loophooks();
@@ -803,11 +890,7 @@ std::vector<std::string> gSwitchLog;
 
 TEST(MainLoop, SuspendAndResumeHidePalettesAndDeactivateTheOpenField) {
     const Rect bounds{100, 100, 200, 300};
-    WindRecord r{};
-    r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);
-    r.windflip = newflip();
-    addwind(&r);
-    ShowWindow(r.window);
+    const WindRecord r = tablewindow(bounds);
     LoopHooks hooks = loophooks();
     hooks.showhidepalettes = [](int16_t show) { gSwitchLog.push_back(show ? "show" : "hide"); };
     hooks.activatefield = [](int16_t active) { gSwitchLog.push_back(active ? "activate" : "deactivate"); };
@@ -870,57 +953,25 @@ TEST(Dispatcher, DoubleClicks) {
 
 // ---- through the player's start-up: scripted events reach the card's handlers ----
 
-#include "runtime/appshell/mainRT_start.h"
-#include "runtime/cocoabridge/bridgetables.h"
-#include "runtime/appshell/mainRT_terminal.h"
-#include "testing/project/manifest.h"
-#include "runtime/types/layouts.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "runtime/appshell/mainRT_player_testkit.h"
 
 namespace {
 
-// Types one line into the message box and answers what the terminal printed.
-std::string typed(const std::string& line) {
-    FILE* in = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    runterminal(in, out);
-    std::fclose(in);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
+using namespace playerkit;
 
 // Runs in a child process: the start-up is once per process. A click in the desk reaches no card.
 TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tv_dispatch_" + std::to_string(getpid()));
-    fs::create_directories(dir / "src");
-    std::ofstream(dir / "src" / "project.txt")
-        << "project\nwindow \"Events\" rect 100,100,300,400\n"
-           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
-    std::ofstream(dir / "src" / "card.script")
-        << "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
-           "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n"
-           "on keyDown k\n  global log\n  put \"key \" & k & \",\" after log\nend keyDown\n"
-           "on idle\n  global idles\n  add 1 to idles\nend idle\n"
-           "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n";
-    std::string error;
-    const std::string file = (dir / "events.tv").string();
-    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
-    auto run = [&file]() {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-        char p[] = "TolvanePlayer", h[] = "--headless";
-        std::string f = file;
-        char* argv[] = {p, h, f.data(), nullptr};
-        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+    const TempProject project(
+        "dispatch", onecardmanifest("Events"),
+        {{"card.script", "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
+                         "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n"
+                         "on keyDown k\n  global log\n  put \"key \" & k & \",\" after log\nend keyDown\n"
+                         "on idle\n  global idles\n  add 1 to idles\nend idle\n"
+                         "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
         ShowWindow(mainglobals.currwind.window);
         BringToFront(mainglobals.currwind.window);
         const EventRecord down{mouseDown, 0, TickCount(), Point{150, 150}, 0};
@@ -934,10 +985,12 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
         const Rect part{0, 0, 10, 10};
         for (int16_t behind : {0, 1}) {
             mainglobals.inbackground = behind;
+            SetHeadlessFrontProcess(!behind);  // the pass's front test sets the flag again
             InvalWindowRect(mainglobals.currwind.window, &part);
             looppass();
         }
         mainglobals.inbackground = 0;
+        SetHeadlessFrontProcess(true);
         const std::string log = typed("put log");
         // With idleTicks 60 "idle" goes at most once a second however often the loop passes.
         typed("put 0 into idles");
@@ -949,7 +1002,54 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "log <down,up,key q,update,update,> idles <1>");
-    fs::remove_all(dir);
+}
+
+// The dispatcher hands the click step card coordinates: in a window scrolled by (40, 30) a click in
+// the content reaches the card 40 and 30 further on, and a click on a scroll bar still reaches the bar.
+TEST(DispatcherThroughThePlayerDeathTest, ClicksInAScrolledWindowReachTheCardPointAndTheBars) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const TempProject project(
+        "scrolledclick", onecardmanifest("Scrolled"),
+        {{"card.script", "on mouseDown\n  global log\n  put \"down \" & the clickLoc & \";\" after log\nend "
+                         "mouseDown\n"
+                         "on scrollWindow\n  global log\n  put \"scroll;\" after log\nend scrollWindow\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
+        const WindRecord w = mainglobals.currwind;
+        makescrolling(w);
+        runedit(kStepResize, 0, w.window);
+        ShowWindow(w.window);
+        BringToFront(w.window);
+        mainglobals.loopstarted = 1;
+        struct Case {
+            const char* what;
+            Point where;  // global; the window's content starts at (100, 100)
+        };
+        const Case cases[] = {
+            {"content", {150, 160}},          // window (50, 60): card (80, 100)
+            {"card's top left", {100, 100}},  // card (30, 40)
+            {"down arrow", {280, 390}},       // window (180, 290): the vertical bar's down arrow
+            {"content again", {150, 160}},    // the bar moved the view 20 further down: card (100, 100)
+        };
+        std::string out;
+        for (const Case& c : cases) {
+            SetControl32BitValue(w.horcontrol, 40);
+            if (std::strcmp(c.what, "content again") != 0) SetControl32BitValue(w.vercontrol, 30);
+            const EventRecord down{mouseDown, 0, TickCount(), c.where, 0};
+            const EventRecord up{mouseUp, 0, TickCount(), c.where, 0};
+            PostHeadlessEvent(&down);
+            PostHeadlessEvent(&up);
+            for (int i = 0; i < 3; i++) looppass();
+            out += std::string(c.what) + " <" + typed("put log") + "> ";
+            typed("put empty into log");
+        }
+        std::fprintf(stderr, "%svalue <%d>\n", out.c_str(), int(GetControl32BitValue(w.vercontrol)));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "content <down 100,80;> card's top left <down 40,30;> down arrow <scroll;> "
+                "content again <down 100,100;> value <50>");
 }
 
 // The window frame's clicks, keys with the command key, the externals' first look, the platform's own
@@ -960,36 +1060,24 @@ int32_t gDequeued = 0;
 
 TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tv_frame_" + std::to_string(getpid()));
-    fs::create_directories(dir / "src");
-    std::ofstream(dir / "src" / "project.txt")
-        << "project\nwindow \"Frame\" rect 100,100,300,400\n"
-           "background \"B\"\ncard \"C\" background \"B\" script card.script\n";
     const char* notes[][2] = {{"mouseDown", "down"},          {"mouseUp", "up"},
                               {"dragWindow", "drag"},         {"resizeWindow", "resize"},
                               {"collapseWindow", "collapse"}, {"expandWindow", "expand"},
                               {"returnKey", "return"},        {"menuBarClick", "menubar"}};
-    std::ofstream script(dir / "src" / "card.script");
+    std::string script;
     for (const auto& n : notes)
-        script << "on " << n[0] << "\n  global log\n  put \"" << n[1] << ",\" after log\nend " << n[0]
-               << "\n";
-    script << "on zoomWindow direction\n  global log, refusezoom\n  put \"zoom \" & direction & \",\" after "
+        script += std::string("on ") + n[0] + "\n  global log\n  put \"" + n[1] + ",\" after log\nend " +
+                  n[0] + "\n";
+    script += "on zoomWindow direction\n  global log, refusezoom\n  put \"zoom \" & direction & \",\" after "
               "log\n"
               "  if refusezoom is \"yes\" then exit to Tolvane\nend zoomWindow\n"
               "on menuKey k\n  global log\n  put \"menukey \" & k & \",\" after log\nend menuKey\n"
               "on bkgndTask pid, status, path\n  global log\n"
               "  put \"task \" & pid & \" \" & status & \" \" & path & \",\" after log\nend bkgndTask\n";
-    script.close();
-    std::string error;
-    const std::string file = (dir / "frame.tv").string();
-    ASSERT_EQ(tvproject::buildmanifestproject((dir / "src").string(), file, &error), 0) << error;
-    auto run = [&file]() {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-        char p[] = "TolvanePlayer", h[] = "--headless";
-        std::string f = file;
-        char* argv[] = {p, h, f.data(), nullptr};
-        if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+    const TempProject project("frame", onecardmanifest("Frame"), {{"card.script", script}});
+    ASSERT_TRUE(project.built) << project.error;
+    auto run = [&project]() {
+        startplayer(project.file);
         const WindowRef w = mainglobals.currwind.window;
         const Handle windata = mainglobals.currwind.windata;
         auto setflags = [&](int32_t flags) {
@@ -1124,7 +1212,6 @@ TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
                 "sized <resize,> 115,125,285,405 stored\n"
                 "one pass <task 12 0 /bin/ls,>\n"
                 "tasks <task 13 1 /bin/true,> 115,125,285,405 stored\n");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/resources/Resources.h"
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_crashlog.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_terminal.h"
 #include "runtime/appshell/mainglobals.h"
@@ -30,9 +31,6 @@
 
 namespace {
 
-// The system version the headless platform reports: the newest the runtime knows, so that every
-// feature test passes and the too-old test does not.
-constexpr uint16_t kPlatformSystemVersion = 0x1068;
 constexpr uint16_t kOldestSystem = 0x103F;  // older than 10.4 at or below this
 constexpr uint32_t kSignature = FourCC("DAVa");
 constexpr int16_t kVersionWord = 0x482;
@@ -42,7 +40,7 @@ constexpr const char* kPrefsDomain = "org.tolvane.runtime";
 constexpr int16_t kSettingsTextFont = 6, kSettingsTracerSize = 15, kSettingsLimitWindows = 12,
                   kSettingsResourceForks = 13;
 constexpr int16_t kNoOffscreenItem = 2, kOldSystemItem = 1;
-constexpr int16_t kMenuBarHeight = 0;  // no menu bar without a screen
+constexpr int16_t kHeadlessMenuBarHeight = 0;  // no menu bar without a screen
 // The rows of the start-up table that start-up makes before the rest: the stack floor with the stack
 // step, and the fatal path's services before the bridge bundles (any step after may end in it).
 constexpr const char* kEarlyInstalls[] = {"initstackfloor", "installfatalservices"};
@@ -173,7 +171,7 @@ void initglobs() {
     g.versionword = kVersionWord;
     g.appresfile = 0, g.singleWindowLayer = 0;
     // The main screen below the menu bar, inset by 4; windows grow from 20 by 20 up to it.
-    g.mbarheight = kMenuBarHeight;
+    g.mbarheight = kHeadlessMenuBarHeight;
     Rect screen{};
     GetDeviceRect(GetMainDevice(), &screen);
     g.screenlimits = Rect{int16_t(screen.top + g.mbarheight + 4), int16_t(screen.left + 4),

@@ -224,6 +224,17 @@ int16_t getheme(int16_t style, uint16_t themebackground) {
     }
 }
 
+int16_t windowbrush(const WindRecord* record) {
+    if (!record || !validhandle(record->windata) || GetHandleSize(record->windata) < Size(sizeof(WindObject)))
+        return getheme(kStyleStandard, 0);
+    int16_t style, transparency;
+    int32_t flags;
+    uint16_t theme;
+    Rect rect;
+    readobject(record->windata, &style, &flags, &theme, &transparency, &rect);
+    return getheme(style, theme);
+}
+
 WindowLook windowlook(int16_t style, int32_t flags, uint16_t themebackground, int16_t allowmodal) {
     const StyleRow& r = row(style);
     const bool zoom = (flags & kWindZoomBox) != 0 && style != kStyleMovable;

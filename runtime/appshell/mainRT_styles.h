@@ -41,6 +41,9 @@ struct WindowLook {
 WindowLook windowlook(int16_t style, int32_t flags, uint16_t themebackground, int16_t allowmodal);
 // The theme brush of a style after `themeBackground` (0 and 9 to 255 keep the style's).
 int16_t getheme(int16_t style, uint16_t themebackground);
+// The theme brush of the record's window object: `getheme` of its style and theme background (the
+// standard style's brush for a record without a whole window object). The card drawing's theme hook.
+int16_t windowbrush(const WindRecord* record);
 // The style's name as the style property answers it ("unknown" for other codes).
 const char* stylename(int16_t style);
 

@@ -65,7 +65,6 @@ struct MainGlobals {
     WindowRef selgraphicwind = 0;  // the window that shows it
     int16_t drawdirty = 0;         // drawing changed stored spot data (setdirtyflag)
     uint64_t zirinonce = 0;        // this run's nonce in the spot drag flavour (0 until first drawn)
-    int16_t pendingflush = 0;      // a timed window flush is pending
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
     int32_t updatesoff = 0;        // lockcount: nesting count of the screen-update lock (never below 0)
@@ -327,6 +326,7 @@ struct MainGlobals {
     int16_t tabSize = 0, fatalalert = 0;
     int32_t dialingTime = 0, dialport = 0;
     int16_t pictCompression = 0, allowUnixCallbacks = 0, coalescePuts = 0;
+    // flushpending: drawing waits for the timed window flush (set by EconomyFlush, cleared by checkflush).
     int16_t fieldScrollStep = 0, cardScrollStep = 0, flushpending = 0, proportionalScrolling = 0,
             idleControls = 0;
     uint32_t lastclicktime = 0;

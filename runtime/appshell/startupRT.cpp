@@ -6,6 +6,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_terminal.h"
 
@@ -55,6 +56,16 @@
 
 namespace {
 
+// The two shapes of most rows: a call that cannot fail, and a hook handed to its setter.
+template <auto Call> int16_t calling() {
+    Call();
+    return 0;
+}
+template <auto Set, auto Hook> int16_t installing() {
+    Set(Hook);
+    return 0;
+}
+
 // The value layer's lexer hook: the interpreter's lexer without a handler slot.
 int16_t lexwithoutslot(Handle stop, Handle list) {
     return atomize(stop, list, nullptr);
@@ -62,70 +73,26 @@ int16_t lexwithoutslot(Handle stop, Handle list) {
 
 const StartupInstall kStartupInstalls[] = {
     // The value layer: the number formats (and the bridge's digits hook), the decimal's result text.
-    {"initnumberformats", "valuecore",
-     [] {
-         initnumberformats();
-         return int16_t(0);
-     }},
-    {"setnsdresulthook", "valuecore",
-     [] {
-         setnsdresulthook(nsdresult);
-         return int16_t(0);
-     }},
+    {"initnumberformats", "valuecore", calling<initnumberformats>},
+    {"setnsdresulthook", "valuecore", installing<setnsdresulthook, nsdresult>},
     // The record store: the memory-pressure hook, and the record text services of the put layer.
-    {"initvirRT", "recordstore",
-     [] {
-         initvirRT();
-         return int16_t(0);
-     }},
-    {"inittransMPtext", "recordstore",
-     [] {
-         inittransMPtext();
-         return int16_t(0);
-     }},
+    {"initvirRT", "recordstore", calling<initvirRT>},
+    {"inittransMPtext", "recordstore", calling<inittransMPtext>},
     // Object references: the variables' "it" finder and name keys.
-    {"initvarsRT", "objectrefs",
-     [] {
-         initvarsRT();
-         return int16_t(0);
-     }},
+    {"initvarsRT", "objectrefs", calling<initvarsRT>},
     // Object references: the decoded-picture cache as the record cache's picture eviction.
-    {"initpictcache", "objectrefs",
-     [] {
-         initpictcache();
-         return int16_t(0);
-     }},
+    {"initpictcache", "objectrefs", calling<initpictcache>},
     // Object references: the release and the spot tests behind the field seam's defaults.
-    {"initobjrefRT", "objectrefs",
-     [] {
-         initobjrefRT();
-         return int16_t(0);
-     }},
+    {"initobjrefRT", "objectrefs", calling<initobjrefRT>},
     // The interpreter: the keyword dictionary, then the value layer's keyword and lexer hooks.
     {"hashtokens", "interpreter", hashtokens},
-    {"setkeywordhook", "interpreter",
-     [] {
-         setkeywordhook(stringtotoken);
-         return int16_t(0);
-     }},
-    {"setlexhook", "interpreter",
-     [] {
-         setlexhook(lexwithoutslot);
-         return int16_t(0);
-     }},
+    {"setkeywordhook", "interpreter", installing<setkeywordhook, stringtotoken>},
+    {"setlexhook", "interpreter", installing<setlexhook, lexwithoutslot>},
     // The interpreter: the operand stack, the one-byte chunk scanners, then the evaluator as the value
     // layer's expression hooks and as the chunks' evaluator.
     {"initeval", "interpreter", initeval},
-    {"installchunkers", "interpreter",
-     [] {
-         installchunkers();
-         return int16_t(0);
-     }},
-    {"installevalhooks", "interpreter",
-     [] {
-         installevalhooks();
-         return int16_t(0);
-     }},
+    {"installchunkers", "interpreter", calling<installchunkers>},
+    {"installevalhooks", "interpreter", calling<installevalhooks>},
     // The interpreter: the evaluator reads the values of object references' parts; the resolver, the
     // safe release and the field and cell contents are the evaluator's object hooks.
     {"setrefevaluator", "interpreter",
@@ -148,64 +115,24 @@ const StartupInstall kStartupInstalls[] = {
     // The interpreter: the stack floor, the empty script and slot with the front and back script
     // entries, the owner-text work handle, the level stack, then the cache's and the sends' upcalls
     // (memory pressure, the evaluator's function sends, the walk over running handlers' variables).
-    {"initstackfloor", "interpreter",
-     [] {
-         initstackfloor();
-         return int16_t(0);
-     }},
-    {"inithiers", "interpreter",
-     [] {
-         inithiers();
-         return int16_t(0);
-     }},
+    {"initstackfloor", "interpreter", calling<initstackfloor>},
+    {"inithiers", "interpreter", calling<inithiers>},
     {"initface", "interpreter", initface},
-    {"initlevels", "interpreter",
-     [] {
-         initlevels();
-         return int16_t(0);
-     }},
-    {"installhierhooks", "interpreter",
-     [] {
-         installhierhooks();
-         return int16_t(0);
-     }},
-    {"installsendhooks", "interpreter",
-     [] {
-         installsendhooks();
-         return int16_t(0);
-     }},
+    {"initlevels", "interpreter", calling<initlevels>},
+    {"installhierhooks", "interpreter", calling<installhierhooks>},
+    {"installsendhooks", "interpreter", calling<installsendhooks>},
     // The control structures: their queues, their statements in the executor's table and the queue
     // fitting after each handler; then the error position that every failing statement posts.
     {"initqueues", "interpreter", initqueues},
-    {"installcontrol", "interpreter",
-     [] {
-         installcontrol();
-         return int16_t(0);
-     }},
-    {"installerrors", "interpreter",
-     [] {
-         installerrors();
-         return int16_t(0);
-     }},
+    {"installcontrol", "interpreter", calling<installcontrol>},
+    {"installerrors", "interpreter", calling<installerrors>},
     // The senders: the current background of the background slots, function calls sent to objects, the
     // word target and the scriptError send; then the stale flags of the front and back scripts.
-    {"installsenders", "interpreter",
-     [] {
-         installsenders();
-         return int16_t(0);
-     }},
-    {"installusings", "interpreter",
-     [] {
-         installusings();
-         return int16_t(0);
-     }},
+    {"installsenders", "interpreter", calling<installsenders>},
+    {"installusings", "interpreter", calling<installusings>},
     // The rendering: the offscreen buffer empties the decoded-picture cache when it changes, and the
     // cache deletes its entries' buffers through the renderer (the world is the buffer's first field).
-    {"setpurgepicthook", "rendering",
-     [] {
-         setpurgepicthook(purgepictbuffer);
-         return int16_t(0);
-     }},
+    {"setpurgepicthook", "rendering", installing<setpurgepicthook, purgepictbuffer>},
     {"setpictbufferdeletehook", "rendering",
      [] {
          setpictbufferdeletehook([](uint8_t* buffer) {
@@ -219,11 +146,7 @@ const StartupInstall kStartupInstalls[] = {
     // The text engine: the instances that fields load their text into while it changes.
     {"installtextengine", "textengine", installtextengine},
     // The file layer: paths, the search folders and the file seam that reference resolution uses.
-    {"initpathsRT", "filesystem",
-     [] {
-         initpathsRT();
-         return int16_t(0);
-     }},
+    {"initpathsRT", "filesystem", calling<initpathsRT>},
     // The built-in commands and functions: the dispatchers as the interpreter's last stop, and the
     // function dispatcher as the evaluator's direct calls; then the convert command, which the functions
     // serve for the command dispatcher.
@@ -240,16 +163,8 @@ const StartupInstall kStartupInstalls[] = {
     {"installfunctions", "functions", installfunctions},
     {"installconvert", "functions", installconvert},
     // The date reader of the value layer, and the locale cache built once the globals are set up.
-    {"setlongdatehook", "functions",
-     [] {
-         setlongdatehook(getlongdatetime);
-         return int16_t(0);
-     }},
-    {"initlcache", "functions",
-     [] {
-         initlcache();
-         return int16_t(0);
-     }},
+    {"setlongdatehook", "functions", installing<setlongdatehook, getlongdatetime>},
+    {"initlcache", "functions", calling<initlcache>},
     // The properties: `property` and the constants as the evaluator's hooks and the global properties
     // for get; then the set command in the command dispatcher.
     {"installgetters", "getters", installgetters},
@@ -282,6 +197,8 @@ const StartupInstall kStartupInstalls[] = {
          setcarddrawhooks(&hooks);
          return int16_t(0);
      }},
+    // The card drawing paints a window's theme background with the brush of its own window object.
+    {"setcardthemehook", "appshell", installing<setcardthemehook, windowbrush>},
     // The main loop's idle step keeps the offscreen buffer at the screen's depth. The loop's other hooks
     // (menus, dialogs, tooltips, printing, externals, sheets, wheel and gestures, disk and locale
     // events, the Apple event flag) are added here by the subsystems that will serve them.

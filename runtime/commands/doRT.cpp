@@ -44,7 +44,7 @@ int16_t abortpoll(uint32_t ticks) {
 
 void flush(uint32_t ticks) {
     const InterpHooks& ih = interphooks();
-    if (mainglobals.pendingflush && ih.checkflush) ih.checkflush(ticks);
+    if (mainglobals.flushpending && ih.checkflush) ih.checkflush(ticks);
 }
 
 // wait while/until a condition, evaluated afresh every pass.
@@ -166,7 +166,7 @@ int16_t comwait(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     const int16_t err = fredtolong(&v, &count);
     disposfred(&v);
     if (err) return err;
-    mainglobals.pendingflush = 1;
+    mainglobals.flushpending = 1;
     switch (a[used].id) {
     case atom_millisecond:
         return waitmilliseconds(count);

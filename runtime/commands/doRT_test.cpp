@@ -55,8 +55,8 @@ TEST_F(CommandTest, WaitsCountTicksAndUnits) {
     EXPECT_LT(fakeclock, 130u);
     EXPECT_EQ(kit.call("wait 5 minutes"), kErrBadParameter);
     EXPECT_EQ(kit.call("wait 3 milliseconds"), 0);
-    EXPECT_EQ(mainglobals.pendingflush, 1);
-    mainglobals.pendingflush = 0;
+    EXPECT_EQ(mainglobals.flushpending, 1);
+    mainglobals.flushpending = 0;
 }
 
 TEST_F(CommandTest, WaitUntilAConditionThatASendSets) {

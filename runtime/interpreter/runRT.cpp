@@ -410,7 +410,7 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
         if (hooks.spincursor) hooks.spincursor();
         uint32_t ticks = hooks.tickcount ? hooks.tickcount() : 0;
         if (hooks.checksound) hooks.checksound(ticks);
-        if (mainglobals.pendingflush && hooks.checkflush) hooks.checkflush(ticks);
+        if (mainglobals.flushpending && hooks.checkflush) hooks.checkflush(ticks);
 
         st.next = nextstatement(stmt);
         int16_t r;

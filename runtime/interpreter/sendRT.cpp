@@ -47,7 +47,7 @@ void pacing() {
     if (!hooks.tickcount) return;
     uint32_t now = hooks.tickcount();
     if (now != lastticks) {
-        mainglobals.pendingflush = 1;
+        mainglobals.flushpending = 1;
         if (hooks.checkflush) hooks.checkflush(now);
         lastticks = now;
     }

@@ -27,6 +27,11 @@ class ClipboardSeam {
     // The spots on the object clipboard and the flavours on the system clipboard.
     virtual int32_t clipobjectcount() { return 0; }
     virtual int32_t clipflavorcount() { return 0; }
+    // The system clipboard's current reference: a new one whenever any program clears it.
+    virtual uint32_t scrapreference() { return 0; }
+    // Empties the object and card clipboards; loads them again from the system clipboard.
+    virtual void killall() {}
+    virtual int16_t readesk() { return 0; }
 
   private:
     static int16_t nothing(Handle* out) {

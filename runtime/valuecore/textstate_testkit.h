@@ -11,7 +11,7 @@ struct SavedTextState {
     Handle resulttext = mainglobals.resulttext;
     int16_t openfield = mainglobals.openfield, openfieldchanged = mainglobals.openfieldchanged;
     uint32_t openfieldtext = mainglobals.openfieldtext;
-    int16_t pendingflush = mainglobals.pendingflush;
+    int16_t flushpending = mainglobals.flushpending;
     void restore() const {
         mainglobals.twobyte = twobyte;
         mainglobals.scriptcode = scriptcode;
@@ -24,6 +24,6 @@ struct SavedTextState {
         mainglobals.openfield = openfield;
         mainglobals.openfieldchanged = openfieldchanged;
         mainglobals.openfieldtext = openfieldtext;
-        mainglobals.pendingflush = pendingflush;
+        mainglobals.flushpending = flushpending;
     }
 };

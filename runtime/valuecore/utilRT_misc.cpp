@@ -327,7 +327,7 @@ void EconomyFlush(GrafPtr port, RgnHandle region) {
             const uint64_t now = w.UpTime();
             std::memcpy(stamp, &now, 8);
             w.SetWindowProperty(window, kCreatorDAVA, kTagFTIM, 8, stamp);
-            mainglobals.pendingflush = 1;
+            mainglobals.flushpending = 1;
         }
         return;
     }
@@ -336,5 +336,5 @@ void EconomyFlush(GrafPtr port, RgnHandle region) {
     w.QDGetDirtyRegion(port, gDirtyScratch);
     UnionRgn(gDirtyScratch, region, gDirtyScratch);
     w.QDSetDirtyRegion(port, gDirtyScratch);
-    mainglobals.pendingflush = 1;
+    mainglobals.flushpending = 1;
 }

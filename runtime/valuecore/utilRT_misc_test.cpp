@@ -308,9 +308,9 @@ TEST_F(MiscFixture, EconomyFlushPostponesAndKeepsTheFirstStamp) {
     seams.window.kinds[3] = 101;
     seams.window.visible[3] = true;
     seams.window.buffered[port] = true;
-    mainglobals.pendingflush = 0;
+    mainglobals.flushpending = 0;
     EconomyFlush(port, nilhandle);
-    EXPECT_EQ(mainglobals.pendingflush, 1);
+    EXPECT_EQ(mainglobals.flushpending, 1);
     seams.window.now = 5000;
     EconomyFlush(port, nilhandle);
     uint64_t stamp = 0;
@@ -342,7 +342,7 @@ TEST_F(MiscFixture, EconomyFlushPostponesAndKeepsTheFirstStamp) {
     DisposeRgn(a);
     DisposeRgn(b);
     DisposeRgn(want);
-    mainglobals.pendingflush = 0;
+    mainglobals.flushpending = 0;
 }
 
 }  // namespace

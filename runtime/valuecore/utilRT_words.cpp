@@ -292,7 +292,7 @@ int16_t mdelay(int32_t ms) {
     for (;;) {
         const int64_t next = nowmicros() + 1000;
         if (ms > 16 && end - nowmicros() > kTickMicros) {
-            if (mainglobals.pendingflush && gFlush) gFlush(0);
+            if (mainglobals.flushpending && gFlush) gFlush(0);
             if (end - nowmicros() > kTickMicros) {
                 if (gSound) gSound(tickcount());
                 if (end - nowmicros() > kTickMicros) {

@@ -219,7 +219,7 @@ TEST_F(Words, WaitsServiceTheQueuesAndCanBeCancelled) {
     setsoundhook([](int32_t) { sounds++; });
     setmoviehook([](const uint8_t*) { movies++; });
     setaborthook([](int32_t) -> int16_t { return ++aborts >= 3 ? 48 : 0; });
-    mainglobals.pendingflush = 1;
+    mainglobals.flushpending = 1;
     EXPECT_EQ(mdelay(10), 0);  // a short wait only sleeps
     EXPECT_EQ(flushes + sounds + movies + aborts, 0);
     EXPECT_EQ(mdelay(5000), 48);  // cancelled on the third look, long before the end

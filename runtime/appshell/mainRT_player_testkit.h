@@ -1,0 +1,90 @@
+// Helpers of the shell's tests that run the headless player on a small project: the project built in
+// a fresh temporary folder from a manifest and its scripts, the player started on it (once per
+// process, so callers do it in a death test's child), a window made a scrolling one in place, and a
+// line typed into the message box.
+#pragma once
+#include "platform/toolbox/Controls.h"
+#include "runtime/appshell/mainRT_start.h"
+#include "runtime/appshell/mainRT_styles.h"
+#include "runtime/appshell/mainRT_terminal.h"
+#include "runtime/appshell/mainglobals.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/types/layouts.h"
+#include "testing/project/manifest.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace playerkit {
+
+// Types one line into the message box and answers what the terminal printed, without the last line
+// ends.
+inline std::string typed(const std::string& line) {
+    FILE* in = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    runterminal(in, out);
+    std::fclose(in);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// A project file built from the manifest and the named script files in a temporary folder of its own;
+// the folder goes with the object. `built` is false (and `error` tells why) when the build failed.
+struct TempProject {
+    std::filesystem::path dir;
+    std::string file, error;
+    bool built = false;
+    TempProject(const std::string& name, const std::string& manifest,
+                const std::vector<std::pair<std::string, std::string>>& scripts = {}) {
+        namespace fs = std::filesystem;
+        dir = fs::temp_directory_path() / ("tv_" + name + "_" + std::to_string(getpid()));
+        fs::create_directories(dir / "src");
+        std::ofstream(dir / "src" / "project.txt") << manifest;
+        for (const auto& [script, text] : scripts) std::ofstream(dir / "src" / script) << text;
+        file = (dir / (name + ".tv")).string();
+        built = tvproject::buildmanifestproject((dir / "src").string(), file, &error) == 0;
+    }
+    ~TempProject() { std::filesystem::remove_all(dir); }
+    TempProject(const TempProject&) = delete;
+    TempProject& operator=(const TempProject&) = delete;
+};
+
+// The manifest of a project of one window (titled, at the global rectangle "top,left,bottom,right")
+// showing one card whose script is the file card.script.
+inline std::string onecardmanifest(const std::string& title, const std::string& rect = "100,100,300,400") {
+    return "project\nwindow \"" + title + "\" rect " + rect +
+           "\nbackground \"B\"\ncard \"C\" background \"B\" script card.script\n";
+}
+
+// Starts the headless player on the project file; the child exits with 3 when no card window opened.
+inline void startplayer(const std::string& file) {
+    setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+    char p[] = "TolvanePlayer", h[] = "--headless";
+    std::string f = file;
+    char* argv[] = {p, h, f.data(), nullptr};
+    if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+}
+
+// Makes the window a scrolling one in place: its style word and its bars shown, as a restyle leaves
+// them.
+inline void makescrolling(const WindRecord& w) {
+    const int16_t scrolling = kStyleScrolling;
+    std::memcpy(HandlePtr(w.windata) + offsetof(WindObject, style), &scrolling, 2);
+    ShowControl(w.horcontrol);
+    ShowControl(w.vercontrol);
+}
+
+}  // namespace playerkit
