@@ -29,15 +29,6 @@ bool nameisit(const Atom* a, const uint8_t* text) {
     return n == 2 && equalchars(p, kIt + 1, 2);
 }
 
-void makestr(const Atom* a, const uint8_t* text, Str255 out) {
-    const uint8_t* p;
-    int32_t n;
-    atomchars(a, text, &p, &n);
-    if (n > 255) n = 255;
-    out[0] = uint8_t(n);
-    if (n > 0) std::memcpy(out + 1, p, size_t(n));
-}
-
 // Sets the read-only byte of the records in `table` that hold `cell`.
 void markreadonly(Handle table, Handle cell) {
     if (!HandleIsLive(table)) return;
