@@ -51,16 +51,6 @@ int32_t get32(const Bytes& b, size_t off) {
     return v;
 }
 
-int32_t namekey(std::string_view name) {
-    uint8_t s[256];
-    size_t n = name.size() > 255 ? 255 : name.size();
-    s[0] = uint8_t(n);
-    std::memcpy(s + 1, name.data(), n);
-    uint32_t key;
-    getkey(s, &key);
-    return int32_t(key);
-}
-
 constexpr size_t kSpotSlots[] = {58, 62, 66, 82, 86, 90, 94};
 
 // A small deterministic generator: sizes and bytes vary from card to card.
@@ -105,6 +95,16 @@ Bytes storeditems(const std::vector<Item>& items) {
 }
 
 }  // namespace
+
+int32_t namekey(std::string_view name) {
+    uint8_t s[256];
+    size_t n = name.size() > 255 ? 255 : name.size();
+    s[0] = uint8_t(n);
+    std::memcpy(s + 1, name.data(), n);
+    uint32_t key;
+    getkey(s, &key);
+    return int32_t(key);
+}
 
 Bytes bytes(std::string_view text) {
     return Bytes(text.begin(), text.end());
