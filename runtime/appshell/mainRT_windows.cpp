@@ -91,6 +91,15 @@ class ShellWindows : public WindowSeam {
         return ::SetWindowProperty(window, creator, tag, size, buffer);
     }
     bool StillDown() override { return ::Button(); }
+    bool Button() override { return ::Button(); }
+    // The platform's mouse position, in the coordinates of the seam's current port (global without one).
+    void GetMouse(Point* where) override {
+        Point p;
+        ::GetMouse(&p);
+        if (port) ::GlobalToLocal(port, &p);
+        *where = p;
+    }
+    void GlobalToLocal(GrafPtr p, Point* where) override { ::GlobalToLocal(p, where); }
     bool QDIsPortBuffered(GrafPtr port) override { return ::QDIsPortBuffered(port); }
     void QDFlushPortBuffer(GrafPtr port, RgnHandle region) override { ::QDFlushPortBuffer(port, region); }
     void QDGetDirtyRegion(GrafPtr port, RgnHandle region) override { ::QDGetDirtyRegion(port, region); }

@@ -6,6 +6,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/DateText.h"
 #include "platform/toolbox/NavServices.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -20,6 +21,7 @@
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DialogSeam.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
 #include "testing/project/manifest.h"
 
@@ -743,3 +745,29 @@ TEST(Manifest, ABadManifestIsReportedWithItsFileAndLine) {
 }
 
 }  // namespace
+
+// The shell's window seam reads the platform's mouse and button, in the current port's coordinates:
+// what the mouse functions and the click tracking see.
+TEST(HeadlessWindows, TheSeamReadsTheMouseInTheCurrentPortsCoordinates) {
+    installwindows();
+    WindowSeam& ws = windowseam();
+    const Rect bounds{100, 200, 300, 500};
+    const WindowRef w = NewHeadlessWindow(&bounds, 114, "M");
+    NoteMousePosition(Point{150, 260});
+    Point p;
+    ws.SetPort(0);
+    ws.GetMouse(&p);
+    EXPECT_EQ(p.v, 150);
+    EXPECT_EQ(p.h, 260);
+    ws.SetPort(ws.GetWindowPort(w));
+    ws.GetMouse(&p);
+    EXPECT_EQ(p.v, 50);
+    EXPECT_EQ(p.h, 60);
+    Point g{120, 210};
+    ws.GlobalToLocal(ws.GetWindowPort(w), &g);
+    EXPECT_EQ(g.v, 20);
+    EXPECT_EQ(g.h, 10);
+    EXPECT_FALSE(ws.Button());
+    ws.SetPort(0);
+    DisposeWindow(w);
+}
