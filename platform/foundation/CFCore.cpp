@@ -100,6 +100,18 @@ long CFLiveObjectCount() {
 
 // ---- encodings ----
 namespace {
+
+// One character as UTF-16 units (a surrogate pair above the first plane); answers how many.
+size_t toutf16(uint32_t c, char16_t u[2]) {
+    if (c < 0x10000) {
+        u[0] = char16_t(c);
+        return 1;
+    }
+    u[0] = char16_t(0xD800 + ((c - 0x10000) >> 10));
+    u[1] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    return 2;
+}
+
 struct MacRomanTable {
     char16_t toUnicode[256];
     std::map<char16_t, uint8_t> fromUnicode;
@@ -138,13 +150,8 @@ bool decodeutf8(const uint8_t* p, size_t n, std::u16string* out) {
             if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
         }
         i += size_t(extra) + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out->push_back(char16_t(0xD800 + (c >> 10)));
-            out->push_back(char16_t(0xDC00 + (c & 0x3FF)));
-        } else {
-            out->push_back(char16_t(c));
-        }
+        char16_t u[2];
+        out->append(u, toutf16(c, u));
     }
     return true;
 }
@@ -224,27 +231,13 @@ bool encodeone(uint32_t c, CFStringEncoding enc, std::string* out) {
         return true;
     case kCFStringEncodingUTF16: {
         char16_t u[2];
-        int k = 1;
-        if (c >= 0x10000) {
-            u[0] = char16_t(0xD800 + ((c - 0x10000) >> 10));
-            u[1] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-            k = 2;
-        } else {
-            u[0] = char16_t(c);
-        }
-        out->append(reinterpret_cast<const char*>(u), size_t(k) * 2);
+        const size_t k = toutf16(c, u);
+        out->append(reinterpret_cast<const char*>(u), k * 2);
         return true;
     }
     default: {
         char16_t u[2];
-        size_t k = 1;
-        if (c >= 0x10000) {
-            u[0] = char16_t(0xD800 + ((c - 0x10000) >> 10));
-            u[1] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-            k = 2;
-        } else {
-            u[0] = char16_t(c);
-        }
+        const size_t k = toutf16(c, u);
         uint8_t bytes[8];
         TextEncodeResult r = TextEncodeFromUTF16(enc, u, k, 0, false, bytes, sizeof bytes);
         if (r.unitsConverted != k) return false;

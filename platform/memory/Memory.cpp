@@ -135,6 +135,14 @@ Handle newHandle(Size size, Size reservation, bool clear) {
     return Handle{(gen << kIndexBits) | index};
 }
 
+// Gives the entry's block back to the C allocator, leaving it empty with no reservation.
+void freeblock(Entry* e) {
+    std::free(e->data);
+    e->data = nullptr;
+    e->size = e->cap = e->room = 0;
+    e->zerotail = 0;
+}
+
 // Takes `to` bytes of the reservation (room < to <= cap) from the C allocator, the taken part of a
 // cleared reservation zeroed; false (block unchanged) when the allocator has none.
 bool takeroom(Entry* e, uint32_t to) {
@@ -245,10 +253,7 @@ void DisposeHandle(Handle h) {
         gMemErr = nilHandleErr;
         return;
     }
-    std::free(e->data);
-    e->data = nullptr;
-    e->size = e->cap = e->room = 0;
-    e->zerotail = 0;
+    freeblock(e);
     e->flags = 0;
     uint32_t index = h.id & kIndexMask;
     e->nextFree = 0;
@@ -283,10 +288,7 @@ void EmptyHandle(Handle h) {
         gMemErr = nilHandleErr;
         return;
     }
-    std::free(e->data);
-    e->data = nullptr;
-    e->size = e->cap = e->room = 0;
-    e->zerotail = 0;
+    freeblock(e);
     e->touches++;
     gMemErr = noErr;
 }

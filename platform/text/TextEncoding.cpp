@@ -25,75 +25,39 @@ constexpr bool kHostBig = std::endian::native == std::endian::big;
 const char* const kICUNames[] = {"macos-0_2-10.2", "Shift_JIS", "EUC-KR", "GB2312", "Big5", "windows-1252"};
 constexpr int kICUCount = int(sizeof kICUNames / sizeof kICUNames[0]);
 
+// One row an encoding the converters understand; any other is Unsupported.
+struct DescRow {
+    TextEncoding encoding;
+    Desc desc;
+};
+
+constexpr DescRow kDescs[] = {
+    {kTextEncodingUTF8, {Form::UTF8}},
+    {kTextEncodingUnicodeDefault, {Form::UTF16, kHostBig, true}},
+    {kTextEncodingUTF16BE, {Form::UTF16, true}},
+    {kTextEncodingUTF16LE, {Form::UTF16}},
+    {kTextEncodingUTF32Default, {Form::UTF32, kHostBig, true}},
+    {kTextEncodingUTF32BE, {Form::UTF32, true}},
+    {kTextEncodingUTF32LE, {Form::UTF32}},
+    {kTextEncodingASCII, {Form::ASCII}},
+    {kTextEncodingISOLatin1, {Form::Latin1}},
+    {kTextEncodingMacRoman, {Form::ICU, false, false, 0}},
+    {kTextEncodingMacJapanese, {Form::ICU, false, false, 1}},
+    {kTextEncodingShiftJIS, {Form::ICU, false, false, 1}},
+    {kTextEncodingMacKorean, {Form::ICU, false, false, 2}},
+    {kTextEncodingEUC_KR, {Form::ICU, false, false, 2}},
+    {kTextEncodingMacChineseSimp, {Form::ICU, false, false, 3}},
+    {kTextEncodingGB2312, {Form::ICU, false, false, 3}},
+    {kTextEncodingEUC_CN, {Form::ICU, false, false, 3}},
+    {kTextEncodingMacChineseTrad, {Form::ICU, false, false, 4}},
+    {kTextEncodingBig5, {Form::ICU, false, false, 4}},
+    {kTextEncodingWindowsLatin1, {Form::ICU, false, false, 5}},
+};
+
 Desc describe(TextEncoding e) {
-    Desc d;
-    switch (e) {
-    case kTextEncodingUTF8:
-        d.form = Form::UTF8;
-        break;
-    case kTextEncodingUnicodeDefault:
-        d.form = Form::UTF16;
-        d.bigEndian = kHostBig;
-        d.unmarked = true;
-        break;
-    case kTextEncodingUTF16BE:
-        d.form = Form::UTF16;
-        d.bigEndian = true;
-        break;
-    case kTextEncodingUTF16LE:
-        d.form = Form::UTF16;
-        break;
-    case kTextEncodingUTF32Default:
-        d.form = Form::UTF32;
-        d.bigEndian = kHostBig;
-        d.unmarked = true;
-        break;
-    case kTextEncodingUTF32BE:
-        d.form = Form::UTF32;
-        d.bigEndian = true;
-        break;
-    case kTextEncodingUTF32LE:
-        d.form = Form::UTF32;
-        break;
-    case kTextEncodingASCII:
-        d.form = Form::ASCII;
-        break;
-    case kTextEncodingISOLatin1:
-        d.form = Form::Latin1;
-        break;
-    case kTextEncodingMacRoman:
-        d.form = Form::ICU;
-        d.icu = 0;
-        break;
-    case kTextEncodingMacJapanese:
-    case kTextEncodingShiftJIS:
-        d.form = Form::ICU;
-        d.icu = 1;
-        break;
-    case kTextEncodingMacKorean:
-    case kTextEncodingEUC_KR:
-        d.form = Form::ICU;
-        d.icu = 2;
-        break;
-    case kTextEncodingMacChineseSimp:
-    case kTextEncodingGB2312:
-    case kTextEncodingEUC_CN:
-        d.form = Form::ICU;
-        d.icu = 3;
-        break;
-    case kTextEncodingMacChineseTrad:
-    case kTextEncodingBig5:
-        d.form = Form::ICU;
-        d.icu = 4;
-        break;
-    case kTextEncodingWindowsLatin1:
-        d.form = Form::ICU;
-        d.icu = 5;
-        break;
-    default:
-        break;
-    }
-    return d;
+    for (const DescRow& row : kDescs)
+        if (row.encoding == e) return row.desc;
+    return Desc{};
 }
 
 // Converters are not thread-safe: each thread keeps its own, opened on first use.

@@ -224,14 +224,7 @@ const char* commandname(int32_t id) {
 
 int16_t syscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t id = atom->id;
-    CommandProc proc = nullptr;
-    if (isatomcommand(id)) {
-        CommandProc& slot = messageprocs[size_t(id - atom_firstcommand)];
-        if (!slot) slot = commandproc(id);
-        proc = slot;
-    } else {
-        proc = commandproc(id);
-    }
+    const CommandProc proc = chosenproc(messageprocs, atom_firstcommand, isatomcommand(id), id, commandproc);
     const int16_t r = proc(context, atom, text, vars);
     if (r > 0) postscripterror(context, atom, text);
     return r;

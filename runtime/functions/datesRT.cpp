@@ -285,11 +285,7 @@ int16_t handtolongdatetime(Handle h, int16_t uselocale, int64_t* seconds) {
 int16_t datestringtofred(CFStringRef s, fred* cell) {
     if (!twobytemode()) return cfstrtonewfred(s, cell);
     Str255 text{};
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), kCFStringEncodingUTF8, 0, false, text + 1, 255,
-                     &used);
-    text[0] = uint8_t(used);
-    if (int16_t err = utf2twobytestr(text)) return err;
+    if (int16_t err = cfstrtotwobytestr(s, text)) return err;
     return charstonewfred(text + 1, text[0], cell);
 }
 

@@ -52,11 +52,7 @@ void setresultitem(int16_t item) {
 int16_t storeformatted(CFStringRef s, fred* cell) {
     if (!twobytemode()) return CFStringtofred(s, cell);
     Str255 text{};
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), kCFStringEncodingUTF8, 0, false, text + 1, 255,
-                     &used);
-    text[0] = uint8_t(used);
-    if (int16_t err = utf2twobytestr(text)) return err;
+    if (int16_t err = cfstrtotwobytestr(s, text)) return err;
     return stringtofred(text, cell);
 }
 

@@ -86,6 +86,18 @@ struct ChildCall {
     }
 };
 
+// The child's input from the text at *a; an empty text gives the child none.
+int16_t childinput(HierSlot* context, Atom** a, const uint8_t* text, Handle vars, ChildCall* call) {
+    Handle input = nilhandle;
+    if (int16_t err = evaltext(context, a, text, vars, &input)) return err;
+    if (GetHandleSize(input) > 0) {
+        call->input = input;
+        return tochild(call->input, call->textmode);
+    }
+    DebugDisposeHandle(input);
+    return 0;
+}
+
 int16_t runchild(ChildCall* call, char* const* argv, char* const* envp, int32_t timeout, fred* value) {
     call->output = DebugNewHandle(0);
     call->error = DebugNewHandle(0);
@@ -157,14 +169,7 @@ int16_t funshell2(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                 a++;
                 if (a->id == atom_comma) {
                     a++;
-                    Handle input = nilhandle;
-                    if (int16_t err = evaltext(context, &a, text, vars, &input)) return err;
-                    if (GetHandleSize(input) > 0) {
-                        call.input = input;
-                        if (int16_t err = tochild(call.input, call.textmode)) return err;
-                    } else {
-                        DebugDisposeHandle(input);
-                    }
+                    if (int16_t err = childinput(context, &a, text, vars, &call)) return err;
                 }
             }
         }
@@ -187,14 +192,7 @@ int16_t fununixtask2(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
         if ((++a)->id != atom_comma) return kErrNoComma;
         a++;
     }
-    Handle input = nilhandle;
-    if (int16_t err = evaltext(context, &a, text, vars, &input)) return err;
-    if (GetHandleSize(input) > 0) {
-        call.input = input;
-        if (int16_t err = tochild(call.input, call.textmode)) return err;
-    } else {
-        DebugDisposeHandle(input);
-    }
+    if (int16_t err = childinput(context, &a, text, vars, &call)) return err;
     if (a->id != atom_comma) return kErrNoComma;
     a++;
     if (int16_t err = evaltext(context, &a, text, vars, &call.command)) return err;

@@ -397,14 +397,8 @@ const char* functionname(int32_t id) {
 int16_t sysfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
     int32_t id = atom->id;
     if (id == atom_the) id = atom[1].id;
-    FunctionProc proc = nullptr;
-    if (isatomfunction(id)) {
-        FunctionProc& slot = functionprocs[size_t(id - atom_firstfunction)];
-        if (!slot) slot = functionproc(id);
-        proc = slot;
-    } else {
-        proc = functionproc(id);
-    }
+    const FunctionProc proc =
+        chosenproc(functionprocs, atom_firstfunction, isatomfunction(id), id, functionproc);
     const int16_t r = proc(context, atom, text, vars, count, value);
     if (r > 0) postscripterror(context, atom, text);
     return r;

@@ -186,9 +186,36 @@ int16_t settingsat(Size offset) {
 }
 constexpr Size kTracerSizeOffset = 30;
 
+// The delimiters, read as one or two bytes.
+struct DelimiterRow {
+    int16_t id;
+    uint16_t MainGlobals::*field;
+};
+constexpr DelimiterRow kDelimiters[] = {
+    {atom_itemdel, &MainGlobals::itemdelimiter},
+    {atom_linedel, &MainGlobals::linedelimiter},
+    {atom_worddel, &MainGlobals::worddelimiter},
+};
+
+// The settings kept as stored texts.
+struct StoredTextRow {
+    int16_t id;
+    Handle MainGlobals::*field;
+};
+constexpr StoredTextRow kStoredTexts[] = {
+    {atom_numberformat, &MainGlobals::numberformat},
+    {atom_defaultnumberformat, &MainGlobals::defaultnumberformat},
+    {atom_filetype, &MainGlobals::fileType},
+    {atom_printlabel, &MainGlobals::printlabel},
+};
+
 // The global properties that are not one field read plainly: 0 with the text, or 43.
 int16_t othervalue(int32_t id, StringPtr s) {
     const MainGlobals& g = mainglobals;
+    for (const DelimiterRow& row : kDelimiters)
+        if (row.id == id) return delimitertostring(g.*row.field, s), int16_t(0);
+    for (const StoredTextRow& row : kStoredTexts)
+        if (row.id == id) return storedtext(g.*row.field, s), int16_t(0);
     switch (id) {
     case atom_appleeventtimeout:
         if (g.appleEventTimeout == -1) return cstring("default", s), int16_t(0);
@@ -232,29 +259,8 @@ int16_t othervalue(int32_t id, StringPtr s) {
     case atom_language:
         cstring("English", s);
         return 0;
-    case atom_itemdel:
-        delimitertostring(g.itemdelimiter, s);
-        return 0;
-    case atom_linedel:
-        delimitertostring(g.linedelimiter, s);
-        return 0;
-    case atom_worddel:
-        delimitertostring(g.worddelimiter, s);
-        return 0;
     case atom_lossyconversionchar:
         s[0] = 1, s[1] = g.lossychar;
-        return 0;
-    case atom_numberformat:
-        storedtext(g.numberformat, s);
-        return 0;
-    case atom_defaultnumberformat:
-        storedtext(g.defaultnumberformat, s);
-        return 0;
-    case atom_filetype:
-        storedtext(g.fileType, s);
-        return 0;
-    case atom_printlabel:
-        storedtext(g.printlabel, s);
         return 0;
     case atom_linesize:
         longtostring((int32_t(g.penwidth) + int32_t(g.penheight)) / 2, s);

@@ -1,6 +1,7 @@
 // The global getter: "the" required, the atoms it does not serve, and the values that are more than a
 // field read plainly (names, menu sets, delimiters, stored texts, the line size).
 #include "runtime/getters/globalgetRT.h"
+#include "runtime/getters/globalget_testkit.h"
 
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/getters/propRT.h"
@@ -14,19 +15,9 @@
 #include <string>
 
 using comkit::CommandTest;
+using globalgetkit::get;
 
 namespace {
-
-// The global's text, or "<N>" for an error N.
-std::string get(int32_t id) {
-    fred v{};
-    const int16_t err = lowglobal(id, &v);
-    if (err) return "<" + std::to_string(err) + ">";
-    Str255 s;
-    fredtostring(&v, s);
-    disposfred(&v);
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
 
 class GlobalGetTest : public CommandTest {
   protected:

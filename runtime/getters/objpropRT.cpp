@@ -71,6 +71,16 @@ int16_t stringcell(const char* text, fred* value) {
 
 }  // namespace
 
+int16_t propertyobject(HierSlot* context, Atom* ref, const uint8_t* script, Handle vartable, int32_t* used,
+                       ObjectDescriptor* desc) {
+    if (!isatomchunk(ref->id)) return scanobj(context, ref, script, vartable, used, desc);
+    const int16_t err = destination(context, ref, script, vartable, used, desc, 0, 0);
+    if (!err || ref->id != atom_item) return err;
+    *desc = ObjectDescriptor{};
+    *used = 0;
+    return scanobj(context, ref, script, vartable, used, desc);
+}
+
 int16_t getprologue(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     ObjectDescriptor* desc) {
     *desc = ObjectDescriptor{};
@@ -79,17 +89,7 @@ int16_t getprologue(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     n += 2;
     Atom* ref = atom + n;
     int32_t used = 0;
-    int16_t err;
-    if (isatomchunk(ref->id)) {
-        err = destination(context, ref, script, vartable, &used, desc, 0, 0);
-        if (err && ref->id == atom_item) {
-            *desc = ObjectDescriptor{};
-            used = 0;
-            err = scanobj(context, ref, script, vartable, &used, desc);
-        }
-    } else {
-        err = scanobj(context, ref, script, vartable, &used, desc);
-    }
+    const int16_t err = propertyobject(context, ref, script, vartable, &used, desc);
     if (err) return err;
     *count = n + used;
     return 0;

@@ -20,6 +20,12 @@
 inline constexpr int32_t kNameFormFirst = atom_firstnameform - 1;
 inline constexpr int32_t kNameFormLast = atom_lastnameform + 1;
 
+// The object a property phrase names, from the atom after its "of": a chunk word read as a destination
+// first (an "item" that is none is then read as an object into a fresh descriptor), any other word as an
+// object. *used receives the atoms read.
+int16_t propertyobject(HierSlot* context, Atom* ref, const uint8_t* script, Handle vartable, int32_t* used,
+                       ObjectDescriptor* desc);
+
 // The getter prologue: a leading "the" skipped, the property word, "of", and the reference after it
 // resolved into a zeroed descriptor (a chunk word read as a destination first). 0 with *count covering
 // the phrase and the object held; 5 without "of"; or the resolver's error, nothing held.

@@ -423,10 +423,7 @@ constexpr GetterRow kGetters[] = {
 };
 
 // The names of the getters, for the table's users and its tests.
-struct GetterName {
-    GetterProc proc;
-    const char* name;
-};
+using GetterName = ProcName<GetterProc>;
 #define TV_NAME(name) {name, #name},
 constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_NAME(propglobal) TV_NAME(propcase)
                                          TV_NAME(neverproc) TV_OBJECT_GETTERS(TV_NAME)};
@@ -444,9 +441,7 @@ GetterProc getterproc(int32_t id) {
 
 const char* gettername(int32_t id) {
     const GetterProc proc = getterproc(id);
-    for (const GetterName& n : kGetterNames)
-        if (n.proc == proc) return n.name;
-    return "neverproc";
+    return nameofproc(kGetterNames, proc, "neverproc");
 }
 
 GetterProc cachedgetter(int32_t id) {
@@ -474,14 +469,7 @@ int16_t propcase(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 int16_t property(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value) {
     const int32_t id = atom->id == atom_the ? atom[1].id : atom->id;
-    GetterProc proc = nullptr;
-    if (isatomproperty(id)) {
-        GetterProc& slot = getprocs[size_t(id - atom_firstproperty)];
-        if (!slot) slot = getterproc(id);
-        proc = slot;
-    } else {
-        proc = getterproc(id);
-    }
+    const GetterProc proc = chosenproc(getprocs, atom_firstproperty, isatomproperty(id), id, getterproc);
     const int16_t r = proc(context, atom, script, vartable, count, value);
     if (r > 0) postscripterror(context, atom, script);
     return r;

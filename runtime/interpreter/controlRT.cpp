@@ -3,6 +3,7 @@
 #include "runtime/interpreter/controlRT.h"
 
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/compareRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -29,10 +30,6 @@ namespace {
 
 // ---- lines and atoms ----
 
-bool endsline(const Atom* a) {
-    return a->id == atom_endofline || a->id == atom_endofhand;
-}
-
 // Whether a line that begins at `line` lies inside the block.
 bool inblock(const BlockState* st, const Atom* line) {
     return line < st->end && line->id != atom_endofhand;
@@ -40,10 +37,6 @@ bool inblock(const BlockState* st, const Atom* line) {
 
 bool isendof(const Atom* line, int32_t what) {
     return line->id == atom_end && line[1].id == what;
-}
-
-void post(BlockState* st, const Atom* atom) {
-    postscripterror(st->slot, atom, st->text);
 }
 
 int32_t distance(const BlockState* st, const Atom* a) {
@@ -64,14 +57,6 @@ Atom* linked(const BlockState* st, const Atom* a) {
     const int64_t count = bytes / Size(sizeof(Atom));
     if (a - base >= count || a->link >= count) return nullptr;
     return base + a->link;
-}
-
-// Evaluates the expression at *a; on success *a moves behind it.
-int16_t evaluate(BlockState* st, Atom** a, fred* value) {
-    int32_t used = 0;
-    int16_t err = expression(st->slot, *a, st->text, st->vars, &used, value);
-    if (err == 0) *a += used > 0 ? used : 1;
-    return err;
 }
 
 // The expression at *a read through `convert` (errors posted at the statement).
@@ -668,11 +653,7 @@ int16_t switchstatement(BlockState* st, Atom* stmt) {
         return 0;
     }
     fred value{};
-    if (int16_t err = evaluate(st, &a, &value)) {
-        disposfred(&value);
-        post(st, stmt);
-        return err;
-    }
+    if (int16_t err = evaluateat(st, stmt, &a, &value)) return err;
     if (int16_t err = mustend(st, a)) {
         disposfred(&value);
         return err;
@@ -704,11 +685,7 @@ int16_t switchstatement(BlockState* st, Atom* stmt) {
 int16_t casestatement(BlockState* st, Atom* stmt) {
     Atom* a = stmt + 1;
     fred v{};
-    if (int16_t err = evaluate(st, &a, &v)) {
-        disposfred(&v);
-        post(st, stmt);
-        return err;
-    }
+    if (int16_t err = evaluateat(st, stmt, &a, &v)) return err;
     if (int16_t err = mustend(st, a)) {
         disposfred(&v);
         return err;

@@ -42,16 +42,6 @@ void viewof(Handle text, fred* cell) {
     cell->texthand = text;
 }
 
-int16_t spotfield16(const uint8_t* spot, size_t offset) {
-    int16_t v;
-    std::memcpy(&v, spot + offset, 2);
-    return v;
-}
-uint32_t spotfield32(const uint8_t* spot, size_t offset) {
-    uint32_t v;
-    std::memcpy(&v, spot + offset, 4);
-    return v;
-}
 uint8_t* spotof(const ObjectDescriptor* desc) {
     const Handle list = desc->spotlist;
     if (!validhandle(list) || desc->spotindex < 0) return nullptr;
@@ -219,12 +209,12 @@ int16_t destobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         return 0;
     }
     uint8_t* spot = spotof(dest);
-    if (!spot || spotfield16(spot, offsetof(SpotRecord, kind)) != spotfieldkind) {
+    if (!spot || peek16(spot, offsetof(SpotRecord, kind)) != spotfieldkind) {
         fs.writeobj(dest);
         return kErrNotAField;
     }
-    const int16_t style = spotfield16(spot, offsetof(SpotRecord, style));
-    if (spotfield32(spot, offsetof(SpotRecord, runtime78)) != 0) {
+    const int16_t style = peek16(spot, offsetof(SpotRecord, style));
+    if (peek32(spot, offsetof(SpotRecord, runtime78)) != 0) {
         fs.putdownspotwerec(spot, 0);
         spot = spotof(dest);  // the put-down may have moved the list
     } else if (style == spotfield || style == spotscrollingfield) {

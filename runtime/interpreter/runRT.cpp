@@ -3,6 +3,7 @@
 #include "runtime/interpreter/runRT.h"
 
 #include "runtime/appshell/mainglobals.h"
+#include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/sendRT.h"
@@ -20,37 +21,12 @@
 
 namespace {
 
-bool endsline(const Atom* a) {
-    return a->id == atom_endofline || a->id == atom_endofhand;
-}
-
-void post(BlockState* st, const Atom* atom) {
-    postscripterror(st->slot, atom, st->text);
-}
-
-// Evaluates the expression at `a`; on success *a moves behind it.
-int16_t evaluate(BlockState* st, Atom** a, fred* value) {
-    int32_t used = 0;
-    int16_t err = expression(st->slot, *a, st->text, st->vars, &used, value);
-    if (err == 0) *a += used > 0 ? used : 1;
-    return err;
-}
-
 bool nameisit(const Atom* a, const uint8_t* text) {
     static const uint8_t kIt[] = {2, 'i', 't'};
     const uint8_t* p;
     int32_t n;
     atomchars(a, text, &p, &n);
     return n == 2 && equalchars(p, kIt + 1, 2);
-}
-
-void makestr(const Atom* a, const uint8_t* text, Str255 out) {
-    const uint8_t* p;
-    int32_t n;
-    atomchars(a, text, &p, &n);
-    if (n > 255) n = 255;
-    out[0] = uint8_t(n);
-    if (n > 0) std::memcpy(out + 1, p, size_t(n));
 }
 
 // Sets the read-only byte of the records in `table` that hold `cell`.
@@ -70,11 +46,7 @@ void markreadonly(Handle table, Handle cell) {
 int16_t returnstatement(BlockState* st, Atom* stmt) {
     Atom* a = stmt + 1;
     fred value{};
-    if (int16_t err = evaluate(st, &a, &value)) {
-        disposfred(&value);
-        post(st, stmt);
-        return err;
-    }
+    if (int16_t err = evaluateat(st, stmt, &a, &value)) return err;
     if (st->result) {
         disposfred(st->result);
         *st->result = value;

@@ -60,15 +60,6 @@ void pacing() {
     }
 }
 
-void makestr(const Atom* a, const uint8_t* text, Str255 out) {
-    const uint8_t* p;
-    int32_t n;
-    atomchars(a, text, &p, &n);
-    if (n > 255) n = 255;
-    out[0] = uint8_t(n);
-    if (n > 0) std::memcpy(out + 1, p, size_t(n));
-}
-
 int32_t tablecount(Handle table) {
     return HandleIsLive(table) ? int32_t(GetHandleSize(table) / Size(sizeof(VarRecord))) : 0;
 }
@@ -315,6 +306,15 @@ void atomchars(const Atom* atom, const uint8_t* text, const uint8_t** chars, int
         *chars = text ? text + atom->offset : nullptr;
         *length = text ? atom->length : 0;
     }
+}
+
+void makestr(const Atom* a, const uint8_t* text, Str255 out) {
+    const uint8_t* p;
+    int32_t n;
+    atomchars(a, text, &p, &n);
+    if (n > 255) n = 255;
+    out[0] = uint8_t(n);
+    if (n > 0) std::memcpy(out + 1, p, size_t(n));
 }
 
 bool samename(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t* btext) {

@@ -113,6 +113,8 @@ void installsendhooks();
 
 // The name of an atom: its text override when set, else its source bytes.
 void atomchars(const Atom* atom, const uint8_t* text, const uint8_t** chars, int32_t* length);
+// The atom's name as a short string, cut at 255 bytes.
+void makestr(const Atom* a, const uint8_t* text, Str255 out);
 // Whether two atoms name the same handler: the same keyword id above 2000, or names of the same length
 // and equal text with A to Z folded.
 bool samename(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t* btext);

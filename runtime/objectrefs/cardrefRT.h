@@ -12,6 +12,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
@@ -59,6 +60,16 @@ inline constexpr int16_t partcard = 4, partback = 5, partwind = 6;
 // The first atom is the end of the reference (end of line or of text).
 inline bool atomends(const Atom* a) {
     return a->id <= 1;
+}
+
+// Steps a part past the "of" that ties it to the part before (the first part has none), counting it in
+// consumed; false where a later part does not begin with it.
+inline bool pastof(Atom** a, int32_t* consumed, int16_t first) {
+    if (first) return true;
+    if ((*a)->id != atom_of) return false;
+    ++*a;
+    *consumed += 1;
+    return true;
 }
 
 // The how an ordinal word gives a part: last, any and middle; a number for the others.

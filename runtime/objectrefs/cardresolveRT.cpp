@@ -490,19 +490,6 @@ void savebacktexts(Handle backspots, Handle cardata) {
     pokehandle(HandlePtr(cardata), offsetof(CardObject, altdata), alt);
 }
 
-// The card's background-field texts go into the background's fields, with the copy standing in for the
-// current window record meanwhile.
-void loadbacktexts(const WindRecord& copy) {
-    WindRecord saved{}, dummy{};
-    windowseam().swapcurrentwindow(&copy, &saved);
-    Handle texts = peekhandle(HandlePtr(copy.cardata), offsetof(CardObject, backtexts));
-    checkerr(putbacktext(copy.backspots, texts), kModule, "lowcard", __LINE__);
-    Handle alt = peekhandle(HandlePtr(copy.cardata), offsetof(CardObject, altdata));
-    checkerr(putbacktextextras(copy.backspots, &alt), kModule, "lowcard", __LINE__);
-    pokehandle(HandlePtr(copy.cardata), offsetof(CardObject, altdata), alt);
-    windowseam().swapcurrentwindow(&saved, &dummy);
-}
-
 // Loads the entry's card and background into the copy: 0 or 105 (nothing held then).
 int16_t loadcard(ProjectContext* project, const CardListEntry& e, WindRecord* copy) {
     Handle card, back;
@@ -531,6 +518,17 @@ void offscreen(WindRecord* copy) {
 }
 
 }  // namespace
+
+void loadbacktexts(const WindRecord& copy, const char* function) {
+    WindRecord saved{}, dummy{};
+    windowseam().swapcurrentwindow(&copy, &saved);
+    Handle texts = peekhandle(HandlePtr(copy.cardata), offsetof(CardObject, backtexts));
+    checkerr(putbacktext(copy.backspots, texts), kModule, function, __LINE__);
+    Handle alt = peekhandle(HandlePtr(copy.cardata), offsetof(CardObject, altdata));
+    checkerr(putbacktextextras(copy.backspots, &alt), kModule, function, __LINE__);
+    pokehandle(HandlePtr(copy.cardata), offsetof(CardObject, altdata), alt);
+    windowseam().swapcurrentwindow(&saved, &dummy);
+}
 
 int16_t lowcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                 ObjectDescriptor* desc, int16_t direct) {
@@ -561,7 +559,7 @@ int16_t lowcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         if (nomemory(3 * e.memsize)) return kErrNoMemory;
         savebacktexts(copy.backspots, copy.cardata);
         if (int16_t r = loadcard(project, e, &copy)) return r;
-        loadbacktexts(copy);
+        loadbacktexts(copy, "lowcard");
         offscreen(&copy);
         desc->wind = copy;
         return 0;
@@ -607,7 +605,7 @@ int16_t lowcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     copy.winduser = book.objectid;
     copy.windata = windobj;
     copy.cardnum = card;
-    loadbacktexts(copy);
+    loadbacktexts(copy, "lowcard");
     offscreen(&copy);
     desc->wind = copy;
     return 0;

@@ -48,5 +48,8 @@ int16_t findbookentry(ProjectContext* project, Handle lib, int32_t n, const Form
 // the record cache is fatal.
 int16_t holdrecord(ProjectContext* project, int32_t id, Handle* object, const char* function);
 void releaserecord(ProjectContext* project, int32_t id, const char* function);
+// The card's background-field texts go into the background's fields, with the window's record standing
+// in for the current window record meanwhile; failures are reported as `function`'s.
+void loadbacktexts(const WindRecord& copy, const char* function);
 // True when the stored name of the record equals the name (A to Z folded).
 bool recordnamed(ProjectContext* project, int32_t id, ConstStr255Param name, const char* function);

@@ -20,14 +20,7 @@ using namespace reftest;
 
 namespace {
 
-struct Resolve : ::testing::Test {
-    World world;
-    Built built;
-    ProjectContext* ctx = nullptr;
-    void SetUp() override {
-        built = world.write(fixture(), "Main");
-        ctx = world.open("Main");
-    }
+struct Resolve : MainProject {
     // Resolves the text: the error, and the window and card numbers through the out-parameters.
     int16_t resolve(const std::string& source, int32_t* window, int32_t* card,
                     ProjectContext** project = nullptr) {

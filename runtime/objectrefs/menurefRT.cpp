@@ -39,11 +39,7 @@ int16_t viewmenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     *consumed = 0;
     *kind = 0;
     Atom* a = atom;
-    if (!first) {
-        if (a->id != atom_of) return 0;
-        a++;
-        *consumed += 1;
-    }
+    if (!pastof(&a, consumed, first)) return 0;
     int16_t how = hownone;
     int32_t value = 0;
     if (isatomordinal(a->id)) {

@@ -15,13 +15,9 @@ using namespace reftest;
 
 namespace {
 
-struct Menus : ::testing::Test {
-    World world;
-    Built built;
-    ProjectContext* ctx = nullptr;
+struct Menus : MainProject {
     void SetUp() override {
-        built = world.write(fixture(), "Main");
-        ctx = world.open("Main");
+        MainProject::SetUp();
         world.openwindow(ctx, 1, 1);
     }
     int16_t resolve(const std::string& source, int32_t* menu, ProjectContext** project = nullptr) {

@@ -241,14 +241,7 @@ int16_t readiota(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 // Puts the texts of the card an open window shows back into its background's fields.
 void restorewindowtexts(const WindRecord& window) {
     if (!validhandle(window.cardata) || !validhandle(window.backspots)) return;
-    WindRecord saved{}, dummy{};
-    windowseam().swapcurrentwindow(&window, &saved);
-    Handle texts = peekhandle(HandlePtr(window.cardata), offsetof(CardObject, backtexts));
-    checkerr(putbacktext(window.backspots, texts), kModule, "writeobj", __LINE__);
-    Handle alt = peekhandle(HandlePtr(window.cardata), offsetof(CardObject, altdata));
-    checkerr(putbacktextextras(window.backspots, &alt), kModule, "writeobj", __LINE__);
-    pokehandle(HandlePtr(window.cardata), offsetof(CardObject, altdata), alt);
-    windowseam().swapcurrentwindow(&saved, &dummy);
+    loadbacktexts(window, "writeobj");
 }
 
 // When the descriptor's card or its background changed, takes the background-field texts back into the

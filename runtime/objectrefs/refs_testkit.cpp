@@ -33,15 +33,6 @@ World* gWorld = nullptr;
 
 namespace {
 
-int32_t key(const std::string& name) {
-    Str255 s;
-    s[0] = uint8_t(std::min<size_t>(name.size(), 255));
-    std::memcpy(s + 1, name.data(), s[0]);
-    uint32_t k;
-    getkey(s, &k);
-    return int32_t(k);
-}
-
 // Pairs of (count, record id) over entries split into runs of at most `size`.
 std::vector<std::pair<int16_t, int32_t>> split(int32_t n, int32_t size, const std::vector<int32_t>& ids) {
     std::vector<std::pair<int16_t, int32_t>> out;
@@ -149,10 +140,10 @@ Built build(const ProjectSpec& shape) {
     };
     std::vector<std::vector<int32_t>> wbooks, mbooks;
     for (int32_t i = 0; i < nw; i++)
-        wbooks.push_back(
-            {b.windrecs[size_t(i)], shape.windows[size_t(i)].id, key(shape.windows[size_t(i)].name), 0});
+        wbooks.push_back({b.windrecs[size_t(i)], shape.windows[size_t(i)].id,
+                          tvproject::namekey(shape.windows[size_t(i)].name), 0});
     for (int32_t i = 0; i < nm; i++)
-        mbooks.push_back({b.menurecs[size_t(i)], 300 + i, key(shape.menus[size_t(i)]), 0});
+        mbooks.push_back({b.menurecs[size_t(i)], 300 + i, tvproject::namekey(shape.menus[size_t(i)]), 0});
     racks(windracks, wbooks);
     racks(menuracks, mbooks);
 
@@ -167,8 +158,8 @@ Built build(const ProjectSpec& shape) {
                 const CardSpec& cs = ws.cards[size_t(c)];
                 entries.push_back({b.cardrecs[w][size_t(c)], b.backrecs[size_t(cs.back)],
                                    cardid(int32_t(w) + 1, c + 1), 2000 + cs.back,
-                                   cs.name.empty() ? 0 : key(cs.name), key(shape.backgrounds[size_t(cs.back)]),
-                                   0, 0});
+                                   cs.name.empty() ? 0 : tvproject::namekey(cs.name),
+                                   tvproject::namekey(shape.backgrounds[size_t(cs.back)]), 0, 0});
             }
             p.records[size_t(pages[w][k])] = tp::pagerecord(entries);
         }

@@ -10,6 +10,8 @@
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -127,6 +129,17 @@ class World {
         int32_t id;
     };
     std::vector<Held> held;
+};
+
+// A test with the reference fixture written as "Main" and open.
+struct MainProject : ::testing::Test {
+    World world;
+    Built built;
+    ProjectContext* ctx = nullptr;
+    void SetUp() override {
+        built = world.write(fixture(), "Main");
+        ctx = world.open("Main");
+    }
 };
 
 extern World* gWorld;  // the evaluator's variables

@@ -6,6 +6,7 @@
 #include "platform/time/Timing.h"
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/getters/globalgetRT.h"
+#include "runtime/getters/globalget_testkit.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -20,18 +21,9 @@
 #include <string>
 
 using comkit::CommandTest;
+using globalgetkit::get;
 
 namespace {
-
-std::string get(int32_t id) {
-    fred v{};
-    const int16_t err = lowglobal(id, &v);
-    if (err) return "<" + std::to_string(err) + ">";
-    Str255 s;
-    fredtostring(&v, s);
-    disposfred(&v);
-    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
 
 class GlobalSetTest : public CommandTest {
   protected:

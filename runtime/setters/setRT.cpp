@@ -441,10 +441,7 @@ constexpr SetterRow kSetters[] = {
     {atom_text, setfieldtext},
 };
 
-struct SetterName {
-    SetterProc proc;
-    const char* name;
-};
+using SetterName = ProcName<SetterProc>;
 #define TV_NAME(name) {name, #name},
 constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_NAME(setglobal) TV_NAME(nowriteproc)
                                              TV_NAME(neverproc) TV_OBJECT_SETTERS(TV_NAME)};
@@ -463,9 +460,7 @@ SetterProc setterproc(int32_t id) {
 const char* settername(int32_t id) {
     const SetterProc proc = setterproc(id);
     if (proc == kSet65) return "read-only";
-    for (const SetterName& n : kSetterNames)
-        if (n.proc == proc) return n.name;
-    return "neverproc";
+    return nameofproc(kSetterNames, proc, "neverproc");
 }
 
 SetterProc cachedsetter(int32_t id) {

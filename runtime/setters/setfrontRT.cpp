@@ -1,6 +1,7 @@
 // Set target resolution and the atom stack (see setfrontRT.h).
 #include "runtime/setters/setfrontRT.h"
 
+#include "runtime/getters/objpropRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -156,17 +157,7 @@ int16_t dofront(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     ++n;
     Atom* ref = atom + n;
     int32_t used = 0;
-    int16_t err;
-    if (isatomchunk(ref->id)) {
-        err = destination(context, ref, script, vartable, &used, desc, 0, 0);
-        if (err && ref->id == atom_item) {
-            *desc = ObjectDescriptor{};
-            used = 0;
-            err = scanobj(context, ref, script, vartable, &used, desc);
-        }
-    } else {
-        err = scanobj(context, ref, script, vartable, &used, desc);
-    }
+    const int16_t err = propertyobject(context, ref, script, vartable, &used, desc);
     if (err) return fail(err);
     n += used;
     if (atom[n].id != atom_to) {

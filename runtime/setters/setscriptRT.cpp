@@ -38,6 +38,18 @@ int16_t frontandback(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     return doback(context, atom + count, script, vartable, value, desc);
 }
 
+// frontandback with the value read as a short string. On an error nothing is held: the object is
+// written back when reading the value failed.
+int16_t frontandbacktext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                         ObjectDescriptor* desc, StringPtr text) {
+    fred value{};
+    if (int16_t err = frontandback(context, atom, script, vartable, desc, &value)) return err;
+    const int16_t err = fredtostring(&value, text);
+    disposfred(&value);
+    if (err) writeobj(desc);
+    return err;
+}
+
 // The script cache levels of an object's compiled script (0: none).
 struct LevelRow {
     uint16_t kind;
@@ -169,11 +181,8 @@ int16_t setcontents(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 
 int16_t setitle(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
     ObjectDescriptor desc{};
-    fred value{};
-    if (int16_t err = frontandback(context, atom, script, vartable, &desc, &value)) return err;
     Str255 text{};
-    int16_t err = fredtostring(&value, text);
-    disposfred(&value);
+    if (int16_t err = frontandbacktext(context, atom, script, vartable, &desc, text)) return err;
     static constexpr std::pair<int16_t, int32_t> kBars[] = {
         {atom_top, 0},
         {atom_left, kWindowTitleLeft},
@@ -181,12 +190,12 @@ int16_t setitle(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         {atom_invisible, kWindowTitleLeft | kWindowTitleNone},
     };
     int32_t bits = -1;
-    if (!err && desc.kind == kObjectWindow) {
+    if (desc.kind == kObjectWindow) {
         const int16_t word = stringtotoken(text + 1, text[0]);
         for (auto [id, b] : kBars)
             if (id == word) bits = b;
     }
-    if (!err && bits < 0) err = kErrBadParameter;
+    const int16_t err = bits < 0 ? kErrBadParameter : 0;
     if (!err) {
         uint8_t* p = HandlePtr(desc.wind.windata);
         const int32_t flags = peek32(p, offsetof(WindObject, flags));
@@ -199,12 +208,9 @@ int16_t setitle(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
 
 int16_t setcmdchar(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
     ObjectDescriptor desc{};
-    fred value{};
-    if (int16_t err = frontandback(context, atom, script, vartable, &desc, &value)) return err;
     Str255 text{};
-    int16_t err = fredtostring(&value, text);
-    disposfred(&value);
-    if (!err && desc.kind != kObjectMenuItem) err = kErrBadParameter;
+    if (int16_t err = frontandbacktext(context, atom, script, vartable, &desc, text)) return err;
+    const int16_t err = desc.kind != kObjectMenuItem ? kErrBadParameter : 0;
     if (!err) {
         uint8_t* entry = HandlePtr(desc.menuline.items) + size_t(desc.index) * sizeof(MenuItemEntry);
         poke16(entry, offsetof(MenuItemEntry, cmdchar), int16_t(text[0] ? text[1] : 0));

@@ -3,6 +3,7 @@
 // by j bytes, so that a round is 64 table look-ups and XORs.
 #include "runtime/valuecore/WhirlpoolRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/digestRT.h"
 
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -171,12 +172,7 @@ Handle whirlpool_hash(Handle h) {
 int16_t funwhirlpool(fred* argument, fred* result) {
     if (!argument || !result) return kErrNoMemory;
     fred copy;
-    newfred(&copy, kFredOwner, kFredShortText, 0);
-    fredtofred(argument, &copy);
-    if (formatfred(&copy, kFredHandText) != 0 || copy.type != kFredHandText) {
-        disposfred(&copy);
-        return kErrNoMemory;
-    }
+    if (int16_t err = digesttext(argument, &copy)) return err;
     Handle digest = whirlpool_hash(copy.texthand);
     disposfred(&copy);
     if (!validhandle(digest)) return kErrNoMemory;

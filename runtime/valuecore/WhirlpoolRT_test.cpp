@@ -1,6 +1,7 @@
 #include "runtime/valuecore/WhirlpoolRT.h"
 
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/valuecore/digest_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
@@ -15,21 +16,7 @@
 
 namespace {
 std::string oracle(const uint8_t* p, size_t n) {
-    static const bool ready = [] {
-        gcry_check_version(nullptr);
-        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        return true;
-    }();
-    (void)ready;
-    uint8_t d[64];
-    gcry_md_hash_buffer(GCRY_MD_WHIRLPOOL, d, p, n);
-    std::string hex;
-    char two[3];
-    for (uint8_t b : d) {
-        snprintf(two, sizeof two, "%02x", b);
-        hex += two;
-    }
-    return hex;
+    return digestkit::oracle(GCRY_MD_WHIRLPOOL, p, n);
 }
 }  // namespace
 

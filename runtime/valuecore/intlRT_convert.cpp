@@ -190,6 +190,13 @@ int16_t utf2macromanstr(StringPtr s) {
 int16_t utf2twobytestr(StringPtr s) {
     return twobytemode() ? convertstr(s, kCFStringEncodingUTF8, mainglobals.scriptencoding) : 0;
 }
+int16_t cfstrtotwobytestr(CFStringRef cf, StringPtr s) {
+    CFIndex used = 0;
+    CFStringGetBytes(cf, CFRangeMake(0, CFStringGetLength(cf)), kCFStringEncodingUTF8, 0, false, s + 1, 255,
+                     &used);
+    s[0] = uint8_t(used);
+    return utf2twobytestr(s);
+}
 int16_t utf2legacystr(StringPtr s) {
     return convertstr(s, kCFStringEncodingUTF8, systemencoding());
 }

@@ -2,6 +2,7 @@
 // little-endian words and compressed.
 #include "runtime/valuecore/md5RT.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/digestRT.h"
 
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -131,15 +132,8 @@ void md5hex(const uint8_t* bytes, uint32_t len, char out[33]) {
 
 int16_t fundigest(fred* argument, fred* result) {
     if (!argument || !result) return kErrNoMemory;
-    // Digest a copy: the text is formatted in the copy only, so a variable passed as the argument keeps
-    // its value and its bytes.
     fred copy;
-    newfred(&copy, kFredOwner, kFredShortText, 0);
-    fredtofred(argument, &copy);
-    if (formatfred(&copy, kFredHandText) != 0 || copy.type != kFredHandText) {
-        disposfred(&copy);
-        return kErrNoMemory;
-    }
+    if (int16_t err = digesttext(argument, &copy)) return err;
     char hex[33];
     md5hex(HandlePtr(copy.texthand), uint32_t(GetHandleSize(copy.texthand)), hex);
     disposfred(&copy);

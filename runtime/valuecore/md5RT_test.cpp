@@ -1,6 +1,7 @@
 #include "runtime/valuecore/md5RT.h"
 
 #include "runtime/appshell/fatalRT.h"
+#include "runtime/valuecore/digest_testkit.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -22,23 +23,7 @@ std::string md5of(const std::string& s) {
     md5hex(reinterpret_cast<const uint8_t*>(s.data()), uint32_t(s.size()), hex);
     return hex;
 }
-std::string oracle(int algo, const uint8_t* p, size_t n) {
-    static const bool ready = [] {
-        gcry_check_version(nullptr);
-        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        return true;
-    }();
-    (void)ready;
-    std::vector<uint8_t> d(gcry_md_get_algo_dlen(algo));
-    gcry_md_hash_buffer(algo, d.data(), p, n);
-    std::string hex;
-    char two[3];
-    for (uint8_t b : d) {
-        snprintf(two, sizeof two, "%02x", b);
-        hex += two;
-    }
-    return hex;
-}
+using digestkit::oracle;
 }  // namespace
 
 TEST(Md5, StandardVectors) {

@@ -309,20 +309,25 @@ Handle str_unescape(Handle h) {
     return out;
 }
 
-int16_t escapefred(fred* cell) {
+namespace {
+
+// The cell's text replaced by what `convert` makes of it.
+int16_t convertfredtext(fred* cell, Handle (*convert)(Handle)) {
     formatfred(cell, kFredHandText);
-    Handle h = cell->type == kFredHandText ? str_escape(cell->texthand) : nilhandle;
+    Handle h = cell->type == kFredHandText ? convert(cell->texthand) : nilhandle;
     if (!h) return kErrNoMemory;
     takeover(cell, h);
     return 0;
 }
 
+}  // namespace
+
+int16_t escapefred(fred* cell) {
+    return convertfredtext(cell, str_escape);
+}
+
 int16_t unescapefred(fred* cell) {
-    formatfred(cell, kFredHandText);
-    Handle h = cell->type == kFredHandText ? str_unescape(cell->texthand) : nilhandle;
-    if (!h) return kErrNoMemory;
-    takeover(cell, h);
-    return 0;
+    return convertfredtext(cell, str_unescape);
 }
 
 // ---- paths ----

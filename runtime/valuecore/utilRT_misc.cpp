@@ -37,17 +37,6 @@ RgnHandle gDirtyScratch{};
 constexpr OSType kCreatorDAVA = kWindowPropertyCreator;
 constexpr OSType kTagFTIM = kWindowPropertyFlushTime;
 
-int16_t spotword(const uint8_t* spot, size_t at) {
-    int16_t v;
-    std::memcpy(&v, spot + at, 2);
-    return v;
-}
-int32_t spotlong(const uint8_t* spot, size_t at) {
-    int32_t v;
-    std::memcpy(&v, spot + at, 4);
-    return v;
-}
-
 // The name compare of findprop and findvars: the lengths agree and every byte is equal directly or
 // under the case rule.
 bool samename(Handle stored, ConstStr255Param name) {
@@ -247,9 +236,9 @@ int32_t buildbkgndtasks(Handle h) {
 
 void loadfield(uint8_t* spot) {
     TextEngineSeam& te = textengine();
-    const int16_t style = spotword(spot, 0);
+    const int16_t style = peek16(spot, 0);
     const bool list = style == 302 || style == 303;
-    const WEReference kept = WEReference(spotlong(spot, 78));
+    const WEReference kept = WEReference(peek32(spot, 78));
     if (!list && kept) {
         fieldseam().resyncwerects(spot);
         mainglobals.curtext = kept;
@@ -268,12 +257,12 @@ void loadfield(uint8_t* spot) {
     const WEReference we = hooks.createwerec ? hooks.createwerec(spot, &dest, &view) : 0;
     mainglobals.curtext = we;
     if (!we) return;
-    if (spotlong(spot, 10) & 0x800) {
+    if (peek32(spot, 10) & 0x800) {
         te.SetDontWrapFlag(we, true);
         te.WEInstallCrOnlyHook(we);
         te.WECalText(we);
     }
-    if (spotword(spot, 2) == 2 && (style == 300 || style == 301)) {
+    if (peek16(spot, 2) == 2 && (style == 300 || style == 301)) {
         const int32_t ref = int32_t(we);
         std::memcpy(spot + 78, &ref, 4);
     }

@@ -51,15 +51,6 @@ struct Manifest {
     std::vector<WindowSpec> windows;
 };
 
-int32_t key(const std::string& name) {
-    Str255 s;
-    s[0] = uint8_t(std::min<size_t>(name.size(), 255));
-    std::memcpy(s + 1, name.data(), s[0]);
-    uint32_t k;
-    getkey(s, &k);
-    return int32_t(k);
-}
-
 // The words of a line: bare words, and texts in double quotes (without the quotes).
 bool words(const std::string& line, std::vector<std::string>* out) {
     size_t i = 0;
@@ -275,7 +266,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     p.records[3] = librecord(0, 128, {});
     std::vector<std::vector<int32_t>> books;
     for (int32_t i = 0; i < nw; i++)
-        books.push_back({windrecs[size_t(i)], 100 + i, key(manifest.windows[size_t(i)].name), 0});
+        books.push_back({windrecs[size_t(i)], 100 + i, namekey(manifest.windows[size_t(i)].name), 0});
     p.records[size_t(windrack)] = rackrecord(books);
     p.records[size_t(menurack)] = rackrecord({});
     int32_t spotid = 1;
@@ -287,7 +278,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         for (size_t c = 0; c < ws.cards.size(); c++) {
             const CardSpec& cs = ws.cards[c];
             entries.push_back({cardrecs[w][c], backrecs[cs.back], cardid++, 2000 + int32_t(cs.back),
-                               key(cs.name), key(manifest.backs[cs.back].name), 0, 0});
+                               namekey(cs.name), namekey(manifest.backs[cs.back].name), 0, 0});
             if (std::find(used.begin(), used.end(), cs.back) == used.end()) used.push_back(cs.back);
             Record card = cardrecord(cs.name);
             card.blocks[offsetof(CardObject, script)] = scriptbytes(cs.script);

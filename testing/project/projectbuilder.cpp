@@ -51,16 +51,6 @@ int32_t get32(const Bytes& b, size_t off) {
     return v;
 }
 
-int32_t namekey(std::string_view name) {
-    uint8_t s[256];
-    size_t n = name.size() > 255 ? 255 : name.size();
-    s[0] = uint8_t(n);
-    std::memcpy(s + 1, name.data(), n);
-    uint32_t key;
-    getkey(s, &key);
-    return int32_t(key);
-}
-
 constexpr size_t kSpotSlots[] = {58, 62, 66, 82, 86, 90, 94};
 
 // A small deterministic generator: sizes and bytes vary from card to card.
@@ -105,6 +95,16 @@ Bytes storeditems(const std::vector<Item>& items) {
 }
 
 }  // namespace
+
+int32_t namekey(std::string_view name) {
+    uint8_t s[256];
+    size_t n = name.size() > 255 ? 255 : name.size();
+    s[0] = uint8_t(n);
+    std::memcpy(s + 1, name.data(), n);
+    uint32_t key;
+    getkey(s, &key);
+    return int32_t(key);
+}
 
 Bytes bytes(std::string_view text) {
     return Bytes(text.begin(), text.end());
@@ -387,20 +387,25 @@ Bytes librecord(int32_t entries, int32_t nextid, const std::vector<std::pair<int
     return o.b;
 }
 
-Bytes rackrecord(const std::vector<std::vector<int32_t>>& books) {
+namespace {
+
+// A record of the kind followed by rows of `width` 32-bit words, each row padded with zeros.
+Bytes rowsrecord(int16_t kind, const std::vector<std::vector<int32_t>>& rows, size_t width) {
     Out o;
-    o.s16(3);
-    for (const auto& b : books)
-        for (size_t k = 0; k < 4; k++) o.s32(k < b.size() ? b[k] : 0);
+    o.s16(kind);
+    for (const auto& r : rows)
+        for (size_t k = 0; k < width; k++) o.s32(k < r.size() ? r[k] : 0);
     return o.b;
 }
 
+}  // namespace
+
+Bytes rackrecord(const std::vector<std::vector<int32_t>>& books) {
+    return rowsrecord(3, books, 4);
+}
+
 Bytes pagerecord(const std::vector<std::vector<int32_t>>& entries) {
-    Out o;
-    o.s16(2);
-    for (const auto& e : entries)
-        for (size_t k = 0; k < 16; k++) o.s32(k < e.size() ? e[k] : 0);
-    return o.b;
+    return rowsrecord(2, entries, 16);
 }
 
 // ---- generated projects ----

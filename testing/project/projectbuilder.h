@@ -105,6 +105,8 @@ Record menurecord();
 Record xresrecord(std::string_view name, const Bytes& data);
 Record cardrecord(std::string_view name);
 Record backrecord(std::string_view name);
+// The name key the store files a name under (the first 255 bytes of the name).
+int32_t namekey(std::string_view name);
 Bytes librecord(int32_t entries, int32_t nextid, const std::vector<std::pair<int16_t, int32_t>>& racks);
 Bytes rackrecord(const std::vector<std::vector<int32_t>>& books);    // each {record id, object id, key, type}
 Bytes pagerecord(const std::vector<std::vector<int32_t>>& entries);  // each up to 16 numbers
