@@ -406,6 +406,31 @@ TEST(CardWindowDrawing, TheCardDrawingsThemeIsTheWindowsOwnBrush) {
     setcardthemehook(nullptr);
 }
 
+// The card drawing finds the port in window coordinates and moves it to the scroll position itself,
+// through the shell's clipup; a port already there is left as it is.
+TEST(CardWindowDrawing, TheCardDrawingPutsAPortInWindowCoordinatesAtTheScrollPosition) {
+    ASSERT_EQ(startupkit::install({"setcardcliphook"}), 0);
+    CardWindow w(kStyleScrolling, kContent, 500, 600);
+    SetControl32BitValue(w.r.horcontrol, 40);
+    SetControl32BitValue(w.r.vercontrol, 30);
+    ASSERT_TRUE(getwind(w.r.window, &mainglobals.currwind));
+    const CGrafPtr port = GetWindowPort(w.r.window);
+    SetPort(port);
+    clipdown();
+    backspot(0);
+    Rect bounds;
+    GetPortBounds(port, &bounds);
+    EXPECT_EQ(bounds.left, 40);
+    EXPECT_EQ(bounds.top, 30);
+    // Already at the scroll position: nothing moves.
+    SetControl32BitValue(w.r.vercontrol, 30);
+    backspot(0);
+    GetPortBounds(port, &bounds);
+    EXPECT_EQ(bounds.top, 30);
+    setcardcliphook(nullptr);
+    clipdown();
+}
+
 TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {
     ObjectDescriptor d{};
     d.wind.cardspots = NewHandleClear(2 * sizeof(SpotRecord));

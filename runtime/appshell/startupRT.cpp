@@ -199,6 +199,8 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // The card drawing paints a window's theme background with the brush of its own window object.
     {"setcardthemehook", "appshell", installing<setcardthemehook, windowbrush>},
+    // The card drawing puts a card window's port into card coordinates through the shell's clipup.
+    {"setcardcliphook", "appshell", installing<setcardcliphook, clipup>},
     // The main loop's idle step keeps the offscreen buffer at the screen's depth. The loop's other hooks
     // (menus, dialogs, tooltips, printing, externals, sheets, wheel and gestures, disk and locale
     // events, the Apple event flag) are added here by the subsystems that will serve them.

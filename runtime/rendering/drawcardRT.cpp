@@ -3,6 +3,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/fatalRT.h"
 #include "runtime/appshell/mainglobals.h"
@@ -54,6 +55,12 @@ int16_t defaultcardtheme(const WindRecord*) {
     return kThemeBrushDocumentWindowBackground;
 }
 CardThemeHook gCardTheme = defaultcardtheme;
+
+void defaultcardclip() {
+    const WindRecord& w = mainglobals.currwind;
+    SetOrigin(int16_t(GetControl32BitValue(w.horcontrol)), int16_t(GetControl32BitValue(w.vercontrol)));
+}
+CardClipHook gCardClip = defaultcardclip;
 int32_t gDispatches = 0;
 
 // ---- the dispatch by style ----
@@ -313,6 +320,10 @@ void setcardthemehook(CardThemeHook hook) {
     gCardTheme = hook ? hook : defaultcardtheme;
 }
 
+void setcardcliphook(CardClipHook hook) {
+    gCardClip = hook ? hook : defaultcardclip;
+}
+
 int32_t drawdispatchcount() {
     return gDispatches;
 }
@@ -336,8 +347,16 @@ void backspot(int16_t drawtheme) {
     if (pass.capturing) captureprocs(port);
     setdrawpassquartz(&w);
     if (pass.gWindowUsesQuartz) drawtheme = 1;
-    // Card windows move the port's origin to the scroll position before they call; the Quartz path,
-    // which sets the visible region to the interior, comes with the rendered-graphic cache.
+    // Without Quartz the port's top-left must be the scroll position: move it there when it is not.
+    // The Quartz path, which sets the visible region to the interior, comes with the rendered-graphic
+    // cache.
+    if (!pass.gWindowUsesQuartz) {
+        Rect bounds;
+        GetPortBounds(port, &bounds);
+        if (bounds.left != int16_t(GetControl32BitValue(w.horcontrol)) ||
+            bounds.top != int16_t(GetControl32BitValue(w.vercontrol)))
+            gCardClip();
+    }
     RgnHandle kept = drawpassregion();
     if (kept) GetPortVisibleRegion(port, kept);
     PixMapHandle pm = GetPortPixMap(port);
