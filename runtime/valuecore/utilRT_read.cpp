@@ -374,7 +374,61 @@ bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) 
     return true;
 }
 
-int16_t fredtodouble(fred* cell, double* value) {
+namespace {
+// The common short number in one pass with no calls: spaces, a minus, at most 15 digits with at most one
+// point, an exponent of 1 to 3 digits, the value within 10^+-22 of the mantissa, not zero. It takes a
+// subset of what `shorttextnumber` takes and answers the same decimal and double (the mantissa and the
+// power of ten are exact doubles, so one multiply or divide rounds once); false leaves everything
+// untouched. Reads only p[0..n).
+inline bool quicktextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) {
+    const uint8_t* q = p;
+    const uint8_t* end = p + n;
+    while (end > q && end[-1] == ' ') end--;
+    while (q < end && *q == ' ') q++;
+    if (q == end) return false;
+    const bool negative = *q == '-';
+    q += negative;
+    // The digits and the point in one loop: a text has few other bytes, and only they pay for the test.
+    const uint8_t* first = q;
+    const uint8_t* point = nullptr;
+    uint64_t m = 0;
+    for (; q < end; q++) {
+        const unsigned d = unsigned(*q) - '0';
+        if (d <= 9)
+            m = m * 10 + d;
+        else if (*q == '.' && !point)
+            point = q;
+        else
+            break;
+    }
+    // Longer mantissas (leading zeros, values near 2^53) and zero (its sign) go to the short reader.
+    if (q - first - (point != nullptr) > 15 || m == 0) return false;
+    int e = point ? int(point + 1 - q) : 0;
+    if (q < end) {
+        if ((*q | 0x20) != 'e') return false;
+        q++;
+        const bool down = q < end && *q == '-';
+        q += down;
+        if (unsigned(end - q) - 1 > 2) return false;
+        int x = 0;
+        for (; q < end; q++) {
+            const unsigned d = unsigned(*q) - '0';
+            if (d > 9) return false;
+            x = x * 10 + int(d);
+        }
+        e += down ? -x : x;
+    }
+    if (unsigned(e + 22) > 44) return false;
+    // Rounding to nearest is symmetric, so the signed mantissa gives the signed result.
+    const double signedm = double(negative ? -int64_t(m) : int64_t(m));
+    *value = e < 0 ? signedm / kExactPowersOf10[-e] : signedm * kExactPowersOf10[e];
+    NSDecimalFromParts(number, negative, e, m);
+    return true;
+}
+
+// Every text but the ones `quicktextnumber` takes, and the other types; kept out of line so that the
+// quick path needs no stack frame.
+[[gnu::noinline]] int16_t slowtodouble(fred* cell, double* value) {
     switch (cell->type) {
     case kFredInteger:
     case kFredFraction:
@@ -408,6 +462,17 @@ int16_t fredtodouble(fred* cell, double* value) {
         *value = 0.0;
         return kErrNotNumber;
     }
+}
+}  // namespace
+
+int16_t fredtodouble(fred* cell, double* value) {
+    if (cell->type == kFredShortText &&
+        quicktextnumber(cell->text + 1, cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0],
+                        &cell->number, value)) {
+        cell->type = kFredFraction;
+        return 0;
+    }
+    return slowtodouble(cell, value);
 }
 
 int16_t fredtobool(fred* cell, int16_t* flag) {
