@@ -379,50 +379,54 @@ namespace {
 // point, an exponent of 1 to 3 digits, the value within 10^+-22 of the mantissa, not zero. It takes a
 // subset of what `shorttextnumber` takes and answers the same decimal and double (the mantissa and the
 // power of ten are exact doubles, so one multiply or divide rounds once); false leaves everything
-// untouched. Reads only p[0..n).
+// untouched. Reads p[0..n], and takes what it answers from p[0..n) alone.
 inline bool quicktextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) {
     const uint8_t* q = p;
     const uint8_t* end = p + n;
-    while (end > q && end[-1] == ' ') end--;
-    while (q < end && *q == ' ') q++;
-    if (q == end) return false;
+    if (n == 0) return false;
+    while (end[-1] == ' ')
+        if (--end == q) return false;
+    while (*q == ' ') q++;  // stops before end: end[-1] is no space
     const bool negative = *q == '-';
     q += negative;
     // The digits and the point in one loop: a text has few other bytes, and only they pay for the test.
-    const uint8_t* first = q;
     const uint8_t* point = nullptr;
     uint64_t m = 0;
     for (; q < end; q++) {
         const unsigned d = unsigned(*q) - '0';
         if (d <= 9)
             m = m * 10 + d;
-        else if (*q == '.' && !point)
+        else if (d == unsigned('.' - '0') && !point)
             point = q;
         else
             break;
     }
-    // Longer mantissas (leading zeros, values near 2^53) and zero (its sign) go to the short reader.
-    if (q - first - (point != nullptr) > 15 || m == 0) return false;
+    // The first 19 bytes hold at most 19 digits, so the mantissa is exact; it must also be exact as a
+    // double (at most 2^53) and not zero (zero keeps its sign through the short reader).
+    if (q - p > 19 || (m - 1) >> 53) return false;
     int e = point ? int(point + 1 - q) : 0;
     if (q < end) {
         if ((*q | 0x20) != 'e') return false;
         q++;
-        const bool down = q < end && *q == '-';
+        const bool down = *q == '-';  // p[n] is readable; a minus there leaves q past the end
         q += down;
         if (unsigned(end - q) - 1 > 2) return false;
         int x = 0;
-        for (; q < end; q++) {
+        do {
             const unsigned d = unsigned(*q) - '0';
             if (d > 9) return false;
             x = x * 10 + int(d);
-        }
+        } while (++q < end);
         e += down ? -x : x;
     }
     if (unsigned(e + 22) > 44) return false;
     // Rounding to nearest is symmetric, so the signed mantissa gives the signed result.
     const double signedm = double(negative ? -int64_t(m) : int64_t(m));
     *value = e < 0 ? signedm / kExactPowersOf10[-e] : signedm * kExactPowersOf10[e];
-    NSDecimalFromParts(number, negative, e, m);
+    if (m & 1)  // no trailing zeros to fold
+        NSDecimalFromFoldedParts(number, negative, e, m);
+    else
+        NSDecimalFromParts(number, negative, e, m);
     return true;
 }
 
@@ -466,9 +470,9 @@ inline bool quicktextnumber(const uint8_t* p, int n, NSDecimal* number, double* 
 }  // namespace
 
 int16_t fredtodouble(fred* cell, double* value) {
-    if (cell->type == kFredShortText &&
-        quicktextnumber(cell->text + 1, cell->text[0] > kFredInlineMax ? kFredInlineMax : cell->text[0],
-                        &cell->number, value)) {
+    // Shorter than the inline text's room, so that the byte after the text is the cell's too.
+    if (cell->type == kFredShortText && cell->text[0] < kFredInlineMax &&
+        quicktextnumber(cell->text + 1, cell->text[0], &cell->number, value)) {
         cell->type = kFredFraction;
         return 0;
     }
