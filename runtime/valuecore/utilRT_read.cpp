@@ -375,11 +375,12 @@ bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) 
 }
 
 namespace {
-// The common short number in one pass with no calls: spaces, a minus, at most 15 digits with at most one
-// point, an exponent of 1 to 3 digits, the value within 10^+-22 of the mantissa, not zero. It takes a
-// subset of what `shorttextnumber` takes and answers the same decimal and double (the mantissa and the
-// power of ten are exact doubles, so one multiply or divide rounds once); false leaves everything
-// untouched. Reads p[0..n], and takes what it answers from p[0..n) alone.
+// The common short number in one pass with no calls: spaces, a minus, digits with at most one point
+// (the mantissa not zero, at most 2^53, and written in the first 19 bytes), an exponent of 1 to 3
+// digits, the value within 10^+-22 of the mantissa. It takes a subset of what `shorttextnumber` takes
+// and answers the same decimal and double (the mantissa and the power of ten are exact doubles, so one
+// multiply or divide rounds once); false leaves everything untouched. Reads p[0..n], and takes what it
+// answers from p[0..n) alone.
 inline bool quicktextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) {
     const uint8_t* q = p;
     const uint8_t* end = p + n;

@@ -382,6 +382,8 @@ TEST_P(Readers, ShortDoubleReaderAgreesWithTheGeneralOne) {
                  {"123456789012345", true},
                  {"-12345678.9012345e7", true},
                  {"1234567890123456", true},
+                 {"-9007199254740992e-22", true},
+                 {"               12345.678e-3", true},
                  {"0.00000000000001e3", true},
                  {"1.e", false},
                  {"1.5e3-", false},
