@@ -22,9 +22,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-#if defined(__x86_64__)
-#include <x86intrin.h>
-#endif
 
 namespace {
 constexpr int32_t N = 4096;       // ring size
@@ -44,44 +41,38 @@ uint64_t load64be(const uint8_t* p) {
     return __builtin_bswap64(v);
 }
 
-// One step of a walk: how the string at s compares with the key (khi and klo its bytes 1 to 16 as
-// big-endian words, k17 its byte 17). `len` counts the equal leading bytes (byte 0 is the tree's own,
-// so at least 1; F when all are equal); `larger` is 1 when the key sorts after s. The order is one
-// subtraction over bytes 1 to 17 taken as a single number, whose borrow is the answer: the walk's next
-// node waits on that and on the string's load, nothing else. The count is arithmetic, not choices, so
-// that the compiler makes no branch of it either (no predictor can guess which way a search turns).
+// One step of a walk: how a string (ahi and alo its bytes 1 to 16 as big-endian words) compares with
+// the key (khi, klo). `len` counts the equal leading bytes among bytes 0 to 15 (byte 0 is the tree's own,
+// so at least 1); `larger` is 1 when the key sorts after the string; `same` when bytes 1 to 16 are all
+// equal, and byte 17 must decide. The order is one subtraction over the 16 bytes taken as a single
+// number, whose borrow is the answer: the walk's next node waits on that and nothing else. The count is
+// arithmetic, not choices, so that the compiler makes no branch of it either (no predictor can guess
+// which way a search turns).
 struct Step {
     int32_t len;
     uint32_t larger;
+    bool same;
 };
-[[gnu::always_inline]] inline Step compare(uint64_t khi, uint64_t klo, uint32_t k17, const uint8_t* s) {
-    const uint64_t ahi = load64be(s + 1), alo = load64be(s + 9);
-    const uint32_t a17 = s[17];
-#if defined(__x86_64__)
-    unsigned long long t;
-    unsigned char borrow = _subborrow_u64(0, a17, k17, &t);
-    borrow = _subborrow_u64(borrow, alo, klo, &t);
-    borrow = _subborrow_u64(borrow, ahi, khi, &t);
-    const uint32_t larger = borrow;
-#else
-    const uint32_t larger = khi != ahi ? khi > ahi : klo != alo ? klo > alo : k17 > a17;
-#endif
+[[gnu::always_inline]] inline Step compare(uint64_t khi, uint64_t klo, uint64_t ahi, uint64_t alo) {
+    using u128 = unsigned __int128;
+    const uint32_t larger = (u128(khi) << 64 | klo) > (u128(ahi) << 64 | alo);
     const uint64_t hi = khi ^ ahi, lo = klo ^ alo;
-    // The first word that differs, and its leading zero bits; byte 17 counts only when all 16 are equal.
+    // The first word that differs, and its leading zero bits.
     const uint64_t inlo = uint64_t(0) - uint64_t(hi == 0);
     const int32_t zeros = std::countl_zero(((hi & ~inlo) | (lo & inlo)) | 1) + int32_t(inlo & 64);
-    const uint32_t same16 = (hi | lo) == 0;
-    const uint32_t eq17 = (k17 ^ a17) == 0 ? 1u : 0u;
-    return {1 + (zeros >> 3) + int32_t(same16 + (same16 & eq17)), larger};
+    return {1 + (zeros >> 3), larger, (hi | lo) == 0};
 }
 
 // ---- Short inputs: the trees over the ring. Node number N means none; the last 256 nodes' larger
 // children are the roots of the trees.
 
-// A node's two children side by side. The parents, which only insertion's end and deletion read, are
-// kept apart so that what a walk touches stays small.
+// A node's two children side by side in one word, kid 0 (the smaller strings) in the low half and kid 1
+// (the larger ones, and a root's tree) in the high. The word is only ever stored whole: a walk soon after
+// an insertion or a deletion reads the links just stored, and a load of the word could not take them
+// from two stores of its halves without waiting for both to land. The parents, which only insertion's
+// end and deletion read, are kept apart so that what a walk touches stays small.
 struct Node {
-    int16_t kid[2];  // [0] the smaller strings, [1] the larger ones (and a root's tree)
+    uint32_t kids;
 };
 static_assert(sizeof(Node) == 4);
 
@@ -92,48 +83,81 @@ struct Ring {
 };
 constexpr int32_t NIL = N;  // no node
 
+int32_t kid(const Node& n, uint32_t side) {
+    return int16_t(n.kids >> (16 * side));
+}
+void setkid(Node& n, uint32_t side, int32_t to) {
+    const uint32_t shift = 16 * side;
+    n.kids = (n.kids & ~(0xFFFFu << shift)) | (uint32_t(uint16_t(to)) << shift);
+}
+constexpr uint32_t kNoKids = uint32_t(NIL) << 16 | uint32_t(NIL);
+
+// In p's parent, the link to p now leads to q.
+void relink(Ring* e, int32_t p, int32_t q) {
+    Node& up = e->node[e->dad[p]];
+    setkid(up, kid(up, 1) == p, q);
+}
+
 // r takes p's place in its tree; p leaves the tree.
 void replacenode(Ring* e, int32_t p, int32_t r) {
     Node* const node = e->node;
     int16_t* const dad = e->dad;
     node[r] = node[p];
     dad[r] = dad[p];
-    dad[node[p].kid[0]] = int16_t(r);
-    dad[node[p].kid[1]] = int16_t(r);
-    Node& up = node[dad[p]];
-    up.kid[up.kid[1] == p ? 1 : 0] = int16_t(r);
+    dad[kid(node[p], 0)] = int16_t(r);
+    dad[kid(node[p], 1)] = int16_t(r);
+    relink(e, p, r);
     dad[p] = NIL;
 }
 
-// Inserts the 18-byte string at r (`key`, the same bytes) into its tree and answers the longest match with an earlier string
-// (the first one found of that length). A string equal over all 18 bytes replaces the older node.
-// Invariant: p and every child followed are below N, so the string reads end at ring[N + 16], inside
-// the mirror.
+// Inserts the 18-byte string at r (`key`, the same bytes) into its tree and answers the longest match
+// with an earlier string (the first one found of that length). A string equal over all 18 bytes replaces
+// the older node.
+//
+// A step compares with the node the step before chose, while it loads both of that node's children:
+// their strings and links are ready by the time its own choice is made, so the walk waits on the
+// compares and not on the loads. The node numbered N (none) has a string (the mirror) and links of no
+// tree, so loading it as a child is harmless. Invariant: every node loaded is below N + 1, so the string
+// reads end at ring[N + 16], inside the mirror and its spare bytes.
 uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
     const uint8_t* const ring = e->ring;
     Node* const node = e->node;
     const uint64_t khi = load64be(key + 1), klo = load64be(key + 9);
     const uint32_t k17 = key[17];
-    node[r].kid[0] = node[r].kid[1] = NIL;
+    node[r].kids = kNoKids;
     int32_t matchlen = 0, matchpos = 0;
     int32_t p = N + 1 + key[0];
     uint32_t side = 1;
-    for (int32_t c = node[p].kid[1]; c != NIL;) {
+    int32_t c = kid(node[p], 1);
+    uint64_t chi = load64be(&ring[c + 1]), clo = load64be(&ring[c + 9]);
+    uint32_t ckids = node[c].kids;
+    while (c != NIL) {
         p = c;
-        const Step st = compare(khi, klo, k17, &ring[p]);
-        side = st.larger;
-        if (st.len >= F) [[unlikely]] {
-            replacenode(e, p, r);
-            return answer(F, p);
+        const int32_t c0 = int16_t(ckids), c1 = int16_t(ckids >> 16);
+        const uint64_t hi0 = load64be(&ring[c0 + 1]), lo0 = load64be(&ring[c0 + 9]);
+        const uint64_t hi1 = load64be(&ring[c1 + 1]), lo1 = load64be(&ring[c1 + 9]);
+        const uint32_t kids0 = node[c0].kids, kids1 = node[c1].kids;
+        Step st = compare(khi, klo, chi, clo);
+        if (st.same) [[unlikely]] {  // bytes 1 to 16 equal: byte 17 decides, or the strings are one
+            const uint32_t a17 = ring[p + 17];
+            if (a17 == k17) {
+                replacenode(e, p, r);
+                return answer(F, p);
+            }
+            st.len = 17;
+            st.larger = k17 > a17;
         }
+        side = st.larger;
         matchpos = st.len > matchlen ? p : matchpos;
         matchlen = st.len > matchlen ? st.len : matchlen;
-        // The children are read one by one: a walk soon after a deletion or an insertion meets the
-        // links it just stored, and one load across two such stores would wait for both to land.
-        const int32_t small = node[p].kid[0], large = node[p].kid[1];
-        c = side ? large : small;
+        // The child turned to, chosen with masks: a compiler may make a branch of a choice.
+        const uint64_t m = uint64_t(0) - side;
+        c = int32_t((uint32_t(c1) & uint32_t(m)) | (uint32_t(c0) & ~uint32_t(m)));
+        chi = (hi1 & m) | (hi0 & ~m);
+        clo = (lo1 & m) | (lo0 & ~m);
+        ckids = (kids1 & uint32_t(m)) | (kids0 & ~uint32_t(m));
     }
-    node[p].kid[side] = int16_t(r);
+    setkid(node[p], side, r);
     e->dad[r] = int16_t(p);
     return answer(matchlen, matchpos);
 }
@@ -142,27 +166,27 @@ void deletenode(Ring* e, int32_t p) {
     Node* const node = e->node;
     int16_t* const dad = e->dad;
     if (dad[p] == NIL) return;  // not in a tree
-    int16_t q;
-    if (node[p].kid[1] == NIL) {
-        q = node[p].kid[0];
-    } else if (node[p].kid[0] == NIL) {
-        q = node[p].kid[1];
+    int32_t q;
+    const int32_t small = kid(node[p], 0), large = kid(node[p], 1);
+    if (large == NIL) {
+        q = small;
+    } else if (small == NIL) {
+        q = large;
     } else {
-        q = node[p].kid[0];
-        if (node[q].kid[1] != NIL) {
-            do q = node[q].kid[1];
-            while (node[q].kid[1] != NIL);
-            node[dad[q]].kid[1] = node[q].kid[0];
-            dad[node[q].kid[0]] = dad[q];
-            node[q].kid[0] = node[p].kid[0];
-            dad[node[p].kid[0]] = q;
+        q = small;
+        if (kid(node[q], 1) != NIL) {
+            do q = kid(node[q], 1);
+            while (kid(node[q], 1) != NIL);
+            setkid(node[dad[q]], 1, kid(node[q], 0));
+            dad[kid(node[q], 0)] = dad[q];
+            setkid(node[q], 0, small);
+            dad[small] = int16_t(q);
         }
-        node[q].kid[1] = node[p].kid[1];
-        dad[node[p].kid[1]] = q;
+        setkid(node[q], 1, large);
+        dad[large] = int16_t(q);
     }
     dad[q] = dad[p];
-    Node& up = node[dad[p]];
-    up.kid[up.kid[1] == p ? 1 : 0] = q;
+    relink(e, p, q);
     dad[p] = NIL;
 }
 
@@ -185,7 +209,7 @@ bool matchpart(const uint8_t* src, uint32_t srclen, const uint8_t* owner, uint8_
         std::free(mine);
         return false;
     }
-    for (int32_t i = N + 1; i <= N + 256; i++) e->node[i].kid[1] = NIL;
+    for (int32_t i = N + 1; i <= N + 256; i++) setkid(e->node[i], 1, NIL);
     for (int32_t i = 0; i < N; i++) e->dad[i] = NIL;
     std::memset(e->ring, ' ', START);
     // This part's positions, gathered without a branch; the 18 before the input are spaces.
@@ -260,21 +284,23 @@ int32_t shareout(const uint8_t* src, uint32_t srclen, int32_t parts, uint8_t* ow
     return used ? used : 1;
 }
 
-// Every position's answer: the parts on threads of their own, the first on this one.
+// Every position's answer: the parts on threads of their own, the largest started first, and the
+// smallest on this thread once the others are under way.
 bool matchall(const uint8_t* src, uint32_t srclen, int32_t parts, uint32_t* res) {
     uint8_t owner[256] = {};
     uint32_t count[kLzssMostParts] = {srclen + F};
     parts = parts > 1 ? shareout(src, srclen, parts, owner, count) : 1;
     std::vector<std::thread> helpers;
     std::vector<char> done(size_t(parts), 0);
-    for (int32_t w = 1; w < parts; w++) {
+    auto run = [&](int32_t w) { done[size_t(w)] = matchpart(src, srclen, owner, uint8_t(w), count[w], res); };
+    for (int32_t w = 0; w + 1 < parts; w++) {
         try {
-            helpers.emplace_back([&, w] { done[size_t(w)] = matchpart(src, srclen, owner, uint8_t(w), count[w], res); });
+            helpers.emplace_back(run, w);
         } catch (const std::system_error&) {
-            done[size_t(w)] = matchpart(src, srclen, owner, uint8_t(w), count[w], res);  // no thread: here
+            run(w);  // no thread to be had: here instead
         }
     }
-    done[0] = matchpart(src, srclen, owner, 0, count[0], res);
+    run(parts - 1);
     for (std::thread& h : helpers) h.join();
     bool ok = true;
     for (char d : done) ok = ok && d;
