@@ -195,7 +195,9 @@ TEST(Lzss, LargeInputsKeepTheirStreams) {
             uint32_t crc = uint32_t(crc32(0, s.data(), uInt(s.size())));
             EXPECT_EQ(s.size(), c.streamsize);
             EXPECT_EQ(crc, c.crc);
-            if (parts == 0) EXPECT_EQ(expand(s, uint32_t(in.size())), in);
+            if (parts == 0) {
+                EXPECT_EQ(expand(s, uint32_t(in.size())), in);
+            }
         }
     }
 }
@@ -220,7 +222,9 @@ TEST(Lzss, PartsMakeTheSameStream) {
                 SCOPED_TRACE(testing::Message() << "kind " << kind << " size " << n << " parts " << parts);
                 EXPECT_EQ(compressparts(in, parts), one);
             }
-            if (one.size() > 1) EXPECT_TRUE(compressparts(in, 4, uint32_t(one.size() - 1)).empty());
+            if (one.size() > 1) {
+                EXPECT_TRUE(compressparts(in, 4, uint32_t(one.size() - 1)).empty());
+            }
         }
     }
 }
