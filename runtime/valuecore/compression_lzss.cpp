@@ -209,7 +209,8 @@ struct FreeRing {
 // before each one deletes its strings that are 4079 or more behind, then brings its ring up to the 18
 // bytes the new string needs. So at each of its steps the ring holds what a single pass's would, and
 // each tree sees the same insertions and deletions in the same order.
-struct Part {
+// A part's own line of memory, so that threads never share one.
+struct alignas(64) Part {
     std::unique_ptr<Ring, FreeRing> e;
     int32_t written = START;   // the ring holds the input up to here
     std::vector<int32_t> mine;  // its positions, in order, from the first not yet deleted
@@ -237,22 +238,26 @@ bool matchspan(Part& pt, const uint8_t* src, int32_t end, const uint8_t* owner, 
         pt.mine.erase(pt.mine.begin(), pt.mine.begin() + std::ptrdiff_t(pt.gone));
         pt.next -= pt.gone;
         pt.gone = 0;
-        size_t n = pt.mine.size();
-        pt.mine.resize(n + size_t(hi - lo) + 1);
-        int32_t* const mine = pt.mine.data();
-        for (int32_t a = lo; a < std::min(hi, START); a++) {
-            mine[n] = a;
-            n += owner[' '] == part;
+        int32_t block[4097];  // a block's positions, and room for the gathering's last store
+        for (int32_t from = lo; from < hi;) {
+            const int32_t to = std::min(hi, from + 4096);
+            int32_t k = 0;
+            for (int32_t a = from; a < to; a++) {
+                block[k] = a;
+                k += owner[a < START ? ' ' : src[a - START]] == part;
+            }
+            pt.mine.insert(pt.mine.end(), block, block + k);
+            from = to;
         }
-        for (int32_t a = std::max(lo, START); a < hi; a++) {
-            mine[n] = a;
-            n += owner[src[a - START]] == part;
-        }
-        pt.mine.resize(n);
+        const size_t n = pt.mine.size();
+        const int32_t* const mine = pt.mine.data();
+        // Where the part is, in locals for the walk (a store into the ring may alias any field).
+        int32_t written = pt.written;
+        size_t next = pt.next, gone = pt.gone;
         auto fill = [&](int32_t upto) {
-            for (; pt.written < upto; pt.written++) {
-                const int32_t at = pt.written & (N - 1);
-                const uint8_t c = src[pt.written - START];
+            for (; written < upto; written++) {
+                const int32_t at = written & (N - 1);
+                const uint8_t c = src[written - START];
                 e->ring[at] = c;
                 e->ring[at + (N & -int32_t(at < F - 1))] = c;  // and its mirror, if it has one
             }
@@ -261,17 +266,20 @@ bool matchspan(Part& pt, const uint8_t* src, int32_t end, const uint8_t* owner, 
             fill(std::min(START + F, end));
             if (owner[' '] == part) {  // nearest first, as a single pass has always put them in
                 for (int32_t a = START - 1; a >= FIRST; a--) insertnode(e, a, &e->ring[a]);
-                pt.next = F;
+                next = F;
             }
         }
-        for (; pt.next < n; pt.next++) {
-            const int32_t a = mine[pt.next];
-            for (; mine[pt.gone] <= a - (N - F + 1); pt.gone++) deletenode(e, mine[pt.gone] & (N - 1));
+        for (; next < n; next++) {
+            const int32_t a = mine[next];
+            for (; mine[gone] <= a - (N - F + 1); gone++) deletenode(e, mine[gone] & (N - 1));
             fill(std::min(a + F, end));
             // The new string read from the input while it lasts, not from the bytes just stored.
             const uint8_t* const key = a + F <= end ? src + (a - START) : &e->ring[a & (N - 1)];
             res[a - base] = insertnode(e, a & (N - 1), key);
         }
+        pt.written = written;
+        pt.next = next;
+        pt.gone = gone;
         return true;
     } catch (const std::bad_alloc&) {
         return false;
