@@ -411,14 +411,17 @@ inline bool quicktextnumber(const uint8_t* p, int n, NSDecimal* number, double* 
         q++;
         const bool down = *q == '-';  // p[n] is readable; a minus there leaves q past the end
         q += down;
-        if (unsigned(end - q) - 1 > 2) return false;
-        int x = 0;
-        do {
-            const unsigned d = unsigned(*q) - '0';
+        // One to three digits, each looked at once.
+        const unsigned len = unsigned(end - q);
+        if (len - 1 > 2) return false;
+        unsigned x = unsigned(q[0]) - '0';
+        if (x > 9) return false;
+        for (unsigned k = 1; k < len; k++) {
+            const unsigned d = unsigned(q[k]) - '0';
             if (d > 9) return false;
-            x = x * 10 + int(d);
-        } while (++q < end);
-        e += down ? -x : x;
+            x = x * 10 + d;
+        }
+        e += down ? -int(x) : int(x);
     }
     if (unsigned(e + 22) > 44) return false;
     // Rounding to nearest is symmetric, so the signed mantissa gives the signed result.
