@@ -39,7 +39,7 @@ void BM_LzssCompress(benchmark::State& state) {
                           benchmark::DoNotOptimize(n);
                       });
 }
-BENCHMARK(BM_LzssCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssCompress)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);  // threads: wall time
 
 void BM_LzssExpand(benchmark::State& state) {
     const std::vector<uint8_t>& in = script();
