@@ -7,8 +7,8 @@
 //
 // HandlePtr() answers the block's current address. Resizing a handle may move its block; code takes
 // HandlePtr() again after any call that may allocate.
-// Lookups take no lock; creating, resizing and disposing are serialised by one mutex, so the few worker
-// threads that touch handles stay safe.
+// Lookups take no lock; creating, resizing and disposing are serialised by one lock, so the few worker
+// threads that touch handles stay safe. Small blocks come from a pool of size classes (Memory.cpp).
 #pragma once
 #include "platform/memory/MacTypes.h"
 
@@ -59,8 +59,8 @@ struct Entry {
     uint16_t gen;
     uint8_t flags;
     uint8_t zerotail;
-    uint32_t nextFree;  // index + 1 of the next free slot, 0 at the end
-    uint32_t touches;   // block addresses handed out and resizes; kept when the slot is reused
+    uint32_t spare;    // unused: keeps an entry at 32 bytes, two to a cache line
+    uint32_t touches;  // block addresses handed out and resizes; kept when the slot is reused
 };
 static_assert(sizeof(Entry) == 32);
 
