@@ -34,8 +34,7 @@ namespace {
 
 constexpr uint32_t kGenMax = (1u << (32 - kIndexBits)) - 1;  // generations 1 .. kGenMax
 
-// kPooled: the block is one of the small-block pool's, not the C allocator's.
-enum : uint8_t { kPooled = 0x02, kLocked = 0x80, kPurgeable = 0x40 };
+enum : uint8_t { kLocked = 0x80, kPurgeable = 0x40 };
 
 // The table's lock. Making and disposing a block is a few dozen instructions once the small-block pool
 // serves it, and an atomic read-modify-write would cost as much again: it waits for every store before
@@ -176,10 +175,11 @@ void tuneallocator() {
 // ---- the small-block pool ----
 // Records unpack into thousands of small blocks that are all given back together when the object goes.
 // Blocks of up to pool::kLargest bytes come from size classes carved out of 64 KB slabs instead of the C
-// allocator: a free block goes on its class's list (last in, first out, linked through its first bytes)
-// and the next block of the class is taken from there, so making and releasing one is a few loads and
-// stores under the table's lock. A slab's header names its class, so a block's class follows from its
-// address. Slabs are never given back to the system; the C allocator keeps freed heap too.
+// allocator: a free block goes on its class's stack (last in, first out) and the next block of the
+// class is taken from there, so making and releasing one is a few loads and
+// stores under the table's lock. A block's entry keeps its class (Entry::pool), so releasing it reads
+// nothing but the entry. Slabs are never given back to the system; the C allocator keeps freed heap
+// too.
 //
 // Under AddressSanitizer a pooled block has a redzone of pool::kRedzone bytes after it, every byte past
 // the requested size is poisoned and a free block is poisoned whole, so overruns and uses after
@@ -187,7 +187,7 @@ void tuneallocator() {
 namespace pool {
 
 constexpr uint32_t kSlabBytes = 64u << 10;
-constexpr uint32_t kHeader = 16;  // the slab header; keeps the blocks 16-byte aligned
+constexpr uint32_t kHeader = 16;  // the slab header (its link); keeps the blocks 16-byte aligned
 constexpr uint32_t kLargest = 1024;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint32_t kRedzone = 16;
@@ -214,25 +214,23 @@ constexpr ClassTable kClassOf{};
 
 struct Slab {
     Slab* next;  // every slab, so that they stay reachable
-    uint32_t cls;
-    uint32_t pad;
+    uint64_t pad;
 };
 static_assert(sizeof(Slab) == kHeader);
 
 Slab* gSlabs = nullptr;
-uint8_t* gFree[kClasses];  // each class's free blocks
+// Each class's free blocks: a stack of their addresses beside them (so that neither giving back nor
+// taking reads a block's own bytes), with room for every block the class's slabs hold.
+uint8_t** gFree[kClasses];
+uint32_t gFreeCount[kClasses], gFreeRoom[kClasses];
 uint8_t* gBump[kClasses];  // the unused rest of each class's newest slab
 uint8_t* gBumpEnd[kClasses];
 
 inline bool pooled(uint32_t n) {
     return n + kRedzone <= kLargest;
 }
-inline int classof(const uint8_t* p) {
-    uintptr_t base = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kSlabBytes - 1);
-    return int(reinterpret_cast<const Slab*>(base)->cls);
-}
-inline uint32_t blocksize(const uint8_t* p) {
-    return kSizes[classof(p)];
+inline int classfor(uint32_t n) {
+    return kClassOf.of[(n + kRedzone + 15) / 16];
 }
 
 // Makes the first n bytes of a block (n at least 1, as for an empty block of the C allocator)
@@ -243,52 +241,52 @@ inline void expose(uint8_t* p, int cls, uint32_t n) {
     (void)p, (void)cls, (void)n;
 }
 
-// A block of n bytes (pooled(n)); nullptr when no slab can be had. Called under the table's lock.
-uint8_t* take(uint32_t n) {
-    const int cls = kClassOf.of[(n + kRedzone + 15) / 16];
-    uint8_t* p = gFree[cls];
-    if (p) {
-        TV_UNPOISON(p, sizeof(uint8_t*));
-        uint8_t* next;
-        std::memcpy(&next, p, sizeof next);
-        gFree[cls] = next;
+// A block of n bytes of class cls (classfor(n)); nullptr when no slab can be had. Called under the
+// table's lock.
+uint8_t* take(uint32_t n, int cls) {
+    if (gFreeCount[cls]) {
+        uint8_t* p = gFree[cls][--gFreeCount[cls]];
         expose(p, cls, n);
         return p;
     }
     if (gBumpEnd[cls] - gBump[cls] < kSizes[cls]) {
-        auto* slab = static_cast<Slab*>(std::aligned_alloc(kSlabBytes, kSlabBytes));
+        const uint32_t room = gFreeRoom[cls] + (kSlabBytes - kHeader) / kSizes[cls];
+        auto* stack = static_cast<uint8_t**>(std::realloc(gFree[cls], room * sizeof(uint8_t*)));
+        if (!stack) return nullptr;
+        gFree[cls] = stack;
+        auto* slab = static_cast<Slab*>(std::malloc(kSlabBytes));
         if (!slab) return nullptr;
+        gFreeRoom[cls] = room;
         slab->next = gSlabs;
-        slab->cls = uint32_t(cls);
         slab->pad = 0;
         gSlabs = slab;
         gBump[cls] = reinterpret_cast<uint8_t*>(slab) + kHeader;
         gBumpEnd[cls] = reinterpret_cast<uint8_t*>(slab) + kSlabBytes;
         TV_POISON(gBump[cls], kSlabBytes - kHeader);
     }
-    p = gBump[cls];
+    uint8_t* p = gBump[cls];
     gBump[cls] += kSizes[cls];
     expose(p, cls, n);
     return p;
 }
 
-// Puts a block back on its class's list. Called under the table's lock.
-void give(uint8_t* p) {
-    const int cls = classof(p);
-    TV_UNPOISON(p, sizeof(uint8_t*));
-    std::memcpy(p, &gFree[cls], sizeof(uint8_t*));
-    gFree[cls] = p;
+// Puts a block of class cls back on its class's stack. Called under the table's lock.
+void give(uint8_t* p, int cls) {
+    gFree[cls][gFreeCount[cls]++] = p;
     TV_POISON(p, kSizes[cls]);
 }
 
 }  // namespace pool
 
 // Reserves a new block of exactly `cap` bytes (at least 1 so that an empty block still has an address)
-// from the pool when it is small (*pooled set), else from the C allocator. Called under the table's lock.
-uint8_t* reserve(uint32_t cap, bool clear, bool* pooled) {
-    *pooled = pool::pooled(cap);
-    if (*pooled) {
-        uint8_t* p = pool::take(cap);
+// from the pool when it is small (*pool set to its class + 1), else from the C allocator (*pool 0).
+// Called under the table's lock.
+uint8_t* reserve(uint32_t cap, bool clear, uint8_t* pool) {
+    *pool = 0;
+    if (pool::pooled(cap)) {
+        const int cls = pool::classfor(cap);
+        uint8_t* p = pool::take(cap, cls);
+        if (p) *pool = uint8_t(cls + 1);
         if (p && clear) std::memset(p, 0, cap);
         return p;
     }
@@ -298,9 +296,9 @@ uint8_t* reserve(uint32_t cap, bool clear, bool* pooled) {
 
 // Gives an entry's block back where it came from (nothing for an empty entry).
 void release(Entry* e) {
-    if (e->flags & kPooled) {
-        if (e->data) pool::give(e->data);
-        e->flags &= uint8_t(~kPooled);
+    if (e->pool) {
+        if (e->data) pool::give(e->data, e->pool - 1);
+        e->pool = 0;
     } else {
         std::free(e->data);
     }
@@ -313,8 +311,8 @@ bool leavepool(Entry* e, uint32_t to, uint32_t keep) {
     auto* moved = static_cast<uint8_t*>(std::malloc(to ? to : 1));
     if (!moved) return false;
     if (keep) std::memcpy(moved, e->data, keep);
-    pool::give(e->data);
-    e->flags &= uint8_t(~kPooled);
+    pool::give(e->data, e->pool - 1);
+    e->pool = 0;
     e->data = moved;
     return true;
 }
@@ -351,7 +349,7 @@ Handle newHandle(Size size, Size reservation, bool clear) {
             }
         }
     }
-    bool pooled;
+    uint8_t pooled;
     uint8_t* data = reserve(uint32_t(size), clear, &pooled);
     if (!data) {
         gMemErr = memFullErr;
@@ -377,7 +375,8 @@ Handle newHandle(Size size, Size reservation, bool clear) {
     e->cap = uint32_t(reservation);
     e->room = uint32_t(size);
     e->zerotail = clear && reservation > size;
-    e->flags = pooled ? uint8_t(kLive | kPooled) : kLive;
+    e->flags = kLive;
+    e->pool = pooled;
     if (reservation > size) e->touches++;  // as the resize from the reservation to the size would
     bump(gLive, 1);
     gMemErr = noErr;
@@ -396,7 +395,7 @@ void freeblock(Entry* e) {
 // of the pool), the taken part of a cleared reservation zeroed; false (block unchanged) when the
 // allocator has none.
 bool takeroom(Entry* e, uint32_t to) {
-    if (e->flags & kPooled) {
+    if (e->pool) {
         if (!leavepool(e, to, e->room)) return false;
         bump(gMoved, e->size);
         if (e->zerotail) std::memset(e->data + e->room, 0, to - e->room);
@@ -430,7 +429,7 @@ bool resizeEntry(Entry* e, uint32_t newSize) {
     if (want < newSize) want = newSize;
     if (want > 0x7FFFFFFFu) want = newSize;
     uint8_t* moved;
-    if (e->flags & kPooled) {
+    if (e->pool) {
         // All `room` bytes of the pooled block are kept (room <= cap < newSize <= want).
         bool left = leavepool(e, uint32_t(want), e->room);
         if (!left && want > newSize) {
@@ -569,7 +568,7 @@ void ReallocateHandle(Handle h, Size size) {
         gMemErr = memFullErr;
         return;
     }
-    bool pooled;
+    uint8_t pooled;
     uint8_t* data = reserve(uint32_t(size), false, &pooled);
     if (!data) {
         gMemErr = memFullErr;
@@ -577,7 +576,7 @@ void ReallocateHandle(Handle h, Size size) {
     }
     release(e);
     e->data = data;
-    if (pooled) e->flags |= kPooled;
+    e->pool = pooled;
     e->touches++;
     e->size = e->cap = e->room = uint32_t(size);
     e->zerotail = 0;
@@ -596,7 +595,7 @@ int8_t HGetState(Handle h) {
 }
 void HSetState(Handle h, int8_t state) {
     if (Entry* e = lookup(h))
-        e->flags = uint8_t((e->flags & (kLive | kPooled)) | (uint8_t(state) & (kLocked | kPurgeable)));
+        e->flags = uint8_t((e->flags & kLive) | (uint8_t(state) & (kLocked | kPurgeable)));
 }
 void HNoPurge(Handle h) {
     if (Entry* e = lookup(h)) e->flags &= uint8_t(~kPurgeable);
@@ -794,9 +793,9 @@ void CompactHandle(Handle h) {
     std::lock_guard<TableLock> g(gLock);
     Entry* e = lookup(h);
     if (!e || !e->data || (e->flags & kLocked) || e->cap <= e->size) return;
-    if (e->flags & kPooled) {
+    if (e->pool) {
         // A pooled block stays where it is; only its reservation goes.
-        TV_POISON(e->data, pool::blocksize(e->data));
+        TV_POISON(e->data, pool::kSizes[e->pool - 1]);
         TV_UNPOISON(e->data, e->size ? e->size : 1);
         e->cap = e->room = e->size;
         e->zerotail = 0;

@@ -59,7 +59,8 @@ struct Entry {
     uint16_t gen;
     uint8_t flags;
     uint8_t zerotail;
-    uint32_t spare;    // unused: keeps an entry at 32 bytes, two to a cache line
+    uint8_t pool;  // the small-block pool's size class of the block + 1; 0: the C allocator's
+    uint8_t spare[3];
     uint32_t touches;  // block addresses handed out and resizes; kept when the slot is reused
 };
 static_assert(sizeof(Entry) == 32);
