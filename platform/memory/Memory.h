@@ -112,6 +112,13 @@ inline uint32_t HandleTouches(Handle h) {
     memtable::Entry* e = memtable::lookup(h);
     return e ? e->touches : 0;
 }
+// Starts fetching the handle's table entry into the cache, so that a look-up of it a little later does
+// not wait for memory; nothing for an id whose chunk does not exist. Reads nothing but the chunk table.
+inline void HandlePrefetch(Handle h) {
+    const uint32_t index = h.id & memtable::kIndexMask;
+    if (memtable::Entry* chunk = memtable::gChunks[index >> memtable::kChunkBits])
+        __builtin_prefetch(&chunk[index & (memtable::kChunkSize - 1)]);
+}
 // live and not empty: the runtime's validity rule
 inline bool HandleValid(Handle h) {
     if (!PointerPasses32(h.id)) return false;
