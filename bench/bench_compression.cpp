@@ -17,12 +17,16 @@ const std::vector<uint8_t>& script() {
     return s;
 }
 
+// Arg 0: as compress_lzss chooses (on a long input, up to eight threads, as many as there are cores);
+// 1: the trees in one part, on the calling thread alone.
 void BM_LzssCompress(benchmark::State& state) {
     const std::vector<uint8_t>& in = script();
     std::vector<uint8_t> out(in.size() + in.size() / 8 + 16);
     uint8_t* end = nullptr;
+    const int32_t parts = int32_t(state.range(0));
     auto ours = [&] {
-        end = compress_lzss(out.data(), uint32_t(out.size()), in.data(), uint32_t(in.size()));
+        end = parts ? compress_lzss_parts(out.data(), uint32_t(out.size()), in.data(), uint32_t(in.size()), parts)
+                    : compress_lzss(out.data(), uint32_t(out.size()), in.data(), uint32_t(in.size()));
         benchmark::DoNotOptimize(end);
     };
     for (auto _ : state) ours();
@@ -35,7 +39,7 @@ void BM_LzssCompress(benchmark::State& state) {
                           benchmark::DoNotOptimize(n);
                       });
 }
-BENCHMARK(BM_LzssCompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LzssExpand(benchmark::State& state) {
     const std::vector<uint8_t>& in = script();

@@ -1,42 +1,39 @@
 // LZSS with ordered binary trees as the match finder, and Adler-32.
 //
-// The encoder keeps, per call, the ring (N bytes plus F - 1 mirrored bytes so that an 18-byte compare
-// never wraps), one array of nodes (each its two children; the last 256 nodes' larger children are the
-// roots of the trees, one per first byte) and one of parents. Node number N means none.
+// The stream depends on the shape of the trees (a search answers the first node of the longest match on
+// its path), so every position goes into its tree, and the walks are what cost. Two facts let them run
+// apart from the stream: which strings go in and out of the trees, and when, is fixed by the input alone
+// (every position is inserted, and the one 4079 back deleted, whatever the matches were); and the 256
+// trees, one per first byte, never touch each other. So the encoder first finds every position's match,
+// then writes the stream from those answers in one pass.
 //
-// The stream depends on the shape of the trees (a search answers the first node of the longest match
-// on its path), so every position goes into its tree and the walk is what costs: each step is one
-// load of the node's children and of its string, a 16-byte compare and a select, with no branch but
-// the walk's end.
+// Short inputs run the trees over the ring itself (N bytes plus F - 1 mirrored bytes, so that an 18-byte
+// compare never wraps). Longer ones run them over a straight copy of what the ring would hold, in which
+// positions are absolute: a position's string never changes while it is in a tree, and nothing ties the
+// trees to one another, so disjoint sets of trees can be walked by several threads at once, each with its
+// own nodes. A node is a position's slot in the ring (absolute position mod N); its number is what a
+// reference carries.
 #include "runtime/valuecore/compression_lzss.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
-constexpr int N = 4096;       // ring size
-constexpr int F = 18;         // longest match
-constexpr int THRESHOLD = 2;  // matches this short or shorter go out as literals
-constexpr int NIL = N;        // no node
+constexpr int32_t N = 4096;       // ring size
+constexpr int32_t F = 18;         // longest match
+constexpr int32_t THRESHOLD = 2;  // matches this short or shorter go out as literals
+constexpr int32_t START = N - F;  // the ring's first write position, where the input begins
 
-// A node's two children side by side: one load brings both to a step of the walk. The parents, which
-// only insertion's end and deletion read, are kept apart so that what a walk touches stays small (the
-// children 17 KB, the ring 4 KB) and in the first-level cache.
-struct Node {
-    int16_t kid[2];  // [0] the smaller strings, [1] the larger ones (and a root's tree)
-};
-static_assert(sizeof(Node) == 4);
-
-struct Encoder {
-    Node node[N + 257];
-    int16_t dad[N + 257];
-    uint8_t ring[N + F - 1 + 8];  // 8 more bytes than the mirror needs, never read
-    int32_t matchpos;
-    int32_t matchlen;
-};
-
-using u128 = unsigned __int128;
+// One position's answer: the length of its longest match (0 to F) in the high half, the ring position of
+// the match in the low.
+uint32_t answer(int32_t len, int32_t pos) {
+    return uint32_t(len) << 16 | uint32_t(pos & (N - 1));
+}
 
 uint64_t load64be(const uint8_t* p) {
     uint64_t v;
@@ -44,172 +41,333 @@ uint64_t load64be(const uint8_t* p) {
     return __builtin_bswap64(v);
 }
 
-// Bytes 1 to 16 of the string at p as one big-endian number: comparing two such numbers orders the
-// strings, and the leading zero bits of their difference count the equal bytes.
-u128 middle(const uint8_t* p) {
-    return u128(load64be(p + 1)) << 64 | load64be(p + 9);
+// One step of a walk: how a string (ahi and alo its bytes 1 to 16 as big-endian words) compares with
+// the key (khi, klo). `len` counts the equal leading bytes among bytes 0 to 15 (byte 0 is the tree's own,
+// so at least 1); `larger` is 1 when the key sorts after the string; `same` when bytes 1 to 16 are all
+// equal, and byte 17 must decide. The order is one subtraction over the 16 bytes taken as a single
+// number, whose borrow is the answer: the walk's next node waits on that and nothing else. The count is
+// arithmetic, not choices, so that the compiler makes no branch of it either (no predictor can guess
+// which way a search turns).
+struct Step {
+    int32_t len;
+    uint32_t larger;
+    bool same;
+};
+[[gnu::always_inline]] inline Step compare(uint64_t khi, uint64_t klo, uint64_t ahi, uint64_t alo) {
+    using u128 = unsigned __int128;
+    const uint32_t larger = (u128(khi) << 64 | klo) > (u128(ahi) << 64 | alo);
+    const uint64_t hi = khi ^ ahi, lo = klo ^ alo;
+    // The first word that differs, and its leading zero bits.
+    const uint64_t inlo = uint64_t(0) - uint64_t(hi == 0);
+    const int32_t zeros = std::countl_zero(((hi & ~inlo) | (lo & inlo)) | 1) + int32_t(inlo & 64);
+    return {1 + (zeros >> 3), larger, (hi | lo) == 0};
+}
+
+// ---- Short inputs: the trees over the ring. Node number N means none; the last 256 nodes' larger
+// children are the roots of the trees.
+
+// A node's two children side by side in one word, kid 0 (the smaller strings) in the low half and kid 1
+// (the larger ones, and a root's tree) in the high. The word is only ever stored whole: a walk soon after
+// an insertion or a deletion reads the links just stored, and a load of the word could not take them
+// from two stores of its halves without waiting for both to land. The parents, which only insertion's
+// end and deletion read, are kept apart so that what a walk touches stays small.
+struct Node {
+    uint32_t kids;
+};
+static_assert(sizeof(Node) == 4);
+
+struct Ring {
+    Node node[N + 257];
+    int16_t dad[N + 257];
+    uint8_t ring[N + F - 1 + 8];  // 8 more bytes than the mirror needs, never read
+};
+constexpr int32_t NIL = N;  // no node
+
+int32_t kid(const Node& n, uint32_t side) {
+    return int16_t(n.kids >> (16 * side));
+}
+void setkid(Node& n, uint32_t side, int32_t to) {
+    const uint32_t shift = 16 * side;
+    n.kids = (n.kids & ~(0xFFFFu << shift)) | (uint32_t(uint16_t(to)) << shift);
+}
+constexpr uint32_t kNoKids = uint32_t(NIL) << 16 | uint32_t(NIL);
+
+// In p's parent, the link to p now leads to q.
+void relink(Ring* e, int32_t p, int32_t q) {
+    Node& up = e->node[e->dad[p]];
+    setkid(up, kid(up, 1) == p, q);
 }
 
 // r takes p's place in its tree; p leaves the tree.
-void replacenode(Encoder* e, int32_t p, int32_t r) {
+void replacenode(Ring* e, int32_t p, int32_t r) {
     Node* const node = e->node;
     int16_t* const dad = e->dad;
     node[r] = node[p];
     dad[r] = dad[p];
-    dad[node[p].kid[0]] = int16_t(r);
-    dad[node[p].kid[1]] = int16_t(r);
-    Node& up = node[dad[p]];
-    up.kid[up.kid[1] == p ? 1 : 0] = int16_t(r);
+    dad[kid(node[p], 0)] = int16_t(r);
+    dad[kid(node[p], 1)] = int16_t(r);
+    relink(e, p, r);
     dad[p] = NIL;
 }
 
-// Inserts the 18-byte string at r into its tree and records the longest match with an earlier string
-// (the first one found of that length). A string equal over all 18 bytes replaces the older node.
-// Byte 0 is the tree's own, so a step compares bytes 1 to 17: the first 16 at once, the last when they
-// are equal. The side to go on and the match are chosen without a branch (no predictor can guess which
-// way a search turns). Invariant: p and every child followed are below N, so the string reads end at
-// ring[N + 16], inside the mirror.
-void insertnode(Encoder* e, int32_t r) {
+// Inserts the 18-byte string at r (`key`, the same bytes) into its tree and answers the longest match
+// with an earlier string (the first one found of that length). A string equal over all 18 bytes replaces
+// the older node.
+//
+// A step compares with the node the step before chose, while it loads both of that node's children:
+// their strings and links are ready by the time its own choice is made, so the walk waits on the
+// compares and not on the loads. The node numbered N (none) has a string (the mirror) and links of no
+// tree, so loading it as a child is harmless. Invariant: every node loaded is below N + 1, so the string
+// reads end at ring[N + 16], inside the mirror and its spare bytes.
+uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
     const uint8_t* const ring = e->ring;
     Node* const node = e->node;
-    const uint8_t* const key = &ring[r];
-    const u128 k = middle(key);
-    const uint8_t k17 = key[17];
-    node[r].kid[0] = node[r].kid[1] = NIL;
-    int32_t matchlen = 0, matchpos = e->matchpos;
+    const uint64_t khi = load64be(key + 1), klo = load64be(key + 9);
+    const uint32_t k17 = key[17];
+    node[r].kids = kNoKids;
+    int32_t matchlen = 0, matchpos = 0;
     int32_t p = N + 1 + key[0];
-    int32_t side = 1;
-    for (int32_t c = node[p].kid[1]; c != NIL;) {
+    uint32_t side = 1;
+    int32_t c = kid(node[p], 1);
+    uint64_t chi = load64be(&ring[c + 1]), clo = load64be(&ring[c + 9]);
+    uint32_t ckids = node[c].kids;
+    while (c != NIL) {
         p = c;
-        const uint8_t* const s = &ring[p];
-        uint32_t kids;
-        std::memcpy(&kids, &node[p], sizeof kids);
-        const u128 a = middle(s);
-        const u128 x = k ^ a;
-        const uint64_t hi = uint64_t(x >> 64), lo = uint64_t(x) | 1;
-        const int32_t zeros = hi ? std::countl_zero(hi) : 64 + std::countl_zero(lo);
-        const bool same16 = x == 0;
-        const int32_t i = same16 ? 17 + (k17 == s[17]) : 1 + (zeros >> 3);
-        side = same16 ? k17 > s[17] : k > a;
-        if (i >= F) [[unlikely]] {
-            e->matchpos = p;
-            e->matchlen = i;
-            replacenode(e, p, r);
-            return;
+        const int32_t c0 = int16_t(ckids), c1 = int16_t(ckids >> 16);
+        const uint64_t hi0 = load64be(&ring[c0 + 1]), lo0 = load64be(&ring[c0 + 9]);
+        const uint64_t hi1 = load64be(&ring[c1 + 1]), lo1 = load64be(&ring[c1 + 9]);
+        const uint32_t kids0 = node[c0].kids, kids1 = node[c1].kids;
+        Step st = compare(khi, klo, chi, clo);
+        if (st.same) [[unlikely]] {  // bytes 1 to 16 equal: byte 17 decides, or the strings are one
+            const uint32_t a17 = ring[p + 17];
+            if (a17 == k17) {
+                replacenode(e, p, r);
+                return answer(F, p);
+            }
+            st.len = 17;
+            st.larger = k17 > a17;
         }
-        matchpos = i > matchlen ? p : matchpos;
-        matchlen = i > matchlen ? i : matchlen;
-        static_assert(std::endian::native == std::endian::little);  // kid[1] in the high half
-        c = int16_t(kids >> (16 * side));  // a shift, not a branch
+        side = st.larger;
+        matchpos = st.len > matchlen ? p : matchpos;
+        matchlen = st.len > matchlen ? st.len : matchlen;
+        // The child turned to, chosen with masks: a compiler may make a branch of a choice.
+        const uint64_t m = uint64_t(0) - side;
+        c = int32_t((uint32_t(c1) & uint32_t(m)) | (uint32_t(c0) & ~uint32_t(m)));
+        chi = (hi1 & m) | (hi0 & ~m);
+        clo = (lo1 & m) | (lo0 & ~m);
+        ckids = (kids1 & uint32_t(m)) | (kids0 & ~uint32_t(m));
     }
-    node[p].kid[side] = int16_t(r);
+    setkid(node[p], side, r);
     e->dad[r] = int16_t(p);
-    e->matchlen = matchlen;
-    e->matchpos = matchpos;
+    return answer(matchlen, matchpos);
 }
 
-void deletenode(Encoder* e, int32_t p) {
+void deletenode(Ring* e, int32_t p) {
     Node* const node = e->node;
     int16_t* const dad = e->dad;
     if (dad[p] == NIL) return;  // not in a tree
-    int16_t q;
-    if (node[p].kid[1] == NIL) {
-        q = node[p].kid[0];
-    } else if (node[p].kid[0] == NIL) {
-        q = node[p].kid[1];
+    int32_t q;
+    const int32_t small = kid(node[p], 0), large = kid(node[p], 1);
+    if (large == NIL) {
+        q = small;
+    } else if (small == NIL) {
+        q = large;
     } else {
-        q = node[p].kid[0];
-        if (node[q].kid[1] != NIL) {
-            do q = node[q].kid[1];
-            while (node[q].kid[1] != NIL);
-            node[dad[q]].kid[1] = node[q].kid[0];
-            dad[node[q].kid[0]] = dad[q];
-            node[q].kid[0] = node[p].kid[0];
-            dad[node[p].kid[0]] = q;
+        q = small;
+        if (kid(node[q], 1) != NIL) {
+            do q = kid(node[q], 1);
+            while (kid(node[q], 1) != NIL);
+            setkid(node[dad[q]], 1, kid(node[q], 0));
+            dad[kid(node[q], 0)] = dad[q];
+            setkid(node[q], 0, small);
+            dad[small] = int16_t(q);
         }
-        node[q].kid[1] = node[p].kid[1];
-        dad[node[p].kid[1]] = q;
+        setkid(node[q], 1, large);
+        dad[large] = int16_t(q);
     }
     dad[q] = dad[p];
-    Node& up = node[dad[p]];
-    up.kid[up.kid[1] == p ? 1 : 0] = q;
+    relink(e, p, q);
     dad[p] = NIL;
+}
+
+// The first position that goes into a tree: the 18 before the input.
+constexpr int32_t FIRST = START - F;
+
+// One part's work: the trees whose first byte `owner` gives to `part` (`count` positions), over a ring
+// of the part's own.
+// Positions are absolute (the input's byte j at START + j); the part goes through its own in order, and
+// before each one deletes its strings that are 4079 or more behind, then brings its ring up to the 18
+// bytes the new string needs. So at each of its steps the ring holds what a single pass's would, and
+// each tree sees the same insertions and deletions in the same order.
+bool matchpart(const uint8_t* src, uint32_t srclen, const uint8_t* owner, uint8_t part, uint32_t count, uint32_t* res) {
+    Ring* e = static_cast<Ring*>(std::calloc(1, sizeof(Ring)));
+    const int32_t end = START + int32_t(srclen);
+    // `count` of them, and one more for the gathering's last store.
+    int32_t* mine = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (size_t(count) + 1)));
+    if (!e || !mine) {
+        std::free(e);
+        std::free(mine);
+        return false;
+    }
+    for (int32_t i = N + 1; i <= N + 256; i++) setkid(e->node[i], 1, NIL);
+    for (int32_t i = 0; i < N; i++) e->dad[i] = NIL;
+    std::memset(e->ring, ' ', START);
+    // This part's positions, gathered without a branch; the 18 before the input are spaces.
+    int32_t n = 0;
+    for (int32_t a = FIRST; a < START; a++) {
+        mine[n] = a;
+        n += owner[' '] == part;
+    }
+    for (int32_t a = START; a < end; a++) {
+        mine[n] = a;
+        n += owner[src[a - START]] == part;
+    }
+    int32_t written = START;  // the ring holds the input up to here
+    auto fill = [&](int32_t upto) {
+        for (; written < upto; written++) {
+            const int32_t at = written & (N - 1);
+            const uint8_t c = src[written - START];
+            e->ring[at] = c;
+            e->ring[at + (N & -int32_t(at < F - 1))] = c;  // and its mirror, if it has one
+        }
+    };
+    fill(std::min(START + F, end));
+    int32_t i = 0;
+    if (owner[' '] == part) {  // nearest first, as a single pass has always put them in
+        for (int32_t a = START - 1; a >= FIRST; a--) insertnode(e, a, &e->ring[a]);
+        i = F;
+    }
+    int32_t gone = 0;
+    for (; i < n; i++) {
+        const int32_t a = mine[i];
+        for (; mine[gone] <= a - (N - F + 1); gone++) deletenode(e, mine[gone] & (N - 1));
+        fill(std::min(a + F, end));
+        // The new string read from the input while it lasts, not from the bytes just stored.
+        const uint8_t* const key = a + F <= end ? src + (a - START) : &e->ring[a & (N - 1)];
+        res[a - START] = insertnode(e, a & (N - 1), key);
+    }
+    std::free(mine);
+    std::free(e);
+    return true;
+}
+
+// The trees given out to `parts` parts by the count of their positions, largest first, each to the part
+// with the least so far; answers the parts used, and in `load` each one's count.
+int32_t shareout(const uint8_t* src, uint32_t srclen, int32_t parts, uint8_t* owner, uint32_t* load) {
+    uint32_t count[4][256] = {};
+    uint32_t j = 0;
+    for (; j + 4 <= srclen; j += 4) {
+        count[0][src[j]]++;
+        count[1][src[j + 1]]++;
+        count[2][src[j + 2]]++;
+        count[3][src[j + 3]]++;
+    }
+    for (; j < srclen; j++) count[0][src[j]]++;
+    uint32_t total[256];
+    uint8_t order[256];
+    for (int32_t c = 0; c < 256; c++) {
+        total[c] = count[0][c] + count[1][c] + count[2][c] + count[3][c];
+        order[c] = uint8_t(c);
+    }
+    total[' '] += F;
+    std::stable_sort(order, order + 256, [&](uint8_t x, uint8_t y) { return total[x] > total[y]; });
+    std::fill(load, load + parts, 0u);
+    int32_t used = 0;
+    for (uint8_t c : order) {
+        int32_t least = 0;
+        for (int32_t w = 1; w < parts; w++)
+            if (load[w] < load[least]) least = w;
+        owner[c] = uint8_t(least);
+        load[least] += total[c];
+        if (total[c] && least + 1 > used) used = least + 1;
+    }
+    return used ? used : 1;
+}
+
+// Every position's answer: the parts on threads of their own, the largest started first, and the
+// smallest on this thread once the others are under way.
+bool matchall(const uint8_t* src, uint32_t srclen, int32_t parts, uint32_t* res) {
+    uint8_t owner[256] = {};
+    uint32_t count[kLzssMostParts] = {srclen + F};
+    parts = parts > 1 ? shareout(src, srclen, parts, owner, count) : 1;
+    std::vector<std::thread> helpers;
+    std::vector<char> done(size_t(parts), 0);
+    auto run = [&](int32_t w) { done[size_t(w)] = matchpart(src, srclen, owner, uint8_t(w), count[w], res); };
+    for (int32_t w = 0; w + 1 < parts; w++) {
+        try {
+            helpers.emplace_back(run, w);
+        } catch (const std::system_error&) {
+            run(w);  // no thread to be had: here instead
+        }
+    }
+    run(parts - 1);
+    for (std::thread& h : helpers) h.join();
+    bool ok = true;
+    for (char d : done) ok = ok && d;
+    return ok;
+}
+
+// The stream from the answers: at each item's position a literal when the match (cut to what is left)
+// is THRESHOLD or shorter, else a reference; then on by its length.
+uint8_t* writestream(const uint32_t* res, const uint8_t* src, uint32_t srclen, uint8_t* dst, uint32_t dstlen) {
+    uint8_t* out = dst;
+    uint8_t* const outend = dst + dstlen;
+    uint8_t group[17];  // flag byte and up to eight items of at most two bytes
+    group[0] = 0;
+    int32_t gp = 1;
+    int32_t bit = 0;
+    for (uint32_t j = 0; j < srclen;) {
+        const uint32_t v = res[j];
+        const uint32_t left = srclen - j;
+        const uint32_t len = std::min(v >> 16, left);
+        const uint32_t pos = v & (N - 1);
+        const bool literal = len <= THRESHOLD;
+        group[gp] = literal ? src[j] : uint8_t(pos);
+        group[gp + 1] = uint8_t(((pos >> 4) & 0xF0) | ((len - (THRESHOLD + 1)) & 0x0F));
+        gp += literal ? 1 : 2;
+        group[0] = uint8_t(group[0] | uint32_t(literal) << bit);
+        j += literal ? 1 : len;
+        if (++bit == 8) {
+            if (outend - out < gp) return nullptr;
+            std::memcpy(out, group, size_t(gp));
+            out += gp;
+            group[0] = 0;
+            gp = 1;
+            bit = 0;
+        }
+    }
+    if (gp > 1) {
+        if (outend - out < gp) return nullptr;
+        std::memcpy(out, group, size_t(gp));
+        out += gp;
+    }
+    return out;
+}
+
+// Each part of the trees is worth a thread from this many bytes of input. More than eight parts gain
+// nothing on text: its largest tree, the one of strings that start with a space, holds about a fifth of
+// the positions, and no part can go faster than its largest tree.
+constexpr uint32_t kBytesPerPart = 32768;
+constexpr uint32_t kUsefulParts = 8;
+
+uint8_t* compresswith(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen, int32_t parts) {
+    if (!dst || !src || srclen == 0) return nullptr;
+    uint32_t* res = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t(srclen)));
+    if (!res) return nullptr;
+    uint8_t* end = matchall(src, srclen, parts, res) ? writestream(res, src, srclen, dst, dstlen) : nullptr;
+    std::free(res);
+    return end;
 }
 }  // namespace
 
 uint8_t* compress_lzss(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen) {
-    if (!dst || !src || srclen == 0) return nullptr;
-    Encoder* e = static_cast<Encoder*>(std::calloc(1, sizeof(Encoder)));
-    if (!e) return nullptr;
-    const uint8_t* in = src;
-    const uint8_t* const inend = src + srclen;
-    uint8_t* out = dst;
-    uint8_t* const outend = dst + dstlen;
+    const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const uint32_t parts = std::min({cores, kUsefulParts, std::max(1u, srclen / kBytesPerPart)});
+    return compresswith(dst, dstlen, src, srclen, int32_t(parts));
+}
 
-    for (int32_t i = N + 1; i <= N + 256; i++) e->node[i].kid[1] = NIL;
-    for (int32_t i = 0; i < N; i++) e->dad[i] = NIL;
-    std::memset(e->ring, ' ', N - F);
-
-    uint8_t group[17];  // flag byte and up to eight items of at most two bytes
-    group[0] = 0;
-    int32_t gp = 1;
-    uint8_t mask = 1;
-    int32_t s = 0, r = N - F;
-
-    int32_t len = 0;
-    while (len < F && in < inend) e->ring[r + len++] = *in++;
-    for (int32_t i = 1; i <= F; i++) insertnode(e, r - i);
-    insertnode(e, r);
-
-    auto flushgroup = [&]() -> bool {
-        if (outend - out < gp) return false;
-        std::memcpy(out, group, size_t(gp));
-        out += gp;
-        group[0] = 0;
-        gp = 1;
-        mask = 1;
-        return true;
-    };
-
-    while (len > 0) {
-        if (e->matchlen > len) e->matchlen = len;
-        if (e->matchlen <= THRESHOLD) {
-            e->matchlen = 1;
-            group[0] |= mask;
-            group[gp++] = e->ring[r];
-        } else {
-            group[gp++] = uint8_t(e->matchpos & 0xFF);
-            group[gp++] = uint8_t(((e->matchpos >> 4) & 0xF0) | (e->matchlen - (THRESHOLD + 1)));
-        }
-        mask = uint8_t(mask << 1);
-        if (mask == 0 && !flushgroup()) {
-            std::free(e);
-            return nullptr;
-        }
-        const int32_t last = e->matchlen;
-        int32_t i = 0;
-        for (; i < last && in < inend; i++) {
-            deletenode(e, s);
-            const uint8_t c = *in++;
-            e->ring[s] = c;
-            if (s < F - 1) e->ring[s + N] = c;
-            s = (s + 1) & (N - 1);
-            r = (r + 1) & (N - 1);
-            insertnode(e, r);
-        }
-        for (; i < last; i++) {
-            deletenode(e, s);
-            s = (s + 1) & (N - 1);
-            r = (r + 1) & (N - 1);
-            if (--len) insertnode(e, r);
-        }
-    }
-    if (gp > 1 && !flushgroup()) {
-        std::free(e);
-        return nullptr;
-    }
-    std::free(e);
-    return out;
+uint8_t* compress_lzss_parts(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen, int32_t parts) {
+    return compresswith(dst, dstlen, src, srclen, std::clamp(parts, 1, kLzssMostParts));
 }
 
 uint32_t decompress_lzss(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen) {

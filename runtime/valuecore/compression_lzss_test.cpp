@@ -14,13 +14,19 @@ Bytes of(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
-Bytes compress(const Bytes& in, uint32_t room = 0) {
+// The stream of `in` in a buffer of `room` bytes (enough when 0), matched in `parts` parts (as
+// compress_lzss chooses when 0); empty when the encoder fails.
+Bytes compressparts(const Bytes& in, int32_t parts, uint32_t room = 0) {
     if (!room) room = uint32_t(in.size() + in.size() / 8 + 16);
     Bytes out(room);
-    uint8_t* end = compress_lzss(out.data(), room, in.data(), uint32_t(in.size()));
+    uint8_t* end = parts ? compress_lzss_parts(out.data(), room, in.data(), uint32_t(in.size()), parts)
+                         : compress_lzss(out.data(), room, in.data(), uint32_t(in.size()));
     if (!end) return {};
     out.resize(size_t(end - out.data()));
     return out;
+}
+Bytes compress(const Bytes& in, uint32_t room = 0) {
+    return compressparts(in, 0, room);
 }
 Bytes expand(const Bytes& in, uint32_t room) {
     Bytes out(room);
@@ -181,12 +187,44 @@ TEST(Lzss, LargeInputsKeepTheirStreams) {
     };
     for (const Case& c : cases) {
         Bytes in = lzsskit::sample(c.kind, c.size, 7);
-        Bytes s = compress(in);
-        SCOPED_TRACE(int(c.kind));
-        ASSERT_FALSE(s.empty());
-        uint32_t crc = uint32_t(crc32(0, s.data(), uInt(s.size())));
-        EXPECT_EQ(s.size(), c.streamsize);
-        EXPECT_EQ(crc, c.crc);
-        EXPECT_EQ(expand(s, uint32_t(in.size())), in);
+        // However many parts the trees are matched in, and on however many threads.
+        for (int32_t parts : {0, 1, 3, kLzssMostParts}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " parts " << parts);
+            Bytes s = compressparts(in, parts);
+            ASSERT_FALSE(s.empty());
+            uint32_t crc = uint32_t(crc32(0, s.data(), uInt(s.size())));
+            EXPECT_EQ(s.size(), c.streamsize);
+            EXPECT_EQ(crc, c.crc);
+            if (parts == 0) {
+                EXPECT_EQ(expand(s, uint32_t(in.size())), in);
+            }
+        }
+    }
+}
+
+// Matched in parts, each tree apart from the others, the stream is the one a single pass makes: at the
+// sizes where the ring first wraps and where the input ends inside the lookahead, with few distinct first
+// bytes (parts left idle) and many, and when the room runs out.
+TEST(Lzss, PartsMakeTheSameStream) {
+    std::mt19937 rng(99);
+    const uint32_t sizes[] = {1, 17, 18, 19, 35, 36, 4078, 4096, 4097, 4114, 9000, 40000};
+    for (int kind = 0; kind < 3; kind++) {
+        for (uint32_t n : sizes) {
+            Bytes in(n);
+            for (uint32_t i = 0; i < n; i++)
+                in[i] = kind == 0   ? uint8_t(rng())
+                        : kind == 1 ? uint8_t(" ab\r"[rng() % 4])
+                                    : uint8_t("  the cat sat on the mat\r"[rng() % 25]);
+            const Bytes one = compressparts(in, 1);
+            ASSERT_FALSE(one.empty());
+            ASSERT_EQ(expand(one, n), in);
+            for (int32_t parts : {2, 5, 16, 99}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " size " << n << " parts " << parts);
+                EXPECT_EQ(compressparts(in, parts), one);
+            }
+            if (one.size() > 1) {
+                EXPECT_TRUE(compressparts(in, 4, uint32_t(one.size() - 1)).empty());
+            }
+        }
     }
 }
