@@ -182,8 +182,8 @@ void tuneallocator() {
 // too.
 //
 // Under AddressSanitizer a pooled block has a redzone of pool::kRedzone bytes after it, every byte past
-// the requested size is poisoned and a free block is poisoned whole, so overruns and uses after
-// disposal are reported as they are for the C allocator's blocks.
+// the requested size is poisoned, a free block is poisoned whole and waits in a quarantine before it is
+// reused, so overruns and uses after disposal are reported as they are for the C allocator's blocks.
 namespace pool {
 
 constexpr uint32_t kSlabBytes = 64u << 10;
@@ -191,6 +191,7 @@ constexpr uint32_t kHeader = 16;  // the slab header (its link); keeps the block
 constexpr uint32_t kLargest = 1024;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint32_t kRedzone = 16;
+constexpr uint32_t kQuarantine = 4096;  // disposed blocks held back from reuse
 #else
 constexpr uint32_t kRedzone = 0;
 #endif
@@ -223,6 +224,14 @@ Slab* gSlabs = nullptr;
 // taking reads a block's own bytes), with room for every block the class's slabs hold.
 uint8_t** gFree[kClasses];
 uint32_t gFreeCount[kClasses], gFreeRoom[kClasses];
+#if defined(__SANITIZE_ADDRESS__)
+struct Held {
+    uint8_t* p;
+    int cls;
+};
+Held gHeld[kQuarantine];  // disposed blocks, oldest first, not yet on their class's stack
+uint32_t gHeldNext = 0, gHeldCount = 0;
+#endif
 uint8_t* gBump[kClasses];  // the unused rest of each class's newest slab
 uint8_t* gBumpEnd[kClasses];
 
@@ -272,8 +281,21 @@ uint8_t* take(uint32_t n, int cls) {
 
 // Puts a block of class cls back on its class's stack. Called under the table's lock.
 void give(uint8_t* p, int cls) {
-    gFree[cls][gFreeCount[cls]++] = p;
     TV_POISON(p, kSizes[cls]);
+#if defined(__SANITIZE_ADDRESS__)
+    // A disposed block waits in the quarantine before it is handed out again, so that an address kept
+    // past the disposal still points at poisoned bytes for a while, as with the C allocator.
+    if (gHeldCount < kQuarantine) {
+        gHeld[(gHeldNext + gHeldCount++) % kQuarantine] = Held{p, cls};
+        return;
+    }
+    const Held oldest = gHeld[gHeldNext];
+    gHeld[gHeldNext] = Held{p, cls};
+    gHeldNext = (gHeldNext + 1) % kQuarantine;
+    p = oldest.p;
+    cls = oldest.cls;
+#endif
+    gFree[cls][gFreeCount[cls]++] = p;
 }
 
 }  // namespace pool

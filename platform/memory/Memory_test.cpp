@@ -330,7 +330,8 @@ TEST(Handles, ThreadsMakeAndDisposeTogether) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer still sees a write past a pooled block's size and a read of a disposed one.
+// The sanitizer still sees a write past a pooled block's size and a read of a disposed one, also after
+// more blocks of its size have been made.
 TEST(HandlesDeathTest, PoolOverrunsAreSeen) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
@@ -344,6 +345,8 @@ TEST(HandlesDeathTest, PoolOverrunsAreSeen) {
             Handle h = NewHandle(64);
             volatile uint8_t* p = HandlePtr(h);
             DisposeHandle(h);
+            // Blocks of the same size made since do not take its place at once.
+            for (int i = 0; i < 100; i++) NewHandle(64);
             (void)p[0];
         },
         "AddressSanitizer");
