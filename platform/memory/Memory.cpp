@@ -114,7 +114,7 @@ uint32_t gUsed = 0;  // slots ever handed out
 uint32_t* gFreeRing = nullptr;
 uint32_t gRingCap = 0;  // a power of two, at least gUsed
 uint32_t gRingHead = 0, gRingCount = 0;
-constexpr uint32_t kFetchAhead = 4;
+constexpr uint32_t kFetchAhead = 16;
 
 Entry* entryat(uint32_t index) {
     return &gChunks[index >> kChunkBits][index & (kChunkSize - 1)];
