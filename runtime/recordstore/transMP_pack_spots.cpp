@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 using namespace packcore;
 
@@ -51,6 +52,16 @@ Rect boundsof(const uint8_t* s) {
 }
 void getspot(Handle list, int32_t i, uint8_t* out) {
     std::memcpy(out, HandlePtr(list) + size_t(i) * kSpot, kSpot);
+}
+// getspot, with the slots and run-time references stored again one by one, so that reading them next
+// takes each from a store of its own size (a load that straddles two of the copy's wider stores waits
+// until they reach the cache).
+void getspotfields(Handle list, int32_t i, uint8_t* out) {
+    const uint8_t* src = HandlePtr(list) + size_t(i) * kSpot;
+    std::memcpy(out, src, kSpot);
+    for (size_t off : kSlots) std::memcpy(out + off, src + off, 4);
+    std::memcpy(out + kRuntime, src + kRuntime, 4);
+    std::memcpy(out + kControl, src + kControl, 4);
 }
 void putspot(Handle list, int32_t i, const uint8_t* in) {
     std::memcpy(HandlePtr(list) + size_t(i) * kSpot, in, kSpot);
@@ -408,14 +419,24 @@ int16_t dumpspotat(Handle list, int32_t depth) {
             if (style(s) == spotgroup && validhandle(slot(s, kContents))) return kErrDamagedRecord;
         }
     }
+    // Each record is released in a copy and written back once the next one has been copied, when the
+    // copy's last stores have long reached the cache (reading a copy while its stores are still on
+    // their way waits for them).
+    uint8_t other[kSpot];
+    uint8_t* cur = s;
+    uint8_t* prev = other;
     for (int32_t i = 0; i < n && i < kFetchSpots; i++) prefetchslots(HandlePtr(list) + size_t(i) * kSpot);
     for (int32_t i = 0; i < n; i++) {
         if (i + kFetchSpots < n) prefetchslots(HandlePtr(list) + size_t(i + kFetchSpots) * kSpot);
-        getspot(list, i, s);
-        int16_t err = releasespot(s, depth);
-        putspot(list, i, s);
-        if (err) return err;
+        getspotfields(list, i, cur);
+        if (i > 0) putspot(list, i - 1, prev);
+        if (int16_t err = releasespot(cur, depth)) {
+            putspot(list, i, cur);
+            return err;
+        }
+        std::swap(cur, prev);
     }
+    if (n > 0) putspot(list, n - 1, prev);
     return DebugDisposeHandle(list);
 }
 
