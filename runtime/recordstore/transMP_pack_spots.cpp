@@ -111,11 +111,8 @@ void releaseprops(uint8_t* s) {
 
 // Which blocks of storedspotorder() a stored spot record holds: bit k for the k-th.
 uint32_t storedpresence(const uint8_t* stored) {
-    uint32_t present = 0, bit = 1;
-    for (const OrderedBlock& b : storedspotorder()) {
-        if (peek32(stored, b.slot) != 0) present |= bit;
-        bit <<= 1;
-    }
+    uint32_t present = 0, k = 0;
+    for (const OrderedBlock& b : storedspotorder()) present |= uint32_t(peek32(stored, b.slot) != 0) << k++;
     return present;
 }
 
@@ -460,22 +457,32 @@ int16_t unpackspotat(Handle list, int32_t depth) {
         return kErrDamagedRecord;
     }
     uint32_t pos = uint32_t(n) * kSpot;
-    uint8_t work[kSpot];
+    // Each unpacked record is written over its stored one once the next stored record has been read
+    // (reading a copy while its stores are still on their way to the cache waits for them).
+    uint8_t bufs[2][kSpot];
+    uint8_t* work = bufs[0];
+    uint8_t* done = bufs[1];
     for (int32_t i = 0; i < n; i++) {
-        // The presence words are read where they lie, not from the copy just written (a load that
-        // straddles two stores still on their way to the cache waits for them).
+        // The presence words are read where they lie, not from the copy just written; the records two
+        // on are fetched meanwhile.
         const uint8_t* stored = HandlePtr(list) + size_t(i) * kSpot;
+        if (i + 2 < n) {
+            __builtin_prefetch(stored + 2 * kSpot);
+            __builtin_prefetch(stored + 2 * kSpot + kSpot - 1);
+        }
         const uint32_t present = storedpresence(stored);
         std::memcpy(work, stored, kSpot);
         for (size_t off : kSlots) pokehandle(work, off, nilhandle);
         zeroruntime(work);
+        if (i > 0) putspot(list, i - 1, done);
         if (int16_t err = readspot(list, uint32_t(size), &pos, present, work, depth)) {
             releasespot(work, depth);
             SetHandleSize(list, i * kSpot);
             return err;
         }
-        putspot(list, i, work);
+        std::swap(work, done);
     }
+    if (n > 0) putspot(list, n - 1, done);
     SetHandleSize(list, n * kSpot);
     return noErr;
 }
