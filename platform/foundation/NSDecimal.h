@@ -14,6 +14,7 @@
 // precision, 2 underflow, 3 overflow (the result is then the not-a-number form), 4 division by zero
 // (likewise).
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -150,18 +151,25 @@ bool NSDecimalFromChars(const char* text, size_t length, NSDecimal* out, char de
 // as the same double (infinities and NaN give the not-a-number form).
 // The exact value (-1)^negative * mantissa * 10^exponent, exponent within the range, written as the
 // reader above writes it: trailing zeros folded into the exponent (while it stays in range), compact.
-// Inline: the number readers call it once a number.
+// Inline: the number readers call it once a number. The second writes a mantissa that is not zero and
+// whose zeros are folded already (an odd one, say) as it stands.
+inline void NSDecimalFromFoldedParts(NSDecimal* out, bool negative, int exponent, uint64_t mantissa) {
+    // Words in use: the mantissa's bits in 16-bit steps; all eight words are written at once.
+    const int len = (std::bit_width(mantissa) + 15) >> 4;
+    out->header = uint32_t(uint8_t(int8_t(exponent))) | (uint32_t(len) << 8) |
+                  (negative ? kNSDecimalNegative : 0) | kNSDecimalCompact;
+    for (int i = 0; i < 8; i++) out->mantissa[i] = i < 4 ? uint16_t(mantissa >> (16 * i)) : 0;
+}
 inline void NSDecimalFromParts(NSDecimal* out, bool negative, int exponent, uint64_t mantissa) {
-    *out = NSDecimal{};
-    if (mantissa == 0) return;
+    if (mantissa == 0) {
+        *out = NSDecimal{};
+        return;
+    }
     while (exponent < kNSDecimalMaxExponent && mantissa % 10 == 0) {
         mantissa /= 10;
         exponent++;
     }
-    int len = 0;
-    for (; mantissa; mantissa >>= 16) out->mantissa[len++] = uint16_t(mantissa);
-    out->header = uint32_t(uint8_t(int8_t(exponent))) | (uint32_t(len) << 8) |
-                  (negative ? kNSDecimalNegative : 0) | kNSDecimalCompact;
+    NSDecimalFromFoldedParts(out, negative, exponent, mantissa);
 }
 void NSDecimalFromInt64(NSDecimal* out, int64_t v);
 void NSDecimalFromUInt64(NSDecimal* out, uint64_t v);

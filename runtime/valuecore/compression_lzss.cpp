@@ -19,6 +19,8 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -193,67 +195,100 @@ void deletenode(Ring* e, int32_t p) {
 // The first position that goes into a tree: the 18 before the input.
 constexpr int32_t FIRST = START - F;
 
-// One part's work: the trees whose first byte `owner` gives to `part` (`count` positions), over a ring
-// of the part's own.
-// Positions are absolute (the input's byte j at START + j); the part goes through its own in order, and
+// Positions are matched a span at a time, so that what the work takes stays bounded however long the
+// input: four bytes of answer for each position of the span, and for each part its positions of the span
+// and of the 4079 before it.
+constexpr uint32_t kSpan = 1u << 20;
+
+struct FreeRing {
+    void operator()(Ring* e) const { std::free(e); }
+};
+
+// One part of the trees: those whose first byte `owner` gives to it, over a ring of its own. Positions
+// are absolute (the input's byte j at START + j). The part goes through its own positions in order, and
 // before each one deletes its strings that are 4079 or more behind, then brings its ring up to the 18
 // bytes the new string needs. So at each of its steps the ring holds what a single pass's would, and
 // each tree sees the same insertions and deletions in the same order.
-bool matchpart(const uint8_t* src, uint32_t srclen, const uint8_t* owner, uint8_t part, uint32_t count, uint32_t* res) {
-    Ring* e = static_cast<Ring*>(std::calloc(1, sizeof(Ring)));
-    const int32_t end = START + int32_t(srclen);
-    // `count` of them, and one more for the gathering's last store.
-    int32_t* mine = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (size_t(count) + 1)));
-    if (!e || !mine) {
-        std::free(e);
-        std::free(mine);
+// A part's own line of memory, so that threads never share one.
+struct alignas(64) Part {
+    std::unique_ptr<Ring, FreeRing> e;
+    int32_t written = START;   // the ring holds the input up to here
+    std::vector<int32_t> mine;  // its positions, in order, from the first not yet deleted
+    size_t next = 0;            // the first in `mine` not yet inserted
+    size_t gone = 0;            // the first in `mine` not yet deleted
+};
+
+// Part `part`'s positions from lo up to hi, with the answers of those of the input into res (the one of
+// position a at res[a - base]). Answers false when its memory cannot be had.
+bool matchspan(Part& pt, const uint8_t* src, int32_t end, const uint8_t* owner, uint8_t part, int32_t lo, int32_t hi,
+               int32_t base, uint32_t* res) {
+    try {
+        const bool first = !pt.e;
+        if (first) {
+            pt.e.reset(static_cast<Ring*>(std::calloc(1, sizeof(Ring))));
+            if (!pt.e) return false;
+            Ring* const e = pt.e.get();
+            for (int32_t i = N + 1; i <= N + 256; i++) setkid(e->node[i], 1, NIL);
+            for (int32_t i = 0; i < N; i++) e->dad[i] = NIL;
+            std::memset(e->ring, ' ', START);
+            lo = FIRST;  // the 18 before the input are spaces, and go in first
+        }
+        Ring* const e = pt.e.get();
+        // Keep what is still in the trees, and gather this span's positions without a branch.
+        pt.mine.erase(pt.mine.begin(), pt.mine.begin() + std::ptrdiff_t(pt.gone));
+        pt.next -= pt.gone;
+        pt.gone = 0;
+        int32_t block[4097];  // a block's positions, and room for the gathering's last store
+        for (int32_t from = lo; from < hi;) {
+            const int32_t to = std::min(hi, from + 4096);
+            int32_t k = 0;
+            for (int32_t a = from; a < to; a++) {
+                block[k] = a;
+                k += owner[a < START ? ' ' : src[a - START]] == part;
+            }
+            pt.mine.insert(pt.mine.end(), block, block + k);
+            from = to;
+        }
+        const size_t n = pt.mine.size();
+        const int32_t* const mine = pt.mine.data();
+        // Where the part is, in locals for the walk (a store into the ring may alias any field).
+        int32_t written = pt.written;
+        size_t next = pt.next, gone = pt.gone;
+        auto fill = [&](int32_t upto) {
+            for (; written < upto; written++) {
+                const int32_t at = written & (N - 1);
+                const uint8_t c = src[written - START];
+                e->ring[at] = c;
+                e->ring[at + (N & -int32_t(at < F - 1))] = c;  // and its mirror, if it has one
+            }
+        };
+        if (first) {
+            fill(std::min(START + F, end));
+            if (owner[' '] == part) {  // nearest first, as a single pass has always put them in
+                for (int32_t a = START - 1; a >= FIRST; a--) insertnode(e, a, &e->ring[a]);
+                next = F;
+            }
+        }
+        for (; next < n; next++) {
+            const int32_t a = mine[next];
+            for (; mine[gone] <= a - (N - F + 1); gone++) deletenode(e, mine[gone] & (N - 1));
+            fill(std::min(a + F, end));
+            // The new string read from the input while it lasts, not from the bytes just stored.
+            const uint8_t* const key = a + F <= end ? src + (a - START) : &e->ring[a & (N - 1)];
+            res[a - base] = insertnode(e, a & (N - 1), key);
+        }
+        pt.written = written;
+        pt.next = next;
+        pt.gone = gone;
+        return true;
+    } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int32_t i = N + 1; i <= N + 256; i++) setkid(e->node[i], 1, NIL);
-    for (int32_t i = 0; i < N; i++) e->dad[i] = NIL;
-    std::memset(e->ring, ' ', START);
-    // This part's positions, gathered without a branch; the 18 before the input are spaces.
-    int32_t n = 0;
-    for (int32_t a = FIRST; a < START; a++) {
-        mine[n] = a;
-        n += owner[' '] == part;
-    }
-    for (int32_t a = START; a < end; a++) {
-        mine[n] = a;
-        n += owner[src[a - START]] == part;
-    }
-    int32_t written = START;  // the ring holds the input up to here
-    auto fill = [&](int32_t upto) {
-        for (; written < upto; written++) {
-            const int32_t at = written & (N - 1);
-            const uint8_t c = src[written - START];
-            e->ring[at] = c;
-            e->ring[at + (N & -int32_t(at < F - 1))] = c;  // and its mirror, if it has one
-        }
-    };
-    fill(std::min(START + F, end));
-    int32_t i = 0;
-    if (owner[' '] == part) {  // nearest first, as a single pass has always put them in
-        for (int32_t a = START - 1; a >= FIRST; a--) insertnode(e, a, &e->ring[a]);
-        i = F;
-    }
-    int32_t gone = 0;
-    for (; i < n; i++) {
-        const int32_t a = mine[i];
-        for (; mine[gone] <= a - (N - F + 1); gone++) deletenode(e, mine[gone] & (N - 1));
-        fill(std::min(a + F, end));
-        // The new string read from the input while it lasts, not from the bytes just stored.
-        const uint8_t* const key = a + F <= end ? src + (a - START) : &e->ring[a & (N - 1)];
-        res[a - START] = insertnode(e, a & (N - 1), key);
-    }
-    std::free(mine);
-    std::free(e);
-    return true;
 }
 
 // The trees given out to `parts` parts by the count of their positions, largest first, each to the part
-// with the least so far; answers the parts used, and in `load` each one's count.
-int32_t shareout(const uint8_t* src, uint32_t srclen, int32_t parts, uint8_t* owner, uint32_t* load) {
+// with the least so far; answers the parts used.
+int32_t shareout(const uint8_t* src, uint32_t srclen, int32_t parts, uint8_t* owner) {
     uint32_t count[4][256] = {};
     uint32_t j = 0;
     for (; j + 4 <= srclen; j += 4) {
@@ -263,15 +298,15 @@ int32_t shareout(const uint8_t* src, uint32_t srclen, int32_t parts, uint8_t* ow
         count[3][src[j + 3]]++;
     }
     for (; j < srclen; j++) count[0][src[j]]++;
-    uint32_t total[256];
+    uint64_t total[256];
     uint8_t order[256];
     for (int32_t c = 0; c < 256; c++) {
-        total[c] = count[0][c] + count[1][c] + count[2][c] + count[3][c];
+        total[c] = uint64_t(count[0][c]) + count[1][c] + count[2][c] + count[3][c];
         order[c] = uint8_t(c);
     }
     total[' '] += F;
     std::stable_sort(order, order + 256, [&](uint8_t x, uint8_t y) { return total[x] > total[y]; });
-    std::fill(load, load + parts, 0u);
+    uint64_t load[kLzssMostParts] = {};
     int32_t used = 0;
     for (uint8_t c : order) {
         int32_t least = 0;
@@ -284,65 +319,66 @@ int32_t shareout(const uint8_t* src, uint32_t srclen, int32_t parts, uint8_t* ow
     return used ? used : 1;
 }
 
-// Every position's answer: the parts on threads of their own, the largest started first, and the
-// smallest on this thread once the others are under way.
-bool matchall(const uint8_t* src, uint32_t srclen, int32_t parts, uint32_t* res) {
-    uint8_t owner[256] = {};
-    uint32_t count[kLzssMostParts] = {srclen + F};
-    parts = parts > 1 ? shareout(src, srclen, parts, owner, count) : 1;
+// The answers of the positions from lo up to hi: the parts on threads of their own, the largest started
+// first, and the last on this thread once the others are under way.
+bool matchspans(std::vector<Part>& parts, const uint8_t* src, int32_t end, const uint8_t* owner, int32_t lo,
+                int32_t hi, uint32_t* res) {
+    const int32_t count = int32_t(parts.size());
     std::vector<std::thread> helpers;
-    std::vector<char> done(size_t(parts), 0);
-    auto run = [&](int32_t w) { done[size_t(w)] = matchpart(src, srclen, owner, uint8_t(w), count[w], res); };
-    for (int32_t w = 0; w + 1 < parts; w++) {
+    std::vector<char> done(size_t(count), 0);
+    auto run = [&](int32_t w) {
+        done[size_t(w)] = matchspan(parts[size_t(w)], src, end, owner, uint8_t(w), lo, hi, lo, res);
+    };
+    for (int32_t w = 0; w + 1 < count; w++) {
         try {
             helpers.emplace_back(run, w);
         } catch (const std::system_error&) {
             run(w);  // no thread to be had: here instead
         }
     }
-    run(parts - 1);
+    run(count - 1);
     for (std::thread& h : helpers) h.join();
     bool ok = true;
     for (char d : done) ok = ok && d;
     return ok;
 }
 
-// The stream from the answers: at each item's position a literal when the match (cut to what is left)
-// is THRESHOLD or shorter, else a reference; then on by its length.
-uint8_t* writestream(const uint32_t* res, const uint8_t* src, uint32_t srclen, uint8_t* dst, uint32_t dstlen) {
-    uint8_t* out = dst;
-    uint8_t* const outend = dst + dstlen;
-    uint8_t group[17];  // flag byte and up to eight items of at most two bytes
-    group[0] = 0;
+// The stream from the answers, a span at a time: at each item's position a literal when the match (cut
+// to what is left) is THRESHOLD or shorter, else a reference; then on by its length.
+struct Writer {
+    uint8_t* out;
+    uint8_t* const outend;
+    uint8_t group[17] = {};  // flag byte and up to eight items of at most two bytes
     int32_t gp = 1;
     int32_t bit = 0;
-    for (uint32_t j = 0; j < srclen;) {
-        const uint32_t v = res[j];
-        const uint32_t left = srclen - j;
-        const uint32_t len = std::min(v >> 16, left);
-        const uint32_t pos = v & (N - 1);
-        const bool literal = len <= THRESHOLD;
-        group[gp] = literal ? src[j] : uint8_t(pos);
-        group[gp + 1] = uint8_t(((pos >> 4) & 0xF0) | ((len - (THRESHOLD + 1)) & 0x0F));
-        gp += literal ? 1 : 2;
-        group[0] = uint8_t(group[0] | uint32_t(literal) << bit);
-        j += literal ? 1 : len;
-        if (++bit == 8) {
-            if (outend - out < gp) return nullptr;
-            std::memcpy(out, group, size_t(gp));
-            out += gp;
-            group[0] = 0;
-            gp = 1;
-            bit = 0;
-        }
-    }
-    if (gp > 1) {
-        if (outend - out < gp) return nullptr;
+    uint32_t j = 0;  // the next item's place in the input
+
+    bool flush() {
+        if (outend - out < gp) return false;
         std::memcpy(out, group, size_t(gp));
         out += gp;
+        group[0] = 0;
+        gp = 1;
+        bit = 0;
+        return true;
     }
-    return out;
-}
+    // The items that start before `hi`, with the answers of the positions from `lo` at res[0].
+    bool write(const uint32_t* res, const uint8_t* src, uint32_t srclen, uint32_t lo, uint32_t hi) {
+        while (j < hi) {
+            const uint32_t v = res[j - lo];
+            const uint32_t len = std::min(v >> 16, srclen - j);
+            const uint32_t pos = v & (N - 1);
+            const bool literal = len <= THRESHOLD;
+            group[gp] = literal ? src[j] : uint8_t(pos);
+            group[gp + 1] = uint8_t(((pos >> 4) & 0xF0) | ((len - (THRESHOLD + 1)) & 0x0F));
+            gp += literal ? 1 : 2;
+            group[0] = uint8_t(group[0] | uint32_t(literal) << bit);
+            j += literal ? 1 : len;
+            if (++bit == 8 && !flush()) return false;
+        }
+        return true;
+    }
+};
 
 // Each part of the trees is worth a thread from this many bytes of input. More than eight parts gain
 // nothing on text: its largest tree, the one of strings that start with a space, holds about a fifth of
@@ -352,11 +388,22 @@ constexpr uint32_t kUsefulParts = 8;
 
 uint8_t* compresswith(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen, int32_t parts) {
     if (!dst || !src || srclen == 0) return nullptr;
-    uint32_t* res = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * size_t(srclen)));
-    if (!res) return nullptr;
-    uint8_t* end = matchall(src, srclen, parts, res) ? writestream(res, src, srclen, dst, dstlen) : nullptr;
-    std::free(res);
-    return end;
+    try {
+        uint8_t owner[256] = {};
+        parts = parts > 1 ? shareout(src, srclen, parts, owner) : 1;
+        std::vector<Part> part(static_cast<size_t>(parts));
+        std::vector<uint32_t> res(std::min(srclen, kSpan));
+        Writer w{dst, dst + dstlen};
+        const int32_t end = START + int32_t(srclen);
+        for (uint32_t lo = 0; lo < srclen; lo += kSpan) {
+            const uint32_t hi = lo + std::min(kSpan, srclen - lo);
+            if (!matchspans(part, src, end, owner, START + int32_t(lo), START + int32_t(hi), res.data())) return nullptr;
+            if (!w.write(res.data(), src, srclen, lo, hi)) return nullptr;
+        }
+        return w.gp > 1 && !w.flush() ? nullptr : w.out;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 }  // namespace
 

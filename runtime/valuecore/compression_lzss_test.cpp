@@ -184,11 +184,13 @@ TEST(Lzss, LargeInputsKeepTheirStreams) {
         {Kind::noise, 70000, 78730, 0xD8FE1086},
         {Kind::runs, 200000, 23793, 0x5C205532},
         {Kind::periodic, 100000, 76589, 0x25721B7A},
+        {Kind::script, 2500000, 648310, 0x0A0AE151},  // matched a span of a million positions at a time
     };
     for (const Case& c : cases) {
         Bytes in = lzsskit::sample(c.kind, c.size, 7);
         // However many parts the trees are matched in, and on however many threads.
         for (int32_t parts : {0, 1, 3, kLzssMostParts}) {
+            if (c.size > 1000000 && parts == kLzssMostParts) continue;  // enough parts for the longest
             SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " parts " << parts);
             Bytes s = compressparts(in, parts);
             ASSERT_FALSE(s.empty());

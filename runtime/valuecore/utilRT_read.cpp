@@ -374,7 +374,69 @@ bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) 
     return true;
 }
 
-int16_t fredtodouble(fred* cell, double* value) {
+namespace {
+// The common short number in one pass with no calls: spaces, a minus, digits with at most one point
+// (the mantissa not zero, at most 2^53, and written in the first 19 bytes), an exponent of 1 to 3
+// digits, the value within 10^+-22 of the mantissa. It takes a subset of what `shorttextnumber` takes
+// and answers the same decimal and double (the mantissa and the power of ten are exact doubles, so one
+// multiply or divide rounds once); false leaves everything untouched. Reads p[0..n], and takes what it
+// answers from p[0..n) alone.
+inline bool quicktextnumber(const uint8_t* p, int n, NSDecimal* number, double* value) {
+    const uint8_t* q = p;
+    const uint8_t* end = p + n;
+    if (n == 0) return false;
+    while (end[-1] == ' ')
+        if (--end == q) return false;
+    while (*q == ' ') q++;  // stops before end: end[-1] is no space
+    const bool negative = *q == '-';
+    q += negative;
+    // The digits and the point in one loop: a text has few other bytes, and only they pay for the test.
+    const uint8_t* point = nullptr;
+    uint64_t m = 0;
+    for (; q < end; q++) {
+        const unsigned d = unsigned(*q) - '0';
+        if (d <= 9)
+            m = m * 10 + d;
+        else if (d == unsigned('.' - '0') && !point)
+            point = q;
+        else
+            break;
+    }
+    // The first 19 bytes hold at most 19 digits, so the mantissa is exact; it must also be exact as a
+    // double (at most 2^53) and not zero (zero keeps its sign through the short reader).
+    if (q - p > 19 || (m - 1) >> 53) return false;
+    int e = point ? int(point + 1 - q) : 0;
+    if (q < end) {
+        if ((*q | 0x20) != 'e') return false;
+        q++;
+        const bool down = *q == '-';  // p[n] is readable; a minus there leaves q past the end
+        q += down;
+        // One to three digits, each looked at once.
+        const unsigned len = unsigned(end - q);
+        if (len - 1 > 2) return false;
+        unsigned x = unsigned(q[0]) - '0';
+        if (x > 9) return false;
+        for (unsigned k = 1; k < len; k++) {
+            const unsigned d = unsigned(q[k]) - '0';
+            if (d > 9) return false;
+            x = x * 10 + d;
+        }
+        e += down ? -int(x) : int(x);
+    }
+    if (unsigned(e + 22) > 44) return false;
+    // Rounding to nearest is symmetric, so the signed mantissa gives the signed result.
+    const double signedm = double(negative ? -int64_t(m) : int64_t(m));
+    *value = e < 0 ? signedm / kExactPowersOf10[-e] : signedm * kExactPowersOf10[e];
+    if (m & 1)  // no trailing zeros to fold
+        NSDecimalFromFoldedParts(number, negative, e, m);
+    else
+        NSDecimalFromParts(number, negative, e, m);
+    return true;
+}
+
+// Every text but the ones `quicktextnumber` takes, and the other types; kept out of line so that the
+// quick path needs no stack frame.
+[[gnu::noinline]] int16_t slowtodouble(fred* cell, double* value) {
     switch (cell->type) {
     case kFredInteger:
     case kFredFraction:
@@ -408,6 +470,17 @@ int16_t fredtodouble(fred* cell, double* value) {
         *value = 0.0;
         return kErrNotNumber;
     }
+}
+}  // namespace
+
+int16_t fredtodouble(fred* cell, double* value) {
+    // Shorter than the inline text's room, so that the byte after the text is the cell's too.
+    if (cell->type == kFredShortText && cell->text[0] < kFredInlineMax &&
+        quicktextnumber(cell->text + 1, cell->text[0], &cell->number, value)) {
+        cell->type = kFredFraction;
+        return 0;
+    }
+    return slowtodouble(cell, value);
 }
 
 int16_t fredtobool(fred* cell, int16_t* flag) {

@@ -52,7 +52,9 @@ int16_t fredtodouble(fred* cell, double* value);
 // failure). The short one takes only texts whose digits the decimal holds exactly (spaces, a minus, at
 // most 19 significant digits not all zero, one point, an exponent of at most 3 digits with no plus, the
 // value within the decimal's range) and answers false for any other text, which goes to the general one;
-// *number is then untouched. Exposed so that tests compare them.
+// *number is then untouched. Exposed so that tests compare them. Before both, `fredtodouble` reads an
+// inline text of the commonest form (a mantissa of at most 2^53 written in the first 19 bytes, a power
+// of ten within 10^+-22) in one pass of its own: a subset of the short reader's texts, the same answers.
 int16_t textnumber(ConstStr255Param s, NSDecimal* number, double* value);
 bool shorttextnumber(const uint8_t* p, int n, NSDecimal* number, double* value);
 // 0, or 15 when the cell is neither true nor false ("true" and "false" in any case of letters).

@@ -373,6 +373,20 @@ TEST_P(Readers, ShortDoubleReaderAgreesWithTheGeneralOne) {
         std::string text;
         bool took;  // whether the short reader answers it
     } cases[] = {{"-1.5e-3", true},
+                 {" -1.5E-3  ", true},
+                 {"1.5e-0", true},
+                 {"1.5e000", true},
+                 {"1.5e0000", false},
+                 {"-4.5e21", true},
+                 {"45e-23", true},
+                 {"123456789012345", true},
+                 {"-12345678.9012345e7", true},
+                 {"1234567890123456", true},
+                 {"-9007199254740992e-22", true},
+                 {"               12345.678e-3", true},
+                 {"0.00000000000001e3", true},
+                 {"1.e", false},
+                 {"1.5e3-", false},
                  {" 1.5 ", true},
                  {"  -0012.3400  ", true},
                  {"007", true},
@@ -469,4 +483,38 @@ TEST_P(Readers, ShortDoubleReaderAgreesWithTheGeneralOne) {
         took += readersagree(t, GetParam());
     }
     EXPECT_GT(took, 500);  // the comparison covered the short reader's work, not only its refusals
+}
+
+// A cell's inline text is its length byte's worth: bytes after it, left from a longer text, are not read,
+// and a length byte above the inline limit reads the whole inline text.
+TEST_P(Readers, InlineDoubleReadsOnlyTheText) {
+    struct {
+        const char* text;
+        const char* after;  // bytes left behind the text
+    } cases[] = {{"1.5", "e5"}, {"1", "5"}, {"-2.", "5"}, {"1e1", "2"}, {"3e-", "1"}, {"7", " "},
+                 {"1.5e", "3"}, {"", "42"}, {"-", "1"},   {".", "5"},   {"0", "1"}};
+    for (const auto& c : cases) {
+        const std::string t = c.text;
+        Str255 s;
+        tostr(t, s);
+        NSDecimal want{};
+        double wantx = 0;
+        const int16_t wanterr = textnumber(s, &want, &wantx);
+        CellUnderTest cell(GetParam());
+        cell.settext(t + c.after);
+        ASSERT_EQ(cell->type, kFredShortText);
+        cell->text[0] = uint8_t(t.size());
+        double x = 42;
+        EXPECT_EQ(fredtodouble(cell.get(), &x), wanterr) << '"' << t << '"';
+        EXPECT_EQ(std::memcmp(&x, &wantx, sizeof x), 0) << '"' << t << '"';
+        if (wanterr == 0) {
+            EXPECT_EQ(std::memcmp(&cell->number, &want, sizeof want), 0) << '"' << t << '"';
+        }
+    }
+    CellUnderTest full(GetParam());
+    full.settext("1234567890.12345678901234567e-3");  // 31 bytes
+    full->text[0] = 0xFF;
+    double x = 0;
+    EXPECT_EQ(fredtodouble(full.get(), &x), 0);
+    EXPECT_EQ(x, 1234567890.12345678901234567e-3);
 }
