@@ -2,12 +2,26 @@
 #include "platform/memory/Memory.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <mutex>
 #include <new>
+#include <linux/membarrier.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <unordered_set>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TV_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define TV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define TV_POISON(p, n) ((void)(p), (void)(n))
+#define TV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 using namespace memtable;
 
@@ -22,9 +36,103 @@ constexpr uint32_t kGenMax = (1u << (32 - kIndexBits)) - 1;  // generations 1 ..
 
 enum : uint8_t { kLocked = 0x80, kPurgeable = 0x40 };
 
-std::mutex gLock;
-uint32_t gUsed = 0;                     // slots ever handed out
-uint32_t gFreeHead = 0, gFreeTail = 0;  // FIFO of free slots (index + 1)
+// The table's lock. Making and disposing a block is a few dozen instructions once the small-block pool
+// serves it, and an atomic read-modify-write would cost as much again: it waits for every store before
+// it to reach the cache (the bytes just copied into a block). So the lock is biased towards the thread
+// that first takes it (the main thread), which takes it with plain stores and loads:
+//
+// the owner marks itself inside (ownerIn) and then reads whether another thread wants the lock
+// (others); another thread takes a mutex, sets others, has the kernel run a memory barrier on every
+// running thread of the process (membarrier), and waits until the owner is not inside. The barrier
+// stands in for the owner's missing fence: either the owner's mark was made before it, and the waiting
+// thread sees it, or the owner's read comes after it and sees `others`, and the owner then queues on
+// the mutex like any other thread. The owner's store and load are kept in order by a compiler fence;
+// the host orders everything else (stores in order, loads in order, as x86 does).
+//
+// Threads but the owner pay a system call per lock, which suits the few worker threads that touch
+// handles. Where the kernel offers no such barrier every thread takes the mutex.
+class TableLock {
+  public:
+    void lock() {
+        if (tRole == kUnknown) decide();
+        if (tRole == kOwner) {
+            ownerIn_.store(true, std::memory_order_relaxed);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (others_.load(std::memory_order_acquire) == 0) return;
+            ownerIn_.store(false, std::memory_order_release);
+            mutex_.lock();
+            tOwnerQueued = true;
+            return;
+        }
+        mutex_.lock();
+        if (!biased_) return;
+        others_.store(1, std::memory_order_relaxed);
+        syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+        for (int spins = 0; ownerIn_.load(std::memory_order_acquire); spins++)
+            if (spins > 100) sched_yield();
+    }
+    void unlock() {
+        if (tRole == kOwner) {
+            if (tOwnerQueued) {
+                tOwnerQueued = false;
+                mutex_.unlock();
+            } else {
+                ownerIn_.store(false, std::memory_order_release);
+            }
+            return;
+        }
+        if (biased_) others_.store(0, std::memory_order_release);
+        mutex_.unlock();
+    }
+
+  private:
+    enum : uint8_t { kUnknown, kOwner, kOther };
+    // The first thread here becomes the owner, when the kernel can run the barrier.
+    void decide() {
+        std::call_once(decided_, [this] {
+            biased_ = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+            if (biased_) tRole = kOwner;
+        });
+        if (tRole == kUnknown) tRole = kOther;
+    }
+
+    static thread_local uint8_t tRole;
+    static thread_local bool tOwnerQueued;  // the owner holds the mutex, not its mark
+    std::once_flag decided_;
+    bool biased_ = false;  // written once, before any thread takes the lock
+    std::mutex mutex_;
+    std::atomic<bool> ownerIn_{false};
+    std::atomic<int> others_{0};
+};
+thread_local uint8_t TableLock::tRole = TableLock::kUnknown;
+thread_local bool TableLock::tOwnerQueued = false;
+TableLock gLock;
+uint32_t gUsed = 0;  // slots ever handed out
+// The free slots, oldest first: a ring of indices that can hold every slot ever handed out (it grows
+// with them, so disposing never allocates). Reading the ring is sequential, so the entries of the next
+// few slots to be reused can be fetched ahead.
+uint32_t* gFreeRing = nullptr;
+uint32_t gRingCap = 0;  // a power of two, at least gUsed
+uint32_t gRingHead = 0, gRingCount = 0;
+constexpr uint32_t kFetchAhead = 16;
+
+Entry* entryat(uint32_t index) {
+    return &gChunks[index >> kChunkBits][index & (kChunkSize - 1)];
+}
+
+// Makes room in the ring for one more slot; false when it cannot grow.
+bool ringfor(uint32_t slots) {
+    if (slots <= gRingCap) return true;
+    uint32_t cap = gRingCap ? gRingCap * 2 : 1024;
+    auto* ring = static_cast<uint32_t*>(std::malloc(size_t(cap) * sizeof(uint32_t)));
+    if (!ring) return false;
+    for (uint32_t i = 0; i < gRingCount; i++) ring[i] = gFreeRing[(gRingHead + i) & (gRingCap - 1)];
+    std::free(gFreeRing);
+    gFreeRing = ring;
+    gRingCap = cap;
+    gRingHead = 0;
+    return true;
+}
 // The statistics are atomics that are read and written with plain loads and stores: a locked
 // read-modify-write costs more than a small block's whole allocation, and a count that two threads
 // bump at once only needs to stay readable, not exact (gLive and gMoved change under gLock anyway).
@@ -64,10 +172,171 @@ void tuneallocator() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
-// Reserves a new block of exactly `cap` bytes (at least 1 so that an empty block still has an address).
-uint8_t* reserve(uint32_t cap, bool clear) {
+// ---- the small-block pool ----
+// Records unpack into thousands of small blocks that are all given back together when the object goes.
+// Blocks of up to pool::kLargest bytes come from size classes carved out of 64 KB slabs instead of the C
+// allocator: a free block goes on its class's stack (last in, first out) and the next block of the
+// class is taken from there, so making and releasing one is a few loads and
+// stores under the table's lock. A block's entry keeps its class (Entry::pool), so releasing it reads
+// nothing but the entry. Slabs are never given back to the system; the C allocator keeps freed heap
+// too.
+//
+// Under AddressSanitizer a pooled block has a redzone of pool::kRedzone bytes after it, every byte past
+// the requested size is poisoned, a free block is poisoned whole and waits in a quarantine before it is
+// reused, so overruns and uses after disposal are reported as they are for the C allocator's blocks.
+namespace pool {
+
+constexpr uint32_t kSlabBytes = 64u << 10;
+constexpr uint32_t kHeader = 16;  // the slab header (its link); keeps the blocks 16-byte aligned
+constexpr uint32_t kLargest = 1024;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kRedzone = 16;
+constexpr uint32_t kQuarantine = 4096;  // disposed blocks held back from reuse
+#else
+constexpr uint32_t kRedzone = 0;
+#endif
+constexpr uint16_t kSizes[] = {16,  32,  48,  64,  80,  96,  112, 128, 160, 192,
+                               224, 256, 320, 384, 448, 512, 640, 768, 896, 1024};
+constexpr int kClasses = int(sizeof kSizes / sizeof kSizes[0]);
+static_assert(kSizes[kClasses - 1] == kLargest);
+
+// The class of a block of n bytes (n <= kLargest), by n rounded up to 16.
+struct ClassTable {
+    uint8_t of[kLargest / 16 + 1];
+    constexpr ClassTable() : of{} {
+        int c = 0;
+        for (uint32_t k = 0; k <= kLargest / 16; k++) {
+            while (kSizes[c] < k * 16) c++;
+            of[k] = uint8_t(c);
+        }
+    }
+};
+constexpr ClassTable kClassOf{};
+
+struct Slab {
+    Slab* next;  // every slab, so that they stay reachable
+    uint64_t pad;
+};
+static_assert(sizeof(Slab) == kHeader);
+
+Slab* gSlabs = nullptr;
+// Each class's free blocks: a stack of their addresses beside them (so that neither giving back nor
+// taking reads a block's own bytes), with room for every block the class's slabs hold.
+uint8_t** gFree[kClasses];
+uint32_t gFreeCount[kClasses], gFreeRoom[kClasses];
+#if defined(__SANITIZE_ADDRESS__)
+struct Held {
+    uint8_t* p;
+    int cls;
+};
+Held gHeld[kQuarantine];  // disposed blocks, oldest first, not yet on their class's stack
+uint32_t gHeldNext = 0, gHeldCount = 0;
+#endif
+uint8_t* gBump[kClasses];  // the unused rest of each class's newest slab
+uint8_t* gBumpEnd[kClasses];
+
+inline bool pooled(uint32_t n) {
+    return n + kRedzone <= kLargest;
+}
+inline int classfor(uint32_t n) {
+    return kClassOf.of[(n + kRedzone + 15) / 16];
+}
+
+// Makes the first n bytes of a block (n at least 1, as for an empty block of the C allocator)
+// addressable and the rest of it poisoned.
+inline void expose(uint8_t* p, int cls, uint32_t n) {
+    TV_POISON(p, kSizes[cls]);
+    TV_UNPOISON(p, n ? n : 1);
+    (void)p, (void)cls, (void)n;
+}
+
+// A block of n bytes of class cls (classfor(n)); nullptr when no slab can be had. Called under the
+// table's lock.
+uint8_t* take(uint32_t n, int cls) {
+    if (gFreeCount[cls]) {
+        uint8_t* p = gFree[cls][--gFreeCount[cls]];
+        expose(p, cls, n);
+        return p;
+    }
+    if (gBumpEnd[cls] - gBump[cls] < kSizes[cls]) {
+        const uint32_t room = gFreeRoom[cls] + (kSlabBytes - kHeader) / kSizes[cls];
+        auto* stack = static_cast<uint8_t**>(std::realloc(gFree[cls], room * sizeof(uint8_t*)));
+        if (!stack) return nullptr;
+        gFree[cls] = stack;
+        auto* slab = static_cast<Slab*>(std::malloc(kSlabBytes));
+        if (!slab) return nullptr;
+        gFreeRoom[cls] = room;
+        slab->next = gSlabs;
+        slab->pad = 0;
+        gSlabs = slab;
+        gBump[cls] = reinterpret_cast<uint8_t*>(slab) + kHeader;
+        gBumpEnd[cls] = reinterpret_cast<uint8_t*>(slab) + kSlabBytes;
+        TV_POISON(gBump[cls], kSlabBytes - kHeader);
+    }
+    uint8_t* p = gBump[cls];
+    gBump[cls] += kSizes[cls];
+    expose(p, cls, n);
+    return p;
+}
+
+// Puts a block of class cls back on its class's stack. Called under the table's lock.
+void give(uint8_t* p, int cls) {
+    TV_POISON(p, kSizes[cls]);
+#if defined(__SANITIZE_ADDRESS__)
+    // A disposed block waits in the quarantine before it is handed out again, so that an address kept
+    // past the disposal still points at poisoned bytes for a while, as with the C allocator.
+    if (gHeldCount < kQuarantine) {
+        gHeld[(gHeldNext + gHeldCount++) % kQuarantine] = Held{p, cls};
+        return;
+    }
+    const Held oldest = gHeld[gHeldNext];
+    gHeld[gHeldNext] = Held{p, cls};
+    gHeldNext = (gHeldNext + 1) % kQuarantine;
+    p = oldest.p;
+    cls = oldest.cls;
+#endif
+    gFree[cls][gFreeCount[cls]++] = p;
+}
+
+}  // namespace pool
+
+// Reserves a new block of exactly `cap` bytes (at least 1 so that an empty block still has an address)
+// from the pool when it is small (*pool set to its class + 1), else from the C allocator (*pool 0).
+// Called under the table's lock.
+uint8_t* reserve(uint32_t cap, bool clear, uint8_t* pool) {
+    *pool = 0;
+    if (pool::pooled(cap)) {
+        const int cls = pool::classfor(cap);
+        uint8_t* p = pool::take(cap, cls);
+        if (p) *pool = uint8_t(cls + 1);
+        if (p && clear) std::memset(p, 0, cap);
+        return p;
+    }
     size_t n = cap ? cap : 1;
     return static_cast<uint8_t*>(clear ? std::calloc(1, n) : std::malloc(n));
+}
+
+// Gives an entry's block back where it came from (nothing for an empty entry).
+void release(Entry* e) {
+    if (e->pool) {
+        if (e->data) pool::give(e->data, e->pool - 1);
+        e->pool = 0;
+    } else {
+        std::free(e->data);
+    }
+}
+
+// A block of the C allocator of `to` bytes in place of the entry's pooled one, holding its first `keep`
+// bytes; false (block unchanged) when the allocator has none. A pooled block never grows in place: it
+// moves out of the pool.
+bool leavepool(Entry* e, uint32_t to, uint32_t keep) {
+    auto* moved = static_cast<uint8_t*>(std::malloc(to ? to : 1));
+    if (!moved) return false;
+    if (keep) std::memcpy(moved, e->data, keep);
+    pool::give(e->data, e->pool - 1);
+    e->pool = 0;
+    e->data = moved;
+    return true;
 }
 
 Handle newHandle(Size size, Size reservation, bool clear) {
@@ -79,45 +348,46 @@ Handle newHandle(Size size, Size reservation, bool clear) {
         gMemErr = memFullErr;
         return nilhandle;
     }
-    uint8_t* data = reserve(uint32_t(size), clear);
-    if (!data) {
-        gMemErr = memFullErr;
-        return nilhandle;
-    }
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<TableLock> g(gLock);
     uint32_t index;
-    if (gFreeHead) {
-        index = gFreeHead - 1;
+    const bool reuse = gRingCount != 0;
+    if (reuse) {
+        index = gFreeRing[gRingHead];
     } else {
         // Skip the one index that would make an id of 0xFFFFFFFF at the top generation.
         if (gUsed == kIndexMask) gUsed++;
-        if (gUsed > kIndexMask) {
-            std::free(data);
+        if (gUsed > kIndexMask || !ringfor(gUsed + 1)) {
             gMemErr = memFullErr;
             return nilhandle;
         }
-        index = gUsed++;
+        index = gUsed;
         Entry*& chunk = gChunks[index >> kChunkBits];
         if (!chunk) {
             if (index == 0) tuneallocator();
             chunk = static_cast<Entry*>(std::calloc(kChunkSize, sizeof(Entry)));
             if (!chunk) {
-                std::free(data);
-                gUsed--;
                 gMemErr = memFullErr;
                 return nilhandle;
             }
         }
     }
-    Entry* e = &gChunks[index >> kChunkBits][index & (kChunkSize - 1)];
-    if (gFreeHead) {
-        gFreeHead = e->nextFree;
-        if (!gFreeHead) gFreeTail = 0;
-        // The free list reuses the slot freed longest ago (so that an old id stays dead for long), whose
-        // entry is far from the cache by then: the next one is fetched now, while this call goes on.
-        if (gFreeHead)
-            __builtin_prefetch(&gChunks[(gFreeHead - 1) >> kChunkBits][(gFreeHead - 1) & (kChunkSize - 1)], 1);
+    uint8_t pooled;
+    uint8_t* data = reserve(uint32_t(size), clear, &pooled);
+    if (!data) {
+        gMemErr = memFullErr;
+        return nilhandle;
     }
+    if (reuse) {
+        gRingHead = (gRingHead + 1) & (gRingCap - 1);
+        gRingCount--;
+        // The slot reused is the one freed longest ago (so that an old id stays dead for long), whose
+        // entry is far from the cache by then: the entry a few reuses on is fetched now.
+        if (gRingCount > kFetchAhead)
+            __builtin_prefetch(entryat(gFreeRing[(gRingHead + kFetchAhead) & (gRingCap - 1)]), 1);
+    } else {
+        gUsed++;
+    }
+    Entry* e = entryat(index);
     uint32_t gen = e->gen + 1u;
     if (gen > kGenMax) gen = 1;
     // Generation 1 at index 0 gives id 0x400000: every id is far above 0x8000.
@@ -128,24 +398,33 @@ Handle newHandle(Size size, Size reservation, bool clear) {
     e->room = uint32_t(size);
     e->zerotail = clear && reservation > size;
     e->flags = kLive;
-    e->nextFree = 0;
+    e->pool = pooled;
     if (reservation > size) e->touches++;  // as the resize from the reservation to the size would
     bump(gLive, 1);
     gMemErr = noErr;
     return Handle{(gen << kIndexBits) | index};
 }
 
-// Gives the entry's block back to the C allocator, leaving it empty with no reservation.
+// Gives the entry's block back (to the pool or the C allocator), leaving it empty with no reservation.
 void freeblock(Entry* e) {
-    std::free(e->data);
+    release(e);
     e->data = nullptr;
     e->size = e->cap = e->room = 0;
     e->zerotail = 0;
 }
 
-// Takes `to` bytes of the reservation (room < to <= cap) from the C allocator, the taken part of a
-// cleared reservation zeroed; false (block unchanged) when the allocator has none.
+// Takes `to` bytes of the reservation (room < to <= cap) from the C allocator (a pooled block moves out
+// of the pool), the taken part of a cleared reservation zeroed; false (block unchanged) when the
+// allocator has none.
 bool takeroom(Entry* e, uint32_t to) {
+    if (e->pool) {
+        if (!leavepool(e, to, e->room)) return false;
+        bump(gMoved, e->size);
+        if (e->zerotail) std::memset(e->data + e->room, 0, to - e->room);
+        if (to == e->cap) e->zerotail = 0;
+        e->room = to;
+        return true;
+    }
     uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, to));
     if (!moved) return false;
     if (moved != e->data) bump(gMoved, e->size);
@@ -171,13 +450,26 @@ bool resizeEntry(Entry* e, uint32_t newSize) {
     uint64_t want = uint64_t(e->cap) + e->cap / 2;
     if (want < newSize) want = newSize;
     if (want > 0x7FFFFFFFu) want = newSize;
-    uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, want ? size_t(want) : 1));
-    if (!moved && want > newSize) {
-        want = newSize;
+    uint8_t* moved;
+    if (e->pool) {
+        // All `room` bytes of the pooled block are kept (room <= cap < newSize <= want).
+        bool left = leavepool(e, uint32_t(want), e->room);
+        if (!left && want > newSize) {
+            want = newSize;
+            left = leavepool(e, uint32_t(want), e->room);
+        }
+        if (!left) return false;
+        bump(gMoved, e->size);
+        moved = e->data;
+    } else {
         moved = static_cast<uint8_t*>(std::realloc(e->data, want ? size_t(want) : 1));
+        if (!moved && want > newSize) {
+            want = newSize;
+            moved = static_cast<uint8_t*>(std::realloc(e->data, want ? size_t(want) : 1));
+        }
+        if (!moved) return false;
+        if (moved != e->data) bump(gMoved, e->size);
     }
-    if (!moved) return false;
-    if (moved != e->data) bump(gMoved, e->size);
     // Past the reservation: the part of a cleared one never taken reads as the zeros it held.
     if (e->zerotail) std::memset(moved + e->room, 0, e->cap - e->room);
     e->zerotail = 0;
@@ -247,7 +539,7 @@ Handle NewHandleReserved(Size size, Size reservation, bool clear) {
 }
 
 void DisposeHandle(Handle h) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<TableLock> g(gLock);
     Entry* e = lookup(h);
     if (!e) {
         gMemErr = nilHandleErr;
@@ -255,20 +547,14 @@ void DisposeHandle(Handle h) {
     }
     freeblock(e);
     e->flags = 0;
-    uint32_t index = h.id & kIndexMask;
-    e->nextFree = 0;
-    if (gFreeTail) {
-        gChunks[(gFreeTail - 1) >> kChunkBits][(gFreeTail - 1) & (kChunkSize - 1)].nextFree = index + 1;
-    } else {
-        gFreeHead = index + 1;
-    }
-    gFreeTail = index + 1;
+    gFreeRing[(gRingHead + gRingCount) & (gRingCap - 1)] = h.id & kIndexMask;
+    gRingCount++;
     bump(gLive, -1);
     gMemErr = noErr;
 }
 
 void SetHandleSize(Handle h, Size newSize) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<TableLock> g(gLock);
     Entry* e = lookup(h);
     if (!e || !e->data) {
         gMemErr = nilHandleErr;
@@ -282,7 +568,7 @@ void SetHandleSize(Handle h, Size newSize) {
 }
 
 void EmptyHandle(Handle h) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<TableLock> g(gLock);
     Entry* e = lookup(h);
     if (!e) {
         gMemErr = nilHandleErr;
@@ -294,7 +580,7 @@ void EmptyHandle(Handle h) {
 }
 
 void ReallocateHandle(Handle h, Size size) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<TableLock> g(gLock);
     Entry* e = lookup(h);
     if (!e || size < 0) {
         gMemErr = e ? memWZErr : nilHandleErr;
@@ -304,13 +590,15 @@ void ReallocateHandle(Handle h, Size size) {
         gMemErr = memFullErr;
         return;
     }
-    uint8_t* data = reserve(uint32_t(size), false);
+    uint8_t pooled;
+    uint8_t* data = reserve(uint32_t(size), false, &pooled);
     if (!data) {
         gMemErr = memFullErr;
         return;
     }
-    std::free(e->data);
+    release(e);
     e->data = data;
+    e->pool = pooled;
     e->touches++;
     e->size = e->cap = e->room = uint32_t(size);
     e->zerotail = 0;
@@ -524,9 +812,17 @@ Size HandleCapacity(Handle h) {
 }
 
 void CompactHandle(Handle h) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<TableLock> g(gLock);
     Entry* e = lookup(h);
     if (!e || !e->data || (e->flags & kLocked) || e->cap <= e->size) return;
+    if (e->pool) {
+        // A pooled block stays where it is; only its reservation goes.
+        TV_POISON(e->data, pool::kSizes[e->pool - 1]);
+        TV_UNPOISON(e->data, e->size ? e->size : 1);
+        e->cap = e->room = e->size;
+        e->zerotail = 0;
+        return;
+    }
     // Shrinking a block the C allocator holds in its heap keeps it in place; should it move all the
     // same, the bytes go with it.
     uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, e->size ? e->size : 1));

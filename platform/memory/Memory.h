@@ -7,8 +7,8 @@
 //
 // HandlePtr() answers the block's current address. Resizing a handle may move its block; code takes
 // HandlePtr() again after any call that may allocate.
-// Lookups take no lock; creating, resizing and disposing are serialised by one mutex, so the few worker
-// threads that touch handles stay safe.
+// Lookups take no lock; creating, resizing and disposing are serialised by one lock, so the few worker
+// threads that touch handles stay safe. Small blocks come from a pool of size classes (Memory.cpp).
 #pragma once
 #include "platform/memory/MacTypes.h"
 
@@ -59,8 +59,9 @@ struct Entry {
     uint16_t gen;
     uint8_t flags;
     uint8_t zerotail;
-    uint32_t nextFree;  // index + 1 of the next free slot, 0 at the end
-    uint32_t touches;   // block addresses handed out and resizes; kept when the slot is reused
+    uint8_t pool;  // the small-block pool's size class of the block + 1; 0: the C allocator's
+    uint8_t spare[3];
+    uint32_t touches;  // block addresses handed out and resizes; kept when the slot is reused
 };
 static_assert(sizeof(Entry) == 32);
 
@@ -110,6 +111,13 @@ inline bool HandleIsLive(Handle h) {
 inline uint32_t HandleTouches(Handle h) {
     memtable::Entry* e = memtable::lookup(h);
     return e ? e->touches : 0;
+}
+// Starts fetching the handle's table entry into the cache, so that a look-up of it a little later does
+// not wait for memory; nothing for an id whose chunk does not exist. Reads nothing but the chunk table.
+inline void HandlePrefetch(Handle h) {
+    const uint32_t index = h.id & memtable::kIndexMask;
+    if (memtable::Entry* chunk = memtable::gChunks[index >> memtable::kChunkBits])
+        __builtin_prefetch(&chunk[index & (memtable::kChunkSize - 1)]);
 }
 // live and not empty: the runtime's validity rule
 inline bool HandleValid(Handle h) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 TEST(Handles, IdsPassThePointerTestAndDieWhenDisposed) {
@@ -238,3 +239,116 @@ TEST(Handles, CompactingGivesBackTheHeadroomAndKeepsTheBytes) {
     DisposeHandle(h);
     CompactHandle(h);  // a dead handle is no block to compact
 }
+
+// Small blocks come from the pool and larger ones from the C allocator; a block keeps its bytes however
+// it moves between them: grown a little and far (out of the pool), shrunk and compacted, its state
+// changed, emptied and given a new block. Sizes sit on the pool's class edges and its upper limit.
+TEST(Handles, BlocksKeepTheirBytesAcrossThePoolEdges) {
+    auto holds = [](Handle h, const std::vector<uint8_t>& want) {
+        return want.empty() || std::memcmp(HandlePtr(h), want.data(), want.size()) == 0;
+    };
+    for (Size n : {Size(0), Size(1), Size(15), Size(16), Size(17), Size(1008), Size(1024), Size(1025)}) {
+        SCOPED_TRACE(n);
+        for (bool clear : {false, true}) {
+            Handle h = clear ? NewHandleClear(n) : NewHandle(n);
+            ASSERT_TRUE(HandleIsLive(h));
+            std::vector<uint8_t> want(static_cast<size_t>(n));
+            EXPECT_TRUE(!clear || holds(h, want));
+            for (size_t i = 0; i < want.size(); i++) want[i] = uint8_t(i * 7 + 1);
+            if (n) std::memcpy(HandlePtr(h), want.data(), want.size());
+            HSetState(h, HGetState(h));
+            SetHandleSize(h, n + 1);
+            ASSERT_EQ(MemError(), noErr);
+            SetHandleSize(h, n + 5000);
+            ASSERT_EQ(MemError(), noErr);
+            EXPECT_TRUE(holds(h, want));
+            SetHandleSize(h, n);
+            CompactHandle(h);
+            EXPECT_TRUE(holds(h, want));
+            DisposeHandle(h);
+        }
+        // Reserved with headroom, grown into it and compacted while still small.
+        Handle r = NewHandleReserved(n, 4096, true);
+        std::vector<uint8_t> want(static_cast<size_t>(n), 0xA5);
+        if (n) std::memcpy(HandlePtr(r), want.data(), want.size());
+        CompactHandle(r);
+        EXPECT_EQ(HandleCapacity(r), n);
+        SetHandleSize(r, n + 3);
+        ASSERT_EQ(MemError(), noErr);
+        EXPECT_TRUE(holds(r, want));
+        EmptyHandle(r);
+        ReallocateHandle(r, n);
+        EXPECT_TRUE(HandleValid(r));
+        DisposeHandle(r);
+    }
+    // A disposed small block is the next one of its size class: what it held does not leak into a
+    // cleared block.
+    Handle a = NewHandle(40);
+    std::memset(HandlePtr(a), 0xEE, 40);
+    DisposeHandle(a);
+    Handle b = NewHandleClear(40);
+    std::vector<uint8_t> zeros(40, 0);
+    EXPECT_EQ(std::memcmp(HandlePtr(b), zeros.data(), 40), 0);
+    DisposeHandle(b);
+}
+
+// Worker threads make, grow and dispose handles beside the thread that owns the table's lock: no block
+// is lost or shared (each thread's blocks keep their own bytes) and the live count comes back.
+TEST(Handles, ThreadsMakeAndDisposeTogether) {
+    const uint64_t live = GetMemStats().liveHandles;
+    auto work = [](uint8_t mark) {
+        std::vector<Handle> mine;
+        for (int round = 0; round < 200; round++) {
+            for (int i = 0; i < 20; i++) {
+                Handle h = NewHandle(Size(1 + (round * 20 + i) % 1500));
+                std::memset(HandlePtr(h), mark, size_t(GetHandleSize(h)));
+                if (i % 5 == 0) {
+                    SetHandleSize(h, GetHandleSize(h) + 2000);
+                    std::memset(HandlePtr(h), mark, size_t(GetHandleSize(h)));
+                }
+                mine.push_back(h);
+            }
+            while (mine.size() > 30) {
+                Handle h = mine.front();
+                mine.erase(mine.begin());
+                const uint8_t* p = HandlePtr(h);
+                for (Size k = 0; k < GetHandleSize(h); k++)
+                    if (p[k] != mark) return false;
+                DisposeHandle(h);
+            }
+        }
+        for (Handle h : mine) DisposeHandle(h);
+        return true;
+    };
+    std::vector<std::thread> threads;
+    bool ok[4] = {};
+    for (int t = 0; t < 3; t++) threads.emplace_back([&, t] { ok[t] = work(uint8_t(0x10 + t)); });
+    ok[3] = work(0x99);
+    for (auto& t : threads) t.join();
+    for (bool b : ok) EXPECT_TRUE(b);
+    EXPECT_EQ(GetMemStats().liveHandles, live);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer still sees a write past a pooled block's size and a read of a disposed one, also after
+// more blocks of its size have been made.
+TEST(HandlesDeathTest, PoolOverrunsAreSeen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Handle h = NewHandle(20);
+            HandlePtr(h)[20] = 1;
+        },
+        "AddressSanitizer");
+    EXPECT_DEATH(
+        {
+            Handle h = NewHandle(64);
+            volatile uint8_t* p = HandlePtr(h);
+            DisposeHandle(h);
+            // Blocks of the same size made since do not take its place at once.
+            for (int i = 0; i < 100; i++) NewHandle(64);
+            (void)p[0];
+        },
+        "AddressSanitizer");
+}
+#endif

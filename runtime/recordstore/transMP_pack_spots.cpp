@@ -9,6 +9,8 @@
 #include "runtime/types/errors.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 using namespace packcore;
 
@@ -29,6 +31,12 @@ constexpr size_t kProps = offsetof(SpotRecord, userprops);
 constexpr size_t kAlt1 = offsetof(SpotRecord, altdata);
 constexpr size_t kAlt2 = offsetof(SpotRecord, altdata2);
 constexpr size_t kSlots[] = {kName, kContents, kScript, kObject, kProps, kAlt1, kAlt2};
+// Where each slot is in kSlots.
+constexpr size_t kNameAt = 0, kContentsAt = 1, kScriptAt = 2, kObjectAt = 3, kPropsAt = 4, kAlt1At = 5,
+                 kAlt2At = 6;
+static_assert(kSlots[kContentsAt] == kContents && kSlots[kAlt2At] == kAlt2 && kSlots[kPropsAt] == kProps);
+// How many spots ahead a walk over a list fetches the table entries of the handles.
+constexpr int32_t kFetchSpots = 4;
 constexpr int16_t badspotindex = -50;  // an index outside the list
 
 int16_t style(const uint8_t* s) {
@@ -45,6 +53,16 @@ Rect boundsof(const uint8_t* s) {
 void getspot(Handle list, int32_t i, uint8_t* out) {
     std::memcpy(out, HandlePtr(list) + size_t(i) * kSpot, kSpot);
 }
+// getspot, with the slots and run-time references stored again one by one, so that reading them next
+// takes each from a store of its own size (a load that straddles two of the copy's wider stores waits
+// until they reach the cache).
+void getspotfields(Handle list, int32_t i, uint8_t* out) {
+    const uint8_t* src = HandlePtr(list) + size_t(i) * kSpot;
+    std::memcpy(out, src, kSpot);
+    for (size_t off : kSlots) std::memcpy(out + off, src + off, 4);
+    std::memcpy(out + kRuntime, src + kRuntime, 4);
+    std::memcpy(out + kControl, src + kControl, 4);
+}
 void putspot(Handle list, int32_t i, const uint8_t* in) {
     std::memcpy(HandlePtr(list) + size_t(i) * kSpot, in, kSpot);
 }
@@ -54,6 +72,11 @@ void zeroruntime(uint8_t* s) {
     int16_t st = style(s);
     if (isfieldref(s) || st == spotlegacylist || st == spotlegacyscrollinglist) poke32(s, kRuntime, 0);
     if (isv4button(s)) poke32(s, kControl, 0);
+}
+
+// Starts fetching the table entries of a spot's handles (see HandlePrefetch).
+void prefetchslots(const uint8_t* s) {
+    for (size_t off : kSlots) HandlePrefetch(slot(s, off));
 }
 
 int16_t disposeslot(uint8_t* s, size_t off) {
@@ -86,12 +109,21 @@ void releaseprops(uint8_t* s) {
 
 // ---- unpacking one spot ----
 
-// Reads the present blocks of a spot (stored presence in `stored`) into `work`, with the conversions
+// Which blocks of storedspotorder() a stored spot record holds: bit k for the k-th.
+uint32_t storedpresence(const uint8_t* stored) {
+    uint32_t present = 0, k = 0;
+    for (const OrderedBlock& b : storedspotorder()) present |= uint32_t(peek32(stored, b.slot) != 0) << k++;
+    return present;
+}
+
+// Reads the present blocks of a spot (`present` from storedpresence) into `work`, with the conversions
 // made as each is read. Blocks read so far stay in `work` on a failure.
-int16_t readspot(Handle list, uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work,
-                 int32_t depth) {
+int16_t readspot(Handle list, uint32_t size, uint32_t* pos, uint32_t present, uint8_t* work, int32_t depth) {
+    uint32_t bit = 1;
     for (const OrderedBlock& b : storedspotorder()) {
-        if (peek32(stored, b.slot) == 0) continue;
+        const bool stored = present & bit;
+        bit <<= 1;
+        if (!stored) continue;
         Handle h;
         if (int16_t err = readblock(list, size, pos, &h)) return err;
         pokehandle(work, b.slot, h);
@@ -269,27 +301,38 @@ int16_t flatspots(Handle dest, int32_t* pos, int32_t* cap, Handle list, bool pac
     int32_t n = GetHandleSize(list) / kSpot;
     int32_t table = *pos;
     if (int16_t err = appendfrom(dest, pos, cap, list, 0, n * kSpot)) return err;
-    uint8_t s[kSpot];
-    for (int32_t i = 0; i < n; i++) {
-        getspot(list, i, s);
-        uint8_t* d = HandlePtr(dest) + table + i * kSpot;
-        for (size_t off : kSlots) poke32(d, off, validhandle(slot(s, off)) ? kPresent : 0);
-        zeroruntime(d);
+    // The table's presence words. Nothing here allocates, so the slots are read where they lie; the
+    // entries of the handles a few spots on are fetched while this spot's are tested.
+    {
+        const uint8_t* spots = HandlePtr(list);
+        uint8_t* d = HandlePtr(dest) + table;
+        for (int32_t i = 0; i < n && i < kFetchSpots; i++) prefetchslots(spots + size_t(i) * kSpot);
+        for (int32_t i = 0; i < n; i++, d += kSpot) {
+            if (i + kFetchSpots < n) prefetchslots(spots + size_t(i + kFetchSpots) * kSpot);
+            const uint8_t* s = spots + size_t(i) * kSpot;
+            for (size_t off : kSlots) poke32(d, off, validhandle(slot(s, off)) ? kPresent : 0);
+            zeroruntime(d);
+        }
     }
     for (int32_t i = 0; i < n; i++) {
-        getspot(list, i, s);
-        Handle contents = slot(s, kContents);
+        // What the spot's blocks need is read before anything is appended (an append may allocate).
+        const uint8_t* s = HandlePtr(list) + size_t(i) * kSpot;
+        const int16_t st = style(s);
+        const Rect r = boundsof(s);
+        const int16_t bitdepth = peek16(s, kDepth);
+        Handle blocks[std::size(kSlots)];
+        for (size_t k = 0; k < std::size(kSlots); k++) blocks[k] = slot(s, kSlots[k]);
+        Handle contents = blocks[kContentsAt];
         if (validhandle(contents)) {
             int16_t err;
-            if (style(s) == spotgroup) {
+            if (st == spotgroup) {
                 int32_t start;
                 if ((err = beginblock(dest, pos, cap, &start))) return err;
                 if ((err = flatspots(dest, pos, cap, contents, packing, depth + 1))) return err;
                 err = endblock(dest, pos, cap, start);
-            } else if (style(s) == spotbitmap) {
-                Rect r = boundsof(s);
+            } else if (st == spotbitmap) {
                 Handle coded;
-                if ((err = packbits(contents, &r, peek16(s, kDepth), &coded))) return err;
+                if ((err = packbits(contents, &r, bitdepth, &coded))) return err;
                 err = fastobj(dest, pos, cap, coded);
                 DebugDisposeHandle(coded);
             } else {
@@ -297,14 +340,14 @@ int16_t flatspots(Handle dest, int32_t* pos, int32_t* cap, Handle list, bool pac
             }
             if (err) return err;
         }
-        for (size_t off : {kName, kScript, kObject})
-            if (int16_t err = fastobj(dest, pos, cap, slot(s, off))) return err;
-        for (size_t off : {kAlt1, kAlt2}) {
-            if (!validhandle(slot(s, off))) continue;
-            if (int16_t err = flataltblock(dest, pos, cap, slot(s, off), packing)) return err;
+        for (size_t k : {kNameAt, kScriptAt, kObjectAt})
+            if (int16_t err = fastobj(dest, pos, cap, blocks[k])) return err;
+        for (size_t k : {kAlt1At, kAlt2At}) {
+            if (!validhandle(blocks[k])) continue;
+            if (int16_t err = flataltblock(dest, pos, cap, blocks[k], packing)) return err;
         }
-        if (validhandle(slot(s, kProps)))
-            if (int16_t err = flatpropblock(dest, pos, cap, slot(s, kProps))) return err;
+        if (validhandle(blocks[kPropsAt]))
+            if (int16_t err = flatpropblock(dest, pos, cap, blocks[kPropsAt])) return err;
     }
     return append16(dest, pos, cap, int16_t(n));
 }
@@ -373,12 +416,24 @@ int16_t dumpspotat(Handle list, int32_t depth) {
             if (style(s) == spotgroup && validhandle(slot(s, kContents))) return kErrDamagedRecord;
         }
     }
+    // Each record is released in a copy and written back once the next one has been copied, when the
+    // copy's last stores have long reached the cache (reading a copy while its stores are still on
+    // their way waits for them).
+    uint8_t other[kSpot];
+    uint8_t* cur = s;
+    uint8_t* prev = other;
+    for (int32_t i = 0; i < n && i < kFetchSpots; i++) prefetchslots(HandlePtr(list) + size_t(i) * kSpot);
     for (int32_t i = 0; i < n; i++) {
-        getspot(list, i, s);
-        int16_t err = releasespot(s, depth);
-        putspot(list, i, s);
-        if (err) return err;
+        if (i + kFetchSpots < n) prefetchslots(HandlePtr(list) + size_t(i + kFetchSpots) * kSpot);
+        getspotfields(list, i, cur);
+        if (i > 0) putspot(list, i - 1, prev);
+        if (int16_t err = releasespot(cur, depth)) {
+            putspot(list, i, cur);
+            return err;
+        }
+        std::swap(cur, prev);
     }
+    if (n > 0) putspot(list, n - 1, prev);
     return DebugDisposeHandle(list);
 }
 
@@ -402,19 +457,32 @@ int16_t unpackspotat(Handle list, int32_t depth) {
         return kErrDamagedRecord;
     }
     uint32_t pos = uint32_t(n) * kSpot;
-    uint8_t stored[kSpot], work[kSpot];
+    // Each unpacked record is written over its stored one once the next stored record has been read
+    // (reading a copy while its stores are still on their way to the cache waits for them).
+    uint8_t bufs[2][kSpot];
+    uint8_t* work = bufs[0];
+    uint8_t* done = bufs[1];
     for (int32_t i = 0; i < n; i++) {
-        getspot(list, i, stored);
+        // The presence words are read where they lie, not from the copy just written; the records two
+        // on are fetched meanwhile.
+        const uint8_t* stored = HandlePtr(list) + size_t(i) * kSpot;
+        if (i + 2 < n) {
+            __builtin_prefetch(stored + 2 * kSpot);
+            __builtin_prefetch(stored + 2 * kSpot + kSpot - 1);
+        }
+        const uint32_t present = storedpresence(stored);
         std::memcpy(work, stored, kSpot);
         for (size_t off : kSlots) pokehandle(work, off, nilhandle);
         zeroruntime(work);
-        if (int16_t err = readspot(list, uint32_t(size), &pos, stored, work, depth)) {
+        if (i > 0) putspot(list, i - 1, done);
+        if (int16_t err = readspot(list, uint32_t(size), &pos, present, work, depth)) {
             releasespot(work, depth);
             SetHandleSize(list, i * kSpot);
             return err;
         }
-        putspot(list, i, work);
+        std::swap(work, done);
     }
+    if (n > 0) putspot(list, n - 1, done);
     SetHandleSize(list, n * kSpot);
     return noErr;
 }
