@@ -7,11 +7,10 @@
 // trees, one per first byte, never touch each other. So the encoder first finds every position's match,
 // then writes the stream from those answers in one pass.
 //
-// Short inputs run the trees over the ring itself (N bytes plus F - 1 mirrored bytes, so that an 18-byte
-// compare never wraps). Longer ones run them over a straight copy of what the ring would hold, in which
-// positions are absolute: a position's string never changes while it is in a tree, and nothing ties the
-// trees to one another, so disjoint sets of trees can be walked by several threads at once, each with its
-// own nodes. A node is a position's slot in the ring (absolute position mod N); its number is what a
+// The trees are shared out in parts (up to one a core), each part walked on a thread of its own over a
+// ring of its own (N bytes plus F - 1 mirrored bytes, so that an 18-byte compare never wraps), brought up
+// to date as the part moves through the input: at each of the part's steps its ring holds what a single
+// pass's would. A node is a position's slot in the ring (absolute position mod N); its number is what a
 // reference carries.
 #include "runtime/valuecore/compression_lzss.h"
 
@@ -44,9 +43,9 @@ uint64_t load64be(const uint8_t* p) {
 }
 
 // One step of a walk: how a string (ahi and alo its bytes 1 to 16 as big-endian words) compares with
-// the key (khi, klo). `len` counts the equal leading bytes among bytes 0 to 15 (byte 0 is the tree's own,
-// so at least 1); `larger` is 1 when the key sorts after the string; `same` when bytes 1 to 16 are all
-// equal, and byte 17 must decide. The order is one subtraction over the 16 bytes taken as a single
+// the key (khi, klo). `len` counts the equal leading bytes (byte 0 is the tree's own, so at least 1; at
+// most 16 unless `same`); `larger` is 1 when the key sorts after the string; `same` when bytes 1 to 16
+// are all equal, and byte 17 must decide. The order is one subtraction over the 16 bytes taken as a single
 // number, whose borrow is the answer: the walk's next node waits on that and nothing else. The count is
 // arithmetic, not choices, so that the compiler makes no branch of it either (no predictor can guess
 // which way a search turns).
@@ -65,8 +64,8 @@ struct Step {
     return {1 + (zeros >> 3), larger, (hi | lo) == 0};
 }
 
-// ---- Short inputs: the trees over the ring. Node number N means none; the last 256 nodes' larger
-// children are the roots of the trees.
+// ---- The trees over a ring. Node number N means none; the last 256 nodes' larger children are the
+// roots of the trees.
 
 // A node's two children side by side in one word, kid 0 (the smaller strings) in the low half and kid 1
 // (the larger ones, and a root's tree) in the high. The word is only ever stored whole: a walk soon after
@@ -119,7 +118,7 @@ void replacenode(Ring* e, int32_t p, int32_t r) {
 // A step compares with the node the step before chose, while it loads both of that node's children:
 // their strings and links are ready by the time its own choice is made, so the walk waits on the
 // compares and not on the loads. The node numbered N (none) has a string (the mirror) and links of no
-// tree, so loading it as a child is harmless. Invariant: every node loaded is below N + 1, so the string
+// tree, so loading it as a child is harmless. Invariant: every node loaded is N or below, so the string
 // reads end at ring[N + 16], inside the mirror and its spare bytes.
 uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
     const uint8_t* const ring = e->ring;
