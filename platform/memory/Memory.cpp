@@ -247,7 +247,6 @@ inline int classfor(uint32_t n) {
 inline void expose(uint8_t* p, int cls, uint32_t n) {
     TV_POISON(p, kSizes[cls]);
     TV_UNPOISON(p, n ? n : 1);
-    (void)p, (void)cls, (void)n;
 }
 
 // A block of n bytes of class cls (classfor(n)); nullptr when no slab can be had. Called under the
