@@ -15,6 +15,8 @@
 #include "runtime/valuecore/compression_lzss.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +82,7 @@ static_assert(sizeof(Node) == 4);
 struct Ring {
     Node node[N + 257];
     int16_t dad[N + 257];
+    int32_t ts[N + 257];  // each node's standing, kept for the trees that are cut into ranges
     uint8_t ring[N + F - 1 + 8];  // 8 more bytes than the mirror needs, never read
 };
 constexpr int32_t NIL = N;  // no node
@@ -193,6 +196,108 @@ void deletenode(Ring* e, int32_t p) {
 
 // The first position that goes into a tree: the 18 before the input.
 constexpr int32_t FIRST = START - F;
+// A string leaves its tree when the string this many positions after it goes in.
+constexpr int32_t GONE = N - F + 1;
+
+// ---- Trees cut into ranges.
+//
+// A tree's shape is fixed by its strings and by one number for each node, its standing: a node stands
+// above every node of later standing. An insertion stands last; a string that replaces an equal one takes
+// its standing; deleting a node with two children gives its standing to its predecessor, which takes its
+// place. A walk meets the nodes that share its longest match at the one of earliest standing first, and
+// that node is its answer. So a tree can be cut by its strings' second byte into ranges, each kept as a
+// tree of its own in which its nodes stand as they do in the whole: a match of three bytes or more lies
+// inside one range, and one of two or fewer is a literal whatever it found.
+//
+// The ranges meet only at their ends, at the deletions of a range's least and greatest nodes:
+// - the greatest node with a smaller child has two children in the whole tree when the least node of
+//   the nearest range above that holds strings stands later; then its predecessor takes its place;
+// - a least node that had two children in the whole tree gives its standing to the greatest node of the
+//   nearest range below that holds strings (a gift), which rises to where that standing puts it.
+// So a range reports each change of its least node's standing, and the gifts it gives, as marks in
+// feeds the ranges below read. The moment of an event orders everything: a position's insertion is at
+// 2a + 1 (the 18 before the input in the order they go in, first of all), the deletion of position p at
+// 2(p + GONE). A range's ranges above are on parts of lower numbers, so parts wait only on lower ones,
+// and each part reports, every slice of moments, the moment before which all its events are done.
+// Whether a range holds strings at a moment is fixed by the input: it does when one of its positions
+// lies after the deleted one and inside the window.
+constexpr int32_t kSlice = 2048;             // moments between a part's reports: 1024 positions
+constexpr int32_t kNone = INT32_MIN;         // the standing of an empty range's least node
+constexpr uint32_t kMostCut = 1u << 29;      // longer inputs are not cut: their moments would not fit
+
+int32_t inserted(int32_t a) {
+    return a < START ? 2 * (FIRST + START - 1 - a) + 1 : 2 * a + 1;
+}
+int32_t deleted(int32_t p) {
+    return 2 * (p + GONE);
+}
+
+// The first two bytes of position a's string, as the work is shared out by them. The last position's
+// second byte lies past the input and is taken as 0: nothing follows that position's insertion.
+uint32_t lead(const uint8_t* src, int32_t end, int32_t a) {
+    if (a < START) return uint32_t(' ') << 8 | (a + 1 < START ? uint32_t(' ') : src[0]);
+    return uint32_t(src[a - START]) << 8 | (a + 1 < end ? src[a + 1 - START] : 0u);
+}
+
+struct Mark {
+    int32_t moment;
+    int32_t standing;
+};
+
+// Marks one part writes and others read: appended in order of moment, never moved, read only below the
+// count, which is released after the marks it covers. Room for a span's marks is set at the span's start.
+struct alignas(64) Feed {
+    static constexpr uint32_t kBlock = 1024;
+    std::vector<std::unique_ptr<Mark[]>> blocks;
+    std::atomic<uint32_t> count{0};
+
+    const Mark& at(uint32_t k) const { return blocks[k / kBlock][k % kBlock]; }
+    // A span's start: room for `most` marks, and the last mark kept when `keep`.
+    void begin(uint32_t most, bool keep) {
+        const uint32_t n = count.load(std::memory_order_relaxed);
+        const Mark last = n ? at(n - 1) : Mark{kNone, kNone};
+        blocks.reserve(most / kBlock + 2);
+        count.store(0, std::memory_order_relaxed);
+        if (keep) push(last);
+    }
+    void push(Mark m) {
+        const uint32_t n = count.load(std::memory_order_relaxed);
+        if (n / kBlock == blocks.capacity()) throw std::bad_alloc();  // more than the span's most: never
+        if (n / kBlock == blocks.size()) blocks.push_back(std::make_unique_for_overwrite<Mark[]>(kBlock));
+        blocks[n / kBlock][n % kBlock] = m;
+        count.store(n + 1, std::memory_order_release);
+    }
+};
+
+// Where a range next has a position, looked for forwards only: `at` is one found, `upto` the end of what
+// has been looked at.
+struct Seek {
+    int32_t at = -1;
+    int32_t upto = INT32_MIN;
+};
+
+struct Range {
+    uint8_t tree = 0;
+    int32_t index = 0;  // its place among its tree's ranges, the least strings first
+    int32_t count = 1;  // its tree's ranges
+    int32_t least = NIL, most = NIL;  // its least and greatest nodes
+    Feed leastlog;                    // the standing of its least node, at each change
+    Feed gifts[kLzssMostParts];       // standings given to range k below it
+    // Its reading of the ranges above it (j): gifts taken and seen, the leastlog's mark in force and the
+    // marks seen, as of the slice's start.
+    uint32_t taken[kLzssMostParts] = {}, seen[kLzssMostParts] = {};
+    uint32_t logat[kLzssMostParts] = {}, logseen[kLzssMostParts] = {};
+    int32_t due = INT32_MAX;  // the moment of the first gift not yet taken
+    Seek seek[kLzssMostParts];
+};
+
+// How the work is shared out, by the first two bytes of the strings.
+struct Plan {
+    std::vector<uint8_t> owner = std::vector<uint8_t>(65536);  // the part that walks them
+    std::vector<uint8_t> range = std::vector<uint8_t>(65536);  // their range within their tree
+    int32_t ranges[256] = {};                                  // each tree's ranges (1: it is not cut)
+    int32_t parts = 1;
+};
 
 // Positions are matched a span at a time, so that what the work takes stays bounded however long the
 // input: four bytes of answer for each position of the span, and for each part its positions of the span
@@ -203,29 +308,338 @@ struct FreeRing {
     void operator()(Ring* e) const { std::free(e); }
 };
 
-// One part of the trees: those whose first byte `owner` gives to it, over a ring of its own. Positions
-// are absolute (the input's byte j at START + j). The part goes through its own positions in order, and
-// before each one deletes its strings that are 4079 or more behind, then brings its ring up to the 18
-// bytes the new string needs. So at each of its steps the ring holds what a single pass's would, and
-// each tree sees the same insertions and deletions in the same order.
+// One part of the trees: those whose first two bytes `owner` gives to it, over a ring of its own.
+// Positions are absolute (the input's byte j at START + j). The part goes through its own positions in
+// order, and before each one deletes its strings that are 4079 or more behind, then brings its ring up to
+// the 18 bytes the new string needs. So at each of its steps the ring holds what a single pass's would,
+// and each tree sees the same insertions and deletions in the same order.
 // A part's own line of memory, so that threads never share one.
 struct alignas(64) Part {
     std::unique_ptr<Ring, FreeRing> e;
-    int32_t written = START;   // the ring holds the input up to here
+    int32_t written = START;    // the ring holds the input up to here
     std::vector<int32_t> mine;  // its positions, in order, from the first not yet deleted
     size_t next = 0;            // the first in `mine` not yet inserted
     size_t gone = 0;            // the first in `mine` not yet deleted
+    std::vector<Range*> held;   // its ranges of the trees that are cut
+    Range* rangeof[256] = {};   // its range of each of those trees
+    uint32_t above = 0;         // the parts it waits on, one bit each
+    alignas(64) std::atomic<int32_t> moment{kNone};  // every event of its ranges before this is done
 };
 
-// Part `part`'s positions from lo up to hi, with the answers of those of the input into res (the one of
+struct Shared {
+    const uint8_t* src;
+    int32_t end;
+    const Plan& plan;
+    std::vector<Range*> trees[256];  // the ranges of each cut tree, the least strings first
+    std::vector<Part>& parts;
+};
+
+// The shares of work: trees much larger than a part's share are cut into ranges by their second byte
+// (the counts taken from every fourth position of a long input), largest first, and the ranges given to
+// the parts with the least so far, the greatest strings to the lowest number of those (so that a part
+// waits only on lower ones); then the other trees, largest first, each to the part with the least so
+// far. Answers the parts used.
+int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan) {
+    for (int32_t& r : plan.ranges) r = 1;
+    if (parts <= 1) return plan.parts = 1;
+    std::vector<uint32_t> pairs(65536);
+    const uint32_t stride = srclen >= (1u << 18) ? 4 : 1;
+    for (uint32_t j = 0; j + 1 < srclen; j += stride) pairs[uint32_t(src[j]) << 8 | src[j + 1]]++;
+    pairs[uint32_t(' ') << 8 | ' '] += F / stride;
+    uint64_t total[256] = {}, all = 0;
+    for (uint32_t k = 0; k < 65536; k++) total[k >> 8] += pairs[k];
+    for (uint64_t t : total) all += t;
+    const uint64_t share = std::max<uint64_t>(1, all / uint64_t(parts));
+    uint64_t load[kLzssMostParts] = {};
+    bool placed[256] = {};
+    uint8_t order[256];
+    for (int32_t c = 0; c < 256; c++) order[c] = uint8_t(c);
+    std::stable_sort(order, order + 256, [&](uint8_t x, uint8_t y) { return total[x] > total[y]; });
+    for (uint8_t b : order) {
+        if (srclen > kMostCut || total[b] <= share + share / 4) break;
+        const uint64_t want = std::min<uint64_t>(uint64_t(parts), (total[b] + share - 1) / share);
+        uint8_t cut[256];
+        uint64_t sum = 0;
+        int32_t r = 0;
+        for (int32_t c = 0; c < 256; c++) {
+            cut[c] = uint8_t(r);
+            sum += pairs[uint32_t(b) << 8 | uint32_t(c)];
+            if (uint64_t(r + 1) < want && sum * want >= total[b] * uint64_t(r + 1) && sum < total[b]) r++;
+        }
+        if (r == 0) continue;
+        plan.ranges[b] = r + 1;
+        placed[b] = true;
+        // The ranges to the parts with the least so far, the greatest strings to the lowest number.
+        uint8_t to[kLzssMostParts];
+        for (int32_t w = 0; w < parts; w++) to[w] = uint8_t(w);
+        std::stable_sort(to, to + parts, [&](uint8_t x, uint8_t y) { return load[x] < load[y]; });
+        std::sort(to, to + r + 1);
+        for (int32_t c = 0; c < 256; c++) {
+            const uint32_t k = uint32_t(b) << 8 | uint32_t(c);
+            plan.range[k] = cut[c];
+            plan.owner[k] = to[r - cut[c]];
+            load[to[r - cut[c]]] += pairs[k];
+        }
+    }
+    for (uint8_t b : order) {
+        if (placed[b]) continue;
+        int32_t least = 0;
+        for (int32_t w = 1; w < parts && total[b]; w++)
+            if (load[w] < load[least]) least = w;
+        load[least] += total[b];
+        for (int32_t c = 0; c < 256; c++) plan.owner[uint32_t(b) << 8 | uint32_t(c)] = uint8_t(least);
+    }
+    int32_t used = 1;
+    for (int32_t w = 0; w < parts; w++)
+        if (load[w]) used = w + 1;
+    return plan.parts = used;
+}
+
+// One part's walk through a span: its positions, the events of its ranges in order of moment, and its
+// reports and waits.
+struct Walk {
+    Shared& sh;
+    Part& pt;
+    Ring* const e;
+    const uint8_t* const src;
+    const int32_t end;
+    int32_t slice = 0;    // the end of the slice the part is in
+    int32_t spanend = 0;  // the moment the span ends
+
+    // Whether range k of R's tree has a position after p and inside the window (so strings, at p's deletion).
+    bool holds(Range& R, int32_t k, int32_t p) {
+        Seek& s = R.seek[k];
+        const int32_t from = p + 1, lim = std::min(p + GONE, end);
+        if (s.at >= from) return s.at < lim;
+        for (int32_t y = std::max(s.upto, from); y < lim; y++) {
+            const uint32_t k2 = lead(src, end, y);
+            if ((k2 >> 8) == R.tree && sh.plan.range[k2] == k) {
+                s.at = y;
+                s.upto = y + 1;
+                return true;
+            }
+        }
+        s.upto = std::max(s.upto, lim);
+        return false;
+    }
+    int32_t above(Range& R, int32_t p) {
+        for (int32_t j = R.index + 1; j < R.count; j++)
+            if (holds(R, j, p)) return j;
+        return -1;
+    }
+    int32_t below(Range& R, int32_t p) {
+        for (int32_t k = R.index - 1; k >= 0; k--)
+            if (holds(R, k, p)) return k;
+        return -1;
+    }
+    // The standing of range j's least node just before moment t.
+    int32_t leastof(Range& R, int32_t j, int32_t t) {
+        const Feed& f = sh.trees[R.tree][size_t(j)]->leastlog;
+        uint32_t& k = R.logat[j];
+        while (k + 1 < R.logseen[j] && f.at(k + 1).moment < t) k++;
+        return f.at(k).moment < t ? f.at(k).standing : kNone;
+    }
+    void logleast(Range& R, int32_t t) {
+        if (R.index > 0) R.leastlog.push({t, R.least == NIL ? kNone : e->ts[R.least]});
+    }
+    int32_t end_of(Range& R, uint32_t side) {
+        int32_t r = kid(e->node[N + 1 + R.tree], 1);
+        if (r == NIL) return NIL;
+        for (int32_t c = kid(e->node[r], side); c != NIL; c = kid(e->node[r], side)) r = c;
+        return r;
+    }
+
+    // Node m (a range's greatest) takes an earlier standing: it rises along the range's right edge
+    // until its parent stands earlier still.
+    void raise(int32_t m) {
+        Node* const node = e->node;
+        int16_t* const dad = e->dad;
+        for (;;) {
+            const int32_t a = dad[m];
+            if (a > N || e->ts[a] < e->ts[m]) return;  // the root, or under an earlier node
+            const int32_t inner = kid(node[m], 0);
+            setkid(node[a], 1, inner);
+            dad[inner] = int16_t(a);
+            relink(e, a, m);
+            dad[m] = dad[a];
+            setkid(node[m], 0, a);
+            dad[a] = int16_t(m);
+        }
+    }
+    void take(Range& R, const Mark& g) {
+        const int32_t m = R.most;
+        if (m == NIL || e->ts[m] <= g.standing) return;
+        e->ts[m] = g.standing;
+        raise(m);
+        if (m == R.least) logleast(R, g.moment);
+    }
+    void findnextdue(Range& R) {
+        R.due = INT32_MAX;
+        for (int32_t j = R.index + 1; j < R.count; j++)
+            if (R.taken[j] < R.seen[j])
+                R.due = std::min(R.due, sh.trees[R.tree][size_t(j)]->gifts[R.index].at(R.taken[j]).moment);
+    }
+    // The gifts to R before moment t, in order of moment.
+    void drain(Range& R, int32_t t) {
+        while (R.due < t) {
+            int32_t best = -1;
+            for (int32_t j = R.index + 1; j < R.count; j++)
+                if (R.taken[j] < R.seen[j] &&
+                    sh.trees[R.tree][size_t(j)]->gifts[R.index].at(R.taken[j]).moment == R.due)
+                    best = j;
+            take(R, sh.trees[R.tree][size_t(best)]->gifts[R.index].at(R.taken[best]++));
+            findnextdue(R);
+        }
+    }
+    void await(int32_t t) {
+        for (uint32_t bits = pt.above; bits; bits &= bits - 1) {
+            const std::atomic<int32_t>& m = sh.parts[size_t(std::countr_zero(bits))].moment;
+            for (uint32_t spins = 0; m.load(std::memory_order_acquire) < t; spins++) {
+#if defined(__x86_64__) || defined(__i386__)
+                if (spins < 64) {
+                    __builtin_ia32_pause();
+                    continue;
+                }
+#endif
+                std::this_thread::yield();
+            }
+        }
+        for (Range* R : pt.held) {
+            for (int32_t j = R->index + 1; j < R->count; j++) {
+                const Range& up = *sh.trees[R->tree][size_t(j)];
+                R->seen[j] = up.gifts[R->index].count.load(std::memory_order_acquire);
+                R->logseen[j] = up.leastlog.count.load(std::memory_order_acquire);
+            }
+            findnextdue(*R);
+        }
+    }
+    // Ends the slice: every gift before its end taken, then the report.
+    void endslice() {
+        for (Range* R : pt.held) drain(*R, slice);
+        pt.moment.store(slice, std::memory_order_release);
+    }
+    // Before an event at moment t.
+    void advance(int32_t t) {
+        while (t >= slice) {
+            endslice();
+            slice = std::min(slice + kSlice, spanend);
+            await(slice);
+        }
+    }
+    void finish() {
+        for (;;) {
+            endslice();
+            if (slice >= spanend) return;
+            slice = std::min(slice + kSlice, spanend);
+            await(slice);
+        }
+    }
+
+    void insert(int32_t a, const uint8_t* key, uint32_t* res) {
+        const int32_t r = a & (N - 1);
+        Range* const R = pt.rangeof[key[0]];
+        if (!R) {
+            const uint32_t v = insertnode(e, r, key);
+            if (res) *res = v;
+            return;
+        }
+        const int32_t t = inserted(a);
+        advance(t);
+        drain(*R, t);
+        const uint32_t v = insertnode(e, r, key);
+        if (res) *res = v;
+        if ((v >> 16) == uint32_t(F)) {  // r took the place of an equal string, and its standing
+            const int32_t p = int32_t(v & (N - 1));
+            e->ts[r] = e->ts[p];
+            if (R->least == p) R->least = r;
+            if (R->most == p) R->most = r;
+            return;
+        }
+        e->ts[r] = t;
+        const int32_t d = e->dad[r];
+        if (d > N) {  // the range's only node
+            R->least = R->most = r;
+            logleast(*R, t);
+        } else if (d == R->least && kid(e->node[d], 0) == r) {
+            R->least = r;
+            logleast(*R, t);
+        } else if (d == R->most && kid(e->node[d], 1) == r) {
+            R->most = r;
+        }
+    }
+
+    void remove(int32_t p) {
+        const int32_t s = p & (N - 1);
+        Range* const R = pt.rangeof[lead(src, end, p) >> 8];
+        if (!R) {
+            deletenode(e, s);
+            return;
+        }
+        const int32_t t = deleted(p);
+        advance(t);
+        drain(*R, t);
+        Node* const node = e->node;
+        int16_t* const dad = e->dad;
+        if (dad[s] == NIL) return;  // replaced by an equal string
+        const int32_t standing = e->ts[s];
+        const bool isleast = s == R->least, ismost = s == R->most;
+        const int32_t small = kid(node[s], 0), large = kid(node[s], 1);
+        bool two = small != NIL && large != NIL;
+        if (ismost && small != NIL) {
+            const int32_t j = above(*R, p);
+            two = j >= 0 && leastof(*R, j, t) > standing;
+        } else if (isleast) {
+            bool later = large != NIL;  // the next string in the whole tree stands later
+            if (ismost) {
+                const int32_t j = above(*R, p);
+                later = j >= 0 && leastof(*R, j, t) > standing;
+            }
+            if (later) {
+                const int32_t k = below(*R, p);
+                if (k >= 0) R->gifts[k].push({t, standing});
+            }
+        }
+        int32_t q;
+        if (!two) {
+            q = large == NIL ? small : large;
+        } else {
+            q = small;
+            if (kid(node[q], 1) != NIL) {
+                do q = kid(node[q], 1);
+                while (kid(node[q], 1) != NIL);
+                setkid(node[dad[q]], 1, kid(node[q], 0));
+                dad[kid(node[q], 0)] = dad[q];
+                setkid(node[q], 0, small);
+                dad[small] = int16_t(q);
+            }
+            setkid(node[q], 1, large);
+            dad[large] = int16_t(q);
+            e->ts[q] = standing;
+        }
+        dad[q] = dad[s];
+        relink(e, s, q);
+        dad[s] = NIL;
+        if (isleast) {
+            R->least = end_of(*R, 0);
+            logleast(*R, t);
+        } else if (two && q == R->least) {
+            logleast(*R, t);
+        }
+        if (ismost) R->most = end_of(*R, 1);
+    }
+};
+
+// Part `me`'s positions from lo up to hi, with the answers of those of the input into res (the one of
 // position a at res[a - base]). Answers false when its memory cannot be had.
-bool matchspan(Part& pt, const uint8_t* src, int32_t end, const uint8_t* owner, uint8_t part, int32_t lo, int32_t hi,
-               int32_t base, uint32_t* res) {
+bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uint32_t* res) {
+    Part& pt = sh.parts[size_t(me)];
+    const uint8_t* const src = sh.src;
+    const int32_t end = sh.end;
     try {
         const bool first = !pt.e;
         if (first) {
             pt.e.reset(static_cast<Ring*>(std::calloc(1, sizeof(Ring))));
-            if (!pt.e) return false;
+            if (!pt.e) throw std::bad_alloc();
             Ring* const e = pt.e.get();
             for (int32_t i = N + 1; i <= N + 256; i++) setkid(e->node[i], 1, NIL);
             for (int32_t i = 0; i < N; i++) e->dad[i] = NIL;
@@ -233,6 +647,7 @@ bool matchspan(Part& pt, const uint8_t* src, int32_t end, const uint8_t* owner, 
             lo = FIRST;  // the 18 before the input are spaces, and go in first
         }
         Ring* const e = pt.e.get();
+        const uint8_t* const owner = sh.plan.owner.data();
         // Keep what is still in the trees, and gather this span's positions without a branch.
         pt.mine.erase(pt.mine.begin(), pt.mine.begin() + std::ptrdiff_t(pt.gone));
         pt.next -= pt.gone;
@@ -240,16 +655,37 @@ bool matchspan(Part& pt, const uint8_t* src, int32_t end, const uint8_t* owner, 
         int32_t block[4097];  // a block's positions, and room for the gathering's last store
         for (int32_t from = lo; from < hi;) {
             const int32_t to = std::min(hi, from + 4096);
-            int32_t k = 0;
-            for (int32_t a = from; a < to; a++) {
+            int32_t k = 0, a = from;
+            for (; a < to && a < START; a++) {
                 block[k] = a;
-                k += owner[a < START ? ' ' : src[a - START]] == part;
+                k += owner[lead(src, end, a)] == me;
+            }
+            for (const int32_t bulk = std::min(to, end - 1); a < bulk; a++) {
+                block[k] = a;
+                k += owner[uint32_t(src[a - START]) << 8 | src[a + 1 - START]] == me;
+            }
+            for (; a < to; a++) {
+                block[k] = a;
+                k += owner[lead(src, end, a)] == me;
             }
             pt.mine.insert(pt.mine.end(), block, block + k);
             from = to;
         }
         const size_t n = pt.mine.size();
         const int32_t* const mine = pt.mine.data();
+        Walk w{sh, pt, e, src, end};
+        const bool clocked = !pt.held.empty();
+        if (clocked) {
+            w.spanend = 2 * hi;
+            w.slice = std::min(2 * lo + kSlice, w.spanend);
+            const uint32_t most = 3 * uint32_t(hi - lo) + 2 * N + 64;
+            for (Range* R : pt.held) {
+                if (R->index > 0) R->leastlog.begin(most, true);
+                for (int32_t k = 0; k < R->index; k++) R->gifts[k].begin(most, false);
+                for (int32_t j = R->index + 1; j < R->count; j++) R->taken[j] = R->logat[j] = 0;
+            }
+            w.await(w.slice);
+        }
         // Where the part is, in locals for the walk (a store into the ring may alias any field).
         int32_t written = pt.written;
         size_t next = pt.next, gone = pt.gone;
@@ -263,76 +699,58 @@ bool matchspan(Part& pt, const uint8_t* src, int32_t end, const uint8_t* owner, 
         };
         if (first) {
             fill(std::min(START + F, end));
-            if (owner[' '] == part) {  // nearest first, as a single pass has always put them in
-                for (int32_t a = START - 1; a >= FIRST; a--) insertnode(e, a, &e->ring[a]);
-                next = F;
+            for (int32_t a = START - 1; a >= FIRST; a--)  // nearest first, as a single pass has always put them in
+                if (owner[lead(src, end, a)] == me) {
+                    if (clocked)
+                        w.insert(a, &e->ring[a], nullptr);
+                    else
+                        insertnode(e, a, &e->ring[a]);
+                    next++;
+                }
+        }
+        // The new string read from the input while it lasts, not from the bytes just stored.
+        auto keyof = [&](int32_t a) { return a + F <= end ? src + (a - START) : &e->ring[a & (N - 1)]; };
+        if (!clocked) {
+            for (; next < n; next++) {
+                const int32_t a = mine[next];
+                for (; mine[gone] <= a - GONE; gone++) deletenode(e, mine[gone] & (N - 1));
+                fill(std::min(a + F, end));
+                res[a - base] = insertnode(e, a & (N - 1), keyof(a));
             }
         }
         for (; next < n; next++) {
             const int32_t a = mine[next];
-            for (; mine[gone] <= a - (N - F + 1); gone++) deletenode(e, mine[gone] & (N - 1));
+            for (; mine[gone] <= a - GONE; gone++) w.remove(mine[gone]);
             fill(std::min(a + F, end));
-            // The new string read from the input while it lasts, not from the bytes just stored.
-            const uint8_t* const key = a + F <= end ? src + (a - START) : &e->ring[a & (N - 1)];
-            res[a - base] = insertnode(e, a & (N - 1), key);
+            w.insert(a, keyof(a), &res[a - base]);
+        }
+        if (clocked) {
+            // The deletions before the span's end, so that the report at its end holds for them too.
+            for (; gone < n && mine[gone] + GONE < hi; gone++) w.remove(mine[gone]);
+            w.finish();
         }
         pt.written = written;
         pt.next = next;
         pt.gone = gone;
         return true;
     } catch (const std::bad_alloc&) {
+        pt.moment.store(INT32_MAX, std::memory_order_release);  // no part waits on this one any longer
         return false;
     }
 }
 
-// The trees given out to `parts` parts by the count of their positions, largest first, each to the part
-// with the least so far; answers the parts used.
-int32_t shareout(const uint8_t* src, uint32_t srclen, int32_t parts, uint8_t* owner) {
-    uint32_t count[4][256] = {};
-    uint32_t j = 0;
-    for (; j + 4 <= srclen; j += 4) {
-        count[0][src[j]]++;
-        count[1][src[j + 1]]++;
-        count[2][src[j + 2]]++;
-        count[3][src[j + 3]]++;
-    }
-    for (; j < srclen; j++) count[0][src[j]]++;
-    uint64_t total[256];
-    uint8_t order[256];
-    for (int32_t c = 0; c < 256; c++) {
-        total[c] = uint64_t(count[0][c]) + count[1][c] + count[2][c] + count[3][c];
-        order[c] = uint8_t(c);
-    }
-    total[' '] += F;
-    std::stable_sort(order, order + 256, [&](uint8_t x, uint8_t y) { return total[x] > total[y]; });
-    uint64_t load[kLzssMostParts] = {};
-    int32_t used = 0;
-    for (uint8_t c : order) {
-        int32_t least = 0;
-        for (int32_t w = 1; w < parts; w++)
-            if (load[w] < load[least]) least = w;
-        owner[c] = uint8_t(least);
-        load[least] += total[c];
-        if (total[c] && least + 1 > used) used = least + 1;
-    }
-    return used ? used : 1;
-}
-
-// The answers of the positions from lo up to hi: the parts on threads of their own, the largest started
-// first, and the last on this thread once the others are under way.
-bool matchspans(std::vector<Part>& parts, const uint8_t* src, int32_t end, const uint8_t* owner, int32_t lo,
-                int32_t hi, uint32_t* res) {
-    const int32_t count = int32_t(parts.size());
+// The answers of the positions from lo up to hi: the parts on threads of their own, started in order,
+// and the last on this thread once the others are under way.
+bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res) {
+    const int32_t count = int32_t(sh.parts.size());
     std::vector<std::thread> helpers;
     std::vector<char> done(size_t(count), 0);
-    auto run = [&](int32_t w) {
-        done[size_t(w)] = matchspan(parts[size_t(w)], src, end, owner, uint8_t(w), lo, hi, lo, res);
-    };
+    auto run = [&](int32_t w) { done[size_t(w)] = matchspan(sh, w, lo, hi, lo, res); };
     for (int32_t w = 0; w + 1 < count; w++) {
         try {
             helpers.emplace_back(run, w);
         } catch (const std::system_error&) {
-            run(w);  // no thread to be had: here instead
+            run(w);  // no thread to be had: here instead (it waits only on parts already under way)
         }
     }
     run(count - 1);
@@ -379,24 +797,46 @@ struct Writer {
     }
 };
 
-// Each part of the trees is worth a thread from this many bytes of input. More than eight parts gain
-// nothing on text: its largest tree, the one of strings that start with a space, holds about a fifth of
-// the positions, and no part can go faster than its largest tree.
+// Each part of the work is worth a thread from this many bytes of input, up to one a core.
 constexpr uint32_t kBytesPerPart = 32768;
-constexpr uint32_t kUsefulParts = 8;
+constexpr uint32_t kUsefulParts = kLzssMostParts;
 
 uint8_t* compresswith(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen, int32_t parts) {
     if (!dst || !src || srclen == 0) return nullptr;
     try {
-        uint8_t owner[256] = {};
-        parts = parts > 1 ? shareout(src, srclen, parts, owner) : 1;
+        auto plan = std::make_unique<Plan>();
+        parts = planparts(src, srclen, parts, *plan);
         std::vector<Part> part(static_cast<size_t>(parts));
+        auto sh = std::make_unique<Shared>(Shared{src, START + int32_t(srclen), *plan, {}, part});
+        std::vector<std::unique_ptr<Range>> ranges;
+        for (int32_t b = 0; b < 256; b++) {
+            const int32_t count = plan->ranges[b];
+            for (int32_t r = 0; count > 1 && r < count; r++) {
+                ranges.push_back(std::make_unique<Range>());
+                Range* const R = ranges.back().get();
+                R->tree = uint8_t(b);
+                R->index = r;
+                R->count = count;
+                sh->trees[b].push_back(R);
+            }
+            for (int32_t c = 0; c < 256; c++) {  // each range's part, and the parts of the ranges above it
+                const uint32_t k = uint32_t(b) << 8 | uint32_t(c);
+                Range* const R = count > 1 ? sh->trees[b][plan->range[k]] : nullptr;
+                if (!R || part[plan->owner[k]].rangeof[b]) continue;
+                Part& pt = part[plan->owner[k]];
+                pt.held.push_back(R);
+                pt.rangeof[b] = R;
+                for (int32_t c2 = 0; c2 < 256; c2++) {
+                    const uint32_t k2 = uint32_t(b) << 8 | uint32_t(c2);
+                    if (plan->range[k2] > R->index) pt.above |= 1u << plan->owner[k2];
+                }
+            }
+        }
         std::vector<uint32_t> res(std::min(srclen, kSpan));
         Writer w{dst, dst + dstlen};
-        const int32_t end = START + int32_t(srclen);
         for (uint32_t lo = 0; lo < srclen; lo += kSpan) {
             const uint32_t hi = lo + std::min(kSpan, srclen - lo);
-            if (!matchspans(part, src, end, owner, START + int32_t(lo), START + int32_t(hi), res.data())) return nullptr;
+            if (!matchspans(*sh, START + int32_t(lo), START + int32_t(hi), res.data())) return nullptr;
             if (!w.write(res.data(), src, srclen, lo, hi)) return nullptr;
         }
         return w.gp > 1 && !w.flush() ? nullptr : w.out;
