@@ -326,16 +326,53 @@ struct alignas(64) Part {
     alignas(64) std::atomic<int32_t> moment{kNone};  // every event of its ranges before this is done
 };
 
+// A span's positions sorted out by part, a piece of the span at a time: the parts take the pieces
+// between them as they start, and then each gathers its own from every piece in order.
+struct Sorting {
+    int32_t lo = 0, hi = 0;  // the positions sorted
+    int32_t pieces = 0;
+    std::atomic<int32_t> claimed{0};
+    std::unique_ptr<std::atomic<int32_t>[]> ready;  // a piece's lists are complete
+    std::vector<std::vector<int32_t>> lists;         // piece k's positions of part w at [k * parts + w]
+};
+
 struct Shared {
     const uint8_t* src;
     int32_t end;
     const Plan& plan;
     std::vector<Range*> trees[256];  // the ranges of each cut tree, the least strings first
     std::vector<Part>& parts;
+    Sorting sorting;
 };
 
+// Sorts piece k of the span's positions out by part: counted first, then put in place.
+void sortpiece(Shared& sh, int32_t k) {
+    Sorting& so = sh.sorting;
+    const int32_t parts = int32_t(sh.parts.size());
+    const int32_t len = (so.hi - so.lo + so.pieces - 1) / so.pieces;
+    const int32_t from = so.lo + k * len, to = std::min(so.hi, from + len);
+    const uint8_t* const src = sh.src;
+    const uint8_t* const owner = sh.plan.owner.data();
+    std::vector<uint8_t> whose(size_t(std::max(0, to - from)));
+    uint32_t count[kLzssMostParts] = {};
+    for (int32_t a = from; a < to; a++) {
+        const uint8_t w = a >= START && a + 1 < sh.end ? owner[uint32_t(src[a - START]) << 8 | src[a + 1 - START]]
+                                                       : owner[lead(src, sh.end, a)];
+        whose[size_t(a - from)] = w;
+        count[w]++;
+    }
+    int32_t* at[kLzssMostParts];
+    for (int32_t w = 0; w < parts; w++) {
+        std::vector<int32_t>& list = so.lists[size_t(k * parts + w)];
+        list.resize(count[w]);
+        at[w] = list.data();
+    }
+    for (int32_t a = from; a < to; a++) *at[whose[size_t(a - from)]]++ = a;
+    so.ready[size_t(k)].store(1, std::memory_order_release);
+}
+
 // The shares of work: trees much larger than a part's share are cut into ranges by their second byte
-// (the counts taken from every fourth position of a long input), largest first, and the ranges given to
+// (the counts taken from every eighth position of a long input), largest first, and the ranges given to
 // the parts with the least so far, the greatest strings to the lowest number of those (so that a part
 // waits only on lower ones); then the other trees, largest first, each to the part with the least so
 // far. Answers the parts used.
@@ -343,7 +380,7 @@ int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan
     for (int32_t& r : plan.ranges) r = 1;
     if (parts <= 1) return plan.parts = 1;
     std::vector<uint32_t> pairs(65536);
-    const uint32_t stride = srclen >= (1u << 18) ? 4 : 1;
+    const uint32_t stride = srclen >= (1u << 18) ? 8 : 1;
     for (uint32_t j = 0; j + 1 < srclen; j += stride) pairs[uint32_t(src[j]) << 8 | src[j + 1]]++;
     pairs[uint32_t(' ') << 8 | ' '] += F / stride;
     uint64_t total[256] = {}, all = 0;
@@ -393,6 +430,18 @@ int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan
     for (int32_t w = 0; w < parts; w++)
         if (load[w]) used = w + 1;
     return plan.parts = used;
+}
+
+// A wait on another thread: a few pauses, then the processor given up.
+void pause(uint32_t spins) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (spins < 64) {
+        __builtin_ia32_pause();
+        return;
+    }
+#endif
+    (void)spins;
+    std::this_thread::yield();
 }
 
 // One part's walk through a span: its positions, the events of its ranges in order of moment, and its
@@ -494,15 +543,7 @@ struct Walk {
     void await(int32_t t) {
         for (uint32_t bits = pt.above; bits; bits &= bits - 1) {
             const std::atomic<int32_t>& m = sh.parts[size_t(std::countr_zero(bits))].moment;
-            for (uint32_t spins = 0; m.load(std::memory_order_acquire) < t; spins++) {
-#if defined(__x86_64__) || defined(__i386__)
-                if (spins < 64) {
-                    __builtin_ia32_pause();
-                    continue;
-                }
-#endif
-                std::this_thread::yield();
-            }
+            for (uint32_t spins = 0; m.load(std::memory_order_acquire) < t; spins++) pause(spins);
         }
         for (Range* R : pt.held) {
             for (int32_t j = R->index + 1; j < R->count; j++) {
@@ -648,28 +689,17 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
         }
         Ring* const e = pt.e.get();
         const uint8_t* const owner = sh.plan.owner.data();
-        // Keep what is still in the trees, and gather this span's positions without a branch.
+        // Keep what is still in the trees, and gather this span's positions: first the pieces still to
+        // be sorted out, then its own from each piece.
         pt.mine.erase(pt.mine.begin(), pt.mine.begin() + std::ptrdiff_t(pt.gone));
         pt.next -= pt.gone;
         pt.gone = 0;
-        int32_t block[4097];  // a block's positions, and room for the gathering's last store
-        for (int32_t from = lo; from < hi;) {
-            const int32_t to = std::min(hi, from + 4096);
-            int32_t k = 0, a = from;
-            for (; a < to && a < START; a++) {
-                block[k] = a;
-                k += owner[lead(src, end, a)] == me;
-            }
-            for (const int32_t bulk = std::min(to, end - 1); a < bulk; a++) {
-                block[k] = a;
-                k += owner[uint32_t(src[a - START]) << 8 | src[a + 1 - START]] == me;
-            }
-            for (; a < to; a++) {
-                block[k] = a;
-                k += owner[lead(src, end, a)] == me;
-            }
-            pt.mine.insert(pt.mine.end(), block, block + k);
-            from = to;
+        Sorting& so = sh.sorting;
+        for (int32_t k; (k = so.claimed.fetch_add(1, std::memory_order_relaxed)) < so.pieces;) sortpiece(sh, k);
+        for (int32_t k = 0; k < so.pieces; k++) {
+            for (uint32_t spins = 0; !so.ready[size_t(k)].load(std::memory_order_acquire); spins++) pause(spins);
+            const std::vector<int32_t>& list = so.lists[size_t(k * int32_t(sh.parts.size()) + me)];
+            pt.mine.insert(pt.mine.end(), list.begin(), list.end());
         }
         const size_t n = pt.mine.size();
         const int32_t* const mine = pt.mine.data();
@@ -743,6 +773,13 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
 // and the last on this thread once the others are under way.
 bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res) {
     const int32_t count = int32_t(sh.parts.size());
+    Sorting& so = sh.sorting;
+    so.lo = lo == START ? FIRST : lo;  // the first span starts with the 18 before the input
+    so.hi = hi;
+    so.pieces = count;
+    so.claimed.store(0, std::memory_order_relaxed);
+    so.ready = std::make_unique<std::atomic<int32_t>[]>(size_t(count));
+    so.lists.resize(size_t(count * count));
     std::vector<std::thread> helpers;
     std::vector<char> done(size_t(count), 0);
     auto run = [&](int32_t w) { done[size_t(w)] = matchspan(sh, w, lo, hi, lo, res); };
@@ -807,7 +844,7 @@ uint8_t* compresswith(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_
         auto plan = std::make_unique<Plan>();
         parts = planparts(src, srclen, parts, *plan);
         std::vector<Part> part(static_cast<size_t>(parts));
-        auto sh = std::make_unique<Shared>(Shared{src, START + int32_t(srclen), *plan, {}, part});
+        auto sh = std::unique_ptr<Shared>(new Shared{src, START + int32_t(srclen), *plan, {}, part, {}});
         std::vector<std::unique_ptr<Range>> ranges;
         for (int32_t b = 0; b < 256; b++) {
             const int32_t count = plan->ranges[b];
