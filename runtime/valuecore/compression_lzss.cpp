@@ -10,13 +10,16 @@
 // The trees are shared out in parts (up to one a core), each part walked on a thread of its own over a
 // ring of its own (N bytes plus F - 1 mirrored bytes, so that an 18-byte compare never wraps), brought up
 // to date as the part moves through the input: at each of the part's steps its ring holds what a single
-// pass's would. A node is a position's slot in the ring (absolute position mod N); its number is what a
-// reference carries.
+// pass's would. A tree too large for one part's share is cut into ranges by second byte, each range on a
+// part of its own; the ranges keep to the shape the whole tree would have by what they tell one another
+// at their ends (below). A node is a position's slot in the ring (absolute position mod N); its number
+// is what a reference carries.
 #include "runtime/valuecore/compression_lzss.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -371,8 +374,9 @@ void sortpiece(Shared& sh, int32_t k) {
     so.ready[size_t(k)].store(1, std::memory_order_release);
 }
 
-// The shares of work: trees much larger than a part's share are cut into ranges by their second byte
-// (the counts taken from every eighth position of a long input), largest first, and the ranges given to
+// The shares of work, weighed by what their walks cost: trees much larger than a part's share are cut
+// into ranges by their second byte (the counts taken from every eighth position of a long input),
+// largest first, and the ranges given to
 // the parts with the least so far, the greatest strings to the lowest number of those (so that a part
 // waits only on lower ones); then the other trees, largest first, each to the part with the least so
 // far. Answers the parts used.
@@ -386,26 +390,36 @@ int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan
     uint64_t total[256] = {}, all = 0;
     for (uint32_t k = 0; k < 65536; k++) total[k >> 8] += pairs[k];
     for (uint64_t t : total) all += t;
-    const uint64_t share = std::max<uint64_t>(1, all / uint64_t(parts));
-    uint64_t load[kLzssMostParts] = {};
+    // What a tree or range of `count` positions costs: a walk's steps grow with the log of the strings
+    // it holds at once, and deleting and the rest cost about six steps more.
+    auto cost = [&](uint64_t count) {
+        return double(count) *
+               (6.0 + 2.0 * std::log1p(double(N - F) * double(count) / double(std::max<uint64_t>(all, 1))));
+    };
+    double sum = 0;
+    for (uint64_t t : total) sum += cost(t);
+    const double share = sum / parts;
+    double load[kLzssMostParts] = {};
     bool placed[256] = {};
     uint8_t order[256];
     for (int32_t c = 0; c < 256; c++) order[c] = uint8_t(c);
     std::stable_sort(order, order + 256, [&](uint8_t x, uint8_t y) { return total[x] > total[y]; });
     for (uint8_t b : order) {
-        if (srclen > kMostCut || total[b] <= share + share / 4) break;
-        const uint64_t want = std::min<uint64_t>(uint64_t(parts), (total[b] + share - 1) / share);
+        if (srclen > kMostCut || cost(total[b]) <= share * 1.25) break;
+        const uint64_t want = std::min<uint64_t>(uint64_t(parts), uint64_t(std::ceil(cost(total[b]) / share)));
         uint8_t cut[256];
-        uint64_t sum = 0;
+        uint64_t run = 0;
         int32_t r = 0;
         for (int32_t c = 0; c < 256; c++) {
             cut[c] = uint8_t(r);
-            sum += pairs[uint32_t(b) << 8 | uint32_t(c)];
-            if (uint64_t(r + 1) < want && sum * want >= total[b] * uint64_t(r + 1) && sum < total[b]) r++;
+            run += pairs[uint32_t(b) << 8 | uint32_t(c)];
+            if (uint64_t(r + 1) < want && run * want >= total[b] * uint64_t(r + 1) && run < total[b]) r++;
         }
         if (r == 0) continue;
         plan.ranges[b] = r + 1;
         placed[b] = true;
+        uint64_t inrange[kLzssMostParts] = {};
+        for (int32_t c = 0; c < 256; c++) inrange[cut[c]] += pairs[uint32_t(b) << 8 | uint32_t(c)];
         // The ranges to the parts with the least so far, the greatest strings to the lowest number.
         uint8_t to[kLzssMostParts];
         for (int32_t w = 0; w < parts; w++) to[w] = uint8_t(w);
@@ -415,20 +429,20 @@ int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan
             const uint32_t k = uint32_t(b) << 8 | uint32_t(c);
             plan.range[k] = cut[c];
             plan.owner[k] = to[r - cut[c]];
-            load[to[r - cut[c]]] += pairs[k];
         }
+        for (int32_t i = 0; i <= r; i++) load[to[r - i]] += cost(inrange[i]);
     }
     for (uint8_t b : order) {
         if (placed[b]) continue;
         int32_t least = 0;
         for (int32_t w = 1; w < parts && total[b]; w++)
             if (load[w] < load[least]) least = w;
-        load[least] += total[b];
+        load[least] += cost(total[b]);
         for (int32_t c = 0; c < 256; c++) plan.owner[uint32_t(b) << 8 | uint32_t(c)] = uint8_t(least);
     }
     int32_t used = 1;
     for (int32_t w = 0; w < parts; w++)
-        if (load[w]) used = w + 1;
+        if (load[w] > 0) used = w + 1;
     return plan.parts = used;
 }
 
@@ -485,6 +499,7 @@ struct Walk {
     int32_t leastof(Range& R, int32_t j, int32_t t) {
         const Feed& f = sh.trees[R.tree][size_t(j)]->leastlog;
         uint32_t& k = R.logat[j];
+        if (R.logseen[j] == 0) return kNone;  // (a feed always holds the mark carried into its span)
         while (k + 1 < R.logseen[j] && f.at(k + 1).moment < t) k++;
         return f.at(k).moment < t ? f.at(k).standing : kNone;
     }
@@ -719,12 +734,14 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
         // Where the part is, in locals for the walk (a store into the ring may alias any field).
         int32_t written = pt.written;
         size_t next = pt.next, gone = pt.gone;
+        // The ring brought up to `upto`, in runs up to its end, and the mirror with the ring's first bytes.
         auto fill = [&](int32_t upto) {
-            for (; written < upto; written++) {
+            while (written < upto) {
                 const int32_t at = written & (N - 1);
-                const uint8_t c = src[written - START];
-                e->ring[at] = c;
-                e->ring[at + (N & -int32_t(at < F - 1))] = c;  // and its mirror, if it has one
+                const int32_t n = std::min(upto - written, N - at);
+                std::memcpy(&e->ring[at], &src[written - START], size_t(n));
+                if (at < F - 1) std::memcpy(&e->ring[at + N], &src[written - START], size_t(std::min(n, F - 1 - at)));
+                written += n;
             }
         };
         if (first) {
@@ -834,7 +851,8 @@ struct Writer {
     }
 };
 
-// Each part of the work is worth a thread from this many bytes of input, up to one a core.
+// Each part of the work is worth a thread from this many bytes of input, up to one a core: with the
+// largest trees cut into ranges, every part added gains while there are cores for it.
 constexpr uint32_t kBytesPerPart = 32768;
 constexpr uint32_t kUsefulParts = kLzssMostParts;
 

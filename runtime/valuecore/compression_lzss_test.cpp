@@ -230,3 +230,18 @@ TEST(Lzss, PartsMakeTheSameStream) {
         }
     }
 }
+
+// A tree cut into ranges on parts of their own keeps its shape across spans: the ranges carry what they
+// tell one another from one span of a million positions to the next.
+TEST(Lzss, CutTreesAcrossSpans) {
+    std::mt19937 rng(12);
+    Bytes in(1100000);
+    for (auto& b : in) b = uint8_t(" ab\r"[rng() % 4]);
+    const Bytes one = compressparts(in, 1);
+    ASSERT_FALSE(one.empty());
+    for (int32_t parts : {7, kLzssMostParts}) {
+        SCOPED_TRACE(parts);
+        EXPECT_EQ(compressparts(in, parts), one);
+    }
+    EXPECT_EQ(expand(one, uint32_t(in.size())), in);
+}
