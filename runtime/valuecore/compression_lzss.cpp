@@ -327,6 +327,7 @@ struct alignas(64) Part {
     Range* rangeof[256] = {};   // its range of each of those trees
     uint32_t above = 0;         // the parts it waits on, one bit each
     alignas(64) std::atomic<int32_t> moment{kNone};  // every event of its ranges before this is done
+    std::atomic<int32_t> passed{0};                   // its answers for the positions before this are in
 };
 
 // A span's positions sorted out by part, a piece of the span at a time: the parts take the pieces
@@ -763,6 +764,7 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
                 for (; mine[gone] <= a - GONE; gone++) deletenode(e, mine[gone] & (N - 1));
                 fill(std::min(a + F, end));
                 res[a - base] = insertnode(e, a & (N - 1), keyof(a));
+                if ((next & 1023) == 0) pt.passed.store(a + 1, std::memory_order_release);
             }
         }
         for (; next < n; next++) {
@@ -770,6 +772,7 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
             for (; mine[gone] <= a - GONE; gone++) w.remove(mine[gone]);
             fill(std::min(a + F, end));
             w.insert(a, keyof(a), &res[a - base]);
+            if ((next & 1023) == 0) pt.passed.store(a + 1, std::memory_order_release);
         }
         if (clocked) {
             // The deletions before the span's end, so that the report at its end holds for them too.
@@ -779,39 +782,13 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
         pt.written = written;
         pt.next = next;
         pt.gone = gone;
+        pt.passed.store(hi, std::memory_order_release);
         return true;
     } catch (const std::bad_alloc&) {
-        pt.moment.store(INT32_MAX, std::memory_order_release);  // no part waits on this one any longer
+        pt.moment.store(INT32_MAX, std::memory_order_release);  // nothing waits on this part any longer
+        pt.passed.store(INT32_MAX, std::memory_order_release);
         return false;
     }
-}
-
-// The answers of the positions from lo up to hi: the parts on threads of their own, started in order,
-// and the last on this thread once the others are under way.
-bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res) {
-    const int32_t count = int32_t(sh.parts.size());
-    Sorting& so = sh.sorting;
-    so.lo = lo == START ? FIRST : lo;  // the first span starts with the 18 before the input
-    so.hi = hi;
-    so.pieces = count;
-    so.claimed.store(0, std::memory_order_relaxed);
-    so.ready = std::make_unique<std::atomic<int32_t>[]>(size_t(count));
-    so.lists.resize(size_t(count * count));
-    std::vector<std::thread> helpers;
-    std::vector<char> done(size_t(count), 0);
-    auto run = [&](int32_t w) { done[size_t(w)] = matchspan(sh, w, lo, hi, lo, res); };
-    for (int32_t w = 0; w + 1 < count; w++) {
-        try {
-            helpers.emplace_back(run, w);
-        } catch (const std::system_error&) {
-            run(w);  // no thread to be had: here instead (it waits only on parts already under way)
-        }
-    }
-    run(count - 1);
-    for (std::thread& h : helpers) h.join();
-    bool ok = true;
-    for (char d : done) ok = ok && d;
-    return ok;
 }
 
 // The stream from the answers, a span at a time: at each item's position a literal when the match (cut
@@ -833,9 +810,19 @@ struct Writer {
         bit = 0;
         return true;
     }
-    // The items that start before `hi`, with the answers of the positions from `lo` at res[0].
-    bool write(const uint32_t* res, const uint8_t* src, uint32_t srclen, uint32_t lo, uint32_t hi) {
+    // The items that start before `hi`, with the answers of the positions from `lo` at res[0]. With `sh`,
+    // while the parts still match: each answer is waited for until its part has passed it.
+    bool write(const uint32_t* res, const uint8_t* src, uint32_t srclen, uint32_t lo, uint32_t hi, const Shared* sh) {
+        int32_t passed[kLzssMostParts] = {};  // each part's progress, as last seen
         while (j < hi) {
+            if (sh) {
+                const int32_t a = START + int32_t(j);
+                const uint8_t w = sh->plan.owner[lead(src, sh->end, a)];
+                for (uint32_t spins = 0; a >= passed[w]; spins++) {
+                    passed[w] = sh->parts[w].passed.load(std::memory_order_acquire);
+                    if (a >= passed[w]) pause(spins);
+                }
+            }
             const uint32_t v = res[j - lo];
             const uint32_t len = std::min(v >> 16, srclen - j);
             const uint32_t pos = v & (N - 1);
@@ -850,6 +837,46 @@ struct Writer {
         return true;
     }
 };
+
+// The stream of the positions from lo up to hi: the parts on threads of their own, started in order, and
+// the last on this thread once the others are under way; the writer on a thread of its own behind them.
+bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, uint32_t srclen) {
+    const int32_t count = int32_t(sh.parts.size());
+    Sorting& so = sh.sorting;
+    so.lo = lo == START ? FIRST : lo;  // the first span starts with the 18 before the input
+    so.hi = hi;
+    so.pieces = count;
+    so.claimed.store(0, std::memory_order_relaxed);
+    so.ready = std::make_unique<std::atomic<int32_t>[]>(size_t(count));
+    so.lists.resize(size_t(count * count));
+    std::vector<std::thread> helpers;
+    std::vector<char> done(size_t(count), 0);
+    auto run = [&](int32_t w) { done[size_t(w)] = matchspan(sh, w, lo, hi, lo, res); };
+    for (int32_t w = 0; w + 1 < count; w++) {
+        try {
+            helpers.emplace_back(run, w);
+        } catch (const std::system_error&) {
+            run(w);  // no thread to be had: here instead (it waits only on parts already under way)
+        }
+    }
+    const uint32_t from = uint32_t(lo - START), to = uint32_t(hi - START);
+    bool written = false, wrote = false;
+    std::thread writer;
+    if (count > 1) {
+        try {
+            writer = std::thread([&] { written = out.write(res, sh.src, srclen, from, to, &sh); });
+            wrote = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    run(count - 1);
+    for (std::thread& h : helpers) h.join();
+    if (wrote) writer.join();
+    bool ok = true;
+    for (char d : done) ok = ok && d;
+    if (!wrote) written = ok && out.write(res, sh.src, srclen, from, to, nullptr);
+    return ok && written;
+}
 
 // Each part of the work is worth a thread from this many bytes of input, up to one a core: with the
 // largest trees cut into ranges, every part added gains while there are cores for it.
@@ -891,8 +918,7 @@ uint8_t* compresswith(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_
         Writer w{dst, dst + dstlen};
         for (uint32_t lo = 0; lo < srclen; lo += kSpan) {
             const uint32_t hi = lo + std::min(kSpan, srclen - lo);
-            if (!matchspans(*sh, START + int32_t(lo), START + int32_t(hi), res.data())) return nullptr;
-            if (!w.write(res.data(), src, srclen, lo, hi)) return nullptr;
+            if (!matchspans(*sh, START + int32_t(lo), START + int32_t(hi), res.data(), w, srclen)) return nullptr;
         }
         return w.gp > 1 && !w.flush() ? nullptr : w.out;
     } catch (const std::bad_alloc&) {
