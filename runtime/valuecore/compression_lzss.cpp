@@ -820,6 +820,7 @@ struct Writer {
                 const uint8_t w = sh->plan.owner[lead(src, sh->end, a)];
                 for (uint32_t spins = 0; a >= passed[w]; spins++) {
                     passed[w] = sh->parts[w].passed.load(std::memory_order_acquire);
+                    if (passed[w] == INT32_MAX) return false;  // the part failed: no stream
                     if (a >= passed[w]) pause(spins);
                 }
             }
@@ -914,11 +915,13 @@ uint8_t* compresswith(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_
                 }
             }
         }
-        std::vector<uint32_t> res(std::min(srclen, kSpan));
+        // Every answer is written by its part before it is read, so the room for them is left as it is
+        // (the pages come in on the parts' threads as they write).
+        const std::unique_ptr<uint32_t[]> res = std::make_unique_for_overwrite<uint32_t[]>(std::min(srclen, kSpan));
         Writer w{dst, dst + dstlen};
         for (uint32_t lo = 0; lo < srclen; lo += kSpan) {
             const uint32_t hi = lo + std::min(kSpan, srclen - lo);
-            if (!matchspans(*sh, START + int32_t(lo), START + int32_t(hi), res.data(), w, srclen)) return nullptr;
+            if (!matchspans(*sh, START + int32_t(lo), START + int32_t(hi), res.get(), w, srclen)) return nullptr;
         }
         return w.gp > 1 && !w.flush() ? nullptr : w.out;
     } catch (const std::bad_alloc&) {
