@@ -17,8 +17,8 @@ const std::vector<uint8_t>& script() {
     return s;
 }
 
-// Arg 0: as compress_lzss chooses (on a long input, up to sixteen parts, one a core, and the writer behind them);
-// 1: the trees in one part, on the calling thread alone.
+// Arg 0: as compress_lzss chooses (on a long input, up to sixteen parts, one a core, and the writer behind
+// them); 1: the trees in one part, on the calling thread alone.
 void BM_LzssCompress(benchmark::State& state) {
     const std::vector<uint8_t>& in = script();
     std::vector<uint8_t> out(in.size() + in.size() / 8 + 16);

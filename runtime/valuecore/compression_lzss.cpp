@@ -85,7 +85,7 @@ static_assert(sizeof(Node) == 4);
 struct Ring {
     Node node[N + 257];
     int16_t dad[N + 257];
-    int32_t ts[N + 257];  // each node's standing, kept for the trees that are cut into ranges
+    int32_t ts[N + 257];          // each node's standing, kept for the trees that are cut into ranges
     uint8_t ring[N + F - 1 + 8];  // 8 more bytes than the mirror needs, never read
 };
 constexpr int32_t NIL = N;  // no node
@@ -224,9 +224,9 @@ constexpr int32_t GONE = N - F + 1;
 // and each part reports, every slice of moments, the moment before which all its events are done.
 // Whether a range holds strings at a moment is fixed by the input: it does when one of its positions
 // lies after the deleted one and inside the window.
-constexpr int32_t kSlice = 2048;             // moments between a part's reports: 1024 positions
-constexpr int32_t kNone = INT32_MIN;         // the standing of an empty range's least node
-constexpr uint32_t kMostCut = 1u << 29;      // longer inputs are not cut: their moments would not fit
+constexpr int32_t kSlice = 2048;         // moments between a part's reports: 1024 positions
+constexpr int32_t kNone = INT32_MIN;     // the standing of an empty range's least node
+constexpr uint32_t kMostCut = 1u << 29;  // longer inputs are not cut: their moments would not fit
 
 int32_t inserted(int32_t a) {
     return a < START ? 2 * (FIRST + START - 1 - a) + 1 : 2 * a + 1;
@@ -281,8 +281,8 @@ struct Seek {
 
 struct Range {
     uint8_t tree = 0;
-    int32_t index = 0;  // its place among its tree's ranges, the least strings first
-    int32_t count = 1;  // its tree's ranges
+    int32_t index = 0;                // its place among its tree's ranges, the least strings first
+    int32_t count = 1;                // its tree's ranges
     int32_t least = NIL, most = NIL;  // its least and greatest nodes
     Feed leastlog;                    // the standing of its least node, at each change
     Feed gifts[kLzssMostParts];       // standings given to range k below it
@@ -327,7 +327,7 @@ struct alignas(64) Part {
     Range* rangeof[256] = {};   // its range of each of those trees
     uint32_t above = 0;         // the parts it waits on, one bit each
     alignas(64) std::atomic<int32_t> moment{kNone};  // every event of its ranges before this is done
-    std::atomic<int32_t> passed{0};                   // its answers for the positions before this are in
+    std::atomic<int32_t> passed{0};                  // its answers for the positions before this are in
 };
 
 // A span's positions sorted out by part, a piece of the span at a time: the parts take the pieces
@@ -337,7 +337,7 @@ struct Sorting {
     int32_t pieces = 0;
     std::atomic<int32_t> claimed{0};
     std::unique_ptr<std::atomic<int32_t>[]> ready;  // a piece's lists are complete
-    std::vector<std::vector<int32_t>> lists;         // piece k's positions of part w at [k * parts + w]
+    std::vector<std::vector<int32_t>> lists;        // piece k's positions of part w at [k * parts + w]
 };
 
 struct Shared {
@@ -360,8 +360,9 @@ void sortpiece(Shared& sh, int32_t k) {
     std::vector<uint8_t> whose(size_t(std::max(0, to - from)));
     uint32_t count[kLzssMostParts] = {};
     for (int32_t a = from; a < to; a++) {
-        const uint8_t w = a >= START && a + 1 < sh.end ? owner[uint32_t(src[a - START]) << 8 | src[a + 1 - START]]
-                                                       : owner[lead(src, sh.end, a)];
+        const uint8_t w = a >= START && a + 1 < sh.end
+                              ? owner[uint32_t(src[a - START]) << 8 | src[a + 1 - START]]
+                              : owner[lead(src, sh.end, a)];
         whose[size_t(a - from)] = w;
         count[w]++;
     }
@@ -407,7 +408,8 @@ int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan
     std::stable_sort(order, order + 256, [&](uint8_t x, uint8_t y) { return total[x] > total[y]; });
     for (uint8_t b : order) {
         if (srclen > kMostCut || cost(total[b]) <= share * 1.25) break;
-        const uint64_t want = std::min<uint64_t>(uint64_t(parts), uint64_t(std::ceil(cost(total[b]) / share)));
+        const uint64_t want =
+            std::min<uint64_t>(uint64_t(parts), uint64_t(std::ceil(cost(total[b]) / share)));
         uint8_t cut[256];
         uint64_t run = 0;
         int32_t r = 0;
@@ -711,9 +713,11 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
         pt.next -= pt.gone;
         pt.gone = 0;
         Sorting& so = sh.sorting;
-        for (int32_t k; (k = so.claimed.fetch_add(1, std::memory_order_relaxed)) < so.pieces;) sortpiece(sh, k);
+        for (int32_t k; (k = so.claimed.fetch_add(1, std::memory_order_relaxed)) < so.pieces;)
+            sortpiece(sh, k);
         for (int32_t k = 0; k < so.pieces; k++) {
-            for (uint32_t spins = 0; !so.ready[size_t(k)].load(std::memory_order_acquire); spins++) pause(spins);
+            for (uint32_t spins = 0; !so.ready[size_t(k)].load(std::memory_order_acquire); spins++)
+                pause(spins);
             const std::vector<int32_t>& list = so.lists[size_t(k * int32_t(sh.parts.size()) + me)];
             pt.mine.insert(pt.mine.end(), list.begin(), list.end());
         }
@@ -741,13 +745,15 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
                 const int32_t at = written & (N - 1);
                 const int32_t n = std::min(upto - written, N - at);
                 std::memcpy(&e->ring[at], &src[written - START], size_t(n));
-                if (at < F - 1) std::memcpy(&e->ring[at + N], &src[written - START], size_t(std::min(n, F - 1 - at)));
+                if (at < F - 1)
+                    std::memcpy(&e->ring[at + N], &src[written - START], size_t(std::min(n, F - 1 - at)));
                 written += n;
             }
         };
         if (first) {
             fill(std::min(START + F, end));
-            for (int32_t a = START - 1; a >= FIRST; a--)  // nearest first, as a single pass has always put them in
+            for (int32_t a = START - 1; a >= FIRST;
+                 a--)  // nearest first, as a single pass has always put them in
                 if (owner[lead(src, end, a)] == me) {
                     if (clocked)
                         w.insert(a, &e->ring[a], nullptr);
@@ -812,7 +818,8 @@ struct Writer {
     }
     // The items that start before `hi`, with the answers of the positions from `lo` at res[0]. With `sh`,
     // while the parts still match: each answer is waited for until its part has passed it.
-    bool write(const uint32_t* res, const uint8_t* src, uint32_t srclen, uint32_t lo, uint32_t hi, const Shared* sh) {
+    bool write(const uint32_t* res, const uint8_t* src, uint32_t srclen, uint32_t lo, uint32_t hi,
+               const Shared* sh) {
         int32_t passed[kLzssMostParts] = {};  // each part's progress, as last seen
         while (j < hi) {
             if (sh) {
@@ -917,11 +924,13 @@ uint8_t* compresswith(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_
         }
         // Every answer is written by its part before it is read, so the room for them is left as it is
         // (the pages come in on the parts' threads as they write).
-        const std::unique_ptr<uint32_t[]> res = std::make_unique_for_overwrite<uint32_t[]>(std::min(srclen, kSpan));
+        const std::unique_ptr<uint32_t[]> res =
+            std::make_unique_for_overwrite<uint32_t[]>(std::min(srclen, kSpan));
         Writer w{dst, dst + dstlen};
         for (uint32_t lo = 0; lo < srclen; lo += kSpan) {
             const uint32_t hi = lo + std::min(kSpan, srclen - lo);
-            if (!matchspans(*sh, START + int32_t(lo), START + int32_t(hi), res.get(), w, srclen)) return nullptr;
+            if (!matchspans(*sh, START + int32_t(lo), START + int32_t(hi), res.get(), w, srclen))
+                return nullptr;
         }
         return w.gp > 1 && !w.flush() ? nullptr : w.out;
     } catch (const std::bad_alloc&) {
@@ -936,7 +945,8 @@ uint8_t* compress_lzss(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32
     return compresswith(dst, dstlen, src, srclen, int32_t(parts));
 }
 
-uint8_t* compress_lzss_parts(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen, int32_t parts) {
+uint8_t* compress_lzss_parts(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen,
+                             int32_t parts) {
     return compresswith(dst, dstlen, src, srclen, std::clamp(parts, 1, kLzssMostParts));
 }
 
