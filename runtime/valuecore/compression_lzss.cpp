@@ -227,6 +227,7 @@ constexpr int32_t GONE = N - F + 1;
 constexpr int32_t kSlice = 2048;         // moments between a part's reports: 1024 positions
 constexpr int32_t kNone = INT32_MIN;     // the standing of an empty range's least node
 constexpr uint32_t kMostCut = 1u << 29;  // longer inputs are not cut: their moments would not fit
+constexpr double kRangeCost = 1.4;       // a range's walks, as the share of work they are, against a tree's
 
 int32_t inserted(int32_t a) {
     return a < START ? 2 * (FIRST + START - 1 - a) + 1 : 2 * a + 1;
@@ -433,7 +434,8 @@ int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan
             plan.range[k] = cut[c];
             plan.owner[k] = to[r - cut[c]];
         }
-        for (int32_t i = 0; i <= r; i++) load[to[r - i]] += cost(inrange[i]);
+        // A range's part also keeps its nodes' standings and waits on the ranges above: it counts more.
+        for (int32_t i = 0; i <= r; i++) load[to[r - i]] += kRangeCost * cost(inrange[i]);
     }
     for (uint8_t b : order) {
         if (placed[b]) continue;
