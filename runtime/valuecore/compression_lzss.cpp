@@ -169,16 +169,15 @@ uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
     return answer(matchlen, matchpos);
 }
 
-void deletenode(Ring* e, int32_t p) {
+// Takes p out of its tree and answers the node that takes its place: with `two` (p has two children, in
+// its tree or, for a range, in the whole tree beyond it), its predecessor; else its one child, if any.
+[[gnu::always_inline]] inline int32_t unlinknode(Ring* e, int32_t p, bool two) {
     Node* const node = e->node;
     int16_t* const dad = e->dad;
-    if (dad[p] == NIL) return;  // not in a tree
-    int32_t q;
     const int32_t small = kid(node[p], 0), large = kid(node[p], 1);
-    if (large == NIL) {
-        q = small;
-    } else if (small == NIL) {
-        q = large;
+    int32_t q;
+    if (!two) {
+        q = large == NIL ? small : large;
     } else {
         q = small;
         if (kid(node[q], 1) != NIL) {
@@ -195,6 +194,12 @@ void deletenode(Ring* e, int32_t p) {
     dad[q] = dad[p];
     relink(e, p, q);
     dad[p] = NIL;
+    return q;
+}
+
+void deletenode(Ring* e, int32_t p) {
+    if (e->dad[p] == NIL) return;  // not in a tree
+    unlinknode(e, p, kid(e->node[p], 0) != NIL && kid(e->node[p], 1) != NIL);
 }
 
 // The first position that goes into a tree: the 18 before the input.
@@ -660,26 +665,8 @@ struct Walk {
                 if (k >= 0) R->gifts[k].push({t, standing});
             }
         }
-        int32_t q;
-        if (!two) {
-            q = large == NIL ? small : large;
-        } else {
-            q = small;
-            if (kid(node[q], 1) != NIL) {
-                do q = kid(node[q], 1);
-                while (kid(node[q], 1) != NIL);
-                setkid(node[dad[q]], 1, kid(node[q], 0));
-                dad[kid(node[q], 0)] = dad[q];
-                setkid(node[q], 0, small);
-                dad[small] = int16_t(q);
-            }
-            setkid(node[q], 1, large);
-            dad[large] = int16_t(q);
-            e->ts[q] = standing;
-        }
-        dad[q] = dad[s];
-        relink(e, s, q);
-        dad[s] = NIL;
+        const int32_t q = unlinknode(e, s, two);
+        if (two) e->ts[q] = standing;  // the predecessor takes its place, and its standing
         if (isleast) {
             R->least = end_of(*R, 0);
             logleast(*R, t);
