@@ -677,6 +677,28 @@ struct Walk {
     }
 };
 
+// Copies n bytes, exactly. A run is mostly the few bytes since the part's last position, too short to be
+// worth a call: from 4 to 16 bytes it is two loads and two stores that overlap in the middle.
+inline void copyrun(uint8_t* to, const uint8_t* from, int32_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, size_t(n));
+    } else if (n >= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, from, 8);
+        std::memcpy(&y, from + n - 8, 8);
+        std::memcpy(to, &x, 8);
+        std::memcpy(to + n - 8, &y, 8);
+    } else if (n >= 4) {
+        uint32_t x, y;
+        std::memcpy(&x, from, 4);
+        std::memcpy(&y, from + n - 4, 4);
+        std::memcpy(to, &x, 4);
+        std::memcpy(to + n - 4, &y, 4);
+    } else {
+        for (int32_t i = 0; i < n; i++) to[i] = from[i];
+    }
+}
+
 // Part `me`'s positions from lo up to hi, with the answers of those of the input into res (the one of
 // position a at res[a - base]). Answers false when its memory cannot be had.
 bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uint32_t* res) {
@@ -733,9 +755,8 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
             while (written < upto) {
                 const int32_t at = written & (N - 1);
                 const int32_t n = std::min(upto - written, N - at);
-                std::memcpy(&e->ring[at], &src[written - START], size_t(n));
-                if (at < F - 1)
-                    std::memcpy(&e->ring[at + N], &src[written - START], size_t(std::min(n, F - 1 - at)));
+                copyrun(&e->ring[at], &src[written - START], n);
+                if (at < F - 1) copyrun(&e->ring[at + N], &src[written - START], std::min(n, F - 1 - at));
                 written += n;
             }
         };
