@@ -382,12 +382,11 @@ void sortpiece(Shared& sh, int32_t k) {
     so.ready[size_t(k)].store(1, std::memory_order_release);
 }
 
-// The shares of work, weighed by what their walks cost: trees much larger than a part's share are cut
+// The shares of work, weighed by what their walks cost. Trees much larger than a part's share are cut
 // into ranges by their second byte (the counts taken from every eighth position of a long input),
-// largest first, and the ranges given to
-// the parts with the least so far, the greatest strings to the lowest number of those (so that a part
-// waits only on lower ones); then the other trees, largest first, each to the part with the least so
-// far. Answers the parts used.
+// largest first, and the ranges given to the parts with the least so far, the greatest strings to the
+// lowest number of those (so that a part waits only on lower ones); then the other trees, largest
+// first, each to the part with the least so far. Answers the parts used.
 int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan) {
     for (int32_t& r : plan.ranges) r = 1;
     if (parts <= 1) return plan.parts = 1;
@@ -762,8 +761,8 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
         };
         if (first) {
             fill(std::min(START + F, end));
-            for (int32_t a = START - 1; a >= FIRST;
-                 a--)  // nearest first, as a single pass has always put them in
+            // The 18 before the input, nearest first, as a single pass has always put them in.
+            for (int32_t a = START - 1; a >= FIRST; a--)
                 if (owner[lead(src, end, a)] == me) {
                     if (clocked)
                         w.insert(a, &e->ring[a], nullptr);
