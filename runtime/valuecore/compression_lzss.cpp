@@ -678,24 +678,23 @@ struct Walk {
 
 // Copies n bytes, exactly. A run is mostly the few bytes since the part's last position, too short to be
 // worth a call: from 4 to 16 bytes it is two loads and two stores that overlap in the middle.
+template <typename Word>
+inline void copyends(uint8_t* to, const uint8_t* from, int32_t n) {
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - int32_t(sizeof tail), sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - int32_t(sizeof tail), &tail, sizeof tail);
+}
 inline void copyrun(uint8_t* to, const uint8_t* from, int32_t n) {
-    if (n > 16) {
+    if (n > 16)
         std::memcpy(to, from, size_t(n));
-    } else if (n >= 8) {
-        uint64_t x, y;
-        std::memcpy(&x, from, 8);
-        std::memcpy(&y, from + n - 8, 8);
-        std::memcpy(to, &x, 8);
-        std::memcpy(to + n - 8, &y, 8);
-    } else if (n >= 4) {
-        uint32_t x, y;
-        std::memcpy(&x, from, 4);
-        std::memcpy(&y, from + n - 4, 4);
-        std::memcpy(to, &x, 4);
-        std::memcpy(to + n - 4, &y, 4);
-    } else {
+    else if (n >= 8)
+        copyends<uint64_t>(to, from, n);
+    else if (n >= 4)
+        copyends<uint32_t>(to, from, n);
+    else
         for (int32_t i = 0; i < n; i++) to[i] = from[i];
-    }
 }
 
 // Part `me`'s positions from lo up to hi, with the answers of those of the input into res (the one of
