@@ -678,8 +678,7 @@ struct Walk {
 
 // Copies n bytes, exactly. A run is mostly the few bytes since the part's last position, too short to be
 // worth a call: from 4 to 16 bytes it is two loads and two stores that overlap in the middle.
-template <typename Word>
-inline void copyends(uint8_t* to, const uint8_t* from, int32_t n) {
+template <typename Word> inline void copyends(uint8_t* to, const uint8_t* from, int32_t n) {
     Word head, tail;
     std::memcpy(&head, from, sizeof head);
     std::memcpy(&tail, from + n - int32_t(sizeof tail), sizeof tail);
