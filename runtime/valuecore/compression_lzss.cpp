@@ -125,28 +125,27 @@ void replacenode(Ring* e, int32_t p, int32_t r) {
 // their strings and links are ready by the time its own choice is made, so the walk waits on the
 // compares and not on the loads. The node numbered N (none) has a string (the mirror) and links of no
 // tree, so loading it as a child is harmless. Invariant: every node loaded is N or below, so the string
-// reads end at ring[N + 16], inside the mirror and its spare bytes.
+// reads end at ring[N + 16], inside the mirror and its spare bytes. Strings and links are both read at a
+// fixed offset from the ring record, so that one register holds the address of both.
 uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
-    const uint8_t* const ring = e->ring;
-    Node* const node = e->node;
     const uint64_t khi = load64be(key + 1), klo = load64be(key + 9);
     const uint32_t k17 = key[17];
-    node[r].kids = kNoKids;
+    e->node[r].kids = kNoKids;
     int32_t matchlen = 0, matchpos = 0;
     int32_t p = N + 1 + key[0];
     uint32_t side = 1;
-    int32_t c = kid(node[p], 1);
-    uint64_t chi = load64be(&ring[c + 1]), clo = load64be(&ring[c + 9]);
-    uint32_t ckids = node[c].kids;
+    int32_t c = kid(e->node[p], 1);
+    uint64_t chi = load64be(&e->ring[c + 1]), clo = load64be(&e->ring[c + 9]);
+    uint32_t ckids = e->node[c].kids;
     while (c != NIL) {
         p = c;
         const int32_t c0 = int16_t(ckids), c1 = int16_t(ckids >> 16);
-        const uint64_t hi0 = load64be(&ring[c0 + 1]), lo0 = load64be(&ring[c0 + 9]);
-        const uint64_t hi1 = load64be(&ring[c1 + 1]), lo1 = load64be(&ring[c1 + 9]);
-        const uint32_t kids0 = node[c0].kids, kids1 = node[c1].kids;
+        const uint64_t hi0 = load64be(&e->ring[c0 + 1]), lo0 = load64be(&e->ring[c0 + 9]);
+        const uint64_t hi1 = load64be(&e->ring[c1 + 1]), lo1 = load64be(&e->ring[c1 + 9]);
+        const uint32_t kids0 = e->node[c0].kids, kids1 = e->node[c1].kids;
         Step st = compare(khi, klo, chi, clo);
         if (st.same) [[unlikely]] {  // bytes 1 to 16 equal: byte 17 decides, or the strings are one
-            const uint32_t a17 = ring[p + 17];
+            const uint32_t a17 = e->ring[p + 17];
             if (a17 == k17) {
                 replacenode(e, p, r);
                 return answer(F, p);
@@ -164,7 +163,7 @@ uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
         clo = (lo1 & m) | (lo0 & ~m);
         ckids = (kids1 & uint32_t(m)) | (kids0 & ~uint32_t(m));
     }
-    setkid(node[p], side, r);
+    setkid(e->node[p], side, r);
     e->dad[r] = int16_t(p);
     return answer(matchlen, matchpos);
 }
