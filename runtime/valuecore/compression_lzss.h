@@ -11,7 +11,8 @@
 // Compresses `srclen` bytes into `dst` (room for `dstlen` bytes). Answers the address just after the last
 // byte written; nil for empty input, when the working state cannot be allocated, or when the stream would
 // pass `dstlen` (the buffer then holds a partial stream of no use). The matches of a long input are found
-// on several threads at once, one per part of the trees (the stream is the same as on one).
+// on several threads at once, one per part of the trees, and the stream is written on another behind them
+// (the stream is the same as on one).
 uint8_t* compress_lzss(uint8_t* dst, uint32_t dstlen, const uint8_t* src, uint32_t srclen);
 // The same stream, with the trees matched in `parts` parts (held to 1 through kLzssMostParts), each on a
 // thread of its own: for the tests and the benchmark, which hold the ways to one another.
