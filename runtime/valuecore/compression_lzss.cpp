@@ -863,28 +863,47 @@ bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, 
     so.claimed.store(0, std::memory_order_relaxed);
     so.ready = std::make_unique<std::atomic<int32_t>[]>(size_t(count));
     so.lists.resize(size_t(count * count));
-    std::vector<std::thread> helpers;
+    std::vector<std::thread> helpers(static_cast<size_t>(count));
     std::vector<char> done(size_t(count), 0);
     auto run = [&](int32_t w) { done[size_t(w)] = matchspan(sh, w, lo, hi, lo, res); };
-    for (int32_t w = 0; w + 1 < count; w++) {
-        try {
-            helpers.emplace_back(run, w);
-        } catch (const std::system_error&) {
-            run(w);  // no thread to be had: here instead (it waits only on parts already under way)
-        }
-    }
     const uint32_t from = uint32_t(lo - START), to = uint32_t(hi - START);
     bool written = false, wrote = false;
     std::thread writer;
-    if (count > 1) {
+    // Parts `first` up to `last` on threads of their own, in order, and then the writer; a part whose
+    // thread cannot be had runs here instead (it waits only on parts already under way).
+    auto start = [&](int32_t first, int32_t last) {
+        for (int32_t w = first; w <= last; w++) {
+            try {
+                helpers[size_t(w)] = std::thread(run, w);
+            } catch (const std::system_error&) {
+                run(w);
+            }
+        }
+        if (count == 1) return;
         try {
             writer = std::thread([&] { written = out.write(res, sh.src, srclen, from, to, &sh); });
             wrote = true;
         } catch (const std::system_error&) {
         }
+    };
+    // Part 0, on which the most parts wait, starts at once on this thread, while a thread of its own
+    // starts the others. Without that thread, this one starts them all and then takes the last part.
+    std::thread starter;
+    if (count > 1) {
+        try {
+            starter = std::thread(start, 1, count - 1);
+        } catch (const std::system_error&) {
+        }
     }
-    run(count - 1);
-    for (std::thread& h : helpers) h.join();
+    if (starter.joinable()) {
+        run(0);
+        starter.join();
+    } else {
+        start(0, count - 2);
+        run(count - 1);
+    }
+    for (std::thread& h : helpers)
+        if (h.joinable()) h.join();
     if (wrote) writer.join();
     bool ok = true;
     for (char d : done) ok = ok && d;
