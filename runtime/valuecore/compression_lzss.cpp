@@ -714,22 +714,28 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
         }
         Ring* const e = pt.e.get();
         const uint8_t* const owner = sh.plan.owner.data();
-        // Keep what is still in the trees, and gather this span's positions: first the pieces still to
-        // be sorted out, then its own from each piece.
+        // Keep what is still in the trees, and sort out the pieces of this span still to be sorted out; its
+        // own positions are gathered from them below.
         pt.mine.erase(pt.mine.begin(), pt.mine.begin() + std::ptrdiff_t(pt.gone));
         pt.next -= pt.gone;
         pt.gone = 0;
         Sorting& so = sh.sorting;
         for (int32_t k; (k = so.claimed.fetch_add(1, std::memory_order_relaxed)) < so.pieces;)
             sortpiece(sh, k);
-        for (int32_t k = 0; k < so.pieces; k++) {
-            for (uint32_t spins = 0; !so.ready[size_t(k)].load(std::memory_order_acquire); spins++)
-                pause(spins);
-            const std::vector<int32_t>& list = so.lists[size_t(k * int32_t(sh.parts.size()) + me)];
-            pt.mine.insert(pt.mine.end(), list.begin(), list.end());
-        }
-        const size_t n = pt.mine.size();
-        const int32_t* const mine = pt.mine.data();
+        // Whether there is a position at `at`, gathering pieces as they are needed: a part reaches the last
+        // pieces last, by when the parts that started last have sorted them out.
+        int32_t taken = 0;
+        auto ensure = [&](size_t at) {
+            while (at >= pt.mine.size()) {
+                if (taken == so.pieces) return false;
+                for (uint32_t spins = 0; !so.ready[size_t(taken)].load(std::memory_order_acquire); spins++)
+                    pause(spins);
+                const std::vector<int32_t>& list = so.lists[size_t(taken * int32_t(sh.parts.size()) + me)];
+                pt.mine.insert(pt.mine.end(), list.begin(), list.end());
+                taken++;
+            }
+            return true;
+        };
         Walk w{sh, pt, e, src, end};
         const bool clocked = !pt.held.empty();
         if (clocked) {
@@ -770,8 +776,9 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
         }
         // The new string read from the input while it lasts, not from the bytes just stored.
         auto keyof = [&](int32_t a) { return a + F <= end ? src + (a - START) : &e->ring[a & (N - 1)]; };
-        if (!clocked) {
-            for (; next < n; next++) {
+        while (!clocked && ensure(next)) {
+            const int32_t* const mine = pt.mine.data();
+            for (const size_t n = pt.mine.size(); next < n; next++) {
                 const int32_t a = mine[next];
                 for (; mine[gone] <= a - GONE; gone++) deletenode(e, mine[gone] & (N - 1));
                 fill(std::min(a + F, end));
@@ -779,14 +786,19 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
                 if ((next & 1023) == 0) pt.passed.store(a + 1, std::memory_order_release);
             }
         }
-        for (; next < n; next++) {
-            const int32_t a = mine[next];
-            for (; mine[gone] <= a - GONE; gone++) w.remove(mine[gone]);
-            fill(std::min(a + F, end));
-            w.insert(a, keyof(a), &res[a - base]);
-            if ((next & 1023) == 0) pt.passed.store(a + 1, std::memory_order_release);
+        while (clocked && ensure(next)) {
+            const int32_t* const mine = pt.mine.data();
+            for (const size_t n = pt.mine.size(); next < n; next++) {
+                const int32_t a = mine[next];
+                for (; mine[gone] <= a - GONE; gone++) w.remove(mine[gone]);
+                fill(std::min(a + F, end));
+                w.insert(a, keyof(a), &res[a - base]);
+                if ((next & 1023) == 0) pt.passed.store(a + 1, std::memory_order_release);
+            }
         }
         if (clocked) {
+            const size_t n = pt.mine.size();
+            const int32_t* const mine = pt.mine.data();
             // The deletions before the span's end, so that the report at its end holds for them too.
             for (; gone < n && mine[gone] + GONE < hi; gone++) w.remove(mine[gone]);
             w.finish();
