@@ -382,15 +382,15 @@ void sortpiece(Shared& sh, int32_t k) {
 }
 
 // The shares of work, weighed by what their walks cost. Trees much larger than a part's share are cut
-// into ranges by their second byte (the counts taken from every eighth position of a long input),
-// largest first, and the ranges given to the parts with the least so far, the greatest strings to the
-// lowest number of those (so that a part waits only on lower ones); then the other trees, largest
-// first, each to the part with the least so far. Answers the parts used.
+// into ranges by their second byte, largest first, and the ranges given to the parts with the least so
+// far, the greatest strings to the lowest number of those (so that a part waits only on lower ones);
+// then the other trees, largest first, each to the part with the least so far. A long input is counted
+// at every eighth position, or fewer: some 64K positions in all. Answers the parts used.
 int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan) {
     for (int32_t& r : plan.ranges) r = 1;
     if (parts <= 1) return plan.parts = 1;
     std::vector<uint32_t> pairs(65536);
-    const uint32_t stride = srclen >= (1u << 18) ? 8 : 1;
+    const uint32_t stride = srclen >= (1u << 18) ? std::max(8u, srclen >> 16) : 1;
     for (uint32_t j = 0; j + 1 < srclen; j += stride) pairs[uint32_t(src[j]) << 8 | src[j + 1]]++;
     pairs[uint32_t(' ') << 8 | ' '] += F / stride;
     uint64_t total[256] = {}, all = 0;
