@@ -85,8 +85,8 @@ static_assert(sizeof(Node) == 4);
 struct Ring {
     Node node[N + 257];
     int16_t dad[N + 257];
-    int32_t ts[N + 257];          // each node's standing, kept for the trees that are cut into ranges
     uint8_t ring[N + F - 1 + 8];  // 8 more bytes than the mirror needs, never read
+    int32_t ts[N + 257];          // each node's standing, kept for the trees that are cut into ranges
 };
 constexpr int32_t NIL = N;  // no node
 
@@ -125,27 +125,28 @@ void replacenode(Ring* e, int32_t p, int32_t r) {
 // their strings and links are ready by the time its own choice is made, so the walk waits on the
 // compares and not on the loads. The node numbered N (none) has a string (the mirror) and links of no
 // tree, so loading it as a child is harmless. Invariant: every node loaded is N or below, so the string
-// reads end at ring[N + 16], inside the mirror and its spare bytes. Strings and links are both read at a
-// fixed offset from the ring record, so that one register holds the address of both.
+// reads end at ring[N + 16], inside the mirror and its spare bytes.
 uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
+    const uint8_t* const ring = e->ring;
+    Node* const node = e->node;
     const uint64_t khi = load64be(key + 1), klo = load64be(key + 9);
     const uint32_t k17 = key[17];
-    e->node[r].kids = kNoKids;
+    node[r].kids = kNoKids;
     int32_t matchlen = 0, matchpos = 0;
     int32_t p = N + 1 + key[0];
     uint32_t side = 1;
-    int32_t c = kid(e->node[p], 1);
-    uint64_t chi = load64be(&e->ring[c + 1]), clo = load64be(&e->ring[c + 9]);
-    uint32_t ckids = e->node[c].kids;
+    int32_t c = kid(node[p], 1);
+    uint64_t chi = load64be(&ring[c + 1]), clo = load64be(&ring[c + 9]);
+    uint32_t ckids = node[c].kids;
     while (c != NIL) {
         p = c;
         const int32_t c0 = int16_t(ckids), c1 = int16_t(ckids >> 16);
-        const uint64_t hi0 = load64be(&e->ring[c0 + 1]), lo0 = load64be(&e->ring[c0 + 9]);
-        const uint64_t hi1 = load64be(&e->ring[c1 + 1]), lo1 = load64be(&e->ring[c1 + 9]);
-        const uint32_t kids0 = e->node[c0].kids, kids1 = e->node[c1].kids;
+        const uint64_t hi0 = load64be(&ring[c0 + 1]), lo0 = load64be(&ring[c0 + 9]);
+        const uint64_t hi1 = load64be(&ring[c1 + 1]), lo1 = load64be(&ring[c1 + 9]);
+        const uint32_t kids0 = node[c0].kids, kids1 = node[c1].kids;
         Step st = compare(khi, klo, chi, clo);
         if (st.same) [[unlikely]] {  // bytes 1 to 16 equal: byte 17 decides, or the strings are one
-            const uint32_t a17 = e->ring[p + 17];
+            const uint32_t a17 = ring[p + 17];
             if (a17 == k17) {
                 replacenode(e, p, r);
                 return answer(F, p);
@@ -163,7 +164,7 @@ uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
         clo = (lo1 & m) | (lo0 & ~m);
         ckids = (kids1 & uint32_t(m)) | (kids0 & ~uint32_t(m));
     }
-    setkid(e->node[p], side, r);
+    setkid(node[p], side, r);
     e->dad[r] = int16_t(p);
     return answer(matchlen, matchpos);
 }
@@ -196,7 +197,7 @@ uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
     return q;
 }
 
-void deletenode(Ring* e, int32_t p) {
+[[gnu::always_inline]] inline void deletenode(Ring* e, int32_t p) {
     if (e->dad[p] == NIL) return;  // not in a tree
     unlinknode(e, p, kid(e->node[p], 0) != NIL && kid(e->node[p], 1) != NIL);
 }
@@ -360,6 +361,13 @@ void sortpiece(Shared& sh, int32_t k) {
     const int32_t parts = int32_t(sh.parts.size());
     const int32_t len = (so.hi - so.lo + so.pieces - 1) / so.pieces;
     const int32_t from = so.lo + k * len, to = std::min(so.hi, from + len);
+    if (parts == 1) {  // every position is the one part's
+        std::vector<int32_t>& list = so.lists[size_t(k)];
+        list.resize(size_t(std::max(0, to - from)));
+        for (size_t i = 0; i < list.size(); i++) list[i] = from + int32_t(i);
+        so.ready[size_t(k)].store(1, std::memory_order_release);
+        return;
+    }
     const uint8_t* const src = sh.src;
     const uint8_t* const owner = sh.plan.owner.data();
     std::vector<uint8_t> whose(size_t(std::max(0, to - from)));
@@ -753,7 +761,16 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
         int32_t written = pt.written;
         size_t next = pt.next, gone = pt.gone;
         // The ring brought up to `upto`, in runs up to its end, and the mirror with the ring's first bytes.
-        auto fill = [&](int32_t upto) {
+        auto fill = [&](int32_t upto) __attribute__((always_inline)) {
+            if (upto - written < 4) {  // a byte or two, as a part that holds most positions needs
+                for (; written < upto; written++) {
+                    const int32_t at = written & (N - 1);
+                    const uint8_t c = src[written - START];
+                    e->ring[at] = c;
+                    e->ring[at + (N & -int32_t(at < F - 1))] = c;  // and its mirror, if it has one
+                }
+                return;
+            }
             while (written < upto) {
                 const int32_t at = written & (N - 1);
                 const int32_t n = std::min(upto - written, N - at);
