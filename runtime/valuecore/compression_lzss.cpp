@@ -738,8 +738,11 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
                 if (taken == so.pieces) return false;
                 for (uint32_t spins = 0; !so.ready[size_t(taken)].load(std::memory_order_acquire); spins++)
                     pause(spins);
-                const std::vector<int32_t>& list = so.lists[size_t(taken * int32_t(sh.parts.size()) + me)];
-                pt.mine.insert(pt.mine.end(), list.begin(), list.end());
+                std::vector<int32_t>& list = so.lists[size_t(taken * int32_t(sh.parts.size()) + me)];
+                if (pt.mine.empty())
+                    pt.mine.swap(list);  // the piece's list is this part's alone
+                else
+                    pt.mine.insert(pt.mine.end(), list.begin(), list.end());
                 taken++;
             }
             return true;
