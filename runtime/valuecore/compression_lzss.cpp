@@ -8,12 +8,12 @@
 // then writes the stream from those answers in one pass.
 //
 // The trees are shared out in parts (up to one a core), each part walked on a thread of its own over a
-// ring of its own (N bytes plus F - 1 mirrored bytes, so that an 18-byte compare never wraps), brought up
-// to date as the part moves through the input: at each of the part's steps its ring holds what a single
-// pass's would. A tree too large for one part's share is cut into ranges by second byte, each range on a
-// part of its own; the ranges keep to the shape the whole tree would have by what they tell one another
-// at their ends (below). A node is a position's slot in the ring (absolute position mod N); its number
-// is what a reference carries.
+// ring of its own (N bytes plus F - 1 mirrored bytes, so that an 18-byte compare never wraps). A part's
+// ring holds its own strings where a single pass's ring would hold them, and what that ring would hold
+// past the input's end; the bytes between are never read. A tree too large for one part's share is cut into
+// ranges by second byte, each range on a part of its own; the ranges keep to the shape the whole tree would
+// have by what they tell one another at their ends (below). A node is a position's slot in the ring (absolute
+// position mod N); its number is what a reference carries.
 #include "runtime/valuecore/compression_lzss.h"
 
 #include <algorithm>
@@ -319,13 +319,13 @@ struct FreeRing {
 
 // One part of the trees: those whose first two bytes `owner` gives to it, over a ring of its own.
 // Positions are absolute (the input's byte j at START + j). The part goes through its own positions in
-// order, and before each one deletes its strings that are 4079 or more behind, then brings its ring up to
-// the 18 bytes the new string needs. So at each of its steps the ring holds what a single pass's would,
-// and each tree sees the same insertions and deletions in the same order.
+// order, and before each one deletes its strings that are 4079 or more behind, then puts the new string
+// in its ring. So each tree sees the same insertions and deletions in the same order, over the same
+// bytes, as in a single pass.
 // A part's own line of memory, so that threads never share one.
 struct alignas(64) Part {
     std::unique_ptr<Ring, FreeRing> e;
-    int32_t written = START;    // the ring holds the input up to here
+    bool tail = false;          // its ring holds what lies past the input's end
     std::vector<int32_t> mine;  // its positions, in order, from the first not yet deleted
     size_t next = 0;            // the first in `mine` not yet inserted
     size_t gone = 0;            // the first in `mine` not yet deleted
@@ -683,26 +683,6 @@ struct Walk {
     }
 };
 
-// Copies n bytes, exactly. A run is mostly the few bytes since the part's last position, too short to be
-// worth a call: from 4 to 16 bytes it is two loads and two stores that overlap in the middle.
-template <typename Word> inline void copyends(uint8_t* to, const uint8_t* from, int32_t n) {
-    Word head, tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - int32_t(sizeof tail), sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - int32_t(sizeof tail), &tail, sizeof tail);
-}
-inline void copyrun(uint8_t* to, const uint8_t* from, int32_t n) {
-    if (n > 16)
-        std::memcpy(to, from, size_t(n));
-    else if (n >= 8)
-        copyends<uint64_t>(to, from, n);
-    else if (n >= 4)
-        copyends<uint32_t>(to, from, n);
-    else
-        for (int32_t i = 0; i < n; i++) to[i] = from[i];
-}
-
 // Part `me`'s positions from lo up to hi, with the answers of those of the input into res (the one of
 // position a at res[a - base]). Answers false when its memory cannot be had.
 bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uint32_t* res) {
@@ -761,29 +741,38 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
             w.await(w.slice);
         }
         // Where the part is, in locals for the walk (a store into the ring may alias any field).
-        int32_t written = pt.written;
         size_t next = pt.next, gone = pt.gone;
-        // The ring brought up to `upto`, in runs up to its end, and the mirror with the ring's first bytes.
-        auto fill = [&](int32_t upto) __attribute__((always_inline)) {
-            if (upto - written < 4) {  // a byte or two, as a part that holds most positions needs
-                for (; written < upto; written++) {
-                    const int32_t at = written & (N - 1);
-                    const uint8_t c = src[written - START];
-                    e->ring[at] = c;
-                    e->ring[at + (N & -int32_t(at < F - 1))] = c;  // and its mirror, if it has one
-                }
+        bool tail = pt.tail;
+        // Position a's 18 bytes put in its slot, running on into the mirror from the ring's last 17 slots
+        // (a compare reads them there). They overwrite no byte of a string still in a tree: those lie
+        // within the 4096 positions up to a + 17, so a slot they share holds the same byte. The bytes
+        // between a part's strings are never read, and are left as they are. A string that runs past the
+        // input's end reads what a single pass's ring holds there, put in once: the byte of N positions
+        // before, else what the ring held at the start (spaces below START, zeros above it and in the
+        // mirror).
+        auto place = [&](int32_t a) __attribute__((always_inline)) {
+            uint8_t* const to = &e->ring[a & (N - 1)];
+            const uint8_t* const from = src + (a - START);
+            if (a + F <= end) {
+                uint8_t head[16], rest[16];
+                std::memcpy(head, from, 16);
+                std::memcpy(rest, from + 2, 16);
+                std::memcpy(to, head, 16);
+                std::memcpy(to + 2, rest, 16);
                 return;
             }
-            while (written < upto) {
-                const int32_t at = written & (N - 1);
-                const int32_t n = std::min(upto - written, N - at);
-                copyrun(&e->ring[at], &src[written - START], n);
-                if (at < F - 1) copyrun(&e->ring[at + N], &src[written - START], std::min(n, F - 1 - at));
-                written += n;
+            if (!tail) {
+                for (int32_t x = end; x < end + F - 1; x++) {
+                    const int32_t at = x & (N - 1), y = x - N;
+                    e->ring[at] = y >= START ? src[y - START] : x < N ? 0 : ' ';
+                    if (at < F - 1) e->ring[at + N] = y >= START ? src[y - START] : 0;
+                }
+                tail = true;
             }
+            std::memcpy(to, from, size_t(end - a));
         };
         if (first) {
-            fill(std::min(START + F, end));
+            std::memcpy(&e->ring[START], src, size_t(std::min(F, end - START)));
             // The 18 before the input, nearest first, as a single pass has always put them in.
             for (int32_t a = START - 1; a >= FIRST; a--)
                 if (owner[lead(src, end, a)] == me) {
@@ -801,7 +790,7 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
             for (const size_t n = pt.mine.size(); next < n; next++) {
                 const int32_t a = mine[next];
                 for (; mine[gone] <= a - GONE; gone++) deletenode(e, mine[gone] & (N - 1));
-                fill(std::min(a + F, end));
+                place(a);
                 res[a - base] = insertnode(e, a & (N - 1), keyof(a));
                 if ((next & 1023) == 0) pt.passed.store(a + 1, std::memory_order_release);
             }
@@ -811,7 +800,7 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
             for (const size_t n = pt.mine.size(); next < n; next++) {
                 const int32_t a = mine[next];
                 for (; mine[gone] <= a - GONE; gone++) w.remove(mine[gone]);
-                fill(std::min(a + F, end));
+                place(a);
                 w.insert(a, keyof(a), &res[a - base]);
                 if ((next & 1023) == 0) pt.passed.store(a + 1, std::memory_order_release);
             }
@@ -823,7 +812,7 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
             for (; gone < n && mine[gone] + GONE < hi; gone++) w.remove(mine[gone]);
             w.finish();
         }
-        pt.written = written;
+        pt.tail = tail;
         pt.next = next;
         pt.gone = gone;
         pt.passed.store(hi, std::memory_order_release);

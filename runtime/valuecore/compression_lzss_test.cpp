@@ -180,10 +180,8 @@ TEST(Lzss, LargeInputsKeepTheirStreams) {
         size_t streamsize;
         uint32_t crc;
     } cases[] = {
-        {Kind::script, 300000, 78191, 0xC2B5FB90},
-        {Kind::noise, 70000, 78730, 0xD8FE1086},
-        {Kind::runs, 200000, 23793, 0x5C205532},
-        {Kind::periodic, 100000, 76589, 0x25721B7A},
+        {Kind::script, 300000, 78191, 0xC2B5FB90},   {Kind::noise, 70000, 78730, 0xD8FE1086},
+        {Kind::runs, 200000, 23793, 0x5C205532},     {Kind::periodic, 100000, 76589, 0x25721B7A},
         {Kind::script, 2500000, 648310, 0x0A0AE151},  // matched a span of a million positions at a time
     };
     for (const Case& c : cases) {
@@ -200,6 +198,36 @@ TEST(Lzss, LargeInputsKeepTheirStreams) {
             if (parts == 0) {
                 EXPECT_EQ(expand(s, uint32_t(in.size())), in);
             }
+        }
+    }
+}
+
+// Short inputs keep their exact streams too. Their last strings run past the input's end into what the
+// ring held at the start (spaces, zeros, and a mirror not yet written), which decides the match chosen
+// and the trees' shape: every size up to 79 and from 4060 to 4200, in one and in three parts.
+TEST(Lzss, ShortInputsKeepTheirStreams) {
+    const struct {
+        const char* symbols;
+        size_t total;
+        uint32_t crc;
+    } cases[] = {{" ab\r", 235247, 0x0C4AF2FE}, {"  a", 104745, 0x6F4ECF62}, {"xyz", 183999, 0x247C53F8}};
+    for (int k = 0; k < 3; k++) {
+        for (int32_t parts : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "symbols " << k << " parts " << parts);
+            std::mt19937 rng(5 + k);
+            const size_t symbols = std::string(cases[k].symbols).size();
+            uLong crc = crc32(0, nullptr, 0);
+            size_t total = 0;
+            for (uint32_t n = 1; n <= 4200; n += n < 80 || n >= 4060 ? 1 : 997) {
+                Bytes in(n);
+                for (auto& b : in) b = uint8_t(cases[k].symbols[rng() % symbols]);
+                const Bytes s = compressparts(in, parts);
+                ASSERT_FALSE(s.empty());
+                total += s.size();
+                crc = crc32(crc, s.data(), uInt(s.size()));
+            }
+            EXPECT_EQ(total, cases[k].total);
+            EXPECT_EQ(uint32_t(crc), cases[k].crc);
         }
     }
 }
