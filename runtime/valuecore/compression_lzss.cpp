@@ -117,6 +117,36 @@ void replacenode(Ring* e, int32_t p, int32_t r) {
     dad[p] = NIL;
 }
 
+// The child a step turns to: with the key larger than the node's string over bytes 1 to 16 (hi, lo), the
+// larger child (c1 and its string and links), else the smaller, left in c, hi, lo and kids. On x86-64 the
+// borrow of string - key drives four conditional moves from the flags, so that the next step waits on
+// a subtraction and a move; elsewhere masks do it (a compiler may make a branch of a plain choice).
+[[gnu::always_inline]] inline void choose(uint64_t khi, uint64_t klo, uint64_t shi, uint64_t slo, int32_t& c,
+                                          uint64_t& hi, uint64_t& lo, uint32_t& kids, int32_t c1,
+                                          uint64_t hi1, uint64_t lo1, uint32_t kids1) {
+#if defined(__x86_64__)
+    uint64_t t;
+    asm("cmp %[klo], %[slo]\n\t"
+        "mov %[shi], %[t]\n\t"
+        "sbb %[khi], %[t]\n\t"
+        "cmovc %k[c1], %k[c]\n\t"
+        "cmovc %[hi1], %[hi]\n\t"
+        "cmovc %[lo1], %[lo]\n\t"
+        "cmovc %k[kids1], %k[kids]"
+        : [t] "=&r"(t), [c] "+r"(c), [hi] "+r"(hi), [lo] "+r"(lo), [kids] "+r"(kids)
+        : [klo] "r"(klo), [slo] "r"(slo), [shi] "r"(shi), [khi] "r"(khi), [c1] "r"(c1), [hi1] "r"(hi1),
+          [lo1] "r"(lo1), [kids1] "r"(kids1)
+        : "cc");
+#else
+    using u128 = unsigned __int128;
+    const uint64_t m = uint64_t(0) - uint64_t((u128(khi) << 64 | klo) > (u128(shi) << 64 | slo));
+    c = int32_t((uint32_t(c1) & uint32_t(m)) | (uint32_t(c) & ~uint32_t(m)));
+    hi = (hi1 & m) | (hi & ~m);
+    lo = (lo1 & m) | (lo & ~m);
+    kids = (kids1 & uint32_t(m)) | (kids & ~uint32_t(m));
+#endif
+}
+
 // Inserts the 18-byte string at r (`key`, the same bytes) into its tree and answers the longest match
 // with an earlier string (the first one found of that length). A string equal over all 18 bytes replaces
 // the older node.
@@ -127,46 +157,55 @@ void replacenode(Ring* e, int32_t p, int32_t r) {
 // tree, so loading it as a child is harmless. Invariant: every node loaded is N or below, so the string
 // reads end at ring[N + 16], inside the mirror and its spare bytes.
 uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
-    const uint8_t* const ring = e->ring;
-    Node* const node = e->node;
     const uint64_t khi = load64be(key + 1), klo = load64be(key + 9);
-    const uint32_t k17 = key[17];
-    node[r].kids = kNoKids;
-    int32_t matchlen = 0, matchpos = 0;
+    e->node[r].kids = kNoKids;
+    uint32_t best = 0;  // the match so far: its length in the high half, its node in the low
     int32_t p = N + 1 + key[0];
-    uint32_t side = 1;
-    int32_t c = kid(node[p], 1);
-    uint64_t chi = load64be(&ring[c + 1]), clo = load64be(&ring[c + 9]);
-    uint32_t ckids = node[c].kids;
+    int32_t c = kid(e->node[p], 1);
+    uint64_t chi = load64be(&e->ring[c + 1]), clo = load64be(&e->ring[c + 9]);
+    uint32_t ckids = e->node[c].kids;
     while (c != NIL) {
         p = c;
-        const int32_t c0 = int16_t(ckids), c1 = int16_t(ckids >> 16);
-        const uint64_t hi0 = load64be(&ring[c0 + 1]), lo0 = load64be(&ring[c0 + 9]);
-        const uint64_t hi1 = load64be(&ring[c1 + 1]), lo1 = load64be(&ring[c1 + 9]);
-        const uint32_t kids0 = node[c0].kids, kids1 = node[c1].kids;
+        int32_t next = int16_t(ckids);
+        const int32_t c1 = int16_t(ckids >> 16);
+        uint64_t hi = load64be(&e->ring[next + 1]), lo = load64be(&e->ring[next + 9]);
+        const uint64_t hi1 = load64be(&e->ring[c1 + 1]), lo1 = load64be(&e->ring[c1 + 9]);
+        uint32_t kids = e->node[next].kids;
+        const uint32_t kids1 = e->node[c1].kids;
         Step st = compare(khi, klo, chi, clo);
         if (st.same) [[unlikely]] {  // bytes 1 to 16 equal: byte 17 decides, or the strings are one
-            const uint32_t a17 = ring[p + 17];
+            const uint32_t a17 = e->ring[p + 17], k17 = key[17];
             if (a17 == k17) {
                 replacenode(e, p, r);
                 return answer(F, p);
             }
             st.len = 17;
-            st.larger = k17 > a17;
+            if (k17 > a17) {
+                next = c1;
+                hi = hi1;
+                lo = lo1;
+                kids = kids1;
+            }
+        } else {
+            choose(khi, klo, chi, clo, next, hi, lo, kids, c1, hi1, lo1, kids1);
         }
-        side = st.larger;
-        matchpos = st.len > matchlen ? p : matchpos;
-        matchlen = st.len > matchlen ? st.len : matchlen;
-        // The child turned to, chosen with masks: a compiler may make a branch of a choice.
-        const uint64_t m = uint64_t(0) - side;
-        c = int32_t((uint32_t(c1) & uint32_t(m)) | (uint32_t(c0) & ~uint32_t(m)));
-        chi = (hi1 & m) | (hi0 & ~m);
-        clo = (lo1 & m) | (lo0 & ~m);
-        ckids = (kids1 & uint32_t(m)) | (kids0 & ~uint32_t(m));
+        const uint32_t cand = uint32_t(st.len) << 16 | uint32_t(p);
+        best = cand > (best | 0xFFFFu) ? cand : best;  // only a longer match displaces the first found
+        c = next;
+        chi = hi;
+        clo = lo;
+        ckids = kids;
     }
-    setkid(node[p], side, r);
+    // The side r goes on, found again from p (a root's tree hangs on its larger side): the walk keeps
+    // only what its next step needs.
+    uint32_t side = 1;
+    if (p < N) {
+        const Step st = compare(khi, klo, load64be(&e->ring[p + 1]), load64be(&e->ring[p + 9]));
+        side = st.same ? uint32_t(key[17] > e->ring[p + 17]) : st.larger;
+    }
+    setkid(e->node[p], side, r);
     e->dad[r] = int16_t(p);
-    return answer(matchlen, matchpos);
+    return best;
 }
 
 // Takes p out of its tree and answers the node that takes its place: with `two` (p has two children, in
