@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <bit>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -912,6 +914,49 @@ struct Writer {
     }
 };
 
+// A thread on a stack of 1 MiB, joined when it goes. The parts need little stack, and glibc keeps a
+// thread's stack for the next one only while the stacks it keeps stay under 40 MiB: with the 8 MiB a
+// std::thread gets, every call would map most of its stacks afresh and unmap them again at the end.
+class Thread {
+  public:
+    Thread() = default;
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+    ~Thread() { join(); }
+    // Runs f on a thread of its own; throws std::system_error when no thread can be had.
+    template <typename F> void start(F f) {
+        F* const body = new (std::nothrow) F(std::move(f));
+        if (!body) throw std::system_error(ENOMEM, std::generic_category());
+        pthread_attr_t attr;
+        int rc = pthread_attr_init(&attr);
+        if (rc == 0) {
+            rc = pthread_attr_setstacksize(&attr, kStack);
+            if (rc == 0) rc = pthread_create(&id_, &attr, &Thread::enter<F>, body);
+            pthread_attr_destroy(&attr);
+        }
+        if (rc != 0) {
+            delete body;
+            throw std::system_error(rc, std::generic_category());
+        }
+        live_ = true;
+    }
+    bool joinable() const { return live_; }
+    void join() {
+        if (live_) pthread_join(id_, nullptr);
+        live_ = false;
+    }
+
+  private:
+    static constexpr size_t kStack = size_t(1) << 20;
+    template <typename F> static void* enter(void* body) {
+        const std::unique_ptr<F> f(static_cast<F*>(body));
+        (*f)();
+        return nullptr;
+    }
+    pthread_t id_{};
+    bool live_ = false;
+};
+
 // The stream of the positions from lo up to hi: the parts on threads of their own, started in order, and
 // the last on this thread once the others are under way; the writer on a thread of its own behind them.
 bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, uint32_t srclen) {
@@ -923,35 +968,35 @@ bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, 
     so.claimed.store(0, std::memory_order_relaxed);
     so.ready = std::make_unique<std::atomic<int32_t>[]>(size_t(count));
     so.lists.resize(size_t(count * count));
-    std::vector<std::thread> helpers(static_cast<size_t>(count));
+    std::vector<Thread> helpers(static_cast<size_t>(count));
     std::vector<char> done(size_t(count), 0);
     auto run = [&](int32_t w) { done[size_t(w)] = matchspan(sh, w, lo, hi, lo, res); };
     const uint32_t from = uint32_t(lo - START), to = uint32_t(hi - START);
     bool written = false, wrote = false;
-    std::thread writer;
+    Thread writer;
     // Parts `first` up to `last` on threads of their own, in order, and then the writer; a part whose
     // thread cannot be had runs here instead (it waits only on parts already under way).
     auto start = [&](int32_t first, int32_t last) {
         for (int32_t w = first; w <= last; w++) {
             try {
-                helpers[size_t(w)] = std::thread(run, w);
+                helpers[size_t(w)].start([&run, w] { run(w); });
             } catch (const std::system_error&) {
                 run(w);
             }
         }
         if (count == 1) return;
         try {
-            writer = std::thread([&] { written = out.write(res, sh.src, srclen, from, to, &sh); });
+            writer.start([&] { written = out.write(res, sh.src, srclen, from, to, &sh); });
             wrote = true;
         } catch (const std::system_error&) {
         }
     };
     // Part 0, on which the most parts wait, starts at once on this thread, while a thread of its own
     // starts the others. Without that thread, this one starts them all and then takes the last part.
-    std::thread starter;
+    Thread starter;
     if (count > 1) {
         try {
-            starter = std::thread(start, 1, count - 1);
+            starter.start([&start, count] { start(1, count - 1); });
         } catch (const std::system_error&) {
         }
     }
@@ -962,7 +1007,7 @@ bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, 
         start(0, count - 2);
         run(count - 1);
     }
-    for (std::thread& h : helpers)
+    for (Thread& h : helpers)
         if (h.joinable()) h.join();
     if (wrote) writer.join();
     bool ok = true;
