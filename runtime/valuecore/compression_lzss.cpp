@@ -957,8 +957,8 @@ class Thread {
     bool live_ = false;
 };
 
-// The stream of the positions from lo up to hi: the parts on threads of their own, started in order, and
-// the last on this thread once the others are under way; the writer on a thread of its own behind them.
+// The stream of the positions from lo up to hi: the parts on threads of their own, started in order (part
+// 0 on this one), and the writer on a thread of its own behind them.
 bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, uint32_t srclen) {
     const int32_t count = int32_t(sh.parts.size());
     Sorting& so = sh.sorting;
