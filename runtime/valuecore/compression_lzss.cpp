@@ -27,6 +27,7 @@
 #include <memory>
 #include <new>
 #include <pthread.h>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -348,6 +349,8 @@ struct Plan {
     int32_t ranges[256] = {};                                  // each tree's ranges (1: it is not cut)
     int32_t parts = 1;
 };
+
+constexpr size_t kAhead = 16;  // positions of its own a part looks ahead
 
 // Positions are matched a span at a time, so that what the work takes stays bounded however long the
 // input: four bytes of answer for each position of the span, and for each part its positions of the span
@@ -824,12 +827,19 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
                     next++;
                 }
         }
+        // A part's positions lie scattered over the input and the answers: the lines of one a few
+        // positions on are asked for ahead of their use, its string's to read and its answer's to write.
+        auto ahead = [&](int32_t a) __attribute__((always_inline)) {
+            __builtin_prefetch(src + (a - START));
+            __builtin_prefetch(&res[a - base], 1);
+        };
         // The new string read from the input while it lasts, not from the bytes just stored.
         auto keyof = [&](int32_t a) { return a + F <= end ? src + (a - START) : &e->ring[a & (N - 1)]; };
         while (!clocked && ensure(next)) {
             const int32_t* const mine = pt.mine.data();
             for (const size_t n = pt.mine.size(); next < n; next++) {
                 const int32_t a = mine[next];
+                if (next + kAhead < n) ahead(mine[next + kAhead]);
                 for (; mine[gone] <= a - GONE; gone++) deletenode(e, mine[gone] & (N - 1));
                 place(a);
                 res[a - base] = insertnode(e, a & (N - 1), keyof(a));
@@ -840,6 +850,7 @@ bool matchspan(Shared& sh, int32_t me, int32_t lo, int32_t hi, int32_t base, uin
             const int32_t* const mine = pt.mine.data();
             for (const size_t n = pt.mine.size(); next < n; next++) {
                 const int32_t a = mine[next];
+                if (next + kAhead < n) ahead(mine[next + kAhead]);
                 for (; mine[gone] <= a - GONE; gone++) w.remove(mine[gone]);
                 place(a);
                 w.insert(a, keyof(a), &res[a - base]);
@@ -923,22 +934,27 @@ class Thread {
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
     ~Thread() { join(); }
-    // Runs f on a thread of its own; throws std::system_error when no thread can be had.
-    template <typename F> void start(F f) {
-        F* const body = new (std::nothrow) F(std::move(f));
-        if (!body) throw std::system_error(ENOMEM, std::generic_category());
-        pthread_attr_t attr;
-        int rc = pthread_attr_init(&attr);
-        if (rc == 0) {
-            rc = pthread_attr_setstacksize(&attr, kStack);
-            if (rc == 0) rc = pthread_create(&id_, &attr, &Thread::enter<F>, body);
-            pthread_attr_destroy(&attr);
+    // Runs f on a thread of its own; throws std::system_error when no thread can be had. With `elsewhere`
+    // the thread starts on a processor other than this thread's, then may run wherever this one may: a
+    // new thread is often put on the processor of the thread that starts it, and waits there for as long
+    // as that one keeps working.
+    template <typename F> void start(F f, bool elsewhere = false) {
+        cpu_set_t all, away;
+        bool move = false;
+        if (elsewhere && pthread_getaffinity_np(pthread_self(), sizeof all, &all) == 0) {
+            const int here = sched_getcpu();
+            away = all;
+            if (here >= 0 && here < CPU_SETSIZE && CPU_ISSET(here, &away) && CPU_COUNT(&away) > 1) {
+                CPU_CLR(here, &away);
+                move = true;
+            }
         }
-        if (rc != 0) {
-            delete body;
-            throw std::system_error(rc, std::generic_category());
-        }
-        live_ = true;
+        launch(
+            [f = std::move(f), all, move]() mutable {
+                if (move) pthread_setaffinity_np(pthread_self(), sizeof all, &all);
+                f();
+            },
+            move ? &away : nullptr);
     }
     bool joinable() const { return live_; }
     void join() {
@@ -948,6 +964,23 @@ class Thread {
 
   private:
     static constexpr size_t kStack = size_t(1) << 20;
+    template <typename F> void launch(F f, const cpu_set_t* cpus) {
+        F* const body = new (std::nothrow) F(std::move(f));
+        if (!body) throw std::system_error(ENOMEM, std::generic_category());
+        pthread_attr_t attr;
+        int rc = pthread_attr_init(&attr);
+        if (rc == 0) {
+            rc = pthread_attr_setstacksize(&attr, kStack);
+            if (rc == 0 && cpus) rc = pthread_attr_setaffinity_np(&attr, sizeof *cpus, cpus);
+            if (rc == 0) rc = pthread_create(&id_, &attr, &Thread::enter<F>, body);
+            pthread_attr_destroy(&attr);
+        }
+        if (rc != 0) {
+            delete body;
+            throw std::system_error(rc, std::generic_category());
+        }
+        live_ = true;
+    }
     template <typename F> static void* enter(void* body) {
         const std::unique_ptr<F> f(static_cast<F*>(body));
         (*f)();
@@ -991,12 +1024,13 @@ bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, 
         } catch (const std::system_error&) {
         }
     };
-    // Part 0, on which the most parts wait, starts at once on this thread, while a thread of its own
-    // starts the others. Without that thread, this one starts them all and then takes the last part.
+    // Part 0, on which the most parts wait, starts at once on this thread, while a thread of its own, on
+    // another processor, starts the others. Without that thread, this one starts them all and then takes
+    // the last part.
     Thread starter;
     if (count > 1) {
         try {
-            starter.start([&start, count] { start(1, count - 1); });
+            starter.start([&start, count] { start(1, count - 1); }, true);
         } catch (const std::system_error&) {
         }
     }
