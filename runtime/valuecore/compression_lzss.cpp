@@ -939,7 +939,7 @@ class Thread {
     // new thread is often put on the processor of the thread that starts it, and waits there for as long
     // as that one keeps working.
     template <typename F> void start(F f, bool elsewhere = false) {
-        cpu_set_t all, away;
+        cpu_set_t all{}, away{};
         bool move = false;
         if (elsewhere && pthread_getaffinity_np(pthread_self(), sizeof all, &all) == 0) {
             const int here = sched_getcpu();
@@ -971,7 +971,8 @@ class Thread {
         int rc = pthread_attr_init(&attr);
         if (rc == 0) {
             rc = pthread_attr_setstacksize(&attr, kStack);
-            if (rc == 0 && cpus) rc = pthread_attr_setaffinity_np(&attr, sizeof *cpus, cpus);
+            // Where the processors cannot be set, the thread may start anywhere.
+            if (rc == 0 && cpus) (void)pthread_attr_setaffinity_np(&attr, sizeof *cpus, cpus);
             if (rc == 0) rc = pthread_create(&id_, &attr, &Thread::enter<F>, body);
             pthread_attr_destroy(&attr);
         }
