@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +121,139 @@ void replacenode(Ring* e, int32_t p, int32_t r) {
     dad[p] = NIL;
 }
 
+// A walk down a tree from node c (not none) for the key (khi, klo its bytes 1 to 16 as big-endian
+// words), as far as it goes: to the node whose child on the key's side is none, or to a node whose bytes
+// 1 to 16 equal the key's (`same`: byte 17 must decide). `best` is the match so far, carried in and
+// out: the length less one in the high half, the node in the low, -1 for none; only a longer match
+// displaces it, so it is the first found of its length. The node a walk stops at is not counted in it
+// when `same`.
+//
+// A step compares with the node the step before chose, while it loads both of that node's children:
+// their strings and links are ready by the time its own choice is made, so the walk waits on the
+// compares and not on the loads. The node numbered N (none) has a string (the mirror) and links of no
+// tree, so loading it as a child is harmless. Invariant: every node loaded is N or below, so the string
+// reads end at ring[N + 16], inside the mirror and its spare bytes.
+struct Walked {
+    int32_t best;
+    int32_t p;  // where the walk stopped
+    bool same;
+};
+
+#if defined(__x86_64__) && !defined(TV_LZSS_PORTABLE)
+// The walk written out for x86-64, which has too few registers for a compiler to keep all of a
+// step in them: it spills some of them to the stack and reloads them in the step's own chain of waits
+// (load, compare, choice), some three cycles of every ten. Here every value of a step stays in a
+// register, the key's words on the stack beside them. Called as
+//     uint64_t tv_lzss_walk(const Ring* e, const uint64_t key[2], int32_t c, int32_t best)
+// it answers best in the low 32 bits, where the walk stopped in bits 32 to 47, and 1 in bit 48 when
+// `same`. A step's length: the highest bit in which string and key differ (bsr of the first word that
+// differs, counted over 128), as a byte count.
+extern "C" uint64_t tv_lzss_walk(const Ring* e, const uint64_t key[2], int32_t c, int32_t best);
+asm(R"(
+	.pushsection .text
+	.p2align 5
+	.globl tv_lzss_walk
+	.hidden tv_lzss_walk
+	.type tv_lzss_walk, @function
+tv_lzss_walk:
+	push %rbx
+	push %rbp
+	push %r12
+	push %r13
+	push %r14
+	push %r15
+	sub $24, %rsp
+	mov (%rsi), %rax
+	mov %rax, (%rsp)          # khi
+	mov 8(%rsi), %rax
+	mov %rax, 8(%rsp)         # klo
+	mov %edx, %edx            # c
+	mov %ecx, %r13d           # best
+	mov 26119(%rdi,%rdx), %rax
+	bswap %rax                # chi: c's bytes 1 to 8
+	mov 26127(%rdi,%rdx), %rbx
+	bswap %rbx                # clo: its bytes 9 to 16
+	mov (%rdi,%rdx,4), %ecx   # c's children
+	.p2align 5
+1:
+	mov %rax, %r14
+	xor (%rsp), %r14
+	mov %rbx, %r15
+	xor 8(%rsp), %r15
+	or $1, %r15
+	bsr %r15, %r15
+	bsr %r14, %r14
+	lea 64(%r14), %r14
+	cmovz %r15, %r14          # the highest bit that differs, of 128
+	test %r14, %r14
+	jz 3f                     # none, or only the last
+2:
+	shr $3, %r14d
+	xor $15, %r14d
+	shl $16, %r14d
+	or %edx, %r14d            # (length - 1) << 16 | c
+	mov %r13d, %r15d
+	or $0xFFFF, %r15d
+	cmp %r15d, %r14d
+	cmovg %r14d, %r13d        # only a longer match displaces the first found
+	movzwl %cx, %esi          # the smaller child
+	shr $16, %ecx             # the larger
+	mov 26119(%rdi,%rsi), %rbp
+	mov 26127(%rdi,%rsi), %r8
+	mov 26119(%rdi,%rcx), %r9
+	mov 26127(%rdi,%rcx), %r10
+	mov (%rdi,%rsi,4), %r11d
+	mov (%rdi,%rcx,4), %r12d
+	bswap %rbp
+	bswap %r8
+	bswap %r9
+	bswap %r10
+	cmp 8(%rsp), %rbx
+	mov %rax, %r14
+	sbb (%rsp), %r14          # borrow: the key is the larger
+	cmovc %ecx, %esi
+	cmovc %r9, %rbp
+	cmovc %r10, %r8
+	cmovc %r12d, %r11d
+	mov %edx, %r15d
+	mov %esi, %edx
+	mov %rbp, %rax
+	mov %r8, %rbx
+	mov %r11d, %ecx
+	cmp $4096, %edx
+	jne 1b
+	mov %r15d, %edx           # stopped at the node before none
+	jmp 4f
+3:
+	mov %rbx, %r15
+	xor 8(%rsp), %r15
+	jnz 2b                    # they differ in the last bit (and %r14 is 0)
+	or $0x10000, %edx         # same
+4:
+	shl $32, %rdx
+	mov %r13d, %eax
+	or %rdx, %rax
+	add $24, %rsp
+	pop %r15
+	pop %r14
+	pop %r13
+	pop %r12
+	pop %rbp
+	pop %rbx
+	ret
+	.size tv_lzss_walk, .-tv_lzss_walk
+	.popsection
+)");
+// The offsets the walk is written with.
+static_assert(offsetof(Ring, node) == 0 && offsetof(Ring, ring) == 26118 && NIL == 4096);
+
+[[gnu::always_inline]] inline Walked walk(const Ring* e, uint64_t khi, uint64_t klo, int32_t c,
+                                          int32_t best) {
+    const uint64_t key[2] = {khi, klo};
+    const uint64_t w = tv_lzss_walk(e, key, c, best);
+    return {int32_t(uint32_t(w)), int32_t((w >> 32) & 0xFFFF), (w >> 48) != 0};
+}
+#else
 // The child a step turns to: with the key larger than the node's string over bytes 1 to 16 (hi, lo), the
 // larger child (c1 and its string and links), else the smaller, left in c, hi, lo and kids. On x86-64 the
 // borrow of string - key drives four conditional moves from the flags, so that the next step waits on
@@ -150,65 +284,66 @@ void replacenode(Ring* e, int32_t p, int32_t r) {
 #endif
 }
 
-// Inserts the 18-byte string at r (`key`, the same bytes) into its tree and answers the longest match
-// with an earlier string (the first one found of that length). A string equal over all 18 bytes replaces
-// the older node.
-//
-// A step compares with the node the step before chose, while it loads both of that node's children:
-// their strings and links are ready by the time its own choice is made, so the walk waits on the
-// compares and not on the loads. The node numbered N (none) has a string (the mirror) and links of no
-// tree, so loading it as a child is harmless. Invariant: every node loaded is N or below, so the string
-// reads end at ring[N + 16], inside the mirror and its spare bytes.
-uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
-    const uint64_t khi = load64be(key + 1), klo = load64be(key + 9);
-    e->node[r].kids = kNoKids;
-    uint32_t best = 0;  // the match so far: its length in the high half, its node in the low
-    int32_t p = N + 1 + key[0];
-    int32_t c = kid(e->node[p], 1);
+[[gnu::always_inline]] inline Walked walk(const Ring* e, uint64_t khi, uint64_t klo, int32_t c,
+                                          int32_t best) {
     uint64_t chi = load64be(&e->ring[c + 1]), clo = load64be(&e->ring[c + 9]);
     uint32_t ckids = e->node[c].kids;
-    while (c != NIL) {
-        p = c;
+    for (;;) {
+        const int32_t p = c;
         int32_t next = int16_t(ckids);
         const int32_t c1 = int16_t(ckids >> 16);
         uint64_t hi = load64be(&e->ring[next + 1]), lo = load64be(&e->ring[next + 9]);
         const uint64_t hi1 = load64be(&e->ring[c1 + 1]), lo1 = load64be(&e->ring[c1 + 9]);
         uint32_t kids = e->node[next].kids;
         const uint32_t kids1 = e->node[c1].kids;
-        Step st = compare(khi, klo, chi, clo);
-        if (st.same) [[unlikely]] {  // bytes 1 to 16 equal: byte 17 decides, or the strings are one
-            const uint32_t a17 = e->ring[p + 17], k17 = key[17];
-            if (a17 == k17) {
-                replacenode(e, p, r);
-                return answer(F, p);
-            }
-            st.len = 17;
-            if (k17 > a17) {
-                next = c1;
-                hi = hi1;
-                lo = lo1;
-                kids = kids1;
-            }
-        } else {
-            choose(khi, klo, chi, clo, next, hi, lo, kids, c1, hi1, lo1, kids1);
-        }
-        const uint32_t cand = uint32_t(st.len) << 16 | uint32_t(p);
-        best = cand > (best | 0xFFFFu) ? cand : best;  // only a longer match displaces the first found
+        const Step st = compare(khi, klo, chi, clo);
+        if (st.same) [[unlikely]]
+            return {best, p, true};
+        choose(khi, klo, chi, clo, next, hi, lo, kids, c1, hi1, lo1, kids1);
+        const int32_t cand = (st.len - 1) << 16 | p;
+        best = cand > (best | 0xFFFF) ? cand : best;
+        if (next == NIL) return {best, p, false};
         c = next;
         chi = hi;
         clo = lo;
         ckids = kids;
     }
-    // The side r goes on, found again from p (a root's tree hangs on its larger side): the walk keeps
-    // only what its next step needs.
-    uint32_t side = 1;
-    if (p < N) {
-        const Step st = compare(khi, klo, load64be(&e->ring[p + 1]), load64be(&e->ring[p + 9]));
-        side = st.same ? uint32_t(key[17] > e->ring[p + 17]) : st.larger;
+}
+#endif
+
+// Inserts the 18-byte string at r (`key`, the same bytes) into its tree and answers the longest match
+// with an earlier string (the first one found of that length). A string equal over all 18 bytes replaces
+// the older node.
+uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
+    const uint64_t khi = load64be(key + 1), klo = load64be(key + 9);
+    e->node[r].kids = kNoKids;
+    int32_t best = -1;
+    int32_t p = N + 1 + key[0];
+    int32_t c = kid(e->node[p], 1);
+    uint32_t side = 1;  // a root's tree hangs on its larger side
+    while (c != NIL) {
+        const Walked w = walk(e, khi, klo, c, best);
+        best = w.best;
+        p = w.p;
+        if (!w.same) {
+            // The side r goes on, found again from p: the walk keeps only what its next step needs.
+            side = compare(khi, klo, load64be(&e->ring[p + 1]), load64be(&e->ring[p + 9])).larger;
+            break;
+        }
+        // Bytes 1 to 16 equal: byte 17 decides, or the strings are one.
+        const uint32_t a17 = e->ring[p + 17], k17 = key[17];
+        if (a17 == k17) {
+            replacenode(e, p, r);
+            return answer(F, p);
+        }
+        const int32_t cand = 16 << 16 | p;
+        best = cand > (best | 0xFFFF) ? cand : best;
+        side = k17 > a17;
+        c = kid(e->node[p], side);
     }
     setkid(e->node[p], side, r);
     e->dad[r] = int16_t(p);
-    return best;
+    return best < 0 ? 0 : uint32_t(best) + (1u << 16);
 }
 
 // Takes p out of its tree and answers the node that takes its place: with `two` (p has two children, in
