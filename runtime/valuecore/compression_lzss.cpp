@@ -152,8 +152,6 @@ extern "C" uint64_t tv_lzss_walk(const Ring* e, const uint64_t key[2], int32_t c
 asm(R"(
 	.pushsection .text
 	.p2align 5
-	.globl tv_lzss_walk
-	.hidden tv_lzss_walk
 	.type tv_lzss_walk, @function
 tv_lzss_walk:
 	push %rbx
