@@ -141,9 +141,9 @@ struct Walked {
 
 #if defined(__x86_64__) && !defined(TV_LZSS_PORTABLE)
 // The walk written out for x86-64, which has too few registers for a compiler to keep all of a
-// step in them: it spills some of them to the stack and reloads them in the step's own chain of waits
-// (load, compare, choice), some three cycles of every ten. Here every value of a step stays in a
-// register, the key's words on the stack beside them. Called as
+// step in them: it spills some of them to the stack and reloads them within the step's own chain of
+// waits (load, compare, choice), and its steps took about a sixth longer. Here every value of a step
+// stays in a register, the key's words on the stack beside them. Called as
 //     uint64_t tv_lzss_walk(const Ring* e, const uint64_t key[2], int32_t c, int32_t best)
 // it answers best in the low 32 bits, where the walk stopped in bits 32 to 47, and 1 in bit 48 when
 // `same`. A step's length: the highest bit in which string and key differ (bsr of the first word that
