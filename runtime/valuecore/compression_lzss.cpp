@@ -139,6 +139,12 @@ struct Walked {
     bool same;
 };
 
+// best after a node p whose match is `len` bytes long: only a longer match displaces the first found.
+inline int32_t keepfirst(int32_t best, int32_t len, int32_t p) {
+    const int32_t cand = (len - 1) << 16 | p;
+    return cand > (best | 0xFFFF) ? cand : best;
+}
+
 #if defined(__x86_64__) && !defined(TV_LZSS_PORTABLE)
 // The walk written out for x86-64, which has too few registers for a compiler to keep all of a
 // step in them: it spills some of them to the stack and reloads them within the step's own chain of
@@ -298,8 +304,7 @@ static_assert(offsetof(Ring, node) == 0 && offsetof(Ring, ring) == 26118 && NIL 
         if (st.same) [[unlikely]]
             return {best, p, true};
         choose(khi, klo, chi, clo, next, hi, lo, kids, c1, hi1, lo1, kids1);
-        const int32_t cand = (st.len - 1) << 16 | p;
-        best = cand > (best | 0xFFFF) ? cand : best;
+        best = keepfirst(best, st.len, p);
         if (next == NIL) return {best, p, false};
         c = next;
         chi = hi;
@@ -334,8 +339,7 @@ uint32_t insertnode(Ring* e, int32_t r, const uint8_t* key) {
             replacenode(e, p, r);
             return answer(F, p);
         }
-        const int32_t cand = 16 << 16 | p;
-        best = cand > (best | 0xFFFF) ? cand : best;
+        best = keepfirst(best, 17, p);
         side = k17 > a17;
         c = kid(e->node[p], side);
     }
