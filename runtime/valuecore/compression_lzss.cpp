@@ -26,11 +26,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -574,16 +576,24 @@ void sortpiece(Shared& sh, int32_t k) {
 // into ranges by their second byte, largest first, and the ranges given to the parts with the least so
 // far, the greatest strings to the lowest number of those (so that a part waits only on lower ones);
 // then the other trees, largest first, each to the part with the least so far. A long input is counted
-// at every eighth position, or fewer: some 64K positions in all. Answers the parts used.
+// in 32 runs of 512 positions spread over it: every count waits on the one before it of the same pair,
+// and the plan comes before any part can start, so it counts few, and reads them in order. Answers the
+// parts used.
 int32_t planparts(const uint8_t* src, uint32_t srclen, int32_t parts, Plan& plan) {
     for (int32_t& r : plan.ranges) r = 1;
     if (parts <= 1) return plan.parts = 1;
     std::vector<uint32_t> pairs(65536);
-    const uint32_t stride = srclen >= (1u << 18) ? std::max(8u, srclen >> 16) : 1;
-    for (uint32_t j = 0; j + 1 < srclen; j += stride) pairs[uint32_t(src[j]) << 8 | src[j + 1]]++;
-    pairs[uint32_t(' ') << 8 | ' '] += F / stride;
+    constexpr uint32_t kRun = 512, kRuns = 32;
+    const bool some = srclen >= (1u << 18);
+    const uint32_t run = some ? kRun : srclen, gap = some ? srclen / kRuns / kRun * kRun : srclen;
     uint64_t total[256] = {}, all = 0;
-    for (uint32_t k = 0; k < 65536; k++) total[k >> 8] += pairs[k];
+    for (uint64_t at = 0; at + 1 < srclen; at += gap)
+        for (uint64_t j = at, to = std::min<uint64_t>(at + run, srclen - 1); j < to; j++) {
+            pairs[uint32_t(src[j]) << 8 | src[j + 1]]++;
+            total[src[j]]++;
+        }
+    pairs[uint32_t(' ') << 8 | ' '] += F * run / gap;  // the 18 before the input
+    total[uint8_t(' ')] += F * run / gap;
     for (uint64_t t : total) all += t;
     // What a tree or range of `count` positions costs: a walk's steps grow with the log of the strings
     // it holds at once, and deleting and the rest cost about six steps more.
@@ -1128,8 +1138,94 @@ class Thread {
     bool live_ = false;
 };
 
-// The stream of the positions from lo up to hi: the parts on threads of their own, started in order (part
-// 0 on this one), and the writer on a thread of its own behind them.
+// Threads kept from call to call for the parts and the writer, asleep while no call runs: a call that
+// starts fifteen threads of its own has its last part walking a tenth of the call late. One call at a
+// time has them; another starts threads of its own, as a call does where they cannot be had. A process
+// forked from this one has none of them, and starts its own.
+class Crew {
+  public:
+    // Runs work(k) for k from 1 to n on the crew, and `here` on this thread, and answers once all of them
+    // are done; answers false, having run nothing, when the crew is another call's or cannot be had.
+    template <typename W, typename H> static bool run(int32_t n, W& work, H&& here) {
+        Crew& c = get();
+        const std::unique_lock<std::mutex> lock(c.busy_, std::try_to_lock);
+        if (!lock.owns_lock() || !c.grow(n)) return false;
+        c.fn_ = [](void* w, int32_t k) { (*static_cast<W*>(w))(k); };
+        c.work_ = &work;
+        c.count_ = n;
+        c.pending_.store(c.threads_, std::memory_order_relaxed);
+        c.round_.fetch_add(1, std::memory_order_release);
+        c.round_.notify_all();
+        here();
+        for (int32_t left; (left = c.pending_.load(std::memory_order_acquire)) != 0;)
+            c.pending_.wait(left, std::memory_order_acquire);
+        return true;
+    }
+
+  private:
+    static Crew& get() {
+        static Crew* const crew = new Crew;  // never freed: its threads sleep in it
+        return *crew;
+    }
+    struct Start {
+        Crew* crew;
+        int32_t me;
+        uint32_t round;
+    };
+    // At least n threads; false when no more can be had.
+    bool grow(int32_t n) {
+        if (getpid() != pid_) {  // a forked process: the threads are its parent's
+            pid_ = getpid();
+            threads_ = 0;
+        }
+        while (threads_ < n) {
+            Start* const start =
+                new (std::nothrow) Start{this, threads_ + 1, round_.load(std::memory_order_relaxed)};
+            if (!start) return false;
+            pthread_attr_t attr;
+            int rc = pthread_attr_init(&attr);
+            pthread_t id;
+            if (rc == 0) {
+                rc = pthread_attr_setstacksize(&attr, kStack);
+                if (rc == 0) rc = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+                if (rc == 0) rc = pthread_create(&id, &attr, &Crew::enter, start);
+                pthread_attr_destroy(&attr);
+            }
+            if (rc != 0) {
+                delete start;
+                return false;
+            }
+            threads_++;
+        }
+        return true;
+    }
+    // A thread of the crew: each round, its work if the round has any for it, and then its report.
+    static void* enter(void* arg) {
+        const Start start = *static_cast<Start*>(arg);
+        delete static_cast<Start*>(arg);
+        Crew& c = *start.crew;
+        for (uint32_t seen = start.round;;) {
+            c.round_.wait(seen, std::memory_order_acquire);
+            seen = c.round_.load(std::memory_order_acquire);
+            if (start.me <= c.count_) c.fn_(c.work_, start.me);
+            if (c.pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) c.pending_.notify_one();
+        }
+        return nullptr;
+    }
+    static constexpr size_t kStack = size_t(1) << 20;
+    std::mutex busy_;  // held by the call the crew works for
+    pid_t pid_ = -1;
+    int32_t threads_ = 0;
+    // The round's work; written before the round is counted, read after.
+    void (*fn_)(void*, int32_t) = nullptr;
+    void* work_ = nullptr;
+    int32_t count_ = 0;
+    std::atomic<uint32_t> round_{0};
+    std::atomic<int32_t> pending_{0};  // threads still in the round
+};
+
+// The stream of the positions from lo up to hi: part 0 on this thread, and the other parts and the writer
+// behind them on the crew, or where it is not to be had, on threads of their own, started in order.
 bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, uint32_t srclen) {
     const int32_t count = int32_t(sh.parts.size());
     Sorting& so = sh.sorting;
@@ -1139,11 +1235,23 @@ bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, 
     so.claimed.store(0, std::memory_order_relaxed);
     so.ready = std::make_unique<std::atomic<int32_t>[]>(size_t(count));
     so.lists.resize(size_t(count * count));
-    std::vector<Thread> helpers(static_cast<size_t>(count));
     std::vector<char> done(size_t(count), 0);
     auto run = [&](int32_t w) { done[size_t(w)] = matchspan(sh, w, lo, hi, lo, res); };
     const uint32_t from = uint32_t(lo - START), to = uint32_t(hi - START);
     bool written = false, wrote = false;
+    // On the crew: parts 1 to count - 1 and the writer, and part 0 here.
+    auto work = [&](int32_t k) {
+        if (k < count)
+            run(k);
+        else
+            written = out.write(res, sh.src, srclen, from, to, &sh);
+    };
+    if (count > 1 && Crew::run(count, work, [&] { run(0); })) {
+        bool ok = true;
+        for (char d : done) ok = ok && d;
+        return ok && written;
+    }
+    std::vector<Thread> helpers(static_cast<size_t>(count));
     Thread writer;
     // Parts `first` up to `last` on threads of their own, in order, and then the writer; a part whose
     // thread cannot be had runs here instead (it waits only on parts already under way).

@@ -6,6 +6,9 @@
 
 #include <random>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -272,4 +275,35 @@ TEST(Lzss, CutTreesAcrossSpans) {
         EXPECT_EQ(compressparts(in, parts), one);
     }
     EXPECT_EQ(expand(one, uint32_t(in.size())), in);
+}
+
+// The threads kept between calls serve one call at a time: calls made at once from several threads (the
+// others on threads of their own), and calls in a process forked after the threads were made (which has
+// none of them), make the stream a single pass makes.
+TEST(Lzss, CallsAtOnceAndAfterAFork) {
+    const Bytes in = lzsskit::sample(lzsskit::Kind::script, 300000, 5);
+    const Bytes one = compressparts(in, 1);
+    ASSERT_FALSE(one.empty());
+    ASSERT_EQ(compressparts(in, 6), one);  // the threads are made
+    std::vector<Bytes> got(4);
+    {
+        std::vector<std::thread> callers;
+        for (size_t t = 0; t < got.size(); t++)
+            callers.emplace_back([&, t] {
+                for (int k = 0; k < 3 && got[t].empty(); k++) got[t] = compressparts(in, 6);
+            });
+        for (std::thread& c : callers) c.join();
+    }
+    for (const Bytes& g : got) EXPECT_EQ(g, one);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(60);  // a child left waiting on threads it does not have ends here
+        _exit(compressparts(in, 6) == one && compressparts(in, 3) == one ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
