@@ -1072,6 +1072,21 @@ struct Writer {
     }
 };
 
+// Starts entry(arg) on a new thread with a stack of 1 MiB, joinable or detached, on the processors `cpus`
+// where they can be set (else anywhere); answers 0 or the error number.
+constexpr size_t kThreadStack = size_t(1) << 20;
+int newthread(pthread_t* id, void* (*entry)(void*), void* arg, const cpu_set_t* cpus, bool detached) {
+    pthread_attr_t attr;
+    int rc = pthread_attr_init(&attr);
+    if (rc != 0) return rc;
+    rc = pthread_attr_setstacksize(&attr, kThreadStack);
+    if (rc == 0 && cpus) (void)pthread_attr_setaffinity_np(&attr, sizeof *cpus, cpus);
+    if (rc == 0 && detached) rc = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    if (rc == 0) rc = pthread_create(id, &attr, entry, arg);
+    pthread_attr_destroy(&attr);
+    return rc;
+}
+
 // A thread on a stack of 1 MiB, joined when it goes. The parts need little stack, and glibc keeps a
 // thread's stack for the next one only while the stacks it keeps stay under 40 MiB: with the 8 MiB a
 // std::thread gets, every call would map most of its stacks afresh and unmap them again at the end.
@@ -1110,19 +1125,10 @@ class Thread {
     }
 
   private:
-    static constexpr size_t kStack = size_t(1) << 20;
     template <typename F> void launch(F f, const cpu_set_t* cpus) {
         F* const body = new (std::nothrow) F(std::move(f));
         if (!body) throw std::system_error(ENOMEM, std::generic_category());
-        pthread_attr_t attr;
-        int rc = pthread_attr_init(&attr);
-        if (rc == 0) {
-            rc = pthread_attr_setstacksize(&attr, kStack);
-            // Where the processors cannot be set, the thread may start anywhere.
-            if (rc == 0 && cpus) (void)pthread_attr_setaffinity_np(&attr, sizeof *cpus, cpus);
-            if (rc == 0) rc = pthread_create(&id_, &attr, &Thread::enter<F>, body);
-            pthread_attr_destroy(&attr);
-        }
+        const int rc = newthread(&id_, &Thread::enter<F>, body, cpus, false);
         if (rc != 0) {
             delete body;
             throw std::system_error(rc, std::generic_category());
@@ -1182,16 +1188,8 @@ class Crew {
             Start* const start =
                 new (std::nothrow) Start{this, threads_ + 1, round_.load(std::memory_order_relaxed)};
             if (!start) return false;
-            pthread_attr_t attr;
-            int rc = pthread_attr_init(&attr);
             pthread_t id;
-            if (rc == 0) {
-                rc = pthread_attr_setstacksize(&attr, kStack);
-                if (rc == 0) rc = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-                if (rc == 0) rc = pthread_create(&id, &attr, &Crew::enter, start);
-                pthread_attr_destroy(&attr);
-            }
-            if (rc != 0) {
+            if (newthread(&id, &Crew::enter, start, nullptr, true) != 0) {
                 delete start;
                 return false;
             }
@@ -1212,7 +1210,6 @@ class Crew {
         }
         return nullptr;
     }
-    static constexpr size_t kStack = size_t(1) << 20;
     std::mutex busy_;  // held by the call the crew works for
     pid_t pid_ = -1;
     int32_t threads_ = 0;
@@ -1246,11 +1243,8 @@ bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, 
         else
             written = out.write(res, sh.src, srclen, from, to, &sh);
     };
-    if (count > 1 && Crew::run(count, work, [&] { run(0); })) {
-        bool ok = true;
-        for (char d : done) ok = ok && d;
-        return ok && written;
-    }
+    auto allok = [&] { return std::all_of(done.begin(), done.end(), [](char d) { return d != 0; }); };
+    if (count > 1 && Crew::run(count, work, [&] { run(0); })) return allok() && written;
     std::vector<Thread> helpers(static_cast<size_t>(count));
     Thread writer;
     // Parts `first` up to `last` on threads of their own, in order, and then the writer; a part whose
@@ -1290,8 +1284,7 @@ bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, 
     for (Thread& h : helpers)
         if (h.joinable()) h.join();
     if (wrote) writer.join();
-    bool ok = true;
-    for (char d : done) ok = ok && d;
+    const bool ok = allok();
     if (!wrote) written = ok && out.write(res, sh.src, srclen, from, to, nullptr);
     return ok && written;
 }
