@@ -3,7 +3,7 @@
 // operation does its full conversion. Formatting runs beside Python's str(Decimal) on the same numbers
 // (one interpreter for the run, asked right after each loop; both sides the best of their timed
 // rounds), reading a double beside std::from_chars.
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/types/fred.h"

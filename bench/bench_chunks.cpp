@@ -4,7 +4,7 @@
 // the count is the length, with nothing to scan); memchr over the same text as the reference. Reported
 // as bytes per second and ns per byte scanned.
 #include "platform/text/ScriptManager.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 
 #include "bench/peer.h"

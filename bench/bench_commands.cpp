@@ -2,7 +2,7 @@
 // 10^5 runs of "do" on a one-line text, beside Tcl 8.6 doing the same work (set x [expr {$x + 1}], and
 // eval of a fresh one-line string), run from here in the same run. Reported as ns per statement and the
 // ratio.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/hierRT.h"

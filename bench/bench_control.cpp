@@ -6,7 +6,7 @@
 //
 // "add" is a stand-in of the built-in command (add a number to a variable) until the built-in
 // commands exist; "put" is not needed.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"

@@ -3,8 +3,8 @@
 // Tcl 8.6 (a proc with expr and lindex/split over the text split into lines once) and Python 3 (the same over
 // a list of lines), both run from here in the same run. Reported as ns per evaluation and as ratios to each
 // peer (above 1: the peer takes longer).
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/evalRT.h"

@@ -5,7 +5,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_windows.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Handler invocation and the compiled-script cache: 10^5 calls of a one-line function handler, a cache
 // hit, and making the cache entry of a 5,000-line script (copy and lex), beside 10^5 calls of a Tcl 8.6
 // proc doing the same work, run from here in the same run. Reported as ns per call and the ratio.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"

@@ -2,7 +2,7 @@
 // 50 MB of output through shell, beside Python 3's subprocess.run doing the same in the same run.
 // Latencies report python_seconds (Python's time per call) and vs_python (ours over Python's); the
 // throughput reports bytes_per_second, python_bytes_per_s and vs_python (ours over Python's rate).
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
 

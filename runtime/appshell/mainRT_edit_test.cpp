@@ -13,7 +13,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/startup/startupkit.h"
 #include "runtime/appshell/mainRT_windows.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
 
@@ -449,7 +449,7 @@ TEST(CardWindowDrawing, MarkingSpotScriptsTakesCardsAndBackgroundsOnly) {
 
 // ---- through the player's start-up: the steps' messages reach the card's handlers ----
 
-#include "runtime/appshell/mainRT_player_testkit.h"
+#include "runtime/player/mainRT_player_testkit.h"
 
 namespace {
 

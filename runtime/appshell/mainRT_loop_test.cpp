@@ -10,7 +10,7 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/layouts.h"
@@ -953,7 +953,7 @@ TEST(Dispatcher, DoubleClicks) {
 
 // ---- through the player's start-up: scripted events reach the card's handlers ----
 
-#include "runtime/appshell/mainRT_player_testkit.h"
+#include "runtime/player/mainRT_player_testkit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/layouts.h"

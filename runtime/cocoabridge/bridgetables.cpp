@@ -3,8 +3,8 @@
 // callback record.
 #include "runtime/cocoabridge/bridgetables.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 
 #include <unistd.h>

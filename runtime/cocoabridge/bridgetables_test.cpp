@@ -1,6 +1,6 @@
 #include "runtime/cocoabridge/bridgetables.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 
 #include <gtest/gtest.h>
 

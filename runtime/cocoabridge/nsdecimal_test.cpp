@@ -1,6 +1,6 @@
 #include "runtime/cocoabridge/nsdecimal.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 
 #include <gtest/gtest.h>
 

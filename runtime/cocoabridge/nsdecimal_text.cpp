@@ -1,6 +1,6 @@
 // Decimal numbers and text: plain parsing with the runtime's own syntax check, parsing and formatting
 // through the bundle's formatters, scientific text, the locale helpers and the machine integers.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 
 #include <cstdio>

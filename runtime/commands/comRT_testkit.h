@@ -2,7 +2,7 @@
 // run as messages through the kit (so they reach syscom with the kit's variables), "putMessage" goes
 // along the kit's path, the message box's drawing and the posted error positions are recorded.
 #pragma once
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/interpreter/lexRT.h"

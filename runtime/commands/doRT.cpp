@@ -4,7 +4,7 @@
 #include "runtime/commands/comRT.h"
 
 #include "platform/time/Timing.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/seams/WindowSeam.h"

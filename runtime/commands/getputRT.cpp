@@ -1,7 +1,7 @@
 // get, put, putMessage, start and stop, and the arithmetic commands.
 #include "runtime/commands/comRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"

@@ -3,7 +3,7 @@
 
 #include "runtime/commands/recentRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/objrefRT.h"

@@ -1,7 +1,7 @@
 // The card history (see recentRT.h).
 #include "runtime/commands/recentRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/lexRT.h"

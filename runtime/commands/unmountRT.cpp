@@ -1,6 +1,6 @@
 // unmount and load, and the line collector (see comRT.h).
 #include "platform/mounts/Mounts.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/atomids.h"

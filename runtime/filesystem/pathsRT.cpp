@@ -2,7 +2,7 @@
 #include "runtime/filesystem/pathsRT.h"
 
 #include "platform/files/Files.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_memory.h"
 

@@ -2,7 +2,7 @@
 #include "runtime/functions/childRT.h"
 
 #include "platform/time/Timing.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/types/errors.h"

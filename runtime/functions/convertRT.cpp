@@ -7,7 +7,7 @@
 #include "runtime/functions/convertRT.h"
 
 #include "platform/cf/CFLocale.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/lcacheRT.h"

@@ -3,7 +3,7 @@
 
 #include "platform/cf/CFLocale.h"
 #include "platform/text/LongDate.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/intlRT_convert.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/cf/CFLocale.h"
 #include "platform/text/LongDate.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/lcacheRT.h"

@@ -3,7 +3,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"

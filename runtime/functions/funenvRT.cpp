@@ -4,7 +4,7 @@
 #include "platform/cf/CFBundle.h"
 #include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"

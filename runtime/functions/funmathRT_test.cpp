@@ -1,5 +1,5 @@
 // The math and list functions, iif, and the memory and handle probes.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/probesRT.h"
 #include "runtime/types/errors.h"

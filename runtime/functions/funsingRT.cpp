@@ -1,7 +1,7 @@
 // The one-argument functions (see funsingRT.h).
 #include "runtime/functions/funsingRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/functions/funtextRT.h"
 #include "runtime/functions/sysfunRT.h"

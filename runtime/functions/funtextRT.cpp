@@ -1,7 +1,7 @@
 // The text functions of several arguments and the byte workers (see funtextRT.h).
 #include "runtime/functions/funtextRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"

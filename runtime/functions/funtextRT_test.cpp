@@ -1,5 +1,5 @@
 // The one-argument functions, the text functions and merge, run as scripts run them.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/funsingRT.h"
 #include "runtime/functions/funtextRT.h"

@@ -9,7 +9,7 @@
 
 #include "platform/text/LongDate.h"
 #include "platform/time/Timing.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/functions/profilerRT.h"

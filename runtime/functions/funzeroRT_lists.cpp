@@ -20,7 +20,7 @@
 #include "platform/sysinfo/NetworkAddresses.h"
 #include "platform/toolbox/WindowList.h"
 #include "platform/toolbox/Windows.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/miscRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/seams/FileSeam.h"

@@ -3,7 +3,7 @@
 // forms, the seams' answers, and the window, menu, history and selected-graphic lists.
 #include "platform/print/Printers.h"
 #include "platform/toolbox/Windows.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/objectrefs/refs_testkit.h"

@@ -1,6 +1,6 @@
 // The functions without an argument, the hardware profiler, doAsMsg, bundleInfo, version and diskSpace.
 #include "platform/cf/CFBundle.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/profilerRT.h"
 #include "runtime/interpreter/hierRT.h"

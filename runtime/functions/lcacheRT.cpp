@@ -1,7 +1,7 @@
 // The locale cache, the runtime's locale and the locale change (see lcacheRT.h).
 #include "runtime/functions/lcacheRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/valuecore/intlRT_convert.h"

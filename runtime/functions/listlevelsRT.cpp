@@ -2,7 +2,7 @@
 // texts of a length-prefixed list.
 #include "runtime/functions/funRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"

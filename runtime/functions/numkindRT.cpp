@@ -4,7 +4,7 @@
 #include "runtime/functions/numkindRT.h"
 
 #include "platform/foundation/NumberFormatter.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/intlRT_numbers.h"

@@ -7,7 +7,7 @@
 #include "runtime/functions/numkindRT.h"
 
 #include "platform/foundation/NumberFormatter.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/valuecore/intlRT_convert.h"

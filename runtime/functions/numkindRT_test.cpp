@@ -1,7 +1,7 @@
 // Numbers written and read by kind, the guess of "any", and the handle, buffer and text forms, in US
 // English as the current locale and German as a named one.
 #include "platform/foundation/NumberFormatter.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/numkindRT.h"

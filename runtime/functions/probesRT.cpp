@@ -1,7 +1,7 @@
 // Memory and handle probes (see probesRT.h).
 #include "runtime/functions/probesRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"

@@ -5,7 +5,7 @@
 #include "platform/sysinfo/SystemProfiler.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/time/Timing.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"

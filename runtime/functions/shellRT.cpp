@@ -3,7 +3,7 @@
 //
 // Only the shell function hands text to a shell, and that text is the user's own command. unixTask
 // passes each argument as one argv entry, so blanks, quotes and "$" reach the program as they stand.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/childRT.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"

@@ -1,6 +1,6 @@
 // The shell and unixTask functions: modes, input, timeouts, the child's environment, and that every
 // child is reaped and every descriptor closed.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/types/errors.h"
 #include "testing/script/scriptkit.h"

@@ -1,6 +1,6 @@
 // The function dispatcher and the functions built so far: call forms, scriptHierarchy, exists and
 // errorText, the error position and the list builders.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/sysfunRT.h"

@@ -1,6 +1,6 @@
 // backgroundTask, taskStandardOut and taskStandardErr: executables the first bridge bundle runs on
 // after the call, and what they have written so far.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"

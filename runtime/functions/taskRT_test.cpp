@@ -1,5 +1,5 @@
 // Background tasks through the bridge bundle: starting, reading what a task wrote, the modes.
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/types/errors.h"
 #include "testing/script/scriptkit.h"

@@ -10,7 +10,7 @@
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"

@@ -1,7 +1,7 @@
 // Object getters (see objpropRT.h).
 #include "runtime/getters/objpropRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/proputilRT.h"

@@ -1,7 +1,7 @@
 // Object slots (see objslotRT.h).
 #include "runtime/getters/objslotRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 

@@ -1,7 +1,7 @@
 // User property getters (see userpropRT.h).
 #include "runtime/getters/userpropRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/destRT.h"

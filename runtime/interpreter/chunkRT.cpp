@@ -1,7 +1,7 @@
 // Chunk expressions: parsing chunk chains, narrowing ranges, counting, and chunk values.
 #include "runtime/interpreter/chunkRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atomids.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"

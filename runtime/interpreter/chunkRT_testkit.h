@@ -3,7 +3,7 @@
 // cached in their atom, quoted literals, variables, parentheses and chunks) that counts its calls.
 #pragma once
 #include "testing/handles/handles.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"

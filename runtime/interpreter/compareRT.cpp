@@ -2,7 +2,7 @@
 #include "runtime/interpreter/compareRT.h"
 
 #include "platform/text/TextCompare.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/types/atomids.h"
 #include "runtime/objectrefs/cellsRT.h"

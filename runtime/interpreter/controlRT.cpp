@@ -2,7 +2,7 @@
 // exit repeat and exit switch, switch and case, try, catch, throw and the misplaced else.
 #include "runtime/interpreter/controlRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/compareRT.h"
 #include "runtime/interpreter/destRT.h"

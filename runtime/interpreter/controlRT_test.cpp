@@ -1,7 +1,7 @@
 // Control structures end to end: scripts with their output and error.
 #include "runtime/interpreter/controlRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/controlRT_testkit.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"

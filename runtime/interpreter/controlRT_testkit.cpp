@@ -1,7 +1,7 @@
 // Test helpers of the control structures (see controlRT_testkit.h).
 #include "runtime/interpreter/controlRT_testkit.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/destRT.h"

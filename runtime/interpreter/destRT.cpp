@@ -1,7 +1,7 @@
 // Destinations: `destination`, `destobject`, `destchunk`, `loweval`, `getparam` and `isfieldcont`.
 #include "runtime/interpreter/destRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"

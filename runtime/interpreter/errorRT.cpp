@@ -2,7 +2,7 @@
 #include "runtime/interpreter/errorRT.h"
 
 #include "platform/resources/Resources.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/errors.h"

@@ -3,7 +3,7 @@
 #include "runtime/interpreter/errorRT.h"
 
 #include "platform/resources/Resources.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/controlRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"

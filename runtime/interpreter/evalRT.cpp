@@ -3,7 +3,7 @@
 #include "runtime/interpreter/evalRT.h"
 
 #include "platform/quickdraw/Geometry.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/compareRT.h"

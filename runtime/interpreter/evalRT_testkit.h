@@ -4,7 +4,7 @@
 // true and false as boolean cells and empty as text, so that the evaluator's own handling of boolean
 // operands is under test (the getters' `constant` answers every constant as text).
 #pragma once
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/tokenRT.h"

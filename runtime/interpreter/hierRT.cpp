@@ -1,7 +1,7 @@
 // The message path and the compiled-script cache: making, sharing, releasing and evicting lexed scripts.
 #include "runtime/interpreter/hierRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/recordstore/virtRT.h"

@@ -1,7 +1,7 @@
 // The compiled-script cache: sharing, holds, doomed entries, eviction, refused scripts, secured scripts.
 #include "runtime/interpreter/hierRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/secureRT.h"

@@ -2,7 +2,7 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_memory.h"

@@ -1,8 +1,8 @@
 // The lexer: golden atom dumps of script texts, bounds, long texts, growth and the list makers.
 #include "runtime/interpreter/lexRT.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT_dump.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_memory.h"

@@ -2,7 +2,7 @@
 // drop verdicts.
 #include "runtime/interpreter/runRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/errors.h"

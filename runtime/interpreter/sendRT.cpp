@@ -2,7 +2,7 @@
 // stack, global declarations and the stack guard.
 #include "runtime/interpreter/sendRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/runRT.h"

@@ -1,7 +1,7 @@
 // Handler invocation and the statement executor, end to end over scripts lexed by the cache.
 #include "runtime/interpreter/sendRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/hierRT.h"

@@ -2,7 +2,7 @@
 // each window's records carry scripts whose handlers log what they see.
 #include "runtime/interpreter/senderRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"

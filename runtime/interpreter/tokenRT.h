@@ -12,7 +12,7 @@
 // ((offset of the lowered spelling in tokentext + 1) << 16) | id, so a probe needs no second look-up.
 #pragma once
 #include "platform/memory/Memory.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
 

@@ -1,7 +1,7 @@
 // Front and back scripts: inserting, removing, emptying, refreshing and listing the four groups.
 #include "runtime/interpreter/usingRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"

@@ -1,7 +1,7 @@
 // Front and back scripts over a project on disk: refreshing a stale entry from its object's new script.
 #include "runtime/interpreter/usingRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/types/layouts.h"

@@ -1,8 +1,8 @@
 // Card reference resolution over the window directory and the card lists.
 #include "runtime/objectrefs/cardresolveRT.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/namekeyRT.h"

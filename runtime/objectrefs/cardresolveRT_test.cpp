@@ -2,7 +2,7 @@
 // per-background walks, other windows and projects, and what lowcard gives a descriptor.
 #include "runtime/objectrefs/cardresolveRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/refs_testkit.h"

@@ -1,7 +1,7 @@
 // Object contents as values (see contentsRT.h).
 #include "runtime/objectrefs/contentsRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/spotpredRT.h"

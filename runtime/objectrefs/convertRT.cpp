@@ -2,7 +2,7 @@
 #include "runtime/objectrefs/convertRT.h"
 
 #include "platform/text/TextEncoding.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 

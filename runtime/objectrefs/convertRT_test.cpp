@@ -2,7 +2,7 @@
 // names, Core Foundation strings and Unicode re-encoding with room for the worst case.
 #include "runtime/objectrefs/convertRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"

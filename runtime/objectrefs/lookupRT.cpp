@@ -1,8 +1,8 @@
 // Open window and menu lookups and the closing of projects nothing uses.
 #include "runtime/objectrefs/lookupRT.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/WindowSeam.h"

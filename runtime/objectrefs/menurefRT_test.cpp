@@ -1,7 +1,7 @@
 // Menu references and the open window and menu lookups.
 #include "runtime/objectrefs/menurefRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/recordstore/virtRT.h"

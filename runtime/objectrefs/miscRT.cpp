@@ -3,7 +3,7 @@
 #include "runtime/objectrefs/miscRT.h"
 
 #include "platform/process/Process.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_convert.h"

@@ -2,7 +2,7 @@
 // program, and the print debug dump.
 #include "runtime/objectrefs/miscRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"

@@ -1,8 +1,8 @@
 // Object descriptors and resolution (see objrefRT.h).
 #include "runtime/objectrefs/objrefRT.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/cardresolveRT.h"
 #include "runtime/objectrefs/lookupRT.h"

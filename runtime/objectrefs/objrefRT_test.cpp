@@ -2,7 +2,7 @@
 // messages and history, references held in variables, and the release of exactly what was held.
 #include "runtime/objectrefs/objrefRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/contentsRT.h"

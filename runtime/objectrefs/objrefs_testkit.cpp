@@ -2,7 +2,7 @@
 #include "runtime/objectrefs/objrefs_testkit.h"
 
 #include "platform/files/Files.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/seams/FieldSeam.h"

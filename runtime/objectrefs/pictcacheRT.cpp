@@ -3,7 +3,7 @@
 // so the table is measured again after one.
 #include "runtime/objectrefs/pictcacheRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/chartables.h"

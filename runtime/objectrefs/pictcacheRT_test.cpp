@@ -1,7 +1,7 @@
 // The decoded-picture cache: keys, eviction by stamp, held entries, kill and swap.
 #include "runtime/objectrefs/pictcacheRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/objdesc.h"

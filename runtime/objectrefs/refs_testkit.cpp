@@ -1,8 +1,8 @@
 // Helpers of the reference tests.
 #include "runtime/objectrefs/refs_testkit.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"

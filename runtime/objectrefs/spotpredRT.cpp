@@ -1,7 +1,7 @@
 // Spot record predicates and field text-engine helpers (see spotpredRT.h).
 #include "runtime/objectrefs/spotpredRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"

@@ -2,7 +2,7 @@
 // clean-up of kept text instances and the per-instance settings.
 #include "runtime/objectrefs/spotpredRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"

@@ -1,7 +1,7 @@
 // Spot references (see spotrefRT.h).
 #include "runtime/objectrefs/spotrefRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/seams/FieldSeam.h"

@@ -1,7 +1,7 @@
 // The directory and card-list accessors: one walk over the short page list, then a single page fetch.
 #include "runtime/objectrefs/utilRT_dirs.h"
 
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
 

@@ -2,7 +2,7 @@
 // writes, and damaged directories.
 #include "runtime/objectrefs/utilRT_dirs.h"
 
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"

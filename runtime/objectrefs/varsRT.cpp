@@ -1,7 +1,7 @@
 // Variable tables, the variable "it" and variables' own value cells.
 #include "runtime/objectrefs/varsRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atom.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/types/atomids.h"

@@ -11,7 +11,7 @@
 
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/dress.h"
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "runtime/recordstore/starRT_io.h"

@@ -6,8 +6,8 @@
 // to keep (0: all of it), so the mutations land on headers, tables and slot headers.
 #include "runtime/recordstore/starRT.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "testing/store/storecheck.h"
 
 #include <cstring>

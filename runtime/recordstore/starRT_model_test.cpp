@@ -2,7 +2,7 @@
 // every reopen by a comparison of every record.
 #include "runtime/recordstore/starRT.h"
 
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "testing/store/storecheck.h"
 

@@ -1,7 +1,7 @@
 // Hooks of the record packer into the subsystems above it, with the defaults that stand in for them.
 #include "runtime/recordstore/transMP_pack_seams.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/seams/ListSeam.h"

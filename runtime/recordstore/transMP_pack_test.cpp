@@ -3,7 +3,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
 #include "runtime/valuecore/utilRT_memory.h"

@@ -4,8 +4,8 @@
 #include "runtime/types/errors.h"
 
 #include "platform/files/Files.h"
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_pack.h"

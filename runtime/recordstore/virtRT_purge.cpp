@@ -5,8 +5,8 @@
 // routine asks about. Asking calls only add up: nothing is purged until 5,000,000 bytes have been asked
 // for since the last purge. A request that really failed (the memory layer's last error is memFullErr)
 // gives back what the caches hold before its retry, whatever the running total says.
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/utilRT_memory.h"

@@ -2,8 +2,8 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/project/projectbuilder.h"

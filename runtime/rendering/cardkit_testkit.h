@@ -3,7 +3,7 @@
 // spots made with the project builder's records and blocks (polygons, packed texts, group members).
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/textengine/plaintextRT.h"

@@ -1,7 +1,7 @@
 // Fill, pen and text colours with the dimmed looks, pen modes and shadow pens.
 #include "runtime/rendering/colorRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
 

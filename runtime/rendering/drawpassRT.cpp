@@ -1,7 +1,7 @@
 // The drawing-pass state and the window tests on it.
 #include "runtime/rendering/drawpassRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/types/layouts.h"
 

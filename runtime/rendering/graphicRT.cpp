@@ -3,7 +3,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/colorRT.h"

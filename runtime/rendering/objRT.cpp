@@ -2,8 +2,8 @@
 #include "runtime/rendering/objRT.h"
 
 #include "platform/quartz/Quartz.h"
-#include "runtime/appshell/mainglobals.h"
-#include "runtime/appshell/portsRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"

@@ -1,7 +1,7 @@
 // The screen lock, geometry helpers, screens, colour remapping, pen visibility and metal erasing.
 #include "runtime/rendering/objRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
 

@@ -1,8 +1,8 @@
 // The shared offscreen buffer and its scratch worlds.
 #include "runtime/rendering/offscreenRT.h"
 
-#include "runtime/appshell/mainglobals.h"
-#include "runtime/appshell/portsRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/seams/WindowSeam.h"
 

@@ -2,7 +2,7 @@
 // the copy to a port and scratch worlds.
 #include "runtime/rendering/offscreenRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Paint graphics: the pixels of a bitmap spot copied onto the current port.
 #include "runtime/rendering/paintRT.h"
 
-#include "runtime/appshell/mainglobals.h"
-#include "runtime/appshell/portsRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/dimRT.h"
 #include "runtime/rendering/drawpassRT.h"

@@ -4,7 +4,7 @@
 #include "runtime/rendering/paintRT.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"

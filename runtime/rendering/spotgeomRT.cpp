@@ -1,8 +1,8 @@
 // Spot extents, re-fitting spots to new rectangles, and the arc helpers.
 #include "runtime/rendering/spotgeomRT.h"
 
-#include "runtime/appshell/mainglobals.h"
-#include "runtime/appshell/portsRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/drawpassRT.h"

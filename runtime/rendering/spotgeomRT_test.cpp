@@ -2,7 +2,7 @@
 // helpers, and re-fitting spots of every kind to a new rectangle.
 #include "runtime/rendering/spotgeomRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/drawpassRT.h"

@@ -1,8 +1,8 @@
 // define and undefine (see defineRT.h).
 #include "runtime/setters/defineRT.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardrefRT.h"

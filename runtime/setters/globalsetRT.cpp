@@ -2,7 +2,7 @@
 #include "runtime/setters/globalsetRT.h"
 
 #include "platform/time/Timing.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "platform/foundation/CFCore.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/getters/globalgetRT.h"

@@ -3,7 +3,7 @@
 // installed, and a script kit whose statements run as messages (so "set" and "put" reach the
 // dispatchers). `define` stands in for the define command: it adds a user property to an object.
 #pragma once
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/interpreter/evalRT.h"

@@ -3,7 +3,7 @@
 
 #include "runtime/setters/defineRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/setters/globalsetRT.h"

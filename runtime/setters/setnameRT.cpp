@@ -1,8 +1,8 @@
 // Name and id setters (see setnameRT.h).
 #include "runtime/setters/setnameRT.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"

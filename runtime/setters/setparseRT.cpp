@@ -1,7 +1,7 @@
 // The set value parsing helpers (see setparseRT.h).
 #include "runtime/setters/setparseRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/spotpredRT.h"

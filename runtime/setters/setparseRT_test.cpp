@@ -3,7 +3,7 @@
 // values for externals and the contents slot.
 #include "runtime/setters/setparseRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/evalRT_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"

@@ -1,8 +1,8 @@
 // The script setter and the small object setters (see setscriptRT.h).
 #include "runtime/setters/setscriptRT.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/interpreter/hierRT.h"

@@ -1,7 +1,7 @@
 // User property setters (see setupropRT.h).
 #include "runtime/setters/setupropRT.h"
 
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/evalRT.h"

@@ -5,7 +5,7 @@
 #include "runtime/valuecore/intlRT_chunks.h"
 
 #include "platform/text/ScriptManager.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"

@@ -1,8 +1,8 @@
 #include "runtime/valuecore/intlRT_chunks.h"
 
 #include "platform/text/ScriptManager.h"
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include "runtime/valuecore/textstate_testkit.h"

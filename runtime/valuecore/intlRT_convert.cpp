@@ -4,7 +4,7 @@
 
 #include "platform/text/Locale.h"
 #include "platform/text/ScriptManager.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_strings.h"

@@ -1,7 +1,7 @@
 #include "runtime/valuecore/intlRT_convert.h"
 
 #include "platform/text/ScriptManager.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"

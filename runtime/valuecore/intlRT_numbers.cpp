@@ -2,7 +2,7 @@
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/types/fred.h"
 #include "runtime/valuecore/utilRT_memory.h"

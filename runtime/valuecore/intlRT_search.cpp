@@ -4,7 +4,7 @@
 #include "runtime/valuecore/intlRT_search.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/atom.h"

@@ -1,7 +1,7 @@
 #include "runtime/valuecore/intlRT_search.h"
 
 #include "platform/text/ScriptManager.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atomids.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/fred_testkit.h"

@@ -1,7 +1,7 @@
 // Test support: saves the text-mode fields of the global record that text tests change and puts them
 // back afterwards (the rest of the record belongs to other subsystems' tests).
 #pragma once
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 
 struct SavedTextState {
     int16_t twobyte = mainglobals.twobyte, scriptcode = mainglobals.scriptcode;

@@ -2,7 +2,7 @@
 #include "runtime/valuecore/utilRT_cfstore.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
 #include "runtime/valuecore/utilRT_cells.h"

@@ -2,7 +2,7 @@
 #include "runtime/valuecore/utilRT_compare.h"
 
 #include "platform/text/ScriptManager.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/valuecore/utilRT_memory.h"
 

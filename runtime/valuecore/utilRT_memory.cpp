@@ -2,7 +2,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include "platform/foundation/CFCore.h"
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 
 #include <array>
 #include <cerrno>

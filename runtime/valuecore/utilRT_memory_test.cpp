@@ -1,6 +1,6 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 
 #include <gtest/gtest.h>
 

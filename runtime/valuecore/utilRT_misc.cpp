@@ -4,7 +4,7 @@
 #include "runtime/types/errors.h"
 
 #include "platform/quickdraw/Regions.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"

@@ -2,7 +2,7 @@
 #include "runtime/types/errors.h"
 
 #include "platform/quickdraw/Regions.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"

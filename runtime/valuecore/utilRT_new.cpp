@@ -3,7 +3,7 @@
 #include "runtime/types/errors.h"
 
 #include "platform/text/DateText.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atom.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"

@@ -3,7 +3,7 @@
 #include "runtime/types/errors.h"
 
 #include "platform/resources/Resources.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"

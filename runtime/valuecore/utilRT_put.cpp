@@ -2,8 +2,8 @@
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/layouts.h"
 #include "runtime/seams/FieldSeam.h"

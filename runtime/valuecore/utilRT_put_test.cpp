@@ -1,7 +1,7 @@
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/types/layouts.h"

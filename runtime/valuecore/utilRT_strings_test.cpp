@@ -1,6 +1,6 @@
 #include "runtime/valuecore/utilRT_strings.h"
 
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
 

@@ -3,7 +3,7 @@
 #include "runtime/types/errors.h"
 
 #include "platform/text/LongDate.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/atom.h"

@@ -2,7 +2,7 @@
 #include "runtime/types/errors.h"
 
 #include "platform/text/LongDate.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atomids.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/tokenRT.h"

@@ -2,7 +2,7 @@
 #include "runtime/valuecore/utilRT_words.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/layouts.h"

@@ -1,6 +1,6 @@
 #include "runtime/valuecore/utilRT_words.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 

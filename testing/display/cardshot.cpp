@@ -4,9 +4,9 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
-#include "runtime/appshell/mainRT_start.h"
+#include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_windows.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 
 #include <cstdio>
 #include <vector>

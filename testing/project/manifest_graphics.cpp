@@ -1,7 +1,7 @@
 // Graphic spots of a project manifest (see manifest.h for the lines and their options).
 #include "testing/project/manifest_graphics.h"
 
-#include "runtime/appshell/portsRT.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/types/layouts.h"

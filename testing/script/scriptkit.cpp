@@ -1,10 +1,10 @@
 // The interpreter's test harness.
 #include "testing/script/scriptkit.h"
 
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/getters/proputilRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/interpreter/lexRT.h"

@@ -1,6 +1,6 @@
 #include "testing/startup/startupkit.h"
 
-#include "runtime/appshell/startupRT.h"
+#include "runtime/player/startupRT.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // preceded by the heads of the two handler chains ("slot on=N function=M") and followed by the built-in
 // commands and functions that the script handles. With -l, line feeds are read as returns (script text
 // proper ends its lines with CR only).
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT_dump.h"
 #include "runtime/interpreter/tokenRT.h"
 

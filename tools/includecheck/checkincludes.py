@@ -19,9 +19,12 @@ TEST_SUFFIXES = ("_test.cpp", "_testkit.h", "_testkit.cpp", "_fuzz.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def read_layers(path):
-    """Answers (entries, skips): entries maps a path prefix to its layer's rank from 0 at the bottom."""
+def read_layers(path, problems=None):
+    """Answers (entries, skips): entries maps a path prefix to its layer's rank from 0 at the bottom.
+    Under "folders only", an entry that is not a folder of the table's tree (its root two levels up, or
+    the table's own folder for a fixture's table) is added to problems."""
     entries, skips, rank = {}, [], 0
+    folders_only = False
     with open(path, encoding="utf-8") as f:
         for lineno, line in enumerate(f, 1):
             line = line.strip()
@@ -30,15 +33,32 @@ def read_layers(path):
             if line.startswith("skip "):
                 skips.append(line[5:].strip().rstrip("/"))
                 continue
+            if line == "folders only":
+                folders_only = True
+                continue
             for entry in line.split(","):
                 entry = entry.strip().rstrip("/")
                 if entry in entries:
                     sys.exit(f"{path}:{lineno}: {entry} is listed twice")
+                if folders_only and problems is not None and names_a_file(path, entry):
+                    problems.append(f"{path}:{lineno}: {entry} names a file, not a folder")
                 entries[entry] = rank
             rank += 1
     if "testing" not in entries:
         sys.exit(f"{path}: the table must list testing")
     return entries, skips
+
+
+def names_a_file(table, entry):
+    """Whether the entry names a source file (without its extension) next to the table's tree."""
+    here = os.path.dirname(os.path.abspath(table))
+    for root in (here, os.path.abspath(os.path.join(here, "..", ".."))):
+        base = os.path.join(root, entry)
+        if os.path.isdir(base):
+            return False
+        if os.path.isfile(base) or any(os.path.isfile(base + ext) for ext in SOURCES):
+            return True
+    return False
 
 
 def layer_of(path, entries):
@@ -67,9 +87,9 @@ def source_files(root, skips):
 
 
 def check(root, layers_path):
-    entries, skips = read_layers(layers_path)
-    testing_rank = entries["testing"]
     problems, count = [], 0
+    entries, skips = read_layers(layers_path, problems)
+    testing_rank = entries["testing"]
     for path in source_files(root, skips):
         own = layer_of(path, entries)
         if own is None:

@@ -27,6 +27,13 @@ class CheckIncludes(unittest.TestCase):
         self.assertEqual(self.count, 12)
 
 
+class FoldersOnly(unittest.TestCase):
+    def test_an_entry_that_names_a_file_is_a_problem_under_folders_only(self):
+        tree = os.path.join(os.path.dirname(TREE), "foldersonly")
+        problems, _ = checkincludes.check(tree, os.path.join(tree, "layers.txt"))
+        self.assertEqual(problems, [f"{os.path.join(tree, 'layers.txt')}:3: base/single names a file, not a folder"])
+
+
 class LayerOf(unittest.TestCase):
     def test_longest_entry_wins_and_prefixes_match_whole_components(self):
         entries = {"runtime/appshell": 9, "runtime/appshell/fatalRT": 2, "runtime/app": 5}

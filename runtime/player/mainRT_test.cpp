@@ -1,11 +1,11 @@
 // Tests of the start-up pieces, the fatal path and the crash log. The message box on the terminal is
 // tested through the built player (testing/scripts).
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainRT_crashlog.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/player/mainRT_crashlog.h"
 #include "platform/toolbox/Windows.h"
-#include "runtime/appshell/mainRT_start.h"
-#include "runtime/appshell/mainRT_terminal.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/player/mainRT_start.h"
+#include "runtime/player/mainRT_terminal.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/rendering/offscreenRT.h"

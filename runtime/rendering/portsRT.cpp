@@ -1,8 +1,8 @@
 // Scratch ports, buffer arithmetic, patterns, proximity tests and the small helpers of the card
 // windows and the rendering code.
-#include "runtime/appshell/portsRT.h"
+#include "runtime/rendering/portsRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <cmath>

@@ -4,10 +4,10 @@
 // line typed into the message box.
 #pragma once
 #include "platform/toolbox/Controls.h"
-#include "runtime/appshell/mainRT_start.h"
+#include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_styles.h"
-#include "runtime/appshell/mainRT_terminal.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/player/mainRT_terminal.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/types/layouts.h"
 #include "testing/project/manifest.h"

@@ -1,14 +1,14 @@
 // The message box on the terminal, and the shell's services of the fatal path (see mainRT_terminal.h).
-#include "runtime/appshell/mainRT_terminal.h"
+#include "runtime/player/mainRT_terminal.h"
 
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainRT_crashlog.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/player/mainRT_crashlog.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"

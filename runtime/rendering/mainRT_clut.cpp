@@ -1,12 +1,12 @@
 // Colour tables of cards and backgrounds, the palette of the front window, the temporary 8-bit
 // device and translucent palette windows.
-#include "runtime/appshell/mainRT_clut.h"
+#include "runtime/rendering/mainRT_clut.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/resources/Resources.h"
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
-#include "runtime/appshell/portsRT.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
 #include "runtime/types/layouts.h"

@@ -1,14 +1,14 @@
 // The start-up table (see startupRT.h). Rows are grouped by the subsystem that owns the service, lower
 // subsystems first, so that an install may rely on the ones above it in the table.
-#include "runtime/appshell/startupRT.h"
+#include "runtime/player/startupRT.h"
 
-#include "runtime/appshell/mainRT_clut.h"
+#include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
-#include "runtime/appshell/mainRT_terminal.h"
+#include "runtime/player/mainRT_terminal.h"
 
 #include "runtime/commands/recentRT.h"
 #include "runtime/commands/syscomRT.h"

@@ -8,13 +8,13 @@
 // standard input is typed into it. The end of input quits with status 0; a fatal error ends the
 // program with a non-zero status after its message and the crash log. With a project open the end of
 // input quits as the quit command does.
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
-#include "runtime/appshell/mainRT_start.h"
-#include "runtime/appshell/mainglobals.h"
-#include "runtime/appshell/mainRT_terminal.h"
+#include "runtime/player/mainRT_start.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/player/mainRT_terminal.h"
 
 #include <cstdio>
 

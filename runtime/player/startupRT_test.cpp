@@ -1,13 +1,13 @@
 // The start-up table: each install makes its service live, and the runner's error rule.
-#include "runtime/appshell/startupRT.h"
+#include "runtime/player/startupRT.h"
 
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/seams/MessageBoxSeam.h"
 
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/evalRT.h"

@@ -1,9 +1,9 @@
 // The fatal-error path (see fatalRT.h).
-#include "runtime/appshell/fatalRT.h"
+#include "runtime/core/fatalRT.h"
 
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 
 #include <cstdio>

@@ -1,17 +1,17 @@
 // The runtime's start-up (see mainRT_start.h).
-#include "runtime/appshell/mainRT_start.h"
+#include "runtime/player/mainRT_start.h"
 
 #include "platform/cf/CFBundle.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainRT_crashlog.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/player/mainRT_crashlog.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
-#include "runtime/appshell/mainRT_terminal.h"
-#include "runtime/appshell/mainglobals.h"
-#include "runtime/appshell/startupRT.h"
+#include "runtime/player/mainRT_terminal.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/player/startupRT.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/rendering/offscreenRT.h"

@@ -1,10 +1,10 @@
 // The crash log (see mainRT_crashlog.h).
-#include "runtime/appshell/mainRT_crashlog.h"
+#include "runtime/player/mainRT_crashlog.h"
 
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/functions/funRT.h"

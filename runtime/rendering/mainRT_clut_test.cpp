@@ -1,10 +1,10 @@
 // Colour tables of cards and backgrounds, the palette, the 8-bit painting device and palette windows.
-#include "runtime/appshell/mainRT_clut.h"
+#include "runtime/rendering/mainRT_clut.h"
 
 #include "platform/quickdraw/QDText.h"
-#include "runtime/appshell/fatalRT.h"
-#include "runtime/appshell/mainglobals.h"
-#include "runtime/appshell/portsRT.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/WindowSeam.h"

@@ -1,7 +1,7 @@
 // Scratch ports, buffer arithmetic, patterns, proximity tests and handle exchange.
-#include "runtime/appshell/portsRT.h"
+#include "runtime/rendering/portsRT.h"
 
-#include "runtime/appshell/mainglobals.h"
+#include "runtime/core/mainglobals.h"
 
 #include <gtest/gtest.h>
 

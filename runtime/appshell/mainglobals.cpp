@@ -1,3 +1,0 @@
-#include "runtime/appshell/mainglobals.h"
-
-MainGlobals mainglobals;

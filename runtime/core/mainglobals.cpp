@@ -1,0 +1,3 @@
+#include "runtime/core/mainglobals.h"
+
+MainGlobals mainglobals;
