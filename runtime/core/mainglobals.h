@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/core/hooks.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
@@ -27,6 +28,9 @@ struct OffScreenBuffer {
 };
 
 struct MainGlobals {
+    // ---- the hook records (hooks.h), built whole by the player at start-up ----
+    Hooks hooks{};
+
     // ---- text mode (values and text utilities) ----
     int16_t twobyte = 0;          // the two-byte flag
     int16_t scriptcode = 0;       // the system script code

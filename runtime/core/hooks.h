@@ -1,0 +1,21 @@
+// The hook records: every upcall by which a lower layer reaches a higher one. They are fields of the
+// global record (`mainglobals.hooks`), grouped by the layer that calls them. The player builds each
+// record whole, once, at start-up; nothing else writes them but tests, which restore what they change.
+//
+// A slot exists only once something fills it: a layer whose call has no implementation yet calls its
+// own fallback directly, it does not keep an empty slot.
+#pragma once
+#include "runtime/core/hooks_lower.h"
+#include "runtime/core/hooks_language.h"
+#include "runtime/core/hooks_shell.h"
+
+struct Hooks {
+    // ---- the value layer, the bridge, the record store and the object references ----
+    // (hooks_lower.h)
+
+    // ---- the interpreter, the built-in commands and functions, and the properties ----
+    // (hooks_language.h)
+
+    // ---- the text engine, the rendering, the shell and the fatal path ----
+    // (hooks_shell.h)
+};
