@@ -1,5 +1,5 @@
-// LZSS compression and expansion of a 1 MB script beside zlib (deflate at level 1, and inflate of its
-// stream) on the same text in the same run.
+// LZSS compression of a 500-byte and a 1 MB script, and expansion of the 1 MB one, beside zlib (deflate
+// at level 1, and inflate of its stream) on the same text in the same run.
 #include "runtime/valuecore/compression_lzss.h"
 #include "runtime/valuecore/compression_lzss_testkit.h"
 
@@ -12,21 +12,20 @@
 
 namespace {
 
+constexpr size_t kLargeScript = 1 << 20;
+
 const std::vector<uint8_t>& script() {
-    static const std::vector<uint8_t> s = lzsskit::sample(lzsskit::Kind::script, 1 << 20, 11);
+    static const std::vector<uint8_t> s = lzsskit::sample(lzsskit::Kind::script, kLargeScript, 11);
     return s;
 }
 
-// Arg 0: as compress_lzss chooses (on a long input, up to sixteen parts, one a core, and the writer behind
-// them); 1: the trees in one part, on the calling thread alone.
+// Arg: the input's size in bytes, the first bytes of the 1 MB script.
 void BM_LzssCompress(benchmark::State& state) {
-    const std::vector<uint8_t>& in = script();
+    const std::vector<uint8_t> in(script().begin(), script().begin() + state.range(0));
     std::vector<uint8_t> out(in.size() + in.size() / 8 + 16);
     uint8_t* end = nullptr;
-    const int32_t parts = int32_t(state.range(0));
     auto ours = [&] {
-        end = parts ? compress_lzss_parts(out.data(), uint32_t(out.size()), in.data(), uint32_t(in.size()), parts)
-                    : compress_lzss(out.data(), uint32_t(out.size()), in.data(), uint32_t(in.size()));
+        end = compress_lzss(out.data(), uint32_t(out.size()), in.data(), uint32_t(in.size()));
         benchmark::DoNotOptimize(end);
     };
     for (auto _ : state) ours();
@@ -39,7 +38,7 @@ void BM_LzssCompress(benchmark::State& state) {
                           benchmark::DoNotOptimize(n);
                       });
 }
-BENCHMARK(BM_LzssCompress)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);  // threads: wall time
+BENCHMARK(BM_LzssCompress)->Arg(500)->Arg(kLargeScript)->Unit(benchmark::kMicrosecond);
 
 void BM_LzssExpand(benchmark::State& state) {
     const std::vector<uint8_t>& in = script();

@@ -6,9 +6,6 @@
 
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -17,19 +14,14 @@ Bytes of(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
-// The stream of `in` in a buffer of `room` bytes (enough when 0), matched in `parts` parts (as
-// compress_lzss chooses when 0); empty when the encoder fails.
-Bytes compressparts(const Bytes& in, int32_t parts, uint32_t room = 0) {
+// The stream of `in` in a buffer of `room` bytes (enough when 0); empty when the encoder fails.
+Bytes compress(const Bytes& in, uint32_t room = 0) {
     if (!room) room = uint32_t(in.size() + in.size() / 8 + 16);
     Bytes out(room);
-    uint8_t* end = parts ? compress_lzss_parts(out.data(), room, in.data(), uint32_t(in.size()), parts)
-                         : compress_lzss(out.data(), room, in.data(), uint32_t(in.size()));
+    uint8_t* end = compress_lzss(out.data(), room, in.data(), uint32_t(in.size()));
     if (!end) return {};
     out.resize(size_t(end - out.data()));
     return out;
-}
-Bytes compress(const Bytes& in, uint32_t room = 0) {
-    return compressparts(in, 0, room);
 }
 Bytes expand(const Bytes& in, uint32_t room) {
     Bytes out(room);
@@ -185,29 +177,23 @@ TEST(Lzss, LargeInputsKeepTheirStreams) {
     } cases[] = {
         {Kind::script, 300000, 78191, 0xC2B5FB90},   {Kind::noise, 70000, 78730, 0xD8FE1086},
         {Kind::runs, 200000, 23793, 0x5C205532},     {Kind::periodic, 100000, 76589, 0x25721B7A},
-        {Kind::script, 2500000, 648310, 0x0A0AE151},  // matched a span of a million positions at a time
+        {Kind::script, 2500000, 648310, 0x0A0AE151},  // past a million positions
     };
     for (const Case& c : cases) {
         Bytes in = lzsskit::sample(c.kind, c.size, 7);
-        // However many parts the trees are matched in, and on however many threads.
-        for (int32_t parts : {0, 1, 3, kLzssMostParts}) {
-            if (c.size > 1000000 && parts == kLzssMostParts) continue;  // enough parts for the longest
-            SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " parts " << parts);
-            Bytes s = compressparts(in, parts);
-            ASSERT_FALSE(s.empty());
-            uint32_t crc = uint32_t(crc32(0, s.data(), uInt(s.size())));
-            EXPECT_EQ(s.size(), c.streamsize);
-            EXPECT_EQ(crc, c.crc);
-            if (parts == 0) {
-                EXPECT_EQ(expand(s, uint32_t(in.size())), in);
-            }
-        }
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " size " << c.size);
+        Bytes s = compress(in);
+        ASSERT_FALSE(s.empty());
+        uint32_t crc = uint32_t(crc32(0, s.data(), uInt(s.size())));
+        EXPECT_EQ(s.size(), c.streamsize);
+        EXPECT_EQ(crc, c.crc);
+        EXPECT_EQ(expand(s, uint32_t(in.size())), in);
     }
 }
 
 // Short inputs keep their exact streams too. Their last strings run past the input's end into what the
 // ring held at the start (spaces, zeros, and a mirror not yet written), which decides the match chosen
-// and the trees' shape: every size up to 79 and from 4060 to 4200, in one and in three parts.
+// and the trees' shape: every size up to 79 and from 4060 to 4200.
 TEST(Lzss, ShortInputsKeepTheirStreams) {
     const struct {
         const char* symbols;
@@ -215,95 +201,43 @@ TEST(Lzss, ShortInputsKeepTheirStreams) {
         uint32_t crc;
     } cases[] = {{" ab\r", 235247, 0x0C4AF2FE}, {"  a", 104745, 0x6F4ECF62}, {"xyz", 183999, 0x247C53F8}};
     for (int k = 0; k < 3; k++) {
-        for (int32_t parts : {1, 3}) {
-            SCOPED_TRACE(testing::Message() << "symbols " << k << " parts " << parts);
-            std::mt19937 rng(5 + k);
-            const size_t symbols = std::string(cases[k].symbols).size();
-            uLong crc = crc32(0, nullptr, 0);
-            size_t total = 0;
-            for (uint32_t n = 1; n <= 4200; n += n < 80 || n >= 4060 ? 1 : 997) {
-                Bytes in(n);
-                for (auto& b : in) b = uint8_t(cases[k].symbols[rng() % symbols]);
-                const Bytes s = compressparts(in, parts);
-                ASSERT_FALSE(s.empty());
-                total += s.size();
-                crc = crc32(crc, s.data(), uInt(s.size()));
-            }
-            EXPECT_EQ(total, cases[k].total);
-            EXPECT_EQ(uint32_t(crc), cases[k].crc);
+        SCOPED_TRACE(testing::Message() << "symbols " << k);
+        std::mt19937 rng(5 + k);
+        const size_t symbols = std::string(cases[k].symbols).size();
+        uLong crc = crc32(0, nullptr, 0);
+        size_t total = 0;
+        for (uint32_t n = 1; n <= 4200; n += n < 80 || n >= 4060 ? 1 : 997) {
+            Bytes in(n);
+            for (auto& b : in) b = uint8_t(cases[k].symbols[rng() % symbols]);
+            const Bytes s = compress(in);
+            ASSERT_FALSE(s.empty());
+            total += s.size();
+            crc = crc32(crc, s.data(), uInt(s.size()));
         }
+        EXPECT_EQ(total, cases[k].total);
+        EXPECT_EQ(uint32_t(crc), cases[k].crc);
     }
 }
 
-// Matched in parts, each tree apart from the others, the stream is the one a single pass makes: at the
-// sizes where the ring first wraps and where the input ends inside the lookahead, with few distinct first
-// bytes (parts left idle) and many, and when the room runs out.
-TEST(Lzss, PartsMakeTheSameStream) {
+// At the sizes where the ring first wraps and where the input ends inside the lookahead, with few
+// distinct first bytes and many, the stream expands back to the input and needs every byte of its room.
+TEST(Lzss, StreamsNeedAllTheirRoom) {
     std::mt19937 rng(99);
     const uint32_t sizes[] = {1, 17, 18, 19, 35, 36, 4078, 4096, 4097, 4114, 9000, 40000};
     for (int kind = 0; kind < 3; kind++) {
         for (uint32_t n : sizes) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " size " << n);
             Bytes in(n);
             for (uint32_t i = 0; i < n; i++)
                 in[i] = kind == 0   ? uint8_t(rng())
                         : kind == 1 ? uint8_t(" ab\r"[rng() % 4])
                                     : uint8_t("  the cat sat on the mat\r"[rng() % 25]);
-            const Bytes one = compressparts(in, 1);
+            const Bytes one = compress(in);
             ASSERT_FALSE(one.empty());
             ASSERT_EQ(expand(one, n), in);
-            for (int32_t parts : {2, 5, 16, 99}) {
-                SCOPED_TRACE(testing::Message() << "kind " << kind << " size " << n << " parts " << parts);
-                EXPECT_EQ(compressparts(in, parts), one);
-            }
             if (one.size() > 1) {
-                EXPECT_TRUE(compressparts(in, 4, uint32_t(one.size() - 1)).empty());
+                EXPECT_TRUE(compress(in, uint32_t(one.size() - 1)).empty());
             }
         }
     }
-}
-
-// A tree cut into ranges on parts of their own keeps its shape across spans: the ranges carry what they
-// tell one another from one span of a million positions to the next.
-TEST(Lzss, CutTreesAcrossSpans) {
-    std::mt19937 rng(12);
-    Bytes in(1100000);
-    for (auto& b : in) b = uint8_t(" ab\r"[rng() % 4]);
-    const Bytes one = compressparts(in, 1);
-    ASSERT_FALSE(one.empty());
-    for (int32_t parts : {7, kLzssMostParts}) {
-        SCOPED_TRACE(parts);
-        EXPECT_EQ(compressparts(in, parts), one);
-    }
-    EXPECT_EQ(expand(one, uint32_t(in.size())), in);
-}
-
-// The threads kept between calls serve one call at a time: calls made at once from several threads (the
-// others on threads of their own), and calls in a process forked after the threads were made (which has
-// none of them), make the stream a single pass makes.
-TEST(Lzss, CallsAtOnceAndAfterAFork) {
-    const Bytes in = lzsskit::sample(lzsskit::Kind::script, 300000, 5);
-    const Bytes one = compressparts(in, 1);
-    ASSERT_FALSE(one.empty());
-    ASSERT_EQ(compressparts(in, 6), one);  // the threads are made
-    std::vector<Bytes> got(4);
-    {
-        std::vector<std::thread> callers;
-        for (size_t t = 0; t < got.size(); t++)
-            callers.emplace_back([&, t] {
-                for (int k = 0; k < 3 && got[t].empty(); k++) got[t] = compressparts(in, 6);
-            });
-        for (std::thread& c : callers) c.join();
-    }
-    for (const Bytes& g : got) EXPECT_EQ(g, one);
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        alarm(60);  // a child left waiting on threads it does not have ends here
-        _exit(compressparts(in, 6) == one && compressparts(in, 3) == one ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
