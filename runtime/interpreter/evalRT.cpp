@@ -2,7 +2,7 @@
 // operand stack, and the hooks through which the evaluator reaches properties, functions and objects.
 #include "runtime/interpreter/evalRT.h"
 
-#include "platform/quickdraw/Geometry.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
