@@ -326,6 +326,8 @@ void OffsetRect(Rect* r, int16_t dh, int16_t dv);
 void InsetRect(Rect* r, int16_t dh, int16_t dv);
 bool SectRect(const Rect* a, const Rect* b, Rect* out);
 void UnionRect(const Rect* a, const Rect* b, Rect* out);
+// True when the point lies in the rectangle (left <= h < right, top <= v < bottom): a rectangle is
+// half-open, so an empty or inverted one holds no point.
 bool PtInRect(Point pt, const Rect* r);
 void Pt2Rect(Point a, Point b, Rect* r);
 bool EmptyRect(const Rect* r);

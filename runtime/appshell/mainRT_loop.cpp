@@ -20,6 +20,7 @@
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -44,7 +45,6 @@ constexpr uint32_t kContextClickMessage = 0x63747874;  // 'ctxt'
 constexpr int16_t kAboutBoxKind = 132;
 constexpr int16_t kExternalDocumentKind = 116, kExternalFloatingKind = 117;
 constexpr int16_t kSheetClass = 11, kSheetAlertClass = 15;
-constexpr int16_t kExitToTolvane = -998;
 // The drag is not limited beyond what the platform itself imposes.
 constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};
 
@@ -723,7 +723,7 @@ int16_t doCustomZoom(WindowRef window) {
         SetWindowUserState(window, &now);
     }
     const int16_t answer = sendtocard(zoomin ? "zoomWindow zoomin" : "zoomWindow zoomout", window);
-    if (answer == kExitToTolvane) return 0;  // the card refused the zoom
+    if (answer == kRunExitToTop) return 0;  // the card refused the zoom
     if (!IsValidWindowRef(window)) return 0;
     ZoomWindow(window, zoomin ? inZoomIn : inZoomOut, false);
     storewindrect(&mainglobals.currwind);

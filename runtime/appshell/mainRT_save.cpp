@@ -50,8 +50,7 @@ namespace {
 constexpr int32_t kMemoryFactor = 3;
 constexpr int16_t kProjectInUseItem = 10, kFileInTheWayItem = 3;  // messages of list 1001
 constexpr OSType kProjectType = FourCC("ZIRi"), kProjectCreator = FourCC("DAVa");
-constexpr uint16_t kHasBeenInited = 0x0100;  // Finder flag
-constexpr int16_t kParamErr = -50;
+constexpr uint16_t kHasBeenInited = 0x0100;        // Finder flag
 constexpr int32_t kCardLevel = 3, kBackLevel = 4;  // the message path's levels of card and background
 constexpr int32_t kVolParmsSize = 32;
 constexpr uint16_t kVolParmsVersion = 4;
@@ -264,7 +263,7 @@ int16_t FSCopyFileMgrAttributes(const FSRef* source, const FSRef* dest, uint8_t 
 }
 
 int16_t FSGetVolParms(int16_t, int32_t size, void* buffer, int32_t* actual) {
-    if (!buffer || !actual) return kParamErr;
+    if (!buffer || !actual) return paramErr;
     const int32_t n = std::clamp<int32_t>(size, 0, kVolParmsSize);
     std::memset(buffer, 0, size_t(n));
     if (n >= 2) {

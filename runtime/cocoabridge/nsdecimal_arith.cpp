@@ -177,7 +177,7 @@ void nsdminval(NSDecimal* out) {
 
 int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, int8_t sign) {
     buildrange();
-    if (error == 3 || error == 4) {
+    if (error == NSCalculationOverflow || error == NSCalculationDivideByZero) {
         nsdreport(error);
         if (sign)
             nsdmakeminusinf(out);
@@ -185,7 +185,7 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
             nsdmakeplusinf(out);
         return error;
     }
-    if (error < 0 || error > 4) return error;
+    if (error < 0 || error > NSCalculationDivideByZero) return error;
     if (nsdisnanform(computed)) {
         nsdreport(error);
         nsd->nsdCopy(out, computed);
@@ -202,13 +202,13 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
     NSDecimal v = *computed;
     if (nsd->nsdCompare(&v, &gMinval) < 0) {
         nsdmakeminusinf(out);
-        nsdreport(3);
-        return 3;
+        nsdreport(NSCalculationOverflow);
+        return NSCalculationOverflow;
     }
     if (nsd->nsdCompare(&v, &gMaxval) > 0) {
         nsdmakeplusinf(out);
-        nsdreport(3);
-        return 3;
+        nsdreport(NSCalculationOverflow);
+        return NSCalculationOverflow;
     }
     nsd->nsdCopy(out, computed);
     return error;
@@ -252,7 +252,7 @@ int16_t nsdMultiply(NSDecimal* out, const NSDecimal* left, const NSDecimal* righ
 }
 
 int16_t nsdDivide(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
-    if (nsdisinfinite(left) && nsdisinfinite(right)) return nanreported(out, 3);
+    if (nsdisinfinite(left) && nsdisinfinite(right)) return nanreported(out, NSCalculationOverflow);
     if (nsdisinfinite(left)) return copyinfinite(out, left);
     if (nsdisinfinite(right)) {
         nsd->nsdZero(out);
@@ -285,7 +285,7 @@ int16_t nsdDiv(NSDecimal* out, const NSDecimal* dividend, const NSDecimal* divis
 }
 
 int16_t nsdMod(NSDecimal* out, const NSDecimal* dividend, const NSDecimal* divisor) {
-    if (nsdisinfinite(dividend)) return nanreported(out, 3);
+    if (nsdisinfinite(dividend)) return nanreported(out, NSCalculationOverflow);
     if (nsdisinfinite(divisor)) return copyinfinite(out, dividend);
     NSDecimal r = zerofilled();
     int e;

@@ -28,8 +28,8 @@ int16_t applyrule(NSDecimal* out, const NSDecimal* x, InfRule rule) {
         return 0;
     case kNaN2:
         nsdsetnan(out);
-        nsdreport(2);
-        return 2;
+        nsdreport(NSCalculationUnderflow);
+        return NSCalculationUnderflow;
     }
     return 0;
 }
@@ -44,8 +44,8 @@ int16_t unary(NSDecimal* out, const NSDecimal* x, NSDUnary fn, InfRule plus, Inf
 
 int16_t refused(NSDecimal* out) {
     nsdsetnan(out);
-    nsdreport(3);
-    return 3;
+    nsdreport(NSCalculationOverflow);
+    return NSCalculationOverflow;
 }
 
 // Where a finite x stands against the edge of a function's domain (0 for sqrt, ln and log2; -1 for
@@ -68,7 +68,7 @@ int16_t logarithm(NSDecimal* out, const NSDecimal* x, NSDUnary fn, bool minusone
         if (at < 0) return refused(out);
         if (at == 0) {
             NSDecimal r = zerofilled();
-            return checknsderr(out, &r, 3, 1);
+            return checknsderr(out, &r, NSCalculationOverflow, 1);
         }
     }
     return unary(out, x, fn, kCopy, kNaN2);
@@ -101,7 +101,7 @@ int16_t factor(bool radians, NSDecimal* out) {
             nsd->nsdNormalize(&d180, &pi, NSRoundBankers);
             e = nsdDivide(&f, &d180, &pi, NSRoundBankers);
         }
-        if (e >= 2) return e;
+        if (e >= NSCalculationUnderflow) return e;
         value[k] = f;
         built[k] = true;
     }
@@ -202,8 +202,8 @@ int16_t nsdAnnuity(NSDecimal* out, const NSDecimal* rate, const NSDecimal* perio
     if (nsdisplusinf(rate)) return nsd->nsdZero(out), int16_t(0);
     if (nsdisminusinf(rate)) {
         nsdsetnan(out);
-        nsdreport(2);
-        return 2;
+        nsdreport(NSCalculationUnderflow);
+        return NSCalculationUnderflow;
     }
     if (nsdisminusinf(periods)) return nsd->nsdCopy(out, periods), int16_t(0);
     NSDecimal r = zerofilled();
@@ -215,8 +215,8 @@ int16_t nsdCompound(NSDecimal* out, const NSDecimal* rate, const NSDecimal* peri
     if (nsdisplusinf(rate) || nsdisplusinf(periods)) return nsdsetplusinf(out), int16_t(0);
     if (nsdisminusinf(rate)) {
         nsdsetnan(out);
-        nsdreport(2);
-        return 2;
+        nsdreport(NSCalculationUnderflow);
+        return NSCalculationUnderflow;
     }
     if (nsdisminusinf(periods)) return nsd->nsdZero(out), int16_t(0);
     NSDecimal r = zerofilled();

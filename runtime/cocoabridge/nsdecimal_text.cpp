@@ -87,7 +87,7 @@ bool toolarge(const char* t, bool* negative) {
 }
 
 int16_t infinity(NSDecimal* out, bool negative) {
-    nsdreport(3);
+    nsdreport(NSCalculationOverflow);
     if (negative)
         nsdsetminusinf(out);
     else

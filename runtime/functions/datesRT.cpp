@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int16_t kParamErr = -50;
-
 bool twobytemode() {
     return mainglobals.twobyte && mainglobals.scriptcode != 0;
 }
@@ -265,7 +263,7 @@ int16_t getlongdatetime(fred* cell, int64_t* seconds, int16_t) {
 }
 
 int16_t stringtolongdatetime(const uint8_t* text, int32_t length, int16_t uselocale, int64_t* seconds) {
-    if (!seconds) return kParamErr;
+    if (!seconds) return paramErr;
     fred cell{};
     if (int16_t err = charstonewfred(text, length, &cell)) return err;
     const int16_t r = getlongdatetime(&cell, seconds, uselocale);
@@ -274,7 +272,7 @@ int16_t stringtolongdatetime(const uint8_t* text, int32_t length, int16_t useloc
 }
 
 int16_t handtolongdatetime(Handle h, int16_t uselocale, int64_t* seconds) {
-    if (!seconds || !validhandle(h)) return kParamErr;
+    if (!seconds || !validhandle(h)) return paramErr;
     fred cell{};
     if (int16_t err = handtonewfred(h, &cell)) return err;
     const int16_t r = getlongdatetime(&cell, seconds, uselocale);
@@ -347,7 +345,7 @@ void doconvertdatetime(fred* source, fred* result, int16_t form1, int16_t form2)
 }
 
 int16_t convertdate(Handle h, ConstStr255Param formname) {
-    if (!validhandle(h) || !formname) return kParamErr;
+    if (!validhandle(h) || !formname) return paramErr;
     struct Name {
         const char* name;
         int16_t form;
@@ -360,7 +358,7 @@ int16_t convertdate(Handle h, ConstStr255Param formname) {
     int16_t form = 0;
     for (const Name& n : kNames)
         if (name == n.name) form = n.form;
-    if (!form) return kParamErr;
+    if (!form) return paramErr;
     fred source{};
     if (int16_t err = handtonewfred(h, &source)) return err;
     fred result{};

@@ -24,6 +24,8 @@ inline constexpr int16_t kNumberKindScientific = 12013;
 
 // The result text (an item of the result list) of a formatter style outside 0 to 5.
 inline constexpr int16_t kBadStyleResult = 32;
+// What reading by kind answers for a code that is no kind.
+inline constexpr int16_t kNotANumberKind = 2;
 
 // True for -1 and 12009 to 12013.
 bool isnumberkind(int16_t code);
@@ -62,9 +64,9 @@ int16_t dounformatnumber(fred* source, fred* result, int16_t kind, ConstStr255Pa
 // handle, a kind name not in the table, or a text the kind does not read (the handle is then
 // unchanged), else the error of writing the handle.
 int16_t unformatnumber(Handle h, ConstStr255Param kindname, ConstStr255Param usingtext);
-// `length` bytes of text (read up to a NUL within them) read by the kind into *out. 0 on success, 2 for
-// a code that is no kind, paramErr for a null text or decimal; else 1 (the kind's formatter did not read
-// it) or -1 (no kind fits the text, for "any").
+// `length` bytes of text (read up to a NUL within them) read by the kind into *out. 0 on success,
+// kNotANumberKind for a code that is no kind, paramErr for a null text or decimal; else 1 (the kind's
+// formatter did not read it) or -1 (no kind fits the text, for "any").
 int16_t FormattedStringToNSDecimal(const uint8_t* text, int32_t length, int16_t kind, NSDecimal* out,
                                    ConstStr255Param usingtext);
 // The guess of "any": the text, blanks and NULs around it dropped, is tried as currency, percent,

@@ -300,12 +300,12 @@ int16_t guess(const uint8_t* text, int32_t length, NSDecimal* out, ConstStr255Pa
 }
 
 // The NUL-ended text (`length` bytes before the NUL) read by the kind: 0 read, 1 not, -1 no kind fits
-// (the guess), 2 a code that is no kind.
+// (the guess), kNotANumberKind a code that is no kind.
 int16_t readbykind(const uint8_t* text, int32_t length, int16_t kind, NSDecimal* out,
                    ConstStr255Param usingtext) {
     if (kind == kNumberKindAny) return GuessFormattedStringToNSDecimal(text, length, out, usingtext);
     const int16_t style = numberkindstyle(kind);
-    if (style < 0) return 2;
+    if (style < 0) return kNotANumberKind;
     return nsdInitWithFormattedStringUsingLocale(reinterpret_cast<const char*>(text), out, style, usingtext)
                ? 1
                : 0;
@@ -380,7 +380,7 @@ int16_t GuessFormattedStringToNSDecimal(const uint8_t* text, int32_t length, NSD
 int16_t FormattedStringToNSDecimal(const uint8_t* text, int32_t length, int16_t kind, NSDecimal* out,
                                    ConstStr255Param usingtext) {
     if (!text || !out) return paramErr;
-    if (!isnumberkind(kind)) return 2;
+    if (!isnumberkind(kind)) return kNotANumberKind;
     if (length < 0) length = 0;
     // The text ends at its length or at a NUL within it.
     const auto* nul = static_cast<const uint8_t*>(std::memchr(text, 0, size_t(length)));

@@ -2,7 +2,7 @@
 // operand stack, and the hooks through which the evaluator reaches properties, functions and objects.
 #include "runtime/interpreter/evalRT.h"
 
-#include "platform/quickdraw/Geometry.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/interpreter/chunkRT.h"
@@ -12,6 +12,7 @@
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/intlRT_search.h"
@@ -422,7 +423,7 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
         *count = 1 + n;
         return err;
     }
-    return -1000;
+    return kErrNotHandled;
 }
 
 int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
@@ -649,7 +650,7 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     if (id == atom_selection) return selectiontext(value);
     if (id == atom_the && next != atom_endofline) {
         int16_t err = theform(context, atom, script, vartable, count, value);
-        if (err != -1000) return err;
+        if (err != kErrNotHandled) return err;
     }
     if (next == atom_of) {
         if (isatomproperty(id))

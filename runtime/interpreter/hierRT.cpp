@@ -5,6 +5,7 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_parse.h"
@@ -52,7 +53,7 @@ void disposeifvalid(Handle h) {
 // Closes the gap of entry i and shrinks the table by one, without releasing the entry's handles.
 OSErr closegap(int32_t i) {
     int32_t n = entrycount();
-    if (i < 0 || i >= n) return -50;  // paramErr
+    if (i < 0 || i >= n) return paramErr;
     HierSlot* e = entries();
     if (i + 1 < n) std::memmove(e + i, e + i + 1, size_t(n - i - 1) * sizeof(HierSlot));
     mainglobals.scriptcachecount = int16_t(n - 1);
@@ -127,7 +128,7 @@ void setscriptcache(int32_t limit) {
 int16_t initface() {
     if (HandleIsLive(mainglobals.targhand)) return 0;
     mainglobals.targhand = DebugNewHandle(kTarghandSize);
-    if (!HandleIsLive(mainglobals.targhand)) return 37;
+    if (!HandleIsLive(mainglobals.targhand)) return kErrNoMemory;
     DebugSetHandleSize(mainglobals.targhand, 0);
     return 0;
 }
@@ -165,12 +166,12 @@ void inithiers() {
 }
 
 int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
-    if (!slot) return 37;
+    if (!slot) return kErrNoMemory;
     if (!madehiers()) inithiers();
     if (!validhandle(script) && !HandleIsLive(script)) script = mainglobals.emptyscript;
     if (!ensurecache()) {
         fillempty(level, slot);
-        return 37;
+        return kErrNoMemory;
     }
 
     // Lookup: a hit is shared, doomed or not.
@@ -193,14 +194,14 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     Size size = GetHandleSize(script);
     if (nomemory(int32_t(size > INT32_MAX / 3 ? INT32_MAX : size * 3)) != 0) {
         fillempty(level, slot);
-        return 37;
+        return kErrNoMemory;
     }
     HierSlot s{};
     s.level = level;
     s.script = script;
     if (DebugHandToHand(&s.script) != noErr || !HandleIsLive(s.script)) {
         fillempty(level, slot);
-        return 37;
+        return kErrNoMemory;
     }
 
     // The atom list: room for 1,024 atoms, one atom for the empty script.
@@ -252,7 +253,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
         disposeifvalid(s.atoms);
         disposeifvalid(s.owner);
         fillempty(level, slot);
-        return 37;
+        return kErrNoMemory;
     }
     mainglobals.scriptcachecount = int16_t(entrycount() + 1);
     *slot = s;
@@ -352,10 +353,10 @@ int16_t buildback(HierSlot* slot) {
     char head[40];
     int len = std::snprintf(head, sizeof head, "bkgnd ID %d of ", int(backid));
     Handle owner = nilhandle;
-    if (ptrtonewh(head, len, &owner) != 0 || !HandleIsLive(owner)) return 37;
+    if (ptrtonewh(head, len, &owner) != 0 || !HandleIsLive(owner)) return kErrNoMemory;
     if (HandleIsLive(mainglobals.targhand) && DebugHandAndHand(mainglobals.targhand, owner) != noErr) {
         DebugDisposeHandle(owner);
-        return 37;
+        return kErrNoMemory;
     }
     int16_t err = makehier(script, 4, owner, slot);
     DebugDisposeHandle(owner);
@@ -363,29 +364,29 @@ int16_t buildback(HierSlot* slot) {
 }
 
 int16_t buildhandle(HierSlot* slot, Handle body) {
-    if (!slot) return 37;
+    if (!slot) return kErrNoMemory;
     Size bodysize = validhandle(body) ? GetHandleSize(body) : 0;
     if (nomemory(int32_t(bodysize > INT32_MAX / 3 ? INT32_MAX : bodysize * 3)) != 0) {
         if (!madehiers()) inithiers();
         fillempty(1, slot);
-        return 37;
+        return kErrNoMemory;
     }
     static const char kHead[] = "On XcomRunHandler\r";
     static const char kTail[] = "End XcomRunHandler\r\r\r";
     static const char kOwner[] = "XCMD/XFCN Run Handler Script";
     static const uint8_t kTrailer[kScriptTrailer] = {};
     Handle script = nilhandle;
-    if (ptrtonewh(kHead, int32_t(sizeof kHead - 1), &script) != 0) return 37;
+    if (ptrtonewh(kHead, int32_t(sizeof kHead - 1), &script) != 0) return kErrNoMemory;
     if ((bodysize > 0 && DebugHandAndHand(body, script) != noErr) ||
         DebugPtrAndHand(kTail, script, Size(sizeof kTail - 1)) != noErr ||
         DebugPtrAndHand(kTrailer, script, kScriptTrailer) != noErr) {
         DebugDisposeHandle(script);
-        return 37;
+        return kErrNoMemory;
     }
     Handle owner = nilhandle;
     if (ptrtonewh(kOwner, int32_t(sizeof kOwner - 1), &owner) != 0) {
         DebugDisposeHandle(script);
-        return 37;
+        return kErrNoMemory;
     }
     int16_t err = makehier(script, 1, owner, slot);
     DebugDisposeHandle(script);

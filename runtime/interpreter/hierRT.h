@@ -34,14 +34,14 @@ struct HierPath {
     HierSlot slots[kHierPathSlots];
 };
 
-// Start-up. initface allocates targhand (0, or 37); inithiers makes the empty script (when the shell
-// has not), the empty slot, and empties the twenty front and back script entries.
+// Start-up. initface allocates targhand (0, or kErrNoMemory); inithiers makes the empty script (when
+// the shell has not), the empty slot, and empties the twenty front and back script entries.
 int16_t initface();
 void inithiers();
 
 // Fills *slot from the cache, making the entry on a miss, and gives the caller one hold on it. The
-// script is only read and the owner text copied. 0, or 37 when the script could not be copied (the slot
-// is then the empty slot of that level, uncached).
+// script is only read and the owner text copied. 0, or kErrNoMemory when the script could not be
+// copied (the slot is then the empty slot of that level, uncached).
 int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot);
 // Gives back the holds of a path's object slots (slots copied from front or back script entries hold
 // nothing); stops after the level-7 slot.

@@ -10,6 +10,7 @@
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_parse.h"
@@ -236,7 +237,7 @@ void checkhier(int16_t group, int16_t index) {
     releasehier(e);
     Handle list = HandleIsLive(copy) ? DebugNewHandle(kNewAtomListSize) : nilhandle;
     ObjectDescriptor desc{};
-    int16_t err = 37;
+    int16_t err = kErrNoMemory;
     if (HandleIsLive(list) && atomize(copy, list, nullptr) == 0) {
         int32_t used = 0;
         err = scanobj(&mainglobals.emptyhier, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(copy),

@@ -207,13 +207,13 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
         const bool message = n && (isatomcommand(first) || statementfor(first) ||
                                    (first == atom_unknown && !isvariable(&atoms[0], text, vars)));
         gTerminalBox.shown = false;
-        int16_t answer = -1000;
+        int16_t answer = kErrNotHandled;
         if (n && statementfor(first)) {
             answer = runstatementline(line, &path->slots[0]);
         } else if (n && message) {
             answer = sendmes(&path->slots[0], &atoms[0], text, vars, nullptr, kind);
         }
-        if (n && answer == -1000) {
+        if (n && answer == kErrNotHandled) {
             // Not a message anybody handles: the line is an expression, whose value the box shows.
             int32_t count = 0;
             fred value{};

@@ -88,7 +88,7 @@ int16_t handtobool(Handle h, int16_t* flag) {
         *flag = 1;
         return 0;
     }
-    return equalfolded(s, "false") ? 0 : 15;
+    return equalfolded(s, "false") ? 0 : kErrNotTrueOrFalse;
 }
 
 int16_t handtolong(Handle h, int32_t* value) {
