@@ -251,19 +251,15 @@ TEST(ProjectWindowsDeathTest, TheCardListEntryFollowsAChangedCardUnlessTheProjec
         "written.>");
 }
 
-TEST(ProjectWindowsDeathTest, RevertThrowsAwayTheUnsavedChange) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, RevertThrowsAwayTheUnsavedChange) {
     Projects p;
     const std::string project = p.build("Reverted", kOneWindow);
-    auto run = [&] {
-        start(project);
-        renamecard("changed");
-        const std::string before = cardname();
-        revertcard();
-        std::fprintf(stderr, "%s then <%s>\n", before.c_str(), cardname().c_str());
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "changed then <one>");
+    start(project);
+    renamecard("changed");
+    const std::string before = cardname();
+    revertcard();
+    EXPECT_EQ(before + " then <" + cardname() + ">", "changed then <one>");
+    tvshutdown();
 }
 
 // A quitTolvane handler that exits to the program refuses the quit; otherwise every window closes with
