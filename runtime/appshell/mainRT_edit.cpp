@@ -7,6 +7,9 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/objRT.h"
+#include "runtime/rendering/offscreenRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -26,7 +29,6 @@
 
 namespace {
 
-CardDrawHooks gHooks;
 int32_t gDrawCount = 0;
 Rect gLastDrawn{};
 RgnHandle gMarginClip{};  // drawcase's saved clip, made on first use and kept
@@ -36,18 +38,6 @@ constexpr int32_t kSpotScriptLevel = 2;  // the script cache's level of spot scr
 constexpr int16_t kRedrawOutset = 4;     // a partial redraw covers its rectangle grown by this much
 constexpr RGBColor kMarginGray{0xA000, 0xA000, 0xA000};
 constexpr Pattern kMarginPattern{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};
-constexpr Rect kNoClip{-32767, -32767, 32767, 32767};
-
-int16_t windowstyle(const WindRecord& r) {
-    return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
-               ? peek16(HandlePtr(r.windata), offsetof(WindObject, style))
-               : int16_t(0);
-}
-int32_t windowflags(const WindRecord& r) {
-    return validhandle(r.windata) && GetHandleSize(r.windata) >= Size(sizeof(WindObject))
-               ? peek32(HandlePtr(r.windata), offsetof(WindObject, flags))
-               : 0;
-}
 
 // The card's size (width h, height v) from the background; a record without one has the size of
 // its interior, so that no margin is drawn.
@@ -58,19 +48,9 @@ Point cardsize(const WindRecord& r, const Rect& interior) {
     return Point{peek16(p, offsetof(BackObject, height)), peek16(p, offsetof(BackObject, width))};
 }
 
-CGrafPtr windowport() {
-    return GetWindowPort(mainglobals.currwind.window);
-}
-
-Rect offscreenclip() {
-    return gHooks.offscreenbounds ? gHooks.offscreenbounds() : kNoClip;
-}
 
 void erase(const Rect* r) {
-    if (gHooks.eraserect)
-        gHooks.eraserect(r);
-    else
-        EraseRect(r);
+    myEraseRect(r);
 }
 
 int16_t width(const Rect& r) {
@@ -227,12 +207,6 @@ bool makewindowcurrent(WindowRef window) {
     return true;
 }
 
-void setcarddrawhooks(const CardDrawHooks* hooks) {
-    gHooks = hooks ? *hooks : CardDrawHooks{};
-}
-const CardDrawHooks& carddrawhooks() {
-    return gHooks;
-}
 
 int16_t runedit(int16_t step, int32_t value, WindowRef window) {
     if (!makewindowcurrent(window)) return 0;
@@ -260,65 +234,6 @@ int16_t runedit(int16_t step, int32_t value, WindowRef window) {
 }
 
 // ---- coordinate modes ----
-
-void clipup() {
-    lowclipup();
-}
-void clipdown() {
-    lowclipdown();
-}
-void getinterior(Rect* r) {
-    lowgetinterior(r);
-}
-
-void lowgetinterior(Rect* r) {
-    const WindRecord& c = mainglobals.currwind;
-    *r = Rect{};
-    if (const CGrafPtr port = windowport()) GetPortBounds(port, r);
-    if (windowstyle(c) == kStyleScrolling) {
-        r->bottom = int16_t(r->bottom - mainglobals.scrollbarwidth);
-        r->right = int16_t(r->right - mainglobals.scrollbarwidth);
-    }
-}
-
-void lowclipup() {
-    const WindRecord& c = mainglobals.currwind;
-    const CGrafPtr port = windowport();
-    if (!port) return;
-    SetPort(port);
-    SetOrigin(int16_t(GetControl32BitValue(c.horcontrol)), int16_t(GetControl32BitValue(c.vercontrol)));
-    Rect interior;
-    getinterior(&interior);
-    if (!IsMetalWindow(c.window)) {
-        ClipRect(&interior);
-        return;
-    }
-    RgnHandle vis = NewRgn();
-    RectRgn(vis, &interior);
-    if (windowflags(c) & kWindResizable) {
-        // The metal grow box's corner stays out of the card's drawing.
-        const Point corner[3] = {{int16_t(interior.bottom + 2), int16_t(interior.right - 22)},
-                                 {int16_t(interior.bottom - 22), int16_t(interior.right + 2)},
-                                 {int16_t(interior.bottom + 2), int16_t(interior.right + 2)}};
-        PolyHandle triangle = NewPolyFromPoints(corner, 3);
-        RgnHandle t = NewRgn();
-        PolyRgn(t, triangle);
-        DiffRgn(vis, t, vis);
-        DisposeRgn(t);
-        KillPoly(triangle);
-    }
-    SetPortVisibleRegion(port, vis);
-    DisposeRgn(vis);
-}
-
-void lowclipdown() {
-    const CGrafPtr port = windowport();
-    if (!port) return;
-    SetPort(port);
-    SetOrigin(0, 0);
-    const Rect clip = offscreenclip();
-    ClipRect(&clip);
-}
 
 void modeup(WindowRef window) {
     WindRecord r;
@@ -488,7 +403,10 @@ void drawcase(int16_t flag) {
     RGBBackColor(&white);
     Rect cardarea{0, 0, card.v, card.h}, erasearea;
     if (SectRect(&cardarea, &interior, &erasearea)) erase(&erasearea);
-    if (gHooks.backspot) gHooks.backspot(0);
+    if (mainglobals.hooks.shell.drawcard)
+        mainglobals.hooks.shell.drawcard(0);
+    else
+        backspot(0);
     // Selection handles are drawn by the object tools once they exist.
     SetPort(port);
     UnlockPixels(pm);
@@ -539,10 +457,10 @@ void drawedit(const WindRecord* record, const Rect* area) {
     GetClip(savedclip);
     SetThemeWindowBackground(record->window, windowbrush(&mainglobals.currwind));
     ClipRect(&r);
-    if (gHooks.lockscreen) gHooks.lockscreen();
+    lockscreen();
     drawcase(1);
     drawmovies(mainglobals.currwind.window);
-    if (gHooks.unlockscreen) gHooks.unlockscreen();
+    unlockscreen();
     if (GetPortPenVisibility(port) == 0) {
         RgnHandle flush = NewRgn();
         RectRgn(flush, &r);
@@ -600,11 +518,7 @@ void drawmovies(WindowRef) {
     // Movies draw their controllers here once the movie layer exists; no movie is open before then.
 }
 
-int16_t testspot(Handle spots, Point where) {
-    if (!validhandle(spots) || !gHooks.ptinspot) return -1;
-    const int16_t n = int16_t(GetHandleSize(spots) / Size(sizeof(SpotRecord)));
-    for (int16_t i = int16_t(n - 1); i >= 0; i--)
-        if (gHooks.ptinspot(spots, i, where)) return i;
+int16_t testspot(Handle, Point) {
     return -1;
 }
 

@@ -12,12 +12,12 @@
 // Card windows draw into their own backing surface (the window port, platform/toolbox WindowPorts.h),
 // with screen updates locked, and the drawn area is flushed at a limited rate (`EconomyFlush`: at once
 // while the mouse is down, else by the main loop's timed flush). The shared offscreen buffer is not
-// used for redraws. The card itself is drawn by the rendering subsystem through `CardDrawHooks`, which
-// start-up installs. Main thread only.
+// used for redraws. The card itself is drawn by the rendering's `backspot`. Main thread only.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
@@ -35,14 +35,7 @@ int16_t sendtocard(const char* text, WindowRef window);
 // Loads the window's table record into currwind; false, currwind untouched, when it has none.
 bool makewindowcurrent(WindowRef window);
 
-// ---- the two coordinate modes of the current card window ----
-void clipup();
-void clipdown();
-void lowclipup();
-void lowclipdown();
-// The interior of the current card window (local coordinates of its port).
-void getinterior(Rect* r);
-void lowgetinterior(Rect* r);
+// ---- the two coordinate modes of the current card window: clipup, clipdown, getinterior (cardwindRT.h) ----
 // Card or window coordinates for a given window (from its own table record).
 void modeup(WindowRef window);
 void modedown(WindowRef window);
@@ -76,7 +69,8 @@ void drawmovies(WindowRef window);
 // Marks the compiled scripts of every spot of a card (kind 4) or background (kind 5) changed, after a
 // revert: 0, or 1 for any other kind.
 int16_t markspotscripts(const ObjectDescriptor* desc);
-// The front-most spot of the list that the point (card coordinates) hits, or -1.
+// The front-most spot of the list that the point (card coordinates) hits, or -1. Until spots can be hit
+// (the mouse layer), no spot is hit: the card takes every click.
 int16_t testspot(Handle spots, Point where);
 
 // ---- the timed flush of buffered windows ----
@@ -87,19 +81,6 @@ int16_t testspot(Handle spots, Point where);
 // set while some window's drawing is too young to flush.
 void checkflush(uint32_t ticks);
 inline constexpr uint64_t kFlushIntervalNanoseconds = 33333333;
-
-// ---- what the rendering subsystem gives the card drawing (installed at start-up) ----
-struct CardDrawHooks {
-    void (*backspot)(int16_t drawtheme) = nullptr;  // draws the current card of currwind
-    int16_t (*lockscreen)() = nullptr;
-    int16_t (*unlockscreen)() = nullptr;
-    void (*eraserect)(const Rect* r) = nullptr;  // the card window's erase (textured for metal)
-    Rect (*offscreenbounds)() = nullptr;         // the clip of window coordinates
-    // Whether the point (card coordinates) lies in the spot; until installed no spot is hit.
-    int16_t (*ptinspot)(Handle spots, int16_t index, Point where) = nullptr;
-};
-void setcarddrawhooks(const CardDrawHooks* hooks);
-const CardDrawHooks& carddrawhooks();
 
 // How many card redraws (drawcase calls that drew) have run, and the last area drawn (window
 // coordinates): for tests.

@@ -75,14 +75,12 @@ struct CardWindow {
         addwind(&c);
         ShowWindow(c.window);
         r = c;
-        CardDrawHooks hooks;
-        hooks.backspot = cellcard;
-        setcarddrawhooks(&hooks);
+        mainglobals.hooks.shell.drawcard = cellcard;
         drawframe(r.window);
         EXPECT_TRUE(getwind(r.window, &mainglobals.currwind));
     }
     ~CardWindow() {
-        setcarddrawhooks(nullptr);
+        mainglobals.hooks.shell.drawcard = nullptr;
         setwindowseam(previous);
         dumpwind(r.window);
         DisposeWindow(r.window);
@@ -285,7 +283,7 @@ TEST(CardWindowDrawing, TheActionProcedureScrollsByStepPageAndThumb) {
 
 TEST(CardWindowDrawing, ACardSmallerThanTheInteriorHasGrayMarginsWithABlackEdge) {
     CardWindow w(kStyleStandard, kContent, 150, 250);
-    setcarddrawhooks(nullptr);  // the erased card only
+    mainglobals.hooks.shell.drawcard = [](int16_t) {};  // the erased card only
     drawedit(&w.r, nullptr);
     EXPECT_EQ(w.at(10, 260), 0xA0A0A0u);   // right of the card
     EXPECT_EQ(w.at(170, 100), 0xA0A0A0u);  // below it
@@ -370,7 +368,6 @@ TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
 // The start-up's theme hook: the card drawing paints the theme background with the brush of the
 // window's own window object (its style, or its themeBackground when set).
 TEST(CardWindowDrawing, TheCardDrawingsThemeIsTheWindowsOwnBrush) {
-    ASSERT_EQ(startupkit::install({"setcardthemehook"}), 0);
     struct Case {
         int16_t style;
         uint16_t themebackground;
@@ -403,13 +400,11 @@ TEST(CardWindowDrawing, TheCardDrawingsThemeIsTheWindowsOwnBrush) {
         drawedit(&w.r, nullptr);
         EXPECT_EQ(GetThemeWindowBackground(w.r.window), c.brush);
     }
-    setcardthemehook(nullptr);
 }
 
 // The card drawing finds the port in window coordinates and moves it to the scroll position itself,
 // through the shell's clipup; a port already there is left as it is.
 TEST(CardWindowDrawing, TheCardDrawingPutsAPortInWindowCoordinatesAtTheScrollPosition) {
-    ASSERT_EQ(startupkit::install({"setcardcliphook"}), 0);
     CardWindow w(kStyleScrolling, kContent, 500, 600);
     SetControl32BitValue(w.r.horcontrol, 40);
     SetControl32BitValue(w.r.vercontrol, 30);
@@ -427,7 +422,6 @@ TEST(CardWindowDrawing, TheCardDrawingPutsAPortInWindowCoordinatesAtTheScrollPos
     backspot(0);
     GetPortBounds(port, &bounds);
     EXPECT_EQ(bounds.top, 30);
-    setcardcliphook(nullptr);
     clipdown();
 }
 

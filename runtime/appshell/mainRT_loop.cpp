@@ -7,6 +7,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/rendering/mainRT_clut.h"
+#include "runtime/rendering/offscreenRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -37,14 +38,12 @@ bool gStop = false;
 Point gLastClick{0, 0};
 int32_t gLastFlip = 0;
 ProjectContext* gLastProject = nullptr;
-LoopHooks gHooks{};
 
 constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
 constexpr uint32_t kDoubleClickTicks = 30;
 constexpr uint32_t kContextClickMessage = 0x63747874;  // 'ctxt'
 constexpr int16_t kAboutBoxKind = 132;
 constexpr int16_t kExternalDocumentKind = 116, kExternalFloatingKind = 117;
-constexpr int16_t kSheetClass = 11, kSheetAlertClass = 15;
 // The drag is not limited beyond what the platform itself imposes.
 constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};
 
@@ -88,9 +87,9 @@ EventRecord currentevent() {
 
 // Offers the current event to the native externals: true when one took it.
 bool offer(WindowRef window, int16_t code) {
-    if (!gHooks.sendxrtnevent) return false;
+    if (!mainglobals.hooks.loop.sendxrtnevent) return false;
     const EventRecord e = currentevent();
-    return gHooks.sendxrtnevent(window, code, &e) != 0;
+    return mainglobals.hooks.loop.sendxrtnevent(window, code, &e) != 0;
 }
 
 Point tolocal(Point global, WindowRef window) {
@@ -200,8 +199,7 @@ void menubarclick() {
         FlushEvents(uint16_t(1u << mouseDown | 1u << mouseUp));
         return;
     }
-    const int32_t choice = gHooks.menuselect ? gHooks.menuselect(mainglobals.theevent.where) : 0;
-    if (choice && gHooks.docommand) gHooks.docommand(choice);
+    // The menu bar's own choice comes with the menus.
 }
 
 // A modal card window in front keeps the mouse: only its own drag region, the menu bar and its content
@@ -215,8 +213,6 @@ void modalclick(WindowRef front) {
     } else if (part == inMenuBar) {
         if (messageboxseam().menulinecount() == 0) return;
         sendtocard("menuBarClick", mainglobals.currwind.window);
-        const int32_t choice = gHooks.menuselect ? gHooks.menuselect(where) : 0;
-        if (choice && gHooks.docommand) gHooks.docommand(choice);
     } else {
         const Point local = tolocal(where, front);
         const Rect b = WindowBounds(front);
@@ -228,8 +224,6 @@ void modalclick(WindowRef front) {
 }
 
 void mousedownpath() {
-    if (gHooks.clearfind) gHooks.clearfind();
-    if (gHooks.cleartooltip) gHooks.cleartooltip();
     mainglobals.contextclick = uint32_t(mainglobals.theevent.message) == kContextClickMessage;
     const WindowRef front = FrontWindow();
     if (cardwindow(front) && windowisdialog(front)) {
@@ -275,19 +269,11 @@ void mousedownpath() {
 
 // The key goes to the top card window as a key step.
 void keytowindows() {
-    const uint8_t c = uint8_t(mainglobals.theevent.message & charCodeMask);
-    if (c != 13 && c != 3 && gHooks.clearfind) gHooks.clearfind();
     if (const WindowRef top = topwindow()) runmain(kStepKey, mainglobals.theevent.message, top);
 }
 
 void keydownpath() {
     if (offer(0, kXKeyDown)) return;
-    const WindowRef front = FrontWindow();
-    const int16_t cls = GetWindowClass(front);
-    if (front && (cls == kSheetClass || cls == kSheetAlertClass) && gHooks.sheetkey) {
-        const EventRecord e = currentevent();
-        if (gHooks.sheetkey(front, &e) != -1000) return;
-    }
     if (!(mainglobals.theevent.modifiers & cmdKey)) {
         keytowindows();
         return;
@@ -304,9 +290,9 @@ void keydownpath() {
         sendmenukey(c);
         return;
     }
-    const int32_t choice = gHooks.menukey ? gHooks.menukey(c) : 0;
-    if (choice && gHooks.docommand) {
-        gHooks.docommand(choice);
+    const int32_t choice = mainglobals.hooks.loop.menukey ? mainglobals.hooks.loop.menukey(c) : 0;
+    if (choice && mainglobals.hooks.loop.docommand) {
+        mainglobals.hooks.loop.docommand(choice);
         return;
     }
     sendmenukey(c);
@@ -334,8 +320,6 @@ void idlepath() {
             if (lastflip != r.windflip) sendtocard("selectWindow", top);
         }
     }
-    if ((mainglobals.allowMouseMessages || !mainglobals.lockCursor) && gHooks.checkcursor)
-        gHooks.checkcursor();
     checkidle();
 }
 
@@ -390,7 +374,6 @@ void resetperevent() {
     g.dragSpeed = 0;
     g.remapcolor = 1;
     resetnumberformat();
-    if (gHooks.cleareffect) gHooks.cleareffect(1);
 }
 
 // A window whose pen a handler left hidden gets it back, and is redrawn.
@@ -411,13 +394,6 @@ void givepensback() {
 
 }  // namespace
 
-void setloophooks(const LoopHooks* hooks) {
-    gHooks = hooks ? *hooks : LoopHooks{};
-}
-
-const LoopHooks& loophooks() {
-    return gHooks;
-}
 
 namespace {
 
@@ -500,23 +476,20 @@ void looppass() {
     const uint32_t t = TickCount();
     g.loopstarted = 1;
     fronttest();
-    if (g.dialport && gHooks.checkdialing) gHooks.checkdialing(0, t);
     resetperevent();
     if (g.lockMenus && !g.inbackground) {
         g.lockMenus = 0;
-        if (gHooks.buildmenubar) gHooks.buildmenubar();
-        if (gHooks.drawmenubar) gHooks.drawmenubar();
+        if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
+        if (mainglobals.hooks.loop.drawmenubar) mainglobals.hooks.loop.drawmenubar();
     }
     givepensback();
     if (nsd && nsd->servicePublicPool) nsd->servicePublicPool(int16_t(g.bridgebusy));
     const CommandHooks& ch = commandhooks();
     if (ch.soundisplaying && ch.soundisplaying() && interphooks().checksound) interphooks().checksound(t);
-    if (gHooks.checkdialogs) gHooks.checkdialogs();
+    if (mainglobals.hooks.loop.checkdialogs) mainglobals.hooks.loop.checkdialogs();
     checkusings();
-    if (gHooks.checktooltip) gHooks.checktooltip(t);
-    if (gHooks.checkprinting) gHooks.checkprinting();
+    if (mainglobals.hooks.loop.checktooltip) mainglobals.hooks.loop.checktooltip(t);
     if (g.curdrag && !Button()) g.curdrag = 0;
-    if (gHooks.clearappleevent) gHooks.clearappleevent();
     if (g.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
     const uint32_t sleep =
         lastcame ? 0 : uint32_t(uint16_t(g.curdrag || !g.inbackground ? g.fgSleepTime : g.bgSleepTime));
@@ -560,27 +533,26 @@ void mfswitch(int16_t resume) {
         sendtocard(resume ? "resume" : "suspend", g.currwind.window);
     if (!resume) {
         g.menubarvisible = g.menubarshown;
-        if (!g.dontHidePalettes && gHooks.showhidepalettes) gHooks.showhidepalettes(0);
+        if (!g.dontHidePalettes && mainglobals.hooks.loop.showhidepalettes) mainglobals.hooks.loop.showhidepalettes(0);
         g.inbackground = 1;
-        if (g.openfield >= 0 && gHooks.activatefield) gHooks.activatefield(0);
+        if (g.openfield >= 0 && mainglobals.hooks.loop.activatefield) mainglobals.hooks.loop.activatefield(0);
         return;
     }
     g.resuming = 0;
     g.activationredraw = 1;
     if (g.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.menubarshown != 0);
     checkpalettealpha();
-    if (gHooks.showhidepalettes) gHooks.showhidepalettes(1);
+    if (mainglobals.hooks.loop.showhidepalettes) mainglobals.hooks.loop.showhidepalettes(1);
     if (g.singleWindowLayer || g.dontHidePalettes) bringapptofront(1);
-    if (gHooks.buildmenubar) gHooks.buildmenubar();
+    if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
     g.menubarvisible = g.menubarshown;
-    if (g.openfield >= 0 && gHooks.activatefield) gHooks.activatefield(1);
+    if (g.openfield >= 0 && mainglobals.hooks.loop.activatefield) mainglobals.hooks.loop.activatefield(1);
     draweditall();
 }
 
 void checkidle() {
-    if (gHooks.resyncoffscreen) gHooks.resyncoffscreen();
+    resyncoffscreen();
     mainglobals.usercancel = 0;
-    if (gHooks.killcondemnedaways) gHooks.killcondemnedaways();
     if (WindowKind(FrontWindow()) < 0) return;  // a system window is in front
     const WindowRef top = topwindow();
     if (top) runmain(kStepIdle, mainglobals.theevent.message, top);
@@ -594,9 +566,6 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
     }
     const EventRecord e = currentevent();
     switch (e.what) {
-    case activateEvt:
-        if (gHooks.activate) gHooks.activate(&e);
-        break;
     case osEvt:
         if ((e.message & 0xFF000000u) == suspendResumeMessage) mfswitch(int16_t(e.message & resumeFlag));
         break;
@@ -616,28 +585,24 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
         oldHandleUpdate();
         break;
     case diskEvt:
-        if (!offer(0, kXDisk) && gHooks.diskevent) gHooks.diskevent(&e);
-        break;
-    case kLocaleChangeEvent:
-        if (gHooks.localechange) gHooks.localechange(&e);
+        offer(0, kXDisk);
         break;
     case kMouseWheelEvent:
-        if (gHooks.mousewheel) gHooks.mousewheel(&e);
+        if (mainglobals.hooks.loop.mousewheel) mainglobals.hooks.loop.mousewheel(&e);
         break;
     default:
-        if (e.what >= kGestureFirstEvent && e.what <= kGestureLastEvent && gHooks.mousegesture)
-            gHooks.mousegesture(&e);
+        if (e.what >= kGestureFirstEvent && e.what <= kGestureLastEvent && mainglobals.hooks.loop.mousegesture)
+            mainglobals.hooks.loop.mousegesture(&e);
         break;
     }
 }
 
 int16_t HandleHighLevelEvent() {
-    if (gHooks.sendxrtnevent) {
+    if (mainglobals.hooks.loop.sendxrtnevent) {
         const EventRecord e = currentevent();
-        if (int16_t taken = gHooks.sendxrtnevent(0, kXHighLevel, &e)) return taken;
+        if (int16_t taken = mainglobals.hooks.loop.sendxrtnevent(0, kXHighLevel, &e)) return taken;
     }
-    const EventRecord e = currentevent();
-    return gHooks.applevent ? gHooks.applevent(&e) : 0;
+    return 0;
 }
 
 void enterCarbonEvent(uint32_t call, uint32_t event, uint32_t userdata) {

@@ -41,47 +41,8 @@ inline constexpr uint16_t kLocaleChangeEvent = 123, kGestureFirstEvent = 124, kG
 // A platform answer for an event a handler leaves to the platform.
 inline constexpr int16_t kEventNotHandled = -9874;
 
-// The services of subsystems built later that the loop and the dispatcher call. Each may stay null: a
-// poll then does nothing, an offer to the externals is not taken, a menu, sheet or gesture is not
-// handled. Installed from the start-up table (`setloophooks` replaces the whole table: copy
-// `loophooks()` first).
-struct LoopHooks {
-    // ---- the per-pass housekeeping ----
-    void (*checkdialing)(int16_t quitting, uint32_t ticks) = nullptr;  // while dialport is set
-    void (*cleareffect)(int16_t restore) = nullptr;  // drops a visual effect no card change used
-    void (*buildmenubar)() = nullptr;
-    void (*drawmenubar)() = nullptr;
-    void (*checkdialogs)() = nullptr;  // the script dialogs
-    void (*checktooltip)(uint32_t ticks) = nullptr;
-    void (*checkprinting)() = nullptr;
-    void (*clearappleevent)() = nullptr;     // the Apple event command's flag
-    void (*killcondemnedaways)() = nullptr;  // externals that wait to be unloaded
-    void (*checkcursor)() = nullptr;
-    void (*resyncoffscreen)() = nullptr;  // the offscreen buffer follows the screen's depth
-    // ---- suspend and resume ----
-    void (*showhidepalettes)(int16_t show) = nullptr;
-    void (*activatefield)(int16_t active) = nullptr;  // the open field's text
-    // ---- the dispatcher ----
-    // Offers the event to the native externals by code, with the window or 0; non-zero when taken.
-    int16_t (*sendxrtnevent)(WindowRef window, int16_t code, const EventRecord* event) = nullptr;
-    void (*activate)(const EventRecord* event) = nullptr;      // HandleActivate
-    int16_t (*applevent)(const EventRecord* event) = nullptr;  // an Apple event (high-level)
-    int16_t (*diskevent)(const EventRecord* event) = nullptr;  // a volume (un)mounted
-    int16_t (*localechange)(const EventRecord* event) = nullptr;
-    int16_t (*mousewheel)(const EventRecord* event) = nullptr;
-    int16_t (*mousegesture)(const EventRecord* event) = nullptr;
-    // The menus: the choice of a click in the menu bar or of a command key (menu << 16 | item, 0 for
-    // none), and carrying a choice out.
-    int32_t (*menuselect)(Point where) = nullptr;
-    int32_t (*menukey)(uint8_t character) = nullptr;
-    int16_t (*docommand)(int32_t choice) = nullptr;
-    // A key in a sheet's dialog: -1000 when the sheet does not take it.
-    int16_t (*sheetkey)(WindowRef sheet, const EventRecord* event) = nullptr;
-    void (*clearfind)() = nullptr;
-    void (*cleartooltip)() = nullptr;
-};
-void setloophooks(const LoopHooks* hooks);  // nullptr: none
-const LoopHooks& loophooks();
+// The services of subsystems built later that the loop and the dispatcher call are
+// `mainglobals.hooks.loop` (LoopHooks, hooks_shell.h).
 
 // One pass of the main loop.
 void looppass();

@@ -435,12 +435,12 @@ int gTooltipPolls = 0;
 
 TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     MainGlobals& g = mainglobals;
-    LoopHooks hooks = loophooks();
+    LoopHooks hooks = mainglobals.hooks.loop;
     hooks.buildmenubar = [] { gBuilds++; };
     hooks.drawmenubar = [] { gDraws++; };
     hooks.checkdialogs = [] { gDialogs++; };
     hooks.checktooltip = [](uint32_t) { gTooltipPolls++; };
-    setloophooks(&hooks);
+    mainglobals.hooks.loop = hooks;
     g.lockmessages = 1, g.lockRecent = 1, g.dragSpeed = 7, g.remapcolor = 0, g.senddepth = 3;
     g.exprdepth = 4, g.repeatdepth = 2, g.switchdepth = 2, g.isdblclick = 1;
     // lockMenus set by a handler stays while the program is behind; the first pass in front clears it
@@ -472,7 +472,7 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     EXPECT_EQ(gBuilds, 1);
     EXPECT_EQ(gDialogs, 3);
     EXPECT_EQ(gTooltipPolls, 3);
-    setloophooks(nullptr);
+    mainglobals.hooks.loop = LoopHooks{};
     g.loopstarted = 0;
 }
 
@@ -601,7 +601,9 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
     InvalWindowRect(r.window, &area);
     const int32_t before = drawcount();
     mainglobals.loopstarted = 1;
+    mainglobals.hooks.shell.drawcard = [](int16_t) {};  // a window without a card: the erase alone
     looppass();
+    mainglobals.hooks.shell.drawcard = nullptr;
     EXPECT_EQ(drawcount(), before + 1);
     const Rect drawn = lastdrawnarea();
     EXPECT_EQ(drawn.top, 10);
@@ -672,12 +674,12 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
         w.push_back(r.window);
     }
     const WindowRef d2 = w[0], d1 = w[1], p2 = w[2], p1 = w[3];
-    LoopHooks hooks = loophooks();
+    LoopHooks hooks = mainglobals.hooks.loop;
     hooks.sendxrtnevent = [](WindowRef window, int16_t code, const EventRecord*) {
         if (code == kXMouseDown) gClicksOffered.push_back(window);
         return int16_t(code == kXMouseDown);  // taken: no click step follows
     };
-    setloophooks(&hooks);
+    mainglobals.hooks.loop = hooks;
     mainglobals.loopstarted = 1;
     mainglobals.fgSleepTime = 0;
     struct Case {
@@ -714,7 +716,7 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
             EXPECT_TRUE(gClicksOffered.empty());
         }
     }
-    setloophooks(nullptr);
+    mainglobals.hooks.loop = LoopHooks{};
     for (WindowRef x : w) {
         dumpwind(x);
         DisposeWindow(x);
@@ -734,7 +736,7 @@ std::vector<int32_t> gCommands;
 TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     OneMenuSeam seam;
     MessageBoxSeam* oldseam = setmessageboxseam(&seam);
-    LoopHooks hooks = loophooks();
+    LoopHooks hooks = mainglobals.hooks.loop;
     hooks.menukey = [](uint8_t c) { return c == 'k' ? int32_t(5 << 16 | 2) : 0; };
     hooks.docommand = [](int32_t choice) {
         gCommands.push_back(choice);
@@ -743,7 +745,7 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
         return int16_t(code == kXMouseDown);  // content clicks stop at the externals' look
     };
-    setloophooks(&hooks);
+    mainglobals.hooks.loop = hooks;
     const Rect back{100, 100, 300, 400}, front{150, 500, 250, 700};
     WindRecord d{}, m{};
     d.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &back);
@@ -788,7 +790,7 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     mainglobals.allowModal = 0;
     pass(mouseDown, Point{200, 200}, 0, 0);
     EXPECT_EQ(FrontWindow(), d.window);
-    setloophooks(nullptr);
+    mainglobals.hooks.loop = LoopHooks{};
     setmessageboxseam(oldseam);
     for (WindRecord* r : {&d, &m}) {
         dumpwind(r->window);
@@ -861,12 +863,12 @@ TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
     const WindRecord r = tablewindow(bounds, kCardWindowKind);
     ValidWindow(r.window);
     BringToFront(r.window);
-    LoopHooks hooks = loophooks();
+    LoopHooks hooks = mainglobals.hooks.loop;
     hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord* e) {
         if (code == kXMouseDown) gOfferedModifiers = e->modifiers;
         return int16_t(code == kXMouseDown);
     };
-    setloophooks(&hooks);
+    mainglobals.hooks.loop = hooks;
     mainglobals.loopstarted = 1;
     mainglobals.fgSleepTime = 0;
     for (uint32_t message : {0x63747874u, 0u}) {  // 'ctxt', then a plain click
@@ -880,7 +882,7 @@ TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
         PostHeadlessEvent(&up);
         looppass();
     }
-    setloophooks(nullptr);
+    mainglobals.hooks.loop = LoopHooks{};
     dumpwind(r.window);
     DisposeWindow(r.window);
     mainglobals.loopstarted = 0;
@@ -891,10 +893,10 @@ std::vector<std::string> gSwitchLog;
 TEST(MainLoop, SuspendAndResumeHidePalettesAndDeactivateTheOpenField) {
     const Rect bounds{100, 100, 200, 300};
     const WindRecord r = tablewindow(bounds);
-    LoopHooks hooks = loophooks();
+    LoopHooks hooks = mainglobals.hooks.loop;
     hooks.showhidepalettes = [](int16_t show) { gSwitchLog.push_back(show ? "show" : "hide"); };
     hooks.activatefield = [](int16_t active) { gSwitchLog.push_back(active ? "activate" : "deactivate"); };
-    setloophooks(&hooks);
+    mainglobals.hooks.loop = hooks;
     struct Case {
         int16_t donthide, openfield;
         const char* log;
@@ -919,7 +921,7 @@ TEST(MainLoop, SuspendAndResumeHidePalettesAndDeactivateTheOpenField) {
         for (const std::string& s : gSwitchLog) log += (log.empty() ? "" : " ") + s;
         EXPECT_EQ(log, c.log);
     }
-    setloophooks(nullptr);
+    mainglobals.hooks.loop = LoopHooks{};
     mainglobals.dontHidePalettes = 0;
     mainglobals.openfield = -1;
     dumpwind(r.window);
@@ -1140,13 +1142,13 @@ TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
         step("menubar");
         ShowMenuBar(false);
         // The externals take clicks in the content: the card hears nothing.
-        LoopHooks hooks = loophooks();
+        LoopHooks hooks = mainglobals.hooks.loop;
         hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
             return int16_t(code == kXMouseDown);
         };
         hooks.mousewheel = [](const EventRecord*) { return int16_t(++gWheels); };
         hooks.mousegesture = [](const EventRecord*) { return int16_t(++gGestures); };
-        setloophooks(&hooks);
+        mainglobals.hooks.loop = hooks;
         click(200, 200, 200, 200);
         step("taken");
         // The runtime's own wheel and gesture events come through the internal queue.
@@ -1157,7 +1159,7 @@ TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
         looppass();
         looppass();
         step(gWheels == 1 && gGestures == 1 ? "wheel" : "wheel lost");
-        setloophooks(nullptr);
+        mainglobals.hooks.loop = LoopHooks{};
         // The window manager moves the window, then sizes it.
         const Rect b = WindowBounds(w);
         const Rect moved{int16_t(b.top + 5), int16_t(b.left + 5), int16_t(b.bottom + 5),

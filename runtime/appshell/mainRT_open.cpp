@@ -54,7 +54,6 @@ constexpr int32_t kMemoryFactor = 3;          // a card needs this many times it
 constexpr uint8_t kKeepToBackgroundBit = 14;  // window object flag: keep within the background's size
 constexpr int16_t kScrollingStyle = 1, kPaletteStyle = 6, kCustomPaletteStyle = 9;
 
-QuitHook gQuitHook = nullptr;
 
 // Items of message list 1000 and the trailer of a new script.
 constexpr const char* kCloneOnLaunchKey = "CloneOnLaunch";
@@ -438,11 +437,6 @@ std::string windowname(Handle windata) {
     return std::string(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name)));
 }
 
-QuitHook setquithook(QuitHook hook) {
-    QuitHook old = gQuitHook;
-    gQuitHook = hook;
-    return old;
-}
 
 int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
     mainglobals.changestamp++;
@@ -542,8 +536,8 @@ int16_t openfile() {
     if (dialogseam().myNavGetProjectDialogReply(prompt, &path) != 0) {
         // A cancelled choice ends the program, the open files flushed and closed.
         if (fatalservices().dumpglobs) fatalservices().dumpglobs(1);
-        if (gQuitHook) {
-            gQuitHook();
+        if (mainglobals.hooks.shell.quit) {
+            mainglobals.hooks.shell.quit();
             return kUserCanceled;
         }
         myExitToShell(0);
@@ -844,8 +838,8 @@ int16_t quitall() {
 }
 
 void quitfile() {
-    if (gQuitHook) {
-        gQuitHook();
+    if (mainglobals.hooks.shell.quit) {
+        mainglobals.hooks.shell.quit();
         return;
     }
     if (fatalservices().dumpglobs) fatalservices().dumpglobs(0);

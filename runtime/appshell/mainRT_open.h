@@ -92,9 +92,8 @@ void purgescriptbuffer();
 // with colour or 60000 without; negative when less than the reserve is free.
 int32_t availmem();
 
-// Tests replace the end of the process: the hook runs in place of it and quitfile returns.
-using QuitHook = void (*)();
-QuitHook setquithook(QuitHook hook);
+// Tests replace the end of the process with `mainglobals.hooks.shell.quit`: it runs in place of it and
+// quitfile returns.
 
 // The window's name (the window object's name block) as the platform window's title.
 std::string windowname(Handle windata);

@@ -55,9 +55,6 @@ constexpr std::array<const char*, 12> kStyleNames{"standard",     "scrolling",  
                                                   "plain",        "shadow",        "palette",      "movable",
                                                   "customWindow", "customPalette", "customDialog", "metal"};
 
-// themeBackground 1 to 8 and the brush each gives.
-constexpr std::array<int16_t, 9> kThemeBrushes{0, 15, 1, 3, 7, 16, 10, 9, 5};
-
 bool ispalette(int16_t style) {
     return style == kStylePalette || style == kStyleCustomPalette;
 }
@@ -200,39 +197,6 @@ bool storewindrect(WindRecord* record) {
 
 const char* stylename(int16_t style) {
     return style >= 0 && size_t(style) < kStyleNames.size() ? kStyleNames[size_t(style)] : "unknown";
-}
-
-int16_t getheme(int16_t style, uint16_t themebackground) {
-    if (themebackground >= 256) return int16_t(themebackground >> 8);
-    if (themebackground >= 1 && themebackground <= 8) return kThemeBrushes[themebackground];
-    switch (style) {
-    case 0:
-    case 2:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-        return 5;
-    case 3:
-    case 5:
-        return 1;
-    case 6:
-    case 9:
-        return 7;
-    default:
-        return 15;
-    }
-}
-
-int16_t windowbrush(const WindRecord* record) {
-    if (!record || !validhandle(record->windata) || GetHandleSize(record->windata) < Size(sizeof(WindObject)))
-        return getheme(kStyleStandard, 0);
-    int16_t style, transparency;
-    int32_t flags;
-    uint16_t theme;
-    Rect rect;
-    readobject(record->windata, &style, &flags, &theme, &transparency, &rect);
-    return getheme(style, theme);
 }
 
 WindowLook windowlook(int16_t style, int32_t flags, uint16_t themebackground, int16_t allowmodal) {
@@ -382,10 +346,6 @@ int16_t windowisdialog(WindowRef window) {
     if (cls != kModalWindowClass && cls != kMovableModalWindowClass) return 0;
     return kind == kPaletteWindowKind || kind == 117 || kind == kMessageBoxKind || kind == kTooltipKind ? 0
                                                                                                         : 1;
-}
-
-int16_t IsMetalWindow(WindowRef window) {
-    return IsValidWindowRef(window) && (GetWindowAttributes(window) & kWindowMetalAttribute) ? 1 : 0;
 }
 
 int16_t IsGrowClickInMetalWindow(WindowRef window, Point where) {

@@ -4,21 +4,11 @@
 // and flags to an open window. Main thread only.
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
-// Window style codes of a window object.
-inline constexpr int16_t kStyleStandard = 0, kStyleScrolling = 1, kStyleRoundRect = 2, kStyleDialog = 3,
-                         kStylePlain = 4, kStyleShadow = 5, kStylePalette = 6, kStyleMovable = 7,
-                         kStyleCustomWindow = 8, kStyleCustomPalette = 9, kStyleCustomDialog = 10,
-                         kStyleMetal = 11;
-// Flag bits of a window object.
-inline constexpr int32_t kWindCloseBox = 1 << 0, kWindZoomBox = 1 << 1, kWindResizable = 1 << 2,
-                         kWindTitleLeft = 1 << 4, kWindTitleNone = 1 << 5, kWindAutoCenter = 1 << 6,
-                         kWindNotInMenu = 1 << 8, kWindNoCollapse = 1 << 9, kWindLiveResize = 1 << 13,
-                         kWindNoShadow = 1 << 15, kWindDontIdleControls = 1 << 18, kWindDraggable = 1 << 3,
-                         kWindDoLimitWindow = 1 << 14;
 // Window kinds of the runtime's windows.
 inline constexpr int16_t kPaletteWindowKind = 115, kMessageBoxKind = 118, kTooltipKind = 119,
                          kBackdropKind = 134;
@@ -39,11 +29,6 @@ struct WindowLook {
 // The look of a style with its flags and theme background (the system is taken as current: metal and
 // movable windows get their modern rows).
 WindowLook windowlook(int16_t style, int32_t flags, uint16_t themebackground, int16_t allowmodal);
-// The theme brush of a style after `themeBackground` (0 and 9 to 255 keep the style's).
-int16_t getheme(int16_t style, uint16_t themebackground);
-// The theme brush of the record's window object: `getheme` of its style and theme background (the
-// standard style's brush for a record without a whole window object). The card drawing's theme hook.
-int16_t windowbrush(const WindRecord* record);
 // The style's name as the style property answers it ("unknown" for other codes).
 const char* stylename(int16_t style);
 
@@ -54,7 +39,6 @@ int32_t setprocid();
 void resetproc(WindRecord* record);
 // With allowModal: 1 for a modal or movable-modal window that is not in the floating layer.
 int16_t windowisdialog(WindowRef window);
-int16_t IsMetalWindow(WindowRef window);
 // For a metal window: the global point lies in the 15 by 15 corner at the bottom right of the content.
 int16_t IsGrowClickInMetalWindow(WindowRef window, Point where);
 

@@ -251,19 +251,15 @@ TEST(ProjectWindowsDeathTest, TheCardListEntryFollowsAChangedCardUnlessTheProjec
         "written.>");
 }
 
-TEST(ProjectWindowsDeathTest, RevertThrowsAwayTheUnsavedChange) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, RevertThrowsAwayTheUnsavedChange) {
     Projects p;
     const std::string project = p.build("Reverted", kOneWindow);
-    auto run = [&] {
-        start(project);
-        renamecard("changed");
-        const std::string before = cardname();
-        revertcard();
-        std::fprintf(stderr, "%s then <%s>\n", before.c_str(), cardname().c_str());
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "changed then <one>");
+    start(project);
+    renamecard("changed");
+    const std::string before = cardname();
+    revertcard();
+    EXPECT_EQ(before + " then <" + cardname() + ">", "changed then <one>");
+    tvshutdown();
 }
 
 // A quitTolvane handler that exits to the program refuses the quit; otherwise every window closes with
@@ -279,11 +275,11 @@ TEST(ProjectWindowsDeathTest, QuitSendsItsMessagesAndCanBeRefused) {
         start(project);
         typed(stay ? "put \"yes\" into stay" : "put \"no\" into stay");
         typed("put empty into log");
-        setquithook([] {
+        mainglobals.hooks.shell.quit = [] {
             std::fprintf(stderr, "quit with %d windows, log <%s>\n", int(mainglobals.windcount),
                          typed("put log").c_str());
             std::_Exit(0);
-        });
+        };
         quitall();
         std::fprintf(stderr, "still running with %d window, log <%s>\n", int(mainglobals.windcount),
                      typed("put log").c_str());
@@ -325,10 +321,10 @@ TEST(ProjectWindowsDeathTest, TheOpenDialogOpensTheChosenProjectOrEndsTheProgram
     const std::string first = p.build("First", kOneWindow);
     auto run = [&](const std::string& answer) {
         start(first);
-        setquithook([] {
+        mainglobals.hooks.shell.quit = [] {
             std::fprintf(stderr, "cancelled with %d window\n", int(mainglobals.windcount));
             std::_Exit(0);
-        });
+        };
         NavScriptAnswer(answer);
         const int16_t err = openfile();
         std::fprintf(stderr, "opened %d: %d windows, card <%s>\n", int(err), int(mainglobals.windcount),
@@ -445,7 +441,7 @@ TEST(ProjectWindowsDeathTest, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
         path = path.substr(path.rfind(':') + 1);
         std::string proxy;
         const bool copied = getproxypath(&proxy) && proxy.substr(proxy.rfind(':') + 1) == path;
-        setquithook([] {});
+        mainglobals.hooks.shell.quit = [] {};
         quitall();
         fatalservices().dumpglobs(0);  // the clean-up that the end of the process runs
         const bool gone = !getproxypath(&proxy);
@@ -646,11 +642,11 @@ TEST(ProjectWindowsDeathTest, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) 
         closewindow();
         const std::string one = typed("put log");
         typed("put empty into log");
-        setquithook([] {
+        mainglobals.hooks.shell.quit = [] {
             std::fprintf(stderr, "quit <%s> windows %d\n", typed("put log").c_str(),
                          int(mainglobals.windcount));
             std::_Exit(0);
-        });
+        };
         std::fprintf(stderr, "first <%s> windows %d\n", one.c_str(), int(mainglobals.windcount));
         closewindow();
         std::_Exit(1);

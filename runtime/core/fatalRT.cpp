@@ -12,8 +12,6 @@
 #include <string>
 
 namespace {
-FatalHook gHook = nullptr;
-FatalServices gServices;
 
 // The item of the fatal-error list (1001) shown for each number; every other number shows the catch-all
 // item with the number as its parameter. The store's codes 100 to 105 show items 1 to 6.
@@ -71,7 +69,7 @@ const char* leafname(const char* path) {
 // Whether the crash log can be offered: the log needs no bridge service here (the call stack comes
 // from the C library and the commands run as child processes), only its writer.
 bool canwritelog() {
-    return gServices.writerrlog != nullptr;
+    return mainglobals.hooks.fatal.writerrlog != nullptr;
 }
 
 int16_t showalert(ConstStr255Param prompt, ConstStr255Param explanation, bool twobuttons) {
@@ -82,14 +80,14 @@ int16_t showalert(ConstStr255Param prompt, ConstStr255Param explanation, bool tw
     else
         b2[0] = 0;
     mainglobals.fatalalert = 1;
-    if (gServices.arrowcursor) gServices.arrowcursor();
-    if (gServices.bringtofront) gServices.bringtofront();
-    auto alert = gServices.alert ? gServices.alert : headlessfatalalert;
+    if (mainglobals.hooks.fatal.arrowcursor) mainglobals.hooks.fatal.arrowcursor();
+    if (mainglobals.hooks.fatal.bringtofront) mainglobals.hooks.fatal.bringtofront();
+    auto alert = mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert;
     return alert(prompt, explanation, b1, b2);
 }
 
 [[noreturn]] void releaseandend() {
-    if (gServices.dumpglobs) gServices.dumpglobs(1);
+    if (mainglobals.hooks.fatal.dumpglobs) mainglobals.hooks.fatal.dumpglobs(1);
     myExitToShell(1);
 }
 
@@ -101,12 +99,8 @@ int16_t fatalmessageitem(int16_t err) {
     return kFatalCatchAllItem;
 }
 
-void setfatalservices(const FatalServices* services) {
-    gServices = services ? *services : FatalServices{};
-}
-
 const FatalServices& fatalservices() {
-    return gServices;
+    return mainglobals.hooks.fatal;
 }
 
 int16_t headlessfatalalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
@@ -125,16 +119,16 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
     if (err == 0) return 0;
     mainglobals.fatalerror = err;
     const int16_t item = fatalmessageitem(err);
-    if (gHook) {
+    if (mainglobals.hooks.fatalhook) {
         char number[16];
         std::snprintf(number, sizeof number, "%d", err);
         Str255 text;
         listtext(kFatalList, item, item == kFatalCatchAllItem ? number : nullptr, text);
         const std::string message = pstring(text);
-        gHook(err, module, function, line, message.c_str());
+        mainglobals.hooks.fatalhook(err, module, function, line, message.c_str());
         return err;
     }
-    if (gServices.disposeoffscreen) gServices.disposeoffscreen();
+    if (mainglobals.hooks.fatal.disposeoffscreen) mainglobals.hooks.fatal.disposeoffscreen();
     dofatal(item, err, module, function, line);
 }
 
@@ -149,7 +143,7 @@ void dofatal(int16_t message, int16_t err, const char* module, const char* funct
     GetIndString(prompt, kMessageList, kFatalPromptItem);
     listtext(kFatalList, message, number, explanation);
     // Without a screen the numbers go with the message, so that the terminal shows what happened.
-    if (!gServices.alert)
+    if (!mainglobals.hooks.fatal.alert)
         std::fprintf(stderr, "Tolvane: fatal error %d (code %d) in %s %s:%d\n", int(message), int(err),
                      leafname(module), function ? function : "", line);
     const int16_t answer = showalert(prompt, explanation, two);
@@ -160,7 +154,7 @@ void dofatal(int16_t message, int16_t err, const char* module, const char* funct
                           line, int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
         Str255 log;
         topstring(std::string(text, size_t(n < 0 ? 0 : n)), log);
-        gServices.writerrlog(nullptr, log);
+        mainglobals.hooks.fatal.writerrlog(nullptr, log);
     }
     releaseandend();
 }
@@ -174,7 +168,7 @@ void doCocoaException(const void* context, const char* name, const char* reason,
     Str255 prompt, explanation;
     topstring(std::string(name ? name : "") + " Error", prompt);
     topstring(reason ? reason : "", explanation);
-    if (!gServices.alert)
+    if (!mainglobals.hooks.fatal.alert)
         std::fprintf(stderr, "Tolvane: bridge exception in %s %s:%d\n", leafname(path),
                      function ? function : "", line);
     const int16_t answer = showalert(prompt, explanation, two);
@@ -184,7 +178,7 @@ void doCocoaException(const void* context, const char* name, const char* reason,
                                  (reason ? reason : "");
         Str255 log;
         topstring(text, log);
-        gServices.writerrlog(context, log);
+        mainglobals.hooks.fatal.writerrlog(context, log);
     }
     releaseandend();
 }
@@ -201,13 +195,13 @@ void startuperror(int16_t n) {
     topstring("OK", ok);
     Str255 none;
     none[0] = 0;
-    if (gServices.arrowcursor) gServices.arrowcursor();
-    (gServices.alert ? gServices.alert : headlessfatalalert)(shown, none, ok, none);
+    if (mainglobals.hooks.fatal.arrowcursor) mainglobals.hooks.fatal.arrowcursor();
+    (mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert)(shown, none, ok, none);
     releaseandend();
 }
 
 void myExitToShell(int status) {
-    if (mainglobals.faded && gServices.fadein) gServices.fadein();
+    if (mainglobals.faded && mainglobals.hooks.fatal.fadein) mainglobals.hooks.fatal.fadein();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);
@@ -231,8 +225,8 @@ int16_t markerr(Handle text, int32_t line, int16_t err, ConstStr255Param message
 }
 
 FatalHook setfatalhook(FatalHook hook) {
-    FatalHook old = gHook;
-    gHook = hook;
+    FatalHook old = mainglobals.hooks.fatalhook;
+    mainglobals.hooks.fatalhook = hook;
     return old;
 }
 

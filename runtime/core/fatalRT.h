@@ -10,13 +10,14 @@
 // the release and the end.
 //
 // The services above this layer (the alert, the crash-log writer, the release, the offscreen buffer)
-// reach this layer through `setfatalservices`, which the shell installs at start-up. Without an alert
+// reach this layer through `mainglobals.hooks.fatal`, which the player fills at start-up. Without an alert
 // service the alert is headless: its texts go to standard error and it answers its default button.
 //
 // Tests install a fatal hook instead: it takes over the whole path (nothing is disposed, shown or
 // ended), and when it returns `checkerr` answers the number. The throwing hook is the usual one.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/core/hooks_shell.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -57,21 +58,7 @@ inline constexpr int16_t kCocoaExceptionCode = -9958;  // fatalErrorCode after a
 // and the answer is the number of lines found.
 int16_t markerr(Handle text, int32_t line, int16_t err, ConstStr255Param message);
 
-// The services of the layers above. Each may stay null: no alert is headless, no writer writes no log.
-struct FatalServices {
-    // Shows an alert with the prompt and explanation; button2 empty for a single button. 1 or 2.
-    int16_t (*alert)(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
-                     ConstStr255Param button2) = nullptr;
-    // The crash log with the message (a short string): 0, or the file error.
-    int16_t (*writerrlog)(const void* context, ConstStr255Param message) = nullptr;
-    // The release at the end of the program (fatal 1, quit 0).
-    void (*dumpglobs)(int16_t fatal) = nullptr;
-    void (*disposeoffscreen)() = nullptr;
-    void (*arrowcursor)() = nullptr;
-    void (*bringtofront)() = nullptr;
-    void (*fadein)() = nullptr;  // fades the displays back in (0.5 seconds)
-};
-void setfatalservices(const FatalServices* services);  // nullptr: none
+// The services of the layers above are `mainglobals.hooks.fatal` (FatalServices, hooks_shell.h).
 const FatalServices& fatalservices();
 
 // The headless alert: the prompt, the explanation and the buttons on standard error; answers the
@@ -79,9 +66,8 @@ const FatalServices& fatalservices();
 int16_t headlessfatalalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
                            ConstStr255Param button2);
 
-using FatalHook = void (*)(int16_t err, const char* module, const char* function, int line,
-                           const char* message);
-// Installs a hook (nullptr restores the fatal path); answers the previous one.
+// Installs the test hook (FatalHook, hooks_shell.h; nullptr restores the fatal path) as
+// `mainglobals.hooks.fatalhook`; answers the previous one. Only tests install it.
 FatalHook setfatalhook(FatalHook hook);
 
 // What the test hook throws.

@@ -18,4 +18,9 @@ struct Hooks {
 
     // ---- the text engine, the rendering, the shell and the fatal path ----
     // (hooks_shell.h)
+    OffscreenHooks offscreen;  // rendering: the offscreen buffer
+    LoopHooks loop;            // shell: the main loop and its dispatcher
+    ShellHooks shell;          // shell: tests' stand-ins for the end of the process and the card drawing
+    FatalServices fatal;       // the fatal path's services
+    FatalHook fatalhook = nullptr;
 };

@@ -1,6 +1,68 @@
-// The hook records of the text engine, the rendering, the shell and the fatal path: the upcalls these layers make to
-// the layers above them, as fields of `mainglobals.hooks` (hooks.h).
+// The hook records of the text engine, the rendering, the shell and the fatal path: the upcalls these
+// layers make to the layers above them, as fields of `mainglobals.hooks` (hooks.h).
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
+
+struct EventRecord;
+
+// What the offscreen buffer asks of the layers above when it changes.
+struct OffscreenHooks {
+    // Empties the decoded-picture cache, whose entries hold worlds of the old depth.
+    void (*purgepictures)() = nullptr;
+    // Redraws the whole current card window (none: the next update draws it).
+    void (*redrawwindow)() = nullptr;
+};
+
+// The services of subsystems built later that the main loop and its dispatcher call. Each may stay
+// null: a poll then does nothing, an offer to the externals is not taken, a menu or gesture is not
+// handled.
+struct LoopHooks {
+    // ---- the per-pass housekeeping ----
+    void (*buildmenubar)() = nullptr;
+    void (*drawmenubar)() = nullptr;
+    void (*checkdialogs)() = nullptr;  // the script dialogs
+    void (*checktooltip)(uint32_t ticks) = nullptr;
+    // ---- suspend and resume ----
+    void (*showhidepalettes)(int16_t show) = nullptr;
+    void (*activatefield)(int16_t active) = nullptr;  // the open field's text
+    // ---- the dispatcher ----
+    // Offers the event to the native externals by code, with the window or 0; non-zero when taken.
+    int16_t (*sendxrtnevent)(WindowRef window, int16_t code, const EventRecord* event) = nullptr;
+    int16_t (*mousewheel)(const EventRecord* event) = nullptr;
+    int16_t (*mousegesture)(const EventRecord* event) = nullptr;
+    // A command key's menu choice (menu << 16 | item, 0 for none), and carrying a choice out.
+    int32_t (*menukey)(uint8_t character) = nullptr;
+    int16_t (*docommand)(int32_t choice) = nullptr;
+};
+
+// The shell's own stand-ins, which tests fill: the end of the process and the card a window draws.
+struct ShellHooks {
+    // Runs in place of the end of the process: quitfile returns.
+    void (*quit)() = nullptr;
+    // Draws the current card of currwind in place of the rendering's card drawing.
+    void (*drawcard)(int16_t drawtheme) = nullptr;
+};
+
+// The services of the layers above that the fatal path uses. Each may stay null: no alert is headless,
+// no writer writes no log.
+struct FatalServices {
+    // Shows an alert with the prompt and explanation; button2 empty for a single button. 1 or 2.
+    int16_t (*alert)(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
+                     ConstStr255Param button2) = nullptr;
+    // The crash log with the message (a short string): 0, or the file error.
+    int16_t (*writerrlog)(const void* context, ConstStr255Param message) = nullptr;
+    // The release at the end of the program (fatal 1, quit 0).
+    void (*dumpglobs)(int16_t fatal) = nullptr;
+    void (*disposeoffscreen)() = nullptr;
+    void (*arrowcursor)() = nullptr;
+    void (*bringtofront)() = nullptr;
+    void (*fadein)() = nullptr;  // fades the displays back in (0.5 seconds)
+};
+
+// Takes over the whole fatal path (tests): nothing is disposed, shown or ended, and when it returns
+// `checkerr` answers the number.
+using FatalHook = void (*)(int16_t err, const char* module, const char* function, int line,
+                           const char* message);

@@ -9,11 +9,13 @@
 #include "runtime/player/mainRT_crashlog.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/startupRT.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -236,6 +238,28 @@ void initmes() {
 }
 
 void inithome() {}
+
+void tvshutdown() {
+    MainGlobals& g = mainglobals;
+    g.lockmessages = 1;
+    while (g.windcount > 0) {
+        WindRecord first{};
+        if (!windat(0, &first)) break;
+        g.currwind = first;
+        const int16_t before = g.windcount;
+        dumpcurrent();
+        if (g.windcount == before) dumpwind(first.window);
+    }
+    while (ProjectContext* p = g.projects) {
+        closevir(p);
+        if (g.projects == p) break;  // a project that cannot close is left to the process's end
+    }
+    dumpglobs(0);
+    DisposeOffScreen();
+    for (const void* bundle : g.bridgebundles)
+        if (bundle) CFRelease(bundle);
+    g = MainGlobals{};
+}
 
 int16_t tvstartup(int argc, char** argv) {
     mainglobals = MainGlobals{};

@@ -16,6 +16,12 @@
 // A bridge bundle that cannot be bound is fatal error 44 with code 211, which ends the process.
 int16_t tvstartup(int argc, char** argv);
 
+// Ends a started runtime without ending the process, so that `tvstartup` can run again in it: every
+// card window closes without its messages, every project closes with what it had saved, the offscreen
+// buffer and the settings go, and the global record is reset to its empty state (its hook and seam
+// records too). Changes not saved are lost, as when the process is killed.
+void tvshutdown();
+
 // The settings record and the localization settings.
 void loadprefs();
 // The global properties' start values.

@@ -378,11 +378,11 @@ void dumpglobs(int16_t fatal) {
 }
 
 int16_t installfatalservices() {
-    FatalServices s;
-    s.writerrlog = writerrlog;
-    s.dumpglobs = dumpglobs;
-    s.disposeoffscreen = disposeoffscreen;
-    setfatalservices(&s);
+    mainglobals.hooks.fatal = FatalServices{
+        .writerrlog = writerrlog,
+        .dumpglobs = dumpglobs,
+        .disposeoffscreen = disposeoffscreen,
+    };
     // The bridge's exceptions end the program through the shell's reporter.
     setcarbackprocs(nullptr, nullptr, doCocoaException);
     return 0;

@@ -114,7 +114,7 @@ TEST(FatalDeathTest, DofatalEndsTheProcessAndWritesTheLogOnce) {
             std::fprintf(stderr, "LOG<%.*s>\n", int(m[0]), reinterpret_cast<const char*>(m + 1));
             return int16_t(0);
         };
-        setfatalservices(&s);
+        mainglobals.hooks.fatal = s;
         mainglobals.infatal = reentered ? 1 : 0;
         dofatal(44, 211, "source/c/mainRT", "DoInitialize", 1030);
     };
@@ -132,7 +132,7 @@ TEST(FatalDeathTest, ABridgeExceptionEndsWithItsOwnCode) {
                          int(mainglobals.fatalerror));
             return int16_t(0);
         };
-        setfatalservices(&s);
+        mainglobals.hooks.fatal = s;
         doCocoaException(nullptr, "NSRangeException", "index 3 beyond bounds", "src/Loom.m", "spell", 40);
     };
     EXPECT_EXIT(

@@ -5,6 +5,7 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
@@ -132,7 +133,11 @@ const StartupInstall kStartupInstalls[] = {
     {"installusings", "interpreter", calling<installusings>},
     // The rendering: the offscreen buffer empties the decoded-picture cache when it changes, and the
     // cache deletes its entries' buffers through the renderer (the world is the buffer's first field).
-    {"setpurgepicthook", "rendering", installing<setpurgepicthook, purgepictbuffer>},
+    {"offscreenhooks", "rendering",
+     [] {
+         mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
+         return int16_t(0);
+     }},
     {"setpictbufferdeletehook", "rendering",
      [] {
          setpictbufferdeletehook([](uint8_t* buffer) {
@@ -185,32 +190,8 @@ const StartupInstall kStartupInstalls[] = {
     {"installterminal", "appshell", installterminal},
     // The window table behind the window seam, and go, save and revert behind the commands' hooks.
     {"installwindowcommands", "appshell", installwindowcommands},
-    // The card windows draw their cards with the rendering's card drawing, screen lock and erase.
-    {"setcarddrawhooks", "appshell",
-     [] {
-         CardDrawHooks hooks;
-         hooks.backspot = backspot;
-         hooks.lockscreen = lockscreen;
-         hooks.unlockscreen = unlockscreen;
-         hooks.eraserect = myEraseRect;
-         hooks.offscreenbounds = GetOffScreenBounds;
-         setcarddrawhooks(&hooks);
-         return int16_t(0);
-     }},
-    // The card drawing paints a window's theme background with the brush of its own window object.
-    {"setcardthemehook", "appshell", installing<setcardthemehook, windowbrush>},
-    // The card drawing puts a card window's port into card coordinates through the shell's clipup.
-    {"setcardcliphook", "appshell", installing<setcardcliphook, clipup>},
-    // The main loop's idle step keeps the offscreen buffer at the screen's depth. The loop's other hooks
-    // (menus, dialogs, tooltips, printing, externals, sheets, wheel and gestures, disk and locale
-    // events, the Apple event flag) are added here by the subsystems that will serve them.
-    {"setloophooks", "appshell",
-     [] {
-         LoopHooks hooks = loophooks();
-         hooks.resyncoffscreen = resyncoffscreen;
-         setloophooks(&hooks);
-         return int16_t(0);
-     }},
+    // The main loop's services of the subsystems built later (menus, dialogs, tooltips, externals,
+    // wheel and gestures) are added to its record here by the subsystems that serve them.
     // The timed flush of the card windows' buffers, for the main loop, the waits and long scripts.
     {"installcheckflush", "appshell",
      [] {

@@ -96,7 +96,7 @@ const Probe kProbes[] = {
     {"installevalhooks", [] { setexpressionhook(nullptr); }, [] { return expressionhook() != nullptr; }},
     {"installfatalservices",
      [] {
-         setfatalservices(nullptr);
+         mainglobals.hooks.fatal = FatalServices{};
          setcarbackprocs(nullptr, nullptr, nullptr);
      },
      [] { return fatalservices().writerrlog != nullptr && fatalservices().dumpglobs != nullptr; }},

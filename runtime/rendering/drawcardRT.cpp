@@ -11,6 +11,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/graphicRT.h"
@@ -44,23 +45,6 @@ constexpr ToolModes kToolModes[] = {
 
 // ---- the window record ----
 
-int32_t windowflags(const WindRecord& w) {
-    if (!HandleValid(w.windata) || GetHandleSize(w.windata) < Size(sizeof(WindObject))) return 0;
-    int32_t flags;
-    std::memcpy(&flags, HandlePtr(w.windata) + offsetof(WindObject, flags), sizeof flags);
-    return flags;
-}
-
-int16_t defaultcardtheme(const WindRecord*) {
-    return kThemeBrushDocumentWindowBackground;
-}
-CardThemeHook gCardTheme = defaultcardtheme;
-
-void defaultcardclip() {
-    const WindRecord& w = mainglobals.currwind;
-    SetOrigin(int16_t(GetControl32BitValue(w.horcontrol)), int16_t(GetControl32BitValue(w.vercontrol)));
-}
-CardClipHook gCardClip = defaultcardclip;
 int32_t gDispatches = 0;
 
 // ---- the dispatch by style ----
@@ -316,13 +300,6 @@ LiveObjects& liveobjects() {
     return live;
 }
 
-void setcardthemehook(CardThemeHook hook) {
-    gCardTheme = hook ? hook : defaultcardtheme;
-}
-
-void setcardcliphook(CardClipHook hook) {
-    gCardClip = hook ? hook : defaultcardclip;
-}
 
 int32_t drawdispatchcount() {
     return gDispatches;
@@ -355,7 +332,7 @@ void backspot(int16_t drawtheme) {
         GetPortBounds(port, &bounds);
         if (bounds.left != int16_t(GetControl32BitValue(w.horcontrol)) ||
             bounds.top != int16_t(GetControl32BitValue(w.vercontrol)))
-            gCardClip();
+            lowclipup();
     }
     RgnHandle kept = drawpassregion();
     if (kept) GetPortVisibleRegion(port, kept);
@@ -366,7 +343,7 @@ void backspot(int16_t drawtheme) {
     drawmodes(w.thetool, w.theback, &backmode, &cardmode);
     NormalizeThemeDrawingState();
     if (drawtheme) {
-        const int16_t brush = gCardTheme(&w);
+        const int16_t brush = windowbrush(&w);
         SetThemeBackground(brush, depth, mainglobals.hascolor != 0);
         if (w.window) SetThemeWindowBackground(w.window, brush);
     }

@@ -50,15 +50,6 @@ struct LiveObjects {
 };
 LiveObjects& liveobjects();
 
-// The theme brush of a card window's background (the shell installs its own; until then the document
-// window brush). nullptr restores the default.
-using CardThemeHook = int16_t (*)(const WindRecord* w);
-void setcardthemehook(CardThemeHook hook);
-// Moves the current card window's port to card coordinates (its origin at the scroll bars' values,
-// clipped to the interior): what `backspot` calls when the port is not there yet. The shell installs
-// its own; until then the origin alone is moved. nullptr restores the default.
-using CardClipHook = void (*)();
-void setcardcliphook(CardClipHook hook);
 
 // How many spots `lowdrawspots` has handed to a drawing routine since the process started: what tests
 // of partial redraws compare.

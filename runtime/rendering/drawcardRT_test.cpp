@@ -3,6 +3,7 @@
 // edited-background spots), partial redraws against whole ones, and the fatal failure to mark a
 // changed record.
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/cardwindRT.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/Appearance.h"
@@ -154,12 +155,12 @@ TEST(CardDrawing, InvisibleDisabledAndFrameOnlySpots) {
     }
 }
 
-// With the draw-theme flag the port's background becomes the window's theme brush (the shell's hook
-// chooses it); without it the background is left alone.
+// With the draw-theme flag the port's background becomes the window's theme brush (a dialog window's
+// here); without it the background is left alone.
 TEST(CardDrawing, TheThemeBackgroundComesFromTheWindowsBrush) {
-    setcardthemehook([](const WindRecord*) { return int16_t(kThemeBrushDialogBackgroundActive); });
     for (int16_t drawtheme : {0, 1}) {
         Card c(40, 40, 32);
+        poke16(HandlePtr(mainglobals.currwind.windata), offsetof(WindObject, style), kStyleDialog);
         backspot(drawtheme);
         RGBColor back;
         GetBackColor(&back);
@@ -167,7 +168,6 @@ TEST(CardDrawing, TheThemeBackgroundComesFromTheWindowsBrush) {
             drawtheme ? ThemeBrushColor(kThemeBrushDialogBackgroundActive) : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
         EXPECT_EQ(back.red, want.red) << drawtheme;
     }
-    setcardthemehook(nullptr);
 }
 
 TEST(CardDrawing, DrawspotOfAnEmptyListLeavesTheVisibleRegion) {

@@ -2,6 +2,7 @@
 #include "runtime/rendering/drawpassRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/types/layouts.h"
 
@@ -13,11 +14,6 @@ namespace {
 // The rendered-graphic cache and its crutches are what a Quartz window draws its graphics from; until
 // they are built every window draws through QuickDraw.
 constexpr bool kQuartzDrawing = false;
-
-int32_t windowflags(const WindRecord* w) {
-    if (!w || !HandleValid(w->windata) || GetHandleSize(w->windata) < Size(sizeof(WindObject))) return 0;
-    return peek32(HandlePtr(w->windata), offsetof(WindObject, flags));
-}
 
 Handle windowalt(const WindRecord* w) {
     if (!w || !HandleValid(w->windata) || GetHandleSize(w->windata) < Size(sizeof(WindObject)))
@@ -32,7 +28,7 @@ bool quartzconditions(const WindRecord* w) {
     if (!mainglobals.offscreen.gOffWorld || mainglobals.bufferMode < 32) return false;
     const DrawPass& p = drawpass();
     if (p.capturing || p.clipboardimage) return false;
-    return (windowflags(w) & windantialiased) != 0;
+    return ((w ? windowflags(*w) : 0) & windantialiased) != 0;
 }
 
 // A big-endian 32-bit float of an alternate-data block.
@@ -105,7 +101,7 @@ int16_t windowUsesQuartz(const WindRecord* w) {
 }
 
 int16_t windowHasShadows(const WindRecord* w) {
-    return quartzconditions(w) && (windowflags(w) & windshadows) ? 1 : 0;
+    return quartzconditions(w) && ((w ? windowflags(*w) : 0) & windshadows) ? 1 : 0;
 }
 
 float windowShadowBlur(const WindRecord* w) {

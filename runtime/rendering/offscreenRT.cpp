@@ -12,8 +12,6 @@
 namespace {
 
 // The hooks and the colour space are installed or made once; they are the tables this module owns.
-PurgePicturesHook gPurgePictures = nullptr;
-RedrawWindowHook gRedraw = nullptr;
 
 constexpr int16_t kTempFlags = 0x101;  // purgeable pixels, native byte order
 // The word after the rectangle of the card and background records decides the scratch world's table.
@@ -28,7 +26,7 @@ bool gooddepth(int16_t d) {
 }
 
 void purgepictures() {
-    if (gPurgePictures) gPurgePictures();
+    if (mainglobals.hooks.offscreen.purgepictures) mainglobals.hooks.offscreen.purgepictures();
 }
 
 int16_t recordword(Handle h, size_t at) {
@@ -160,7 +158,7 @@ void resyncoffscreen() {
             CreateOffScreen(mainglobals.requesteddepth);
     }
     mainglobals.requesteddepth = buf().gScreenDepth;
-    if (gRedraw) gRedraw();
+    if (mainglobals.hooks.offscreen.redrawwindow) mainglobals.hooks.offscreen.redrawwindow();
 }
 
 int16_t LockOffScreenGWorld() {
@@ -266,13 +264,3 @@ void DeleteTempBuffer(GWorldPtr* world) {
     *world = 0;
 }
 
-PurgePicturesHook setpurgepicthook(PurgePicturesHook hook) {
-    PurgePicturesHook old = gPurgePictures;
-    gPurgePictures = hook;
-    return old;
-}
-RedrawWindowHook setoffscreenredrawhook(RedrawWindowHook hook) {
-    RedrawWindowHook old = gRedraw;
-    gRedraw = hook;
-    return old;
-}

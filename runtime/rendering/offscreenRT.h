@@ -67,10 +67,5 @@ int16_t CreateTempBuffer(int16_t depth, const Rect* r, TempBuffer* buffer);
 void MoveTempBuffer();
 void DeleteTempBuffer(GWorldPtr* world);
 
-// ---- what the buffer asks of other subsystems (hooks installed at start-up) ----
-// Empties the decoded-picture cache, whose entries hold worlds of the old depth.
-using PurgePicturesHook = void (*)();
-PurgePicturesHook setpurgepicthook(PurgePicturesHook hook);
-// Redraws the whole current card window.
-using RedrawWindowHook = void (*)();
-RedrawWindowHook setoffscreenredrawhook(RedrawWindowHook hook);
+// What the buffer asks of other subsystems when it changes is `mainglobals.hooks.offscreen`
+// (OffscreenHooks: empty the decoded-picture cache, redraw the current card window).

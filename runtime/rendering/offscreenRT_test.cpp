@@ -88,7 +88,7 @@ void purged() {
 }
 
 TEST_F(Buffer, ChangeDepth) {
-    setpurgepicthook(purged);
+    mainglobals.hooks.offscreen.purgepictures = purged;
     gPurged = 0;
     GWorldPtr before = GetOffScreenWorld();
     EXPECT_EQ(ChangeOffScreenDepth(12), 0);
@@ -102,7 +102,7 @@ TEST_F(Buffer, ChangeDepth) {
     MemTestFailAllocation(0);
     EXPECT_EQ(GetOffScreenDepth(), 32);
     EXPECT_NE(GetOffScreenWorld(), 0u);
-    setpurgepicthook(nullptr);
+    mainglobals.hooks.offscreen.purgepictures = nullptr;
 }
 
 int gRedraws = 0;
@@ -111,7 +111,7 @@ void redraw() {
 }
 
 TEST_F(Buffer, ResyncFollowsTheScreenDepth) {
-    setoffscreenredrawhook(redraw);
+    mainglobals.hooks.offscreen.redrawwindow = redraw;
     gRedraws = 0;
     Rect screen{0, 0, 768, 1024};
     QDConfigureScreens(&screen, 1, 32);
@@ -129,7 +129,7 @@ TEST_F(Buffer, ResyncFollowsTheScreenDepth) {
     EXPECT_EQ(gRedraws, 2);
     QDConfigureScreens(&screen, 1, 32);
     mainglobals.lastscreendepth = 0;
-    setoffscreenredrawhook(nullptr);
+    mainglobals.hooks.offscreen.redrawwindow = nullptr;
 }
 
 TEST_F(Buffer, QuartzBracketHoldsALock) {

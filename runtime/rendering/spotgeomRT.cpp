@@ -261,30 +261,11 @@ void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {
     }
 }
 
-PictureRectsHook gPictureRects = nullptr;
-SetCellSizeHook gSetCellSize = nullptr;
-
 }  // namespace
 
-PictureRectsHook setpicturerectshook(PictureRectsHook hook) {
-    PictureRectsHook old = gPictureRects;
-    gPictureRects = hook;
-    return old;
-}
+void offsetpicturerects(SpotRecord*, const Rect*) {}
 
-SetCellSizeHook setcellsizehook(SetCellSizeHook hook) {
-    SetCellSizeHook old = gSetCellSize;
-    gSetCellSize = hook;
-    return old;
-}
-
-void offsetpicturerects(SpotRecord* spot, const Rect* newrect) {
-    if (gPictureRects) gPictureRects(spot, newrect);
-}
-
-void setcellsize(SpotRecord* spot) {
-    if (gSetCellSize) gSetCellSize(spot);
-}
+void setcellsize(SpotRecord*) {}
 
 void lowcalc(const SpotRecord* spot, Rect* out) {
     if (!spot) {

@@ -39,11 +39,6 @@ void arcbounds(const Rect* oval, int16_t start, int16_t arc, Rect* out);
 
 // What the re-fit asks of the subsystems above: the picture rectangles of a spot's picture information
 // follow it to the new rectangle (pictures), and a list field's cell size and view are recomputed
-// (native controls and lists). Each is a hook its subsystem installs at start-up; until then the calls
-// do nothing. A setter answers the hook it replaces; nullptr removes it.
-using PictureRectsHook = void (*)(SpotRecord* spot, const Rect* newrect);
-using SetCellSizeHook = void (*)(SpotRecord* spot);
-PictureRectsHook setpicturerectshook(PictureRectsHook hook);
-SetCellSizeHook setcellsizehook(SetCellSizeHook hook);
+// (native controls and lists). Until those subsystems are built the calls change nothing.
 void offsetpicturerects(SpotRecord* spot, const Rect* newrect);
 void setcellsize(SpotRecord* spot);
