@@ -393,7 +393,3 @@ int16_t buildhandle(HierSlot* slot, Handle body) {
     DebugDisposeHandle(owner);
     return err;
 }
-
-void installhierhooks() {
-    setcleanhierhook(evicthier);
-}
