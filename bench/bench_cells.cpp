@@ -6,6 +6,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/fred.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -29,6 +30,7 @@ void setup() {
             std::exit(1);
         }
         initnumberformats();
+        mainglobals.hooks.bridge.formatdigits = formatdigits;
         resetnumberformat();
         return true;
     }();

@@ -17,6 +17,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/startup/startupkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,12 +102,11 @@ bool setup() {
     static const bool ok = [] {
         setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
         if (InitCocoaBundles() != 0) return false;
-        initvarsRT();
-        initnumberformats();
+        startupkit::install({"initnumberformats", "bridgehooks", "variablehooks"});
         resetnumberformat();
         if (hashtokens() != 0 || initeval() != 0) return false;
         installevalhooks();
-        installchunkers();
+        startupkit::install({"expressionhooks", "chunkhooks"});
         return true;
     }();
     return ok;

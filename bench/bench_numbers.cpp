@@ -4,6 +4,7 @@
 // timed on this machine in the same run (python_ns_per_op, 0 when python3 is missing or Python has no
 // such conversion, as for spelled-out words).
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/numkindRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     initnumberformats();
+    mainglobals.hooks.bridge.formatdigits = formatdigits;
     initlcache();
     for (const Kind& k : kKinds) {
         benchmark::RegisterBenchmark((std::string("write/") + k.name).c_str(), BM_Write, &k);

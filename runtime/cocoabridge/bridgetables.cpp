@@ -23,10 +23,12 @@ void* gPanelsBlock[kPanelsSlotCount];
 std::string gFolder;
 std::string gFailure;
 
-int defaulttwobytescript() {
+// The host procedures of the callback record: the two tests read mainglobals; the reporter stands in
+// while the shell's is not installed.
+int twobytescript() {
     return mainglobals.scriptcode != 0;
 }
-int defaultallowunixcallbacks() {
+int allowunixcallbacks() {
     return mainglobals.allowUnixCallbacks;
 }
 void defaultexceptionreporter(const void*, const char* name, const char* reason, const char* file,
@@ -36,10 +38,6 @@ void defaultexceptionreporter(const void*, const char* name, const char* reason,
     (void)reason;
     checkerr(-9958, file, function, line);
 }
-int (*gTwoByteScript)() = defaulttwobytescript;
-int (*gAllowUnixCallbacks)() = defaultallowunixcallbacks;
-void (*gExceptionReporter)(const void*, const char*, const char*, const char*, const char*,
-                           int) = defaultexceptionreporter;
 
 enum SlotNeed : uint8_t {
     kRequired,
@@ -190,14 +188,6 @@ const char* bridgebindfailure() {
     return gFailure.c_str();
 }
 
-void setcarbackprocs(int (*twoByteScript)(), int (*allowUnixCallbacks)(),
-                     void (*exceptionReporter)(const void*, const char*, const char*, const char*,
-                                               const char*, int)) {
-    gTwoByteScript = twoByteScript ? twoByteScript : defaulttwobytescript;
-    gAllowUnixCallbacks = allowUnixCallbacks ? allowUnixCallbacks : defaultallowunixcallbacks;
-    gExceptionReporter = exceptionReporter ? exceptionReporter : defaultexceptionreporter;
-}
-
 void LoadPrivateFrameworkBundle(CFStringRef name, CFBundleRef* bundle) {
     *bundle = nullptr;
     char leaf[256];
@@ -254,7 +244,9 @@ int16_t initCocoaPanels() {
 }
 
 int16_t nsinitcarbonprocs() {
-    CarbonCallbacks record{1, gTwoByteScript, gAllowUnixCallbacks, gExceptionReporter};
+    const BridgeExceptionReporter reporter = mainglobals.hooks.bridge.exceptionreporter;
+    CarbonCallbacks record{1, twobytescript, allowunixcallbacks,
+                           reporter ? reporter : defaultexceptionreporter};
     if (!nsd || !nsd->InitCarbonCallbacks) return missing("InitCarbonCallbacks");
     nsd->InitCarbonCallbacks(&record);
     return 0;

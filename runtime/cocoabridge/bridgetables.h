@@ -147,6 +147,9 @@ int16_t initSpell();
 int16_t initNSD();
 int16_t initCalendars();
 int16_t initCocoaPanels();
+// Hands the first bundle its callback record, the host procedures in `carbacks`: the two tests read
+// mainglobals, and the exception reporter is the shell's (mainglobals.hooks.bridge.exceptionreporter);
+// while none is installed the program ends through checkerr.
 int16_t nsinitcarbonprocs();
 // Loads "10.4.bundle", "10.5.bundle" and "10.6.bundle" (each that is present: on this system they are
 // all due, but the later two do not exist yet), calls InitializeCocoa and the binders in order. Answers
@@ -160,9 +163,3 @@ int16_t MyKillSpellChecker();
 int16_t CopyMainBundleExecutablesFolder(char** folder);
 // Why the last binding answered 211 (the bundle or the missing name), for the fatal report.
 const char* bridgebindfailure();
-
-// The host procedures handed to the first bundle in `carbacks`. Until their subsystems install their
-// own, the two tests read mainglobals and the exception reporter ends the program through checkerr.
-void setcarbackprocs(int (*twoByteScript)(), int (*allowUnixCallbacks)(),
-                     void (*exceptionReporter)(const void*, const char*, const char*, const char*,
-                                               const char*, int));

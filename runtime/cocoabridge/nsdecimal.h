@@ -12,6 +12,7 @@
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/MacTypes.h"
+#include "runtime/core/hooks_lower.h"
 #include "runtime/cocoabridge/bridgetables.h"
 
 #include <cstdint>
@@ -49,11 +50,8 @@ void nsdmakeminusinf(NSDecimal* out);
 int8_t nsdsign(const NSDecimal* d);
 
 // ---- the result check and reporting ----
-// The hook that turns a calculation error into the result text (`nsdresult`, installed by the value
-// layer). Until one is installed, reports go nowhere.
-using NSDResultHook = void (*)(int16_t error);
-NSDResultHook setnsdresulthook(NSDResultHook hook);
-// Reports a calculation error through the hook.
+// Reports a calculation error through mainglobals.hooks.bridge.nsdresult, which turns it into the
+// result text (the value layer's `nsdresult`); while none is installed, reports go nowhere.
 void nsdreport(int16_t error);
 // The common result check: clamps to the range, turns overflow and division by zero into the
 // infinity of `sign`, reports as it goes, writes out; answers the error (3 for a clamped result).
@@ -111,7 +109,8 @@ int16_t nsdLegacyInitWithStringAndFormat(const char* text, NSDecimal* out, int16
 // Scientific: significand rounded (mode 3) to forced + optional decimals, then "e%d"; "0.0" for zero.
 CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, int16_t optional);
 // Styles 0 none, 1 decimal, 2 currency, 3 percent, 4 scientific, 5 spelled out. Styles 1 and 2 take
-// the digit counts of the current number format (see setnumberformatdigitshook).
+// the digit counts of the current number format, from mainglobals.hooks.bridge.formatdigits (the value
+// layer's `formatdigits`; while none is installed all three are -1, the formatter's own settings).
 CFStringRef nsdCreateFormattedString(const NSDecimal* value, int16_t style, ConstStr255Param locale);
 CFStringRef nsdLegacyCreateStringWithFormat(const NSDecimal* value, int16_t style, int16_t mode,
                                             int16_t behaviour, ConstStr255Param locale,
@@ -125,10 +124,6 @@ inline constexpr size_t kNSDPlainCharsMax = 320;
 size_t nsdplainchars(const NSDecimal* value, char* out);
 // The same text as a short string (cut at 255 bytes), written in place; answers its length.
 size_t nsdplainshort(const NSDecimal* value, StringPtr dst);
-// The number format's digit counts (leading, trailing, optional) that styles 1 and 2 pass; installed by
-// the number-format code. Until then all three are -1 (the formatter's own settings).
-using NumberFormatDigitsHook = void (*)(int16_t* lead, int16_t* trail, int16_t* pound);
-void setnumberformatdigitshook(NumberFormatDigitsHook hook);
 
 // ---- locales ----
 // In two-byte mode replaces a locale identifier (short string, in place) of a non-Latin language by

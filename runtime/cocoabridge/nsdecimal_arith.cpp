@@ -2,10 +2,11 @@
 // with the range limit, the binary operations with their rules for infinite operands, and rounding.
 #include "runtime/cocoabridge/nsdecimal.h"
 
+#include "runtime/core/mainglobals.h"
+
 #include <cstring>
 
 namespace {
-NSDResultHook gResultHook = nullptr;
 bool gRangeBuilt = false;
 NSDecimal gMaxval, gMinval;
 
@@ -155,14 +156,8 @@ int8_t nsdsign(const NSDecimal* d) {
     return NSDecimalNegative(d) ? 1 : 0;
 }
 
-NSDResultHook setnsdresulthook(NSDResultHook hook) {
-    NSDResultHook old = gResultHook;
-    gResultHook = hook;
-    return old;
-}
-
 void nsdreport(int16_t error) {
-    if (gResultHook) gResultHook(error);
+    if (const NSDResultHook report = mainglobals.hooks.bridge.nsdresult) report(error);
 }
 
 void nsdmaxval(NSDecimal* out) {

@@ -49,14 +49,14 @@ class DecimalLayer : public ::testing::Test {
     void SetUp() override {
         setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
         ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
-        setnsdresulthook(recordreport);
+        mainglobals.hooks.bridge.nsdresult = recordreport;
         gReports.clear();
         mainglobals.scriptcode = 0;
         mainglobals.twobyte = 0;
     }
     void TearDown() override {
-        setnsdresulthook(nullptr);
-        setnumberformatdigitshook(nullptr);
+        mainglobals.hooks.bridge.nsdresult = nullptr;
+        mainglobals.hooks.bridge.formatdigits = nullptr;
         mainglobals.scriptcode = 0;
         mainglobals.twobyte = 0;
     }
@@ -251,11 +251,11 @@ TEST_F(DecimalLayer, FormattedTextAndLocales) {
     Str255 en, de, ja, jp, fmt;
     EXPECT_EQ(take(nsdCreateFormattedString(&inf, 1, pstr("en_US", en))), "-INF");
     EXPECT_EQ(take(nsdCreateFormattedString(&nan, 2, pstr("en_US", en))), "NaN");
-    setnumberformatdigitshook([](int16_t* lead, int16_t* trail, int16_t* pound) {
+    mainglobals.hooks.bridge.formatdigits = [](int16_t* lead, int16_t* trail, int16_t* pound) {
         *lead = 1;
         *trail = 2;
         *pound = 0;
-    });
+    };
     EXPECT_EQ(take(nsdCreateFormattedString(&v, 1, pstr("de_DE", de))), "1.234,50");
     EXPECT_EQ(take(nsdCreateFormattedString(&v, 4, pstr("de_DE", de))), "1,2345e3");
     NSDecimal r = D("0");

@@ -8,7 +8,6 @@
 #include <string>
 
 namespace {
-NumberFormatDigitsHook gDigitsHook = nullptr;
 
 NSDecimal zerofilled() {
     NSDecimal d;
@@ -133,10 +132,6 @@ bool scaled(__int128 integer, int exponent, __int128 lo, __int128 hi, __int128* 
     return true;
 }
 }  // namespace
-
-void setnumberformatdigitshook(NumberFormatDigitsHook hook) {
-    gDigitsHook = hook;
-}
 
 CFStringRef nsdCreateString(const NSDecimal* value) {
     return nsd->nsdCreateString(value);
@@ -373,7 +368,8 @@ CFStringRef nsdCreateFormattedString(const NSDecimal* value, int16_t style, Cons
         loc = localestring(id);
     }
     int16_t lead = -1, trail = -1, pound = -1;
-    if ((style == 1 || style == 2) && gDigitsHook) gDigitsHook(&lead, &trail, &pound);
+    const NumberFormatDigitsHook digits = mainglobals.hooks.bridge.formatdigits;
+    if ((style == 1 || style == 2) && digits) digits(&lead, &trail, &pound);
     CFStringRef s = nsd->nsdCreateFormattedString(value, style, loc, lead, trail, pound);
     CFRelease(loc);
     return s;

@@ -80,11 +80,11 @@ class CommandTest : public ::testing::Test {
         setinterphooks(&hooks);
         posted.clear();
         shown.clear();
-        setdrawmessagehook([](fred* cell, int16_t) {
+        mainglobals.hooks.value.drawmessage = [](fred* cell, int16_t) {
             Str255 s;
             fredtostring(cell, s);
             shown.push_back(std::string(reinterpret_cast<const char*>(s + 1), s[0]));
-        });
+        };
         oldmsg = setmessageboxseam(&msgbox);
         oldwindow = setwindowseam(&window);
         current = &kit;
@@ -93,7 +93,7 @@ class CommandTest : public ::testing::Test {
         current = nullptr;
         setmessageboxseam(oldmsg);
         setwindowseam(oldwindow);
-        setdrawmessagehook(nullptr);
+        mainglobals.hooks.value.drawmessage = nullptr;
         setcommandhooks(nullptr);
         setinterphooks(nullptr);
         if (HandleIsLive(mainglobals.msgboxtext)) DebugDisposeHandle(mainglobals.msgboxtext);

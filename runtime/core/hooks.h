@@ -12,6 +12,18 @@
 struct Hooks {
     // ---- the value layer, the bridge, the record store and the object references ----
     // (hooks_lower.h)
+    ValueHooks value;
+    MemoryHooks memory;
+    LexHooks lex;
+    ExpressionHooks expression;
+    ChunkHooks chunk;
+    VariableHooks variables;
+    RecordTextHooks recordtext;
+    BridgeHooks bridge;
+    StoreHooks store;
+    SpotLiveHooks spotlive;
+    RefHooks refs;
+    RefEvaluators refeval;
 
     // ---- the interpreter, the built-in commands and functions, and the properties ----
     // (hooks_language.h)

@@ -1,6 +1,217 @@
-// The hook records of the value layer, the bridge, the record store and the object references: the upcalls these layers make to
-// the layers above them, as fields of `mainglobals.hooks` (hooks.h).
+// The hook records of the value layer, the bridge, the record store and the object references: the
+// upcalls these layers make to the layers above them, as fields of `mainglobals.hooks` (hooks.h).
+//
+// Every slot may be null: the caller then does what it does before anything is installed (each slot's
+// comment names that fallback).
 #pragma once
+#include "platform/foundation/CFCore.h"
 #include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
 
 #include <cstdint>
+
+struct LongRect;
+struct OpenFieldSelection;
+struct ProjectContext;
+struct ScriptContext;
+
+// A text-engine instance, as the text engine seam names it (TextEngineSeam.h).
+using WEReference = uint32_t;
+
+// ---- the value layer: the shell's small services ----
+using ToolHook = int16_t (*)();                                           // the current window's tool
+using KeyMapHook = void (*)(uint8_t keys[16]);                            // the platform key map
+using BeepHook = void (*)(int16_t length);                                // the system alert sound
+using TickHook = void (*)(int32_t ticks);                                 // checkflush, checksound
+using MovieHook = void (*)(const uint8_t event[16]);                      // checkmovies
+using AbortHook = int16_t (*)(int32_t ticks);                             // isabort: 48 to stop
+using PortFontHook = void (*)(int16_t font, int16_t size, int16_t face);  // the current port's font
+// The date reader of the built-in functions: 0 when the cell reads as a date and time (*longdate set).
+using LongDateHook = int16_t (*)(fred* cell, int64_t* longdate, int16_t uselocale);
+// The message box's drawing: mode 0 replaces its text, mode 1 writes the status line.
+using DrawMessageHook = void (*)(fred* cell, int16_t mode);
+// Whether a byte starts a two-byte character of the system script.
+using LeadByteTest = bool (*)(uint8_t byte);
+// The current locale's language and script codes (ASCII, empty when absent); false when there is none.
+using LocaleCodesHook = bool (*)(char language[16], char script[16]);
+// The Help menu's title as a short string; false when there is no Help menu.
+using HelpMenuTitleHook = bool (*)(StringPtr title);
+
+struct ValueHooks {
+    ToolHook tool = nullptr;                    // none: the browse tool (100)
+    KeyMapHook keymap = nullptr;                // none: no key is down
+    BeepHook beep = nullptr;                    // none: no sound
+    TickHook flush = nullptr;                   // mdelay's flush of pending window drawing; none: nothing
+    TickHook sound = nullptr;                   // mdelay's service of the sound queue; none: nothing
+    MovieHook movie = nullptr;                  // mdelay's service of the movies; none: nothing
+    AbortHook abort = nullptr;                  // mdelay's cancel test; none: never cancelled
+    PortFontHook portfont = nullptr;            // fixtext; none: nothing is set
+    LongDateHook longdate = nullptr;            // none: no cell is a date
+    DrawMessageHook drawmessage = nullptr;      // none: nothing is shown
+    LeadByteTest leadbyte = nullptr;            // none: the script system's answer
+    LocaleCodesHook localecodes = nullptr;      // none: the platform's current locale
+    HelpMenuTitleHook helpmenutitle = nullptr;  // none: there is no Help menu
+};
+
+// ---- the value layer: the allocation wrappers ----
+// The memory-pressure purge: told the size of a request that failed or is about to be made; 0 when the
+// caller may go on, non-zero when no room could be made.
+using NoMemoryHook = int16_t (*)(int32_t bytes);
+
+struct MemoryHooks {
+    NoMemoryHook nomemory = nullptr;         // none: 0, go on
+    void (*cfrelease)(CFTypeRef) = nullptr;  // none: CFRelease
+};
+
+// ---- the value layer: the interpreter's dictionary and lexer ----
+using KeywordHook = int16_t (*)(const uint8_t* text, int16_t length);  // stringtotoken
+// Lexes a stop handle into the list, growing it; 0 or its error.
+using LexHook = int16_t (*)(Handle stop, Handle list);
+
+struct LexHooks {
+    KeywordHook keyword = nullptr;  // none: no text is a keyword (4)
+    LexHook lex = nullptr;          // none: every text lexes to an error (1)
+};
+
+// ---- the value layer: the interpreter's expression evaluator ----
+// Evaluates the expression at the atoms into the cleared cell and sets the count of atoms it used.
+using ExpressionHook = int16_t (*)(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target,
+                                   int32_t* count, fred* cell);
+// The same for the offset functions (the target is the value cell of the running handler).
+using ExpressionEvaluator = int16_t (*)(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
+                                        fred* target, int32_t* used, fred* cell);
+
+struct ExpressionHooks {
+    ExpressionHook list = nullptr;         // listonewh; none: every list answers 1
+    ExpressionEvaluator offset = nullptr;  // offset and lineOffset; none: literals and numbers only
+};
+
+// ---- the value layer: the chunk evaluator's one-byte scanners and the open field's selection ----
+using OneByteCounter = int32_t (*)(fred* cell, int32_t start, int32_t end, int16_t type);
+using OneByteLocator = void (*)(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end,
+                                int16_t type);
+using OneByteWordFinder = int16_t (*)(const uint8_t* text, int32_t len, int32_t* end, int32_t* start);
+using OpenFieldSelectionGetter = bool (*)(OpenFieldSelection* out);
+using OpenFieldSelectionSetter = void (*)(int32_t start, int32_t end);  // sets it and redraws
+
+struct ChunkHooks {
+    // None: the value layer's byte scanners, with every character one byte.
+    OneByteCounter counter = nullptr;
+    OneByteLocator locator = nullptr;
+    OneByteWordFinder wordfinder = nullptr;
+    // None: no field is open.
+    OpenFieldSelectionGetter getselection = nullptr;
+    OpenFieldSelectionSetter setselection = nullptr;
+};
+
+// ---- the value layer: the variables' services ----
+using NameKeyHook = void (*)(ConstStr255Param name, uint32_t* key);  // getkey
+// The value-cell handle of the variable "it" in a variable table, nil when none.
+using ItCellFinder = Handle (*)(Handle vartable);
+
+struct VariableHooks {
+    NameKeyHook namekey = nullptr;  // none: every key is 0
+    ItCellFinder itcell = nullptr;  // none: no table has "it"
+};
+
+// ---- the value layer: the record store's services to a put ----
+struct RecordTextHooks {
+    // Marks a cached record changed; 0 or the cache's error (fatal to the put).
+    int16_t (*changevir)(ProjectContext* project, int32_t recordid) = nullptr;
+    // The 'DIRT' flag of a text instance.
+    void (*SetWERecDirtyFlag)(WEReference we, int16_t flag) = nullptr;
+    // Loading and packing a spot's text in the newer form (fields) and the older form (other spots).
+    void (*wenewunpacktext)(uint8_t* spot, WEReference we) = nullptr;
+    void (*weunpacktext)(Handle packed, Handle* userprops, WEReference we, int16_t finish) = nullptr;
+    void (*wenewpacktext)(uint8_t* spot, WEReference we) = nullptr;
+    int16_t (*wepacktext)(Handle dest, Handle* userprops, WEReference we, int16_t fontnames) = nullptr;
+    void (*WEInstallObjectHandlers)(WEReference we) = nullptr;
+    // A configured text instance for a field with its text loaded, or 0.
+    WEReference (*createwerec)(uint8_t* spot, const LongRect* dest, const LongRect* view) = nullptr;
+};
+
+// ---- the bridge ----
+// Turns a calculation error into the result text (`nsdresult`).
+using NSDResultHook = void (*)(int16_t error);
+// The number format's digit counts (leading, trailing, optional) that formatting styles 1 and 2 pass.
+using NumberFormatDigitsHook = void (*)(int16_t* lead, int16_t* trail, int16_t* pound);
+// The exception reporter handed to the first bundle: (context, name, reason, file, function, line).
+using BridgeExceptionReporter = void (*)(const void* context, const char* name, const char* reason,
+                                         const char* path, const char* function, int line);
+
+struct BridgeHooks {
+    NSDResultHook nsdresult = nullptr;                    // none: reports go nowhere
+    NumberFormatDigitsHook formatdigits = nullptr;        // none: all three -1 (the formatter's own)
+    BridgeExceptionReporter exceptionreporter = nullptr;  // none: the program ends through checkerr
+};
+
+// ---- the record store ----
+// Evicts one entry of the compiled-script cache or the decoded-picture cache: 1 when something went.
+using VirEvictHook = int16_t (*)();
+// The free memory the process may still take, in bytes (at most 0x7FFFFFFF).
+using FreeVMemHook = uint32_t (*)();
+// The disk-full warning (message 11 of list 1000 with the project's name).
+using DiskWarningHook = void (*)(ConstStr255Param projectname);
+// The bytes free on the project's volume.
+using FreeSpaceHook = OSErr (*)(ProjectContext* ctx, uint64_t* bytes);
+// The conversion alert: the button chosen, "Cancel" (1) or "Proceed" (2).
+using StarConvertAlert = int16_t (*)(ConstStr255Param message, ConstStr255Param explanation);
+// The name-key module's hash for the card search hint: (mask, characters, length).
+using HintHash = int16_t (*)(uint32_t mask[8], const uint8_t* chars, int32_t length);
+
+struct StoreHooks {
+    VirEvictHook cleanhier = nullptr;         // none: nothing to evict
+    VirEvictHook cleanpicts = nullptr;        // none: nothing to evict
+    FreeVMemHook freevmem = nullptr;          // none: what the system reports available, less 2 MB
+    DiskWarningHook diskwarning = nullptr;    // none: shown nowhere
+    FreeSpaceHook freespace = nullptr;        // none: the file system's answer for the project's file
+    StarConvertAlert convertalert = nullptr;  // none: 1, cancelled
+    HintHash hinthash = nullptr;              // none: the mask is cleared and no bit set
+};
+
+// Run-time objects a spot refers to while a card is shown (the record packer's). None of a slot: the
+// packer's own default (transMP_pack_seams.h).
+struct SpotLiveHooks {
+    // Disposes a text field's text instance (the reference at byte 78).
+    void (*disposetext)(uint32_t instance) = nullptr;
+    // Hides and disposes a live native control (reference at 46) with the menus it carries.
+    void (*disposecontrol)(uint8_t* spot) = nullptr;
+    // forcelistload(spot, 1): a list field rebuilds its live list from its text.
+    void (*forcelistload)(uint8_t* spot, int16_t flag) = nullptr;
+    // wenewpacktext: the current text of a field's live instance as a new packed text; answers 0 with
+    // *packed set (nil: keep the stored contents) or an error.
+    int16_t (*packlivetext)(const uint8_t* spot, Handle* packed) = nullptr;
+};
+
+// ---- the object references ----
+// Deletes an entry's offscreen buffer (the renderer's DeleteTempBuffer on the buffer's world).
+using PictBufferHook = void (*)(uint8_t* buffer);
+// The reference text of the most recently visited card (the card history's).
+using RecentHook = int16_t (*)(Handle* text);
+// The tables of the running handlers: the walker calls `visit` once for each level's variable table.
+using VarTableVisitor = void (*)(Handle table, void* data);
+using LevelTableWalker = void (*)(VarTableVisitor visit, void* data);
+// The first spelling of a keyword id (the keyword dictionary's `tokentostring`).
+using SpellingHook = ConstStringPtr (*)(int16_t id);
+// newimagefile: (name handle, data handle, file type) -> error.
+using NewImageFileHook = int16_t (*)(Handle name, Handle data, OSType type);
+
+struct RefHooks {
+    PictBufferHook deletebuffer = nullptr;    // none: nothing (there is no buffer)
+    RecentHook recent = nullptr;              // none: there is no recent card
+    LevelTableWalker levelwalker = nullptr;   // none: only the running handler's table
+    SpellingHook spelling = nullptr;          // none: the result is left alone
+    NewImageFileHook newimagefile = nullptr;  // none: nothing is written, 0
+};
+
+// The expression evaluator's shape for the parts of an object reference: one operand from the atom,
+// its atom count and an owned cell.
+using RefEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                 int32_t* count, fred* value);
+struct RefEvaluators {
+    RefEvaluator factor = nullptr;      // none: a factor names nothing (16)
+    RefEvaluator anyfact = nullptr;     // none: the atom's own text
+    RefEvaluator expression = nullptr;  // a whole expression (none: one factor)
+};

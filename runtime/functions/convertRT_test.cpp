@@ -27,7 +27,7 @@ class ConvertTest : public DateTest {
   protected:
     void SetUp() override {
         DateTest::SetUp();
-        startupkit::install({"initnumberformats", "installconvert"});
+        startupkit::install({"initnumberformats", "bridgehooks", "installconvert"});
         if (!validhandle(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
     }
     void TearDown() override {

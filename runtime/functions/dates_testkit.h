@@ -47,8 +47,7 @@ using scriptkit::celltext;
 class DateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"hashtokens", "setkeywordhook", "setlexhook", "installcommands",
-                             "installfunctions", "setlongdatehook"});
+        startupkit::install({"hashtokens", "lexhooks", "installcommands", "installfunctions", "valuehooks"});
         CFSetClockProc(fixedclock);
         for (const char* name : {"TZ", "LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"}) {
             const char* v = std::getenv(name);

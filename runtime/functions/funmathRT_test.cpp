@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(MathFunctionTest, ListFunctionsAndIif) {
 }
 
 TEST_F(MathFunctionTest, MemoryAndHandleProbes) {
-    NoMemoryHook before = setnomemoryhook(recordask);
+    NoMemoryHook before = std::exchange(mainglobals.hooks.memory.nomemory, recordask);
     check({
         {"hasMemory(1000)", "true"},
         {"the hasMemory of 10", "true"},
@@ -118,7 +119,7 @@ TEST_F(MathFunctionTest, MemoryAndHandleProbes) {
     EXPECT_EQ(eval("hasMemory(2000000000)"), "false");
     EXPECT_EQ(eval("hasMemory(5)"), "true");
     gRefuseBig = false;
-    setnomemoryhook(before);
+    mainglobals.hooks.memory.nomemory = before;
 
     kit.load("function inner\r  return the callStack & \"|\" & callStack() & \"|\" & callStack(true)\rend inner\r"
              "on outer\r  global g\r  put inner() into g\rend outer\r");

@@ -212,10 +212,10 @@ TEST_F(TextFunctionTest, ReplicateReplaceAndPads) {
         {"padLeft(\"ab\", \"w\")", "error 13"},
     });
     // A two-byte fill: widths whose padding is beyond any text answer 2 before anything is allocated.
-    setleadbytetest([](uint8_t b) { return b == 0x81; });
+    mainglobals.hooks.value.leadbyte = [](uint8_t b) { return b == 0x81; };
     EXPECT_EQ(eval("padLeft(\"a\", 3, numToChar(129) & \"A\")"), "\x81" "A\x81" "Aa");
     EXPECT_EQ(eval("padLeft(\"a\", 2147483647, numToChar(129) & \"A\")"), "error 2");
-    setleadbytetest(nullptr);
+    mainglobals.hooks.value.leadbyte = nullptr;
 }
 
 TEST_F(TextFunctionTest, FlattenAndUrlEncoding) {

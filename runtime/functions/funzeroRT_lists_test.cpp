@@ -416,7 +416,8 @@ TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
     }
     OpenFieldEngine engine;
     TextEngineSeam* saved = settextengine(&engine);
-    setopenfieldselectionhooks(openselection, nullptr);
+    const ChunkHooks savedhooks = mainglobals.hooks.chunk;
+    mainglobals.hooks.chunk.getselection = openselection;
     mainglobals.openfield = 2;
     mainglobals.openfieldtext = 1;
     mainglobals.openfieldlist = spots;
@@ -434,7 +435,7 @@ TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
     mainglobals.openfield = -1;
     mainglobals.openfieldtext = 0;
     mainglobals.openfieldlist = nilhandle;
-    setopenfieldselectionhooks(nullptr, nullptr);
+    mainglobals.hooks.chunk = savedhooks;
     settextengine(saved);
     DisposeHandle(spots);
     world.closeall();

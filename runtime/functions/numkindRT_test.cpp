@@ -51,7 +51,7 @@ std::string plain(const NSDecimal& d) {
 class NumberKindTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"initnumberformats"});
+        startupkit::install({"initnumberformats", "bridgehooks"});
         if (!validhandle(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
         for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
             const char* v = std::getenv(name);

@@ -320,7 +320,3 @@ int32_t domestcountchar(fred* cell, int32_t start, int32_t end, int16_t type) {
 int16_t domestoneword(const uint8_t* text, int32_t len, int32_t* advance, int32_t* wordstart) {
     return scanoneword(text, len, advance, wordstart);
 }
-
-void installchunkers() {
-    setonebytechunkers(domestcountchar, domestchunkchar, domestoneword);
-}

@@ -9,7 +9,7 @@
 // beyond the text), which destinations read to pad or trim delimiters.
 //
 // The one-byte scanners here are the value layer's one-byte counter, locator and word finder
-// (`installchunkers`); in two-byte mode the value layer's own two-byte scanners answer instead.
+// (mainglobals.hooks.chunk); in two-byte mode the value layer's own two-byte scanners answer instead.
 //
 // Chunk numbers are expressions: they are evaluated through the evaluator that the expression module
 // installs with `setchunkevaluators` (its `expression` and `factor`). Until it does, chunk numbers and
@@ -82,6 +82,3 @@ void chainset(fred* cell, const ChunkChain* chain, int32_t* start, int32_t* end,
 void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32_t* end, int16_t type);
 int32_t domestcountchar(fred* cell, int32_t start, int32_t end, int16_t type);
 int16_t domestoneword(const uint8_t* text, int32_t len, int32_t* advance, int32_t* wordstart);
-// Installs the three one-byte scanners into the value layer's dispatchers; the shell calls it at
-// start-up.
-void installchunkers();

@@ -68,9 +68,9 @@ inline int16_t testfactor(HierSlot* ctx, Atom* atom, const uint8_t* script, Hand
 inline void setup() {
     fredkit::bridgeup();
     tokenhashtable();
-    setkeywordhook(stringtotoken);
-    setspellinghook(tokentostring);
-    installchunkers();
+    mainglobals.hooks.lex.keyword = stringtotoken;
+    mainglobals.hooks.refs.spelling = tokentostring;
+    startupkit::install({"chunkhooks"});
     setchunkevaluators(testexpression, testfactor);
     mainglobals.linedelimiter = 13;
     mainglobals.itemdelimiter = 44;

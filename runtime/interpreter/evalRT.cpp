@@ -439,6 +439,9 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
 Handle tablefrom(const void* target) {
     return target ? *static_cast<const Handle*>(target) : nilhandle;
 }
+
+}  // namespace
+
 int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
                  fred* cell) {
     return expression(reinterpret_cast<HierSlot*>(ctx), atoms, script, tablefrom(target), count, cell);
@@ -448,8 +451,6 @@ int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
     return expression(reinterpret_cast<HierSlot*>(ctx), const_cast<Atom*>(atoms), script, tablefrom(target),
                       used, cell);
 }
-
-}  // namespace
 
 void setevalhooks(const EvalHooks* hooks) {
     gHooks = hooks ? *hooks : EvalHooks{};
@@ -479,8 +480,6 @@ void reseteval() {
 
 void installevalhooks() {
     setchunkevaluators(expression, factor);
-    setexpressionhook(listhook);
-    setoffsetexpressionevaluator(offsethook);
 }
 
 int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,

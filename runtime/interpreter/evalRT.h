@@ -29,6 +29,7 @@
 #include <cstdint>
 
 struct ObjectDescriptor;
+struct ScriptContext;
 
 // The operand stack: one entry per pending operand or operator of the lines being evaluated.
 struct OperandEntry {
@@ -109,7 +110,12 @@ int16_t initeval();
 // it before each event).
 void reseteval();
 
-// Installs the evaluator into the value layer's expression hooks (lists of expressions, keywords given
-// as expressions, the offset functions). Their `target` argument is the address of the variable
-// table's handle, or null for none.
+// Installs the evaluator as the chunk evaluators.
 void installevalhooks();
+// The evaluator as the value layer's expression hooks (mainglobals.hooks.expression: lists of
+// expressions, keywords given as expressions, the offset functions). Their `target` argument is the
+// address of the variable table's handle, or null for none.
+int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
+                 fred* cell);
+int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
+                   fred* cell);

@@ -44,7 +44,9 @@ inline int16_t testconstant(Atom* atom, int32_t* count, fred* value) {
 // Sets up the evaluator once per test; the hooks are cleared again at the end.
 inline void evalup() {
     fredkit::bridgeup();
-    ASSERT_EQ(startupkit::install({"hashtokens", "initeval", "installchunkers", "installevalhooks"}), 0);
+    ASSERT_EQ(
+        startupkit::install({"hashtokens", "initeval", "chunkhooks", "expressionhooks", "installevalhooks"}),
+        0);
     EvalHooks hooks{};
     hooks.constant = testconstant;
     setevalhooks(&hooks);

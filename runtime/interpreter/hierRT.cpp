@@ -394,7 +394,3 @@ int16_t buildhandle(HierSlot* slot, Handle body) {
     DebugDisposeHandle(owner);
     return err;
 }
-
-void installhierhooks() {
-    setcleanhierhook(evicthier);
-}

@@ -51,9 +51,8 @@ void dumphier(HierPath* path);
 int16_t markhier(int32_t level, Handle owner);
 // Evicts the unused entry with the oldest use stamp: 1, or 0 when every entry is held. This is the
 // cache's `cleanhier`: the record store's memory-pressure purge and every other caller reach it through
-// the record store's `cleanhier`, once `installhierhooks` has installed it.
+// the record store's `cleanhier` (mainglobals.hooks.store.cleanhier).
 int16_t evicthier();
-void installhierhooks();
 // Removes every unused entry: 1 when the cache exists and held entries, else 0.
 int16_t cleanhiers();
 // Closes the gap of entry `index` without releasing its handles; the shrink's memory error.

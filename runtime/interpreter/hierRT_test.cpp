@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -236,10 +237,10 @@ TEST(HierRT, RefusedScriptsAreNotCached) {
     ScriptKit kit;
     Handle script = ScriptKit::makescript("function f\rreturn 1\rend f\r");
     Handle owner = text("card id 5");
-    NoMemoryHook old = setnomemoryhook([](int32_t) -> int16_t { return 1; });
+    NoMemoryHook old = std::exchange(mainglobals.hooks.memory.nomemory, [](int32_t) -> int16_t { return 1; });
     HierSlot s{};
     EXPECT_EQ(makehier(script, 3, owner, &s), kErrNoMemory);
-    setnomemoryhook(old);
+    mainglobals.hooks.memory.nomemory = old;
     EXPECT_EQ(s.level, 3);
     EXPECT_EQ(s.firstfunction, -1);
     EXPECT_EQ(mainglobals.scriptcachecount, 0);

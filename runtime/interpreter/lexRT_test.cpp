@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -624,9 +625,9 @@ TEST(AtomLists, BuildmessAndBuildlongmess) {
     DisposeHandle(list);
 
     // No memory for the text: no stop handle, and a list that holds only its end.
-    NoMemoryHook old = setnomemoryhook(refusinghook);
+    NoMemoryHook old = std::exchange(mainglobals.hooks.memory.nomemory, refusinghook);
     buildlongmess(text, &stop, &list);
-    setnomemoryhook(old);
+    mainglobals.hooks.memory.nomemory = old;
     EXPECT_EQ(stop, nilhandle);
     ASSERT_EQ(atomsof(list).size(), 1u);
     EXPECT_EQ(atomsof(list)[0].id, atom_endofhand);

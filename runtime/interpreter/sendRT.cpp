@@ -523,7 +523,8 @@ bool evalnostack(int64_t reserve) {
     return nostack(reserve) != 0;
 }
 
-// Each level's table once, innermost first (a statement level shares its handler's table).
+}  // namespace
+
 void walklevels(VarTableVisitor visit, void* data) {
     Handle previous = nilhandle;
     for (int16_t i = mainglobals.leveldepth; i >= 0; i--) {
@@ -533,12 +534,9 @@ void walklevels(VarTableVisitor visit, void* data) {
     }
 }
 
-}  // namespace
-
 void installsendhooks() {
     EvalHooks h = evalhooks();
     h.sendfunction = sendfunction;
     h.nostack = evalnostack;
     setevalhooks(&h);
-    setleveltablewalker(walklevels);
 }

@@ -16,6 +16,7 @@
 // or back script that removes itself) keeps its atoms until the handler returns.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/fred.h"
@@ -107,9 +108,12 @@ int64_t usablestack();
 // derives it itself when it is unset.
 void initstackfloor();
 
-// Installs the invocation into the evaluator (function calls along the path, the stack guard) and into
-// the variables (the walk over the running handlers' tables that releasing a global needs).
+// Installs the invocation into the evaluator (function calls along the path, the stack guard).
 void installsendhooks();
+// Visits each running level's variable table once, innermost first (a statement level shares its
+// handler's table): the variables' walk over the running handlers' tables that releasing a global
+// needs (mainglobals.hooks.refs.levelwalker).
+void walklevels(VarTableVisitor visit, void* data);
 
 // The name of an atom: its text override when set, else its source bytes.
 void atomchars(const Atom* atom, const uint8_t* text, const uint8_t** chars, int32_t* length);

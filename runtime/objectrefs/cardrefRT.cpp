@@ -1,6 +1,7 @@
 // Card reference parsing and background numbering.
 #include "runtime/objectrefs/cardrefRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/starRT.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-RefEvaluators gEval;
 
 // The how of an ordinal word: "last", "any" and "middle" have their own; "first" to "tenth" are numbers.
 struct RelativeWord {
@@ -79,25 +78,24 @@ int16_t setprojectname(FormPart* part, const uint8_t* text, int32_t n) {
 
 }  // namespace
 
-void setrefevaluator(const RefEvaluators* evaluators) {
-    gEval = evaluators ? *evaluators : RefEvaluators{};
-}
-
 int16_t reffactor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                   fred* value) {
-    if (gEval.factor) return gEval.factor(context, atom, script, vartable, count, value);
+    if (const RefEvaluator factor = mainglobals.hooks.refeval.factor)
+        return factor(context, atom, script, vartable, count, value);
     return kErrNoSuchVariable;
 }
 
 int16_t refexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                       fred* value) {
-    if (gEval.expression) return gEval.expression(context, atom, script, vartable, count, value);
+    if (const RefEvaluator expression = mainglobals.hooks.refeval.expression)
+        return expression(context, atom, script, vartable, count, value);
     return reffactor(context, atom, script, vartable, count, value);
 }
 
 int16_t refanyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value) {
-    if (gEval.anyfact) return gEval.anyfact(context, atom, script, vartable, count, value);
+    if (const RefEvaluator anyfact = mainglobals.hooks.refeval.anyfact)
+        return anyfact(context, atom, script, vartable, count, value);
     Str255 text;
     atomtostring(atom, script, text);
     newfred(value, kFredOwner, kFredShortText, text[0]);

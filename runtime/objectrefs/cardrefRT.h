@@ -3,14 +3,16 @@
 // numbering of a window's backgrounds in the order its card list first uses them.
 //
 // A part's value is one factor of the expression evaluator, which sits above this subsystem: the
-// interpreter installs `factor` and `anyfact` with `setrefevaluator` at start-up. Until then a factor
-// names nothing (16) and `anyfact` answers the atom's own text.
+// interpreter's `factor`, `anyfact` and `expression` are mainglobals.hooks.refeval (RefEvaluators),
+// built at start-up. While a slot is empty a factor names nothing (16) and `anyfact` answers the atom's
+// own text.
 //
 // Relative and bare parts take their default position from the current window record, even when the
 // reference names another window or project (*next card of window 2* is the card after the current
 // window's card number).
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
@@ -21,16 +23,8 @@
 
 struct ProjectContext;
 
-// The evaluator's shape: one operand from the atom, its atom count and an owned cell.
-using RefEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                                 int32_t* count, fred* value);
-struct RefEvaluators {
-    RefEvaluator factor = nullptr;
-    RefEvaluator anyfact = nullptr;
-    RefEvaluator expression = nullptr;  // a whole expression (nullptr: one factor)
-};
-// Installs the evaluators (nullptr: back to none).
-void setrefevaluator(const RefEvaluators* evaluators);
+// One factor, a whole expression (one factor while there is no expression evaluator) and any factor,
+// through the evaluators of mainglobals.hooks.refeval.
 int16_t reffactor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                   fred* value);
 int16_t refexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,

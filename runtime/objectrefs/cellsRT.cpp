@@ -3,6 +3,7 @@
 
 #include "platform/text/LongDate.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_words.h"
@@ -105,7 +106,7 @@ int16_t isoctaldigit(int c) {
 }
 
 int16_t fredtoabsolutetime(fred* cell, double* at) {
-    LongDateHook reader = longdatehook();
+    const LongDateHook reader = mainglobals.hooks.value.longdate;
     LongDateTime longdate = 0;
     if (!reader || reader(cell, &longdate, 1) != 0) return kErrNotADate;
     CFAbsoluteTime t = 0;

@@ -2,6 +2,7 @@
 #include "testing/handles/handles.h"
 #include "runtime/objectrefs/cellsRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -90,28 +92,28 @@ TEST_F(CellSetters, HandleWriters) {
     EXPECT_EQ(doubletohand(0, h), 0);
     EXPECT_EQ(tvhandles::text(h), "0");
     EXPECT_EQ(longtohand(5, nilhandle), 1);
-    NoMemoryHook old = setnomemoryhook([](int32_t) -> int16_t { return 1; });
+    NoMemoryHook old = std::exchange(mainglobals.hooks.memory.nomemory, [](int32_t) -> int16_t { return 1; });
     EXPECT_EQ(booltohand(1, h), 37);
-    setnomemoryhook(old);
+    mainglobals.hooks.memory.nomemory = old;
     DebugDisposeHandle(h);
 }
 
 TEST_F(CellSetters, AbsoluteTimeThroughTheDateReader) {
     fred c{};
     double at = -1;
-    LongDateHook old = longdatehook();
-    setlongdatehook(nullptr);
+    LongDateHook old = mainglobals.hooks.value.longdate;
+    mainglobals.hooks.value.longdate = nullptr;
     EXPECT_EQ(fredtoabsolutetime(&c, &at), 87);
     // 1 January 2001 00:00 local time, in seconds since 1904
-    setlongdatehook([](fred*, int64_t* d, int16_t) -> int16_t {
+    mainglobals.hooks.value.longdate = [](fred*, int64_t* d, int16_t) -> int16_t {
         *d = 3061152000LL;
         return 0;
-    });
+    };
     EXPECT_EQ(fredtoabsolutetime(&c, &at), 0);
     EXPECT_LT(std::fabs(at), 86400.0);  // within a day of the reference date, whatever the zone
-    setlongdatehook([](fred*, int64_t*, int16_t) -> int16_t { return 1; });
+    mainglobals.hooks.value.longdate = [](fred*, int64_t*, int16_t) -> int16_t { return 1; };
     EXPECT_EQ(fredtoabsolutetime(&c, &at), 87);
-    setlongdatehook(old);
+    mainglobals.hooks.value.longdate = old;
 }
 
 }  // namespace

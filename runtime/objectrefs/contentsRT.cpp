@@ -25,8 +25,6 @@
 
 namespace {
 
-LocReader gLoc = nullptr;
-
 inline constexpr int32_t maxcell = 32000;
 
 // Two whole numbers "h, v": two factors around a comma, or one value whose text holds both.
@@ -143,15 +141,11 @@ int16_t grabytes(const Atom* atom, const uint8_t* script, int32_t* count, Handle
     return 0;
 }
 
-void setlocreader(LocReader reader) {
-    gLoc = reader;
-}
-
 int16_t sourcecell(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                    fred* result) {
     *consumed = 1;
     int32_t h = 0, v = 0, n = 0;
-    int16_t err = (gLoc ? gLoc : readloc)(context, atom + 1, script, vartable, &n, &h, &v);
+    int16_t err = readloc(context, atom + 1, script, vartable, &n, &h, &v);
     *consumed += n;
     if (err) return err;
     if (h < 1 || h > maxcell || v < 1 || v > maxcell) return kErrColourRange;  // 209: out of range

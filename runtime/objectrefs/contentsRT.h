@@ -22,11 +22,6 @@ int16_t sourceobject(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 // or the resolver's error; nothing stays held.
 int16_t sourcecell(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                    fred* result);
-// The point reader of the property setters ("h, v", written out or held in one value), installed by
-// them; until then the two numbers are read here the same way.
-using LocReader = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                              int32_t* consumed, int32_t* h, int32_t* v);
-void setlocreader(LocReader reader);
 
 // The characters of a stored text block as a new owned cell. The style count comes from stored data and
 // is checked against the block: 105 for a block too short for what it claims (the cell is then

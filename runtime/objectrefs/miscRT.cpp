@@ -16,11 +16,6 @@
 
 namespace {
 
-int16_t noimagefile(Handle, Handle, OSType) {
-    return 0;
-}
-NewImageFileHook newimagefilehook = noimagefile;
-
 uint32_t peekbe32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
@@ -95,12 +90,6 @@ void DumpDebugFile(Handle picture) {
     std::snprintf(name, sizeof name, "PrintCard %ld.PICT", long(mainglobals.debugfilecount));
     Handle h = DebugNewHandle(Size(std::strlen(name)));
     std::memcpy(HandlePtr(h), name, std::strlen(name));
-    newimagefilehook(h, picture, FourCC("PICT"));
+    if (const NewImageFileHook write = mainglobals.hooks.refs.newimagefile) write(h, picture, FourCC("PICT"));
     DebugDisposeHandle(h);
-}
-
-NewImageFileHook setnewimagefilehook(NewImageFileHook hook) {
-    NewImageFileHook old = newimagefilehook;
-    newimagefilehook = hook ? hook : noimagefile;
-    return old;
 }

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <cstdlib>
 #include <fstream>
@@ -170,7 +171,7 @@ int16_t recordimage(Handle name, Handle data, OSType type) {
 }
 
 TEST(DebugDump, NumberedPictFiles) {
-    NewImageFileHook old = setnewimagefilehook(recordimage);
+    NewImageFileHook old = std::exchange(mainglobals.hooks.refs.newimagefile, recordimage);
     int32_t savedcount = mainglobals.debugfilecount;
     mainglobals.debugfilecount = 0;
     written.clear();
@@ -180,7 +181,7 @@ TEST(DebugDump, NumberedPictFiles) {
                                                  "PrintCard 3.PICT PICT pict"}));
     DebugDisposeHandle(pict);
     mainglobals.debugfilecount = savedcount;
-    setnewimagefilehook(old);
+    mainglobals.hooks.refs.newimagefile = old;
 }
 
 }  // namespace

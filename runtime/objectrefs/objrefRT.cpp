@@ -36,8 +36,6 @@ namespace {
 
 constexpr const char* kModule = "objrefRT";
 
-RecentHook gRecent = nullptr;
-
 // The object words and the kinds they give.
 struct ObjectWord {
     int16_t atom;
@@ -339,7 +337,8 @@ int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     if (atom[0].id == atom_recent && atom[1].id == atom_card) {
         *consumed = 2;
         Handle text{};
-        if (!gRecent || gRecent(&text) != 0) return kErrNoSuchCard;
+        const RecentHook recent = mainglobals.hooks.refs.recent;
+        if (!recent || recent(&text) != 0) return kErrNoSuchCard;
         int16_t err = holdsfrom(text, context, vartable, desc);
         DebugForgetHandle(&text);
         return err;
@@ -473,10 +472,6 @@ void safewriteobj(ObjectDescriptor* desc, int32_t cardflip, int32_t windflip, in
     }
     (void)cardflip, (void)windflip, (void)cardnum;
     if (holdskind(desc->kind)) releasecard(desc, "safewriteobj");
-}
-
-void setrecenthook(RecentHook hook) {
-    gRecent = hook;
 }
 
 int16_t packziri(const ObjectDescriptor* desc, Handle* data) {

@@ -21,7 +21,9 @@
 // was passed over.
 uint16_t whichobj(const Atom* atom, int32_t* skipped);
 // The general entry: `me`, *recent card*, "msg" (59), references in words, and values holding a
-// reference text. 0 with *consumed covering the reference, or an error with nothing held.
+// reference text. 0 with *consumed covering the reference, or an error with nothing held. *recent
+// card* is the reference text the card history answers (mainglobals.hooks.refs.recent, the commands');
+// while none is installed there is no recent card.
 int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                 ObjectDescriptor* desc);
 // A reference written out in words. With a nil descriptor only parses and checks that the card
@@ -33,11 +35,6 @@ void writeobj(ObjectDescriptor* desc);
 // The release after a handler ran in another object's context: cardflip, windflip and cardnum are the
 // descriptor's own, taken right after resolution (0 for kinds other than 3 to 6 and 8).
 void safewriteobj(ObjectDescriptor* desc, int32_t cardflip, int32_t windflip, int32_t cardnum);
-
-// The reference text of the most recently visited card (the card history's, installed by the
-// commands); until installed there is none.
-using RecentHook = int16_t (*)(Handle* text);
-void setrecenthook(RecentHook hook);
 
 // ---- the spot drag flavour ----
 inline constexpr OSType flavourZIRI = FourCC("ZIRI");

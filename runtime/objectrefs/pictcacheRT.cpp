@@ -21,8 +21,6 @@ constexpr int16_t kEntry = sizeof(PictCacheEntry);
 // The first field of the picture information: how the picture is stored (1 by its path).
 constexpr int32_t kPictStoredByPath = 1;
 
-void nobuffer(uint8_t*) {}
-
 // The shared access counter of the record cache and the compiled-script cache, incremented before use.
 // A lookup renews a stamp that is neither negative nor the held mark: renewing the mark would silently
 // let go of the hold, and the entry could then be evicted while its holder draws from it.
@@ -34,9 +32,6 @@ int32_t nextstamp() {
     mainglobals.virstamp = int32_t(uint32_t(mainglobals.virstamp) + 1u);
     return mainglobals.virstamp;
 }
-PictBufferHook deletebufferhook = nobuffer;
-PictBufferHook unlockbufferhook = nobuffer;
-
 int32_t entrycount() {
     return validhandle(mainglobals.pictcache) ? GetHandleSize(mainglobals.pictcache) / kEntry : 0;
 }
@@ -92,7 +87,7 @@ void freeentry(PictCacheEntry* e) {
     if (e->kind == pictbuffered) {
         if (e->image) CGImageRelease(e->image);
         e->image = 0;
-        deletebufferhook(e->buffer);
+        if (const PictBufferHook deletebuffer = mainglobals.hooks.refs.deletebuffer) deletebuffer(e->buffer);
     } else if (e->kind == pictfromfile) {
         DebugForgetHandle(&e->picture);
     }
@@ -213,14 +208,7 @@ void purgepictbuffer() {
 }
 
 int16_t movepicts() {
-    int32_t n = entrycount();
-    for (int32_t i = 0; i < n; i++) {
-        PictCacheEntry e = readentry(i);
-        if (e.kind == pictbuffered) {
-            unlockbufferhook(e.buffer);
-            writeentry(i, e);
-        }
-    }
+    // No renderer service unlocks an entry's pixels in this runtime: every entry stays as it is.
     return 1;
 }
 
@@ -238,20 +226,4 @@ int32_t setpictcachelimit(int32_t limit) {
 
 int32_t pictcachecount() {
     return entrycount();
-}
-
-PictBufferHook setpictbufferdeletehook(PictBufferHook hook) {
-    PictBufferHook old = deletebufferhook;
-    deletebufferhook = hook ? hook : nobuffer;
-    return old;
-}
-
-PictBufferHook setpictbufferunlockhook(PictBufferHook hook) {
-    PictBufferHook old = unlockbufferhook;
-    unlockbufferhook = hook ? hook : nobuffer;
-    return old;
-}
-
-void initpictcache() {
-    setcleanpictshook(lowcleanpicts);
 }

@@ -64,7 +64,7 @@ int16_t swapictbuffer(const ObjectDescriptor* desc, int32_t oldid, int32_t newid
 int16_t lowcleanpicts();
 // Empties the cache (entries held with kPictStampHeld stay).
 void purgepictbuffer();
-// Unlocks the pixels of every entry's buffer; 1.
+// The unlock of every entry's buffer pixels: nothing to do in this runtime, every entry stays; 1.
 int16_t movepicts();
 // Drops the project's unheld cached records until none more can be dropped.
 void purgeold(struct ProjectContext* ctx);
@@ -73,11 +73,7 @@ int32_t setpictcachelimit(int32_t limit);
 // Number of entries now.
 int32_t pictcachecount();
 
-// ---- what the cache asks of the renderer (installed at start-up) ----
-// Deletes an entry's offscreen buffer (the renderer's DeleteTempBuffer on the buffer's world) and
-// unlocks its pixels. Defaults: nothing, for there is no buffer until the renderer makes one.
-using PictBufferHook = void (*)(uint8_t* buffer);
-PictBufferHook setpictbufferdeletehook(PictBufferHook hook);
-PictBufferHook setpictbufferunlockhook(PictBufferHook hook);
-// Installs lowcleanpicts as the record cache's picture eviction.
-void initpictcache();
+// An entry's offscreen buffer is deleted through the renderer, mainglobals.hooks.refs.deletebuffer (its
+// DeleteTempBuffer on the buffer's world); while none is installed nothing is deleted, for there is no
+// buffer until the renderer makes one. `lowcleanpicts` is the record cache's picture eviction
+// (mainglobals.hooks.store.cleanpicts).

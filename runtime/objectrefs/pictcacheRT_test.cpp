@@ -50,7 +50,7 @@ std::string keyof(const SpotRecord& spot, int32_t id) {
 class PictCache : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"initpictcache"});
+        startupkit::install({"storehooks"});
         purgepictbuffer();
         saved = mainglobals.pictcachelimit;
     }

@@ -210,14 +210,14 @@ World::World() {
     initpathsRT();
     clearsearchfolders();
     RefEvaluators e{fakefactor, fakeanyfact};
-    setrefevaluator(&e);
+    mainglobals.hooks.refeval = e;
     gWorld = this;
 }
 
 World::~World() {
     closeall();
     gWorld = nullptr;
-    setrefevaluator(nullptr);
+    mainglobals.hooks.refeval = RefEvaluators{};
     clearsearchfolders();
     setfileseam(nullptr);
     setwindowseam(savedwindows);

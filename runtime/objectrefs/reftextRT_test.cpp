@@ -129,7 +129,9 @@ TEST(TextNames, UnquotableNamesReadBack) {
     EXPECT_EQ(build("card 1", buildcardname, atom_abbr), "card ID 1001");
 
     // Read back with the evaluator, which joins the project's pieces.
-    ASSERT_EQ(startupkit::install({"initeval", "installchunkers", "installevalhooks", "setrefevaluator"}), 0);
+    ASSERT_EQ(startupkit::install(
+                  {"initeval", "chunkhooks", "expressionhooks", "installevalhooks", "refevaluators"}),
+              0);
     EvalHooks hooks = evalhooks();
     hooks.constant = constants;
     setevalhooks(&hooks);

@@ -38,9 +38,6 @@ inline bool inrange(int16_t id, IdRange r) {
     return id >= r.first && id <= r.last;
 }
 
-SpellingHook gSpelling = nullptr;
-LevelTableWalker gLevelWalker = nullptr;
-
 int32_t countvars(Handle table) {
     return validhandle(table) ? GetHandleSize(table) / kRecSize : 0;
 }
@@ -120,7 +117,7 @@ void dropglobal(Handle table, void* data) {
 void releaseglobal(Handle table, const VarRecord& global) {
     GlobalRelease g{global.cell, global.name};
     dropglobal(table, &g);
-    if (gLevelWalker) gLevelWalker(dropglobal, &g);
+    if (const LevelTableWalker walk = mainglobals.hooks.refs.levelwalker) walk(dropglobal, &g);
     Handle globals = mainglobals.globalvars;
     for (int32_t i = 0, n = countvars(globals); i < n; i++) {
         VarRecord r = recordat(globals, i);
@@ -132,12 +129,13 @@ void releaseglobal(Handle table, const VarRecord& global) {
     }
 }
 
+}  // namespace
+
 Handle itcell(Handle table) {
     VarRecord r;
     getitvars(table, &r);
     return r.cell;
 }
-}  // namespace
 
 Handle newvarcell(bool readonly) {
     // The cell never grows: it is made at its 64 bytes and cleared.
@@ -217,9 +215,10 @@ int16_t badname(ConstStr255Param name) {
     bool reserved = mainglobals.strictvariablenames && inrange(id, kObjectWords);
     for (const IdRange& r : kReserved) reserved = reserved || inrange(id, r);
     if (!reserved) return 0;
-    if (gSpelling && validhandle(mainglobals.resulttext)) {
+    const SpellingHook spelling = mainglobals.hooks.refs.spelling;
+    if (spelling && validhandle(mainglobals.resulttext)) {
         Str255 word;
-        pstrcpy(word, gSpelling(id));
+        pstrcpy(word, spelling(id));
         for (int i = 1; i <= word[0]; i++) word[i] = lowertable[word[i]];
         stringtohand(word, mainglobals.resulttext);
     }
@@ -288,17 +287,4 @@ void killhand(Handle* h) {
     if (!h || !*h) return;
     if (validhandle(*h)) DebugDisposeHandle(*h);
     *h = nilhandle;
-}
-
-void setspellinghook(SpellingHook hook) {
-    gSpelling = hook;
-}
-
-void setleveltablewalker(LevelTableWalker walker) {
-    gLevelWalker = walker;
-}
-
-void initvarsRT() {
-    setitcellfinder(itcell);
-    setnamekeyhook(getkey);
 }

@@ -20,6 +20,9 @@ Handle newvarcell(bool readonly);
 // Finds the variable "it" in the table (key, then the name without regard to case), making and
 // appending it when missing. When the table cannot hold it, the record comes back with a nil cell.
 void getitvars(Handle table, VarRecord* out);
+// The value cell of the table's variable "it" (made when missing), nil when the table cannot hold it:
+// the value layer's finder of "it" (mainglobals.hooks.variables.itcell).
+Handle itcell(Handle table);
 // Appends a copy of the record; 0, or the memory-pressure hook's refusal or the resize's error.
 int16_t addvars(Handle table, const VarRecord* rec);
 // Frees a table: the names and owned cells of its records (globals' records are the globals table's),
@@ -27,8 +30,9 @@ int16_t addvars(Handle table, const VarRecord* rec);
 void dumpvars(Handle table);
 
 // 0 when the short string may name a variable or a user property; 18 when it is malformed; 97 when it
-// is a reserved word (then the result text holds the word's first spelling, lower case). The object
-// words (11000..11454) are reserved only while strictVariableNames is set.
+// is a reserved word (then the result text holds the word's first spelling, lower case, from the
+// keyword dictionary's mainglobals.hooks.refs.spelling; while none is installed the result is left
+// alone). The object words (11000..11454) are reserved only while strictVariableNames is set.
 int16_t badname(ConstStr255Param name);
 // Fills *rec with a new variable: the name (null: an unnamed record, key 0 and an empty name handle),
 // flag -1, by reference 0, read only from the flag, and a new value cell. badname's error, and nothing
@@ -43,24 +47,10 @@ int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRec
 // The release command: each name after the command word, up to the line's end, separated by nothing or
 // one comma. A local leaves its table (its name and owned cell freed); a global leaves every running
 // handler's table and the globals table. 16 at the first name that is no variable of the handler (the
-// names before it stay released). The running handlers' tables come from the level walker below.
+// names before it stay released). The running handlers' tables come from the handler invocation's
+// walker, mainglobals.hooks.refs.levelwalker; while none is installed only the running handler's table
+// is visited.
 int16_t dumpvar(HierSlot* context, Atom* atom, const uint8_t* script, Handle table);
 // Disposes *h when both the pointer and the handle are valid, and sets *h to nil unless the pointer or
 // the handle is null.
 void killhand(Handle* h);
-
-// The tables of the running handlers, for releasing a global: the handler invocation installs a walker
-// that calls `visit` once for each level's variable table. Until installed only the running handler's
-// table is visited.
-using VarTableVisitor = void (*)(Handle table, void* data);
-using LevelTableWalker = void (*)(VarTableVisitor visit, void* data);
-void setleveltablewalker(LevelTableWalker walker);
-
-// The first spelling of a keyword id (the keyword dictionary's `tokentostring`), for the reserved word
-// that badname puts into the result. The interpreter installs it; until then the result is left alone.
-using SpellingHook = ConstStringPtr (*)(int16_t id);
-void setspellinghook(SpellingHook hook);
-
-// Installs this subsystem's services into the value layer (the finder of "it", the name key); the shell
-// calls it at start-up.
-void initvarsRT();

@@ -2,6 +2,7 @@
 #include "testing/handles/handles.h"
 #include "runtime/objectrefs/varsRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/chunkRT_testkit.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using namespace chunkkit;
 
@@ -24,7 +26,7 @@ class Variables : public ::testing::Test {
         if (!validhandle(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
     }
     void TearDown() override {
-        setleveltablewalker(nullptr);
+        mainglobals.hooks.refs.levelwalker = nullptr;
         mainglobals.strictvariablenames = 0;
     }
     int32_t count(Handle table) { return GetHandleSize(table) / int32_t(sizeof(VarRecord)); }
@@ -126,9 +128,9 @@ TEST_F(Variables, CreatingRefusesBadNamesAndFindsAnyCase) {
 TEST_F(Variables, ATableThatCannotGrowHandsOutNothing) {
     Line l("spare");
     VarRecord r{};
-    NoMemoryHook old = setnomemoryhook([](int32_t) -> int16_t { return 1; });
+    NoMemoryHook old = std::exchange(mainglobals.hooks.memory.nomemory, [](int32_t) -> int16_t { return 1; });
     const int16_t err = createvars(l.atoms(), l.script(), vars.table, &r);
-    setnomemoryhook(old);
+    mainglobals.hooks.memory.nomemory = old;
     EXPECT_EQ(err, 37);
     EXPECT_EQ(count(vars.table), 0);
 }
@@ -163,7 +165,7 @@ TEST_F(Variables, ReleaseAGlobalEverywhere) {
     static Vars* other;
     Vars second;
     other = &second;
-    setleveltablewalker([](VarTableVisitor visit, void* data) { visit(other->table, data); });
+    mainglobals.hooks.refs.levelwalker = [](VarTableVisitor visit, void* data) { visit(other->table, data); };
     const int32_t before = count(mainglobals.globalvars);
     Handle g = declareglobal(vars.table, "shared");
     VarRecord alias{};

@@ -276,8 +276,10 @@ int16_t tvstartup(int argc, char** argv) {
     g.sysversion = kPlatformSystemVersion, g.hascolor = 1, g.smartprecision = 1;
     g.on106 = g.sysversion >= 0x1060;
     g.pdqtable = NewHandle(0);
-    // The fatal path's services come first: every later step may end in it.
+    // The fatal path's services come first: every later step may end in it. The bridge's hooks come
+    // before the binding, which hands the first bundle the fatal path's exception reporter.
     findstartupinstall("installfatalservices")->install();
+    findstartupinstall("bridgehooks")->install();
     if (InitCocoaBundles() != 0) {
         std::fprintf(stderr, "Tolvane: the bridge bundles in %s cannot be bound (%s)\n",
                      privateframeworksfolder(), bridgebindfailure());

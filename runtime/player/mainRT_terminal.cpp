@@ -9,7 +9,6 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/player/mainRT_crashlog.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
@@ -383,7 +382,5 @@ int16_t installfatalservices() {
         .dumpglobs = dumpglobs,
         .disposeoffscreen = disposeoffscreen,
     };
-    // The bridge's exceptions end the program through the shell's reporter.
-    setcarbackprocs(nullptr, nullptr, doCocoaException);
     return 0;
 }

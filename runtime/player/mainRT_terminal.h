@@ -41,8 +41,7 @@ int runterminal(FILE* in, FILE* out);
 // error dialog (one line on standard error, the user goes on). 0.
 int16_t installterminal();
 
-// The fatal path's services of the shell: the crash log, the release and the offscreen buffer, and
-// doCocoaException as the bridge's exception reporter. 0.
+// The fatal path's services of the shell: the crash log, the release and the offscreen buffer. 0.
 int16_t installfatalservices();
 // The release at the end of the program (fatal 1: every open project's file is flushed and closed).
 void dumpglobs(int16_t fatal);

@@ -23,6 +23,8 @@
 #include "runtime/setters/setRT.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/errorRT.h"
@@ -34,6 +36,7 @@
 #include "runtime/interpreter/usingRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -72,36 +75,116 @@ int16_t lexwithoutslot(Handle stop, Handle list) {
     return atomize(stop, list, nullptr);
 }
 
+// The decoded-picture cache's buffer deletion: the renderer's DeleteTempBuffer on the buffer's world,
+// which is the buffer's first field.
+void deletepictbuffer(uint8_t* buffer) {
+    GWorldPtr world;
+    std::memcpy(&world, buffer, sizeof world);
+    DeleteTempBuffer(&world);
+    std::memcpy(buffer, &world, sizeof world);
+}
+
+// *recent card* for the object references: the card history's most recent card, kErrNoSuchCard when
+// there is none.
+int16_t recentcard(Handle* text) {
+    getrecent(text);
+    return validhandle(*text) ? int16_t(0) : int16_t(kErrNoSuchCard);
+}
+
 const StartupInstall kStartupInstalls[] = {
-    // The value layer: the number formats (and the bridge's digits hook), the decimal's result text.
+    // The value layer: the number formats.
     {"initnumberformats", "valuecore", calling<initnumberformats>},
-    {"setnsdresulthook", "valuecore", installing<setnsdresulthook, nsdresult>},
-    // The record store: the memory-pressure hook, and the record text services of the put layer.
-    {"initvirRT", "recordstore", calling<initvirRT>},
-    {"inittransMPtext", "recordstore", calling<inittransMPtext>},
-    // Object references: the variables' "it" finder and name keys.
-    {"initvarsRT", "objectrefs", calling<initvarsRT>},
-    // Object references: the decoded-picture cache as the record cache's picture eviction.
-    {"initpictcache", "objectrefs", calling<initpictcache>},
-    // Object references: the release and the spot tests behind the field seam's defaults.
-    {"initobjrefRT", "objectrefs", calling<initobjrefRT>},
-    // The interpreter: the keyword dictionary, then the value layer's keyword and lexer hooks.
-    {"hashtokens", "interpreter", hashtokens},
-    {"setkeywordhook", "interpreter", installing<setkeywordhook, stringtotoken>},
-    {"setlexhook", "interpreter", installing<setlexhook, lexwithoutslot>},
-    // The interpreter: the operand stack, the one-byte chunk scanners, then the evaluator as the value
-    // layer's expression hooks and as the chunks' evaluator.
-    {"initeval", "interpreter", initeval},
-    {"installchunkers", "interpreter", calling<installchunkers>},
-    {"installevalhooks", "interpreter", calling<installevalhooks>},
-    // The interpreter: the evaluator reads the values of object references' parts; the resolver, the
-    // safe release and the field and cell contents are the evaluator's object hooks.
-    {"setrefevaluator", "interpreter",
+    // The bridge: the result text and the number format's digit counts of the value layer, and the
+    // fatal path's reporter of the bundles' exceptions.
+    {"bridgehooks", "cocoabridge",
      [] {
-         const RefEvaluators evaluators{factor, anyfact, expression};
-         setrefevaluator(&evaluators);
+         mainglobals.hooks.bridge = BridgeHooks{
+             .nsdresult = nsdresult, .formatdigits = formatdigits, .exceptionreporter = doCocoaException};
          return int16_t(0);
      }},
+    // The value layer: the shell's timed flush of the card windows' buffers for the waits, and the
+    // built-in functions' date reader.
+    {"valuehooks", "valuecore",
+     [] {
+         mainglobals.hooks.value = ValueHooks{.flush = [](int32_t ticks) { checkflush(uint32_t(ticks)); },
+                                              .longdate = getlongdatetime};
+         return int16_t(0);
+     }},
+    // The value layer: the record cache's purge as the allocation wrappers' memory pressure.
+    {"memoryhooks", "valuecore",
+     [] {
+         mainglobals.hooks.memory =
+             MemoryHooks{.nomemory = [](int32_t bytes) { return virnomemory(uint32_t(bytes)); }};
+         return int16_t(0);
+     }},
+    // The value layer: the interpreter's keyword dictionary and lexer, its evaluator for lists of
+    // expressions and the offset functions, and its one-byte chunk scanners.
+    {"lexhooks", "valuecore",
+     [] {
+         mainglobals.hooks.lex = LexHooks{.keyword = stringtotoken, .lex = lexwithoutslot};
+         return int16_t(0);
+     }},
+    {"expressionhooks", "valuecore",
+     [] {
+         mainglobals.hooks.expression = ExpressionHooks{.list = listhook, .offset = offsethook};
+         return int16_t(0);
+     }},
+    {"chunkhooks", "valuecore",
+     [] {
+         mainglobals.hooks.chunk =
+             ChunkHooks{.counter = domestcountchar, .locator = domestchunkchar, .wordfinder = domestoneword};
+         return int16_t(0);
+     }},
+    // The value layer: the variables' name key and finder of "it".
+    {"variablehooks", "valuecore",
+     [] {
+         mainglobals.hooks.variables = VariableHooks{.namekey = getkey, .itcell = itcell};
+         return int16_t(0);
+     }},
+    // The value layer: the record store's change mark and field-text packers for the put core and the
+    // field loader.
+    {"recordtexthooks", "valuecore",
+     [] {
+         mainglobals.hooks.recordtext = RecordTextHooks{.changevir = changevir,
+                                                        .SetWERecDirtyFlag = SetWERecDirtyFlag,
+                                                        .wenewunpacktext = wenewunpacktext,
+                                                        .weunpacktext = weunpacktext,
+                                                        .wenewpacktext = wenewpacktext,
+                                                        .wepacktext = wepacktext,
+                                                        .WEInstallObjectHandlers = WEInstallObjectHandlers,
+                                                        .createwerec = createwerec};
+         return int16_t(0);
+     }},
+    // The record store: the compiled-script cache's and the decoded-picture cache's evictions.
+    {"storehooks", "recordstore",
+     [] {
+         mainglobals.hooks.store = StoreHooks{.cleanhier = evicthier, .cleanpicts = lowcleanpicts};
+         return int16_t(0);
+     }},
+    // Object references: the renderer deletes the decoded-picture cache's buffers, the card history
+    // answers *recent card*, and the invocation walks the running handlers' variable tables.
+    {"refhooks", "objectrefs",
+     [] {
+         mainglobals.hooks.refs =
+             RefHooks{.deletebuffer = deletepictbuffer, .recent = recentcard, .levelwalker = walklevels};
+         return int16_t(0);
+     }},
+    // Object references: the evaluator reads the values of object references' parts.
+    {"refevaluators", "objectrefs",
+     [] {
+         mainglobals.hooks.refeval =
+             RefEvaluators{.factor = factor, .anyfact = anyfact, .expression = expression};
+         return int16_t(0);
+     }},
+    // Object references: the release and the spot tests behind the field seam's defaults.
+    {"initobjrefRT", "objectrefs", calling<initobjrefRT>},
+    // The interpreter: the keyword dictionary.
+    {"hashtokens", "interpreter", hashtokens},
+    // The interpreter: the operand stack, then the evaluator as the chunks' evaluator.
+    {"initeval", "interpreter", initeval},
+    {"installevalhooks", "interpreter", calling<installevalhooks>},
+    // The interpreter: the resolver, the safe release and the field and cell contents are the
+    // evaluator's object hooks.
     {"setobjecthooks", "interpreter",
      [] {
          EvalHooks h = evalhooks();
@@ -114,13 +197,12 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The interpreter: the stack floor, the empty script and slot with the front and back script
-    // entries, the owner-text work handle, the level stack, then the cache's and the sends' upcalls
-    // (memory pressure, the evaluator's function sends, the walk over running handlers' variables).
+    // entries, the owner-text work handle, the level stack, then the sends' upcalls (the evaluator's
+    // function sends and stack guard).
     {"initstackfloor", "interpreter", calling<initstackfloor>},
     {"inithiers", "interpreter", calling<inithiers>},
     {"initface", "interpreter", initface},
     {"initlevels", "interpreter", calling<initlevels>},
-    {"installhierhooks", "interpreter", calling<installhierhooks>},
     {"installsendhooks", "interpreter", calling<installsendhooks>},
     // The control structures: their queues, their statements in the executor's table and the queue
     // fitting after each handler; then the error position that every failing statement posts.
@@ -138,16 +220,6 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
          return int16_t(0);
      }},
-    {"setpictbufferdeletehook", "rendering",
-     [] {
-         setpictbufferdeletehook([](uint8_t* buffer) {
-             GWorldPtr world;
-             std::memcpy(&world, buffer, sizeof world);
-             DeleteTempBuffer(&world);
-             std::memcpy(buffer, &world, sizeof world);
-         });
-         return int16_t(0);
-     }},
     // The text engine: the instances that fields load their text into while it changes.
     {"installtextengine", "textengine", installtextengine},
     // The file layer: paths, the search folders and the file seam that reference resolution uses.
@@ -156,19 +228,9 @@ const StartupInstall kStartupInstalls[] = {
     // function dispatcher as the evaluator's direct calls; then the convert command, which the functions
     // serve for the command dispatcher.
     {"installcommands", "commands", installcommands},
-    // The card history answers *recent card* for the object references.
-    {"setrecenthook", "commands",
-     [] {
-         setrecenthook([](Handle* text) -> int16_t {
-             getrecent(text);
-             return validhandle(*text) ? int16_t(0) : int16_t(kErrNoSuchCard);
-         });
-         return int16_t(0);
-     }},
     {"installfunctions", "functions", installfunctions},
     {"installconvert", "functions", installconvert},
-    // The date reader of the value layer, and the locale cache built once the globals are set up.
-    {"setlongdatehook", "functions", installing<setlongdatehook, getlongdatetime>},
+    // The locale cache built once the globals are set up.
     {"initlcache", "functions", calling<initlcache>},
     // The properties: `property` and the constants as the evaluator's hooks and the global properties
     // for get; then the set command in the command dispatcher.
@@ -192,22 +254,24 @@ const StartupInstall kStartupInstalls[] = {
     {"installwindowcommands", "appshell", installwindowcommands},
     // The main loop's services of the subsystems built later (menus, dialogs, tooltips, externals,
     // wheel and gestures) are added to its record here by the subsystems that serve them.
-    // The timed flush of the card windows' buffers, for the main loop, the waits and long scripts.
+    // The timed flush of the card windows' buffers, for the main loop and long scripts (the waits' is
+    // in the value layer's record above).
     {"installcheckflush", "appshell",
      [] {
          InterpHooks hooks = interphooks();
          hooks.checkflush = checkflush;
          setinterphooks(&hooks);
-         setflushhook([](int32_t ticks) { checkflush(uint32_t(ticks)); });
          return int16_t(0);
      }},
     // The platform's file chooser behind the dialog seam (the open dialog of openfile).
     {"installdialogs", "appshell", installdialogs},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
-    // (setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
-    // beep, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
-    // drawing hooks,
-    // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
+    // (setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map, beep, sound,
+    // movie, abort, port-font, message-box drawing, lead-byte, locale codes and Help menu title slots of
+    // the value layer's record, the open field's selection of its chunk record, the record cache's
+    // free-space, free-memory and disk-warning slots and the conversion alert and card-hint hash of the
+    // record store's, the spots' run-time objects, the keyword spellings and image files of the object
+    // references' record,
     // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
     // commands' hooks
     // (setcommandhooks: start and stop listening, the waits' event pump,

@@ -68,37 +68,24 @@ const Probe kProbes[] = {
          dropglobal(&mainglobals.defaultnumberformat);
      },
      [] { return validhandle(mainglobals.numberformat) && validhandle(mainglobals.defaultnumberformat); }},
-    {"setnsdresulthook", [] { setnsdresulthook(nullptr); },
-     [] {
-         NSDResultHook hook = setnsdresulthook(nullptr);
-         setnsdresulthook(hook);
-         return hook == nsdresult;
-     }},
-    {"initvirRT", [] { setnomemoryhook(nullptr); },
-     [] {
-         NoMemoryHook hook = setnomemoryhook(nullptr);
-         setnomemoryhook(hook);
-         return hook != nullptr;
-     }},
-    {"initvarsRT",
-     [] {
-         setnamekeyhook(nullptr);
-         setitcellfinder(nullptr);
-     },
+    {"bridgehooks", [] { mainglobals.hooks.bridge = BridgeHooks{}; },
+     [] { return mainglobals.hooks.bridge.nsdresult == nsdresult; }},
+    {"memoryhooks", [] { mainglobals.hooks.memory = MemoryHooks{}; },
+     [] { return mainglobals.hooks.memory.nomemory != nullptr; }},
+    {"variablehooks", [] { mainglobals.hooks.variables = VariableHooks{}; },
      [] { return namekey(reinterpret_cast<ConstStr255Param>("\x04name")) != 0; }},
     {"hashtokens", [] { dropglobal(&mainglobals.tokenhash); },
      [] { return validhandle(mainglobals.tokenhash); }},
-    {"setkeywordhook", [] { setkeywordhook(nullptr); },
-     [] { return keywordid(reinterpret_cast<const uint8_t*>("put"), 3) == atom_put; }},
-    {"setlexhook", [] { setlexhook(nullptr); }, [] { return firstlexed("put 1 into x") == atom_put; }},
+    {"lexhooks", [] { mainglobals.hooks.lex = LexHooks{}; },
+     [] {
+         return keywordid(reinterpret_cast<const uint8_t*>("put"), 3) == atom_put &&
+                firstlexed("put 1 into x") == atom_put;
+     }},
     {"initeval", [] { dropglobal(&mainglobals.operandstack); },
      [] { return validhandle(mainglobals.operandstack) && mainglobals.exprdepth == -1; }},
-    {"installevalhooks", [] { setexpressionhook(nullptr); }, [] { return expressionhook() != nullptr; }},
-    {"installfatalservices",
-     [] {
-         mainglobals.hooks.fatal = FatalServices{};
-         setcarbackprocs(nullptr, nullptr, nullptr);
-     },
+    {"expressionhooks", [] { mainglobals.hooks.expression = ExpressionHooks{}; },
+     [] { return mainglobals.hooks.expression.list != nullptr; }},
+    {"installfatalservices", [] { mainglobals.hooks.fatal = FatalServices{}; },
      [] { return fatalservices().writerrlog != nullptr && fatalservices().dumpglobs != nullptr; }},
     {"installterminal",
      [] {

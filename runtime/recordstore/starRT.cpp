@@ -27,9 +27,6 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-StarConvertAlert gConvertAlert = nullptr;
-StarCloseResources gCloseResources = nullptr;
-
 constexpr uint32_t kMacEpochOffset = 2082844800u;  // seconds from 1904 to 1970
 
 TextEncoding systemencoding() {
@@ -185,18 +182,6 @@ bool starstandalone() {
     return word != 0;
 }
 
-StarConvertAlert setstarconvertalert(StarConvertAlert alert) {
-    StarConvertAlert old = gConvertAlert;
-    gConvertAlert = alert;
-    return old;
-}
-
-StarCloseResources setstarcloseresources(StarCloseResources hook) {
-    StarCloseResources old = gCloseResources;
-    gCloseResources = hook;
-    return old;
-}
-
 // ---- positioned I/O ----
 
 int16_t starread(ProjectContext* ctx, uint32_t offset, void* buffer, uint32_t n) {
@@ -272,7 +257,8 @@ static int16_t convertolder(const FSRef* ref, ConstStr255Param name, StarHeader*
     shortcopy(e, explanation.data(), explanation.size(), 255);
 
     mainglobals.modaldialog = 1;
-    int16_t button = gConvertAlert ? gConvertAlert(m, e) : 1;
+    const StarConvertAlert alert = mainglobals.hooks.store.convertalert;
+    int16_t button = alert ? alert(m, e) : 1;
     mainglobals.modaldialog = 0;
     if (button != 2) return kVerifyDeclined;
 
@@ -437,7 +423,6 @@ int16_t flushstar(ProjectContext* ctx) {
 
 int16_t closestar(ProjectContext* ctx) {
     if (ctx->resref && !mainglobals.windowrebuild) {
-        if (gCloseResources) gCloseResources(ctx);
         ctx->resref = 0;
     }
     starjournalclose(ctx);

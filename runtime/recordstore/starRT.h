@@ -18,6 +18,7 @@
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/errors.h"
 
 #include <cstddef>
@@ -137,7 +138,9 @@ struct ProjectContext {
 // ---- file level ----
 int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
-// A code 1000 to 1010 or a file-system error; may convert an older header after asking the user.
+// A code 1000 to 1010 or a file-system error; may convert an older header after asking the user. The
+// question is the conversion alert, mainglobals.hooks.store.convertalert ("Cancel" 1, the default, or
+// "Proceed" 2); while none is installed the answer is 1.
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // The script error a verifystar code stands for.
 int16_t verifystr(int16_t code);
@@ -165,14 +168,6 @@ int16_t starheadsound(const StarHeader* header, int64_t filesize, int64_t* tail)
 uint32_t stardatetime();
 // The runtime is a standalone application (the settings record's first word is not 0).
 bool starstandalone();
-
-// The conversion alert: shows the message and explanation with the buttons "Cancel" (1, default) and
-// "Proceed" (2) and answers the button. The dialog subsystem installs it; without one the answer is 1.
-using StarConvertAlert = int16_t (*)(ConstStr255Param message, ConstStr255Param explanation);
-StarConvertAlert setstarconvertalert(StarConvertAlert alert);
-// Closing a project's resource fork (fonts, the font menu): installed by the file layer that opens it.
-using StarCloseResources = void (*)(ProjectContext* ctx);
-StarCloseResources setstarcloseresources(StarCloseResources hook);
 
 // ---- record level ----
 int16_t idtoffset(ProjectContext* ctx, int32_t id, uint32_t* offset);

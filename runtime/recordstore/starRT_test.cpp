@@ -11,6 +11,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -251,7 +252,7 @@ TEST_F(Store, OlderVersionsAreConvertedOnlyAfterProceed) {
     std::vector<uint8_t> before = readfile(path());
 
     Standalone s;
-    StarConvertAlert old = setstarconvertalert(testalert);
+    StarConvertAlert old = std::exchange(mainglobals.hooks.store.convertalert, testalert);
     gAlerts = 0;
     gAlertAnswer = 1;
     EXPECT_EQ(verify(), kVerifyDeclined);
@@ -273,7 +274,7 @@ TEST_F(Store, OlderVersionsAreConvertedOnlyAfterProceed) {
     EXPECT_NE(be32(after, 52), 0u);
     EXPECT_NE(be32(after, 4), 1536u + 64u);  // the store size is scrambled now
     EXPECT_EQ(verify(), kVerifyOK);
-    setstarconvertalert(old);
+    mainglobals.hooks.store.convertalert = old;
 
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(ctx->head.reserved56, 0);
@@ -288,9 +289,9 @@ TEST_F(Store, WithoutAnAlertTheConversionIsDeclined) {
     h.version = kStarVersionOld1;
     writeheader(h);
     Standalone s;
-    StarConvertAlert old = setstarconvertalert(nullptr);
+    StarConvertAlert old = std::exchange(mainglobals.hooks.store.convertalert, nullptr);
     EXPECT_EQ(verify(), kVerifyDeclined);
-    setstarconvertalert(old);
+    mainglobals.hooks.store.convertalert = old;
 }
 
 TEST_F(Store, FlushWithTheFlagClearWritesNothing) {

@@ -1,6 +1,7 @@
 // The card search hint and the project password's dialog filter.
 #include "runtime/recordstore/transMP_hint.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -19,15 +20,10 @@ int16_t clearinghash(uint32_t mask[8], const uint8_t*, int32_t) {
     return 0;
 }
 
-HintHash gHash = clearinghash;
-
 }  // namespace
 
-void sethinthash(HintHash hash) {
-    gHash = hash ? hash : clearinghash;
-}
-
 void buildhash(uint32_t mask[8], Handle spots) {
+    const HintHash hash = mainglobals.hooks.store.hinthash;
     const int32_t n = GetHandleSize(spots) / int32_t(sizeof(SpotRecord));
     for (int32_t i = 0; i < n; i++) {
         const uint8_t* spot = HandlePtr(spots) + size_t(i) * sizeof(SpotRecord);
@@ -38,7 +34,7 @@ void buildhash(uint32_t mask[8], Handle spots) {
         const int32_t start = packedtextstart(text);
         const int32_t length = size - start - 14;
         if (length < 0) continue;
-        gHash(mask, HandlePtr(text) + start, length);
+        (hash ? hash : clearinghash)(mask, HandlePtr(text) + start, length);
     }
 }
 

@@ -19,12 +19,9 @@
 // The hidden record that receives the typed password (0 when none).
 extern TEHandle passte;
 
-// The name-key module's hash: (mask, characters, length).
-using HintHash = int16_t (*)(uint32_t mask[8], const uint8_t* chars, int32_t length);
-void sethinthash(HintHash hash);
-
-// Calls the hash for the characters of every field spot's text (kind 2) of the spot list, in order. A
-// field without a text, or with one shorter than 16 bytes, adds nothing.
+// Calls the hash (mainglobals.hooks.store.hinthash; while it is empty the runtime's, which clears the
+// mask) for the characters of every field spot's text (kind 2) of the spot list, in order. A field
+// without a text, or with one shorter than 16 bytes, adds nothing.
 void buildhash(uint32_t mask[8], Handle spots);
 // 0: access granted.
 int16_t checkpassword();

@@ -1,5 +1,6 @@
 #include "runtime/recordstore/transMP_hint.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
@@ -54,12 +55,12 @@ TEST(SearchHint, EveryFieldTextIsHashedInOrder) {
                             {2, std::string(15, '\0')},  // too short to hold a text
                             {2, ""}});
     gHashed.clear();
-    sethinthash(recordinghash);
+    mainglobals.hooks.store.hinthash = recordinghash;
     uint32_t mask[8] = {};
     buildhash(mask, list);
     EXPECT_EQ(gHashed, (std::vector<std::string>{"plain", "five", "neg"}));
     // The runtime's own hash leaves every hint empty.
-    sethinthash(nullptr);
+    mainglobals.hooks.store.hinthash = nullptr;
     std::memset(mask, 0xFF, sizeof mask);
     buildhash(mask, list);
     for (uint32_t w : mask) EXPECT_EQ(w, 0u);

@@ -4,6 +4,7 @@
 #include "runtime/types/errors.h"
 
 #include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -49,7 +50,7 @@ struct Pack : ::testing::Test {
     void TearDown() override {
         MemTestFailAllocation(0);
         setfatalhook(nullptr);
-        setspotlivehooks({});
+        mainglobals.hooks.spotlive = SpotLiveHooks{};
         EXPECT_EQ(GetMemStats().liveHandles, live) << "handles left over";
     }
 };
@@ -432,13 +433,13 @@ TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
     static int controls;
     disposed.clear();
     controls = 0;
-    setspotlivehooks({[](uint32_t i) { disposed.push_back(i); }, nullptr, [](uint8_t*) { controls++; },
-                      nullptr,
-                      [](const uint8_t*, Handle* packed) -> int16_t {
-                          *packed = NewHandle(3);
-                          std::memcpy(HandlePtr(*packed), "new", 3);
-                          return 0;
-                      }});
+    mainglobals.hooks.spotlive = SpotLiveHooks{.disposetext = [](uint32_t i) { disposed.push_back(i); },
+                                               .disposecontrol = [](uint8_t*) { controls++; },
+                                               .packlivetext = [](const uint8_t*, Handle* packed) -> int16_t {
+                                                   *packed = NewHandle(3);
+                                                   std::memcpy(HandlePtr(*packed), "new", 3);
+                                                   return 0;
+                                               }};
     tp::Spot field(spotfield, spotfieldkind, 1), list(spotlistfield, spotfieldkind, 2),
         control(206, spotbutton, 3);
     field.contents = tp::bytes("old");
@@ -580,7 +581,7 @@ TEST_F(Pack, BackgroundFieldsTakeTheCardsTexts) {
     plain.contents = tp::Bytes();
     static int reloads;
     reloads = 0;
-    setspotlivehooks({nullptr, nullptr, nullptr, [](uint8_t*, int16_t) { reloads++; }, nullptr});
+    mainglobals.hooks.spotlive = SpotLiveHooks{.forcelistload = [](uint8_t*, int16_t) { reloads++; }};
     Handle spots = spotlist({plain, list, other});
     Handle texts = hand(tp::backtexts(
         {{1, tp::packedtext("first")}, {1, tp::packedtext("second")}, {2, tp::packedtext("a\rb")}}));

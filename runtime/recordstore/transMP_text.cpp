@@ -215,10 +215,6 @@ int32_t longestcolumn(const uint8_t* text, int32_t n) {
     return std::max(longest, run);
 }
 
-int16_t virchange(ProjectContext* project, int32_t id) {
-    return changevir(project, id);
-}
-
 // A new handle holding a copy of the bytes.
 Handle newcopy(const void* bytes, Size n) {
     Handle h = DebugNewHandle(n);
@@ -722,19 +718,4 @@ int16_t putbacktextextras(Handle spots, Handle* cardalt) {
         listseam().HiliteControl(control, hilite ? ((flags & 0x40000) ? 2 : 1) : 0);
     }
     return 0;
-}
-
-// ---- installation ----
-
-void inittransMPtext() {
-    RecordTextHooks hooks{};
-    hooks.changevir = virchange;
-    hooks.SetWERecDirtyFlag = SetWERecDirtyFlag;
-    hooks.wenewunpacktext = wenewunpacktext;
-    hooks.weunpacktext = weunpacktext;
-    hooks.wenewpacktext = wenewpacktext;
-    hooks.wepacktext = wepacktext;
-    hooks.WEInstallObjectHandlers = WEInstallObjectHandlers;
-    hooks.createwerec = createwerec;
-    setrecordtexthooks(&hooks);
 }

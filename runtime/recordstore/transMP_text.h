@@ -76,7 +76,3 @@ int16_t getbacktext(Handle spots, Handle dest);
 // Gives the background's text fields the card's second alternate data (kind 200 of the card's list)
 // and its per-card buttons their hilites and control values (kind 201). 0.
 int16_t putbacktextextras(Handle spots, Handle* cardalt);
-
-// Installs the packers and the record cache's change mark into the put core and the field loader of
-// the value layer. The shell calls it at start-up.
-void inittransMPtext();

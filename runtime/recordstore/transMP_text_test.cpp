@@ -1,6 +1,7 @@
 #include "runtime/recordstore/transMP_text.h"
 
 #include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
@@ -53,10 +54,10 @@ struct TextFixture : ::testing::Test {
 
     void SetUp() override {
         setfatalhook(throwingfatalhook);
-        startupkit::install({"initvarsRT"});
+        startupkit::install({"variablehooks"});
     }
     void TearDown() override {
-        setnamekeyhook(nullptr);
+        mainglobals.hooks.variables.namekey = nullptr;
         dumprop(userprops);
         Handle contents = peekhandle(spot.data(), 62);
         if (validhandle(contents)) DebugDisposeHandle(contents);

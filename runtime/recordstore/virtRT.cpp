@@ -153,10 +153,6 @@ void unlinkproject(ProjectContext* ctx) {
     if (mainglobals.sharedproject == ctx) mainglobals.sharedproject = nullptr;
 }
 
-ProjectHook gDoResources = nullptr;
-DiskWarningHook gDiskWarning = nullptr;
-FreeSpaceHook gFreeSpace = nullptr;
-
 OSErr filefreespace(ProjectContext* ctx, uint64_t* bytes) {
     return FSGetFreeBytes(&ctx->fsref, bytes);
 }
@@ -181,7 +177,6 @@ bool validcontext(const ProjectContext* ctx) {
 
 int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx) {
     if (!validcontext(ctx)) return kErrBadContext;
-    initvirRT();
     ctx->headchanged = 0;
     ctx->resref = 0;
     ctx->vircount = 0;
@@ -196,8 +191,6 @@ int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectCo
     xinit(ctx);
     ctx->next = mainglobals.projects;
     mainglobals.projects = ctx;
-    if (!ctx->appfile && mainglobals.openresourceforks && ctx != mainglobals.sharedproject && gDoResources)
-        gDoResources(ctx);
     return 0;
 }
 
@@ -465,7 +458,8 @@ bool islocked(ProjectContext* ctx) {
 
 bool nodiskspace(ProjectContext* ctx, uint32_t bytes) {
     uint64_t free = 0;
-    OSErr err = (gFreeSpace ? gFreeSpace : filefreespace)(ctx, &free);
+    const FreeSpaceHook freespace = mainglobals.hooks.store.freespace;
+    OSErr err = (freespace ? freespace : filefreespace)(ctx, &free);
     if (err) checkerr(err, kModule, "nodiskspace", __LINE__);
     // More room than 32 bits can count is plenty, not a wrapped-around small number.
     uint32_t room = free > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(free);
@@ -475,7 +469,7 @@ bool nodiskspace(ProjectContext* ctx, uint32_t bytes) {
     }
     if (ctx->diskfullwarned) return true;
     ctx->diskfullwarned = 1;
-    if (gDiskWarning) gDiskWarning(ctx->shortname);
+    if (const DiskWarningHook warn = mainglobals.hooks.store.diskwarning) warn(ctx->shortname);
     return true;
 }
 
@@ -488,22 +482,4 @@ int32_t setobjectcache(int32_t value) {
 
 int32_t getobjectcache() {
     return mainglobals.objectcache;
-}
-
-ProjectHook setdoresourceshook(ProjectHook hook) {
-    ProjectHook old = gDoResources;
-    gDoResources = hook;
-    return old;
-}
-
-DiskWarningHook setdiskwarninghook(DiskWarningHook hook) {
-    DiskWarningHook old = gDiskWarning;
-    gDiskWarning = hook;
-    return old;
-}
-
-FreeSpaceHook setfreespacehook(FreeSpaceHook hook) {
-    FreeSpaceHook old = gFreeSpace;
-    gFreeSpace = hook;
-    return old;
 }

@@ -15,6 +15,7 @@
 // released, changed, reverted or deleted in its state, or a failed pack, flatten or unpack; else the
 // store's codes.
 #pragma once
+#include "runtime/core/hooks_lower.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/errors.h"
 
@@ -71,6 +72,10 @@ int16_t sizevir(ProjectContext* ctx, int32_t id, int32_t* size);
 int16_t killvir(ProjectContext* ctx, int32_t index);
 void clearvir(ProjectContext* ctx);
 bool islocked(ProjectContext* ctx);
+// True when the project's volume has no room for `bytes` more. The free bytes come from
+// mainglobals.hooks.store.freespace (the file system's answer for the project's file while it is
+// empty); the first time there is no room the disk-full warning (message 11 of list 1000 with the
+// project's name) goes to the diskwarning slot, shown nowhere while it is empty.
 bool nodiskspace(ProjectContext* ctx, uint32_t bytes);
 
 // The objectCache global property: stores the value clamped to 10..254 and answers it.
@@ -79,41 +84,23 @@ int32_t getobjectcache();
 
 // ---- eviction and the memory-pressure purge ----
 
-// The memory-pressure hook of the allocation wrappers: 0 go ahead, 1 nothing more can be given back.
+// The memory-pressure purge of the allocation wrappers (their mainglobals.hooks.memory.nomemory): 0 go
+// ahead, 1 nothing more can be given back.
 int16_t virnomemory(uint32_t bytes);
-// Installs virnomemory as the allocation wrappers' hook.
-void initvirRT();
 bool cleanobjects();
 bool cleanvir(ProjectContext* ctx);
 bool cleanold(ProjectContext* ctx);
 bool killold(ProjectContext* ctx);
 
-// ---- what the cache asks of other subsystems ----
-// Each setter answers the hook it replaces; nullptr restores the default.
+// ---- what the cache asks of other subsystems (mainglobals.hooks.store) ----
 
 // Evict one entry of the compiled-script cache / the decoded-picture cache: 1 when something went.
-// Default: nothing to evict.
-using VirEvictHook = int16_t (*)();
-VirEvictHook setcleanhierhook(VirEvictHook hook);
-VirEvictHook setcleanpictshook(VirEvictHook hook);
+// While the slot is empty: nothing to evict.
 int16_t cleanhier();
 int16_t cleanpicts();
-// The free memory the process may still take, in bytes (at most 0x7FFFFFFF). Default: the memory the
-// system reports available, within the process's address-space limit, less 2 MB.
-using FreeVMemHook = uint32_t (*)();
-FreeVMemHook setfreevmemhook(FreeVMemHook hook);
+// The free memory the process may still take, in bytes (at most 0x7FFFFFFF). While the slot is empty:
+// the memory the system reports available, within the process's address-space limit, less 2 MB.
 uint32_t FreeVMem();
-// A project's externals table: built when it opens, released when it closes. Default: an empty table.
-using ProjectHook = void (*)(ProjectContext* ctx);
-ProjectHook setxinithook(ProjectHook hook);
-ProjectHook setxdumphook(ProjectHook hook);
+// A project's externals table: built (empty) when it opens, released when it closes.
 void xinit(ProjectContext* ctx);
 void xdump(ProjectContext* ctx);
-// Opening a project's resource fork and fonts (doresources with the open flag). Default: nothing.
-ProjectHook setdoresourceshook(ProjectHook hook);
-// The disk-full warning (message 11 of list 1000 with the project's name). Default: shown nowhere.
-using DiskWarningHook = void (*)(ConstStr255Param projectname);
-DiskWarningHook setdiskwarninghook(DiskWarningHook hook);
-// The bytes free on the project's volume. Default: the file system's answer for the project's file.
-using FreeSpaceHook = OSErr (*)(ProjectContext* ctx, uint64_t* bytes);
-FreeSpaceHook setfreespacehook(FreeSpaceHook hook);

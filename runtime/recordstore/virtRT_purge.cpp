@@ -52,12 +52,6 @@ bool cleanproject(ProjectContext* ctx, const char* fn) {
     return any;
 }
 
-VirEvictHook gCleanHier = nullptr;
-VirEvictHook gCleanPicts = nullptr;
-FreeVMemHook gFreeVMem = nullptr;
-ProjectHook gXInit = nullptr;
-ProjectHook gXDump = nullptr;
-
 // The memory the system says is available, within the address-space limit of the process, less 2 MB.
 uint32_t systemfreevmem() {
     uint64_t avail = 0;
@@ -96,10 +90,6 @@ bool purgestep() {
     return scripts || pictures || records;
 }
 
-int16_t nomemoryhook(int32_t bytes) {
-    return virnomemory(uint32_t(bytes));
-}
-
 }  // namespace
 
 int16_t virnomemory(uint32_t n) {
@@ -133,12 +123,6 @@ int16_t virnomemory(uint32_t n) {
     }
     mainglobals.mempurging = 0;
     return 1;
-}
-
-void initvirRT() {
-    NoMemoryHook old = setnomemoryhook(nomemoryhook);
-    // A hook some other part installed (a test's, say) stays.
-    if (old && old != nomemoryhook) setnomemoryhook(old);
 }
 
 bool cleanobjects() {
@@ -181,59 +165,28 @@ bool killold(ProjectContext* ctx) {
     return false;
 }
 
-// ---- hooks ----
+// ---- what the cache asks of other subsystems ----
 
-VirEvictHook setcleanhierhook(VirEvictHook hook) {
-    VirEvictHook old = gCleanHier;
-    gCleanHier = hook;
-    return old;
-}
-VirEvictHook setcleanpictshook(VirEvictHook hook) {
-    VirEvictHook old = gCleanPicts;
-    gCleanPicts = hook;
-    return old;
-}
 int16_t cleanhier() {
-    return gCleanHier ? gCleanHier() : 0;
+    const VirEvictHook evict = mainglobals.hooks.store.cleanhier;
+    return evict ? evict() : 0;
 }
 int16_t cleanpicts() {
-    return gCleanPicts ? gCleanPicts() : 0;
+    const VirEvictHook evict = mainglobals.hooks.store.cleanpicts;
+    return evict ? evict() : 0;
 }
 
-FreeVMemHook setfreevmemhook(FreeVMemHook hook) {
-    FreeVMemHook old = gFreeVMem;
-    gFreeVMem = hook;
-    return old;
-}
 uint32_t FreeVMem() {
-    return gFreeVMem ? gFreeVMem() : systemfreevmem();
-}
-
-ProjectHook setxinithook(ProjectHook hook) {
-    ProjectHook old = gXInit;
-    gXInit = hook;
-    return old;
-}
-ProjectHook setxdumphook(ProjectHook hook) {
-    ProjectHook old = gXDump;
-    gXDump = hook;
-    return old;
+    const FreeVMemHook freevmem = mainglobals.hooks.store.freevmem;
+    return freevmem ? freevmem() : systemfreevmem();
 }
 
 void xinit(ProjectContext* ctx) {
-    if (gXInit) {
-        gXInit(ctx);
-        return;
-    }
     ctx->xcount = 0;
     ctx->xtable = nilhandle;
 }
 
 void xdump(ProjectContext* ctx) {
-    if (gXDump) {
-        gXDump(ctx);
-        return;
-    }
     DebugForgetHandle(&ctx->xtable);
     ctx->xcount = 0;
 }

@@ -42,9 +42,9 @@ struct Cache : ::testing::Test {
         ASSERT_EQ(tp::writeproject(project, folder.vrefnum, folder.dirid, PName("cache.tv")), 0);
         ctx = newprojectcontext();
         ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("cache.tv"), ctx), 0);
-        setcleanhierhook(evicthier);
-        setcleanpictshook(evictpicts);
-        setfreevmemhook(fakefree);
+        mainglobals.hooks.store.cleanhier = evicthier;
+        mainglobals.hooks.store.cleanpicts = evictpicts;
+        mainglobals.hooks.store.freevmem = fakefree;
         gHier = gPicts = gHierCalls = 0;
         gFree = 0;
         mainglobals.memrequested = 0;
@@ -53,9 +53,9 @@ struct Cache : ::testing::Test {
         if (ctx) {
             EXPECT_EQ(closevir(ctx), 0);
         }
-        setcleanhierhook(nullptr);
-        setcleanpictshook(nullptr);
-        setfreevmemhook(nullptr);
+        mainglobals.hooks.store.cleanhier = nullptr;
+        mainglobals.hooks.store.cleanpicts = nullptr;
+        mainglobals.hooks.store.freevmem = nullptr;
         setobjectcache(254);
         MemTestFailAllocation(0);
         setfatalhook(nullptr);
@@ -248,11 +248,11 @@ TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
     static uint64_t free;
     static int warnings;
     warnings = 0;
-    setfreespacehook([](ProjectContext*, uint64_t* bytes) -> OSErr {
+    mainglobals.hooks.store.freespace = [](ProjectContext*, uint64_t* bytes) -> OSErr {
         *bytes = free;
         return 0;
-    });
-    setdiskwarninghook([](ConstStr255Param) { warnings++; });
+    };
+    mainglobals.hooks.store.diskwarning = [](ConstStr255Param) { warnings++; };
     struct Step {
         uint64_t free;
         uint32_t ask;
@@ -265,8 +265,8 @@ TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
         EXPECT_EQ(nodiskspace(ctx, s.ask), s.full) << s.free;
         EXPECT_EQ(warnings, s.warnings);
     }
-    setfreespacehook(nullptr);
-    setdiskwarninghook(nullptr);
+    mainglobals.hooks.store.freespace = nullptr;
+    mainglobals.hooks.store.diskwarning = nullptr;
     EXPECT_FALSE(islocked(ctx));
     ctx->cantmodify = 1;
     EXPECT_TRUE(islocked(ctx));
@@ -323,7 +323,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
 }
 
 TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
-    startupkit::install({"initvirRT"});
+    startupkit::install({"memoryhooks"});
     setfatalhook(throwingfatalhook);
     gFree = 0x7FFFFFFF;  // the system would claim plenty of room
     for (int i = 0; i < 3; i++) {

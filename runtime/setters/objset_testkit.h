@@ -30,10 +30,11 @@ class ObjectSetTest : public ::testing::Test {
     void SetUp() override {
         ctx = reftest::openspotted(world, "Main");
         kit = std::make_unique<ScriptKit>();
-        ASSERT_EQ(startupkit::install({"initeval", "installchunkers", "installevalhooks", "setrefevaluator",
-                                       "setobjecthooks", "installcommands", "installfunctions",
-                                       "installgetters", "installuserprops", "installsetters"}),
-                  0);
+        ASSERT_EQ(
+            startupkit::install({"initeval", "chunkhooks", "expressionhooks", "installevalhooks",
+                                 "refevaluators", "setobjecthooks", "installcommands", "installfunctions",
+                                 "installgetters", "installuserprops", "installsetters"}),
+            0);
     }
     void TearDown() override {
         kit.reset();

@@ -2,6 +2,7 @@
 // errors, the atom stack balanced after every row, the holds released, and the value step doback.
 #include "runtime/setters/setfrontRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/propRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/objrefs_testkit.h"
@@ -31,19 +32,19 @@ struct Front : ::testing::Test {
     void SetUp() override {
         ctx = openspotted(world, "Main");
         // The real evaluator in place of the fixture's, with the constants.
-        ASSERT_EQ(startupkit::install({"initeval", "installchunkers", "installevalhooks", "setrefevaluator",
-                                       "setobjecthooks", "installgetters"}),
+        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "installevalhooks",
+                                       "refevaluators", "setobjecthooks", "installgetters"}),
                   0);
         logged.clear();
         beeps = 0;
         setsetloghook([](const char* line) { logged.push_back(line); });
-        setbeephook([](int16_t) { ++beeps; });
+        mainglobals.hooks.value.beep = [](int16_t) { ++beeps; };
         ASSERT_EQ(atomstackdepth(), 0);
     }
     void TearDown() override {
         EXPECT_EQ(atomstackdepth(), 0);
         setsetloghook(nullptr);
-        setbeephook(nullptr);
+        mainglobals.hooks.value.beep = nullptr;
         setevalhooks(nullptr);
         reseteval();
         undoinstalls();

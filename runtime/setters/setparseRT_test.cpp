@@ -28,7 +28,7 @@ namespace {
 struct Parse : ::testing::Test {
     void SetUp() override {
         evalkit::evalup();
-        ASSERT_EQ(startupkit::install({"setkeywordhook", "setlexhook"}), 0);
+        ASSERT_EQ(startupkit::install({"lexhooks"}), 0);
         EvalHooks hooks = evalhooks();
         hooks.constant = constant;
         setevalhooks(&hooks);

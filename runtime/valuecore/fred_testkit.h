@@ -27,9 +27,9 @@ namespace fredkit {
 inline void bridgeup() {
     ASSERT_EQ(bindbridgefortests(), 0) << bridgebindfailure();
     setfatalhook(throwingfatalhook);
-    startupkit::install({"initvarsRT"});
+    startupkit::install({"variablehooks"});
     static bool formats = [] {
-        startupkit::install({"initnumberformats"});
+        startupkit::install({"initnumberformats", "bridgehooks"});
         return true;
     }();
     (void)formats;

@@ -22,12 +22,6 @@
 namespace {
 constexpr uint8_t kQuote = 34;
 
-OneByteCounter gCounter = nullptr;
-OneByteLocator gLocator = nullptr;
-OneByteWordFinder gWordFinder = nullptr;
-OpenFieldSelectionGetter gSelectionGetter = nullptr;
-OpenFieldSelectionSetter gSelectionSetter = nullptr;
-
 // A delimiter: one byte, or the two bytes of a two-byte character (high byte first).
 struct Delim {
     uint8_t b0, b1;
@@ -489,12 +483,6 @@ int16_t scanoneword(const uint8_t* t, int32_t n, int32_t* end, int32_t* start) {
     return started ? 1 : 0;
 }
 
-void setonebytechunkers(OneByteCounter counter, OneByteLocator locator, OneByteWordFinder wordfinder) {
-    gCounter = counter;
-    gLocator = locator;
-    gWordFinder = wordfinder;
-}
-
 int32_t countdelimiters(const uint8_t* text, int32_t start, int32_t end, uint16_t delimiter) {
     if (!text || start >= end) return 0;
     return int32_t(countmatches(text, start, end, delimof(delimiter)));
@@ -523,7 +511,8 @@ int32_t intlcountchar(fred* cell, int32_t start, int32_t end, int16_t type) {
 
 int32_t countchar(fred* cell, int32_t start, int32_t end, int16_t type) {
     if (twobytemode()) return intlcountchar(cell, start, end, type);
-    if (gCounter) return gCounter(cell, start, end, type);
+    if (const OneByteCounter counter = mainglobals.hooks.chunk.counter)
+        return counter(cell, start, end, type);
     if (!cell) return 0;
     int32_t len;
     const uint8_t* t = celltext(cell, &len);
@@ -541,7 +530,8 @@ void intlchunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int3
 
 void chunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type) {
     if (twobytemode()) return intlchunkchar(cell, first, last, start, end, type);
-    if (gLocator) return gLocator(cell, first, last, start, end, type);
+    if (const OneByteLocator locator = mainglobals.hooks.chunk.locator)
+        return locator(cell, first, last, start, end, type);
     if (!cell || !start || !end) return;
     int32_t len;
     const uint8_t* t = celltext(cell, &len);
@@ -551,7 +541,8 @@ void chunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t*
 
 int16_t oneword(const uint8_t* text, int32_t len, int32_t* end, int32_t* start) {
     const bool onebytedelims = mainglobals.worddelimiter <= 255 && mainglobals.linedelimiter <= 255;
-    if (gWordFinder && (!twobytemode() || onebytedelims)) return gWordFinder(text, len, end, start);
+    const OneByteWordFinder finder = mainglobals.hooks.chunk.wordfinder;
+    if (finder && (!twobytemode() || onebytedelims)) return finder(text, len, end, start);
     return scanoneword(text, len, end, start);
 }
 
@@ -605,16 +596,12 @@ void adjustclickchunk(int32_t* start, int32_t* end, Handle text) {
     *end = countcharacters(t, 0, std::clamp<int32_t>(*end, 0, n));
 }
 
-void setopenfieldselectionhooks(OpenFieldSelectionGetter getter, OpenFieldSelectionSetter setter) {
-    gSelectionGetter = getter;
-    gSelectionSetter = setter;
-}
-
 int32_t selectedchunkstr(char* buf) {
     if (!buf) return 0;
     buf[0] = 0;
     OpenFieldSelection sel{};
-    if (!gSelectionGetter || !gSelectionGetter(&sel)) return 0;
+    const OpenFieldSelectionGetter getselection = mainglobals.hooks.chunk.getselection;
+    if (!getselection || !getselection(&sel)) return 0;
     const int32_t n = sel.text ? std::max<int32_t>(sel.length, 0) : 0;
     int32_t s = std::clamp<int32_t>(sel.start, 0, n), e = std::clamp<int32_t>(sel.end, s, n);
     long a = s + 1, b = e;
@@ -628,7 +615,8 @@ int32_t selectedchunkstr(char* buf) {
 void selectext(int32_t a, int32_t b, int16_t placement) {
     if (placement == atom_after) a = b;
     if (placement == atom_before) b = a;
-    if (gSelectionSetter) gSelectionSetter(a, b);
+    if (const OpenFieldSelectionSetter setselection = mainglobals.hooks.chunk.setselection)
+        setselection(a, b);
 }
 
 int32_t keystrokestr(char* buf, uint8_t typed) {

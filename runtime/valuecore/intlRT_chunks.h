@@ -17,6 +17,7 @@
 // number of word delimiters that follow directly) and, for a line or item beyond the range, addcount
 // (the number of delimiters missing before it). Main thread only.
 #pragma once
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/fred.h"
 
@@ -56,13 +57,9 @@ void chunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t*
 void intlchunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type);
 int16_t oneword(const uint8_t* text, int32_t len, int32_t* end, int32_t* start);
 
-// The one-byte counter, locator and word finder belong to the chunk evaluator, which may install its
-// own; until it does (or after nullptr) the byte scanners above answer with every character one byte.
-using OneByteCounter = int32_t (*)(fred* cell, int32_t start, int32_t end, int16_t type);
-using OneByteLocator = void (*)(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end,
-                                int16_t type);
-using OneByteWordFinder = int16_t (*)(const uint8_t* text, int32_t len, int32_t* end, int32_t* start);
-void setonebytechunkers(OneByteCounter counter, OneByteLocator locator, OneByteWordFinder wordfinder);
+// The one-byte counter, locator and word finder belong to the chunk evaluator, which installs its own
+// (mainglobals.hooks.chunk); while a slot is empty the byte scanners above answer with every character
+// one byte.
 
 // ---- character positions ----
 // The number of characters of the handle's text; a handle of size 0 or less (or none) answers its size.
@@ -76,16 +73,14 @@ int32_t readlength(fred* cell);
 void adjustclickchunk(int32_t* start, int32_t* end, Handle text);
 
 // ---- the open field's selection ----
-// What the text engine of the open field tells about its selection; the field layer installs it. Until
-// then there is no open field.
+// What the text engine of the open field tells about its selection, through the field layer's getter
+// and setter (mainglobals.hooks.chunk.getselection and .setselection). While they are empty there is no
+// open field.
 struct OpenFieldSelection {
     int32_t start, end;   // byte offsets
     const uint8_t* text;  // the field's text, valid until the next call that may allocate
     int32_t length;
 };
-using OpenFieldSelectionGetter = bool (*)(OpenFieldSelection* out);
-using OpenFieldSelectionSetter = void (*)(int32_t start, int32_t end);  // sets it and redraws
-void setopenfieldselectionhooks(OpenFieldSelectionGetter getter, OpenFieldSelectionSetter setter);
 // Writes "char %ld to %ld of " for the open field's selection into buf (256 bytes) and answers its
 // length; with no open field the text is empty.
 int32_t selectedchunkstr(char* buf);

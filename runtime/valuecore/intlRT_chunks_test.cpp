@@ -25,12 +25,12 @@ namespace {
 struct Chunks : ::testing::Test {
     SavedTextState saved;
     std::vector<Handle> handles;
+    const ChunkHooks savedhooks = mainglobals.hooks.chunk;
     void SetUp() override { setfatalhook(throwingfatalhook); }
     void TearDown() override {
         for (Handle h : handles) DisposeHandle(h);
         saved.restore();
-        setonebytechunkers(nullptr, nullptr, nullptr);
-        setopenfieldselectionhooks(nullptr, nullptr);
+        mainglobals.hooks.chunk = savedhooks;
         setfatalhook(nullptr);
     }
     void mode(bool twobyte, int16_t script = smJapanese) {
@@ -311,8 +311,8 @@ TEST_F(Chunks, LongTwoByteTextsCountAsTheWalk) {
 TEST_F(Chunks, OneByteModeUsesTheEvaluatorsChunkersWhenInstalled) {
     static int calls;
     calls = 0;
-    setonebytechunkers([](fred*, int32_t, int32_t, int16_t) -> int32_t { return ++calls, 77; }, nullptr,
-                       nullptr);
+    mainglobals.hooks.chunk =
+        ChunkHooks{.counter = [](fred*, int32_t, int32_t, int16_t) -> int32_t { return ++calls, 77; }};
     fred f = cell("a,b");
     mode(false);
     EXPECT_EQ(countchar(&f, 0, 3, atom_item), 77);
@@ -374,15 +374,14 @@ TEST_F(Chunks, LengthsAndClickOffsets) {
 TEST_F(Chunks, SelectedChunkText) {
     static const std::string field = HIRA_A HIRA_I HIRA_U;
     static int32_t selstart, selend;
-    setopenfieldselectionhooks(
-        [](OpenFieldSelection* out) {
-            *out = {selstart, selend, reinterpret_cast<const uint8_t*>(field.data()), int32_t(field.size())};
-            return true;
-        },
-        [](int32_t a, int32_t b) {
-            selstart = a;
-            selend = b;
-        });
+    mainglobals.hooks.chunk.getselection = [](OpenFieldSelection* out) {
+        *out = {selstart, selend, reinterpret_cast<const uint8_t*>(field.data()), int32_t(field.size())};
+        return true;
+    };
+    mainglobals.hooks.chunk.setselection = [](int32_t a, int32_t b) {
+        selstart = a;
+        selend = b;
+    };
     char buf[256];
     struct Case {
         bool two;
@@ -408,7 +407,8 @@ TEST_F(Chunks, SelectedChunkText) {
     EXPECT_EQ(selend, 1);
     selectext(1, 5, 0);
     EXPECT_EQ(selend, 5);
-    setopenfieldselectionhooks(nullptr, nullptr);
+    mainglobals.hooks.chunk.getselection = nullptr;
+    mainglobals.hooks.chunk.setselection = nullptr;
     EXPECT_EQ(selectedchunkstr(buf), 0);
     EXPECT_STREQ(buf, "");
 }

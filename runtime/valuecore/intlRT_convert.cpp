@@ -14,9 +14,6 @@
 
 namespace {
 
-LocaleCodesHook gLocaleCodes = nullptr;
-HelpMenuTitleHook gHelpTitle = nullptr;
-
 bool twobytemode() {
     return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
 }
@@ -29,13 +26,14 @@ const uint8_t kTraditionalHelp[] = {8, 0xBB, 0xB2, 0xA7, 0x55, 0xBB, 0xA1, 0xA9,
 
 bool helptitleis(const uint8_t* want) {
     Str255 title = {0};
-    if (!gHelpTitle || !gHelpTitle(title)) return false;
+    const HelpMenuTitleHook helptitle = mainglobals.hooks.value.helpmenutitle;
+    if (!helptitle || !helptitle(title)) return false;
     return std::memcmp(title, want, size_t(want[0]) + 1) == 0;
 }
 
 bool localecodes(char* language, char* script) {
     language[0] = script[0] = 0;
-    if (gLocaleCodes) return gLocaleCodes(language, script);
+    if (const LocaleCodesHook codes = mainglobals.hooks.value.localecodes) return codes(language, script);
     return TextCurrentLocaleCodes(language, script, nullptr);
 }
 
@@ -208,13 +206,6 @@ int16_t deutfstr(StringPtr s) {
 }
 
 // ---- the user's language ----
-
-void setlocalecodeshook(LocaleCodesHook hook) {
-    gLocaleCodes = hook;
-}
-void sethelpmenutitlehook(HelpMenuTitleHook hook) {
-    gHelpTitle = hook;
-}
 
 bool aTwoByteScriptIsInstalled() {
     return GetScriptManagerVariable(smEnabled) > 1 && GetScriptManagerVariable(smDoubleByte) != 0;

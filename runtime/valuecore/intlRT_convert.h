@@ -8,6 +8,7 @@
 #pragma once
 #include "platform/foundation/CFCore.h"
 #include "platform/memory/Memory.h"
+#include "runtime/core/hooks_lower.h"
 
 // ---- Core Foundation string helpers ----
 // A new mutable string of NUL-ended bytes, or of a counted run of bytes (plain text, not an external
@@ -57,11 +58,7 @@ bool menuBarIsChineseSimplified();
 bool menuBarIsChineseTraditional();
 bool needAsianEllipses();
 
-// The current locale's language and script codes (ASCII, empty when absent); false when there is no
-// locale. The locale logic installs its own source; until then the platform's current locale answers.
-using LocaleCodesHook = bool (*)(char language[16], char script[16]);
-void setlocalecodeshook(LocaleCodesHook hook);
-// The Help menu's title as a short string; false when there is no Help menu. Installed by the menu
-// bar; until then there is none.
-using HelpMenuTitleHook = bool (*)(StringPtr title);
-void sethelpmenutitlehook(HelpMenuTitleHook hook);
+// The tests above read the current locale's language and script codes from the locale logic's source
+// (mainglobals.hooks.value.localecodes; while it is empty the platform's current locale answers) and
+// the Help menu's title from the menu bar's (mainglobals.hooks.value.helpmenutitle; while it is empty
+// there is no Help menu).

@@ -33,8 +33,8 @@ struct ConvertFixture : ::testing::Test {
         mainglobals.twobyte = 0;
         mainglobals.scriptcode = 0;
         mainglobals.scriptencoding = 0;
-        setlocalecodeshook(nullptr);
-        sethelpmenutitlehook(nullptr);
+        mainglobals.hooks.value.localecodes = nullptr;
+        mainglobals.hooks.value.helpmenutitle = nullptr;
         SetSystemScript(smRoman);
     }
     void japanese() {
@@ -163,11 +163,11 @@ TEST_F(ConvertFixture, LossyCStringAndLineEnds) {
 TEST_F(ConvertFixture, LocaleTests) {
     static const char* lang;
     static const char* script;
-    setlocalecodeshook([](char l[16], char s[16]) {
+    mainglobals.hooks.value.localecodes = [](char l[16], char s[16]) {
         std::strcpy(l, lang);
         std::strcpy(s, script);
         return true;
-    });
+    };
     const struct {
         const char *l, *s;
         bool ja, ko, hans, hant;
@@ -184,7 +184,7 @@ TEST_F(ConvertFixture, LocaleTests) {
         EXPECT_EQ(localizedForSimplifiedChinese(), c.hans) << c.l << c.s;
         EXPECT_EQ(localizedForTraditionalChinese(), c.hant) << c.l << c.s;
     }
-    setlocalecodeshook([](char*, char*) { return false; });
+    mainglobals.hooks.value.localecodes = [](char*, char*) { return false; };
     EXPECT_FALSE(localizedForSimplifiedChinese());
 
     SetSystemScript(smRoman);
@@ -196,10 +196,10 @@ TEST_F(ConvertFixture, LocaleTests) {
 TEST_F(ConvertFixture, HelpMenuTitles) {
     static uint8_t title[256];
     EXPECT_FALSE(needAsianEllipses());  // no Help menu
-    sethelpmenutitlehook([](StringPtr t) {
+    mainglobals.hooks.value.helpmenutitle = [](StringPtr t) {
         std::memcpy(t, title, size_t(title[0]) + 1);
         return true;
-    });
+    };
     const uint8_t japanese[] = {6, 0x83, 0x77, 0x83, 0x8B, 0x83, 0x76};
     std::memcpy(title, japanese, sizeof japanese);
     EXPECT_TRUE(needAsianEllipses());

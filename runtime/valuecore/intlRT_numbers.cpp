@@ -147,13 +147,13 @@ void setbuiltindefault() {
         std::memcpy(HandlePtr(h), kDefaultNumberFormat, size_t(len));
 }
 
+}  // namespace
+
 void formatdigits(int16_t* lead, int16_t* trail, int16_t* pound) {
     *lead = formlead;
     *trail = formtrail;
     *pound = formpound;
 }
-
-}  // namespace
 
 // ---- recognising and reading numbers ----
 
@@ -609,7 +609,6 @@ void initnumberformats() {
     if (!validhandle(mainglobals.defaultnumberformat)) mainglobals.defaultnumberformat = DebugNewHandle(0);
     initformat();
     initdefaultformat();
-    setnumberformatdigitshook(formatdigits);
 }
 
 void resetnumberformat() {

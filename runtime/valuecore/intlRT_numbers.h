@@ -100,8 +100,11 @@ int16_t isformsci();
 inline constexpr char kDefaultNumberFormat[] = "0.##############";
 
 // Start-up: makes the two format handles of the global record when missing, calls `initformat` and
-// `initdefaultformat`, and gives the bridge's formatter the settings' digit counts.
+// `initdefaultformat`.
 void initnumberformats();
+// The settings' digit counts (leading, trailing, optional), which the bridge's formatter asks for
+// through mainglobals.hooks.bridge.formatdigits.
+void formatdigits(int16_t* lead, int16_t* trail, int16_t* pound);
 // The main loop's reset on every pass: `initformat`, then `decodeformat`.
 void resetnumberformat();
 // Sets the default format text to the built-in one (when the handle exists and the purge hook agrees to

@@ -124,8 +124,6 @@ int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t* script, fr
     *used = 1;
     return stringtonewfred(s, cell);
 }
-
-ExpressionEvaluator gEvaluator = nullptr;
 }  // namespace
 
 int16_t stringinstring(const uint8_t* text, int32_t tlen, const uint8_t* pat, int32_t plen, int16_t form) {
@@ -223,14 +221,11 @@ int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32
     return 1 + countdelimiters(hay, from, std::min(at + 1, haylen), line);
 }
 
-void setoffsetexpressionevaluator(ExpressionEvaluator evaluator) {
-    gEvaluator = evaluator;
-}
-
 int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                 fred* result) {
     if (!atoms || !result) return kErrNotHandled;
-    ExpressionEvaluator eval = gEvaluator ? gEvaluator : literalonly;
+    const ExpressionEvaluator installed = mainglobals.hooks.expression.offset;
+    const ExpressionEvaluator eval = installed ? installed : literalonly;
     const bool lineoffset = atoms[0].id == atom_lineoffset;
     fred needle{}, hay{}, startcell{};
     int32_t i = 1, n = 0, s = 0;

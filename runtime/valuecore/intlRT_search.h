@@ -7,6 +7,7 @@
 // byte before i and the pattern's first byte differ in class (`wordchar`). The searches allocate
 // nothing except the backward two-byte offset, which lists the haystack's character starts.
 #pragma once
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/fred.h"
 
@@ -58,13 +59,10 @@ int32_t stringoff(const uint8_t* text, int32_t textlen, const uint8_t* pat, int3
 int32_t offsetanswer(const uint8_t* needle, int32_t needlelen, const uint8_t* hay, int32_t haylen,
                      bool lineoffset, bool backward, int32_t start);
 
-// The expression evaluator the offset functions use: evaluates the expression at `atoms` into the
-// cleared cell and reports the atoms it used; 0 or an error number. The interpreter installs its own;
-// until then only a quoted literal or a number atom is understood (anything else answers -1000).
-using ExpressionEvaluator = int16_t (*)(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
-                                        fred* target, int32_t* used, fred* cell);
-void setoffsetexpressionevaluator(ExpressionEvaluator evaluator);
-
+// The operands are evaluated with the interpreter's evaluator, mainglobals.hooks.expression.offset;
+// while none is installed only a quoted literal or a number atom is understood (anything else answers
+// -1000).
+//
 // The handler of offset and lineOffset: `atoms` points at the function's name atom (3157 offset, 3113
 // lineOffset); the syntax after it is ( needle , haystack [, [-] start] ). *used gets the atoms used,
 // the name and the closing parenthesis included. Errors: 49 no opening parenthesis, 39 no comma after the

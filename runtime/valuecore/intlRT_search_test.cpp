@@ -261,12 +261,12 @@ TEST_F(Search, OffsetFunctionHandler) {
 TEST_F(Search, OffsetFunctionUsesTheInstalledEvaluator) {
     fredkit::bridgeup();
     // An evaluator that answers numbers for kWord atoms: the haystack's number is read as its text.
-    setoffsetexpressionevaluator(
-        [](ScriptContext*, const Atom* a, const uint8_t*, fred*, int32_t* used, fred* cell) -> int16_t {
-            *used = 1;
-            if (a->id == atom_strdata) return stringtonewfred(a->text, cell);
-            return longtonewfred(a->id == 4 ? 12345 : 3, cell);
-        });
+    mainglobals.hooks.expression.offset = [](ScriptContext*, const Atom* a, const uint8_t*, fred*,
+                                             int32_t* used, fred* cell) -> int16_t {
+        *used = 1;
+        if (a->id == atom_strdata) return stringtonewfred(a->text, cell);
+        return longtonewfred(a->id == 4 ? 12345 : 3, cell);
+    };
     TestAtoms list{kOffsetFn, kOpen, lit("4"), kComma, kWord, kClose};
     fred result{};
     int32_t used = 0;
@@ -275,5 +275,5 @@ TEST_F(Search, OffsetFunctionUsesTheInstalledEvaluator) {
     ASSERT_EQ(fredtolong(&result, &v), 0);
     EXPECT_EQ(v, 4);
     disposfred(&result);
-    setoffsetexpressionevaluator(nullptr);
+    mainglobals.hooks.expression.offset = nullptr;
 }

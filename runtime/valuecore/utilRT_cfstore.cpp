@@ -16,8 +16,6 @@
 
 namespace {
 
-ExpressionHook gExpression = nullptr;
-
 CFStringEncoding scriptencoding() {
     return mainglobals.twobyte && mainglobals.scriptcode ? CFStringEncoding(uint16_t(mainglobals.scriptcode))
                                                          : kCFStringEncodingMacRoman;
@@ -177,13 +175,6 @@ int16_t CFArraytofred(CFArrayRef array, fred* cell) {
 
 // ---- lists of expressions ----
 
-void setexpressionhook(ExpressionHook hook) {
-    gExpression = hook;
-}
-ExpressionHook expressionhook() {
-    return gExpression;
-}
-
 int16_t listonewh(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
                   Handle* out) {
     *count = 0;
@@ -191,7 +182,8 @@ int16_t listonewh(ScriptContext* context, Atom* atoms, const uint8_t* script, vo
     for (;;) {
         fred value{};
         int32_t used = 0;
-        int16_t err = gExpression ? gExpression(context, atoms, script, target, &used, &value) : 1;
+        const ExpressionHook evaluate = mainglobals.hooks.expression.list;
+        int16_t err = evaluate ? evaluate(context, atoms, script, target, &used, &value) : 1;
         if (err) {
             disposfred(&value);
             DebugDisposeHandle(*out);

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/memory/Memory.h"
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/fred.h"
 
 struct Atom;
@@ -30,13 +31,8 @@ int16_t listonewh(ScriptContext* context, Atom* atoms, const uint8_t* script, vo
 // The same into an owning cell (left as empty inline text on an error).
 int16_t listonewfred(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
                      fred* cell);
-// The interpreter's expression evaluator, which the interpreter installs: evaluates the expression at
-// the atoms into the cleared cell and sets the count of atoms it used. Until then every list answers 1.
-using ExpressionHook = int16_t (*)(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target,
-                                   int32_t* count, fred* cell);
-void setexpressionhook(ExpressionHook hook);
-// The installed evaluator (nullptr until installed).
-ExpressionHook expressionhook();
+// Each expression goes to the interpreter's evaluator, mainglobals.hooks.expression.list; while none is
+// installed every list answers 1.
 
 // ---- escaped text ----
 // New handles with the text escaped (control bytes, quotes, backslash and space as backslash

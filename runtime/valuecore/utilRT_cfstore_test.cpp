@@ -47,7 +47,7 @@ struct StoreFixture : ::testing::Test {
     void TearDown() override {
         disposfred(&cell);
         mainglobals.lossychar = 192;
-        setexpressionhook(nullptr);
+        mainglobals.hooks.expression.list = nullptr;
     }
 };
 
@@ -215,7 +215,7 @@ TEST_F(StoreFixture, ListsOfExpressions) {
     set(5, 5024, 6, 1);
     set(6, 2, 8, 3);
     set(7, 0, 11, 0);
-    setexpressionhook(evaluate);
+    mainglobals.hooks.expression.list = evaluate;
     int32_t count = 0;
     Handle h;
     ASSERT_EQ(listonewh(nullptr, atoms.data(), script, nullptr, &count, &h), 0);

@@ -9,8 +9,6 @@
 #include <cstring>
 
 namespace {
-LeadByteTest gLeadByte = nullptr;
-
 inline bool sameletter(uint8_t a, uint8_t b) {
     return a == b || lowertable[a] == lowertable[b];
 }
@@ -39,11 +37,8 @@ bool equalfolded(const uint8_t* a, const uint8_t* b, int32_t n) {
 }  // namespace
 
 bool isleadbyte(uint8_t byte) {
-    if (gLeadByte) return gLeadByte(byte);
+    if (const LeadByteTest test = mainglobals.hooks.value.leadbyte) return test(byte);
     return CharacterByteType(&byte, 0, mainglobals.scriptcode) != smSingleByte;
-}
-void setleadbytetest(LeadByteTest test) {
-    gLeadByte = test;
 }
 
 bool equalchars(const void* a, const void* b, int32_t n) {

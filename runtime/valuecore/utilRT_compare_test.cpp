@@ -1,5 +1,6 @@
 #include "runtime/valuecore/utilRT_compare.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -73,7 +74,7 @@ bool sjislead(uint8_t b) {
 }  // namespace
 
 TEST(Compare, TwoByteCharactersCompareExactly) {
-    setleadbytetest(sjislead);
+    mainglobals.hooks.value.leadbyte = sjislead;
     EXPECT_TRUE(equalintlchars("\x82\x60"
                                "A",
                                "\x82\x60"
@@ -82,7 +83,7 @@ TEST(Compare, TwoByteCharactersCompareExactly) {
     EXPECT_FALSE(equalintlchars("\x82\x41", "\x82\x61", 2));  // the trail byte is not folded
     EXPECT_FALSE(equalintlchars("ab\x82", "ab\x82", 3));      // a lead byte last in the range
     EXPECT_TRUE(equalintlchars("a", "b", 0));
-    setleadbytetest(nullptr);
+    mainglobals.hooks.value.leadbyte = nullptr;
     EXPECT_TRUE(equalintlchars("\x82\x41", "\x82\x61", 2));  // one-byte mode folds A
 }
 

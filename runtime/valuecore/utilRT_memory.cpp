@@ -3,6 +3,7 @@
 
 #include "platform/foundation/CFCore.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 
 #include <array>
 #include <cerrno>
@@ -13,12 +14,9 @@
 
 namespace {
 const char kModule[] = "utilRT";
-NoMemoryHook gNoMemory = nullptr;
-void (*gCFRelease)(CFTypeRef) = nullptr;
-
 void release(CFTypeRef ref) {
-    if (gCFRelease)
-        gCFRelease(ref);
+    if (void (*const hook)(CFTypeRef) = mainglobals.hooks.memory.cfrelease)
+        hook(ref);
     else
         CFRelease(ref);
 }
@@ -294,16 +292,7 @@ void cfReleasef(CFTypeRef first, ...) {
     va_end(ap);
 }
 
-void setcfreleasehook(void (*hook)(CFTypeRef)) {
-    gCFRelease = hook;
-}
-
 int16_t nomemory(int32_t bytes) {
-    return gNoMemory ? gNoMemory(bytes) : 0;
-}
-
-NoMemoryHook setnomemoryhook(NoMemoryHook hook) {
-    NoMemoryHook old = gNoMemory;
-    gNoMemory = hook;
-    return old;
+    const NoMemoryHook purge = mainglobals.hooks.memory.nomemory;
+    return purge ? purge(bytes) : 0;
 }

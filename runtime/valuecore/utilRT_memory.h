@@ -6,6 +6,7 @@
 // Disposal wrappers test the handle first and answer 1 for one that is not valid.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/core/hooks_lower.h"
 
 #include <cstddef>
 
@@ -55,13 +56,11 @@ using CFTypeRef = const void*;
 void cfKill(CFTypeRef* ref);
 void cfKillf(CFTypeRef* first, ...);
 void cfReleasef(CFTypeRef first, ...);
-// The release call behind the three routines above: CFRelease unless a test installs another (nullptr
-// restores CFRelease).
-void setcfreleasehook(void (*release)(CFTypeRef));
+// The release call behind the three routines above: mainglobals.hooks.memory.cfrelease when a test
+// installs one, else CFRelease.
 
-// The memory-pressure hook. `nomemory(n)` is told the size of a request that failed or that a text or
+// The memory-pressure purge. `nomemory(n)` is told the size of a request that failed or that a text or
 // array routine is about to make; it answers 0 when the caller may go on (retry or grow), non-zero when
-// no room could be made. Until the record cache installs its purge, it answers 0.
-using NoMemoryHook = int16_t (*)(int32_t bytes);
+// no room could be made. It asks mainglobals.hooks.memory.nomemory (the record cache's purge); while
+// none is installed it answers 0.
 int16_t nomemory(int32_t bytes);
-NoMemoryHook setnomemoryhook(NoMemoryHook hook);

@@ -1,6 +1,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,13 @@ int16_t countinghook(int32_t bytes) {
 struct MemoryWrappers : ::testing::Test {
     void SetUp() override {
         setfatalhook(throwingfatalhook);
-        setnomemoryhook(countinghook);
+        mainglobals.hooks.memory.nomemory = countinghook;
         gHookCalls = 0;
         gHookAnswer = 0;
     }
     void TearDown() override {
         MemTestFailAllocation(0);
-        setnomemoryhook(nullptr);
+        mainglobals.hooks.memory.nomemory = nullptr;
         setfatalhook(nullptr);
     }
 };
@@ -143,7 +144,7 @@ void countrelease(CFTypeRef) {
 }  // namespace
 
 TEST_F(MemoryWrappers, CoreFoundationReleaseLists) {
-    setcfreleasehook(countrelease);
+    mainglobals.hooks.memory.cfrelease = countrelease;
     int a, b, c;
     CFTypeRef x = &a, y = nullptr, z = &c;
     gReleased = 0;
@@ -160,7 +161,7 @@ TEST_F(MemoryWrappers, CoreFoundationReleaseLists) {
     cfReleasef(&a, &b, nullptr, &c, nullptr);
     EXPECT_EQ(gReleased, 2);
     cfKill(nullptr);
-    setcfreleasehook(nullptr);
+    mainglobals.hooks.memory.cfrelease = nullptr;
 }
 
 TEST_F(MemoryWrappers, EqualStringFlags) {

@@ -28,9 +28,6 @@
 
 namespace {
 
-NameKeyHook gNameKey = nullptr;
-KeywordHook gKeyword = nullptr;
-
 // The scratch region of EconomyFlush, made on first use and kept for the run.
 RgnHandle gDirtyScratch{};
 
@@ -53,21 +50,15 @@ bool samename(Handle stored, ConstStr255Param name) {
 
 }  // namespace
 
-void setnamekeyhook(NameKeyHook hook) {
-    gNameKey = hook;
-}
-void setkeywordhook(KeywordHook hook) {
-    gKeyword = hook;
-}
-
 uint32_t namekey(ConstStr255Param name) {
     uint32_t key = 0;
-    if (gNameKey) gNameKey(name, &key);
+    if (const NameKeyHook hook = mainglobals.hooks.variables.namekey) hook(name, &key);
     return key;
 }
 
 int16_t keywordid(const uint8_t* text, int16_t length) {
-    return gKeyword ? gKeyword(text, length) : 4;
+    const KeywordHook hook = mainglobals.hooks.lex.keyword;
+    return hook ? hook(text, length) : 4;
 }
 
 // ---- names ----
@@ -253,7 +244,7 @@ void loadfield(uint8_t* spot) {
     if (validhandle(contents) && GetHandleSize(contents) < 17) fixtext(contents);
     LongRect dest, view;
     fieldseam().ldestview(spot, &dest, &view);
-    const RecordTextHooks& hooks = recordtexthooks();
+    const RecordTextHooks& hooks = mainglobals.hooks.recordtext;
     const WEReference we = hooks.createwerec ? hooks.createwerec(spot, &dest, &view) : 0;
     mainglobals.curtext = we;
     if (!we) return;

@@ -4,13 +4,14 @@
 // text instance ready, a polygon as a region, and postponing window flushes.
 //
 // The name key of the object-reference module and the keyword lookup of the interpreter are reached
-// through hooks those subsystems install (the value layer cannot link them); until then every key is 0
-// and no text is a keyword. Windows, ports and text instances are reached through the seams. Main
-// thread only.
+// through their hook records (runtime/core/hooks_lower.h: the value layer cannot link them); until
+// they are installed every key is 0 and no text is a keyword. Windows, ports and text instances are reached
+// through the seams. Main thread only.
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/errors.h"
 
 #include <cstdint>
@@ -75,11 +76,9 @@ RgnHandle polytorgn(Handle polygon);
 // port or while the mouse button is down.
 void EconomyFlush(GrafPtr port, RgnHandle region);
 
-// ---- hooks ----
-using NameKeyHook = void (*)(ConstStr255Param name, uint32_t* key);    // getkey
-using KeywordHook = int16_t (*)(const uint8_t* text, int16_t length);  // stringtotoken
-void setnamekeyhook(NameKeyHook hook);
-void setkeywordhook(KeywordHook hook);
-// What the hooks answer: the key (0 until installed) and the keyword id (4 until installed).
+// ---- the installed services ----
+// What the variables' name key (mainglobals.hooks.variables.namekey) and the interpreter's keyword
+// lookup (mainglobals.hooks.lex.keyword) answer: the key (0 while none is installed) and the keyword id
+// (4 while none is installed).
 uint32_t namekey(ConstStr255Param name);
 int16_t keywordid(const uint8_t* text, int16_t length);

@@ -35,11 +35,11 @@ struct MiscFixture : ::testing::Test {
     fakes::FakeSeams seams;
     void SetUp() override {
         fredkit::bridgeup();
-        startupkit::install({"initvarsRT", "setkeywordhook"});
+        startupkit::install({"variablehooks", "lexhooks"});
     }
     void TearDown() override {
-        setnamekeyhook(nullptr);
-        setkeywordhook(nullptr);
+        mainglobals.hooks.variables.namekey = nullptr;
+        mainglobals.hooks.lex = LexHooks{};
     }
 };
 
@@ -220,11 +220,11 @@ WEReference createdinstance(uint8_t*, const LongRect*, const LongRect*) {
 TEST_F(MiscFixture, LoadFieldMakesAndKeepsTheInstance) {
     RecordTextHooks hooks{};
     hooks.createwerec = createdinstance;
-    setrecordtexthooks(&hooks);
+    mainglobals.hooks.recordtext = hooks;
     int16_t portfont = -1;
     static int16_t* seen;
     seen = &portfont;
-    setportfonthook([](int16_t font, int16_t, int16_t) { *seen = font; });
+    mainglobals.hooks.value.portfont = [](int16_t font, int16_t, int16_t) { *seen = font; };
     uint8_t spot[98] = {};
     poke16(spot, 0, 300);
     poke16(spot, 2, 2);
@@ -257,8 +257,8 @@ TEST_F(MiscFixture, LoadFieldMakesAndKeepsTheInstance) {
     EXPECT_EQ(peek32(spot, 78), 0);
     EXPECT_EQ(mainglobals.curtext, gCreated);
     mainglobals.curtext = 0;
-    setportfonthook(nullptr);
-    setrecordtexthooks(nullptr);
+    mainglobals.hooks.value.portfont = nullptr;
+    mainglobals.hooks.recordtext = RecordTextHooks{};
     DebugDisposeHandle(contents);
 }
 

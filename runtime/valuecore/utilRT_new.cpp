@@ -16,9 +16,6 @@
 
 namespace {
 
-PhrasesHook gPhrases = nullptr;
-DrawMessageHook gDrawMessage = nullptr;
-
 // Releases what the cell held and leaves it a blank owning cell.
 void freshcell(fred* cell) {
     disposfred(cell);
@@ -135,14 +132,8 @@ int16_t converttonew(CFStringRef s, CFStringEncoding encoding, Size extra, bool 
 
 }  // namespace
 
-void setphraseshook(PhrasesHook hook) {
-    gPhrases = hook;
-}
-void setdrawmessagehook(DrawMessageHook hook) {
-    gDrawMessage = hook;
-}
 void drawmessage(fred* cell, int16_t mode) {
-    if (gDrawMessage) gDrawMessage(cell, mode);
+    if (const DrawMessageHook draw = mainglobals.hooks.value.drawmessage) draw(cell, mode);
 }
 
 // ---- cells ----
@@ -256,7 +247,7 @@ int16_t newtodayfred(fred* cell) {
 int16_t phrasestonewfred(fred* cell) {
     freshcell(cell);
     cell->type = kFredShortText;
-    Handle h = gPhrases ? gPhrases() : DebugNewHandle(0);
+    Handle h = DebugNewHandle(0);
     cell->texthand = h;
     cell->type = kFredHandText;
     return 0;
@@ -439,7 +430,7 @@ int16_t stripnulls(Handle h) {
 void debugput(ConstStr255Param s) {
     fred cell{};
     stringtonewfred(s, &cell);
-    if (gDrawMessage) gDrawMessage(&cell, 0);
+    drawmessage(&cell, 0);
     disposfred(&cell);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // 30 ticks
 }
@@ -447,6 +438,6 @@ void debugput(ConstStr255Param s) {
 void debugmsg(ConstStr255Param s) {
     fred cell{};
     stringtonewfred(s, &cell);
-    if (gDrawMessage) gDrawMessage(&cell, 1);
+    drawmessage(&cell, 1);
     disposfred(&cell);
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/errors.h"
 
@@ -37,6 +38,7 @@ int16_t doubloctonewfred(double h, double v, fred* cell);
 int16_t quadtonewfred(const Point quad[4], fred* cell);
 int16_t restypetonewfred(OSType code, fred* cell);
 int16_t newtodayfred(fred* cell);
+// The speech recogniser's phrase list: empty text, for recognition is off in this runtime.
 int16_t phrasestonewfred(fred* cell);
 // Nil gives empty inline text and 0; on success type 4 even for short text; 237 leaves empty text.
 int16_t cfstrtonewfred(CFStringRef s, fred* cell);
@@ -75,12 +77,8 @@ int16_t stripnulls(Handle h);
 void debugput(ConstStr255Param s);
 void debugmsg(ConstStr255Param s);
 
-// ---- services of later subsystems, installed by them ----
-// The speech recogniser's phrase list (a new handle, empty when recognition is off).
-using PhrasesHook = Handle (*)();
-void setphraseshook(PhrasesHook hook);
-// The message box's drawing: mode 0 replaces its text, mode 1 writes the status line.
-using DrawMessageHook = void (*)(fred* cell, int16_t mode);
-void setdrawmessagehook(DrawMessageHook hook);
-// Shows the cell in the message box through the drawing hook (nothing until it is installed).
+// ---- services of later subsystems ----
+// Shows the cell in the message box through the message box's drawing, mainglobals.hooks.value
+// .drawmessage (mode 0 replaces its text, mode 1 writes the status line); nothing while none is
+// installed.
 void drawmessage(fred* cell, int16_t mode);

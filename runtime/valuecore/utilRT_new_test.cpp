@@ -30,13 +30,13 @@ struct NewFixture : ::testing::Test {
     fred cell{};
     void TearDown() override {
         disposfred(&cell);
-        setnomemoryhook(nullptr);
+        mainglobals.hooks.memory.nomemory = nullptr;
         mainglobals.allowlossy = 1;
         mainglobals.lossychar = 192;
         mainglobals.twobyte = 0;
         mainglobals.scriptcode = 0;
         mainglobals.scriptencoding = 0;
-        setdrawmessagehook(nullptr);
+        mainglobals.hooks.value.drawmessage = nullptr;
     }
 };
 
@@ -115,7 +115,7 @@ TEST_F(NewFixture, StopAndNulEndedHandles) {
     EXPECT_FALSE(h);
     EXPECT_EQ(handtonewnullh(none, &h), 0);
     // Memory the pressure hook refuses.
-    setnomemoryhook(refuse);
+    mainglobals.hooks.memory.nomemory = refuse;
     EXPECT_EQ(handtonewstoph(src, &h), 37);
     EXPECT_FALSE(h);
     EXPECT_EQ(handtonewnullh(src, &h), 0);
@@ -166,7 +166,7 @@ TEST_F(NewFixture, TokensAndQuotedLiterals) {
     ASSERT_EQ(atomtonewh(&word, script, &h), 0);
     EXPECT_EQ(text(h), "into");
     DisposeHandle(h);
-    setnomemoryhook(refuse);
+    mainglobals.hooks.memory.nomemory = refuse;
     EXPECT_EQ(atomtonewfred(&word, script, &cell), 37);
     EXPECT_EQ(celltext(cell), "put");
 }
@@ -306,10 +306,10 @@ TEST_F(NewFixture, CellTextsInNewHandlesAndNulStripping) {
 TEST_F(NewFixture, MessageBoxAids) {
     static std::string shown;
     static int16_t mode;
-    setdrawmessagehook([](fred* f, int16_t m) {
+    mainglobals.hooks.value.drawmessage = [](fred* f, int16_t m) {
         shown = celltext(*f);
         mode = m;
-    });
+    };
     Str255 s;
     pstr("status", s);
     debugmsg(s);
@@ -371,11 +371,11 @@ TEST_F(NumberCells, NumberTexts) {
     fredtotexthand(&cell, &h);
     EXPECT_EQ(text(h), "2.5");
     DisposeHandle(h);
-    setnomemoryhook(refuse);
+    mainglobals.hooks.memory.nomemory = refuse;
     h = Handle{0x1234};
     fredtotexthand(&cell, &h);
     EXPECT_FALSE(h);
-    setnomemoryhook(nullptr);
+    mainglobals.hooks.memory.nomemory = nullptr;
 
     ASSERT_EQ(newtodayfred(&cell), 0);
     EXPECT_FALSE(celltext(cell).empty());

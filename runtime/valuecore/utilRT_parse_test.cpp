@@ -29,7 +29,7 @@ struct ParseFixture : ::testing::Test {
         DisposeHandle(mainglobals.resulttext);
         mainglobals.resulttext = nilhandle;
         mainglobals.allowmathresults = 1;
-        setnomemoryhook(nullptr);
+        mainglobals.hooks.memory.nomemory = nullptr;
     }
 };
 
@@ -123,11 +123,11 @@ TEST_F(ParseFixture, PointsAndRectangles) {
     EXPECT_EQ(r.right, 3);
     EXPECT_EQ(r.bottom, 4);
     // Memory refused: false, the value untouched.
-    setnomemoryhook(refuse);
+    mainglobals.hooks.memory.nomemory = refuse;
     r = Rect{5, 5, 5, 5};
     EXPECT_FALSE(handtorect(h, &r));
     EXPECT_EQ(r.top, 5);
-    setnomemoryhook(nullptr);
+    mainglobals.hooks.memory.nomemory = nullptr;
     DisposeHandle(h);
     h = hand("1,2,3");
     EXPECT_FALSE(handtorect(h, &r));
@@ -206,7 +206,7 @@ TEST_F(ParseFixture, CalculationErrorsInTheResult) {
     nsdresult(4);
     EXPECT_EQ(text(mainglobals.resulttext), "Overflow.");
     mainglobals.allowmathresults = 1;
-    setnomemoryhook(refuse);
+    mainglobals.hooks.memory.nomemory = refuse;
     nsdresult(4);
     EXPECT_EQ(text(mainglobals.resulttext), "Overflow.");
 }
@@ -238,9 +238,9 @@ TEST_F(ParseFixture, FileSystemErrorsInTheResult) {
     filesystemerrtext(item, -1234, out);
     EXPECT_EQ(out[0], 255);  // cut at 255 bytes
 
-    setnomemoryhook(refuse);
+    mainglobals.hooks.memory.nomemory = refuse;
     EXPECT_EQ(resultfilesystemerr(-43), 37);
-    setnomemoryhook(nullptr);
+    mainglobals.hooks.memory.nomemory = nullptr;
     DisposeHandle(mainglobals.resulttext);
     mainglobals.resulttext = nilhandle;
     EXPECT_EQ(resultfilesystemerr(-43), 1);

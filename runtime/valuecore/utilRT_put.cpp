@@ -27,8 +27,6 @@ constexpr int16_t kTextTool = 605;
 constexpr int16_t kTemporaryOptions = 4096;
 constexpr int32_t kSpotSize = int32_t(sizeof(SpotRecord));
 
-RecordTextHooks gHooks{};
-
 // The bytes to insert: the value's text, or a copy with the missing delimiters in front.
 struct Insert {
     Handle source{};  // the handle holding the bytes (the value's own, or `padded`)
@@ -77,8 +75,9 @@ uint8_t* spotinlist(const ObjectDescriptor* desc) {
 }
 
 void markchanged(ProjectContext* project, int32_t recordid) {
-    if (!gHooks.changevir) return;
-    int16_t err = gHooks.changevir(project, recordid);
+    const RecordTextHooks& hooks = mainglobals.hooks.recordtext;
+    if (!hooks.changevir) return;
+    int16_t err = hooks.changevir(project, recordid);
     if (err) checkerr(err, kModule, "pututil", __LINE__);
 }
 
@@ -156,6 +155,7 @@ void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, c
                          int32_t end) {
     TextEngineSeam& te = textengine();
     FieldSeam& fs = fieldseam();
+    const RecordTextHooks& hooks = mainglobals.hooks.recordtext;
     const WEReference we = WEReference(peek32(spot, offsetof(SpotRecord, runtime78)));
     int32_t s, e;
     instancerange(packed, start, end, we, &s, &e);
@@ -165,8 +165,8 @@ void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, c
     te.WEDelete(we);
     if (v.length != 0)
         te.weinsert(v.bytes(), v.length, we);
-    else if (gHooks.SetWERecDirtyFlag)
-        gHooks.SetWERecDirtyFlag(we, 1);
+    else if (hooks.SetWERecDirtyFlag)
+        hooks.SetWERecDirtyFlag(we, 1);
     te.WEFeatureFlag(7, weBitSet, we);
     te.WEFeatureFlag(12, weBitClear, we);
     fs.putdownspotwerec(spot, 1);
@@ -185,6 +185,7 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     TextEngineSeam& te = textengine();
     WindowSeam& w = windowseam();
     FieldSeam& fs = fieldseam();
+    const RecordTextHooks& hooks = mainglobals.hooks.recordtext;
     const int16_t style = peek16(spot, offsetof(SpotRecord, style));
     const bool textfield = style == spotfield || style == spotscrollingfield;
     w.HidePen();
@@ -199,10 +200,10 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     if (textfield) {
         const bool objects = fs.allowsobjects(spot);
         te.SetAllowObjectsFlag(we, objects);
-        if (objects && gHooks.WEInstallObjectHandlers) gHooks.WEInstallObjectHandlers(we);
-        if (gHooks.wenewunpacktext) gHooks.wenewunpacktext(spot, we);
-    } else if (gHooks.weunpacktext) {
-        gHooks.weunpacktext(packed, &userprops, we, 1);
+        if (objects && hooks.WEInstallObjectHandlers) hooks.WEInstallObjectHandlers(we);
+        if (hooks.wenewunpacktext) hooks.wenewunpacktext(spot, we);
+    } else if (hooks.weunpacktext) {
+        hooks.weunpacktext(packed, &userprops, we, 1);
         pokehandle(spot, offsetof(SpotRecord, userprops), userprops);
     }
     int32_t s, e;
@@ -211,10 +212,10 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     te.WEDelete(we);
     te.weinsert(v.bytes(), v.length, we);
     if (textfield) {
-        if (gHooks.wenewpacktext) gHooks.wenewpacktext(spot, we);
+        if (hooks.wenewpacktext) hooks.wenewpacktext(spot, we);
         poke32(spot, offsetof(SpotRecord, runtime78), 0);
-    } else if (gHooks.wepacktext) {
-        gHooks.wepacktext(packed, &userprops, we, 1);
+    } else if (hooks.wepacktext) {
+        hooks.wepacktext(packed, &userprops, we, 1);
         pokehandle(spot, offsetof(SpotRecord, userprops), userprops);
     }
     te.WEDispose(we);
@@ -285,13 +286,6 @@ int32_t putfit(int32_t size, int32_t start, int32_t end, int32_t n) {
     const int64_t room = maxputtext - rest;
     if (room <= 0 || n <= 0) return 0;
     return room < n ? int32_t(room) : n;
-}
-
-void setrecordtexthooks(const RecordTextHooks* hooks) {
-    gHooks = hooks ? *hooks : RecordTextHooks{};
-}
-const RecordTextHooks& recordtexthooks() {
-    return gHooks;
 }
 
 int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {

@@ -9,6 +9,7 @@
 // reached through hooks it installs. Text instances, windows, lists and the message box are reached
 // through the seams. Main thread only.
 #pragma once
+#include "runtime/core/hooks_lower.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/fred.h"
@@ -38,22 +39,7 @@ int32_t putfit(int32_t size, int32_t start, int32_t end, int32_t n);
 // touched); a spot's descriptor is released (writeobj) on every path but 270, after the last use of it.
 int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition);
 
-// ---- services of the record store, installed by it ----
-struct RecordTextHooks {
-    // Marks a cached record changed; 0 or the cache's error (fatal to the put).
-    int16_t (*changevir)(ProjectContext* project, int32_t recordid);
-    // The 'DIRT' flag of a text instance.
-    void (*SetWERecDirtyFlag)(WEReference we, int16_t flag);
-    // Loading and packing a spot's text in the newer form (fields) and the older form (other spots).
-    void (*wenewunpacktext)(uint8_t* spot, WEReference we);
-    void (*weunpacktext)(Handle packed, Handle* userprops, WEReference we, int16_t finish);
-    void (*wenewpacktext)(uint8_t* spot, WEReference we);
-    int16_t (*wepacktext)(Handle dest, Handle* userprops, WEReference we, int16_t fontnames);
-    void (*WEInstallObjectHandlers)(WEReference we);
-    // A configured text instance for a field with its text loaded, or 0.
-    WEReference (*createwerec)(uint8_t* spot, const LongRect* dest, const LongRect* view);
-};
-// Installs the hooks (copied); nullptr removes them. Without them a put into a spot changes the spot's
-// stored text only, and no record is marked changed.
-void setrecordtexthooks(const RecordTextHooks* hooks);
-const RecordTextHooks& recordtexthooks();
+// ---- services of the record store ----
+// The record cache and the field-text packers are mainglobals.hooks.recordtext (RecordTextHooks,
+// runtime/core/hooks_lower.h). Without them a put into a spot changes the spot's stored text only, and
+// no record is marked changed.

@@ -58,7 +58,7 @@ struct PutFixture : ::testing::Test {
         };
         hooks.wenewunpacktext = [](uint8_t*, WEReference) { gPackerCalls.push_back("wenewunpacktext"); };
         hooks.wenewpacktext = [](uint8_t*, WEReference) { gPackerCalls.push_back("wenewpacktext"); };
-        setrecordtexthooks(&hooks);
+        mainglobals.hooks.recordtext = hooks;
         mainglobals.linedelimiter = 13;
         mainglobals.itemdelimiter = 44;
         mainglobals.openfield = -1;
@@ -70,7 +70,7 @@ struct PutFixture : ::testing::Test {
     void TearDown() override {
         disposfred(&value);
         if (var) killfred(var);
-        setrecordtexthooks(nullptr);
+        mainglobals.hooks.recordtext = RecordTextHooks{};
         mainglobals.linedelimiter = 13;
         mainglobals.itemdelimiter = 44;
         if (validhandle(mainglobals.msgboxtext)) DebugDisposeHandle(mainglobals.msgboxtext);

@@ -2,6 +2,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/types/errors.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/atom.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/intlRT_search.h"
@@ -14,8 +15,6 @@
 #include <cstring>
 
 namespace {
-ItCellFinder gItCellFinder = nullptr;
-
 void setinline(fred* cell, const void* bytes, int n) {
     if (n > kFredInlineMax) n = kFredInlineMax;
     if (n > 0) std::memcpy(cell->text + 1, bytes, size_t(n));
@@ -86,13 +85,10 @@ OSErr appendhand(Handle src, Handle dst) {
 }
 
 fred* itcell(Handle vartable) {
-    return gItCellFinder ? handfred(gItCellFinder(vartable)) : nullptr;
+    const ItCellFinder finder = mainglobals.hooks.variables.itcell;
+    return finder ? handfred(finder(vartable)) : nullptr;
 }
 }  // namespace
-
-void setitcellfinder(ItCellFinder finder) {
-    gItCellFinder = finder;
-}
 
 int16_t formatfred(fred* cell, int16_t want) {
     if (cell->type == want) return 0;

@@ -43,7 +43,5 @@ int16_t handtofred(Handle h, fred* cell);
 int16_t stringtoit(ConstStr255Param s, Handle vartable);
 int16_t handtoit(Handle h, Handle vartable);
 
-// The finder of the variable "it" in a variable table (its value-cell handle, nil when none); the
-// variables' subsystem installs it (the value layer cannot reach variable tables itself).
-using ItCellFinder = Handle (*)(Handle vartable);
-void setitcellfinder(ItCellFinder finder);
+// The variable "it" of a table is found through the variables' finder, mainglobals.hooks.variables.itcell
+// (the value layer cannot reach variable tables itself); while none is installed no table has one.

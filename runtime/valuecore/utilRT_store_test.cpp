@@ -1,5 +1,6 @@
 #include "runtime/valuecore/utilRT_store.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -271,12 +272,12 @@ TEST(StoresIntoIt, NoRoomForTheVariableStoresNothingAndAddsNothing) {
     Str255 s;
     tostr("answer", s);
     // Room for the record but none for the variable's name.
-    setnomemoryhook([](int32_t bytes) -> int16_t { return bytes == 2 ? 1 : 0; });
+    mainglobals.hooks.memory.nomemory = [](int32_t bytes) -> int16_t { return bytes == 2 ? 1 : 0; };
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(stringtoit(s, table), 0);
         EXPECT_EQ(GetHandleSize(table), 0);  // no nameless "it" records pile up
     }
-    setnomemoryhook(nullptr);
+    mainglobals.hooks.memory.nomemory = nullptr;
     EXPECT_EQ(stringtoit(s, table), 0);
     EXPECT_EQ(GetHandleSize(table), Size(sizeof(VarRecord)));
     dumpvars(table);

@@ -1,6 +1,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
 
@@ -27,7 +28,7 @@ using tvhandles::text;
 struct Strings : ::testing::Test {
     void SetUp() override { setfatalhook(throwingfatalhook); }
     void TearDown() override {
-        setnomemoryhook(nullptr);
+        mainglobals.hooks.memory.nomemory = nullptr;
         setfatalhook(nullptr);
     }
 };
@@ -131,10 +132,10 @@ TEST_F(Strings, TextHandles) {
     EXPECT_EQ(handtohand(h, nilhandle), 37);
     myreplacechar(copy, 0, 'l', 'L');
     EXPECT_EQ(text(copy), "heLLoheLLo!");
-    setnomemoryhook(refuse);
+    mainglobals.hooks.memory.nomemory = refuse;
     EXPECT_EQ(stringtohand(s, h), 37);
     EXPECT_EQ(stringandhand(s, h), 37);
-    setnomemoryhook(nullptr);
+    mainglobals.hooks.memory.nomemory = nullptr;
     DebugDisposeHandle(h);
     DebugDisposeHandle(copy);
 }
@@ -166,7 +167,7 @@ TEST_F(Strings, DoinsertFirstMiddleLast) {
         DebugDisposeHandle(h);
     }
     Handle h = hand("abc");
-    setnomemoryhook(refuse);
+    mainglobals.hooks.memory.nomemory = refuse;
     EXPECT_EQ(doinsert("xyz", 3, h, 0, 1), 37);
     EXPECT_EQ(text(h), "bc");  // the range is already removed
     DebugDisposeHandle(h);
@@ -195,7 +196,7 @@ TEST_F(Strings, ArrayHandlesGrowAndShrink) {
     EXPECT_EQ(GetHandleSize(three), 16);
     qdelete(three, 0, 4);
     EXPECT_EQ(GetHandleSize(three), 12);
-    setnomemoryhook(refuse);
+    mainglobals.hooks.memory.nomemory = refuse;
     at = 0;
     EXPECT_EQ(qadd(three, &at, 4), memFullErr);
     EXPECT_EQ(GetHandleSize(three), 12);

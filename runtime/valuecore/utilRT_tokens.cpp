@@ -26,8 +26,6 @@ namespace {
 constexpr int32_t kStartAtoms = 32;
 constexpr int32_t kGlobalOverhead = 152;
 
-LexHook gLex = nullptr;
-
 // The UUID pattern, compiled on first use and kept for the run once compiling succeeded.
 regex_t gUUID;
 bool gUUIDReady = false;
@@ -41,14 +39,15 @@ bool keywordtoken(int32_t id) {
 int16_t lex(Handle stop, Handle* list) {
     *list = DebugNewHandle(Size(kStartAtoms * sizeof(Atom)));
     if (!validhandle(*list)) return kErrNoMemory;
-    return gLex ? gLex(stop, *list) : 1;
+    const LexHook lexer = mainglobals.hooks.lex.lex;
+    return lexer ? lexer(stop, *list) : 1;
 }
 
 // Reads the date, then moves a date without a time of day to the given hour, minute and second.
 int16_t datewithdefaulttime(fred* cell, CFDateRef* out, int16_t hour, int16_t minute, int16_t second) {
     *out = nullptr;
     int64_t local = 0;
-    LongDateHook reader = longdatehook();
+    const LongDateHook reader = mainglobals.hooks.value.longdate;
     if (!reader || reader(cell, &local, 1) != 0) return kErrNotADate;
     Handle copy{};
     if (formatfred(cell, kFredHandText) != 0 || handtonewh(cell->texthand, &copy) != 0 ||
@@ -75,7 +74,7 @@ int16_t datewithdefaulttime(fred* cell, CFDateRef* out, int16_t hour, int16_t mi
 // One component of getRGBColor: evaluates the expression at *atom and reads it as 0 to 255.
 int16_t component(ScriptContext* context, const Handle list, int32_t* atom, const uint8_t* script,
                   void* target, int32_t* value) {
-    ExpressionHook evaluate = expressionhook();
+    const ExpressionHook evaluate = mainglobals.hooks.expression.list;
     fred cell{};
     int32_t used = 0;
     Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list)) + *atom;
@@ -94,14 +93,10 @@ uint16_t colourword(int32_t c) {
 
 }  // namespace
 
-void setlexhook(LexHook hook) {
-    gLex = hook;
-}
-
 int16_t getoken(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count) {
     *count = 1;
     if (keywordtoken(atoms->id)) return int16_t(atoms->id);
-    ExpressionHook evaluate = expressionhook();
+    const ExpressionHook evaluate = mainglobals.hooks.expression.list;
     if (!evaluate) return atom_unknown;
     fred cell{};
     *count = 0;

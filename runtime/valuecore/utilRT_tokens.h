@@ -3,13 +3,14 @@
 // of three numbers, or a preference value; and the size of the global variables.
 //
 // The lexer and the expression evaluator live in the interpreter above this layer and the date reader
-// in the functions subsystem; they are reached through hooks those install (the keyword hook of
-// utilRT_misc.h, the lexer hook below, the evaluator hook of utilRT_cfstore.h and the date hook of
-// utilRT_words.h). Main thread only.
+// in the functions subsystem; they are reached through the hook records those fill
+// (runtime/core/hooks_lower.h: mainglobals.hooks.lex, .expression and .value.longdate). Until the
+// lexer is installed every text lexes to an error (1). Main thread only.
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/errors.h"
 
@@ -44,8 +45,3 @@ int16_t getglobalsize(int32_t* count, int32_t* size);
 // nil cell), 0 otherwise. An empty text removes the key.
 uint8_t CFPreferencesSetFredValue(CFStringRef key, fred* cell, CFStringRef application, CFStringRef user,
                                   CFStringRef host, int16_t asdata);
-
-// The lexer (atomize without a handler slot), installed by the interpreter: lexes a stop handle into the
-// list, growing it; 0 or its error. Until installed every text lexes to an error (1).
-using LexHook = int16_t (*)(Handle stop, Handle list);
-void setlexhook(LexHook hook);

@@ -56,15 +56,14 @@ struct TokenFixture : ::testing::Test {
     fred cell{};
     void SetUp() override {
         fredkit::bridgeup();
-        setexpressionhook(evaluate);
-        startupkit::install({"setlexhook", "setkeywordhook"});
+        mainglobals.hooks.expression.list = evaluate;
+        startupkit::install({"lexhooks"});
     }
     void TearDown() override {
         disposfred(&cell);
-        setexpressionhook(nullptr);
-        setlexhook(nullptr);
-        setkeywordhook(nullptr);
-        setlongdatehook(nullptr);
+        mainglobals.hooks.expression.list = nullptr;
+        mainglobals.hooks.lex = LexHooks{};
+        mainglobals.hooks.value.longdate = nullptr;
     }
     void settext(const std::string& t) { ASSERT_EQ(charstonewfred(t.data(), int32_t(t.size()), &cell), 0); }
 };
@@ -175,7 +174,7 @@ TEST_F(TokenFixture, DatesWithoutATimeEndOrStartTheirDay) {
     std::string keep = saved ? saved : "";
     setenv("TZ", "EST5", 1);  // five hours behind UTC, no summer time
     tzset();
-    setlongdatehook(readdate);
+    mainglobals.hooks.value.longdate = readdate;
     CFDateRef date = nullptr;
     settext("2024-05-01");
     ASSERT_EQ(fredtocinderellatime(&cell, &date), 0);

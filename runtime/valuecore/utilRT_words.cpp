@@ -25,16 +25,6 @@ constexpr int32_t kTickMicros = 16667;
 // Seconds from 1 January 1904 (the long date-time's epoch) to 1 January 2001 (the absolute time's).
 constexpr int64_t kSeconds1904To2001 = 3061152000;
 
-ToolHook gTool = nullptr;
-KeyMapHook gKeyMap = nullptr;
-BeepHook gBeep = nullptr;
-TickHook gFlush = nullptr;
-TickHook gSound = nullptr;
-MovieHook gMovies = nullptr;
-AbortHook gAbort = nullptr;
-PortFontHook gPortFont = nullptr;
-LongDateHook gLongDate = nullptr;
-
 void setpstr(StringPtr dst, const char* s) {
     const size_t n = std::min<size_t>(std::strlen(s), 255);
     dst[0] = uint8_t(n);
@@ -248,7 +238,8 @@ int16_t fredtocfdate(fred* cell, CFDateRef* out) {
     if (!out) return kErrNotADate;
     *out = nullptr;
     int64_t longdate = 0;
-    if (!cell || !gLongDate || gLongDate(cell, &longdate, 1) != 0) return kErrNotADate;
+    const LongDateHook reader = mainglobals.hooks.value.longdate;
+    if (!cell || !reader || reader(cell, &longdate, 1) != 0) return kErrNotADate;
     // The long date-time is local time.
     int64_t seconds = longdate - kSeconds1904To2001;
     const time_t unixlocal = time_t(seconds + int64_t(kCFAbsoluteTimeIntervalSince1970));
@@ -267,7 +258,7 @@ void randomrange(int32_t n, int32_t* out) {
 
 bool isPressed(uint16_t keycode) {
     uint8_t keys[16] = {};
-    if (gKeyMap) gKeyMap(keys);
+    if (const KeyMapHook keymap = mainglobals.hooks.value.keymap) keymap(keys);
     const uint16_t byte = keycode / 8;
     return byte < 16 && (keys[byte] >> (keycode % 8) & 1) != 0;
 }
@@ -277,7 +268,7 @@ bool isalphachar(uint8_t byte) {
 }
 
 void DebugBeep(int16_t ticks) {
-    if (gBeep) gBeep(1);
+    if (const BeepHook beep = mainglobals.hooks.value.beep) beep(1);
     if (ticks > 0) std::this_thread::sleep_for(std::chrono::microseconds(int64_t(ticks) * kTickMicros));
 }
 
@@ -289,15 +280,16 @@ int16_t mdelay(int32_t ms) {
     if (ms <= 0) return 0;
     const int64_t end = nowmicros() + int64_t(ms) * 1000;
     static const uint8_t noevent[16] = {};
+    const ValueHooks& hooks = mainglobals.hooks.value;
     for (;;) {
         const int64_t next = nowmicros() + 1000;
         if (ms > 16 && end - nowmicros() > kTickMicros) {
-            if (mainglobals.flushpending && gFlush) gFlush(0);
+            if (mainglobals.flushpending && hooks.flush) hooks.flush(0);
             if (end - nowmicros() > kTickMicros) {
-                if (gSound) gSound(tickcount());
+                if (hooks.sound) hooks.sound(tickcount());
                 if (end - nowmicros() > kTickMicros) {
-                    if (gMovies) gMovies(noevent);
-                    const int16_t cancel = gAbort ? gAbort(tickcount()) : 0;
+                    if (hooks.movie) hooks.movie(noevent);
+                    const int16_t cancel = hooks.abort ? hooks.abort(tickcount()) : 0;
                     if (cancel) return cancel;
                 }
             }
@@ -316,11 +308,11 @@ void fixtext(Handle packedtext) {
     std::memcpy(&font, trailer + 4, 2);
     std::memcpy(&size, trailer + 6, 2);
     std::memcpy(&face, trailer + 8, 2);
-    if (gPortFont) gPortFont(font, size, face);
+    if (const PortFontHook portfont = mainglobals.hooks.value.portfont) portfont(font, size, face);
 }
 
 bool havefield(const uint8_t* spot) {
-    const int16_t tool = gTool ? gTool() : kBrowseTool;
+    const int16_t tool = currenttool();
     if (tool == kTextTool && mainglobals.openfield < 0) {
         mainglobals.openfieldtext = 0;
         mainglobals.openfieldchanged = 0;
@@ -347,37 +339,8 @@ void resetbgfields(Handle spots) {
     }
 }
 
-// ---- hooks ----
-void settoolhook(ToolHook hook) {
-    gTool = hook;
-}
+// ---- the installed services ----
 int16_t currenttool() {
-    return gTool ? gTool() : kBrowseTool;
-}
-LongDateHook longdatehook() {
-    return gLongDate;
-}
-void setkeymaphook(KeyMapHook hook) {
-    gKeyMap = hook;
-}
-void setbeephook(BeepHook hook) {
-    gBeep = hook;
-}
-void setflushhook(TickHook hook) {
-    gFlush = hook;
-}
-void setsoundhook(TickHook hook) {
-    gSound = hook;
-}
-void setmoviehook(MovieHook hook) {
-    gMovies = hook;
-}
-void setaborthook(AbortHook hook) {
-    gAbort = hook;
-}
-void setportfonthook(PortFontHook hook) {
-    gPortFont = hook;
-}
-void setlongdatehook(LongDateHook hook) {
-    gLongDate = hook;
+    const ToolHook tool = mainglobals.hooks.value.tool;
+    return tool ? tool() : kBrowseTool;
 }

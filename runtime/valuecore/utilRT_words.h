@@ -6,10 +6,12 @@
 //
 // The services of other subsystems these use (the current tool, the key map, the alert sound, the timed
 // flush, the sound and movie queues, the cancel test, the port's font, the date reader) are reached
-// through hooks those subsystems install; each hook has a harmless default until then. Main thread only.
+// through `mainglobals.hooks.value` (ValueHooks, runtime/core/hooks_lower.h); each slot has a harmless
+// fallback while it is empty. Main thread only.
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
+#include "runtime/core/hooks_lower.h"
 #include "runtime/types/fred.h"
 
 #include <cstdint>
@@ -68,28 +70,9 @@ bool havefield(const uint8_t* spot);
 // 0; with no field open, forgets the open field's text instance.
 void resetbgfields(Handle spots);
 
-// ---- hooks of the neighbouring subsystems ----
-using ToolHook = int16_t (*)();                       // current window's tool (default 100)
-using KeyMapHook = void (*)(uint8_t keys[16]);        // platform key map (default: no key down)
-using BeepHook = void (*)(int16_t length);            // the system alert sound (default: none)
-using TickHook = void (*)(int32_t ticks);             // checkflush, checksound (default: none)
-using MovieHook = void (*)(const uint8_t event[16]);  // checkmovies (default: none)
-using AbortHook = int16_t (*)(int32_t ticks);         // isabort: 48 to stop (default 0)
-using PortFontHook = void (*)(int16_t font, int16_t size, int16_t face);  // current port (default none)
-using LongDateHook = int16_t (*)(fred* cell, int64_t* longdate, int16_t uselocale);  // 0 when a date
-void settoolhook(ToolHook hook);
-void setkeymaphook(KeyMapHook hook);
-void setbeephook(BeepHook hook);
-void setflushhook(TickHook hook);
-void setsoundhook(TickHook hook);
-void setmoviehook(MovieHook hook);
-void setaborthook(AbortHook hook);
-void setportfonthook(PortFontHook hook);
-void setlongdatehook(LongDateHook hook);
-// What the installed hooks answer: the current tool (100 until installed) and the date reader (nullptr
-// until installed).
+// What the shell's tool hook answers (mainglobals.hooks.value.tool): the current tool, 100 (the browse
+// tool) while none is installed.
 int16_t currenttool();
-LongDateHook longdatehook();
 
 // The tick count (sixtieths of a second) of the clock `mdelay` uses.
 int32_t tickcount();

@@ -23,17 +23,10 @@ void setp(StringPtr s, const std::string& t) {
 
 struct Words : ::testing::Test {
     SavedTextState saved;
+    const ValueHooks savedhooks = mainglobals.hooks.value;
     void TearDown() override {
         saved.restore();
-        settoolhook(nullptr);
-        setkeymaphook(nullptr);
-        setbeephook(nullptr);
-        setflushhook(nullptr);
-        setsoundhook(nullptr);
-        setmoviehook(nullptr);
-        setaborthook(nullptr);
-        setportfonthook(nullptr);
-        setlongdatehook(nullptr);
+        mainglobals.hooks.value = savedhooks;
     }
 };
 }  // namespace
@@ -198,11 +191,11 @@ TEST_F(Words, RandomRangeStaysInRange) {
 
 TEST_F(Words, KeysAndLetters) {
     EXPECT_FALSE(isPressed(56));  // no key map yet: nothing is down
-    setkeymaphook([](uint8_t keys[16]) {
+    mainglobals.hooks.value.keymap = [](uint8_t keys[16]) {
         std::memset(keys, 0, 16);
         keys[7] = 0x01;   // code 56 (shift)
         keys[15] = 0x80;  // code 127
-    });
+    };
     EXPECT_TRUE(isPressed(56));
     EXPECT_FALSE(isPressed(57));
     EXPECT_TRUE(isPressed(127));
@@ -215,10 +208,10 @@ TEST_F(Words, KeysAndLetters) {
 TEST_F(Words, WaitsServiceTheQueuesAndCanBeCancelled) {
     static int flushes, sounds, movies, aborts;
     flushes = sounds = movies = aborts = 0;
-    setflushhook([](int32_t) { flushes++; });
-    setsoundhook([](int32_t) { sounds++; });
-    setmoviehook([](const uint8_t*) { movies++; });
-    setaborthook([](int32_t) -> int16_t { return ++aborts >= 3 ? 48 : 0; });
+    mainglobals.hooks.value.flush = [](int32_t) { flushes++; };
+    mainglobals.hooks.value.sound = [](int32_t) { sounds++; };
+    mainglobals.hooks.value.movie = [](const uint8_t*) { movies++; };
+    mainglobals.hooks.value.abort = [](int32_t) -> int16_t { return ++aborts >= 3 ? 48 : 0; };
     mainglobals.flushpending = 1;
     EXPECT_EQ(mdelay(10), 0);  // a short wait only sleeps
     EXPECT_EQ(flushes + sounds + movies + aborts, 0);
@@ -231,7 +224,7 @@ TEST_F(Words, WaitsServiceTheQueuesAndCanBeCancelled) {
     EXPECT_EQ(mdelay(-4), 0);
     static int beeps;
     beeps = 0;
-    setbeephook([](int16_t) { beeps++; });
+    mainglobals.hooks.value.beep = [](int16_t) { beeps++; };
     DebugBeep(0);
     EXPECT_EQ(beeps, 1);
 }
@@ -239,11 +232,11 @@ TEST_F(Words, WaitsServiceTheQueuesAndCanBeCancelled) {
 TEST_F(Words, EmptyFieldFont) {
     static int16_t got[3];
     got[0] = got[1] = got[2] = -1;
-    setportfonthook([](int16_t f, int16_t s, int16_t face) {
+    mainglobals.hooks.value.portfont = [](int16_t f, int16_t s, int16_t face) {
         got[0] = f;
         got[1] = s;
         got[2] = face;
-    });
+    };
     uint8_t trailer[14] = {};
     int16_t words[3] = {21, 12, 1};
     std::memcpy(trailer + 4, words, 6);
@@ -277,7 +270,7 @@ TEST_F(Words, OpenFieldAndScrolls) {
     EXPECT_FALSE(havefield(none));
 
     // Text tool and no field open: the remembered instance is forgotten.
-    settoolhook([]() -> int16_t { return 605; });
+    mainglobals.hooks.value.tool = []() -> int16_t { return 605; };
     mainglobals.openfield = -1;
     mainglobals.openfieldtext = ref;
     mainglobals.openfieldchanged = 1;
@@ -313,10 +306,10 @@ TEST_F(Words, DatesNeedTheDateReader) {
     CFDateRef date = reinterpret_cast<CFDateRef>(1);
     EXPECT_EQ(fredtocfdate(&cell, &date), 87);
     EXPECT_EQ(date, nullptr);
-    setlongdatehook([](fred*, int64_t* ldt, int16_t) -> int16_t {
+    mainglobals.hooks.value.longdate = [](fred*, int64_t* ldt, int16_t) -> int16_t {
         *ldt = 3061152000LL + 86400;  // 2 January 2001, 00:00 local time
         return 0;
-    });
+    };
     ASSERT_EQ(fredtocfdate(&cell, &date), 0);
     ASSERT_NE(date, nullptr);
     const time_t unixtime = time_t(978307200 + 86400);
@@ -324,6 +317,6 @@ TEST_F(Words, DatesNeedTheDateReader) {
     localtime_r(&unixtime, &local);
     EXPECT_DOUBLE_EQ(CFDateGetAbsoluteTime(date), 86400.0 - double(local.tm_gmtoff));
     CFRelease(date);
-    setlongdatehook([](fred*, int64_t*, int16_t) -> int16_t { return 1; });
+    mainglobals.hooks.value.longdate = [](fred*, int64_t*, int16_t) -> int16_t { return 1; };
     EXPECT_EQ(fredtocfdate(&cell, &date), 87);
 }

@@ -21,6 +21,8 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "testing/startup/startupkit.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -78,9 +80,9 @@ std::string vartext(Handle table, std::string_view name) {
 ScriptKit::ScriptKit() {
     bindbridgefortests();
     setfatalhook(throwingfatalhook);
-    initvarsRT();
+    startupkit::install({"variablehooks"});
     static bool formats = [] {
-        initnumberformats();
+        startupkit::install({"initnumberformats", "bridgehooks"});
         return true;
     }();
     (void)formats;
@@ -89,13 +91,13 @@ ScriptKit::ScriptKit() {
     hashtokens();
     initeval();
     installevalhooks();
-    installchunkers();
+    startupkit::install({"expressionhooks", "chunkhooks"});
     setchunkevaluators(expression, factor);
     EvalHooks hooks = evalhooks();
     hooks.constant = constant;
     setevalhooks(&hooks);
     installsendhooks();
-    installhierhooks();
+    startupkit::install({"storehooks", "refhooks"});
     std::memset(mainglobals.comhandlerflags, 0, sizeof mainglobals.comhandlerflags);
     std::memset(mainglobals.funhandlerflags, 0, sizeof mainglobals.funhandlerflags);
     mainglobals.scriptcachelimit = kScriptCacheMax;
