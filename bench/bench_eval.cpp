@@ -107,6 +107,8 @@ bool setup() {
         if (hashtokens() != 0 || initeval() != 0) return false;
         installevalhooks();
         installchunkers();
+        mainglobals.hooks.interpreter.chunkexpression = expression;
+        mainglobals.hooks.interpreter.chunkfactor = factor;
         return true;
     }();
     return ok;

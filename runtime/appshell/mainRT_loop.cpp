@@ -509,8 +509,6 @@ void looppass() {
     }
     givepensback();
     if (nsd && nsd->servicePublicPool) nsd->servicePublicPool(int16_t(g.bridgebusy));
-    const CommandHooks& ch = commandhooks();
-    if (ch.soundisplaying && ch.soundisplaying() && interphooks().checksound) interphooks().checksound(t);
     if (gHooks.checkdialogs) gHooks.checkdialogs();
     checkusings();
     if (gHooks.checktooltip) gHooks.checktooltip(t);

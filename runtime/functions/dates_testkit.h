@@ -47,8 +47,8 @@ using scriptkit::celltext;
 class DateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"hashtokens", "setkeywordhook", "setlexhook", "installcommands",
-                             "installfunctions", "setlongdatehook"});
+        startupkit::install(
+            {"hashtokens", "setkeywordhook", "setlexhook", "evalhooks", "interphooks", "setlongdatehook"});
         CFSetClockProc(fixedclock);
         for (const char* name : {"TZ", "LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"}) {
             const char* v = std::getenv(name);
@@ -72,7 +72,7 @@ class DateTest : public ::testing::Test {
         release(&lcache.systemZone);
         release(&lcache.gmtZone);
         CFSetClockProc(nullptr);
-        setlocalehooks(nullptr);
+        mainglobals.hooks.locale = LocaleHooks{};
         mainglobals.twobyte = 0;
         mainglobals.scriptcode = 0;
         mainglobals.scriptencoding = 0;

@@ -45,14 +45,14 @@ inline int16_t testconstant(Atom* atom, int32_t* count, fred* value) {
 inline void evalup() {
     fredkit::bridgeup();
     ASSERT_EQ(startupkit::install({"hashtokens", "initeval", "installchunkers", "installevalhooks"}), 0);
-    EvalHooks hooks{};
-    hooks.constant = testconstant;
-    setevalhooks(&hooks);
+    mainglobals.hooks.interpreter.chunkexpression = expression;
+    mainglobals.hooks.interpreter.chunkfactor = factor;
+    mainglobals.hooks.eval = EvalHooks{.constant = testconstant};
     mainglobals.barewords = 0;
     mainglobals.explicitvars = 0;
 }
 inline void evaldown() {
-    setevalhooks(nullptr);
+    mainglobals.hooks.eval = EvalHooks{};
     reseteval();
 }
 

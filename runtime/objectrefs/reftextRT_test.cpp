@@ -2,6 +2,7 @@
 // names the language cannot quote, which must still read back to the same object.
 #include "runtime/objectrefs/reftextRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/objrefs_testkit.h"
@@ -129,10 +130,10 @@ TEST(TextNames, UnquotableNamesReadBack) {
     EXPECT_EQ(build("card 1", buildcardname, atom_abbr), "card ID 1001");
 
     // Read back with the evaluator, which joins the project's pieces.
-    ASSERT_EQ(startupkit::install({"initeval", "installchunkers", "installevalhooks", "setrefevaluator"}), 0);
-    EvalHooks hooks = evalhooks();
-    hooks.constant = constants;
-    setevalhooks(&hooks);
+    ASSERT_EQ(startupkit::install(
+                  {"initeval", "installchunkers", "installevalhooks", "setrefevaluator", "interpreterhooks"}),
+              0);
+    mainglobals.hooks.eval.constant = constants;
     for (Builder b : {buildspotname, buildspotid}) {
         const std::string t = build("button 1", b, atom_intl);
         Lexed l(t);
@@ -144,7 +145,8 @@ TEST(TextNames, UnquotableNamesReadBack) {
         EXPECT_EQ(desc.wind.carduser, 1001) << t;
         writeobj(&desc);
     }
-    setevalhooks(nullptr);
+    mainglobals.hooks.eval = EvalHooks{};
+    mainglobals.hooks.interpreter = InterpreterHooks{};
     undoinstalls();
 }
 

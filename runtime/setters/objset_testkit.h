@@ -31,14 +31,14 @@ class ObjectSetTest : public ::testing::Test {
         ctx = reftest::openspotted(world, "Main");
         kit = std::make_unique<ScriptKit>();
         ASSERT_EQ(startupkit::install({"initeval", "installchunkers", "installevalhooks", "setrefevaluator",
-                                       "setobjecthooks", "installcommands", "installfunctions",
-                                       "installgetters", "installuserprops", "installsetters"}),
+                                       "evalhooks", "interphooks", "interpreterhooks", "commandhooks"}),
                   0);
     }
     void TearDown() override {
         kit.reset();
-        setcommandhooks(nullptr);
-        setevalhooks(nullptr);
+        mainglobals.hooks.command = CommandHooks{};
+        mainglobals.hooks.eval = EvalHooks{};
+        mainglobals.hooks.interpreter = InterpreterHooks{};
         reseteval();
         reftest::undoinstalls();
     }

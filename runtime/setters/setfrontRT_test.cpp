@@ -32,19 +32,21 @@ struct Front : ::testing::Test {
         ctx = openspotted(world, "Main");
         // The real evaluator in place of the fixture's, with the constants.
         ASSERT_EQ(startupkit::install({"initeval", "installchunkers", "installevalhooks", "setrefevaluator",
-                                       "setobjecthooks", "installgetters"}),
+                                       "evalhooks", "interpreterhooks", "commandhooks"}),
                   0);
         logged.clear();
         beeps = 0;
-        setsetloghook([](const char* line) { logged.push_back(line); });
+        mainglobals.hooks.setter.setlog = [](const char* line) { logged.push_back(line); };
         setbeephook([](int16_t) { ++beeps; });
         ASSERT_EQ(atomstackdepth(), 0);
     }
     void TearDown() override {
         EXPECT_EQ(atomstackdepth(), 0);
-        setsetloghook(nullptr);
+        mainglobals.hooks.setter.setlog = nullptr;
         setbeephook(nullptr);
-        setevalhooks(nullptr);
+        mainglobals.hooks.eval = EvalHooks{};
+        mainglobals.hooks.interpreter = InterpreterHooks{};
+        mainglobals.hooks.command = CommandHooks{};
         reseteval();
         undoinstalls();
     }

@@ -90,10 +90,12 @@ ScriptKit::ScriptKit() {
     initeval();
     installevalhooks();
     installchunkers();
-    setchunkevaluators(expression, factor);
-    EvalHooks hooks = evalhooks();
-    hooks.constant = constant;
-    setevalhooks(&hooks);
+    mainglobals.hooks.interpreter.chunkexpression = expression;
+    mainglobals.hooks.interpreter.chunkfactor = factor;
+    // The constants, and the sends' function messages and stack guard.
+    mainglobals.hooks.eval.constant = constant;
+    mainglobals.hooks.eval.sendfunction = sendfunction;
+    mainglobals.hooks.eval.nostack = evalnostack;
     installsendhooks();
     installhierhooks();
     std::memset(mainglobals.comhandlerflags, 0, sizeof mainglobals.comhandlerflags);
@@ -113,7 +115,7 @@ ScriptKit::ScriptKit() {
 }
 
 ScriptKit::~ScriptKit() {
-    setevalhooks(nullptr);
+    mainglobals.hooks.eval = EvalHooks{};
     reseteval();
     if (HandleIsLive(script_)) DebugDisposeHandle(script_);
     if (HandleIsLive(owner_)) DebugDisposeHandle(owner_);
