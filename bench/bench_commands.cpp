@@ -38,8 +38,9 @@ double tclns(const std::string& setup, const std::string& body, int64_t n) {
 // Runs one statement `iterations` times through sendmes and the dispatcher on a kit's path.
 void runstatement(benchmark::State& state, const char* statement, double tcl) {
     ScriptKit kit;
-    installcommands();
-    installfunctions();
+    mainglobals.hooks.interp.syscom = syscom;
+    mainglobals.hooks.interp.sysfun = sysfun;
+    mainglobals.hooks.eval.sysfun = sysfun;
     kit.setvar("x", "0");
     kit.setvar("oneline", "put 1 into y");
     HierPath path{};
@@ -58,7 +59,7 @@ void runstatement(benchmark::State& state, const char* statement, double tcl) {
     dumphier(&path);
     DebugDisposeHandle(stop);
     DebugDisposeHandle(list);
-    setinterphooks(nullptr);
+    mainglobals.hooks.interp = InterpHooks{};
     state.counters["ns_per_statement"] = benchmark::Counter(
         double(state.iterations()) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["tcl_ns"] = tcl;

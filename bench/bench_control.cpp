@@ -131,14 +131,12 @@ const char* const kPythonLinesEmpty = "python3 - <<'EOF' 2>/dev/null\n"
 struct Loops {
     ScriptKit kit;
     Loops() {
-        InterpHooks h{};
-        h.syscom = addcommand;
-        setinterphooks(&h);
+        mainglobals.hooks.interp =
+            InterpHooks{.syscom = addcommand, .posterror = posterror, .fitqueues = fitbothqueues};
         initqueues();
         installcontrol();
-        installerrors();
     }
-    ~Loops() { setinterphooks(nullptr); }
+    ~Loops() { mainglobals.hooks.interp = InterpHooks{}; }
 };
 
 void report(benchmark::State& state, int64_t passes, const char* tcl, const char* python) {

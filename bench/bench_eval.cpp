@@ -105,8 +105,9 @@ bool setup() {
         startupkit::install({"initnumberformats", "bridgehooks", "variablehooks"});
         resetnumberformat();
         if (hashtokens() != 0 || initeval() != 0) return false;
-        installevalhooks();
         startupkit::install({"expressionhooks", "chunkhooks"});
+        mainglobals.hooks.interpreter.chunkexpression = expression;
+        mainglobals.hooks.interpreter.chunkfactor = factor;
         return true;
     }();
     return ok;

@@ -48,7 +48,7 @@ const std::map<std::string, double>& python() {
 
 ScriptKit& kit() {
     static ScriptKit* k = [] {
-        startupkit::install({"installcommands", "installfunctions"});
+        startupkit::install({"evalhooks", "interphooks"});
         mainglobals.appleEventTimeout = -1;
         mainglobals.allowUnixCallbacks = 1;
         return new ScriptKit;

@@ -484,8 +484,6 @@ void looppass() {
     }
     givepensback();
     if (nsd && nsd->servicePublicPool) nsd->servicePublicPool(int16_t(g.bridgebusy));
-    const CommandHooks& ch = commandhooks();
-    if (ch.soundisplaying && ch.soundisplaying() && interphooks().checksound) interphooks().checksound(t);
     if (mainglobals.hooks.loop.checkdialogs) mainglobals.hooks.loop.checkdialogs();
     checkusings();
     if (mainglobals.hooks.loop.checktooltip) mainglobals.hooks.loop.checktooltip(t);

@@ -41,30 +41,8 @@ inline constexpr int32_t kDoLineMax = 8192;
 // while not faded do nothing.
 int16_t lowfade(int16_t flag, float seconds, const float* colour);
 
-// Services of later subsystems; each may stay null.
-struct CommandHooks {
-    // The global property of the atom id (the getters): 0 with the value, 43 for no global property.
-    int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
-    // The set command (the setters): given the "set" atom; until installed, set is not handled.
-    int16_t (*comset)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The convert command (the functions): given the "convert" atom; until installed, not handled.
-    // The define and undefine commands (the setters, which own the objects' property slots); until
-    // installed, not handled.
-    int16_t (*comdefine)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comconvert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // Speech recognition's start and stop listening (media); reads the command word itself.
-    int16_t (*comlisten)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.
-    void (*eventpump)() = nullptr;
-    // Whether a sound plays (media), and the movies' servicing with an empty event.
-    bool (*soundisplaying)() = nullptr;
-    // The external host: loads an external for debugging from the bundle the statement names; the atom
-    // is the kind word ("xcmd", "xfcn", "xrtn" or "external"). Until installed "load" does nothing.
-    int16_t (*xload)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    void (*checkmovies)() = nullptr;
-};
-void setcommandhooks(const CommandHooks* hooks);  // nullptr: none
-const CommandHooks& commandhooks();
+// The services of later subsystems are the hooks of `mainglobals.hooks.command` (CommandHooks); each
+// may stay null.
 
 // The tick count (sixtieths of a second): the interpreter's tick hook when installed, else the
 // process's steady clock.

@@ -72,12 +72,10 @@ class FadeWindow : public WindowSeam {
 class CommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"installcommands", "installfunctions"});
-        InterpHooks hooks = interphooks();
-        hooks.posterror = [](HierSlot*, const Atom* atom, const uint8_t*) {
+        startupkit::install({"evalhooks", "interphooks"});
+        mainglobals.hooks.interp.posterror = [](HierSlot*, const Atom* atom, const uint8_t*) {
             posted.push_back({atom->id, atom->offset});
         };
-        setinterphooks(&hooks);
         posted.clear();
         shown.clear();
         mainglobals.hooks.value.drawmessage = [](fred* cell, int16_t) {
@@ -94,8 +92,8 @@ class CommandTest : public ::testing::Test {
         setmessageboxseam(oldmsg);
         setwindowseam(oldwindow);
         mainglobals.hooks.value.drawmessage = nullptr;
-        setcommandhooks(nullptr);
-        setinterphooks(nullptr);
+        mainglobals.hooks.command = CommandHooks{};
+        mainglobals.hooks.interp = InterpHooks{};
         if (HandleIsLive(mainglobals.msgboxtext)) DebugDisposeHandle(mainglobals.msgboxtext);
         mainglobals.msgboxtext = nilhandle;
         mainglobals.faded = 0;

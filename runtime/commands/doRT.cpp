@@ -1,6 +1,6 @@
 // do, wait and fade: the commands that hold the script for a while and keep the runtime serviced
-// meanwhile (sound, movies, window flushing, the abort key, and the main loop's event pump when it is
-// installed; headless a wait only sleeps).
+// meanwhile (window flushing, the abort key, and the main loop's event pump when it is installed;
+// headless a wait only sleeps).
 #include "runtime/commands/comRT.h"
 
 #include "platform/time/Timing.h"
@@ -24,27 +24,18 @@ constexpr uint64_t kPassSleep = 8000;  // microseconds a waiting pass sleeps
 constexpr uint64_t kMillisecondStep = 1000;
 constexpr int32_t kServicedMilliseconds = 16;  // shorter millisecond waits only sleep
 
-void service(uint32_t ticks, bool sound) {
-    const InterpHooks& ih = interphooks();
-    const CommandHooks& ch = commandhooks();
-    if (sound && ih.checksound) ih.checksound(ticks);
-    if (ch.checkmovies) ch.checkmovies();
-    if (ch.eventpump) ch.eventpump();
-}
-
-bool soundplays() {
-    const CommandHooks& ch = commandhooks();
-    return ch.soundisplaying && ch.soundisplaying();
+void service() {
+    if (const auto pump = mainglobals.hooks.command.eventpump) pump();
 }
 
 int16_t abortpoll(uint32_t ticks) {
-    const InterpHooks& ih = interphooks();
-    return ih.isabort ? ih.isabort(ticks) : int16_t(0);
+    const auto isabort = mainglobals.hooks.interp.isabort;
+    return isabort ? isabort(ticks) : int16_t(0);
 }
 
 void flush(uint32_t ticks) {
-    const InterpHooks& ih = interphooks();
-    if (mainglobals.flushpending && ih.checkflush) ih.checkflush(ticks);
+    const auto checkflush = mainglobals.hooks.interp.checkflush;
+    if (mainglobals.flushpending && checkflush) checkflush(ticks);
 }
 
 // wait while/until a condition, evaluated afresh every pass.
@@ -62,9 +53,8 @@ int16_t waitcondition(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         if (atom[1 + used].id != atom_endofline) return kErrExpectedEndOfLine;
         const uint32_t now = comticks();
         if (int16_t abort = abortpoll(now)) return abort;
-        if (soundplays()) service(now, true);
         flush(now);
-        if (const auto pump = commandhooks().eventpump) pump();
+        service();
         usleepfor(kPassSleep);
         if (!truth) return 0;
     }
@@ -77,7 +67,7 @@ int16_t waitticks(int64_t count) {
         uint32_t now = comticks();
         flush(now);
         if (now - serviced >= 5) {
-            service(now, soundplays());
+            service();
             serviced = now;
         }
         usleepfor(kPassSleep);
@@ -96,7 +86,7 @@ int16_t waitmilliseconds(int64_t count) {
             auto tickleft = [&] { return Microseconds() + kMicrosecondsPerTick <= deadline; };
             const uint32_t ticks = comticks();
             if (tickleft()) flush(ticks);
-            if (tickleft()) service(ticks, true);
+            if (tickleft()) service();
             if (tickleft()) {
                 if (int16_t abort = abortpoll(ticks)) return abort;
             }
@@ -111,8 +101,8 @@ int16_t waitmilliseconds(int64_t count) {
 }  // namespace
 
 uint32_t comticks() {
-    const InterpHooks& ih = interphooks();
-    return ih.tickcount ? ih.tickcount() : TickCount();
+    const auto tickcount = mainglobals.hooks.interp.tickcount;
+    return tickcount ? tickcount() : TickCount();
 }
 
 int16_t comdo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {

@@ -38,9 +38,7 @@ int pumps = 0;
 }  // namespace
 
 TEST_F(CommandTest, WaitsCountTicksAndUnits) {
-    InterpHooks hooks = interphooks();
-    hooks.tickcount = [] { return fakeclock++; };
-    setinterphooks(&hooks);
+    mainglobals.hooks.interp.tickcount = [] { return fakeclock++; };
     fakeclock = 0;
     EXPECT_EQ(kit.call("wait 0"), 0);
     fakeclock = 0;
@@ -61,11 +59,9 @@ TEST_F(CommandTest, WaitsCountTicksAndUnits) {
 
 TEST_F(CommandTest, WaitUntilAConditionThatASendSets) {
     // The event pump stands in for the main loop: its third pass sends a message that sets the global.
-    CommandHooks hooks;
-    hooks.eventpump = [] {
+    mainglobals.hooks.command = CommandHooks{.eventpump = [] {
         if (++pumps == 3) comkit::current->call("finish");
-    };
-    setcommandhooks(&hooks);
+    }};
     pumps = 0;
     kit.load("on waiter\r  global done\r  put false into done\r  wait until done\rend waiter\r"
              "on finish\r  global done\r  put true into done\rend finish\r");
@@ -75,9 +71,7 @@ TEST_F(CommandTest, WaitUntilAConditionThatASendSets) {
     EXPECT_EQ(kit.call("wait until true 1"), kErrExpectedEndOfLine);
 
     // The abort key ends any wait with its error.
-    InterpHooks ih = interphooks();
-    ih.isabort = [](uint32_t) -> int16_t { return kErrAborted; };
-    setinterphooks(&ih);
+    mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t { return kErrAborted; };
     EXPECT_EQ(kit.call("wait until false"), kErrAborted);
     EXPECT_EQ(kit.call("wait 1000"), kErrAborted);
 }

@@ -24,8 +24,6 @@
 
 namespace {
 
-CommandHooks hooks;
-
 bool isquickop(int32_t id) {
     return id == atom_plus || id == atom_minus || id == atom_mult || id == atom_dividedby;
 }
@@ -79,21 +77,14 @@ int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
 
 }  // namespace
 
-void setcommandhooks(const CommandHooks* h) {
-    hooks = h ? *h : CommandHooks{};
-}
-
-const CommandHooks& commandhooks() {
-    return hooks;
-}
-
 int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     fred value{};
     Atom* a = atom + 1;
     // One word: a global property of that name ("get itemDelimiter").
     bool got = false;
-    if (a->id != atom_endofline && a[1].id == atom_endofline && hooks.lowglobal)
-        got = hooks.lowglobal(a->id, &value) == 0;
+    const auto lowglobal = mainglobals.hooks.command.lowglobal;
+    if (a->id != atom_endofline && a[1].id == atom_endofline && lowglobal)
+        got = lowglobal(a->id, &value) == 0;
     // Otherwise a value that ends the statement.
     if (!got) {
         int32_t used = 0;
@@ -169,7 +160,8 @@ int16_t computmsg(HierSlot*, Atom*, const uint8_t*, Handle) {
 int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (HandleIsLive(mainglobals.resulttext)) DebugSetHandleSize(mainglobals.resulttext, 0);
     if (atom[1].id != atom_listening) return kErrBadParameter;
-    return hooks.comlisten ? hooks.comlisten(context, atom, text, vars) : kErrNotHandled;
+    const auto comlisten = mainglobals.hooks.command.comlisten;
+    return comlisten ? comlisten(context, atom, text, vars) : kErrNotHandled;
 }
 
 int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {

@@ -48,12 +48,10 @@ TEST_F(CommandTest, GetAndPutMoveValuesIntoContainersAndChunks) {
 }
 
 TEST_F(CommandTest, GetOfOneWordAsksForTheGlobalProperty) {
-    CommandHooks hooks;
-    hooks.lowglobal = [](int32_t id, fred* value) -> int16_t {
+    mainglobals.hooks.command = CommandHooks{.lowglobal = [](int32_t id, fred* value) -> int16_t {
         if (id != atom_itemdelimiter) return kErrNoSuchProperty;
         return charstonewfred(";", 1, value);
-    };
-    setcommandhooks(&hooks);
+    }};
     EXPECT_EQ(kit.call("get itemDelimiter"), 0);
     EXPECT_EQ(kit.var("it"), ";");
     // A word that is no global property is evaluated as usual: here, its own text.
@@ -104,11 +102,10 @@ TEST_F(CommandTest, ArithmeticChangesNumbersInPlace) {
 }
 
 TEST_F(CommandTest, StartAndStopNeedListeningAndEmptyTheResult) {
-    CommandHooks hooks;
-    hooks.comlisten = [](HierSlot*, Atom* atom, const uint8_t*, Handle) -> int16_t {
-        return atom->id == atom_start ? 0 : 0;
-    };
-    setcommandhooks(&hooks);
+    mainglobals.hooks.command =
+        CommandHooks{.comlisten = [](HierSlot*, Atom* atom, const uint8_t*, Handle) -> int16_t {
+            return atom->id == atom_start ? 0 : 0;
+        }};
     for (const char* s : {"start listening", "stop listening", "start"}) {
         DebugSetHandleSize(mainglobals.resulttext, 3);
         EXPECT_EQ(kit.call(s), std::string(s) == "start" ? kErrBadParameter : 0) << s;
@@ -173,10 +170,8 @@ std::string fieldtext() {
 TEST_F(CommandTest, ArithmeticOnAFieldHoldsNoRecordsWhileTheOperandIsComputed) {
     CountingField field;
     FieldSeam* oldfield = setfieldseam(&field);
-    EvalHooks hooks = evalhooks();
-    hooks.readobj = fieldreadobj;
-    hooks.constant = threeconstant;
-    setevalhooks(&hooks);
+    mainglobals.hooks.eval.readobj = fieldreadobj;
+    mainglobals.hooks.eval.constant = threeconstant;
     gSpots = DebugNewHandleClear(Size(sizeof(SpotRecord)));
     gHeld = 0;
 

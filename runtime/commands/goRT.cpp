@@ -19,8 +19,6 @@
 
 namespace {
 
-WindowCommandHooks gHooks;
-
 constexpr int16_t kCancelledItem = 1;  // result text of a cancelled move
 
 // A single word that names a card relative to the current one, as (kind, number); false for others.
@@ -54,12 +52,9 @@ void clearresult() {
 
 }  // namespace
 
-void setwindowcommandhooks(const WindowCommandHooks* hooks) {
-    gHooks = hooks ? *hooks : WindowCommandHooks{};
-}
-
 int16_t gotocard(CardForm* form) {
-    return gHooks.gotowindow ? gHooks.gotowindow(form) : kErrNotHandled;
+    const auto gotowindow = mainglobals.hooks.windowcommand.gotowindow;
+    return gotowindow ? gotowindow(form) : kErrNotHandled;
 }
 
 int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, CardForm* form) {
@@ -125,7 +120,7 @@ int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (a->id == atom_to) a++;
     CardForm form{};
     int16_t err = scangoto(context, a, text, vars, &form);
-    if (err == 0) err = gHooks.gotowindow ? gHooks.gotowindow(&form) : kErrNotHandled;
+    if (err == 0) err = gotocard(&form);
     disposeform(&form);
     if (err == kErrMovedElsewhere) return 0;
     if (err == kErrFileNotFound) {
@@ -143,14 +138,17 @@ int16_t comsave(HierSlot*, Atom* atom, const uint8_t*, Handle) {
     else if (a->id == atom_project)
         form = saveproject, a++;
     if (!atomends(a)) return kErrExpectedEndOfLine;
-    return gHooks.save ? gHooks.save(form) : int16_t(0);
+    const auto save = mainglobals.hooks.windowcommand.save;
+    return save ? save(form) : int16_t(0);
 }
 
 int16_t comrevert(HierSlot*, Atom* atom, const uint8_t*, Handle) {
     if (!atomends(atom + 1)) return kErrExpectedEndOfLine;
-    return gHooks.revert ? gHooks.revert() : int16_t(0);
+    const auto revert = mainglobals.hooks.windowcommand.revert;
+    return revert ? revert() : int16_t(0);
 }
 
 int16_t comquit(HierSlot*, Atom*, const uint8_t*, Handle) {
-    return gHooks.quit ? gHooks.quit() : kErrNotHandled;
+    const auto quit = mainglobals.hooks.windowcommand.quit;
+    return quit ? quit() : kErrNotHandled;
 }

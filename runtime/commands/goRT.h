@@ -2,8 +2,8 @@
 // "save" (`comsave`), "revert" (`comrevert`) and "quit" (`comquit`), with the target parser `scangoto`.
 //
 // The card change, the save and the revert themselves work on the shell's window table, which sits
-// above this subsystem: the shell installs them with `setwindowcommandhooks` at start-up. Until then
-// go and quit answer "not handled" and save and revert do nothing. Main thread only.
+// above this subsystem: the player installs the shell's as `mainglobals.hooks.windowcommand` at start-up.
+// Until then go and quit answer "not handled" and save and revert do nothing. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -23,13 +23,5 @@ int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 // What save writes: the current card, the current project, or every open project.
 enum SaveForm : int16_t { savecard = 0, saveproject = 1, saveall = 2 };
 
-struct WindowCommandHooks {
-    int16_t (*gotowindow)(CardForm* form) = nullptr;
-    int16_t (*save)(int16_t form) = nullptr;
-    int16_t (*revert)() = nullptr;
-    // The quit sequence: 0 when it was refused, a closing error; it does not return when it goes through.
-    int16_t (*quit)() = nullptr;
-};
-void setwindowcommandhooks(const WindowCommandHooks* hooks);  // nullptr: none
-// The card change through the installed hook (not handled until the shell installs it).
+// The card change through the installed hook (not handled until the player installs the shell's).
 int16_t gotocard(CardForm* form);

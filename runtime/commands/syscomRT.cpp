@@ -5,6 +5,7 @@
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
 #include "runtime/commands/handlerrowRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -47,22 +48,22 @@ namespace {
 TV_PENDING_COMMANDS(TV_PENDING)
 #undef TV_PENDING
 
-// The convert command belongs to the functions, which install it.
+// The convert command belongs to the functions (the player installs it as a command hook).
 int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const CommandHooks& hooks = commandhooks();
-    return hooks.comconvert ? hooks.comconvert(context, atom, text, vars) : kErrNotHandled;
+    const auto hook = mainglobals.hooks.command.comconvert;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
 }
 
-// The define and undefine commands belong to the setters, which install them.
+// The define and undefine commands belong to the setters (installed as a command hook).
 int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const CommandHooks& hooks = commandhooks();
-    return hooks.comdefine ? hooks.comdefine(context, atom, text, vars) : kErrNotHandled;
+    const auto hook = mainglobals.hooks.command.comdefine;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
 }
 
-// The set command belongs to the setters, which install it.
+// The set command belongs to the setters (installed as a command hook).
 int16_t comset(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const CommandHooks& hooks = commandhooks();
-    return hooks.comset ? hooks.comset(context, atom, text, vars) : kErrNotHandled;
+    const auto hook = mainglobals.hooks.command.comset;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
 }
 
 using CommandRow = HandlerRow<CommandProc>;
@@ -228,11 +229,4 @@ int16_t syscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     const int16_t r = proc(context, atom, text, vars);
     if (r > 0) postscripterror(context, atom, text);
     return r;
-}
-
-int16_t installcommands() {
-    InterpHooks hooks = interphooks();
-    hooks.syscom = syscom;
-    setinterphooks(&hooks);
-    return 0;
 }

@@ -28,6 +28,3 @@ int16_t comothers(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 // The handler the table gives an id (comothers for an id it does not list), and its name.
 CommandProc commandproc(int32_t id);
 const char* commandname(int32_t id);
-
-// Installs syscom as the interpreter's built-in commands (the other interpreter hooks are kept). 0.
-int16_t installcommands();

@@ -74,8 +74,9 @@ int16_t comtrace(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     Atom* kind = atom + 1;
     const bool external =
         kind->id == atom_xcmd || kind->id == atom_xfcn || kind->id == atom_xrtn || kind->id == atom_external;
-    if (!external || !commandhooks().xload) return 0;
-    return commandhooks().xload(context, kind, text, vars);
+    const auto xload = mainglobals.hooks.command.xload;
+    if (!external || !xload) return 0;
+    return xload(context, kind, text, vars);
 }
 
 int16_t collectoreturnlong(const uint8_t** position, Handle* line, int16_t* truncated) {

@@ -34,13 +34,11 @@ int16_t loadedkind = 0;
 }  // namespace
 
 TEST_F(CommandTest, LoadHandsExternalsToTheHost) {
-    CommandHooks hooks;
-    hooks.xload = [](HierSlot*, Atom* atom, const uint8_t*, Handle) {
+    mainglobals.hooks.command = CommandHooks{.xload = [](HierSlot*, Atom* atom, const uint8_t*, Handle) {
         loads++;
         loadedkind = atom->id;
         return int16_t(0);
-    };
-    setcommandhooks(&hooks);
+    }};
     loads = 0;
     EXPECT_EQ(kit.call("load xcmd \"/tmp/x.bundle\""), 0);
     EXPECT_EQ(loadedkind, atom_xcmd);

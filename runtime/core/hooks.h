@@ -27,6 +27,17 @@ struct Hooks {
 
     // ---- the interpreter, the built-in commands and functions, and the properties ----
     // (hooks_language.h)
+    EvalHooks eval;                    // the evaluator's properties, functions and objects
+    InterpHooks interp;                // the sends' built-ins and services
+    InterpreterHooks interpreter;      // the script cache's, the destinations' and the chunks' upcalls
+    ErrorHooks error;                  // the script error report's shell services
+    SenderHooks sender;                // the message box and the menus of the senders
+    CommandHooks command;              // the built-in commands' later services
+    WindowCommandHooks windowcommand;  // go, save, revert and quit on the window table
+    FunctionHooks function;            // the built-in functions' later services
+    LocaleHooks locale;                // what a locale change reaches
+    GlobalSetHooks globalset;          // the global setter's side effects
+    SetterHooks setter;                // the setters' single upcalls
 
     // ---- the text engine, the rendering, the shell and the fatal path ----
     // (hooks_shell.h)

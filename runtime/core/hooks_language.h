@@ -1,6 +1,212 @@
-// The hook records of the interpreter, the built-in commands and functions, and the properties: the upcalls these layers make to
-// the layers above them, as fields of `mainglobals.hooks` (hooks.h).
+// The hook records of the interpreter, the built-in commands and functions, and the properties: the upcalls
+// these layers make to the layers above them, as fields of `mainglobals.hooks` (hooks.h).
+//
+// Every entry may be null: the caller then does what it did before anything was installed (each entry
+// says what). The player's start-up table builds each record whole (startupRT.cpp); tests assign
+// single entries and restore the record afterwards.
 #pragma once
+#include "platform/foundation/CFCore.h"
 #include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/cardform.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <string>
+
+struct ObjectDescriptor;
+struct MenuLine;
+
+// ---- the interpreter ----
+
+// The handler shape of properties, functions and the contents of objects: same arguments as `factor`.
+using EvalHandler = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                int32_t* count, fred* value);
+// An object reference at the atoms resolved into the zeroed descriptor (the `scanobj` / `readobj`
+// shape); with a nil descriptor only parsed and checked. 0 or an error; on an error nothing is held.
+using ObjectResolver = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                   int32_t* count, ObjectDescriptor* desc);
+
+// What the evaluator reaches in the subsystems above and beside it (evalRT.h). Until installed a
+// property or constant answers 43 (no such property), a function 41 (no such function), and an object
+// reference names no spot (11).
+struct EvalHooks {
+    // Constants 5001..5037 (subsystem 7): the atom, the count (always 1) and the value.
+    int16_t (*constant)(Atom* atom, int32_t* count, fred* value) = nullptr;
+    EvalHandler property = nullptr;      // "the" property [of object] (subsystem 7)
+    EvalHandler userprop = nullptr;      // "the" word "of" object (subsystem 7)
+    EvalHandler sysfun = nullptr;        // built-in functions called directly (subsystem 6)
+    EvalHandler sourceobject = nullptr;  // the text of a field reference
+    EvalHandler sourcecell = nullptr;    // "cell" h,v "of" a list field
+    // A function message along the message path (sendmes in function mode 6): the atom is the
+    // function's name, the call's arguments follow in parentheses; *count is set by the caller.
+    int16_t (*sendfunction)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                            fred* value) = nullptr;
+    ObjectResolver scanobj = nullptr;
+    ObjectResolver readobj = nullptr;
+    void (*safewriteobj)(ObjectDescriptor* desc, int32_t cardflip, int32_t windflip,
+                         int32_t cardnum) = nullptr;
+    // Whether the object holds a user property of the name (a short string).
+    bool (*lowuserprop)(ObjectDescriptor* desc, ConstStr255Param name) = nullptr;
+    // True when fewer than the given bytes of machine stack are left; without it the evaluator measures
+    // the current thread's stack itself.
+    bool (*nostack)(int64_t reserve) = nullptr;
+    // The reference text of the target (an owned cell).
+    int16_t (*targettext)(fred* value) = nullptr;
+};
+
+// The services a send and a block call on that belong to other subsystems (sendRT.h): a missing
+// built-in answers -1000, a missing service does nothing.
+struct InterpHooks {
+    // The built-in commands and functions (the dispatchers keyed by atom).
+    int16_t (*syscom)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*sysfun)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                      fred* value) = nullptr;
+    // Records the first error position of a pass (script error reporting).
+    void (*posterror)(HierSlot* context, const Atom* atom, const uint8_t* text) = nullptr;
+    // The tick count (sixtieths of a second); without it time stands still and nothing is polled.
+    uint32_t (*tickcount)() = nullptr;
+    void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows
+    void (*checkspeech)() = nullptr;               // while speech channels exist
+    int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
+    void (*fitqueues)() = nullptr;                 // fits the repeat and switch queues to their depths
+};
+
+// The flag of a front or back script entry the main loop must rebuild (hierRT.h).
+using StaleEntryHook = void (*)(HierSlot* entry);
+// The current window's background for buildback: its id and its script (nil when it has none).
+using CurrentBackgroundHook = void (*)(int32_t* backid, Handle* script);
+// The sender `loweval` hands a resolved object to: the call, the object's kind and the descriptor.
+using ObjectEvalHook = int16_t (*)(Atom* atom, const uint8_t* script, Handle vartable, fred* value,
+                                   ObjectDescriptor* desc);
+// The evaluator's entry points as the chunks call them, in the shape of `expression` and `factor`.
+using ChunkEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                   int32_t* count, fred* value);
+
+// The interpreter's single upcalls: those of the script cache, the destinations and the chunks.
+struct InterpreterHooks {
+    // Flags a front or back script entry as stale (the front and back scripts); until installed
+    // markhier's refresh step flags nothing.
+    StaleEntryHook staleentry = nullptr;
+    // The current window's background (the senders); until installed there is no background and its
+    // script is the empty script.
+    CurrentBackgroundHook currentbackground = nullptr;
+    // "f() via obj" (the senders); until installed a call answers 41.
+    ObjectEvalHook objecteval = nullptr;
+    // The evaluator's `expression` (chunk numbers) and `factor` (the source of a chunk); until installed
+    // chunk numbers and sources answer kErrNotHandled.
+    ChunkEvaluator chunkexpression = nullptr;
+    ChunkEvaluator chunkfactor = nullptr;
+};
+
+// The script error report's services of the shell (errorRT.h).
+struct ErrorHooks {
+    // Resolves the error object's reference text and answers where scriptError goes; until installed
+    // it goes to the current card.
+    int16_t (*errortarget)(const uint8_t* objecttext, int32_t length) = nullptr;
+    // Sends the message text: kErrorToObject a "send ... to object" line to the current card window
+    // (going through while lockMessages is set), kErrorToShared to the shared project, kErrorToCard to
+    // the current card. The send's answer; until installed the dialog is shown.
+    int16_t (*sendscripterror)(int16_t where, const uint8_t* message, int32_t length) = nullptr;
+    bool (*optionkey)() = nullptr;  // the Option key is held down (until installed: it is not)
+    // A caution alert with the title and message (short strings), "Cancel" answering 1 and "Quit" 2;
+    // until installed both go to standard error and the dialog answers "Cancel".
+    int16_t (*alert)(ConstStr255Param title, ConstStr255Param message) = nullptr;
+    // Quitting from the dialog, after lockMessages is set: hand the project back to the editor when it
+    // started us, tell the native externals, close every window and quit.
+    void (*quit)() = nullptr;
+};
+
+// The services of the message box and the menus that the senders call (senderRT.h).
+struct SenderHooks {
+    // Shows a value on the message box; `resultline` non-zero puts it on the box's result line.
+    void (*drawmessage)(const fred* value, int16_t resultline) = nullptr;
+    // Whether the message box window is visible (until installed: it is not).
+    bool (*messageboxvisible)() = nullptr;
+    // The Dock menu's line (false when there is none).
+    bool (*dockmenuline)(MenuLine* line) = nullptr;
+};
+
+// ---- the built-in commands ----
+
+// The built-in commands' services of later subsystems (comRT.h).
+struct CommandHooks {
+    // The global property of the atom id (the getters): 0 with the value, 43 for no global property.
+    int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
+    // The set command (the setters): given the "set" atom; until installed, set is not handled.
+    int16_t (*comset)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The define and undefine commands (the setters, which own the objects' property slots); until
+    // installed, not handled.
+    int16_t (*comdefine)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The convert command (the functions): given the "convert" atom; until installed, not handled.
+    int16_t (*comconvert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // Speech recognition's start and stop listening (media); reads the command word itself.
+    int16_t (*comlisten)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.
+    void (*eventpump)() = nullptr;
+    // The external host: loads an external for debugging from the bundle the statement names; the atom
+    // is the kind word ("xcmd", "xfcn", "xrtn" or "external"). Until installed "load" does nothing.
+    int16_t (*xload)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+};
+
+// The card change, the save and the revert on the shell's window table (goRT.h); until installed go
+// and quit answer "not handled" and save and revert do nothing.
+struct WindowCommandHooks {
+    int16_t (*gotowindow)(CardForm* form) = nullptr;
+    int16_t (*save)(int16_t form) = nullptr;
+    int16_t (*revert)() = nullptr;
+    // The quit sequence: 0 when it was refused, a closing error; it does not return when it goes through.
+    int16_t (*quit)() = nullptr;
+};
+
+// ---- the built-in functions ----
+
+// Where the hardware profiler's reports come from: the command and data type of list 1016, the form,
+// and the report's text; false when the command cannot be started (profilerRT.h).
+using ProfilerSource = bool (*)(const std::string& command, const std::string& datatype, bool xml,
+                                std::string* out);
+
+// The built-in functions' services of later subsystems (funRT.h).
+struct FunctionHooks {
+    // The file system: whether the name is a mounted volume; until installed no name is.
+    bool (*isvolume)(ConstStr255Param name) = nullptr;
+    // The script of the object the reference text names, as a new handle (nil for none), and its
+    // kind; the resolver's error, or 2 for the application or a shared project that is not open.
+    int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
+    // The main loop: one round of events while a child process runs, taken without sleeping. With the
+    // flag set an Apple event is processed at once (it may run scripts); every other event is queued
+    // for the main loop. Until installed the wait loop only sleeps between its polls.
+    void (*childevent)(uint8_t processappleevents) = nullptr;
+    // The hardware profiler's reports; until installed, this machine's own report.
+    ProfilerSource profilersource = nullptr;
+};
+
+// What a locale change reaches in later subsystems (lcacheRT.h).
+struct LocaleHooks {
+    // Posts the internal event that the shell turns into "localeChange" (new first, old second; either
+    // may be null). The hook retains what it keeps.
+    void (*postlocalechange)(CFStringRef newIdentifier, CFStringRef oldIdentifier) = nullptr;
+};
+
+// ---- the setters ----
+
+// The global setter's side effects that belong to later subsystems (globalsetRT.h); a null entry does
+// nothing, but for the two that stand in for the locale cache's own.
+struct GlobalSetHooks {
+    void (*checkpalettealpha)() = nullptr;  // applies the palette transparency to the palette windows
+    void (*resetglobaltabs)() = nullptr;    // rebuilds the text engine's global tab settings
+    void (*draweditall)() = nullptr;        // redraws every card window
+    void (*localechanged)() = nullptr;      // in place of localeChanged
+    // In place of languageIsAvailable: true when the language of the code ("ja", "zh-Hant", "zh-Hans",
+    // "ko") is offered.
+    bool (*languageisavailable)(const char* code) = nullptr;
+};
+
+// Where the set front's atom stack misuse lines go (setfrontRT.h).
+using SetLogHook = void (*)(const char* line);
+
+// The setters' single upcalls.
+struct SetterHooks {
+    SetLogHook setlog = nullptr;  // until installed: the system log
+};

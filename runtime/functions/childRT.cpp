@@ -93,7 +93,8 @@ bool appendbytes(Handle h, const uint8_t* bytes, size_t count) {
 // One round of events while a child runs; Apple events are processed at once only while callbacks
 // are allowed.
 void serveevents() {
-    if (functionhooks().childevent) functionhooks().childevent(mainglobals.allowUnixCallbacks != 0);
+    if (const auto childevent = mainglobals.hooks.function.childevent)
+        childevent(mainglobals.allowUnixCallbacks != 0);
 }
 
 int32_t elapsed(uint32_t since) {

@@ -231,10 +231,3 @@ int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     }
     return perr;
 }
-
-int16_t installconvert() {
-    CommandHooks hooks = commandhooks();
-    hooks.comconvert = comconvert;
-    setcommandhooks(&hooks);
-    return 0;
-}

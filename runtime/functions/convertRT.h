@@ -30,6 +30,3 @@ inline constexpr int16_t kConvertNoNumberResult = 123;
 
 // The handler of "convert" (the command handler shape of syscomRT.h).
 int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-
-// Installs comconvert as the command dispatcher's convert command (the other command hooks are kept). 0.
-int16_t installconvert();

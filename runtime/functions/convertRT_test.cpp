@@ -27,12 +27,12 @@ class ConvertTest : public DateTest {
   protected:
     void SetUp() override {
         DateTest::SetUp();
-        startupkit::install({"initnumberformats", "bridgehooks", "installconvert"});
+        startupkit::install({"initnumberformats", "bridgehooks", "commandhooks"});
         if (!validhandle(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
     }
     void TearDown() override {
         resetnumberformat();
-        setcommandhooks(nullptr);
+        mainglobals.hooks.command = CommandHooks{};
         DateTest::TearDown();
     }
     struct Case {

@@ -188,14 +188,12 @@ TEST_F(DateTest, CacheFollowsTheLocale) {
     // A change is announced after the rebuild, the new identifier first; nothing leaks across rebuilds.
     static std::vector<std::string> posted;
     posted.clear();
-    LocaleHooks hooks;
-    hooks.postlocalechange = [](CFStringRef n, CFStringRef o) {
+    mainglobals.hooks.locale.postlocalechange = [](CFStringRef n, CFStringRef o) {
         char a[32] = {}, b[32] = {};
         if (n) CFStringGetCString(n, a, sizeof a, kCFStringEncodingUTF8);
         if (o) CFStringGetCString(o, b, sizeof b, kCFStringEncodingUTF8);
         posted.push_back(std::string(a) + "<" + b + (lcache.inited ? " built" : " empty"));
     };
-    setlocalehooks(&hooks);
     const int32_t builds = lcache.builds;
     const long live = CFLiveObjectCount();
     setenv("LANG", "de_DE.UTF-8", 1);

@@ -47,7 +47,7 @@ using scriptkit::celltext;
 class DateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"hashtokens", "lexhooks", "installcommands", "installfunctions", "valuehooks"});
+        startupkit::install({"hashtokens", "lexhooks", "evalhooks", "interphooks", "valuehooks"});
         CFSetClockProc(fixedclock);
         for (const char* name : {"TZ", "LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"}) {
             const char* v = std::getenv(name);
@@ -71,7 +71,7 @@ class DateTest : public ::testing::Test {
         release(&lcache.systemZone);
         release(&lcache.gmtZone);
         CFSetClockProc(nullptr);
-        setlocalehooks(nullptr);
+        mainglobals.hooks.locale = LocaleHooks{};
         mainglobals.twobyte = 0;
         mainglobals.scriptcode = 0;
         mainglobals.scriptencoding = 0;

@@ -28,9 +28,7 @@
 
 namespace {
 
-FunctionHooks hooks;
-
-// ---- the file system's probes until its subsystem installs its own ----
+// ---- the file system's probes ----
 // A colon path is split by the file seam (volume, folder and leaf, from which the item's POSIX path is
 // rebuilt); any other text is a POSIX path. `name` then holds that POSIX path.
 
@@ -99,18 +97,15 @@ int16_t pathexists(HierSlot* context, Atom* atom, Atom* word, const uint8_t* tex
         Str255 name;
         int16_t volume = 0;
         int32_t folder = 0;
-        if (hooks.decomposepath)
-            hooks.decomposepath(h, name, &volume, &folder);
-        else
-            plaindecompose(h, name, &volume, &folder);
-        const bool isvolume = hooks.isvolume && hooks.isvolume(name);
+        plaindecompose(h, name, &volume, &folder);
+        const auto volumehook = mainglobals.hooks.function.isvolume;
+        const bool isvolume = volumehook && volumehook(name);
         switch (word->id) {
         case atom_file:
-            found = hooks.isfile ? hooks.isfile(name, volume, folder) : plainitem(name, false);
+            found = plainitem(name, false);
             break;
         case atom_folder:
-            found =
-                (hooks.isfolder ? hooks.isfolder(name, volume, folder) : plainitem(name, true)) || isvolume;
+            found = plainitem(name, true) || isvolume;
             break;
         default:
             found = isvolume;
@@ -123,14 +118,6 @@ int16_t pathexists(HierSlot* context, Atom* atom, Atom* word, const uint8_t* tex
 
 }  // namespace
 
-void setfunctionhooks(const FunctionHooks* h) {
-    hooks = h ? *h : FunctionHooks{};
-}
-
-const FunctionHooks& functionhooks() {
-    return hooks;
-}
-
 int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                   fred* value) {
     Atom* a = openparen(atom);
@@ -140,7 +127,7 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         return pathexists(context, atom, a, text, vars, count, value);
 
     // An object reference that resolves.
-    const EvalHooks& eval = evalhooks();
+    const EvalHooks& eval = mainglobals.hooks.eval;
     if (eval.readobj) {
         ObjectDescriptor desc{};
         int32_t used = 0;
@@ -206,9 +193,10 @@ int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 }
 
 int16_t geterroroff(fred* value) {
-    if (!hooks.objectscript || !HandleIsLive(mainglobals.errorobject)) return 0;
+    const auto objectscript = mainglobals.hooks.function.objectscript;
+    if (!objectscript || !HandleIsLive(mainglobals.errorobject)) return 0;
     Handle script = nilhandle;
-    if (int16_t err = hooks.objectscript(mainglobals.errorobject, &script)) return err;
+    if (int16_t err = objectscript(mainglobals.errorobject, &script)) return err;
     if (!HandleIsLive(script)) return 0;
     const int32_t offset = mainglobals.erroroffset;
     int32_t line = 1, linestart = 0;

@@ -92,24 +92,8 @@ int16_t geterroroff(fred* value);
 // The line number of the last script error, or 0.
 int32_t errorline();
 
-// Services of later subsystems; each may stay null.
-struct FunctionHooks {
-    // The file system: a path text split into a name, a volume and a folder (0 when the item exists,
-    // 1 when not), and the tests of an item there. Until installed a path is a POSIX path.
-    int16_t (*decomposepath)(Handle path, Str255 name, int16_t* volume, int32_t* folder) = nullptr;
-    bool (*isfile)(ConstStr255Param name, int16_t volume, int32_t folder) = nullptr;
-    bool (*isfolder)(ConstStr255Param name, int16_t volume, int32_t folder) = nullptr;
-    bool (*isvolume)(ConstStr255Param name) = nullptr;
-    // The script of the object the reference text names, as a new handle (nil for none), and its
-    // kind; the resolver's error, or 2 for the application or a shared project that is not open.
-    int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
-    // The main loop: one round of events while a child process runs, taken without sleeping. With the
-    // flag set an Apple event is processed at once (it may run scripts); every other event is queued
-    // for the main loop. Until installed the wait loop only sleeps between its polls.
-    void (*childevent)(uint8_t processappleevents) = nullptr;
-};
-void setfunctionhooks(const FunctionHooks* hooks);  // nullptr: none
-const FunctionHooks& functionhooks();
+// The services of later subsystems are the hooks of `mainglobals.hooks.function` (FunctionHooks); each
+// may stay null.
 
 // Cell answers shared by the function handlers: a text (bytes as they are) as a new text cell, and a
 // text handle a service made (nil: empty text), which the cell takes over; on `err` the handle is

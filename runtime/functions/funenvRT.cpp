@@ -121,7 +121,7 @@ std::string infotext(const CFInfoValue& v, bool* set) {
 // The project the call names, or the current window's; nullptr when there is none.
 int16_t projectof(HierSlot* context, Atom* at, const uint8_t* text, Handle vars, int32_t* used,
                   ProjectContext** project) {
-    const ObjectResolver readobj = evalhooks().readobj;
+    const ObjectResolver readobj = mainglobals.hooks.eval.readobj;
     if (!readobj) return kErrBadParameter;
     ObjectDescriptor desc{};
     if (int16_t err = readobj(context, at, text, vars, used, &desc)) return err;

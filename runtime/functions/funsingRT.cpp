@@ -369,7 +369,7 @@ int16_t exclusivefun(fred* value) {
 // isControl and projectPath: the argument is an object reference.
 int16_t objectfun(HierSlot* context, Atom* atom, Atom* arg, bool paren, const uint8_t* text, Handle vars,
                   int32_t* count, int32_t id, fred* value) {
-    const EvalHooks& eval = evalhooks();
+    const EvalHooks& eval = mainglobals.hooks.eval;
     ObjectResolver resolve = eval.scanobj ? eval.scanobj : eval.readobj;
     if (!resolve) return kErrNotASpot;
     ObjectDescriptor desc{};

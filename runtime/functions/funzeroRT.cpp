@@ -635,7 +635,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_result:
         return handlevalue(mainglobals.resulttext, value);
     case atom_target:
-        if (const auto target = evalhooks().targettext) return target(value);
+        if (const auto target = mainglobals.hooks.eval.targettext) return target(value);
         return textvalue("", value);
     case atom_msgtext:
         return handlevalue(mainglobals.msgboxtext, value);
@@ -700,7 +700,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     }
     case atom_speechbusy:
         // The speech queue advances first; without speech nothing is ever queued.
-        if (const auto check = interphooks().checkspeech) check();
+        if (const auto check = mainglobals.hooks.interp.checkspeech) check();
         return longtonewfred(mainglobals.hasTextToSpeechMgr ? mainglobals.speechcount : 0, value);
     default:
         (void)context;

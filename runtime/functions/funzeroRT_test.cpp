@@ -30,10 +30,10 @@ namespace {
 
 class FunzeroTest : public ::testing::Test {
   protected:
-    void SetUp() override { startupkit::install({"installcommands", "installfunctions"}); }
+    void SetUp() override { startupkit::install({"evalhooks", "interphooks"}); }
     void TearDown() override {
-        setinterphooks(nullptr);
-        setprofilersource(nullptr);
+        mainglobals.hooks.interp = InterpHooks{};
+        mainglobals.hooks.function.profilersource = nullptr;
         resetprofiler();
         setwindowseam(nullptr);
     }
@@ -134,7 +134,7 @@ std::string xmlreport(const std::string& items, size_t padding = 0) {
 }  // namespace
 
 TEST_F(FunzeroTest, ProfilerReadsTheWholeReportOnce) {
-    setprofilersource(fakesource);
+    mainglobals.hooks.function.profilersource = fakesource;
     gCalls = 0;
     gRuns = true;
     // Longer than 16 KB: read whole, so the facts after the cut are still found.
@@ -283,7 +283,7 @@ TEST_F(FunzeroTest, ProgramFacts) {
 TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
     EXPECT_EQ(eval("the frontScripts"), "");
     EXPECT_EQ(eval("backScripts()"), "");
-    installusings();
+    mainglobals.hooks.interpreter.staleentry = markstale;
     reftest::World world;
     world.write(reftest::fixture(), "Demo");
     ProjectContext* project = world.open("Demo");
@@ -303,7 +303,7 @@ TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
     EXPECT_EQ(eval("the frontScripts"), "");
     killusings(kUsingBack, nullptr);
     EXPECT_EQ(eval("the backScripts"), "");
-    setstaleentryhook(nullptr);
+    mainglobals.hooks.interpreter.staleentry = nullptr;
 }
 
 namespace {
@@ -314,9 +314,7 @@ void advancequeue() {
 }  // namespace
 
 TEST_F(FunzeroTest, SpeechBusyLetsTheQueueAdvanceFirst) {
-    InterpHooks hooks = interphooks();
-    hooks.checkspeech = advancequeue;
-    setinterphooks(&hooks);
+    mainglobals.hooks.interp.checkspeech = advancequeue;
     const int16_t had = mainglobals.hasTextToSpeechMgr;
     mainglobals.speechcount = 2;
     mainglobals.hasTextToSpeechMgr = 0;

@@ -14,8 +14,6 @@ LocaleCache lcache{};
 
 namespace {
 
-LocaleHooks gHooks{};
-
 void release(CFTypeRef* slot) {
     if (*slot) CFRelease(*slot);
     *slot = nullptr;
@@ -115,10 +113,6 @@ bool islatinlanguage(const char* language) {
 }
 
 }  // namespace
-
-void setlocalehooks(const LocaleHooks* hooks) {
-    gHooks = hooks ? *hooks : LocaleHooks{};
-}
 
 CFStringRef abbreviatepattern(CFStringRef pattern) {
     if (!pattern) return nullptr;
@@ -240,18 +234,16 @@ void localeChanged() {
             oldid = CFStringCreateCopy(nullptr, id);
     dumplcache(1);
     if (nsd && nsd->nsdFlushCachedNumberFormatters) nsd->nsdFlushCachedNumberFormatters();
-    if (gHooks.removeinputhandlers) gHooks.removeinputhandlers();
 
     // The text encoding, script code and two-byte mode of the language.
     struct Row {
         const char* language;
         const char* script;  // nullptr: any
         int16_t code;        // -1: unchanged
-        bool inputwindowoff;
     };
     static const Row kRows[] = {
-        {"ja", nullptr, 1, false}, {"ko", nullptr, 3, false}, {"zh", "Hans", 25, true},
-        {"zh", "Hant", 2, true},   {"zh", "", 2, true},       {"zh", nullptr, -1, true},
+        {"ja", nullptr, 1}, {"ko", nullptr, 3}, {"zh", "Hans", 25},
+        {"zh", "Hant", 2},  {"zh", "", 2},      {"zh", nullptr, -1},
     };
     const Row* row = nullptr;
     for (const Row& r : kRows)
@@ -265,17 +257,14 @@ void localeChanged() {
             mainglobals.scriptcode = row->code;
         }
         mainglobals.twobyte = 1;
-        if (gHooks.installinputhandlers) gHooks.installinputhandlers();
-        if (row->inputwindowoff && gHooks.useinputwindowoff) gHooks.useinputwindowoff();
     } else {
         mainglobals.scriptencoding = 0;
         mainglobals.scriptcode = 0;
         mainglobals.twobyte = 0;
     }
-    if (gHooks.rebuildfontmenu) gHooks.rebuildfontmenu(oldid, newid);
     if (locale) CFRelease(locale);
     initlcache();
-    if (gHooks.postlocalechange) gHooks.postlocalechange(newid, oldid);
+    if (const auto post = mainglobals.hooks.locale.postlocalechange) post(newid, oldid);
     if (newid) CFRelease(newid);
     if (oldid) CFRelease(oldid);
 }

@@ -56,7 +56,8 @@ void releaselocaleformatters();
 // region (ru_RU gives en_RU). Null when the platform gives no locale or one without identifier.
 CFLocaleRef cfLocaleCopyCurrent();
 // Rebuilds the record for the present locale, sets the text encoding, script code and two-byte mode by
-// its language, and announces the change (new identifier, old identifier) through the hooks.
+// its language, and announces the change (new identifier, old identifier) through
+// `mainglobals.hooks.locale`.
 void localeChanged();
 // 1 when a language code ("ja", "zh-Hans") is among the user's preferred languages, once the suffix of
 // the user's own country ("-US") is trimmed from them; else 0.
@@ -65,18 +66,3 @@ int16_t languageIsAvailable(CFStringRef language);
 // The pattern of the full date style with every "EEEE" made "EEE" and every "MMMM" "MMM", repeated until
 // none is left (the abbreviated date). The caller releases it; null for a null pattern.
 CFStringRef abbreviatepattern(CFStringRef pattern);
-
-// Services of later subsystems that a locale change reaches; each may stay null.
-struct LocaleHooks {
-    // The text engine's inline-input handlers: removed first, installed for the two-byte languages.
-    void (*removeinputhandlers)() = nullptr;
-    void (*installinputhandlers)() = nullptr;
-    // Chinese input goes without the floating input window.
-    void (*useinputwindowoff)() = nullptr;
-    // The font menu, rebuilt for the old and the new identifier (either may be null).
-    void (*rebuildfontmenu)(CFStringRef oldIdentifier, CFStringRef newIdentifier) = nullptr;
-    // Posts the internal event that the shell turns into "localeChange" (new first, old second; either
-    // may be null). The hook retains what it keeps.
-    void (*postlocalechange)(CFStringRef newIdentifier, CFStringRef oldIdentifier) = nullptr;
-};
-void setlocalehooks(const LocaleHooks* hooks);  // nullptr: none

@@ -24,8 +24,6 @@
 
 namespace {
 
-BacktraceHook gBacktrace = nullptr;
-
 // The level stack's call stack: the name (position 0 of the variables) of each running handler.
 Handle levelbacktrace(int16_t) {
     std::string out;
@@ -77,12 +75,8 @@ bool ispointervalid(const void* address) {
     return IsPointerValid(address);
 }
 
-void setbacktracehook(BacktraceHook hook) {
-    gBacktrace = hook;
-}
-
 Handle backtrace(int16_t full) {
-    return gBacktrace ? gBacktrace(full) : levelbacktrace(full);
+    return levelbacktrace(full);
 }
 
 int16_t funhasmemory(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
@@ -104,7 +98,7 @@ int16_t funhasmemory(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     cleanhiers();
     cleanobjects();
 
-    const EvalHooks& eval = evalhooks();
+    const EvalHooks& eval = mainglobals.hooks.eval;
     ObjectResolver resolve = eval.scanobj ? eval.scanobj : eval.readobj;
     if (resolve) {
         ObjectDescriptor desc{};

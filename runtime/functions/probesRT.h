@@ -31,7 +31,5 @@ bool ispointervalid(const void* address);
 bool safeishandlevalid(Handle h);
 
 // The text of the running handlers' call stack, innermost first, as a new handle (nil when memory runs
-// short); `full` asks for each handler's object as well. A later subsystem may install its own.
-using BacktraceHook = Handle (*)(int16_t full);
-void setbacktracehook(BacktraceHook hook);  // nullptr: the level stack's own
+// short), from the level stack; `full` asks for each handler's object as well.
 Handle backtrace(int16_t full);

@@ -22,8 +22,6 @@ constexpr int16_t kLastSelector = 17;
 constexpr int16_t kNotPropertyListItem = 18;
 constexpr int32_t kMostElements = 256;
 
-ProfilerSource gSource = nullptr;
-
 std::string item(int16_t index) {
     Str255 s;
     GetIndString(s, kProfilerList, index);
@@ -35,7 +33,8 @@ bool machinereport(const std::string&, const std::string& datatype, bool xml, st
 }
 
 bool runreport(bool xml, std::string* out) {
-    const ProfilerSource source = gSource ? gSource : machinereport;
+    const ProfilerSource hook = mainglobals.hooks.function.profilersource;
+    const ProfilerSource source = hook ? hook : machinereport;
     const bool ran = source(item(kCommandItem), item(kDataTypeItem), xml, out);
     if (ran) usleepfor(kMicrosecondsPerTick);  // the command's one tick
     return ran;
@@ -196,10 +195,6 @@ int16_t hardware_profiler(int16_t selector, StringPtr answer) {
     if (selector == kProfilerMachine || (selector > 5 && selector <= kLastSelector))
         return xmlmode(selector, answer);
     return 0;
-}
-
-void setprofilersource(ProfilerSource source) {
-    gSource = source;
 }
 
 void resetprofiler() {

@@ -20,10 +20,7 @@ inline constexpr int16_t kProfilerPhysicalMemory = 9;
 // An XML report that is no property list leaves the answer and puts a description in the result text.
 int16_t hardware_profiler(int16_t selector, StringPtr answer);
 
-// Where the reports come from: the command and data type of list 1016, the form, and the report's text;
-// false when the command cannot be started. Until set, this machine's own report.
-using ProfilerSource = bool (*)(const std::string& command, const std::string& datatype, bool xml,
-                                std::string* out);
-void setprofilersource(ProfilerSource source);  // nullptr: this machine's
+// The reports come from `mainglobals.hooks.function.profilersource` when it is set (the command and
+// data type of list 1016, the form, and the report's text), else from this machine's own report.
 // Drops both cached reports, so the next call runs the profiler again.
 void resetprofiler();

@@ -29,12 +29,12 @@ int openfds() {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"installcommands", "installfunctions"});
+        startupkit::install({"evalhooks", "interphooks"});
         mainglobals.allowUnixCallbacks = 1;
         mainglobals.appleEventTimeout = -1;
     }
     void TearDown() override {
-        setfunctionhooks(nullptr);
+        mainglobals.hooks.function = FunctionHooks{};
         mainglobals.allowUnixCallbacks = 1;
         mainglobals.appleEventTimeout = -1;
     }
@@ -101,9 +101,7 @@ TEST_F(ShellTest, ValuesResultsAndErrors) {
 TEST_F(ShellTest, TimeoutsEndTheChildAndEventsAreServed) {
     static int rounds;
     rounds = 0;
-    FunctionHooks hooks;
-    hooks.childevent = [](uint8_t) { rounds++; };
-    setfunctionhooks(&hooks);
+    mainglobals.hooks.function = FunctionHooks{.childevent = [](uint8_t) { rounds++; }};
     // Silent past the timeout: the note and the command in the result; the child is ended.
     EXPECT_EQ(eval("shell(\"sleep 30\", 12)"), "");
     EXPECT_EQ(kit.result(), "The command timed out: sleep 30");
@@ -127,11 +125,9 @@ TEST_F(ShellTest, ACallNestedInsideTheWait) {
     static int depth;
     nested = &kit;
     depth = 0;
-    FunctionHooks hooks;
-    hooks.childevent = [](uint8_t) {
+    mainglobals.hooks.function = FunctionHooks{.childevent = [](uint8_t) {
         if (depth++ == 0) nested->call("put shell(\"echo inner\") into inner");
-    };
-    setfunctionhooks(&hooks);
+    }};
     kit.setvar("big", std::string(1 << 20, 'x'));
     EXPECT_EQ(eval("shell(\"exec 0<&-; sleep 0.2; echo outer\", 0, text, big)"), "outer\r");
     EXPECT_EQ(kit.var("inner"), "inner\r");

@@ -466,13 +466,3 @@ int16_t arguments(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     *count = int32_t(p + 1 - atom);
     return 0;
 }
-
-int16_t installfunctions() {
-    InterpHooks hooks = interphooks();
-    hooks.sysfun = sysfun;
-    setinterphooks(&hooks);
-    EvalHooks eval = evalhooks();
-    eval.sysfun = sysfun;
-    setevalhooks(&eval);
-    return 0;
-}

@@ -48,7 +48,3 @@ int16_t arguments(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                   int16_t optional, fred* values, int16_t* given, int32_t* count);
 // The first atom inside the parentheses of "F(...)" or "the F(...)"; null (49) when "(" does not follow.
 Atom* openparen(Atom* atom);
-
-// Installs sysfun as the interpreter's built-in functions: the function messages' last stop and the
-// evaluator's direct calls (the other hooks are kept). 0.
-int16_t installfunctions();

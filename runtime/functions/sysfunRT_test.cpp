@@ -44,15 +44,13 @@ int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_
 class FunctionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"installcommands", "installfunctions", "initpathsRT"});
-        EvalHooks eval = evalhooks();
-        eval.readobj = fakereadobj;
-        setevalhooks(&eval);
+        startupkit::install({"evalhooks", "interphooks", "initpathsRT"});
+        mainglobals.hooks.eval.readobj = fakereadobj;
     }
     void TearDown() override {
         setfileseam(nullptr);
-        setinterphooks(nullptr);
-        setfunctionhooks(nullptr);
+        mainglobals.hooks.interp = InterpHooks{};
+        mainglobals.hooks.function = FunctionHooks{};
     }
     std::string eval(const std::string& expr) { return funkit::evalput(kit, expr); }
     ScriptKit kit;
@@ -179,11 +177,9 @@ TEST_F(FunctionTest, ExistsOfObjectsVariablesFilesAndFolders) {
     std::filesystem::remove(file);
 
     // The file system's own probes take over once installed.
-    FunctionHooks hooks;
-    hooks.isvolume = [](ConstStr255Param name) {
+    mainglobals.hooks.function = FunctionHooks{.isvolume = [](ConstStr255Param name) {
         return name[0] == 4 && std::memcmp(name + 1, "Disk", 4) == 0;
-    };
-    setfunctionhooks(&hooks);
+    }};
     EXPECT_EQ(eval("exists(folder \"Disk\")"), "true");
     EXPECT_EQ(eval("exists(volume \"Disk\")"), "true");
     EXPECT_EQ(eval("exists(volume \"Other\")"), "false");
@@ -210,12 +206,10 @@ TEST_F(FunctionTest, ScriptHierarchyListsTheLevelsOfThePath) {
 }
 
 TEST_F(FunctionTest, ErrorPositionCountsLinesUpToTheOffset) {
-    FunctionHooks hooks;
-    hooks.objectscript = [](Handle, Handle* script) -> int16_t {
+    mainglobals.hooks.function = FunctionHooks{.objectscript = [](Handle, Handle* script) -> int16_t {
         *script = ScriptKit::maketext("0123456789\r" + std::string(19, 'b') + "\rccc");
         return 0;
-    };
-    setfunctionhooks(&hooks);
+    }};
     mainglobals.errorobject = ScriptKit::maketext("card id 1");
     struct Case {
         int32_t offset;

@@ -162,7 +162,7 @@ int16_t propid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
 int16_t propnumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value) {
     // The number of a collection (the number of cards) is the function dispatcher's.
-    if (EvalHandler sysfun = evalhooks().sysfun) {
+    if (EvalHandler sysfun = mainglobals.hooks.eval.sysfun) {
         const int16_t r = sysfun(context, atom, script, vartable, count, value);
         if (r == 0 || r == kErrNoMemory) return r;
     }

@@ -474,14 +474,3 @@ int16_t property(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     if (r > 0) postscripterror(context, atom, script);
     return r;
 }
-
-int16_t installgetters() {
-    EvalHooks hooks = evalhooks();
-    hooks.property = property;
-    hooks.constant = constant;
-    setevalhooks(&hooks);
-    CommandHooks commands = commandhooks();
-    commands.lowglobal = lowglobal;
-    setcommandhooks(&commands);
-    return 0;
-}

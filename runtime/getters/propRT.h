@@ -35,7 +35,3 @@ GetterProc getterproc(int32_t id);
 const char* gettername(int32_t id);
 // The getter kept for a property atom, or nullptr while it has not been read (and for other atoms).
 GetterProc cachedgetter(int32_t id);
-
-// Installs `property` and `constant` into the evaluator's hooks and `lowglobal` into the commands' hooks,
-// keeping the other entries. 0.
-int16_t installgetters();

@@ -38,7 +38,7 @@ class GetterTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_EQ(startupkit::install({"installgetters"}), 0);
+        ASSERT_EQ(startupkit::install({"evalhooks", "commandhooks"}), 0);
     }
 };
 

@@ -56,11 +56,11 @@ std::vector<std::string> pieces(const std::string& text, const std::string& sepa
     return out;
 }
 
+}  // namespace
+
 bool lowuserpropexists(ObjectDescriptor* desc, ConstStr255Param name) {
     return lowuserprop(desc, name, nullptr) == 0;
 }
-
-}  // namespace
 
 bool hiddenpropname(ConstStr255Param name) {
     return name[0] >= 2 && name[1] == '_' && name[2] == '_';
@@ -151,12 +151,4 @@ int16_t getwindowlatentvis(WindowRef window) {
 OSStatus setwindowlatentvis(WindowRef window, int16_t value) {
     if (!window) return 0;
     return windowseam().SetWindowProperty(window, kLatentCreator, kLatentTag, sizeof value, &value);
-}
-
-int16_t installuserprops() {
-    EvalHooks hooks = evalhooks();
-    hooks.userprop = userprop;
-    hooks.lowuserprop = lowuserpropexists;
-    setevalhooks(&hooks);
-    return 0;
 }

@@ -41,5 +41,5 @@ int16_t getmagicupropitem(const void* spot, ConstStr255Param name, int32_t line,
 int16_t getwindowlatentvis(WindowRef window);
 OSStatus setwindowlatentvis(WindowRef window, int16_t value);
 
-// Installs userprop and the existence test into the evaluator's hooks, keeping the other entries. 0.
-int16_t installuserprops();
+// Whether the object holds a user property of the name (the evaluator's there-is-a-property test).
+bool lowuserpropexists(ObjectDescriptor* desc, ConstStr255Param name);

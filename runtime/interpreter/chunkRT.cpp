@@ -15,9 +15,6 @@
 
 namespace {
 
-ChunkEvaluator gExpression = nullptr;
-ChunkEvaluator gFactor = nullptr;
-
 inline bool isofin(const Atom* a) {
     return a->id == atom_of;  // "of" and "in" are one atom
 }
@@ -113,10 +110,11 @@ int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle
             return 0;
         }
     }
-    if (!gExpression) return kErrNotHandled;
+    const ChunkEvaluator evaluate = mainglobals.hooks.interpreter.chunkexpression;
+    if (!evaluate) return kErrNotHandled;
     fred value{};
     int32_t used = 0;
-    int16_t err = gExpression(context, atom, script, vartable, &used, &value);
+    int16_t err = evaluate(context, atom, script, vartable, &used, &value);
     if (err == 0) err = fredtolong(&value, n);
     disposfred(&value);
     if (err) return err;
@@ -130,11 +128,6 @@ inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
 }
 
 }  // namespace
-
-void setchunkevaluators(ChunkEvaluator expression, ChunkEvaluator factor) {
-    gExpression = expression;
-    gFactor = factor;
-}
 
 bool ischunktype(int32_t id) {
     return id >= atom_line && id <= atom_char;
@@ -209,10 +202,11 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     ChunkChain chain;
     int32_t n = 0;
     if (int16_t err = buildchunkchain(context, atom, script, vartable, &n, &chain)) return err;
-    if (!gFactor) return kErrNotHandled;
+    const ChunkEvaluator readsource = mainglobals.hooks.interpreter.chunkfactor;
+    if (!readsource) return kErrNotHandled;
     fred source{};
     int32_t used = 0;
-    if (int16_t err = gFactor(context, atom + n, script, vartable, &used, &source)) {
+    if (int16_t err = readsource(context, atom + n, script, vartable, &used, &source)) {
         disposfred(&source);
         return err;
     }

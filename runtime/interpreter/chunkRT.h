@@ -11,9 +11,9 @@
 // The one-byte scanners here are the value layer's one-byte counter, locator and word finder
 // (mainglobals.hooks.chunk); in two-byte mode the value layer's own two-byte scanners answer instead.
 //
-// Chunk numbers are expressions: they are evaluated through the evaluator that the expression module
-// installs with `setchunkevaluators` (its `expression` and `factor`). Until it does, chunk numbers and
-// sources answer kErrNotHandled. Main thread only.
+// Chunk numbers are expressions: they are evaluated through the evaluator's `expression` and `factor`,
+// which the player installs as `mainglobals.hooks.interpreter.chunkexpression` and `chunkfactor`. Until
+// then chunk numbers and sources answer kErrNotHandled. Main thread only.
 #pragma once
 #include "runtime/types/errors.h"
 #include "platform/memory/Memory.h"
@@ -45,13 +45,6 @@ static_assert(sizeof(ChunkSpec) == 10, "a chunk description is a mode and two nu
 struct ChunkChain {
     ChunkSpec chunk[4];
 };
-
-// The evaluator's entry points, in the shape of `expression` and `factor`.
-using ChunkEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                                   int32_t* count, fred* value);
-// Installs the evaluator's `expression` (chunk numbers) and `factor` (the source of a chunk); nullptr
-// uninstalls. The shell calls it at start-up.
-void setchunkevaluators(ChunkEvaluator expression, ChunkEvaluator factor);
 
 // True for the chunk-type atoms 8001..8004, and for the ordinals 7001..7013.
 bool ischunktype(int32_t id);

@@ -71,7 +71,8 @@ inline void setup() {
     mainglobals.hooks.lex.keyword = stringtotoken;
     mainglobals.hooks.refs.spelling = tokentostring;
     startupkit::install({"chunkhooks"});
-    setchunkevaluators(testexpression, testfactor);
+    mainglobals.hooks.interpreter.chunkexpression = testexpression;
+    mainglobals.hooks.interpreter.chunkfactor = testfactor;
     mainglobals.linedelimiter = 13;
     mainglobals.itemdelimiter = 44;
     mainglobals.worddelimiter = 32;

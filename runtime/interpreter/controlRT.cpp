@@ -163,10 +163,14 @@ void popswitches(int16_t count) {
     fitswitch();
 }
 
+}  // namespace
+
 void fitbothqueues() {
     trimrepeatque();
     trimswitchque();
 }
+
+namespace {
 
 // ---- searching for the end of a loop ----
 
@@ -983,7 +987,4 @@ SwitchEntry* switchtop() {
 
 void installcontrol() {
     for (const ControlStatement& s : kControlStatements) setstatement(s.id, s.fn);
-    InterpHooks h = interphooks();
-    h.fitqueues = fitbothqueues;
-    setinterphooks(&h);
 }

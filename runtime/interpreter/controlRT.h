@@ -67,6 +67,7 @@ int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
 int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
 int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after);
 
-// Installs the control-structure statements into the statement executor and the queue fitting into the
-// handler invocation's hooks.
+// Installs the control-structure statements into the statement executor.
 void installcontrol();
+// Fits the repeat and switch queues to their depths (the handler invocation's `fitqueues` hook).
+void fitbothqueues();

@@ -353,9 +353,7 @@ int16_t probingcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handl
 
 TEST(ControlRT, QueuesGrowAndShrinkInBlocks) {
     ControlKit ck;
-    InterpHooks h = interphooks();
-    h.syscom = probingcommand;
-    setinterphooks(&h);
+    mainglobals.hooks.interp.syscom = probingcommand;
     EXPECT_EQ(mainglobals.repeatblocks, 1);
     EXPECT_EQ(GetHandleSize(mainglobals.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
     std::string body;

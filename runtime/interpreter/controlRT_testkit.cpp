@@ -83,21 +83,19 @@ int16_t standincommand(HierSlot* context, Atom* atom, const uint8_t* text, Handl
 }
 
 ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
-    EvalHooks eh = evalhooks();
-    eh.constant = constant;
-    setevalhooks(&eh);
-    InterpHooks ih{};
-    ih.syscom = standincommand;
-    setinterphooks(&ih);
-    startupkit::install({"initqueues", "installcontrol", "installerrors"});
+    mainglobals.hooks.eval.constant = constant;
+    // The stand-in commands with the control structures' queue fitting and the error position.
+    mainglobals.hooks.interp =
+        InterpHooks{.syscom = standincommand, .posterror = posterror, .fitqueues = fitbothqueues};
+    startupkit::install({"initqueues", "installcontrol"});
     mainglobals.repeatbase = mainglobals.switchbase = -1;
     mainglobals.trydepth = 0;
     mainglobals.erroroffset = -1;
 }
 
 ControlKit::~ControlKit() {
-    setinterphooks(nullptr);
-    seterrorhooks(nullptr);
+    mainglobals.hooks.interp = InterpHooks{};
+    mainglobals.hooks.error = ErrorHooks{};
     kit_.reset();
     for (Handle* h : {&mainglobals.repeatque, &mainglobals.switchque, &mainglobals.errorobject})
         if (validhandle(*h)) DebugDisposeHandle(*h);

@@ -21,8 +21,6 @@
 
 namespace {
 
-ObjectEvalHook gObjectEval = nullptr;
-
 // Set while `destchunk` resolves the container of a chunk: a variable's value is made text first.
 bool gChunkContainer = false;
 
@@ -136,10 +134,6 @@ int16_t variabledest(Atom* atom, const uint8_t* script, Handle vt, int32_t* coun
 
 }  // namespace
 
-void setobjectevalhook(ObjectEvalHook hook) {
-    gObjectEval = hook;
-}
-
 int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     ObjectDescriptor* dest, int16_t create, int16_t itflag) {
     *count = 0;
@@ -177,7 +171,7 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     if (word == atom_target) {
         *count = the ? 2 : 1;
         fred ref{};
-        const EvalHooks& hooks = evalhooks();
+        const EvalHooks& hooks = mainglobals.hooks.eval;
         if (!hooks.targettext || hooks.targettext(&ref) != 0) return kErrNotASpot;
         Handle h{};
         fredtonewh(&ref, &h);
@@ -191,7 +185,7 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 
 int16_t destobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    ObjectDescriptor* dest) {
-    const EvalHooks& hooks = evalhooks();
+    const EvalHooks& hooks = mainglobals.hooks.eval;
     if (!hooks.readobj) return kErrNotASpot;
     if (int16_t err = hooks.readobj(context, atom, script, vartable, count, dest)) return err;
     FieldSeam& fs = fieldseam();
@@ -281,8 +275,9 @@ int16_t loweval(Atom* atom, const uint8_t* script, Handle vartable, fred* value,
     default:
         return 0;
     }
-    if (!gObjectEval) return kErrNoSuchFunction;
-    return gObjectEval(atom, script, vartable, value, desc);
+    const ObjectEvalHook send = mainglobals.hooks.interpreter.objecteval;
+    if (!send) return kErrNoSuchFunction;
+    return send(atom, script, vartable, value, desc);
 }
 
 int16_t getparam(Handle vartable, VarRecord* out, int16_t number) {

@@ -178,9 +178,7 @@ int16_t testreadobj(HierSlot*, Atom* atom, const uint8_t*, Handle, int32_t* coun
 }
 
 TEST_F(Dest, AFieldsStoredTextBetweenItsStylesAndItsTrailer) {
-    EvalHooks hooks = evalhooks();
-    hooks.readobj = testreadobj;
-    setevalhooks(&hooks);
+    mainglobals.hooks.eval.readobj = testreadobj;
     gSpots = NewHandleClear(Size(sizeof(SpotRecord)));
     auto setspot = [](int16_t kind, int16_t stylecount, const std::string& text, int32_t bytes) {
         uint8_t* spot = HandlePtr(gSpots);

@@ -16,8 +16,6 @@
 
 namespace {
 
-ErrorHooks hooks;
-
 std::string errorobjecttext() {
     Handle h = mainglobals.errorobject;
     if (!validhandle(h)) return {};
@@ -35,7 +33,7 @@ int16_t headlessalert(ConstStr255Param title, ConstStr255Param message) {
 
 void quitfromdialog() {
     mainglobals.lockmessages = 1;
-    if (hooks.quit) hooks.quit();
+    if (const auto quit = mainglobals.hooks.error.quit) quit();
 }
 
 // Whether the dialog may let the program go on. Only error 85 never does; an error without a position
@@ -60,14 +58,6 @@ bool windowrect(const ObjectDescriptor* desc, RectBE* r) {
 
 }  // namespace
 
-void seterrorhooks(const ErrorHooks* h) {
-    hooks = h ? *h : ErrorHooks{};
-}
-
-const ErrorHooks& errorhooks() {
-    return hooks;
-}
-
 void posterror(HierSlot* context, const Atom* atom, const uint8_t* text) {
     if (!context || !atom || text != context->text) return;
     if (mainglobals.erroroffset >= 0 || mainglobals.trydepth > 0) return;
@@ -88,9 +78,9 @@ void clearposterror() {
 
 int16_t doerror(int16_t n) {
     if (n <= 0) return 0;
+    const ErrorHooks& hooks = mainglobals.hooks.error;
     // A project file that was not found is reported only while the Option key is held.
     if (n == kErrFileNotFound && !(hooks.optionkey && hooks.optionkey())) return 0;
-    if (hooks.closebatchprint) hooks.closebatchprint();
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
     if (mainglobals.doerrorrunning) return n;
     mainglobals.doerrorrunning = 1;
@@ -121,29 +111,26 @@ int16_t doerror(int16_t n) {
     }
     mainglobals.doerrorrunning = 0;
     if (r <= 0) return r;
-    if (hooks.showmenu) hooks.showmenu();
     return errordialog(kErrorDialogCode, r, goonfor(r));
 }
 
 int16_t showerrordialog(int16_t n) {
-    if (hooks.showmenu) hooks.showmenu();
     return errordialog(kErrorDialogCode, n, goonfor(n));
 }
 
 int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
     (void)code;
     if (mainglobals.lockerrordialogs) return kDialogQuit;
-    if (hooks.arrowcursor) hooks.arrowcursor();
     Str255 message;
     GetIndString(message, kScriptErrorList,
                  n >= kFirstScriptError && n <= kLastScriptError ? n : kErrUnknownError);
-    if (hooks.notify) hooks.notify(kErrorNotifyCode);
     char buf[64];
     int len = std::snprintf(buf, sizeof buf, "Vedudaz Error Number %d:", int(n));
     Str255 title;
     title[0] = uint8_t(len);
     std::memcpy(title + 1, buf, size_t(len));
-    const int16_t answer = hooks.alert ? hooks.alert(title, message) : headlessalert(title, message);
+    const auto alert = mainglobals.hooks.error.alert;
+    const int16_t answer = alert ? alert(title, message) : headlessalert(title, message);
     if (answer == kDialogGoOn && goon) return kDialogGoOn;
     if (answer == kDialogGoOn || answer == kDialogQuit) {
         quitfromdialog();
@@ -170,7 +157,6 @@ void setranloctoread(const ObjectDescriptor* desc) {
         r.left = int16_t(r.left - wr.left);
         r.right = int16_t(r.right - wr.left);
         p = centre(r);
-        if (hooks.localtoglobal) hooks.localtoglobal(&p);
     } else if (desc->kind == kObjectCard || desc->kind == kObjectBackground || desc->kind == kObjectWindow ||
                desc->kind == kObjectProject) {
         if (!windowrect(desc, &wr)) return;
@@ -179,10 +165,4 @@ void setranloctoread(const ObjectDescriptor* desc) {
         return;
     }
     mainglobals.transitionloc = p;
-}
-
-void installerrors() {
-    InterpHooks h = interphooks();
-    h.posterror = posterror;
-    setinterphooks(&h);
 }

@@ -6,8 +6,8 @@
 // script's owner text (the error object) and whether that script is secured. Errors inside a try block
 // and errors in texts other than a path slot's own script are never posted.
 //
-// What lies above the interpreter is reached through `ErrorHooks`: choosing and sending the scriptError
-// message, the keyboard, the menu bar, the cursor, the alert and the quit path. Without hooks the
+// What lies above the interpreter is reached through `mainglobals.hooks.error` (ErrorHooks): choosing and
+// sending the scriptError message, the keyboard, the alert and the quit path. Without hooks the
 // scriptError message goes straight to the dialog, and the dialog is headless: its title and message
 // are written to standard error and it answers "Cancel".
 #pragma once
@@ -23,7 +23,6 @@ inline constexpr int16_t kFirstScriptError = 1;
 inline constexpr int16_t kLastScriptError = 273;
 inline constexpr int16_t kScriptErrorList = 1002;  // STR# of the script-error texts
 inline constexpr int16_t kErrorDialogCode = 600;   // the caller code of errordialog
-inline constexpr int32_t kErrorNotifyCode = 108000;
 
 // Answers of errordialog.
 inline constexpr int16_t kDialogGoOn = 1;  // "Cancel", the default button: the program goes on
@@ -33,29 +32,6 @@ inline constexpr int16_t kDialogQuit = 2;  // "Quit", or dialogs are locked
 inline constexpr int16_t kErrorToCard = 0;    // the current card
 inline constexpr int16_t kErrorToObject = 1;  // the object whose script failed
 inline constexpr int16_t kErrorToShared = 2;  // the shared project
-
-struct ErrorHooks {
-    // Resolves the error object's reference text and answers where scriptError goes.
-    int16_t (*errortarget)(const uint8_t* objecttext, int32_t length) = nullptr;
-    // Sends the message text: kErrorToObject a "send ... to object" line to the current card window
-    // (going through while lockMessages is set), kErrorToShared to the shared project, kErrorToCard to
-    // the current card. The send's answer.
-    int16_t (*sendscripterror)(int16_t where, const uint8_t* message, int32_t length) = nullptr;
-    bool (*optionkey)() = nullptr;           // the Option key is held down
-    void (*closebatchprint)() = nullptr;     // closes a batch print session when one is open
-    void (*showmenu)() = nullptr;            // shows the menu bar
-    void (*arrowcursor)() = nullptr;         // sets the arrow cursor
-    void (*notify)(int32_t code) = nullptr;  // asks for the user's attention when in the background
-    // A caution alert with the title and message (short strings), "Cancel" answering 1 and "Quit" 2.
-    int16_t (*alert)(ConstStr255Param title, ConstStr255Param message) = nullptr;
-    // Quitting from the dialog, after lockMessages is set: hand the project back to the editor when it
-    // started us, tell the native externals, close every window and quit.
-    void (*quit)() = nullptr;
-    // The current port's local coordinates to global ones.
-    void (*localtoglobal)(Point* p) = nullptr;
-};
-void seterrorhooks(const ErrorHooks* hooks);  // nullptr: none
-const ErrorHooks& errorhooks();
 
 // Records the error position when `text` is the context's own script text, none is posted yet and no
 // try block is running: the atom's offset, the owner text, and whether the script is secured.
@@ -72,9 +48,6 @@ int16_t showerrordialog(int16_t n);
 // 1 when `goon` is false); any other answer of the alert is handed back.
 int16_t errordialog(int16_t code, int16_t n, int16_t goon);
 
-// Sets the transition location from a send's target: a spot's centre or its window's centre, in global
-// coordinates; (0, 0) for anything else and for no target.
+// Sets the transition location from a send's target: a spot's centre in its window's coordinates, or
+// its window's centre in global coordinates; (0, 0) for anything else and for no target.
 void setranloctoread(const ObjectDescriptor* desc);
-
-// Installs posterror into the handler invocation's hooks.
-void installerrors();

@@ -45,7 +45,8 @@ Seen seen;
 struct WithHooks {
     WithHooks() {
         seen = Seen{};
-        ErrorHooks h{};
+        ErrorHooks& h = mainglobals.hooks.error;
+        h = ErrorHooks{};
         h.errortarget = [](const uint8_t*, int32_t) { return seen.target; };
         h.sendscripterror = [](int16_t where, const uint8_t* m, int32_t n) {
             seen.sends.emplace_back(where, std::string(reinterpret_cast<const char*>(m), size_t(n)));
@@ -60,10 +61,9 @@ struct WithHooks {
             return seen.alertanswer;
         };
         h.quit = [] { seen.quits++; };
-        seterrorhooks(&h);
     }
     ~WithHooks() {
-        seterrorhooks(nullptr);
+        mainglobals.hooks.error = ErrorHooks{};
         mainglobals.lockmessages = 0;
         mainglobals.lockerrordialogs = 0;
     }
@@ -143,7 +143,7 @@ TEST(ErrorRT, OptionOnlyErrorAndNoError) {
 
 // Without hooks the message goes straight to the dialog, which writes to standard error and goes on.
 TEST(ErrorRT, HeadlessDialog) {
-    seterrorhooks(nullptr);
+    mainglobals.hooks.error = ErrorHooks{};
     clearposterror();
     testing::internal::CaptureStderr();
     EXPECT_EQ(doerror(kErrNoEndRepeat), 0);

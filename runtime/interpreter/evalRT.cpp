@@ -33,7 +33,10 @@
 
 namespace {
 
-EvalHooks gHooks;
+// The evaluator's hooks into the subsystems above it, which the player builds at start-up.
+const EvalHooks& hooks() {
+    return mainglobals.hooks.eval;
+}
 
 // ---- atom classes ----
 // "field", or "card"/"background" followed by "field".
@@ -66,7 +69,7 @@ uintptr_t stackfloor() {
     return floor;
 }
 bool stackshort() {
-    if (gHooks.nostack) return gHooks.nostack(evalstackreserve);
+    if (hooks().nostack) return hooks().nostack(evalstackreserve);
     const uintptr_t floor = stackfloor();
     if (!floor) return false;
     char here = 0;
@@ -276,7 +279,6 @@ int16_t messagebox(fred* value) {
     return handtonewfred(mainglobals.msgboxtext, value);
 }
 int16_t selectiontext(fred* value) {
-    if (gHooks.selection) return gHooks.selection(value);
     const WEReference we = mainglobals.openfieldtext;
     if (mainglobals.openfield < 0 || !we) return charstonewfred("", 0, value);
     TextEngineSeam& te = textengine();
@@ -295,7 +297,7 @@ int16_t callhook(EvalHandler h, int16_t missing, HierSlot* ctx, Atom* atom, cons
 }
 int16_t objectcontents(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
                        fred* value) {
-    return callhook(gHooks.sourceobject, kErrNotASpot, ctx, atom, script, vt, count, value);
+    return callhook(hooks().sourceobject, kErrNotASpot, ctx, atom, script, vt, count, value);
 }
 // "me" and "target": the contents of the object whose reference text is given.
 int16_t referencecontents(HierSlot* ctx, Handle reference, const uint8_t* script, Handle vt, fred* value) {
@@ -340,13 +342,13 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     bool exists = false;
     int32_t n = 0;
     ObjectDescriptor desc{};
-    if (gHooks.readobj && gHooks.readobj(ctx, atom + at, script, vt, &n, &desc) == 0) {
+    if (hooks().readobj && hooks().readobj(ctx, atom + at, script, vt, &n, &desc) == 0) {
         if (!withname)
             exists = true;
         else if (name[0] >= 2 && name[1] == '_' && name[2] == '_')
             exists = false;
         else
-            exists = gHooks.lowuserprop && gHooks.lowuserprop(&desc, name);
+            exists = hooks().lowuserprop && hooks().lowuserprop(&desc, name);
         fieldseam().writeobj(&desc);
     }
     *count = at + n;
@@ -368,24 +370,24 @@ int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt
         at++;
         ObjectDescriptor desc{};
         int32_t n = 0;
-        if (!gHooks.scanobj) return kErrNotASpot;
-        if (int16_t err = gHooks.scanobj(ctx, atom + at, script, vt, &n, &desc)) return err;
+        if (!hooks().scanobj) return kErrNotASpot;
+        if (int16_t err = hooks().scanobj(ctx, atom + at, script, vt, &n, &desc)) return err;
         const bool stamped = desc.kind >= 3 && desc.kind <= 8 && desc.kind != 7;
         const int32_t cardflip = stamped ? desc.wind.cardflip : 0;
         const int32_t windflip = stamped ? desc.wind.windflip : 0;
         const int32_t cardnum = stamped ? desc.wind.cardnum : 0;
         int16_t err = loweval(atom, script, vt, value, &desc);
-        if (gHooks.safewriteobj)
-            gHooks.safewriteobj(&desc, cardflip, windflip, cardnum);
+        if (hooks().safewriteobj)
+            hooks().safewriteobj(&desc, cardflip, windflip, cardnum);
         else
             fieldseam().writeobj(&desc);
         *count = at + n;
         return err;
     }
     *count = at;
-    if (!gHooks.sendfunction)
-        return callhook(gHooks.sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
-    return gHooks.sendfunction(ctx, atom, script, vt, value);
+    if (!hooks().sendfunction)
+        return callhook(hooks().sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
+    return hooks().sendfunction(ctx, atom, script, vt, value);
 }
 
 // "the" followed by ...
@@ -401,20 +403,20 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
         return selectiontext(value);
     }
     if ((id == atom_unknown || id == atom_variable) && a[1].id == atom_of)
-        return callhook(gHooks.userprop, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
+        return callhook(hooks().userprop, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
     if (isatomproperty(id))
-        return callhook(gHooks.property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
+        return callhook(hooks().property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
     if (isatomfunction(id))
-        return callhook(gHooks.sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
+        return callhook(hooks().sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
     if (isatomnameform(id)) {
         if (a[1].id == atom_date || a[1].id == atom_time)
-            return callhook(gHooks.sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
+            return callhook(hooks().sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
         if (a[1].id == atom_name || a[1].id == atom_id)
-            return callhook(gHooks.property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
+            return callhook(hooks().property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
     }
     if (id == atom_sharedscript) {
         *count = 2;
-        return gHooks.sharedscript ? gHooks.sharedscript(value) : kErrBadParameter;
+        return kErrBadParameter;
     }
     if (isatomordinal(id) && (isatomchunk(a[1].id) || isfieldref(a + 1))) {
         int32_t n = 0;
@@ -452,12 +454,6 @@ int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
                       used, cell);
 }
 
-void setevalhooks(const EvalHooks* hooks) {
-    gHooks = hooks ? *hooks : EvalHooks{};
-}
-const EvalHooks& evalhooks() {
-    return gHooks;
-}
 
 int16_t operatorclass(int32_t op) {
     return isatomoperator(op) ? opclasses[op - atom_firstoperator] : -1;
@@ -478,9 +474,6 @@ void reseteval() {
     mainglobals.exprdepth = -1;
 }
 
-void installevalhooks() {
-    setchunkevaluators(expression, factor);
-}
 
 int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value) {
@@ -630,12 +623,13 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     if (id == atom_minus) return unaryminus(context, atom, script, vartable, count, value);
     if (id == atom_not) return unarynot(context, atom, script, vartable, count, value);
     if (id == atom_there && next == atom_is) return thereis(context, atom, script, vartable, count, value);
-    if (isatomconstant(id)) return gHooks.constant ? gHooks.constant(atom, count, value) : kErrNoSuchProperty;
+    if (isatomconstant(id))
+        return hooks().constant ? hooks().constant(atom, count, value) : kErrNoSuchProperty;
     if (id == atom_strdata) return quotetonewfred(atom, script, value);
     if (id == atom_numdata) return numberliteral(atom, script, value);
     if (id == atom_leftparn) return parenthesised(context, atom, script, vartable, count, value);
     if (id == atom_cell)
-        return callhook(gHooks.sourcecell, kErrNotASpot, context, atom, script, vartable, count, value);
+        return callhook(hooks().sourcecell, kErrNotASpot, context, atom, script, vartable, count, value);
     if (isatomchunk(id)) return sourcechunk(context, atom, script, vartable, count, value);
     if (isfieldref(atom)) return objectcontents(context, atom, script, vartable, count, value);
     if (isatomordinal(id)) {
@@ -653,19 +647,20 @@ int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     }
     if (next == atom_of) {
         if (isatomproperty(id))
-            return callhook(gHooks.property, kErrNoSuchProperty, context, atom, script, vartable, count,
+            return callhook(hooks().property, kErrNoSuchProperty, context, atom, script, vartable, count,
                             value);
         if (isatomfunction(id))
-            return callhook(gHooks.sysfun, kErrNoSuchFunction, context, atom, script, vartable, count, value);
+            return callhook(hooks().sysfun, kErrNoSuchFunction, context, atom, script, vartable, count,
+                            value);
     }
     if (isatomnameform(id) && (next == atom_name || next == atom_id))
-        return callhook(gHooks.property, kErrNoSuchProperty, context, atom, script, vartable, count, value);
+        return callhook(hooks().property, kErrNoSuchProperty, context, atom, script, vartable, count, value);
     if (next == atom_leftparn) return functioncall(context, atom, script, vartable, count, value);
     if (id == atom_me && context && context->level == 2)
         return referencecontents(context, context->owner, script, vartable, value);
     if (id == atom_target) {
         fred ref{};
-        if (!gHooks.targettext || gHooks.targettext(&ref) != 0)
+        if (!hooks().targettext || hooks().targettext(&ref) != 0)
             return variable(atom, script, vartable, value);
         Handle h{};
         fredtonewh(&ref, &h);

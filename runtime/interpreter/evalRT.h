@@ -14,12 +14,13 @@
 //
 // Properties, constants, built-in functions, user properties, field contents, object references and
 // function messages belong to subsystems above or beside this one; they are reached through the hooks
-// of `EvalHooks`, which those install at start-up; descriptors are released through the field seam's
-// `writeobj`. Until installed a property or constant answers 43
+// of `mainglobals.hooks.eval` (EvalHooks), which the player builds at start-up; descriptors are released
+// through the field seam's `writeobj`. Until installed a property or constant answers 43
 // (no such property) and a function 41 (no such function); an object reference names no spot (11).
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/core/hooks_language.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -40,47 +41,6 @@ static_assert(sizeof(OperandEntry) == 68, "an operand entry is an operator and a
 inline constexpr int16_t operandstacksize = 100;
 
 inline constexpr int64_t evalstackreserve = 32768;
-
-// The handler shape of properties, functions and the contents of objects: same arguments as `factor`.
-using EvalHandler = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                                int32_t* count, fred* value);
-// An object reference at the atoms resolved into the zeroed descriptor (the `scanobj` / `readobj`
-// shape); with a nil descriptor only parsed and checked. 0 or an error; on an error nothing is held.
-using ObjectResolver = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                                   int32_t* count, ObjectDescriptor* desc);
-
-struct EvalHooks {
-    // Constants 5001..5037 (subsystem 7): the atom, the count (always 1) and the value.
-    int16_t (*constant)(Atom* atom, int32_t* count, fred* value) = nullptr;
-    EvalHandler property = nullptr;      // "the" property [of object] (subsystem 7)
-    EvalHandler userprop = nullptr;      // "the" word "of" object (subsystem 7)
-    EvalHandler sysfun = nullptr;        // built-in functions called directly (subsystem 6)
-    EvalHandler sourceobject = nullptr;  // the text of a field reference
-    EvalHandler sourcecell = nullptr;    // "cell" h,v "of" a list field
-    // A function message along the message path (sendmes in function mode 6): the atom is the
-    // function's name, the call's arguments follow in parentheses; *count is set by the caller.
-    int16_t (*sendfunction)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
-                            fred* value) = nullptr;
-    ObjectResolver scanobj = nullptr;
-    ObjectResolver readobj = nullptr;
-    void (*safewriteobj)(ObjectDescriptor* desc, int32_t cardflip, int32_t windflip,
-                         int32_t cardnum) = nullptr;
-    // Whether the object holds a user property of the name (a short string).
-    bool (*lowuserprop)(ObjectDescriptor* desc, ConstStr255Param name) = nullptr;
-    // True when fewer than the given bytes of machine stack are left; without it the evaluator measures
-    // the current thread's stack itself.
-    bool (*nostack)(int64_t reserve) = nullptr;
-    // The text of the shared project's script without its 24-byte tail; 2 when none is open.
-    int16_t (*sharedscript)(fred* value) = nullptr;
-    // The selected text of the field being edited (empty when none).
-    int16_t (*selection)(fred* value) = nullptr;
-    // The reference text of the target (an owned cell).
-    int16_t (*targettext)(fred* value) = nullptr;
-};
-// Installs a copy of the hooks (nullptr: back to none). `evalhooks` answers the installed set, for an
-// installer that changes only its own entries.
-void setevalhooks(const EvalHooks* hooks);
-const EvalHooks& evalhooks();
 
 // A full expression. 0 with an owned cell (kind 8) and the count covering every atom; 50, 111, 3, or
 // the error of an operand or operator. A first operand that names nothing answers its own text (count
@@ -110,8 +70,6 @@ int16_t initeval();
 // it before each event).
 void reseteval();
 
-// Installs the evaluator as the chunk evaluators.
-void installevalhooks();
 // The evaluator as the value layer's expression hooks (mainglobals.hooks.expression: lists of
 // expressions, keywords given as expressions, the offset functions). Their `target` argument is the
 // address of the variable table's handle, or null for none.

@@ -241,10 +241,8 @@ int16_t builtin(HierSlot*, Atom* atom, const uint8_t*, Handle, int32_t* count, f
 }
 
 TEST_F(Eval, FunctionCallsGoThroughTheMessagePathOrTheBuiltIn) {
-    EvalHooks hooks = evalhooks();
-    hooks.sendfunction = userfunction;
-    hooks.sysfun = builtin;
-    setevalhooks(&hooks);
+    mainglobals.hooks.eval.sendfunction = userfunction;
+    mainglobals.hooks.eval.sysfun = builtin;
     EXPECT_EQ(evaluate("abs(3) & \"!\"").value, "from the handler!");
     EXPECT_EQ(evaluate("the abs of 3").value, "built in");
     EXPECT_EQ(evaluate("abs(3").err, kErrOpenCall);

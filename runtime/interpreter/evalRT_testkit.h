@@ -44,17 +44,15 @@ inline int16_t testconstant(Atom* atom, int32_t* count, fred* value) {
 // Sets up the evaluator once per test; the hooks are cleared again at the end.
 inline void evalup() {
     fredkit::bridgeup();
-    ASSERT_EQ(
-        startupkit::install({"hashtokens", "initeval", "chunkhooks", "expressionhooks", "installevalhooks"}),
-        0);
-    EvalHooks hooks{};
-    hooks.constant = testconstant;
-    setevalhooks(&hooks);
+    ASSERT_EQ(startupkit::install({"hashtokens", "initeval", "chunkhooks", "expressionhooks"}), 0);
+    mainglobals.hooks.interpreter.chunkexpression = expression;
+    mainglobals.hooks.interpreter.chunkfactor = factor;
+    mainglobals.hooks.eval = EvalHooks{.constant = testconstant};
     mainglobals.barewords = 0;
     mainglobals.explicitvars = 0;
 }
 inline void evaldown() {
-    setevalhooks(nullptr);
+    mainglobals.hooks.eval = EvalHooks{};
     reseteval();
 }
 

@@ -16,9 +16,6 @@
 
 namespace {
 
-StaleEntryHook stalehook = nullptr;
-CurrentBackgroundHook backgroundhook = nullptr;
-
 constexpr Size kSlotSize = Size(sizeof(HierSlot));
 
 HierSlot* entries() {
@@ -110,14 +107,6 @@ int32_t lexedlength(Handle text) {
 int32_t nextstamp() {
     mainglobals.virstamp = int32_t(uint32_t(mainglobals.virstamp) + 1u);
     return mainglobals.virstamp;
-}
-
-void setstaleentryhook(StaleEntryHook hook) {
-    stalehook = hook;
-}
-
-void setcurrentbackgroundhook(CurrentBackgroundHook hook) {
-    backgroundhook = hook;
 }
 
 void setscriptcache(int32_t limit) {
@@ -299,6 +288,7 @@ int16_t markhier(int32_t level, Handle owner) {
             e->used = -1;
         break;
     }
+    const StaleEntryHook stalehook = mainglobals.hooks.interpreter.staleentry;
     if (mainglobals.refreshinsertedscripts && stalehook) {
         const uint8_t* k = validhandle(owner) ? HandlePtr(owner) : nullptr;
         int32_t kn = k ? int32_t(GetHandleSize(owner)) : 0;
@@ -348,7 +338,8 @@ int16_t killhier(int32_t index) {
 int16_t buildback(HierSlot* slot) {
     int32_t backid = 0;
     Handle script = nilhandle;
-    if (backgroundhook) backgroundhook(&backid, &script);
+    if (const CurrentBackgroundHook background = mainglobals.hooks.interpreter.currentbackground)
+        background(&backid, &script);
     if (!validhandle(script)) script = mainglobals.emptyscript;
     char head[40];
     int len = std::snprintf(head, sizeof head, "bkgnd ID %d of ", int(backid));

@@ -73,15 +73,11 @@ void releasehier(const HierSlot* slot);
 // Sets the scriptCache property: above 30 stores 31, below 8 stores 8.
 void setscriptcache(int32_t limit);
 
-// The flag of a front or back script entry the main loop must rebuild; the front and back script code
-// installs it. Until then markhier's refresh step flags nothing.
-using StaleEntryHook = void (*)(HierSlot* entry);
-void setstaleentryhook(StaleEntryHook hook);
-
-// The current window's background for buildback: its id and its script (nil when it has none). The
-// shell installs it; until then there is no background and its script is the empty script.
-using CurrentBackgroundHook = void (*)(int32_t* backid, Handle* script);
-void setcurrentbackgroundhook(CurrentBackgroundHook hook);
+// The flag of a front or back script entry the main loop must rebuild comes from the front and back
+// script code (`mainglobals.hooks.interpreter.staleentry`); until installed markhier's refresh step
+// flags nothing. The current window's background for buildback, its id and its script, comes from the
+// senders (`currentbackground`); until installed there is no background and its script is the empty
+// script.
 
 // The next value of the global stamp counter shared with the record cache.
 int32_t nextstamp();

@@ -40,13 +40,9 @@ int16_t probecom(HierSlot* context, Atom* atom, const uint8_t* t, Handle vars) {
 }
 
 struct WithProbe {
-    WithProbe() {
-        InterpHooks h{};
-        h.syscom = probecom;
-        setinterphooks(&h);
-    }
+    WithProbe() { mainglobals.hooks.interp = InterpHooks{.syscom = probecom}; }
     ~WithProbe() {
-        setinterphooks(nullptr);
+        mainglobals.hooks.interp = InterpHooks{};
         probe = nullptr;
     }
 };

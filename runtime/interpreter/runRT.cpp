@@ -310,9 +310,6 @@ void indexstatements() {
 
 const bool statementsindexed = (indexstatements(), true);
 
-// Block entries since the autorelease pool was last renewed.
-int32_t poolcounter = 0;
-
 }  // namespace
 
 int16_t exitstatement(BlockState* st, Atom* stmt) {
@@ -370,18 +367,12 @@ Atom* nextstatement(Atom* stmt) {
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result) {
     if (!first || first >= end) return 0;
     if (nostack(kStackReserve)) return kErrNoStack;
-    const InterpHooks& hooks = interphooks();
-    if (++poolcounter > 100) {
-        if (hooks.servicepool) hooks.servicepool(mainglobals.bridgebusy);
-        poolcounter = 0;
-    }
+    const InterpHooks& hooks = mainglobals.hooks.interp;
     BlockState st{slot, slot->text, name, end, vars, result, mainglobals.repeatdepth, 0, 0, 0, nullptr};
 
     Atom* stmt = first;
     for (;;) {
-        if (hooks.spincursor) hooks.spincursor();
         uint32_t ticks = hooks.tickcount ? hooks.tickcount() : 0;
-        if (hooks.checksound) hooks.checksound(ticks);
         if (mainglobals.flushpending && hooks.checkflush) hooks.checkflush(ticks);
 
         st.next = nextstatement(stmt);

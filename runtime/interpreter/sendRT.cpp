@@ -23,8 +23,6 @@
 
 namespace {
 
-InterpHooks hooks;
-
 // Pacing: the tick count the previous send saw and the tick of the next poll.
 uint32_t lastticks = 0;
 uint32_t nextpoll = 0;
@@ -44,6 +42,7 @@ bool endsline(const Atom* a) {
 }
 
 void pacing() {
+    const InterpHooks& hooks = mainglobals.hooks.interp;
     if (!hooks.tickcount) return;
     uint32_t now = hooks.tickcount();
     if (now != lastticks) {
@@ -54,7 +53,6 @@ void pacing() {
     if (int32_t(now - nextpoll) > 0) {
         int32_t interval =
             mainglobals.isfront ? mainglobals.foregroundscripttime : mainglobals.backgroundscripttime;
-        if (hooks.pollupdates) hooks.pollupdates();
         nextpoll = now + uint32_t(interval);
         if (hooks.checkflush) hooks.checkflush(now);
     }
@@ -270,7 +268,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     mainglobals.switchdepth = switchbase;
     mainglobals.repeatbase = outerrepeatbase;
     mainglobals.switchbase = outerswitchbase;
-    if (hooks.fitqueues) hooks.fitqueues();
+    if (const auto fit = mainglobals.hooks.interp.fitqueues) fit();
 
     if (r == kRunExitRepeat)
         r = kErrExitRepeatOutside;
@@ -286,16 +284,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
 
 }  // namespace
 
-void setinterphooks(const InterpHooks* h) {
-    hooks = h ? *h : InterpHooks{};
-}
-
-const InterpHooks& interphooks() {
-    return hooks;
-}
-
 void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text) {
-    if (hooks.posterror) hooks.posterror(context, atom, text);
+    if (const auto post = mainglobals.hooks.interp.posterror) post(context, atom, text);
 }
 
 void atomchars(const Atom* atom, const uint8_t* text, const uint8_t** chars, int32_t* length) {
@@ -378,19 +368,9 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         if (s->level >= kHierLastLevel) break;
     }
 
-    // The externals.
-    if (!handled && hooks.xlookup) {
-        int16_t found = 0;
-        int16_t x = hooks.xlookup(start, message, text, vars, &found, result);
-        if (x != kErrNotHandled && found) {
-            if (x > 0) postscripterror(start, message, text);
-            r = x;
-            handled = true;
-        }
-    }
-
     // The built-ins.
     if (!handled) {
+        const InterpHooks& hooks = mainglobals.hooks.interp;
         if (!result) {
             r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
         } else {
@@ -400,14 +380,10 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     }
 
     // 13.
-    if (hooks.checkspeech) hooks.checkspeech();
+    if (const auto check = mainglobals.hooks.interp.checkspeech) check();
     if (pushed) deletelevel(1);
     return r;
 }
-
-namespace {
-
-}  // namespace
 
 void initlevels() {
     if (HandleIsLive(mainglobals.levels)) DebugDisposeHandle(mainglobals.levels);
@@ -513,8 +489,6 @@ int16_t nostack(int64_t bytes) {
     return int64_t(here - mainglobals.stackfloor) < bytes ? 1 : 0;
 }
 
-namespace {
-
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
     return sendmes(context, atom, script, vartable, value, kLevelFunction);
 }
@@ -522,8 +496,6 @@ int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 bool evalnostack(int64_t reserve) {
     return nostack(reserve) != 0;
 }
-
-}  // namespace
 
 void walklevels(VarTableVisitor visit, void* data) {
     Handle previous = nilhandle;
@@ -534,9 +506,3 @@ void walklevels(VarTableVisitor visit, void* data) {
     }
 }
 
-void installsendhooks() {
-    EvalHooks h = evalhooks();
-    h.sendfunction = sendfunction;
-    h.nostack = evalnostack;
-    setevalhooks(&h);
-}

@@ -4,8 +4,8 @@
 // A message is a position in an atom list (its name, then its arguments) with the text the atoms refer
 // to. `sendmes` walks the path from a start slot through the level-7 slot, runs the first handler of the
 // message's name with `runblock`, goes on after a handler that passes, and offers what no script keeps
-// to the externals and then to the built-ins; both are reached through hooks that their subsystems
-// install, and until then a message nobody handles answers -1000.
+// to the built-ins, which are reached through hooks that the player installs; until then a message
+// nobody handles answers -1000.
 //
 // The level stack holds one record per nested send (every kind but 2) and per running handler; a
 // statement (kind 2) only overwrites the innermost record, so that it always names the statement being
@@ -40,31 +40,8 @@ struct LevelRecord {
     uint16_t worddelimiter;  // 32
 };
 
-// The services a send and a block call on that belong to other subsystems. Each entry may stay null:
-// a missing built-in or external answers -1000, a missing service does nothing.
-struct InterpHooks {
-    // The built-in commands and functions (the dispatchers keyed by atom).
-    int16_t (*syscom)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*sysfun)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                      fred* value) = nullptr;
-    // The externals of the open projects: -1000 or *found clear when none has the message.
-    int16_t (*xlookup)(HierSlot* start, Atom* atom, const uint8_t* text, Handle vars, int16_t* found,
-                       fred* value) = nullptr;
-    // Records the first error position of a pass (script error reporting).
-    void (*posterror)(HierSlot* context, const Atom* atom, const uint8_t* text) = nullptr;
-    // The tick count (sixtieths of a second); without it time stands still and nothing is polled.
-    uint32_t (*tickcount)() = nullptr;
-    void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows
-    void (*pollupdates)() = nullptr;               // one pending update event, and a peek at the queue
-    void (*checkspeech)() = nullptr;               // while speech channels exist
-    void (*spincursor)() = nullptr;                // the busy cursor's next frame, when due
-    void (*checksound)(uint32_t ticks) = nullptr;  // while a sound plays
-    int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
-    void (*servicepool)(int32_t busy) = nullptr;   // the bridge's autorelease pool
-    void (*fitqueues)() = nullptr;                 // fits the repeat and switch queues to their depths
-};
-void setinterphooks(const InterpHooks* hooks);  // nullptr: none
-const InterpHooks& interphooks();
+// The services a send and a block call on that belong to other subsystems are the hooks of
+// `mainglobals.hooks.interp` (InterpHooks), which the player builds at start-up.
 
 // Delivers one message. `start` points into a path; `message` is the name atom; `vars` the caller's
 // table; `result` a cell for a function call (it selects function handlers, the call syntax and the
@@ -108,8 +85,11 @@ int64_t usablestack();
 // derives it itself when it is unset.
 void initstackfloor();
 
-// Installs the invocation into the evaluator (function calls along the path, the stack guard).
-void installsendhooks();
+// The invocation as the evaluator's hooks: a function message along the path from the context (level
+// kind 6), and the stack guard (true when fewer than `reserve` bytes are left).
+int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value);
+bool evalnostack(int64_t reserve);
+
 // Visits each running level's variable table once, innermost first (a statement level shares its
 // handler's table): the variables' walk over the running handlers' tables that releasing a global
 // needs (mainglobals.hooks.refs.levelwalker).

@@ -55,13 +55,9 @@ int16_t testsyscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 }
 
 struct WithCommands {
-    WithCommands() {
-        InterpHooks h{};
-        h.syscom = testsyscom;
-        setinterphooks(&h);
-    }
+    WithCommands() { mainglobals.hooks.interp = InterpHooks{.syscom = testsyscom}; }
     ~WithCommands() {
-        setinterphooks(nullptr);
+        mainglobals.hooks.interp = InterpHooks{};
         probe = nullptr;
     }
 };

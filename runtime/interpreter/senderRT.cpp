@@ -26,8 +26,6 @@
 
 namespace {
 
-SenderHooks hooks;
-
 // The script handle in a record's field; the empty script when there is none.
 Handle scriptat(Handle record, size_t offset, size_t size) {
     if (!validhandle(record) || Size(offset + 4) > GetHandleSize(record) ||
@@ -148,7 +146,7 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
         if (mainglobals.barewords != bare && used == 1) {
             evalerr = kErrBadParameter;
         } else if (atend(atom + used)) {
-            if (hooks.drawmessage) hooks.drawmessage(&value, 1);
+            if (const auto draw = mainglobals.hooks.sender.drawmessage) draw(&value, 1);
             disposfred(&value);
             return 0;
         } else {
@@ -161,6 +159,7 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     // The built-in dispatcher answers 1 for a word that is no command at all (a message word that
     // nobody handles answers 0): the line was meant as an expression, and its error is the one to tell.
     if (r == 1) r = evalerr;
+    const SenderHooks& hooks = mainglobals.hooks.sender;
     if (hooks.messageboxvisible && hooks.messageboxvisible() && hooks.drawmessage) {
         fred empty{};
         newfred(&empty, kFredOwner, kFredShortText, 0);
@@ -233,7 +232,8 @@ WindowRef topwindow() {
     return r ? r->window : windowseam().currentcardwindow();
 }
 
-// Sends in the context of a descriptor the evaluator resolved ("f() via obj").
+}  // namespace
+
 int16_t objecteval(Atom* atom, const uint8_t* text, Handle vars, fred* value, ObjectDescriptor* desc) {
     const WindowRef w = desc->wind.window;
     switch (desc->kind) {
@@ -259,10 +259,6 @@ int16_t objecteval(Atom* atom, const uint8_t* text, Handle vars, fred* value, Ob
     }
 }
 
-// The scriptError message of an outermost send's error: to the shared project, or (as the message or
-// as a send command line naming the failing object) to the current card, going through lockMessages.
-// With no card window to send to (the player without a project), nothing can be sent: answer "not
-// handled" so that the error is shown as the built-in scriptError command would show it.
 int16_t sendscripterror(int16_t where, const uint8_t* message, int32_t length) {
     if (where != kErrorToShared && !windowseam().currentcardwindow()) return kErrNotHandled;
     Handle h = nilhandle;
@@ -284,6 +280,8 @@ int16_t targetvalue(fred* value) {
     return handtonewfred(mainglobals.targettext, value);
 }
 
+namespace {
+
 // The menu builders' common part: the line of the menu in the current set (or the Dock menu's), the
 // menu's or item's text in targhand, then the low builder.
 int16_t menuobjectsend(Handle menu, int16_t item, bool isitem, bool dock, Atom* atom, const uint8_t* text,
@@ -296,7 +294,8 @@ int16_t menuobjectsend(Handle menu, int16_t item, bool isitem, bool dock, Atom* 
     d.wind = currentrecord();
     bool found = false;
     if (dock) {
-        found = hooks.dockmenuline && hooks.dockmenuline(&d.menuline);
+        const auto dockmenuline = mainglobals.hooks.sender.dockmenuline;
+        found = dockmenuline && dockmenuline(&d.menuline);
     } else {
         MessageBoxSeam& m = messageboxseam();
         for (int16_t i = 0, n = m.menulinecount(); i < n && !found; i++) {
@@ -359,13 +358,6 @@ bool getwind(WindowRef window) {
 }
 void getflip(int32_t flip) {
     makecurrent([&](const WindRecord& r) { return r.windflip == flip; });
-}
-
-void setsenderhooks(const SenderHooks* h) {
-    hooks = h ? *h : SenderHooks{};
-}
-const SenderHooks& senderhooks() {
-    return hooks;
 }
 
 Handle spotscript(Handle spots, int32_t index) {
@@ -556,15 +548,4 @@ int16_t lowmenueval(const ObjectDescriptor* desc, Atom* atom, const uint8_t* tex
 int16_t lowitemeval(const ObjectDescriptor* desc, Atom* atom, const uint8_t* text, Handle vars, fred* result,
                     int16_t kind) {
     return lowsend(desc, true, atom, text, vars, result, kind);
-}
-
-void installsenders() {
-    setcurrentbackgroundhook(currentbackground);
-    setobjectevalhook(objecteval);
-    EvalHooks e = evalhooks();
-    e.targettext = targetvalue;
-    setevalhooks(&e);
-    ErrorHooks eh = errorhooks();
-    eh.sendscripterror = sendscripterror;
-    seterrorhooks(&eh);
 }

@@ -39,17 +39,8 @@ inline constexpr int16_t kLevelSend = 1;        // a send entry point
 inline constexpr int16_t kLevelExternal = 3;    // on behalf of an external
 inline constexpr int16_t kLevelMessageBox = 4;  // a message-box line
 
-// The services of the message box and the menus that the senders call; each may stay null.
-struct SenderHooks {
-    // Shows a value on the message box; `resultline` non-zero puts it on the box's result line.
-    void (*drawmessage)(const fred* value, int16_t resultline) = nullptr;
-    // Whether the message box window is visible.
-    bool (*messageboxvisible)() = nullptr;
-    // The Dock menu's line (false when there is none).
-    bool (*dockmenuline)(MenuLine* line) = nullptr;
-};
-void setsenderhooks(const SenderHooks* hooks);  // nullptr: none
-const SenderHooks& senderhooks();
+// The services of the message box and the menus that the senders call are the hooks of
+// `mainglobals.hooks.sender` (SenderHooks); each may stay null.
 
 // The builders. Common arguments: the message's first atom, the text the atoms point into, the caller's
 // variable table, the result cell (null for a command), the card window, the level kind.
@@ -106,7 +97,16 @@ Handle spotscript(Handle spots, int32_t index);
 Handle menuscript(const MenuLine* line);
 Handle itemscript(const MenuLine* line, int32_t index);
 
-// Installs the current background for the background slots of the compiled-script cache, the sender
-// of function calls to objects (`loweval`), the word target, and the send of the scriptError message
-// that reports an outermost send's error.
-void installsenders();
+// The senders as the hooks of the layers below them (the player installs them at start-up):
+// `currentbackground` is the current window's background id and script for the background slots of
+// the compiled-script cache; `objecteval` sends a function call in the context of a descriptor the
+// evaluator resolved ("f() via obj"); `targetvalue` is the word target, the target's reference text as
+// an owned cell; `sendscripterror` sends the scriptError message of an outermost send's error to the
+// shared project, or (as the message or as a send command line naming the failing object) to the
+// current card, going through lockMessages. With no card window to send to (the player without a
+// project) nothing can be sent: it answers "not handled" so that the error is shown as the built-in
+// scriptError command would show it.
+void currentbackground(int32_t* backid, Handle* script);
+int16_t objecteval(Atom* atom, const uint8_t* text, Handle vars, fred* value, ObjectDescriptor* desc);
+int16_t targetvalue(fred* value);
+int16_t sendscripterror(int16_t where, const uint8_t* message, int32_t length);

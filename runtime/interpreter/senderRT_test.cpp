@@ -153,15 +153,14 @@ class SenderTest : public ::testing::Test {
     void SetUp() override {
         savedseam = setwindowseam(&desk);
         savedmenus = setmessageboxseam(&menus);
-        InterpHooks h = interphooks();
-        h.syscom = fakesyscom;
-        setinterphooks(&h);
-        installsenders();
-        installusings();
-        SenderHooks sh{};
-        sh.drawmessage = showmessage;
-        sh.messageboxvisible = boxvisible;
-        setsenderhooks(&sh);
+        mainglobals.hooks.interp.syscom = fakesyscom;
+        // The senders' and the front and back scripts' hooks as the player installs them.
+        mainglobals.hooks.interpreter.currentbackground = currentbackground;
+        mainglobals.hooks.interpreter.objecteval = objecteval;
+        mainglobals.hooks.interpreter.staleentry = markstale;
+        mainglobals.hooks.eval.targettext = targetvalue;
+        mainglobals.hooks.error.sendscripterror = sendscripterror;
+        mainglobals.hooks.sender = SenderHooks{.drawmessage = showmessage, .messageboxvisible = boxvisible};
         gLog.clear();
         gShown.clear();
         project.pathtext = keep(ScriptKit::maketext("Disk:Demo"));
@@ -175,14 +174,14 @@ class SenderTest : public ::testing::Test {
         mainglobals.sharedhead = nilhandle;
         mainglobals.lockmessages = 0;
         mainglobals.refreshinsertedscripts = 0;
-        setsenderhooks(nullptr);
-        setinterphooks(nullptr);
-        setobjectevalhook(nullptr);
-        setcurrentbackgroundhook(nullptr);
-        setstaleentryhook(nullptr);
+        mainglobals.hooks.sender = SenderHooks{};
+        mainglobals.hooks.interp = InterpHooks{};
+        mainglobals.hooks.interpreter.objecteval = nullptr;
+        mainglobals.hooks.interpreter.currentbackground = nullptr;
+        mainglobals.hooks.interpreter.staleentry = nullptr;
         setwindowseam(savedseam);
         setmessageboxseam(savedmenus);
-        seterrorhooks(nullptr);
+        mainglobals.hooks.error = ErrorHooks{};
         gProbe = nullptr;
         for (Handle h : owned)
             if (HandleIsLive(h)) DebugDisposeHandle(h);
@@ -388,12 +387,10 @@ TEST_F(SenderTest, TheDockMenusItemsTakeTheDockMenusLine) {
     poke32(HandlePtr(dock.items), offsetof(MenuItemEntry, itemid), 3);
     pokehandle(HandlePtr(dock.items), offsetof(MenuItemEntry, script),
                keep(ScriptKit::makescript("on mouseUp\r  log target\r  pass mouseUp\rend mouseUp\r")));
-    SenderHooks h = senderhooks();
-    h.dockmenuline = [](MenuLine* line) {
+    mainglobals.hooks.sender.dockmenuline = [](MenuLine* line) {
         *line = dock;
         return true;
     };
-    setsenderhooks(&h);
     EXPECT_EQ(dockmenuitemsend(dock.menudata, 0, P("mouseUp"), w.window), 0);
     EXPECT_EQ(log(), (Log{"item ID 3 of menu ID 301 of project \"Disk:Demo\"", "dock", "card"}));
 }

@@ -171,13 +171,13 @@ void swapback(const WindRecord& saved) {
     windowseam().swapcurrentwindow(&saved, &dummy);
 }
 
+}  // namespace
+
 void markstale(HierSlot* entry) {
     Group g{};
     int16_t i;
     if (groupofentry(entry, &g, &i)) g.stale[i] = 1;
 }
-
-}  // namespace
 
 int16_t modifyusing(HierSlot* entries, int16_t count, HierSlot* context, int16_t insert, Handle key) {
     Group g{};
@@ -279,8 +279,4 @@ int16_t hiertofred(int16_t front, fred* cell) {
     if (!HandleIsLive(text)) return charstonewfred("", 0, cell);
     givehandtonewfred(text, cell);
     return 0;
-}
-
-void installusings() {
-    setstaleentryhook(markstale);
 }

@@ -43,5 +43,6 @@ void checkhier(int16_t group, int16_t index);
 // as an owned text cell; the editor groups are never listed. 0.
 int16_t hiertofred(int16_t front, fred* cell);
 
-// Installs the stale flagging into the compiled-script cache.
-void installusings();
+// Flags the front or back script entry stale, so that checkusings rebuilds it (the compiled-script
+// cache's stale-entry hook).
+void markstale(HierSlot* entry);

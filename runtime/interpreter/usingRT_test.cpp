@@ -35,7 +35,7 @@ void setcardscript(const WindRecord& w, const std::string& text) {
 
 TEST(FrontScripts, AStaleEntryIsRebuiltFromItsObjectsNewScriptInTheNextPass) {
     ScriptKit kit;
-    installusings();
+    mainglobals.hooks.interpreter.staleentry = markstale;
     {
         reftest::World world;
         world.write(reftest::fixture(), "Demo");
@@ -64,7 +64,7 @@ TEST(FrontScripts, AStaleEntryIsRebuiltFromItsObjectsNewScriptInTheNextPass) {
         killusings(kUsingFront, nullptr);
         mainglobals.refreshinsertedscripts = 0;
     }
-    setstaleentryhook(nullptr);
+    mainglobals.hooks.interpreter.staleentry = nullptr;
 }
 
 }  // namespace

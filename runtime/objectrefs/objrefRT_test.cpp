@@ -343,7 +343,7 @@ TEST_F(Refs, ListCells) {
 // Fields as destinations through the evaluator's hooks as the shell installs them: the stored text's
 // range, the errors of spots that are no fields (released at once), and loweval's closed window.
 TEST_F(Refs, FieldDestinations) {
-    ASSERT_EQ(startupkit::install({"setobjecthooks"}), 0);
+    ASSERT_EQ(startupkit::install({"evalhooks"}), 0);
     const Holds before = holds();
     struct Case {
         const char* source;
@@ -377,7 +377,7 @@ TEST_F(Refs, FieldDestinations) {
     EXPECT_EQ(loweval(l.atoms(), l.script(), nilhandle, &value, &desc), kErrWindowNotOpen);
     writeobj(&desc);
     EXPECT_EQ(holds(), before);
-    setevalhooks(nullptr);
+    mainglobals.hooks.eval = EvalHooks{};
 }
 
 // The spot drag flavour is taken back only from this process and this run.

@@ -2,6 +2,7 @@
 // names the language cannot quote, which must still read back to the same object.
 #include "runtime/objectrefs/reftextRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/objrefs_testkit.h"
@@ -130,11 +131,9 @@ TEST(TextNames, UnquotableNamesReadBack) {
 
     // Read back with the evaluator, which joins the project's pieces.
     ASSERT_EQ(startupkit::install(
-                  {"initeval", "chunkhooks", "expressionhooks", "installevalhooks", "refevaluators"}),
+                  {"initeval", "chunkhooks", "expressionhooks", "refevaluators", "interpreterhooks"}),
               0);
-    EvalHooks hooks = evalhooks();
-    hooks.constant = constants;
-    setevalhooks(&hooks);
+    mainglobals.hooks.eval.constant = constants;
     for (Builder b : {buildspotname, buildspotid}) {
         const std::string t = build("button 1", b, atom_intl);
         Lexed l(t);
@@ -146,7 +145,8 @@ TEST(TextNames, UnquotableNamesReadBack) {
         EXPECT_EQ(desc.wind.carduser, 1001) << t;
         writeobj(&desc);
     }
-    setevalhooks(nullptr);
+    mainglobals.hooks.eval = EvalHooks{};
+    mainglobals.hooks.interpreter = InterpreterHooks{};
     undoinstalls();
 }
 

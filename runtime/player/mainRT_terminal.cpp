@@ -252,8 +252,8 @@ void writeshown(FILE* out) {
     std::fflush(out);
 }
 
-// The script error dialog on the terminal: its title and message on one line of standard error; the
-// user goes on.
+}  // namespace
+
 int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
     const std::string line =
         macromantoutf8(title + 1, title[0]) + " " + macromantoutf8(message + 1, message[0]) + "\n";
@@ -262,13 +262,14 @@ int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
     return kDialogGoOn;
 }
 
-// The senders' message box: a value shown on it becomes the box's text.
 void drawvalue(const fred* value, int16_t) {
     if (HandleIsLive(mainglobals.msgboxtext)) SetHandleSize(mainglobals.msgboxtext, 0);
     fred copy = *value;
     showvalue(&copy);
     gTerminalBox.shown = true;
 }
+
+namespace {
 
 void disposeoffscreen() {
     DisposeOffScreen();
@@ -346,12 +347,6 @@ int runterminal(FILE* in, FILE* out) {
 
 int16_t installterminal() {
     setmessageboxseam(&gTerminalBox);
-    SenderHooks sh = senderhooks();
-    sh.drawmessage = drawvalue;
-    setsenderhooks(&sh);
-    ErrorHooks h = errorhooks();
-    h.alert = terminalalert;
-    seterrorhooks(&h);
     return 0;
 }
 

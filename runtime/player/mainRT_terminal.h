@@ -16,6 +16,7 @@
 // so its new locals end with it. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/fred.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,9 +38,13 @@ std::string scripterrorline(int16_t n);
 // Reads lines until the end of input, entering each; answers the exit status (0).
 int runterminal(FILE* in, FILE* out);
 
-// The terminal as the message box seam (a put into the message box marks it shown) and as the script
-// error dialog (one line on standard error, the user goes on). 0.
+// The terminal as the message box seam (a put into the message box marks it shown). 0.
 int16_t installterminal();
+// The terminal as the senders' message box (a value shown on it becomes the box's text and marks it
+// shown) and as the script error dialog (title and message on one line of standard error; the user
+// goes on): the hooks the player installs for them.
+void drawvalue(const fred* value, int16_t resultline);
+int16_t terminalalert(ConstStr255Param title, ConstStr255Param message);
 
 // The fatal path's services of the shell: the crash log, the release and the offscreen buffer. 0.
 int16_t installfatalservices();

@@ -13,12 +13,16 @@
 
 #include "runtime/commands/recentRT.h"
 #include "runtime/commands/syscomRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/convertRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
+#include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/propRT.h"
+#include "runtime/getters/proputilRT.h"
 #include "runtime/getters/userpropRT.h"
+#include "runtime/setters/defineRT.h"
 #include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setRT.h"
 
@@ -182,37 +186,82 @@ const StartupInstall kStartupInstalls[] = {
     {"hashtokens", "interpreter", hashtokens},
     // The interpreter: the operand stack, then the evaluator as the chunks' evaluator.
     {"initeval", "interpreter", initeval},
-    {"installevalhooks", "interpreter", calling<installevalhooks>},
-    // The interpreter: the resolver, the safe release and the field and cell contents are the
-    // evaluator's object hooks.
-    {"setobjecthooks", "interpreter",
+    // The evaluator's hooks: the constants, `property` and the user properties of the getters, the
+    // built-in functions called directly, the field and cell contents, the object resolver with its
+    // safe release, the function messages along the path and the stack guard of the sends, and the
+    // word target of the senders.
+    {"evalhooks", "interpreter",
      [] {
-         EvalHooks h = evalhooks();
-         h.scanobj = scanobj;
-         h.readobj = readobj;
-         h.safewriteobj = safewriteobj;
-         h.sourceobject = sourceobject;
-         h.sourcecell = sourcecell;
-         setevalhooks(&h);
+         mainglobals.hooks.eval = EvalHooks{
+             .constant = constant,
+             .property = property,
+             .userprop = userprop,
+             .sysfun = sysfun,
+             .sourceobject = sourceobject,
+             .sourcecell = sourcecell,
+             .sendfunction = sendfunction,
+             .scanobj = scanobj,
+             .readobj = readobj,
+             .safewriteobj = safewriteobj,
+             .lowuserprop = lowuserpropexists,
+             .nostack = evalnostack,
+             .targettext = targetvalue,
+         };
          return int16_t(0);
      }},
     // The interpreter: the stack floor, the empty script and slot with the front and back script
-    // entries, the owner-text work handle, the level stack, then the sends' upcalls (the evaluator's
-    // function sends and stack guard).
+    // entries, the owner-text work handle and the level stack.
     {"initstackfloor", "interpreter", calling<initstackfloor>},
     {"inithiers", "interpreter", calling<inithiers>},
     {"initface", "interpreter", initface},
     {"initlevels", "interpreter", calling<initlevels>},
-    {"installsendhooks", "interpreter", calling<installsendhooks>},
-    // The control structures: their queues, their statements in the executor's table and the queue
-    // fitting after each handler; then the error position that every failing statement posts.
+    // The control structures: their queues and their statements in the executor's table.
     {"initqueues", "interpreter", initqueues},
     {"installcontrol", "interpreter", calling<installcontrol>},
-    {"installerrors", "interpreter", calling<installerrors>},
-    // The senders: the current background of the background slots, function calls sent to objects, the
-    // word target and the scriptError send; then the stale flags of the front and back scripts.
-    {"installsenders", "interpreter", calling<installsenders>},
-    {"installusings", "interpreter", calling<installusings>},
+    // The sends' services: the built-in command and function dispatchers as the last stop of a message,
+    // the error position that every failing statement posts, the timed flush of the card windows'
+    // buffers (the shell's), and the queue fitting after each handler.
+    {"interphooks", "interpreter",
+     [] {
+         mainglobals.hooks.interp = InterpHooks{
+             .syscom = syscom,
+             .sysfun = sysfun,
+             .posterror = posterror,
+             .checkflush = checkflush,
+             .fitqueues = fitbothqueues,
+         };
+         return int16_t(0);
+     }},
+    // The script cache's stale flags of the front and back scripts, the current background of the
+    // background slots and function calls sent to objects (the senders), and the evaluator as the
+    // chunks' numbers and sources.
+    {"interpreterhooks", "interpreter",
+     [] {
+         mainglobals.hooks.interpreter = InterpreterHooks{
+             .staleentry = markstale,
+             .currentbackground = currentbackground,
+             .objecteval = objecteval,
+             .chunkexpression = expression,
+             .chunkfactor = factor,
+         };
+         return int16_t(0);
+     }},
+    // The script error report: the senders' scriptError send, and the terminal as the error dialog
+    // while there is no screen.
+    {"errorhooks", "interpreter",
+     [] {
+         mainglobals.hooks.error = ErrorHooks{
+             .sendscripterror = sendscripterror,
+             .alert = terminalalert,
+         };
+         return int16_t(0);
+     }},
+    // The senders show values on the terminal's message box while there is no screen.
+    {"senderhooks", "interpreter",
+     [] {
+         mainglobals.hooks.sender = SenderHooks{.drawmessage = drawvalue};
+         return int16_t(0);
+     }},
     // The rendering: the offscreen buffer empties the decoded-picture cache when it changes, and the
     // cache deletes its entries' buffers through the renderer (the world is the buffer's first field).
     {"offscreenhooks", "rendering",
@@ -224,45 +273,45 @@ const StartupInstall kStartupInstalls[] = {
     {"installtextengine", "textengine", installtextengine},
     // The file layer: paths, the search folders and the file seam that reference resolution uses.
     {"initpathsRT", "filesystem", calling<initpathsRT>},
-    // The built-in commands and functions: the dispatchers as the interpreter's last stop, and the
-    // function dispatcher as the evaluator's direct calls; then the convert command, which the functions
-    // serve for the command dispatcher.
-    {"installcommands", "commands", installcommands},
-    {"installfunctions", "functions", installfunctions},
-    {"installconvert", "functions", installconvert},
+    // The built-in commands' later services: the global properties of get (the getters), the set,
+    // define and undefine commands (the setters) and the convert command (the functions).
+    {"commandhooks", "commands",
+     [] {
+         mainglobals.hooks.command = CommandHooks{
+             .lowglobal = lowglobal,
+             .comset = comset,
+             .comdefine = comdefine,
+             .comconvert = comconvert,
+         };
+         return int16_t(0);
+     }},
+    // Go, save, revert and quit work on the shell's window table.
+    {"windowcommandhooks", "commands",
+     [] {
+         mainglobals.hooks.windowcommand = WindowCommandHooks{
+             .gotowindow = gotowindow,
+             .save = savewindows,
+             .revert = revertcard,
+             .quit = quitall,
+         };
+         return int16_t(0);
+     }},
     // The locale cache built once the globals are set up.
     {"initlcache", "functions", calling<initlcache>},
-    // The properties: `property` and the constants as the evaluator's hooks and the global properties
-    // for get; then the set command in the command dispatcher.
-    {"installgetters", "getters", installgetters},
-    // The user properties: *the price of card 3* and the there-is-a-property test in the evaluator.
-    {"installuserprops", "getters", installuserprops},
-    {"installsetters", "setters", installsetters},
     // The global setter's side effects that the shell serves: the palette windows' transparency.
-    {"installglobalsethooks", "appshell",
+    {"globalsethooks", "setters",
      [] {
-         GlobalSetHooks hooks = globalsethooks();
-         hooks.checkpalettealpha = checkpalettealpha;
-         setglobalsethooks(&hooks);
+         mainglobals.hooks.globalset = GlobalSetHooks{.checkpalettealpha = checkpalettealpha};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
-    // message box and as the script error dialog while there is no screen.
+    // message box while there is no screen.
     {"installfatalservices", "appshell", installfatalservices},
     {"installterminal", "appshell", installterminal},
-    // The window table behind the window seam, and go, save and revert behind the commands' hooks.
+    // The window table behind the window seam.
     {"installwindowcommands", "appshell", installwindowcommands},
     // The main loop's services of the subsystems built later (menus, dialogs, tooltips, externals,
     // wheel and gestures) are added to its record here by the subsystems that serve them.
-    // The timed flush of the card windows' buffers, for the main loop and long scripts (the waits' is
-    // in the value layer's record above).
-    {"installcheckflush", "appshell",
-     [] {
-         InterpHooks hooks = interphooks();
-         hooks.checkflush = checkflush;
-         setinterphooks(&hooks);
-         return int16_t(0);
-     }},
     // The platform's file chooser behind the dialog seam (the open dialog of openfile).
     {"installdialogs", "appshell", installdialogs},
     // Still served by their defaults, and added here by the subsystems that will serve them: the seams
@@ -271,14 +320,13 @@ const StartupInstall kStartupInstalls[] = {
     // the value layer's record, the open field's selection of its chunk record, the record cache's
     // free-space, free-memory and disk-warning slots and the conversion alert and card-hint hash of the
     // record store's, the spots' run-time objects, the keyword spellings and image files of the object
-    // references' record,
-    // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in
-    // commands' hooks
-    // (setcommandhooks: start and stop listening, the waits' event pump,
-    // sound and movies), the built-in functions' hooks (setfunctionhooks: the file probes of exists and
-    // the script of the error object), and the interpreter's tick, sound and abort hooks
-    // (setinterphooks), which the waits also use, and the senders' message-box and Dock menu hooks
-    // (setsenderhooks: drawmessage, messageboxvisible, dockmenuline of senderRT.h).
+    // references' record, the offscreen buffer's window redraw, and the entries of the language's hook
+    // records that nothing above serves yet (hooks_language.h): the sends' tick, speech and abort hooks,
+    // which the waits also use, the error report's target, Option key and quit, the senders' message-box
+    // visibility and Dock menu, the commands' start and stop listening, the waits' event pump and the
+    // external loader, the functions' volume test, error-object script, child-process events and
+    // profiler source, the locale change's event, the global setter's tabs, redraw and locale entries,
+    // and the set front's log.
 };
 
 }  // namespace

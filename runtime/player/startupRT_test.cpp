@@ -87,20 +87,15 @@ const Probe kProbes[] = {
      [] { return mainglobals.hooks.expression.list != nullptr; }},
     {"installfatalservices", [] { mainglobals.hooks.fatal = FatalServices{}; },
      [] { return fatalservices().writerrlog != nullptr && fatalservices().dumpglobs != nullptr; }},
-    {"installterminal",
-     [] {
-         ErrorHooks h = errorhooks();
-         h.alert = nullptr;
-         seterrorhooks(&h);
-         setmessageboxseam(nullptr);
-     },
-     [] { return errorhooks().alert != nullptr; }},
+    {"errorhooks", [] { mainglobals.hooks.error.alert = nullptr; },
+     [] { return mainglobals.hooks.error.alert != nullptr; }},
 };
 
 struct Startup : ::testing::Test {
     void SetUp() override { setfatalhook(throwingfatalhook); }
     void TearDown() override {
         for (const Probe& p : kProbes) p.reset();
+        setmessageboxseam(nullptr);  // the terminal's, once the whole table ran
         setfatalhook(nullptr);
     }
 };
@@ -151,15 +146,13 @@ TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
     ASSERT_EQ(runstartupinstalls(), 0);
     OneWindow desk;
     WindowSeam* saved = setwindowseam(&desk);
-    SenderHooks hooks{};
-    hooks.drawmessage = [](const fred* value, int16_t) {
+    mainglobals.hooks.sender = SenderHooks{.drawmessage = [](const fred* value, int16_t) {
         fred copy = *value;
         Handle h{};
         fredtonewh(&copy, &h);
         gShown.emplace_back(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
         DebugDisposeHandle(h);
-    };
-    setsenderhooks(&hooks);
+    }};
     if (!validhandle(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
     struct Row {
         const char* line;
@@ -188,7 +181,7 @@ TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
     fredtonewh(&value, &h);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h))), "6");
     DebugDisposeHandle(h);
-    setsenderhooks(nullptr);
+    mainglobals.hooks.sender = SenderHooks{};
     setwindowseam(saved);
 }
 

@@ -3,7 +3,7 @@
 // `comodproperty`, the list operation behind them.
 //
 // The commands belong to the built-in commands but work on the objects' property slots, which the
-// setters own: `installsetters` puts `comdefine` into the command hooks. The live controls and lists
+// setters own: the player puts `comdefine` into the command hooks. The live controls and lists
 // that some magic property names configure are rebuilt once the controls code is built; until then
 // only the stored list changes. Main thread only.
 #pragma once

@@ -27,17 +27,15 @@
 
 namespace {
 
-GlobalSetHooks gHooks{};
-
 void relocale() {
-    if (gHooks.localechanged)
-        gHooks.localechanged();
+    if (const auto localechanged = mainglobals.hooks.globalset.localechanged)
+        localechanged();
     else
         localeChanged();
 }
 
 bool languageoffered(const char* code) {
-    if (gHooks.languageisavailable) return gHooks.languageisavailable(code);
+    if (const auto available = mainglobals.hooks.globalset.languageisavailable) return available(code);
     CFStringRef language = CFStringCreateWithCString(nullptr, code, kCFStringEncodingUTF8);
     if (!language) return false;
     const bool offered = languageIsAvailable(language) != 0;
@@ -445,7 +443,7 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
         break;
     case Act::kOpacity:
         g.paletteopacity = int16_t(100 - clamped(row, nullptr, n));
-        if (gHooks.checkpalettealpha) gHooks.checkpalettealpha();
+        if (const auto check = mainglobals.hooks.globalset.checkpalettealpha) check();
         break;
     case Act::kPictCache:
         g.pictcachelimit = g.pictCache = clamped(row, nullptr, n);
@@ -456,8 +454,8 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
         break;
     case Act::kTabSize:
         setglobalvalue(field, clamped(row, field, n));
-        if (gHooks.resetglobaltabs) gHooks.resetglobaltabs();
-        if (gHooks.draweditall) gHooks.draweditall();
+        if (const auto reset = mainglobals.hooks.globalset.resetglobaltabs) reset();
+        if (const auto redraw = mainglobals.hooks.globalset.draweditall) redraw();
         break;
     case Act::kTimeout:
         g.appleEventTimeout = n;
@@ -471,14 +469,6 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
 }
 
 }  // namespace
-
-GlobalSetHooks globalsethooks() {
-    return gHooks;
-}
-
-void setglobalsethooks(const GlobalSetHooks* hooks) {
-    gHooks = hooks ? *hooks : GlobalSetHooks{};
-}
 
 int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
     if (atom->id == atom_the) ++atom;

@@ -10,9 +10,10 @@
 // number formats and the ignored keys have their own readers. Properties not served here answer 43,
 // read-only ones 65. The fields are those the global getter reads (globalgetRT.h).
 //
-// The side effects that belong to later subsystems run through hooks that stay null until installed
-// (a null hook does nothing). The locale's re-reading and the language check are the locale cache's
-// (`localeChanged`, `languageIsAvailable`) unless a hook stands in for them.
+// The side effects that belong to later subsystems run through the hooks of `mainglobals.hooks.globalset`
+// (GlobalSetHooks), which stay null until installed (a null hook does nothing). The locale's re-reading
+// and the language check are the locale cache's (`localeChanged`, `languageIsAvailable`) unless a hook
+// stands in for them.
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -20,18 +21,6 @@
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
-
-struct GlobalSetHooks {
-    void (*checkpalettealpha)();  // applies the palette transparency to the palette windows
-    void (*resetglobaltabs)();    // rebuilds the text engine's global tab settings
-    void (*draweditall)();        // redraws every card window
-    void (*localechanged)();      // in place of localeChanged
-    // In place of languageIsAvailable: true when the language of the code ("ja", "zh-Hant", "zh-Hans",
-    // "ko") is offered.
-    bool (*languageisavailable)(const char* code);
-};
-GlobalSetHooks globalsethooks();
-void setglobalsethooks(const GlobalSetHooks* hooks);
 
 // The setter shape of the set dispatcher; prop is the property word's atom.
 int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);

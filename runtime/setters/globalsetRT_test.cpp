@@ -29,9 +29,9 @@ class GlobalSetTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_EQ(startupkit::install({"installgetters", "installsetters"}), 0);
+        ASSERT_EQ(startupkit::install({"evalhooks", "commandhooks"}), 0);
         saved = mainglobals;
-        setglobalsethooks(nullptr);
+        mainglobals.hooks.globalset = GlobalSetHooks{};
     }
     void TearDown() override {
         // Put back the settings the tests change; the handles they made are given up here.
@@ -46,7 +46,7 @@ class GlobalSetTest : public CommandTest {
         mainglobals = saved;
         mainglobals.resulttext = result, mainglobals.msgboxtext = msgbox;
         mainglobals.levels = levels, mainglobals.levelcount = levelcount, mainglobals.globalvars = globals;
-        setglobalsethooks(nullptr);
+        mainglobals.hooks.globalset = GlobalSetHooks{};
         CommandTest::TearDown();
     }
     // setglobal over the words of the phrase (what follows "set"), as comset and setspot hand them on.
@@ -193,11 +193,11 @@ TEST_F(GlobalSetTest, SetThenGetOverEverySetting) {
 TEST_F(GlobalSetTest, SideEffectsRunThroughTheirHooks) {
     static int calls[3];
     calls[0] = calls[1] = calls[2] = 0;
-    GlobalSetHooks hooks{};
-    hooks.checkpalettealpha = [] { calls[0]++; };
-    hooks.resetglobaltabs = [] { calls[1]++; };
-    hooks.draweditall = [] { calls[2]++; };
-    setglobalsethooks(&hooks);
+    mainglobals.hooks.globalset = GlobalSetHooks{
+        .checkpalettealpha = [] { calls[0]++; },
+        .resetglobaltabs = [] { calls[1]++; },
+        .draweditall = [] { calls[2]++; },
+    };
     EXPECT_EQ(set("the x to 50", atom_paletteopacity), 0);
     EXPECT_EQ(set("the x to 40", atom_tabsize), 0);
     EXPECT_EQ(set("the x to \"wide\"", atom_tabsize), kErrNotInteger);
@@ -268,13 +268,14 @@ TEST_F(GlobalSetTest, TwoByteModeAndScript) {
     static std::string asked;
     relocales = 0;
     asked.clear();
-    GlobalSetHooks hooks{};
-    hooks.localechanged = [] { relocales++; };
-    hooks.languageisavailable = [](const char* code) {
-        asked = code;
-        return std::strcmp(code, "zh-Hant") != 0;
+    mainglobals.hooks.globalset = GlobalSetHooks{
+        .localechanged = [] { relocales++; },
+        .languageisavailable =
+            [](const char* code) {
+                asked = code;
+                return std::strcmp(code, "zh-Hant") != 0;
+            },
     };
-    setglobalsethooks(&hooks);
     mainglobals.twobyte = 0;
     EXPECT_EQ(set("the x to true", atom_twobytemode), 0);
     EXPECT_EQ(get(atom_twobytemode), "true");

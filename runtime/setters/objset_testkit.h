@@ -30,16 +30,15 @@ class ObjectSetTest : public ::testing::Test {
     void SetUp() override {
         ctx = reftest::openspotted(world, "Main");
         kit = std::make_unique<ScriptKit>();
-        ASSERT_EQ(
-            startupkit::install({"initeval", "chunkhooks", "expressionhooks", "installevalhooks",
-                                 "refevaluators", "setobjecthooks", "installcommands", "installfunctions",
-                                 "installgetters", "installuserprops", "installsetters"}),
-            0);
+        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators", "evalhooks",
+                                       "interphooks", "interpreterhooks", "commandhooks"}),
+                  0);
     }
     void TearDown() override {
         kit.reset();
-        setcommandhooks(nullptr);
-        setevalhooks(nullptr);
+        mainglobals.hooks.command = CommandHooks{};
+        mainglobals.hooks.eval = EvalHooks{};
+        mainglobals.hooks.interpreter = InterpreterHooks{};
         reseteval();
         reftest::undoinstalls();
     }

@@ -490,11 +490,3 @@ int16_t comset(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     }
     return proc(context, from, script, vartable, int16_t(id));
 }
-
-int16_t installsetters() {
-    CommandHooks hooks = commandhooks();
-    hooks.comset = comset;
-    hooks.comdefine = comdefine;
-    setcommandhooks(&hooks);
-    return 0;
-}

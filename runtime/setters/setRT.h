@@ -32,6 +32,3 @@ SetterProc setterproc(int32_t id);
 const char* settername(int32_t id);
 // The setter kept for a property atom, or nullptr while none is (always for the calendar 65s).
 SetterProc cachedsetter(int32_t id);
-
-// Installs comset as the command dispatcher's set command, keeping the other hooks. 0.
-int16_t installsetters();

@@ -20,7 +20,7 @@ class SetTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_EQ(startupkit::install({"installgetters", "installsetters"}), 0);
+        ASSERT_EQ(startupkit::install({"evalhooks", "commandhooks"}), 0);
     }
     void setresult(const char* text) {
         if (!HandleIsLive(mainglobals.resulttext)) mainglobals.resulttext = NewHandle(0);

@@ -1,6 +1,7 @@
 // Set target resolution and the atom stack (see setfrontRT.h).
 #include "runtime/setters/setfrontRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -25,11 +26,10 @@ struct AtomStackEntry {
 };
 
 Handle atomstack{};  // entries in push order; the last is the top
-SetLogHook gLog = nullptr;
 
 void logline(const char* line) {
-    if (gLog)
-        gLog(line);
+    if (const SetLogHook sink = mainglobals.hooks.setter.setlog)
+        sink(line);
     else
         syslog(LOG_NOTICE, "%s", line);
 }
@@ -71,10 +71,6 @@ bool endatom(int32_t id) {
 }
 
 }  // namespace
-
-void setsetloghook(SetLogHook hook) {
-    gLog = hook;
-}
 
 int32_t atomstackdepth() {
     return depth();

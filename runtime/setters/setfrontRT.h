@@ -44,6 +44,4 @@ Atom* readatom();
 void popatom(Atom** out);
 int32_t atomstackdepth();
 
-// Where the stack's misuse lines go (default: the system log); nullptr restores the default.
-using SetLogHook = void (*)(const char* line);
-void setsetloghook(SetLogHook hook);
+// The stack's misuse lines go to `mainglobals.hooks.setter.setlog` when it is set, else to the system log.

@@ -32,20 +32,22 @@ struct Front : ::testing::Test {
     void SetUp() override {
         ctx = openspotted(world, "Main");
         // The real evaluator in place of the fixture's, with the constants.
-        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "installevalhooks",
-                                       "refevaluators", "setobjecthooks", "installgetters"}),
+        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators", "evalhooks",
+                                       "interpreterhooks", "commandhooks"}),
                   0);
         logged.clear();
         beeps = 0;
-        setsetloghook([](const char* line) { logged.push_back(line); });
+        mainglobals.hooks.setter.setlog = [](const char* line) { logged.push_back(line); };
         mainglobals.hooks.value.beep = [](int16_t) { ++beeps; };
         ASSERT_EQ(atomstackdepth(), 0);
     }
     void TearDown() override {
         EXPECT_EQ(atomstackdepth(), 0);
-        setsetloghook(nullptr);
+        mainglobals.hooks.setter.setlog = nullptr;
         mainglobals.hooks.value.beep = nullptr;
-        setevalhooks(nullptr);
+        mainglobals.hooks.eval = EvalHooks{};
+        mainglobals.hooks.interpreter = InterpreterHooks{};
+        mainglobals.hooks.command = CommandHooks{};
         reseteval();
         undoinstalls();
     }

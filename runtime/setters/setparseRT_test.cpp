@@ -29,9 +29,7 @@ struct Parse : ::testing::Test {
     void SetUp() override {
         evalkit::evalup();
         ASSERT_EQ(startupkit::install({"lexhooks"}), 0);
-        EvalHooks hooks = evalhooks();
-        hooks.constant = constant;
-        setevalhooks(&hooks);
+        mainglobals.hooks.eval.constant = constant;
     }
     void TearDown() override { evalkit::evaldown(); }
 };

@@ -90,13 +90,13 @@ ScriptKit::ScriptKit() {
     resetnumberformat();
     hashtokens();
     initeval();
-    installevalhooks();
     startupkit::install({"expressionhooks", "chunkhooks"});
-    setchunkevaluators(expression, factor);
-    EvalHooks hooks = evalhooks();
-    hooks.constant = constant;
-    setevalhooks(&hooks);
-    installsendhooks();
+    mainglobals.hooks.interpreter.chunkexpression = expression;
+    mainglobals.hooks.interpreter.chunkfactor = factor;
+    // The constants, and the sends' function messages and stack guard.
+    mainglobals.hooks.eval.constant = constant;
+    mainglobals.hooks.eval.sendfunction = sendfunction;
+    mainglobals.hooks.eval.nostack = evalnostack;
     startupkit::install({"storehooks", "refhooks"});
     std::memset(mainglobals.comhandlerflags, 0, sizeof mainglobals.comhandlerflags);
     std::memset(mainglobals.funhandlerflags, 0, sizeof mainglobals.funhandlerflags);
@@ -115,7 +115,7 @@ ScriptKit::ScriptKit() {
 }
 
 ScriptKit::~ScriptKit() {
-    setevalhooks(nullptr);
+    mainglobals.hooks.eval = EvalHooks{};
     reseteval();
     if (HandleIsLive(script_)) DebugDisposeHandle(script_);
     if (HandleIsLive(owner_)) DebugDisposeHandle(owner_);
