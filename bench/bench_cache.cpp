@@ -2,7 +2,7 @@
 // and unpack of a card with 100 spots), a changed record written back by putvir, and unpack, pack and
 // fast throughput over a generated 300-card project. Beside each, in the same run: a std::unordered_map
 // doing the same hold and release for a hit, and memcpy of the same bytes for the packer.
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "testing/project/projectbuilder.h"

@@ -1,7 +1,7 @@
 // Card reference resolution in a 10,000-card project: "card 9000" and "next card" decide from the page
 // that holds the card (a walk over the short page list, then one cached page); a card found by name
 // walks the card list comparing name keys, shown beside them for scale.
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/cardresolveRT.h"
 #include "runtime/recordstore/virtRT.h"

@@ -1,7 +1,7 @@
 // The rollback journal's cost: flush intervals of 100 saves in a project of 2,000 records, with the
 // journal on and off, counting the journal's bytes and the syncs per flush; and opening a project of
 // 100,000 records with and without deleted ids.
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/starRT.h"
 #include "testing/store/storecheck.h"
 

@@ -2,7 +2,7 @@
 // and random id order, with the id-table page cache's reads and writes counted. Gets and saves run beside
 // SQLite through its C API doing the same 40-byte reads and updates of a table of the same rows (1,000 a
 // transaction, synchronous off), in a file in the same folder, in the same run.
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/starRT.h"
 #include "testing/store/storecheck.h"
 

@@ -224,11 +224,6 @@ int16_t markerr(Handle text, int32_t line, int16_t err, ConstStr255Param message
     return 0;
 }
 
-FatalHook setfatalhook(FatalHook hook) {
-    FatalHook old = mainglobals.hooks.fatalhook;
-    mainglobals.hooks.fatalhook = hook;
-    return old;
-}
 
 void throwingfatalhook(int16_t err, const char* module, const char* function, int line, const char* message) {
     throw FatalError(err, module, function, line, message);

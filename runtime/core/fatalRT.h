@@ -66,9 +66,6 @@ const FatalServices& fatalservices();
 int16_t headlessfatalalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
                            ConstStr255Param button2);
 
-// Installs the test hook (FatalHook, hooks_shell.h; nullptr restores the fatal path) as
-// `mainglobals.hooks.fatalhook`; answers the previous one. Only tests install it.
-FatalHook setfatalhook(FatalHook hook);
 
 // What the test hook throws.
 struct FatalError : std::runtime_error {

@@ -1,7 +1,7 @@
 // The lexer: golden atom dumps of script texts, bounds, long texts, growth and the list makers.
 #include "runtime/interpreter/lexRT.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT_dump.h"
 #include "runtime/interpreter/tokenRT.h"

@@ -1,7 +1,7 @@
 // Helpers of the reference tests.
 #include "runtime/objectrefs/refs_testkit.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/interpreter/lexRT.h"

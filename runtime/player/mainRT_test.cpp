@@ -1,6 +1,6 @@
 // Tests of the start-up pieces, the fatal path and the crash log. The message box on the terminal is
 // tested through the built player (testing/scripts).
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/player/mainRT_crashlog.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/player/mainRT_start.h"

@@ -1,7 +1,7 @@
 // The start-up table: each install makes its service live, and the runner's error rule.
 #include "runtime/player/startupRT.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/seams/MessageBoxSeam.h"

@@ -8,7 +8,7 @@
 // --gtest_also_run_disabled_tests.
 #include "runtime/recordstore/starRT.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>

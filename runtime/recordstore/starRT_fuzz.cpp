@@ -6,7 +6,7 @@
 // to keep (0: all of it), so the mutations land on headers, tables and slot headers.
 #include "runtime/recordstore/starRT.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "testing/store/storecheck.h"
 

@@ -1,7 +1,7 @@
 // The rollback journal beside a project: what it costs, and what a journal found at open does.
 #include "runtime/recordstore/starRT.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // every reopen by a comparison of every record.
 #include "runtime/recordstore/starRT.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>

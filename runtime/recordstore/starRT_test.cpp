@@ -1,7 +1,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "testing/store/storecheck.h"

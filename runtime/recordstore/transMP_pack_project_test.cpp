@@ -4,7 +4,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/recordstore/virtRT.h"

@@ -3,7 +3,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_seams.h"

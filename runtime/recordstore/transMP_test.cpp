@@ -2,7 +2,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/bytes/bytebuilder.h"
 

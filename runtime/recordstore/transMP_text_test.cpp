@@ -1,6 +1,6 @@
 #include "runtime/recordstore/transMP_text.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"

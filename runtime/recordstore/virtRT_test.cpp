@@ -2,7 +2,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"

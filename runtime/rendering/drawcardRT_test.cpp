@@ -7,7 +7,7 @@
 
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/Appearance.h"
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawpassRT.h"

@@ -2,7 +2,7 @@
 #include "runtime/rendering/mainRT_clut.h"
 
 #include "platform/quickdraw/QDText.h"
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/types/objdesc.h"

@@ -4,7 +4,7 @@
 #include "runtime/textengine/plaintextRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"

@@ -1,6 +1,6 @@
 #include "runtime/valuecore/WhirlpoolRT.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/valuecore/digest_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"

@@ -2,7 +2,7 @@
 // a cell under test that is either an owning cell or a kind 7 copy of a variable's own cell, so that
 // each table of cases runs on both and checks what the variable sees after the copy is released.
 #pragma once
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"

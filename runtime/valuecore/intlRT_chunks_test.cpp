@@ -1,7 +1,7 @@
 #include "runtime/valuecore/intlRT_chunks.h"
 
 #include "platform/text/ScriptManager.h"
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 

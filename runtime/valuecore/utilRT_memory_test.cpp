@@ -1,6 +1,6 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 
 #include <gtest/gtest.h>

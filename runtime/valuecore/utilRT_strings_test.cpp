@@ -1,6 +1,6 @@
 #include "runtime/valuecore/utilRT_strings.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"

@@ -1,7 +1,7 @@
 // The interpreter's test harness.
 #include "testing/script/scriptkit.h"
 
-#include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/core/mainglobals.h"
