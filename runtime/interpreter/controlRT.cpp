@@ -845,7 +845,18 @@ constexpr std::array<ControlStatement, 11> kControlStatements = {{
     {atom_throw, throwstatement},
 }};
 
+// The routines by control word, less atom_firstcontrol (null for a word that begins none).
+constexpr std::array<StatementFn, atom_lastcontrol - atom_firstcontrol + 1> kControlByWord = [] {
+    std::array<StatementFn, atom_lastcontrol - atom_firstcontrol + 1> byword{};
+    for (const ControlStatement& s : kControlStatements) byword[size_t(s.id - atom_firstcontrol)] = s.fn;
+    return byword;
+}();
+
 }  // namespace
+
+StatementFn controlstatement(int32_t atomid) {
+    return isatomcontrol(atomid) ? kControlByWord[size_t(atomid - atom_firstcontrol)] : nullptr;
+}
 
 // ---- crawlers ----
 
@@ -982,7 +993,6 @@ SwitchEntry* switchtop() {
 }
 
 void installcontrol() {
-    for (const ControlStatement& s : kControlStatements) setstatement(s.id, s.fn);
     InterpHooks h = interphooks();
     h.fitqueues = fitbothqueues;
     setinterphooks(&h);

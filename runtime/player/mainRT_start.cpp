@@ -27,6 +27,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -238,7 +239,11 @@ void initmes() {
 void inithome() {}
 
 int16_t tvstartup(int argc, char** argv) {
+    // The record starts afresh; only the folder the bridge bundles are loaded from, which the caller may
+    // have set before (setprivateframeworksfolder), is kept.
+    std::string frameworks = std::move(mainglobals.cocoabridge.folder);
     mainglobals = MainGlobals{};
+    mainglobals.cocoabridge.folder = std::move(frameworks);
     MainGlobals& g = mainglobals;
     g.filesearch = 1;
     g.mainbundle = CFBundleGetBundlePath();

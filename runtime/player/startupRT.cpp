@@ -121,8 +121,8 @@ const StartupInstall kStartupInstalls[] = {
     {"initlevels", "interpreter", calling<initlevels>},
     {"installhierhooks", "interpreter", calling<installhierhooks>},
     {"installsendhooks", "interpreter", calling<installsendhooks>},
-    // The control structures: their queues, their statements in the executor's table and the queue
-    // fitting after each handler; then the error position that every failing statement posts.
+    // The control structures: their queues and the queue fitting after each handler; then the error
+    // position that every failing statement posts.
     {"initqueues", "interpreter", initqueues},
     {"installcontrol", "interpreter", calling<installcontrol>},
     {"installerrors", "interpreter", calling<installerrors>},

@@ -1,13 +1,12 @@
 // The card search hint and the project password's dialog filter.
 #include "runtime/recordstore/transMP_hint.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstring>
-
-TEHandle passte = 0;
 
 namespace {
 
@@ -47,10 +46,12 @@ int16_t checkpassword() {
 }
 
 void newpasste() {
+    TEHandle& passte = mainglobals.recordstore.passte;
     if (!passte) passte = messageboxseam().TENew();
 }
 
 void disposepasste() {
+    TEHandle& passte = mainglobals.recordstore.passte;
     if (!passte) return;
     MessageBoxSeam& m = messageboxseam();
     // The typed password must not outlive the dialog: overwrite it, then empty the record.
@@ -63,6 +64,7 @@ void disposepasste() {
 }
 
 bool PtransMPpassfilter(DialogRef dialog, EventRecord* event, int16_t* itemhit) {
+    const TEHandle passte = mainglobals.recordstore.passte;
     MessageBoxSeam& m = messageboxseam();
     m.dlogcursor(dialog);
     const WindowRef window = m.GetDialogWindow(dialog);

@@ -16,6 +16,10 @@
 // position mod N); its number is what a reference carries.
 #include "runtime/valuecore/compression_lzss.h"
 
+#if !defined(TV_LZSS_PORTABLE)
+#include "runtime/core/mainglobals.h"
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -1144,16 +1148,19 @@ class Thread {
     bool live_ = false;
 };
 
+}  // namespace
+
 // Threads kept from call to call for the parts and the writer, asleep while no call runs: a call that
 // starts fifteen threads of its own has its last part walking a tenth of the call late. One call at a
 // time has them; another starts threads of its own, as a call does where they cannot be had. A process
-// forked from this one has none of them, and starts its own.
-class Crew {
+// forked from this one has none of them, and starts its own. The crew is made on first use and kept in
+// the record (mainglobals.valuecore.lzsscrew), never freed: its threads sleep in it.
+class LzssCrew {
   public:
     // Runs work(k) for k from 1 to n on the crew, and `here` on this thread, and answers once all of them
     // are done; answers false, having run nothing, when the crew is another call's or cannot be had.
     template <typename W, typename H> static bool run(int32_t n, W& work, H&& here) {
-        Crew& c = get();
+        LzssCrew& c = get();
         const std::unique_lock<std::mutex> lock(c.busy_, std::try_to_lock);
         if (!lock.owns_lock() || !c.grow(n)) return false;
         c.fn_ = [](void* w, int32_t k) { (*static_cast<W*>(w))(k); };
@@ -1169,12 +1176,27 @@ class Crew {
     }
 
   private:
-    static Crew& get() {
-        static Crew* const crew = new Crew;  // never freed: its threads sleep in it
+    // The record's crew, made here when there is none. Calls on other threads may come to make it at
+    // the same time: the first to store its crew wins, the others drop theirs before any thread started
+    // in them.
+    static LzssCrew& get() {
+#if defined(TV_LZSS_PORTABLE)
+        // The second copy of the encoder that a test compiles keeps a crew of its own.
+        static LzssCrew* const own = new LzssCrew;
+        return *own;
+#else
+        std::atomic_ref<LzssCrew*> slot(mainglobals.valuecore.lzsscrew);
+        LzssCrew* crew = slot.load(std::memory_order_acquire);
+        if (crew) return *crew;
+        LzssCrew* const made = new LzssCrew;
+        if (slot.compare_exchange_strong(crew, made, std::memory_order_acq_rel, std::memory_order_acquire))
+            return *made;
+        delete made;
         return *crew;
+#endif
     }
     struct Start {
-        Crew* crew;
+        LzssCrew* crew;
         int32_t me;
         uint32_t round;
     };
@@ -1189,7 +1211,7 @@ class Crew {
                 new (std::nothrow) Start{this, threads_ + 1, round_.load(std::memory_order_relaxed)};
             if (!start) return false;
             pthread_t id;
-            if (newthread(&id, &Crew::enter, start, nullptr, true) != 0) {
+            if (newthread(&id, &LzssCrew::enter, start, nullptr, true) != 0) {
                 delete start;
                 return false;
             }
@@ -1201,7 +1223,7 @@ class Crew {
     static void* enter(void* arg) {
         const Start start = *static_cast<Start*>(arg);
         delete static_cast<Start*>(arg);
-        Crew& c = *start.crew;
+        LzssCrew& c = *start.crew;
         for (uint32_t seen = start.round;;) {
             c.round_.wait(seen, std::memory_order_acquire);
             seen = c.round_.load(std::memory_order_acquire);
@@ -1220,6 +1242,8 @@ class Crew {
     std::atomic<uint32_t> round_{0};
     std::atomic<int32_t> pending_{0};  // threads still in the round
 };
+
+namespace {
 
 // The stream of the positions from lo up to hi: part 0 on this thread, and the other parts and the writer
 // behind them on the crew, or where it is not to be had, on threads of their own, started in order.
@@ -1244,7 +1268,7 @@ bool matchspans(Shared& sh, int32_t lo, int32_t hi, uint32_t* res, Writer& out, 
             written = out.write(res, sh.src, srclen, from, to, &sh);
     };
     auto allok = [&] { return std::all_of(done.begin(), done.end(), [](char d) { return d != 0; }); };
-    if (count > 1 && Crew::run(count, work, [&] { run(0); })) return allok() && written;
+    if (count > 1 && LzssCrew::run(count, work, [&] { run(0); })) return allok() && written;
     std::vector<Thread> helpers(static_cast<size_t>(count));
     Thread writer;
     // Parts `first` up to `last` on threads of their own, in order, and then the writer; a part whose
