@@ -1,6 +1,6 @@
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LoomworkFrame.h"
-#include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/core/nsdprocs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,17 @@
-// The fuzz target's `nsd` table, filled from the bundle code linked into it (the runtime's header and the
-// bundle's declare functions of the same names, so this lives apart).
+// The fuzz target's `nsd` table, filled in the record from the bundle code linked into it (the runtime's
+// header and the bundle's declare functions of the same names, so this lives apart).
 #include "Loomwork/LoomworkExports.h"
 #include "runtime/cocoabridge/bridgetables.h"
 
-namespace {
-NSDProcs gTable;
-}
-
 void bindfuzztable() {
-    gTable.nsdZero = ::nsdZero;
-    gTable.nsdCopy = ::nsdCopy;
-    gTable.nsdCompare = ::nsdCompare;
-    gTable.nsdInitWithString = ::nsdInitWithString;
-    gTable.nsdInitWithFormattedStringUsingLocale = ::nsdInitWithFormattedStringUsingLocale;
-    gTable.nsdLegacyInitWithStringAndFormat = ::nsdLegacyInitWithStringAndFormat;
-    gTable.nsdCreateString = ::nsdCreateString;
-    gTable.isLatinLanguage = ::isLatinLanguage;
-    nsd = &gTable;
+    NSDProcs& table = mainglobals.cocoabridge.nsdblock;
+    table.nsdZero = ::nsdZero;
+    table.nsdCopy = ::nsdCopy;
+    table.nsdCompare = ::nsdCompare;
+    table.nsdInitWithString = ::nsdInitWithString;
+    table.nsdInitWithFormattedStringUsingLocale = ::nsdInitWithFormattedStringUsingLocale;
+    table.nsdLegacyInitWithStringAndFormat = ::nsdLegacyInitWithStringAndFormat;
+    table.nsdCreateString = ::nsdCreateString;
+    table.isLatinLanguage = ::isLatinLanguage;
+    mainglobals.cocoabridge.nsd = &table;
 }

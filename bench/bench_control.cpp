@@ -134,7 +134,6 @@ struct Loops {
         mainglobals.hooks.interp =
             InterpHooks{.syscom = addcommand, .posterror = posterror, .fitqueues = fitbothqueues};
         initqueues();
-        installcontrol();
     }
     ~Loops() { mainglobals.hooks.interp = InterpHooks{}; }
 };

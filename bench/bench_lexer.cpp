@@ -118,6 +118,7 @@ void BM_StringToTokenKeywords(benchmark::State& state) {
     for (const LetterIndex* l = vect; l->table; l++)
         for (int16_t i = 0; i < l->count; i++) {
             std::string w(reinterpret_cast<const char*>(l->table[i].spelling + 1), l->table[i].spelling[0]);
+            for (char& c : w) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
             if (!w.empty()) w[0] = char(w[0] - 32);  // mixed case, as scripts write them
             words.push_back(w);
         }

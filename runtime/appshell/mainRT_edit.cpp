@@ -29,9 +29,6 @@
 
 namespace {
 
-int32_t gDrawCount = 0;
-Rect gLastDrawn{};
-RgnHandle gMarginClip{};  // drawcase's saved clip, made on first use and kept
 
 constexpr int16_t kBrowseTool = 100;
 constexpr int32_t kSpotScriptLevel = 2;  // the script cache's level of spot scripts
@@ -384,8 +381,9 @@ void drawcase(int16_t flag) {
     PenNormal();
     Rect interior;
     getinterior(&interior);
-    if (!gMarginClip) gMarginClip = NewRgn();
-    GetClip(gMarginClip);
+    RgnHandle& clip = mainglobals.appshell.marginclip;  // made on first use and kept
+    if (!clip) clip = NewRgn();
+    GetClip(clip);
     ClipRect(&interior);
     const Point card = cardsize(c, interior);
     if (card.h < interior.right)
@@ -394,7 +392,7 @@ void drawcase(int16_t flag) {
     if (card.v < interior.bottom)
         fillmargin(Rect{int16_t(card.v + 1), interior.left, interior.bottom, int16_t(card.h + 1)},
                    Point{card.v, 0}, Point{card.v, card.h});
-    SetClip(gMarginClip);
+    SetClip(clip);
     if (!IsMetalWindow(c.window)) ClipRect(&interior);
     if (flag) EconomyFlush(port, RgnHandle{});
     SetThemeWindowBackground(c.window, windowbrush(&c));
@@ -425,8 +423,8 @@ void drawcase(int16_t flag) {
     Rect bounds;
     GetPortBounds(port, &bounds);
     OffsetRect(&box, int16_t(-bounds.left), int16_t(-bounds.top));
-    gDrawCount++;
-    gLastDrawn = box;
+    mainglobals.appshell.drawcount++;
+    mainglobals.appshell.lastdrawn = box;
 }
 
 void drawedit(const WindRecord* record, const Rect* area) {
@@ -524,8 +522,6 @@ int16_t testspot(Handle, Point) {
 
 namespace {
 
-uint32_t gLastFlushTicks = 0;
-
 constexpr OSType kCreatorDAVA = FourCC("DAVA"), kTagFTIM = FourCC("FTIM"), kTagKeep = FourCC("Keep");
 
 // The window's unflushed-drawing stamp; 0 when none.
@@ -552,7 +548,7 @@ void checkflush(uint32_t ticks) {
     MainGlobals& g = mainglobals;
     if (!g.flushpending) return;
     if (ticks == 0) ticks = TickCount();
-    if (ticks <= gLastFlushTicks) return;
+    if (ticks <= g.appshell.lastflushticks) return;
     const uint64_t now = windowseam().UpTime();
     const uint64_t zero = 0;
     bool pending = false;
@@ -573,7 +569,7 @@ void checkflush(uint32_t ticks) {
         if (const uint64_t stamp = flushstamp(box)) {
             if (now - stamp < kFlushIntervalNanoseconds) {
                 g.flushpending = 1;
-                gLastFlushTicks = ticks;
+                g.appshell.lastflushticks = ticks;
                 return;
             }
             flushwindow(box);
@@ -584,7 +580,7 @@ void checkflush(uint32_t ticks) {
         }
     }
     g.flushpending = pending ? 1 : 0;
-    gLastFlushTicks = ticks;
+    g.appshell.lastflushticks = ticks;
 }
 
 int16_t markspotscripts(const ObjectDescriptor* desc) {
@@ -606,8 +602,8 @@ int16_t markspotscripts(const ObjectDescriptor* desc) {
 }
 
 int32_t drawcount() {
-    return gDrawCount;
+    return mainglobals.appshell.drawcount;
 }
 Rect lastdrawnarea() {
-    return gLastDrawn;
+    return mainglobals.appshell.lastdrawn;
 }

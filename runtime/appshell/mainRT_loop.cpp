@@ -34,10 +34,6 @@
 
 namespace {
 
-bool gStop = false;
-Point gLastClick{0, 0};
-int32_t gLastFlip = 0;
-ProjectContext* gLastProject = nullptr;
 
 constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
 constexpr uint32_t kDoubleClickTicks = 30;
@@ -312,9 +308,10 @@ void idlepath() {
     const WindowRef top = topwindow();
     WindRecord r;
     if (top && getwind(top, &r) && IsWindowShown(top) && !floatinglayer(top)) {
-        const int32_t lastflip = gLastFlip;
-        ProjectContext* lastproject = gLastProject;
-        gLastFlip = r.windflip, gLastProject = r.path;
+        AppShellState& st = mainglobals.appshell;
+        const int32_t lastflip = st.lastflip;
+        ProjectContext* lastproject = st.lastproject;
+        st.lastflip = r.windflip, st.lastproject = r.path;
         if (lastflip && lastproject) {
             if (lastproject != r.path) sendtocard("selectProject", top);
             if (lastflip != r.windflip) sendtocard("selectWindow", top);
@@ -328,11 +325,12 @@ void checkbackgroundtasks() {
     using Count = int32_t (*)();
     using Next = int16_t (*)(int32_t * pid, int32_t * status, CFStringRef * path);
     using Deque = void (*)(int32_t pid);
-    if (!nsd || !nsd->completed_task_count || !nsd->next_completed_task || !nsd->deque_task_by_pid) return;
-    if (reinterpret_cast<Count>(nsd->completed_task_count)() == 0) return;
+    if (!nsd() || !nsd()->completed_task_count || !nsd()->next_completed_task || !nsd()->deque_task_by_pid)
+        return;
+    if (reinterpret_cast<Count>(nsd()->completed_task_count)() == 0) return;
     int32_t pid = 0, status = -1;
     CFStringRef path = nullptr;
-    const int16_t found = reinterpret_cast<Next>(nsd->next_completed_task)(&pid, &status, &path);
+    const int16_t found = reinterpret_cast<Next>(nsd()->next_completed_task)(&pid, &status, &path);
     std::string command;
     if (path) {
         char bytes[256] = {};
@@ -352,7 +350,7 @@ void checkbackgroundtasks() {
         cardsendlong(message, kSendUnlocked, mainglobals.currwind.window);
         DebugDisposeHandle(message);
     }
-    reinterpret_cast<Deque>(nsd->deque_task_by_pid)(pid);
+    reinterpret_cast<Deque>(nsd()->deque_task_by_pid)(pid);
 }
 
 // The per-pass resets of the interpreter's per-event state and of the global properties a handler may
@@ -407,11 +405,9 @@ bool thisprocessinfront(ProcessSerialNumber* mine) {
     return same;
 }
 
-ProcessSerialNumber gFrontTestPSN{}, gFrontAppPSN{}, gFrontProcessPSN{};
-
 // The front test of the loop and of checkfront: the background flag and the menu bar's visibility.
 void fronttest() {
-    mainglobals.inbackground = thisprocessinfront(&gFrontTestPSN) ? 0 : 1;
+    mainglobals.inbackground = thisprocessinfront(&mainglobals.appshell.fronttestpsn) ? 0 : 1;
     mainglobals.menubarvisible = IsMenuBarVisible() ? 1 : 0;
 }
 
@@ -424,11 +420,11 @@ int16_t checkfront() {
 }
 
 int16_t weAreFrontApp() {
-    return thisprocessinfront(&gFrontAppPSN) ? 1 : 0;
+    return thisprocessinfront(&mainglobals.appshell.frontapppsn) ? 1 : 0;
 }
 
 int16_t weAreFrontProcess() {
-    return thisprocessinfront(&gFrontProcessPSN) ? 1 : 0;
+    return thisprocessinfront(&mainglobals.appshell.frontprocesspsn) ? 1 : 0;
 }
 
 void bringapptofront(int16_t flag) {
@@ -467,12 +463,11 @@ void SaveDeskScrapSeed() {
 }
 
 void stopmainloop() {
-    gStop = true;
+    mainglobals.appshell.stop = 1;
 }
 
 void looppass() {
     MainGlobals& g = mainglobals;
-    static bool lastcame = false;
     const uint32_t t = TickCount();
     g.loopstarted = 1;
     fronttest();
@@ -483,14 +478,16 @@ void looppass() {
         if (mainglobals.hooks.loop.drawmenubar) mainglobals.hooks.loop.drawmenubar();
     }
     givepensback();
-    if (nsd && nsd->servicePublicPool) nsd->servicePublicPool(int16_t(g.bridgebusy));
+    if (nsd() && nsd()->servicePublicPool) nsd()->servicePublicPool(int16_t(g.bridgebusy));
     if (mainglobals.hooks.loop.checkdialogs) mainglobals.hooks.loop.checkdialogs();
     checkusings();
     if (mainglobals.hooks.loop.checktooltip) mainglobals.hooks.loop.checktooltip(t);
     if (g.curdrag && !Button()) g.curdrag = 0;
     if (g.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
     const uint32_t sleep =
-        lastcame ? 0 : uint32_t(uint16_t(g.curdrag || !g.inbackground ? g.fgSleepTime : g.bgSleepTime));
+        g.appshell.lastcame
+            ? 0
+            : uint32_t(uint16_t(g.curdrag || !g.inbackground ? g.fgSleepTime : g.bgSleepTime));
     EventRecord e{};
     bool came = FetchEventFromInternalQueue(&e);
     if (!came) came = WaitNextEvent(everyEvent, &e, sleep);
@@ -503,15 +500,15 @@ void looppass() {
     g.theevent.when = e.when;
     g.theevent.where = e.where;
     g.theevent.modifiers = int16_t(e.modifiers);
-    lastcame = came;
+    g.appshell.lastcame = came ? 1 : 0;
     checkbackgroundtasks();
     HandleEvent(came ? 1 : 0, t);
     if (came) g.contextclick = 0;
 }
 
 void mainloop() {
-    gStop = false;
-    while (!gStop) looppass();
+    mainglobals.appshell.stop = 0;
+    while (!mainglobals.appshell.stop) looppass();
 }
 
 int16_t getnextevent(uint16_t mask, EventRecord* event) {
@@ -720,10 +717,11 @@ int16_t runmain(int16_t step, int32_t value, WindowRef window) {
 }
 
 int16_t dclick(Point where, uint32_t time) {
-    const bool near = where.v >= gLastClick.v - 2 && where.v < gLastClick.v + 2 &&
-                      where.h >= gLastClick.h - 2 && where.h < gLastClick.h + 2;
+    Point& last = mainglobals.appshell.lastclick;
+    const bool near =
+        where.v >= last.v - 2 && where.v < last.v + 2 && where.h >= last.h - 2 && where.h < last.h + 2;
     const bool soon = uint32_t(time - mainglobals.lastclicktime) <= kDoubleClickTicks;
-    gLastClick = where;
+    last = where;
     mainglobals.isdblclick = near && soon ? 1 : 0;
     mainglobals.lastclicktime = time;
     return mainglobals.isdblclick;

@@ -69,8 +69,8 @@ class ShellWindows : public WindowSeam {
     int16_t windowcount() override { return count(); }
     GrafPtr GetWindowPort(WindowRef window) override { return ::GetWindowPort(window); }
     WindowRef GetWindowFromPort(GrafPtr port) override { return ::GetWindowFromPort(port); }
-    GrafPtr GetPort() override { return port; }
-    void SetPort(GrafPtr p) override { port = p; }
+    GrafPtr GetPort() override { return mainglobals.appshell.seamport; }
+    void SetPort(GrafPtr p) override { mainglobals.appshell.seamport = p; }
     bool IsWindowVisible(WindowRef window) override { return IsWindowShown(window); }
     int16_t GetWindowKind(WindowRef window) override { return WindowKind(window); }
     bool IsWindowHilited(WindowRef window) override { return window && window == currentcardwindow(); }
@@ -96,7 +96,7 @@ class ShellWindows : public WindowSeam {
     void GetMouse(Point* where) override {
         Point p;
         ::GetMouse(&p);
-        if (port) ::GlobalToLocal(port, &p);
+        if (const GrafPtr port = mainglobals.appshell.seamport) ::GlobalToLocal(port, &p);
         *where = p;
     }
     void GlobalToLocal(GrafPtr p, Point* where) override { ::GlobalToLocal(p, where); }
@@ -105,9 +105,6 @@ class ShellWindows : public WindowSeam {
     void QDGetDirtyRegion(GrafPtr port, RgnHandle region) override { ::QDGetDirtyRegion(port, region); }
     void QDSetDirtyRegion(GrafPtr port, RgnHandle region) override { ::QDSetDirtyRegion(port, region); }
     uint64_t UpTime() override { return Microseconds() * 1000; }
-
-  private:
-    GrafPtr port = 0;
 };
 
 ShellWindows gShellWindows;

@@ -1,14 +1,13 @@
-// For tests of code that computes with decimals: binds the bridge once, from the bundle this build made.
+// For tests of code that computes with decimals: binds the bridge from the bundle this build made, once,
+// and again after a test reset the global record (which holds the tables).
 #pragma once
 #include "runtime/cocoabridge/bridgetables.h"
 
 #ifdef TV_TEST_FRAMEWORKS_DIR
-// Answers InitCocoaBundles' result of the first call (0 when the bridge is bound).
+// 0 when the bridge is bound, else InitCocoaBundles' answer.
 inline int16_t bindbridgefortests() {
-    static const int16_t err = [] {
-        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-        return InitCocoaBundles();
-    }();
-    return err;
+    if (mainglobals.bridgebundles[0] && nsd()) return 0;
+    setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+    return InitCocoaBundles();
 }
 #endif

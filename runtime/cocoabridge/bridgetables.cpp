@@ -16,12 +16,9 @@
 #include <string>
 
 namespace {
-NSDProcs gNSDBlock;
-void* gCocoaBlock[kCocoaProcsSlotCount];
-void* gCalBlock[kCalSlotCount];
-void* gPanelsBlock[kPanelsSlotCount];
-std::string gFolder;
-std::string gFailure;
+CocoaBridgeState& bridge() {
+    return mainglobals.cocoabridge;
+}
 
 // The host procedures of the callback record: the two tests read mainglobals; the reporter stands in
 // while the shell's is not installed.
@@ -63,15 +60,10 @@ void* lookup(CFBundleRef b, const char* name) {
 }
 
 int16_t missing(const char* what) {
-    gFailure = what;
+    bridge().failure = what;
     return kErrBridgeMissing;
 }
 }  // namespace
-
-NSDProcs* nsd = nullptr;
-void** cocoaprocs = nullptr;
-void** cal = nullptr;
-void** panels = nullptr;
 
 const char* const kNSDSlotNames[kNSDSlotCount] = {
     "servicePublicPool",
@@ -168,24 +160,25 @@ const char* const kNSDSlotNames[kNSDSlotCount] = {
 };
 
 void setprivateframeworksfolder(const char* posixPath) {
-    gFolder = posixPath ? posixPath : "";
+    bridge().folder = posixPath ? posixPath : "";
 }
 
 const char* privateframeworksfolder() {
-    if (gFolder.empty()) {
+    std::string& folder = bridge().folder;
+    if (folder.empty()) {
         char exe[PATH_MAX];
         ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
         if (n > 0) {
             exe[n] = 0;
             std::string s(exe);
-            gFolder = s.substr(0, s.rfind('/')) + "/Frameworks";
+            folder = s.substr(0, s.rfind('/')) + "/Frameworks";
         }
     }
-    return gFolder.c_str();
+    return folder.c_str();
 }
 
 const char* bridgebindfailure() {
-    return gFailure.c_str();
+    return bridge().failure.c_str();
 }
 
 void LoadPrivateFrameworkBundle(CFStringRef name, CFBundleRef* bundle) {
@@ -204,7 +197,7 @@ void LoadPrivateFrameworkBundle(CFStringRef name, CFBundleRef* bundle) {
 }
 
 int16_t initSpell() {
-    cocoaprocs = gCocoaBlock;
+    void** cocoaprocs = bridge().cocoaprocs = bridge().cocoablock;
     // Only the logging slot's service is built so far; the spelling, conversion and image slots (and
     // the spell document tag in slot 0) are bound with their services.
     CFBundleRef b = firstbundle();
@@ -214,12 +207,12 @@ int16_t initSpell() {
 }
 
 int16_t initNSD() {
-    nsd = &gNSDBlock;
-    mainglobals.nsdtable = nsd;
+    NSDProcs* table = bridge().nsd = &bridge().nsdblock;
+    mainglobals.nsdtable = table;
     CFBundleRef b = firstbundle();
-    void** slots = reinterpret_cast<void**>(nsd);
+    void** slots = reinterpret_cast<void**>(table);
     slots[0] = lookup(b, kNSDSlotNames[0]);
-    if (nsd->servicePublicPool) nsd->servicePublicPool(int16_t(mainglobals.bridgebusy & 0xFFFF));
+    if (table->servicePublicPool) table->servicePublicPool(int16_t(mainglobals.bridgebusy & 0xFFFF));
     for (int i = 1; i < kNSDSlotCount; i++) slots[i] = lookup(b, kNSDSlotNames[i]);
     for (int i = 0; i < kNSDSlotCount; i++)
         if (need(i) == kRequired && !slots[i]) return missing(kNSDSlotNames[i]);
@@ -228,13 +221,13 @@ int16_t initNSD() {
 
 int16_t initCalendars() {
     if (!mainglobals.bridgebundles[1]) return 0;  // cal stays unset and zero-filled
-    cal = gCalBlock;                              // the calendar names are bound with the calendar service
+    bridge().cal = bridge().calblock;             // the calendar names are bound with the calendar service
     return 0;
 }
 
 int16_t initCocoaPanels() {
     if (!mainglobals.bridgebundles[2]) return 0;
-    panels = gPanelsBlock;
+    void** panels = bridge().panels = bridge().panelsblock;
     CFBundleRef b = static_cast<CFBundleRef>(const_cast<void*>(mainglobals.bridgebundles[2]));
     panels[0] = lookup(b, "openpanel");
     panels[1] = lookup(b, "savepanel");
@@ -247,18 +240,20 @@ int16_t nsinitcarbonprocs() {
     const BridgeExceptionReporter reporter = mainglobals.hooks.bridge.exceptionreporter;
     CarbonCallbacks record{1, twobytescript, allowunixcallbacks,
                            reporter ? reporter : defaultexceptionreporter};
-    if (!nsd || !nsd->InitCarbonCallbacks) return missing("InitCarbonCallbacks");
-    nsd->InitCarbonCallbacks(&record);
+    const NSDProcs* table = nsd();
+    if (!table || !table->InitCarbonCallbacks) return missing("InitCarbonCallbacks");
+    table->InitCarbonCallbacks(&record);
     return 0;
 }
 
 int16_t InitCocoaBundles() {
     static const char* const kNames[3] = {"10.4.bundle", "10.5.bundle", "10.6.bundle"};
-    gFailure.clear();
-    std::memset(&gNSDBlock, 0, sizeof gNSDBlock);
-    std::memset(gCocoaBlock, 0, sizeof gCocoaBlock);
-    std::memset(gCalBlock, 0, sizeof gCalBlock);
-    std::memset(gPanelsBlock, 0, sizeof gPanelsBlock);
+    CocoaBridgeState& tables = bridge();
+    tables.failure.clear();
+    tables.nsdblock = NSDProcs{};
+    std::memset(tables.cocoablock, 0, sizeof tables.cocoablock);
+    std::memset(tables.calblock, 0, sizeof tables.calblock);
+    std::memset(tables.panelsblock, 0, sizeof tables.panelsblock);
     for (auto& old : mainglobals.bridgebundles) {  // a second binding (tests) forgets the first
         CFRelease(old);
         old = nullptr;
@@ -297,6 +292,7 @@ int16_t InitCocoaBundles() {
 }
 
 int16_t MyKillSpellChecker() {
+    void** cocoaprocs = bridge().cocoaprocs;
     if (mainglobals.bridgebundles[0] && cocoaprocs && cocoaprocs[0] && cocoaprocs[1]) {
         auto close = reinterpret_cast<void (*)(intptr_t)>(cocoaprocs[1]);
         close(reinterpret_cast<intptr_t>(cocoaprocs[0]));

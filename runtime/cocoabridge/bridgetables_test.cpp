@@ -51,8 +51,8 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
     ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
     ASSERT_NE(mainglobals.bridgebundles[0], nullptr);
     EXPECT_EQ(mainglobals.bridgebundles[1], nullptr);  // the later bundles are not built
-    EXPECT_EQ(mainglobals.nsdtable, nsd);
-    void** slots = reinterpret_cast<void**>(nsd);
+    EXPECT_EQ(mainglobals.nsdtable, nsd());
+    void** slots = reinterpret_cast<void**>(nsd());
     for (int i = 0; i < kNSDSlotCount; i++) {
         const bool tasks = i == 79 || i == 84 || i == 85;  // bkgndTask, task_standard_out and _err
         bool pending = !tasks && ((i >= 54 && i <= 57) || (i >= 79 && i <= 90));
@@ -61,15 +61,15 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
         else
             EXPECT_NE(slots[i], nullptr) << kNSDSlotNames[i];
     }
-    ASSERT_NE(cocoaprocs, nullptr);
-    EXPECT_NE(cocoaprocs[50], nullptr);  // nslog
-    EXPECT_EQ(cal, nullptr);
-    EXPECT_EQ(panels, nullptr);
+    ASSERT_NE(mainglobals.cocoabridge.cocoaprocs, nullptr);
+    EXPECT_NE(mainglobals.cocoabridge.cocoaprocs[50], nullptr);  // nslog
+    EXPECT_EQ(mainglobals.cocoabridge.cal, nullptr);
+    EXPECT_EQ(mainglobals.cocoabridge.panels, nullptr);
     // The table works: one plus one through the bundle.
     NSDecimal one, two{};
-    nsd->nsdOne(&one);
-    EXPECT_EQ(nsd->nsdAdd(&two, &one, &one, 3), 0);
-    EXPECT_EQ(nsd->nsdToInt(&two), 2);
+    nsd()->nsdOne(&one);
+    EXPECT_EQ(nsd()->nsdAdd(&two, &one, &one, 3), 0);
+    EXPECT_EQ(nsd()->nsdToInt(&two), 2);
 }
 
 TEST_F(Binding, MissingRequiredNameIs211) {
@@ -82,8 +82,8 @@ TEST_F(Binding, MissingRequiredNameIs211) {
 TEST_F(Binding, MissingOptionalNameStillBinds) {
     setprivateframeworksfolder(patchedcopy("nsdDiv", "optional").c_str());
     EXPECT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
-    EXPECT_EQ(nsd->nsdDiv, nullptr);
-    EXPECT_NE(nsd->nsdMod, nullptr);
+    EXPECT_EQ(nsd()->nsdDiv, nullptr);
+    EXPECT_NE(nsd()->nsdMod, nullptr);
 }
 
 TEST_F(Binding, MissingBundleIs211) {

@@ -147,10 +147,10 @@ int64_t NSDecimalToLongLong(NSDecimal* value);
 
 // ---- table functions the runtime calls directly (forwarders to `nsd`) ----
 inline void nsdZero(NSDecimal* out) {
-    nsd->nsdZero(out);
+    nsd()->nsdZero(out);
 }
 inline void nsdOne(NSDecimal* out) {
-    nsd->nsdOne(out);
+    nsd()->nsdOne(out);
 }
 // Every bundle's copy moves the 20 bytes as they are; done here, it costs no call through the table.
 inline void nsdCopy(NSDecimal* destination, const NSDecimal* source) {
@@ -158,53 +158,53 @@ inline void nsdCopy(NSDecimal* destination, const NSDecimal* source) {
 }
 // -1, 0, 1; infinities beyond every number. May compact both operands in place.
 inline int nsdCompare(NSDecimal* a, NSDecimal* b) {
-    return nsd->nsdCompare(a, b);
+    return nsd()->nsdCompare(a, b);
 }
 inline void nsdCompact(NSDecimal* value) {
-    nsd->nsdCompact(value);
+    nsd()->nsdCompact(value);
 }
 inline int nsdNormalize(NSDecimal* a, NSDecimal* b, int mode) {
-    return nsd->nsdNormalize(a, b, mode);
+    return nsd()->nsdNormalize(a, b, mode);
 }
 inline int nsdMultiplyByPowerOf10(NSDecimal* out, const NSDecimal* v, int16_t power, int mode) {
-    return nsd->nsdMultiplyByPowerOf10(out, v, power, mode);
+    return nsd()->nsdMultiplyByPowerOf10(out, v, power, mode);
 }
 inline void nsdFloor(NSDecimal* out, const NSDecimal* v) {
-    nsd->nsdFloor(out, v);
+    nsd()->nsdFloor(out, v);
 }
 inline void nsdCeiling(NSDecimal* out, const NSDecimal* v) {
-    nsd->nsdCeiling(out, v);
+    nsd()->nsdCeiling(out, v);
 }
 inline int nsdIsNaN(const NSDecimal* v) {
-    return nsd->nsdIsNaN(v);
+    return nsd()->nsdIsNaN(v);
 }
 inline int nsdIsInteger(const NSDecimal* v) {
-    return nsd->nsdIsInteger(v);
+    return nsd()->nsdIsInteger(v);
 }
 inline int nsdIsOdd(const NSDecimal* v) {
-    return nsd->nsdIsOdd(v);
+    return nsd()->nsdIsOdd(v);
 }
 inline void nsdMinimumDecimalNumber(NSDecimal* out) {
-    nsd->nsdMinimumDecimalNumber(out);
+    nsd()->nsdMinimumDecimalNumber(out);
 }
 inline void nsdMaximumDecimalNumber(NSDecimal* out) {
-    nsd->nsdMaximumDecimalNumber(out);
+    nsd()->nsdMaximumDecimalNumber(out);
 }
 inline double nsdToDouble(const NSDecimal* v) {
-    return nsd->nsdToDouble(v);
+    return nsd()->nsdToDouble(v);
 }
 inline void doubleToNSD(double d, NSDecimal* out) {
-    nsd->doubleToNSD(d, out);
+    nsd()->doubleToNSD(d, out);
 }
 inline int32_t nsdToInt(const NSDecimal* v) {
-    return nsd->nsdToInt(v);
+    return nsd()->nsdToInt(v);
 }
 inline int16_t nsdToShort(const NSDecimal* v) {
-    return nsd->nsdToShort(v);
+    return nsd()->nsdToShort(v);
 }
 inline void uintToNSD(uint32_t n, NSDecimal* out) {
-    nsd->uintToNSD(n, out);
+    nsd()->uintToNSD(n, out);
 }
 inline void intToNSD(int32_t n, NSDecimal* out) {
-    nsd->intToNSD(n, out);
+    nsd()->intToNSD(n, out);
 }

@@ -7,8 +7,6 @@
 #include <cstring>
 
 namespace {
-bool gRangeBuilt = false;
-NSDecimal gMaxval, gMinval;
 
 NSDecimal zerofilled() {
     NSDecimal d;
@@ -23,18 +21,20 @@ NSDecimal fresh(uint32_t header) {
 }
 
 // maxval = (10^38 - 1) x 10^90, from the bundle's one: 10^38 (exponent byte 38), less one, exponent 90.
+// Built once into the record, with minval its negative.
 void buildrange() {
-    if (gRangeBuilt) return;
+    CocoaBridgeState& b = mainglobals.cocoabridge;
+    if (b.rangebuilt) return;
     NSDecimal one, ten38, nines = zerofilled();
-    nsd->nsdOne(&one);
+    nsd()->nsdOne(&one);
     ten38 = one;
     NSDecimalSetExponent(&ten38, 38);
-    nsd->nsdSubtract(&nines, &ten38, &one, NSRoundBankers);
+    nsd()->nsdSubtract(&nines, &ten38, &one, NSRoundBankers);
     NSDecimalSetExponent(&nines, 90);
-    gMaxval = nines;
-    nsd->nsdCopy(&gMinval, &gMaxval);
-    gMinval.header |= kNSDecimalNegative;
-    gRangeBuilt = true;
+    b.maxval = nines;
+    nsd()->nsdCopy(&b.minval, &b.maxval);
+    b.minval.header |= kNSDecimalNegative;
+    b.rangebuilt = 1;
 }
 
 // The mantissa is at most (10^38 - 1) / 10^k (0 <= k <= 37): the value's magnitude is within the
@@ -60,7 +60,7 @@ int8_t xorsign(const NSDecimal* a, const NSDecimal* b) {
 
 // The operand's infinity copied to out: 0.
 int16_t copyinfinite(NSDecimal* out, const NSDecimal* v) {
-    nsd->nsdCopy(out, v);
+    nsd()->nsdCopy(out, v);
     return 0;
 }
 
@@ -162,12 +162,12 @@ void nsdreport(int16_t error) {
 
 void nsdmaxval(NSDecimal* out) {
     buildrange();
-    *out = gMaxval;
+    *out = mainglobals.cocoabridge.maxval;
 }
 
 void nsdminval(NSDecimal* out) {
     buildrange();
-    *out = gMinval;
+    *out = mainglobals.cocoabridge.minval;
 }
 
 int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, int8_t sign) {
@@ -183,7 +183,7 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
     if (error < 0 || error > NSCalculationDivideByZero) return error;
     if (nsdisnanform(computed)) {
         nsdreport(error);
-        nsd->nsdCopy(out, computed);
+        nsd()->nsdCopy(out, computed);
         return error;
     }
     // Plainly within the range: with an exponent of at most 89 even the largest mantissa (below 2^128,
@@ -191,21 +191,21 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
     // (10^38 - 1) / 10^k. The comparisons below give the same answer.
     int exponent = NSDecimalExponent(computed);
     if (exponent <= 89 || (exponent <= 127 && withinlimit(computed, exponent - 90))) {
-        nsd->nsdCopy(out, computed);
+        nsd()->nsdCopy(out, computed);
         return error;
     }
     NSDecimal v = *computed;
-    if (nsd->nsdCompare(&v, &gMinval) < 0) {
+    if (nsd()->nsdCompare(&v, &mainglobals.cocoabridge.minval) < 0) {
         nsdmakeminusinf(out);
         nsdreport(NSCalculationOverflow);
         return NSCalculationOverflow;
     }
-    if (nsd->nsdCompare(&v, &gMaxval) > 0) {
+    if (nsd()->nsdCompare(&v, &mainglobals.cocoabridge.maxval) > 0) {
         nsdmakeplusinf(out);
         nsdreport(NSCalculationOverflow);
         return NSCalculationOverflow;
     }
-    nsd->nsdCopy(out, computed);
+    nsd()->nsdCopy(out, computed);
     return error;
 }
 
@@ -218,7 +218,7 @@ int16_t nsdAdd(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, in
         return 0;
     }
     NSDecimal r = zerofilled();
-    int e = nsd->nsdAdd(&r, left, right, mode);
+    int e = nsd()->nsdAdd(&r, left, right, mode);
     return checknsderr(out, &r, int16_t(e), nsdsign(left));
 }
 
@@ -229,7 +229,7 @@ int16_t nsdSubtract(NSDecimal* out, const NSDecimal* left, const NSDecimal* righ
         return 0;
     }
     NSDecimal r = zerofilled();
-    int e = nsd->nsdSubtract(&r, left, right, mode);
+    int e = nsd()->nsdSubtract(&r, left, right, mode);
     return checknsderr(out, &r, int16_t(e), nsdsign(left));
 }
 
@@ -242,7 +242,7 @@ int16_t nsdMultiply(NSDecimal* out, const NSDecimal* left, const NSDecimal* righ
     if (nsdisinfinite(left)) return copyinfinite(out, left);
     if (nsdisinfinite(right)) return copyinfinite(out, right);
     NSDecimal r = zerofilled();
-    int e = nsd->nsdMultiply(&r, left, right, mode);
+    int e = nsd()->nsdMultiply(&r, left, right, mode);
     return checknsderr(out, &r, int16_t(e), xorsign(left, right));
 }
 
@@ -250,29 +250,29 @@ int16_t nsdDivide(NSDecimal* out, const NSDecimal* left, const NSDecimal* right,
     if (nsdisinfinite(left) && nsdisinfinite(right)) return nanreported(out, NSCalculationOverflow);
     if (nsdisinfinite(left)) return copyinfinite(out, left);
     if (nsdisinfinite(right)) {
-        nsd->nsdZero(out);
+        nsd()->nsdZero(out);
         return 0;
     }
     NSDecimal r = zerofilled();
-    int e = nsd->nsdDivide(&r, left, right, mode);
+    int e = nsd()->nsdDivide(&r, left, right, mode);
     return checknsderr(out, &r, int16_t(e), xorsign(left, right));
 }
 
 int16_t nsdDiv(NSDecimal* out, const NSDecimal* dividend, const NSDecimal* divisor) {
     if (nsdisinfinite(dividend)) return copyinfinite(out, dividend);
     if (nsdisinfinite(divisor)) {
-        nsd->nsdZero(out);
+        nsd()->nsdZero(out);
         return 0;
     }
     NSDecimal r = zerofilled();
     int e;
-    if (nsd->nsdDiv) {
-        e = nsd->nsdDiv(&r, dividend, divisor);
+    if (nsd()->nsdDiv) {
+        e = nsd()->nsdDiv(&r, dividend, divisor);
     } else {  // a bundle without the slot: the rounded quotient, floored
         NSDecimal q = zerofilled();
-        e = nsd->nsdDivide(&q, dividend, divisor, NSRoundDown);
+        e = nsd()->nsdDivide(&q, dividend, divisor, NSRoundDown);
         if (e == 0 || e == 1) {
-            nsd->nsdFloor(&r, &q);
+            nsd()->nsdFloor(&r, &q);
             e = 0;
         }
     }
@@ -284,15 +284,15 @@ int16_t nsdMod(NSDecimal* out, const NSDecimal* dividend, const NSDecimal* divis
     if (nsdisinfinite(divisor)) return copyinfinite(out, dividend);
     NSDecimal r = zerofilled();
     int e;
-    if (nsd->nsdMod) {
-        e = nsd->nsdMod(&r, dividend, divisor);
+    if (nsd()->nsdMod) {
+        e = nsd()->nsdMod(&r, dividend, divisor);
     } else {  // dividend - floor(dividend / divisor) x divisor
         NSDecimal q = zerofilled(), f = zerofilled(), p = zerofilled();
-        e = nsd->nsdDivide(&q, dividend, divisor, NSRoundPlain);
+        e = nsd()->nsdDivide(&q, dividend, divisor, NSRoundPlain);
         if (e == 0 || e == 1) {
-            nsd->nsdFloor(&f, &q);
-            e = nsd->nsdMultiply(&p, &f, divisor, NSRoundPlain);
-            if (e == 0 || e == 1) e = nsd->nsdSubtract(&r, dividend, &p, NSRoundPlain);
+            nsd()->nsdFloor(&f, &q);
+            e = nsd()->nsdMultiply(&p, &f, divisor, NSRoundPlain);
+            if (e == 0 || e == 1) e = nsd()->nsdSubtract(&r, dividend, &p, NSRoundPlain);
         }
     }
     return checknsderr(out, &r, int16_t(e), xorsign(dividend, divisor));
@@ -308,7 +308,7 @@ int16_t nsdRound(NSDecimal* out, const NSDecimal* value, int16_t scale, int16_t 
         v.header &= ~kNSDecimalNegative;
     }
     NSDecimal r = zerofilled(), zero = zerofilled();
-    nsd->nsdRound(&r, &v, scale, mode);
-    if (mode == NSRoundBankers && neg && nsd->nsdCompare(&r, &zero) != 0) r.header |= kNSDecimalNegative;
+    nsd()->nsdRound(&r, &v, scale, mode);
+    if (mode == NSRoundBankers && neg && nsd()->nsdCompare(&r, &zero) != 0) r.header |= kNSDecimalNegative;
     return checknsderr(out, &r, 0, nsdsign(value));
 }

@@ -17,13 +17,13 @@ enum InfRule { kCopy, kZero, kMinusOne, kNaN2 };
 int16_t applyrule(NSDecimal* out, const NSDecimal* x, InfRule rule) {
     switch (rule) {
     case kCopy:
-        nsd->nsdCopy(out, x);
+        nsd()->nsdCopy(out, x);
         return 0;
     case kZero:
-        nsd->nsdZero(out);
+        nsd()->nsdZero(out);
         return 0;
     case kMinusOne:
-        nsd->nsdOne(out);
+        nsd()->nsdOne(out);
         out->header |= kNSDecimalNegative;
         return 0;
     case kNaN2:
@@ -54,9 +54,9 @@ int place(const NSDecimal* x, bool minusone) {
     if (nsdisnanform(x)) return 1;
     if (!minusone) return NSDecimalIsZero(x) ? 0 : (NSDecimalNegative(x) ? -1 : 1);
     NSDecimal v = *x, edge;
-    nsd->nsdOne(&edge);
+    nsd()->nsdOne(&edge);
     edge.header |= kNSDecimalNegative;
-    return nsd->nsdCompare(&v, &edge);
+    return nsd()->nsdCompare(&v, &edge);
 }
 
 // The logarithms: the bundle answers its not-a-number form (3) for any argument outside the domain,
@@ -86,11 +86,11 @@ NSDecimal parsed(const char* text) {
 
 const char* const kPi = "3.141592653589793238462643383279502884";
 
-// The factor of radians (pi / 180) or degrees (180 / pi), built once. A rounded quotient is the
-// factor's nature, so only a failing division (2 and above) is answered.
+// The factor of radians (pi / 180) or degrees (180 / pi), built once into the record. A rounded
+// quotient is the factor's nature, so only a failing division (2 and above) is answered.
 int16_t factor(bool radians, NSDecimal* out) {
-    static bool built[2] = {false, false};
-    static NSDecimal value[2];
+    uint8_t* built = mainglobals.cocoabridge.anglefactorbuilt;
+    NSDecimal* value = mainglobals.cocoabridge.anglefactor;
     int k = radians ? 0 : 1;
     if (!built[k]) {
         NSDecimal pi = parsed(kPi), d180 = parsed("180"), f = zerofilled();
@@ -98,12 +98,12 @@ int16_t factor(bool radians, NSDecimal* out) {
         if (radians) {
             e = nsdDivide(&f, &pi, &d180, NSRoundBankers);
         } else {
-            nsd->nsdNormalize(&d180, &pi, NSRoundBankers);
+            nsd()->nsdNormalize(&d180, &pi, NSRoundBankers);
             e = nsdDivide(&f, &d180, &pi, NSRoundBankers);
         }
         if (e >= NSCalculationUnderflow) return e;
         value[k] = f;
-        built[k] = true;
+        built[k] = 1;
     }
     *out = value[k];
     return 0;
@@ -111,7 +111,7 @@ int16_t factor(bool radians, NSDecimal* out) {
 
 int16_t angle(NSDecimal* out, const NSDecimal* x, bool radians) {
     if (nsdisinfinite(x)) {
-        nsd->nsdCopy(out, x);
+        nsd()->nsdCopy(out, x);
         return 0;
     }
     NSDecimal f;
@@ -126,40 +126,40 @@ int16_t angle(NSDecimal* out, const NSDecimal* x, bool radians) {
 int16_t nsdSqrt(NSDecimal* out, const NSDecimal* x) {
     // The square root of a negative number is no number (the bundle's 3 would become -INF).
     if (!nsdisinfinite(x) && place(x, false) < 0) return refused(out);
-    return unary(out, x, nsd->nsdSqrt, kCopy, kCopy);
+    return unary(out, x, nsd()->nsdSqrt, kCopy, kCopy);
 }
 int16_t nsdExp(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdExp, kCopy, kZero);
+    return unary(out, x, nsd()->nsdExp, kCopy, kZero);
 }
 int16_t nsdExp1(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdExp1, kCopy, kMinusOne);
+    return unary(out, x, nsd()->nsdExp1, kCopy, kMinusOne);
 }
 int16_t nsdExp2(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdExp2, kCopy, kZero);
+    return unary(out, x, nsd()->nsdExp2, kCopy, kZero);
 }
 int16_t nsdFactorial(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdFactorial, kCopy, kCopy);
+    return unary(out, x, nsd()->nsdFactorial, kCopy, kCopy);
 }
 int16_t nsdSin(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdSin, kNaN2, kNaN2);
+    return unary(out, x, nsd()->nsdSin, kNaN2, kNaN2);
 }
 int16_t nsdCos(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdCos, kNaN2, kNaN2);
+    return unary(out, x, nsd()->nsdCos, kNaN2, kNaN2);
 }
 int16_t nsdTan(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdTan, kNaN2, kNaN2);
+    return unary(out, x, nsd()->nsdTan, kNaN2, kNaN2);
 }
 int16_t nsdAtan(NSDecimal* out, const NSDecimal* x) {
-    return unary(out, x, nsd->nsdAtan, kNaN2, kNaN2);
+    return unary(out, x, nsd()->nsdAtan, kNaN2, kNaN2);
 }
 int16_t nsdLog(NSDecimal* out, const NSDecimal* x) {
-    return logarithm(out, x, nsd->nsdLog, false);
+    return logarithm(out, x, nsd()->nsdLog, false);
 }
 int16_t nsdLn(NSDecimal* out, const NSDecimal* x) {
-    return logarithm(out, x, nsd->nsdLn, false);
+    return logarithm(out, x, nsd()->nsdLn, false);
 }
 int16_t nsdLn1(NSDecimal* out, const NSDecimal* x) {
-    return logarithm(out, x, nsd->nsdLn1, true);
+    return logarithm(out, x, nsd()->nsdLn1, true);
 }
 int16_t nsdRadians(NSDecimal* out, const NSDecimal* x) {
     return angle(out, x, true);
@@ -170,44 +170,44 @@ int16_t nsdDegrees(NSDecimal* out, const NSDecimal* x) {
 
 int16_t nsdPower(NSDecimal* out, const NSDecimal* base, const NSDecimal* exponent) {
     if (nsdisplusinf(exponent)) return nsdsetplusinf(out), int16_t(0);
-    if (nsdisminusinf(exponent)) return nsd->nsdZero(out), int16_t(0);
+    if (nsdisminusinf(exponent)) return nsd()->nsdZero(out), int16_t(0);
     if (nsdisinfinite(base)) return nsdsetplusinf(out), int16_t(0);
-    if (signednegative(base) && !nsd->nsdIsInteger(exponent)) return refused(out);
+    if (signednegative(base) && !nsd()->nsdIsInteger(exponent)) return refused(out);
     NSDecimal r = zerofilled();
-    int e = nsd->nsdPower(&r, base, exponent);
-    int8_t sign = int8_t(signednegative(base) && (nsd->nsdToInt(exponent) & 1));
+    int e = nsd()->nsdPower(&r, base, exponent);
+    int8_t sign = int8_t(signednegative(base) && (nsd()->nsdToInt(exponent) & 1));
     return checknsderr(out, &r, int16_t(e), sign);
 }
 
 int16_t nsdNthRoot(NSDecimal* out, const NSDecimal* value, const NSDecimal* root) {
     if (nsdisplusinf(root)) return nsdsetplusinf(out), int16_t(0);
-    if (nsdisminusinf(root)) return nsd->nsdZero(out), int16_t(0);
+    if (nsdisminusinf(root)) return nsd()->nsdZero(out), int16_t(0);
     if (nsdisplusinf(value)) return nsdsetplusinf(out), int16_t(0);
     if (nsdisminusinf(value)) {
-        if (nsd->nsdIsOdd(root))
+        if (nsd()->nsdIsOdd(root))
             nsdsetminusinf(out);
         else
             nsdsetplusinf(out);
         return 0;
     }
-    if (signednegative(value) && !nsd->nsdIsInteger(root)) return refused(out);
+    if (signednegative(value) && !nsd()->nsdIsInteger(root)) return refused(out);
     // An even root of a negative number is no number either (the bundle's 3 would become -INF).
-    if (place(value, false) < 0 && !nsd->nsdIsOdd(root)) return refused(out);
+    if (place(value, false) < 0 && !nsd()->nsdIsOdd(root)) return refused(out);
     NSDecimal r = zerofilled();
-    int e = nsd->nsdNthRoot(&r, value, root);
+    int e = nsd()->nsdNthRoot(&r, value, root);
     return checknsderr(out, &r, int16_t(e), nsdsign(value));
 }
 
 int16_t nsdAnnuity(NSDecimal* out, const NSDecimal* rate, const NSDecimal* periods) {
-    if (nsdisplusinf(rate)) return nsd->nsdZero(out), int16_t(0);
+    if (nsdisplusinf(rate)) return nsd()->nsdZero(out), int16_t(0);
     if (nsdisminusinf(rate)) {
         nsdsetnan(out);
         nsdreport(NSCalculationUnderflow);
         return NSCalculationUnderflow;
     }
-    if (nsdisminusinf(periods)) return nsd->nsdCopy(out, periods), int16_t(0);
+    if (nsdisminusinf(periods)) return nsd()->nsdCopy(out, periods), int16_t(0);
     NSDecimal r = zerofilled();
-    int e = nsd->nsdAnnuity(&r, rate, periods);
+    int e = nsd()->nsdAnnuity(&r, rate, periods);
     return checknsderr(out, &r, int16_t(e), int8_t(nsdsign(rate) ^ nsdsign(periods)));
 }
 
@@ -218,26 +218,26 @@ int16_t nsdCompound(NSDecimal* out, const NSDecimal* rate, const NSDecimal* peri
         nsdreport(NSCalculationUnderflow);
         return NSCalculationUnderflow;
     }
-    if (nsdisminusinf(periods)) return nsd->nsdZero(out), int16_t(0);
+    if (nsdisminusinf(periods)) return nsd()->nsdZero(out), int16_t(0);
     NSDecimal r = zerofilled();
-    int e = nsd->nsdCompound(&r, rate, periods);
+    int e = nsd()->nsdCompound(&r, rate, periods);
     return checknsderr(out, &r, int16_t(e), int8_t(nsdsign(rate) ^ nsdsign(periods)));
 }
 
 int16_t nsdHypotenuse(NSDecimal* out, const NSDecimal* a, const NSDecimal* b) {
-    static NSDecimal two = parsed("2");
+    NSDecimal two = parsed("2");
     if (nsdisinfinite(a) || nsdisinfinite(b)) nsdsetplusinf(out);
     NSDecimal sa = zerofilled(), sb = zerofilled();
     if (int16_t e = nsdPower(&sa, a, &two)) return e;
     if (int16_t e = nsdPower(&sb, b, &two)) return e;
     NSDecimal sum = zerofilled(), checked = zerofilled();
-    int e = nsd->nsdAdd(&sum, &sa, &sb, NSRoundBankers);
+    int e = nsd()->nsdAdd(&sum, &sa, &sb, NSRoundBankers);
     if (int16_t c = checknsderr(&checked, &sum, int16_t(e), int8_t(nsdsign(&sa) ^ nsdsign(&sb)))) return c;
     if (nsdisinfinite(&checked)) {
-        nsd->nsdCopy(out, &checked);
+        nsd()->nsdCopy(out, &checked);
         return 0;
     }
     NSDecimal r = zerofilled();
-    e = nsd->nsdSqrt(&r, &checked);
+    e = nsd()->nsdSqrt(&r, &checked);
     return checknsderr(out, &r, int16_t(e), nsdsign(&checked));
 }

@@ -495,7 +495,7 @@ TEST_F(DecimalLayer, SmallWholeNumbersMatchTheBundle) {
     const struct {
         Binary ours;
         BundleOp bundle;
-    } ops[] = {{add3, nsd->nsdAdd}, {sub3, nsd->nsdSubtract}, {mul3, nsd->nsdMultiply}};
+    } ops[] = {{add3, nsd()->nsdAdd}, {sub3, nsd()->nsdSubtract}, {mul3, nsd()->nsdMultiply}};
     for (const auto& op : ops)
         for (const NSDecimal& a : values)
             for (const NSDecimal& b : values) {
@@ -516,7 +516,7 @@ TEST_F(DecimalLayer, MachineIntegersAreWrittenCompact) {
         NSDecimal plain{};
         plain.header = kNSDecimalCompact | (n < 0 ? kNSDecimalNegative : 0) | 4u << 8;
         for (int i = 0; i < 4; i++) plain.mantissa[i] = uint16_t(mag >> (16 * i));
-        nsd->nsdCompact(&plain);
+        nsd()->nsdCompact(&plain);
         NSDecimal got{};
         NSDecimalFromLongLong(n, &got);
         EXPECT_EQ(std::memcmp(&got, &plain, sizeof got), 0) << n;
@@ -580,7 +580,7 @@ TEST_F(DecimalLayer, PlainCharsAreTheBundlesPlainText) {
     for (const NSDecimal& d : plainshapes()) {
         char got[kNSDPlainCharsMax];
         const size_t n = nsdplainchars(&d, got);
-        CFStringRef want = nsd->nsdCreateString(&d);
+        CFStringRef want = nsd()->nsdCreateString(&d);
         if (!want) {
             EXPECT_EQ(n, 0u) << std::hex << d.header;
             EXPECT_EQ(got[0], 0);
@@ -631,7 +631,7 @@ TEST_F(DecimalLayer, PlainReadingIsTheBundlesReading) {
         // The bundle's own route: a string object through slot 2.
         CFStringRef s = CFStringCreateWithCString(nullptr, t.c_str(), kCFStringEncodingMacRoman);
         NSDecimal local{};
-        const int ok = nsd->nsdInitWithString(s, &local);
+        const int ok = nsd()->nsdInitWithString(s, &local);
         CFRelease(s);
         if (ok) {
             EXPECT_EQ(answer, 0) << t;

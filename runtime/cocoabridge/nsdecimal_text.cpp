@@ -134,7 +134,7 @@ bool scaled(__int128 integer, int exponent, __int128 lo, __int128 hi, __int128* 
 }  // namespace
 
 CFStringRef nsdCreateString(const NSDecimal* value) {
-    return nsd->nsdCreateString(value);
+    return nsd()->nsdCreateString(value);
 }
 
 namespace {
@@ -235,7 +235,7 @@ size_t nsdplainshort(const NSDecimal* value, StringPtr dst) {
 
 int16_t nsdInitWithString(const char* text, NSDecimal* out) {
     if (!text[0]) {
-        nsd->nsdZero(out);
+        nsd()->nsdZero(out);
         return 0;
     }
     if (!plainsyntax(text)) return 1;
@@ -271,11 +271,11 @@ int16_t nsdInitWithFormattedStringUsingLocale(const char* text, NSDecimal* out, 
     // local starts as NaN: an unparsed text must not read as the zero a zero-filled value is.
     NSDecimal local;
     nsdsetnan(&local);
-    int ok = nsd->nsdInitWithFormattedStringUsingLocale(s, &local, style, loc);
+    int ok = nsd()->nsdInitWithFormattedStringUsingLocale(s, &local, style, loc);
     CFRelease(s);
     CFRelease(loc);
     if (ok) {
-        nsd->nsdCopy(out, &local);
+        nsd()->nsdCopy(out, &local);
         return 0;
     }
     return retry(text, out);
@@ -292,11 +292,11 @@ int16_t nsdLegacyInitWithStringAndFormat(const char* text, NSDecimal* out, int16
     }
     NSDecimal local;
     nsdsetnan(&local);  // as above
-    int ok = nsd->nsdLegacyInitWithStringAndFormat(s, &local, style, fmt);
+    int ok = nsd()->nsdLegacyInitWithStringAndFormat(s, &local, style, fmt);
     CFRelease(s);
     CFRelease(fmt);
     if (ok) {
-        nsd->nsdCopy(out, &local);
+        nsd()->nsdCopy(out, &local);
         return 0;
     }
     return retry(text, out);
@@ -305,7 +305,7 @@ int16_t nsdLegacyInitWithStringAndFormat(const char* text, NSDecimal* out, int16
 CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, int16_t optional) {
     if (CFStringRef s = special(value)) return s;
     NSDecimal v = *value, zero = zerofilled();
-    if (nsd->nsdCompare(&v, &zero) == 0) return CFSTR("0.0");
+    if (nsd()->nsdCompare(&v, &zero) == 0) return CFSTR("0.0");
     // The significand between 1 and 10: the exponent that leaves one digit before the point.
     NSDecimal c = *value;
     c.header &= ~kNSDecimalNegative;
@@ -320,9 +320,9 @@ CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, in
     NSDecimal r = zerofilled();
     nsdRound(&r, &c, int16_t(forced + optional), NSRoundBankers);
     NSDecimal ten;
-    nsd->nsdOne(&ten);
+    nsd()->nsdOne(&ten);
     NSDecimalSetExponent(&ten, NSDecimalExponent(&ten) + 1);
-    if (nsd->nsdCompare(&r, &ten) >= 0) {  // 9.999 rounded to 10.00: 1.000 and one more in the exponent
+    if (nsd()->nsdCompare(&r, &ten) >= 0) {  // 9.999 rounded to 10.00: 1.000 and one more in the exponent
         NSDecimalSetExponent(&r, NSDecimalExponent(&r) - 1);
         sciexp++;
     }
@@ -330,7 +330,7 @@ CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, in
         return CFStringCreateWithCString(nullptr, NSDecimalNegative(value) ? "-INF" : "INF",
                                          kCFStringEncodingMacRoman);
     if (NSDecimalNegative(value)) r.header |= kNSDecimalNegative;
-    CFStringRef plain = nsd->nsdCreateString(&r);
+    CFStringRef plain = nsd()->nsdCreateString(&r);
     if (!plain) return nullptr;
     CFMutableStringRef s = CFStringCreateMutableCopy(nullptr, 0, plain);
     CFRelease(plain);
@@ -341,11 +341,11 @@ CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, in
 }
 
 namespace {
-// The locale string of the last formatted number, kept: scripts format many numbers in one locale.
-// A new string the caller releases.
+// The locale string of the last formatted number, kept in the record: scripts format many numbers in
+// one locale. A new string the caller releases.
 CFStringRef localestring(ConstStr255Param id) {
-    static Str255 key = {0};
-    static CFStringRef kept = nullptr;
+    uint8_t* key = mainglobals.cocoabridge.localekey;
+    CFStringRef& kept = mainglobals.cocoabridge.localestring;
     if (!kept || std::memcmp(key, id, size_t(id[0]) + 1) != 0) {
         CFStringRef s = cfpstring(id, kCFStringEncodingMacRoman);
         if (!s) return nullptr;
@@ -370,7 +370,7 @@ CFStringRef nsdCreateFormattedString(const NSDecimal* value, int16_t style, Cons
     int16_t lead = -1, trail = -1, pound = -1;
     const NumberFormatDigitsHook digits = mainglobals.hooks.bridge.formatdigits;
     if ((style == 1 || style == 2) && digits) digits(&lead, &trail, &pound);
-    CFStringRef s = nsd->nsdCreateFormattedString(value, style, loc, lead, trail, pound);
+    CFStringRef s = nsd()->nsdCreateFormattedString(value, style, loc, lead, trail, pound);
     CFRelease(loc);
     return s;
 }
@@ -381,7 +381,7 @@ CFStringRef nsdLegacyCreateStringWithFormat(const NSDecimal* value, int16_t styl
     if (CFStringRef s = special(value)) return s;
     CFStringRef loc = cfpstring(locale, kCFStringEncodingMacRoman);
     CFStringRef fmt = cfpstring(format, kCFStringEncodingMacRoman);
-    CFStringRef s = nsd->nsdLegacyCreateStringWithFormat(value, style, mode, behaviour, loc, fmt);
+    CFStringRef s = nsd()->nsdLegacyCreateStringWithFormat(value, style, mode, behaviour, loc, fmt);
     CFRelease(loc);
     CFRelease(fmt);
     return s;
@@ -403,14 +403,14 @@ int16_t RomanizeUsingStringAsNeeded(StringPtr identifier) {
 }
 
 int16_t nsdIsLatinLanguage(const char* identifier) {
-    return (nsd->isLatinLanguage(identifier) & 0xFF) != 0;
+    return (nsd()->isLatinLanguage(identifier) & 0xFF) != 0;
 }
 
 void nsdGetNumberParts(int16_t style, ConstStr255Param locale, uint8_t* decimalSeparator,
                        uint8_t* groupingSeparator, char* currencySymbol, char* localeIdentifier,
                        uint32_t encoding) {
-    nsd->nsdGetNumberParts(style, locale, decimalSeparator, groupingSeparator, currencySymbol,
-                           localeIdentifier, encoding);
+    nsd()->nsdGetNumberParts(style, locale, decimalSeparator, groupingSeparator, currencySymbol,
+                             localeIdentifier, encoding);
 }
 
 // ---- machine integers ----
@@ -451,7 +451,7 @@ int32_t NSDecimalToLong(NSDecimal* value) {
     if (nsdisminusinf(value)) return INT32_MIN;
     if (nsdisplusinf(value)) return INT32_MAX;
     if (nsdisnanform(value)) return 0;
-    if (!NSDecimalIsCompactForm(value)) nsd->nsdCompact(value);
+    if (!NSDecimalIsCompactForm(value)) nsd()->nsdCompact(value);
     // The low 32 bits of the mantissa, taken as a signed number.
     int32_t integer = int32_t(uint32_t(lowwords(value, 2)));
     __int128 r = integer;
@@ -465,7 +465,7 @@ int64_t NSDecimalToLongLong(NSDecimal* value) {
     if (nsdisminusinf(value)) return INT64_MIN;
     if (nsdisplusinf(value)) return INT64_MAX;
     if (nsdisnanform(value)) return 0;
-    if (!NSDecimalIsCompactForm(value)) nsd->nsdCompact(value);
+    if (!NSDecimalIsCompactForm(value)) nsd()->nsdCompact(value);
     int64_t integer = int64_t(lowwords(value, 4));
     __int128 r = integer;
     if (NSDecimalExponent(value) != 0 && !scaled(integer, NSDecimalExponent(value), INT64_MIN, INT64_MAX, &r))

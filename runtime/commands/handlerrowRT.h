@@ -1,6 +1,7 @@
 // Tables of built-in handlers by word: a row gives the word's atom id, its handler (and the command and
 // function tables the handler's name). The dispatchers, the getters and the setters each look a word up
-// in their own table.
+// in their own table, and keep the handlers of their range of ids in a table by id that the compiler
+// builds from it.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -13,7 +14,7 @@ template <class Proc> struct HandlerRow {
 };
 
 // The row of any table whose rows carry an `id` for the id, or nullptr.
-template <class Row, size_t N> const Row* findrowbyid(const Row (&rows)[N], int32_t id) {
+template <class Row, size_t N> constexpr const Row* findrowbyid(const Row (&rows)[N], int32_t id) {
     for (const Row& row : rows)
         if (row.id == id) return &row;
     return nullptr;
@@ -21,18 +22,24 @@ template <class Row, size_t N> const Row* findrowbyid(const Row (&rows)[N], int3
 
 // The table's row for the id, or nullptr.
 template <class Proc, size_t N>
-const HandlerRow<Proc>* findhandlerrow(const HandlerRow<Proc> (&rows)[N], int32_t id) {
+constexpr const HandlerRow<Proc>* findhandlerrow(const HandlerRow<Proc> (&rows)[N], int32_t id) {
     return findrowbyid(rows, id);
 }
 
-// The handler for an id: an id in the table's range is looked up once and kept in `chosen` (indexed by the
-// id less `first`); any other id is looked up on every call.
+// The handlers of the ids first .. first + N - 1 by id less `first`, each as lookup(id) gives it; built
+// at compile time into a constant table.
 template <class Proc, size_t N, class Lookup>
-Proc chosenproc(std::array<Proc, N>& chosen, int32_t first, bool inrange, int32_t id, Lookup lookup) {
-    if (!inrange) return lookup(id);
-    Proc& slot = chosen[size_t(id - first)];
-    if (!slot) slot = lookup(id);
-    return slot;
+constexpr std::array<Proc, N> procsbyid(int32_t first, Lookup lookup) {
+    std::array<Proc, N> procs{};
+    for (size_t i = 0; i < N; i++) procs[i] = lookup(first + int32_t(i));
+    return procs;
+}
+
+// The handler for an id: an id in the table's range is read from `byid` (indexed by the id less
+// `first`); any other id is looked up on every call.
+template <class Proc, size_t N, class Lookup>
+Proc procforid(const std::array<Proc, N>& byid, int32_t first, bool inrange, int32_t id, Lookup lookup) {
+    return inrange ? byid[size_t(id - first)] : lookup(id);
 }
 
 // A handler with its name, for tables that name the handlers they hand out.

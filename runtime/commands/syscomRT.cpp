@@ -192,19 +192,23 @@ constexpr CommandRow kCommands[] = {
     ROW(wait, comwait),
     ROW(write, comwrite),
     ROW(zoom, comzoom),
-    // Beyond the command range: looked up on every call, never kept in messageprocs.
+    // Beyond the command range: looked up on every call.
     ROW(backgroundtask, combackgroundTask),
     ROW(pick, compick),
     ROW(debug, comtrace),
 };
 #undef ROW
 
-// The handlers chosen so far, by id less atom_firstcommand.
-std::array<CommandProc, atom_lastcommand - atom_firstcommand + 1> messageprocs{};
-
-const CommandRow* findrow(int32_t id) {
+constexpr const CommandRow* findrow(int32_t id) {
     return findhandlerrow(kCommands, id);
 }
+
+// The handler of every id of the command range, by id less atom_firstcommand.
+constexpr auto kMessageProcs =
+    procsbyid<CommandProc, atom_lastcommand - atom_firstcommand + 1>(atom_firstcommand, [](int32_t id) {
+        const CommandRow* row = findrow(id);
+        return row ? row->proc : comothers;
+    });
 
 }  // namespace
 
@@ -225,7 +229,7 @@ const char* commandname(int32_t id) {
 
 int16_t syscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t id = atom->id;
-    const CommandProc proc = chosenproc(messageprocs, atom_firstcommand, isatomcommand(id), id, commandproc);
+    const CommandProc proc = procforid(kMessageProcs, atom_firstcommand, isatomcommand(id), id, commandproc);
     const int16_t r = proc(context, atom, text, vars);
     if (r > 0) postscripterror(context, atom, text);
     return r;

@@ -1,9 +1,9 @@
 // The command dispatcher: `syscom` runs the built-in command whose atom begins a statement that no
 // script handler and no external took.
 //
-// The handler of an id is chosen once from the command table (syscomRT_table.cpp) and kept in
-// `messageprocs`, indexed by the id less 2001; the three commands whose words lie outside the command
-// range ("backgroundTask", "pick", "debug"/"trace") are looked up on every call and never kept. Ids of
+// The handler of an id is chosen from the command table (syscomRT.cpp) once, at compile time, into a
+// constant table indexed by the id less 2001; the three commands whose words lie outside the command
+// range ("backgroundTask", "pick", "debug"/"trace") are looked up on every call. Ids of
 // the range without a handler of their own are message words: `comothers` answers 0 for them. Any other
 // id is no command (1). A handler's positive answer is posted once, here, at the command word.
 //

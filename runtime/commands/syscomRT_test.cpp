@@ -51,7 +51,7 @@ TEST_F(CommandTest, AHandlerErrorIsPostedOnceWithItsOwnNumber) {
 // Inside a handler, with the control structures and the interpreter's own error posting: the commands
 // run in loops, and a failing statement's position is its command word in the handler's script.
 TEST_F(CommandTest, CommandsInsideHandlersAndTheErrorPosition) {
-    startupkit::install({"initqueues", "installcontrol", "interphooks"});
+    startupkit::install({"initqueues", "interphooks"});
     mainglobals.erroroffset = -1;
     const std::string script =
         "on t\r  global n\r  put 0 into n\r  repeat 4 times\r    add 2 to n\r  end repeat\r"

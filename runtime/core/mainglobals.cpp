@@ -1,3 +1,4 @@
 #include "runtime/core/mainglobals.h"
 
-MainGlobals mainglobals;
+// Constant-initialised: no start-up code runs before the record holds its defaults.
+constinit MainGlobals mainglobals;

@@ -1,11 +1,13 @@
 // The runtime's global state record. Every subsystem reads and writes its own fields here; no other
-// global state exists but this record and the constant tables of the subsystems.
+// global state exists but this record and the constant tables of the subsystems (the CTest
+// no_mutable_globals checks the built libraries for any other writable object).
 //
 // Fields are grouped by the subsystem that owns them. Add a field in its owner's group.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/core/hooks.h"
+#include "runtime/core/subsystems.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
@@ -365,6 +367,19 @@ struct MainGlobals {
     int16_t textalign = -2;      // the global textAlign: -2 left, -1 right, 0 default, 1 center, 2 full
     Handle printlabel{};         // printLabel text, nil when none
     Handle ignoredkeys{};        // ignoredKeys: one character code a byte, nil when none
+
+    // ---- the subsystems' own state: caches, values built once, counters (subsystems.h) ----
+    CocoaBridgeState cocoabridge{};
+    ValueCoreState valuecore{};
+    RecordStoreState recordstore{};
+    ObjectRefsState objectrefs{};
+    InterpreterState interpreter{};
+    FunctionsState functions{};
+    SettersState setters{};
+    TextEngineState textengine{};
+    RenderingState rendering{};
+    AppShellState appshell{};
+    PlayerState player{};
 };
 
 extern MainGlobals mainglobals;

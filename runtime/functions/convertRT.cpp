@@ -106,14 +106,14 @@ int16_t usingvalue(HierSlot* context, Atom** at, const uint8_t* text, Handle var
 // ten locale formatters are the named locale's; the fixed formatters, the zones and the short date's
 // order stay the user's. The cache is put back as it was.
 void convertinlocale(CFLocaleRef locale, fred* source, fred* out, int16_t form1, int16_t form2) {
-    if (!lcache.inited) initlcache();
-    const LocaleCache saved = lcache;
-    lcache.userLocale = locale;
-    lcache.systemLocale = locale;
+    if (!lcache().inited) initlcache();
+    const LocaleCache saved = lcache();
+    lcache().userLocale = locale;
+    lcache().systemLocale = locale;
     makelocaleformatters(locale);
     doconvertdatetime(source, out, form1, form2);
     releaselocaleformatters();
-    lcache = saved;
+    lcache() = saved;
 }
 
 // The conversion of the source into `out` (a text cell). 0 with text in out, 0 with out empty (the

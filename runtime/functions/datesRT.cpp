@@ -72,8 +72,8 @@ CFIndex parse(CFDateFormatterRef f, CFStringRef s, CFIndex length, CFAbsoluteTim
 // A string of the formatter's AM or PM marker, or the English one.
 std::string marker(bool pm) {
     std::string text = pm ? "PM" : "AM";
-    CFTypeRef m = lcache.longTime
-                      ? CFDateFormatterCopyProperty(lcache.longTime,
+    CFTypeRef m = lcache().longTime
+                      ? CFDateFormatterCopyProperty(lcache().longTime,
                                                     pm ? kCFDateFormatterPMSymbol : kCFDateFormatterAMSymbol)
                       : nullptr;
     if (m) {
@@ -92,16 +92,16 @@ int16_t readtime(CFStringRef time, Parts* p) {
     char mark[3] = {};
     // The international time with its zone, on the day being built.
     if (bytes.size() == 14 && std::sscanf(bytes.c_str(), "%2ld:%2ld:%2ld %5ld", &h, &m, &s, &zone) == 4 &&
-        lcache.isoTimeFormatter) {
+        lcache().isoTimeFormatter) {
         CFGregorianDate day{int32_t(p->year), int8_t(p->month), int8_t(p->day), 0, 0, 0};
-        CFDateRef preset = CFDateCreate(nullptr, CFGregorianDateGetAbsoluteTime(day, lcache.systemZone));
-        CFDateFormatterSetProperty(lcache.isoTimeFormatter, kCFDateFormatterDefaultDate, preset);
+        CFDateRef preset = CFDateCreate(nullptr, CFGregorianDateGetAbsoluteTime(day, lcache().systemZone));
+        CFDateFormatterSetProperty(lcache().isoTimeFormatter, kCFDateFormatterDefaultDate, preset);
         CFRelease(preset);
         CFAbsoluteTime at = 0;
-        const CFIndex n = parse(lcache.isoTimeFormatter, time, CFStringGetLength(time), &at);
-        CFDateFormatterSetProperty(lcache.isoTimeFormatter, kCFDateFormatterDefaultDate, nullptr);
+        const CFIndex n = parse(lcache().isoTimeFormatter, time, CFStringGetLength(time), &at);
+        CFDateFormatterSetProperty(lcache().isoTimeFormatter, kCFDateFormatterDefaultDate, nullptr);
         if (n == 14) {
-            p->settime(CFAbsoluteTimeGetGregorianDate(at, lcache.systemZone));
+            p->settime(CFAbsoluteTimeGetGregorianDate(at, lcache().systemZone));
             return 0;
         }
     }
@@ -118,11 +118,11 @@ int16_t readtime(CFStringRef time, Parts* p) {
     }
     CFStringRef t = rewritten ? rewritten : time;
     int16_t err = kErrBadParameter;
-    for (CFDateFormatterRef f :
-         {lcache.fullTime, lcache.longTime, lcache.mediumTime, lcache.shortTime, lcache.shortTime2}) {
+    for (CFDateFormatterRef f : {lcache().fullTime, lcache().longTime, lcache().mediumTime,
+                                 lcache().shortTime, lcache().shortTime2}) {
         CFAbsoluteTime at = 0;
         if (parse(f, t, CFStringGetLength(t), &at)) {
-            p->settime(CFAbsoluteTimeGetGregorianDate(at, lcache.systemZone));
+            p->settime(CFAbsoluteTimeGetGregorianDate(at, lcache().systemZone));
             err = 0;
             break;
         }
@@ -143,10 +143,10 @@ int16_t afterdate(CFStringRef s, CFIndex consumed, Parts* p) {
 // Whether the short date's formatter may read the cut text: three numbers, a month 1 to 12 and a day 1
 // to 31 at their positions.
 bool shortdatenumbers(const std::string& cut) {
-    if (!lcache.orderKnown) return true;
+    if (!lcache().orderKnown) return true;
     short n[3] = {};
-    if (std::sscanf(cut.c_str(), lcache.dateScanFormat, &n[0], &n[1], &n[2]) != 3) return false;
-    const int mp = lcache.monthPos, dp = lcache.dayPos;
+    if (std::sscanf(cut.c_str(), lcache().dateScanFormat, &n[0], &n[1], &n[2]) != 3) return false;
+    const int mp = lcache().monthPos, dp = lcache().dayPos;
     if (mp < 1 || mp > 3 || dp < 1 || dp > 3) return false;
     return n[mp - 1] >= 1 && n[mp - 1] <= 12 && n[dp - 1] >= 1 && n[dp - 1] <= 31;
 }
@@ -158,11 +158,11 @@ int16_t readlocale(CFStringRef s, Parts* p) {
         CFDateFormatterRef f;
         bool isshort;
     };
-    const Try tries[] = {{lcache.fullDate, false},
-                         {lcache.longDate, false},
-                         {lcache.mediumDate, false},
-                         {lcache.shortDate, true},
-                         {lcache.abbrevDate, false}};
+    const Try tries[] = {{lcache().fullDate, false},
+                         {lcache().longDate, false},
+                         {lcache().mediumDate, false},
+                         {lcache().shortDate, true},
+                         {lcache().abbrevDate, false}};
     for (const Try& t : tries) {
         CFIndex range = length;
         if (t.isshort) {
@@ -180,10 +180,10 @@ int16_t readlocale(CFStringRef s, Parts* p) {
         CFAbsoluteTime at = 0;
         const CFIndex n = parse(t.f, s, range, &at);
         if (!n) continue;
-        p->setdate(CFAbsoluteTimeGetGregorianDate(at, lcache.systemZone));
+        p->setdate(CFAbsoluteTimeGetGregorianDate(at, lcache().systemZone));
         return afterdate(s, n, p);
     }
-    p->setdate(CFAbsoluteTimeGetGregorianDate(CFAbsoluteTimeGetCurrent(), lcache.systemZone));
+    p->setdate(CFAbsoluteTimeGetGregorianDate(CFAbsoluteTimeGetCurrent(), lcache().systemZone));
     return readtime(s, p);
 }
 
@@ -191,7 +191,7 @@ int16_t readlocale(CFStringRef s, Parts* p) {
 
 int16_t getlongdatetime(fred* cell, int64_t* seconds, int16_t) {
     *seconds = 0;
-    if (!lcache.inited) initlcache();
+    if (!lcache().inited) initlcache();
     Str255 text{};
     fredtotext(cell, text);
     if (stringisnumber(text) == 1) {
@@ -233,8 +233,8 @@ int16_t getlongdatetime(fred* cell, int64_t* seconds, int16_t) {
     if (len == 25 && std::sscanf(bytes.c_str(), "%4ld-%2ld-%2ld %2ld:%2ld:%2ld %5ld", &n[0], &n[1], &n[2],
                                  &n[3], &n[4], &n[5], &n[6]) == 7) {
         CFAbsoluteTime at = 0;
-        if (parse(lcache.isoFormatter, s, CFStringGetLength(s), &at)) {
-            const CFGregorianDate g = CFAbsoluteTimeGetGregorianDate(at, lcache.systemZone);
+        if (parse(lcache().isoFormatter, s, CFStringGetLength(s), &at)) {
+            const CFGregorianDate g = CFAbsoluteTimeGetGregorianDate(at, lcache().systemZone);
             p.setdate(g);
             p.settime(g);
             err = 0;
@@ -246,11 +246,12 @@ int16_t getlongdatetime(fred* cell, int64_t* seconds, int16_t) {
         const std::string ten = bytes.substr(0, 10);
         int used = 0;
         if (std::sscanf(ten.c_str(), "%4c-%2c-%2c%n", c4, c2a, c2b, &used) == 3 && used == 10 &&
-            std::sscanf(ten.c_str(), "%4ld-%2ld-%2ld", &n[0], &n[1], &n[2]) == 3 && lcache.isoDateFormatter) {
-            CFDateFormatterSetProperty(lcache.isoDateFormatter, kCFDateFormatterTimeZone, lcache.gmtZone);
+            std::sscanf(ten.c_str(), "%4ld-%2ld-%2ld", &n[0], &n[1], &n[2]) == 3 &&
+            lcache().isoDateFormatter) {
+            CFDateFormatterSetProperty(lcache().isoDateFormatter, kCFDateFormatterTimeZone, lcache().gmtZone);
             CFAbsoluteTime at = 0;
-            if (parse(lcache.isoDateFormatter, s, 10, &at) == 10) {
-                p.setdate(CFAbsoluteTimeGetGregorianDate(at, lcache.gmtZone));
+            if (parse(lcache().isoDateFormatter, s, 10, &at) == 10) {
+                p.setdate(CFAbsoluteTimeGetGregorianDate(at, lcache().gmtZone));
                 err = afterdate(s, 10, &p);
             }
         }
@@ -288,7 +289,7 @@ int16_t datestringtofred(CFStringRef s, fred* cell) {
 }
 
 void doconvertdatetime(fred* source, fred* result, int16_t form1, int16_t form2) {
-    if (!lcache.inited) initlcache();
+    if (!lcache().inited) initlcache();
     int64_t seconds = 0;
     if (getlongdatetime(source, &seconds, 1)) return;
     LongDateRec r{};
@@ -314,14 +315,14 @@ void doconvertdatetime(fred* source, fred* result, int16_t form1, int16_t form2)
                 bool time;  // the form writes the time of day
             };
             const Row rows[] = {
-                {kDateFormLongDate, lcache.fullDate, false},
-                {kDateFormLongTime, lcache.longTime, true},
-                {kDateFormShortDate, lcache.shortDate, false},
-                {kDateFormShortTime, lcache.shortTime, true},
-                {kDateFormAbbrevDate, lcache.abbrevDate, false},
-                {kDateFormAbbrevTime, lcache.shortTime, true},
-                {kDateFormIntlDate, lcache.isoDateFormatter, true},
-                {kDateFormIntlTime, lcache.isoTimeFormatter, true},
+                {kDateFormLongDate, lcache().fullDate, false},
+                {kDateFormLongTime, lcache().longTime, true},
+                {kDateFormShortDate, lcache().shortDate, false},
+                {kDateFormShortTime, lcache().shortTime, true},
+                {kDateFormAbbrevDate, lcache().abbrevDate, false},
+                {kDateFormAbbrevTime, lcache().shortTime, true},
+                {kDateFormIntlDate, lcache().isoDateFormatter, true},
+                {kDateFormIntlTime, lcache().isoTimeFormatter, true},
             };
             const Row* row = nullptr;
             for (const Row& x : rows)
@@ -332,9 +333,9 @@ void doconvertdatetime(fred* source, fred* result, int16_t form1, int16_t form2)
                 g.hour = int8_t(r.hour), g.minute = int8_t(r.minute), g.second = r.second;
             if (row->time && form != kDateFormIntlDate) timegiven = true;
             const bool iso = form == kDateFormIntlDate || form == kDateFormIntlTime;
-            if (iso) CFDateFormatterSetProperty(row->f, kCFDateFormatterTimeZone, lcache.systemZone);
+            if (iso) CFDateFormatterSetProperty(row->f, kCFDateFormatterTimeZone, lcache().systemZone);
             CFStringRef out = CFDateFormatterCreateStringWithAbsoluteTime(
-                nullptr, row->f, CFGregorianDateGetAbsoluteTime(g, lcache.systemZone));
+                nullptr, row->f, CFGregorianDateGetAbsoluteTime(g, lcache().systemZone));
             if (!out) continue;
             datestringtofred(out, &part);
             CFRelease(out);

@@ -172,16 +172,16 @@ TEST_F(DateTest, CacheFollowsTheLocale) {
     for (const Case& c : cases) {
         use("UTC", c.lang);
         char id[32] = {};
-        CFStringGetCString(CFLocaleGetIdentifier(lcache.userLocale), id, sizeof id, kCFStringEncodingUTF8);
+        CFStringGetCString(CFLocaleGetIdentifier(lcache().userLocale), id, sizeof id, kCFStringEncodingUTF8);
         EXPECT_STREQ(id, c.runtime) << c.lang;
-        EXPECT_EQ(lcache.isLatin, c.latin) << c.lang;
-        EXPECT_STREQ(lcache.dateScanFormat, c.scan) << c.lang;
-        EXPECT_EQ(lcache.monthPos, c.month) << c.lang;
-        EXPECT_EQ(lcache.dayPos, c.day) << c.lang;
-        EXPECT_EQ(lcache.yearPos, c.year) << c.lang;
+        EXPECT_EQ(lcache().isLatin, c.latin) << c.lang;
+        EXPECT_STREQ(lcache().dateScanFormat, c.scan) << c.lang;
+        EXPECT_EQ(lcache().monthPos, c.month) << c.lang;
+        EXPECT_EQ(lcache().dayPos, c.day) << c.lang;
+        EXPECT_EQ(lcache().yearPos, c.year) << c.lang;
         EXPECT_EQ(mainglobals.twobyte, c.twobyte) << c.lang;
         EXPECT_EQ(mainglobals.scriptcode, c.script) << c.lang;
-        CFStringRef longtime = CFDateFormatterGetFormat(lcache.longTime);
+        CFStringRef longtime = CFDateFormatterGetFormat(lcache().longTime);
         EXPECT_TRUE(CFEqual(longtime, CFSTR("h:mm:ss a"))) << c.lang;
     }
 
@@ -192,9 +192,9 @@ TEST_F(DateTest, CacheFollowsTheLocale) {
         char a[32] = {}, b[32] = {};
         if (n) CFStringGetCString(n, a, sizeof a, kCFStringEncodingUTF8);
         if (o) CFStringGetCString(o, b, sizeof b, kCFStringEncodingUTF8);
-        posted.push_back(std::string(a) + "<" + b + (lcache.inited ? " built" : " empty"));
+        posted.push_back(std::string(a) + "<" + b + (lcache().inited ? " built" : " empty"));
     };
-    const int32_t builds = lcache.builds;
+    const int32_t builds = lcache().builds;
     const long live = CFLiveObjectCount();
     setenv("LANG", "de_DE.UTF-8", 1);
     localeChanged();
@@ -203,7 +203,7 @@ TEST_F(DateTest, CacheFollowsTheLocale) {
     setenv("LANG", "ko_KR.UTF-8", 1);
     localeChanged();
     EXPECT_EQ(CFLiveObjectCount(), live);
-    EXPECT_EQ(lcache.builds, builds + 3);
+    EXPECT_EQ(lcache().builds, builds + 3);
     EXPECT_EQ(posted,
               (std::vector<std::string>{"de_DE<ko_KR built", "en_RU<de_DE built", "ko_KR<ru_RU built"}));
 }

@@ -68,8 +68,8 @@ class DateTest : public ::testing::Test {
         }
         tzset();
         dumplcache(1);
-        release(&lcache.systemZone);
-        release(&lcache.gmtZone);
+        release(&lcache().systemZone);
+        release(&lcache().gmtZone);
         CFSetClockProc(nullptr);
         mainglobals.hooks.locale = LocaleHooks{};
         mainglobals.twobyte = 0;
@@ -86,7 +86,7 @@ class DateTest : public ::testing::Test {
         setenv("LANG", lang, 1);
         tzset();
         dumplcache(1);
-        release(&lcache.systemZone);  // made again for the new zone
+        release(&lcache().systemZone);  // made again for the new zone
         localeChanged();
     }
     std::string eval(const std::string& expr) { return funkit::evalput(kit, expr); }

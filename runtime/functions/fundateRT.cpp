@@ -101,7 +101,7 @@ int16_t readcall(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 // A formatter of the named locale for the form (dates: the style, else the fixed pattern).
 CFDateFormatterRef namedformatter(CFLocaleRef locale, bool date, int16_t form) {
     if (date && form == atom_intl) {
-        CFLocaleRef us = lcache.enUSLocale ? CFLocaleRef(CFRetain(lcache.enUSLocale)) : nullptr;
+        CFLocaleRef us = lcache().enUSLocale ? CFLocaleRef(CFRetain(lcache().enUSLocale)) : nullptr;
         if (!us) {
             us = CFLocaleCreate(nullptr, CFSTR("en_US"));
         }
@@ -149,21 +149,21 @@ int16_t writenow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         }
         CFRelease(locale);
     } else {
-        if (!lcache.inited) initlcache();
+        if (!lcache().inited) initlcache();
         CFDateFormatterRef f = nullptr;
         if (date)
-            f = form == atom_long   ? lcache.fullDate
-                : form == atom_abbr ? lcache.abbrevDate
-                : form == atom_intl ? lcache.isoDateFormatter
-                                    : lcache.shortDate;
+            f = form == atom_long   ? lcache().fullDate
+                : form == atom_abbr ? lcache().abbrevDate
+                : form == atom_intl ? lcache().isoDateFormatter
+                                    : lcache().shortDate;
         else
-            f = form == atom_long   ? lcache.longTime
-                : form == atom_intl ? lcache.isoTimeFormatter
-                                    : lcache.shortTime;
+            f = form == atom_long   ? lcache().longTime
+                : form == atom_intl ? lcache().isoTimeFormatter
+                                    : lcache().shortTime;
         const bool intl = form == atom_intl;
-        if (f && intl) CFDateFormatterSetProperty(f, kCFDateFormatterTimeZone, lcache.systemZone);
+        if (f && intl) CFDateFormatterSetProperty(f, kCFDateFormatterTimeZone, lcache().systemZone);
         if (f) out = CFDateFormatterCreateStringWithAbsoluteTime(nullptr, f, now);
-        if (f && intl) CFDateFormatterSetProperty(f, kCFDateFormatterTimeZone, lcache.gmtZone);
+        if (f && intl) CFDateFormatterSetProperty(f, kCFDateFormatterTimeZone, lcache().gmtZone);
     }
     if (!out) return textonewfred("", value);
     const int16_t err = datestringtofred(out, value);

@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -244,7 +245,7 @@ int16_t pathfun(fred* value, bool toposix) {
     // joined by colons; a ":" inside a name is written "/".
     std::string s = textof(value);
     if (s.find('/') == std::string::npos) return givestring(s, value);
-    static const std::string kVolumes = "/Volumes/";
+    constexpr std::string_view kVolumes = "/Volumes/";
     size_t from = s.compare(0, kVolumes.size(), kVolumes) == 0 ? kVolumes.size() : (s[0] == '/' ? 1 : 0);
     std::string out;
     for (size_t i = from; i < s.size(); i++) out += s[i] == '/' ? ':' : s[i] == ':' ? '/' : s[i];

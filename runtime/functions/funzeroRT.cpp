@@ -48,8 +48,8 @@
 
 namespace {
 
-// Set by clickH, clickV and clickLoc when they take a click, so that mouseClick still reports it.
-bool gotclick = false;
+// mainglobals.functions.gotclick is set by clickH, clickV and clickLoc when they take a click, so that
+// mouseClick still reports it.
 
 int16_t handlevalue(Handle h, fred* value) {
     if (!HandleIsLive(h)) return textvalue("", value);
@@ -92,8 +92,8 @@ bool takeclick() {
 int16_t mouseclick(fred* value) {
     bool any = false;
     while (takeclick()) any = true;
-    const bool clicked = any || gotclick;
-    gotclick = false;
+    const bool clicked = any || mainglobals.functions.gotclick;
+    mainglobals.functions.gotclick = 0;
     if (clicked) {
         WindowSeam& ws = windowseam();
         while (ws.StillDown()) usleepfor(kMicrosecondsPerTick);
@@ -536,7 +536,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_clickh:
     case atom_clickv:
     case atom_clickloc:
-        if (takeclick()) gotclick = true;
+        if (takeclick()) mainglobals.functions.gotclick = 1;
         if (fn == atom_clickh) return longtonewfred(mainglobals.clickloc.h, value);
         if (fn == atom_clickv) return longtonewfred(mainglobals.clickloc.v, value);
         return pointvalue(mainglobals.clickloc, value);

@@ -10,8 +10,6 @@
 #include <cstring>
 #include <string>
 
-LocaleCache lcache{};
-
 namespace {
 
 void release(CFTypeRef* slot) {
@@ -55,18 +53,18 @@ void replaceall(std::string* text, const char* from, const char* to) {
 
 CFDateFormatterRef fixedformatter(const char* pattern) {
     CFDateFormatterRef f =
-        CFDateFormatterCreate(nullptr, lcache.enUSLocale, kCFDateFormatterNoStyle, kCFDateFormatterNoStyle);
+        CFDateFormatterCreate(nullptr, lcache().enUSLocale, kCFDateFormatterNoStyle, kCFDateFormatterNoStyle);
     if (!f) return nullptr;
     CFStringRef p = cstring(pattern);
     CFDateFormatterSetFormat(f, p);
     CFRelease(p);
-    CFDateFormatterSetProperty(f, kCFDateFormatterTimeZone, lcache.gmtZone);
+    CFDateFormatterSetProperty(f, kCFDateFormatterTimeZone, lcache().gmtZone);
     return f;
 }
 
 // The short date's separator and the order of its month, day and year.
 void analyseshortdate() {
-    CFStringRef pattern = lcache.shortDate ? CFDateFormatterGetFormat(lcache.shortDate) : nullptr;
+    CFStringRef pattern = lcache().shortDate ? CFDateFormatterGetFormat(lcache().shortDate) : nullptr;
     if (!pattern) return;
     uint8_t buf[256] = {};
     CFIndex used = 0;
@@ -82,11 +80,11 @@ void analyseshortdate() {
             break;
         }
     if (separator) {
-        char* scan = lcache.dateScanFormat;
+        char* scan = lcache().dateScanFormat;
         scan[3] = separator;
         scan[7] = separator;
     }
-    uint8_t month = lcache.monthPos, day = lcache.dayPos, year = lcache.yearPos;
+    uint8_t month = lcache().monthPos, day = lcache().dayPos, year = lcache().yearPos;
     uint8_t field = 1;
     char last = 0;
     for (const char* q = p; *q && field <= 3; q++) {
@@ -101,12 +99,12 @@ void analyseshortdate() {
         else if (separator && *q == separator)
             field++;
     }
-    lcache.monthPos = month, lcache.dayPos = day, lcache.yearPos = year;
-    if (month && day && year) lcache.orderKnown = 0xFF;
+    lcache().monthPos = month, lcache().dayPos = day, lcache().yearPos = year;
+    if (month && day && year) lcache().orderKnown = 0xFF;
 }
 
 bool islatinlanguage(const char* language) {
-    if (nsd) return nsdIsLatinLanguage(language) != 0;
+    if (nsd()) return nsdIsLatinLanguage(language) != 0;
     char script[8];
     CFLocaleLikelyScript(language, script);
     return std::strcmp(script, "Latn") == 0;
@@ -135,11 +133,11 @@ CFLocaleRef cfLocaleCopyCurrent() {
     if (char* cut = std::strchr(text, '_')) *cut = 0;
     if (std::strncmp(text, "ja", 2) == 0 || std::strncmp(text, "ko", 2) == 0 ||
         std::strncmp(text, "zh", 2) == 0) {
-        lcache.isLatin = 0;
+        lcache().isLatin = 0;
         return locale;
     }
-    lcache.isLatin = islatinlanguage(text) ? 1 : 0;
-    if (lcache.isLatin) return locale;
+    lcache().isLatin = islatinlanguage(text) ? 1 : 0;
+    if (lcache().isLatin) return locale;
     const std::string country =
         utf8(static_cast<CFStringRef>(CFLocaleGetValue(locale, kCFLocaleCountryCode)));
     if (country.empty()) return locale;
@@ -156,62 +154,71 @@ void makelocaleformatters(CFLocaleRef locale) {
         CFDateFormatterStyle date, time;
     };
     const Row rows[] = {
-        {&lcache.fullDate, kCFDateFormatterFullStyle, kCFDateFormatterNoStyle},
-        {&lcache.fullTime, kCFDateFormatterNoStyle, kCFDateFormatterFullStyle},
-        {&lcache.longDate, kCFDateFormatterLongStyle, kCFDateFormatterNoStyle},
-        {&lcache.longTime, kCFDateFormatterNoStyle, kCFDateFormatterLongStyle},
-        {&lcache.mediumDate, kCFDateFormatterMediumStyle, kCFDateFormatterNoStyle},
-        {&lcache.mediumTime, kCFDateFormatterNoStyle, kCFDateFormatterMediumStyle},
-        {&lcache.shortDate, kCFDateFormatterShortStyle, kCFDateFormatterNoStyle},
-        {&lcache.shortTime, kCFDateFormatterNoStyle, kCFDateFormatterShortStyle},
-        {&lcache.abbrevDate, kCFDateFormatterFullStyle, kCFDateFormatterNoStyle},
-        {&lcache.shortTime2, kCFDateFormatterNoStyle, kCFDateFormatterShortStyle},
+        {&lcache().fullDate, kCFDateFormatterFullStyle, kCFDateFormatterNoStyle},
+        {&lcache().fullTime, kCFDateFormatterNoStyle, kCFDateFormatterFullStyle},
+        {&lcache().longDate, kCFDateFormatterLongStyle, kCFDateFormatterNoStyle},
+        {&lcache().longTime, kCFDateFormatterNoStyle, kCFDateFormatterLongStyle},
+        {&lcache().mediumDate, kCFDateFormatterMediumStyle, kCFDateFormatterNoStyle},
+        {&lcache().mediumTime, kCFDateFormatterNoStyle, kCFDateFormatterMediumStyle},
+        {&lcache().shortDate, kCFDateFormatterShortStyle, kCFDateFormatterNoStyle},
+        {&lcache().shortTime, kCFDateFormatterNoStyle, kCFDateFormatterShortStyle},
+        {&lcache().abbrevDate, kCFDateFormatterFullStyle, kCFDateFormatterNoStyle},
+        {&lcache().shortTime2, kCFDateFormatterNoStyle, kCFDateFormatterShortStyle},
     };
     for (const Row& r : rows) *r.slot = CFDateFormatterCreate(nullptr, locale, r.date, r.time);
-    if (lcache.abbrevDate) {
-        if (CFStringRef abbr = abbreviatepattern(CFDateFormatterGetFormat(lcache.abbrevDate))) {
-            CFDateFormatterSetFormat(lcache.abbrevDate, abbr);
+    if (lcache().abbrevDate) {
+        if (CFStringRef abbr = abbreviatepattern(CFDateFormatterGetFormat(lcache().abbrevDate))) {
+            CFDateFormatterSetFormat(lcache().abbrevDate, abbr);
             CFRelease(abbr);
         }
     }
-    if (lcache.longTime) CFDateFormatterSetFormat(lcache.longTime, CFSTR("h:mm:ss a"));
+    if (lcache().longTime) CFDateFormatterSetFormat(lcache().longTime, CFSTR("h:mm:ss a"));
 }
 
 void releaselocaleformatters() {
     for (CFDateFormatterRef* slot :
-         {&lcache.fullDate, &lcache.longDate, &lcache.mediumDate, &lcache.shortDate, &lcache.abbrevDate,
-          &lcache.fullTime, &lcache.longTime, &lcache.mediumTime, &lcache.shortTime, &lcache.shortTime2})
+         {&lcache().fullDate, &lcache().longDate, &lcache().mediumDate, &lcache().shortDate,
+          &lcache().abbrevDate, &lcache().fullTime, &lcache().longTime, &lcache().mediumTime,
+          &lcache().shortTime, &lcache().shortTime2})
         release(slot);
 }
 
 int16_t initlcache() {
-    if (lcache.inited) dumplcache(1);
-    if (!lcache.enUSLocale) lcache.enUSLocale = localeof("en_US");
-    lcache.systemLocale = CFLocaleCopyCurrent();
-    lcache.userLocale = cfLocaleCopyCurrent();
-    lcache.builds++;
-    if (!lcache.gmtZone) lcache.gmtZone = CFTimeZoneCreateWithTimeIntervalFromGMT(nullptr, 0);
-    if (!lcache.systemZone) lcache.systemZone = CFTimeZoneCopySystem();
-    if (!lcache.isoFormatter) {
-        lcache.isoFormatter = fixedformatter("yyyy-MM-dd HH:mm:ss ZZZ");
-        lcache.isoDateFormatter = fixedformatter("yyyy-MM-dd");
-        lcache.isoTimeFormatter = fixedformatter("HH:mm:ss ZZZ");
+    if (lcache().inited) dumplcache(1);
+    if (!lcache().enUSLocale) lcache().enUSLocale = localeof("en_US");
+    lcache().systemLocale = CFLocaleCopyCurrent();
+    lcache().userLocale = cfLocaleCopyCurrent();
+    lcache().builds++;
+    if (!lcache().gmtZone) lcache().gmtZone = CFTimeZoneCreateWithTimeIntervalFromGMT(nullptr, 0);
+    if (!lcache().systemZone) lcache().systemZone = CFTimeZoneCopySystem();
+    if (!lcache().isoFormatter) {
+        lcache().isoFormatter = fixedformatter("yyyy-MM-dd HH:mm:ss ZZZ");
+        lcache().isoDateFormatter = fixedformatter("yyyy-MM-dd");
+        lcache().isoTimeFormatter = fixedformatter("HH:mm:ss ZZZ");
     }
-    makelocaleformatters(lcache.userLocale);
-    std::strcpy(lcache.dateScanFormat, "%hd/%hd/%hd");
+    makelocaleformatters(lcache().userLocale);
+    std::strcpy(lcache().dateScanFormat, "%hd/%hd/%hd");
     analyseshortdate();
-    lcache.inited = 1;
+    lcache().inited = 1;
     return 1;
 }
 
 void dumplcache(int16_t) {
-    if (!lcache.inited) return;
-    release(&lcache.systemLocale);
-    release(&lcache.gmtZone);
-    release(&lcache.systemZone);
-    release(&lcache.userLocale);
+    if (!lcache().inited) return;
+    release(&lcache().systemLocale);
+    release(&lcache().gmtZone);
+    release(&lcache().systemZone);
+    release(&lcache().userLocale);
     releaselocaleformatters();
-    lcache.inited = 0;
+    lcache().inited = 0;
+}
+
+void freelcache() {
+    dumplcache(1);
+    release(&lcache().enUSLocale);
+    release(&lcache().isoFormatter);
+    release(&lcache().isoDateFormatter);
+    release(&lcache().isoTimeFormatter);
 }
 
 void localeChanged() {
@@ -229,11 +236,11 @@ void localeChanged() {
         }
         if (CFStringRef id = CFLocaleGetIdentifier(locale)) newid = CFStringCreateCopy(nullptr, id);
     }
-    if (lcache.inited && lcache.systemLocale)
-        if (CFStringRef id = CFLocaleGetIdentifier(lcache.systemLocale))
+    if (lcache().inited && lcache().systemLocale)
+        if (CFStringRef id = CFLocaleGetIdentifier(lcache().systemLocale))
             oldid = CFStringCreateCopy(nullptr, id);
     dumplcache(1);
-    if (nsd && nsd->nsdFlushCachedNumberFormatters) nsd->nsdFlushCachedNumberFormatters();
+    if (nsd() && nsd()->nsdFlushCachedNumberFormatters) nsd()->nsdFlushCachedNumberFormatters();
 
     // The text encoding, script code and two-byte mode of the language.
     struct Row {

@@ -1,4 +1,4 @@
-// The locale cache `lcache`: the runtime's locale, the system and GMT zones, and the date formatters
+// The locale cache `lcache()`: the runtime's locale, the system and GMT zones, and the date formatters
 // every date and time text of the language is read and written with; the choice of the runtime's
 // locale (`cfLocaleCopyCurrent`); the rebuild on a locale change (`localeChanged`), which also resets
 // the runtime's text encoding and two-byte mode; and `languageIsAvailable`.
@@ -9,44 +9,23 @@
 // twoByteScript setters, and start-up, call the rebuild. Main thread only.
 #pragma once
 #include "platform/cf/CFLocale.h"
+#include "runtime/core/mainglobals.h"
 
 #include <cstdint>
 
-struct LocaleCache {
-    int16_t inited;  // 1 while built
-    int16_t isLatin;
-    CFLocaleRef enUSLocale;
-    int32_t builds;
-    CFDateFormatterRef isoFormatter;  // "yyyy-MM-dd HH:mm:ss ZZZ", en_US, GMT
-    CFTimeZoneRef systemZone;
-    CFTimeZoneRef gmtZone;
-    CFLocaleRef systemLocale;
-    CFLocaleRef userLocale;
-    CFDateFormatterRef isoDateFormatter;  // "yyyy-MM-dd", en_US, GMT
-    CFDateFormatterRef fullDate;
-    CFDateFormatterRef longDate;
-    CFDateFormatterRef mediumDate;
-    CFDateFormatterRef shortDate;
-    CFDateFormatterRef abbrevDate;
-    CFDateFormatterRef isoTimeFormatter;  // "HH:mm:ss ZZZ", en_US, GMT
-    CFDateFormatterRef fullTime;
-    CFDateFormatterRef longTime;  // "h:mm:ss a" in every locale
-    CFDateFormatterRef mediumTime;
-    CFDateFormatterRef shortTime;
-    CFDateFormatterRef shortTime2;
-    uint8_t orderKnown;  // 0xFF once the short date's order is known
-    uint8_t monthPos;
-    uint8_t dayPos;
-    uint8_t yearPos;
-    char dateScanFormat[64];  // "%hd/%hd/%hd" with the short date's separator
-};
-extern LocaleCache lcache;
+// The record (LocaleCache, runtime/core/subsystems.h) is mainglobals.functions.lcache.
+inline LocaleCache& lcache() {
+    return mainglobals.functions.lcache;
+}
 
 // Builds the record (releasing a built one first); 1.
 int16_t initlcache();
 // Releases the locale-dependent objects. The flag would remove the locale-change observer; none is
 // registered on Linux.
 void dumplcache(int16_t unregister);
+// Releases the whole record, the objects kept for the run too (the end of a run that goes on in the
+// same process).
+void freelcache();
 // Makes the ten locale formatters of the record for the locale as a build does (the abbreviated date,
 // the "h:mm:ss a" long time), over whatever the slots held; and releases them (the slots cleared).
 void makelocaleformatters(CFLocaleRef locale);

@@ -24,17 +24,8 @@ namespace {
 
 constexpr int32_t kGuessBufferSize = 1024;
 
-// The last question and answer of ns_get_number_parts.
-int16_t laststyle = -1;
-Str255 lastusing = {0};
-int32_t lastbuild = -1;
-int16_t lasttwobyte = -1;
-uint8_t lastdec = 0, lastcom = 0;
-char lastcur[32] = {0}, lastlocale[32] = {0};
-
-// The guess's copy of the text: `hBuffer` of `bufferSize` bytes, made on first use.
-Handle hBuffer = nilhandle;
-int32_t bufferSize = 0;
+// The last question and answer of ns_get_number_parts, and the guess's copy of the text (guessbuffer of
+// guesssize bytes, made on first use), are kept in the record (mainglobals.functions).
 
 bool twobytemode() {
     return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
@@ -240,7 +231,7 @@ int16_t wordsstyle(const uint8_t* t, int32_t n, ConstStr255Param usingtext) {
 
 // The cleaned copy in the buffer (NUL-ended at n) read by the formatter of the style: 0 read, 1 not.
 int16_t readcopy(int32_t n, int16_t style, NSDecimal* out, ConstStr255Param usingtext) {
-    uint8_t* copy = HandlePtr(hBuffer);
+    uint8_t* copy = HandlePtr(mainglobals.functions.guessbuffer);
     copy[n] = 0;
     if (!twobytemode())
         return nsdInitWithFormattedStringUsingLocale(reinterpret_cast<const char*>(copy), out, style,
@@ -258,21 +249,23 @@ int16_t readcopy(int32_t n, int16_t style, NSDecimal* out, ConstStr255Param usin
 
 // Gives the buffer room for n bytes and a NUL; false when memory is short.
 bool bufferfor(int32_t n) {
-    if (!validhandle(hBuffer)) {
-        hBuffer = DebugNewHandle(kGuessBufferSize);
-        if (!validhandle(hBuffer)) return false;
-        bufferSize = kGuessBufferSize;
+    FunctionsState& st = mainglobals.functions;
+    if (!validhandle(st.guessbuffer)) {
+        st.guessbuffer = DebugNewHandle(kGuessBufferSize);
+        if (!validhandle(st.guessbuffer)) return false;
+        st.guesssize = kGuessBufferSize;
     }
-    if (n + 1 > bufferSize) {
-        if (DebugSetHandleSize(hBuffer, n + 16)) return false;
-        bufferSize = n + 16;
+    if (n + 1 > st.guesssize) {
+        if (DebugSetHandleSize(st.guessbuffer, n + 16)) return false;
+        st.guesssize = n + 16;
     }
     return true;
 }
 
 void shrinkbuffer() {
-    if (bufferSize > kGuessBufferSize && DebugSetHandleSize(hBuffer, kGuessBufferSize) == 0)
-        bufferSize = kGuessBufferSize;
+    FunctionsState& st = mainglobals.functions;
+    if (st.guesssize > kGuessBufferSize && DebugSetHandleSize(st.guessbuffer, kGuessBufferSize) == 0)
+        st.guesssize = kGuessBufferSize;
 }
 
 int16_t guess(const uint8_t* text, int32_t length, NSDecimal* out, ConstStr255Param usingtext) {
@@ -282,8 +275,8 @@ int16_t guess(const uint8_t* text, int32_t length, NSDecimal* out, ConstStr255Pa
     const int32_t n = e - b;
     if (n == 0) return -1;
     if (!bufferfor(n)) return -1;
-    std::memcpy(HandlePtr(hBuffer), text + b, size_t(n));
-    const uint8_t* t = HandlePtr(hBuffer);
+    std::memcpy(HandlePtr(mainglobals.functions.guessbuffer), text + b, size_t(n));
+    const uint8_t* t = HandlePtr(mainglobals.functions.guessbuffer);
     int16_t style = -1;
     if (n > 1 && currencyfits(t, n, usingtext))
         style = kFormatterCurrencyStyle;
@@ -339,29 +332,30 @@ void ns_get_number_parts(int16_t style, ConstStr255Param usingtext, NumberParts*
         RomanizeUsingStringAsNeeded(id);
     }
     const int16_t twobyte = twobytemode() ? 1 : 0;
-    if (style != laststyle || std::memcmp(id, lastusing, size_t(id[0]) + 1) != 0 ||
-        lcache.builds != lastbuild || twobyte != lasttwobyte) {
-        lastdec = lastcom = 0;
-        std::memset(lastcur, 0, sizeof lastcur);
-        std::memset(lastlocale, 0, sizeof lastlocale);
-        nsdGetNumberParts(style, id, &lastdec, &lastcom, lastcur, lastlocale,
+    FunctionsState& st = mainglobals.functions;
+    if (style != st.partsstyle || std::memcmp(id, st.partsusing, size_t(id[0]) + 1) != 0 ||
+        lcache().builds != st.partsbuild || twobyte != st.partstwobyte) {
+        st.partsdecimal = st.partsgrouping = 0;
+        std::memset(st.partscurrency, 0, sizeof st.partscurrency);
+        std::memset(st.partslocale, 0, sizeof st.partslocale);
+        nsdGetNumberParts(style, id, &st.partsdecimal, &st.partsgrouping, st.partscurrency, st.partslocale,
                           twobyte ? mainglobals.scriptencoding : 0);
-        lastcur[31] = lastlocale[31] = 0;
-        laststyle = style;
-        std::memcpy(lastusing, id, size_t(id[0]) + 1);
-        lastbuild = lcache.builds;
-        lasttwobyte = twobyte;
+        st.partscurrency[31] = st.partslocale[31] = 0;
+        st.partsstyle = style;
+        std::memcpy(st.partsusing, id, size_t(id[0]) + 1);
+        st.partsbuild = lcache().builds;
+        st.partstwobyte = twobyte;
     }
-    parts->decimalSeparator = lastdec;
-    parts->groupingSeparator = lastcom;
+    parts->decimalSeparator = st.partsdecimal;
+    parts->groupingSeparator = st.partsgrouping;
     std::memset(parts->currencySymbol, 0, sizeof parts->currencySymbol);
     std::memset(parts->localeIdentifier, 0, sizeof parts->localeIdentifier);
-    std::memcpy(parts->currencySymbol, lastcur, sizeof lastcur);
-    std::memcpy(parts->localeIdentifier, lastlocale, sizeof lastlocale);
+    std::memcpy(parts->currencySymbol, st.partscurrency, sizeof st.partscurrency);
+    std::memcpy(parts->localeIdentifier, st.partslocale, sizeof st.partslocale);
 }
 
 int32_t guessbuffersize() {
-    return bufferSize;
+    return mainglobals.functions.guesssize;
 }
 
 int16_t GuessFormattedStringToNSDecimal(const uint8_t* text, int32_t length, NSDecimal* out,

@@ -72,14 +72,14 @@ class NumberKindTest : public ::testing::Test {
             else
                 unsetenv(name.c_str());
         }
-        nsd->nsdFlushCachedNumberFormatters();
+        nsd()->nsdFlushCachedNumberFormatters();
         dumplcache(1);
     }
     // The user's locale: the number formatters are made again and the locale cache rebuilt, as a locale
     // change does.
     static void usecurrent(const char* lang) {
         setenv("LANG", lang, 1);
-        nsd->nsdFlushCachedNumberFormatters();
+        nsd()->nsdFlushCachedNumberFormatters();
         initlcache();
     }
     static void setformat(const char* format) {

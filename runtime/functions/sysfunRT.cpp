@@ -351,7 +351,7 @@ constexpr FunctionRow kFunctions[] = {
     ROW(getselected, getselected),
     ROW(hasselected, haselected),
     ROW(scripthierarchy, listlevels),
-    // Beyond the function range: looked up on every call, never kept in functionprocs.
+    // Beyond the function range: looked up on every call.
     ROW(carbonversion, funzero),
     ROW(number, funumbr),
     ROW(script, funscript),
@@ -362,12 +362,16 @@ constexpr FunctionRow kFunctions[] = {
 };
 #undef ROW
 
-// The handlers chosen so far, by id less atom_firstfunction.
-std::array<FunctionProc, atom_lastfunction - atom_firstfunction + 1> functionprocs{};
-
-const FunctionRow* findrow(int32_t id) {
+constexpr const FunctionRow* findrow(int32_t id) {
     return findhandlerrow(kFunctions, id);
 }
+
+// The handler of every id of the function range, by id less atom_firstfunction.
+constexpr auto kFunctionProcs =
+    procsbyid<FunctionProc, atom_lastfunction - atom_firstfunction + 1>(atom_firstfunction, [](int32_t id) {
+        const FunctionRow* row = findrow(id);
+        return row ? row->proc : neverfunproc;
+    });
 
 }  // namespace
 
@@ -398,7 +402,7 @@ int16_t sysfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
     int32_t id = atom->id;
     if (id == atom_the) id = atom[1].id;
     const FunctionProc proc =
-        chosenproc(functionprocs, atom_firstfunction, isatomfunction(id), id, functionproc);
+        procforid(kFunctionProcs, atom_firstfunction, isatomfunction(id), id, functionproc);
     const int16_t r = proc(context, atom, text, vars, count, value);
     if (r > 0) postscripterror(context, atom, text);
     return r;

@@ -2,9 +2,9 @@
 // "the F", "the F of x", "F of x" (the evaluator calls it directly) and "F(...)" (it arrives as a
 // function message that no script function and no external took).
 //
-// The handler of an id is chosen once from the function table and kept in `functionprocs`, indexed by
-// the id less 3001; the ids the dispatcher answers beyond the function range (carbonVersion, number,
-// script and the name forms) are looked up on every call. A handler's positive answer is posted once,
+// The handler of an id is chosen from the function table once, at compile time, into a constant table
+// indexed by the id less 3001; the ids the dispatcher answers beyond the function range (carbonVersion,
+// number, script and the name forms) are looked up on every call. A handler's positive answer is posted once,
 // here, at the call's first atom.
 //
 // Handlers of functions not built yet answer 41 (no such function), as `neverfunproc` does, and leave

@@ -103,11 +103,11 @@ int16_t funbkgndtask(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 
     int32_t pid = 0;
     char* error = nullptr;
-    if (nsd && nsd->bkgndTask) {
+    if (nsd() && nsd()->bkgndTask) {
         mainglobals.bridgebusy++;
-        nsd->bkgndTask(pathref, args.empty() ? nullptr : args.data(), int32_t(args.size()),
-                       input.empty() ? nullptr : reinterpret_cast<const uint8_t*>(input.data()),
-                       int32_t(input.size()), &pid, &error);
+        nsd()->bkgndTask(pathref, args.empty() ? nullptr : args.data(), int32_t(args.size()),
+                         input.empty() ? nullptr : reinterpret_cast<const uint8_t*>(input.data()),
+                         int32_t(input.size()), &pid, &error);
         mainglobals.bridgebusy--;
     } else {
         error = static_cast<char*>(std::calloc(1, 1));  // no bridge: nothing runs, the result says nothing
@@ -147,9 +147,9 @@ int16_t funtaskpipes(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     *count = int32_t(a + 1 - atom);
     uint8_t (*ask)(int32_t, uint8_t**, int32_t*) = nullptr;
     if (word == atom_taskstandardout)
-        ask = nsd ? nsd->task_standard_out : nullptr;
+        ask = nsd() ? nsd()->task_standard_out : nullptr;
     else if (word == atom_taskstandarderr)
-        ask = nsd ? nsd->task_standard_err : nullptr;
+        ask = nsd() ? nsd()->task_standard_err : nullptr;
     else
         return kErrNoSuchFunction;
     uint8_t* bytes = nullptr;

@@ -429,8 +429,12 @@ constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_NAME(propg
                                          TV_NAME(neverproc) TV_OBJECT_GETTERS(TV_NAME)};
 #undef TV_NAME
 
-// The getters chosen so far, by property atom less atom_firstproperty.
-std::array<GetterProc, atom_lastproperty - atom_firstproperty + 1> getprocs{};
+// The getter of every property atom, by atom less atom_firstproperty.
+constexpr auto kGetProcs =
+    procsbyid<GetterProc, atom_lastproperty - atom_firstproperty + 1>(atom_firstproperty, [](int32_t id) {
+        const GetterRow* row = findrowbyid(kGetters, id);
+        return row ? row->proc : neverproc;
+    });
 
 }  // namespace
 
@@ -445,7 +449,7 @@ const char* gettername(int32_t id) {
 }
 
 GetterProc cachedgetter(int32_t id) {
-    return isatomproperty(id) ? getprocs[size_t(id - atom_firstproperty)] : nullptr;
+    return isatomproperty(id) ? kGetProcs[size_t(id - atom_firstproperty)] : nullptr;
 }
 
 int16_t neverproc(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {
@@ -469,7 +473,7 @@ int16_t propcase(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 int16_t property(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value) {
     const int32_t id = atom->id == atom_the ? atom[1].id : atom->id;
-    const GetterProc proc = chosenproc(getprocs, atom_firstproperty, isatomproperty(id), id, getterproc);
+    const GetterProc proc = procforid(kGetProcs, atom_firstproperty, isatomproperty(id), id, getterproc);
     const int16_t r = proc(context, atom, script, vartable, count, value);
     if (r > 0) postscripterror(context, atom, script);
     return r;

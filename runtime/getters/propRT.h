@@ -1,8 +1,9 @@
 // The get-property dispatcher: `property` reads the value of every "the" phrase and every property word
 // followed by "of", choosing the getter by the property word's atom.
 //
-// A getter is chosen once per property atom from the getter table (propRT.cpp) and kept in `getprocs`,
-// indexed by the atom less 4001; atoms outside 4001..4366 (the name forms) walk the table on every read.
+// A getter is chosen per property atom from the getter table (propRT.cpp) once, at compile time, into a
+// constant table indexed by the atom less 4001; atoms outside 4001..4366 (the name forms) walk the table
+// on every read.
 // An atom the table does not list is served by `neverproc` (43). A getter's positive answer is posted
 // once, here, at the phrase. Getters not built yet answer 43 as `neverproc` does.
 // Main thread only.
@@ -33,5 +34,5 @@ int16_t propcase(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 // The getter the table gives the atom (neverproc for one it does not list), and its name.
 GetterProc getterproc(int32_t id);
 const char* gettername(int32_t id);
-// The getter kept for a property atom, or nullptr while it has not been read (and for other atoms).
+// The getter the table by atom holds for a property atom; nullptr for other atoms.
 GetterProc cachedgetter(int32_t id);

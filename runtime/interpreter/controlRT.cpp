@@ -849,7 +849,18 @@ constexpr std::array<ControlStatement, 11> kControlStatements = {{
     {atom_throw, throwstatement},
 }};
 
+// The routines by control word, less atom_firstcontrol (null for a word that begins none).
+constexpr std::array<StatementFn, atom_lastcontrol - atom_firstcontrol + 1> kControlByWord = [] {
+    std::array<StatementFn, atom_lastcontrol - atom_firstcontrol + 1> byword{};
+    for (const ControlStatement& s : kControlStatements) byword[size_t(s.id - atom_firstcontrol)] = s.fn;
+    return byword;
+}();
+
 }  // namespace
+
+StatementFn controlstatement(int32_t atomid) {
+    return isatomcontrol(atomid) ? kControlByWord[size_t(atomid - atom_firstcontrol)] : nullptr;
+}
 
 // ---- crawlers ----
 
@@ -985,6 +996,3 @@ SwitchEntry* switchtop() {
     return switchat(mainglobals.switchdepth);
 }
 
-void installcontrol() {
-    for (const ControlStatement& s : kControlStatements) setstatement(s.id, s.fn);
-}

@@ -67,7 +67,9 @@ int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
 int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
 int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after);
 
-// Installs the control-structure statements into the statement executor.
-void installcontrol();
+// The control structure's routine of the statements that begin with the atom id (if, else, repeat, end,
+// next, exit, switch, case, try, catch, throw), else null. The statement executor looks here first.
+StatementFn controlstatement(int32_t atomid);
+
 // Fits the repeat and switch queues to their depths (the handler invocation's `fitqueues` hook).
 void fitbothqueues();

@@ -87,7 +87,7 @@ ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
     // The stand-in commands with the control structures' queue fitting and the error position.
     mainglobals.hooks.interp =
         InterpHooks{.syscom = standincommand, .posterror = posterror, .fitqueues = fitbothqueues};
-    startupkit::install({"initqueues", "installcontrol"});
+    startupkit::install({"initqueues"});
     mainglobals.repeatbase = mainglobals.switchbase = -1;
     mainglobals.trydepth = 0;
     mainglobals.erroroffset = -1;

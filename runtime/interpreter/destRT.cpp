@@ -21,8 +21,8 @@
 
 namespace {
 
-// Set while `destchunk` resolves the container of a chunk: a variable's value is made text first.
-bool gChunkContainer = false;
+// mainglobals.interpreter.chunkcontainer is set while `destchunk` resolves the container of a chunk: a
+// variable's value is made text first.
 
 bool isfieldref(const Atom* a) {
     return a[0].id == atom_field ||
@@ -54,7 +54,8 @@ int16_t variablecontainer(const VarRecord* rec, ObjectDescriptor* dest) {
     if (!own) return kErrCannotReceive;
     dest->destkind = destvariable;
     dest->cell = *own;
-    if (gChunkContainer && dest->cell.kind != kFredConstant) formatfred(&dest->cell, kFredShortText);
+    if (mainglobals.interpreter.chunkcontainer && dest->cell.kind != kFredConstant)
+        formatfred(&dest->cell, kFredShortText);
     dest->start = 0;
     const bool text = dest->cell.type == kFredHandText || dest->cell.type == kFredShortText;
     dest->end = text ? getfredsize(&dest->cell) : 0;
@@ -234,11 +235,12 @@ int16_t destchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     ChunkChain chain{};
     int32_t n = 0;
     if (int16_t err = buildchunkchain(context, atom, script, vartable, &n, &chain)) return err;
-    const bool saved = gChunkContainer;
-    gChunkContainer = true;
+    uint8_t& container = mainglobals.interpreter.chunkcontainer;
+    const uint8_t saved = container;
+    container = 1;
     int32_t m = 0;
     int16_t err = destination(context, atom + n, script, vartable, &m, dest, create, itflag);
-    gChunkContainer = saved;
+    container = saved;
     if (err) return err;
     dest->chunkflag = 1;
     mainglobals.addcount = 0;

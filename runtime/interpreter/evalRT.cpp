@@ -54,19 +54,21 @@ constexpr int8_t opclasses[atom_lastoperator - atom_firstoperator + 1] = {
     6, 0, 8, 7, 7, 7, 7, 6, 5, 5, 4, 4, 4, 4, 4, 4, 4, 3, 3, 1, 0, 2, 2, 0, 0, 0, 4, 4};
 
 // ---- machine stack ----
-// The lowest address of the current thread's stack, measured once (the evaluator runs on the main
-// thread only).
+// The lowest address of the current thread's stack, measured once into the record (the evaluator runs
+// on the main thread only); 0 when it cannot be had.
 uintptr_t stackfloor() {
-    static const uintptr_t floor = [] {
+    InterpreterState& st = mainglobals.interpreter;
+    if (!st.stackbasetaken) {
+        st.stackbasetaken = 1;
         pthread_attr_t attr;
         void* base = nullptr;
         size_t size = 0;
-        if (pthread_getattr_np(pthread_self(), &attr) != 0) return uintptr_t(0);
+        if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
         pthread_attr_getstack(&attr, &base, &size);
         pthread_attr_destroy(&attr);
-        return reinterpret_cast<uintptr_t>(base);
-    }();
-    return floor;
+        st.stackbase = reinterpret_cast<uintptr_t>(base);
+    }
+    return st.stackbase;
 }
 bool stackshort() {
     if (hooks().nostack) return hooks().nostack(evalstackreserve);

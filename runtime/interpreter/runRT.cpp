@@ -4,6 +4,7 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/blockstepRT.h"
+#include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/sendRT.h"
@@ -280,8 +281,9 @@ struct StatementEntry {
     StatementFn fn;
 };
 
-// The statement table: this module's statements, then room for the control structures.
-std::array<StatementEntry, 32> statements = {{
+// The statement table: this module's statements. The control structures' (exit among them, whose
+// routine hands the other forms of exit to exitstatement) come from controlRT.
+constexpr std::array<StatementEntry, 10> kStatements = {{
     {atom_globals, globalsstatement},
     {atom_accept, dropstatement},
     {atom_ignore, dropstatement},
@@ -292,23 +294,16 @@ std::array<StatementEntry, 32> statements = {{
     {atom_enum, localstatement},
     {atom_global, globalstatement},
     {atom_local, localstatement},
-    {atom_exit, exitstatement},
 }};
 
-// Where each atom id's statement stands in `statements` (from 1; 0: the line is a command), so that
-// the executor finds a line's statement in one step. Atom ids fit in 14 bits.
+// Where each atom id's statement stands in kStatements (from 1; 0: none), so that the executor finds a
+// line's statement in one step. Atom ids fit in 14 bits.
 constexpr int32_t kStatementIds = 16384;
-std::array<uint8_t, kStatementIds> statementindex{};
-
-void indexstatements() {
-    statementindex.fill(0);
-    for (size_t i = 0; i < statements.size(); i++) {
-        const StatementEntry& e = statements[i];
-        if (e.fn && e.id >= 0 && e.id < kStatementIds) statementindex[size_t(e.id)] = uint8_t(i + 1);
-    }
-}
-
-const bool statementsindexed = (indexstatements(), true);
+constexpr std::array<uint8_t, kStatementIds> kStatementIndex = [] {
+    std::array<uint8_t, kStatementIds> index{};
+    for (size_t i = 0; i < kStatements.size(); i++) index[size_t(kStatements[i].id)] = uint8_t(i + 1);
+    return index;
+}();
 
 }  // namespace
 
@@ -336,26 +331,11 @@ int16_t exitstatement(BlockState* st, Atom* stmt) {
     return kErrExitOther;
 }
 
-void setstatement(int32_t atomid, StatementFn fn) {
-    for (StatementEntry& e : statements)
-        if (e.fn && e.id == atomid) {
-            e.fn = fn;
-            indexstatements();
-            return;
-        }
-    if (!fn) return;
-    for (StatementEntry& e : statements)
-        if (!e.fn) {
-            e = {atomid, fn};
-            break;
-        }
-    indexstatements();
-}
-
 StatementFn statementfor(int32_t atomid) {
     if (atomid < 0 || atomid >= kStatementIds) return nullptr;
-    const uint8_t i = statementindex[size_t(atomid)];
-    return i ? statements[size_t(i - 1)].fn : nullptr;
+    if (StatementFn fn = controlstatement(atomid)) return fn;
+    const uint8_t i = kStatementIndex[size_t(atomid)];
+    return i ? kStatements[size_t(i - 1)].fn : nullptr;
 }
 
 Atom* nextstatement(Atom* stmt) {

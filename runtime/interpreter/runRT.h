@@ -1,10 +1,10 @@
 // The statement executor: runs a block of whole lines of a lexed script inside one handler invocation.
 //
-// Each line is a statement. Its first atom selects a statement routine from one table: the
-// declarations (global, local, enum, constant, globals), return, pass, exit and the drop verdicts are
-// this module's; the control structures (if, else, repeat, next, switch, case, try, catch, throw, end)
-// join the table with `setstatement`. Any other line is a command, handed whole to `sendmes` from the
-// running handler's slot, so that the scripts see it before the externals and the built-ins.
+// Each line is a statement. Its first atom selects a statement routine from two constant tables: the
+// control structures' (if, else, repeat, next, exit, switch, case, try, catch, throw, end: controlRT.h)
+// first, then this module's, the declarations (global, local, enum, constant, globals), return, pass
+// and the drop verdicts. Any other line is a command, handed whole to `sendmes` from the running
+// handler's slot, so that the scripts see it before the externals and the built-ins.
 //
 // Between statements the executor keeps the program alive through the interpreter hooks of sendRT.h
 // (busy cursor, sound, window flushing, the autorelease pool, the abort key).
@@ -36,9 +36,7 @@ struct BlockState {
 // routine).
 using StatementFn = int16_t (*)(BlockState* st, Atom* stmt);
 
-// Installs (or with nullptr removes) the routine of the statements that begin with the atom id. The
-// control structures install theirs at start-up; a line whose first atom has none is a command.
-void setstatement(int32_t atomid, StatementFn fn);
+// The routine of the statements that begin with the atom id, null when none (the line is a command).
 StatementFn statementfor(int32_t atomid);
 
 // Runs the block from `first` up to `end` for the handler whose name atom is `name`. 0 when it ran to

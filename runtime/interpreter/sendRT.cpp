@@ -23,9 +23,6 @@
 
 namespace {
 
-// Pacing: the tick count the previous send saw and the tick of the next poll.
-uint32_t lastticks = 0;
-uint32_t nextpoll = 0;
 
 constexpr LevelRecord dummylevl{nilhandle, nullptr, nullptr, nullptr, 0, 13, 44, 32};
 
@@ -41,19 +38,22 @@ bool endsline(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
 }
 
+// Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
+// tick of the next poll has passed (both kept in the record).
 void pacing() {
     const InterpHooks& hooks = mainglobals.hooks.interp;
     if (!hooks.tickcount) return;
+    InterpreterState& st = mainglobals.interpreter;
     uint32_t now = hooks.tickcount();
-    if (now != lastticks) {
+    if (now != st.lastticks) {
         mainglobals.flushpending = 1;
         if (hooks.checkflush) hooks.checkflush(now);
-        lastticks = now;
+        st.lastticks = now;
     }
-    if (int32_t(now - nextpoll) > 0) {
+    if (int32_t(now - st.nextpoll) > 0) {
         int32_t interval =
             mainglobals.isfront ? mainglobals.foregroundscripttime : mainglobals.backgroundscripttime;
-        nextpoll = now + uint32_t(interval);
+        st.nextpoll = now + uint32_t(interval);
         if (hooks.checkflush) hooks.checkflush(now);
     }
 }

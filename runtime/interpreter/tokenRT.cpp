@@ -8,8 +8,6 @@
 
 #include <cstdio>
 
-uint8_t* tokentext = nullptr;
-
 namespace {
 
 // Names of the ids that have no spelling of their own but a name inside the runtime.
@@ -35,6 +33,27 @@ void debugmessage(const char* text) {
     std::fprintf(stderr, "%s\n", text);
 }
 
+// Calls visit(entry, offset) for every entry in dictionary order until it answers true; the offset is
+// where the entry's lowered copy begins in tokentext (hashtokens files the copies one after the other,
+// skipping empty spellings).
+template <class Visit> void eachentry(Visit visit) {
+    int32_t next = 0;
+    for (const LetterIndex* letter = vect; letter->table; letter++) {
+        for (int16_t i = 0; i < letter->count; i++) {
+            const TokenEntry& entry = letter->table[i];
+            if (visit(entry, next)) return;
+            if (entry.spelling[0]) next += 1 + entry.spelling[0];
+        }
+    }
+}
+
+// The spelling handed out for the entry: its lowered copy once hashtokens filed it, else the table's.
+const uint8_t* spellingat(const TokenEntry& entry, int32_t offset) {
+    const InterpreterState& st = mainglobals.interpreter;
+    if (!st.tokentext || !entry.spelling[0] || offset >= st.tokentextused) return entry.spelling;
+    return st.tokentext + offset;
+}
+
 }  // namespace
 
 uint32_t ElfHash(const uint8_t* bytes, int16_t length) {
@@ -45,15 +64,16 @@ uint32_t ElfHash(const uint8_t* bytes, int16_t length) {
 
 int16_t hashtokens() {
     // A second call starts from a fresh table; the spellings in tokentext are rewritten in place.
+    InterpreterState& st = mainglobals.interpreter;
     if (validhandle(mainglobals.tokenhash)) DebugDisposeHandle(mainglobals.tokenhash);
     mainglobals.tokenhash = DebugNewHandleClear(tokenhashslots * 4);
     if (!validhandle(mainglobals.tokenhash)) {
         mainglobals.tokenhash = nilhandle;
         return kErrNoMemory;
     }
-    if (!tokentext) {
-        tokentext = reinterpret_cast<uint8_t*>(NewPtrClear(tokentextsize));
-        if (!tokentext) {
+    if (!st.tokentext) {
+        st.tokentext = reinterpret_cast<uint8_t*>(NewPtrClear(tokentextsize));
+        if (!st.tokentext) {
             DebugDisposeHandle(mainglobals.tokenhash);
             mainglobals.tokenhash = nilhandle;
             return kErrNoMemory;
@@ -61,9 +81,10 @@ int16_t hashtokens() {
     }
     uint32_t* slots = reinterpret_cast<uint32_t*>(HandlePtr(mainglobals.tokenhash));
     int32_t next = 0;
-    for (LetterIndex* letter = vect; letter->table; letter++) {
+    st.tokentextused = 0;
+    for (const LetterIndex* letter = vect; letter->table; letter++) {
         for (int16_t i = 0; i < letter->count; i++) {
-            TokenEntry& entry = letter->table[i];
+            const TokenEntry& entry = letter->table[i];
             const uint8_t* spelling = entry.spelling;
             uint8_t length = spelling[0];
             if (length == 0) continue;
@@ -71,12 +92,11 @@ int16_t hashtokens() {
                 debugmessage("Error! Token hash table overflow!");
                 return 1;
             }
-            uint8_t* copy = tokentext + next;
-            // Spellings already lowered by an earlier call sit at this very place: copying byte by byte
-            // from the front rewrites them unchanged.
+            uint8_t* copy = st.tokentext + next;
+            // Spellings already lowered by an earlier call sit at this very place and are rewritten
+            // unchanged.
             copy[0] = length;
             for (int32_t k = 1; k <= length; k++) copy[k] = lowertable[spelling[k]];
-            entry.spelling = copy;
             int32_t slot = int32_t(ElfHash(copy + 1, length) % tokenhashmodulus) * tokenhashgroup;
             while (slot <= tokenhashlastslot && slots[slot] != 0) slot++;
             if (slot > tokenhashlastslot) {
@@ -85,6 +105,7 @@ int16_t hashtokens() {
             }
             slots[slot] = (uint32_t(next + 1) << 16) | uint16_t(entry.id);
             next += 1 + length;
+            st.tokentextused = next;
         }
     }
     return 0;
@@ -113,13 +134,19 @@ int16_t stringtotoken(const uint8_t* text, int16_t length) {
 
 ConstStringPtr tokentostring(int16_t id) {
     tokenhashtable();  // the spellings handed out are the lowered copies
-    for (const LetterIndex* letter = vect; letter->table; letter++)
-        for (int16_t i = 0; i < letter->count; i++)
-            if (letter->table[i].id == id) return letter->table[i].spelling;
+    const TokenEntry* unknown = &vect['u' - 'a'].table[vect['u' - 'a'].count - 1];
+    const uint8_t* found = nullptr;
+    const uint8_t* fallback = nullptr;  // the unknown entry's spelling, taken on the way
+    eachentry([&](const TokenEntry& entry, int32_t offset) {
+        if (&entry == unknown) fallback = spellingat(entry, offset);
+        if (entry.id != id) return false;
+        found = spellingat(entry, offset);
+        return true;
+    });
+    if (found) return found;
     for (const InternalName& n : internalnames)
         if (n.id == id) return n.name;
-    const LetterIndex& u = vect['u' - 'a'];
-    return u.table[u.count - 1].spelling;
+    return fallback;  // the walk went through every entry, the unknown one too
 }
 
 int16_t getsynonyms(int16_t id, StringPtr word) {
@@ -129,15 +156,21 @@ int16_t getsynonyms(int16_t id, StringPtr word) {
     word[0] = 0;
     tokenhashtable();
     int16_t listed = 0;
-    for (const LetterIndex* letter = vect; letter->table; letter++) {
-        for (int16_t i = 0; i < letter->count; i++) {
-            const TokenEntry& entry = letter->table[i];
-            if (entry.id != id || myequalstring(entry.spelling, met)) continue;
-            static const uint8_t comma[2] = {1, ','};
-            appendstring(comma, word);
-            appendstring(entry.spelling, word);
-            listed = 1;
-        }
-    }
+    eachentry([&](const TokenEntry& entry, int32_t offset) {
+        const uint8_t* spelling = spellingat(entry, offset);
+        if (entry.id != id || myequalstring(spelling, met)) return false;
+        static const uint8_t comma[2] = {1, ','};
+        appendstring(comma, word);
+        appendstring(spelling, word);
+        listed = 1;
+        return false;
+    });
     return listed;
+}
+
+void disposetokens() {
+    auto& st = mainglobals.interpreter;
+    if (st.tokentext) DisposePtr(reinterpret_cast<Ptr>(st.tokentext));
+    st.tokentext = nullptr;
+    st.tokentextused = 0;
 }

@@ -1,11 +1,12 @@
 // The keyword dictionary: every word of the language with its fixed 16-bit atom id.
 //
 // The letter tables tab_a .. tab_z (tokenRT_table.cpp, generated from tools/keywords/vocabulary.txt) hold
-// each spelling in mixed case with its id; `vect` indexes them and ends with a null entry. At start-up
-// `hashtokens` copies every spelling lower-cased into `tokentext`, points the entry at that copy and files
-// it in the keyword hash table of `mainglobals`. From then on `stringtotoken` turns a word into its id (4
-// for any other word), `tokentostring` turns an id back into its first spelling, and `getsynonyms` lists
-// the other spellings of an id.
+// each spelling in mixed case with its id; `vect` indexes them and ends with a null entry. All of them
+// are constant. At start-up `hashtokens` copies every spelling lower-cased into the record's `tokentext`
+// (mainglobals.interpreter), one after the other in dictionary order, and files each copy in the
+// keyword hash table of `mainglobals`. From then on `stringtotoken` turns a word into its id (4 for any
+// other word), `tokentostring` turns an id back into its first spelling (the lowered copy), and
+// `getsynonyms` lists the other spellings of an id.
 //
 // The hash table is 12,840 four-byte slots in groups of 8: a word hashing to h (ElfHash modulo 1,597) is
 // filed in the first free slot from 8h on. A slot holds 0 (empty) or the entry it stands for, as
@@ -19,16 +20,14 @@
 #include <cstring>
 
 struct TokenEntry {
-    const uint8_t* spelling;  // length-prefixed; lower case once hashtokens has run
+    const uint8_t* spelling;  // length-prefixed, in mixed case
     int16_t id;
 };
 struct LetterIndex {
-    TokenEntry* table;  // null in the end mark behind z
+    const TokenEntry* table;  // null in the end mark behind z
     int16_t count;
 };
-extern LetterIndex vect[27];
-// The lowered spellings, one length byte and the characters each; allocated once by hashtokens.
-extern uint8_t* tokentext;
+extern const LetterIndex vect[27];
 
 inline constexpr uint32_t tokenhashmodulus = 1597;
 inline constexpr int32_t tokenhashgroup = 8;
@@ -52,8 +51,10 @@ inline constexpr uint32_t elfstep(uint32_t h, uint8_t b) {
 uint32_t ElfHash(const uint8_t* bytes, int16_t length);
 
 // Builds tokentext and the hash table: 0 done, 37 no memory, 1 the table overflowed (what was filed
-// stays usable). A second call rebuilds the table.
+// stays usable). A second call rebuilds the table; after a reset of the record it builds them anew.
 int16_t hashtokens();
+// Frees what hashtokens made (the end of a run that goes on in the same process).
+void disposetokens();
 
 // The id of the word (any case; the text is not changed), 4 when it is no keyword. Builds the
 // dictionary first when hashtokens has not run.
@@ -74,7 +75,7 @@ const uint32_t* tokenhashtable();
 // Probes for a word already lowered, whose ElfHash is `hash`: the id, or 4. The lexer calls this inline.
 inline int16_t tokenprobe(const uint32_t* slots, const uint8_t* lowered, int32_t length, uint32_t hash) {
     if (!slots || length <= 0 || length > 255) return atom_unknown;
-    const uint8_t* text = tokentext;
+    const uint8_t* text = mainglobals.interpreter.tokentext;
     for (int32_t s = int32_t(hash % tokenhashmodulus) * tokenhashgroup; s <= tokenhashlastslot; s++) {
         uint32_t v = slots[s];
         if (v == 0) return atom_unknown;

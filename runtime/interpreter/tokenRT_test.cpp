@@ -70,7 +70,7 @@ TEST(KeywordDictionary, EveryEntryLandsInsideItsOwnGroup) {
     for (int32_t s = 0; s < tokenhashslots; s++) {
         if (!slots[s]) continue;
         filled++;
-        const uint8_t* spelling = tokentext + (slots[s] >> 16) - 1;
+        const uint8_t* spelling = mainglobals.interpreter.tokentext + (slots[s] >> 16) - 1;
         int32_t group = int32_t(ElfHash(spelling + 1, spelling[0]) % tokenhashmodulus);
         EXPECT_GE(s, group * 8) << pstr(spelling);
         EXPECT_LT(s, group * 8 + 6) << pstr(spelling);

@@ -151,11 +151,13 @@ Handle newvarcell(bool readonly) {
 
 void getitvars(Handle table, VarRecord* out) {
     static const uint8_t kIt[] = {2, 'i', 't'};
-    static uint32_t itkey = [] {
-        uint32_t k;
-        getkey(kIt, &k);
-        return k;
-    }();
+    // The name key of "it", taken on first use and kept in the record.
+    ObjectRefsState& st = mainglobals.objectrefs;
+    if (!st.itkeytaken) {
+        getkey(kIt, &st.itkey);
+        st.itkeytaken = 1;
+    }
+    const uint32_t itkey = st.itkey;
     int32_t n = countvars(table);
     for (int32_t i = 0; i < n; i++) {
         VarRecord r = recordat(table, i);

@@ -14,7 +14,9 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/startupRT.h"
 #include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/functions/lcacheRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/tokenRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/types/errors.h"
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -256,13 +259,19 @@ void tvshutdown() {
     }
     dumpglobs(0);
     DisposeOffScreen();
+    freelcache();
+    disposetokens();
     for (const void* bundle : g.bridgebundles)
         if (bundle) CFRelease(bundle);
     g = MainGlobals{};
 }
 
 int16_t tvstartup(int argc, char** argv) {
+    // The record starts afresh; only the folder the bridge bundles are loaded from, which the caller may
+    // have set before (setprivateframeworksfolder), is kept.
+    std::string frameworks = std::move(mainglobals.cocoabridge.folder);
     mainglobals = MainGlobals{};
+    mainglobals.cocoabridge.folder = std::move(frameworks);
     MainGlobals& g = mainglobals;
     g.filesearch = 1;
     g.mainbundle = CFBundleGetBundlePath();

@@ -39,17 +39,17 @@ constexpr char kMessageBoxOwner[] = "message box";
 constexpr char kHandlerName[] = "msgboxline";
 
 // The terminal's message box: a put into the message box sends putMessage to the current card, which
-// shows the box; without a card window the box is shown at once.
+// shows the box; without a card window the box is shown at once. Whether it was shown is kept in the
+// record (mainglobals.player.terminalshown).
 class TerminalMessageBox final : public MessageBoxSeam {
   public:
     int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) override {
         (void)mode;
         (void)window;
         if (message[0] == kPutMessage[0] && std::memcmp(message + 1, kPutMessage + 1, message[0]) == 0)
-            shown = true;
+            mainglobals.player.terminalshown = 1;
         return 0;
     }
-    bool shown = false;
 };
 TerminalMessageBox gTerminalBox;
 
@@ -205,7 +205,7 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
         const int32_t first = n ? atoms[0].id : 0;
         const bool message = n && (isatomcommand(first) || statementfor(first) ||
                                    (first == atom_unknown && !isvariable(&atoms[0], text, vars)));
-        gTerminalBox.shown = false;
+        mainglobals.player.terminalshown = 0;
         int16_t answer = kErrNotHandled;
         if (n && statementfor(first)) {
             answer = runstatementline(line, &path->slots[0]);
@@ -224,11 +224,11 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
                 answer = kErrUnknownCommand;
             if (answer == 0) {
                 showvalue(&value);
-                gTerminalBox.shown = true;
+                mainglobals.player.terminalshown = 1;
             }
             if (value.kind == kFredOwner) disposfred(&value);
         }
-        *shown = gTerminalBox.shown;
+        *shown = mainglobals.player.terminalshown != 0;
         err = answer > 0 ? answer : 0;
         mainglobals.senddepth -= 1;
     }
@@ -266,7 +266,7 @@ void drawvalue(const fred* value, int16_t) {
     if (HandleIsLive(mainglobals.msgboxtext)) SetHandleSize(mainglobals.msgboxtext, 0);
     fred copy = *value;
     showvalue(&copy);
-    gTerminalBox.shown = true;
+    mainglobals.player.terminalshown = 1;
 }
 
 namespace {
@@ -295,9 +295,9 @@ int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     if (window && !beginswithstatement(line)) {
         // A project is open: the line goes along the card's message path as the senders enter it; the
         // outermost send has reported its error already.
-        gTerminalBox.shown = false;
+        mainglobals.player.terminalshown = 0;
         ::msgboxline(line, window);
-        *shown = gTerminalBox.shown;
+        *shown = mainglobals.player.terminalshown != 0;
         resetpass();
     } else {
         err = enterline(line, kLevelMessageBox, shown);
@@ -325,8 +325,8 @@ void reportscripterror(int16_t n) {
 
 int runterminal(FILE* in, FILE* out) {
     // What the opening project's handlers or the launch messages showed before the first line.
-    if (gTerminalBox.shown) writeshown(out);
-    gTerminalBox.shown = false;
+    if (mainglobals.player.terminalshown) writeshown(out);
+    mainglobals.player.terminalshown = 0;
     std::string line;
     for (;;) {
         line.clear();

@@ -215,9 +215,8 @@ const StartupInstall kStartupInstalls[] = {
     {"inithiers", "interpreter", calling<inithiers>},
     {"initface", "interpreter", initface},
     {"initlevels", "interpreter", calling<initlevels>},
-    // The control structures: their queues and their statements in the executor's table.
+    // The control structures' queues.
     {"initqueues", "interpreter", initqueues},
-    {"installcontrol", "interpreter", calling<installcontrol>},
     // The sends' services: the built-in command and function dispatchers as the last stop of a message,
     // the error position that every failing statement posts, the timed flush of the card windows'
     // buffers (the shell's), and the queue fitting after each handler.

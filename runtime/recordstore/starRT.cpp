@@ -166,7 +166,7 @@ int16_t starheadsound(const StarHeader* h, int64_t filesize, int64_t* tail) {
 }
 
 uint32_t stardatetime() {
-    static uint32_t last = 0;
+    uint32_t& last = mainglobals.recordstore.lastdatetime;
     uint32_t now = uint32_t(std::time(nullptr)) + kMacEpochOffset;
     if (now <= last) now = last + 1;
     if (now == 0) now = 1;

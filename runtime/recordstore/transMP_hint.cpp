@@ -8,8 +8,6 @@
 
 #include <cstring>
 
-TEHandle passte = 0;
-
 namespace {
 
 constexpr uint8_t kBullet = 0xA5;
@@ -43,10 +41,12 @@ int16_t checkpassword() {
 }
 
 void newpasste() {
+    TEHandle& passte = mainglobals.recordstore.passte;
     if (!passte) passte = messageboxseam().TENew();
 }
 
 void disposepasste() {
+    TEHandle& passte = mainglobals.recordstore.passte;
     if (!passte) return;
     MessageBoxSeam& m = messageboxseam();
     // The typed password must not outlive the dialog: overwrite it, then empty the record.
@@ -59,6 +59,7 @@ void disposepasste() {
 }
 
 bool PtransMPpassfilter(DialogRef dialog, EventRecord* event, int16_t* itemhit) {
+    const TEHandle passte = mainglobals.recordstore.passte;
     MessageBoxSeam& m = messageboxseam();
     m.dlogcursor(dialog);
     const WindowRef window = m.GetDialogWindow(dialog);

@@ -7,17 +7,15 @@
 //
 // The project password belongs to the editor's build of the store: `checkpassword` grants access at
 // once here. The password dialog's filter shows bullets in the dialog's text item while the typed
-// characters go to a hidden text-edit record, `passte`; the code that runs the dialog makes that record
-// with `newpasste` before and disposes of it with `disposepasste` after, which clears the typed password
-// first. Dialogs and text-edit records are reached through the message-box seam. Main thread only.
+// characters go to a hidden text-edit record, `passte` (mainglobals.recordstore.passte); the code that runs
+// the dialog makes that record with `newpasste` before and disposes of it with `disposepasste` after, which
+// clears the typed password first. Dialogs and text-edit records are reached through the message-box seam.
+// Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/seams/MessageBoxSeam.h"
 
 #include <cstdint>
-
-// The hidden record that receives the typed password (0 when none).
-extern TEHandle passte;
 
 // Calls the hash (mainglobals.hooks.store.hinthash; while it is empty the runtime's, which clears the
 // mask) for the characters of every field spot's text (kind 2) of the spot list, in order. A field

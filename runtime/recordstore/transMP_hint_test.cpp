@@ -94,7 +94,7 @@ struct PasswordFixture : ::testing::Test {
         return decided;
     }
     std::string shown() { return seams.msg.records[item].text; }
-    std::string typed() { return seams.msg.records[passte].text; }
+    std::string typed() { return seams.msg.records[mainglobals.recordstore.passte].text; }
 };
 
 TEST_F(PasswordFixture, TypedCharactersShowAsBullets) {
@@ -139,9 +139,9 @@ TEST_F(PasswordFixture, UpdatesDrawTheDialogAndDisposingClearsThePassword) {
               (fakes::Log{"dlogcursor", "BeginUpdate", "setdefault", "DrawDialog", "EndUpdate"}));
     key('s');
     key('e');
-    TEHandle record = passte;
+    TEHandle record = mainglobals.recordstore.passte;
     disposepasste();
-    EXPECT_EQ(passte, 0u);
+    EXPECT_EQ(mainglobals.recordstore.passte, 0u);
     EXPECT_TRUE(seams.msg.records[record].disposed);
     EXPECT_EQ(seams.msg.records[record].atdispose, "");  // no password left behind
 }

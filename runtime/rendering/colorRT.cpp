@@ -80,8 +80,7 @@ void setcolors(uint8_t fore, uint8_t back, bool dim, const GreyRule& rule) {
 }  // namespace
 
 CaptureState& capturestate() {
-    static CaptureState state{0, nullptr};
-    return state;
+    return mainglobals.rendering.capture;
 }
 
 void setfillforeback(uint8_t fore, uint8_t back) {

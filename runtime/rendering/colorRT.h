@@ -8,6 +8,7 @@
 // on the current port. Main thread only.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/core/mainglobals.h"
 
 #include <cstdint>
 
@@ -23,9 +24,6 @@ void shadowpat(int16_t style);
 // Appends the bytes to the growable data handle given as the consumer's information; answers count.
 size_t PutBytes(void* info, const void* bytes, size_t count);
 
-// The crutch-picture recording state the drawing routines raise (statics of the rendering code).
-struct CaptureState {
-    int16_t capturing;  // gCapturingPDF
-    const void* spot;   // gCaptureSpot: the SpotRecord being recorded
-};
+// The crutch-picture recording state the drawing routines raise (CaptureState, runtime/core/subsystems.h:
+// mainglobals.rendering.capture).
 CaptureState& capturestate();

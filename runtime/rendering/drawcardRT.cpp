@@ -45,7 +45,6 @@ constexpr ToolModes kToolModes[] = {
 
 // ---- the window record ----
 
-int32_t gDispatches = 0;
 
 // ---- the dispatch by style ----
 
@@ -296,13 +295,12 @@ void drawlivefield(CGrafPtr port) {
 }  // namespace
 
 LiveObjects& liveobjects() {
-    static LiveObjects live;
-    return live;
+    return mainglobals.rendering.live;
 }
 
 
 int32_t drawdispatchcount() {
-    return gDispatches;
+    return mainglobals.rendering.dispatches;
 }
 
 void drawmodes(int16_t tool, int16_t theback, int16_t* backmode, int16_t* cardmode) {
@@ -446,7 +444,7 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     }
     drawscratchregion();
     if (windowseam().IsMetalWindow(w.window)) setstandarderaseprocs(port);
-    gDispatches++;
+    mainglobals.rendering.dispatches++;
     drawroutine(spottype(&spot))(DrawCall{&spot, mode, spots, index, depth, port});
     if (mainglobals.drawdirty) {
         checkerr(changevir(w.path, w.cardid), "source/c/draw2RT", "lowdrawspots", 1857);

@@ -11,6 +11,7 @@
 // drawing-pass statics and the spot being drawn, drawpassRT.h) exists only during a pass.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/objdesc.h"
 
@@ -36,18 +37,7 @@ void drawmodes(int16_t tool, int16_t theback, int16_t* backmode, int16_t* cardmo
 // The objects being edited live: each is skipped in its layer and drawn on top by `backspot`. The field
 // editing, the text graphic editing and the painting fill these in; none is edited while the index is
 // negative.
-struct LiveObject {
-    Handle list = nilhandle;  // the spot list it belongs to
-    int16_t index = -1;
-    WEReference text = 0;  // its text instance (fields and text graphics)
-    WindowRef window = 0;  // the card window it is edited in
-};
-struct LiveObjects {
-    LiveObject field;        // the field being edited
-    LiveObject graphic;      // the text graphic being edited
-    LiveObject bitmap;       // the bitmap being painted
-    CTabHandle fieldclut{};  // the colour table of the edited field's layer
-};
+// The record (LiveObjects, runtime/core/subsystems.h) is mainglobals.rendering.live.
 LiveObjects& liveobjects();
 
 

@@ -50,8 +50,7 @@ Handle altblock(const WindRecord* w, int32_t kind, Size size) {
 }  // namespace
 
 DrawPass& drawpass() {
-    static DrawPass pass;
-    return pass;
+    return mainglobals.rendering.pass;
 }
 
 RgnHandle drawpassregion() {

@@ -11,26 +11,12 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
-struct DrawPass {
-    // The Quartz statics of the pass.
-    int16_t gWindowUsesQuartz = 0;
-    int16_t gWindowHasShadows = 0;
-    float gWindowBlur = 0;
-    float gWindowShadowOffset[2] = {0, 0};  // width, height (the vertical part negated for Quartz)
-    // The spot being drawn: its list and index (-1 when none).
-    Handle drawlist{};
-    int16_t drawindex = -1;
-    int16_t groupflag = 0;       // the members of a group are being drawn
-    int16_t capturing = 0;       // the capture flag
-    Rect capturerect{};          // what a capture draws: spots outside it are skipped
-    int16_t clipboardimage = 0;  // the clipboard-image flag
-    RgnHandle passregion{};      // the port's visible region at the start of a card pass
-    RgnHandle scratch{};         // the scratch region (the clip kept around a crutch recording)
-};
+// The pass (DrawPass, runtime/core/subsystems.h) is mainglobals.rendering.pass.
 DrawPass& drawpass();
 
 // The two regions, made on first use (nil when memory runs out).

@@ -232,7 +232,8 @@ int16_t OffToOnScreen(const Rect* source, const Rect* destination, int16_t mode,
 }
 
 CGColorSpaceRef GetGenericRGBColorspace() {
-    static CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
+    CGColorSpaceRef& space = mainglobals.rendering.genericrgb;  // made on first use, kept for the run
+    if (!space) space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
     return space;
 }
 

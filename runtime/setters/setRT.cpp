@@ -447,8 +447,13 @@ constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_NAME(setgl
                                              TV_NAME(neverproc) TV_OBJECT_SETTERS(TV_NAME)};
 #undef TV_NAME
 
-// The setters chosen so far, by property atom less atom_firstproperty.
-std::array<SetterProc, atom_lastproperty - atom_firstproperty + 1> setprocs{};
+// The setter of every property atom, by atom less atom_firstproperty (nullptr, kSet65, for the calendar
+// properties that answer 65).
+constexpr auto kSetProcs =
+    procsbyid<SetterProc, atom_lastproperty - atom_firstproperty + 1>(atom_firstproperty, [](int32_t id) {
+        const SetterRow* row = findrowbyid(kSetters, id);
+        return row ? row->proc : neverproc;
+    });
 
 }  // namespace
 
@@ -464,7 +469,7 @@ const char* settername(int32_t id) {
 }
 
 SetterProc cachedsetter(int32_t id) {
-    return isatomproperty(id) ? setprocs[size_t(id - atom_firstproperty)] : nullptr;
+    return isatomproperty(id) ? kSetProcs[size_t(id - atom_firstproperty)] : nullptr;
 }
 
 int16_t nowriteproc(HierSlot*, Atom*, const uint8_t*, Handle, int16_t) {
@@ -479,14 +484,7 @@ int16_t comset(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     Atom* from = atom + 1;
     const int32_t id = from->id == atom_the ? from[1].id : from->id;
     if (HandleIsLive(mainglobals.resulttext)) SetHandleSize(mainglobals.resulttext, 0);
-    SetterProc proc = nullptr;
-    if (isatomproperty(id)) {
-        SetterProc& slot = setprocs[size_t(id - atom_firstproperty)];
-        proc = slot ? slot : setterproc(id);
-        if (proc == kSet65) return kErrReadOnlyProperty;
-        slot = proc;
-    } else {
-        proc = setterproc(id);
-    }
+    const SetterProc proc = isatomproperty(id) ? kSetProcs[size_t(id - atom_firstproperty)] : setterproc(id);
+    if (proc == kSet65) return kErrReadOnlyProperty;
     return proc(context, from, script, vartable, int16_t(id));
 }

@@ -2,10 +2,10 @@
 // its atom and calls it with the statement's atoms from the word after "set". Each setter parses the rest
 // of the statement (the optional "the", the object, "to" and the value) itself.
 //
-// A setter is chosen once per property atom from the setter table (setRT.cpp) and kept in `setprocs`,
-// indexed by the atom less 4001; atoms outside 4001..4366 (user-property words, name forms, object and
-// function words) walk the table on every statement. Seven calendar properties answer 65 at once and are
-// never kept. Setters not built yet answer 43 as `neverproc` does. comset posts nothing itself: the
+// A setter is chosen per property atom from the setter table (setRT.cpp) once, at compile time, into a
+// constant table indexed by the atom less 4001; atoms outside 4001..4366 (user-property words, name
+// forms, object and function words) walk the table on every statement. Seven calendar properties answer
+// 65 at once. Setters not built yet answer 43 as `neverproc` does. comset posts nothing itself: the
 // command dispatcher posts a positive answer once, at the command word. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
@@ -30,5 +30,6 @@ int16_t neverproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 // properties that answer 65 at once), and its name ("read-only" for those).
 SetterProc setterproc(int32_t id);
 const char* settername(int32_t id);
-// The setter kept for a property atom, or nullptr while none is (always for the calendar 65s).
+// The setter the table by atom holds for a property atom; nullptr for other atoms and for the calendar
+// 65s.
 SetterProc cachedsetter(int32_t id);

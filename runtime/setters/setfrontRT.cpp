@@ -25,7 +25,6 @@ struct AtomStackEntry {
     Atom* atom;
 };
 
-Handle atomstack{};  // entries in push order; the last is the top
 
 void logline(const char* line) {
     if (const SetLogHook sink = mainglobals.hooks.setter.setlog)
@@ -39,8 +38,10 @@ void misuse(const char* line) {
     logline(line);
 }
 
+// The stack is mainglobals.setters.atomstack: the entries in push order, the last the top.
 int32_t depth() {
-    return HandleIsLive(atomstack) ? int32_t(GetHandleSize(atomstack) / Size(sizeof(AtomStackEntry))) : 0;
+    const Handle stack = mainglobals.setters.atomstack;
+    return HandleIsLive(stack) ? int32_t(GetHandleSize(stack) / Size(sizeof(AtomStackEntry))) : 0;
 }
 
 Atom* lookup(const AtomStackEntry& e) {
@@ -53,7 +54,7 @@ Atom* lookup(const AtomStackEntry& e) {
 
 AtomStackEntry top() {
     AtomStackEntry e;
-    std::memcpy(&e, HandlePtr(atomstack) + size_t(depth() - 1) * sizeof e, sizeof e);
+    std::memcpy(&e, HandlePtr(mainglobals.setters.atomstack) + size_t(depth() - 1) * sizeof e, sizeof e);
     return e;
 }
 
@@ -90,9 +91,10 @@ void pushatom(HierSlot* context, Atom* atom) {
             e = {context->atoms, int32_t((at - base) / Size(sizeof(Atom))), nullptr};
         }
     }
-    if (!HandleIsLive(atomstack)) atomstack = DebugNewHandle(0);
-    if (!HandleIsLive(atomstack)) return;
-    PtrAndHand(&e, atomstack, Size(sizeof e));
+    Handle& stack = mainglobals.setters.atomstack;
+    if (!HandleIsLive(stack)) stack = DebugNewHandle(0);
+    if (!HandleIsLive(stack)) return;
+    PtrAndHand(&e, stack, Size(sizeof e));
 }
 
 Atom* readatom() {
@@ -109,7 +111,7 @@ void popatom(Atom** out) {
         return;
     }
     const AtomStackEntry e = top();
-    SetHandleSize(atomstack, Size(depth() - 1) * Size(sizeof e));
+    SetHandleSize(mainglobals.setters.atomstack, Size(depth() - 1) * Size(sizeof e));
     if (out) *out = lookup(e);
 }
 

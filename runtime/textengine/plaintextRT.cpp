@@ -3,6 +3,7 @@
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -41,12 +42,32 @@ struct Instance {
     std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
 };
 
-// The registry: slot i holds generation g; an instance's id is g << 16 | (i + 1).
+// The registry: slot i holds generation g; an instance's id is g << 16 | (i + 1). The slots are a handle
+// of the record (mainglobals.textengine.slots), made on first use; a slot owns its instance.
 struct Slot {
-    uint16_t generation = 1;
-    std::unique_ptr<Instance> instance;
+    uint16_t generation;
+    Instance* instance;  // null while the slot is free
 };
-std::vector<Slot> gSlots;
+
+size_t slotcount() {
+    const Handle slots = mainglobals.textengine.slots;
+    return validhandle(slots) ? size_t(GetHandleSize(slots)) / sizeof(Slot) : 0;
+}
+
+Slot& slotat(size_t index) {
+    return reinterpret_cast<Slot*>(HandlePtr(mainglobals.textengine.slots))[index];
+}
+
+// A new free slot behind the others (generation 1); false when memory is short.
+bool addslot() {
+    Handle& slots = mainglobals.textengine.slots;
+    if (!validhandle(slots)) slots = DebugNewHandle(0);
+    if (!validhandle(slots)) return false;
+    const size_t n = slotcount();
+    if (DebugSetHandleSize(slots, Size((n + 1) * sizeof(Slot))) != noErr) return false;
+    slotat(n) = Slot{1, nullptr};
+    return true;
+}
 
 int32_t length(const Instance& in) {
     return validhandle(in.text) ? int32_t(GetHandleSize(in.text)) : 0;
@@ -54,9 +75,9 @@ int32_t length(const Instance& in) {
 
 Instance* lookup(WEReference we) {
     const uint32_t index = (we & 0xFFFF) - 1;
-    if (we < 0x8000 || index >= gSlots.size()) return nullptr;
-    Slot& s = gSlots[index];
-    return s.instance && s.generation == (we >> 16) ? s.instance.get() : nullptr;
+    if (we < 0x8000 || index >= slotcount()) return nullptr;
+    const Slot& s = slotat(index);
+    return s.instance && s.generation == (we >> 16) ? s.instance : nullptr;
 }
 
 void defaultmetrics(int16_t size, FontInfo* info) {
@@ -122,24 +143,23 @@ class PlainTextEngine : public TextEngineSeam {
         in->features = options;
         in->style = defaultstyle();
         size_t i = 0;
-        while (i < gSlots.size() && gSlots[i].instance) i++;
-        if (i == gSlots.size()) {
-            if (i >= 0xFFFF) {
-                DebugDisposeHandle(in->text);
-                return kErrNoMemory;
-            }
-            gSlots.push_back(Slot{});
+        while (i < slotcount() && slotat(i).instance) i++;
+        if (i == slotcount() && (i >= 0xFFFF || !addslot())) {
+            DebugDisposeHandle(in->text);
+            return kErrNoMemory;
         }
-        gSlots[i].instance = std::move(in);
-        *out = (uint32_t(gSlots[i].generation) << 16) | uint32_t(i + 1);
+        Slot& s = slotat(i);
+        s.instance = in.release();
+        *out = (uint32_t(s.generation) << 16) | uint32_t(i + 1);
         return 0;
     }
     void WEDispose(WEReference we) override {
         Instance* in = lookup(we);
         if (!in) return;
         if (validhandle(in->text)) DebugDisposeHandle(in->text);
-        Slot& s = gSlots[(we & 0xFFFF) - 1];
-        s.instance.reset();
+        Slot& s = slotat((we & 0xFFFF) - 1);
+        delete s.instance;
+        s.instance = nullptr;
         // Generations skip the values that would make an id fall below 0x8000 or be 0xFFFFFFFF.
         s.generation = uint16_t(s.generation == 0xFFFE ? 1 : s.generation + 1);
     }
@@ -531,7 +551,7 @@ int16_t installtextengine() {
 
 int32_t weinstancecount() {
     int32_t n = 0;
-    for (const Slot& s : gSlots)
-        if (s.instance) n++;
+    for (size_t i = 0; i < slotcount(); i++)
+        if (slotat(i).instance) n++;
     return n;
 }

@@ -16,12 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 
-int16_t formlead = 1;
-int16_t formdeci = 1;
-int16_t formtrail = 0;
-int16_t formpound = 6;
-int16_t formsci = 0;
-
 namespace {
 
 bool isdigitbyte(uint8_t c) {
@@ -48,35 +42,31 @@ bool cftoshort(CFStringRef s, StringPtr dst) {
     return true;
 }
 
-// The largest and smallest decimal numbers with exponent 0 (the mantissa's range), taken once. When
-// they are the full 128-bit mantissa, no value with an exponent of at most 0 lies beyond them.
-struct Bounds {
-    NSDecimal upper, lower;
-    bool fullmantissa = false;
-    bool ready = false;
-};
-Bounds gBounds;
-
+// The largest and smallest decimal numbers with exponent 0 (the mantissa's range), taken once into the
+// record. When they are the full 128-bit mantissa, no value with an exponent of at most 0 lies beyond
+// them.
 void takebounds() {
-    if (gBounds.ready) return;
-    nsdMaximumDecimalNumber(&gBounds.upper);
-    NSDecimalSetExponent(&gBounds.upper, 0);
-    nsdMinimumDecimalNumber(&gBounds.lower);
-    NSDecimalSetExponent(&gBounds.lower, 0);
-    bool full = NSDecimalLength(&gBounds.upper) == 8 && !NSDecimalNegative(&gBounds.upper) &&
-                NSDecimalLength(&gBounds.lower) == 8 && NSDecimalNegative(&gBounds.lower);
+    ValueCoreState& b = mainglobals.valuecore;
+    if (b.boundsready) return;
+    nsdMaximumDecimalNumber(&b.upperbound);
+    NSDecimalSetExponent(&b.upperbound, 0);
+    nsdMinimumDecimalNumber(&b.lowerbound);
+    NSDecimalSetExponent(&b.lowerbound, 0);
+    bool full = NSDecimalLength(&b.upperbound) == 8 && !NSDecimalNegative(&b.upperbound) &&
+                NSDecimalLength(&b.lowerbound) == 8 && NSDecimalNegative(&b.lowerbound);
     for (int i = 0; i < 8; i++)
-        full = full && gBounds.upper.mantissa[i] == 0xFFFF && gBounds.lower.mantissa[i] == 0xFFFF;
-    gBounds.fullmantissa = full;
-    gBounds.ready = true;
+        full = full && b.upperbound.mantissa[i] == 0xFFFF && b.lowerbound.mantissa[i] == 0xFFFF;
+    b.fullmantissa = full ? 1 : 0;
+    b.boundsready = 1;
 }
 
 // A finite value within the bounds, so that plain text shows it. The value's own exponent settles the
 // common case; the platform's exact comparison (which orders finite values as the bridge does) the
 // rest.
 bool withinbounds(const NSDecimal* value) {
-    if (gBounds.fullmantissa && NSDecimalExponent(value) <= 0 && NSDecimalLength(value) <= 8) return true;
-    return NSDecimalCompare(value, &gBounds.upper) <= 0 && NSDecimalCompare(value, &gBounds.lower) >= 0;
+    const ValueCoreState& b = mainglobals.valuecore;
+    if (b.fullmantissa && NSDecimalExponent(value) <= 0 && NSDecimalLength(value) <= 8) return true;
+    return NSDecimalCompare(value, &b.upperbound) <= 0 && NSDecimalCompare(value, &b.lowerbound) >= 0;
 }
 
 // The decimal places and the count of integer digits of a double's text: the first from its mantissa's
@@ -133,11 +123,12 @@ bool readformat(Handle h, FormatCounts* c) {
 }
 
 void applycounts(const FormatCounts& c) {
-    formlead = c.lead;
-    formdeci = c.deci;
-    formtrail = c.trail;
-    formpound = c.pound;
-    formsci = c.sci;
+    ValueCoreState& fmt = mainglobals.valuecore;
+    fmt.formlead = c.lead;
+    fmt.formdeci = c.deci;
+    fmt.formtrail = c.trail;
+    fmt.formpound = c.pound;
+    fmt.formsci = c.sci;
 }
 
 void setbuiltindefault() {
@@ -150,9 +141,10 @@ void setbuiltindefault() {
 }  // namespace
 
 void formatdigits(int16_t* lead, int16_t* trail, int16_t* pound) {
-    *lead = formlead;
-    *trail = formtrail;
-    *pound = formpound;
+    const ValueCoreState& fmt = mainglobals.valuecore;
+    *lead = fmt.formlead;
+    *trail = fmt.formtrail;
+    *pound = fmt.formpound;
 }
 
 // ---- recognising and reading numbers ----
@@ -347,6 +339,7 @@ int16_t long_t_tostring(int64_t n, StringPtr dst) {
 }
 
 int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
+    const ValueCoreState& fmt = mainglobals.valuecore;  // the number format's counts
     if (nsdisminusinf(value)) {
         setshort(dst, "-INF", 4);
         return 1;
@@ -360,11 +353,11 @@ int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
         return 1;
     }
     takebounds();
-    if (formsci || !withinbounds(value)) {
-        cftoshort(nsdCreateScientificString(value, formtrail, formpound), dst);
+    if (fmt.formsci || !withinbounds(value)) {
+        cftoshort(nsdCreateScientificString(value, fmt.formtrail, fmt.formpound), dst);
         return 1;
     }
-    int16_t places = int16_t(formtrail + formpound);
+    int16_t places = int16_t(fmt.formtrail + fmt.formpound);
     if (maxplaces < places) places = maxplaces;
     if (places < 0) places = 0;
     // A value with no more decimals than the places is its own rounding (a zero's sign never shows).
@@ -386,7 +379,7 @@ int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
     }
     // Plain text has a digit before its point, so with at most one leading digit and no fixed decimals
     // asked for there is nothing to pad.
-    if (formlead <= 1 && formtrail <= 0) {
+    if (fmt.formlead <= 1 && fmt.formtrail <= 0) {
         nsdplainshort(&r, dst);
         return 1;
     }
@@ -402,13 +395,13 @@ int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
     uint8_t out[256];
     int o = 0;
     if (sign) out[o++] = '-';
-    for (int i = before; i < formlead && o < 255 - len + sign; i++) out[o++] = '0';
+    for (int i = before; i < fmt.formlead && o < 255 - len + sign; i++) out[o++] = '0';
     std::memcpy(out + o, s + 1 + sign, size_t(len - sign));
     o += len - sign;
-    if (formtrail > 0) {
+    if (fmt.formtrail > 0) {
         int after = haspoint ? len - sign - before - 1 : 0;
         if (!haspoint && o < 255) out[o++] = '.';
-        for (; after < formtrail && o < 255; after++) out[o++] = '0';
+        for (; after < fmt.formtrail && o < 255; after++) out[o++] = '0';
     }
     std::memcpy(dst + 1, out, size_t(o));
     dst[0] = uint8_t(o);
@@ -592,16 +585,16 @@ int16_t nsdecimaltofred(const NSDecimal* value, fred* cell) {
 // ---- the number format ----
 
 int16_t numlead() {
-    return formlead;
+    return mainglobals.valuecore.formlead;
 }
 int16_t numtrail() {
-    return formtrail;
+    return mainglobals.valuecore.formtrail;
 }
 int16_t numpound() {
-    return formpound;
+    return mainglobals.valuecore.formpound;
 }
 int16_t isformsci() {
-    return formsci;
+    return mainglobals.valuecore.formsci;
 }
 
 void initnumberformats() {
@@ -618,10 +611,10 @@ void resetnumberformat() {
 
 void initdefaultformat() {
     setbuiltindefault();
-    formlead = 1;
-    formdeci = 1;
-    formtrail = 0;
-    formpound = 6;
+    mainglobals.valuecore.formlead = 1;
+    mainglobals.valuecore.formdeci = 1;
+    mainglobals.valuecore.formtrail = 0;
+    mainglobals.valuecore.formpound = 6;
 }
 
 OSErr initformat() {

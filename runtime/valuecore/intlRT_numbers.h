@@ -84,12 +84,8 @@ int16_t doubletofred(double x, fred* cell);
 int16_t nsdecimaltofred(const NSDecimal* value, fred* cell);
 
 // ---- the number format ----
-// The five settings (module state, read through the accessors by the formatters elsewhere).
-extern int16_t formlead;   // digits required before the point
-extern int16_t formdeci;   // 1 when the format has a point
-extern int16_t formtrail;  // digits required after the point
-extern int16_t formpound;  // further optional digits after the point
-extern int16_t formsci;    // 1 for scientific notation
+// The five settings are mainglobals.valuecore.formlead, formdeci, formtrail, formpound and formsci
+// (read through the accessors by the formatters elsewhere).
 
 int16_t numlead();
 int16_t numtrail();

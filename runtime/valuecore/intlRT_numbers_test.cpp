@@ -1,5 +1,6 @@
 #include "runtime/valuecore/intlRT_numbers.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/fred_testkit.h"
 
 #include <cmath>
@@ -8,6 +9,14 @@
 using namespace fredkit;
 
 namespace {
+
+// The number format's five counts, as the record holds them.
+const int16_t& formlead = mainglobals.valuecore.formlead;
+const int16_t& formdeci = mainglobals.valuecore.formdeci;
+const int16_t& formtrail = mainglobals.valuecore.formtrail;
+const int16_t& formpound = mainglobals.valuecore.formpound;
+const int16_t& formsci = mainglobals.valuecore.formsci;
+
 struct Numbers : ::testing::Test {
     void SetUp() override { bridgeup(); }
     void TearDown() override {

@@ -28,8 +28,6 @@
 
 namespace {
 
-// The scratch region of EconomyFlush, made on first use and kept for the run.
-RgnHandle gDirtyScratch{};
 
 constexpr OSType kCreatorDAVA = kWindowPropertyCreator;
 constexpr OSType kTagFTIM = kWindowPropertyFlushTime;
@@ -213,9 +211,9 @@ int16_t addVolumeToList(int16_t vrefnum, StringPtr name) {
 int32_t buildbkgndtasks(Handle h) {
     using ListTasks = int (*)(CFStringRef * out);
     if (validhandle(h)) DebugSetHandleSize(h, 0);
-    if (!nsd || !nsd->list_tasks) return 0;
+    if (!nsd() || !nsd()->list_tasks) return 0;
     CFStringRef tasks = nullptr;
-    const int count = reinterpret_cast<ListTasks>(nsd->list_tasks)(&tasks);
+    const int count = reinterpret_cast<ListTasks>(nsd()->list_tasks)(&tasks);
     if (tasks) {
         cfstrtohand(tasks, h);
         CFRelease(tasks);
@@ -312,9 +310,11 @@ void EconomyFlush(GrafPtr port, RgnHandle region) {
         return;
     }
     if (!validregion(region)) return;
-    if (!validregion(gDirtyScratch)) gDirtyScratch = DebugNewRgn();
-    w.QDGetDirtyRegion(port, gDirtyScratch);
-    UnionRgn(gDirtyScratch, region, gDirtyScratch);
-    w.QDSetDirtyRegion(port, gDirtyScratch);
+    // The scratch region is made on first use and kept in the record for the run.
+    RgnHandle& scratch = mainglobals.valuecore.dirtyscratch;
+    if (!validregion(scratch)) scratch = DebugNewRgn();
+    w.QDGetDirtyRegion(port, scratch);
+    UnionRgn(scratch, region, scratch);
+    w.QDSetDirtyRegion(port, scratch);
     mainglobals.flushpending = 1;
 }

@@ -191,22 +191,22 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
 }
 
 TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
-    ASSERT_NE(nsd, nullptr);
-    BridgeProc saved = nsd->list_tasks;
+    ASSERT_NE(nsd(), nullptr);
+    BridgeProc saved = nsd()->list_tasks;
     using ListTasks = int (*)(CFStringRef*);
     ListTasks fake = [](CFStringRef* out) {
         *out = CFStringCreateWithCString(nullptr, "12\t0\t/bin/ls\r13\t1\t/bin/caf\xc3\xa9",
                                          kCFStringEncodingUTF8);
         return 2;
     };
-    nsd->list_tasks = reinterpret_cast<BridgeProc>(fake);
+    nsd()->list_tasks = reinterpret_cast<BridgeProc>(fake);
     Handle h = hand("stale");
     EXPECT_EQ(buildbkgndtasks(h), 2);
     EXPECT_EQ(fredkit::text(h), "12\t0\t/bin/ls\r13\t1\t/bin/caf\x8e");  // MacRoman
-    nsd->list_tasks = nullptr;
+    nsd()->list_tasks = nullptr;
     EXPECT_EQ(buildbkgndtasks(h), 0);
     EXPECT_EQ(GetHandleSize(h), 0);
-    nsd->list_tasks = saved;
+    nsd()->list_tasks = saved;
     DebugDisposeHandle(h);
 }
 

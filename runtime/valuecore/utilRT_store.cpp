@@ -45,6 +45,7 @@ bool settext(fred* cell, const uint8_t* bytes, int n) {
 // digits, a point when the format has fixed or optional decimals to show, formtrail fixed decimals and at
 // most formpound further ones. Never more than 255 bytes.
 void layoutinteger(ConstStr255Param s, StringPtr out) {
+    const ValueCoreState& fmt = mainglobals.valuecore;  // the number format's counts
     int len = s[0], i = 1;
     uint8_t buf[256];
     int o = 0;
@@ -61,12 +62,12 @@ void layoutinteger(ConstStr255Param s, StringPtr out) {
     int fracstart = intend + 1, fracend = len;
     while (fracend >= fracstart && s[fracend] == '0') fracend--;
     int frac = fracend >= fracstart ? fracend - fracstart + 1 : 0;
-    for (int z = formlead - (intend - intstart); z > 0; z--) put('0');
+    for (int z = fmt.formlead - (intend - intstart); z > 0; z--) put('0');
     for (int k = intstart; k < intend; k++) put(s[k]);
-    if (formdeci && (formtrail > 0 || (formpound > 0 && frac > 0))) put('.');
+    if (fmt.formdeci && (fmt.formtrail > 0 || (fmt.formpound > 0 && frac > 0))) put('.');
     int f = 0;
-    for (int t = 0; t < formtrail; t++) put(f < frac ? s[fracstart + f++] : uint8_t('0'));
-    for (int p = 0; p < formpound && f < frac; p++) put(s[fracstart + f++]);
+    for (int t = 0; t < fmt.formtrail; t++) put(f < frac ? s[fracstart + f++] : uint8_t('0'));
+    for (int p = 0; p < fmt.formpound && f < frac; p++) put(s[fracstart + f++]);
     std::memcpy(out + 1, buf, size_t(o));
     out[0] = uint8_t(o);
 }
@@ -111,8 +112,9 @@ int16_t formatfred(fred* cell, int16_t want) {
         s[0] = 0;
         // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
         // asks for more leading digits or for fixed decimals.
+        const ValueCoreState& fmt = mainglobals.valuecore;
         if (nsd2string(&cell->number, s, cell->type == kFredFraction ? 37 : 0) == 0 &&
-            (formlead > 1 || (formdeci && formtrail > 0))) {
+            (fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0))) {
             Str255 laid;
             layoutinteger(s, laid);
             if (!settext(cell, laid + 1, laid[0])) return 1;

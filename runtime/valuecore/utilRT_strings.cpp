@@ -258,13 +258,13 @@ OSErr qdelete(Handle h, int32_t index, int16_t z) {
 // ---- message texts and ROT13 ----
 
 StringPtr upstrsrc(int16_t item) {
-    static Str255 buffer;
+    StringPtr buffer = mainglobals.valuecore.upstrsrcbuffer;
     GetIndString(buffer, 1005, item);
     return buffer;
 }
 
 StringPtr resultstr(int16_t item) {
-    static Str255 buffer;
+    StringPtr buffer = mainglobals.valuecore.resultstrbuffer;
     GetIndString(buffer, 1007, item);
     return buffer;
 }

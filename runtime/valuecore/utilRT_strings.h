@@ -45,8 +45,8 @@ int16_t deflatehand(Handle src, Handle dst);
 int16_t inflatehand(Handle src, Handle dst);
 
 // ---- message texts and ROT13 ----
-StringPtr upstrsrc(int16_t item);   // item of string list 1005, in a static buffer
-StringPtr resultstr(int16_t item);  // item of string list 1007, in another static buffer
+StringPtr upstrsrc(int16_t item);   // item of string list 1005, in a buffer of the record
+StringPtr resultstr(int16_t item);  // item of string list 1007, in another buffer of the record
 int32_t rot_p(uint8_t* bytes, int32_t count);
 void rot_h(Handle h);
 

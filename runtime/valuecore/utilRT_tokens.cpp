@@ -19,16 +19,25 @@
 #include "runtime/valuecore/utilRT_words.h"
 
 #include <cstring>
-#include <regex.h>
 
 namespace {
 
 constexpr int32_t kStartAtoms = 32;
 constexpr int32_t kGlobalOverhead = 152;
 
-// The UUID pattern, compiled on first use and kept for the run once compiling succeeded.
-regex_t gUUID;
-bool gUUIDReady = false;
+// The shape of a UUID's 36 characters: hex digits in groups of 8, 4, 4, 4 and 12, the groups joined by
+// hyphens. A hex digit is 0-9, a-f or A-F.
+bool uuidshape(const uint8_t* p) {
+    for (int32_t i = 0; i < 36; i++) {
+        const uint8_t c = p[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool keywordtoken(int32_t id) {
     return id == atom_endofline || isatomobject(id) || isatomproperty(id) || isatomconstant(id) ||
@@ -135,22 +144,13 @@ int16_t fredtowitchinghour(fred* cell, CFDateRef* out) {
 }
 
 int16_t validateuuidfred(fred* cell, int16_t strict) {
-    if (!gUUIDReady) {
-        static const char kPattern[] =
-            "^([0-9a-f]){8}-([0-9a-f]){4}-([0-9a-f]){4}-([0-9a-f]){4}-([0-9a-f]){12}";
-        if (regcomp(&gUUID, kPattern, REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0) return kErrNotAUUID;
-        gUUIDReady = true;
-    }
     formatfred(cell, kFredHandText);
     if (cell->type != kFredHandText) return kErrNotAUUID;
     const Size n = GetHandleSize(cell->texthand);
     if (strict ? n != 36 : n < 36) return kErrNotAUUID;
     const uint8_t* p = HandlePtr(cell->texthand);
     if (n > 36 && p[36] != ':') return kErrNotAUUID;
-    char copy[37];
-    std::memcpy(copy, p, 36);
-    copy[36] = 0;
-    return regexec(&gUUID, copy, 0, nullptr, 0) == 0 ? 0 : kErrNotAUUID;
+    return uuidshape(p) ? 0 : kErrNotAUUID;
 }
 
 int16_t getRGBColor(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count,

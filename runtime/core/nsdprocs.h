@@ -1,0 +1,126 @@
+// The layout of the bridge's tables of bundle functions: the `nsd` table of the decimal functions slot
+// by slot, and the slot counts of the other three tables. The global record holds the tables
+// (mainglobals.cocoabridge); runtime/cocoabridge/bridgetables.h binds them.
+#pragma once
+#include "platform/foundation/LoomworkTypes.h"
+#include "platform/foundation/CFCore.h"
+#include "platform/foundation/NSDecimal.h"
+
+#include <cstdint>
+
+// A slot whose service is not built yet: its exact type comes with that service.
+using BridgeProc = void (*)();
+
+using NSDUnary = int (*)(NSDecimal* result, const NSDecimal* x);
+using NSDBinary = int (*)(NSDecimal* result, const NSDecimal* a, const NSDecimal* b);
+using NSDRounded = int (*)(NSDecimal* result, const NSDecimal* a, const NSDecimal* b, int mode);
+
+// The `nsd` table, slot by slot (91 slots, all from the first bundle).
+struct NSDProcs {
+    void (*servicePublicPool)(int16_t busy);                     // 0 (optional)
+    void (*nsdFlushCachedNumberFormatters)();                    // 1
+    int (*nsdInitWithString)(CFStringRef text, NSDecimal* out);  // 2
+    CFStringRef (*nsdCreateString)(const NSDecimal* value);      // 3
+    CFStringRef (*nsdCreateFormattedString)(const NSDecimal* value, int style, CFStringRef locale,
+                                            int minInteger, int minFraction, int optionalFraction);  // 4
+    int (*nsdInitWithFormattedStringUsingLocale)(CFStringRef text, NSDecimal* out, int style,
+                                                 CFStringRef locale);  // 5
+    int (*nsdLegacyInitWithStringAndFormat)(CFStringRef text, NSDecimal* out, int style,
+                                            CFStringRef format);  // 6
+    CFStringRef (*nsdLegacyCreateStringWithFormat)(const NSDecimal* value, int style, int mode, int behaviour,
+                                                   CFStringRef locale, CFStringRef format);             // 7
+    void (*nsdCompact)(NSDecimal* value);                                                               // 8
+    int (*nsdCompare)(NSDecimal* a, NSDecimal* b);                                                      // 9
+    void (*nsdCopy)(NSDecimal* destination, const NSDecimal* source);                                   // 10
+    int (*nsdNormalize)(NSDecimal* a, NSDecimal* b, int mode);                                          // 11
+    void (*nsdRound)(NSDecimal* result, const NSDecimal* value, int scale, int mode);                   // 12
+    NSDRounded nsdAdd;                                                                                  // 13
+    NSDRounded nsdSubtract;                                                                             // 14
+    NSDRounded nsdMultiply;                                                                             // 15
+    NSDRounded nsdDivide;                                                                               // 16
+    NSDBinary nsdPower;                                                                                 // 17
+    int (*nsdMultiplyByPowerOf10)(NSDecimal* result, const NSDecimal* value, int16_t power, int mode);  // 18
+    int (*nsdIsNaN)(const NSDecimal* value);                                                            // 19
+    void (*nsdOne)(NSDecimal* out);                                                                     // 20
+    void (*nsdZero)(NSDecimal* out);                                                                    // 21
+    void (*nsdMinimumDecimalNumber)(NSDecimal* out);                                                    // 22
+    void (*nsdMaximumDecimalNumber)(NSDecimal* out);                                                    // 23
+    void (*nsdFloor)(NSDecimal* result, const NSDecimal* value);                                        // 24
+    void (*nsdCeiling)(NSDecimal* result, const NSDecimal* value);                                      // 25
+    NSDBinary nsdDiv;                                                                 // 26 (optional)
+    NSDBinary nsdMod;                                                                 // 27 (optional)
+    uint8_t (*nsdToBool)(const NSDecimal*);                                           // 28
+    float (*nsdToFloat)(const NSDecimal*);                                            // 29
+    double (*nsdToDouble)(const NSDecimal*);                                          // 30
+    int8_t (*nsdToChar)(const NSDecimal*);                                            // 31
+    uint8_t (*nsdToUChar)(const NSDecimal*);                                          // 32
+    int16_t (*nsdToShort)(const NSDecimal*);                                          // 33
+    uint16_t (*nsdToUShort)(const NSDecimal*);                                        // 34
+    int32_t (*nsdToInt)(const NSDecimal*);                                            // 35
+    uint32_t (*nsdToUInt)(const NSDecimal*);                                          // 36
+    int32_t (*nsdToLong)(const NSDecimal*);                                           // 37
+    uint32_t (*nsdToULong)(const NSDecimal*);                                         // 38
+    int64_t (*nsdToLongLong)(const NSDecimal*);                                       // 39
+    uint64_t (*nsdToULongLong)(const NSDecimal*);                                     // 40
+    void (*boolToNSD)(uint8_t, NSDecimal* out);                                       // 41
+    void (*floatToNSD)(float, NSDecimal* out);                                        // 42
+    void (*doubleToNSD)(double, NSDecimal* out);                                      // 43
+    void (*charToNSD)(int8_t, NSDecimal* out);                                        // 44
+    void (*ucharToNSD)(uint8_t, NSDecimal* out);                                      // 45
+    void (*shortToNSD)(int16_t, NSDecimal* out);                                      // 46
+    void (*ushortToNSD)(uint16_t, NSDecimal* out);                                    // 47
+    void (*intToNSD)(int32_t, NSDecimal* out);                                        // 48
+    void (*uintToNSD)(uint32_t, NSDecimal* out);                                      // 49
+    void (*longToNSD)(int32_t, NSDecimal* out);                                       // 50
+    void (*ulongToNSD)(uint32_t, NSDecimal* out);                                     // 51
+    void (*longLongToNSD)(int64_t, NSDecimal* out);                                   // 52
+    void (*ulongLongToNSD)(uint64_t, NSDecimal* out);                                 // 53
+    BridgeProc unixTask;                                                              // 54
+    BridgeProc doAppleScript;                                                         // 55
+    BridgeProc doAppleScriptFile;                                                     // 56
+    BridgeProc relaunch;                                                              // 57
+    CFStringRef (*nsdCreateLocalString)(const NSDecimal* value, CFStringRef locale);  // 58
+    // (style, locale as a short string or nullptr, out decimal separator, out grouping separator, out
+    // currency symbol [32], out locale identifier [32], text encoding)
+    void (*nsdGetNumberParts)(int style, const uint8_t* locale, uint8_t* decimalSeparator,
+                              uint8_t* groupingSeparator, char* currencySymbol, char* localeIdentifier,
+                              uint32_t encoding);                // 59
+    int (*isLatinLanguage)(const char* identifier);              // 60
+    void (*InitCarbonCallbacks)(const CarbonCallbacks* record);  // 61
+    NSDUnary nsdSin;                                             // 62
+    NSDUnary nsdCos;                                             // 63
+    NSDUnary nsdTan;                                             // 64
+    NSDUnary nsdAtan;                                            // 65
+    NSDUnary nsdSqrt;                                            // 66
+    NSDUnary nsdExp;                                             // 67
+    NSDUnary nsdExp1;                                            // 68
+    NSDUnary nsdExp2;                                            // 69
+    NSDUnary nsdFactorial;                                       // 70
+    NSDUnary nsdLog;                                             // 71
+    NSDUnary nsdLn;                                              // 72
+    NSDUnary nsdLn1;                                             // 73
+    int (*nsdIsInteger)(const NSDecimal*);                       // 74
+    int (*nsdIsOdd)(const NSDecimal*);                           // 75
+    NSDBinary nsdNthRoot;                                        // 76
+    NSDBinary nsdAnnuity;                                        // 77
+    NSDBinary nsdCompound;                                       // 78
+    int32_t (*bkgndTask)(CFStringRef path, const CFStringRef* argv, int32_t argc, const uint8_t* input,
+                         int32_t inputlength, int32_t* pid, char** error);  // 79
+    BridgeProc list_tasks;                                       // 80
+    BridgeProc completed_task_count;                             // 81
+    BridgeProc next_completed_task;                              // 82
+    BridgeProc deque_task_by_pid;                                // 83
+    uint8_t (*task_standard_out)(int32_t pid, uint8_t** bytes, int32_t* length);  // 84
+    uint8_t (*task_standard_err)(int32_t pid, uint8_t** bytes, int32_t* length);  // 85
+    BridgeProc availableLanguages;                               // 86
+    BridgeProc checkOSAScript;                                   // 87
+    BridgeProc richTextSource;                                   // 88
+    BridgeProc doOSAScript;                                      // 89
+    BridgeProc doOSAScriptFile;                                  // 90
+};
+inline constexpr int kNSDSlotCount = 91;
+static_assert(sizeof(NSDProcs) == kNSDSlotCount * sizeof(void*), "nsd slots are pointer-sized");
+
+inline constexpr int kCocoaProcsSlotCount = 82;
+inline constexpr int kCalSlotCount = 31;
+inline constexpr int kPanelsSlotCount = 2;
