@@ -374,7 +374,6 @@ uintptr_t StaticBaseAddress() {
 }
 
 int16_t installwindowcommands() {
-    installwindows();
     static const WindowCommandHooks hooks{gotowindow, savewindows, revertcard, quitall};
     setwindowcommandhooks(&hooks);
     return 0;

@@ -58,6 +58,5 @@ int16_t PfileRTthefilter();
 // The load address of the program's text segment (for the crash log's call stack).
 uintptr_t StaticBaseAddress();
 
-// Installs go, save and revert behind the commands' window hooks, and the window table behind the
-// window seam. 0.
+// Installs go, save and revert behind the commands' window hooks. 0.
 int16_t installwindowcommands();

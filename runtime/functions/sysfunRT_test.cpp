@@ -44,13 +44,13 @@ int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_
 class FunctionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"installcommands", "installfunctions", "initpathsRT"});
+        startupkit::install({"installcommands", "installfunctions", "fileseam"});
         EvalHooks eval = evalhooks();
         eval.readobj = fakereadobj;
         setevalhooks(&eval);
     }
     void TearDown() override {
-        setfileseam(nullptr);
+        mainglobals.seams.file = nullptr;
         setinterphooks(nullptr);
         setfunctionhooks(nullptr);
     }

@@ -20,7 +20,7 @@
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/rendering/offscreenRT.h"
-#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -40,8 +40,9 @@ constexpr char kMessageBoxOwner[] = "message box";
 constexpr char kHandlerName[] = "msgboxline";
 
 // The terminal's message box: a put into the message box sends putMessage to the current card, which
-// shows the box; without a card window the box is shown at once.
-class TerminalMessageBox final : public MessageBoxSeam {
+// shows the box; without a card window the box is shown at once. The menus, dialogs and text-edit
+// records are still the not-available message box's.
+class TerminalMessageBox final : public PendingMessageBox {
   public:
     int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) override {
         (void)mode;
@@ -345,8 +346,11 @@ int runterminal(FILE* in, FILE* out) {
     return 0;
 }
 
+MessageBoxSeam& terminalmessagebox() {
+    return gTerminalBox;
+}
+
 int16_t installterminal() {
-    setmessageboxseam(&gTerminalBox);
     SenderHooks sh = senderhooks();
     sh.drawmessage = drawvalue;
     setsenderhooks(&sh);

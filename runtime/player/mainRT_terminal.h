@@ -37,8 +37,12 @@ std::string scripterrorline(int16_t n);
 // Reads lines until the end of input, entering each; answers the exit status (0).
 int runterminal(FILE* in, FILE* out);
 
-// The terminal as the message box seam (a put into the message box marks it shown) and as the script
-// error dialog (one line on standard error, the user goes on). 0.
+// The terminal as the message box seam (a put into the message box marks it shown), which the player
+// installs.
+class MessageBoxSeam;
+MessageBoxSeam& terminalmessagebox();
+// The terminal as the message box's drawing and as the script error dialog (one line on standard
+// error, the user goes on). 0.
 int16_t installterminal();
 
 // The fatal path's services of the shell: the crash log, the release and the offscreen buffer, and

@@ -8,6 +8,7 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/player/mainRT_terminal.h"
 
 #include "runtime/commands/recentRT.h"
@@ -46,6 +47,8 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/types/errors.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
@@ -82,8 +85,13 @@ const StartupInstall kStartupInstalls[] = {
     {"initvarsRT", "objectrefs", calling<initvarsRT>},
     // Object references: the decoded-picture cache as the record cache's picture eviction.
     {"initpictcache", "objectrefs", calling<initpictcache>},
-    // Object references: the release and the spot tests behind the field seam's defaults.
-    {"initobjrefRT", "objectrefs", calling<initobjrefRT>},
+    // Object references: the release and the spot tests as the field seam (field editing is not
+    // available yet).
+    {"fieldseam", "objectrefs",
+     [] {
+         mainglobals.seams.field = &objreffields();
+         return int16_t(0);
+     }},
     // The interpreter: the keyword dictionary, then the value layer's keyword and lexer hooks.
     {"hashtokens", "interpreter", hashtokens},
     {"setkeywordhook", "interpreter", installing<setkeywordhook, stringtotoken>},
@@ -144,9 +152,17 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The text engine: the instances that fields load their text into while it changes.
-    {"installtextengine", "textengine", installtextengine},
-    // The file layer: paths, the search folders and the file seam that reference resolution uses.
-    {"initpathsRT", "filesystem", calling<initpathsRT>},
+    {"textengineseam", "textengine",
+     [] {
+         mainglobals.seams.textengine = &plaintextengine();
+         return int16_t(0);
+     }},
+    // The file layer: paths and the search folders as the file seam that reference resolution uses.
+    {"fileseam", "filesystem",
+     [] {
+         mainglobals.seams.file = &pathservices();
+         return int16_t(0);
+     }},
     // The built-in commands and functions: the dispatchers as the interpreter's last stop, and the
     // function dispatcher as the evaluator's direct calls; then the convert command, which the functions
     // serve for the command dispatcher.
@@ -182,8 +198,18 @@ const StartupInstall kStartupInstalls[] = {
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
     // message box and as the script error dialog while there is no screen.
     {"installfatalservices", "appshell", installfatalservices},
+    {"messageboxseam", "player",
+     [] {
+         mainglobals.seams.messagebox = &terminalmessagebox();
+         return int16_t(0);
+     }},
     {"installterminal", "appshell", installterminal},
     // The window table behind the window seam, and go, save and revert behind the commands' hooks.
+    {"windowseam", "appshell",
+     [] {
+         mainglobals.seams.window = &shellwindows();
+         return int16_t(0);
+     }},
     {"installwindowcommands", "appshell", installwindowcommands},
     // The card windows draw their cards with the rendering's card drawing, screen lock and erase.
     {"setcarddrawhooks", "appshell",
@@ -221,10 +247,30 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The platform's file chooser behind the dialog seam (the open dialog of openfile).
-    {"installdialogs", "appshell", installdialogs},
-    // Still served by their defaults, and added here by the subsystems that will serve them: the seams
-    // (setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map,
-    // beep, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
+    {"dialogseam", "appshell",
+     [] {
+         mainglobals.seams.dialog = &shelldialogs();
+         return int16_t(0);
+     }},
+    // The services that have no subsystem yet: their seams answer "not available yet" until the
+    // native controls, the clipboard and the media subsystems put their own in these rows.
+    {"listseam", "seams",
+     [] {
+         mainglobals.seams.list = &pendinglists();
+         return int16_t(0);
+     }},
+    {"clipboardseam", "seams",
+     [] {
+         mainglobals.seams.clipboard = &pendingclipboard();
+         return int16_t(0);
+     }},
+    {"mediaseam", "seams",
+     [] {
+         mainglobals.seams.media = &pendingmedia();
+         return int16_t(0);
+     }},
+    // Still served by their defaults, and added here by the subsystems that will serve them: the tool,
+    // key map, beep, sound, movie, abort and port-font hooks of utilRT_words.h, the phrases and message-box
     // drawing hooks,
     // the locale codes and Help menu title hooks, the record cache's free-space and disk-warning hooks,
     // the offscreen buffer's window-redraw hook (setoffscreenredrawhook of offscreenRT.h), the built-in

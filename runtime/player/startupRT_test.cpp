@@ -27,6 +27,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ const Probe kProbes[] = {
          ErrorHooks h = errorhooks();
          h.alert = nullptr;
          seterrorhooks(&h);
-         setmessageboxseam(nullptr);
+         mainglobals.seams.messagebox = nullptr;
      },
      [] { return errorhooks().alert != nullptr; }},
 };
@@ -141,7 +142,7 @@ TEST_F(Startup, TheWholeTableInstallsOnceEachAndAnswersZero) {
 }
 
 // One card window, current and in the table, with no records: every script of its path is empty.
-struct OneWindow : WindowSeam {
+struct OneWindow : fakes::BlankWindow {
     WindRecord current{};
     OneWindow() {
         current.window = WindowRef(0x9001);
@@ -163,7 +164,8 @@ TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
     ASSERT_EQ(bindbridgefortests(), 0);
     ASSERT_EQ(runstartupinstalls(), 0);
     OneWindow desk;
-    WindowSeam* saved = setwindowseam(&desk);
+    WindowSeam* saved = mainglobals.seams.window;
+    mainglobals.seams.window = &desk;
     SenderHooks hooks{};
     hooks.drawmessage = [](const fred* value, int16_t) {
         fred copy = *value;
@@ -202,7 +204,7 @@ TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h))), "6");
     DebugDisposeHandle(h);
     setsenderhooks(nullptr);
-    setwindowseam(saved);
+    mainglobals.seams.window = saved;
 }
 
 // Every row runs after a failed one; the first error is the answer.

@@ -349,6 +349,12 @@ class PlainTextEngine : public TextEngineSeam {
     }
 
     // ---- fonts ----
+    OSErr WEBuildFontTable(Handle, WEReference) override { return kParamErr; }
+    OSErr WEUpdateFontTable(Handle, bool* changed) override {
+        *changed = false;
+        return 0;
+    }
+    OSErr WEUpdateStyleScrap(Handle, Handle) override { return 0; }
     void myFetchFontInfo(int16_t, int16_t size, uint8_t, FontInfo* info) override {
         defaultmetrics(size, info);
     }
@@ -424,8 +430,45 @@ class PlainTextEngine : public TextEngineSeam {
         WESetProperty(kCreatorDAVA, FourCC("ftyp"), 4, &v, we);
     }
 
-    // ---- the line table ----
+    // The text is clipped to the destination rectangle; a view region plays no part.
+    void WESetViewRgn(const Rect*, WEReference) override {}
+
+    // ---- hooks and embedded objects: the plain engine draws its text as it is and holds no objects ----
+    void WEInstallCrOnlyHook(WEReference) override {}
+    void WEInstallTabHooks(WEReference, int16_t) override {}
+    void WEInstallScrollCallbackHook(WEReference) override {}
+    void InstallPictureObject(WEReference) override {}
+    void InstallTIFFObject(WEReference) override {}
+    void InstallHyperlinkObjects(WEReference) override {}
+    void InstallIotaObject(WEReference) override {}
+    bool WEGetObjectAt(int32_t, OSType*, Handle*, WEReference) override { return false; }
+    uint32_t WEGetExtraFlags(WEReference) override { return 0; }
+    // The margins live in the field's rectangles, which the field code sets.
+    void SetFieldMargins(const uint8_t*, WEReference) override {}
+
+    // ---- the line table: one line, at level 0, of one-byte text ----
     int32_t WECountLines(WEReference we) override { return lookup(we) ? 1 : 0; }
+    int16_t WEGetLineLevel(int32_t, WEReference) override { return 0; }
+    void WESetLineLevel(int32_t, int16_t, WEReference) override {}
+    int16_t WEGetAutoIndentSize(WEReference) override { return 0; }
+    bool WEIsTwoByte(WEReference) override { return false; }
+    // The text is drawn whole by each update; there is no view to mark.
+    void WEInvalidateView(WEReference) override {}
+
+    // ---- positions and undo: lines are not laid out (every offset is at the origin) and nothing is
+    // recorded for undo ----
+    void WEGetPoint(int32_t, int16_t, LongPt* where, int16_t* lineheight, WEReference) override {
+        *where = LongPt{}, *lineheight = 0;
+    }
+    int16_t WEGetUndoInfo(bool* redo, WEReference) override {
+        *redo = false;
+        return 0;
+    }
+    // No hit testing: the mouse is over no field text the engine can name.
+    int16_t mousechunk(int16_t, Handle* text) override {
+        *text = nilhandle;
+        return 0;
+    }
 
   private:
     static void setflag(WEReference we, uint32_t bit, bool on) {
@@ -522,11 +565,6 @@ PlainTextEngine gEngine;
 
 TextEngineSeam& plaintextengine() {
     return gEngine;
-}
-
-int16_t installtextengine() {
-    settextengine(&gEngine);
-    return 0;
 }
 
 int32_t weinstancecount() {

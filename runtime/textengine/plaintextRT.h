@@ -12,8 +12,8 @@
 // nothing, streams answer paramErr and the line table has one line.
 //
 // Instances are 32-bit ids from a small registry (index plus generation, never below 0x8000); the id
-// of a disposed instance stays invalid. The engine answers through the text-engine seam, which
-// `installtextengine` points at it. Main thread only.
+// of a disposed instance stays invalid. The engine answers through the text-engine seam, in which the
+// player installs it. Main thread only.
 #pragma once
 #include "runtime/seams/TextEngineSeam.h"
 
@@ -29,9 +29,8 @@ inline constexpr int16_t weBitToggle = -2;
 // Text encoding of WEPut for 8-bit text taken as it is.
 inline constexpr uint32_t weTextAsIs = 0xFFF;
 
-// Points the text-engine seam at this engine. 0.
-int16_t installtextengine();
-// The engine (one for the process); tests may install it with settextengine(&plaintextengine()).
+// The engine (one for the process): the player installs it as mainglobals.seams.textengine, and so may
+// a test (putting back what was there).
 TextEngineSeam& plaintextengine();
 // Live instances (a test checks that every instance made was disposed).
 int32_t weinstancecount();

@@ -5,6 +5,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
@@ -246,7 +247,8 @@ TEST(PlainTextEngine, UserInformationAndDisposedIds) {
 TEST(PlainTextEngine, AFieldsPackedTextTakesAChangeAndKeepsItsStyle) {
     setfatalhook(throwingfatalhook);
     fakes::FakeSeams seams;  // windows and fields; the text engine is this one
-    TextEngineSeam* old = settextengine(&plaintextengine());
+    TextEngineSeam* old = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &plaintextengine();
     std::vector<uint8_t> spot(98, 0);
     poke16(spot.data(), 0, spotfield);
     poke16(spot.data(), 2, spotfieldkind);
@@ -293,7 +295,7 @@ TEST(PlainTextEngine, AFieldsPackedTextTakesAChangeAndKeepsItsStyle) {
     DebugDisposeHandle(contents);
     dumprop(peekhandle(spot.data(), offsetof(SpotRecord, userprops)));
     clearalt(spot.data());
-    settextengine(old);
+    mainglobals.seams.textengine = old;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Recording fakes of the seams.
+// The blank seams and the recording fakes (see seamfakes.h).
 #include "testing/fakes/seamfakes.h"
 
 #include "platform/quickdraw/Regions.h"
+#include "platform/resources/Resources.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/layouts.h"
@@ -9,6 +11,7 @@
 #include "testing/handles/handles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace fakes {
@@ -846,23 +849,101 @@ void FakeMessageBox::TVBeep(int16_t length) {
     log.push_back("TVBeep");
 }
 
+// ---- the blank seams' calls that are more than one line ----
+
+namespace {
+
+void setstring(StringPtr out, const char* text) {
+    const size_t n = std::strlen(text);
+    out[0] = uint8_t(n);
+    std::memcpy(out + 1, text, n);
+}
+
+}  // namespace
+
+int32_t BlankField::getfieldscroll(const uint8_t* spot) {
+    return spot ? peek32(spot, offsetof(SpotRecord, scroll72)) : 0;
+}
+void BlankField::setfieldscroll(uint8_t* spot, int32_t offset) {
+    if (spot) poke32(spot, offsetof(SpotRecord, scroll72), offset < 0 ? 0 : offset);
+}
+void BlankField::resyncwerects(uint8_t*) {}
+void BlankField::writeobj(ObjectDescriptor*) {}
+bool BlankField::allowsobjects(const uint8_t* spot) {
+    if (!spot) return false;
+    const int16_t style = peek16(spot, offsetof(SpotRecord, style));
+    return (style == spotfield || style == spotscrollingfield) &&
+           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagallowobjects);
+}
+bool BlankField::fieldcanscroll(const uint8_t* spot) {
+    return spot && peek16(spot, offsetof(SpotRecord, style)) == spotscrollingfield;
+}
+bool BlankField::isversion4spot(const uint8_t* spot) {
+    return spot && peek16(spot, offsetof(SpotRecord, kind)) == spotbutton &&
+           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagversion4);
+}
+void BlankField::setdirtyflag(int16_t) {}
+int16_t BlankField::lowdefineprop(Handle*, ConstStr255Param) {
+    return 1;
+}
+int16_t BlankField::lowundefineprop(Handle*, ConstStr255Param) {
+    return 1;
+}
+
+bool BlankFile::handispath(Handle text) {
+    const uint8_t* p = HandlePtr(text);
+    const Size n = GetHandleSize(text);
+    for (Size i = 0; p && i < n; i++)
+        if (p[i] == ':') return true;
+    return false;
+}
+bool BlankFile::pathHasLongComponent(const char* text) {
+    int32_t run = 0;
+    for (const char* c = text; c && *c; c++) {
+        run = *c == ':' ? 0 : run + 1;
+        if (run >= 32) return true;
+    }
+    return false;
+}
+
+void BlankClipboard::clipname(StringPtr name) {
+    setstring(name, "empty");
+}
+
+void BlankMedia::soundname(StringPtr name) {
+    setstring(name, "done");
+}
+void BlankMedia::getrecogstate(StringPtr text) {
+    GetIndString(text, kRecognitionStateList, kRecognitionOffItem);
+}
+
+int16_t BlankDialog::myNavGetProjectDialogReply(const std::string&, std::string*) {
+    return kUserCanceled;
+}
+void BlankDialog::domessage(int16_t list, int16_t item, ConstStr255Param param) {
+    Str255 text;
+    GetIndString(text, list, item);
+    std::string line(reinterpret_cast<const char*>(text + 1), text[0]);
+    const size_t at = line.find("^0");
+    if (at != std::string::npos)
+        line.replace(at, 2, param ? std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "");
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 // ---- installation ----
 
-FakeSeams::FakeSeams() {
+FakeSeams::FakeSeams() : old(mainglobals.seams) {
     field.engine = &te;
-    oldte = settextengine(&te);
-    oldwindow = setwindowseam(&window);
-    oldfield = setfieldseam(&field);
-    oldlist = setlistseam(&list);
-    oldmsg = setmessageboxseam(&msg);
+    Seams& s = mainglobals.seams;
+    s.textengine = &te;
+    s.window = &window;
+    s.field = &field;
+    s.list = &list;
+    s.messagebox = &msg;
 }
 
 FakeSeams::~FakeSeams() {
-    settextengine(oldte);
-    setwindowseam(oldwindow);
-    setfieldseam(oldfield);
-    setlistseam(oldlist);
-    setmessageboxseam(oldmsg);
+    mainglobals.seams = old;
     for (auto& [we, in] : te.instances)
         if (HandleIsLive(in.texthandle)) DisposeHandle(in.texthandle);
 }
