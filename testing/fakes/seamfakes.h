@@ -509,6 +509,126 @@ class FakeTextEngine : public BlankTextEngine {
     void synctext(Instance& in);
 };
 
+// A real text engine watched: every call goes to the engine it wraps, and the calls that change an
+// instance are logged as the fake text engine logs them, so that a test of stored bytes runs against the
+// real engine and still sees what the code under test asked of it. `failnew` makes the next instances
+// fail to be made; the instances made through it are disposed with it.
+class RecordingTextEngine : public TextEngineSeam {
+  public:
+    explicit RecordingTextEngine(TextEngineSeam& engine) : inner(engine) {}
+    ~RecordingTextEngine() override;
+    RecordingTextEngine(const RecordingTextEngine&) = delete;
+    RecordingTextEngine& operator=(const RecordingTextEngine&) = delete;
+    TextEngineSeam& inner;
+    Log log;
+    bool failnew = false;
+
+    // Without logging: a new instance holding the text in one style, its selection at the end; its
+    // text, the style of a character (past the end: the style typed there), the selection's start and
+    // the alignment (0 default, 1 centre, -1 right, -2 left, 2 full).
+    WEReference make(const std::string& text, const WETextStyle& style);
+    std::string textof(WEReference we);
+    WETextStyle styleat(WEReference we, int32_t offset);
+    int32_t selstart(WEReference we);
+    int8_t alignment(WEReference we);
+
+    OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t options, WEReference* out) override;
+    void WEDispose(WEReference we) override;
+    int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) override;
+    void WESetPort(GrafPtr port, WEReference we) override;
+    void WEUpdate(RgnHandle region, WEReference we) override { inner.WEUpdate(region, we); }
+    void WESetErase(bool erase, WEReference we) override { inner.WESetErase(erase, we); }
+    int32_t WEGetTextLength(WEReference we) override { return inner.WEGetTextLength(we); }
+    Handle WEGetText(WEReference we) override { return inner.WEGetText(we); }
+    void WEGetSelection(int32_t* start, int32_t* end, WEReference we) override {
+        inner.WEGetSelection(start, end, we);
+    }
+    void WESetSelection(int32_t start, int32_t end, WEReference we) override;
+    OSErr WEDelete(WEReference we) override;
+    OSErr WEInsert(const void* text, int32_t length, WEReference we) override;
+    OSErr WEUseText(Handle text, WEReference we) override;
+    OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding,
+                uint32_t options, int32_t flavourcount, const OSType* flavours, const Handle* data,
+                WEReference we) override;
+    void WECalText(WEReference we) override;
+    void WEResetModCount(WEReference we) override;
+    int32_t WEGetModCount(WEReference we) override { return inner.WEGetModCount(we); }
+    uint32_t WEGetExtraFlags(WEReference we) override { return inner.WEGetExtraFlags(we); }
+    OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle other,
+                      WEReference we) override {
+        return inner.WECopyRange(start, end, text, styles, other, we);
+    }
+    OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t options, Handle dest,
+                        WEReference we) override;
+    bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override {
+        return inner.WEContinuousStyle(mode, style, we);
+    }
+    OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) override;
+    OSErr WEUseStyleScrap(Handle styles, WEReference we) override;
+    void WESetAlignment(int8_t alignment, WEReference we) override;
+    OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
+                            WEReference we) override {
+        return inner.WEGetOneAttribute(start, end, tag, value, size, we);
+    }
+    OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override;
+    bool WEGetNullStyle(WETextStyle* style, WEReference we) override {
+        return inner.WEGetNullStyle(style, we);
+    }
+    uint32_t WEGetFieldFlags(WEReference we) override { return inner.WEGetFieldFlags(we); }
+    OSErr WEBuildFontTable(Handle dest, WEReference we) override { return inner.WEBuildFontTable(dest, we); }
+    OSErr WEUpdateFontTable(Handle table, bool* changed) override;
+    OSErr WEUpdateStyleScrap(Handle styles, Handle table) override;
+    void myFetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) override {
+        inner.myFetchFontInfo(font, size, face, info);
+    }
+    void WEGetDestRect(LongRect* r, WEReference we) override { inner.WEGetDestRect(r, we); }
+    void WESetDestRect(const LongRect* r, WEReference we) override;
+    void WEGetViewRect(LongRect* r, WEReference we) override { inner.WEGetViewRect(r, we); }
+    void WESetViewRect(const LongRect* r, WEReference we) override { inner.WESetViewRect(r, we); }
+    void WESetViewRgn(const Rect* r, WEReference we) override { inner.WESetViewRgn(r, we); }
+    GrafPtr WEGetPort(WEReference we) override { return inner.WEGetPort(we); }
+    OSErr WESetUserInfo(OSType tag, int32_t value, WEReference we) override {
+        return inner.WESetUserInfo(tag, value, we);
+    }
+    OSErr WEGetUserInfo(OSType tag, int32_t* value, WEReference we) override {
+        return inner.WEGetUserInfo(tag, value, we);
+    }
+    void WEInstallCrOnlyHook(WEReference we) override;
+    void WEInstallTabHooks(WEReference we, int16_t tabwidth) override;
+    void WEInstallScrollCallbackHook(WEReference we) override;
+    void InstallPictureObject(WEReference we) override;
+    void InstallTIFFObject(WEReference we) override;
+    void InstallHyperlinkObjects(WEReference we) override;
+    void InstallIotaObject(WEReference we) override;
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override {
+        return inner.WEGetObjectAt(position, type, data, we);
+    }
+    OSErr weinsert(const void* text, int32_t length, WEReference we) override;
+    void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
+                     WEReference we) override;
+    void SetDontWrapFlag(WEReference we, bool flag) override;
+    void SetScrollBarFlag(WEReference we, bool flag) override;
+    void SetAllowObjectsFlag(WEReference we, bool flag) override;
+    void SetFieldMargins(const uint8_t* spot, WEReference we) override;
+    int32_t WECountLines(WEReference we) override { return inner.WECountLines(we); }
+    int16_t WEGetLineLevel(int32_t line, WEReference we) override { return inner.WEGetLineLevel(line, we); }
+    void WESetLineLevel(int32_t line, int16_t level, WEReference we) override {
+        inner.WESetLineLevel(line, level, we);
+    }
+    int16_t WEGetAutoIndentSize(WEReference we) override { return inner.WEGetAutoIndentSize(we); }
+    bool WEIsTwoByte(WEReference we) override { return inner.WEIsTwoByte(we); }
+    void WEInvalidateView(WEReference we) override { inner.WEInvalidateView(we); }
+    void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
+                    WEReference we) override {
+        inner.WEGetPoint(offset, direction, where, lineheight, we);
+    }
+    int16_t WEGetUndoInfo(bool* redo, WEReference we) override { return inner.WEGetUndoInfo(redo, we); }
+    int16_t mousechunk(int16_t form, Handle* text) override { return inner.mousechunk(form, text); }
+
+  private:
+    std::vector<WEReference> made;
+};
+
 class FakeWindow : public BlankWindow {
   public:
     Log log;
