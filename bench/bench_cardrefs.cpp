@@ -2,12 +2,14 @@
 // that holds the card (a walk over the short page list, then one cached page); a card found by name
 // walks the card list comparing name keys, shown beside them for scale.
 #include "runtime/core/fatalRT_testkit.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/cardresolveRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/objdesc.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
@@ -20,7 +22,7 @@ namespace tp = tvproject;
 namespace {
 
 // The current window: card 8999 of window 1 of the project.
-struct CurrentWindow : WindowSeam {
+struct CurrentWindow : fakes::BlankWindow {
     WindRecord current{};
     const WindRecord* currentwindowrecord() override { return &current; }
 };
@@ -40,10 +42,10 @@ struct Fixture {
         window.current.path = ctx;
         window.current.windnum = 1;
         window.current.cardnum = 8999;
-        setwindowseam(&window);
+        mainglobals.seams.window = &window;
     }
     ~Fixture() {
-        setwindowseam(nullptr);
+        mainglobals.seams.window = nullptr;
         closevir(ctx);
     }
 };

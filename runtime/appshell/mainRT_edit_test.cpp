@@ -55,8 +55,8 @@ struct CardWindow {
     WindRecord r{};
     WindowSeam* previous = nullptr;
     CardWindow(int16_t style, Rect content, int16_t cardheight, int16_t cardwidth) {
-        previous = &windowseam();
-        installwindows();
+        previous = mainglobals.seams.window;
+        mainglobals.seams.window = &shellwindows();
         mainglobals.scrollbarwidth = 15;
         mainglobals.cardScrollStep = 20;
         WindRecord& c = mainglobals.currwind;
@@ -81,7 +81,7 @@ struct CardWindow {
     }
     ~CardWindow() {
         mainglobals.hooks.shell.drawcard = nullptr;
-        setwindowseam(previous);
+        mainglobals.seams.window = previous;
         dumpwind(r.window);
         DisposeWindow(r.window);
         DisposeHandle(r.windata);

@@ -15,6 +15,7 @@
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -509,7 +510,7 @@ TEST(MainLoop, TheFrontProcessTestsFollowThePlatformAndTheProgramComesToTheFront
 }
 
 // A system clipboard whose reference the test changes, counting the reloads of the private ones.
-class ScrapSeam : public ClipboardSeam {
+class ScrapSeam : public fakes::BlankClipboard {
   public:
     uint32_t reference = 0;
     std::string calls;
@@ -523,7 +524,8 @@ class ScrapSeam : public ClipboardSeam {
 
 TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
     ScrapSeam seam;
-    ClipboardSeam* old = setclipboardseam(&seam);
+    ClipboardSeam* old = mainglobals.seams.clipboard;
+    mainglobals.seams.clipboard = &seam;
     const void* saved[3];
     std::copy(std::begin(mainglobals.bridgebundles), std::end(mainglobals.bridgebundles), saved);
     static const int bundle = 0;
@@ -559,7 +561,7 @@ TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
     EXPECT_EQ(mainglobals.deskscrapref, 11u);
     std::copy(std::begin(saved), std::end(saved), mainglobals.bridgebundles);
     mainglobals.scrapref = mainglobals.deskscrapref = 0;
-    setclipboardseam(old);
+    mainglobals.seams.clipboard = old;
 }
 
 TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
@@ -725,7 +727,7 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
 }
 
 // A menu bar of one menu, and the beeps.
-class OneMenuSeam : public MessageBoxSeam {
+class OneMenuSeam : public fakes::BlankMessageBox {
   public:
     int beeps = 0;
     int16_t menulinecount() override { return 1; }
@@ -735,7 +737,8 @@ std::vector<int32_t> gCommands;
 
 TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     OneMenuSeam seam;
-    MessageBoxSeam* oldseam = setmessageboxseam(&seam);
+    MessageBoxSeam* oldseam = mainglobals.seams.messagebox;
+    mainglobals.seams.messagebox = &seam;
     LoopHooks hooks = mainglobals.hooks.loop;
     hooks.menukey = [](uint8_t c) { return c == 'k' ? int32_t(5 << 16 | 2) : 0; };
     hooks.docommand = [](int32_t choice) {
@@ -791,7 +794,7 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     pass(mouseDown, Point{200, 200}, 0, 0);
     EXPECT_EQ(FrontWindow(), d.window);
     mainglobals.hooks.loop = LoopHooks{};
-    setmessageboxseam(oldseam);
+    mainglobals.seams.messagebox = oldseam;
     for (WindRecord* r : {&d, &m}) {
         dumpwind(r->window);
         DisposeWindow(r->window);

@@ -27,7 +27,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
-#include "runtime/seams/DialogSeam.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -503,8 +503,9 @@ bool splitpath(const std::string& p, int16_t* vrefnum, int32_t* dirid, Str255 na
     return true;
 }
 
-// The platform's file chooser behind the dialog seam, until the file subsystem installs its own.
-class ShellDialogs : public DialogSeam {
+// The platform's file chooser behind the dialog seam, until the file subsystem gives its own; the
+// message alerts are still the not-available dialogs' (written to standard error).
+class ShellDialogs : public PendingDialogs {
   public:
     int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override {
         return NavChooseFile(prompt, path);
@@ -514,9 +515,8 @@ ShellDialogs gShellDialogs;
 
 }  // namespace
 
-int16_t installdialogs() {
-    setdialogseam(&gShellDialogs);
-    return 0;
+DialogSeam& shelldialogs() {
+    return gShellDialogs;
 }
 
 int16_t openpath(const char* path, int16_t shared) {

@@ -43,8 +43,9 @@ int16_t amialone();
 // every failure of the copy falls back to the bundle's own file). A failure of the bundle's project
 // ends the program with the start-up error. Nothing for a runtime that is not a standalone.
 void finderfile();
-// Installs the platform's file chooser behind the dialog seam. 0.
-int16_t installdialogs();
+// The dialog seam over the platform's file chooser, which the player installs.
+class DialogSeam;
+DialogSeam& shelldialogs();
 
 // Moves the current window to the card the form names. 0; a resolving error; 37; -991; a handler's error.
 int16_t gotowindow(CardForm* form);

@@ -372,7 +372,3 @@ uintptr_t StaticBaseAddress() {
                : 0;
 }
 
-int16_t installwindowcommands() {
-    installwindows();
-    return 0;
-}

@@ -58,5 +58,3 @@ int16_t PfileRTthefilter();
 // The load address of the program's text segment (for the crash log's call stack).
 uintptr_t StaticBaseAddress();
 
-// Installs the window table behind the window seam. 0.
-int16_t installwindowcommands();

@@ -12,7 +12,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
-#include "runtime/seams/WindowSeam.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -46,7 +46,9 @@ template <typename Match> int16_t find(Match match) {
 }
 
 // The window seam over the table: the current record, the table's records and the headless windows.
-class ShellWindows : public WindowSeam {
+// What the window and drawing subsystems will serve (the pen, the port's text state, fonts, palettes,
+// translucency, the display fade) is still the not-available windows'.
+class ShellWindows : public PendingWindows {
   public:
     WindowRef currentcardwindow() override {
         const WindRecord* r = currentwindowrecord();
@@ -196,7 +198,6 @@ void updateword(WindRecord* record) {
     CHECKERR(changevir(project, record->cardid), "mainRT");
 }
 
-int16_t installwindows() {
-    setwindowseam(&gShellWindows);
-    return 0;
+WindowSeam& shellwindows() {
+    return gShellWindows;
 }

@@ -6,8 +6,9 @@
 // add or remove records. Lookups take the first match in table order. `flipcount` stamps each opening
 // of a window (`windflip`) and each arrival at a card (`cardflip`); stamps are never reused.
 //
-// The table stands behind the window seam (`installwindows`): the lower layers read the records, the
-// current window and the platform windows of the headless backend through it. Main thread only.
+// The table stands behind the window seam (`shellwindows`, which the player installs): the lower layers
+// read the records, the current window and the platform windows of the headless backend through it.
+// Main thread only.
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/objdesc.h"
@@ -42,5 +43,6 @@ void updateword(WindRecord* record);
 // The result-text item (list 1007) that tells the user the changes could not be saved.
 inline constexpr int16_t kResultNotSaved = 34;
 
-// Installs the window table and the headless platform windows behind the window seam. 0.
-int16_t installwindows();
+// The window seam over the window table and the headless platform windows.
+class WindowSeam;
+WindowSeam& shellwindows();

@@ -23,6 +23,7 @@
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/project/manifest.h"
 
 #include <gtest/gtest.h>
@@ -347,7 +348,7 @@ TEST(ProjectWindowsDeathTest, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnothe
     std::ofstream(p.root / "notes.txt") << "text";
     auto run = [&] {
         start(open);
-        struct Messages : DialogSeam {
+        struct Messages : fakes::BlankDialog {
             std::string shown;
             void domessage(int16_t list, int16_t item, ConstStr255Param param) override {
                 shown +=
@@ -356,7 +357,7 @@ TEST(ProjectWindowsDeathTest, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnothe
                     ";";
             }
         } messages;
-        setdialogseam(&messages);
+        mainglobals.seams.dialog = &messages;
         int16_t vrefnum = 0;
         int32_t dirid = 0;
         FSFolderForPath(p.root.c_str(), &vrefnum, &dirid);
@@ -745,7 +746,8 @@ TEST(Manifest, ABadManifestIsReportedWithItsFileAndLine) {
 // The shell's window seam reads the platform's mouse and button, in the current port's coordinates:
 // what the mouse functions and the click tracking see.
 TEST(HeadlessWindows, TheSeamReadsTheMouseInTheCurrentPortsCoordinates) {
-    installwindows();
+    WindowSeam* const saved = mainglobals.seams.window;
+    mainglobals.seams.window = &shellwindows();
     WindowSeam& ws = windowseam();
     const Rect bounds{100, 200, 300, 500};
     const WindowRef w = NewHeadlessWindow(&bounds, 114, "M");
@@ -766,4 +768,5 @@ TEST(HeadlessWindows, TheSeamReadsTheMouseInTheCurrentPortsCoordinates) {
     EXPECT_FALSE(ws.Button());
     ws.SetPort(0);
     DisposeWindow(w);
+    mainglobals.seams.window = saved;
 }

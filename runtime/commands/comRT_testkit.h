@@ -12,6 +12,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
 
@@ -32,7 +33,7 @@ inline std::vector<std::string> shown;  // what the message box was given
 inline ScriptKit* current = nullptr;
 
 // Sends the card message along the running kit's path, as the card sender will.
-class PathMessageBox : public MessageBoxSeam {
+class PathMessageBox : public fakes::BlankMessageBox {
   public:
     int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef) override {
         sends.push_back(std::string(reinterpret_cast<const char*>(message + 1), message[0]) + " " +
@@ -52,7 +53,7 @@ class PathMessageBox : public MessageBoxSeam {
 };
 
 // Records the display fades.
-class FadeWindow : public WindowSeam {
+class FadeWindow : public fakes::BlankWindow {
   public:
     int32_t CGDisplayFade(uint32_t, float seconds, float start, float end, float red, float, float) override {
         fades.push_back({seconds, start, end, red});
@@ -83,14 +84,16 @@ class CommandTest : public ::testing::Test {
             fredtostring(cell, s);
             shown.push_back(std::string(reinterpret_cast<const char*>(s + 1), s[0]));
         };
-        oldmsg = setmessageboxseam(&msgbox);
-        oldwindow = setwindowseam(&window);
+        oldmsg = mainglobals.seams.messagebox;
+        mainglobals.seams.messagebox = &msgbox;
+        oldwindow = mainglobals.seams.window;
+        mainglobals.seams.window = &window;
         current = &kit;
     }
     void TearDown() override {
         current = nullptr;
-        setmessageboxseam(oldmsg);
-        setwindowseam(oldwindow);
+        mainglobals.seams.messagebox = oldmsg;
+        mainglobals.seams.window = oldwindow;
         mainglobals.hooks.value.drawmessage = nullptr;
         mainglobals.hooks.command = CommandHooks{};
         mainglobals.hooks.interp = InterpHooks{};

@@ -1,10 +1,12 @@
 // get, put, putMessage, start and stop, and the arithmetic commands, run as statements.
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <cstring>
 
@@ -131,7 +133,7 @@ int16_t fieldreadobj(HierSlot*, Atom* atom, const uint8_t*, Handle, int32_t* cou
     return 0;
 }
 
-class CountingField : public FieldSeam {
+class CountingField : public fakes::BlankField {
   public:
     void writeobj(ObjectDescriptor*) override { gHeld--; }
 };
@@ -169,7 +171,8 @@ std::string fieldtext() {
 
 TEST_F(CommandTest, ArithmeticOnAFieldHoldsNoRecordsWhileTheOperandIsComputed) {
     CountingField field;
-    FieldSeam* oldfield = setfieldseam(&field);
+    FieldSeam* oldfield = mainglobals.seams.field;
+    mainglobals.seams.field = &field;
     mainglobals.hooks.eval.readobj = fieldreadobj;
     mainglobals.hooks.eval.constant = threeconstant;
     gSpots = DebugNewHandleClear(Size(sizeof(SpotRecord)));
@@ -198,5 +201,5 @@ TEST_F(CommandTest, ArithmeticOnAFieldHoldsNoRecordsWhileTheOperandIsComputed) {
     DebugDisposeHandle(packed);
     DebugDisposeHandle(gSpots);
     gSpots = nilhandle;
-    setfieldseam(oldfield);
+    mainglobals.seams.field = oldfield;
 }

@@ -8,6 +8,7 @@
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/core/hooks.h"
 #include "runtime/core/subsystems.h"
+#include "runtime/core/seams.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
@@ -32,6 +33,8 @@ struct OffScreenBuffer {
 struct MainGlobals {
     // ---- the hook records (hooks.h), built whole by the player at start-up ----
     Hooks hooks{};
+    // ---- the installed seams (seams.h), filled by the player at start-up ----
+    Seams seams{};
 
     // ---- text mode (values and text utilities) ----
     int16_t twobyte = 0;          // the two-byte flag

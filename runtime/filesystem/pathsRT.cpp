@@ -136,8 +136,8 @@ void PathServices::addir(int16_t vrefnum, int32_t dirid) {
     std::memcpy(HandlePtr(mainglobals.searchfolders), list.data(), list.size() * sizeof(FolderRef));
 }
 
-FileSeam* initpathsRT() {
-    return setfileseam(&gPaths);
+FileSeam& pathservices() {
+    return gPaths;
 }
 
 void clearsearchfolders() {

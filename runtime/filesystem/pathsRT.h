@@ -7,7 +7,7 @@
 // encoding, leaf names come back in UTF-8. A file found in none of the search folders is not asked for
 // with a dialog here: the dialogs subsystem adds that question when it installs its own finder.
 #pragma once
-#include "runtime/seams/FileSeam.h"
+#include "runtime/seams/seams_pending.h"
 
 #include <cstdint>
 
@@ -20,7 +20,9 @@ struct FolderRef {
 #pragma pack(pop)
 static_assert(sizeof(FolderRef) == 6);
 
-class PathServices : public FileSeam {
+// The file seam's finders and search folders. Telling a path from a name is the not-available files'
+// (a colon is a colon); aliases are not resolved and the files scripts open are not kept yet.
+class PathServices : public PendingFiles {
   public:
     int16_t decomposepath(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid) override;
     bool findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid, OSType type,
@@ -30,7 +32,7 @@ class PathServices : public FileSeam {
     void addir(int16_t vrefnum, int32_t dirid) override;
 };
 
-// Installs the path services into the file seam (start-up); answers the seam it replaces.
-FileSeam* initpathsRT();
+// The path services as the file seam, which the player installs.
+FileSeam& pathservices();
 // Empties the search-folder list.
 void clearsearchfolders();

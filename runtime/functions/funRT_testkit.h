@@ -19,7 +19,7 @@ inline std::string evalput(ScriptKit& kit, const std::string& expr) {
 
 class FunctionScriptTest : public ::testing::Test {
   protected:
-    void SetUp() override { startupkit::install({"evalhooks", "interphooks", "initpathsRT"}); }
+    void SetUp() override { startupkit::install({"evalhooks", "interphooks", "fileseam"}); }
     std::string eval(const std::string& expr) { return evalput(kit, expr); }
     struct Case {
         const char* expr;

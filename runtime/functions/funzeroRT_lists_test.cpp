@@ -14,6 +14,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -203,7 +204,7 @@ TEST_F(ZeroListsTest, PrintSettingsAndPaperForms) {
 
 namespace {
 
-struct FakeMedia : MediaSeam {
+struct FakeMedia : fakes::BlankMedia {
     void soundname(StringPtr s) override { set(s, "Boing"); }
     void getmoovfileplaytime(StringPtr s) override { set(s, "0:01:05"); }
     void getrecogstate(StringPtr s) override { set(s, "listening"); }
@@ -213,14 +214,14 @@ struct FakeMedia : MediaSeam {
     }
 };
 
-struct FakeEngine : TextEngineSeam {
+struct FakeEngine : fakes::BlankTextEngine {
     int16_t mousechunk(int16_t form, Handle* text) override {
         static const char* const kForms[] = {"a", "word", "card field 1", "char 3 to 6 of card field 1"};
         return PtrToHand(kForms[form], text, Size(std::strlen(kForms[form]))) ? kErrNoMemory : 0;
     }
 };
 
-struct FakeFiles : FileSeam {
+struct FakeFiles : fakes::BlankFile {
     bool listUserFiles(Handle* list) override {
         static const char kLine[] = "3\tRW\t0\t10\t/tmp/notes.txt\r";
         PtrToHand(kLine, list, Size(sizeof kLine - 1));
@@ -242,9 +243,12 @@ TEST_F(ZeroListsTest, WhatTheSeamsGive) {
     FakeMedia media;
     FakeEngine engine;
     FakeFiles files;
-    MediaSeam* m = setmediaseam(&media);
-    TextEngineSeam* e = settextengine(&engine);
-    FileSeam* f = setfileseam(&files);
+    MediaSeam* m = mainglobals.seams.media;
+    mainglobals.seams.media = &media;
+    TextEngineSeam* e = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &engine;
+    FileSeam* f = mainglobals.seams.file;
+    mainglobals.seams.file = &files;
     check({{"the sound", "Boing"},
            {"filePlayTime()", "0:01:05"},
            {"the recogState", "listening"},
@@ -253,9 +257,9 @@ TEST_F(ZeroListsTest, WhatTheSeamsGive) {
            {"the mouseObject", "card field 1"},
            {"mouseChunk()", "char 3 to 6 of card field 1"},
            {"the files", "3\tRW\t0\t10\t/tmp/notes.txt"}});
-    setmediaseam(m);
-    settextengine(e);
-    setfileseam(f);
+    mainglobals.seams.media = m;
+    mainglobals.seams.textengine = e;
+    mainglobals.seams.file = f;
 }
 
 TEST_F(ZeroListsTest, HistoryListsAndBackgroundTasks) {
@@ -368,7 +372,7 @@ TEST_F(ZeroListsTest, WindowsMenusAndTheSelectedGraphic) {
 namespace {
 
 // An open field's instance: "ab\rcd\ref" with "d\re" selected, at 35,20, with an action to undo.
-struct OpenFieldEngine : TextEngineSeam {
+struct OpenFieldEngine : fakes::BlankTextEngine {
     Handle text = nilhandle;
     OpenFieldEngine() { PtrToHand("ab\rcd\ref", &text, 8); }
     ~OpenFieldEngine() override { DisposeHandle(text); }
@@ -415,7 +419,8 @@ TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
         std::memcpy(HandlePtr(spots) + size_t(i) * sizeof(SpotRecord) + offsetof(SpotRecord, kind), &k, 2);
     }
     OpenFieldEngine engine;
-    TextEngineSeam* saved = settextengine(&engine);
+    TextEngineSeam* saved = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &engine;
     const ChunkHooks savedhooks = mainglobals.hooks.chunk;
     mainglobals.hooks.chunk.getselection = openselection;
     mainglobals.openfield = 2;
@@ -436,7 +441,7 @@ TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
     mainglobals.openfieldtext = 0;
     mainglobals.openfieldlist = nilhandle;
     mainglobals.hooks.chunk = savedhooks;
-    settextengine(saved);
+    mainglobals.seams.textengine = saved;
     DisposeHandle(spots);
     world.closeall();
 }

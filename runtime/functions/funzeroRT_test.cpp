@@ -12,6 +12,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/seams/WindowSeam.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
 
@@ -35,7 +36,7 @@ class FunzeroTest : public ::testing::Test {
         mainglobals.hooks.interp = InterpHooks{};
         mainglobals.hooks.function.profilersource = nullptr;
         resetprofiler();
-        setwindowseam(nullptr);
+        mainglobals.seams.window = nullptr;
     }
     std::string eval(const std::string& expr) { return funkit::evalput(kit, expr); }
     ScriptKit kit;
@@ -209,7 +210,7 @@ TEST_F(FunzeroTest, BundleInfoVersionAndDiskSpace) {
 
 namespace {
 // A window table of card windows over projects known only by their paths.
-class TableSeam : public WindowSeam {
+class TableSeam : public fakes::BlankWindow {
   public:
     const WindRecord* topwindowrecord() override { return records.empty() ? nullptr : &records[0]; }
     const WindRecord* windowrecord(int16_t i) override {
@@ -245,7 +246,7 @@ TEST_F(FunzeroTest, WindowAndProjectLists) {
         {"the topWindow", ""}, {"the userWindows", ""}, {"the sharedFile", ""}, {"the projects", ""}};
     for (const Case& c : none) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
 
-    setwindowseam(&seam);
+    mainglobals.seams.window = &seam;
     mainglobals.sharedproject = &shared.project;
     mainglobals.projects = &mine.project;
     mine.project.next = &own.project;

@@ -44,11 +44,11 @@ int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_
 class FunctionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"evalhooks", "interphooks", "initpathsRT"});
+        startupkit::install({"evalhooks", "interphooks", "fileseam"});
         mainglobals.hooks.eval.readobj = fakereadobj;
     }
     void TearDown() override {
-        setfileseam(nullptr);
+        mainglobals.seams.file = nullptr;
         mainglobals.hooks.interp = InterpHooks{};
         mainglobals.hooks.function = FunctionHooks{};
     }

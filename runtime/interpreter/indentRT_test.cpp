@@ -3,8 +3,10 @@
 // selection carried along, the callback entries, failures, and the live hook over a text engine.
 #include "runtime/interpreter/indentRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ std::string indented(const std::string& source, int16_t width, int32_t* start = 
     return result;
 }
 
-struct BeepCounter : MessageBoxSeam {
+struct BeepCounter : fakes::BlankMessageBox {
     int beeps = 0;
     void TVBeep(int16_t) override { beeps++; }
 };
@@ -122,7 +124,8 @@ TEST(Indent, CallbackEntriesIndentInPlace) {
 
 TEST(Indent, FailuresBeepAndChangeNothing) {
     BeepCounter counter;
-    MessageBoxSeam* old = setmessageboxseam(&counter);
+    MessageBoxSeam* old = mainglobals.seams.messagebox;
+    mainglobals.seams.messagebox = &counter;
     int32_t start = 3, end = 4;
     EXPECT_EQ(indent(nilhandle, &start, &end, 3, 1), nilhandle);
     EXPECT_EQ(counter.beeps, 1);
@@ -150,11 +153,11 @@ TEST(Indent, FailuresBeepAndChangeNothing) {
     EXPECT_EQ(text(partial).substr(0, 12), "on a\r   beep");
     DisposeHandle(partial);
     DisposeHandle(h);
-    setmessageboxseam(old);
+    mainglobals.seams.messagebox = old;
 }
 
 // A text engine with a line table.
-struct LineTable : TextEngineSeam {
+struct LineTable : fakes::BlankTextEngine {
     Handle text{};
     std::vector<int16_t> levels;
     int16_t width = 3;
@@ -171,7 +174,8 @@ struct LineTable : TextEngineSeam {
 
 TEST(Indent, LiveHookSetsLineLevelsWithoutChangingText) {
     LineTable te;
-    TextEngineSeam* old = settextengine(&te);
+    TextEngineSeam* old = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &te;
     const std::string src = "on mouseUp\r  if x then\rbeep \xc2\rput 1\rend if\rend mouseUp";
     te.text = hand(src);
     te.levels.assign(6, 0);
@@ -189,12 +193,13 @@ TEST(Indent, LiveHookSetsLineLevelsWithoutChangingText) {
     DisposeHandle(te.text);
 
     BeepCounter counter;
-    MessageBoxSeam* oldbox = setmessageboxseam(&counter);
+    MessageBoxSeam* oldbox = mainglobals.seams.messagebox;
+    mainglobals.seams.messagebox = &counter;
     te.text = nilhandle;
     PscriRTautoindentproc(0, 0, 7);
     EXPECT_EQ(counter.beeps, 1);
-    setmessageboxseam(oldbox);
-    settextengine(old);
+    mainglobals.seams.messagebox = oldbox;
+    mainglobals.seams.textengine = old;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ bool boxvisible() {
 }
 
 // The current menu set.
-class MenuSet : public MessageBoxSeam {
+class MenuSet : public fakes::BlankMessageBox {
   public:
     std::vector<MenuLine> lines;
     int16_t menulinecount() override { return int16_t(lines.size()); }
@@ -119,7 +120,7 @@ class MenuSet : public MessageBoxSeam {
 };
 
 // The window table and the current window record.
-class Desk : public WindowSeam {
+class Desk : public fakes::BlankWindow {
   public:
     std::vector<WindRecord> table;
     WindRecord current{};
@@ -151,8 +152,10 @@ class SenderTest : public ::testing::Test {
     std::vector<Handle> owned;
 
     void SetUp() override {
-        savedseam = setwindowseam(&desk);
-        savedmenus = setmessageboxseam(&menus);
+        savedseam = mainglobals.seams.window;
+        mainglobals.seams.window = &desk;
+        savedmenus = mainglobals.seams.messagebox;
+        mainglobals.seams.messagebox = &menus;
         mainglobals.hooks.interp.syscom = fakesyscom;
         // The senders' and the front and back scripts' hooks as the player installs them.
         mainglobals.hooks.interpreter.currentbackground = currentbackground;
@@ -179,8 +182,8 @@ class SenderTest : public ::testing::Test {
         mainglobals.hooks.interpreter.objecteval = nullptr;
         mainglobals.hooks.interpreter.currentbackground = nullptr;
         mainglobals.hooks.interpreter.staleentry = nullptr;
-        setwindowseam(savedseam);
-        setmessageboxseam(savedmenus);
+        mainglobals.seams.window = savedseam;
+        mainglobals.seams.messagebox = savedmenus;
         mainglobals.hooks.error = ErrorHooks{};
         gProbe = nullptr;
         for (Handle h : owned)

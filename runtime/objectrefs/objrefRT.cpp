@@ -13,7 +13,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
-#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -495,13 +495,23 @@ int16_t unpackziri(Handle data, ObjectDescriptor* desc) {
     return 0;
 }
 
-void initobjrefRT() {
-    ObjectRefServices s;
-    s.writeobj = writeobj;
-    s.allowsobjects = allowsobjects;
-    s.fieldcanscroll = fieldcanscroll;
-    s.isversion4spot = isversion4spot;
-    s.setdirtyflag = setdirtyflag;
-    s.resyncwerects = resyncwerects;
-    setobjectrefservices(&s);
+namespace {
+
+// The field seam's release and spot tests are this module's; field editing, the field rectangles and
+// the user property definitions are still the not-available fields'.
+class ObjectRefFields final : public PendingFields {
+  public:
+    void writeobj(ObjectDescriptor* desc) override { ::writeobj(desc); }
+    bool allowsobjects(const uint8_t* spot) override { return ::allowsobjects(spot) != 0; }
+    bool fieldcanscroll(const uint8_t* spot) override { return ::fieldcanscroll(spot) != 0; }
+    bool isversion4spot(const uint8_t* spot) override { return ::isversion4spot(spot) != 0; }
+    void setdirtyflag(int16_t flag) override { ::setdirtyflag(flag); }
+    void resyncwerects(uint8_t* spot) override { ::resyncwerects(spot); }
+};
+ObjectRefFields gFields;
+
+}  // namespace
+
+FieldSeam& objreffields() {
+    return gFields;
 }

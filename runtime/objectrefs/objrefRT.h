@@ -48,5 +48,6 @@ int16_t packziri(const ObjectDescriptor* desc, Handle* data);
 // The descriptor from flavour data: 0, or 2 for data of another process or run, or of the wrong size.
 int16_t unpackziri(Handle data, ObjectDescriptor* desc);
 
-// Installs writeobj and the spot predicates behind the field seam's defaults.
-void initobjrefRT();
+// The field seam over writeobj and the spot predicates, which the player installs.
+class FieldSeam;
+FieldSeam& objreffields();

@@ -233,8 +233,10 @@ TEST_F(Refs, SafeReleaseFreesTheDescriptorsOwnRecords) {
 TEST_F(Refs, FieldContents) {
     fakes::FakeTextEngine engine;
     fakes::FakeField field;
-    TextEngineSeam* savedte = settextengine(&engine);
-    FieldSeam* savedfs = setfieldseam(&field);
+    TextEngineSeam* savedte = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &engine;
+    FieldSeam* savedfs = mainglobals.seams.field;
+    mainglobals.seams.field = &field;
     auto contents = [&](const char* source, std::string* out) {
         Lexed l(source);
         fred text{};
@@ -271,12 +273,12 @@ TEST_F(Refs, FieldContents) {
     EXPECT_EQ(s, "on screen");
     field.isedited = false;
     mainglobals.openfieldtext = 0;
-    settextengine(savedte);
-    setfieldseam(savedfs);
+    mainglobals.seams.textengine = savedte;
+    mainglobals.seams.field = savedfs;
 }
 
 // A list of two rows of three cells; loading it puts the reference 5 into the spot unless it fails.
-class Lists : public ListSeam {
+class Lists : public fakes::BlankList {
   public:
     bool fail = false;
     int32_t loads = 0;  // background texts going back into list fields reload them too
@@ -296,7 +298,8 @@ class Lists : public ListSeam {
 // Cells of list fields: the card field "Name" and the background field "Notes" made lists.
 TEST_F(Refs, ListCells) {
     Lists lists;
-    ListSeam* saved = setlistseam(&lists);
+    ListSeam* saved = mainglobals.seams.list;
+    mainglobals.seams.list = &lists;
     const WindRecord& w = world.windows.table[0];
     poke16(HandlePtr(w.cardspots) + sizeof(SpotRecord), offsetof(SpotRecord, style), spotlistfield);
     poke16(HandlePtr(w.backspots) + sizeof(SpotRecord), offsetof(SpotRecord, style), spotscrollinglist);
@@ -337,7 +340,7 @@ TEST_F(Refs, ListCells) {
     EXPECT_EQ(sourcecell(nullptr, l.atoms(), l.script(), nilhandle, &n, &text), kErrUnknownCommand);
     EXPECT_EQ(holds(), before);
     poke32(HandlePtr(w.backspots) + sizeof(SpotRecord), offsetof(SpotRecord, runtime78), 0);
-    setlistseam(saved);
+    mainglobals.seams.list = saved;
 }
 
 // Fields as destinations through the evaluator's hooks as the shell installs them: the stored text's
@@ -425,8 +428,10 @@ struct Embedded : Refs {
     WEReference we = 0;
     void SetUp() override {
         Refs::SetUp();
-        savedte = settextengine(&engine);
-        savedfs = setfieldseam(&field);
+        savedte = mainglobals.seams.textengine;
+        mainglobals.seams.textengine = &engine;
+        savedfs = mainglobals.seams.field;
+        mainglobals.seams.field = &field;
         we = engine.make("a picture and two objects", engine.defaultstyle);
         auto object = [&](OSType type, int32_t id, const char* name) {
             Handle data = NewHandleClear(Size(sizeof(IotaHeader)));
@@ -452,8 +457,8 @@ struct Embedded : Refs {
     void TearDown() override {
         keep(0);
         for (Handle h : blocks) DisposeHandle(h);
-        settextengine(savedte);
-        setfieldseam(savedfs);
+        mainglobals.seams.textengine = savedte;
+        mainglobals.seams.field = savedfs;
         Refs::TearDown();
     }
     int16_t resolve(const char* source, ObjectDescriptor* desc, int32_t* consumed) {

@@ -58,7 +58,7 @@ Built writespotted(World& world, const std::string& name, const std::string& car
 ProjectContext* openspotted(World& world, const std::string& name, const std::string& cardname,
                             const std::string& spotname) {
     EXPECT_EQ(bindbridgefortests(), 0);
-    EXPECT_EQ(startupkit::install({"hashtokens", "lexhooks", "initobjrefRT"}), 0);
+    EXPECT_EQ(startupkit::install({"hashtokens", "lexhooks", "fieldseam"}), 0);
     writespotted(world, name, cardname, spotname);
     ProjectContext* ctx = world.open(name);
     world.openwindow(ctx, 1, 1);
@@ -69,7 +69,7 @@ ProjectContext* openspotted(World& world, const std::string& name, const std::st
 }
 
 void undoinstalls() {
-    setobjectrefservices(nullptr);
+    mainglobals.seams.field = nullptr;
 }
 
 Holds holds() {

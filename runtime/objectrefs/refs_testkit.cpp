@@ -205,9 +205,11 @@ const uint8_t* Lexed::script() const {
 
 World::World() {
     fredkit::bridgeup();
-    savedwindows = setwindowseam(&windows);
-    savedmenus = setmessageboxseam(&menus);
-    initpathsRT();
+    savedwindows = mainglobals.seams.window;
+    mainglobals.seams.window = &windows;
+    savedmenus = mainglobals.seams.messagebox;
+    mainglobals.seams.messagebox = &menus;
+    mainglobals.seams.file = &pathservices();
     clearsearchfolders();
     RefEvaluators e{fakefactor, fakeanyfact};
     mainglobals.hooks.refeval = e;
@@ -219,9 +221,9 @@ World::~World() {
     gWorld = nullptr;
     mainglobals.hooks.refeval = RefEvaluators{};
     clearsearchfolders();
-    setfileseam(nullptr);
-    setwindowseam(savedwindows);
-    setmessageboxseam(savedmenus);
+    mainglobals.seams.file = nullptr;
+    mainglobals.seams.window = savedwindows;
+    mainglobals.seams.messagebox = savedmenus;
     setfatalhook(nullptr);
 }
 

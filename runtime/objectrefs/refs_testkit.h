@@ -7,6 +7,7 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/objdesc.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
@@ -55,7 +56,7 @@ ProjectSpec cards(int32_t n, int32_t backs = 1);
 ProjectSpec fixture();
 
 // The headless window table and current window record.
-class TableSeam : public WindowSeam {
+class TableSeam : public fakes::BlankWindow {
   public:
     std::vector<WindRecord> table;
     WindRecord current{};
@@ -77,7 +78,7 @@ class TableSeam : public WindowSeam {
     bool IsValidWindowPtr(WindowRef w) override;
 };
 
-class MenuSetSeam : public MessageBoxSeam {
+class MenuSetSeam : public fakes::BlankMessageBox {
   public:
     std::vector<MenuLine> lines;
     int16_t menulinecount() override { return int16_t(lines.size()); }

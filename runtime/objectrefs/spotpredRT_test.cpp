@@ -66,7 +66,8 @@ TEST(SpotPredicates, StylesAndFlags) {
 // With the text tool chosen a scrolling list field is edited as text: no list, and it scrolls.
 TEST(SpotPredicates, TheTextToolTurnsListsIntoText) {
     reftest::TableSeam windows;
-    WindowSeam* saved = setwindowseam(&windows);
+    WindowSeam* saved = mainglobals.seams.window;
+    mainglobals.seams.window = &windows;
     windows.hascurrent = true;
     const auto list = spot(spotscrollinglist, spotfieldkind, spotflagmulticolumn);
     for (int16_t tool : {int16_t(100), texttool}) {
@@ -76,16 +77,18 @@ TEST(SpotPredicates, TheTextToolTurnsListsIntoText) {
         EXPECT_EQ(istable(list.data()), text ? 0 : 1) << tool;
         EXPECT_EQ(fieldcanscroll(list.data()), text ? 1 : 0) << tool;
     }
-    setwindowseam(saved);
+    mainglobals.seams.window = saved;
 }
 
 // cleanwerecs with only clean set leaves an instance with unsaved changes; without it packs that
 // instance's text into its spot first.
 TEST(FieldHelpers, CleanWerecsPacksBeforeItDisposes) {
     fakes::FakeTextEngine engine;
-    TextEngineSeam* savedte = settextengine(&engine);
+    TextEngineSeam* savedte = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &engine;
     reftest::TableSeam windows;
-    WindowSeam* savedw = setwindowseam(&windows);
+    WindowSeam* savedw = mainglobals.seams.window;
+    mainglobals.seams.window = &windows;
     const WEReference we = engine.make("typed", engine.defaultstyle);
     engine.at(we).userinfo[FourCC("DIRT")] = 1;
     auto s = spot(spotscrollingfield, spotfieldkind);
@@ -111,13 +114,14 @@ TEST(FieldHelpers, CleanWerecsPacksBeforeItDisposes) {
     EXPECT_EQ(cleanwerecs(0), 0) << "nothing left to dispose of";
     DisposeHandle(text);
     DisposeHandle(list);
-    setwindowseam(savedw);
-    settextengine(savedte);
+    mainglobals.seams.window = savedw;
+    mainglobals.seams.textengine = savedte;
 }
 
 TEST(FieldHelpers, SettingsAndFlags) {
     fakes::FakeTextEngine engine;
-    TextEngineSeam* saved = settextengine(&engine);
+    TextEngineSeam* saved = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &engine;
     const WEReference we = engine.make("", engine.defaultstyle);
     SetAutoIndentSize(we, 4);
     EXPECT_EQ(GetAutoIndentSize(we), 4);
@@ -126,7 +130,7 @@ TEST(FieldHelpers, SettingsAndFlags) {
     EXPECT_EQ(GetScriptClickFlag(we), 1);
     EXPECT_EQ(GetAutoIndentSpaceWidth(we), 0);
     EXPECT_EQ(GetAutoIndentSize(0), 0);
-    settextengine(saved);
+    mainglobals.seams.textengine = saved;
 
     setdirtyflag(1);
     EXPECT_EQ(getdirtyflag(), 1);
@@ -147,7 +151,7 @@ TEST(FieldHelpers, SettingsAndFlags) {
 namespace {
 
 // Controls with the two properties a live control of a button spot carries.
-class Controls : public ListSeam {
+class Controls : public fakes::BlankList {
   public:
     std::map<ControlRef, std::pair<uint32_t, int32_t>> props;  // control -> (spot list, spot id)
     bool IsValidControlHandle(ControlRef c) override { return c != 0 && c != 66; }
@@ -167,7 +171,8 @@ class Controls : public ListSeam {
 
 TEST(FieldHelpers, ControlToSpot) {
     Controls controls;
-    ListSeam* saved = setlistseam(&controls);
+    ListSeam* saved = mainglobals.seams.list;
+    mainglobals.seams.list = &controls;
     Handle list = NewHandle(3 * 98);
     for (int32_t i = 0; i < 3; i++) {
         auto s = spot(200, spotbutton);
@@ -191,15 +196,17 @@ TEST(FieldHelpers, ControlToSpot) {
         EXPECT_EQ(index, -1) << c;
     }
     DisposeHandle(list);
-    setlistseam(saved);
+    mainglobals.seams.list = saved;
 }
 
 // A field that only moved keeps its scroll position; a resized one is re-wrapped from its top.
 TEST(FieldHelpers, ResyncWerects) {
     fakes::FakeTextEngine engine;
     fakes::FakeField field;
-    TextEngineSeam* savedte = settextengine(&engine);
-    FieldSeam* savedfs = setfieldseam(&field);
+    TextEngineSeam* savedte = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &engine;
+    FieldSeam* savedfs = mainglobals.seams.field;
+    mainglobals.seams.field = &field;
     auto s = spot(spotscrollingfield, spotfieldkind);
     poke32(s.data(), offsetof(SpotRecord, scroll72), 30);
     const WEReference we = engine.make("text", engine.defaultstyle);
@@ -223,16 +230,18 @@ TEST(FieldHelpers, ResyncWerects) {
     resyncwerects(s.data());
     EXPECT_EQ(engine.at(we).dest.top, 50) << "shown from its top";
     EXPECT_TRUE(fakes::logged(engine.log, "WECalText"));
-    setfieldseam(savedfs);
-    settextengine(savedte);
+    mainglobals.seams.field = savedfs;
+    mainglobals.seams.textengine = savedte;
 }
 
 // Undo histories are reset for every kept instance with changes except the open field's.
 TEST(FieldHelpers, CleanWeundos) {
     fakes::FakeTextEngine engine;
-    TextEngineSeam* savedte = settextengine(&engine);
+    TextEngineSeam* savedte = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &engine;
     reftest::TableSeam windows;
-    WindowSeam* savedw = setwindowseam(&windows);
+    WindowSeam* savedw = mainglobals.seams.window;
+    mainglobals.seams.window = &windows;
     const WEReference a = engine.make("a", engine.defaultstyle), b = engine.make("b", engine.defaultstyle);
     Handle list = NewHandle(2 * 98);
     for (int32_t i = 0; i < 2; i++) {
@@ -256,8 +265,8 @@ TEST(FieldHelpers, CleanWeundos) {
     EXPECT_EQ(WEGetAutoIndentFlag(b), 1);
     EXPECT_EQ(WEGetAutoIndentFlag(a), 0);
     DisposeHandle(list);
-    setwindowseam(savedw);
-    settextengine(savedte);
+    mainglobals.seams.window = savedw;
+    mainglobals.seams.textengine = savedte;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/rendering/offscreenRT.h"
-#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -40,8 +40,9 @@ constexpr char kHandlerName[] = "msgboxline";
 
 // The terminal's message box: a put into the message box sends putMessage to the current card, which
 // shows the box; without a card window the box is shown at once. Whether it was shown is kept in the
-// record (mainglobals.player.terminalshown).
-class TerminalMessageBox final : public MessageBoxSeam {
+// record (mainglobals.player.terminalshown). The menus, dialogs and text-edit records are still the
+// not-available message box's.
+class TerminalMessageBox final : public PendingMessageBox {
   public:
     int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) override {
         (void)mode;
@@ -345,9 +346,8 @@ int runterminal(FILE* in, FILE* out) {
     return 0;
 }
 
-int16_t installterminal() {
-    setmessageboxseam(&gTerminalBox);
-    return 0;
+MessageBoxSeam& terminalmessagebox() {
+    return gTerminalBox;
 }
 
 void dumpglobs(int16_t fatal) {

@@ -38,8 +38,10 @@ std::string scripterrorline(int16_t n);
 // Reads lines until the end of input, entering each; answers the exit status (0).
 int runterminal(FILE* in, FILE* out);
 
-// The terminal as the message box seam (a put into the message box marks it shown). 0.
-int16_t installterminal();
+// The terminal as the message box seam (a put into the message box marks it shown), which the player
+// installs.
+class MessageBoxSeam;
+MessageBoxSeam& terminalmessagebox();
 // The terminal as the senders' message box (a value shown on it becomes the box's text and marks it
 // shown) and as the script error dialog (title and message on one line of standard error; the user
 // goes on): the hooks the player installs for them.

@@ -9,6 +9,7 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/player/mainRT_terminal.h"
 
 #include "runtime/commands/recentRT.h"
@@ -54,6 +55,8 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/types/errors.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
@@ -180,8 +183,13 @@ const StartupInstall kStartupInstalls[] = {
              RefEvaluators{.factor = factor, .anyfact = anyfact, .expression = expression};
          return int16_t(0);
      }},
-    // Object references: the release and the spot tests behind the field seam's defaults.
-    {"initobjrefRT", "objectrefs", calling<initobjrefRT>},
+    // Object references: the release and the spot tests as the field seam (field editing is not
+    // available yet).
+    {"fieldseam", "objectrefs",
+     [] {
+         mainglobals.seams.field = &objreffields();
+         return int16_t(0);
+     }},
     // The interpreter: the keyword dictionary.
     {"hashtokens", "interpreter", hashtokens},
     // The interpreter: the operand stack, then the evaluator as the chunks' evaluator.
@@ -269,9 +277,17 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The text engine: the instances that fields load their text into while it changes.
-    {"installtextengine", "textengine", installtextengine},
-    // The file layer: paths, the search folders and the file seam that reference resolution uses.
-    {"initpathsRT", "filesystem", calling<initpathsRT>},
+    {"textengineseam", "textengine",
+     [] {
+         mainglobals.seams.textengine = &plaintextengine();
+         return int16_t(0);
+     }},
+    // The file layer: paths and the search folders as the file seam that reference resolution uses.
+    {"fileseam", "filesystem",
+     [] {
+         mainglobals.seams.file = &pathservices();
+         return int16_t(0);
+     }},
     // The built-in commands' later services: the global properties of get (the getters), the set,
     // define and undefine commands (the setters) and the convert command (the functions).
     {"commandhooks", "commands",
@@ -306,15 +322,44 @@ const StartupInstall kStartupInstalls[] = {
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
     // message box while there is no screen.
     {"installfatalservices", "appshell", installfatalservices},
-    {"installterminal", "appshell", installterminal},
+    {"messageboxseam", "player",
+     [] {
+         mainglobals.seams.messagebox = &terminalmessagebox();
+         return int16_t(0);
+     }},
     // The window table behind the window seam.
-    {"installwindowcommands", "appshell", installwindowcommands},
+    {"windowseam", "appshell",
+     [] {
+         mainglobals.seams.window = &shellwindows();
+         return int16_t(0);
+     }},
     // The main loop's services of the subsystems built later (menus, dialogs, tooltips, externals,
     // wheel and gestures) are added to its record here by the subsystems that serve them.
     // The platform's file chooser behind the dialog seam (the open dialog of openfile).
-    {"installdialogs", "appshell", installdialogs},
-    // Still served by their defaults, and added here by the subsystems that will serve them: the seams
-    // (setfieldseam, setlistseam, setmessageboxseam, setwindowseam), the tool, key map, beep, sound,
+    {"dialogseam", "appshell",
+     [] {
+         mainglobals.seams.dialog = &shelldialogs();
+         return int16_t(0);
+     }},
+    // The services that have no subsystem yet: their seams answer "not available yet" until the
+    // native controls, the clipboard and the media subsystems put their own in these rows.
+    {"listseam", "seams",
+     [] {
+         mainglobals.seams.list = &pendinglists();
+         return int16_t(0);
+     }},
+    {"clipboardseam", "seams",
+     [] {
+         mainglobals.seams.clipboard = &pendingclipboard();
+         return int16_t(0);
+     }},
+    {"mediaseam", "seams",
+     [] {
+         mainglobals.seams.media = &pendingmedia();
+         return int16_t(0);
+     }},
+    // Still served by their defaults, and added here by the subsystems that will serve them: the tool,
+    // key map, beep, sound,
     // movie, abort, port-font, message-box drawing, lead-byte, locale codes and Help menu title slots of
     // the value layer's record, the open field's selection of its chunk record, the record cache's
     // free-space, free-memory and disk-warning slots and the conversion alert and card-hint hash of the

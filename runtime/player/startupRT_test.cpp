@@ -27,6 +27,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ struct Startup : ::testing::Test {
     void SetUp() override { setfatalhook(throwingfatalhook); }
     void TearDown() override {
         for (const Probe& p : kProbes) p.reset();
-        setmessageboxseam(nullptr);  // the terminal's, once the whole table ran
+        mainglobals.seams = Seams{};  // the player's, once the whole table ran
         setfatalhook(nullptr);
     }
 };
@@ -123,7 +124,7 @@ TEST_F(Startup, TheWholeTableInstallsOnceEachAndAnswersZero) {
 }
 
 // One card window, current and in the table, with no records: every script of its path is empty.
-struct OneWindow : WindowSeam {
+struct OneWindow : fakes::BlankWindow {
     WindRecord current{};
     OneWindow() {
         current.window = WindowRef(0x9001);
@@ -145,7 +146,8 @@ TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
     ASSERT_EQ(bindbridgefortests(), 0);
     ASSERT_EQ(runstartupinstalls(), 0);
     OneWindow desk;
-    WindowSeam* saved = setwindowseam(&desk);
+    WindowSeam* saved = mainglobals.seams.window;
+    mainglobals.seams.window = &desk;
     mainglobals.hooks.sender = SenderHooks{.drawmessage = [](const fred* value, int16_t) {
         fred copy = *value;
         Handle h{};
@@ -182,7 +184,7 @@ TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h))), "6");
     DebugDisposeHandle(h);
     mainglobals.hooks.sender = SenderHooks{};
-    setwindowseam(saved);
+    mainglobals.seams.window = saved;
 }
 
 // Every row runs after a failed one; the first error is the answer.

@@ -5,6 +5,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/textengine/plaintextRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
@@ -45,8 +46,11 @@ std::string prop(Handle list, const char* name) {
     return text(peekhandle(HandlePtr(list), size_t(index) * 12 + 8));
 }
 
+// The stored bytes are those of the real text engine, watched by the recording engine; windows, fields
+// and lists are the fakes.
 struct TextFixture : ::testing::Test {
     fakes::FakeSeams seams;
+    fakes::RecordingTextEngine te{plaintextengine()};
     Handle userprops{};
     std::vector<uint8_t> spot = std::vector<uint8_t>(98, 0);
     const WETextStyle geneva12{3, 0, 0, 12, {0, 0, 0}};
@@ -55,6 +59,7 @@ struct TextFixture : ::testing::Test {
     void SetUp() override {
         setfatalhook(throwingfatalhook);
         startupkit::install({"variablehooks"});
+        mainglobals.seams.textengine = &te;  // FakeSeams puts back what was there before
     }
     void TearDown() override {
         mainglobals.hooks.variables.namekey = nullptr;
@@ -92,9 +97,9 @@ TEST(PackedColour, PacksTenBitsAComponent) {
 }
 
 TEST_F(TextFixture, OldFormSingleStyle) {
-    WEReference we = seams.te.make("abc", palatinobold);
-    seams.te.at(we).alignment = 1;  // centred
-    seams.te.at(we).fieldflags = 0x20005;
+    WEReference we = te.make("abc", palatinobold);
+    te.inner.WESetAlignment(1, we);  // centred
+    setfieldflags(we, 0x20005);
     Handle dest = DebugNewHandle(0);
     ASSERT_EQ(wepacktext(dest, &userprops, we, 1), 0);
     ASSERT_EQ(GetHandleSize(dest), 19);  // count, three characters, trailer
@@ -112,7 +117,7 @@ TEST_F(TextFixture, OldFormSingleStyle) {
 
     // The system font is stored as 0 and loses its name; so is the application font, as 1.
     seams.window.sysfont = 3;
-    WEReference sys = seams.te.make("abc", geneva12);
+    WEReference sys = te.make("abc", geneva12);
     ASSERT_EQ(wepacktext(dest, &userprops, sys, 1), 0);
     EXPECT_EQ(trailerof(dest).font, 0);
     EXPECT_EQ(prop(userprops, "__textFont"), "<none>");
@@ -120,36 +125,36 @@ TEST_F(TextFixture, OldFormSingleStyle) {
     // Loading it back: one style from the trailer, font by name, characters, caret at the end.
     ASSERT_EQ(wepacktext(dest, &userprops, we, 1), 0);
     poke16(HandlePtr(dest), size_t(GetHandleSize(dest) - 14 + 4), 99);  // a font id this machine lacks
-    WEReference back = seams.te.make("", geneva12);
+    WEReference back = te.make("", geneva12);
     weunpacktext(dest, &userprops, back, 1);
-    EXPECT_EQ(seams.te.at(back).text, "abc");
-    WETextStyle s = seams.te.styleat(back, 1);
+    EXPECT_EQ(te.textof(back), "abc");
+    WETextStyle s = te.styleat(back, 1);
     EXPECT_EQ(s.tsFont, 21);  // "__textFont" named Palatino
     EXPECT_EQ(s.tsSize, 18);
     EXPECT_EQ(s.tsColor.red, 0xFFC0);
-    EXPECT_EQ(seams.te.at(back).selstart, 3);
-    EXPECT_EQ(seams.te.at(back).alignment, 1);
+    EXPECT_EQ(te.selstart(back), 3);
+    EXPECT_EQ(te.alignment(back), 1);
     DebugDisposeHandle(dest);
 }
 
 TEST_F(TextFixture, OldFormEmptyTextAndDamagedCounts) {
-    WEReference we = seams.te.make("", geneva12);
+    WEReference we = te.make("", geneva12);
     Handle dest = DebugNewHandle(0);
     wepacktext(dest, &userprops, we, 0);
     ASSERT_EQ(GetHandleSize(dest), 16);
-    WEReference back = seams.te.make("", geneva12);
+    WEReference back = te.make("", geneva12);
     weunpacktext(dest, &userprops, back, 1);
-    EXPECT_EQ(seams.te.at(back).text, "");
-    EXPECT_EQ(seams.te.at(back).selstart, 0);
-    EXPECT_FALSE(logged(seams.te.log, "WEInsert"));
+    EXPECT_EQ(te.textof(back), "");
+    EXPECT_EQ(te.selstart(back), 0);
+    EXPECT_FALSE(logged(te.log, "WEInsert"));
 
     // A negative count means no elements: the characters start at 2.
     std::string packed = std::string("\xFB\xFF", 2) + "xyz" + std::string(14, '\0');
     Handle damaged = hand(packed);
     EXPECT_EQ(packedtextstart(damaged), 2);
-    WEReference d = seams.te.make("", geneva12);
+    WEReference d = te.make("", geneva12);
     weunpacktext(damaged, nullptr, d, 1);
-    EXPECT_EQ(seams.te.at(d).text, "xyz");
+    EXPECT_EQ(te.textof(d), "xyz");
     // A count that claims more elements than the block holds is read the same way.
     poke16(HandlePtr(damaged), 0, 400);
     EXPECT_EQ(packedtextstart(damaged), 2);
@@ -158,9 +163,9 @@ TEST_F(TextFixture, OldFormEmptyTextAndDamagedCounts) {
 }
 
 TEST_F(TextFixture, OldFormRunsRoundTrip) {
-    WEReference we = seams.te.make("Hello world", geneva12);
-    seams.te.WESetSelection(0, 5, we);
-    seams.te.WESetStyle(weDoAll, &palatinobold, we);
+    WEReference we = te.make("Hello world", geneva12);
+    te.inner.WESetSelection(0, 5, we);
+    te.inner.WESetStyle(weDoAll, &palatinobold, we);
     Handle dest = DebugNewHandle(0);
     wepacktext(dest, &userprops, we, 1);
     EXPECT_EQ(peek16(HandlePtr(dest), 0), 2);
@@ -171,12 +176,13 @@ TEST_F(TextFixture, OldFormRunsRoundTrip) {
     EXPECT_NE(prop(userprops, "__fontTable"), "<none>");
 
     // Fonts that moved on this machine are rewritten in the stored elements, and drawing is told.
-    seams.te.fontremap = {{21, 22}};
-    WEReference back = seams.te.make("", geneva12);
+    seams.window.fonts.erase(21);
+    seams.window.fonts[22] = "Palatino";
+    WEReference back = te.make("", geneva12);
     weunpacktext(dest, &userprops, back, 0);
-    EXPECT_EQ(seams.te.at(back).text, "Hello world");
-    EXPECT_EQ(seams.te.styleat(back, 0).tsFont, 22);
-    EXPECT_EQ(seams.te.styleat(back, 6).tsFont, 3);
+    EXPECT_EQ(te.textof(back), "Hello world");
+    EXPECT_EQ(te.styleat(back, 0).tsFont, 22);
+    EXPECT_EQ(te.styleat(back, 6).tsFont, 3);
     EXPECT_EQ(peek16(HandlePtr(dest), 2 + 8), 22);
     EXPECT_TRUE(logged(seams.field.log, "setdirtyflag 1"));
     EXPECT_EQ(seams.window.penhidden, 0);
@@ -184,6 +190,9 @@ TEST_F(TextFixture, OldFormRunsRoundTrip) {
 }
 
 TEST_F(TextFixture, NewFormRoundTripsWithTwoRuns) {
+    // The style runs of the new form travel in the engine's style streams, which the plain engine does
+    // not give: this round trip runs on the fake engine's own streams.
+    mainglobals.seams.textengine = &seams.te;
     uint8_t* s = field(301);
     poke16(s, 14, 5);  // bounds top
     poke16(s, 16, 8);  // bounds left
@@ -226,18 +235,18 @@ TEST_F(TextFixture, NewFormWithoutStreamsBuildsAStyleFromTheTrailer) {
     t.font = 21, t.size = 14, t.face = italic, t.color = 0x000803FF;
     packed.append(reinterpret_cast<const char*>(&t), 14);
     pokehandle(s, 62, hand(packed));
-    WEReference we = seams.te.make("", geneva12);
+    WEReference we = te.make("", geneva12);
     wenewunpacktext(s, we);
-    EXPECT_TRUE(hasentry(seams.te.log, "WEPut styl"));
-    WETextStyle got = seams.te.styleat(we, 0);
+    EXPECT_TRUE(hasentry(te.log, "WEPut styl"));
+    WETextStyle got = te.styleat(we, 0);
     EXPECT_EQ(got.tsFont, 21);
     EXPECT_EQ(got.tsSize, 14);
     EXPECT_EQ(got.tsFace, italic);
     EXPECT_EQ(got.tsColor.red, 0xFFC0);
     // Nothing happens without an instance.
-    seams.te.log.clear();
+    te.log.clear();
     wenewunpacktext(s, 0);
-    EXPECT_TRUE(seams.te.log.empty());
+    EXPECT_TRUE(te.log.empty());
 }
 
 TEST_F(TextFixture, CreateListInstanceWithTabsFromTheLongestColumn) {
@@ -252,12 +261,12 @@ TEST_F(TextFixture, CreateListInstanceWithTabsFromTheLongestColumn) {
     seams.window.charwidth = 11;
     WEReference we = createwerec(s, &d, &d);
     ASSERT_NE(we, 0u);
-    EXPECT_TRUE(logged(seams.te.log, "WEInstallTabHooks 56"));  // 4 x 11 + 12
+    EXPECT_TRUE(logged(te.log, "WEInstallTabHooks 56"));  // 4 x 11 + 12
     EXPECT_TRUE(logged(seams.window.log, "CharWidthIn W 3"));
-    EXPECT_EQ(seams.te.at(we).text, "ab\tabcd\rx");  // the old form for lists
-    EXPECT_EQ(peek32(s, 78), 0);                     // createwerec keeps nothing in the spot
+    EXPECT_EQ(te.textof(we), "ab\tabcd\rx");  // the old form for lists
+    EXPECT_EQ(peek32(s, 78), 0);              // createwerec keeps nothing in the spot
 
-    seams.te.failnew = true;
+    te.failnew = true;
     seams.window.fore = RGBColor{1, 2, 3};
     EXPECT_EQ(createwerec(s, &d, &d), 0u);
     EXPECT_EQ(seams.window.fore.red, 1);  // the colour is put back
@@ -279,21 +288,21 @@ TEST_F(TextFixture, CreateTextFieldMapsItsFontByName) {
     WEReference we = createwerec(s, &d, &d);
     ASSERT_NE(we, 0u);
     EXPECT_EQ(trailerof(peekhandle(s, 62)).font, 21);  // written back into the stored trailer
-    EXPECT_TRUE(logged(seams.te.log, "InstallIotaObject"));
+    EXPECT_TRUE(logged(te.log, "InstallIotaObject"));
     // An empty text types in the trailer's style.
-    EXPECT_EQ(seams.te.styleat(we, 0).tsFont, 21);
-    EXPECT_EQ(seams.te.styleat(we, 0).tsSize, 10);
+    EXPECT_EQ(te.styleat(we, 0).tsFont, 21);
+    EXPECT_EQ(te.styleat(we, 0).tsSize, 10);
 }
 
 TEST_F(TextFixture, InstanceTags) {
     EXPECT_EQ(GetWERecDirtyFlag(0), 0);
-    WEReference we = seams.te.make("", geneva12);
+    WEReference we = te.make("", geneva12);
     EXPECT_EQ(GetWERecDirtyFlag(we), 0);  // no tag yet
-    seams.te.WESetUserInfo(tagDIRT, 256, we);
+    te.WESetUserInfo(tagDIRT, 256, we);
     EXPECT_EQ(GetWERecDirtyFlag(we), 1);
     SetWERecDirtyFlag(we, -1);
     int32_t raw = 0;
-    seams.te.WEGetUserInfo(tagDIRT, &raw, we);
+    te.WEGetUserInfo(tagDIRT, &raw, we);
     EXPECT_EQ(raw, -1);  // widened with its sign
     int32_t margin = 5;
     EXPECT_FALSE(GetWERecSpotMargin(we, &margin));

@@ -102,7 +102,7 @@ struct Card {
         std::memcpy(mainglobals.graypattern, grey, 8);
         mainglobals.offscreen.gScreenDepth = 32;
         liveobjects() = LiveObjects{};
-        settextengine(&plaintextengine());
+        mainglobals.seams.textengine = &plaintextengine();
     }
     ~Card() {
         if (carddata || backdata) {
@@ -115,7 +115,7 @@ struct Card {
         DisposeHandle(windata);
         mainglobals.currwind = WindRecord{};
         liveobjects() = LiveObjects{};
-        settextengine(nullptr);
+        mainglobals.seams.textengine = nullptr;
         SetGWorld(savedport, saveddevice);
         DisposeGWorld(world);
     }

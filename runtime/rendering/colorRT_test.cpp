@@ -4,6 +4,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,15 @@
 
 namespace {
 
-struct CardWindow : WindowSeam {
+struct CardWindow : fakes::BlankWindow {
     bool hilited = true, rootactive = true;
     WindowRef window = 0x42;
     WindowSeam* previous;
-    CardWindow() { previous = setwindowseam(this); }
-    ~CardWindow() override { setwindowseam(previous); }
+    CardWindow() {
+        previous = mainglobals.seams.window;
+        mainglobals.seams.window = this;
+    }
+    ~CardWindow() override { mainglobals.seams.window = previous; }
     WindowRef currentcardwindow() override { return window; }
     bool IsWindowHilited(WindowRef) override { return hilited; }
     bool IsRootControlActive(WindowRef) override { return rootactive; }

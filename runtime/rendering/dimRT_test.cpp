@@ -1,9 +1,11 @@
 // The dimmed look: which spots are dimmed, and dimming on deep and one-bit ports.
 #include "runtime/rendering/dimRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,14 @@
 
 namespace {
 
-struct CardWindow : WindowSeam {
+struct CardWindow : fakes::BlankWindow {
     bool hilited = true, rootactive = true;
     WindowSeam* previous;
-    CardWindow() { previous = setwindowseam(this); }
-    ~CardWindow() override { setwindowseam(previous); }
+    CardWindow() {
+        previous = mainglobals.seams.window;
+        mainglobals.seams.window = this;
+    }
+    ~CardWindow() override { mainglobals.seams.window = previous; }
     WindowRef currentcardwindow() override { return 0x42; }
     bool IsWindowHilited(WindowRef w) override { return w == 0x42 && hilited; }
     bool IsRootControlActive(WindowRef w) override { return w == 0x42 && rootactive; }

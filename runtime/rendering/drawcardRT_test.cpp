@@ -8,11 +8,13 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/Appearance.h"
 #include "runtime/core/fatalRT_testkit.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/ListSeam.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -363,7 +365,7 @@ TEST(CardDrawing, TheEditedFieldIsDrawnLastWithItsShadowFrameAndText) {
 
 // A list field whose drawing loads its list changes stored data: the card and background records are
 // marked changed, and a failure to mark them is fatal.
-struct LoadingLists : ListSeam {
+struct LoadingLists : fakes::BlankList {
     void forcelistload(uint8_t*, int16_t) override { mainglobals.drawdirty = 1; }
 };
 
@@ -373,7 +375,8 @@ TEST(CardDrawing, FailingToMarkTheChangedRecordsIsFatal) {
     setspotkind(&s, spotfieldkind);
     cardkit::append(c.card(), s);
     LoadingLists lists;
-    ListSeam* old = setlistseam(&lists);
+    ListSeam* old = mainglobals.seams.list;
+    mainglobals.seams.list = &lists;
     const FatalHook oldfatal = setfatalhook(throwingfatalhook);
     mainglobals.currwind.cardid = 12;
     try {
@@ -385,7 +388,7 @@ TEST(CardDrawing, FailingToMarkTheChangedRecordsIsFatal) {
         EXPECT_EQ(e.line, 1857);
     }
     setfatalhook(oldfatal);
-    setlistseam(old);
+    mainglobals.seams.list = old;
     mainglobals.drawdirty = 0;
     clearspotbeingdrawn();
     cleardrawpassquartz();

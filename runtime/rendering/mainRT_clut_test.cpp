@@ -8,6 +8,7 @@
 #include "runtime/types/objdesc.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/WindowSeam.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
@@ -21,7 +22,7 @@ namespace tp = tvproject;
 namespace {
 
 // Windows as the palette code sees them.
-struct Windows : WindowSeam {
+struct Windows : fakes::BlankWindow {
     std::vector<WindRecord> records;
     std::map<WindowRef, int16_t> styles, own;
     std::map<WindowRef, bool> usesopacity;
@@ -29,8 +30,11 @@ struct Windows : WindowSeam {
     WindowRef under = 0;
     int activations = 0;
     WindowSeam* previous = nullptr;
-    Windows() { previous = setwindowseam(this); }
-    ~Windows() override { setwindowseam(previous); }
+    Windows() {
+        previous = mainglobals.seams.window;
+        mainglobals.seams.window = this;
+    }
+    ~Windows() override { mainglobals.seams.window = previous; }
     const WindRecord* topwindowrecord() override { return records.empty() ? nullptr : &records[0]; }
     const WindRecord* windowrecord(int16_t i) override {
         return i < int16_t(records.size()) ? &records[size_t(i)] : nullptr;

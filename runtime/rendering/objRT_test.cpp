@@ -4,6 +4,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,16 @@
 
 namespace {
 
-struct Screen : WindowSeam {
+struct Screen : fakes::BlankWindow {
     std::string log;
     bool metal = false;
     CGrafPtr port = 0;
     WindowSeam* previous;
-    Screen() { previous = setwindowseam(this); }
-    ~Screen() override { setwindowseam(previous); }
+    Screen() {
+        previous = mainglobals.seams.window;
+        mainglobals.seams.window = this;
+    }
+    ~Screen() override { mainglobals.seams.window = previous; }
     void DisableScreenUpdates() override { log += "off "; }
     void EnableScreenUpdates() override { log += "on "; }
     WindowRef currentcardwindow() override { return port ? 0x77 : 0; }

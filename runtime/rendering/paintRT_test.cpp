@@ -8,6 +8,7 @@
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,14 @@
 namespace {
 
 // A card window whose highlight the test sets.
-struct CardWindow : WindowSeam {
+struct CardWindow : fakes::BlankWindow {
     bool hilited = true;
     WindowSeam* previous;
-    CardWindow() { previous = setwindowseam(this); }
-    ~CardWindow() override { setwindowseam(previous); }
+    CardWindow() {
+        previous = mainglobals.seams.window;
+        mainglobals.seams.window = this;
+    }
+    ~CardWindow() override { mainglobals.seams.window = previous; }
     WindowRef currentcardwindow() override { return 0x42; }
     bool IsWindowHilited(WindowRef) override { return hilited; }
 };

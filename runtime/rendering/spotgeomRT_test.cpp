@@ -10,6 +10,7 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -236,11 +237,14 @@ TEST(Bounds, UnionsByWhichAndTheInvertedRectangle) {
     DisposeHandle(list);
 }
 
-struct InvalWindow : WindowSeam {
+struct InvalWindow : fakes::BlankWindow {
     WindowSeam* previous;
     std::vector<Rect> invalid;
-    InvalWindow() { previous = setwindowseam(this); }
-    ~InvalWindow() override { setwindowseam(previous); }
+    InvalWindow() {
+        previous = mainglobals.seams.window;
+        mainglobals.seams.window = this;
+    }
+    ~InvalWindow() override { mainglobals.seams.window = previous; }
     WindowRef GetWindowFromPort(GrafPtr port) override { return port ? 9 : 0; }
     void InvalWindowRect(WindowRef window, const Rect* r) override {
         if (window == 9) invalid.push_back(*r);
@@ -387,16 +391,18 @@ TEST_F(Refit, PlainStylesTakeTheRectangleAndOthersStay) {
 }
 
 // A scrolling field's open text instance: 500 pixels of text in a view 100 tall, margins of 4.
-struct FieldText : FieldSeam, TextEngineSeam {
+struct FieldText : fakes::BlankField, fakes::BlankTextEngine {
     FieldSeam* oldfield;
     TextEngineSeam* oldengine;
     FieldText() {
-        oldfield = setfieldseam(this);
-        oldengine = settextengine(this);
+        oldfield = mainglobals.seams.field;
+        mainglobals.seams.field = this;
+        oldengine = mainglobals.seams.textengine;
+        mainglobals.seams.textengine = this;
     }
     ~FieldText() override {
-        setfieldseam(oldfield);
-        settextengine(oldengine);
+        mainglobals.seams.field = oldfield;
+        mainglobals.seams.textengine = oldengine;
     }
     void fldmargins(const uint8_t*, Rect* m) override { *m = Rect{4, 4, 4, 4}; }
     void WEGetDestRect(LongRect* r, WEReference we) override {

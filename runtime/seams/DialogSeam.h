@@ -1,9 +1,10 @@
 // The dialogs that the shell shows but the dialogs and file subsystems own: choosing a project file
 // and the runtime's numbered message alerts.
 //
-// Until those subsystems install their own, the shell installs one over the platform's file chooser
-// (`installdialogs`); with none installed the choice is cancelled and a message alert is written to
-// standard error. Main thread only.
+// Every call is the implementation's to give. Until those subsystems give their own, the player installs
+// the shell's (`shelldialogs`), over the platform's file chooser; the not-available one (seams_pending.h)
+// answers the choice with kErrDialogsNotAvailable and writes a message alert to standard error. Main
+// thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 
@@ -17,10 +18,10 @@ class DialogSeam {
     virtual ~DialogSeam() = default;
     // Asks the user for a project file with the prompt: 0 and the chosen file's path, or
     // kUserCanceled (or another error) with the path untouched.
-    virtual int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path);
+    virtual int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) = 0;
     // Shows item `item` of message list `list`, "^0" replaced by the parameter.
-    virtual void domessage(int16_t list, int16_t item, ConstStr255Param param);
+    virtual void domessage(int16_t list, int16_t item, ConstStr255Param param) = 0;
 };
 
-DialogSeam* setdialogseam(DialogSeam* seam);  // nullptr: the default again; the previous one
+// The installed dialogs (mainglobals.seams.dialog), else the not-available ones.
 DialogSeam& dialogseam();

@@ -1,6 +1,8 @@
 // Live lists of list fields and native controls of buttons, as the value layer and the record store
-// call them. The native-controls subsystem installs its implementation at start-up; until then there
-// are no live lists or controls and the calls do nothing. Main thread only.
+// call them. Every call is the implementation's to give. Until the native-controls subsystem gives its
+// own, the player installs the not-available one (seams_pending.h): no list is ever loaded and no
+// control exists, the control property read answers kErrListsNotAvailable and the other calls do
+// nothing. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 
@@ -16,24 +18,20 @@ class ListSeam {
     virtual ~ListSeam() = default;
     // Makes sure a list field has its live list, built from the field's text (the reference at byte 78
     // of the spot record); does nothing when no card window is current.
-    virtual void forcelistload(uint8_t* spot, int16_t flag) {}
+    virtual void forcelistload(uint8_t* spot, int16_t flag) = 0;
     // Scrolls the live list of a scrolling list field to the row (and, when the spot asks for horizontal
     // scrolling, the column) its record keeps.
-    virtual void scrolltostored(uint8_t* spot) {}
+    virtual void scrolltostored(uint8_t* spot) = 0;
     // The text of cell (v, h), both from 0, of a list field's live list (the reference at byte 78 of
     // its spot record): false when the cell does not exist.
-    virtual bool getshimdata(uint32_t list, int32_t v, int32_t h, const uint8_t** text, int32_t* length) {
-        return false;
-    }
-    virtual bool IsValidControlHandle(ControlRef control) { return false; }
+    virtual bool getshimdata(uint32_t list, int32_t v, int32_t h, const uint8_t** text, int32_t* length) = 0;
+    virtual bool IsValidControlHandle(ControlRef control) = 0;
     // A control property: 0, or an error when the control has none of that creator and tag.
     virtual OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size,
-                                        void* buffer) {
-        return controlpropertymissing;
-    }
-    virtual void SetControlValue(ControlRef control, int16_t value) {}
-    virtual void HiliteControl(ControlRef control, int16_t part) {}
+                                        void* buffer) = 0;
+    virtual void SetControlValue(ControlRef control, int16_t value) = 0;
+    virtual void HiliteControl(ControlRef control, int16_t part) = 0;
 };
 
-ListSeam* setlistseam(ListSeam* seam);
+// The installed lists (mainglobals.seams.list), else the not-available ones.
 ListSeam& listseam();

@@ -1,8 +1,9 @@
 // Sound, movies and speech recognition as the functions read them: what is playing, the playing movie
 // sound's time and the recognizer's state.
 //
-// The media subsystem installs its implementation at start-up; until then nothing plays and speech
-// recognition is off. Main thread only.
+// Every call is the implementation's to give. Until the media subsystem gives its own, the player
+// installs the not-available one (seams_pending.h): nothing plays and speech recognition is off. Main
+// thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 
@@ -17,12 +18,12 @@ class MediaSeam {
     virtual ~MediaSeam() = default;
 
     // The name of the sound playing, "Tune Player" while a tune plays, else "done".
-    virtual void soundname(StringPtr name);
+    virtual void soundname(StringPtr name) = 0;
     // The current time of the movie sound playing as a movie time text; empty when none plays.
-    virtual void getmoovfileplaytime(StringPtr text) { text[0] = 0; }
+    virtual void getmoovfileplaytime(StringPtr text) = 0;
     // The speech recognizer's state text (an item of the state list).
-    virtual void getrecogstate(StringPtr text);
+    virtual void getrecogstate(StringPtr text) = 0;
 };
 
-MediaSeam* setmediaseam(MediaSeam* seam);
+// The installed media (mainglobals.seams.media), else the not-available ones.
 MediaSeam& mediaseam();

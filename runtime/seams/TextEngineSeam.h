@@ -3,8 +3,9 @@
 // helpers that configure an instance for a field.
 //
 // Instances are run-time objects kept in the 32-bit run-time slot of a field's spot record, so they
-// travel as 32-bit ids (0 is none). The text-engine subsystem installs its implementation at start-up;
-// until then every call answers that nothing is there (no instance, errors, empty text). Feature
+// travel as 32-bit ids (0 is none). Every call is the engine's to give; the player installs the text
+// engine of runtime/textengine. With none installed the not-available engine (seams_pending.h) answers:
+// no instance can be made and the calls on one answer kErrTextEngineNotAvailable or nothing. Feature
 // numbers, stream options, attribute and property tags are the engine's own; callers only pass them on.
 // Main thread only.
 #pragma once
@@ -50,164 +51,135 @@ class TextEngineSeam {
     virtual ~TextEngineSeam() = default;
 
     // ---- instances ----
-    virtual OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t options, WEReference* out) {
-        *out = 0;
-        return weNoInstanceErr;
-    }
-    virtual void WEDispose(WEReference we) {}
-    virtual int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) { return 0; }
+    virtual OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t options, WEReference* out) = 0;
+    virtual void WEDispose(WEReference we) = 0;
+    virtual int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) = 0;
     // Points the instance at a graphics port.
-    virtual void WESetPort(GrafPtr port, WEReference we) {}
+    virtual void WESetPort(GrafPtr port, WEReference we) = 0;
     // Draws the instance's text into its port, within the region (nil: the whole view), unless
     // redrawing is held back.
-    virtual void WEUpdate(RgnHandle region, WEReference we) {}
+    virtual void WEUpdate(RgnHandle region, WEReference we) = 0;
     // Whether the instance erases its view before drawing (off: the text draws over what is there).
-    virtual void WESetErase(bool erase, WEReference we) {}
+    virtual void WESetErase(bool erase, WEReference we) = 0;
 
     // ---- text and selection ----
-    virtual int32_t WEGetTextLength(WEReference we) { return 0; }
+    virtual int32_t WEGetTextLength(WEReference we) = 0;
     // The instance's own text handle (the engine keeps it; nil when there is no instance).
-    virtual Handle WEGetText(WEReference we) { return nilhandle; }
-    virtual void WEGetSelection(int32_t* start, int32_t* end, WEReference we) { *start = *end = 0; }
-    virtual void WESetSelection(int32_t start, int32_t end, WEReference we) {}
-    virtual OSErr WEDelete(WEReference we) { return weNoInstanceErr; }
+    virtual Handle WEGetText(WEReference we) = 0;
+    virtual void WEGetSelection(int32_t* start, int32_t* end, WEReference we) = 0;
+    virtual void WESetSelection(int32_t start, int32_t end, WEReference we) = 0;
+    virtual OSErr WEDelete(WEReference we) = 0;
     // Inserts at the selection in the current (null) style.
-    virtual OSErr WEInsert(const void* text, int32_t length, WEReference we) { return weNoInstanceErr; }
+    virtual OSErr WEInsert(const void* text, int32_t length, WEReference we) = 0;
     // The instance takes the handle as its text.
-    virtual OSErr WEUseText(Handle text, WEReference we) { return weNoInstanceErr; }
+    virtual OSErr WEUseText(Handle text, WEReference we) = 0;
     // Replaces [start, end) with the text and the formatting the flavours carry.
     virtual OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding,
                         uint32_t options, int32_t flavourcount, const OSType* flavours, const Handle* data,
-                        WEReference we) {
-        return weNoInstanceErr;
-    }
-    virtual void WECalText(WEReference we) {}
-    virtual void WEResetModCount(WEReference we) {}
+                        WEReference we) = 0;
+    virtual void WECalText(WEReference we) = 0;
+    virtual void WEResetModCount(WEReference we) = 0;
     // Changes since the last reset.
-    virtual int32_t WEGetModCount(WEReference we) { return 0; }
+    virtual int32_t WEGetModCount(WEReference we) = 0;
     // The instance's 32-bit extra flag word (the script editor's auto-indent bit 0x00100000 among them).
-    virtual uint32_t WEGetExtraFlags(WEReference we) { return 0; }
+    virtual uint32_t WEGetExtraFlags(WEReference we) = 0;
 
     // ---- styles, streams and attributes ----
     // The style scrap of the range (16-bit run count, 20-byte elements) into `styles`; the text and the
     // third handle when not nil.
     virtual OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle other,
-                              WEReference we) {
-        return weNoInstanceErr;
-    }
+                              WEReference we) = 0;
     virtual OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t options, Handle dest,
-                                WEReference we) {
-        return weNoInstanceErr;
-    }
+                                WEReference we) = 0;
     // The style common to the selection in the parts *mode asks for; *mode answers the parts that are.
-    virtual bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) { return false; }
-    virtual OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) {
-        return weNoInstanceErr;
-    }
-    virtual OSErr WEUseStyleScrap(Handle styles, WEReference we) { return weNoInstanceErr; }
-    virtual void WESetAlignment(int8_t alignment, WEReference we) {}
+    virtual bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) = 0;
+    virtual OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) = 0;
+    virtual OSErr WEUseStyleScrap(Handle styles, WEReference we) = 0;
+    virtual void WESetAlignment(int8_t alignment, WEReference we) = 0;
     virtual OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
-                                    WEReference we) {
-        return weNoInstanceErr;
-    }
-    virtual OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) {
-        return weNoInstanceErr;
-    }
+                                    WEReference we) = 0;
+    virtual OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
+                                WEReference we) = 0;
     // The null style an empty instance types in; false when it holds none.
-    virtual bool WEGetNullStyle(WETextStyle* style, WEReference we) { return false; }
+    virtual bool WEGetNullStyle(WETextStyle* style, WEReference we) = 0;
     // The field-flags word (upper half: don't wrap 0x10000, scroll bar 0x20000, allow objects 0x40000,
     // horizontal scroll bar 0x200000).
-    virtual uint32_t WEGetFieldFlags(WEReference we) { return 0; }
+    virtual uint32_t WEGetFieldFlags(WEReference we) = 0;
 
     // ---- font tables ----
-    virtual OSErr WEBuildFontTable(Handle dest, WEReference we) { return weNoInstanceErr; }
+    virtual OSErr WEBuildFontTable(Handle dest, WEReference we) = 0;
     // Maps the table's font names to the ids of this machine; *changed when any id changed.
-    virtual OSErr WEUpdateFontTable(Handle table, bool* changed) {
-        *changed = false;
-        return 0;
-    }
-    virtual OSErr WEUpdateStyleScrap(Handle styles, Handle table) { return 0; }
+    virtual OSErr WEUpdateFontTable(Handle table, bool* changed) = 0;
+    virtual OSErr WEUpdateStyleScrap(Handle styles, Handle table) = 0;
     // The ascent, descent, widest character and leading of a font.
-    virtual void myFetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) {
-        *info = FontInfo{};
-    }
+    virtual void myFetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) = 0;
 
     // ---- rectangles ----
-    virtual void WEGetDestRect(LongRect* r, WEReference we) { *r = LongRect{}; }
-    virtual void WESetDestRect(const LongRect* r, WEReference we) {}
-    virtual void WEGetViewRect(LongRect* r, WEReference we) { *r = LongRect{}; }
-    virtual void WESetViewRect(const LongRect* r, WEReference we) {}
+    virtual void WEGetDestRect(LongRect* r, WEReference we) = 0;
+    virtual void WESetDestRect(const LongRect* r, WEReference we) = 0;
+    virtual void WEGetViewRect(LongRect* r, WEReference we) = 0;
+    virtual void WESetViewRect(const LongRect* r, WEReference we) = 0;
     // The region the instance draws in, from the view rectangle.
-    virtual void WESetViewRgn(const Rect* r, WEReference we) {}
-    virtual GrafPtr WEGetPort(WEReference we) { return 0; }
+    virtual void WESetViewRgn(const Rect* r, WEReference we) = 0;
+    virtual GrafPtr WEGetPort(WEReference we) = 0;
 
     // ---- user info ----
-    virtual OSErr WESetUserInfo(OSType tag, int32_t value, WEReference we) { return weNoInstanceErr; }
+    virtual OSErr WESetUserInfo(OSType tag, int32_t value, WEReference we) = 0;
     // A missing tag answers an error and leaves the value.
-    virtual OSErr WEGetUserInfo(OSType tag, int32_t* value, WEReference we) { return weNoInstanceErr; }
+    virtual OSErr WEGetUserInfo(OSType tag, int32_t* value, WEReference we) = 0;
 
     // ---- hooks and embedded objects of the field extensions ----
-    virtual void WEInstallCrOnlyHook(WEReference we) {}
-    virtual void WEInstallTabHooks(WEReference we, int16_t tabwidth) {}
-    virtual void WEInstallScrollCallbackHook(WEReference we) {}
-    virtual void InstallPictureObject(WEReference we) {}
-    virtual void InstallTIFFObject(WEReference we) {}
-    virtual void InstallHyperlinkObjects(WEReference we) {}
-    virtual void InstallIotaObject(WEReference we) {}
+    virtual void WEInstallCrOnlyHook(WEReference we) = 0;
+    virtual void WEInstallTabHooks(WEReference we, int16_t tabwidth) = 0;
+    virtual void WEInstallScrollCallbackHook(WEReference we) = 0;
+    virtual void InstallPictureObject(WEReference we) = 0;
+    virtual void InstallTIFFObject(WEReference we) = 0;
+    virtual void InstallHyperlinkObjects(WEReference we) = 0;
+    virtual void InstallIotaObject(WEReference we) = 0;
 
     // The embedded object at a position of the instance's chain of objects (0 the first): its type and
     // its data (for 'Iota' and 'iota' an embedded-object header). False past the last object: the entry
     // that closes the chain is no object.
-    virtual bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) { return false; }
+    virtual bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) = 0;
 
     // ---- the shell's instance helpers ----
     // Inserts at the selection with the read-only feature lifted and feature 7 off during it; marks the
     // instance changed.
-    virtual OSErr weinsert(const void* text, int32_t length, WEReference we) { return weNoInstanceErr; }
+    virtual OSErr weinsert(const void* text, int32_t length, WEReference we) = 0;
     virtual void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
-                             WEReference we) {}
-    virtual void SetDontWrapFlag(WEReference we, bool flag) {}
-    virtual void SetScrollBarFlag(WEReference we, bool flag) {}
-    virtual void SetAllowObjectsFlag(WEReference we, bool flag) {}
+                             WEReference we) = 0;
+    virtual void SetDontWrapFlag(WEReference we, bool flag) = 0;
+    virtual void SetScrollBarFlag(WEReference we, bool flag) = 0;
+    virtual void SetAllowObjectsFlag(WEReference we, bool flag) = 0;
     // Pushes the field's margins into the instance.
-    virtual void SetFieldMargins(const uint8_t* spot, WEReference we) {}
+    virtual void SetFieldMargins(const uint8_t* spot, WEReference we) = 0;
 
     // ---- script auto-indentation ----
     // The line table: its number of lines and each line's block level, which the engine draws as
     // indentation (level x the auto-indent size in spaces).
-    virtual int32_t WECountLines(WEReference we) { return 0; }
-    virtual int16_t WEGetLineLevel(int32_t line, WEReference we) { return 0; }
-    virtual void WESetLineLevel(int32_t line, int16_t level, WEReference we) {}
+    virtual int32_t WECountLines(WEReference we) = 0;
+    virtual int16_t WEGetLineLevel(int32_t line, WEReference we) = 0;
+    virtual void WESetLineLevel(int32_t line, int16_t level, WEReference we) = 0;
     // The instance's auto-indent size as stored (callers cap it).
-    virtual int16_t WEGetAutoIndentSize(WEReference we) { return 0; }
+    virtual int16_t WEGetAutoIndentSize(WEReference we) = 0;
     // True when the instance treats its text as two-byte script text.
-    virtual bool WEIsTwoByte(WEReference we) { return false; }
+    virtual bool WEIsTwoByte(WEReference we) = 0;
     // Marks the instance's view region for redrawing in its window.
-    virtual void WEInvalidateView(WEReference we) {}
+    virtual void WEInvalidateView(WEReference we) = 0;
 
     // ---- positions and undo ----
     // The position of the text offset in the instance's port, and the height of its line.
     virtual void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
-                            WEReference we) {
-        *where = LongPt{}, *lineheight = 0;
-    }
+                            WEReference we) = 0;
     // The action that undo would take back (0 none), and whether undoing it would redo.
-    virtual int16_t WEGetUndoInfo(bool* redo, WEReference we) {
-        *redo = false;
-        return 0;
-    }
+    virtual int16_t WEGetUndoInfo(bool* redo, WEReference we) = 0;
 
     // ---- the field text under the mouse ----
     // The chunk of field text under the mouse in form 0 (the character), 1 (the word), 2 (the field's
     // reference) or 3 ("char N to M of " and the field's reference): *text a new handle (the caller
     // disposes it), nil when the mouse is over no field text; 0 or an error.
-    virtual int16_t mousechunk(int16_t form, Handle* text) {
-        *text = nilhandle;
-        return 0;
-    }
+    virtual int16_t mousechunk(int16_t form, Handle* text) = 0;
 };
 
-// The installed engine (a do-nothing one until a subsystem installs its own). Answers the previous one;
-// nullptr restores the do-nothing engine.
-TextEngineSeam* settextengine(TextEngineSeam* engine);
+// The installed engine (mainglobals.seams.textengine), else the not-available one.
 TextEngineSeam& textengine();

@@ -5,6 +5,7 @@
 
 #include "platform/time/Timing.h"
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/globalget_testkit.h"
 #include "runtime/interpreter/lexRT.h"
@@ -14,6 +15,7 @@
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/textstate_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +210,7 @@ TEST_F(GlobalSetTest, SideEffectsRunThroughTheirHooks) {
 
 // Pattern numbers stay within the current project's own pattern list.
 TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
-    struct PatternWindow : WindowSeam {
+    struct PatternWindow : fakes::BlankWindow {
         const WindRecord* topwindowrecord() override { return &record; }
         WindRecord record{};
     } window;
@@ -217,7 +219,8 @@ TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
     const int16_t count = 5;
     std::memcpy(HandlePtr(patterns), &count, sizeof count);
     pokehandle(HandlePtr(window.record.headata), offsetof(HeadObject, patterns), patterns);
-    WindowSeam* old = setwindowseam(&window);
+    WindowSeam* old = mainglobals.seams.window;
+    mainglobals.seams.window = &window;
     EXPECT_EQ(set("the x to 40", atom_fillpat), 0);
     EXPECT_EQ(get(atom_fillpat), "5");
     EXPECT_EQ(set("the x to 3", atom_penpat), 0);
@@ -226,7 +229,7 @@ TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
     SetHandleSize(patterns, 2 + 2 * 8);
     EXPECT_EQ(set("the x to 40", atom_penpat), 0);
     EXPECT_EQ(get(atom_penpat), "2");
-    setwindowseam(old);
+    mainglobals.seams.window = old;
     DebugDisposeHandle(patterns);
     DebugDisposeHandle(window.record.headata);
 }

@@ -14,6 +14,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/textstate_testkit.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -399,7 +400,7 @@ TEST(MinMaxValues, NativeControlButtonsByStyle) {
 namespace {
 
 // A front card window, or none.
-class FrontWindow : public WindowSeam {
+class FrontWindow : public fakes::BlankWindow {
   public:
     const WindRecord* topwindowrecord() override { return shown ? &record : nullptr; }
     WindRecord record{};
@@ -419,7 +420,8 @@ TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
     EXPECT_EQ(choice, kActivateAndIgnoreClick);
 
     FrontWindow window;
-    WindowSeam* saved = setwindowseam(&window);
+    WindowSeam* saved = mainglobals.seams.window;
+    mainglobals.seams.window = &window;
     const uint8_t wasfront = mainglobals.isfront;
     TMTask task;
     task.tmAddr = spincursor;
@@ -454,13 +456,13 @@ TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
     RmvTime(&task);
     mainglobals.isfront = wasfront;
     mainglobals.cursorstep = 0;
-    setwindowseam(saved);
+    mainglobals.seams.window = saved;
 }
 
 namespace {
 
 // Names "old:link" an alias of "home:ann:Target".
-class AliasFiles : public FileSeam {
+class AliasFiles : public fakes::BlankFile {
   public:
     void resolvepath(Handle path) override {
         const std::string p(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
@@ -472,7 +474,8 @@ class AliasFiles : public FileSeam {
 
 TEST(AliasNames, ReplacedOnlyWhenTheyNameAnAlias) {
     AliasFiles files;
-    FileSeam* saved = setfileseam(&files);
+    FileSeam* saved = mainglobals.seams.file;
+    mainglobals.seams.file = &files;
     Handle alias = text("old:link");
     EXPECT_EQ(resolvenamethrualias(alias), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(alias)), size_t(GetHandleSize(alias))),
@@ -486,5 +489,5 @@ TEST(AliasNames, ReplacedOnlyWhenTheyNameAnAlias) {
     DisposeHandle(alias);
     DisposeHandle(plain);
     DisposeHandle(empty);
-    setfileseam(saved);
+    mainglobals.seams.file = saved;
 }

@@ -4,6 +4,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,10 @@ constexpr uint8_t kReturn = 13;
 // The field-flags word lives in the upper half of the reference value.
 constexpr uint32_t kDontWrap = 0x10000, kScrollBar = 0x20000, kAllowObjects = 0x40000;
 constexpr OSType kCreatorDAVA = FourCC("DAVA");
+// The font table ("FISH"): a 16-byte header, 16-byte entries, then the padded names.
+constexpr OSType kFontTableSignature = FourCC("FISH");
+constexpr uint32_t kFontTableVersion = 0x01018000;
+constexpr int32_t kFontTableHeader = 16, kFontTableEntry = 16;
 
 static_assert(sizeof(StyleElement) == 20);
 
@@ -37,7 +43,11 @@ struct Instance {
     int8_t alignment = 0;  // 0 left (and default), 1 centre, -1 right
     bool erase = true;     // the view is erased before the text draws
     int32_t modcount = 0;
-    StyleElement style{};  // the one style of the whole text (start unused)
+    // The style runs: each element's start is the offset where its run begins; the first begins at 0,
+    // later ones in order inside the text, and neighbours differ. An empty text keeps one run, the
+    // style it types in.
+    std::vector<StyleElement> runs;
+    std::optional<StyleElement> typing;  // a style set at an insertion point, for the next insertion
     std::vector<std::pair<OSType, int32_t>> userinfo;
     std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
 };
@@ -99,25 +109,152 @@ StyleElement defaultstyle() {
     return e;
 }
 
-// The first run of a style scrap (16-bit count, 20-byte elements) as the instance's style.
-bool takescrap(Instance* in, Handle styles) {
-    if (!validhandle(styles) || GetHandleSize(styles) < 2 + kElement) return false;
+bool samestyle(const StyleElement& a, const StyleElement& b) {
+    return a.font == b.font && a.face == b.face && a.size == b.size && a.red == b.red && a.green == b.green &&
+           a.blue == b.blue;
+}
+
+// The run that holds the offset: the last one that begins at or before it.
+size_t runat(const Instance& in, int32_t offset) {
+    size_t i = 0;
+    while (i + 1 < in.runs.size() && in.runs[i + 1].start <= offset) i++;
+    return i;
+}
+
+// The style the text takes at an insertion point: the typing style, else that of the character
+// before, else that of the first character.
+StyleElement typingstyle(const Instance& in, int32_t at) {
+    if (in.typing) return *in.typing;
+    return in.runs[runat(in, at > 0 ? at - 1 : 0)];
+}
+
+// A stretch of text in one style, [from, to).
+struct Segment {
+    int32_t from, to;
+    StyleElement style;
+};
+
+std::vector<Segment> segments(const Instance& in) {
+    std::vector<Segment> out;
+    const int32_t n = length(in);
+    for (size_t i = 0; i < in.runs.size(); i++) {
+        const int32_t to = i + 1 < in.runs.size() ? in.runs[i + 1].start : n;
+        if (to > in.runs[i].start) out.push_back({in.runs[i].start, to, in.runs[i]});
+    }
+    return out;
+}
+
+// The runs from stretches that cover the text in order; `empty` is the style of a text without any.
+void setsegments(Instance* in, const std::vector<Segment>& segs, const StyleElement& empty) {
+    in->runs.clear();
+    for (const Segment& g : segs) {
+        if (g.to <= g.from) continue;
+        if (!in->runs.empty() && samestyle(in->runs.back(), g.style)) continue;
+        StyleElement e = g.style;
+        e.start = g.from;
+        in->runs.push_back(e);
+    }
+    if (in->runs.empty()) {
+        StyleElement e = empty;
+        e.start = 0;
+        in->runs.push_back(e);
+    }
+}
+
+// The runs after [start, end) of the old text gave way to n characters of the style.
+void respliceruns(Instance* in, int32_t oldlength, int32_t start, int32_t end, int32_t n,
+                  const StyleElement& style) {
+    const StyleElement first = in->runs[runat(*in, start)];
+    std::vector<Segment> segs, out;
+    for (size_t i = 0; i < in->runs.size(); i++) {
+        const int32_t to = i + 1 < in->runs.size() ? in->runs[i + 1].start : oldlength;
+        segs.push_back({in->runs[i].start, to, in->runs[i]});
+    }
+    for (const Segment& g : segs)
+        if (g.from < start) out.push_back({g.from, std::min(g.to, start), g.style});
+    if (n > 0) out.push_back({start, start + n, style});
+    const int32_t shift = n - (end - start);
+    for (const Segment& g : segs)
+        if (g.to > end) out.push_back({std::max(g.from, end) + shift, g.to + shift, g.style});
+    // A text emptied keeps the style of its first deleted character.
+    setsegments(in, out, first);
+}
+
+// Changes the style of [from, to) with `change`; an empty range changes the style an empty text
+// types in, or the typing style at that point.
+template <class Change> void restyle(Instance* in, int32_t from, int32_t to, Change change) {
+    if (from >= to) {
+        if (length(*in) == 0) {
+            change(in->runs[0]);
+            in->typing.reset();
+        } else {
+            StyleElement t = typingstyle(*in, from);
+            change(t);
+            in->typing = t;
+        }
+        return;
+    }
+    std::vector<Segment> out;
+    for (const Segment& g : segments(*in)) {
+        const int32_t a = std::max(g.from, from), b = std::min(g.to, to);
+        if (a >= b) {
+            out.push_back(g);
+            continue;
+        }
+        if (g.from < a) out.push_back({g.from, a, g.style});
+        Segment mid{a, b, g.style};
+        change(mid.style);
+        out.push_back(mid);
+        if (b < g.to) out.push_back({b, g.to, g.style});
+    }
+    setsegments(in, out, in->runs[0]);
+}
+
+// The elements of a style scrap (16-bit count, 20-byte elements); none when it is damaged.
+std::vector<StyleElement> scrapelements(Handle styles) {
+    std::vector<StyleElement> out;
+    if (!validhandle(styles) || GetHandleSize(styles) < 2) return out;
     int16_t count;
     std::memcpy(&count, HandlePtr(styles), 2);
-    if (count < 1) return false;
-    std::memcpy(&in->style, HandlePtr(styles) + 2, sizeof in->style);
-    in->style.start = 0;
-    return true;
+    if (count < 1 || GetHandleSize(styles) < 2 + Size(count) * kElement) return out;
+    for (int16_t i = 0; i < count; i++) {
+        StyleElement e;
+        std::memcpy(&e, HandlePtr(styles) + 2 + size_t(i) * kElement, sizeof e);
+        out.push_back(e);
+    }
+    return out;
+}
+
+// Gives [from, to) the styles of a scrap, its element starts counted from `from`; a scrap given to an
+// empty text sets the style it types in.
+void takescrap(Instance* in, int32_t from, int32_t to, Handle styles) {
+    const std::vector<StyleElement> elements = scrapelements(styles);
+    if (elements.empty()) return;
+    if (from >= to) {
+        if (length(*in) == 0) {
+            in->runs.assign(1, elements[0]);
+            in->runs[0].start = 0;
+            in->typing.reset();
+        }
+        return;
+    }
+    for (size_t i = 0; i < elements.size(); i++) {
+        const int32_t a = std::max(from, from + elements[i].start);
+        const int32_t b = i + 1 < elements.size() ? std::min(to, from + elements[i + 1].start) : to;
+        if (a < b) restyle(in, a, b, [&](StyleElement& e) { e = elements[i]; });
+    }
 }
 
 void pin(const Instance& in, int32_t* offset) {
     *offset = std::clamp(*offset, int32_t(0), length(in));
 }
 
-// Replaces [start, end) with the bytes; 0 or a memory error (the text unchanged).
+// Replaces [start, end) with the bytes, which take the style typed at start; 0 or a memory error (the
+// text unchanged).
 OSErr splice(Instance* in, int32_t start, int32_t end, const void* bytes, int32_t n) {
     if (!validhandle(in->text)) in->text = DebugNewHandle(0);
     if (!validhandle(in->text)) return kErrNoMemory;
+    const StyleElement style = typingstyle(*in, start);
     const int32_t old = length(*in);
     const int32_t size = old - (end - start) + n;
     // The tail is kept aside: growing the block may move it.
@@ -126,8 +263,38 @@ OSErr splice(Instance* in, int32_t start, int32_t end, const void* bytes, int32_
     uint8_t* p = HandlePtr(in->text);
     if (n > 0) std::memcpy(p + start, bytes, size_t(n));
     if (!tail.empty()) std::memcpy(p + start + n, tail.data(), tail.size());
+    respliceruns(in, old, start, end, n, style);
+    if (n > 0) in->typing.reset();
     in->modcount++;
     return 0;
+}
+
+// The parts of a text style that the mode names, into a run's style.
+void mergestyle(StyleElement* e, int16_t mode, const WETextStyle& style) {
+    if (mode & weDoFont) e->font = style.tsFont;
+    if (mode & weDoFace) e->face = style.tsFace;
+    if (mode & weDoSize) {
+        e->size = style.tsSize;
+        FontInfo fi;
+        defaultmetrics(e->size, &fi);
+        e->ascent = fi.ascent;
+        e->lineheight = int16_t(fi.ascent + fi.descent + fi.leading);
+    }
+    if (mode & weDoColor) {
+        e->red = style.tsColor.red;
+        e->green = style.tsColor.green;
+        e->blue = style.tsColor.blue;
+    }
+}
+
+WETextStyle textstyle(const StyleElement& e) {
+    return WETextStyle{e.font, e.face, 0, e.size, RGBColor{e.red, e.green, e.blue}};
+}
+
+// The family name of a font id through the window seam (empty when unknown).
+void fontname(int16_t font, Str255 name) {
+    name[0] = 0;
+    windowseam().GetFontName(font, name);
 }
 
 class PlainTextEngine : public TextEngineSeam {
@@ -141,7 +308,7 @@ class PlainTextEngine : public TextEngineSeam {
         in->dest = dest ? *dest : LongRect{};
         in->view = view ? *view : LongRect{};
         in->features = options;
-        in->style = defaultstyle();
+        in->runs.assign(1, defaultstyle());
         size_t i = 0;
         while (i < slotcount() && slotat(i).instance) i++;
         if (i == slotcount() && (i >= 0xFFFF || !addslot())) {
@@ -232,6 +399,9 @@ class PlainTextEngine : public TextEngineSeam {
         if (in->text != text && validhandle(in->text)) DebugDisposeHandle(in->text);
         in->text = text;
         in->selfrom = in->selto = 0;
+        // The new text is in the style of the old one's first character.
+        in->runs.resize(1);
+        in->typing.reset();
         in->modcount++;
         return 0;
     }
@@ -257,8 +427,9 @@ class PlainTextEngine : public TextEngineSeam {
         } else if (start == end && from == start && to == start) {
             in->selfrom = in->selto = start + n;
         }
+        // Of the formatting flavours the plain engine takes the style scrap; it gives and takes no streams.
         for (int32_t i = 0; i < flavourcount && flavours && data; i++)
-            if (flavours[i] == FourCC("styl")) takescrap(in, data[i]);
+            if (flavours[i] == FourCC("styl")) takescrap(in, start, start + n, data[i]);
         return 0;
     }
     void WECalText(WEReference) override {}
@@ -283,53 +454,63 @@ class PlainTextEngine : public TextEngineSeam {
             if (end > start) std::memcpy(HandlePtr(text), HandlePtr(in->text) + start, size_t(end - start));
         }
         if (validhandle(styles)) {
-            if (DebugSetHandleSize(styles, 2 + kElement) != noErr) return kErrNoMemory;
-            const int16_t one = 1;
-            StyleElement e = in->style;
-            e.start = 0;
-            std::memcpy(HandlePtr(styles), &one, 2);
-            std::memcpy(HandlePtr(styles) + 2, &e, sizeof e);
+            // One element a run that meets the range, its start counted from the range's; an empty range
+            // gives the style typed there.
+            std::vector<StyleElement> elements;
+            for (const Segment& g : segments(*in))
+                if (g.from < end && g.to > start) {
+                    StyleElement e = g.style;
+                    e.start = std::max(g.from - start, int32_t(0));
+                    elements.push_back(e);
+                }
+            if (elements.empty()) {
+                elements.push_back(typingstyle(*in, start));
+                elements[0].start = 0;
+            }
+            const int16_t count = int16_t(std::min<size_t>(elements.size(), 32767));
+            if (DebugSetHandleSize(styles, 2 + Size(count) * kElement) != noErr) return kErrNoMemory;
+            std::memcpy(HandlePtr(styles), &count, 2);
+            std::memcpy(HandlePtr(styles) + 2, elements.data(), size_t(count) * sizeof(StyleElement));
         }
         return 0;
     }
     OSErr WEStreamRange(int32_t, int32_t, OSType, uint32_t, Handle, WEReference) override {
         return kParamErr;
     }
+    // The style of the selection's first character (of the insertion point for an empty selection);
+    // *mode keeps the parts that every selected character shares, and true when those are all it asked.
     bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override {
         const Instance* in = lookup(we);
         if (!in) return false;
-        style->tsFont = in->style.font;
-        style->tsFace = in->style.face;
-        style->filler = 0;
-        style->tsSize = in->style.size;
-        style->tsColor = RGBColor{in->style.red, in->style.green, in->style.blue};
-        (void)mode;  // one style: every part asked for is continuous
-        return true;
+        if (in->selfrom >= in->selto) {
+            *style = textstyle(typingstyle(*in, in->selfrom));
+            return true;
+        }
+        const StyleElement first = in->runs[runat(*in, in->selfrom)];
+        *style = textstyle(first);
+        int16_t same = *mode;
+        for (const Segment& g : segments(*in)) {
+            if (g.to <= in->selfrom || g.from >= in->selto) continue;
+            if (g.style.font != first.font) same &= ~weDoFont;
+            if (g.style.face != first.face) same &= ~weDoFace;
+            if (g.style.size != first.size) same &= ~weDoSize;
+            if (g.style.red != first.red || g.style.green != first.green || g.style.blue != first.blue)
+                same &= ~weDoColor;
+        }
+        const bool all = same == *mode;
+        *mode = same;
+        return all;
     }
     OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) override {
         Instance* in = lookup(we);
         if (!in || !style) return kParamErr;
-        StyleElement& e = in->style;
-        if (mode & weDoFont) e.font = style->tsFont;
-        if (mode & weDoFace) e.face = style->tsFace;
-        if (mode & weDoSize) {
-            e.size = style->tsSize;
-            FontInfo fi;
-            myFetchFontInfo(e.font, e.size, e.face, &fi);
-            e.ascent = fi.ascent;
-            e.lineheight = int16_t(fi.ascent + fi.descent + fi.leading);
-        }
-        if (mode & weDoColor) {
-            e.red = style->tsColor.red;
-            e.green = style->tsColor.green;
-            e.blue = style->tsColor.blue;
-        }
+        restyle(in, in->selfrom, in->selto, [&](StyleElement& e) { mergestyle(&e, mode, *style); });
         return 0;
     }
     OSErr WEUseStyleScrap(Handle styles, WEReference we) override {
         Instance* in = lookup(we);
         if (!in) return kParamErr;
-        takescrap(in, styles);
+        takescrap(in, in->selfrom, in->selto, styles);
         return 0;
     }
     void WESetAlignment(int8_t alignment, WEReference we) override {
@@ -359,9 +540,12 @@ class PlainTextEngine : public TextEngineSeam {
         in->properties[{creator, tag}] = std::vector<uint8_t>(b, b + size);
         return 0;
     }
+    // The style typed at the insertion point.
     bool WEGetNullStyle(WETextStyle* style, WEReference we) override {
-        int16_t mode = weDoAll;
-        return WEContinuousStyle(&mode, style, we);
+        const Instance* in = lookup(we);
+        if (!in) return false;
+        *style = textstyle(typingstyle(*in, in->selfrom));
+        return true;
     }
     uint32_t WEGetFieldFlags(WEReference we) override {
         const Instance* in = lookup(we);
@@ -369,6 +553,9 @@ class PlainTextEngine : public TextEngineSeam {
     }
 
     // ---- fonts ----
+    OSErr WEBuildFontTable(Handle dest, WEReference we) override;
+    OSErr WEUpdateFontTable(Handle table, bool* changed) override;
+    OSErr WEUpdateStyleScrap(Handle styles, Handle table) override;
     void myFetchFontInfo(int16_t, int16_t size, uint8_t, FontInfo* info) override {
         defaultmetrics(size, info);
     }
@@ -444,8 +631,45 @@ class PlainTextEngine : public TextEngineSeam {
         WESetProperty(kCreatorDAVA, FourCC("ftyp"), 4, &v, we);
     }
 
-    // ---- the line table ----
+    // The text is clipped to the destination rectangle; a view region plays no part.
+    void WESetViewRgn(const Rect*, WEReference) override {}
+
+    // ---- hooks and embedded objects: the plain engine draws its text as it is and holds no objects ----
+    void WEInstallCrOnlyHook(WEReference) override {}
+    void WEInstallTabHooks(WEReference, int16_t) override {}
+    void WEInstallScrollCallbackHook(WEReference) override {}
+    void InstallPictureObject(WEReference) override {}
+    void InstallTIFFObject(WEReference) override {}
+    void InstallHyperlinkObjects(WEReference) override {}
+    void InstallIotaObject(WEReference) override {}
+    bool WEGetObjectAt(int32_t, OSType*, Handle*, WEReference) override { return false; }
+    uint32_t WEGetExtraFlags(WEReference) override { return 0; }
+    // The margins live in the field's rectangles, which the field code sets.
+    void SetFieldMargins(const uint8_t*, WEReference) override {}
+
+    // ---- the line table: one line, at level 0, of one-byte text ----
     int32_t WECountLines(WEReference we) override { return lookup(we) ? 1 : 0; }
+    int16_t WEGetLineLevel(int32_t, WEReference) override { return 0; }
+    void WESetLineLevel(int32_t, int16_t, WEReference) override {}
+    int16_t WEGetAutoIndentSize(WEReference) override { return 0; }
+    bool WEIsTwoByte(WEReference) override { return false; }
+    // The text is drawn whole by each update; there is no view to mark.
+    void WEInvalidateView(WEReference) override {}
+
+    // ---- positions and undo: lines are not laid out (every offset is at the origin) and nothing is
+    // recorded for undo ----
+    void WEGetPoint(int32_t, int16_t, LongPt* where, int16_t* lineheight, WEReference) override {
+        *where = LongPt{}, *lineheight = 0;
+    }
+    int16_t WEGetUndoInfo(bool* redo, WEReference) override {
+        *redo = false;
+        return 0;
+    }
+    // No hit testing: the mouse is over no field text the engine can name.
+    int16_t mousechunk(int16_t, Handle* text) override {
+        *text = nilhandle;
+        return 0;
+    }
 
   private:
     static void setflag(WEReference we, uint32_t bit, bool on) {
@@ -486,12 +710,92 @@ std::vector<std::pair<int32_t, int32_t>> breaklines(const std::vector<uint8_t>& 
     return lines;
 }
 
+// The font table of the whole text: the header, one entry a font family in the order of first use
+// {family, family, text encoding 0, 0, name offset}, then the names (a length byte and the characters,
+// padded with zeros to a multiple of 4 bytes), each named through the window seam.
+OSErr PlainTextEngine::WEBuildFontTable(Handle dest, WEReference we) {
+    const Instance* in = lookup(we);
+    if (!in || !validhandle(dest)) return kParamErr;
+    std::vector<int16_t> families;
+    for (const StyleElement& e : in->runs)
+        if (std::find(families.begin(), families.end(), e.font) == families.end()) families.push_back(e.font);
+    std::vector<uint8_t> table(size_t(kFontTableHeader + kFontTableEntry * int32_t(families.size())), 0);
+    const uint32_t header[4] = {kFontTableSignature, kFontTableVersion, uint32_t(families.size()), 0};
+    std::memcpy(table.data(), header, sizeof header);
+    for (size_t i = 0; i < families.size(); i++) {
+        Str255 name;
+        fontname(families[i], name);
+        const uint32_t offset = uint32_t(table.size());
+        const size_t padded = (size_t(name[0]) + 4) & ~size_t(3);
+        table.insert(table.end(), name, name + name[0] + 1);
+        table.resize(offset + padded, 0);
+        uint8_t* entry = table.data() + kFontTableHeader + kFontTableEntry * int32_t(i);
+        const int16_t ids[2] = {families[i], families[i]};
+        const uint32_t words[3] = {0, 0, offset};
+        std::memcpy(entry, ids, sizeof ids);
+        std::memcpy(entry + 4, words, sizeof words);
+    }
+    if (DebugSetHandleSize(dest, Size(table.size())) != noErr) return kErrNoMemory;
+    std::memcpy(HandlePtr(dest), table.data(), table.size());
+    return 0;
+}
+
+// Maps each entry's name to this machine's family through the window seam, into the entry's second
+// field; a name the machine cannot place keeps its written family. *changed when any family moved.
+OSErr PlainTextEngine::WEUpdateFontTable(Handle table, bool* changed) {
+    if (changed) *changed = false;
+    if (!validhandle(table)) return kParamErr;
+    const Size size = GetHandleSize(table);
+    if (size < kFontTableHeader) return kParamErr;
+    uint32_t header[4];
+    std::memcpy(header, HandlePtr(table), sizeof header);
+    if (header[0] != kFontTableSignature || (header[1] >> 24) != 1) return kParamErr;
+    const int32_t count = int32_t(header[2]);
+    if (count <= 0) return 0;
+    if (size < kFontTableHeader + Size(count) * kFontTableEntry) return kParamErr;
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t* entry = HandlePtr(table) + kFontTableHeader + kFontTableEntry * i;
+        int16_t ids[2];
+        uint32_t offset;
+        std::memcpy(ids, entry, sizeof ids);
+        std::memcpy(&offset, entry + 12, 4);
+        if (offset >= uint32_t(size) || offset + 1 + HandlePtr(table)[offset] > uint32_t(size)) continue;
+        Str255 name;
+        std::memcpy(name, HandlePtr(table) + offset, size_t(HandlePtr(table)[offset]) + 1);
+        int16_t local = ids[0];
+        if (name[0] == 0 || !windowseam().GetFNum(name, &local)) local = ids[0];
+        ids[1] = local;
+        std::memcpy(HandlePtr(table) + kFontTableHeader + kFontTableEntry * i, ids, sizeof ids);
+        if (changed && ids[1] != ids[0]) *changed = true;
+    }
+    return 0;
+}
+
+// Rewrites the font of every element of the scrap whose family the mapped table moved, entry by entry.
+OSErr PlainTextEngine::WEUpdateStyleScrap(Handle styles, Handle table) {
+    std::vector<StyleElement> elements = scrapelements(styles);
+    if (elements.empty() || !validhandle(table) || GetHandleSize(table) < kFontTableHeader) return 0;
+    uint32_t header[4];
+    std::memcpy(header, HandlePtr(table), sizeof header);
+    const int32_t count = int32_t(header[2]);
+    if (count <= 0 || GetHandleSize(table) < kFontTableHeader + Size(count) * kFontTableEntry) return 0;
+    for (int32_t i = 0; i < count; i++) {
+        int16_t ids[2];
+        std::memcpy(ids, HandlePtr(table) + kFontTableHeader + kFontTableEntry * i, sizeof ids);
+        if (ids[1] == ids[0]) continue;
+        for (StyleElement& e : elements)
+            if (e.font == ids[0]) e.font = ids[1];
+    }
+    std::memcpy(HandlePtr(styles) + 2, elements.data(), elements.size() * sizeof(StyleElement));
+    return 0;
+}
+
 void PlainTextEngine::WEUpdate(RgnHandle region, WEReference we) {
     Instance* in = lookup(we);
     if (!in || (in->features & (uint32_t(1) << weFInhibitRedraw))) return;
     // The characters are copied first: the region calls below may allocate and so move the text.
     const std::vector<uint8_t> text(HandlePtr(in->text), HandlePtr(in->text) + length(*in));
-    const StyleElement style = in->style;
+    const StyleElement style = in->runs[0];  // the text is drawn in its first character's style
     const bool wrap = (in->refvalue & kDontWrap) == 0;
     GrafPtr saved;
     GetPort(&saved);
@@ -544,9 +848,8 @@ TextEngineSeam& plaintextengine() {
     return gEngine;
 }
 
-int16_t installtextengine() {
-    settextengine(&gEngine);
-    return 0;
+void setfieldflags(WEReference we, uint32_t flags) {
+    if (Instance* in = lookup(we)) in->refvalue = flags;
 }
 
 int32_t weinstancecount() {

@@ -5,6 +5,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/fatalRT_testkit.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
@@ -246,7 +247,8 @@ TEST(PlainTextEngine, UserInformationAndDisposedIds) {
 TEST(PlainTextEngine, AFieldsPackedTextTakesAChangeAndKeepsItsStyle) {
     setfatalhook(throwingfatalhook);
     fakes::FakeSeams seams;  // windows and fields; the text engine is this one
-    TextEngineSeam* old = settextengine(&plaintextengine());
+    TextEngineSeam* old = mainglobals.seams.textengine;
+    mainglobals.seams.textengine = &plaintextengine();
     std::vector<uint8_t> spot(98, 0);
     poke16(spot.data(), 0, spotfield);
     poke16(spot.data(), 2, spotfieldkind);
@@ -293,7 +295,102 @@ TEST(PlainTextEngine, AFieldsPackedTextTakesAChangeAndKeepsItsStyle) {
     DebugDisposeHandle(contents);
     dumprop(peekhandle(spot.data(), offsetof(SpotRecord, userprops)));
     clearalt(spot.data());
-    settextengine(old);
+    mainglobals.seams.textengine = old;
+}
+
+// The elements of a style scrap as (start, font) pairs.
+std::vector<std::pair<int32_t, int16_t>> runsof(Handle scrap) {
+    std::vector<std::pair<int32_t, int16_t>> out;
+    int16_t n = 0;
+    std::memcpy(&n, HandlePtr(scrap), 2);
+    for (int16_t i = 0; i < n; i++) {
+        StyleElement e;
+        std::memcpy(&e, HandlePtr(scrap) + 2 + 20 * i, sizeof e);
+        out.emplace_back(e.start, e.font);
+    }
+    return out;
+}
+
+using Runs = std::vector<std::pair<int32_t, int16_t>>;
+
+// A style set on a range makes runs; inserted text takes the style of the character before it; a copy
+// counts its runs from the range's start; an emptied text types in its first deleted character's style.
+TEST(PlainTextEngine, StyleRunsFollowRangesAndInsertions) {
+    TextEngineSeam& te = plaintextengine();
+    Made m("Hello world");
+    const WETextStyle palatino{21, 0, 0, 12, {0, 0, 0}};
+    te.WESetSelection(0, 5, m.we);
+    ASSERT_EQ(te.WESetStyle(weDoFont, &palatino, m.we), 0);
+    te.WESetSelection(5, 5, m.we);
+    ASSERT_EQ(te.WEInsert("X", 1, m.we), 0);
+    Handle scrap = NewHandle(0);
+    const struct {
+        int32_t start, end;
+        Runs runs;
+    } cases[] = {
+        {0, 12, {{0, 21}, {6, 3}}},
+        {3, 8, {{0, 21}, {3, 3}}},  // begins inside the first run
+        {7, 9, {{0, 3}}},
+        {6, 6, {{0, 21}}},  // an empty range: the style typed there
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(te.WECopyRange(c.start, c.end, nilhandle, scrap, nilhandle, m.we), 0);
+        EXPECT_EQ(runsof(scrap), c.runs) << c.start << "-" << c.end;
+    }
+    te.WESetSelection(0, 12, m.we);
+    int16_t mode = weDoFont | weDoSize;
+    WETextStyle style{};
+    EXPECT_FALSE(te.WEContinuousStyle(&mode, &style, m.we));
+    EXPECT_EQ(mode, weDoSize);
+    EXPECT_EQ(style.tsFont, 21);
+    // A scrap put over the whole text gives it the scrap's runs.
+    ASSERT_EQ(te.WECopyRange(0, 12, nilhandle, scrap, nilhandle, m.we), 0);
+    te.WESetSelection(0, 12, m.we);
+    ASSERT_EQ(te.WESetStyle(weDoFont, &palatino, m.we), 0);
+    ASSERT_EQ(te.WEUseStyleScrap(scrap, m.we), 0);
+    ASSERT_EQ(te.WECopyRange(0, 12, nilhandle, scrap, nilhandle, m.we), 0);
+    EXPECT_EQ(runsof(scrap), (Runs{{0, 21}, {6, 3}}));
+    te.WESetSelection(0, 12, m.we);
+    ASSERT_EQ(te.WEDelete(m.we), 0);
+    ASSERT_TRUE(te.WEGetNullStyle(&style, m.we));
+    EXPECT_EQ(style.tsFont, 21);
+    DisposeHandle(scrap);
+}
+
+// The font table names the text's families through the window seam; mapped on a machine where a name
+// has another number it reports the change and rewrites a style scrap; a name the machine does not know
+// keeps its number.
+TEST(PlainTextEngine, FontTablesMapFamiliesByName) {
+    fakes::FakeWindow window;
+    WindowSeam* const saved = mainglobals.seams.window;
+    mainglobals.seams.window = &window;
+    TextEngineSeam& te = plaintextengine();
+    Made m("Hello world");
+    const WETextStyle palatino{21, 0, 0, 12, {0, 0, 0}};
+    te.WESetSelection(0, 5, m.we);
+    te.WESetStyle(weDoFont, &palatino, m.we);
+    Handle table = NewHandle(0), scrap = NewHandle(0);
+    ASSERT_EQ(te.WEBuildFontTable(table, m.we), 0);
+    // The header, two entries, "Palatino" in 12 bytes and "Geneva" in 8.
+    EXPECT_EQ(GetHandleSize(table), 16 + 2 * 16 + 12 + 8);
+    ASSERT_EQ(te.WECopyRange(0, 11, nilhandle, scrap, nilhandle, m.we), 0);
+    bool changed = true;
+    ASSERT_EQ(te.WEUpdateFontTable(table, &changed), 0);
+    EXPECT_FALSE(changed);
+    window.fonts.erase(21);
+    window.fonts[22] = "Palatino";
+    window.fonts.erase(3);  // Geneva is unknown here
+    ASSERT_EQ(te.WEUpdateFontTable(table, &changed), 0);
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(te.WEUpdateStyleScrap(scrap, table), 0);
+    EXPECT_EQ(runsof(scrap), (Runs{{0, 22}, {5, 3}}));
+    Handle damaged = NewHandle(8);
+    std::memset(HandlePtr(damaged), 0, 8);
+    EXPECT_NE(te.WEUpdateFontTable(damaged, &changed), 0);
+    DisposeHandle(damaged);
+    DisposeHandle(table);
+    DisposeHandle(scrap);
+    mainglobals.seams.window = saved;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Recording fakes of the seams.
+// The blank seams and the recording fakes (see seamfakes.h).
 #include "testing/fakes/seamfakes.h"
 
 #include "platform/quickdraw/Regions.h"
+#include "platform/resources/Resources.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/layouts.h"
@@ -9,6 +11,7 @@
 #include "testing/handles/handles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace fakes {
@@ -846,23 +849,303 @@ void FakeMessageBox::TVBeep(int16_t length) {
     log.push_back("TVBeep");
 }
 
+// ---- the recording text engine ----
+
+RecordingTextEngine::~RecordingTextEngine() {
+    for (WEReference we : made) inner.WEDispose(we);
+}
+
+WEReference RecordingTextEngine::make(const std::string& text, const WETextStyle& style) {
+    const LongRect r{0, 0, 100, 200};
+    WEReference we = 0;
+    if (inner.WENew(&r, &r, 0, &we) != 0) return 0;
+    made.push_back(we);
+    const int32_t n = int32_t(text.size());
+    inner.WEInsert(text.data(), n, we);
+    inner.WESetSelection(0, n, we);
+    inner.WESetStyle(weDoAll, &style, we);
+    inner.WESetSelection(n, n, we);
+    return we;
+}
+
+std::string RecordingTextEngine::textof(WEReference we) {
+    const Handle h = inner.WEGetText(we);
+    const int32_t n = inner.WEGetTextLength(we);
+    return HandleIsLive(h) ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(n))
+                           : std::string();
+}
+
+WETextStyle RecordingTextEngine::styleat(WEReference we, int32_t offset) {
+    const int32_t n = inner.WEGetTextLength(we);
+    Handle scrap = NewHandle(0);
+    inner.WECopyRange(offset, offset < n ? offset + 1 : offset, nilhandle, scrap, nilhandle, we);
+    StyleElement e{};
+    if (GetHandleSize(scrap) >= Size(2 + sizeof e)) std::memcpy(&e, HandlePtr(scrap) + 2, sizeof e);
+    DisposeHandle(scrap);
+    return WETextStyle{e.font, e.face, 0, e.size, {e.red, e.green, e.blue}};
+}
+
+int32_t RecordingTextEngine::selstart(WEReference we) {
+    int32_t start = 0, end = 0;
+    inner.WEGetSelection(&start, &end, we);
+    return start;
+}
+
+int8_t RecordingTextEngine::alignment(WEReference we) {
+    static const std::pair<OSType, int8_t> kCodes[] = {
+        {FourCC("cent"), 1}, {FourCC("rght"), -1}, {FourCC("left"), -2}, {FourCC("full"), 2}};
+    OSType code = 0;
+    if (inner.WEGetOneAttribute(0, 0, FourCC("pjst"), &code, 4, we) != 0) return 0;
+    for (const auto& [c, a] : kCodes)
+        if (c == code) return a;
+    return 0;
+}
+
+OSErr RecordingTextEngine::WENew(const LongRect* dest, const LongRect* view, uint32_t options,
+                                 WEReference* out) {
+    log.push_back("WENew " + std::to_string(options));
+    if (failnew) {
+        *out = 0;
+        return -108;
+    }
+    const OSErr err = inner.WENew(dest, view, options, out);
+    if (err == 0 && *out) made.push_back(*out);
+    return err;
+}
+void RecordingTextEngine::WEDispose(WEReference we) {
+    log.push_back("WEDispose " + std::to_string(we));
+    std::erase(made, we);
+    inner.WEDispose(we);
+}
+int16_t RecordingTextEngine::WEFeatureFlag(int16_t feature, int16_t action, WEReference we) {
+    if (action != weBitTest)
+        log.push_back("WEFeatureFlag " + std::to_string(feature) + (action == weBitSet ? " on" : " off"));
+    return inner.WEFeatureFlag(feature, action, we);
+}
+void RecordingTextEngine::WESetPort(GrafPtr port, WEReference we) {
+    log.push_back("WESetPort " + std::to_string(port));
+    inner.WESetPort(port, we);
+}
+void RecordingTextEngine::WESetSelection(int32_t start, int32_t end, WEReference we) {
+    inner.WESetSelection(start, end, we);
+    int32_t s = 0, e = 0;
+    inner.WEGetSelection(&s, &e, we);
+    log.push_back("WESetSelection " + std::to_string(s) + " " + std::to_string(e));
+}
+OSErr RecordingTextEngine::WEDelete(WEReference we) {
+    int32_t s = 0, e = 0;
+    inner.WEGetSelection(&s, &e, we);
+    log.push_back("WEDelete " + std::to_string(s) + " " + std::to_string(e));
+    return inner.WEDelete(we);
+}
+OSErr RecordingTextEngine::WEInsert(const void* text, int32_t length, WEReference we) {
+    log.push_back("WEInsert " + std::string(static_cast<const char*>(text), size_t(std::max(length, 0))));
+    return inner.WEInsert(text, length, we);
+}
+OSErr RecordingTextEngine::WEUseText(Handle text, WEReference we) {
+    log.push_back("WEUseText");
+    return inner.WEUseText(text, we);
+}
+OSErr RecordingTextEngine::WEPut(int32_t start, int32_t end, const void* text, int32_t length,
+                                 uint32_t encoding, uint32_t options, int32_t flavourcount,
+                                 const OSType* flavours, const Handle* data, WEReference we) {
+    std::string entry = "WEPut";
+    for (int32_t i = 0; i < flavourcount; i++) entry += " " + fourcc(flavours[i]);
+    log.push_back(entry);
+    return inner.WEPut(start, end, text, length, encoding, options, flavourcount, flavours, data, we);
+}
+void RecordingTextEngine::WECalText(WEReference we) {
+    log.push_back("WECalText");
+    inner.WECalText(we);
+}
+void RecordingTextEngine::WEResetModCount(WEReference we) {
+    log.push_back("WEResetModCount");
+    inner.WEResetModCount(we);
+}
+OSErr RecordingTextEngine::WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t options,
+                                         Handle dest, WEReference we) {
+    log.push_back("WEStreamRange " + fourcc(flavour) + " " + std::to_string(options));
+    return inner.WEStreamRange(start, end, flavour, options, dest, we);
+}
+OSErr RecordingTextEngine::WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) {
+    log.push_back("WESetStyle " + std::to_string(mode));
+    return inner.WESetStyle(mode, style, we);
+}
+OSErr RecordingTextEngine::WEUseStyleScrap(Handle styles, WEReference we) {
+    log.push_back("WEUseStyleScrap");
+    return inner.WEUseStyleScrap(styles, we);
+}
+void RecordingTextEngine::WESetAlignment(int8_t alignment, WEReference we) {
+    log.push_back("WESetAlignment " + std::to_string(alignment));
+    inner.WESetAlignment(alignment, we);
+}
+OSErr RecordingTextEngine::WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
+                                         WEReference we) {
+    log.push_back("WESetProperty " + fourcc(creator) + "/" + fourcc(tag));
+    return inner.WESetProperty(creator, tag, size, value, we);
+}
+OSErr RecordingTextEngine::WEUpdateFontTable(Handle table, bool* changed) {
+    log.push_back("WEUpdateFontTable");
+    return inner.WEUpdateFontTable(table, changed);
+}
+OSErr RecordingTextEngine::WEUpdateStyleScrap(Handle styles, Handle table) {
+    log.push_back("WEUpdateStyleScrap");
+    return inner.WEUpdateStyleScrap(styles, table);
+}
+void RecordingTextEngine::WESetDestRect(const LongRect* r, WEReference we) {
+    log.push_back("WESetDestRect " + std::to_string(r->top));
+    inner.WESetDestRect(r, we);
+}
+void RecordingTextEngine::WEInstallCrOnlyHook(WEReference we) {
+    log.push_back("WEInstallCrOnlyHook");
+    inner.WEInstallCrOnlyHook(we);
+}
+void RecordingTextEngine::WEInstallTabHooks(WEReference we, int16_t tabwidth) {
+    log.push_back("WEInstallTabHooks " + std::to_string(tabwidth));
+    inner.WEInstallTabHooks(we, tabwidth);
+}
+void RecordingTextEngine::WEInstallScrollCallbackHook(WEReference we) {
+    log.push_back("WEInstallScrollCallbackHook");
+    inner.WEInstallScrollCallbackHook(we);
+}
+void RecordingTextEngine::InstallPictureObject(WEReference we) {
+    log.push_back("InstallPictureObject");
+    inner.InstallPictureObject(we);
+}
+void RecordingTextEngine::InstallTIFFObject(WEReference we) {
+    log.push_back("InstallTIFFObject");
+    inner.InstallTIFFObject(we);
+}
+void RecordingTextEngine::InstallHyperlinkObjects(WEReference we) {
+    log.push_back("InstallHyperlinkObjects");
+    inner.InstallHyperlinkObjects(we);
+}
+void RecordingTextEngine::InstallIotaObject(WEReference we) {
+    log.push_back("InstallIotaObject");
+    inner.InstallIotaObject(we);
+}
+OSErr RecordingTextEngine::weinsert(const void* text, int32_t length, WEReference we) {
+    log.push_back("weinsert " + std::string(static_cast<const char*>(text), size_t(std::max(length, 0))));
+    return inner.weinsert(text, length, we);
+}
+void RecordingTextEngine::weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly,
+                                      bool monostyle, WEReference we) {
+    log.push_back(std::string("weconfigure ") + char('0' + dontwrap) + char('0' + scroll) +
+                  char('0' + allowobjects) + char('0' + readonly) + char('0' + monostyle));
+    inner.weconfigure(dontwrap, scroll, allowobjects, readonly, monostyle, we);
+}
+void RecordingTextEngine::SetDontWrapFlag(WEReference we, bool flag) {
+    log.push_back(std::string("SetDontWrapFlag ") + (flag ? "1" : "0"));
+    inner.SetDontWrapFlag(we, flag);
+}
+void RecordingTextEngine::SetScrollBarFlag(WEReference we, bool flag) {
+    log.push_back(std::string("SetScrollBarFlag ") + (flag ? "1" : "0"));
+    inner.SetScrollBarFlag(we, flag);
+}
+void RecordingTextEngine::SetAllowObjectsFlag(WEReference we, bool flag) {
+    log.push_back(std::string("SetAllowObjectsFlag ") + (flag ? "1" : "0"));
+    inner.SetAllowObjectsFlag(we, flag);
+}
+void RecordingTextEngine::SetFieldMargins(const uint8_t* spot, WEReference we) {
+    log.push_back("SetFieldMargins");
+    inner.SetFieldMargins(spot, we);
+}
+
+// ---- the blank seams' calls that are more than one line ----
+
+namespace {
+
+void setstring(StringPtr out, const char* text) {
+    const size_t n = std::strlen(text);
+    out[0] = uint8_t(n);
+    std::memcpy(out + 1, text, n);
+}
+
+}  // namespace
+
+int32_t BlankField::getfieldscroll(const uint8_t* spot) {
+    return spot ? peek32(spot, offsetof(SpotRecord, scroll72)) : 0;
+}
+void BlankField::setfieldscroll(uint8_t* spot, int32_t offset) {
+    if (spot) poke32(spot, offsetof(SpotRecord, scroll72), offset < 0 ? 0 : offset);
+}
+void BlankField::resyncwerects(uint8_t*) {}
+void BlankField::writeobj(ObjectDescriptor*) {}
+bool BlankField::allowsobjects(const uint8_t* spot) {
+    if (!spot) return false;
+    const int16_t style = peek16(spot, offsetof(SpotRecord, style));
+    return (style == spotfield || style == spotscrollingfield) &&
+           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagallowobjects);
+}
+bool BlankField::fieldcanscroll(const uint8_t* spot) {
+    return spot && peek16(spot, offsetof(SpotRecord, style)) == spotscrollingfield;
+}
+bool BlankField::isversion4spot(const uint8_t* spot) {
+    return spot && peek16(spot, offsetof(SpotRecord, kind)) == spotbutton &&
+           (peek32(spot, offsetof(SpotRecord, flags)) & spotflagversion4);
+}
+void BlankField::setdirtyflag(int16_t) {}
+int16_t BlankField::lowdefineprop(Handle*, ConstStr255Param) {
+    return 1;
+}
+int16_t BlankField::lowundefineprop(Handle*, ConstStr255Param) {
+    return 1;
+}
+
+bool BlankFile::handispath(Handle text) {
+    const uint8_t* p = HandlePtr(text);
+    const Size n = GetHandleSize(text);
+    for (Size i = 0; p && i < n; i++)
+        if (p[i] == ':') return true;
+    return false;
+}
+bool BlankFile::pathHasLongComponent(const char* text) {
+    int32_t run = 0;
+    for (const char* c = text; c && *c; c++) {
+        run = *c == ':' ? 0 : run + 1;
+        if (run >= 32) return true;
+    }
+    return false;
+}
+
+void BlankClipboard::clipname(StringPtr name) {
+    setstring(name, "empty");
+}
+
+void BlankMedia::soundname(StringPtr name) {
+    setstring(name, "done");
+}
+void BlankMedia::getrecogstate(StringPtr text) {
+    GetIndString(text, kRecognitionStateList, kRecognitionOffItem);
+}
+
+int16_t BlankDialog::myNavGetProjectDialogReply(const std::string&, std::string*) {
+    return kUserCanceled;
+}
+void BlankDialog::domessage(int16_t list, int16_t item, ConstStr255Param param) {
+    Str255 text;
+    GetIndString(text, list, item);
+    std::string line(reinterpret_cast<const char*>(text + 1), text[0]);
+    const size_t at = line.find("^0");
+    if (at != std::string::npos)
+        line.replace(at, 2, param ? std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "");
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 // ---- installation ----
 
-FakeSeams::FakeSeams() {
+FakeSeams::FakeSeams() : old(mainglobals.seams) {
     field.engine = &te;
-    oldte = settextengine(&te);
-    oldwindow = setwindowseam(&window);
-    oldfield = setfieldseam(&field);
-    oldlist = setlistseam(&list);
-    oldmsg = setmessageboxseam(&msg);
+    Seams& s = mainglobals.seams;
+    s.textengine = &te;
+    s.window = &window;
+    s.field = &field;
+    s.list = &list;
+    s.messagebox = &msg;
 }
 
 FakeSeams::~FakeSeams() {
-    settextengine(oldte);
-    setwindowseam(oldwindow);
-    setfieldseam(oldfield);
-    setlistseam(oldlist);
-    setmessageboxseam(oldmsg);
+    mainglobals.seams = old;
     for (auto& [we, in] : te.instances)
         if (HandleIsLive(in.texthandle)) DisposeHandle(in.texthandle);
 }

@@ -1,0 +1,310 @@
+// The seams' not-available implementations: what answers for a service until its subsystem gives its
+// own. Each gives every call of its seam. Where the service with nothing in it has a right answer, that
+// is the answer (no field is open, the clipboards are empty and named "empty", no sound plays, the
+// recognizer is off, the headless machine has one display of 1024 by 768); an operation that would
+// need the service to do something answers the service's "not available yet" error (the
+// kErr...NotAvailable rows of the error table) where its call can answer one, and does nothing where it
+// cannot.
+//
+// The seams' accessors answer these while mainglobals.seams holds no implementation; the player
+// installs the ones of the services that have no subsystem yet (lists, clipboards, media), and the
+// partial implementations of the other services derive from them for the calls they do not serve yet.
+// Main thread only.
+#pragma once
+#include "runtime/seams/ClipboardSeam.h"
+#include "runtime/seams/DialogSeam.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/FileSeam.h"
+#include "runtime/seams/ListSeam.h"
+#include "runtime/seams/MediaSeam.h"
+#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/seams/WindowSeam.h"
+
+#include <cstdint>
+#include <string>
+
+// No instance can be made: the calls on one answer kErrTextEngineNotAvailable, or nothing and empty.
+class PendingTextEngine : public TextEngineSeam {
+  public:
+    OSErr WENew(const LongRect* dest, const LongRect* view, uint32_t options, WEReference* out) override;
+    void WEDispose(WEReference we) override;
+    int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we) override;
+    void WESetPort(GrafPtr port, WEReference we) override;
+    void WEUpdate(RgnHandle region, WEReference we) override;
+    void WESetErase(bool erase, WEReference we) override;
+    int32_t WEGetTextLength(WEReference we) override;
+    Handle WEGetText(WEReference we) override;
+    void WEGetSelection(int32_t* start, int32_t* end, WEReference we) override;
+    void WESetSelection(int32_t start, int32_t end, WEReference we) override;
+    OSErr WEDelete(WEReference we) override;
+    OSErr WEInsert(const void* text, int32_t length, WEReference we) override;
+    OSErr WEUseText(Handle text, WEReference we) override;
+    OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding,
+                uint32_t options, int32_t flavourcount, const OSType* flavours, const Handle* data,
+                WEReference we) override;
+    void WECalText(WEReference we) override;
+    void WEResetModCount(WEReference we) override;
+    int32_t WEGetModCount(WEReference we) override;
+    uint32_t WEGetExtraFlags(WEReference we) override;
+    OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styles, Handle other,
+                      WEReference we) override;
+    OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t options, Handle dest,
+                        WEReference we) override;
+    bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override;
+    OSErr WESetStyle(int16_t mode, const WETextStyle* style, WEReference we) override;
+    OSErr WEUseStyleScrap(Handle styles, WEReference we) override;
+    void WESetAlignment(int8_t alignment, WEReference we) override;
+    OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
+                            WEReference we) override;
+    OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override;
+    bool WEGetNullStyle(WETextStyle* style, WEReference we) override;
+    uint32_t WEGetFieldFlags(WEReference we) override;
+    OSErr WEBuildFontTable(Handle dest, WEReference we) override;
+    OSErr WEUpdateFontTable(Handle table, bool* changed) override;
+    OSErr WEUpdateStyleScrap(Handle styles, Handle table) override;
+    void myFetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) override;
+    void WEGetDestRect(LongRect* r, WEReference we) override;
+    void WESetDestRect(const LongRect* r, WEReference we) override;
+    void WEGetViewRect(LongRect* r, WEReference we) override;
+    void WESetViewRect(const LongRect* r, WEReference we) override;
+    void WESetViewRgn(const Rect* r, WEReference we) override;
+    GrafPtr WEGetPort(WEReference we) override;
+    OSErr WESetUserInfo(OSType tag, int32_t value, WEReference we) override;
+    OSErr WEGetUserInfo(OSType tag, int32_t* value, WEReference we) override;
+    void WEInstallCrOnlyHook(WEReference we) override;
+    void WEInstallTabHooks(WEReference we, int16_t tabwidth) override;
+    void WEInstallScrollCallbackHook(WEReference we) override;
+    void InstallPictureObject(WEReference we) override;
+    void InstallTIFFObject(WEReference we) override;
+    void InstallHyperlinkObjects(WEReference we) override;
+    void InstallIotaObject(WEReference we) override;
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override;
+    OSErr weinsert(const void* text, int32_t length, WEReference we) override;
+    void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
+                     WEReference we) override;
+    void SetDontWrapFlag(WEReference we, bool flag) override;
+    void SetScrollBarFlag(WEReference we, bool flag) override;
+    void SetAllowObjectsFlag(WEReference we, bool flag) override;
+    void SetFieldMargins(const uint8_t* spot, WEReference we) override;
+    int32_t WECountLines(WEReference we) override;
+    int16_t WEGetLineLevel(int32_t line, WEReference we) override;
+    void WESetLineLevel(int32_t line, int16_t level, WEReference we) override;
+    int16_t WEGetAutoIndentSize(WEReference we) override;
+    bool WEIsTwoByte(WEReference we) override;
+    void WEInvalidateView(WEReference we) override;
+    void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
+                    WEReference we) override;
+    int16_t WEGetUndoInfo(bool* redo, WEReference we) override;
+    int16_t mousechunk(int16_t form, Handle* text) override;
+};
+
+// No window, no port and no font, the headless machine's mouse, keys and one display; drawing calls do
+// nothing, setting a window property and the display fade answer kErrWindowsNotAvailable.
+class PendingWindows : public WindowSeam {
+  public:
+    GrafPtr GetPort() override;
+    void SetPort(GrafPtr port) override;
+    GrafPtr GetWindowPort(WindowRef window) override;
+    WindowRef GetWindowFromPort(GrafPtr port) override;
+    WindowRef currentcardwindow() override;
+    void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override;
+    void putwind(WindowRef window, const WindRecord* record) override;
+    bool IsValidWindowPtr(WindowRef window) override;
+    const WindRecord* currentwindowrecord() override;
+    const WindRecord* topwindowrecord() override;
+    const WindRecord* windowrecord(int16_t index) override;
+    int16_t windowcount() override;
+    bool IsWindowHilited(WindowRef window) override;
+    bool IsRootControlActive(WindowRef window) override;
+    bool IsMetalWindow(WindowRef window) override;
+    void getinterior(WindowRef window, Rect* r) override;
+    void GetWindowStructureWidths(WindowRef window, Rect* widths) override;
+    void ActivatePalette(WindowRef window) override;
+    void SetScreenColors(Handle ctab) override;
+    int16_t windowstylecode(WindowRef window) override;
+    void windowtranslucency(WindowRef window, int16_t* percent, bool* usesopacity) override;
+    float GetWindowAlpha(WindowRef window) override;
+    void SetWindowAlpha(WindowRef window, float alpha) override;
+    bool mouseinstructure(WindowRef window) override;
+    WindowRef windowundermouse() override;
+    bool inbackground() override;
+    void ShowFloatingWindows() override;
+    void HideFloatingWindows() override;
+    void DisableScreenUpdates() override;
+    void EnableScreenUpdates() override;
+    void HidePen() override;
+    void ShowPen() override;
+    void PenNormal() override;
+    void InvalWindowRect(WindowRef window, const Rect* r) override;
+    void TextFont(int16_t font) override;
+    void TextSize(int16_t size) override;
+    void TextFace(uint8_t face) override;
+    void GetPortTextStyle(int16_t* font, int16_t* size, uint8_t* face) override;
+    void GetForeColor(RGBColor* c) override;
+    void RGBForeColor(const RGBColor* c) override;
+    void GetFontName(int16_t font, StringPtr name) override;
+    bool GetFNum(ConstStr255Param name, int16_t* font) override;
+    int16_t GetSysFont() override;
+    int16_t GetAppFont() override;
+    int16_t CharWidthIn(uint8_t c, int16_t font, int16_t size, uint8_t face) override;
+    bool IsWindowVisible(WindowRef window) override;
+    int16_t GetWindowKind(WindowRef window) override;
+    OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
+                               void* buffer) override;
+    OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
+                               const void* buffer) override;
+    bool StillDown() override;
+    bool QDIsPortBuffered(GrafPtr port) override;
+    void QDFlushPortBuffer(GrafPtr port, RgnHandle region) override;
+    void QDGetDirtyRegion(GrafPtr port, RgnHandle region) override;
+    void QDSetDirtyRegion(GrafPtr port, RgnHandle region) override;
+    uint64_t UpTime() override;
+    int32_t CGAcquireDisplayFadeReservation(float seconds, uint32_t* token) override;
+    int32_t CGDisplayFade(uint32_t token, float seconds, float start, float end, float red, float green,
+                          float blue) override;
+    int32_t CGCaptureAllDisplays() override;
+    int32_t CGReleaseAllDisplays() override;
+    int32_t CGReleaseDisplayFadeReservation(uint32_t token) override;
+    bool Button() override;
+    void GetMouse(Point* where) override;
+    uint32_t GetCurrentKeyModifiers() override;
+    uint32_t GetDblTime() override;
+    bool takemousedown(Point* where) override;
+    void flushmousedowns() override;
+    void flushevents() override;
+    void GlobalToLocal(GrafPtr port, Point* p) override;
+    int16_t devicecount() override;
+    bool devicebounds(int16_t n, Rect* bounds) override;
+    int16_t greatestareadevice(WindowRef window) override;
+};
+
+// No live list is ever loaded and no control exists; reading a control's property answers
+// kErrListsNotAvailable.
+class PendingLists : public ListSeam {
+  public:
+    void forcelistload(uint8_t* spot, int16_t flag) override;
+    void scrolltostored(uint8_t* spot) override;
+    bool getshimdata(uint32_t list, int32_t v, int32_t h, const uint8_t** text, int32_t* length) override;
+    bool IsValidControlHandle(ControlRef control) override;
+    OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size,
+                                void* buffer) override;
+    void SetControlValue(ControlRef control, int16_t value) override;
+    void HiliteControl(ControlRef control, int16_t part) override;
+};
+
+// No menus, dialogs or text-edit records: a send answers kErrDialogsNotAvailable, a new record is none,
+// loading the scrap answers the error; the system clipboard has no flavour and the alert sound is silent.
+class PendingMessageBox : public MessageBoxSeam {
+  public:
+    int16_t menulinecount() override;
+    const MenuLine* menulineat(int16_t i) override;
+    int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) override;
+    WindowRef GetDialogWindow(DialogRef dialog) override;
+    void dlogcursor(DialogRef dialog) override;
+    void setdefault(DialogRef dialog) override;
+    void flashdefault(DialogRef dialog) override;
+    void BeginUpdate(WindowRef window) override;
+    void EndUpdate(WindowRef window) override;
+    void DrawDialog(DialogRef dialog) override;
+    int16_t GetDialogKeyboardFocusItem(DialogRef dialog) override;
+    TEHandle GetDialogTextEdit(DialogRef dialog) override;
+    TEHandle TENew() override;
+    void TEDispose(TEHandle te) override;
+    void TEGetSelection(TEHandle te, int32_t* start, int32_t* end) override;
+    void TESetSelect(int32_t start, int32_t end, TEHandle te) override;
+    void TEKey(uint8_t c, TEHandle te) override;
+    void TEPaste(TEHandle te) override;
+    void TESetText(const void* text, int32_t length, TEHandle te) override;
+    int32_t TEGetTextLength(TEHandle te) override;
+    Handle TEGetText(TEHandle te) override;
+    OSErr TEFromScrap() override;
+    int32_t ScrapHasFlavor(OSType flavour) override;
+    void TVBeep(int16_t length) override;
+};
+
+// No field is open for editing and fields have no text rectangles; the scroll is the record's word;
+// the spot tests answer from the spot's style and flags; releasing a descriptor and the dirty flag do
+// nothing; defining a user property answers kErrFieldsNotAvailable.
+class PendingFields : public FieldSeam {
+  public:
+    bool readisfield(const ObjectDescriptor* desc) override;
+    int16_t putdownfield() override;
+    void putdownspotwerec(uint8_t* spot, int16_t flag) override;
+    int32_t getfieldscroll(const uint8_t* spot) override;
+    void setfieldscroll(uint8_t* spot, int32_t offset) override;
+    void drawread(const ObjectDescriptor* desc) override;
+    void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) override;
+    void recalcfldscroll(Handle spots, int16_t index, WEReference we) override;
+    void resyncwerects(uint8_t* spot) override;
+    void fldmargins(const uint8_t* spot, Rect* margins) override;
+    void writeobj(ObjectDescriptor* desc) override;
+    bool allowsobjects(const uint8_t* spot) override;
+    bool fieldisreadonly(const uint8_t* spot) override;
+    bool fieldismonostyle(const uint8_t* spot) override;
+    bool fieldcanscroll(const uint8_t* spot) override;
+    bool isversion4spot(const uint8_t* spot) override;
+    void setdirtyflag(int16_t flag) override;
+    int16_t lowdefineprop(Handle* list, ConstStr255Param name) override;
+    int16_t lowundefineprop(Handle* list, ConstStr255Param name) override;
+};
+
+// Telling a path from a name works; nothing is a file that can be found: splitting a path answers
+// kErrFilesNotAvailable, the finders answer false, no file is open and no folder is recorded.
+class PendingFiles : public FileSeam {
+  public:
+    bool handispath(Handle text) override;
+    void resolvepath(Handle path) override;
+    int16_t decomposepath(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid) override;
+    bool findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid, OSType type,
+                  OSType creator) override;
+    bool shortfindfile(ConstStr255Param name, StringPtr leaf, int16_t* vrefnum, int32_t* dirid, OSType type,
+                       OSType creator) override;
+    bool pathHasLongComponent(const char* text) override;
+    void addir(int16_t vrefnum, int32_t dirid) override;
+    bool listUserFiles(Handle* list) override;
+};
+
+// The clipboards are in-process and empty ("empty", no text, no spots, no flavours); loading them from
+// the system clipboard answers kErrClipboardNotAvailable.
+class PendingClipboard : public ClipboardSeam {
+  public:
+    void clipname(StringPtr name) override;
+    int16_t cliptext(Handle* out) override;
+    int16_t cliprtf(Handle* out) override;
+    int16_t cardclip(Handle* out) override;
+    int16_t clipobject(int32_t n, Handle* out) override;
+    int16_t clipflavor(int32_t n, Handle* out) override;
+    int16_t clipflavors(Handle* out) override;
+    int32_t clipobjectcount() override;
+    int32_t clipflavorcount() override;
+    uint32_t scrapreference() override;
+    void killall() override;
+    int16_t readesk() override;
+};
+
+// Nothing plays ("done", no movie time) and speech recognition is off.
+class PendingMedia : public MediaSeam {
+  public:
+    void soundname(StringPtr name) override;
+    void getmoovfileplaytime(StringPtr text) override;
+    void getrecogstate(StringPtr text) override;
+};
+
+// Choosing a project file answers kErrDialogsNotAvailable; a message alert is written to standard error.
+class PendingDialogs : public DialogSeam {
+  public:
+    int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override;
+    void domessage(int16_t list, int16_t item, ConstStr255Param param) override;
+};
+
+// The one not-available implementation of each seam.
+TextEngineSeam& pendingtextengine();
+WindowSeam& pendingwindows();
+ListSeam& pendinglists();
+MessageBoxSeam& pendingmessagebox();
+FieldSeam& pendingfields();
+FileSeam& pendingfiles();
+ClipboardSeam& pendingclipboard();
+MediaSeam& pendingmedia();
+DialogSeam& pendingdialogs();
