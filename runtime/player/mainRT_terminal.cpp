@@ -345,6 +345,10 @@ int runterminal(FILE* in, FILE* out) {
     return 0;
 }
 
+void endterminal() {
+    gTerminalBox.shown = false;
+}
+
 int16_t installterminal() {
     setmessageboxseam(&gTerminalBox);
     SenderHooks sh = senderhooks();

@@ -36,6 +36,9 @@ std::string scripterrorline(int16_t n);
 
 // Reads lines until the end of input, entering each; answers the exit status (0).
 int runterminal(FILE* in, FILE* out);
+// Forgets that the message box showed text, as the runtime ends (tvshutdown): the next start-up's
+// first line writes only what that runtime showed.
+void endterminal();
 
 // The terminal as the message box seam (a put into the message box marks it shown) and as the script
 // error dialog (one line on standard error, the user goes on). 0.
