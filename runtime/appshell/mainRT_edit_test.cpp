@@ -449,47 +449,40 @@ namespace {
 
 using namespace playerkit;
 
-// Runs in a child process: the start-up is once per process.
-TEST(CardWindowStepsDeathTest, ResizeAndScrollBarClicksSendTheirMessages) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(CardWindowSteps, ResizeAndScrollBarClicksSendTheirMessages) {
     const TempProject project(
         "cardsteps", onecardmanifest("Steps"),
         {{"card.script", "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
                          "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
                          "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"}});
     ASSERT_TRUE(project.built) << project.error;
-    auto run = [&project]() {
-        startplayer(project.file);
-        const WindRecord w = mainglobals.currwind;
-        makescrolling(w);
-        // Resize with 0 and 2 sends nothing, with 1 "presizeWindow"; every one writes the rectangle.
-        for (int32_t value : {0, 2, 1}) runedit(kStepResize, value, w.window);
-        int16_t stored[4];
-        std::memcpy(stored, HandlePtr(w.windata) + offsetof(WindObject, rect), 8);
-        // The card (300 by 400) is taller and wider than the interior (185 by 285).
-        const int32_t vmax = GetControl32BitMaximum(w.vercontrol),
-                      hmax = GetControl32BitMaximum(w.horcontrol);
-        // A press on the down arrow of the vertical bar: it scrolls, then "scrollWindow", no "mouseDown".
-        const EventRecord down{mouseDown, 0, TickCount(), Point{280, 390}, 0};
-        const EventRecord up{mouseUp, 0, TickCount(), Point{280, 390}, 0};
-        EventRecord e;
-        PostHeadlessEvent(&down);
-        WaitNextEvent(uint16_t(1u << mouseDown), &e, 0);
-        PostHeadlessEvent(&up);
-        runedit(kStepClick, int32_t(uint32_t(180) << 16 | 290u), w.window);
-        std::fprintf(stderr, "log <%s> rect <%d,%d,%d,%d> max <%d,%d> value <%d>\n", typed("put log").c_str(),
-                     stored[0], stored[1], stored[2], stored[3], int(vmax), int(hmax),
-                     int(GetControl32BitValue(w.vercontrol)));
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
-                "log <presize,scroll,> rect <100,100,300,400> max <115,115> value <20>");
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindRecord w = mainglobals.currwind;
+    makescrolling(w);
+    // Resize with 0 and 2 sends nothing, with 1 "presizeWindow"; every one writes the rectangle.
+    for (int32_t value : {0, 2, 1}) runedit(kStepResize, value, w.window);
+    int16_t stored[4];
+    std::memcpy(stored, HandlePtr(w.windata) + offsetof(WindObject, rect), 8);
+    // The card (300 by 400) is taller and wider than the interior (185 by 285).
+    const int32_t vmax = GetControl32BitMaximum(w.vercontrol), hmax = GetControl32BitMaximum(w.horcontrol);
+    // A press on the down arrow of the vertical bar: it scrolls, then "scrollWindow", no "mouseDown".
+    const EventRecord down{mouseDown, 0, TickCount(), Point{280, 390}, 0};
+    const EventRecord up{mouseUp, 0, TickCount(), Point{280, 390}, 0};
+    EventRecord e;
+    PostHeadlessEvent(&down);
+    WaitNextEvent(uint16_t(1u << mouseDown), &e, 0);
+    PostHeadlessEvent(&up);
+    runedit(kStepClick, int32_t(uint32_t(180) << 16 | 290u), w.window);
+    EXPECT_EQ(printed("log <%s> rect <%d,%d,%d,%d> max <%d,%d> value <%d>", typed("put log").c_str(),
+                      stored[0], stored[1], stored[2], stored[3], int(vmax), int(hmax),
+                      int(GetControl32BitValue(w.vercontrol))),
+              "log <presize,scroll,> rect <100,100,300,400> max <115,115> value <20>");
 }
 
 // A real card drawn by the rendering: graphics on the background and the card, the card larger than
 // the interior, the view scrolled to the bottom right by the bars' action.
-TEST(CardWindowStepsDeathTest, AScrolledRealCardMatchesItsGoldenImage) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(CardWindowSteps, AScrolledRealCardMatchesItsGoldenImage) {
     const TempProject project("scrolledcard",
                               "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
                               "background \"B\"\n"
@@ -499,25 +492,23 @@ TEST(CardWindowStepsDeathTest, AScrolledRealCardMatchesItsGoldenImage) {
                               "graphic line Cross from 0,0,300,400\n"
                               "graphic rectangle Corner rect 260,340,300,400 fill on fillfore 216 pen off\n");
     ASSERT_TRUE(project.built) << project.error;
-    auto run = [&project]() {
-        startplayer(project.file);
-        const WindRecord w = mainglobals.currwind;
-        makescrolling(w);
-        runedit(kStepResize, 0, w.window);
-        drawedit(&w, nullptr);
-        SetPort(GetWindowPort(w.window));
-        clipdown();
-        for (ControlRef bar : {w.horcontrol, w.vercontrol}) PeditRTscrollcard(bar, kControlPageDownPart);
-        clipup();
-        drawgrow(&w);
-        SetPort(GetWindowPort(w.window));
-        clipdown();
-        std::fprintf(stderr, "scrolled <%d,%d> golden <%s>\n", int(GetControl32BitValue(w.vercontrol)),
-                     int(GetControl32BitValue(w.horcontrol)), golden::compare("scrolledrealcard").c_str());
-        std::_Exit(0);
-    };
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindRecord w = mainglobals.currwind;
+    makescrolling(w);
+    runedit(kStepResize, 0, w.window);
+    drawedit(&w, nullptr);
+    SetPort(GetWindowPort(w.window));
+    clipdown();
+    for (ControlRef bar : {w.horcontrol, w.vercontrol}) PeditRTscrollcard(bar, kControlPageDownPart);
+    clipup();
+    drawgrow(&w);
+    SetPort(GetWindowPort(w.window));
+    clipdown();
     // The card is 300 by 400 and the interior 135 by 185: a page each way.
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "scrolled <135,185> golden <>");
+    EXPECT_EQ(printed("scrolled <%d,%d> golden <%s>", int(GetControl32BitValue(w.vercontrol)),
+                      int(GetControl32BitValue(w.horcontrol)), golden::compare("scrolledrealcard").c_str()),
+              "scrolled <135,185> golden <>");
 }
 
 }  // namespace

@@ -435,6 +435,7 @@ int gBuilds = 0, gDraws = 0, gDialogs = 0;
 int gTooltipPolls = 0;
 
 TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
+    gBuilds = gDraws = gDialogs = gTooltipPolls = 0;
     MainGlobals& g = mainglobals;
     LoopHooks hooks = mainglobals.hooks.loop;
     hooks.buildmenubar = [] { gBuilds++; };
@@ -651,6 +652,17 @@ TEST(MainLoop, APenLeftHiddenIsGivenBackWithARedraw) {
     mainglobals.loopstarted = 0;
 }
 
+// Releases the mouse button that a test's scripted presses left down, so that the next test starts
+// with it up.
+void releasebutton() {
+    Point where;
+    GetMouse(&where);
+    const EventRecord up{mouseUp, 0, TickCount(), where, 0};
+    PostHeadlessEvent(&up);
+    EventRecord e;
+    EXPECT_TRUE(WaitNextEvent(uint16_t(1u << mouseUp), &e, 0) && !Button());
+}
+
 std::vector<WindowRef> gClicksOffered;  // the windows whose content clicks went on to act
 
 TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
@@ -724,6 +736,7 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
         DisposeWindow(x);
     }
     mainglobals.loopstarted = 0;
+    releasebutton();
 }
 
 // A menu bar of one menu, and the beeps.
@@ -800,6 +813,7 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
         DisposeWindow(r->window);
     }
     mainglobals.loopstarted = 0;
+    releasebutton();
 }
 
 TEST(Dispatcher, HandlersCountThemselvesAndModifiersFollowTheLastInput) {
@@ -964,9 +978,8 @@ namespace {
 
 using namespace playerkit;
 
-// Runs in a child process: the start-up is once per process. A click in the desk reaches no card.
-TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+// A click in the desk reaches no card.
+TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
     const TempProject project(
         "dispatch", onecardmanifest("Events"),
         {{"card.script", "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
@@ -975,86 +988,81 @@ TEST(DispatcherThroughThePlayerDeathTest, ClicksKeysAndIdleReachTheCard) {
                          "on idle\n  global idles\n  add 1 to idles\nend idle\n"
                          "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n"}});
     ASSERT_TRUE(project.built) << project.error;
-    auto run = [&project]() {
-        startplayer(project.file);
-        ShowWindow(mainglobals.currwind.window);
-        BringToFront(mainglobals.currwind.window);
-        const EventRecord down{mouseDown, 0, TickCount(), Point{150, 150}, 0};
-        const EventRecord up{mouseUp, 0, TickCount(), Point{152, 151}, 0};
-        const EventRecord key{keyDown, 'q', TickCount(), Point{0, 0}, 0};
-        const EventRecord desk{mouseDown, 0, TickCount(), Point{20, 20}, 0};  // reaches no card
-        for (const EventRecord* e : {&down, &up, &key, &desk}) PostHeadlessEvent(e);
-        for (int i = 0; i < 6; i++) looppass();
-        // An update in front tells the card; behind, the card is redrawn without the notice. (The first
-        // "update" of the log is the shown window's own, after the scripted events.)
-        const Rect part{0, 0, 10, 10};
-        for (int16_t behind : {0, 1}) {
-            mainglobals.inbackground = behind;
-            SetHeadlessFrontProcess(!behind);  // the pass's front test sets the flag again
-            InvalWindowRect(mainglobals.currwind.window, &part);
-            looppass();
-        }
-        mainglobals.inbackground = 0;
-        SetHeadlessFrontProcess(true);
-        const std::string log = typed("put log");
-        // With idleTicks 60 "idle" goes at most once a second however often the loop passes.
-        typed("put 0 into idles");
-        mainglobals.idleTicks = 60;
-        mainglobals.nextidle = 0;
-        const uint32_t start = TickCount();
-        while (TickCount() - start < 30) looppass();
-        std::fprintf(stderr, "log <%s> idles <%s>\n", log.c_str(), typed("put idles").c_str());
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "log <down,up,key q,update,update,> idles <1>");
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    ShowWindow(mainglobals.currwind.window);
+    BringToFront(mainglobals.currwind.window);
+    const EventRecord down{mouseDown, 0, TickCount(), Point{150, 150}, 0};
+    const EventRecord up{mouseUp, 0, TickCount(), Point{152, 151}, 0};
+    const EventRecord key{keyDown, 'q', TickCount(), Point{0, 0}, 0};
+    const EventRecord desk{mouseDown, 0, TickCount(), Point{20, 20}, 0};  // reaches no card
+    for (const EventRecord* e : {&down, &up, &key, &desk}) PostHeadlessEvent(e);
+    for (int i = 0; i < 6; i++) looppass();
+    // An update in front tells the card; behind, the card is redrawn without the notice. (The first
+    // "update" of the log is the shown window's own, after the scripted events.)
+    const Rect part{0, 0, 10, 10};
+    for (int16_t behind : {0, 1}) {
+        mainglobals.inbackground = behind;
+        SetHeadlessFrontProcess(!behind);  // the pass's front test sets the flag again
+        InvalWindowRect(mainglobals.currwind.window, &part);
+        looppass();
+    }
+    mainglobals.inbackground = 0;
+    SetHeadlessFrontProcess(true);
+    const std::string log = typed("put log");
+    // With idleTicks 60 "idle" goes at most once a second however often the loop passes.
+    typed("put 0 into idles");
+    mainglobals.idleTicks = 60;
+    mainglobals.nextidle = 0;
+    const uint32_t start = TickCount();
+    while (TickCount() - start < 30) looppass();
+    EXPECT_EQ(printed("log <%s> idles <%s>", log.c_str(), typed("put idles").c_str()),
+              "log <down,up,key q,update,update,> idles <1>");
+    releasebutton();  // the desk press
 }
 
 // The dispatcher hands the click step card coordinates: in a window scrolled by (40, 30) a click in
 // the content reaches the card 40 and 30 further on, and a click on a scroll bar still reaches the bar.
-TEST(DispatcherThroughThePlayerDeathTest, ClicksInAScrolledWindowReachTheCardPointAndTheBars) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(DispatcherThroughThePlayer, ClicksInAScrolledWindowReachTheCardPointAndTheBars) {
     const TempProject project(
         "scrolledclick", onecardmanifest("Scrolled"),
         {{"card.script", "on mouseDown\n  global log\n  put \"down \" & the clickLoc & \";\" after log\nend "
                          "mouseDown\n"
                          "on scrollWindow\n  global log\n  put \"scroll;\" after log\nend scrollWindow\n"}});
     ASSERT_TRUE(project.built) << project.error;
-    auto run = [&project]() {
-        startplayer(project.file);
-        const WindRecord w = mainglobals.currwind;
-        makescrolling(w);
-        runedit(kStepResize, 0, w.window);
-        ShowWindow(w.window);
-        BringToFront(w.window);
-        mainglobals.loopstarted = 1;
-        struct Case {
-            const char* what;
-            Point where;  // global; the window's content starts at (100, 100)
-        };
-        const Case cases[] = {
-            {"content", {150, 160}},          // window (50, 60): card (80, 100)
-            {"card's top left", {100, 100}},  // card (30, 40)
-            {"down arrow", {280, 390}},       // window (180, 290): the vertical bar's down arrow
-            {"content again", {150, 160}},    // the bar moved the view 20 further down: card (100, 100)
-        };
-        std::string out;
-        for (const Case& c : cases) {
-            SetControl32BitValue(w.horcontrol, 40);
-            if (std::strcmp(c.what, "content again") != 0) SetControl32BitValue(w.vercontrol, 30);
-            const EventRecord down{mouseDown, 0, TickCount(), c.where, 0};
-            const EventRecord up{mouseUp, 0, TickCount(), c.where, 0};
-            PostHeadlessEvent(&down);
-            PostHeadlessEvent(&up);
-            for (int i = 0; i < 3; i++) looppass();
-            out += std::string(c.what) + " <" + typed("put log") + "> ";
-            typed("put empty into log");
-        }
-        std::fprintf(stderr, "%svalue <%d>\n", out.c_str(), int(GetControl32BitValue(w.vercontrol)));
-        std::_Exit(0);
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindRecord w = mainglobals.currwind;
+    makescrolling(w);
+    runedit(kStepResize, 0, w.window);
+    ShowWindow(w.window);
+    BringToFront(w.window);
+    mainglobals.loopstarted = 1;
+    struct Case {
+        const char* what;
+        Point where;  // global; the window's content starts at (100, 100)
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
-                "content <down 100,80;> card's top left <down 40,30;> down arrow <scroll;> "
-                "content again <down 100,100;> value <50>");
+    const Case cases[] = {
+        {"content", {150, 160}},          // window (50, 60): card (80, 100)
+        {"card's top left", {100, 100}},  // card (30, 40)
+        {"down arrow", {280, 390}},       // window (180, 290): the vertical bar's down arrow
+        {"content again", {150, 160}},    // the bar moved the view 20 further down: card (100, 100)
+    };
+    std::string out;
+    for (const Case& c : cases) {
+        SetControl32BitValue(w.horcontrol, 40);
+        if (std::strcmp(c.what, "content again") != 0) SetControl32BitValue(w.vercontrol, 30);
+        const EventRecord down{mouseDown, 0, TickCount(), c.where, 0};
+        const EventRecord up{mouseUp, 0, TickCount(), c.where, 0};
+        PostHeadlessEvent(&down);
+        PostHeadlessEvent(&up);
+        for (int i = 0; i < 3; i++) looppass();
+        out += std::string(c.what) + " <" + typed("put log") + "> ";
+        typed("put empty into log");
+    }
+    EXPECT_EQ(printed("%svalue <%d>", out.c_str(), int(GetControl32BitValue(w.vercontrol))),
+              "content <down 100,80;> card's top left <down 40,30;> down arrow <scroll;> "
+              "content again <down 100,100;> value <50>");
 }
 
 // The window frame's clicks, keys with the command key, the externals' first look, the platform's own
@@ -1063,8 +1071,8 @@ int gWheels = 0, gGestures = 0;
 std::vector<std::pair<int32_t, int32_t>> gFinished;  // process id, status
 int32_t gDequeued = 0;
 
-TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
+    gWheels = gGestures = 0, gDequeued = 0;
     const char* notes[][2] = {{"mouseDown", "down"},          {"mouseUp", "up"},
                               {"dragWindow", "drag"},         {"resizeWindow", "resize"},
                               {"collapseWindow", "collapse"}, {"expandWindow", "expand"},
@@ -1081,142 +1089,139 @@ TEST(DispatcherThroughThePlayerDeathTest, TheFrameKeysAndTasksReachTheCard) {
               "  put \"task \" & pid & \" \" & status & \" \" & path & \",\" after log\nend bkgndTask\n";
     const TempProject project("frame", onecardmanifest("Frame"), {{"card.script", script}});
     ASSERT_TRUE(project.built) << project.error;
-    auto run = [&project]() {
-        startplayer(project.file);
-        const WindowRef w = mainglobals.currwind.window;
-        const Handle windata = mainglobals.currwind.windata;
-        auto setflags = [&](int32_t flags) {
-            poke32(HandlePtr(windata), offsetof(WindObject, flags), flags);
-            WindRecord r;
-            getwind(w, &r);
-            resetproc(&r);
-        };
-        setflags(kWindDraggable | kWindResizable | kWindZoomBox | kWindCloseBox);
-        ShowWindow(w);
-        BringToFront(w);
-        auto post = [](uint16_t what, int16_t v, int16_t h, uint32_t message = 0, uint16_t modifiers = 0) {
-            const EventRecord e{what, message, TickCount(), Point{v, h}, modifiers};
-            PostHeadlessEvent(&e);
-        };
-        auto click = [&](int16_t v, int16_t h, int16_t upv, int16_t uph) {
-            post(mouseDown, v, h);
-            post(mouseUp, upv, uph);
-        };
-        std::string out;
-        // Each step: the events, a few passes, then the log and the window's place (stored and shown).
-        auto step = [&](const char* name) {
-            for (int i = 0; i < 4; i++) looppass();
-            const Rect b = WindowBounds(w), s = getwindrect(windata);
-            char line[200];
-            std::snprintf(line, sizeof line, "%s <%s> %d,%d,%d,%d %s\n", name, typed("put log").c_str(),
-                          b.top, b.left, b.bottom, b.right,
-                          b.top == s.top && b.left == s.left && b.bottom == s.bottom && b.right == s.right
-                              ? "stored"
-                              : "not stored");
-            out += line;
-            typed("put empty into log");
-        };
-        click(90, 250, 100, 270);  // the title bar: dragged by (10, 20)
-        step("drag");
-        click(305, 415, 325, 445);  // the grow box: 20 taller, 30 wider
-        step("grow");
-        click(100, 150, 100, 150);  // the zoom box (after the close box) zooms out ...
-        step("zoomout");
-        const Rect standard = WindowBounds(w);
-        click(int16_t(standard.top - 10), int16_t(standard.left + 30), int16_t(standard.top - 10),
-              int16_t(standard.left + 30));  // ... and in again
-        step("zoomin");
-        typed("put \"yes\" into refusezoom");
-        click(100, 150, 100, 150);  // the card refuses the zoom
-        step("refused");
-        click(100, 170, 100, 170);  // the collapse box collapses and expands
-        const bool collapsed = (looppass(), IsWindowCollapsed(w));
-        click(100, 170, 100, 170);
-        for (int i = 0; i < 2; i++) looppass();
-        step(collapsed && !IsWindowCollapsed(w) ? "collapse" : "collapse failed");
-        setflags(kWindResizable | kWindZoomBox | kWindCloseBox);  // no longer draggable
-        click(90, 250, 150, 350);
-        step("locked");
-        post(keyDown, 0, 0, 'k', cmdKey);
-        post(keyDown, 0, 0, 13, cmdKey);
-        step("keys");
-        ShowMenuBar(true);
-        click(5, 300, 5, 300);
-        step("menubar");
-        ShowMenuBar(false);
-        // The externals take clicks in the content: the card hears nothing.
-        LoopHooks hooks = mainglobals.hooks.loop;
-        hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
-            return int16_t(code == kXMouseDown);
-        };
-        hooks.mousewheel = [](const EventRecord*) { return int16_t(++gWheels); };
-        hooks.mousegesture = [](const EventRecord*) { return int16_t(++gGestures); };
-        mainglobals.hooks.loop = hooks;
-        click(200, 200, 200, 200);
-        step("taken");
-        // The runtime's own wheel and gesture events come through the internal queue.
-        for (uint16_t what : {kMouseWheelEvent, uint16_t(125)}) {
-            const EventRecord e{what, 0, TickCount(), Point{200, 200}, 0};
-            PostEventToInternalQueue(&e);
-        }
-        looppass();
-        looppass();
-        step(gWheels == 1 && gGestures == 1 ? "wheel" : "wheel lost");
-        mainglobals.hooks.loop = LoopHooks{};
-        // The window manager moves the window, then sizes it.
-        const Rect b = WindowBounds(w);
-        const Rect moved{int16_t(b.top + 5), int16_t(b.left + 5), int16_t(b.bottom + 5),
-                         int16_t(b.right + 5)};
-        NoteWindowBoundsChanged(w, &moved);
-        step("moved");
-        const Rect sized{moved.top, moved.left, int16_t(moved.bottom - 50), int16_t(moved.right - 50)};
-        NoteWindowBoundsChanged(w, &sized);
-        step("sized");
-        // Two background tasks end together: one message a pass.
-        using Count = int32_t (*)();
-        using Next = int16_t (*)(int32_t*, int32_t*, CFStringRef*);
-        using Deque = void (*)(int32_t);
-        gFinished = {{12, 0}, {13, 1}};
-        Count count = [] { return int32_t(gFinished.size()); };
-        Next next = [](int32_t* pid, int32_t* status, CFStringRef* path) {
-            *path = nullptr;
-            if (gFinished.empty()) return int16_t(0);
-            *pid = gFinished.front().first;
-            *status = gFinished.front().second;
-            *path = CFStringCreateWithCString(nullptr, *pid == 12 ? "/bin/ls" : "/bin/true",
-                                              kCFStringEncodingUTF8);
-            return int16_t(1);
-        };
-        Deque deque = [](int32_t pid) {
-            gDequeued++;
-            std::erase_if(gFinished, [pid](const auto& t) { return t.first == pid; });
-        };
-        nsd()->completed_task_count = reinterpret_cast<BridgeProc>(count);
-        nsd()->next_completed_task = reinterpret_cast<BridgeProc>(next);
-        nsd()->deque_task_by_pid = reinterpret_cast<BridgeProc>(deque);
-        looppass();
-        out += "one pass <" + typed("put log") + ">\n";
-        typed("put empty into log");
-        step("tasks");
-        std::fprintf(stderr, "%s", out.c_str());
-        std::_Exit(0);
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindowRef w = mainglobals.currwind.window;
+    const Handle windata = mainglobals.currwind.windata;
+    auto setflags = [&](int32_t flags) {
+        poke32(HandlePtr(windata), offsetof(WindObject, flags), flags);
+        WindRecord r;
+        getwind(w, &r);
+        resetproc(&r);
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
-                "drag <drag,> 110,120,310,420 stored\n"
-                "grow <resize,> 110,120,330,450 stored\n"
-                "zoomout <zoom zoomout,resize,> 44,0,768,1024 stored\n"
-                "zoomin <zoom zoomin,resize,> 110,120,330,450 stored\n"
-                "refused <zoom zoomout,> 110,120,330,450 stored\n"
-                "collapse <collapse,expand,> 110,120,330,450 stored\n"
-                "locked <> 110,120,330,450 stored\n"
-                "keys <menukey k,return,> 110,120,330,450 stored\n"
-                "menubar <menubar,> 110,120,330,450 stored\n"
-                "taken <> 110,120,330,450 stored\n"
-                "wheel <> 110,120,330,450 stored\n"
-                "moved <drag,> 115,125,335,455 stored\n"
-                "sized <resize,> 115,125,285,405 stored\n"
-                "one pass <task 12 0 /bin/ls,>\n"
-                "tasks <task 13 1 /bin/true,> 115,125,285,405 stored\n");
+    setflags(kWindDraggable | kWindResizable | kWindZoomBox | kWindCloseBox);
+    ShowWindow(w);
+    BringToFront(w);
+    auto post = [](uint16_t what, int16_t v, int16_t h, uint32_t message = 0, uint16_t modifiers = 0) {
+        const EventRecord e{what, message, TickCount(), Point{v, h}, modifiers};
+        PostHeadlessEvent(&e);
+    };
+    auto click = [&](int16_t v, int16_t h, int16_t upv, int16_t uph) {
+        post(mouseDown, v, h);
+        post(mouseUp, upv, uph);
+    };
+    std::string out;
+    // Each step: the events, a few passes, then the log and the window's place (stored and shown).
+    auto step = [&](const char* name) {
+        for (int i = 0; i < 4; i++) looppass();
+        const Rect b = WindowBounds(w), s = getwindrect(windata);
+        char line[200];
+        std::snprintf(line, sizeof line, "%s <%s> %d,%d,%d,%d %s\n", name, typed("put log").c_str(), b.top,
+                      b.left, b.bottom, b.right,
+                      b.top == s.top && b.left == s.left && b.bottom == s.bottom && b.right == s.right
+                          ? "stored"
+                          : "not stored");
+        out += line;
+        typed("put empty into log");
+    };
+    click(90, 250, 100, 270);  // the title bar: dragged by (10, 20)
+    step("drag");
+    click(305, 415, 325, 445);  // the grow box: 20 taller, 30 wider
+    step("grow");
+    click(100, 150, 100, 150);  // the zoom box (after the close box) zooms out ...
+    step("zoomout");
+    const Rect standard = WindowBounds(w);
+    click(int16_t(standard.top - 10), int16_t(standard.left + 30), int16_t(standard.top - 10),
+          int16_t(standard.left + 30));  // ... and in again
+    step("zoomin");
+    typed("put \"yes\" into refusezoom");
+    click(100, 150, 100, 150);  // the card refuses the zoom
+    step("refused");
+    click(100, 170, 100, 170);  // the collapse box collapses and expands
+    const bool collapsed = (looppass(), IsWindowCollapsed(w));
+    click(100, 170, 100, 170);
+    for (int i = 0; i < 2; i++) looppass();
+    step(collapsed && !IsWindowCollapsed(w) ? "collapse" : "collapse failed");
+    setflags(kWindResizable | kWindZoomBox | kWindCloseBox);  // no longer draggable
+    click(90, 250, 150, 350);
+    step("locked");
+    post(keyDown, 0, 0, 'k', cmdKey);
+    post(keyDown, 0, 0, 13, cmdKey);
+    step("keys");
+    ShowMenuBar(true);
+    click(5, 300, 5, 300);
+    step("menubar");
+    ShowMenuBar(false);
+    // The externals take clicks in the content: the card hears nothing.
+    LoopHooks hooks = mainglobals.hooks.loop;
+    hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
+        return int16_t(code == kXMouseDown);
+    };
+    hooks.mousewheel = [](const EventRecord*) { return int16_t(++gWheels); };
+    hooks.mousegesture = [](const EventRecord*) { return int16_t(++gGestures); };
+    mainglobals.hooks.loop = hooks;
+    click(200, 200, 200, 200);
+    step("taken");
+    // The runtime's own wheel and gesture events come through the internal queue.
+    for (uint16_t what : {kMouseWheelEvent, uint16_t(125)}) {
+        const EventRecord e{what, 0, TickCount(), Point{200, 200}, 0};
+        PostEventToInternalQueue(&e);
+    }
+    looppass();
+    looppass();
+    step(gWheels == 1 && gGestures == 1 ? "wheel" : "wheel lost");
+    mainglobals.hooks.loop = LoopHooks{};
+    // The window manager moves the window, then sizes it.
+    const Rect b = WindowBounds(w);
+    const Rect moved{int16_t(b.top + 5), int16_t(b.left + 5), int16_t(b.bottom + 5), int16_t(b.right + 5)};
+    NoteWindowBoundsChanged(w, &moved);
+    step("moved");
+    const Rect sized{moved.top, moved.left, int16_t(moved.bottom - 50), int16_t(moved.right - 50)};
+    NoteWindowBoundsChanged(w, &sized);
+    step("sized");
+    // Two background tasks end together: one message a pass.
+    using Count = int32_t (*)();
+    using Next = int16_t (*)(int32_t*, int32_t*, CFStringRef*);
+    using Deque = void (*)(int32_t);
+    gFinished = {{12, 0}, {13, 1}};
+    Count count = [] { return int32_t(gFinished.size()); };
+    Next next = [](int32_t* pid, int32_t* status, CFStringRef* path) {
+        *path = nullptr;
+        if (gFinished.empty()) return int16_t(0);
+        *pid = gFinished.front().first;
+        *status = gFinished.front().second;
+        *path =
+            CFStringCreateWithCString(nullptr, *pid == 12 ? "/bin/ls" : "/bin/true", kCFStringEncodingUTF8);
+        return int16_t(1);
+    };
+    Deque deque = [](int32_t pid) {
+        gDequeued++;
+        std::erase_if(gFinished, [pid](const auto& t) { return t.first == pid; });
+    };
+    const NSDProcs bound = *nsd();
+    nsd()->completed_task_count = reinterpret_cast<BridgeProc>(count);
+    nsd()->next_completed_task = reinterpret_cast<BridgeProc>(next);
+    nsd()->deque_task_by_pid = reinterpret_cast<BridgeProc>(deque);
+    looppass();
+    out += "one pass <" + typed("put log") + ">\n";
+    typed("put empty into log");
+    step("tasks");
+    *nsd() = bound;  // the bridge's own task slots again
+    EXPECT_EQ(out, "drag <drag,> 110,120,310,420 stored\n"
+                   "grow <resize,> 110,120,330,450 stored\n"
+                   "zoomout <zoom zoomout,resize,> 44,0,768,1024 stored\n"
+                   "zoomin <zoom zoomin,resize,> 110,120,330,450 stored\n"
+                   "refused <zoom zoomout,> 110,120,330,450 stored\n"
+                   "collapse <collapse,expand,> 110,120,330,450 stored\n"
+                   "locked <> 110,120,330,450 stored\n"
+                   "keys <menukey k,return,> 110,120,330,450 stored\n"
+                   "menubar <menubar,> 110,120,330,450 stored\n"
+                   "taken <> 110,120,330,450 stored\n"
+                   "wheel <> 110,120,330,450 stored\n"
+                   "moved <drag,> 115,125,335,455 stored\n"
+                   "sized <resize,> 115,125,285,405 stored\n"
+                   "one pass <task 12 0 /bin/ls,>\n"
+                   "tasks <task 13 1 /bin/true,> 115,125,285,405 stored\n");
 }
 
 }  // namespace

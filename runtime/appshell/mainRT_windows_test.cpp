@@ -1,6 +1,7 @@
 // Tests of the window table, and of project windows in a started runtime: each of those runs the
-// whole start-up in a child process (the runtime's global state is the process's), on projects built
-// from manifest folders.
+// whole start-up on a project built from manifest folders and ends the runtime again (tvshutdown), so
+// that the next one starts afresh in the same process; the ones about the end of the process run in a
+// child process.
 #include "platform/cf/CFBundle.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
@@ -11,6 +12,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
+#include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -26,6 +28,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/manifest.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -154,13 +157,19 @@ struct Projects {
     }
 };
 
-// Starts the runtime on the project (in the child process of a death test).
-void start(const std::string& project) {
+using playerkit::PlayerRun;
+using playerkit::printed;
+
+// Starts the runtime on the project; false when start-up stopped. A PlayerRun made before ends it.
+[[nodiscard]] bool start(const std::string& project) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
     std::string a0 = "TolvanePlayer", a1 = "--headless", a2 = project;
     char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
-    if (tvstartup(3, argv) != 0) std::_Exit(3);
+    return tvstartup(3, argv) == 0;
 }
+
+// What a quit hook saw when the program would have ended (the hooks cannot capture).
+std::string gQuitSeen;
 
 // What the message box shows for a typed line.
 std::string typed(const std::string& line) {
@@ -199,14 +208,14 @@ TEST(ProjectWindowsDeathTest, WhatWasSavedSurvivesAKill) {
     Projects p;
     const std::string project = p.build("Saved", kOneWindow);
     auto change = [&](bool save) {
-        start(project);
+        if (!start(project)) std::_Exit(3);
         renamecard(save ? "kept" : "lost");
         if (save) savewindows(savecard);
         std::raise(SIGKILL);
     };
     EXPECT_EXIT(change(true), ::testing::KilledBySignal(SIGKILL), "");
     auto show = [&] {
-        start(project);
+        if (!start(project)) std::_Exit(3);
         std::fprintf(stderr, "name <%s>\n", cardname().c_str());
         std::_Exit(0);
     };
@@ -219,12 +228,12 @@ TEST(ProjectWindowsDeathTest, WhatWasSavedSurvivesAKill) {
 // Bringing the card-list entry up to date: nothing for clean records; the size and signature of a
 // changed card; on a project that cannot be written, the pending changes are given up and the result
 // says so.
-TEST(ProjectWindowsDeathTest, TheCardListEntryFollowsAChangedCardUnlessTheProjectIsLocked) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, TheCardListEntryFollowsAChangedCardUnlessTheProjectIsLocked) {
     Projects p;
     const std::string project = p.build("Entries", kOneWindow);
     auto run = [&](bool locked) {
-        start(project);
+        const PlayerRun running;
+        if (!start(project)) return std::string("no start-up");
         WindRecord& c = mainglobals.currwind;
         CardListEntry before{}, after{};
         getword(c.path, c.windata, c.cardnum, &before);
@@ -241,180 +250,186 @@ TEST(ProjectWindowsDeathTest, TheCardListEntryFollowsAChangedCardUnlessTheProjec
         const std::string result = HandleIsLive(r) ? std::string(reinterpret_cast<const char*>(HandlePtr(r)),
                                                                  size_t(GetHandleSize(r)))
                                                    : "";
-        std::fprintf(stderr, "clean stays %d size grew %d dirty %d result <%s>\n", int(cleanstays),
-                     int(after.memsize > before.memsize), int(dirty), result.c_str());
-        std::_Exit(0);
+        return printed("clean stays %d size grew %d dirty %d result <%s>", int(cleanstays),
+                       int(after.memsize > before.memsize), int(dirty), result.c_str());
     };
-    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0), "clean stays 1 size grew 1 dirty 1 result <>");
-    EXPECT_EXIT(
-        run(true), ::testing::ExitedWithCode(0),
-        "clean stays 1 size grew 0 dirty 0 result <The changes cannot be saved: the project cannot be "
-        "written.>");
+    EXPECT_EQ(run(false), "clean stays 1 size grew 1 dirty 1 result <>");
+    EXPECT_EQ(run(true),
+              "clean stays 1 size grew 0 dirty 0 result <The changes cannot be saved: the project cannot be "
+              "written.>");
 }
 
 TEST(ProjectWindows, RevertThrowsAwayTheUnsavedChange) {
     Projects p;
     const std::string project = p.build("Reverted", kOneWindow);
-    start(project);
+    const PlayerRun running;
+    ASSERT_TRUE(start(project));
     renamecard("changed");
     const std::string before = cardname();
     revertcard();
     EXPECT_EQ(before + " then <" + cardname() + ">", "changed then <one>");
-    tvshutdown();
 }
 
 // A quitTolvane handler that exits to the program refuses the quit; otherwise every window closes with
 // its messages and the program ends.
-TEST(ProjectWindowsDeathTest, QuitSendsItsMessagesAndCanBeRefused) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, QuitSendsItsMessagesAndCanBeRefused) {
     Projects p;
     std::map<std::string, std::string> files = {
         {"project.txt", "project script project.script\nwindow Main\nbackground P\ncard one background P\n"},
         {"project.script", kLogger}};
     const std::string project = p.build("Quitting", files);
+    // What the program showed last: the quit hook's line when it quit, else the line after quitall.
     auto run = [&](bool stay) {
-        start(project);
+        const PlayerRun running;
+        if (!start(project)) return std::string("no start-up");
         typed(stay ? "put \"yes\" into stay" : "put \"no\" into stay");
         typed("put empty into log");
+        gQuitSeen.clear();
         mainglobals.hooks.shell.quit = [] {
-            std::fprintf(stderr, "quit with %d windows, log <%s>\n", int(mainglobals.windcount),
-                         typed("put log").c_str());
-            std::_Exit(0);
+            gQuitSeen = printed("quit with %d windows, log <%s>", int(mainglobals.windcount),
+                                typed("put log").c_str());
         };
         quitall();
-        std::fprintf(stderr, "still running with %d window, log <%s>\n", int(mainglobals.windcount),
-                     typed("put log").c_str());
-        std::_Exit(0);
+        if (!gQuitSeen.empty()) return gQuitSeen;
+        return printed("still running with %d window, log <%s>", int(mainglobals.windcount),
+                       typed("put log").c_str());
     };
-    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "still running with 1 window, log <quitTolvane,>");
-    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0),
-                "quit with 0 windows, log <quitTolvane,closeCard,closeProject,>");
+    EXPECT_EQ(run(true), "still running with 1 window, log <quitTolvane,>");
+    EXPECT_EQ(run(false), "quit with 0 windows, log <quitTolvane,closeCard,closeProject,>");
 }
 
 // An openCard handler that goes to another project while the first project's window is opening: the
 // first window closes inside the handler, and the opening stops without touching its released records.
-TEST(ProjectWindowsDeathTest, AHandlerThatReplacesItsOwnWindowLeavesNoDanglingRecord) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, AHandlerThatReplacesItsOwnWindowLeavesNoDanglingRecord) {
     Projects p;
     p.build("Other", {{"project.txt", "project\nwindow Far\nbackground B\ncard far background B\n"}});
     const std::string first = p.build(
         "First",
         {{"project.txt", "project\nwindow Main\nbackground P\ncard one background P script one.script\n"},
          {"one.script", "on openCard\n  go to project \"Other\"\nend openCard\n"}});
-    auto run = [&] {
-        start(first);
-        WindRecord only{};
-        const bool one = mainglobals.windcount == 1 && windat(0, &only);
-        std::fprintf(stderr, "windows %d current is the table's %d card <%s>\n", int(mainglobals.windcount),
-                     int(one && only.windflip == mainglobals.currwind.windflip), cardname().c_str());
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "windows 1 current is the table's 1 card <far>");
+    const PlayerRun running;
+    ASSERT_TRUE(start(first));
+    WindRecord only{};
+    const bool one = mainglobals.windcount == 1 && windat(0, &only);
+    EXPECT_EQ(printed("windows %d current is the table's %d card <%s>", int(mainglobals.windcount),
+                      int(one && only.windflip == mainglobals.currwind.windflip), cardname().c_str()),
+              "windows 1 current is the table's 1 card <far>");
 }
 
-// A chosen project opens at card 1 of window 1 beside the open one; a cancelled choice ends the
-// program (here: the quit hook).
-TEST(ProjectWindowsDeathTest, TheOpenDialogOpensTheChosenProjectOrEndsTheProgram) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+// A chosen project opens at card 1 of window 1 beside the open one; a folder is no project to open.
+TEST(ProjectWindows, TheOpenDialogOpensTheChosenProject) {
     Projects p;
     const std::string other =
         p.build("Other", {{"project.txt", "project\nwindow Far\nbackground B\ncard far background B\n"}});
     const std::string first = p.build("First", kOneWindow);
     auto run = [&](const std::string& answer) {
-        start(first);
+        const PlayerRun running;
+        if (!start(first)) return std::string("no start-up");
+        gQuitSeen.clear();
+        mainglobals.hooks.shell.quit = [] {
+            gQuitSeen = printed("cancelled with %d window", int(mainglobals.windcount));
+        };
+        NavScriptAnswer(answer);
+        const int16_t err = openfile();
+        if (!gQuitSeen.empty()) return gQuitSeen;
+        return printed("opened %d: %d windows, card <%s>", int(err), int(mainglobals.windcount),
+                       cardname().c_str());
+    };
+    EXPECT_THAT(run(other), ::testing::ContainsRegex("opened 0: 2 windows, card <far>"));
+    EXPECT_THAT(run(p.root.string() + "/"), ::testing::ContainsRegex("opened 183: 1 windows"));
+}
+
+// A cancelled choice ends the program (here: the quit hook, after the open files were flushed and
+// closed for the end), so it runs in a child process.
+TEST(ProjectWindowsDeathTest, ACancelledOpenDialogEndsTheProgram) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Projects p;
+    const std::string first = p.build("First", kOneWindow);
+    auto run = [&] {
+        if (!start(first)) std::_Exit(3);
         mainglobals.hooks.shell.quit = [] {
             std::fprintf(stderr, "cancelled with %d window\n", int(mainglobals.windcount));
             std::_Exit(0);
         };
-        NavScriptAnswer(answer);
+        NavScriptAnswer("");
         const int16_t err = openfile();
         std::fprintf(stderr, "opened %d: %d windows, card <%s>\n", int(err), int(mainglobals.windcount),
                      cardname().c_str());
         std::_Exit(0);
     };
-    EXPECT_EXIT(run(other), ::testing::ExitedWithCode(0), "opened 0: 2 windows, card <far>");
-    EXPECT_EXIT(run(""), ::testing::ExitedWithCode(0), "cancelled with 1 window");
-    EXPECT_EXIT(run(p.root.string() + "/"), ::testing::ExitedWithCode(0), "opened 183: 1 windows");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "cancelled with 1 window");
 }
 
 // The destination check: nothing there, a folder, or a project that is not open may be replaced; an
 // open project and any other file are refused with their message.
-TEST(ProjectWindowsDeathTest, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnotherFile) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnotherFile) {
     Projects p;
     const std::string open = p.build("Open.tv45", kOneWindow);
     p.build("Closed.tv45", kOneWindow);
     fs::create_directories(p.root / "Folder");
     std::ofstream(p.root / "notes.txt") << "text";
-    auto run = [&] {
-        start(open);
-        struct Messages : fakes::BlankDialog {
-            std::string shown;
-            void domessage(int16_t list, int16_t item, ConstStr255Param param) override {
-                shown +=
-                    std::to_string(list) + "/" + std::to_string(item) +
-                    (param ? " " + std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "") +
-                    ";";
-            }
-        } messages;
-        mainglobals.seams.dialog = &messages;
-        int16_t vrefnum = 0;
-        int32_t dirid = 0;
-        FSFolderForPath(p.root.c_str(), &vrefnum, &dirid);
-        std::string answers;
-        for (const char* name : {"Missing", "Folder", "Closed.tv45", "Open.tv45", "notes.txt"}) {
-            Str255 n;
-            n[0] = uint8_t(std::strlen(name));
-            std::memcpy(n + 1, name, n[0]);
-            answers += std::to_string(fsdesterr(vrefnum, dirid, n));
+    const PlayerRun running;
+    ASSERT_TRUE(start(open));
+    struct Messages : fakes::BlankDialog {
+        std::string shown;
+        void domessage(int16_t list, int16_t item, ConstStr255Param param) override {
+            shown += std::to_string(list) + "/" + std::to_string(item) +
+                     (param ? " " + std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "") +
+                     ";";
         }
-        std::fprintf(stderr, "answers %s shown %s\n", answers.c_str(), messages.shown.c_str());
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "answers 00011 shown 1001/10;1001/3 notes.txt;");
+    } messages;
+    DialogSeam* const installed = mainglobals.seams.dialog;
+    mainglobals.seams.dialog = &messages;
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    FSFolderForPath(p.root.c_str(), &vrefnum, &dirid);
+    std::string answers;
+    for (const char* name : {"Missing", "Folder", "Closed.tv45", "Open.tv45", "notes.txt"}) {
+        Str255 n;
+        n[0] = uint8_t(std::strlen(name));
+        std::memcpy(n + 1, name, n[0]);
+        answers += std::to_string(fsdesterr(vrefnum, dirid, n));
+    }
+    mainglobals.seams.dialog = installed;
+    EXPECT_EQ(printed("answers %s shown %s", answers.c_str(), messages.shown.c_str()),
+              "answers 00011 shown 1001/10;1001/3 notes.txt;");
 }
 
 // "minimumSize" of a background grows a smaller window when the card changes to that background, not
 // when only the card changes; a text without a comma changes nothing.
-TEST(ProjectWindowsDeathTest, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground) {
     Projects p;
     const std::string project =
         p.build("Sizes", {{"project.txt",
                            "project\nwindow Main rect 40,40,190,240\nbackground Small\nbackground Large\n"
                            "background Odd\ncard one background Small\ncard two background Small\n"
                            "card three background Large\ncard four background Odd\n"}});
-    auto run = [&] {
-        start(project);
-        typed("define minimumSize of background \"Small\" as \"300,200\"");
-        typed("define minimumSize of background \"Odd\" as \"300\"");
-        typed("define minimumSize of background \"Large\" as \"320,210\"");
-        auto size = [] {
-            const Rect b = WindowBounds(mainglobals.currwind.window);
-            const uint8_t* w = HandlePtr(mainglobals.currwind.windata);
-            const size_t at = offsetof(WindObject, rect);
-            return std::to_string(b.right - b.left) + "x" + std::to_string(b.bottom - b.top) + "/" +
-                   std::to_string(peek16(w, at + 6) - peek16(w, at + 2)) + "x" +
-                   std::to_string(peek16(w, at + 4) - peek16(w, at));
-        };
-        std::string seen;
-        for (const char* go : {"go card 2", "go card 4", "go card 3", "go card 1"}) {
-            typed(go);
-            seen += size() + " ";
-        }
-        std::fprintf(stderr, "sizes %s\n", seen.c_str());
-        std::_Exit(0);
+    const PlayerRun running;
+    ASSERT_TRUE(start(project));
+    typed("define minimumSize of background \"Small\" as \"300,200\"");
+    typed("define minimumSize of background \"Odd\" as \"300\"");
+    typed("define minimumSize of background \"Large\" as \"320,210\"");
+    auto size = [] {
+        const Rect b = WindowBounds(mainglobals.currwind.window);
+        const uint8_t* w = HandlePtr(mainglobals.currwind.windata);
+        const size_t at = offsetof(WindObject, rect);
+        return std::to_string(b.right - b.left) + "x" + std::to_string(b.bottom - b.top) + "/" +
+               std::to_string(peek16(w, at + 6) - peek16(w, at + 2)) + "x" +
+               std::to_string(peek16(w, at + 4) - peek16(w, at));
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
-                "sizes 200x150/200x150 200x150/200x150 320x210/320x210 320x210/320x210 ");
+    std::string seen;
+    for (const char* go : {"go card 2", "go card 4", "go card 3", "go card 1"}) {
+        typed(go);
+        seen += size() + " ";
+    }
+    EXPECT_EQ(printed("sizes %s", seen.c_str()),
+              "sizes 200x150/200x150 200x150/200x150 320x210/320x210 320x210/320x210 ");
 }
 
 // A standalone opens "main.tv45" of its bundle's Resources folder as the shared project; with
 // "CloneOnLaunch" it works on a copy in the temporary-items folder, whose name the bundle keeps (its
 // UUID stays in the bundle's extended attribute) and which goes when the program quits.
-TEST(ProjectWindowsDeathTest, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
-    // The children fork from here, so that they share the bundle made below.
-    ::testing::FLAGS_gtest_death_test_style = "fast";
+TEST(ProjectWindows, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
     Projects p;
     const fs::path bundle = p.root / "App";
     fs::create_directories(bundle / "Resources");
@@ -422,6 +437,13 @@ TEST(ProjectWindowsDeathTest, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
     fs::copy_file(built, bundle / "Resources" / "main.tv45");
     fs::create_directories(p.root / "tmp");
     setenv("TMPDIR", (p.root / "tmp").c_str(), 1);
+    // The program's own information list and temporary folder again, however the test ends.
+    struct Restore {
+        ~Restore() {
+            CFBundleSetInfoPath("");
+            unsetenv("TMPDIR");
+        }
+    } restore;
     auto plist = [&](bool clone) {
         std::ofstream(bundle / "Info.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -434,7 +456,8 @@ TEST(ProjectWindowsDeathTest, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
         setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
         std::string a0 = "TolvanePlayer", a1 = "--headless";
         char* argv[] = {a0.data(), a1.data(), nullptr};
-        if (tvstartup(2, argv) != 0) std::_Exit(3);
+        const PlayerRun running;
+        if (tvstartup(2, argv) != 0) return std::string("no start-up");
         const int alone = amialone() != 0;
         const ProjectContext* project = mainglobals.currwind.path;
         std::string path(reinterpret_cast<const char*>(HandlePtr(project->pathtext)),
@@ -446,37 +469,42 @@ TEST(ProjectWindowsDeathTest, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
         quitall();
         fatalservices().dumpglobs(0);  // the clean-up that the end of the process runs
         const bool gone = !getproxypath(&proxy);
-        std::fprintf(stderr, "alone %d shared %d windows %d file <%s> the copy %d gone at quit %d\n", alone,
-                     int(mainglobals.sharedproject == project), int(mainglobals.windcount),
-                     copied ? "copy" : path.c_str(), int(copied), int(gone));
-        std::_Exit(0);
+        return printed("alone %d shared %d windows %d file <%s> the copy %d gone at quit %d", alone,
+                       int(mainglobals.sharedproject == project), int(mainglobals.windcount),
+                       copied ? "copy" : path.c_str(), int(copied), int(gone));
     };
-    EXPECT_EXIT(run(false), ::testing::ExitedWithCode(0),
-                "alone 1 shared 1 windows 0 file <main.tv45> the copy 0");
-    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0),
-                "shared 1 windows 0 file <copy> the copy 1 gone at quit 1");
+    EXPECT_THAT(run(false),
+                ::testing::ContainsRegex("alone 1 shared 1 windows 0 file <main.tv45> the copy 0"));
+    EXPECT_THAT(run(true),
+                ::testing::ContainsRegex("shared 1 windows 0 file <copy> the copy 1 gone at quit 1"));
     // The same bundle always reuses the same name.
     char first[64] = {}, again[64] = {};
     ASSERT_EQ(getxattr(bundle.c_str(), "user.com.apple.application-instance", first, sizeof first), 36);
-    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "file <copy>");
+    EXPECT_THAT(run(true), ::testing::ContainsRegex("file <copy>"));
     ASSERT_EQ(getxattr(bundle.c_str(), "user.com.apple.application-instance", again, sizeof again), 36);
     EXPECT_STREQ(first, again);
     // An attribute that is no UUID names no file: the bundle's own project opens.
     setxattr(bundle.c_str(), "user.com.apple.application-instance", "../../../../etc/passwd-0000000000000",
              36, 0);
-    EXPECT_EXIT(run(true), ::testing::ExitedWithCode(0), "file <main.tv45> the copy 0");
-    unsetenv("TMPDIR");
+    EXPECT_THAT(run(true), ::testing::ContainsRegex("file <main.tv45> the copy 0"));
 }
 
 // The hand-back to the editor: now, the window and card (or 0 and 0) and the project's file.
-TEST(ProjectWindowsDeathTest, TheHandBackToTheEditorNamesTheProjectAndItsPlace) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, TheHandBackToTheEditorNamesTheProjectAndItsPlace) {
     Projects p;
     const std::string project = p.build("Handed", kOneWindow);
+    // The user's own settings folder again, however the test ends.
+    struct Restore {
+        ~Restore() {
+            unsetenv("XDG_CONFIG_HOME");
+            CFPreferencesResetForTests();
+        }
+    } restore;
     auto run = [&](int16_t withplace) {
         setenv("XDG_CONFIG_HOME", (p.root / "config").c_str(), 1);
         CFPreferencesResetForTests();
-        start(project);
+        const PlayerRun running;
+        if (!start(project)) return std::string("no start-up");
         typed("go card 2");
         setuptran(withplace);
         CFPreferencesResetForTests();  // read back from the file
@@ -500,33 +528,38 @@ TEST(ProjectWindowsDeathTest, TheHandBackToTheEditorNamesTheProjectAndItsPlace) 
         uint32_t now = 0;
         GetDateTime(&now);
         const int64_t age = int64_t(now) - number("trantime");
-        std::fprintf(stderr, "window %lld card %lld file <%s> recent %d\n", (long long)number("tranwind"),
-                     (long long)number("trancard"), alias.c_str(), int(age >= 0 && age < 5));
-        std::_Exit(0);
+        const std::string line =
+            printed("window %lld card %lld file <%s> recent %d", (long long)number("tranwind"),
+                    (long long)number("trancard"), alias.c_str(), int(age >= 0 && age < 5));
+        if (file) CFRelease(file);
+        CFRelease(key);
+        CFRelease(domain);
+        return line;
     };
-    EXPECT_EXIT(run(1), ::testing::ExitedWithCode(0), "window 1 card 2 file <Handed> recent 1");
-    EXPECT_EXIT(run(0), ::testing::ExitedWithCode(0), "window 0 card 0 file <Handed> recent 1");
+    EXPECT_EQ(run(1), "window 1 card 2 file <Handed> recent 1");
+    EXPECT_EQ(run(0), "window 0 card 0 file <Handed> recent 1");
 }
 
 // The free address space less the reserve: capped at 2147483647 before it, negative when the limit
 // leaves less than the reserve.
-TEST(ShellHelpersDeathTest, AvailableMemoryKeepsItsReserve) {
+TEST(ShellHelpers, AvailableMemoryKeepsItsReserve) {
     const int16_t saved = mainglobals.hascolor;
     mainglobals.hascolor = 1;
     EXPECT_EQ(availmem(), INT32_MAX - 120000);
     mainglobals.hascolor = 0;
     EXPECT_EQ(availmem(), INT32_MAX - 60000);
+    // With the address space limited to 50000 bytes more than the process holds, only as long as the
+    // one reading takes.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlimit lim{rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 50000, before.rlim_max};
+    mainglobals.hascolor = 1;
+    const int32_t left = setrlimit(RLIMIT_AS, &lim) == 0 ? availmem() : 0;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
     mainglobals.hascolor = saved;
-    auto tight = [] {
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlimit lim{rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 50000, RLIM_INFINITY};
-        mainglobals.hascolor = 1;
-        const int32_t left = setrlimit(RLIMIT_AS, &lim) == 0 ? availmem() : 0;
-        std::fprintf(stderr, "negative %d\n", int(left < 0));
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(tight(), ::testing::ExitedWithCode(0), "negative 1");
+    EXPECT_EQ(printed("negative %d", int(left < 0)), "negative 1");
 }
 
 TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
@@ -582,8 +615,7 @@ TEST(ShellHelpers, UntitledNamesNewScriptsAndWindowTitles) {
 
 // Going to another project closes the current window and its project with their messages, then opens
 // the other project's window with "openProject" first; going back reopens the first.
-TEST(ProjectWindowsDeathTest, GoingToAnotherProjectSendsTheClosingThenTheOpeningMessages) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, GoingToAnotherProjectSendsTheClosingThenTheOpeningMessages) {
     Projects p;
     std::string logger;
     for (const char* m : {"openProject", "openWindow", "openBackground", "openCard", "closeCard",
@@ -597,19 +629,16 @@ TEST(ProjectWindowsDeathTest, GoingToAnotherProjectSendsTheClosingThenTheOpening
         "First",
         {{"project.txt", "project script p.script\nwindow Main\nbackground P\ncard one background P\n"},
          {"p.script", logger}});
-    auto run = [&] {
-        start(first);
-        typed("put empty into log");
-        typed("go to project \"Other\"");
-        const std::string there = typed("put log");
-        typed("put empty into log");
-        typed("go to project \"First\"");
-        std::fprintf(stderr, "there <%s> back <%s> windows %d\n", there.c_str(), typed("put log").c_str(),
-                     int(mainglobals.windcount));
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(
-        run(), ::testing::ExitedWithCode(0),
+    const PlayerRun running;
+    ASSERT_TRUE(start(first));
+    typed("put empty into log");
+    typed("go to project \"Other\"");
+    const std::string there = typed("put log");
+    typed("put empty into log");
+    typed("go to project \"First\"");
+    EXPECT_EQ(
+        printed("there <%s> back <%s> windows %d", there.c_str(), typed("put log").c_str(),
+                int(mainglobals.windcount)),
         "there <closeCard one,closeBackground one,closeWindow one,closeProject one,openProject far,"
         "openWindow far,openBackground far,openCard far,> back <closeCard far,closeBackground far,"
         "closeWindow far,closeProject far,openProject one,openWindow one,openBackground one,openCard one,> "
@@ -618,8 +647,7 @@ TEST(ProjectWindowsDeathTest, GoingToAnotherProjectSendsTheClosingThenTheOpening
 
 // Closing one of two windows sends its closing messages (closeProject when the other window is another
 // project's) but no quitTolvane; closing the last one asks quitTolvane first and then quits.
-TEST(ProjectWindowsDeathTest, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
     Projects p;
     std::string logger;
     for (const char* m : {"closeCard", "closeBackground", "closeWindow", "closeProject", "quitTolvane"})
@@ -633,83 +661,73 @@ TEST(ProjectWindowsDeathTest, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) 
         "First",
         {{"project.txt", "project script p.script\nwindow Main\nbackground P\ncard one background P\n"},
          {"p.script", logger}});
-    auto run = [&] {
-        start(first);
-        openpath(other.c_str(), 0);
-        WindRecord w{};
-        windat(0, &w);
-        mainglobals.currwind = w;  // the first project's window
-        typed("put empty into log");
-        closewindow();
-        const std::string one = typed("put log");
-        typed("put empty into log");
-        mainglobals.hooks.shell.quit = [] {
-            std::fprintf(stderr, "quit <%s> windows %d\n", typed("put log").c_str(),
-                         int(mainglobals.windcount));
-            std::_Exit(0);
-        };
-        std::fprintf(stderr, "first <%s> windows %d\n", one.c_str(), int(mainglobals.windcount));
-        closewindow();
-        std::_Exit(1);
+    const PlayerRun running;
+    ASSERT_TRUE(start(first));
+    openpath(other.c_str(), 0);
+    WindRecord w{};
+    windat(0, &w);
+    mainglobals.currwind = w;  // the first project's window
+    typed("put empty into log");
+    closewindow();
+    const std::string one = typed("put log");
+    typed("put empty into log");
+    gQuitSeen.clear();
+    mainglobals.hooks.shell.quit = [] {
+        gQuitSeen = printed("quit <%s> windows %d", typed("put log").c_str(), int(mainglobals.windcount));
     };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
-                "first <closeCard one,closeBackground one,closeWindow one,closeProject one,> windows 1\n"
-                "quit <quitTolvane far,closeCard far,closeBackground far,closeWindow far,closeProject far,> "
-                "windows 0");
+    const std::string firstline = printed("first <%s> windows %d", one.c_str(), int(mainglobals.windcount));
+    closewindow();
+    EXPECT_EQ(firstline + "\n" + gQuitSeen,
+              "first <closeCard one,closeBackground one,closeWindow one,closeProject one,> windows 1\n"
+              "quit <quitTolvane far,closeCard far,closeBackground far,closeWindow far,closeProject far,> "
+              "windows 0");
 }
 
 // With colour a window keeps private copies of its card's and background's colour tables: a new card
 // gets a new copy and the old one goes.
-TEST(ProjectWindowsDeathTest, AWindowKeepsItsCardsColourTables) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, AWindowKeepsItsCardsColourTables) {
     Projects p;
     const std::string project = p.build("Colours", kOneWindow);
-    auto run = [&] {
-        start(project);
-        const Handle card = mainglobals.currwind.cardclut, back = mainglobals.currwind.backclut;
-        const bool had = mainglobals.hascolor && HandleIsLive(card) && HandleIsLive(back);
-        typed("go card 2");
-        std::fprintf(
-            stderr, "had %d new card copy %d old gone %d background kept %d\n", int(had),
-            int(HandleIsLive(mainglobals.currwind.cardclut) && mainglobals.currwind.cardclut != card),
-            int(!HandleIsLive(card)), int(mainglobals.currwind.backclut == back));
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "had 1 new card copy 1 old gone 1 background kept 1");
+    const PlayerRun running;
+    ASSERT_TRUE(start(project));
+    const Handle card = mainglobals.currwind.cardclut, back = mainglobals.currwind.backclut;
+    const bool had = mainglobals.hascolor && HandleIsLive(card) && HandleIsLive(back);
+    typed("go card 2");
+    EXPECT_EQ(
+        printed("had %d new card copy %d old gone %d background kept %d", int(had),
+                int(HandleIsLive(mainglobals.currwind.cardclut) && mainglobals.currwind.cardclut != card),
+                int(!HandleIsLive(card)), int(mainglobals.currwind.backclut == back)),
+        "had 1 new card copy 1 old gone 1 background kept 1");
 }
 
 // A palette window opened while another program is in front stays hidden; other windows show.
-TEST(ProjectWindowsDeathTest, APaletteOpenedInTheBackgroundStaysHidden) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(ProjectWindows, APaletteOpenedInTheBackgroundStaysHidden) {
     Projects p;
     const std::string project = p.build(
         "Palettes",
         {{"project.txt", "project\nwindow Main\nbackground P\ncard one background P\n"
                          "window Tools\ncard tool background P\nwindow Plain\ncard plain background P\n"}});
-    auto run = [&] {
-        start(project);
-        mainglobals.inbackground = 1;
-        ProjectContext* path = mainglobals.currwind.path;
-        // Window 2 becomes a palette.
-        BookEntry book{};
-        getbook(path, mainglobals.currwind.windlib, 2, &book);
-        Handle windata{};
-        getvir(path, book.recordid, &windata);
-        poke16(HandlePtr(windata), offsetof(WindObject, style), 6);
-        std::string shown;
-        for (int32_t n : {2, 3}) {
-            CardForm form{};
-            form.card.how = hownumber, form.card.value = 1;
-            form.wind.how = hownumber, form.wind.value = n;
-            const int16_t err = openwindow(&form, 0, 0);
-            shown += std::to_string(err) + ":" +
-                     std::to_string(int(IsWindowShown(mainglobals.currwind.window))) + " ";
-        }
-        putvir(path, book.recordid);
-        std::fprintf(stderr, "shown %s\n", shown.c_str());
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "shown 0:0 0:1 ");
+    const PlayerRun running;
+    ASSERT_TRUE(start(project));
+    mainglobals.inbackground = 1;
+    ProjectContext* path = mainglobals.currwind.path;
+    // Window 2 becomes a palette.
+    BookEntry book{};
+    getbook(path, mainglobals.currwind.windlib, 2, &book);
+    Handle windata{};
+    getvir(path, book.recordid, &windata);
+    poke16(HandlePtr(windata), offsetof(WindObject, style), 6);
+    std::string shown;
+    for (int32_t n : {2, 3}) {
+        CardForm form{};
+        form.card.how = hownumber, form.card.value = 1;
+        form.wind.how = hownumber, form.wind.value = n;
+        const int16_t err = openwindow(&form, 0, 0);
+        shown +=
+            std::to_string(err) + ":" + std::to_string(int(IsWindowShown(mainglobals.currwind.window))) + " ";
+    }
+    putvir(path, book.recordid);
+    EXPECT_EQ(printed("shown %s", shown.c_str()), "shown 0:0 0:1 ");
 }
 
 // The manifest reader names the file and line of what is wrong.

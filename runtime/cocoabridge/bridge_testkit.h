@@ -2,6 +2,7 @@
 // and again after a test reset the global record (which holds the tables).
 #pragma once
 #include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/core/mainglobals.h"
 
 #ifdef TV_TEST_FRAMEWORKS_DIR
 // 0 when the bridge is bound, else InitCocoaBundles' answer.

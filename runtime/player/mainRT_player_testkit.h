@@ -1,7 +1,7 @@
 // Helpers of the shell's tests that run the headless player on a small project: the project built in
-// a fresh temporary folder from a manifest and its scripts, the player started on it (once per
-// process, so callers do it in a death test's child), a window made a scrolling one in place, and a
-// line typed into the message box.
+// a fresh temporary folder from a manifest and its scripts, the player started on it and ended again
+// in the same process (so that the next test can start it anew), a window made a scrolling one in
+// place, and a line typed into the message box.
 #pragma once
 #include "platform/toolbox/Controls.h"
 #include "runtime/player/mainRT_start.h"
@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,19 @@
 #include <vector>
 
 namespace playerkit {
+
+// The text formatted as printf formats it: the line a test builds to compare with what it expects.
+[[gnu::format(printf, 1, 2)]] inline std::string printed(const char* format, ...) {
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
 
 // Types one line into the message box and answers what the terminal printed, without the last line
 // ends.
@@ -69,13 +83,24 @@ inline std::string onecardmanifest(const std::string& title, const std::string& 
            "\nbackground \"B\"\ncard \"C\" background \"B\" script card.script\n";
 }
 
-// Starts the headless player on the project file; the child exits with 3 when no card window opened.
-inline void startplayer(const std::string& file) {
+// Ends the started player when it goes out of scope, whatever way the test left: made before
+// `startplayer` (and after the project, which must outlive it), so that a failed assertion leaves no
+// window, project or record behind for the next test.
+struct PlayerRun {
+    PlayerRun() = default;
+    PlayerRun(const PlayerRun&) = delete;
+    PlayerRun& operator=(const PlayerRun&) = delete;
+    ~PlayerRun() { tvshutdown(); }
+};
+
+// Starts the headless player on the project file; false when start-up stopped or no card window
+// opened.
+[[nodiscard]] inline bool startplayer(const std::string& file) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
     char p[] = "TolvanePlayer", h[] = "--headless";
     std::string f = file;
     char* argv[] = {p, h, f.data(), nullptr};
-    if (tvstartup(3, argv) != 0 || !mainglobals.currwind.window) std::_Exit(3);
+    return tvstartup(3, argv) == 0 && mainglobals.currwind.window;
 }
 
 // Makes the window a scrolling one in place: its style word and its bars shown, as a restyle leaves

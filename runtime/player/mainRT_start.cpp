@@ -5,6 +5,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/player/mainRT_crashlog.h"
 #include "runtime/appshell/mainRT_loop.h"
@@ -258,6 +259,9 @@ void tvshutdown() {
         if (g.projects == p) break;  // a project that cannot close is left to the process's end
     }
     dumpglobs(0);
+    // The events that waited for this runtime go with it.
+    FlushEvents(everyEvent);
+    FlushInternalQueue();
     DisposeOffScreen();
     freelcache();
     disposetokens();

@@ -18,8 +18,9 @@ int16_t tvstartup(int argc, char** argv);
 
 // Ends a started runtime without ending the process, so that `tvstartup` can run again in it: every
 // card window closes without its messages, every project closes with what it had saved, the offscreen
-// buffer and the settings go, and the global record is reset to its empty state (its hook and seam
-// records too). Changes not saved are lost, as when the process is killed.
+// buffer and the settings go, the events waiting for the runtime are dropped, the message box forgets
+// what it showed, and the global record is reset to its empty state (its hook and seam records too).
+// Changes not saved are lost, as when the process is killed.
 void tvshutdown();
 
 // The settings record and the localization settings.

@@ -467,6 +467,8 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
 
 // The whole start-up without a screen: one virtual screen of 1024 × 768 at 32 bits and an offscreen
 // buffer of that size; the arguments after the project folder are sent as messages until one fails.
+// It runs in a child process: start-up installs the keyword hook, whose slot is not yet a field of the
+// global record, so tvshutdown cannot take it back, and the crash log's test names a variable "long".
 TEST(PlayerStartupDeathTest, StartsHeadlessAndSendsTheLaunchArguments) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     auto run = [](std::vector<std::string> args) {
