@@ -262,18 +262,26 @@ void tvshutdown() {
     // The events that waited for this runtime go with it.
     FlushEvents(everyEvent);
     FlushInternalQueue();
+    freerecord();
+    g = MainGlobals{};
+}
+
+void freerecord() {
+    MainGlobals& g = mainglobals;
     DisposeOffScreen();
     freelcache();
     disposetokens();
-    for (const void* bundle : g.bridgebundles)
+    for (const void*& bundle : g.bridgebundles) {
         if (bundle) CFRelease(bundle);
-    g = MainGlobals{};
+        bundle = nullptr;
+    }
 }
 
 int16_t tvstartup(int argc, char** argv) {
     // The record starts afresh; only the folder the bridge bundles are loaded from, which the caller may
     // have set before (setprivateframeworksfolder), is kept.
     std::string frameworks = std::move(mainglobals.cocoabridge.folder);
+    freerecord();
     mainglobals = MainGlobals{};
     mainglobals.cocoabridge.folder = std::move(frameworks);
     MainGlobals& g = mainglobals;

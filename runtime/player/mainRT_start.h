@@ -22,6 +22,9 @@ int16_t tvstartup(int argc, char** argv);
 // what it showed, and the global record is reset to its empty state (its hook and seam records too).
 // Changes not saved are lost, as when the process is killed.
 void tvshutdown();
+// Frees what the record holds outside its handles (the offscreen buffer, the locale cache, the keyword
+// spellings, the bridge bundles), as tvshutdown does before its reset and tvstartup before its own.
+void freerecord();
 
 // The settings record and the localization settings.
 void loadprefs();

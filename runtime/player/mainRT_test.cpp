@@ -386,7 +386,7 @@ TEST(PlayerStartup, SettingsDefaultsAndStartValues) {
 
 // The global properties as start-up leaves them, read through the global getter.
 TEST(PlayerStartup, GlobalPropertiesStartValues) {
-    mainglobals = MainGlobals{};
+    tvshutdown();
     mainglobals.fileType = NewHandle(0);
     loadprefs();
     initnumberformats();  // as the start-up table does before the parameters are set
@@ -469,24 +469,28 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
 // buffer of that size; the arguments after the project folder are sent as messages until one fails.
 // It runs in a child process: start-up installs the keyword hook, whose slot is not yet a field of the
 // global record, so tvshutdown cannot take it back, and the crash log's test names a variable "long".
-TEST(PlayerStartupDeathTest, StartsHeadlessAndSendsTheLaunchArguments) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
+    // What the run writes on standard error, then its buffer depth, its size and the message box.
     auto run = [](std::vector<std::string> args) {
         setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (tvstartup(int(args.size()), argv.data()) != 0) std::_Exit(3);
+        ::testing::internal::CaptureStderr();
+        const int16_t started = tvstartup(int(args.size()), argv.data());
+        std::string out = ::testing::internal::GetCapturedStderr();
+        if (started != 0) out += "start-up ended";
         const Rect r = GetOffScreenBounds();
-        std::fprintf(stderr, "depth %d size %dx%d box <%s>\n", int(mainglobals.bufferMode),
-                     int(r.right - r.left), int(r.bottom - r.top),
-                     handletext(mainglobals.msgboxtext).c_str());
-        std::_Exit(0);
+        char line[200];
+        std::snprintf(line, sizeof line, "depth %d size %dx%d box <%s>\n", int(mainglobals.bufferMode),
+                      int(r.right - r.left), int(r.bottom - r.top), handletext(mainglobals.msgboxtext).c_str());
+        tvshutdown();
+        return out + line;
     };
-    EXPECT_EXIT(run({"TolvanePlayer", "--headless", "/tmp", "YES", "put 5", "put 6 into x"}),
-                ::testing::ExitedWithCode(0), "depth 32 size 1024x768 box <5>");
-    EXPECT_EXIT(run({"TolvanePlayer", "/tmp", "frobnicate", "put 7"}), ::testing::ExitedWithCode(0),
-                "Vedudaz Error Number 1: This is not a command.\ndepth 32 size 1024x768 box <>");
+    EXPECT_THAT(run({"TolvanePlayer", "--headless", "/tmp", "YES", "put 5", "put 6 into x"}),
+                ::testing::ContainsRegex("depth 32 size 1024x768 box <5>"));
+    EXPECT_THAT(run({"TolvanePlayer", "/tmp", "frobnicate", "put 7"}),
+                ::testing::ContainsRegex("Vedudaz Error Number 1: This is not a command.\ndepth 32 size 1024x768 box <>"));
 }
 
 TEST(Terminal, ErrorLinesAndTextConversion) {
