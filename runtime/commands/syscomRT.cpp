@@ -5,17 +5,24 @@
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
 #include "runtime/commands/handlerrowRT.h"
+#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/errorRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
-// Handlers whose commands are not built yet: each answers "not handled", so the sender performs its
-// own default action. A command that is built moves out of this list into its own module.
+// Handlers whose commands are not built yet: each answers that its command is not available yet, naming
+// it (pendingRT.h). A command that is built moves out of this list into its own module.
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comalert)                                                                                              \
     X(comanswer)                                                                                             \
@@ -32,7 +39,7 @@ namespace {
                                 X(comprotect) X(comread) X(comrecord) X(comredo)       \
                                     X(comrelaunch) X(dumpvar) X(comremove) X(comreply) X(comrequest)         \
                                         X(comreset) X(comreshape) X(comweretin) X(comreturn)    \
-                                            X(comrotate) X(comRTFmerge) X(comsay) X(comerror)     \
+                                            X(comrotate) X(comRTFmerge) X(comsay)                  \
                                                 X(comselect) X(comsend) X(comsetdialogitem)        \
                                                     X(comsetwindow) X(comshow) X(comshuffle) X(comsort)      \
                                                         X(comspin) X(comtab) X(comtype) X(comundo)           \
@@ -42,11 +49,31 @@ namespace {
                                                                         X(compick)
 
 #define TV_PENDING(name)                                                                                     \
-    int16_t name(HierSlot*, Atom*, const uint8_t*, Handle) {                                                 \
-        return kErrNotHandled;                                                                               \
+    int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \
+        return notbuiltyet(kPendingCommand, atom, text);                                                     \
     }
 TV_PENDING_COMMANDS(TV_PENDING)
 #undef TV_PENDING
+
+// The built-in scriptError command: the script error dialog for a whole number, clamped to 16 bits; more
+// words after the number are error 19. (The files the script opened are closed here once scripts can
+// open files.)
+int16_t comerror(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    fred v{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, atom + 1, text, vars, &used, &v)) return err;
+    int32_t n = 0;
+    const int16_t err = fredtolong(&v, &n);
+    disposfred(&v);
+    if (err) return err;
+    if (atom[1 + used].id != atom_endofline) return kErrExpectedEndOfLine;
+    showerrordialog(int16_t(std::clamp<int32_t>(n, -32768, 32767)));
+    return 0;
+}
+
+#define TV_PENDING_NAME(name) #name,
+constexpr const char* kPendingCommands[] = {TV_PENDING_COMMANDS(TV_PENDING_NAME)};
+#undef TV_PENDING_NAME
 
 // The convert command belongs to the functions (the player installs it as a command hook).
 int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -192,6 +219,129 @@ constexpr CommandRow kCommands[] = {
     ROW(wait, comwait),
     ROW(write, comwrite),
     ROW(zoom, comzoom),
+    // The system messages: a message that no script handles ends here (comothers answers 0).
+    ROW(cardclick, comothers),
+    ROW(cardpaint, comothers),
+    ROW(clickinfield, comothers),
+    ROW(clicklist, comothers),
+    ROW(closebackground, comothers),
+    ROW(closecard, comothers),
+    ROW(closefield, comothers),
+    ROW(closepaint, comothers),
+    ROW(closeproject, comothers),
+    ROW(closewindow, comothers),
+    ROW(collapsewindow, comothers),
+    ROW(contactsdisplayedpropertychanged, comothers),
+    ROW(contactsgroupdoubleclicked, comothers),
+    ROW(contactsgroupselectionchanged, comothers),
+    ROW(contactsnamedoubleclicked, comothers),
+    ROW(contactsnameselectionchanged, comothers),
+    ROW(contactsvalueselectionchanged, comothers),
+    ROW(deletebackground, comothers),
+    ROW(deletebutton, comothers),
+    ROW(deletecard, comothers),
+    ROW(deletefield, comothers),
+    ROW(deletegraphic, comothers),
+    ROW(deleteitem, comothers),
+    ROW(deletemenu, comothers),
+    ROW(deletewindow, comothers),
+    ROW(deselectproject, comothers),
+    ROW(deselectwindow, comothers),
+    ROW(doubleclickbutton, comothers),
+    ROW(doubleclickfield, comothers),
+    ROW(doubleclickgraphic, comothers),
+    ROW(doubleclicklist, comothers),
+    ROW(dragbutton, comothers),
+    ROW(dragfield, comothers),
+    ROW(draggraphic, comothers),
+    ROW(dragwindow, comothers),
+    ROW(edit, comothers),
+    ROW(editbackgroundchange, comothers),
+    ROW(editor, comothers),
+    ROW(edittext, comothers),
+    ROW(enterhotspot, comothers),
+    ROW(entermovie, comothers),
+    ROW(enternode, comothers),
+    ROW(expandwindow, comothers),
+    ROW(functionkey, comothers),
+    ROW(getstream, comothers),
+    ROW(idle, comothers),
+    ROW(itemselect, comothers),
+    ROW(kill, comothers),
+    ROW(leavefield, comothers),
+    ROW(leavehotspot, comothers),
+    ROW(leavemovie, comothers),
+    ROW(leavenode, comothers),
+    ROW(localechange, comothers),
+    ROW(menubarclick, comothers),
+    ROW(mousedoubleclick, comothers),
+    ROW(mousedown, comothers),
+    ROW(mousedownmovie, comothers),
+    ROW(mousedrop, comothers),
+    ROW(mouseenter, comothers),
+    ROW(mouseleave, comothers),
+    ROW(mouserelease, comothers),
+    ROW(mousestilldown, comothers),
+    ROW(mousestilldownmovie, comothers),
+    ROW(mouseup, comothers),
+    ROW(mouseupmovie, comothers),
+    ROW(mousewithin, comothers),
+    ROW(moviecallback, comothers),
+    ROW(movieclick, comothers),
+    ROW(newbackground, comothers),
+    ROW(newbutton, comothers),
+    ROW(newcard, comothers),
+    ROW(newfield, comothers),
+    ROW(newfieldobject, comothers),
+    ROW(newgraphic, comothers),
+    ROW(newitem, comothers),
+    ROW(newmenu, comothers),
+    ROW(newproject, comothers),
+    ROW(newwindow, comothers),
+    ROW(openbackground, comothers),
+    ROW(opencard, comothers),
+    ROW(openfield, comothers),
+    ROW(openpaint, comothers),
+    ROW(openproject, comothers),
+    ROW(openuserproject, comothers),
+    ROW(openwindow, comothers),
+    ROW(panmovie, comothers),
+    ROW(pointerdown, comothers),
+    ROW(presearch, comothers),
+    ROW(presizewindow, comothers),
+    ROW(quittolvane, comothers),
+    ROW(reload, comothers),
+    ROW(resizebutton, comothers),
+    ROW(resizefield, comothers),
+    ROW(resizegraphic, comothers),
+    ROW(resizewindow, comothers),
+    ROW(resume, comothers),
+    ROW(scrollfield, comothers),
+    ROW(scrollmovie, comothers),
+    ROW(scrollwindow, comothers),
+    ROW(selectproject, comothers),
+    ROW(selectwindow, comothers),
+    ROW(shareinit, comothers),
+    ROW(sheetbutton, comothers),
+    ROW(speechheard, comothers),
+    ROW(spotlightrequest, comothers),
+    ROW(startsearch, comothers),
+    ROW(startup, comothers),
+    ROW(stopsearch, comothers),
+    ROW(suspend, comothers),
+    ROW(tiltmovie, comothers),
+    ROW(toolchange, comothers),
+    ROW(trigger, comothers),
+    ROW(triggerhotspot, comothers),
+    ROW(unload, comothers),
+    ROW(updatewindow, comothers),
+    ROW(volumemount, comothers),
+    ROW(volumeunmount, comothers),
+    ROW(withinhotspot, comothers),
+    ROW(withinmovie, comothers),
+    ROW(xcmd, comothers),
+    ROW(zoommovie, comothers),
+    ROW(zoomwindow, comothers),
     // Beyond the command range: looked up on every call.
     ROW(backgroundtask, combackgroundTask),
     ROW(pick, compick),
@@ -220,6 +370,16 @@ int16_t comothers(HierSlot*, Atom* atom, const uint8_t*, Handle) {
 CommandProc commandproc(int32_t id) {
     const CommandRow* row = findrow(id);
     return row ? row->proc : comothers;
+}
+
+std::vector<HandlerStatus> commandtable() {
+    std::vector<HandlerStatus> rows;
+    for (const CommandRow& row : kCommands) {
+        bool pending = false;
+        for (const char* name : kPendingCommands) pending = pending || std::strcmp(name, row.name) == 0;
+        rows.push_back(HandlerStatus{row.id, row.name, pending});
+    }
+    return rows;
 }
 
 const char* commandname(int32_t id) {

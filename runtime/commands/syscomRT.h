@@ -11,10 +11,12 @@
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/commands/pendingRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <vector>
 
 // A command handler: the running script's slot, the command word's atom (the statement ends at the
 // first atom of id 0), the script text the atoms index and the running handler's variable table.
@@ -28,3 +30,5 @@ int16_t comothers(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 // The handler the table gives an id (comothers for an id it does not list), and its name.
 CommandProc commandproc(int32_t id);
 const char* commandname(int32_t id);
+// Every row of the command table with its handler and whether that handler is pending.
+std::vector<HandlerStatus> commandtable();

@@ -11,7 +11,7 @@ TEST_F(CommandTest, StatementsAnswerByTheKindOfTheirWord) {
         int16_t answer;
     } cases[] = {
         {"mouseUp", 0},        {"openCard", 0},         {"idle", 0},       {"quitTolvane", 0},
-        {"mouseWheel", -1000}, {"mouseGesture", -1000}, {"frobnicate", 1}, {"itemDelimiter", 1},
+        {"mouseWheel", kErrNotBuiltYet}, {"mouseGesture", kErrNotBuiltYet}, {"frobnicate", 1}, {"itemDelimiter", 1},
         {"length", 1},         {"go to card 2", -1000},
     };
     for (const Case& c : cases) {
@@ -34,7 +34,7 @@ TEST_F(CommandTest, SynonymsAndWordsBeyondTheRangeReachTheirHandlers) {
     EXPECT_EQ(commandproc(atom_appleevent), commandproc(atom_ae));
     EXPECT_EQ(commandproc(atom_multiply), comarith);
     EXPECT_EQ(commandproc(atom_mouseup), comothers);
-    EXPECT_EQ(kit.call("pick"), -1000);
+    EXPECT_EQ(kit.call("pick"), kErrNotBuiltYet);  // pending: it names itself
 }
 
 TEST_F(CommandTest, AHandlerErrorIsPostedOnceWithItsOwnNumber) {

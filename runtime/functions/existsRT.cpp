@@ -159,23 +159,6 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     return booltonewfred(0, value);
 }
 
-std::string paramsubstitute(ConstStr255Param item) {
-    std::string out;
-    for (int32_t i = 1; i <= item[0]; i++) {
-        const uint8_t c = item[i];
-        if (c != '^') {
-            out.push_back(char(c));
-            continue;
-        }
-        if (i == item[0]) break;  // a "^" that ends the item
-        const uint8_t k = item[++i];
-        if (k >= '0' && k <= '3') {
-            const uint8_t* param = mainglobals.paramtext[k - '0'];
-            out.append(reinterpret_cast<const char*>(param + 1), param[0]);
-        }
-    }
-    return out;
-}
 
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value) {

@@ -15,11 +15,12 @@
 #include "runtime/valuecore/utilRT_cells.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
-// Handlers whose functions are not built yet: each answers 41 as neverfunproc does. A function that is
-// built moves out of this list into its own module.
+// Handlers whose functions are not built yet: each answers that its function is not available yet,
+// naming it (pendingRT.h). A function that is built moves out of this list into its own module.
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
     X(funrects)                                                                                              \
     X(funquads)                                                                                              \
@@ -47,11 +48,15 @@ namespace {
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
-    int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {                                \
-        return kErrNoSuchFunction;                                                                           \
+    int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int32_t*, fred*) {                      \
+        return notbuiltyet(kPendingFunction, handlerword(atom), text);                                       \
     }
 TV_PENDING_FUNCTIONS(TV_PENDING)
 #undef TV_PENDING
+
+#define TV_PENDING_NAME(name) #name,
+constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)};
+#undef TV_PENDING_NAME
 
 // offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of
 // the variable table's handle as its target.
@@ -391,6 +396,16 @@ int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 FunctionProc functionproc(int32_t id) {
     const FunctionRow* row = findrow(id);
     return row ? row->proc : neverfunproc;
+}
+
+std::vector<HandlerStatus> functiontable() {
+    std::vector<HandlerStatus> rows;
+    for (const FunctionRow& row : kFunctions) {
+        bool pending = false;
+        for (const char* name : kPendingFunctions) pending = pending || std::strcmp(name, row.name) == 0;
+        rows.push_back(HandlerStatus{row.id, row.name, pending});
+    }
+    return rows;
 }
 
 const char* functionname(int32_t id) {

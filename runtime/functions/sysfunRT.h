@@ -11,11 +11,13 @@
 // the value cell as it came. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/commands/pendingRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <vector>
 
 // A function handler: the running script's slot, the call's first atom ("the" when the call begins
 // with it), the script text, the running handler's variables, the atoms the call occupies (out) and the
@@ -33,6 +35,8 @@ int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 // The handler the table gives an id (neverfunproc for an id it does not list), and its name.
 FunctionProc functionproc(int32_t id);
 const char* functionname(int32_t id);
+// Every row of the function table with its handler and whether that handler is pending.
+std::vector<HandlerStatus> functiontable();
 
 // The one argument of "the F of x", "F of x" ("in" may stand for "of"; the argument is one factor) or
 // "F(x)" (the whole parenthesised expression), evaluated into the zeroed cell; *count covers the call.

@@ -4,6 +4,7 @@
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/sysfunRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/secureRT.h"

@@ -3,6 +3,7 @@
 
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/handlerrowRT.h"
+#include "runtime/commands/pendingRT.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-// Getters whose properties are not built yet: each answers 43 as neverproc does. A getter that is built
+// Getters whose properties are not built yet: each answers that its property is not available yet,
+// naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A getter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_GETTERS(X)                                                                                \
     X(propspot)                                                                                              \
@@ -39,19 +41,23 @@ namespace {
         X(propscript) X(propstyle) X(propusers)
 
 #define TV_PENDING(name)                                                                                     \
-    int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {                                \
-        return kErrNoSuchProperty;                                                                           \
+    int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int32_t*, fred*) {                      \
+        return notbuiltyet(kPendingProperty, handlerword(atom), text);                                       \
     }
 TV_PENDING_GETTERS(TV_PENDING)
 #undef TV_PENDING
+
+#define TV_PENDING_PROC(name) name,
+constexpr GetterProc kPendingProcs[] = {TV_PENDING_GETTERS(TV_PENDING_PROC)};
+#undef TV_PENDING_PROC
 
 struct GetterRow {
     int16_t id;
     GetterProc proc;
 };
 
-// Every property atom with its getter, grouped by getter; atoms not listed (among them the properties
-// that have no value, the atom without a keyword and expirationDate) are served by neverproc.
+// Every property atom with its getter, grouped by getter; the words that name no property are listed
+// with neverproc, which also serves the atom without a keyword.
 constexpr GetterRow kGetters[] = {
     // propglobal (134)
     {atom_appleeventtimeout, propglobal},
@@ -420,6 +426,35 @@ constexpr GetterRow kGetters[] = {
     {atom_short, propcase},
     {atom_long, propcase},
     {atom_abbr, propcase},
+    // the words of the property range that name no property (values of properties, the window kinds,
+    // expirationDate): 43
+    {atom_absolutetrigger, neverproc},
+    {atom_action, neverproc},
+    {atom_alertwindow, neverproc},
+    {atom_allowqtvrmessages, neverproc},
+    {atom_carbonversion, neverproc},
+    {atom_clocktype, neverproc},
+    {atom_dialogwindow, neverproc},
+    {atom_documentwindow, neverproc},
+    {atom_dotted, neverproc},
+    {atom_expirationdate, neverproc},
+    {atom_filter, neverproc},
+    {atom_finderwindow, neverproc},
+    {atom_lefttoright, neverproc},
+    {atom_listbackground, neverproc},
+    {atom_listsortcolumn, neverproc},
+    {atom_modelessdialogwindow, neverproc},
+    {atom_names, neverproc},
+    {atom_organization, neverproc},
+    {atom_phonetic, neverproc},
+    {atom_relativetrigger, neverproc},
+    {atom_righttoleft, neverproc},
+    {atom_ruler, neverproc},
+    {atom_scripts, neverproc},
+    {atom_thick, neverproc},
+    {atom_thin, neverproc},
+    {atom_triggerdaterelativeto, neverproc},
+    {atom_utilitywindow, neverproc},
 };
 
 // The names of the getters, for the table's users and its tests.
@@ -441,6 +476,16 @@ constexpr auto kGetProcs =
 GetterProc getterproc(int32_t id) {
     const GetterRow* row = findrowbyid(kGetters, id);
     return row ? row->proc : neverproc;
+}
+
+std::vector<HandlerStatus> gettertable() {
+    std::vector<HandlerStatus> rows;
+    for (const GetterRow& row : kGetters) {
+        bool pending = false;
+        for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
+        rows.push_back(HandlerStatus{row.id, row.proc ? nameofproc(kGetterNames, row.proc, nullptr) : "none", pending});
+    }
+    return rows;
 }
 
 const char* gettername(int32_t id) {

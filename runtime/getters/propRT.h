@@ -9,6 +9,7 @@
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/commands/pendingRT.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/atom.h"
@@ -16,6 +17,7 @@
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <vector>
 
 // The getter shape: the atoms start at the property word or at "the" before it; *count is the atoms of
 // the phrase the getter used, "the" included.
@@ -34,5 +36,7 @@ int16_t propcase(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 // The getter the table gives the atom (neverproc for one it does not list), and its name.
 GetterProc getterproc(int32_t id);
 const char* gettername(int32_t id);
+// Every row of the getter table with its handler and whether that handler is pending.
+std::vector<HandlerStatus> gettertable();
 // The getter the table by atom holds for a property atom; nullptr for other atoms.
 GetterProc cachedgetter(int32_t id);

@@ -104,8 +104,9 @@ TEST_F(GetterTest, ReadsReachTheTableAndPostTheirErrorOnce) {
         {"get the short name of button 1", 0, atom_the, kErrNoSuchCard},
         {"get the long id of field 2", 0, atom_the, kErrNoSuchCard},
         {"get the international name of card 1", 0, atom_the},
-        {"get the textFont of field 1", atom_textfont, atom_the},
-        {"get the lockScreen", atom_lockscreen, atom_the},
+        // Pending getters name their property.
+        {"get the textFont of field 1", atom_textfont, atom_the, kErrNotBuiltYet},
+        {"get the lockScreen", atom_lockscreen, atom_the, kErrNotBuiltYet},
     };
     for (const Case& c : cases) {
         posted.clear();

@@ -10,6 +10,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -121,9 +122,12 @@ int16_t showerrordialog(int16_t n) {
 int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
     (void)code;
     if (mainglobals.lockerrordialogs) return kDialogQuit;
-    Str255 message;
-    GetIndString(message, kScriptErrorList,
-                 n >= kFirstScriptError && n <= kLastScriptError ? n : kErrUnknownError);
+    Str255 item, message;
+    GetIndString(item, kScriptErrorList, n >= kFirstScriptError && n <= kLastScriptError ? n : kErrUnknownError);
+    // The message with the parameter texts of its "^0" to "^3" (the word an error names).
+    const std::string text = paramsubstitute(item);
+    message[0] = uint8_t(std::min<size_t>(text.size(), 255));
+    std::memcpy(message + 1, text.data(), message[0]);
     char buf[64];
     int len = std::snprintf(buf, sizeof buf, "Vedudaz Error Number %d:", int(n));
     Str255 title;
@@ -165,4 +169,22 @@ void setranloctoread(const ObjectDescriptor* desc) {
         return;
     }
     mainglobals.transitionloc = p;
+}
+
+std::string paramsubstitute(ConstStr255Param item) {
+    std::string out;
+    for (int32_t i = 1; i <= item[0]; i++) {
+        const uint8_t c = item[i];
+        if (c != '^') {
+            out.push_back(char(c));
+            continue;
+        }
+        if (i == item[0]) break;  // a "^" that ends the item
+        const uint8_t k = item[++i];
+        if (k >= '0' && k <= '3') {
+            const uint8_t* param = mainglobals.paramtext[k - '0'];
+            out.append(reinterpret_cast<const char*>(param + 1), param[0]);
+        }
+    }
+    return out;
 }

@@ -14,13 +14,15 @@
 #include "platform/memory/MacTypes.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
+#include <string>
 
 // The item of the script-error list shown for a number outside the list.
 inline constexpr int16_t kFirstScriptError = 1;
-inline constexpr int16_t kLastScriptError = 273;
+inline constexpr int16_t kLastScriptError = kErrLastScriptError;
 inline constexpr int16_t kScriptErrorList = 1002;  // STR# of the script-error texts
 inline constexpr int16_t kErrorDialogCode = 600;   // the caller code of errordialog
 
@@ -51,3 +53,7 @@ int16_t errordialog(int16_t code, int16_t n, int16_t goon);
 // Sets the transition location from a send's target: a spot's centre in its window's coordinates, or
 // its window's centre in global coordinates; (0, 0) for anything else and for no target.
 void setranloctoread(const ObjectDescriptor* desc);
+
+// An error message item with "^0" to "^3" replaced by the alert routines' four parameter texts; a "^"
+// before any other character is dropped with it.
+std::string paramsubstitute(ConstStr255Param item);

@@ -317,7 +317,9 @@ std::string scripterrorline(int16_t n) {
     Str255 text;
     GetIndString(text, kScriptErrorList, n);
     if (n < kFirstScriptError || n > kLastScriptError) GetIndString(text, kScriptErrorList, kErrUnknownError);
-    return "Vedudaz Error Number " + std::to_string(n) + ": " + macromantoutf8(text + 1, text[0]);
+    const std::string message = paramsubstitute(text);
+    return "Vedudaz Error Number " + std::to_string(n) + ": " +
+           macromantoutf8(reinterpret_cast<const uint8_t*>(message.data()), message.size());
 }
 
 void reportscripterror(int16_t n) {

@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/handlerrowRT.h"
+#include "runtime/commands/pendingRT.h"
 #include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setnameRT.h"
 #include "runtime/setters/setscriptRT.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-// Setters whose properties are not built yet: each answers 43 as neverproc does. A setter that is built
+// Setters whose properties are not built yet: each answers that its property is not available yet,
+// naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A setter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_SETTERS(X)                                                                                \
     X(setflags)                                                                                              \
@@ -50,11 +52,15 @@ namespace {
     X(setcmdchar) X(setcmdmodifiers) X(setcontents) X(setid) X(setitle) X(setname) X(setscript) X(setuserprop)
 
 #define TV_PENDING(name)                                                                                     \
-    int16_t name(HierSlot*, Atom*, const uint8_t*, Handle, int16_t) {                                        \
-        return kErrNoSuchProperty;                                                                           \
+    int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int16_t) {                              \
+        return notbuiltyet(kPendingProperty, handlerword(atom), text);                                       \
     }
 TV_PENDING_SETTERS(TV_PENDING)
 #undef TV_PENDING
+
+#define TV_PENDING_PROC(name) name,
+constexpr SetterProc kPendingProcs[] = {TV_PENDING_SETTERS(TV_PENDING_PROC)};
+#undef TV_PENDING_PROC
 
 // The calendar properties that cannot be set: comset answers 65 for them without a setter.
 constexpr SetterProc kSet65 = nullptr;
@@ -460,6 +466,16 @@ constexpr auto kSetProcs =
 SetterProc setterproc(int32_t id) {
     const SetterRow* row = findrowbyid(kSetters, id);
     return row ? row->proc : neverproc;
+}
+
+std::vector<HandlerStatus> settertable() {
+    std::vector<HandlerStatus> rows;
+    for (const SetterRow& row : kSetters) {
+        bool pending = false;
+        for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
+        rows.push_back(HandlerStatus{row.id, row.proc ? nameofproc(kSetterNames, row.proc, nullptr) : "none", pending});
+    }
+    return rows;
 }
 
 const char* settername(int32_t id) {

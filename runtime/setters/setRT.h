@@ -9,10 +9,12 @@
 // command dispatcher posts a positive answer once, at the command word. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/commands/pendingRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <vector>
 
 // The setter shape: the atoms start at the word after "set" (which may be "the"); prop is the property
 // word's atom.
@@ -30,6 +32,8 @@ int16_t neverproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 // properties that answer 65 at once), and its name ("read-only" for those).
 SetterProc setterproc(int32_t id);
 const char* settername(int32_t id);
+// Every row of the setter table with its handler and whether that handler is pending.
+std::vector<HandlerStatus> settertable();
 // The setter the table by atom holds for a property atom; nullptr for other atoms and for the calendar
 // 65s.
 SetterProc cachedsetter(int32_t id);

@@ -90,8 +90,9 @@ TEST_F(SetTest, EveryStatementEmptiesTheResultAndPostsOnce) {
         int32_t kept;  // the property atom kept afterwards, 0 none
     };
     const Case cases[] = {
-        {"set the hilite of button 1 to true", kErrNoSuchProperty, atom_hilite},
-        {"set hilite of button 1 to true", kErrNoSuchProperty, atom_hilite},
+        // A pending setter names its property.
+        {"set the hilite of button 1 to true", kErrNotBuiltYet, atom_hilite},
+        {"set hilite of button 1 to true", kErrNotBuiltYet, atom_hilite},
         {"set the the name of button 1 to x", kErrNoSuchProperty, 0},
         {"set the kind of button 1 to 2", kErrNoSuchProperty, atom_kind},
         {"set the number of card 1 to 2", kErrReadOnlyProperty, atom_number},

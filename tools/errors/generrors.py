@@ -58,6 +58,9 @@ def header_source(rows):
     ]
     for number, name, text in rows:
         lines.append(f"inline constexpr int16_t {name} = {number};  // {text}")
+    shown = [number for number, _, _ in rows if 0 < number < 1000]
+    lines.append("// The last item of the script-error list (STR# 1002): the highest script error of the table.")
+    lines.append(f"inline constexpr int16_t kErrLastScriptError = {max(shown)};")
     lines.append("")
     return "\n".join(lines)
 

@@ -1,0 +1,36 @@
+// The built-in commands, functions and properties whose handlers are not built yet. Each of the four
+// tables (the command and function dispatchers, the getters and the setters) keeps the list of its
+// pending handlers (its TV_PENDING_… list); a pending handler answers `notbuiltyet`, a script error that
+// names its word, so that a script (or the person typing) learns that nothing happened. A handler that
+// is built leaves its list, and the error can no longer come from it.
+//
+// Each table also answers the state of its rows (`HandlerStatus`): which word has which handler, and
+// whether that handler is built or pending. The vocabulary test walks them.
+#pragma once
+#include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
+
+#include <cstdint>
+#include <vector>
+
+// The word kinds the error names ("This command is not available yet: sort").
+inline constexpr const char* kPendingCommand = "command";
+inline constexpr const char* kPendingFunction = "function";
+inline constexpr const char* kPendingProperty = "property";
+
+// Sets the alert routines' parameter texts 0 and 1 to the word (as the script spells it, else its
+// first spelling) and the kind, and answers kErrNotBuiltYet.
+int16_t notbuiltyet(const char* kind, const Atom* word, const uint8_t* script);
+
+// The atom of the word a handler was called for: the word after "the", else the atom itself.
+inline const Atom* handlerword(const Atom* atom) {
+    return atom->id == atom_the ? atom + 1 : atom;
+}
+
+// One row of a table: the word's id, the name of its handler and whether that handler is pending. A
+// handler the table cannot name is reported with a null name.
+struct HandlerStatus {
+    int32_t id;
+    const char* handler;
+    bool pending;
+};
