@@ -44,8 +44,8 @@ const std::string& sample(int64_t bytes) {
 }
 
 void setmode(int64_t two) {
-    mainglobals.twobyte = two ? 1 : 0;
-    mainglobals.scriptcode = two ? smJapanese : 0;
+    mainglobals.valuecore.twobyte = two ? 1 : 0;
+    mainglobals.valuecore.scriptcode = two ? smJapanese : 0;
 }
 
 fred viewof(const std::string& t) {

@@ -44,8 +44,8 @@ void runstatement(benchmark::State& state, const char* statement, double tcl) {
     kit.setvar("x", "0");
     kit.setvar("oneline", "put 1 into y");
     HierPath path{};
-    makehier(kit.script() ? kit.script() : mainglobals.emptyscript, 3, nilhandle, &path.slots[0]);
-    makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path.slots[1]);
+    makehier(kit.script() ? kit.script() : mainglobals.interpreter.emptyscript, 3, nilhandle, &path.slots[0]);
+    makehier(mainglobals.interpreter.emptyscript, kHierLastLevel, nilhandle, &path.slots[1]);
     Str255 s;
     s[0] = uint8_t(std::strlen(statement));
     std::memcpy(s + 1, statement, s[0]);

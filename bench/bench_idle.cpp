@@ -32,9 +32,9 @@ double cpuseconds() {
 }
 
 void BM_IdleLoopFiveSeconds(benchmark::State& state) {
-    mainglobals.fgSleepTime = kFgSleepTicks;
-    mainglobals.bgSleepTime = kBgSleepTicks;
-    mainglobals.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = kFgSleepTicks;
+    mainglobals.appshell.bgSleepTime = kBgSleepTicks;
+    mainglobals.appshell.loopstarted = 1;
     const Rect bounds{60, 100, 360, 500};
     WindRecord r{};
     r.window = CreateNewWindow(kDocumentWindowClass, 0, 1024, &bounds);

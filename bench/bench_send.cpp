@@ -43,7 +43,7 @@ void BM_FunctionHandlerCall(benchmark::State& state) {
     kit.load("function inc n\rreturn n + 1\rend inc\r");
     HierPath path{};
     makehier(kit.script(), 3, nilhandle, &path.slots[0]);
-    makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path.slots[1]);
+    makehier(mainglobals.interpreter.emptyscript, kHierLastLevel, nilhandle, &path.slots[1]);
     Handle stop = nilhandle, list = nilhandle;
     buildmess(reinterpret_cast<const uint8_t*>("\x06inc(1)"), &stop, &list);
     Atom* message = reinterpret_cast<Atom*>(HandlePtr(list));

@@ -49,8 +49,8 @@ const std::map<std::string, double>& python() {
 ScriptKit& kit() {
     static ScriptKit* k = [] {
         startupkit::install({"evalhooks", "interphooks"});
-        mainglobals.appleEventTimeout = -1;
-        mainglobals.allowUnixCallbacks = 1;
+        mainglobals.appshell.appleEventTimeout = -1;
+        mainglobals.appshell.allowUnixCallbacks = 1;
         return new ScriptKit;
     }();
     return *k;

@@ -104,24 +104,24 @@ int16_t keystep(WindowRef window, int32_t value) {
 
 int16_t idlestep(WindowRef window) {
     const int32_t now = int32_t(TickCount());
-    if (now < mainglobals.nextidle) return 0;
-    mainglobals.nextidle = now + mainglobals.idleTicks;
+    if (now < mainglobals.appshell.nextidle) return 0;
+    mainglobals.appshell.nextidle = now + mainglobals.appshell.idleTicks;
     return sendtocard("idle", window);
 }
 
 // The click step of a card window: a press on one of its scroll bars scrolls and sends
 // "scrollWindow"; any other click goes to the tools.
 int16_t clickcard(WindowRef window, Point where) {
-    WindRecord& c = mainglobals.currwind;
+    WindRecord& c = mainglobals.appshell.currwind;
     clipdown();
     Point inwindow{int16_t(where.v - GetControl32BitValue(c.vercontrol)),
                    int16_t(where.h - GetControl32BitValue(c.horcontrol))};
     ControlRef hit = 0;
     FindControl(inwindow, window, &hit);
     if (hit && (hit == c.horcontrol || hit == c.vercontrol)) {
-        mainglobals.trackedcontrol = hit;
+        mainglobals.functions.trackedcontrol = hit;
         TrackControl(hit, inwindow, PeditRTscrollcard);
-        mainglobals.trackedcontrol = 0;
+        mainglobals.functions.trackedcontrol = 0;
         if (!IsValidWindowRef(window) || !makewindowcurrent(window)) return 0;
         clipup();
         return sendtocard("scrollWindow", window);
@@ -137,12 +137,12 @@ int16_t clickcard(WindowRef window, Point where) {
     }
     clipup();
     // The tools: until the tool layer exists the browse tool's messages go straight to the card.
-    mainglobals.clickloc = where;
+    mainglobals.functions.clickloc = where;
     return clickstep(window);
 }
 
 int16_t resizestep(WindowRef window, int32_t value) {
-    WindRecord& c = mainglobals.currwind;
+    WindRecord& c = mainglobals.appshell.currwind;
     lowrectbar();
     lowfixbar();
     const Rect b = WindowBounds(window);
@@ -175,8 +175,8 @@ int16_t resizestep(WindowRef window, int32_t value) {
 // the cursor shapes and the "mouseEnter", "mouseWithin" and "mouseLeave" messages of the mouse
 // tracking take that spot once they exist.
 int16_t cursorstep(int32_t value) {
-    const WindRecord& c = mainglobals.currwind;
-    if (!mainglobals.allowMouseMessages || c.thetool != kBrowseTool) return 0;
+    const WindRecord& c = mainglobals.appshell.currwind;
+    if (!mainglobals.appshell.allowMouseMessages || c.thetool != kBrowseTool) return 0;
     const Point where{int16_t((value >> 16) + GetControl32BitValue(c.vercontrol)),
                       int16_t((value & 0xFFFF) + GetControl32BitValue(c.horcontrol))};
     Rect interior;
@@ -200,7 +200,7 @@ int16_t sendtocard(const char* text, WindowRef window) {
 bool makewindowcurrent(WindowRef window) {
     WindRecord r;
     if (!window || !getwind(window, &r)) return false;
-    mainglobals.currwind = r;
+    mainglobals.appshell.currwind = r;
     return true;
 }
 
@@ -212,7 +212,7 @@ int16_t runedit(int16_t step, int32_t value, WindowRef window) {
     case kStepRedraw:
         lowfixbar();
         drawcase(1);
-        drawgrow(&mainglobals.currwind);
+        drawgrow(&mainglobals.appshell.currwind);
         drawmovies(window);
         return 0;
     case kStepClick:
@@ -241,8 +241,8 @@ void modeup(WindowRef window) {
     Rect b;
     GetPortBounds(port, &b);
     if (IsControlVisible(r.horcontrol)) {
-        b.bottom = int16_t(b.bottom - mainglobals.scrollbarwidth);
-        b.right = int16_t(b.right - mainglobals.scrollbarwidth);
+        b.bottom = int16_t(b.bottom - mainglobals.appshell.scrollbarwidth);
+        b.right = int16_t(b.right - mainglobals.appshell.scrollbarwidth);
     }
     ClipRect(&b);
 }
@@ -259,11 +259,11 @@ void modedown(WindowRef window) {
 // ---- scroll bars ----
 
 void lowrectbar() {
-    const WindRecord& c = mainglobals.currwind;
+    const WindRecord& c = mainglobals.appshell.currwind;
     clipdown();
     Rect p;
     GetPortBounds(windowport(), &p);
-    const int16_t w = mainglobals.scrollbarwidth;
+    const int16_t w = mainglobals.appshell.scrollbarwidth;
     const Rect vbar{-1, int16_t(p.right - w), int16_t(p.bottom + 1 - w), int16_t(p.right + 1)};
     const Rect hbar{int16_t(p.bottom - w), -1, int16_t(p.bottom + 1), int16_t(p.right + 1 - w)};
     SetControlBounds(c.vercontrol, &vbar);
@@ -277,7 +277,7 @@ void lowrectbar() {
 }
 
 void lowfixbar() {
-    const WindRecord& c = mainglobals.currwind;
+    const WindRecord& c = mainglobals.appshell.currwind;
     clipdown();
     Rect interior;
     getinterior(&interior);
@@ -290,7 +290,7 @@ void lowfixbar() {
 }
 
 void PeditRTscrollcard(ControlRef control, int16_t part) {
-    const WindRecord& c = mainglobals.currwind;
+    const WindRecord& c = mainglobals.appshell.currwind;
     const CGrafPtr port = windowport();
     if (!port || (control != c.horcontrol && control != c.vercontrol)) return;
     const bool vertical = control == c.vercontrol;
@@ -300,7 +300,7 @@ void PeditRTscrollcard(ControlRef control, int16_t part) {
     getinterior(&interior);
     const int32_t v = GetControl32BitValue(control);
     const int32_t page = vertical ? height(interior) : width(interior);
-    const int32_t step = mainglobals.cardScrollStep;
+    const int32_t step = mainglobals.appshell.cardScrollStep;
     bool redraw = true;
     switch (part) {
     case kControlUpButtonPart: {
@@ -370,12 +370,13 @@ void drawgrow(const WindRecord* record) {
 // ---- drawing ----
 
 void drawcase(int16_t flag) {
-    const WindRecord& c = mainglobals.currwind;
+    const WindRecord& c = mainglobals.appshell.currwind;
     const CGrafPtr port = windowport();
     if (!port) return;
     SetPort(port);
     if (flag && GetPortPenVisibility(port) != 0) return;
-    if (mainglobals.msgwindow && GetWindowPort(WindowRef(mainglobals.msgwindow)) == port) return;
+    if (mainglobals.appshell.msgwindow && GetWindowPort(WindowRef(mainglobals.appshell.msgwindow)) == port)
+        return;
     PixMapHandle pm = GetPortPixMap(port);
     LockPixels(pm);
     PenNormal();
@@ -428,9 +429,9 @@ void drawcase(int16_t flag) {
 }
 
 void drawedit(const WindRecord* record, const Rect* area) {
-    if (!record || !record->window || mainglobals.windcount <= 0) return;
-    const WindRecord savedwind = mainglobals.currwind;
-    if (!getwind(record->window, &mainglobals.currwind)) return;
+    if (!record || !record->window || mainglobals.appshell.windcount <= 0) return;
+    const WindRecord savedwind = mainglobals.appshell.currwind;
+    if (!getwind(record->window, &mainglobals.appshell.currwind)) return;
     GrafPtr savedport;
     GetPort(&savedport);
     const CGrafPtr port = windowport();
@@ -453,11 +454,11 @@ void drawedit(const WindRecord* record, const Rect* area) {
     SectRgn(redraw, savedvis, redraw);
     SetPortVisibleRegion(port, redraw);
     GetClip(savedclip);
-    SetThemeWindowBackground(record->window, windowbrush(&mainglobals.currwind));
+    SetThemeWindowBackground(record->window, windowbrush(&mainglobals.appshell.currwind));
     ClipRect(&r);
     lockscreen();
     drawcase(1);
-    drawmovies(mainglobals.currwind.window);
+    drawmovies(mainglobals.appshell.currwind.window);
     unlockscreen();
     if (GetPortPenVisibility(port) == 0) {
         RgnHandle flush = NewRgn();
@@ -467,7 +468,7 @@ void drawedit(const WindRecord* record, const Rect* area) {
     }
     SetPort(port);
     SetClip(savedclip);
-    drawgrow(&mainglobals.currwind);
+    drawgrow(&mainglobals.appshell.currwind);
     if (area)
         ValidWindowRect(record->window, &valid);
     else
@@ -476,26 +477,26 @@ void drawedit(const WindRecord* record, const Rect* area) {
     DisposeRgn(savedvis);
     DisposeRgn(savedclip);
     DisposeRgn(redraw);
-    mainglobals.currwind = savedwind;
+    mainglobals.appshell.currwind = savedwind;
     SetPort(savedport);
 }
 
 void draweditall() {
     WindRecord r;
-    for (int16_t i = int16_t(mainglobals.windcount - 1); i >= 0; i--)
+    for (int16_t i = int16_t(mainglobals.appshell.windcount - 1); i >= 0; i--)
         if (windat(i, &r)) drawedit(&r, nullptr);
 }
 
 void drawframe(WindowRef window) {
-    if (!window || mainglobals.windcount <= 0) return;
-    const WindRecord saved = mainglobals.currwind;
+    if (!window || mainglobals.appshell.windcount <= 0) return;
+    const WindRecord saved = mainglobals.appshell.currwind;
     if (!makewindowcurrent(window)) return;
     SetPort(windowport());
     lowrectbar();
     lowfixbar();
     drawcase(1);
-    drawgrow(&mainglobals.currwind);
-    mainglobals.currwind = saved;
+    drawgrow(&mainglobals.appshell.currwind);
+    mainglobals.appshell.currwind = saved;
 }
 
 void drawinval() {
@@ -546,7 +547,7 @@ void flushwindow(WindowRef window) {
 
 void checkflush(uint32_t ticks) {
     MainGlobals& g = mainglobals;
-    if (!g.flushpending) return;
+    if (!g.appshell.flushpending) return;
     if (ticks == 0) ticks = TickCount();
     if (ticks <= g.appshell.lastflushticks) return;
     const uint64_t now = windowseam().UpTime();
@@ -564,22 +565,22 @@ void checkflush(uint32_t ticks) {
         flushwindow(r.window);
         SetWindowProperty(r.window, kCreatorDAVA, kTagFTIM, 8, &zero);
     }
-    const WindowRef box = WindowRef(g.msgwindow);
+    const WindowRef box = WindowRef(g.appshell.msgwindow);
     if (box && IsValidWindowRef(box) && IsWindowShown(box)) {
         if (const uint64_t stamp = flushstamp(box)) {
             if (now - stamp < kFlushIntervalNanoseconds) {
-                g.flushpending = 1;
+                g.appshell.flushpending = 1;
                 g.appshell.lastflushticks = ticks;
                 return;
             }
             flushwindow(box);
-            if (g.coalescePuts)
+            if (g.appshell.coalescePuts)
                 SetWindowProperty(box, kCreatorDAVA, kTagFTIM, 8, &zero);
             else
                 RemoveWindowProperty(box, kCreatorDAVA, kTagFTIM);
         }
     }
-    g.flushpending = pending ? 1 : 0;
+    g.appshell.flushpending = pending ? 1 : 0;
     g.appshell.lastflushticks = ticks;
 }
 

@@ -57,9 +57,9 @@ struct CardWindow {
     CardWindow(int16_t style, Rect content, int16_t cardheight, int16_t cardwidth) {
         previous = mainglobals.seams.window;
         mainglobals.seams.window = &shellwindows();
-        mainglobals.scrollbarwidth = 15;
-        mainglobals.cardScrollStep = 20;
-        WindRecord& c = mainglobals.currwind;
+        mainglobals.appshell.scrollbarwidth = 15;
+        mainglobals.appshell.cardScrollStep = 20;
+        WindRecord& c = mainglobals.appshell.currwind;
         c = WindRecord{};
         c.windata = NewHandleClear(sizeof(WindObject));
         c.backdata = NewHandleClear(sizeof(BackObject));
@@ -77,7 +77,7 @@ struct CardWindow {
         r = c;
         mainglobals.hooks.shell.drawcard = cellcard;
         drawframe(r.window);
-        EXPECT_TRUE(getwind(r.window, &mainglobals.currwind));
+        EXPECT_TRUE(getwind(r.window, &mainglobals.appshell.currwind));
     }
     ~CardWindow() {
         mainglobals.hooks.shell.drawcard = nullptr;
@@ -86,7 +86,7 @@ struct CardWindow {
         DisposeWindow(r.window);
         DisposeHandle(r.windata);
         DisposeHandle(r.backdata);
-        mainglobals.currwind = WindRecord{};
+        mainglobals.appshell.currwind = WindRecord{};
     }
     std::vector<uint32_t> pixels() const { return *WindowSurface(r.window); }
     uint32_t at(int16_t v, int16_t h) const {
@@ -306,7 +306,7 @@ TEST(CardWindowDrawing, AClickOnAScrollBarScrollsWhileTheMouseIsDown) {
     const int32_t flushes = QDFlushCount();
     runedit(kStepClick, int32_t(uint32_t(180) << 16 | 290u), w.r.window);
     EXPECT_EQ(GetControl32BitValue(w.r.vercontrol), 20);
-    EXPECT_EQ(mainglobals.trackedcontrol, 0u);
+    EXPECT_EQ(mainglobals.functions.trackedcontrol, 0u);
     EXPECT_GT(QDFlushCount(), flushes);  // shown at once while the mouse was down
     // A click on an inactive bar does nothing.
     SetControl32BitMaximum(w.r.horcontrol, 0);
@@ -332,7 +332,7 @@ TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
     uint64_t stamp = 0;
     ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
     EXPECT_NE(stamp, 0u);
-    EXPECT_EQ(mainglobals.flushpending, 1);
+    EXPECT_EQ(mainglobals.appshell.flushpending, 1);
     const CGrafPtr port = GetWindowPort(w.r.window);
     ASSERT_TRUE(QDIsPortBufferDirty(port));
     uint32_t tick = TickCount() + 10;
@@ -342,7 +342,7 @@ TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
     SetWindowProperty(w.r.window, dava, ftim, 8, &stamp);
     checkflush(tick++);
     EXPECT_EQ(QDFlushCount(), flushes);
-    EXPECT_EQ(mainglobals.flushpending, 1);
+    EXPECT_EQ(mainglobals.appshell.flushpending, 1);
     // A window that keeps a picture is left alone.
     stamp -= 2 * kFlushIntervalNanoseconds;
     SetWindowProperty(w.r.window, dava, ftim, 8, &stamp);
@@ -352,17 +352,17 @@ TEST(CardWindowDrawing, TheTimedFlushShowsAWindowOnceItsDrawingIsOldEnough) {
     EXPECT_EQ(QDFlushCount(), flushes);
     SetWindowProperty(w.r.window, dava, keep, 2, &none);
     // Old enough: shown once, the stamp zeroed, nothing pending; the same tick again does nothing.
-    mainglobals.flushpending = 1;
+    mainglobals.appshell.flushpending = 1;
     checkflush(tick);
     EXPECT_EQ(QDFlushCount(), flushes + 1);
     EXPECT_FALSE(QDIsPortBufferDirty(port));
     ASSERT_EQ(GetWindowProperty(w.r.window, dava, ftim, 8, &stamp), 0);
     EXPECT_EQ(stamp, 0u);
-    EXPECT_EQ(mainglobals.flushpending, 0);
-    mainglobals.flushpending = 1;
+    EXPECT_EQ(mainglobals.appshell.flushpending, 0);
+    mainglobals.appshell.flushpending = 1;
     checkflush(tick);
-    EXPECT_EQ(mainglobals.flushpending, 1);
-    mainglobals.flushpending = 0;
+    EXPECT_EQ(mainglobals.appshell.flushpending, 1);
+    mainglobals.appshell.flushpending = 0;
 }
 
 // The start-up's theme hook: the card drawing paints the theme background with the brush of the
@@ -385,7 +385,7 @@ TEST(CardWindowDrawing, TheCardDrawingsThemeIsTheWindowsOwnBrush) {
         CardWindow w(c.style, kContent, 200, 300);
         poke16(HandlePtr(w.r.windata), offsetof(WindObject, themebackground), int16_t(c.themebackground));
         EXPECT_EQ(windowbrush(&w.r), c.brush);
-        ASSERT_TRUE(getwind(w.r.window, &mainglobals.currwind));
+        ASSERT_TRUE(getwind(w.r.window, &mainglobals.appshell.currwind));
         SetPort(GetWindowPort(w.r.window));
         clipup();
         SetThemeWindowBackground(w.r.window, 0);
@@ -408,7 +408,7 @@ TEST(CardWindowDrawing, TheCardDrawingPutsAPortInWindowCoordinatesAtTheScrollPos
     CardWindow w(kStyleScrolling, kContent, 500, 600);
     SetControl32BitValue(w.r.horcontrol, 40);
     SetControl32BitValue(w.r.vercontrol, 30);
-    ASSERT_TRUE(getwind(w.r.window, &mainglobals.currwind));
+    ASSERT_TRUE(getwind(w.r.window, &mainglobals.appshell.currwind));
     const CGrafPtr port = GetWindowPort(w.r.window);
     SetPort(port);
     clipdown();
@@ -458,7 +458,7 @@ TEST(CardWindowSteps, ResizeAndScrollBarClicksSendTheirMessages) {
     ASSERT_TRUE(project.built) << project.error;
     const PlayerRun run;
     ASSERT_TRUE(startplayer(project.file));
-    const WindRecord w = mainglobals.currwind;
+    const WindRecord w = mainglobals.appshell.currwind;
     makescrolling(w);
     // Resize with 0 and 2 sends nothing, with 1 "presizeWindow"; every one writes the rectangle.
     for (int32_t value : {0, 2, 1}) runedit(kStepResize, value, w.window);
@@ -494,7 +494,7 @@ TEST(CardWindowSteps, AScrolledRealCardMatchesItsGoldenImage) {
     ASSERT_TRUE(project.built) << project.error;
     const PlayerRun run;
     ASSERT_TRUE(startplayer(project.file));
-    const WindRecord w = mainglobals.currwind;
+    const WindRecord w = mainglobals.appshell.currwind;
     makescrolling(w);
     runedit(kStepResize, 0, w.window);
     drawedit(&w, nullptr);

@@ -77,7 +77,7 @@ void locatewindows(WindowRef* document, WindowRef* floating) {
 }
 
 EventRecord currentevent() {
-    const auto& t = mainglobals.theevent;
+    const auto& t = mainglobals.appshell.theevent;
     return EventRecord{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
 }
 
@@ -111,7 +111,8 @@ Point tocard(Point local, WindowRef window) {
 }
 
 void clickstep(WindowRef window) {
-    runmain(kStepClick, packpoint(tocard(tolocal(mainglobals.theevent.where, window), window)), window);
+    runmain(kStepClick, packpoint(tocard(tolocal(mainglobals.appshell.theevent.where, window), window)),
+            window);
 }
 
 // Brings a window forward as a click selects it: a document window goes right behind the floating
@@ -129,7 +130,7 @@ void selectwindow(WindowRef window) {
 }
 
 void contentpath(WindowRef window) {
-    if (IsGrowClickInMetalWindow(window, mainglobals.theevent.where)) {
+    if (IsGrowClickInMetalWindow(window, mainglobals.appshell.theevent.where)) {
         HandleGrowClick(window);
         return;
     }
@@ -150,15 +151,16 @@ void contentpath(WindowRef window) {
             return;
         }
     }
-    if (mainglobals.contextclick && mainglobals.theevent.what == mouseDown)
-        mainglobals.theevent.modifiers = int16_t(mainglobals.theevent.modifiers | controlKey);
+    if (mainglobals.appshell.contextclick && mainglobals.appshell.theevent.what == mouseDown)
+        mainglobals.appshell.theevent.modifiers =
+            int16_t(mainglobals.appshell.theevent.modifiers | controlKey);
     if (offer(window, kXMouseDown)) return;
     if (!cardwindow(window)) return;  // the about box and externals' windows
     clickstep(window);
 }
 
 void closebox(WindowRef window) {
-    if (!TrackBox(window, mainglobals.theevent.where, inGoAway)) return;
+    if (!TrackBox(window, mainglobals.appshell.theevent.where, inGoAway)) return;
     if (!offer(window, kXClose)) {
         if (externalwindow(window) || WindowKind(window) == kAboutBoxKind) {
             DisposeWindow(window);
@@ -166,7 +168,7 @@ void closebox(WindowRef window) {
             closewindow();
         }
     }
-    if (mainglobals.windcount > 0) {
+    if (mainglobals.appshell.windcount > 0) {
         for (WindowRef w : WindowsFrontToBack())
             if (cardwindow(w) && !floatinglayer(w)) {
                 selectwindow(w);
@@ -176,7 +178,7 @@ void closebox(WindowRef window) {
 }
 
 void zoombox(WindowRef window, int16_t part) {
-    if (!TrackBox(window, mainglobals.theevent.where, part)) return;
+    if (!TrackBox(window, mainglobals.appshell.theevent.where, part)) return;
     if (offer(window, IsWindowInStandardState(window) ? kXZoomStandard : kXZoomUser)) return;
     if (makewindowcurrent(window)) doCustomZoom(window);
 }
@@ -190,8 +192,8 @@ void collapsebox(WindowRef window) {
 }
 
 void menubarclick() {
-    if (!mainglobals.loopstarted) return;
-    if (sendtocard("menuBarClick", mainglobals.currwind.window) != 0) {
+    if (!mainglobals.appshell.loopstarted) return;
+    if (sendtocard("menuBarClick", mainglobals.appshell.currwind.window) != 0) {
         FlushEvents(uint16_t(1u << mouseDown | 1u << mouseUp));
         return;
     }
@@ -202,13 +204,13 @@ void menubarclick() {
 // take clicks.
 void modalclick(WindowRef front) {
     WindowRef hit = 0;
-    const Point where = mainglobals.theevent.where;
+    const Point where = mainglobals.appshell.theevent.where;
     const int16_t part = FindWindow(where, &hit);
     if (part == inDrag && hit == front) {
         HandleDragClick(front);
     } else if (part == inMenuBar) {
         if (messageboxseam().menulinecount() == 0) return;
-        sendtocard("menuBarClick", mainglobals.currwind.window);
+        sendtocard("menuBarClick", mainglobals.appshell.currwind.window);
     } else {
         const Point local = tolocal(where, front);
         const Rect b = WindowBounds(front);
@@ -220,14 +222,15 @@ void modalclick(WindowRef front) {
 }
 
 void mousedownpath() {
-    mainglobals.contextclick = uint32_t(mainglobals.theevent.message) == kContextClickMessage;
+    mainglobals.appshell.contextclick =
+        uint32_t(mainglobals.appshell.theevent.message) == kContextClickMessage;
     const WindowRef front = FrontWindow();
     if (cardwindow(front) && windowisdialog(front)) {
         modalclick(front);
         return;
     }
     WindowRef window = 0;
-    const int16_t part = FindWindow(mainglobals.theevent.where, &window);
+    const int16_t part = FindWindow(mainglobals.appshell.theevent.where, &window);
     switch (part) {
     case inDesk:
     case inStructure:
@@ -265,19 +268,19 @@ void mousedownpath() {
 
 // The key goes to the top card window as a key step.
 void keytowindows() {
-    if (const WindowRef top = topwindow()) runmain(kStepKey, mainglobals.theevent.message, top);
+    if (const WindowRef top = topwindow()) runmain(kStepKey, mainglobals.appshell.theevent.message, top);
 }
 
 void keydownpath() {
     if (offer(0, kXKeyDown)) return;
-    if (!(mainglobals.theevent.modifiers & cmdKey)) {
+    if (!(mainglobals.appshell.theevent.modifiers & cmdKey)) {
         keytowindows();
         return;
     }
-    const uint8_t c = uint8_t(mainglobals.theevent.message & charCodeMask);
+    const uint8_t c = uint8_t(mainglobals.appshell.theevent.message & charCodeMask);
     const WindowRef top = topwindow();
     const int16_t topclass = GetWindowClass(top);
-    if (top && mainglobals.allowModal && !floatinglayer(top) &&
+    if (top && mainglobals.appshell.allowModal && !floatinglayer(top) &&
         (topclass == kModalWindowClass || topclass == kMovableModalWindowClass)) {
         sendmenukey(c);  // a modal card window hears its command keys, whatever the menus hold
         return;
@@ -296,15 +299,15 @@ void keydownpath() {
 
 void autokeypath() {
     if (offer(0, kXAutoKey)) return;
-    if (mainglobals.theevent.modifiers & cmdKey) return;  // repeated command keys are ignored
+    if (mainglobals.appshell.theevent.modifiers & cmdKey) return;  // repeated command keys are ignored
     keytowindows();
 }
 
 void idlepath() {
     if (offer(0, kXIdle)) return;
-    if (validhandle(mainglobals.resulttext)) SetHandleSize(mainglobals.resulttext, 0);
-    if (mainglobals.bridgebusy) return;  // a platform handler is running
-    if (mainglobals.paletteopacity) checkpalettealpha();
+    if (validhandle(mainglobals.valuecore.resulttext)) SetHandleSize(mainglobals.valuecore.resulttext, 0);
+    if (mainglobals.cocoabridge.bridgebusy) return;  // a platform handler is running
+    if (mainglobals.rendering.paletteopacity) checkpalettealpha();
     const WindowRef top = topwindow();
     WindRecord r;
     if (top && getwind(top, &r) && IsWindowShown(top) && !floatinglayer(top)) {
@@ -334,7 +337,7 @@ void checkbackgroundtasks() {
     std::string command;
     if (path) {
         char bytes[256] = {};
-        CFStringGetCString(path, bytes, sizeof bytes, CFStringEncoding(mainglobals.scriptencoding));
+        CFStringGetCString(path, bytes, sizeof bytes, CFStringEncoding(mainglobals.valuecore.scriptencoding));
         command = bytes;
         CFRelease(path);
     }
@@ -347,7 +350,7 @@ void checkbackgroundtasks() {
     Handle message = DebugNewHandle(Size(n));
     if (HandleIsLive(message)) {
         std::memcpy(HandlePtr(message), text, n);
-        cardsendlong(message, kSendUnlocked, mainglobals.currwind.window);
+        cardsendlong(message, kSendUnlocked, mainglobals.appshell.currwind.window);
         DebugDisposeHandle(message);
     }
     reinterpret_cast<Deque>(nsd()->deque_task_by_pid)(pid);
@@ -357,26 +360,26 @@ void checkbackgroundtasks() {
 // have set for the length of one event.
 void resetperevent() {
     MainGlobals& g = mainglobals;
-    g.isdblclick = 0;
-    g.senddepth = 0;
-    g.leveldepth = -1;
-    g.erroroffset = -1;
-    g.repeatdepth = -1;
-    g.switchdepth = -1;
+    g.appshell.isdblclick = 0;
+    g.interpreter.senddepth = 0;
+    g.interpreter.leveldepth = -1;
+    g.interpreter.erroroffset = -1;
+    g.interpreter.repeatdepth = -1;
+    g.interpreter.switchdepth = -1;
     trimrepeatque();
     trimswitchque();
-    g.executorflag = 0;
-    g.exprdepth = -1;
-    g.lockmessages = 0;
-    g.lockRecent = 0;
-    g.dragSpeed = 0;
-    g.remapcolor = 1;
+    g.appshell.executorflag = 0;
+    g.interpreter.exprdepth = -1;
+    g.interpreter.lockmessages = 0;
+    g.appshell.lockRecent = 0;
+    g.appshell.dragSpeed = 0;
+    g.rendering.remapcolor = 1;
     resetnumberformat();
 }
 
 // A window whose pen a handler left hidden gets it back, and is redrawn.
 void givepensback() {
-    if (mainglobals.windcount <= 0) return;
+    if (mainglobals.appshell.windcount <= 0) return;
     GrafPtr saved = 0;
     GetPort(&saved);
     WindRecord r;
@@ -407,16 +410,16 @@ bool thisprocessinfront(ProcessSerialNumber* mine) {
 
 // The front test of the loop and of checkfront: the background flag and the menu bar's visibility.
 void fronttest() {
-    mainglobals.inbackground = thisprocessinfront(&mainglobals.appshell.fronttestpsn) ? 0 : 1;
-    mainglobals.menubarvisible = IsMenuBarVisible() ? 1 : 0;
+    mainglobals.appshell.inbackground = thisprocessinfront(&mainglobals.appshell.fronttestpsn) ? 0 : 1;
+    mainglobals.appshell.menubarvisible = IsMenuBarVisible() ? 1 : 0;
 }
 
 }  // namespace
 
 int16_t checkfront() {
-    const int16_t was = mainglobals.inbackground;
+    const int16_t was = mainglobals.appshell.inbackground;
     fronttest();
-    return mainglobals.inbackground != was ? 1 : 0;
+    return mainglobals.appshell.inbackground != was ? 1 : 0;
 }
 
 int16_t weAreFrontApp() {
@@ -435,13 +438,13 @@ void bringapptofront(int16_t flag) {
 }
 
 uint16_t getenviron() {
-    mainglobals.sysversion = kPlatformSystemVersion;
-    mainglobals.hascolor = 1;
-    return mainglobals.sysversion;
+    mainglobals.appshell.sysversion = kPlatformSystemVersion;
+    mainglobals.rendering.hascolor = 1;
+    return mainglobals.appshell.sysversion;
 }
 
 void checkscrap() {
-    const auto& b = mainglobals.bridgebundles;
+    const auto& b = mainglobals.cocoabridge.bridgebundles;
     if (!b[0] || !b[1] || !b[2]) return;  // only then does a changed clipboard always have a new reference
     if (!ScrapSeedHasChanged()) return;
     ClipboardSeam& clip = clipboardseam();
@@ -451,15 +454,15 @@ void checkscrap() {
 }
 
 int16_t ScrapSeedHasChanged() {
-    return clipboardseam().scrapreference() != mainglobals.scrapref ? 1 : 0;
+    return clipboardseam().scrapreference() != mainglobals.appshell.scrapref ? 1 : 0;
 }
 
 void SaveScrapSeed() {
-    mainglobals.scrapref = clipboardseam().scrapreference();
+    mainglobals.appshell.scrapref = clipboardseam().scrapreference();
 }
 
 void SaveDeskScrapSeed() {
-    mainglobals.deskscrapref = clipboardseam().scrapreference();
+    mainglobals.appshell.deskscrapref = clipboardseam().scrapreference();
 }
 
 void stopmainloop() {
@@ -469,25 +472,26 @@ void stopmainloop() {
 void looppass() {
     MainGlobals& g = mainglobals;
     const uint32_t t = TickCount();
-    g.loopstarted = 1;
+    g.appshell.loopstarted = 1;
     fronttest();
     resetperevent();
-    if (g.lockMenus && !g.inbackground) {
-        g.lockMenus = 0;
+    if (g.appshell.lockMenus && !g.appshell.inbackground) {
+        g.appshell.lockMenus = 0;
         if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
         if (mainglobals.hooks.loop.drawmenubar) mainglobals.hooks.loop.drawmenubar();
     }
     givepensback();
-    if (nsd() && nsd()->servicePublicPool) nsd()->servicePublicPool(int16_t(g.bridgebusy));
+    if (nsd() && nsd()->servicePublicPool) nsd()->servicePublicPool(int16_t(g.cocoabridge.bridgebusy));
     if (mainglobals.hooks.loop.checkdialogs) mainglobals.hooks.loop.checkdialogs();
     checkusings();
     if (mainglobals.hooks.loop.checktooltip) mainglobals.hooks.loop.checktooltip(t);
-    if (g.curdrag && !Button()) g.curdrag = 0;
-    if (g.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
+    if (g.appshell.curdrag && !Button()) g.appshell.curdrag = 0;
+    if (g.appshell.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
     const uint32_t sleep =
         g.appshell.lastcame
             ? 0
-            : uint32_t(uint16_t(g.curdrag || !g.inbackground ? g.fgSleepTime : g.bgSleepTime));
+            : uint32_t(uint16_t(g.appshell.curdrag || !g.appshell.inbackground ? g.appshell.fgSleepTime
+                                                                               : g.appshell.bgSleepTime));
     EventRecord e{};
     bool came = FetchEventFromInternalQueue(&e);
     if (!came) came = WaitNextEvent(everyEvent, &e, sleep);
@@ -495,15 +499,15 @@ void looppass() {
     WindowRef moved = 0;
     Rect previous{};
     while (TakeWindowBoundsChange(&moved, &previous)) windowboundschanged(moved, &previous);
-    g.theevent.what = int16_t(e.what);
-    g.theevent.message = int32_t(e.message);
-    g.theevent.when = e.when;
-    g.theevent.where = e.where;
-    g.theevent.modifiers = int16_t(e.modifiers);
+    g.appshell.theevent.what = int16_t(e.what);
+    g.appshell.theevent.message = int32_t(e.message);
+    g.appshell.theevent.when = e.when;
+    g.appshell.theevent.where = e.where;
+    g.appshell.theevent.modifiers = int16_t(e.modifiers);
     g.appshell.lastcame = came ? 1 : 0;
     checkbackgroundtasks();
     HandleEvent(came ? 1 : 0, t);
-    if (came) g.contextclick = 0;
+    if (came) g.appshell.contextclick = 0;
 }
 
 void mainloop() {
@@ -512,7 +516,7 @@ void mainloop() {
 }
 
 int16_t getnextevent(uint16_t mask, EventRecord* event) {
-    mask = mainglobals.loopstarted ? uint16_t(mask | osMask) : uint16_t(mask & ~osMask);
+    mask = mainglobals.appshell.loopstarted ? uint16_t(mask | osMask) : uint16_t(mask & ~osMask);
     if (!WaitNextEvent(mask, event, 0)) return 0;
     if (event->what != osEvt) return 1;
     if ((event->message & 0xFF000000u) == suspendResumeMessage)
@@ -522,35 +526,38 @@ int16_t getnextevent(uint16_t mask, EventRecord* event) {
 
 void mfswitch(int16_t resume) {
     MainGlobals& g = mainglobals;
-    g.inbackground = resume ? 0 : 1;
-    if (resume) g.resuming = 1;
-    if (g.windcount > 0 && !offer(0, resume ? kXResume : kXSuspend))
-        sendtocard(resume ? "resume" : "suspend", g.currwind.window);
+    g.appshell.inbackground = resume ? 0 : 1;
+    if (resume) g.appshell.resuming = 1;
+    if (g.appshell.windcount > 0 && !offer(0, resume ? kXResume : kXSuspend))
+        sendtocard(resume ? "resume" : "suspend", g.appshell.currwind.window);
     if (!resume) {
-        g.menubarvisible = g.menubarshown;
-        if (!g.dontHidePalettes && mainglobals.hooks.loop.showhidepalettes) mainglobals.hooks.loop.showhidepalettes(0);
-        g.inbackground = 1;
-        if (g.openfield >= 0 && mainglobals.hooks.loop.activatefield) mainglobals.hooks.loop.activatefield(0);
+        g.appshell.menubarvisible = g.appshell.menubarshown;
+        if (!g.appshell.dontHidePalettes && mainglobals.hooks.loop.showhidepalettes)
+            mainglobals.hooks.loop.showhidepalettes(0);
+        g.appshell.inbackground = 1;
+        if (g.appshell.openfield >= 0 && mainglobals.hooks.loop.activatefield)
+            mainglobals.hooks.loop.activatefield(0);
         return;
     }
-    g.resuming = 0;
-    g.activationredraw = 1;
-    if (g.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.menubarshown != 0);
+    g.appshell.resuming = 0;
+    g.appshell.activationredraw = 1;
+    if (g.appshell.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.appshell.menubarshown != 0);
     checkpalettealpha();
     if (mainglobals.hooks.loop.showhidepalettes) mainglobals.hooks.loop.showhidepalettes(1);
-    if (g.singleWindowLayer || g.dontHidePalettes) bringapptofront(1);
+    if (g.appshell.singleWindowLayer || g.appshell.dontHidePalettes) bringapptofront(1);
     if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
-    g.menubarvisible = g.menubarshown;
-    if (g.openfield >= 0 && mainglobals.hooks.loop.activatefield) mainglobals.hooks.loop.activatefield(1);
+    g.appshell.menubarvisible = g.appshell.menubarshown;
+    if (g.appshell.openfield >= 0 && mainglobals.hooks.loop.activatefield)
+        mainglobals.hooks.loop.activatefield(1);
     draweditall();
 }
 
 void checkidle() {
     resyncoffscreen();
-    mainglobals.usercancel = 0;
+    mainglobals.appshell.usercancel = 0;
     if (WindowKind(FrontWindow()) < 0) return;  // a system window is in front
     const WindowRef top = topwindow();
-    if (top) runmain(kStepIdle, mainglobals.theevent.message, top);
+    if (top) runmain(kStepIdle, mainglobals.appshell.theevent.message, top);
 }
 
 void HandleEvent(int16_t eventcame, uint32_t ticks) {
@@ -601,15 +608,16 @@ int16_t HandleHighLevelEvent() {
 }
 
 void enterCarbonEvent(uint32_t call, uint32_t event, uint32_t userdata) {
-    mainglobals.bridgebusy++;
-    mainglobals.carbonevent[0] = call, mainglobals.carbonevent[1] = event,
-    mainglobals.carbonevent[2] = userdata;
+    mainglobals.cocoabridge.bridgebusy++;
+    mainglobals.appshell.carbonevent[0] = call, mainglobals.appshell.carbonevent[1] = event,
+    mainglobals.appshell.carbonevent[2] = userdata;
 }
 
 int32_t exitCarbonEvent() {
-    mainglobals.carbonevent[0] = mainglobals.carbonevent[1] = mainglobals.carbonevent[2] = 0;
-    if (mainglobals.bridgebusy > 0) mainglobals.bridgebusy--;
-    return mainglobals.bridgebusy;
+    mainglobals.appshell.carbonevent[0] = mainglobals.appshell.carbonevent[1] =
+        mainglobals.appshell.carbonevent[2] = 0;
+    if (mainglobals.cocoabridge.bridgebusy > 0) mainglobals.cocoabridge.bridgebusy--;
+    return mainglobals.cocoabridge.bridgebusy;
 }
 
 int16_t command() {
@@ -640,7 +648,7 @@ int16_t sendmenukey(uint8_t character) {
 
 void HandleDragClick(WindowRef window) {
     if (offer(window, kXDrag)) return;
-    const Point start = mainglobals.theevent.where;
+    const Point start = mainglobals.appshell.theevent.where;
     if (externalwindow(window) || WindowKind(window) == kAboutBoxKind) {
         DragWindow(window, start, &kDragLimit);
         return;
@@ -648,9 +656,9 @@ void HandleDragClick(WindowRef window) {
     WindRecord r;
     if (!getwind(window, &r)) return;
     const bool moved = (windflags(r) & kWindDraggable) && DragWindow(window, start, &kDragLimit);
-    mainglobals.currwind = r;
-    storewindrect(&mainglobals.currwind);
-    putwind(window, &mainglobals.currwind);
+    mainglobals.appshell.currwind = r;
+    storewindrect(&mainglobals.appshell.currwind);
+    putwind(window, &mainglobals.appshell.currwind);
     runmain(kStepResize, 0, window);
     if (moved) sendtocard("dragWindow", window);
 }
@@ -659,16 +667,16 @@ void HandleGrowClick(WindowRef window) {
     if (offer(window, kXGrow)) return;
     WindRecord r;
     if (!getwind(window, &r) || !(windflags(r) & kWindResizable)) return;
-    mainglobals.currwind = r;
-    const Rect& g = mainglobals.growlimits;
+    mainglobals.appshell.currwind = r;
+    const Rect& g = mainglobals.appshell.growlimits;
     const int16_t maxh = g.bottom > 0 ? g.bottom : 32767, maxw = g.right > 0 ? g.right : 32767;
     const Rect sizes{std::max<int16_t>(g.top, 1), std::max<int16_t>(g.left, 1), maxh, maxw};
-    const int32_t size = GrowWindow(window, mainglobals.theevent.where, &sizes);
+    const int32_t size = GrowWindow(window, mainglobals.appshell.theevent.where, &sizes);
     if (!size) return;
     SizeWindow(window, std::min<int16_t>(int16_t(size & 0xFFFF), maxw),
                std::min<int16_t>(int16_t(size >> 16), maxh), true);
-    storewindrect(&mainglobals.currwind);
-    putwind(window, &mainglobals.currwind);
+    storewindrect(&mainglobals.appshell.currwind);
+    putwind(window, &mainglobals.appshell.currwind);
     runmain(kStepResize, 1, window);
     sendtocard("resizeWindow", window);
 }
@@ -676,7 +684,7 @@ void HandleGrowClick(WindowRef window) {
 int16_t doCustomZoom(WindowRef window) {
     WindRecord r;
     if (!getwind(window, &r)) return 0;
-    mainglobals.currwind = r;
+    mainglobals.appshell.currwind = r;
     const bool zoomin = IsWindowInStandardState(window);
     if (!zoomin) {
         const Rect now = WindowBounds(window);
@@ -686,8 +694,8 @@ int16_t doCustomZoom(WindowRef window) {
     if (answer == kRunExitToTop) return 0;  // the card refused the zoom
     if (!IsValidWindowRef(window)) return 0;
     ZoomWindow(window, zoomin ? inZoomIn : inZoomOut, false);
-    storewindrect(&mainglobals.currwind);
-    putwind(window, &mainglobals.currwind);
+    storewindrect(&mainglobals.appshell.currwind);
+    putwind(window, &mainglobals.appshell.currwind);
     runmain(kStepResize, 1, window);
     sendtocard("resizeWindow", window);
     return 0;
@@ -696,23 +704,24 @@ int16_t doCustomZoom(WindowRef window) {
 void windowboundschanged(WindowRef window, const Rect* previous) {
     WindRecord r;
     if (!getwind(window, &r)) return;
-    const WindRecord saved = mainglobals.currwind;
+    const WindRecord saved = mainglobals.appshell.currwind;
     const Rect now = WindowBounds(window);
     const bool sized = now.bottom - now.top != previous->bottom - previous->top ||
                        now.right - now.left != previous->right - previous->left;
-    mainglobals.currwind = r;
-    storewindrect(&mainglobals.currwind);
-    putwind(window, &mainglobals.currwind);
+    mainglobals.appshell.currwind = r;
+    storewindrect(&mainglobals.appshell.currwind);
+    putwind(window, &mainglobals.appshell.currwind);
     runmain(kStepResize, sized ? 1 : 0, window);
     sendtocard(sized ? "resizeWindow" : "dragWindow", window);
     if (saved.window != window) {
         WindRecord back;
-        if (saved.window && getwind(saved.window, &back)) mainglobals.currwind = back;
+        if (saved.window && getwind(saved.window, &back)) mainglobals.appshell.currwind = back;
     }
 }
 
 int16_t runmain(int16_t step, int32_t value, WindowRef window) {
-    if (window && window == WindowRef(mainglobals.msgwindow)) return 0;  // the message box has no window here
+    if (window && window == WindowRef(mainglobals.appshell.msgwindow))
+        return 0;  // the message box has no window here
     return runedit(step, value, window);
 }
 
@@ -720,15 +729,15 @@ int16_t dclick(Point where, uint32_t time) {
     Point& last = mainglobals.appshell.lastclick;
     const bool near =
         where.v >= last.v - 2 && where.v < last.v + 2 && where.h >= last.h - 2 && where.h < last.h + 2;
-    const bool soon = uint32_t(time - mainglobals.lastclicktime) <= kDoubleClickTicks;
+    const bool soon = uint32_t(time - mainglobals.appshell.lastclicktime) <= kDoubleClickTicks;
     last = where;
-    mainglobals.isdblclick = near && soon ? 1 : 0;
-    mainglobals.lastclicktime = time;
-    return mainglobals.isdblclick;
+    mainglobals.appshell.isdblclick = near && soon ? 1 : 0;
+    mainglobals.appshell.lastclicktime = time;
+    return mainglobals.appshell.isdblclick;
 }
 
 void oldHandleUpdate() {
-    const WindowRef w = WindowRef(uint32_t(mainglobals.theevent.message));
+    const WindowRef w = WindowRef(uint32_t(mainglobals.appshell.theevent.message));
     if (!IsValidWindowRef(w) || offer(w, kXUpdate)) return;
     if (externalwindow(w) || WindowKind(w) == kAboutBoxKind) {
         ValidWindow(w);  // nothing of the runtime's to draw there: the update is discarded
@@ -751,15 +760,15 @@ void updatewindow(WindowRef window, int16_t askScripts) {
     }
     Rect area;
     if (!GetWindowUpdateRect(window, &area)) return;
-    const WindRecord saved = mainglobals.currwind;
+    const WindRecord saved = mainglobals.appshell.currwind;
     BeginUpdate(window);
     runmain(kStepRedraw, 0, window);
     EndUpdate(window);
-    mainglobals.currwind = saved;
-    if (askScripts && !mainglobals.inbackground) {
-        mainglobals.resuming = 1;
+    mainglobals.appshell.currwind = saved;
+    if (askScripts && !mainglobals.appshell.inbackground) {
+        mainglobals.appshell.resuming = 1;
         sendtocard("updateWindow", window);
-        mainglobals.resuming = 0;
+        mainglobals.appshell.resuming = 0;
     }
 }
 

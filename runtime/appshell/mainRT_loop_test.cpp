@@ -83,16 +83,16 @@ TEST(WindowStyles, DialogAndMetalTests) {
     const WindowRef metal = CreateNewWindow(kDocumentWindowClass, kWindowMetalAttribute, 1024, &r);
     const WindowRef plain = CreateNewWindow(kDocumentWindowClass, 0, 1024, &r);
     SetWindowKind(modal, kCardWindowKind);
-    mainglobals.allowModal = 0;
+    mainglobals.appshell.allowModal = 0;
     EXPECT_EQ(windowisdialog(modal), 0);
-    mainglobals.allowModal = 1;
+    mainglobals.appshell.allowModal = 1;
     EXPECT_EQ(windowisdialog(modal), 1);
     SetWindowKind(modal, kPaletteWindowKind);
     EXPECT_EQ(windowisdialog(modal), 0);
     EXPECT_EQ(IsGrowClickInMetalWindow(metal, Point{195, 295}), 1);
     EXPECT_EQ(IsGrowClickInMetalWindow(metal, Point{180, 295}), 0);
     EXPECT_EQ(IsGrowClickInMetalWindow(plain, Point{195, 295}), 0);
-    mainglobals.allowModal = 0;
+    mainglobals.appshell.allowModal = 0;
     for (WindowRef w : {modal, metal, plain}) DisposeWindow(w);
 }
 
@@ -120,8 +120,8 @@ bool samerect(const Rect& a, const Rect& b) {
 }
 
 TEST(WindowStyles, ResetprocPlacesTheWindowByItsFlags) {
-    const Rect offscreen = mainglobals.offscreen.gLimitBounds;
-    mainglobals.offscreen.gLimitBounds = Rect{0, 0, 600, 800};
+    const Rect offscreen = mainglobals.rendering.offscreen.gLimitBounds;
+    mainglobals.rendering.offscreen.gLimitBounds = Rect{0, 0, 600, 800};
     struct Case {
         const char* what;
         int16_t style;
@@ -160,7 +160,7 @@ TEST(WindowStyles, ResetprocPlacesTheWindowByItsFlags) {
         EXPECT_TRUE(samerect(w.stored(), c.want));
         EXPECT_TRUE(samerect(WindowBounds(w.r.window), c.want));
     }
-    mainglobals.offscreen.gLimitBounds = offscreen;
+    mainglobals.rendering.offscreen.gLimitBounds = offscreen;
 }
 
 TEST(WindowStyles, ResetprocGivesTheLookAndTheZoomStates) {
@@ -399,8 +399,8 @@ class SleepRecorder : public ToolboxBackend {
 
 TEST(MainLoop, SleepTimesFollowTheFrontAndTheLastEvent) {
     MainGlobals& g = mainglobals;
-    g.fgSleepTime = 0x10002;  // only the low 16 bits count
-    g.bgSleepTime = 50;
+    g.appshell.fgSleepTime = 0x10002;  // only the low 16 bits count
+    g.appshell.bgSleepTime = 50;
     SleepRecorder recorder;
     ToolboxBackend* old = settoolboxbackend(&recorder);
     recorder.give = mouseDown;  // the button goes down (in the desk)
@@ -418,17 +418,17 @@ TEST(MainLoop, SleepTimesFollowTheFrontAndTheLastEvent) {
         {1, 0, nullEvent, 50}, {0, 0, nullEvent, 2},
     };
     for (const Case& c : cases) {
-        g.inbackground = c.inbackground;
+        g.appshell.inbackground = c.inbackground;
         recorder.front = !c.inbackground;  // the pass's front test sets the flag again
-        g.curdrag = c.curdrag;
+        g.appshell.curdrag = c.curdrag;
         recorder.give = c.give;
         looppass();
         EXPECT_EQ(recorder.sleeps.back(), c.sleep);
     }
-    EXPECT_EQ(g.curdrag, 0);
+    EXPECT_EQ(g.appshell.curdrag, 0);
     settoolboxbackend(old);
-    g.inbackground = 0;
-    g.loopstarted = 0;
+    g.appshell.inbackground = 0;
+    g.appshell.loopstarted = 0;
 }
 
 int gBuilds = 0, gDraws = 0, gDialogs = 0;
@@ -443,31 +443,33 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     hooks.checkdialogs = [] { gDialogs++; };
     hooks.checktooltip = [](uint32_t) { gTooltipPolls++; };
     mainglobals.hooks.loop = hooks;
-    g.lockmessages = 1, g.lockRecent = 1, g.dragSpeed = 7, g.remapcolor = 0, g.senddepth = 3;
-    g.exprdepth = 4, g.repeatdepth = 2, g.switchdepth = 2, g.isdblclick = 1;
+    g.interpreter.lockmessages = 1, g.appshell.lockRecent = 1, g.appshell.dragSpeed = 7,
+    g.rendering.remapcolor = 0, g.interpreter.senddepth = 3;
+    g.interpreter.exprdepth = 4, g.interpreter.repeatdepth = 2, g.interpreter.switchdepth = 2,
+    g.appshell.isdblclick = 1;
     // lockMenus set by a handler stays while the program is behind; the first pass in front clears it
     // and rebuilds and redraws the menu bar.
-    g.lockMenus = 1;
-    g.inbackground = 1;
+    g.appshell.lockMenus = 1;
+    g.appshell.inbackground = 1;
     SetHeadlessFrontProcess(false);  // the pass's front test sets the flag again
-    g.bgSleepTime = 0;
+    g.appshell.bgSleepTime = 0;
     looppass();
-    EXPECT_EQ(g.lockmessages, 0);
-    EXPECT_EQ(g.lockRecent, 0);
-    EXPECT_EQ(g.dragSpeed, 0);
-    EXPECT_EQ(g.remapcolor, 1);
-    EXPECT_EQ(g.senddepth, 0);
-    EXPECT_EQ(g.exprdepth, -1);
-    EXPECT_EQ(g.repeatdepth, -1);
-    EXPECT_EQ(g.switchdepth, -1);
-    EXPECT_EQ(g.isdblclick, 0);
-    EXPECT_EQ(g.lockMenus, 1);
+    EXPECT_EQ(g.interpreter.lockmessages, 0);
+    EXPECT_EQ(g.appshell.lockRecent, 0);
+    EXPECT_EQ(g.appshell.dragSpeed, 0);
+    EXPECT_EQ(g.rendering.remapcolor, 1);
+    EXPECT_EQ(g.interpreter.senddepth, 0);
+    EXPECT_EQ(g.interpreter.exprdepth, -1);
+    EXPECT_EQ(g.interpreter.repeatdepth, -1);
+    EXPECT_EQ(g.interpreter.switchdepth, -1);
+    EXPECT_EQ(g.appshell.isdblclick, 0);
+    EXPECT_EQ(g.appshell.lockMenus, 1);
     EXPECT_EQ(gBuilds, 0);
-    g.inbackground = 0;
+    g.appshell.inbackground = 0;
     SetHeadlessFrontProcess(true);
-    g.fgSleepTime = 0;
+    g.appshell.fgSleepTime = 0;
     looppass();
-    EXPECT_EQ(g.lockMenus, 0);
+    EXPECT_EQ(g.appshell.lockMenus, 0);
     EXPECT_EQ(gBuilds, 1);
     EXPECT_EQ(gDraws, 1);
     looppass();
@@ -475,39 +477,39 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     EXPECT_EQ(gDialogs, 3);
     EXPECT_EQ(gTooltipPolls, 3);
     mainglobals.hooks.loop = LoopHooks{};
-    g.loopstarted = 0;
+    g.appshell.loopstarted = 0;
 }
 
 TEST(MainLoop, TheFrontProcessTestsFollowThePlatformAndTheProgramComesToTheFront) {
     MainGlobals& g = mainglobals;
     SetHeadlessFrontProcess(true);
-    g.inbackground = 0;
+    g.appshell.inbackground = 0;
     EXPECT_EQ(checkfront(), 0);
     EXPECT_EQ(weAreFrontApp(), 1);
     EXPECT_EQ(weAreFrontProcess(), 1);
     SetHeadlessFrontProcess(false);  // another program took the focus
     EXPECT_EQ(checkfront(), 1);
-    EXPECT_EQ(g.inbackground, 1);
+    EXPECT_EQ(g.appshell.inbackground, 1);
     EXPECT_EQ(checkfront(), 0);  // no change the second time
     EXPECT_EQ(weAreFrontApp(), 0);
     EXPECT_EQ(weAreFrontProcess(), 0);
     // Every pass of the loop makes the same test.
-    g.inbackground = 0;
-    g.bgSleepTime = 0;
+    g.appshell.inbackground = 0;
+    g.appshell.bgSleepTime = 0;
     looppass();
-    EXPECT_EQ(g.inbackground, 1);
+    EXPECT_EQ(g.appshell.inbackground, 1);
     for (int16_t all : {0, 1}) {
         SetHeadlessFrontProcess(false);
         bringapptofront(all);
         EXPECT_EQ(weAreFrontApp(), 1) << all;
     }
     EXPECT_EQ(checkfront(), 1);
-    EXPECT_EQ(g.inbackground, 0);
-    g.sysversion = 0, g.hascolor = 0;
+    EXPECT_EQ(g.appshell.inbackground, 0);
+    g.appshell.sysversion = 0, g.rendering.hascolor = 0;
     EXPECT_EQ(getenviron(), kPlatformSystemVersion);
-    EXPECT_EQ(g.sysversion, kPlatformSystemVersion);
-    EXPECT_EQ(g.hascolor, 1);
-    g.loopstarted = 0;
+    EXPECT_EQ(g.appshell.sysversion, kPlatformSystemVersion);
+    EXPECT_EQ(g.rendering.hascolor, 1);
+    g.appshell.loopstarted = 0;
 }
 
 // A system clipboard whose reference the test changes, counting the reloads of the private ones.
@@ -528,7 +530,8 @@ TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
     ClipboardSeam* old = mainglobals.seams.clipboard;
     mainglobals.seams.clipboard = &seam;
     const void* saved[3];
-    std::copy(std::begin(mainglobals.bridgebundles), std::end(mainglobals.bridgebundles), saved);
+    std::copy(std::begin(mainglobals.cocoabridge.bridgebundles),
+              std::end(mainglobals.cocoabridge.bridgebundles), saved);
     static const int bundle = 0;
     struct Case {
         const char* what;
@@ -543,15 +546,15 @@ TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
         {"changed without the bundles", false, 9, "", 7},
         {"changed again", true, 9, "kill,read,", 9},
     };
-    mainglobals.scrapref = 0;
+    mainglobals.appshell.scrapref = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const void*& b : mainglobals.bridgebundles) b = c.bundles ? &bundle : nullptr;
+        for (const void*& b : mainglobals.cocoabridge.bridgebundles) b = c.bundles ? &bundle : nullptr;
         seam.reference = c.reference;
         seam.calls.clear();
         checkscrap();
         EXPECT_EQ(seam.calls, c.calls);
-        EXPECT_EQ(mainglobals.scrapref, c.remembered);
+        EXPECT_EQ(mainglobals.appshell.scrapref, c.remembered);
     }
     // The program's own writes are remembered, so they are not taken for another program's.
     seam.reference = 11;
@@ -559,28 +562,28 @@ TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
     SaveScrapSeed();
     SaveDeskScrapSeed();
     EXPECT_EQ(ScrapSeedHasChanged(), 0);
-    EXPECT_EQ(mainglobals.deskscrapref, 11u);
-    std::copy(std::begin(saved), std::end(saved), mainglobals.bridgebundles);
-    mainglobals.scrapref = mainglobals.deskscrapref = 0;
+    EXPECT_EQ(mainglobals.appshell.deskscrapref, 11u);
+    std::copy(std::begin(saved), std::end(saved), mainglobals.cocoabridge.bridgebundles);
+    mainglobals.appshell.scrapref = mainglobals.appshell.deskscrapref = 0;
     mainglobals.seams.clipboard = old;
 }
 
 TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
-    mainglobals.loopstarted = 0;
-    mainglobals.inbackground = 0;
+    mainglobals.appshell.loopstarted = 0;
+    mainglobals.appshell.inbackground = 0;
     const EventRecord suspend{osEvt, suspendResumeMessage, 0, Point{0, 0}, 0};
     PostHeadlessEvent(&suspend);
     EventRecord e{};
     EXPECT_EQ(getnextevent(everyEvent, &e), 0);
     EXPECT_EQ(HeadlessEventCount(), 1);  // left waiting
-    mainglobals.loopstarted = 1;
+    mainglobals.appshell.loopstarted = 1;
     EXPECT_EQ(getnextevent(everyEvent, &e), 0);
-    EXPECT_EQ(mainglobals.inbackground, 1);
+    EXPECT_EQ(mainglobals.appshell.inbackground, 1);
     const EventRecord resume{osEvt, suspendResumeMessage | resumeFlag, 0, Point{0, 0}, 0};
     PostHeadlessEvent(&resume);
     EXPECT_EQ(getnextevent(everyEvent, &e), 0);
-    EXPECT_EQ(mainglobals.inbackground, 0);
-    mainglobals.loopstarted = 0;
+    EXPECT_EQ(mainglobals.appshell.inbackground, 0);
+    mainglobals.appshell.loopstarted = 0;
 }
 
 // A shown document window of the kind (the platform's when 0) with a window-table record.
@@ -603,7 +606,7 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
     const Rect area{10, 20, 30, 60};
     InvalWindowRect(r.window, &area);
     const int32_t before = drawcount();
-    mainglobals.loopstarted = 1;
+    mainglobals.appshell.loopstarted = 1;
     mainglobals.hooks.shell.drawcard = [](int16_t) {};  // a window without a card: the erase alone
     looppass();
     mainglobals.hooks.shell.drawcard = nullptr;
@@ -624,15 +627,15 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
     EXPECT_EQ(drawcount(), before + 1);
     dumpwind(r.window);
     DisposeWindow(r.window);
-    mainglobals.loopstarted = 0;
+    mainglobals.appshell.loopstarted = 0;
 }
 
 TEST(MainLoop, APenLeftHiddenIsGivenBackWithARedraw) {
     const Rect bounds{100, 100, 200, 300};
     const WindRecord r = tablewindow(bounds);
     ValidWindow(r.window);
-    mainglobals.loopstarted = 1;
-    mainglobals.fgSleepTime = 0;
+    mainglobals.appshell.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = 0;
     looppass();
     const CGrafPtr port = GetWindowPort(r.window);
     GrafPtr saved = 0;
@@ -649,7 +652,7 @@ TEST(MainLoop, APenLeftHiddenIsGivenBackWithARedraw) {
     EXPECT_EQ(drawcount(), before + 1);
     dumpwind(r.window);
     DisposeWindow(r.window);
-    mainglobals.loopstarted = 0;
+    mainglobals.appshell.loopstarted = 0;
 }
 
 // Releases the mouse button that a test's scripted presses left down, so that the next test starts
@@ -694,8 +697,8 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
         return int16_t(code == kXMouseDown);  // taken: no click step follows
     };
     mainglobals.hooks.loop = hooks;
-    mainglobals.loopstarted = 1;
-    mainglobals.fgSleepTime = 0;
+    mainglobals.appshell.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = 0;
     struct Case {
         const char* what;
         Point where;
@@ -735,7 +738,7 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
         dumpwind(x);
         DisposeWindow(x);
     }
-    mainglobals.loopstarted = 0;
+    mainglobals.appshell.loopstarted = 0;
     releasebutton();
 }
 
@@ -774,8 +777,8 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
         ValidWindow(r->window);
         BringToFront(r->window);
     }
-    mainglobals.loopstarted = 1;
-    mainglobals.fgSleepTime = 0;
+    mainglobals.appshell.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = 0;
     auto pass = [](uint16_t what, Point where, uint32_t message, uint16_t modifiers) {
         const EventRecord e{what, message, TickCount(), where, modifiers};
         PostHeadlessEvent(&e);
@@ -788,7 +791,7 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     };
     for (const Case c : {Case{1, false}, Case{0, true}}) {
         SCOPED_TRACE(c.allowmodal);
-        mainglobals.allowModal = c.allowmodal;
+        mainglobals.appshell.allowModal = c.allowmodal;
         gCommands.clear();
         pass(keyDown, Point{0, 0}, 'k', cmdKey);
         EXPECT_EQ(gCommands.size(), c.command ? 1u : 0u);
@@ -798,12 +801,12 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     }
     // With allowModal the modal window keeps the mouse: a click in the window behind neither selects it
     // nor reaches it, a click on the desk beeps.
-    mainglobals.allowModal = 1;
+    mainglobals.appshell.allowModal = 1;
     pass(mouseDown, Point{200, 200}, 0, 0);
     EXPECT_EQ(FrontWindow(), m.window);
     pass(mouseDown, Point{700, 20}, 0, 0);
     EXPECT_EQ(seam.beeps, 2);
-    mainglobals.allowModal = 0;
+    mainglobals.appshell.allowModal = 0;
     pass(mouseDown, Point{200, 200}, 0, 0);
     EXPECT_EQ(FrontWindow(), d.window);
     mainglobals.hooks.loop = LoopHooks{};
@@ -812,17 +815,17 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
         dumpwind(r->window);
         DisposeWindow(r->window);
     }
-    mainglobals.loopstarted = 0;
+    mainglobals.appshell.loopstarted = 0;
     releasebutton();
 }
 
 TEST(Dispatcher, HandlersCountThemselvesAndModifiersFollowTheLastInput) {
-    mainglobals.bridgebusy = 0;
+    mainglobals.cocoabridge.bridgebusy = 0;
     enterCarbonEvent(1, 2, 3);
     enterCarbonEvent(4, 5, 6);
-    EXPECT_EQ(mainglobals.carbonevent[1], 5u);
+    EXPECT_EQ(mainglobals.appshell.carbonevent[1], 5u);
     EXPECT_EQ(exitCarbonEvent(), 1);
-    EXPECT_EQ(mainglobals.carbonevent[0], 0u);
+    EXPECT_EQ(mainglobals.appshell.carbonevent[0], 0u);
     EXPECT_EQ(exitCarbonEvent(), 0);
     EXPECT_EQ(exitCarbonEvent(), 0);  // never below 0
     struct Case {
@@ -886,15 +889,15 @@ TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
         return int16_t(code == kXMouseDown);
     };
     mainglobals.hooks.loop = hooks;
-    mainglobals.loopstarted = 1;
-    mainglobals.fgSleepTime = 0;
+    mainglobals.appshell.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = 0;
     for (uint32_t message : {0x63747874u, 0u}) {  // 'ctxt', then a plain click
         gOfferedModifiers = 0xFFFF;
         const EventRecord down{mouseDown, message, TickCount(), Point{150, 150}, shiftKey};
         PostHeadlessEvent(&down);
         looppass();
         EXPECT_EQ(gOfferedModifiers, message ? uint16_t(shiftKey | controlKey) : shiftKey);
-        EXPECT_EQ(mainglobals.contextclick, 0);  // over with the event
+        EXPECT_EQ(mainglobals.appshell.contextclick, 0);  // over with the event
         const EventRecord up{mouseUp, 0, TickCount(), Point{150, 150}, 0};
         PostHeadlessEvent(&up);
         looppass();
@@ -902,7 +905,7 @@ TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
     mainglobals.hooks.loop = LoopHooks{};
     dumpwind(r.window);
     DisposeWindow(r.window);
-    mainglobals.loopstarted = 0;
+    mainglobals.appshell.loopstarted = 0;
 }
 
 std::vector<std::string> gSwitchLog;
@@ -924,23 +927,23 @@ TEST(MainLoop, SuspendAndResumeHidePalettesAndDeactivateTheOpenField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
         gSwitchLog.clear();
-        mainglobals.dontHidePalettes = c.donthide;
-        mainglobals.openfield = c.openfield;
+        mainglobals.appshell.dontHidePalettes = c.donthide;
+        mainglobals.appshell.openfield = c.openfield;
         mfswitch(0);
-        EXPECT_EQ(mainglobals.inbackground, 1);
+        EXPECT_EQ(mainglobals.appshell.inbackground, 1);
         gSwitchLog.push_back("|");
         const int32_t before = drawcount();
         mfswitch(1);
-        EXPECT_EQ(mainglobals.inbackground, 0);
-        EXPECT_EQ(mainglobals.resuming, 0);
+        EXPECT_EQ(mainglobals.appshell.inbackground, 0);
+        EXPECT_EQ(mainglobals.appshell.resuming, 0);
         EXPECT_GT(drawcount(), before);  // every card window is redrawn
         std::string log;
         for (const std::string& s : gSwitchLog) log += (log.empty() ? "" : " ") + s;
         EXPECT_EQ(log, c.log);
     }
     mainglobals.hooks.loop = LoopHooks{};
-    mainglobals.dontHidePalettes = 0;
-    mainglobals.openfield = -1;
+    mainglobals.appshell.dontHidePalettes = 0;
+    mainglobals.appshell.openfield = -1;
     dumpwind(r.window);
     DisposeWindow(r.window);
 }
@@ -959,13 +962,13 @@ TEST(MainLoop, BackdropFillsBlackForTheBlackAtomElseWhite) {
 }
 
 TEST(Dispatcher, DoubleClicks) {
-    mainglobals.lastclicktime = 0;
+    mainglobals.appshell.lastclicktime = 0;
     dclick(Point{50, 50}, 1000);
     EXPECT_EQ(dclick(Point{51, 51}, 1010), 1);
     EXPECT_EQ(dclick(Point{51, 54}, 1020), 0);  // 3 pixels apart
     EXPECT_EQ(dclick(Point{51, 54}, 1050), 1);  // exactly the double-click time apart
     EXPECT_EQ(dclick(Point{51, 54}, 1081), 0);  // too late
-    EXPECT_EQ(mainglobals.isdblclick, 0);
+    EXPECT_EQ(mainglobals.appshell.isdblclick, 0);
 }
 
 }  // namespace
@@ -990,8 +993,8 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
     ASSERT_TRUE(project.built) << project.error;
     const PlayerRun run;
     ASSERT_TRUE(startplayer(project.file));
-    ShowWindow(mainglobals.currwind.window);
-    BringToFront(mainglobals.currwind.window);
+    ShowWindow(mainglobals.appshell.currwind.window);
+    BringToFront(mainglobals.appshell.currwind.window);
     const EventRecord down{mouseDown, 0, TickCount(), Point{150, 150}, 0};
     const EventRecord up{mouseUp, 0, TickCount(), Point{152, 151}, 0};
     const EventRecord key{keyDown, 'q', TickCount(), Point{0, 0}, 0};
@@ -1002,18 +1005,18 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
     // "update" of the log is the shown window's own, after the scripted events.)
     const Rect part{0, 0, 10, 10};
     for (int16_t behind : {0, 1}) {
-        mainglobals.inbackground = behind;
+        mainglobals.appshell.inbackground = behind;
         SetHeadlessFrontProcess(!behind);  // the pass's front test sets the flag again
-        InvalWindowRect(mainglobals.currwind.window, &part);
+        InvalWindowRect(mainglobals.appshell.currwind.window, &part);
         looppass();
     }
-    mainglobals.inbackground = 0;
+    mainglobals.appshell.inbackground = 0;
     SetHeadlessFrontProcess(true);
     const std::string log = typed("put log");
     // With idleTicks 60 "idle" goes at most once a second however often the loop passes.
     typed("put 0 into idles");
-    mainglobals.idleTicks = 60;
-    mainglobals.nextidle = 0;
+    mainglobals.appshell.idleTicks = 60;
+    mainglobals.appshell.nextidle = 0;
     const uint32_t start = TickCount();
     while (TickCount() - start < 30) looppass();
     EXPECT_EQ(printed("log <%s> idles <%s>", log.c_str(), typed("put idles").c_str()),
@@ -1032,12 +1035,12 @@ TEST(DispatcherThroughThePlayer, ClicksInAScrolledWindowReachTheCardPointAndTheB
     ASSERT_TRUE(project.built) << project.error;
     const PlayerRun run;
     ASSERT_TRUE(startplayer(project.file));
-    const WindRecord w = mainglobals.currwind;
+    const WindRecord w = mainglobals.appshell.currwind;
     makescrolling(w);
     runedit(kStepResize, 0, w.window);
     ShowWindow(w.window);
     BringToFront(w.window);
-    mainglobals.loopstarted = 1;
+    mainglobals.appshell.loopstarted = 1;
     struct Case {
         const char* what;
         Point where;  // global; the window's content starts at (100, 100)
@@ -1091,8 +1094,8 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
     ASSERT_TRUE(project.built) << project.error;
     const PlayerRun run;
     ASSERT_TRUE(startplayer(project.file));
-    const WindowRef w = mainglobals.currwind.window;
-    const Handle windata = mainglobals.currwind.windata;
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    const Handle windata = mainglobals.appshell.currwind.windata;
     auto setflags = [&](int32_t flags) {
         poke32(HandlePtr(windata), offsetof(WindObject, flags), flags);
         WindRecord r;

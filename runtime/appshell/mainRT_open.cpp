@@ -84,14 +84,15 @@ int16_t senderror(int16_t r) {
 // is still in the table (a handler may have closed the window or its project).
 bool stillhere(int32_t s) {
     WindRecord r{};
-    return mainglobals.currwind.cardflip == s && getwind(mainglobals.currwind.window, &r) && r.cardflip == s;
+    return mainglobals.appshell.currwind.cardflip == s && getwind(mainglobals.appshell.currwind.window, &r) &&
+           r.cardflip == s;
 }
 
 // Sends a message to the current window's card (mode 0: nothing while messages are locked); the
 // error, or -991 when the card is no longer the one stamped s.
 int16_t sendchecked(const char* message, int32_t s, bool check = true) {
     const Message m(message);
-    if (int16_t err = senderror(cardsend(m.text, 0, mainglobals.currwind.window))) return err;
+    if (int16_t err = senderror(cardsend(m.text, 0, mainglobals.appshell.currwind.window))) return err;
     if (check && !stillhere(s)) return kErrMovedElsewhere;
     return 0;
 }
@@ -147,7 +148,7 @@ void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool new
         w->backspots = block(w->backdata, offsetof(BackObject, spots));
     }
     // With colour the record keeps private copies of the card's and the background's colour tables.
-    if (mainglobals.hascolor) {
+    if (mainglobals.rendering.hascolor) {
         takeclut(w->path, w->cardata, offsetof(CardObject, clutid), &w->cardclut);
         if (newback) takeclut(w->path, w->backdata, offsetof(BackObject, clutid), &w->backclut);
     }
@@ -173,7 +174,7 @@ void setinvis(const WindRecord& w, bool hidden) {
     const int16_t style =
         validhandle(w.windata) ? peek16(HandlePtr(w.windata), offsetof(WindObject, style)) : 0;
     const bool palette = style == kPaletteStyle || style == kCustomPaletteStyle;
-    if (hidden || (palette && mainglobals.inbackground))
+    if (hidden || (palette && mainglobals.appshell.inbackground))
         HideWindow(w.window);
     else
         ShowWindow(w.window);
@@ -182,18 +183,19 @@ void setinvis(const WindRecord& w, bool hidden) {
 // The platform window of a record, made by the style table from its window object (0 when none); the
 // record takes the window's scroll bars.
 WindowRef makewindow(WindRecord* w) {
-    const WindRecord saved = mainglobals.currwind;
-    mainglobals.currwind = *w;
+    const WindRecord saved = mainglobals.appshell.currwind;
+    mainglobals.appshell.currwind = *w;
     setprocid();
-    const WindowRef made = mainglobals.currwind.window;
-    w->horcontrol = mainglobals.currwind.horcontrol, w->vercontrol = mainglobals.currwind.vercontrol;
-    mainglobals.currwind = saved;
+    const WindowRef made = mainglobals.appshell.currwind.window;
+    w->horcontrol = mainglobals.appshell.currwind.horcontrol,
+    w->vercontrol = mainglobals.appshell.currwind.vercontrol;
+    mainglobals.appshell.currwind = saved;
     return made;
 }
 
 // Puts down the field open for editing with its messages; the error, or -991 when a handler moved.
 int16_t putdownopenfield(int32_t s) {
-    if (mainglobals.openfield < 0) return 0;
+    if (mainglobals.appshell.openfield < 0) return 0;
     if (int16_t err = fieldseam().putdownfield()) return err;
     return stillhere(s) ? int16_t(0) : kErrMovedElsewhere;
 }
@@ -202,7 +204,7 @@ int16_t putdownopenfield(int32_t s) {
 // the same background) or for another window: the closing messages.
 int16_t leavecard(bool sameback, bool otherwindow, int32_t s) {
     if (int16_t err = putdownopenfield(s)) return err;
-    if (mainglobals.lockmessages) return 0;
+    if (mainglobals.interpreter.lockmessages) return 0;
     if (int16_t err = sendchecked("closeCard", s)) return err;
     if (!sameback || otherwindow)
         if (int16_t err = sendchecked("closeBackground", s)) return err;
@@ -239,12 +241,12 @@ void minimumsize(WindRecord* w, const char* function) {
     const int16_t style = peek16(obj, offsetof(WindObject, style));
     const int32_t flags = peek32(obj, offsetof(WindObject, flags));
     const uint8_t* back = HandlePtr(w->backdata);
-    const int16_t scroll = style == kScrollingStyle ? mainglobals.scrollbarwidth : int16_t(0);
+    const int16_t scroll = style == kScrollingStyle ? mainglobals.appshell.scrollbarwidth : int16_t(0);
     const int32_t backwidth = peek16(back, offsetof(BackObject, width)) + scroll;
     const int32_t backheight = peek16(back, offsetof(BackObject, height)) + scroll;
     // Within the background's size and the offscreen buffer's.
     auto limit = [&](Rect* q) {
-        const Rect& buffer = mainglobals.offscreen.gLimitBounds;
+        const Rect& buffer = mainglobals.rendering.offscreen.gLimitBounds;
         int32_t width = q->right - q->left, height = q->bottom - q->top;
         if (buffer.right > buffer.left) width = std::min<int32_t>(width, buffer.right - buffer.left);
         if (buffer.bottom > buffer.top) height = std::min<int32_t>(height, buffer.bottom - buffer.top);
@@ -262,7 +264,8 @@ void minimumsize(WindRecord* w, const char* function) {
         r.bottom = int16_t(r.top + std::max<int32_t>(r.bottom - r.top, least.v));
         limit(&r);
     }
-    const bool held = !mainglobals.dontLimitWindows || (flags & (int32_t(1) << kKeepToBackgroundBit));
+    const bool held =
+        !mainglobals.appshell.dontLimitWindows || (flags & (int32_t(1) << kKeepToBackgroundBit));
     if (held && (r.right - r.left > backwidth || r.bottom - r.top > backheight)) limit(&r);
     if (std::memcmp(&r, &before, sizeof r) == 0) return;
     obj = HandlePtr(w->windata);
@@ -275,7 +278,7 @@ void minimumsize(WindRecord* w, const char* function) {
 // Arrival at another card of the current window (the card already left): the records swapped, the
 // new stamp, and "openBackground" (another background) and "openCard".
 int16_t arrive(int32_t card, bool keeptool, const char* function) {
-    WindRecord& c = mainglobals.currwind;
+    WindRecord& c = mainglobals.appshell.currwind;
     CardListEntry entry{};
     if (int16_t err = cardentry(c, card, &entry)) return err;
     if (memoryshort(entry)) return kErrNoMemory;
@@ -309,7 +312,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
         if (int16_t err = senderror(cardsend(m.text, kSendUnlocked, c.window))) return err;
         if (!stillhere(s)) return kErrMovedElsewhere;
     }
-    if (mainglobals.lockmessages) return 0;
+    if (mainglobals.interpreter.lockmessages) return 0;
     if (!sameback)
         if (int16_t err = sendchecked("openBackground", s)) return err;
     return sendchecked("openCard", s);
@@ -358,7 +361,7 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
     clearflagbit(*w);
     w->windflip = w->cardflip = newflip();
     const int32_t s = w->cardflip;
-    mainglobals.currwind = *w;
+    mainglobals.appshell.currwind = *w;
     addwind(w);
     if (!hidden) {
         checkwindowalpha(w);
@@ -366,16 +369,16 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
     }
     buildpalette();
     addrecent();
-    if (mainglobals.lockmessages) return 0;
+    if (mainglobals.interpreter.lockmessages) return 0;
     ProjectContext* project = w->path;
-    if (startup && mainglobals.startupstate != 0) {
-        if (mainglobals.sharedproject && mainglobals.startupstate != 2) {
-            mainglobals.startupstate = 2;
+    if (startup && mainglobals.appshell.startupstate != 0) {
+        if (mainglobals.recordstore.sharedproject && mainglobals.appshell.startupstate != 2) {
+            mainglobals.appshell.startupstate = 2;
             const Message m("shareInit");
             if (int16_t err = senderror(sharesend(m.text))) return err;
             if (!stillhere(s)) return kErrMovedElsewhere;
         }
-        mainglobals.startupstate = 0;
+        mainglobals.appshell.startupstate = 0;
         if (int16_t err = sendchecked("startUp", s)) return err;
     }
     if (totwind(project) == 1)
@@ -417,7 +420,7 @@ Handle newscript(int16_t kind) {
         insertion = kMenuItemInsertion;
     }
     auto word = [](int16_t n) {
-        const Handle s = mainglobals.settings;
+        const Handle s = mainglobals.recordstore.settings;
         int16_t w = 0;
         if (HandleIsLive(s) && GetHandleSize(s) >= Size(2 * n + 2)) std::memcpy(&w, HandlePtr(s) + 2 * n, 2);
         return w;
@@ -439,17 +442,17 @@ std::string windowname(Handle windata) {
 
 
 int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
-    mainglobals.changestamp++;
+    mainglobals.appshell.changestamp++;
     ProjectContext* project = nullptr;
     int32_t card = 0, windnum = 0;
     if (int16_t err = formtonums(form, &project, &card, &windnum, shared)) return err;
     WindRecord r{};
     if (haswind(project, windnum, &r)) {
         card = targetcard(card, r.cardnum);
-        const int16_t editingback = mainglobals.currwind.theback;
-        mainglobals.currwind = r;
+        const int16_t editingback = mainglobals.appshell.currwind.theback;
+        mainglobals.appshell.currwind = r;
         if (r.cardnum == card) {
-            WindRecord& c = mainglobals.currwind;
+            WindRecord& c = mainglobals.appshell.currwind;
             setinvis(c, hidden != 0);
             c.theback = 0;
             c.thetool = kBrowseTool;
@@ -485,7 +488,7 @@ int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t s
     std::memcpy(HandlePtr(form.proj.name), name + 1, name[0]);
     int16_t err = openwindow(&form, shared, 0);
     disposeform(&form);
-    if (err == kErrMovedElsewhere && mainglobals.windcount > 0) err = 0;
+    if (err == kErrMovedElsewhere && mainglobals.appshell.windcount > 0) err = 0;
     return err;
 }
 
@@ -554,7 +557,7 @@ namespace {
 // Card 1 of window 1 of the file at the path as the shared project; -991 with a window open is done.
 int16_t openshared(const std::string& path) {
     int16_t err = openpath(path.c_str(), 1);
-    if (err == kErrMovedElsewhere && mainglobals.windcount > 0) err = 0;
+    if (err == kErrMovedElsewhere && mainglobals.appshell.windcount > 0) err = 0;
     return err;
 }
 
@@ -588,7 +591,7 @@ bool cloneonlaunch() {
 }  // namespace
 
 void setuptran(int16_t withplace) {
-    const WindRecord& c = mainglobals.currwind;
+    const WindRecord& c = mainglobals.appshell.currwind;
     if (!validcontext(c.path)) return;
     std::string path;
     if (FSRefMakePath(&c.path->fsref, &path) != 0 || path.empty()) return;
@@ -630,11 +633,11 @@ int32_t availmem() {
         free = int64_t(lim.rlim_cur) - int64_t(pages) * sysconf(_SC_PAGESIZE);
     }
     free = std::min<int64_t>(free, INT32_MAX);
-    return int32_t(free - (mainglobals.hascolor ? kColourReserve : kPlainReserve));
+    return int32_t(free - (mainglobals.rendering.hascolor ? kColourReserve : kPlainReserve));
 }
 
 int16_t amialone() {
-    const Handle s = mainglobals.settings;
+    const Handle s = mainglobals.recordstore.settings;
     if (!HandleIsLive(s) || GetHandleSize(s) < 2) return 0;
     int16_t word;
     std::memcpy(&word, HandlePtr(s), 2);
@@ -643,9 +646,10 @@ int16_t amialone() {
 
 void finderfile() {
     if (!amialone()) return;
-    mainglobals.allowInterrupts = 0;
-    mainglobals.editScripts = 0;
-    const std::string bundle = mainglobals.mainbundle ? mainglobals.mainbundle : CFBundleGetBundlePath();
+    mainglobals.appshell.allowInterrupts = 0;
+    mainglobals.appshell.editScripts = 0;
+    const std::string bundle =
+        mainglobals.appshell.mainbundle ? mainglobals.appshell.mainbundle : CFBundleGetBundlePath();
     const std::string resources = bundle + "/Resources";
     const std::string project = resources + "/main.tv45";
     int16_t err = 1;
@@ -658,13 +662,13 @@ void finderfile() {
 }
 
 int16_t gotowindow(CardForm* form) {
-    mainglobals.changestamp++;
-    if (mainglobals.windcount == 0 || !IsValidWindowRef(mainglobals.currwind.window))
+    mainglobals.appshell.changestamp++;
+    if (mainglobals.appshell.windcount == 0 || !IsValidWindowRef(mainglobals.appshell.currwind.window))
         return openwindow(form, 0, 0);
     ProjectContext* project = nullptr;
     int32_t card = 0, windnum = 0;
     if (int16_t err = formtonums(form, &project, &card, &windnum, 0)) return err;
-    WindRecord& c = mainglobals.currwind;
+    WindRecord& c = mainglobals.appshell.currwind;
     const int32_t s = c.cardflip;
     if (project != c.path) {
         WindRecord other{};
@@ -688,7 +692,7 @@ int16_t gotowindow(CardForm* form) {
 }
 
 int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
-    WindRecord& c = mainglobals.currwind;
+    WindRecord& c = mainglobals.appshell.currwind;
     const int16_t editingback = c.theback;
     if (project == c.path && windnum == c.windnum) {
         if (card != c.cardnum) return arrive(card, true, "gotosecond");
@@ -707,7 +711,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
     if (haswind(project, windnum, &open)) {
         // The target window is open elsewhere: the current one closes and the target takes over.
         dumpcurrent();
-        if (!getwind(open.window, &mainglobals.currwind)) return kErrMovedElsewhere;
+        if (!getwind(open.window, &mainglobals.appshell.currwind)) return kErrMovedElsewhere;
         return gotosecond(project, card, windnum);
     }
     if (project == c.path) {
@@ -749,10 +753,10 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         clearflagbit(w);
         w.windflip = w.cardflip = newflip();
         const int32_t s = w.cardflip;
-        mainglobals.currwind = w;
+        mainglobals.appshell.currwind = w;
         putwind(w.window, &w);
         addrecent();
-        if (mainglobals.lockmessages) return 0;
+        if (mainglobals.interpreter.lockmessages) return 0;
         if (int16_t err2 = sendchecked("openWindow", s)) return err2;
         if (int16_t err2 = sendchecked("openBackground", s)) return err2;
         return sendchecked("openCard", s);
@@ -765,20 +769,20 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
 }
 
 int16_t closefirst() {
-    const int32_t s = mainglobals.currwind.cardflip;
+    const int32_t s = mainglobals.appshell.currwind.cardflip;
     if (int16_t err = putdownopenfield(s)) return err;
-    if (!mainglobals.lockmessages) {
+    if (!mainglobals.interpreter.lockmessages) {
         if (int16_t err = sendchecked("closeCard", s)) return err;
         if (int16_t err = sendchecked("closeBackground", s)) return err;
         if (int16_t err = sendchecked("closeWindow", s)) return err;
-        if (!mainglobals.windowrebuild && totwind(mainglobals.currwind.path) == 1)
+        if (!mainglobals.recordstore.windowrebuild && totwind(mainglobals.appshell.currwind.path) == 1)
             if (int16_t err = sendchecked("closeProject", s, false)) return err;
     }
     return 0;
 }
 
 void dumpcurrent() {
-    WindRecord c = mainglobals.currwind;
+    WindRecord c = mainglobals.appshell.currwind;
     if (!validcontext(c.path)) return;
     updateword(&c);
     releasewindow(c, "dumpcurrent");
@@ -787,7 +791,7 @@ void dumpcurrent() {
         HideWindow(c.window);
         dumpwind(c.window);
         dumpfile(c.path);
-        if (!mainglobals.windowrebuild) {
+        if (!mainglobals.recordstore.windowrebuild) {
             cleanhiers();
             purgepictbuffer();
             DisposeWindow(c.window);
@@ -798,30 +802,30 @@ void dumpcurrent() {
     // The closed window's record must not stay current: its records are released and its project may
     // be closed. The front remaining window (the last added) becomes current, or none.
     WindRecord front{};
-    if (!windat(int16_t(mainglobals.windcount - 1), &front)) front = WindRecord{};
-    mainglobals.currwind = front;
+    if (!windat(int16_t(mainglobals.appshell.windcount - 1), &front)) front = WindRecord{};
+    mainglobals.appshell.currwind = front;
 }
 
 int16_t closewindow() {
-    const bool last = mainglobals.windcount == 1 && !mainglobals.windowrebuild;
+    const bool last = mainglobals.appshell.windcount == 1 && !mainglobals.recordstore.windowrebuild;
     if (last) {
         const Message m("quitTolvane");
-        if (cardsend(m.text, 0, mainglobals.currwind.window) == kRunExitToTop) return 0;
+        if (cardsend(m.text, 0, mainglobals.appshell.currwind.window) == kRunExitToTop) return 0;
     }
     if (int16_t err = closefirst()) return err;
-    if (last && mainglobals.fromeditor && !amialone()) setuptran(0);
+    if (last && mainglobals.appshell.fromeditor && !amialone()) setuptran(0);
     dumpcurrent();
     if (last) quitfile();
     return 0;
 }
 
 int16_t quitall() {
-    if (mainglobals.fromeditor && !amialone()) setuptran(1);
-    while (mainglobals.windcount > 0) {
+    if (mainglobals.appshell.fromeditor && !amialone()) setuptran(1);
+    while (mainglobals.appshell.windcount > 0) {
         WindRecord first{};
         windat(0, &first);
-        mainglobals.currwind = first;
-        if (mainglobals.windcount == 1) {
+        mainglobals.appshell.currwind = first;
+        if (mainglobals.appshell.windcount == 1) {
             const Message m("quitTolvane");
             if (cardsend(m.text, 0, first.window) == kRunExitToTop) return 0;
         }
@@ -829,7 +833,7 @@ int16_t quitall() {
         if (err && err != kErrMovedElsewhere) return err;
         WindRecord still{};
         if (getwind(first.window, &still)) {
-            mainglobals.currwind = still;
+            mainglobals.appshell.currwind = still;
             dumpcurrent();
         }
     }

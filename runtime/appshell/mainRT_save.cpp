@@ -80,7 +80,7 @@ void flushproject(ProjectContext* project) {
 // Brings the card-list entry of every window of the project (all projects when project is null) up to
 // date, writing the records back into the table.
 void updatewindows(ProjectContext* project) {
-    for (int16_t i = 0; i < mainglobals.windcount; i++) {
+    for (int16_t i = 0; i < mainglobals.appshell.windcount; i++) {
         WindRecord r{};
         if (!windat(i, &r) || (project && r.path != project)) continue;
         updateword(&r);
@@ -91,12 +91,12 @@ void updatewindows(ProjectContext* project) {
 }  // namespace
 
 int16_t savewindows(int16_t form) {
-    WindRecord& c = mainglobals.currwind;
-    if (mainglobals.windcount == 0 || !validcontext(c.path)) return 0;
+    WindRecord& c = mainglobals.appshell.currwind;
+    if (mainglobals.appshell.windcount == 0 || !validcontext(c.path)) return 0;
     const int32_t size = getsize(c.cardata) + getsize(c.backdata);
     if (nomemory(kMemoryFactor * size)) return kErrNoMemory;
     const int32_t s = c.cardflip;
-    if (mainglobals.openfield >= 0)
+    if (mainglobals.appshell.openfield >= 0)
         if (int16_t err = fieldseam().putdownfield()) return err;
     if (c.cardflip != s) return 0;
     updateword(&c);
@@ -115,12 +115,12 @@ int16_t savewindows(int16_t form) {
     default: {
         updatewindows(nullptr);
         std::vector<ProjectContext*> projects;
-        for (int16_t i = 0; i < mainglobals.windcount; i++) {
+        for (int16_t i = 0; i < mainglobals.appshell.windcount; i++) {
             WindRecord r{};
             if (windat(i, &r)) projects.push_back(r.path);
         }
         for (ProjectContext* p : projects) flushproject(p);
-        ProjectContext* shared = mainglobals.sharedproject;
+        ProjectContext* shared = mainglobals.recordstore.sharedproject;
         if (shared && validcontext(shared) && !islocked(shared)) {
             check(savevir(shared, headrecordid));
             check(flushstar(shared));
@@ -132,13 +132,13 @@ int16_t savewindows(int16_t form) {
 }
 
 int16_t revertcard() {
-    WindRecord& c = mainglobals.currwind;
-    if (mainglobals.windcount == 0 || !validcontext(c.path)) return 0;
+    WindRecord& c = mainglobals.appshell.currwind;
+    if (mainglobals.appshell.windcount == 0 || !validcontext(c.path)) return 0;
     const int32_t s = c.cardflip;
-    if (mainglobals.openfield >= 0)
+    if (mainglobals.appshell.openfield >= 0)
         if (int16_t err = fieldseam().putdownfield()) return err;
     if (c.cardflip != s) return 0;
-    mainglobals.openfield = -1;
+    mainglobals.appshell.openfield = -1;
     check(revertvir(c.path, c.cardid, &c.cardata));
     check(revertvir(c.path, c.backid, &c.backdata));
     c.cardspots = peekhandle(HandlePtr(c.cardata), offsetof(CardObject, spots));
@@ -217,7 +217,7 @@ int16_t fsdesterr(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     // A project file whose type came from its extension records no creator.
     const bool nocreator = info.fileCreator == 0 || info.fileCreator == FourCC("????");
     if (info.fileType == kProjectType && (info.fileCreator == kProjectCreator || nocreator)) {
-        for (ProjectContext* p = mainglobals.projects; p; p = p->next)
+        for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next)
             if (p->forkref != 0 && FSCompareFSRefs(&p->fsref, &ref)) {
                 dialogseam().domessage(kFatalList, kProjectInUseItem, nullptr);
                 return 1;
@@ -302,8 +302,9 @@ std::string newuuid() {
 
 // The bundle: the folder of the program.
 std::string bundlefolder() {
-    return mainglobals.mainbundle && *mainglobals.mainbundle ? mainglobals.mainbundle
-                                                             : CFBundleGetBundlePath();
+    return mainglobals.appshell.mainbundle && *mainglobals.appshell.mainbundle
+               ? mainglobals.appshell.mainbundle
+               : CFBundleGetBundlePath();
 }
 
 }  // namespace
@@ -357,7 +358,7 @@ int16_t getproxypath(std::string* text) {
 }
 
 int16_t setErrorCode(int16_t code) {
-    mainglobals.fatalerror = code;
+    mainglobals.core.fatalerror = code;
     return code;
 }
 

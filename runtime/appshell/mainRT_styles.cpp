@@ -82,7 +82,8 @@ WindowRef staybehind() {
     for (WindowRef w : WindowsFrontToBack())
         if (WindowKind(w) == kPaletteWindowKind) found = w;
     if (found) return found;
-    if (mainglobals.msgwindow && IsWindowShown(mainglobals.msgwindow)) return mainglobals.msgwindow;
+    if (mainglobals.appshell.msgwindow && IsWindowShown(mainglobals.appshell.msgwindow))
+        return mainglobals.appshell.msgwindow;
     return 0;
 }
 
@@ -103,7 +104,7 @@ Rect mainscreen() {
 }
 Rect availablebounds() {
     Rect r = mainscreen();
-    r.top = int16_t(r.top + std::max<int16_t>(mainglobals.mbarheight, kMenuBarHeight));
+    r.top = int16_t(r.top + std::max<int16_t>(mainglobals.appshell.mbarheight, kMenuBarHeight));
     return r;
 }
 
@@ -150,7 +151,7 @@ void setwindrect(Handle windata, const Rect* rect) {
 }
 
 void limitrect(Rect* rect) {
-    const Rect off = mainglobals.offscreen.gLimitBounds;
+    const Rect off = mainglobals.rendering.offscreen.gLimitBounds;
     if (width(off) <= 0 || height(off) <= 0) return;
     if (width(*rect) > width(off)) rect->right = int16_t(rect->left + width(off));
     if (height(*rect) > height(off)) rect->bottom = int16_t(rect->top + height(off));
@@ -163,7 +164,7 @@ void limitrectoback(Rect* rect, const WindRecord* record) {
     uint16_t theme;
     Rect stored;
     readobject(record->windata, &style, &flags, &theme, &transparency, &stored);
-    if (mainglobals.dontLimitWindows && !(flags & kWindDoLimitWindow)) return;
+    if (mainglobals.appshell.dontLimitWindows && !(flags & kWindDoLimitWindow)) return;
     const uint8_t* b = HandlePtr(record->backdata);
     const int16_t bar = style == kStyleScrolling ? kScrollBarWidth : 0;
     const int16_t maxh = int16_t(peek16(b, offsetof(BackObject, height)) + bar);
@@ -229,18 +230,18 @@ WindowLook windowlook(int16_t style, int32_t flags, uint16_t themebackground, in
 }
 
 int32_t setprocid() {
-    WindRecord& c = mainglobals.currwind;
+    WindRecord& c = mainglobals.appshell.currwind;
     int16_t style, transparency;
     int32_t flags;
     uint16_t theme;
     Rect rect;
     readobject(c.windata, &style, &flags, &theme, &transparency, &rect);
-    const WindowLook look = windowlook(style, flags, theme, mainglobals.allowModal);
+    const WindowLook look = windowlook(style, flags, theme, mainglobals.appshell.allowModal);
     const WindowRef behind = ispalette(style) ? 0 : staybehind();
     // The rectangle: within the offscreen buffer; a restyled window within its background, otherwise
     // centred on the main screen when it asks to be.
     limitrect(&rect);
-    if (mainglobals.windowrebuild) {
+    if (mainglobals.recordstore.windowrebuild) {
         limitrectoback(&rect, &c);
     } else if (flags & kWindAutoCenter) {
         const Rect screen = mainscreen();
@@ -283,15 +284,15 @@ int32_t setprocid() {
 
 void resetproc(WindRecord* record) {
     if (!record || !IsValidWindowRef(record->window)) return;
-    const WindRecord saved = mainglobals.currwind;
-    mainglobals.currwind = *record;
+    const WindRecord saved = mainglobals.appshell.currwind;
+    mainglobals.appshell.currwind = *record;
     const WindowRef w = record->window;
     int16_t style, transparency;
     int32_t flags;
     uint16_t theme;
     Rect rect;
     readobject(record->windata, &style, &flags, &theme, &transparency, &rect);
-    const WindowLook look = windowlook(style, flags, theme, mainglobals.allowModal);
+    const WindowLook look = windowlook(style, flags, theme, mainglobals.appshell.allowModal);
     const bool zoom = (flags & kWindZoomBox) != 0;
     if (style == kStylePalette && zoom && !(flags & kWindTitleNone)) turncollapsedpalette(&rect, flags);
     if (style == kStyleScrolling) {
@@ -300,10 +301,11 @@ void resetproc(WindRecord* record) {
         const Rect user =
             (GetWindowAttributes(w) & kWindowFullZoomAttribute) || !zoom ? rect : WindowBounds(w);
         SetWindowUserState(w, &user);
-        Rect standard = mainglobals.offscreen.gLimitBounds;
+        Rect standard = mainglobals.rendering.offscreen.gLimitBounds;
         if (width(standard) <= 0 || height(standard) <= 0) standard = mainscreen();
-        standard = Rect{int16_t(standard.top + 3 + mainglobals.mbarheight + 18), int16_t(standard.left + 3),
-                        int16_t(standard.bottom - 3), int16_t(standard.right - 3)};
+        standard =
+            Rect{int16_t(standard.top + 3 + mainglobals.appshell.mbarheight + 18), int16_t(standard.left + 3),
+                 int16_t(standard.bottom - 3), int16_t(standard.right - 3)};
         const Rect avail = availablebounds();
         standard = Rect{std::max(standard.top, avail.top), std::max(standard.left, avail.left),
                         std::min(standard.bottom, avail.bottom), std::min(standard.right, avail.right)};
@@ -316,7 +318,7 @@ void resetproc(WindRecord* record) {
     // The rectangle: within the offscreen buffer (and the background when restyling); with autoCenter
     // centred in the main screen's available area, the frame (a title bar above the content) counted.
     limitrect(&rect);
-    if (mainglobals.windowrebuild) limitrectoback(&rect, record);
+    if (mainglobals.recordstore.windowrebuild) limitrectoback(&rect, record);
     if (flags & kWindAutoCenter) {
         // The frame is a title bar above the content: moving the area down by half of it centres the
         // whole window, frame included. The content keeps its size (the frame lies outside it).
@@ -337,11 +339,11 @@ void resetproc(WindRecord* record) {
         WindRecord current = *record;
         drawedit(&current, nullptr);
     }
-    mainglobals.currwind = saved;
+    mainglobals.appshell.currwind = saved;
 }
 
 int16_t windowisdialog(WindowRef window) {
-    if (!mainglobals.allowModal || !IsValidWindowRef(window)) return 0;
+    if (!mainglobals.appshell.allowModal || !IsValidWindowRef(window)) return 0;
     const int16_t cls = GetWindowClass(window), kind = WindowKind(window);
     if (cls != kModalWindowClass && cls != kMovableModalWindowClass) return 0;
     return kind == kPaletteWindowKind || kind == 117 || kind == kMessageBoxKind || kind == kTooltipKind ? 0

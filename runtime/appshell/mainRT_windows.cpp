@@ -25,16 +25,16 @@ namespace {
 constexpr uint32_t kDiskReserve = 20000;  // bytes beyond a card's size the volume must keep free
 
 int16_t count() {
-    return HandleIsLive(mainglobals.windtable) ? mainglobals.windcount : int16_t(0);
+    return HandleIsLive(mainglobals.appshell.windtable) ? mainglobals.appshell.windcount : int16_t(0);
 }
 
 WindRecord* slot(int16_t i) {
-    return reinterpret_cast<WindRecord*>(HandlePtr(mainglobals.windtable)) + i;
+    return reinterpret_cast<WindRecord*>(HandlePtr(mainglobals.appshell.windtable)) + i;
 }
 
 void resizetable() {
-    if (!HandleIsLive(mainglobals.windtable)) mainglobals.windtable = NewHandle(0);
-    SetHandleSize(mainglobals.windtable, Size(sizeof(WindRecord)) * mainglobals.windcount);
+    if (!HandleIsLive(mainglobals.appshell.windtable)) mainglobals.appshell.windtable = NewHandle(0);
+    SetHandleSize(mainglobals.appshell.windtable, Size(sizeof(WindRecord)) * mainglobals.appshell.windcount);
     if (MemError() != 0) CHECKERR(kErrNoMemory, "mainRT");
 }
 
@@ -56,12 +56,12 @@ class ShellWindows : public PendingWindows {
     }
     void swapcurrentwindow(const WindRecord* record, WindRecord* saved) override {
         const WindRecord incoming = *record;
-        *saved = mainglobals.currwind;
-        mainglobals.currwind = incoming;
+        *saved = mainglobals.appshell.currwind;
+        mainglobals.appshell.currwind = incoming;
     }
     bool IsValidWindowPtr(WindowRef window) override { return IsValidWindowRef(window); }
     const WindRecord* currentwindowrecord() override {
-        const WindRecord& c = mainglobals.currwind;
+        const WindRecord& c = mainglobals.appshell.currwind;
         return count() > 0 && c.window && IsValidWindowRef(c.window) ? &c : nullptr;
     }
     const WindRecord* topwindowrecord() override { return currentwindowrecord(); }
@@ -77,7 +77,7 @@ class ShellWindows : public PendingWindows {
     int16_t GetWindowKind(WindowRef window) override { return WindowKind(window); }
     bool IsWindowHilited(WindowRef window) override { return window && window == currentcardwindow(); }
     void getinterior(WindowRef window, Rect* r) override {
-        if (window && window == mainglobals.currwind.window) {
+        if (window && window == mainglobals.appshell.currwind.window) {
             lowgetinterior(r);  // the current card window's, less its scroll bars
             return;
         }
@@ -115,9 +115,9 @@ ShellWindows gShellWindows;
 
 void addwind(const WindRecord* record) {
     const WindRecord copy = *record;
-    mainglobals.windcount = int16_t(count() + 1);
+    mainglobals.appshell.windcount = int16_t(count() + 1);
     resizetable();
-    *slot(int16_t(mainglobals.windcount - 1)) = copy;
+    *slot(int16_t(mainglobals.appshell.windcount - 1)) = copy;
 }
 
 int16_t getwind(WindowRef window, WindRecord* record) {
@@ -154,7 +154,7 @@ int16_t dumpwind(WindowRef window) {
     if (i < 0) return 0;
     const int16_t n = count();
     if (i + 1 < n) std::memmove(slot(i), slot(int16_t(i + 1)), sizeof(WindRecord) * size_t(n - i - 1));
-    mainglobals.windcount = int16_t(n - 1);
+    mainglobals.appshell.windcount = int16_t(n - 1);
     resizetable();
     return 1;
 }
@@ -166,7 +166,7 @@ bool windat(int16_t index, WindRecord* record) {
 }
 
 int32_t newflip() {
-    return ++mainglobals.flipcount;
+    return ++mainglobals.appshell.flipcount;
 }
 
 void updateword(WindRecord* record) {
@@ -175,7 +175,7 @@ void updateword(WindRecord* record) {
     const int32_t size = getsize(record->cardata) + getsize(record->backdata);
     if (islocked(project) || nodiskspace(project, uint32_t(size) + kDiskReserve)) {
         const StringPtr text = resultstr(kResultNotSaved);
-        stringtohand(text, mainglobals.resulttext);
+        stringtohand(text, mainglobals.valuecore.resulttext);
         clearvir(project);
     }
     int16_t carddirty = 0, backdirty = 0;

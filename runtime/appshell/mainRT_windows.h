@@ -1,6 +1,6 @@
-// The window table: one `WindRecord` per open card window, in `mainglobals.windtable` in the order the
-// windows were added, and `mainglobals.currwind`, the copy of the current card window's record that
-// nearly all card-window code works on and writes back with `putwind`.
+// The window table: one `WindRecord` per open card window, in `mainglobals.appshell.windtable` in the order
+// the windows were added, and `mainglobals.appshell.currwind`, the copy of the current card window's record
+// that nearly all card-window code works on and writes back with `putwind`.
 //
 // Records are copied whole in and out of the table; no pointer into it is kept across a call that may
 // add or remove records. Lookups take the first match in table order. `flipcount` stamps each opening

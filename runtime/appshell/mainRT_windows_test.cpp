@@ -57,15 +57,15 @@ WindRecord record(WindowRef window, int32_t windflip) {
 
 struct TableFixture : ::testing::Test {
     void SetUp() override {
-        saved = mainglobals.windtable;
-        savedcount = mainglobals.windcount;
-        mainglobals.windtable = NewHandle(0);
-        mainglobals.windcount = 0;
+        saved = mainglobals.appshell.windtable;
+        savedcount = mainglobals.appshell.windcount;
+        mainglobals.appshell.windtable = NewHandle(0);
+        mainglobals.appshell.windcount = 0;
     }
     void TearDown() override {
-        DisposeHandle(mainglobals.windtable);
-        mainglobals.windtable = saved;
-        mainglobals.windcount = savedcount;
+        DisposeHandle(mainglobals.appshell.windtable);
+        mainglobals.appshell.windtable = saved;
+        mainglobals.appshell.windcount = savedcount;
     }
     Handle saved{};
     int16_t savedcount = 0;
@@ -87,7 +87,7 @@ TEST_F(TableFixture, LookupsTakeTheFirstMatchAndLeaveTheOutputAloneOnAMiss) {
     changed.cardnum = 4;
     EXPECT_EQ(putwind(5, &changed), 1);
     EXPECT_EQ(putwind(8, &changed), 0);
-    EXPECT_EQ(mainglobals.windcount, 3);
+    EXPECT_EQ(mainglobals.appshell.windcount, 3);
     WindRecord third{};
     ASSERT_TRUE(windat(2, &third));
     EXPECT_EQ(third.cardnum, 0);
@@ -111,12 +111,12 @@ TEST_F(TableFixture, RemovingKeepsTheOrderAndAnEmptyTableGrowsAgain) {
     EXPECT_FALSE(windat(2, &r));
     EXPECT_EQ(dumpwind(1), 1);
     EXPECT_EQ(dumpwind(3), 1);
-    EXPECT_EQ(mainglobals.windcount, 0);
-    EXPECT_EQ(GetHandleSize(mainglobals.windtable), 0);
+    EXPECT_EQ(mainglobals.appshell.windcount, 0);
+    EXPECT_EQ(GetHandleSize(mainglobals.appshell.windtable), 0);
     EXPECT_EQ(getflip(3, &r), 0);  // the stamp of a closed window finds nothing
     WindRecord again = record(4, 4);
     addwind(&again);
-    EXPECT_EQ(GetHandleSize(mainglobals.windtable), Size(sizeof(WindRecord)));
+    EXPECT_EQ(GetHandleSize(mainglobals.appshell.windtable), Size(sizeof(WindRecord)));
 }
 
 TEST(HeadlessWindows, IdsOfDisposedWindowsStayInvalid) {
@@ -175,20 +175,22 @@ std::string gQuitSeen;
 std::string typed(const std::string& line) {
     bool shown = false;
     msgboxline(reinterpret_cast<const uint8_t*>(line.data()), int32_t(line.size()), &shown);
-    const Handle h = mainglobals.msgboxtext;
+    const Handle h = mainglobals.appshell.msgboxtext;
     return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
 }
 
 // The current card's stored name, and a new one given to it (the record marked changed).
 std::string cardname() {
-    const Handle name = peekhandle(HandlePtr(mainglobals.currwind.cardata), offsetof(CardObject, name));
+    const Handle name =
+        peekhandle(HandlePtr(mainglobals.appshell.currwind.cardata), offsetof(CardObject, name));
     return std::string(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name)));
 }
 void renamecard(const std::string& text) {
-    const Handle name = peekhandle(HandlePtr(mainglobals.currwind.cardata), offsetof(CardObject, name));
+    const Handle name =
+        peekhandle(HandlePtr(mainglobals.appshell.currwind.cardata), offsetof(CardObject, name));
     SetHandleSize(name, Size(text.size()));
     std::memcpy(HandlePtr(name), text.data(), text.size());
-    changevir(mainglobals.currwind.path, mainglobals.currwind.cardid);
+    changevir(mainglobals.appshell.currwind.path, mainglobals.appshell.currwind.cardid);
 }
 
 const std::map<std::string, std::string> kOneWindow = {
@@ -234,7 +236,7 @@ TEST(ProjectWindows, TheCardListEntryFollowsAChangedCardUnlessTheProjectIsLocked
     auto run = [&](bool locked) {
         const PlayerRun running;
         if (!start(project)) return std::string("no start-up");
-        WindRecord& c = mainglobals.currwind;
+        WindRecord& c = mainglobals.appshell.currwind;
         CardListEntry before{}, after{};
         getword(c.path, c.windata, c.cardnum, &before);
         updateword(&c);
@@ -246,7 +248,7 @@ TEST(ProjectWindows, TheCardListEntryFollowsAChangedCardUnlessTheProjectIsLocked
         getword(c.path, c.windata, c.cardnum, &after);
         int16_t dirty = 0;
         testvir(c.path, c.cardid, &dirty);
-        const Handle r = mainglobals.resulttext;
+        const Handle r = mainglobals.valuecore.resulttext;
         const std::string result = HandleIsLive(r) ? std::string(reinterpret_cast<const char*>(HandlePtr(r)),
                                                                  size_t(GetHandleSize(r)))
                                                    : "";
@@ -286,12 +288,12 @@ TEST(ProjectWindows, QuitSendsItsMessagesAndCanBeRefused) {
         typed("put empty into log");
         gQuitSeen.clear();
         mainglobals.hooks.shell.quit = [] {
-            gQuitSeen = printed("quit with %d windows, log <%s>", int(mainglobals.windcount),
+            gQuitSeen = printed("quit with %d windows, log <%s>", int(mainglobals.appshell.windcount),
                                 typed("put log").c_str());
         };
         quitall();
         if (!gQuitSeen.empty()) return gQuitSeen;
-        return printed("still running with %d window, log <%s>", int(mainglobals.windcount),
+        return printed("still running with %d window, log <%s>", int(mainglobals.appshell.windcount),
                        typed("put log").c_str());
     };
     EXPECT_EQ(run(true), "still running with 1 window, log <quitTolvane,>");
@@ -310,9 +312,10 @@ TEST(ProjectWindows, AHandlerThatReplacesItsOwnWindowLeavesNoDanglingRecord) {
     const PlayerRun running;
     ASSERT_TRUE(start(first));
     WindRecord only{};
-    const bool one = mainglobals.windcount == 1 && windat(0, &only);
-    EXPECT_EQ(printed("windows %d current is the table's %d card <%s>", int(mainglobals.windcount),
-                      int(one && only.windflip == mainglobals.currwind.windflip), cardname().c_str()),
+    const bool one = mainglobals.appshell.windcount == 1 && windat(0, &only);
+    EXPECT_EQ(printed("windows %d current is the table's %d card <%s>", int(mainglobals.appshell.windcount),
+                      int(one && only.windflip == mainglobals.appshell.currwind.windflip),
+                      cardname().c_str()),
               "windows 1 current is the table's 1 card <far>");
 }
 
@@ -327,12 +330,12 @@ TEST(ProjectWindows, TheOpenDialogOpensTheChosenProject) {
         if (!start(first)) return std::string("no start-up");
         gQuitSeen.clear();
         mainglobals.hooks.shell.quit = [] {
-            gQuitSeen = printed("cancelled with %d window", int(mainglobals.windcount));
+            gQuitSeen = printed("cancelled with %d window", int(mainglobals.appshell.windcount));
         };
         NavScriptAnswer(answer);
         const int16_t err = openfile();
         if (!gQuitSeen.empty()) return gQuitSeen;
-        return printed("opened %d: %d windows, card <%s>", int(err), int(mainglobals.windcount),
+        return printed("opened %d: %d windows, card <%s>", int(err), int(mainglobals.appshell.windcount),
                        cardname().c_str());
     };
     EXPECT_THAT(run(other), ::testing::ContainsRegex("opened 0: 2 windows, card <far>"));
@@ -348,13 +351,13 @@ TEST(ProjectWindowsDeathTest, ACancelledOpenDialogEndsTheProgram) {
     auto run = [&] {
         if (!start(first)) std::_Exit(3);
         mainglobals.hooks.shell.quit = [] {
-            std::fprintf(stderr, "cancelled with %d window\n", int(mainglobals.windcount));
+            std::fprintf(stderr, "cancelled with %d window\n", int(mainglobals.appshell.windcount));
             std::_Exit(0);
         };
         NavScriptAnswer("");
         const int16_t err = openfile();
-        std::fprintf(stderr, "opened %d: %d windows, card <%s>\n", int(err), int(mainglobals.windcount),
-                     cardname().c_str());
+        std::fprintf(stderr, "opened %d: %d windows, card <%s>\n", int(err),
+                     int(mainglobals.appshell.windcount), cardname().c_str());
         std::_Exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "cancelled with 1 window");
@@ -410,8 +413,8 @@ TEST(ProjectWindows, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground) {
     typed("define minimumSize of background \"Odd\" as \"300\"");
     typed("define minimumSize of background \"Large\" as \"320,210\"");
     auto size = [] {
-        const Rect b = WindowBounds(mainglobals.currwind.window);
-        const uint8_t* w = HandlePtr(mainglobals.currwind.windata);
+        const Rect b = WindowBounds(mainglobals.appshell.currwind.window);
+        const uint8_t* w = HandlePtr(mainglobals.appshell.currwind.windata);
         const size_t at = offsetof(WindObject, rect);
         return std::to_string(b.right - b.left) + "x" + std::to_string(b.bottom - b.top) + "/" +
                std::to_string(peek16(w, at + 6) - peek16(w, at + 2)) + "x" +
@@ -459,7 +462,7 @@ TEST(ProjectWindows, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
         const PlayerRun running;
         if (tvstartup(2, argv) != 0) return std::string("no start-up");
         const int alone = amialone() != 0;
-        const ProjectContext* project = mainglobals.currwind.path;
+        const ProjectContext* project = mainglobals.appshell.currwind.path;
         std::string path(reinterpret_cast<const char*>(HandlePtr(project->pathtext)),
                          size_t(GetHandleSize(project->pathtext)));
         path = path.substr(path.rfind(':') + 1);
@@ -470,8 +473,9 @@ TEST(ProjectWindows, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
         fatalservices().dumpglobs(0);  // the clean-up that the end of the process runs
         const bool gone = !getproxypath(&proxy);
         return printed("alone %d shared %d windows %d file <%s> the copy %d gone at quit %d", alone,
-                       int(mainglobals.sharedproject == project), int(mainglobals.windcount),
-                       copied ? "copy" : path.c_str(), int(copied), int(gone));
+                       int(mainglobals.recordstore.sharedproject == project),
+                       int(mainglobals.appshell.windcount), copied ? "copy" : path.c_str(), int(copied),
+                       int(gone));
     };
     EXPECT_THAT(run(false),
                 ::testing::ContainsRegex("alone 1 shared 1 windows 0 file <main.tv45> the copy 0"));
@@ -543,10 +547,10 @@ TEST(ProjectWindows, TheHandBackToTheEditorNamesTheProjectAndItsPlace) {
 // The free address space less the reserve: capped at 2147483647 before it, negative when the limit
 // leaves less than the reserve.
 TEST(ShellHelpers, AvailableMemoryKeepsItsReserve) {
-    const int16_t saved = mainglobals.hascolor;
-    mainglobals.hascolor = 1;
+    const int16_t saved = mainglobals.rendering.hascolor;
+    mainglobals.rendering.hascolor = 1;
     EXPECT_EQ(availmem(), INT32_MAX - 120000);
-    mainglobals.hascolor = 0;
+    mainglobals.rendering.hascolor = 0;
     EXPECT_EQ(availmem(), INT32_MAX - 60000);
     // With the address space limited to 50000 bytes more than the process holds, only as long as the
     // one reading takes.
@@ -555,10 +559,10 @@ TEST(ShellHelpers, AvailableMemoryKeepsItsReserve) {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     const rlimit lim{rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 50000, before.rlim_max};
-    mainglobals.hascolor = 1;
+    mainglobals.rendering.hascolor = 1;
     const int32_t left = setrlimit(RLIMIT_AS, &lim) == 0 ? availmem() : 0;
     ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
-    mainglobals.hascolor = saved;
+    mainglobals.rendering.hascolor = saved;
     EXPECT_EQ(printed("negative %d", int(left < 0)), "negative 1");
 }
 
@@ -638,7 +642,7 @@ TEST(ProjectWindows, GoingToAnotherProjectSendsTheClosingThenTheOpeningMessages)
     typed("go to project \"First\"");
     EXPECT_EQ(
         printed("there <%s> back <%s> windows %d", there.c_str(), typed("put log").c_str(),
-                int(mainglobals.windcount)),
+                int(mainglobals.appshell.windcount)),
         "there <closeCard one,closeBackground one,closeWindow one,closeProject one,openProject far,"
         "openWindow far,openBackground far,openCard far,> back <closeCard far,closeBackground far,"
         "closeWindow far,closeProject far,openProject one,openWindow one,openBackground one,openCard one,> "
@@ -666,16 +670,18 @@ TEST(ProjectWindows, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
     openpath(other.c_str(), 0);
     WindRecord w{};
     windat(0, &w);
-    mainglobals.currwind = w;  // the first project's window
+    mainglobals.appshell.currwind = w;  // the first project's window
     typed("put empty into log");
     closewindow();
     const std::string one = typed("put log");
     typed("put empty into log");
     gQuitSeen.clear();
     mainglobals.hooks.shell.quit = [] {
-        gQuitSeen = printed("quit <%s> windows %d", typed("put log").c_str(), int(mainglobals.windcount));
+        gQuitSeen =
+            printed("quit <%s> windows %d", typed("put log").c_str(), int(mainglobals.appshell.windcount));
     };
-    const std::string firstline = printed("first <%s> windows %d", one.c_str(), int(mainglobals.windcount));
+    const std::string firstline =
+        printed("first <%s> windows %d", one.c_str(), int(mainglobals.appshell.windcount));
     closewindow();
     EXPECT_EQ(firstline + "\n" + gQuitSeen,
               "first <closeCard one,closeBackground one,closeWindow one,closeProject one,> windows 1\n"
@@ -690,14 +696,14 @@ TEST(ProjectWindows, AWindowKeepsItsCardsColourTables) {
     const std::string project = p.build("Colours", kOneWindow);
     const PlayerRun running;
     ASSERT_TRUE(start(project));
-    const Handle card = mainglobals.currwind.cardclut, back = mainglobals.currwind.backclut;
-    const bool had = mainglobals.hascolor && HandleIsLive(card) && HandleIsLive(back);
+    const Handle card = mainglobals.appshell.currwind.cardclut, back = mainglobals.appshell.currwind.backclut;
+    const bool had = mainglobals.rendering.hascolor && HandleIsLive(card) && HandleIsLive(back);
     typed("go card 2");
-    EXPECT_EQ(
-        printed("had %d new card copy %d old gone %d background kept %d", int(had),
-                int(HandleIsLive(mainglobals.currwind.cardclut) && mainglobals.currwind.cardclut != card),
-                int(!HandleIsLive(card)), int(mainglobals.currwind.backclut == back)),
-        "had 1 new card copy 1 old gone 1 background kept 1");
+    EXPECT_EQ(printed("had %d new card copy %d old gone %d background kept %d", int(had),
+                      int(HandleIsLive(mainglobals.appshell.currwind.cardclut) &&
+                          mainglobals.appshell.currwind.cardclut != card),
+                      int(!HandleIsLive(card)), int(mainglobals.appshell.currwind.backclut == back)),
+              "had 1 new card copy 1 old gone 1 background kept 1");
 }
 
 // A palette window opened while another program is in front stays hidden; other windows show.
@@ -709,11 +715,11 @@ TEST(ProjectWindows, APaletteOpenedInTheBackgroundStaysHidden) {
                          "window Tools\ncard tool background P\nwindow Plain\ncard plain background P\n"}});
     const PlayerRun running;
     ASSERT_TRUE(start(project));
-    mainglobals.inbackground = 1;
-    ProjectContext* path = mainglobals.currwind.path;
+    mainglobals.appshell.inbackground = 1;
+    ProjectContext* path = mainglobals.appshell.currwind.path;
     // Window 2 becomes a palette.
     BookEntry book{};
-    getbook(path, mainglobals.currwind.windlib, 2, &book);
+    getbook(path, mainglobals.appshell.currwind.windlib, 2, &book);
     Handle windata{};
     getvir(path, book.recordid, &windata);
     poke16(HandlePtr(windata), offsetof(WindObject, style), 6);
@@ -723,8 +729,8 @@ TEST(ProjectWindows, APaletteOpenedInTheBackgroundStaysHidden) {
         form.card.how = hownumber, form.card.value = 1;
         form.wind.how = hownumber, form.wind.value = n;
         const int16_t err = openwindow(&form, 0, 0);
-        shown +=
-            std::to_string(err) + ":" + std::to_string(int(IsWindowShown(mainglobals.currwind.window))) + " ";
+        shown += std::to_string(err) + ":" +
+                 std::to_string(int(IsWindowShown(mainglobals.appshell.currwind.window))) + " ";
     }
     putvir(path, book.recordid);
     EXPECT_EQ(printed("shown %s", shown.c_str()), "shown 0:0 0:1 ");

@@ -7,7 +7,7 @@
 #ifdef TV_TEST_FRAMEWORKS_DIR
 // 0 when the bridge is bound, else InitCocoaBundles' answer.
 inline int16_t bindbridgefortests() {
-    if (mainglobals.bridgebundles[0] && nsd()) return 0;
+    if (mainglobals.cocoabridge.bridgebundles[0] && nsd()) return 0;
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
     return InitCocoaBundles();
 }

@@ -23,10 +23,10 @@ CocoaBridgeState& bridge() {
 // The host procedures of the callback record: the two tests read mainglobals; the reporter stands in
 // while the shell's is not installed.
 int twobytescript() {
-    return mainglobals.scriptcode != 0;
+    return mainglobals.valuecore.scriptcode != 0;
 }
 int allowunixcallbacks() {
-    return mainglobals.allowUnixCallbacks;
+    return mainglobals.appshell.allowUnixCallbacks;
 }
 void defaultexceptionreporter(const void*, const char* name, const char* reason, const char* file,
                               const char* function, int line) {
@@ -52,7 +52,7 @@ SlotNeed need(int slot) {
 }
 
 CFBundleRef firstbundle() {
-    return static_cast<CFBundleRef>(const_cast<void*>(mainglobals.bridgebundles[0]));
+    return static_cast<CFBundleRef>(const_cast<void*>(mainglobals.cocoabridge.bridgebundles[0]));
 }
 
 void* lookup(CFBundleRef b, const char* name) {
@@ -208,11 +208,12 @@ int16_t initSpell() {
 
 int16_t initNSD() {
     NSDProcs* table = bridge().nsd = &bridge().nsdblock;
-    mainglobals.nsdtable = table;
+    mainglobals.cocoabridge.nsdtable = table;
     CFBundleRef b = firstbundle();
     void** slots = reinterpret_cast<void**>(table);
     slots[0] = lookup(b, kNSDSlotNames[0]);
-    if (table->servicePublicPool) table->servicePublicPool(int16_t(mainglobals.bridgebusy & 0xFFFF));
+    if (table->servicePublicPool)
+        table->servicePublicPool(int16_t(mainglobals.cocoabridge.bridgebusy & 0xFFFF));
     for (int i = 1; i < kNSDSlotCount; i++) slots[i] = lookup(b, kNSDSlotNames[i]);
     for (int i = 0; i < kNSDSlotCount; i++)
         if (need(i) == kRequired && !slots[i]) return missing(kNSDSlotNames[i]);
@@ -220,15 +221,15 @@ int16_t initNSD() {
 }
 
 int16_t initCalendars() {
-    if (!mainglobals.bridgebundles[1]) return 0;  // cal stays unset and zero-filled
-    bridge().cal = bridge().calblock;             // the calendar names are bound with the calendar service
+    if (!mainglobals.cocoabridge.bridgebundles[1]) return 0;  // cal stays unset and zero-filled
+    bridge().cal = bridge().calblock;  // the calendar names are bound with the calendar service
     return 0;
 }
 
 int16_t initCocoaPanels() {
-    if (!mainglobals.bridgebundles[2]) return 0;
+    if (!mainglobals.cocoabridge.bridgebundles[2]) return 0;
     void** panels = bridge().panels = bridge().panelsblock;
-    CFBundleRef b = static_cast<CFBundleRef>(const_cast<void*>(mainglobals.bridgebundles[2]));
+    CFBundleRef b = static_cast<CFBundleRef>(const_cast<void*>(mainglobals.cocoabridge.bridgebundles[2]));
     panels[0] = lookup(b, "openpanel");
     panels[1] = lookup(b, "savepanel");
     if (!panels[0]) return missing("openpanel");
@@ -254,7 +255,7 @@ int16_t InitCocoaBundles() {
     std::memset(tables.cocoablock, 0, sizeof tables.cocoablock);
     std::memset(tables.calblock, 0, sizeof tables.calblock);
     std::memset(tables.panelsblock, 0, sizeof tables.panelsblock);
-    for (auto& old : mainglobals.bridgebundles) {  // a second binding (tests) forgets the first
+    for (auto& old : mainglobals.cocoabridge.bridgebundles) {  // a second binding (tests) forgets the first
         CFRelease(old);
         old = nullptr;
     }
@@ -263,12 +264,12 @@ int16_t InitCocoaBundles() {
         CFStringRef name = CFStringCreateWithCString(nullptr, kNames[i], kCFStringEncodingASCII);
         LoadPrivateFrameworkBundle(name, &b);
         CFRelease(name);
-        mainglobals.bridgebundles[i] = b;
+        mainglobals.cocoabridge.bridgebundles[i] = b;
     }
     // On this system every bundle is due; the later two are not built yet, so only the first is
     // required until they are.
     int16_t err = 0;
-    if (!mainglobals.bridgebundles[0]) {
+    if (!mainglobals.cocoabridge.bridgebundles[0]) {
         err = missing("10.4.bundle");
     } else {
         auto init = reinterpret_cast<uint8_t (*)()>(lookup(firstbundle(), "InitializeCocoa"));
@@ -283,7 +284,7 @@ int16_t InitCocoaBundles() {
     }
     if (err) {
         // The bundles stay loaded (their code may sit in the tables), but the runtime forgets them.
-        for (auto& b : mainglobals.bridgebundles) {
+        for (auto& b : mainglobals.cocoabridge.bridgebundles) {
             CFRelease(b);
             b = nullptr;
         }
@@ -293,7 +294,7 @@ int16_t InitCocoaBundles() {
 
 int16_t MyKillSpellChecker() {
     void** cocoaprocs = bridge().cocoaprocs;
-    if (mainglobals.bridgebundles[0] && cocoaprocs && cocoaprocs[0] && cocoaprocs[1]) {
+    if (mainglobals.cocoabridge.bridgebundles[0] && cocoaprocs && cocoaprocs[0] && cocoaprocs[1]) {
         auto close = reinterpret_cast<void (*)(intptr_t)>(cocoaprocs[1]);
         close(reinterpret_cast<intptr_t>(cocoaprocs[0]));
         cocoaprocs[0] = nullptr;

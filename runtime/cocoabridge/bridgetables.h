@@ -11,9 +11,9 @@
 #include <cstdint>
 
 // The tables are held by the global record (mainglobals.cocoabridge), zero-filled until bound: `nsd`
-// (also reachable as mainglobals.nsdtable), `cocoaprocs` (82 slots; slot 0 will hold the spell document
-// tag), `cal` (31 slots) and `panels` (2 slots), each null until its binder ran. The decimal table is
-// read through nsd().
+// (also reachable as mainglobals.cocoabridge.nsdtable), `cocoaprocs` (82 slots; slot 0 will hold the spell
+// document tag), `cal` (31 slots) and `panels` (2 slots), each null until its binder ran. The decimal table
+// is read through nsd().
 inline NSDProcs* nsd() {
     return mainglobals.cocoabridge.nsd;
 }

@@ -49,9 +49,9 @@ class Binding : public ::testing::Test {
 TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
     ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
-    ASSERT_NE(mainglobals.bridgebundles[0], nullptr);
-    EXPECT_EQ(mainglobals.bridgebundles[1], nullptr);  // the later bundles are not built
-    EXPECT_EQ(mainglobals.nsdtable, nsd());
+    ASSERT_NE(mainglobals.cocoabridge.bridgebundles[0], nullptr);
+    EXPECT_EQ(mainglobals.cocoabridge.bridgebundles[1], nullptr);  // the later bundles are not built
+    EXPECT_EQ(mainglobals.cocoabridge.nsdtable, nsd());
     void** slots = reinterpret_cast<void**>(nsd());
     for (int i = 0; i < kNSDSlotCount; i++) {
         const bool tasks = i == 79 || i == 84 || i == 85;  // bkgndTask, task_standard_out and _err
@@ -76,7 +76,7 @@ TEST_F(Binding, MissingRequiredNameIs211) {
     setprivateframeworksfolder(patchedcopy("nsdCompare", "required").c_str());
     EXPECT_EQ(InitCocoaBundles(), 211);
     EXPECT_STREQ(bridgebindfailure(), "nsdCompare");
-    EXPECT_EQ(mainglobals.bridgebundles[0], nullptr);  // forgotten after a failure
+    EXPECT_EQ(mainglobals.cocoabridge.bridgebundles[0], nullptr);  // forgotten after a failure
 }
 
 TEST_F(Binding, MissingOptionalNameStillBinds) {

@@ -51,14 +51,14 @@ class DecimalLayer : public ::testing::Test {
         ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
         mainglobals.hooks.bridge.nsdresult = recordreport;
         gReports.clear();
-        mainglobals.scriptcode = 0;
-        mainglobals.twobyte = 0;
+        mainglobals.valuecore.scriptcode = 0;
+        mainglobals.valuecore.twobyte = 0;
     }
     void TearDown() override {
         mainglobals.hooks.bridge.nsdresult = nullptr;
         mainglobals.hooks.bridge.formatdigits = nullptr;
-        mainglobals.scriptcode = 0;
-        mainglobals.twobyte = 0;
+        mainglobals.valuecore.scriptcode = 0;
+        mainglobals.valuecore.twobyte = 0;
     }
 };
 
@@ -274,7 +274,7 @@ TEST_F(DecimalLayer, FormattedTextAndLocales) {
     EXPECT_EQ(S(r), "2000.25");
 
     // On a two-byte system in one-byte mode a non-Latin language becomes English of its region.
-    mainglobals.scriptcode = 1;
+    mainglobals.valuecore.scriptcode = 1;
     pstr("ja_JP", jp);
     EXPECT_EQ(RomanizeUsingStringAsNeeded(jp), 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(jp + 1), jp[0]), "en_JP");
@@ -285,7 +285,7 @@ TEST_F(DecimalLayer, FormattedTextAndLocales) {
     pstr("fr_FR", fr);
     EXPECT_EQ(RomanizeUsingStringAsNeeded(fr), 0);
     EXPECT_EQ(take(nsdCreateFormattedString(&v, 1, pstr("ja_JP", jp))), "1,234.50");
-    mainglobals.twobyte = 1;
+    mainglobals.valuecore.twobyte = 1;
     pstr("ja_JP", jp);
     EXPECT_EQ(RomanizeUsingStringAsNeeded(jp), 0);
     EXPECT_EQ(nsdIsLatinLanguage("de_DE"), 1);

@@ -16,7 +16,7 @@ NSDecimal zerofilled() {
 }
 
 bool twobytemode() {
-    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+    return mainglobals.valuecore.twobyte != 0 && mainglobals.valuecore.scriptcode != 0;
 }
 
 // A Core Foundation string from a short string (nullptr for an empty one).
@@ -285,7 +285,8 @@ int16_t nsdLegacyInitWithStringAndFormat(const char* text, NSDecimal* out, int16
                                          ConstStr255Param format) {
     CFStringRef fmt = cfpstring(format, twobytemode() ? kCFStringEncodingUTF8 : kCFStringEncodingMacRoman);
     CFStringRef s = CFStringCreateWithCString(
-        nullptr, text, twobytemode() ? CFStringEncoding(mainglobals.scriptcode) : kCFStringEncodingMacRoman);
+        nullptr, text,
+        twobytemode() ? CFStringEncoding(mainglobals.valuecore.scriptcode) : kCFStringEncodingMacRoman);
     if (!s) {
         CFRelease(fmt);
         return 1;
@@ -388,7 +389,8 @@ CFStringRef nsdLegacyCreateStringWithFormat(const NSDecimal* value, int16_t styl
 }
 
 int16_t RomanizeUsingStringAsNeeded(StringPtr identifier) {
-    if (!identifier[0] || mainglobals.scriptcode == 0 || mainglobals.twobyte != 0) return 0;
+    if (!identifier[0] || mainglobals.valuecore.scriptcode == 0 || mainglobals.valuecore.twobyte != 0)
+        return 0;
     char id[256];
     std::memcpy(id, identifier + 1, identifier[0]);
     id[identifier[0]] = 0;

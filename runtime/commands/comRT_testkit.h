@@ -97,10 +97,11 @@ class CommandTest : public ::testing::Test {
         mainglobals.hooks.value.drawmessage = nullptr;
         mainglobals.hooks.command = CommandHooks{};
         mainglobals.hooks.interp = InterpHooks{};
-        if (HandleIsLive(mainglobals.msgboxtext)) DebugDisposeHandle(mainglobals.msgboxtext);
-        mainglobals.msgboxtext = nilhandle;
-        mainglobals.faded = 0;
-        mainglobals.fadetoken = 0;
+        if (HandleIsLive(mainglobals.appshell.msgboxtext))
+            DebugDisposeHandle(mainglobals.appshell.msgboxtext);
+        mainglobals.appshell.msgboxtext = nilhandle;
+        mainglobals.commands.faded = 0;
+        mainglobals.commands.fadetoken = 0;
     }
 
     ScriptKit kit;

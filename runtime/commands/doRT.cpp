@@ -35,7 +35,7 @@ int16_t abortpoll(uint32_t ticks) {
 
 void flush(uint32_t ticks) {
     const auto checkflush = mainglobals.hooks.interp.checkflush;
-    if (mainglobals.flushpending && checkflush) checkflush(ticks);
+    if (mainglobals.appshell.flushpending && checkflush) checkflush(ticks);
 }
 
 // wait while/until a condition, evaluated afresh every pass.
@@ -156,7 +156,7 @@ int16_t comwait(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     const int16_t err = fredtolong(&v, &count);
     disposfred(&v);
     if (err) return err;
-    mainglobals.flushpending = 1;
+    mainglobals.appshell.flushpending = 1;
     switch (a[used].id) {
     case atom_millisecond:
         return waitmilliseconds(count);
@@ -174,25 +174,26 @@ int16_t comwait(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 int16_t lowfade(int16_t flag, float seconds, const float* colour) {
     WindowSeam& ws = windowseam();
     if (flag == 0) {
-        if (mainglobals.faded) return 0;
-        if (colour) std::memcpy(mainglobals.fadecolour, colour, sizeof mainglobals.fadecolour);
+        if (mainglobals.commands.faded) return 0;
+        if (colour)
+            std::memcpy(mainglobals.commands.fadecolour, colour, sizeof mainglobals.commands.fadecolour);
         uint32_t token = 0;
         if (ws.CGAcquireDisplayFadeReservation(15.0f, &token) != 0) return 1;
-        mainglobals.fadetoken = token;
-        const float* c = mainglobals.fadecolour;
+        mainglobals.commands.fadetoken = token;
+        const float* c = mainglobals.commands.fadecolour;
         ws.CGDisplayFade(token, seconds, 0.0f, 1.0f, c[0], c[1], c[2]);
         const int32_t r = ws.CGCaptureAllDisplays();
-        mainglobals.faded = 1;
+        mainglobals.commands.faded = 1;
         return int16_t(r);
     }
-    if (!mainglobals.faded) return 0;
+    if (!mainglobals.commands.faded) return 0;
     for (int i = 0; i < 40; i++) usleepfor(1000);
     const int32_t r = ws.CGReleaseAllDisplays();
-    const float* c = mainglobals.fadecolour;
-    ws.CGDisplayFade(mainglobals.fadetoken, seconds, 1.0f, 0.0f, c[0], c[1], c[2]);
-    ws.CGReleaseDisplayFadeReservation(mainglobals.fadetoken);
-    mainglobals.fadetoken = 0;
-    mainglobals.faded = 0;
+    const float* c = mainglobals.commands.fadecolour;
+    ws.CGDisplayFade(mainglobals.commands.fadetoken, seconds, 1.0f, 0.0f, c[0], c[1], c[2]);
+    ws.CGReleaseDisplayFadeReservation(mainglobals.commands.fadetoken);
+    mainglobals.commands.fadetoken = 0;
+    mainglobals.commands.faded = 0;
     return int16_t(r);
 }
 

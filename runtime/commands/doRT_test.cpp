@@ -53,8 +53,8 @@ TEST_F(CommandTest, WaitsCountTicksAndUnits) {
     EXPECT_LT(fakeclock, 130u);
     EXPECT_EQ(kit.call("wait 5 minutes"), kErrBadParameter);
     EXPECT_EQ(kit.call("wait 3 milliseconds"), 0);
-    EXPECT_EQ(mainglobals.flushpending, 1);
-    mainglobals.flushpending = 0;
+    EXPECT_EQ(mainglobals.appshell.flushpending, 1);
+    mainglobals.appshell.flushpending = 0;
 }
 
 TEST_F(CommandTest, WaitUntilAConditionThatASendSets) {
@@ -78,10 +78,10 @@ TEST_F(CommandTest, WaitUntilAConditionThatASendSets) {
 
 TEST_F(CommandTest, FadeOutAndBackThroughTheDisplays) {
     EXPECT_EQ(kit.call("fade to black slowly"), 0);
-    EXPECT_EQ(mainglobals.faded, 1);
+    EXPECT_EQ(mainglobals.commands.faded, 1);
     EXPECT_EQ(kit.call("fade screen to white"), 0);  // already faded: nothing
     EXPECT_EQ(kit.call("fade to normal fast"), 0);
-    EXPECT_EQ(mainglobals.faded, 0);
+    EXPECT_EQ(mainglobals.commands.faded, 0);
     ASSERT_EQ(window.fades.size(), 2u);
     EXPECT_FLOAT_EQ(window.fades[0].seconds, 2.0f);
     EXPECT_FLOAT_EQ(window.fades[0].end, 1.0f);
@@ -101,10 +101,10 @@ TEST_F(CommandTest, FadeOutAndBackThroughTheDisplays) {
         {"fade to grey sometime", kErrBadParameter},
     };
     for (const Case& c : cases) EXPECT_EQ(kit.call(c.statement), c.answer) << c.statement;
-    EXPECT_EQ(mainglobals.faded, 0);
+    EXPECT_EQ(mainglobals.commands.faded, 0);
 
     // A reservation that cannot be had leaves the displays alone.
     window.refuse = true;
     EXPECT_EQ(kit.call("fade to white very slow"), kErrUnknownCommand);
-    EXPECT_EQ(mainglobals.faded, 0);
+    EXPECT_EQ(mainglobals.commands.faded, 0);
 }

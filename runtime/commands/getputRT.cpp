@@ -117,9 +117,11 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     Atom* p = a + used;
     // No container: the message box, through the card's putMessage handler.
     if (p->id == atom_endofline) {
-        if (!HandleIsLive(mainglobals.msgboxtext)) mainglobals.msgboxtext = DebugNewHandle(0);
-        const int16_t err =
-            HandleIsLive(mainglobals.msgboxtext) ? fredtohand(&value, mainglobals.msgboxtext) : kErrNoMemory;
+        if (!HandleIsLive(mainglobals.appshell.msgboxtext))
+            mainglobals.appshell.msgboxtext = DebugNewHandle(0);
+        const int16_t err = HandleIsLive(mainglobals.appshell.msgboxtext)
+                                ? fredtohand(&value, mainglobals.appshell.msgboxtext)
+                                : kErrNoMemory;
         disposfred(&value);
         if (err) return kErrNoMemory;
         static const uint8_t kPutMessage[] = "\x0AputMessage";
@@ -149,8 +151,9 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
 
 int16_t computmsg(HierSlot*, Atom*, const uint8_t*, Handle) {
     fred cell{};
-    const int16_t err = HandleIsLive(mainglobals.msgboxtext) ? handtonewfred(mainglobals.msgboxtext, &cell)
-                                                             : charstonewfred("", 0, &cell);
+    const int16_t err = HandleIsLive(mainglobals.appshell.msgboxtext)
+                            ? handtonewfred(mainglobals.appshell.msgboxtext, &cell)
+                            : charstonewfred("", 0, &cell);
     if (err) return err;
     drawmessage(&cell, 0);
     disposfred(&cell);
@@ -158,7 +161,8 @@ int16_t computmsg(HierSlot*, Atom*, const uint8_t*, Handle) {
 }
 
 int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    if (HandleIsLive(mainglobals.resulttext)) DebugSetHandleSize(mainglobals.resulttext, 0);
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     if (atom[1].id != atom_listening) return kErrBadParameter;
     const auto comlisten = mainglobals.hooks.command.comlisten;
     return comlisten ? comlisten(context, atom, text, vars) : kErrNotHandled;

@@ -109,7 +109,7 @@ TEST_F(CommandTest, StartAndStopNeedListeningAndEmptyTheResult) {
             return atom->id == atom_start ? 0 : 0;
         }};
     for (const char* s : {"start listening", "stop listening", "start"}) {
-        DebugSetHandleSize(mainglobals.resulttext, 3);
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 3);
         EXPECT_EQ(kit.call(s), std::string(s) == "start" ? kErrBadParameter : 0) << s;
         EXPECT_EQ(kit.result(), "") << s;
     }

@@ -23,7 +23,7 @@ constexpr int16_t kCancelledItem = 1;  // result text of a cancelled move
 
 // A single word that names a card relative to the current one, as (kind, number); false for others.
 bool relativeword(int32_t id, int16_t* how, int32_t* value) {
-    const int32_t current = mainglobals.currwind.cardnum;
+    const int32_t current = mainglobals.appshell.currwind.cardnum;
     if (id >= atom_first && id <= atom_tenth) {
         *how = hownumber, *value = id - atom_first + 1;
         return true;
@@ -47,7 +47,8 @@ bool relativeword(int32_t id, int16_t* how, int32_t* value) {
 }
 
 void clearresult() {
-    if (HandleIsLive(mainglobals.resulttext)) DebugSetHandleSize(mainglobals.resulttext, 0);
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
 }
 
 }  // namespace
@@ -125,7 +126,8 @@ int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (err == kErrMovedElsewhere) return 0;
     if (err == kErrFileNotFound) {
         // A project that cannot be found is a cancelled move: the result says so.
-        return stringtohand(resultstr(kCancelledItem), mainglobals.resulttext) ? kErrNoMemory : int16_t(0);
+        return stringtohand(resultstr(kCancelledItem), mainglobals.valuecore.resulttext) ? kErrNoMemory
+                                                                                         : int16_t(0);
     }
     return err;
 }

@@ -12,7 +12,7 @@ namespace {
 
 // A short string into the parameter text slot, cut at 255 bytes.
 void setparam(int slot, const uint8_t* text, size_t length) {
-    uint8_t* p = mainglobals.paramtext[slot];
+    uint8_t* p = mainglobals.appshell.paramtext[slot];
     p[0] = uint8_t(std::min<size_t>(length, 255));
     std::memcpy(p + 1, text, p[0]);
 }

@@ -36,10 +36,11 @@ bool firstsound(Handle list) {
 
 // The current card's long reference text in a new handle (nil when there is no card window).
 Handle currentcardtext() {
-    if (mainglobals.windcount == 0 || !validhandle(mainglobals.currwind.cardata)) return nilhandle;
+    if (mainglobals.appshell.windcount == 0 || !validhandle(mainglobals.appshell.currwind.cardata))
+        return nilhandle;
     ObjectDescriptor d{};
     d.kind = kObjectCard;
-    d.wind = mainglobals.currwind;
+    d.wind = mainglobals.appshell.currwind;
     Handle text = DebugNewHandle(0);
     if (!validhandle(text)) return nilhandle;
     if (buildcardid(&d, atom_long, text) != 0) DebugForgetHandle(&text);
@@ -125,7 +126,7 @@ void trimlist(Handle list) {
 
 void getrecent(Handle* text) {
     *text = nilhandle;
-    const Handle list = mainglobals.recentcards;
+    const Handle list = mainglobals.commands.recentcards;
     if (!validhandle(list) || !firstsound(list)) return;
     const Size n = firstlength(list);
     if (GetHandleSize(list) <= 2 + n) return;  // that entry is the only one
@@ -133,10 +134,10 @@ void getrecent(Handle* text) {
 }
 
 void addrecent() {
-    if (mainglobals.recentoff || mainglobals.lockRecent) return;
+    if (mainglobals.commands.recentoff || mainglobals.appshell.lockRecent) return;
     Handle text = currentcardtext();
     if (!validhandle(text)) return;
-    Handle& list = mainglobals.recentcards;
+    Handle& list = mainglobals.commands.recentcards;
     if (validhandle(list) && GetHandleSize(list) > 0) {
         bool give = !firstsound(list);
         if (!give) {
@@ -159,21 +160,21 @@ void addrecent() {
 int16_t backcard(HierSlot* context, Handle vars, CardForm* form) {
     clearform(form);
     Handle current{};
-    handcut(mainglobals.recentcards, &current);
+    handcut(mainglobals.commands.recentcards, &current);
     if (isempty(current)) {
         DebugForgetHandle(&current);
         return 0;
     }
     Handle earlier{};
-    handcut(mainglobals.recentcards, &earlier);
+    handcut(mainglobals.commands.recentcards, &earlier);
     if (isempty(earlier)) {
         DebugForgetHandle(&earlier);
-        handinsert(&mainglobals.recentcards, current);
+        handinsert(&mainglobals.commands.recentcards, current);
         DebugDisposeHandle(current);
         return 0;
     }
-    trimlist(mainglobals.forthcards);
-    handinsert(&mainglobals.forthcards, current);
+    trimlist(mainglobals.commands.forthcards);
+    handinsert(&mainglobals.commands.forthcards, current);
     DebugDisposeHandle(current);
     const int16_t err = parseform(context, vars, earlier, form);
     DebugDisposeHandle(earlier);
@@ -183,7 +184,7 @@ int16_t backcard(HierSlot* context, Handle vars, CardForm* form) {
 int16_t forthcard(HierSlot* context, Handle vars, CardForm* form) {
     clearform(form);
     Handle next{};
-    handcut(mainglobals.forthcards, &next);
+    handcut(mainglobals.commands.forthcards, &next);
     if (isempty(next)) {
         DebugForgetHandle(&next);
         return 0;
@@ -199,8 +200,8 @@ int16_t compush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         Handle copy{};
         getrecent(&copy);
         if (!isempty(copy)) {
-            trimlist(mainglobals.pushcards);
-            handinsert(&mainglobals.pushcards, copy);
+            trimlist(mainglobals.commands.pushcards);
+            handinsert(&mainglobals.commands.pushcards, copy);
         }
         DebugForgetHandle(&copy);
         return 0;
@@ -220,8 +221,8 @@ int16_t compush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     int16_t result = built;
     if (result == 0 && !atomends(a + n)) result = kErrExpectedEndOfLine;
     if (result == 0) {
-        trimlist(mainglobals.pushcards);
-        handinsert(&mainglobals.pushcards, ref);
+        trimlist(mainglobals.commands.pushcards);
+        handinsert(&mainglobals.commands.pushcards, ref);
     }
     DebugForgetHandle(&ref);
     return result;
@@ -231,7 +232,7 @@ int16_t compop(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     Atom* a = atom + 1;
     if (a->id != atom_card) return kErrBadParameter;
     Handle entry{};
-    handcut(mainglobals.pushcards, &entry);
+    handcut(mainglobals.commands.pushcards, &entry);
     a++;
     if (!atomends(a)) {
         const int32_t preposition = a->id;

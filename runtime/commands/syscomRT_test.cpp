@@ -52,7 +52,7 @@ TEST_F(CommandTest, AHandlerErrorIsPostedOnceWithItsOwnNumber) {
 // run in loops, and a failing statement's position is its command word in the handler's script.
 TEST_F(CommandTest, CommandsInsideHandlersAndTheErrorPosition) {
     startupkit::install({"initqueues", "interphooks"});
-    mainglobals.erroroffset = -1;
+    mainglobals.interpreter.erroroffset = -1;
     const std::string script =
         "on t\r  global n\r  put 0 into n\r  repeat 4 times\r    add 2 to n\r  end repeat\r"
         "  if n is 8 then multiply n by 3\rend t\r"
@@ -61,10 +61,12 @@ TEST_F(CommandTest, CommandsInsideHandlersAndTheErrorPosition) {
     EXPECT_EQ(kit.call("t"), 0);
     EXPECT_EQ(kit.global("n"), "24");
     EXPECT_EQ(kit.call("bad"), kErrExpectedEndOfLine);
-    EXPECT_EQ(mainglobals.erroroffset, int32_t(script.find("put 2 into n extra")));
-    for (Handle* h : {&mainglobals.repeatque, &mainglobals.switchque, &mainglobals.errorobject})
+    EXPECT_EQ(mainglobals.interpreter.erroroffset, int32_t(script.find("put 2 into n extra")));
+    for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
+                      &mainglobals.interpreter.errorobject})
         if (HandleIsLive(*h)) DebugDisposeHandle(*h);
-    mainglobals.repeatque = mainglobals.switchque = mainglobals.errorobject = nilhandle;
-    mainglobals.repeatblocks = mainglobals.switchblocks = 0;
-    mainglobals.erroroffset = -1;
+    mainglobals.interpreter.repeatque = mainglobals.interpreter.switchque =
+        mainglobals.interpreter.errorobject = nilhandle;
+    mainglobals.interpreter.repeatblocks = mainglobals.interpreter.switchblocks = 0;
+    mainglobals.interpreter.erroroffset = -1;
 }

@@ -24,7 +24,7 @@ constexpr int16_t kNoSuchVolume = -35;
 constexpr int16_t kVolumeBusy = -47;
 
 void setresult(int16_t item) {
-    Handle& result = mainglobals.resulttext;
+    Handle& result = mainglobals.valuecore.resulttext;
     if (!HandleIsLive(result)) result = DebugNewHandle(0);
     if (HandleIsLive(result)) stringtohand(resultstr(item), result);
 }
@@ -57,8 +57,9 @@ int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
         setresult(kNoVolumeItem);
         return 0;
     }
-    if (mainglobals.systemvolumedevice == 0) mainglobals.systemvolumedevice = SystemVolumeDevice();
-    if (device == mainglobals.systemvolumedevice) {
+    if (mainglobals.commands.systemvolumedevice == 0)
+        mainglobals.commands.systemvolumedevice = SystemVolumeDevice();
+    if (device == mainglobals.commands.systemvolumedevice) {
         setresult(kSystemVolumeItem);
         return 0;
     }
@@ -69,7 +70,7 @@ int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 }
 
 int16_t comtrace(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    Handle& result = mainglobals.resulttext;
+    Handle& result = mainglobals.valuecore.resulttext;
     if (HandleIsLive(result)) SetHandleSize(result, 0);
     Atom* kind = atom + 1;
     const bool external =

@@ -79,7 +79,7 @@ int16_t showalert(ConstStr255Param prompt, ConstStr255Param explanation, bool tw
         GetIndString(b2, kMessageList, kFatalButton2Item);
     else
         b2[0] = 0;
-    mainglobals.fatalalert = 1;
+    mainglobals.core.fatalalert = 1;
     if (mainglobals.hooks.fatal.arrowcursor) mainglobals.hooks.fatal.arrowcursor();
     if (mainglobals.hooks.fatal.bringtofront) mainglobals.hooks.fatal.bringtofront();
     auto alert = mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert;
@@ -117,7 +117,7 @@ int16_t headlessfatalalert(ConstStr255Param prompt, ConstStr255Param explanation
 
 int16_t checkerr(int16_t err, const char* module, const char* function, int line) {
     if (err == 0) return 0;
-    mainglobals.fatalerror = err;
+    mainglobals.core.fatalerror = err;
     const int16_t item = fatalmessageitem(err);
     if (mainglobals.hooks.fatalhook) {
         char number[16];
@@ -133,9 +133,9 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
 }
 
 void dofatal(int16_t message, int16_t err, const char* module, const char* function, int line) {
-    if (mainglobals.infatal) releaseandend();
-    mainglobals.infatal = 1;
-    if (!mainglobals.fatalerror) mainglobals.fatalerror = err;
+    if (mainglobals.core.infatal) releaseandend();
+    mainglobals.core.infatal = 1;
+    if (!mainglobals.core.fatalerror) mainglobals.core.fatalerror = err;
     const bool two = canwritelog();
     Str255 prompt, explanation;
     char number[16];
@@ -161,9 +161,9 @@ void dofatal(int16_t message, int16_t err, const char* module, const char* funct
 
 void doCocoaException(const void* context, const char* name, const char* reason, const char* path,
                       const char* function, int line) {
-    if (mainglobals.incocoaexception) releaseandend();
-    mainglobals.incocoaexception = 1;
-    mainglobals.fatalerror = kCocoaExceptionCode;
+    if (mainglobals.core.incocoaexception) releaseandend();
+    mainglobals.core.incocoaexception = 1;
+    mainglobals.core.fatalerror = kCocoaExceptionCode;
     const bool two = canwritelog();
     Str255 prompt, explanation;
     topstring(std::string(name ? name : "") + " Error", prompt);
@@ -201,7 +201,7 @@ void startuperror(int16_t n) {
 }
 
 void myExitToShell(int status) {
-    if (mainglobals.faded && mainglobals.hooks.fatal.fadein) mainglobals.hooks.fatal.fadein();
+    if (mainglobals.commands.faded && mainglobals.hooks.fatal.fadein) mainglobals.hooks.fatal.fadein();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);

@@ -1,11 +1,13 @@
-// The subsystems' own state that the global record holds: one record a library, the field of
-// MainGlobals named after it (mainglobals.valuecore, mainglobals.interpreter, ...). Each record holds
-// what its library keeps between calls: values built on first use or at start-up, caches, counters and
-// the state of its passes. Every field is valid default-constructed (handles and pointers nil, counters
-// 0, "built" flags clear), so that the state is rebuilt after a reset of the record.
+// The records of the global record: one record a library, the field of MainGlobals named after it
+// (mainglobals.valuecore, mainglobals.interpreter, ...). Each record holds every field its library
+// owns: first the settings and state it shares with the other libraries (the global properties, the
+// current send, the open field ...), under headings by topic, then what it keeps between calls for
+// itself: values built on first use or at start-up, caches, counters and the state of its passes.
+// Every field is valid default-constructed (handles and pointers nil, counters 0, "built" flags clear,
+// the settings at their defaults), so that the state is rebuilt after a reset of the record.
 //
-// The records a library's state needs whole (the locale cache, the drawing pass, ...) are defined here
-// too; the library's header includes this one and keeps its accessor.
+// The records a library's state needs whole (the locale cache, the drawing pass, the offscreen buffer,
+// ...) are defined here too; the library's header includes this one and keeps its accessor.
 #pragma once
 #include "platform/cf/CFLocale.h"
 #include "platform/foundation/CFCore.h"
@@ -14,16 +16,36 @@
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Processes.h"
 #include "runtime/core/nsdprocs.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 #include <string>
 
 struct ProjectContext;
 struct CGColorSpace;  // CGColorSpaceRef
+struct PixMap;
 class LzssCrew;
+
+// ---- the fatal path (core) ----
+struct CoreState {
+    // ---- fatal errors ----
+    int16_t fatalerror = 0;        // fatalErrorCode: the number of the last fatal error
+    uint8_t infatal = 0;           // dofatal has been entered
+    uint8_t incocoaexception = 0;  // doCocoaException has been entered
+    uint8_t inwritelog = 0;        // the crash log is being written
+    int16_t fatalalert = 0;        // showalert has put up the fatal alert
+};
 
 // ---- the bridge (cocoabridge) ----
 struct CocoaBridgeState {
+    // ---- numbers: the decimal-function table and the loaded bundles ----
+    void* nsdtable = nullptr;           // the bridge's decimal-function table (cocoabridge)
+    const void* bridgebundles[3] = {};  // the loaded 10.4, 10.5 and 10.6 bundles (CFBundleRef), or null
+    int32_t bridgebusy = 0;             // busy counter: the first bundle renews its pool only while it is 0
+
+    // ---- the library's own state between calls: caches, values built once, counters ----
     // The four tables of bundle functions (bridgetables.h), zero-filled until bound, and the pointers
     // through which the runtime reaches them: null until their binder ran.
     NSDProcs nsdblock{};
@@ -52,6 +74,47 @@ struct CocoaBridgeState {
 
 // ---- the value layer (valuecore) ----
 struct ValueCoreState {
+    // ---- text mode (values and text utilities) ----
+    int16_t twobyte = 0;          // the two-byte flag
+    int16_t scriptcode = 0;       // the system script code
+    uint32_t scriptencoding = 0;  // the script's text encoding (0 MacRoman)
+    uint16_t itemdelimiter = 44;
+    uint16_t worddelimiter = 32;
+    uint16_t linedelimiter = 13;
+    uint8_t allowlossy = 1;   // allowLossyConversion
+    uint8_t lossychar = 192;  // lossyConversionChar
+    uint8_t firstchar = 0;    // a held lead byte of a keyStroke text (0 none)
+    uint8_t firstcharf = 0;   // a held lead byte of a keyInField text (0 none)
+
+    // ---- chunk locating and finding (read right after each locating or find call) ----
+    int32_t delcount = 0;  // delimiters after the located chunk (1 / -1 lines and items; words: count)
+    int32_t addcount = 0;  // delimiters missing before a line or item beyond the text
+    // The line index of the text last located by line number (the chunk evaluator's): the start offsets
+    // of lines 1, 65, 129 ... of one range of one text handle, valid while the handle's touch count is
+    // where the evaluator left it (HandleTouches).
+    Handle lineindex = nilhandle;      // int32_t offsets, host order
+    Handle lineindextext = nilhandle;  // the text handle indexed
+    uint32_t lineindextouches = 0;     // its touch count after the evaluator's last read
+    int32_t lineindexstart = 0;        // the range indexed
+    int32_t lineindexend = 0;
+    uint16_t lineindexdelimiter = 0;  // the line delimiter it was made with
+    uint8_t lineindexcomplete = 0;    // 1: no line group follows the last offset
+    int32_t tempbeg = 0;              // the find command's found range: byte offset of a match
+    int32_t tempend = 0;              //   and of the byte after it
+
+    // ---- numbers: the number format and the result switches ----
+    Handle numberformat{};  // numberFormat text
+    Handle defaultnumberformat{};
+    int16_t smartprecision = 1;
+    uint8_t allowmathresults = 1;
+
+    // ---- results and values ----
+    Handle resulttext{};       // the text the function result answers
+    int16_t probeallowed = 0;  // validateUserProps: the handle probes may be switched on
+    int16_t probeon = 0;       // the handle probes look at their handle (installsigcatchers)
+    Handle globalvars{};       // the global variable table
+
+    // ---- the library's own state between calls: caches, values built once, counters ----
     // The number format's five counts (intlRT_numbers.h).
     int16_t formlead = 1;   // digits required before the point
     int16_t formdeci = 1;   // 1 when the format has a point
@@ -73,18 +136,108 @@ struct ValueCoreState {
 
 // ---- the record store (recordstore) ----
 struct RecordStoreState {
+    // ---- settings and projects ----
+    Handle settings{};                   // resource 'STAT' 0
+    int32_t objectcache = 254;           // record-cache limit, 10..254
+    int32_t virstamp = 0;                // record-cache stamp counter
+    uint32_t memrequested = 0;           // nomemory's running total of requested bytes since the last purge
+    int16_t mempurging = 0;              // nomemory is giving memory back
+    ProjectContext* projects = nullptr;  // open-project list, newest first
+    ProjectContext* sharedproject = nullptr;
+    Handle sharedhead{};  // the shared project's head record (id 0), held while it is open
+    int16_t openresourceforks = 0;
+    int16_t windowrebuild = 0;
+    int16_t modaldialog = 0;
+
+    // ---- the library's own state between calls: caches, values built once, counters ----
     uint32_t passte = 0;        // the password dialog's hidden text-edit record (a TEHandle), 0 none
     uint32_t lastdatetime = 0;  // the last stamp stardatetime answered
 };
 
 // ---- the object references (objectrefs) ----
 struct ObjectRefsState {
+    // ---- object references: the decoded-picture cache and small services ----
+    Handle pictcache{};           // the decoded-picture cache: a handle of 48-byte PictCacheEntry records
+    int32_t pictcachelimit = 20;  // pictureCache, 1..20
+    Handle decompilerpath{};      // the script decompiler's program path; nil: there is none
+    int32_t debugfilecount = 0;   // PrintCard files written in this run
+
+    // ---- the library's own state between calls: caches, values built once, counters ----
     uint32_t itkey = 0;  // the name key of "it", taken on first use
     uint8_t itkeytaken = 0;
 };
 
 // ---- the interpreter (interpreter) ----
 struct InterpreterState {
+    // ---- keywords and lexer ----
+    Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
+    // 1: a lexed script defines a handler of command (function) atom_firstcommand (atom_firstfunction) + i.
+    uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
+    uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
+
+    // ---- message path, compiled-script cache, sends and handlers ----
+    Handle emptyscript{};                // the empty script: no text, only the 24-byte trailer
+    HierSlot emptyhier{};                // the empty slot (inithiers)
+    HierSlot prehiers[6] = {};           // front scripts
+    HierSlot posthiers[6] = {};          // back scripts
+    HierSlot editprehiers[4] = {};       // the editor's front scripts
+    HierSlot editposthiers[4] = {};      // the editor's back scripts
+    Handle scriptcache{};                // the compiled-script cache: a handle of HierSlots
+    int16_t scriptcachecount = 0;        // its entries
+    int32_t scriptcachelimit = 31;       // scriptCache, 8..31
+    uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
+    Handle targhand{};                   // work handle in which senders build owner texts
+    HierSlot* hierpath = nullptr;        // the first slot of the current send's path
+    int16_t senddepth = 0;
+    Handle targettext{};  // the reference text of the current send's object ("target")
+    // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
+    // while refreshInsertedScripts was set).
+    int16_t prehierstale[6] = {};
+    int16_t posthierstale[6] = {};
+    int16_t editprehierstale[4] = {};
+    int16_t editposthierstale[4] = {};
+    Handle levels{};           // the level stack: a handle of LevelRecords
+    int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
+    int16_t levelcount = 0;    // records the level handle holds
+    int16_t repeatdepth = -1;  // the repeat queue's depth
+    int16_t switchdepth = -1;  // the switch queue's depth
+    int16_t trydepth = 0;
+    uint8_t localdelimiters = 1;        // localDelimiters
+    int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
+    int32_t backgroundscripttime = 5;   // backgroundScriptTime, behind
+    uintptr_t stackfloor = 0;           // the lowest stack address the interpreter may use (0 unset)
+    uint8_t isfront = 1;                // the program is the front process
+    uint8_t cursorstep = 0;             // raised by the animated cursor's timer: advance the cursor
+    uint8_t receivingdrop = 0;          // a drop is being received
+    int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
+
+    // ---- control structures and script errors ----
+    Handle repeatque{};              // the repeat queue: RepeatEntry records in blocks of 256
+    int16_t repeatblocks = 0;        // blocks the repeat queue holds
+    Handle switchque{};              // the switch queue: SwitchEntry records in blocks of 256
+    int16_t switchblocks = 0;        // blocks the switch queue holds
+    int16_t repeatbase = -1;         // the running handler's base depth of the repeat queue
+    int16_t switchbase = -1;         // and of the switch queue
+    int32_t erroroffset = -1;        // source offset of the first error posted this pass; -1 none
+    Handle errorobject{};            // the owner text of the script the error was posted in
+    int16_t errorsecure = 0;         // securescript's class of that script
+    uint8_t doerrorrunning = 0;      // doerror is sending its scriptError message
+    uint8_t lockerrordialogs = 0;    // lockErrorDialogs
+    uint8_t lockmessages = 0;        // lockMessages
+    Point transitionloc{};           // transitionLoc: where windows zoom from; (0, 0) none
+    uint8_t quitclosingwindows = 0;  // the quit event is closing the windows
+
+    // ---- comparison and variable names ----
+    int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
+    int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
+
+    // ---- the expression evaluator and destinations ----
+    Handle operandstack{};     // 100 operand entries (operator id, value cell), allocated once
+    int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
+    int16_t barewords = 0;     // counts unknown words that stood for their own text
+    uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
+
+    // ---- the library's own state between calls: caches, values built once, counters ----
     // The lowered keyword spellings, one length byte and the characters each, in dictionary order;
     // allocated once by hashtokens (tokenRT.h), null before.
     uint8_t* tokentext = nullptr;
@@ -95,6 +248,23 @@ struct InterpreterState {
     uintptr_t stackbase = 0;    // the lowest address of the main thread's stack (0 unknown)
     uint8_t stackbasetaken = 0;
     uint8_t chunkcontainer = 0;  // destchunk is resolving the container of a chunk
+};
+
+// ---- the built-in commands (commands) ----
+struct CommandsState {
+    // ---- unmount: the system volume ----
+    uint64_t systemvolumedevice = 0;  // the device of sysvol, the volume unmount never ejects (0: not noted)
+
+    // ---- the display fade (kept for the life of the program) ----
+    int16_t faded = 0;                   // 1 while the displays are faded and captured
+    uint32_t fadetoken = 0;              // the display-fade reservation, 0 when none is held
+    float fadecolour[4] = {0, 0, 0, 1};  // red, green, blue (and a fourth, unused) of the last fade-out
+
+    // ---- the card history (lists of reference texts, newest first; recentRT.h) ----
+    Handle recentcards{};   // the cards visited, the current card first
+    Handle forthcards{};    // the cards left by "go back", for "go forth"
+    Handle pushcards{};     // the stack of "push" and "pop"
+    int16_t recentoff = 0;  // while non-zero no arrival is recorded
 };
 
 // ---- the built-in functions (functions) ----
@@ -129,6 +299,25 @@ struct LocaleCache {
 };
 
 struct FunctionsState {
+    // ---- the hardware reports, clicks, the cancel flag and the found texts ----
+    Handle profilerplain{};       // the plain hardware report (CR line ends, NUL-terminated), once read
+    Handle profilerxml{};         // the XML hardware report, once read
+    Point clickloc{};             // the last click, in the current card window's coordinates
+    uint32_t trackedcontrol = 0;  // the control being tracked now (a card scroll bar), 0 none
+    Handle clickchunk{};          // the chunk, line and text clicked last in a field (the click handling)
+    Handle clickline{};
+    Handle clicktext{};
+    uint8_t interrupted = 0;  // the user cancelled with the keyboard (cleared by the interrupt function)
+    uint8_t traceison = 0;    // tracing is on
+    uint8_t traceflags = 0;   // bit 0: the trace window is open
+    int16_t speechcount = 0;  // texts queued or being spoken
+    Handle foundchunk{};      // the find command's five found texts
+    Handle foundfield{};
+    Handle foundline{};
+    Handle foundtext{};
+    Handle foundwindow{};
+
+    // ---- the library's own state between calls: caches, values built once, counters ----
     LocaleCache lcache{};
     uint8_t gotclick = 0;  // a click came while the click function's queue was read
     // The number parts of the last style and locale the number reader asked for (numkindRT_read.cpp),
@@ -198,7 +387,39 @@ struct LiveObjects {
     Handle fieldclut{};  // the colour table (CTabHandle) of the edited field's layer
 };
 
+// The shared offscreen buffer: the one offscreen world of the runtime and its nested pixel lock.
+struct OffScreenBuffer {
+    int16_t gScreenDepth;      // 1, 8, 16 or 32
+    uint16_t gOffrow;          // the pixel map's row-bytes word, flag bits included
+    int16_t gPixMapUseCount;   // nesting count of pixel locks, never below 0
+    Rect gLimitBounds;         // the bounds in the buffer's own coordinates
+    GWorldPtr gOffWorld;       // 0 when there is none
+    PixMap* gTheLockedPixMap;  // the world's pixel map while locked
+    uint8_t* gPixBaseAddr;     // the pixels while locked
+    int16_t gLockedGWorld;     // 1 while locked
+};
+
 struct RenderingState {
+    // ---- drawing: ports and colour tables (shell), the offscreen buffer and helpers (rendering) ----
+    int16_t hascolor = 1;  // colour drawing is on
+    Handle curclut{};      // the colour table card drawing resolves colour indexes against
+    int16_t textfont = 3;  // the global text properties
+    int16_t textsize = 12;
+    int16_t textstyle = 0;
+    float rtfsizescale = 1.0f;     // the RTF reader's font-size scale factor
+    int16_t remapcolor = 1;        // remapColor
+    int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
+    OffScreenBuffer offscreen{};
+    int16_t requesteddepth = 0;   // the depth start-up and bufferMode asked for
+    int16_t lastscreendepth = 0;  // the screen depth resyncoffscreen saw last (0: not yet)
+    Handle palette256{};          // the program's palette: 256 ColorInfo entries
+    int16_t allowpalettes = 1;    // allowPalettes
+    int16_t paletteopacity = 0;   // paletteOpacity, a percentage
+    int16_t showgroups = 0;       // showGroups
+    GDHandle curdev = 0;          // addsearch: the device current before it, and the one it made
+    GDHandle glodev = 0;
+
+    // ---- the library's own state between calls: caches, values built once, counters ----
     CaptureState capture{0, nullptr};
     DrawPass pass{};
     LiveObjects live{};
@@ -208,6 +429,156 @@ struct RenderingState {
 
 // ---- the shell (appshell) ----
 struct AppShellState {
+    // ---- windows and editing ----
+    int16_t openfield = -1;        // spot index of the field open for editing, negative when none
+    uint32_t openfieldtext = 0;    // that field's text-engine instance (0 none)
+    int16_t openfieldchanged = 0;  // the flag that its text changed, cleared with it
+    Handle openfieldlist{};        // the spot list (card's or background's) that holds the open field
+    int16_t selgraphic = -1;       // spot index of the selected graphic in its spot list, negative when none
+    Handle selgraphiclist{};       // that spot list (98-byte SpotRecords)
+    WindowRef selgraphicwind = 0;  // the window that shows it
+    int16_t drawdirty = 0;         // drawing changed stored spot data (setdirtyflag)
+    uint64_t zirinonce = 0;        // this run's nonce in the spot drag flavour (0 until first drawn)
+    uint32_t curtext = 0;          // the current text-engine instance (0 none)
+    Handle msgboxtext{};           // the message box's text
+    int32_t updatesoff = 0;        // lockcount: nesting count of the screen-update lock (never below 0)
+    Handle volumelist{};           // the mounted volumes (VolumeEntry records)
+    Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
+
+    // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
+    uint8_t paramtext[4][256] = {};
+
+    // ---- the shell: start-up, the main loop, the window table and the global properties ----
+    // Fields listed by the shell's record that no other library's record already keeps under its own name.
+    // The version markers of the record's release blocks: written once at start-up for externals.
+    int16_t versionmarkers[27] = {};
+    int16_t versionword = 0;  // 0x482
+    int16_t menubarshown = 0;
+    int16_t fromeditor = 0;
+    int16_t menuSet = 0;
+    int16_t startupstate = 0;
+    int16_t appresfile = 0;
+    int16_t menubarvisible = 0;
+    int16_t windcount = 0;
+    WindRecord currwind{};      // the copy of the current card window's record (mainRT_windows.h)
+    uint32_t appsignature = 0;  // 'DAVa'
+    int16_t mbarheight = 0;
+    Rect screenlimits{};
+    Rect growlimits{};
+    int16_t inbackground = 0;  // another process is in front
+    Handle windtable{};
+    struct {
+        int16_t what;
+        int32_t message;
+        uint32_t when;
+        Point where;
+        int16_t modifiers;
+    } theevent{};
+    uint16_t sysversion = 0;  // four BCD digits
+    int16_t sysvol = 0, appvol = 0, defvol = 0;
+    int32_t appdir = 0, defdir = 0;
+    Handle palette2{};
+    // The paint properties.
+    int16_t grid = 0, brush = 0, penpat = 0, fillpat = 0, penfore = 0, penback = 0, showpen = 0, filled = 0,
+            fillfore = 0, fillback = 0, multiple = 0, centered = 0, penwidth = 0, penheight = 0,
+            polysides = 0, multispace = 0;
+    int16_t powerKeys = 0, userLevel = 0, dragSpeed = 0, editMenus = 0, lockMenus = 0, textArrows = 0,
+            lockRecent = 0, lockCursor = 0;
+    int32_t idleTicks = 0;
+    int16_t createPaint = 0, blindTyping = 0, editScripts = 0, allowInterrupts = 0, allowKeyInField = 0,
+            allowFieldRedraw = 0;
+    int16_t textheight = 0;
+    Handle fileType{};
+    Rect findrect{};
+    int16_t isdblclick = 0, usercancel = 0, allowModal = 0, allowToolTips = 0, allowEmptyPaint = 0,
+            allowDoubleClick = 0;
+    int32_t serialControl = 0;
+    int16_t msgtextinactive = 0;
+    uint32_t msgwindow = 0;  // the message box window (0: none, headless)
+    int16_t readbmap = -1, readgraph = -1, mousespot = -1;
+    Handle mouselist{};
+    uint32_t mousewind = 0;
+    Handle objcursor{}, defcursor{};
+    int32_t nextidle = 0;
+    int32_t flipcount = 0;
+    int16_t changestamp = 0;
+    // The card-list change count: raised when cards, backgrounds or windows are added, renamed, sorted,
+    // pasted or cleared; the find command compares it to know whether a search can go on.
+    int16_t cardlistchanges = 0;
+    uint8_t relaunching = 0;
+    uint32_t backDrop = 0;
+    int16_t cleanaftercardchange = 0;
+    Handle pdqtable{};
+    uint8_t graypattern[8] = {};
+    int16_t hasquicktime = 0, moviecount = 0;
+    Handle movietable{};
+    int16_t movieIdle = 0, bufferMode = 0, multiEffect = 0;
+    int32_t streamBuffer = 0, streamRate = 0;
+    int16_t streamMode = 0;
+    int16_t allowDragAndDrop = 0, allowMouseWithin = 0, allowMouseMessages = 0, modernLook = 0;
+    int32_t curdrag = 0;
+    int16_t hasDragMgr = 0, hasAppearanceMgr = 0, wysiwygFontMenu = 0;
+    int32_t appleEventTimeout = 0;
+    int16_t showFocusRects = 0, allowRecog = 0, hasQTVRMgr = 0, hasSpeechRecogMgr = 0, hasTextToSpeechMgr = 0;
+    int16_t executorflag = 0;
+    int16_t allowDragExport = 0, allowObjectCursors = 0, allowTextServices = 0, allowInlineInput = 0,
+            allowListenModes = 0, dontLimitWindows = 0, allowFavorites = 0, hasTSM = 0, hasTSMTE = 0;
+    int16_t savedfontforce = 0;
+    int32_t bgSleepTime = 0, fgSleepTime = 0;
+    int32_t pictCache = 0;
+    int16_t dontHidePalettes = 0, resuming = 0;
+    int32_t transtep = 0, trandelay = 0;
+    int16_t scrollbarwidth = 0, listscrollbarwidth = 0;
+    int16_t allowTransitions = 0;
+    int16_t aepending = 0, singleWindowLayer = 0, activationredraw = 0, allowAutoFlavors = 0,
+            pastePictureData = 0;
+    int32_t progressTicks = 0;
+    int16_t validateUserProps = 0, loopstarted = 0, hasContextualMenus = 0, contextclick = 0;
+    // The standard folders: temporary items, desktop, user, documents, music, movies, pictures.
+    struct {
+        int16_t vol;
+        int32_t dir;
+    } folders[7] = {};
+    int16_t tabSize = 0;
+    int32_t dialingTime = 0, dialport = 0;
+    int16_t pictCompression = 0, allowUnixCallbacks = 0, coalescePuts = 0;
+    // flushpending: drawing waits for the timed window flush (set by EconomyFlush, cleared by checkflush).
+    int16_t fieldScrollStep = 0, cardScrollStep = 0, flushpending = 0, proportionalScrolling = 0,
+            idleControls = 0;
+    uint32_t lastclicktime = 0;
+    int16_t quartzPicts = 0;
+    int32_t translucentDragLimit = 0;
+    int16_t translucentDragOpacity = 0;
+    int32_t argc = 0;
+    char** argv = nullptr;
+    int16_t allowLaunchArgs = 0, needAsianEllipses = 0, on106 = 0, twoByteMode = 0;
+    Handle workblock{};  // kept from start-up, not used by the player
+    Handle picturebuffer{};
+    Handle dragobject{};
+    Handle osacomponents{};
+    Handle speechqueue{};
+    const char* prefsdomain = nullptr;
+    int16_t filesearch = 0;  // the file commands search the folders
+    // Platform references (0 none): the clipboard as last loaded and as last written, the generic
+    // document icon, the text-services document, the Carbon event being handled (call reference,
+    // event, user data), the Apple event kept while aepending is set, and the resume timer.
+    uint32_t scrapref = 0, deskscrapref = 0, docicon = 0, tsmdocument = 0;
+    uint32_t carbonevent[3] = {};
+    uint32_t suspendedevent = 0;
+    uint32_t timertask = 0;
+    int32_t timerinstalled = 0;
+    int32_t ourpsn = 0;                // this process (its id)
+    const char* appfile = nullptr;     // the application's own file (its path)
+    const char* mainbundle = nullptr;  // the folder that holds the application
+    int16_t twobytescriptcode = 0;     // the two-byte script code (0 when none is active)
+    // Global properties kept for their getters and setters (the rest sit in their owners' records).
+    int16_t allowDeleteCardMessages = 0, autoDimText = 0, showAllFonts = 0, userModify = 0;
+    int16_t interpolation = 0;  // 0 default, 1 none, 2 low, 3 high
+    int16_t textalign = -2;     // the global textAlign: -2 left, -1 right, 0 default, 1 center, 2 full
+    Handle printlabel{};        // printLabel text, nil when none
+    Handle ignoredkeys{};       // ignoredKeys: one character code a byte, nil when none
+
+    // ---- the library's own state between calls: caches, values built once, counters ----
     uint8_t stop = 0;                       // the main loop ends after its pass
     uint8_t lastcame = 0;                   // the last pass fetched an event: the next one does not sleep
     Point lastclick{0, 0};                  // where the last click was, for the double-click test

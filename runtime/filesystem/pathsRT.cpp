@@ -41,7 +41,7 @@ bool fileexists(int16_t vrefnum, int32_t dirid, ConstStr255Param utf8leaf) {
 
 std::vector<FolderRef> searchlist() {
     std::vector<FolderRef> list;
-    Handle h = mainglobals.searchfolders;
+    Handle h = mainglobals.appshell.searchfolders;
     if (!validhandle(h)) return list;
     list.resize(size_t(GetHandleSize(h)) / sizeof(FolderRef));
     if (!list.empty()) std::memcpy(list.data(), HandlePtr(h), list.size() * sizeof(FolderRef));
@@ -130,10 +130,11 @@ void PathServices::addir(int16_t vrefnum, int32_t dirid) {
     std::vector<FolderRef> list = searchlist();
     std::erase_if(list, [&](const FolderRef& f) { return f.vrefnum == vrefnum && f.dirid == dirid; });
     list.insert(list.begin(), FolderRef{vrefnum, dirid});
-    if (!validhandle(mainglobals.searchfolders)) mainglobals.searchfolders = DebugNewHandle(0);
-    if (!mainglobals.searchfolders) return;
-    if (DebugSetHandleSize(mainglobals.searchfolders, Size(list.size() * sizeof(FolderRef)))) return;
-    std::memcpy(HandlePtr(mainglobals.searchfolders), list.data(), list.size() * sizeof(FolderRef));
+    if (!validhandle(mainglobals.appshell.searchfolders))
+        mainglobals.appshell.searchfolders = DebugNewHandle(0);
+    if (!mainglobals.appshell.searchfolders) return;
+    if (DebugSetHandleSize(mainglobals.appshell.searchfolders, Size(list.size() * sizeof(FolderRef)))) return;
+    std::memcpy(HandlePtr(mainglobals.appshell.searchfolders), list.data(), list.size() * sizeof(FolderRef));
 }
 
 FileSeam& pathservices() {
@@ -141,5 +142,5 @@ FileSeam& pathservices() {
 }
 
 void clearsearchfolders() {
-    DebugForgetHandle(&mainglobals.searchfolders);
+    DebugForgetHandle(&mainglobals.appshell.searchfolders);
 }

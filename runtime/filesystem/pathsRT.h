@@ -1,6 +1,6 @@
 // Paths of project files: telling a path from a name, splitting a colon-separated path into its volume,
 // folder and leaf name, finding a project file by path or by short name in the search folders, and the
-// search-folder list (most recent first, in `mainglobals.searchfolders`).
+// search-folder list (most recent first, in `mainglobals.appshell.searchfolders`).
 //
 // A colon path is a POSIX path without its leading "/" and with "/" and ":" exchanged ("home:ann:Demo"
 // is /home/ann/Demo); one that begins with ":" counts from a given folder. Texts are in the system

@@ -94,7 +94,7 @@ bool appendbytes(Handle h, const uint8_t* bytes, size_t count) {
 // are allowed.
 void serveevents() {
     if (const auto childevent = mainglobals.hooks.function.childevent)
-        childevent(mainglobals.allowUnixCallbacks != 0);
+        childevent(mainglobals.appshell.allowUnixCallbacks != 0);
 }
 
 int32_t elapsed(uint32_t since) {
@@ -157,7 +157,7 @@ int32_t mypopen(ChildProcess* child, const char* command, char* const* envp) {
 
 int16_t collectchild(ChildProcess* child, int32_t timeout, uint32_t starttick, const uint8_t* command,
                      int32_t commandlength, Handle input, Handle output, Handle error) {
-    if (mainglobals.allowUnixCallbacks) serveevents();
+    if (mainglobals.appshell.allowUnixCallbacks) serveevents();
     // The input is copied out of its handle: events served during the wait may move or free it.
     std::vector<uint8_t> in;
     if (HandleIsLive(input) && GetHandleSize(input) > 0)

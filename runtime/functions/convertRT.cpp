@@ -57,7 +57,8 @@ const CvEntry cvtable[] = {
 namespace {
 
 void setresultitem(int16_t item) {
-    if (validhandle(mainglobals.resulttext)) stringtohand(resultstr(item), mainglobals.resulttext);
+    if (validhandle(mainglobals.valuecore.resulttext))
+        stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
 }
 
 // The first phrase of the table at *at, which moves past it: a two-word phrase may have "style" between
@@ -192,7 +193,8 @@ int16_t convert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 }  // namespace
 
 int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    if (validhandle(mainglobals.resulttext)) DebugSetHandleSize(mainglobals.resulttext, 0);
+    if (validhandle(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     // The source is converted from a copy of its own, so that reading it as a number never reaches back
     // into a variable.
     fred value{};

@@ -28,7 +28,8 @@ class ConvertTest : public DateTest {
     void SetUp() override {
         DateTest::SetUp();
         startupkit::install({"initnumberformats", "bridgehooks", "commandhooks"});
-        if (!validhandle(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
+        if (!validhandle(mainglobals.valuecore.resulttext))
+            mainglobals.valuecore.resulttext = DebugNewHandle(0);
     }
     void TearDown() override {
         resetnumberformat();
@@ -123,7 +124,7 @@ TEST_F(ConvertTest, NumberKinds) {
         {"5", "convert x to currency and time", 0, "$5.00", 0},  // a second phrase after a kind is not used
     });
     // The number format's digits for the decimal and currency kinds.
-    PtrToXHand("0.00", mainglobals.numberformat, 4);
+    PtrToXHand("0.00", mainglobals.valuecore.numberformat, 4);
     decodeformat();
     check({
         {"3.14159", "convert x to decimal", 0, "3.14", 0},

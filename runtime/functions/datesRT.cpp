@@ -23,7 +23,7 @@
 namespace {
 
 bool twobytemode() {
-    return mainglobals.twobyte && mainglobals.scriptcode != 0;
+    return mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode != 0;
 }
 
 // The date being built: year, month, day, hour, minute, second.

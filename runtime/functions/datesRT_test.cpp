@@ -179,8 +179,8 @@ TEST_F(DateTest, CacheFollowsTheLocale) {
         EXPECT_EQ(lcache().monthPos, c.month) << c.lang;
         EXPECT_EQ(lcache().dayPos, c.day) << c.lang;
         EXPECT_EQ(lcache().yearPos, c.year) << c.lang;
-        EXPECT_EQ(mainglobals.twobyte, c.twobyte) << c.lang;
-        EXPECT_EQ(mainglobals.scriptcode, c.script) << c.lang;
+        EXPECT_EQ(mainglobals.valuecore.twobyte, c.twobyte) << c.lang;
+        EXPECT_EQ(mainglobals.valuecore.scriptcode, c.script) << c.lang;
         CFStringRef longtime = CFDateFormatterGetFormat(lcache().longTime);
         EXPECT_TRUE(CFEqual(longtime, CFSTR("h:mm:ss a"))) << c.lang;
     }

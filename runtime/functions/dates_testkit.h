@@ -72,9 +72,9 @@ class DateTest : public ::testing::Test {
         release(&lcache().gmtZone);
         CFSetClockProc(nullptr);
         mainglobals.hooks.locale = LocaleHooks{};
-        mainglobals.twobyte = 0;
-        mainglobals.scriptcode = 0;
-        mainglobals.scriptencoding = 0;
+        mainglobals.valuecore.twobyte = 0;
+        mainglobals.valuecore.scriptcode = 0;
+        mainglobals.valuecore.scriptencoding = 0;
     }
     template <class T> static void release(T* slot) {
         if (*slot) CFRelease(*slot);
@@ -114,8 +114,9 @@ class DateTest : public ::testing::Test {
 };
 // The cell's text in the script's encoding as UTF-8.
 inline std::string utf8(const std::string& bytes) {
-    CFStringRef s = CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                            CFIndex(bytes.size()), mainglobals.scriptencoding, false);
+    CFStringRef s =
+        CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                CFIndex(bytes.size()), mainglobals.valuecore.scriptencoding, false);
     char buf[512] = {};
     if (!s) return "<not text>";
     CFStringGetCString(s, buf, sizeof buf, kCFStringEncodingUTF8);

@@ -177,11 +177,11 @@ int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 
 int16_t geterroroff(fred* value) {
     const auto objectscript = mainglobals.hooks.function.objectscript;
-    if (!objectscript || !HandleIsLive(mainglobals.errorobject)) return 0;
+    if (!objectscript || !HandleIsLive(mainglobals.interpreter.errorobject)) return 0;
     Handle script = nilhandle;
-    if (int16_t err = objectscript(mainglobals.errorobject, &script)) return err;
+    if (int16_t err = objectscript(mainglobals.interpreter.errorobject, &script)) return err;
     if (!HandleIsLive(script)) return 0;
-    const int32_t offset = mainglobals.erroroffset;
+    const int32_t offset = mainglobals.interpreter.erroroffset;
     int32_t line = 1, linestart = 0;
     const uint8_t* bytes = HandlePtr(script);
     Size size = GetHandleSize(script);

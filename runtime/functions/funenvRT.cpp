@@ -31,11 +31,11 @@
 namespace {
 
 void setresult(const std::string& s) {
-    if (!HandleIsLive(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
-    if (!HandleIsLive(mainglobals.resulttext)) return;
+    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
+    if (!HandleIsLive(mainglobals.valuecore.resulttext)) return;
     Str255 p;
     cstrtopstr(s.c_str(), p);
-    stringtohand(p, mainglobals.resulttext);
+    stringtohand(p, mainglobals.valuecore.resulttext);
 }
 
 // ---- bundleInfo ----
@@ -171,7 +171,8 @@ int16_t fundoasmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     int16_t err = fredtonewh(&x, &source);
     disposfred(&x);
     if (err || !HandleIsLive(source)) return kErrNoMemory;
-    if (HandleIsLive(mainglobals.resulttext)) DebugSetHandleSize(mainglobals.resulttext, 0);
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
 
     Handle copy = nilhandle, list = nilhandle;
     if (handtonewh(source, &copy) != 0 || !HandleIsLive(copy) || tokenize(copy, &list) != 0 ||
@@ -180,7 +181,7 @@ int16_t fundoasmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
         DebugDisposeHandle(source);
         return kErrNoMemory;
     }
-    const int16_t barewords = mainglobals.barewords;
+    const int16_t barewords = mainglobals.interpreter.barewords;
     Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
     int32_t used = 0;
     HLock(copy);
@@ -189,7 +190,7 @@ int16_t fundoasmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     const int16_t evalerr = expression(context, atoms, HandlePtr(copy), vars, &used, value);
     const bool whole =
         evalerr == 0 && atoms[used].id == atom_endofline && atoms[used + 1].id == atom_endofhand;
-    const bool loneword = used == 1 && mainglobals.barewords != barewords;
+    const bool loneword = used == 1 && mainglobals.interpreter.barewords != barewords;
     HUnlock(list);
     HUnlock(copy);
     DebugDisposeHandle(list);
@@ -200,8 +201,8 @@ int16_t fundoasmsg(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     }
     if (evalerr == 0) disposfred(value);
     textvalue("", value);
-    if (!HandleIsLive(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
-    const int16_t r = meesendlong(source, mainglobals.globalvars, context);
+    if (!HandleIsLive(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = DebugNewHandle(0);
+    const int16_t r = meesendlong(source, mainglobals.valuecore.globalvars, context);
     localtoglobal();
     DebugDisposeHandle(source);
     if (r == 1)

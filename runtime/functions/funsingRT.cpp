@@ -180,7 +180,7 @@ int16_t hexfun(fred* value, bool tohex) {
 }
 
 int16_t zlibfun(fred* value, bool compress) {
-    if (mainglobals.resulttext) SetHandleSize(mainglobals.resulttext, 0);
+    if (mainglobals.valuecore.resulttext) SetHandleSize(mainglobals.valuecore.resulttext, 0);
     Handle src = takehandle(value);
     if (!src) return kErrNoMemory;
     Handle dst = DebugNewHandle(0);

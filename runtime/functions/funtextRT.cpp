@@ -364,8 +364,9 @@ int16_t fununrldecodewithoptions(HierSlot* context, Atom* atom, const uint8_t* t
     disposfred(value);
     if (malformed || !validutf8(out)) {
         // No string results: the text comes back as it was, and the result says why.
-        if (!HandleIsLive(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
-        stringtohand(resultstr(113), mainglobals.resulttext);
+        if (!HandleIsLive(mainglobals.valuecore.resulttext))
+            mainglobals.valuecore.resulttext = DebugNewHandle(0);
+        stringtohand(resultstr(113), mainglobals.valuecore.resulttext);
         fredtofred(&a.v[0], value);
         return 0;
     }
@@ -375,7 +376,7 @@ int16_t fununrldecodewithoptions(HierSlot* context, Atom* atom, const uint8_t* t
 // ---- rot13 and hexadecimal ----
 
 int16_t funrot13(HierSlot*, Atom*, const uint8_t*, Handle, int32_t, fred* value) {
-    if (mainglobals.resulttext) SetHandleSize(mainglobals.resulttext, 0);
+    if (mainglobals.valuecore.resulttext) SetHandleSize(mainglobals.valuecore.resulttext, 0);
     Handle h{};
     if (fredtonewh(value, &h) != 0 || !h || !HandleIsLive(h)) return kErrNoMemory;
     rot_h(h);

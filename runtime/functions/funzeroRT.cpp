@@ -83,7 +83,7 @@ bool takeclick() {
         Point where{};
         if (!ws.takemousedown(&where)) return;
         if (port) ws.GlobalToLocal(port, &where);
-        mainglobals.clickloc = where;
+        mainglobals.functions.clickloc = where;
         taken = true;
     });
     return taken;
@@ -221,10 +221,10 @@ int16_t decimallimit(bool maximum, bool fixed, fred* value) {
 }
 
 int16_t stackspace(fred* value) {
-    if (mainglobals.stackfloor == 0) initstackfloor();
+    if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
     uint8_t here = 0;
     const int64_t left =
-        int64_t(reinterpret_cast<uintptr_t>(&here)) - int64_t(mainglobals.stackfloor) - 65536;
+        int64_t(reinterpret_cast<uintptr_t>(&here)) - int64_t(mainglobals.interpreter.stackfloor) - 65536;
     return longlongtonewfred(left > 0 ? left : 0, value);
 }
 
@@ -281,9 +281,10 @@ int16_t paramcount(Handle vars, fred* value) {
 
 // The open field's selected bytes; empty without an open field.
 int16_t selectedtext(fred* value) {
-    if (mainglobals.openfield < 0 || mainglobals.openfieldtext == 0) return textvalue("", value);
+    if (mainglobals.appshell.openfield < 0 || mainglobals.appshell.openfieldtext == 0)
+        return textvalue("", value);
     TextEngineSeam& te = textengine();
-    const WEReference we = mainglobals.openfieldtext;
+    const WEReference we = mainglobals.appshell.openfieldtext;
     int32_t start = 0, end = 0;
     te.WEGetSelection(&start, &end, we);
     Handle h = te.WEGetText(we);
@@ -307,14 +308,14 @@ int16_t selectedreference(int16_t fn, fred* value) {
         out.assign(buf, size_t(selectedchunkstr(buf)));
     } else if (fn == atom_selectedline) {
         TextEngineSeam& te = textengine();
-        const WEReference we = mainglobals.openfieldtext;
+        const WEReference we = mainglobals.appshell.openfieldtext;
         int32_t start = 0, end = 0;
         te.WEGetSelection(&start, &end, we);
         Handle h = te.WEGetText(we);
         long line = 1;
         const int32_t size = HandleIsLive(h) ? int32_t(GetHandleSize(h)) : 0;
         for (int32_t i = 0; i < start && i < size; i++)
-            if (HandlePtr(h)[i] == mainglobals.linedelimiter) line++;
+            if (HandlePtr(h)[i] == mainglobals.valuecore.linedelimiter) line++;
         char buf[40];
         out = std::string(buf, size_t(std::snprintf(buf, sizeof buf, "line %ld of ", line)));
     }
@@ -325,7 +326,7 @@ int16_t selectedreference(int16_t fn, fred* value) {
 
 int16_t selectedloc(fred* value) {
     TextEngineSeam& te = textengine();
-    const WEReference we = mainglobals.openfieldtext;
+    const WEReference we = mainglobals.appshell.openfieldtext;
     int32_t start = 0, end = 0;
     te.WEGetSelection(&start, &end, we);
     LongPt where{};
@@ -336,9 +337,10 @@ int16_t selectedloc(fred* value) {
 }
 
 int16_t undovalue(bool redo, fred* value) {
-    if (mainglobals.openfield < 0 || mainglobals.openfieldtext == 0) return booltonewfred(0, value);
+    if (mainglobals.appshell.openfield < 0 || mainglobals.appshell.openfieldtext == 0)
+        return booltonewfred(0, value);
     bool redoes = false;
-    const int16_t action = textengine().WEGetUndoInfo(&redoes, mainglobals.openfieldtext);
+    const int16_t action = textengine().WEGetUndoInfo(&redoes, mainglobals.appshell.openfieldtext);
     return booltonewfred(action != 0 && redoes == redo, value);
 }
 
@@ -450,7 +452,7 @@ const char* environmentname() {
     };
     static constexpr Kind kinds[] = {{FourCC("DAVa"), "Tolvane"}, {FourCC("tvPx"), "Tolvane Player"}};
     for (const Kind& k : kinds)
-        if (k.signature == mainglobals.appsignature) return k.name;
+        if (k.signature == mainglobals.appshell.appsignature) return k.name;
     return "Standalone Application";
 }
 
@@ -469,8 +471,8 @@ std::string handletext(Handle h) {
 
 // The shared project's file path, empty when none is open.
 std::string sharedfilepath() {
-    if (!mainglobals.sharedproject) return "";
-    return handletext(mainglobals.sharedproject->pathtext);
+    if (!mainglobals.recordstore.sharedproject) return "";
+    return handletext(mainglobals.recordstore.sharedproject->pathtext);
 }
 
 // The long id reference of a window table entry, appended to the text.
@@ -537,15 +539,15 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_clickv:
     case atom_clickloc:
         if (takeclick()) mainglobals.functions.gotclick = 1;
-        if (fn == atom_clickh) return longtonewfred(mainglobals.clickloc.h, value);
-        if (fn == atom_clickv) return longtonewfred(mainglobals.clickloc.v, value);
-        return pointvalue(mainglobals.clickloc, value);
+        if (fn == atom_clickh) return longtonewfred(mainglobals.functions.clickloc.h, value);
+        if (fn == atom_clickv) return longtonewfred(mainglobals.functions.clickloc.v, value);
+        return pointvalue(mainglobals.functions.clickloc, value);
     case atom_clickchunk:
-        return handlevalue(mainglobals.clickchunk, value);
+        return handlevalue(mainglobals.functions.clickchunk, value);
     case atom_clickline:
-        return handlevalue(mainglobals.clickline, value);
+        return handlevalue(mainglobals.functions.clickline, value);
     case atom_clicktext:
-        return handlevalue(mainglobals.clicktext, value);
+        return handlevalue(mainglobals.functions.clicktext, value);
     case atom_mouseclick:
         return mouseclick(value);
     case atom_cmdkey:
@@ -559,9 +561,9 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_dblclicktime:
         return longlongtonewfred(int64_t(ws.GetDblTime()), value);
     case atom_interrupt: {
-        const bool was = mainglobals.interrupted != 0;
+        const bool was = mainglobals.functions.interrupted != 0;
         if (was) ws.flushevents();
-        mainglobals.interrupted = 0;
+        mainglobals.functions.interrupted = 0;
         return booltonewfred(was, value);
     }
     case atom_ticks:
@@ -633,17 +635,18 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         return decimallimit(false, true, value);
     // ---- script state ----
     case atom_result:
-        return handlevalue(mainglobals.resulttext, value);
+        return handlevalue(mainglobals.valuecore.resulttext, value);
     case atom_target:
         if (const auto target = mainglobals.hooks.eval.targettext) return target(value);
         return textvalue("", value);
     case atom_msgtext:
-        return handlevalue(mainglobals.msgboxtext, value);
+        return handlevalue(mainglobals.appshell.msgboxtext, value);
     case atom_errorobject:
-        return mainglobals.erroroffset >= 0 ? handlevalue(mainglobals.errorobject, value)
-                                            : textvalue("", value);
+        return mainglobals.interpreter.erroroffset >= 0
+                   ? handlevalue(mainglobals.interpreter.errorobject, value)
+                   : textvalue("", value);
     case atom_erroroffset:
-        return mainglobals.erroroffset >= 0 ? geterroroff(value) : textvalue("", value);
+        return mainglobals.interpreter.erroroffset >= 0 ? geterroroff(value) : textvalue("", value);
     case atom_paramcount:
         return paramcount(vars, value);
     case atom_params:
@@ -663,19 +666,20 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_sharedfile:
         return textvalue(sharedfilepath(), value);
     case atom_traceison:
-        return booltonewfred(mainglobals.traceison, value);
+        return booltonewfred(mainglobals.functions.traceison, value);
     case atom_traceisopen:
-        return booltonewfred(mainglobals.traceison && (mainglobals.traceflags & 1), value);
+        return booltonewfred(mainglobals.functions.traceison && (mainglobals.functions.traceflags & 1),
+                             value);
     case atom_foundchunk:
-        return handlevalue(mainglobals.foundchunk, value);
+        return handlevalue(mainglobals.functions.foundchunk, value);
     case atom_foundfield:
-        return handlevalue(mainglobals.foundfield, value);
+        return handlevalue(mainglobals.functions.foundfield, value);
     case atom_foundline:
-        return handlevalue(mainglobals.foundline, value);
+        return handlevalue(mainglobals.functions.foundline, value);
     case atom_foundtext:
-        return handlevalue(mainglobals.foundtext, value);
+        return handlevalue(mainglobals.functions.foundtext, value);
     case atom_foundwindow:
-        return handlevalue(mainglobals.foundwindow, value);
+        return handlevalue(mainglobals.functions.foundwindow, value);
     case atom_selectedtext:
         return selectedtext(value);
     case atom_selectedfield:
@@ -683,7 +687,8 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_selectedline:
         return selectedreference(fn, value);
     case atom_selectedloc:
-        if (mainglobals.openfield < 0 || mainglobals.openfieldtext == 0) return textvalue("", value);
+        if (mainglobals.appshell.openfield < 0 || mainglobals.appshell.openfieldtext == 0)
+            return textvalue("", value);
         return selectedloc(value);
     case atom_canundo:
     case atom_canredo:
@@ -701,7 +706,8 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_speechbusy:
         // The speech queue advances first; without speech nothing is ever queued.
         if (const auto check = mainglobals.hooks.interp.checkspeech) check();
-        return longtonewfred(mainglobals.hasTextToSpeechMgr ? mainglobals.speechcount : 0, value);
+        return longtonewfred(mainglobals.appshell.hasTextToSpeechMgr ? mainglobals.functions.speechcount : 0,
+                             value);
     default:
         (void)context;
         return funzerolists(fn, modifier, value);
@@ -711,8 +717,8 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
 }  // namespace
 
 Handle getfieldstring() {
-    const int16_t index = mainglobals.openfield;
-    const Handle list = mainglobals.openfieldlist;
+    const int16_t index = mainglobals.appshell.openfield;
+    const Handle list = mainglobals.appshell.openfieldlist;
     if (index < 0 || !HandleIsLive(list) || Size(index) >= GetHandleSize(list) / Size(sizeof(SpotRecord)))
         return nilhandle;
     const WindRecord* record = windowseam().currentwindowrecord();
@@ -740,8 +746,8 @@ int16_t buildprojnames(fred* value) {
     Handle text = NewHandle(0);
     if (!text) return kErrNoMemory;
     int16_t err = 0;
-    for (ProjectContext* p = mainglobals.projects; p && !err; p = p->next) {
-        if (p != mainglobals.projects && PtrAndHand("\r", text, 1) != noErr) err = kErrNoMemory;
+    for (ProjectContext* p = mainglobals.recordstore.projects; p && !err; p = p->next) {
+        if (p != mainglobals.recordstore.projects && PtrAndHand("\r", text, 1) != noErr) err = kErrNoMemory;
         if (!err && buildfilename(p, atom_long, text)) err = kErrNoMemory;
     }
     return ownedvalue(err, text, value);

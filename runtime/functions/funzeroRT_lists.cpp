@@ -128,12 +128,12 @@ int16_t menusvalue(bool ids, fred* value) {
 // "card grc N of " or "bkgnd grc N of " and the window's long name: N counts the graphics of the spot
 // list up to the selected one.
 int16_t selectedgraphic(fred* value) {
-    const int16_t index = mainglobals.selgraphic;
-    const Handle list = mainglobals.selgraphiclist;
+    const int16_t index = mainglobals.appshell.selgraphic;
+    const Handle list = mainglobals.appshell.selgraphiclist;
     if (index < 0 || !HandleIsLive(list)) return textvalue("", value);
     const Size spots = GetHandleSize(list) / Size(sizeof(SpotRecord));
     if (index >= spots) return textvalue("", value);
-    const WindRecord* record = recordofwindow(mainglobals.selgraphicwind);
+    const WindRecord* record = recordofwindow(mainglobals.appshell.selgraphicwind);
     if (!record) return textvalue("", value);
     int32_t count = 0;
     for (int16_t i = 0; i <= index; i++)
@@ -361,7 +361,7 @@ int16_t voicesvalue(fred* value) {
     std::vector<std::string> names;
     if (!SpeechVoiceNames(&names)) {
         const uint8_t* text = resultstr(kNoSpeechResult);
-        Handle result = mainglobals.resulttext;
+        Handle result = mainglobals.valuecore.resulttext;
         if (HandleIsLive(result)) {
             SetHandleSize(result, text[0]);
             if (MemError() == 0) std::memcpy(HandlePtr(result), text + 1, text[0]);
@@ -481,11 +481,11 @@ int16_t funzerolists(int16_t fn, int16_t modifier, fred* value) {
     case atom_selectedgraphic:
         return selectedgraphic(value);
     case atom_backlist:
-        return longstacktofred(mainglobals.recentcards, value);
+        return longstacktofred(mainglobals.commands.recentcards, value);
     case atom_forthlist:
-        return longstacktofred(mainglobals.forthcards, value);
+        return longstacktofred(mainglobals.commands.forthcards, value);
     case atom_pushlist:
-        return longstacktofred(mainglobals.pushcards, value);
+        return longstacktofred(mainglobals.commands.pushcards, value);
     case atom_backgroundtasks: {
         Handle h = NewHandle(0);
         if (!h) return kErrNoMemory;

@@ -272,15 +272,15 @@ TEST_F(ZeroListsTest, HistoryListsAndBackgroundTasks) {
         }
         return h;
     };
-    mainglobals.recentcards = stack({"card id 1000", "card id 1002"});
-    mainglobals.pushcards = stack({"card id 7"});
+    mainglobals.commands.recentcards = stack({"card id 1000", "card id 1002"});
+    mainglobals.commands.pushcards = stack({"card id 7"});
     check({{"the backList", "card id 1000\rcard id 1002\r"},
            {"the forthList", ""},
            {"pushList()", "card id 7\r"},
            {"the backgroundTasks", ""}});
-    DisposeHandle(mainglobals.recentcards);
-    DisposeHandle(mainglobals.pushcards);
-    mainglobals.recentcards = mainglobals.pushcards = nilhandle;
+    DisposeHandle(mainglobals.commands.recentcards);
+    DisposeHandle(mainglobals.commands.pushcards);
+    mainglobals.commands.recentcards = mainglobals.commands.pushcards = nilhandle;
 }
 
 TEST(WindowKinds, ClassesOfKinds) {
@@ -336,15 +336,15 @@ TEST_F(ZeroListsTest, WindowsMenusAndTheSelectedGraphic) {
     std::memset(HandlePtr(spots), 0, size_t(GetHandleSize(spots)));
     const int16_t button = 1;
     std::memcpy(HandlePtr(spots) + sizeof(SpotRecord) + offsetof(SpotRecord, kind), &button, 2);
-    mainglobals.selgraphic = 2;
-    mainglobals.selgraphiclist = spots;
-    mainglobals.selgraphicwind = two;
+    mainglobals.appshell.selgraphic = 2;
+    mainglobals.appshell.selgraphiclist = spots;
+    mainglobals.appshell.selgraphicwind = two;
     const std::string graphic = eval("the selectedGraphic");
     EXPECT_EQ(graphic.rfind("bkgnd grc 2 of window ", 0), 0u) << graphic;
     EXPECT_NE(graphic.find("Second"), std::string::npos) << graphic;
-    mainglobals.selgraphic = -1;
-    mainglobals.selgraphiclist = nilhandle;
-    mainglobals.selgraphicwind = 0;
+    mainglobals.appshell.selgraphic = -1;
+    mainglobals.appshell.selgraphiclist = nilhandle;
+    mainglobals.appshell.selgraphicwind = 0;
     DisposeHandle(spots);
 
     // Menus in set order, the one of kind 6 moved to the end.
@@ -423,9 +423,9 @@ TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
     mainglobals.seams.textengine = &engine;
     const ChunkHooks savedhooks = mainglobals.hooks.chunk;
     mainglobals.hooks.chunk.getselection = openselection;
-    mainglobals.openfield = 2;
-    mainglobals.openfieldtext = 1;
-    mainglobals.openfieldlist = spots;
+    mainglobals.appshell.openfield = 2;
+    mainglobals.appshell.openfieldtext = 1;
+    mainglobals.appshell.openfieldlist = spots;
     check({{"the selectedField", "bkgnd field 2 of " + window},
            {"the selectedChunk", "char 5 to 7 of bkgnd field 2 of " + window},
            {"selectedLine()", "line 2 of bkgnd field 2 of " + window},
@@ -437,9 +437,9 @@ TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
     world.windows.current.cardspots = spots;
     check({{"the selectedField", "card field 2 of " + window}});
     world.windows.current.cardspots = cardspots;
-    mainglobals.openfield = -1;
-    mainglobals.openfieldtext = 0;
-    mainglobals.openfieldlist = nilhandle;
+    mainglobals.appshell.openfield = -1;
+    mainglobals.appshell.openfieldtext = 0;
+    mainglobals.appshell.openfieldlist = nilhandle;
     mainglobals.hooks.chunk = savedhooks;
     mainglobals.seams.textengine = saved;
     DisposeHandle(spots);

@@ -247,8 +247,8 @@ TEST_F(FunzeroTest, WindowAndProjectLists) {
     for (const Case& c : none) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
 
     mainglobals.seams.window = &seam;
-    mainglobals.sharedproject = &shared.project;
-    mainglobals.projects = &mine.project;
+    mainglobals.recordstore.sharedproject = &shared.project;
+    mainglobals.recordstore.projects = &mine.project;
     mine.project.next = &own.project;
     const Case listed[] = {
         {"the topWindow", "window ID 7 of project \"HD:Work:Demo\""},
@@ -260,8 +260,8 @@ TEST_F(FunzeroTest, WindowAndProjectLists) {
         {"the projects", "project \"HD:Work:Demo\"\rproject \"hd:tolvane:Tools\""},
     };
     for (const Case& c : listed) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
-    mainglobals.sharedproject = nullptr;
-    mainglobals.projects = nullptr;
+    mainglobals.recordstore.sharedproject = nullptr;
+    mainglobals.recordstore.projects = nullptr;
 }
 
 TEST_F(FunzeroTest, ProgramFacts) {
@@ -270,15 +270,15 @@ TEST_F(FunzeroTest, ProgramFacts) {
     ASSERT_FALSE(bundle.empty());
     EXPECT_EQ(application.rfind(bundle + "/", 0), 0u) << application;
     EXPECT_EQ(eval("bundlePath()"), bundle);
-    const uint32_t saved = mainglobals.appsignature;
+    const uint32_t saved = mainglobals.appshell.appsignature;
     const std::pair<uint32_t, const char*> kinds[] = {{FourCC("DAVa"), "Tolvane"},
                                                       {FourCC("tvPx"), "Tolvane Player"},
                                                       {FourCC("abcd"), "Standalone Application"}};
     for (auto [signature, name] : kinds) {
-        mainglobals.appsignature = signature;
+        mainglobals.appshell.appsignature = signature;
         EXPECT_EQ(eval("the environment"), name);
     }
-    mainglobals.appsignature = saved;
+    mainglobals.appshell.appsignature = saved;
 }
 
 TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
@@ -310,19 +310,19 @@ TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
 namespace {
 // The queue advances: all but one text has been spoken.
 void advancequeue() {
-    if (mainglobals.speechcount > 1) mainglobals.speechcount = 1;
+    if (mainglobals.functions.speechcount > 1) mainglobals.functions.speechcount = 1;
 }
 }  // namespace
 
 TEST_F(FunzeroTest, SpeechBusyLetsTheQueueAdvanceFirst) {
     mainglobals.hooks.interp.checkspeech = advancequeue;
-    const int16_t had = mainglobals.hasTextToSpeechMgr;
-    mainglobals.speechcount = 2;
-    mainglobals.hasTextToSpeechMgr = 0;
+    const int16_t had = mainglobals.appshell.hasTextToSpeechMgr;
+    mainglobals.functions.speechcount = 2;
+    mainglobals.appshell.hasTextToSpeechMgr = 0;
     EXPECT_EQ(eval("the speechBusy"), "0");  // no speech: nothing counts
-    mainglobals.hasTextToSpeechMgr = 1;
-    mainglobals.speechcount = 5;
+    mainglobals.appshell.hasTextToSpeechMgr = 1;
+    mainglobals.functions.speechcount = 5;
     EXPECT_EQ(eval("speechBusy()"), "1");
-    mainglobals.speechcount = 0;
-    mainglobals.hasTextToSpeechMgr = had;
+    mainglobals.functions.speechcount = 0;
+    mainglobals.appshell.hasTextToSpeechMgr = had;
 }

@@ -260,14 +260,14 @@ void localeChanged() {
         }
     if (row) {
         if (row->code >= 0) {
-            mainglobals.scriptencoding = uint32_t(row->code);
-            mainglobals.scriptcode = row->code;
+            mainglobals.valuecore.scriptencoding = uint32_t(row->code);
+            mainglobals.valuecore.scriptcode = row->code;
         }
-        mainglobals.twobyte = 1;
+        mainglobals.valuecore.twobyte = 1;
     } else {
-        mainglobals.scriptencoding = 0;
-        mainglobals.scriptcode = 0;
-        mainglobals.twobyte = 0;
+        mainglobals.valuecore.scriptencoding = 0;
+        mainglobals.valuecore.scriptcode = 0;
+        mainglobals.valuecore.twobyte = 0;
     }
     if (locale) CFRelease(locale);
     initlcache();

@@ -103,7 +103,7 @@ int16_t listlevels(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     const ListForm& form = plain ? kPlainForm : kMenuForm;
     std::string out;
     bool first = true;
-    HierSlot* path = mainglobals.hierpath;
+    HierSlot* path = mainglobals.interpreter.hierpath;
     for (int32_t i = 0; path && i < kHierPathSlots; i++) {
         const HierSlot* s = path + i;
         if (s->level == 0) continue;
@@ -137,7 +137,7 @@ int16_t listlevels(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 
 int16_t globaltofred(fred* value) {
     std::string out;
-    const Handle table = mainglobals.globalvars;
+    const Handle table = mainglobals.valuecore.globalvars;
     const int32_t n = HandleIsLive(table) ? int32_t(GetHandleSize(table) / Size(sizeof(VarRecord))) : 0;
     for (int32_t i = 0; i < n; i++) {
         VarRecord rec;

@@ -36,7 +36,7 @@ constexpr KindRow kKinds[] = {
 };
 
 bool twobytemode() {
-    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+    return mainglobals.valuecore.twobyte != 0 && mainglobals.valuecore.scriptcode != 0;
 }
 
 bool validstyle(int16_t style) {
@@ -44,7 +44,8 @@ bool validstyle(int16_t style) {
 }
 
 void setresultitem(int16_t item) {
-    if (validhandle(mainglobals.resulttext)) stringtohand(resultstr(item), mainglobals.resulttext);
+    if (validhandle(mainglobals.valuecore.resulttext))
+        stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
 }
 
 // The formatted string's text into the cell: in two-byte mode at most 255 bytes of UTF-8 converted to

@@ -28,7 +28,7 @@ constexpr int32_t kGuessBufferSize = 1024;
 // guesssize bytes, made on first use), are kept in the record (mainglobals.functions).
 
 bool twobytemode() {
-    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+    return mainglobals.valuecore.twobyte != 0 && mainglobals.valuecore.scriptcode != 0;
 }
 
 bool isdigitbyte(uint8_t c) {
@@ -339,7 +339,7 @@ void ns_get_number_parts(int16_t style, ConstStr255Param usingtext, NumberParts*
         std::memset(st.partscurrency, 0, sizeof st.partscurrency);
         std::memset(st.partslocale, 0, sizeof st.partslocale);
         nsdGetNumberParts(style, id, &st.partsdecimal, &st.partsgrouping, st.partscurrency, st.partslocale,
-                          twobyte ? mainglobals.scriptencoding : 0);
+                          twobyte ? mainglobals.valuecore.scriptencoding : 0);
         st.partscurrency[31] = st.partslocale[31] = 0;
         st.partsstyle = style;
         std::memcpy(st.partsusing, id, size_t(id[0]) + 1);

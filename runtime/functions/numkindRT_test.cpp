@@ -52,7 +52,8 @@ class NumberKindTest : public ::testing::Test {
   protected:
     void SetUp() override {
         startupkit::install({"initnumberformats", "bridgehooks"});
-        if (!validhandle(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
+        if (!validhandle(mainglobals.valuecore.resulttext))
+            mainglobals.valuecore.resulttext = DebugNewHandle(0);
         for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
             const char* v = std::getenv(name);
             saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
@@ -62,9 +63,9 @@ class NumberKindTest : public ::testing::Test {
         usecurrent("en_US.UTF-8");
     }
     void TearDown() override {
-        mainglobals.twobyte = 0;
-        mainglobals.scriptcode = 0;
-        mainglobals.scriptencoding = 0;
+        mainglobals.valuecore.twobyte = 0;
+        mainglobals.valuecore.scriptcode = 0;
+        mainglobals.valuecore.scriptencoding = 0;
         resetnumberformat();
         for (auto& [name, v] : saved_) {
             if (v)
@@ -83,7 +84,7 @@ class NumberKindTest : public ::testing::Test {
         initlcache();
     }
     static void setformat(const char* format) {
-        PtrToXHand(format, mainglobals.numberformat, Size(std::strlen(format)));
+        PtrToXHand(format, mainglobals.valuecore.numberformat, Size(std::strlen(format)));
         decodeformat();
     }
     // The value written by the kind ("<none>" when nothing was written).
@@ -376,13 +377,13 @@ TEST_F(NumberKindTest, BuffersByStyle) {
     EXPECT_EQ(NSDecimalToFormattedString(&d, 1, Pstr("de_DE"), out), 0);
     EXPECT_EQ(text(), "-1.234,50");
 
-    SetHandleSize(mainglobals.resulttext, 0);
+    SetHandleSize(mainglobals.valuecore.resulttext, 0);
     EXPECT_EQ(NSDecimalToFormattedString(&d, 6, nullptr, out), 1);
     EXPECT_EQ(out[0], 0);
-    EXPECT_EQ(handletext(mainglobals.resulttext),
+    EXPECT_EQ(handletext(mainglobals.valuecore.resulttext),
               std::string(reinterpret_cast<const char*>(resultstr(kBadStyleResult) + 1),
                           resultstr(kBadStyleResult)[0]));
-    EXPECT_FALSE(handletext(mainglobals.resulttext).empty());
+    EXPECT_FALSE(handletext(mainglobals.valuecore.resulttext).empty());
     EXPECT_EQ(NSDecimalToFormattedString(nullptr, 1, nullptr, out), paramErr);
     EXPECT_EQ(NSDecimalToFormattedString(&d, 1, nullptr, nullptr), paramErr);
 
@@ -426,9 +427,9 @@ TEST_F(NumberKindTest, ComparesPassingNoBreakSpaceBytes) {
 // In two-byte mode with a Japanese script the texts pass through UTF-8 on their way to and from the
 // formatter.
 TEST_F(NumberKindTest, TwoByteScriptTexts) {
-    mainglobals.twobyte = 1;
-    mainglobals.scriptcode = 1;
-    mainglobals.scriptencoding = 1;
+    mainglobals.valuecore.twobyte = 1;
+    mainglobals.valuecore.scriptcode = 1;
+    mainglobals.valuecore.scriptencoding = 1;
     EXPECT_EQ(read("1,234.5", kNumberKindAny, "ja_JP"), "1234.5");
     EXPECT_EQ(write("1234.5", kNumberKindDecimal, "ja_JP"), "1,234.5");
 }

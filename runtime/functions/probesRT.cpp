@@ -27,10 +27,10 @@ namespace {
 // The level stack's call stack: the name (position 0 of the variables) of each running handler.
 Handle levelbacktrace(int16_t) {
     std::string out;
-    Handle levels = mainglobals.levels;
+    Handle levels = mainglobals.interpreter.levels;
     if (levels && HandleIsLive(levels)) {
         const Size n = GetHandleSize(levels) / Size(sizeof(LevelRecord));
-        for (int32_t i = mainglobals.leveldepth; i >= 0; i--) {
+        for (int32_t i = mainglobals.interpreter.leveldepth; i >= 0; i--) {
             if (i >= n) continue;
             LevelRecord rec;
             std::memcpy(&rec, HandlePtr(levels) + Size(i) * Size(sizeof(LevelRecord)), sizeof rec);
@@ -54,9 +54,9 @@ Handle levelbacktrace(int16_t) {
 }  // namespace
 
 int16_t installsigcatchers(int16_t on) {
-    if (!mainglobals.probeallowed) return 0;
-    const int16_t was = mainglobals.probeon;
-    mainglobals.probeon = on;
+    if (!mainglobals.valuecore.probeallowed) return 0;
+    const int16_t was = mainglobals.valuecore.probeon;
+    mainglobals.valuecore.probeon = on;
     return was;
 }
 
@@ -65,13 +65,13 @@ bool safeishandlevalid(Handle h) {
 }
 
 bool ishandlevalid(Handle h) {
-    return !mainglobals.probeon || safeishandlevalid(h);
+    return !mainglobals.valuecore.probeon || safeishandlevalid(h);
 }
 
 bool ispointervalid(const void* address) {
     const uintptr_t a = reinterpret_cast<uintptr_t>(address);
     if (a <= 32766 || a == UINTPTR_MAX || a == 0xFFFFFFFFu) return false;
-    if (!mainglobals.probeon) return true;
+    if (!mainglobals.valuecore.probeon) return true;
     return IsPointerValid(address);
 }
 

@@ -61,7 +61,7 @@ void utf8answer(const std::string& text, StringPtr answer) {
 }
 
 int16_t plainmode(StringPtr answer) {
-    Handle& cache = mainglobals.profilerplain;
+    Handle& cache = mainglobals.functions.profilerplain;
     if (!HandleIsLive(cache)) {
         std::string report;
         if (!runreport(false, &report)) return kErrCommandFailed;
@@ -117,15 +117,15 @@ bool dicthasvalue(plist_t dict, const std::string& text) {
 
 void resultdescription() {
     const std::string description = item(kNotPropertyListItem);
-    if (!HandleIsLive(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
-    if (!HandleIsLive(mainglobals.resulttext)) return;
+    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
+    if (!HandleIsLive(mainglobals.valuecore.resulttext)) return;
     Str255 s;
     setanswer(s, reinterpret_cast<const uint8_t*>(description.data()), description.size());
-    stringtohand(s, mainglobals.resulttext);
+    stringtohand(s, mainglobals.valuecore.resulttext);
 }
 
 int16_t xmlmode(int16_t selector, StringPtr answer) {
-    Handle& cache = mainglobals.profilerxml;
+    Handle& cache = mainglobals.functions.profilerxml;
     if (!HandleIsLive(cache)) {
         std::string report;
         if (!runreport(true, &report)) return 0;
@@ -198,7 +198,7 @@ int16_t hardware_profiler(int16_t selector, StringPtr answer) {
 }
 
 void resetprofiler() {
-    for (Handle* h : {&mainglobals.profilerplain, &mainglobals.profilerxml}) {
+    for (Handle* h : {&mainglobals.functions.profilerplain, &mainglobals.functions.profilerxml}) {
         if (HandleIsLive(*h)) DebugDisposeHandle(*h);
         *h = nilhandle;
     }

@@ -118,7 +118,7 @@ int16_t runchild(ChildCall* call, char* const* argv, char* const* envp, int32_t 
             replacebyte(h, 10, 13);
         }
     }
-    Handle& result = mainglobals.resulttext;
+    Handle& result = mainglobals.valuecore.resulttext;
     if (!HandleIsLive(result)) result = DebugNewHandle(0);
     if (HandleIsLive(result)) {
         const Size n = GetHandleSize(call->error);
@@ -136,7 +136,7 @@ int16_t runchild(ChildCall* call, char* const* argv, char* const* envp, int32_t 
 struct EnvironmentHold {
     ChildEnvironment env;
     EnvironmentHold() {
-        if (mainglobals.allowUnixCallbacks) installShellAECallBacks(&env);
+        if (mainglobals.appshell.allowUnixCallbacks) installShellAECallBacks(&env);
     }
     ~EnvironmentHold() { removeShellAECallBacks(&env); }
 };
@@ -176,7 +176,7 @@ int16_t funshell2(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     if (a->id != atom_rightparn) return kErrNoCloseParen;
     *count = int32_t(a + 1 - atom);
-    if (timeout == 0) timeout = mainglobals.appleEventTimeout;
+    if (timeout == 0) timeout = mainglobals.appshell.appleEventTimeout;
     if (!nulterminate(call.command)) return kErrNoMemory;
     EnvironmentHold env;
     return runchild(&call, nullptr, env.env.pointers, timeout, value);
@@ -230,8 +230,9 @@ int16_t fununixtask2(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     argv.push_back(nullptr);
 
     TaskLaunchRecord task;
-    if (mainglobals.allowUnixCallbacks) installUnixTaskAECallBacks(&task);
-    const int16_t err = runchild(&call, argv.data(), task.envpointers, mainglobals.appleEventTimeout, value);
+    if (mainglobals.appshell.allowUnixCallbacks) installUnixTaskAECallBacks(&task);
+    const int16_t err =
+        runchild(&call, argv.data(), task.envpointers, mainglobals.appshell.appleEventTimeout, value);
     removeUnixTaskAECallBacks(&task);
     return err;
 }

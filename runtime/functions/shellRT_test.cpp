@@ -30,13 +30,13 @@ class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
         startupkit::install({"evalhooks", "interphooks"});
-        mainglobals.allowUnixCallbacks = 1;
-        mainglobals.appleEventTimeout = -1;
+        mainglobals.appshell.allowUnixCallbacks = 1;
+        mainglobals.appshell.appleEventTimeout = -1;
     }
     void TearDown() override {
         mainglobals.hooks.function = FunctionHooks{};
-        mainglobals.allowUnixCallbacks = 1;
-        mainglobals.appleEventTimeout = -1;
+        mainglobals.appshell.allowUnixCallbacks = 1;
+        mainglobals.appshell.appleEventTimeout = -1;
     }
     // The value of the call, or "error N".
     std::string eval(const std::string& expr) {
@@ -112,7 +112,7 @@ TEST_F(ShellTest, TimeoutsEndTheChildAndEventsAreServed) {
     // A child that ignores SIGTERM is killed after the grace period.
     EXPECT_EQ(eval("shell(\"trap '' TERM; echo b; while :; do sleep 0.05; done\", 6)"), "b\r");
     // appleEventTimeout is the default timeout.
-    mainglobals.appleEventTimeout = 12;
+    mainglobals.appshell.appleEventTimeout = 12;
     EXPECT_EQ(eval("unixTask(\"\", \"/bin/sleep\", 30)"), "");
     EXPECT_EQ(kit.result(), "The command timed out: /bin/sleep");
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -164,7 +164,7 @@ TEST_F(ShellTest, TheChildsEnvironment) {
     EXPECT_EQ(eval("shell(\"echo $PATH\", raw)"), longpath + ":/usr/local/bin:" + exe + "\n");
     setenv("PATH", path.c_str(), 1);
 
-    mainglobals.allowUnixCallbacks = 0;
+    mainglobals.appshell.allowUnixCallbacks = 0;
     EXPECT_EQ(eval("unixTask(\"\", \"/usr/bin/env\")"), "");
     EXPECT_EQ(eval("shell(\"echo ${HOME-none} ${TVPSN-none}\")"), "none none\r");
 }

@@ -211,7 +211,7 @@ TEST_F(FunctionTest, ErrorPositionCountsLinesUpToTheOffset) {
         *script = ScriptKit::maketext("0123456789\r" + std::string(19, 'b') + "\rccc");
         return 0;
     }};
-    mainglobals.errorobject = ScriptKit::maketext("card id 1");
+    mainglobals.interpreter.errorobject = ScriptKit::maketext("card id 1");
     struct Case {
         int32_t offset;
         const char* value;
@@ -219,16 +219,16 @@ TEST_F(FunctionTest, ErrorPositionCountsLinesUpToTheOffset) {
     } cases[] = {
         {25, "2,11,25", 2}, {-1, "1,0,-1", 1}, {10, "2,11,10", 2}, {9, "1,0,9", 1}, {500, "3,31,500", 3}};
     for (const Case& c : cases) {
-        mainglobals.erroroffset = c.offset;
+        mainglobals.interpreter.erroroffset = c.offset;
         fred cell{};
         ASSERT_EQ(geterroroff(&cell), 0);
         EXPECT_EQ(celltext(&cell), c.value) << c.offset;
         disposfred(&cell);
         EXPECT_EQ(errorline(), c.line) << c.offset;
     }
-    DebugDisposeHandle(mainglobals.errorobject);
-    mainglobals.errorobject = nilhandle;
-    mainglobals.erroroffset = -1;
+    DebugDisposeHandle(mainglobals.interpreter.errorobject);
+    mainglobals.interpreter.errorobject = nilhandle;
+    mainglobals.interpreter.erroroffset = -1;
     EXPECT_EQ(errorline(), 0);
 }
 
@@ -253,11 +253,11 @@ TEST_F(FunctionTest, ListBuilders) {
 }
 
 TEST(ParamText, CaretDigitsTakeTheAlertParameters) {
-    std::memcpy(mainglobals.paramtext[0], "\x03one", 4);
-    std::memcpy(mainglobals.paramtext[3],
+    std::memcpy(mainglobals.appshell.paramtext[0], "\x03one", 4);
+    std::memcpy(mainglobals.appshell.paramtext[3],
                 "\x04"
                 "four",
                 5);
     EXPECT_EQ(paramsubstitute(reinterpret_cast<const uint8_t*>("\x0e^0 and ^3 ^9x^")), "one and four x");
-    mainglobals.paramtext[0][0] = mainglobals.paramtext[3][0] = 0;
+    mainglobals.appshell.paramtext[0][0] = mainglobals.appshell.paramtext[3][0] = 0;
 }

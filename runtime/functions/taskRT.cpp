@@ -42,11 +42,11 @@ void returnstolinefeeds(std::string* s) {
 
 CFStringRef systemstring(const std::string& s) {
     return CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(s.data()), CFIndex(s.size()),
-                                   CFStringEncoding(mainglobals.scriptencoding), false);
+                                   CFStringEncoding(mainglobals.valuecore.scriptencoding), false);
 }
 
 void setresulttext(const std::string& s) {
-    Handle& result = mainglobals.resulttext;
+    Handle& result = mainglobals.valuecore.resulttext;
     if (!HandleIsLive(result)) result = DebugNewHandle(0);
     if (!HandleIsLive(result)) return;
     SetHandleSize(result, Size(s.size()));
@@ -104,11 +104,11 @@ int16_t funbkgndtask(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     int32_t pid = 0;
     char* error = nullptr;
     if (nsd() && nsd()->bkgndTask) {
-        mainglobals.bridgebusy++;
+        mainglobals.cocoabridge.bridgebusy++;
         nsd()->bkgndTask(pathref, args.empty() ? nullptr : args.data(), int32_t(args.size()),
                          input.empty() ? nullptr : reinterpret_cast<const uint8_t*>(input.data()),
                          int32_t(input.size()), &pid, &error);
-        mainglobals.bridgebusy--;
+        mainglobals.cocoabridge.bridgebusy--;
     } else {
         error = static_cast<char*>(std::calloc(1, 1));  // no bridge: nothing runs, the result says nothing
     }

@@ -15,129 +15,128 @@
 
 namespace {
 
-using MG = MainGlobals;
 constexpr GlobalForm kSw = GlobalForm::kSwitch, kNum = GlobalForm::kNumber, kIdx = GlobalForm::kIndex;
 
-constexpr GlobalField s16(int16_t id, int16_t MG::*f) {
+constexpr GlobalField s16(int16_t id, int16_t* f) {
     return {id, kSw, f, nullptr, nullptr};
 }
-constexpr GlobalField s8(int16_t id, uint8_t MG::*f) {
+constexpr GlobalField s8(int16_t id, uint8_t* f) {
     return {id, kSw, nullptr, f, nullptr};
 }
-constexpr GlobalField n16(int16_t id, int16_t MG::*f, GlobalForm form = kNum) {
+constexpr GlobalField n16(int16_t id, int16_t* f, GlobalForm form = kNum) {
     return {id, form, f, nullptr, nullptr};
 }
-constexpr GlobalField n32(int16_t id, int32_t MG::*f) {
+constexpr GlobalField n32(int16_t id, int32_t* f) {
     return {id, kNum, nullptr, nullptr, f};
 }
 
 // The settings kept in one field each.
 constexpr GlobalField kFields[] = {
     // permissions
-    s16(atom_allowautomaticflavors, &MG::allowAutoFlavors),
-    s16(atom_allowobjectcursors, &MG::allowObjectCursors),
-    s16(atom_allowdeletecardmessages, &MG::allowDeleteCardMessages),
-    s16(atom_allowdoubleclick, &MG::allowDoubleClick),
-    s16(atom_allowdraganddrop, &MG::allowDragAndDrop),
-    s16(atom_allowdragexport, &MG::allowDragExport),
-    s16(atom_allowemptypaint, &MG::allowEmptyPaint),
-    s16(atom_allowfavoriteflavors, &MG::allowFavorites),
-    s16(atom_allowfieldredraw, &MG::allowFieldRedraw),
-    s16(atom_allowinlineinput, &MG::allowInlineInput),
-    s16(atom_allowinterrupts, &MG::allowInterrupts),
-    s16(atom_allowkeyinfield, &MG::allowKeyInField),
-    s16(atom_allowlauncharguments, &MG::allowLaunchArgs),
-    s16(atom_allowlistenmodes, &MG::allowListenModes),
-    s8(atom_allowlossyconversion, &MG::allowlossy),
-    s8(atom_allowmathresults, &MG::allowmathresults),
-    s16(atom_allowmodal, &MG::allowModal),
-    s16(atom_allowmousemessages, &MG::allowMouseMessages),
-    s16(atom_allowmousewithin, &MG::allowMouseWithin),
-    s16(atom_allowpalettes, &MG::allowpalettes),
-    s16(atom_allowrecog, &MG::allowRecog),
-    s16(atom_allowtooltips, &MG::allowToolTips),
-    s16(atom_allowtextservices, &MG::allowTextServices),
-    s16(atom_allowtransitions, &MG::allowTransitions),
-    s16(atom_allowunixcallbacks, &MG::allowUnixCallbacks),
+    s16(atom_allowautomaticflavors, &mainglobals.appshell.allowAutoFlavors),
+    s16(atom_allowobjectcursors, &mainglobals.appshell.allowObjectCursors),
+    s16(atom_allowdeletecardmessages, &mainglobals.appshell.allowDeleteCardMessages),
+    s16(atom_allowdoubleclick, &mainglobals.appshell.allowDoubleClick),
+    s16(atom_allowdraganddrop, &mainglobals.appshell.allowDragAndDrop),
+    s16(atom_allowdragexport, &mainglobals.appshell.allowDragExport),
+    s16(atom_allowemptypaint, &mainglobals.appshell.allowEmptyPaint),
+    s16(atom_allowfavoriteflavors, &mainglobals.appshell.allowFavorites),
+    s16(atom_allowfieldredraw, &mainglobals.appshell.allowFieldRedraw),
+    s16(atom_allowinlineinput, &mainglobals.appshell.allowInlineInput),
+    s16(atom_allowinterrupts, &mainglobals.appshell.allowInterrupts),
+    s16(atom_allowkeyinfield, &mainglobals.appshell.allowKeyInField),
+    s16(atom_allowlauncharguments, &mainglobals.appshell.allowLaunchArgs),
+    s16(atom_allowlistenmodes, &mainglobals.appshell.allowListenModes),
+    s8(atom_allowlossyconversion, &mainglobals.valuecore.allowlossy),
+    s8(atom_allowmathresults, &mainglobals.valuecore.allowmathresults),
+    s16(atom_allowmodal, &mainglobals.appshell.allowModal),
+    s16(atom_allowmousemessages, &mainglobals.appshell.allowMouseMessages),
+    s16(atom_allowmousewithin, &mainglobals.appshell.allowMouseWithin),
+    s16(atom_allowpalettes, &mainglobals.rendering.allowpalettes),
+    s16(atom_allowrecog, &mainglobals.appshell.allowRecog),
+    s16(atom_allowtooltips, &mainglobals.appshell.allowToolTips),
+    s16(atom_allowtextservices, &mainglobals.appshell.allowTextServices),
+    s16(atom_allowtransitions, &mainglobals.appshell.allowTransitions),
+    s16(atom_allowunixcallbacks, &mainglobals.appshell.allowUnixCallbacks),
     // other switches
-    s16(atom_autodimtext, &MG::autoDimText),
-    s16(atom_blindtyping, &MG::blindTyping),
-    s16(atom_coalesceputs, &MG::coalescePuts),
-    s16(atom_createpaint, &MG::createPaint),
-    s16(atom_donthidepalettes, &MG::dontHidePalettes),
-    s16(atom_dontlimitwds, &MG::dontLimitWindows),
-    s16(atom_editmenus, &MG::editMenus),
-    s16(atom_editscripts, &MG::editScripts),
-    s8(atom_explicitvars, &MG::explicitvars),
-    s16(atom_idlecontrols, &MG::idleControls),
-    s16(atom_intlcompare, &MG::intlcompare),
-    s8(atom_localdelimiters, &MG::localdelimiters),
-    s16(atom_lockcursor, &MG::lockCursor),
-    s8(atom_lockerrordialogs, &MG::lockerrordialogs),
-    s16(atom_lockmenus, &MG::lockMenus),
-    s8(atom_lockmessages, &MG::lockmessages),
-    s16(atom_modernlook, &MG::modernLook),
-    s16(atom_movieidle, &MG::movieIdle),
-    s16(atom_multieffect, &MG::multiEffect),
-    s16(atom_openresourceforks, &MG::openresourceforks),
-    s16(atom_pastepicturedata, &MG::pastePictureData),
-    s16(atom_powerkeys, &MG::powerKeys),
-    s16(atom_proportionalscrolling, &MG::proportionalScrolling),
-    s16(atom_quartzpicts, &MG::quartzPicts),
-    s8(atom_refreshinsertedscripts, &MG::refreshinsertedscripts),
-    s16(atom_remapcolor, &MG::remapcolor),
-    s16(atom_showallfonts, &MG::showAllFonts),
-    s16(atom_showfocusrects, &MG::showFocusRects),
-    s16(atom_showgroups, &MG::showgroups),
-    s16(atom_singlewindowlayer, &MG::singleWindowLayer),
-    s16(atom_smartprecision, &MG::smartprecision),
-    s16(atom_streammode, &MG::streamMode),
-    s16(atom_strictvariablenames, &MG::strictvariablenames),
-    s16(atom_textarrows, &MG::textArrows),
-    s16(atom_twobytemode, &MG::twobyte),
-    s16(atom_usermodify, &MG::userModify),
-    s16(atom_validateuserprops, &MG::validateUserProps),
-    s16(atom_wysiwygfontmenu, &MG::wysiwygFontMenu),
+    s16(atom_autodimtext, &mainglobals.appshell.autoDimText),
+    s16(atom_blindtyping, &mainglobals.appshell.blindTyping),
+    s16(atom_coalesceputs, &mainglobals.appshell.coalescePuts),
+    s16(atom_createpaint, &mainglobals.appshell.createPaint),
+    s16(atom_donthidepalettes, &mainglobals.appshell.dontHidePalettes),
+    s16(atom_dontlimitwds, &mainglobals.appshell.dontLimitWindows),
+    s16(atom_editmenus, &mainglobals.appshell.editMenus),
+    s16(atom_editscripts, &mainglobals.appshell.editScripts),
+    s8(atom_explicitvars, &mainglobals.interpreter.explicitvars),
+    s16(atom_idlecontrols, &mainglobals.appshell.idleControls),
+    s16(atom_intlcompare, &mainglobals.interpreter.intlcompare),
+    s8(atom_localdelimiters, &mainglobals.interpreter.localdelimiters),
+    s16(atom_lockcursor, &mainglobals.appshell.lockCursor),
+    s8(atom_lockerrordialogs, &mainglobals.interpreter.lockerrordialogs),
+    s16(atom_lockmenus, &mainglobals.appshell.lockMenus),
+    s8(atom_lockmessages, &mainglobals.interpreter.lockmessages),
+    s16(atom_modernlook, &mainglobals.appshell.modernLook),
+    s16(atom_movieidle, &mainglobals.appshell.movieIdle),
+    s16(atom_multieffect, &mainglobals.appshell.multiEffect),
+    s16(atom_openresourceforks, &mainglobals.recordstore.openresourceforks),
+    s16(atom_pastepicturedata, &mainglobals.appshell.pastePictureData),
+    s16(atom_powerkeys, &mainglobals.appshell.powerKeys),
+    s16(atom_proportionalscrolling, &mainglobals.appshell.proportionalScrolling),
+    s16(atom_quartzpicts, &mainglobals.appshell.quartzPicts),
+    s8(atom_refreshinsertedscripts, &mainglobals.interpreter.refreshinsertedscripts),
+    s16(atom_remapcolor, &mainglobals.rendering.remapcolor),
+    s16(atom_showallfonts, &mainglobals.appshell.showAllFonts),
+    s16(atom_showfocusrects, &mainglobals.appshell.showFocusRects),
+    s16(atom_showgroups, &mainglobals.rendering.showgroups),
+    s16(atom_singlewindowlayer, &mainglobals.appshell.singleWindowLayer),
+    s16(atom_smartprecision, &mainglobals.valuecore.smartprecision),
+    s16(atom_streammode, &mainglobals.appshell.streamMode),
+    s16(atom_strictvariablenames, &mainglobals.interpreter.strictvariablenames),
+    s16(atom_textarrows, &mainglobals.appshell.textArrows),
+    s16(atom_twobytemode, &mainglobals.valuecore.twobyte),
+    s16(atom_usermodify, &mainglobals.appshell.userModify),
+    s16(atom_validateuserprops, &mainglobals.appshell.validateUserProps),
+    s16(atom_wysiwygfontmenu, &mainglobals.appshell.wysiwygFontMenu),
     // the paint switches
-    s16(atom_centered, &MG::centered),
-    s16(atom_grid, &MG::grid),
-    s16(atom_multiple, &MG::multiple),
-    s16(atom_filled, &MG::filled),
-    s16(atom_showpen, &MG::showpen),
+    s16(atom_centered, &mainglobals.appshell.centered),
+    s16(atom_grid, &mainglobals.appshell.grid),
+    s16(atom_multiple, &mainglobals.appshell.multiple),
+    s16(atom_filled, &mainglobals.appshell.filled),
+    s16(atom_showpen, &mainglobals.appshell.showpen),
     // timing, caches and steps
-    n32(atom_backgroundscripttime, &MG::backgroundscripttime),
-    n32(atom_backgroundsleeptime, &MG::bgSleepTime),
-    n32(atom_fgscripttime, &MG::foregroundscripttime),
-    n32(atom_fgsleeptime, &MG::fgSleepTime),
-    n16(atom_cardscrollstep, &MG::cardScrollStep),
-    n16(atom_fieldscrollstep, &MG::fieldScrollStep),
-    n32(atom_dialingtime, &MG::dialingTime),
-    n16(atom_dragspeed, &MG::dragSpeed),
-    n32(atom_idleticks, &MG::idleTicks),
-    n32(atom_progressticks, &MG::progressTicks),
-    n32(atom_objectcache, &MG::objectcache),
-    n32(atom_pictcache, &MG::pictcachelimit),
-    n32(atom_scriptcache, &MG::scriptcachelimit),
-    n32(atom_streambuffer, &MG::streamBuffer),
-    n32(atom_streamrate, &MG::streamRate),
-    n32(atom_trandelay, &MG::trandelay),
-    n32(atom_transtep, &MG::transtep),
-    n32(atom_translucentdraglimit, &MG::translucentDragLimit),
-    n16(atom_userlevel, &MG::userLevel),
-    n16(atom_tabsize, &MG::tabSize),
+    n32(atom_backgroundscripttime, &mainglobals.interpreter.backgroundscripttime),
+    n32(atom_backgroundsleeptime, &mainglobals.appshell.bgSleepTime),
+    n32(atom_fgscripttime, &mainglobals.interpreter.foregroundscripttime),
+    n32(atom_fgsleeptime, &mainglobals.appshell.fgSleepTime),
+    n16(atom_cardscrollstep, &mainglobals.appshell.cardScrollStep),
+    n16(atom_fieldscrollstep, &mainglobals.appshell.fieldScrollStep),
+    n32(atom_dialingtime, &mainglobals.appshell.dialingTime),
+    n16(atom_dragspeed, &mainglobals.appshell.dragSpeed),
+    n32(atom_idleticks, &mainglobals.appshell.idleTicks),
+    n32(atom_progressticks, &mainglobals.appshell.progressTicks),
+    n32(atom_objectcache, &mainglobals.recordstore.objectcache),
+    n32(atom_pictcache, &mainglobals.objectrefs.pictcachelimit),
+    n32(atom_scriptcache, &mainglobals.interpreter.scriptcachelimit),
+    n32(atom_streambuffer, &mainglobals.appshell.streamBuffer),
+    n32(atom_streamrate, &mainglobals.appshell.streamRate),
+    n32(atom_trandelay, &mainglobals.appshell.trandelay),
+    n32(atom_transtep, &mainglobals.appshell.transtep),
+    n32(atom_translucentdraglimit, &mainglobals.appshell.translucentDragLimit),
+    n16(atom_userlevel, &mainglobals.appshell.userLevel),
+    n16(atom_tabsize, &mainglobals.appshell.tabSize),
     // the paint and text defaults
-    n16(atom_brush, &MG::brush, kIdx),
-    n16(atom_fillpat, &MG::fillpat, kIdx),
-    n16(atom_penpat, &MG::penpat, kIdx),
-    n16(atom_fillfore, &MG::fillfore, kIdx),
-    n16(atom_fillback, &MG::fillback, kIdx),
-    n16(atom_penfore, &MG::penfore, kIdx),
-    n16(atom_penback, &MG::penback, kIdx),
-    n16(atom_penwidth, &MG::penwidth),
-    n16(atom_penheight, &MG::penheight),
-    n16(atom_polysides, &MG::polysides),
-    n16(atom_multispace, &MG::multispace),
-    n16(atom_textsize, &MG::textsize),
+    n16(atom_brush, &mainglobals.appshell.brush, kIdx),
+    n16(atom_fillpat, &mainglobals.appshell.fillpat, kIdx),
+    n16(atom_penpat, &mainglobals.appshell.penpat, kIdx),
+    n16(atom_fillfore, &mainglobals.appshell.fillfore, kIdx),
+    n16(atom_fillback, &mainglobals.appshell.fillback, kIdx),
+    n16(atom_penfore, &mainglobals.appshell.penfore, kIdx),
+    n16(atom_penback, &mainglobals.appshell.penback, kIdx),
+    n16(atom_penwidth, &mainglobals.appshell.penwidth),
+    n16(atom_penheight, &mainglobals.appshell.penheight),
+    n16(atom_polysides, &mainglobals.appshell.polysides),
+    n16(atom_multispace, &mainglobals.appshell.multispace),
+    n16(atom_textsize, &mainglobals.rendering.textsize),
 };
 
 struct NamedValue {
@@ -178,7 +177,7 @@ void storedtext(Handle h, StringPtr out) {
 
 // The 16-bit word at the byte offset of the settings record (host order once loaded); 0 without one.
 int16_t settingsat(Size offset) {
-    const Handle h = mainglobals.settings;
+    const Handle h = mainglobals.recordstore.settings;
     if (!HandleIsLive(h) || GetHandleSize(h) < offset + 2) return 0;
     int16_t w = 0;
     std::memcpy(&w, HandlePtr(h) + offset, sizeof w);
@@ -189,48 +188,48 @@ constexpr Size kTracerSizeOffset = 30;
 // The delimiters, read as one or two bytes.
 struct DelimiterRow {
     int16_t id;
-    uint16_t MainGlobals::*field;
+    uint16_t* field;
 };
 constexpr DelimiterRow kDelimiters[] = {
-    {atom_itemdel, &MainGlobals::itemdelimiter},
-    {atom_linedel, &MainGlobals::linedelimiter},
-    {atom_worddel, &MainGlobals::worddelimiter},
+    {atom_itemdel, &mainglobals.valuecore.itemdelimiter},
+    {atom_linedel, &mainglobals.valuecore.linedelimiter},
+    {atom_worddel, &mainglobals.valuecore.worddelimiter},
 };
 
 // The settings kept as stored texts.
 struct StoredTextRow {
     int16_t id;
-    Handle MainGlobals::*field;
+    Handle* field;
 };
 constexpr StoredTextRow kStoredTexts[] = {
-    {atom_numberformat, &MainGlobals::numberformat},
-    {atom_defaultnumberformat, &MainGlobals::defaultnumberformat},
-    {atom_filetype, &MainGlobals::fileType},
-    {atom_printlabel, &MainGlobals::printlabel},
+    {atom_numberformat, &mainglobals.valuecore.numberformat},
+    {atom_defaultnumberformat, &mainglobals.valuecore.defaultnumberformat},
+    {atom_filetype, &mainglobals.appshell.fileType},
+    {atom_printlabel, &mainglobals.appshell.printlabel},
 };
 
 // The global properties that are not one field read plainly: 0 with the text, or 43.
 int16_t othervalue(int32_t id, StringPtr s) {
     const MainGlobals& g = mainglobals;
     for (const DelimiterRow& row : kDelimiters)
-        if (row.id == id) return delimitertostring(g.*row.field, s), int16_t(0);
+        if (row.id == id) return delimitertostring(*row.field, s), int16_t(0);
     for (const StoredTextRow& row : kStoredTexts)
-        if (row.id == id) return storedtext(g.*row.field, s), int16_t(0);
+        if (row.id == id) return storedtext(*row.field, s), int16_t(0);
     switch (id) {
     case atom_appleeventtimeout:
-        if (g.appleEventTimeout == -1) return cstring("default", s), int16_t(0);
-        if (g.appleEventTimeout == -2) return cstring("forever", s), int16_t(0);
-        longtostring(g.appleEventTimeout, s);
+        if (g.appshell.appleEventTimeout == -1) return cstring("default", s), int16_t(0);
+        if (g.appshell.appleEventTimeout == -2) return cstring("forever", s), int16_t(0);
+        longtostring(g.appshell.appleEventTimeout, s);
         return 0;
     case atom_paletteopacity:
-        longtostring(100 - g.paletteopacity, s);
+        longtostring(100 - g.rendering.paletteopacity, s);
         return 0;
     case atom_menuset:
-        if (g.menuSet < 10) {
-            longtostring(g.menuSet + 1, s);
+        if (g.appshell.menuSet < 10) {
+            longtostring(g.appshell.menuSet + 1, s);
         } else {
             Str255 n;
-            longtostring(g.menuSet - 9, n);
+            longtostring(g.appshell.menuSet - 9, n);
             s[0] = 1, s[1] = 'x';
             appendstring(n, s);
         }
@@ -239,46 +238,46 @@ int16_t othervalue(int32_t id, StringPtr s) {
         longtostring(settingsat(kTracerSizeOffset), s);
         return 0;
     case atom_buffermode:
-        modetostring(g.offscreen.gScreenDepth, s);
+        modetostring(g.rendering.offscreen.gScreenDepth, s);
         return 0;
     case atom_interpolation:
-        cstring(nameof(kInterpolations, g.interpolation) ?: "unknown", s);
+        cstring(nameof(kInterpolations, g.appshell.interpolation) ?: "unknown", s);
         return 0;
     case atom_pictcompression:
-        if (const char* n = nameof(kCompressions, g.pictCompression))
+        if (const char* n = nameof(kCompressions, g.appshell.pictCompression))
             cstring(n, s);
         else
-            longtostring(g.pictCompression, s);
+            longtostring(g.appshell.pictCompression, s);
         return 0;
     case atom_translucentdragopacity:
-        cstring(nameof(kDragOpacities, g.translucentDragOpacity) ?: "unknown", s);
+        cstring(nameof(kDragOpacities, g.appshell.translucentDragOpacity) ?: "unknown", s);
         return 0;
     case atom_twobytescript:
-        cstring(nameof(kScripts, g.scriptcode) ?: "none", s);
+        cstring(nameof(kScripts, g.valuecore.scriptcode) ?: "none", s);
         return 0;
     case atom_language:
         cstring("English", s);
         return 0;
     case atom_lossyconversionchar:
-        s[0] = 1, s[1] = g.lossychar;
+        s[0] = 1, s[1] = g.valuecore.lossychar;
         return 0;
     case atom_linesize:
-        longtostring((int32_t(g.penwidth) + int32_t(g.penheight)) / 2, s);
+        longtostring((int32_t(g.appshell.penwidth) + int32_t(g.appshell.penheight)) / 2, s);
         return 0;
     case atom_textalign:
-        cstring(nameof(kAligns, g.textalign) ?: "", s);
+        cstring(nameof(kAligns, g.appshell.textalign) ?: "", s);
         return 0;
     case atom_textfont:
-        GetFontName(g.textfont, s);
+        GetFontName(g.rendering.textfont, s);
         return 0;
     case atom_textheight:
-        if (g.textheight == -1)
+        if (g.appshell.textheight == -1)
             cstring("auto", s);
         else
-            longtostring(g.textheight, s);
+            longtostring(g.appshell.textheight, s);
         return 0;
     case atom_textstyle:
-        stylelist(g.textstyle, s);
+        stylelist(g.rendering.textstyle, s);
         return 0;
     default:
         return kErrNoSuchProperty;
@@ -294,23 +293,23 @@ const GlobalField* globalfield(int32_t id) {
 }
 
 int32_t globalvalue(const GlobalField* row) {
-    if (row->w16) return mainglobals.*(row->w16);
-    if (row->w8) return mainglobals.*(row->w8);
-    return mainglobals.*(row->w32);
+    if (row->w16) return *row->w16;
+    if (row->w8) return *row->w8;
+    return *row->w32;
 }
 
 void setglobalvalue(const GlobalField* row, int32_t value) {
     if (row->w16)
-        mainglobals.*(row->w16) = int16_t(uint16_t(uint32_t(value) & 0xFFFFu));
+        *row->w16 = int16_t(uint16_t(uint32_t(value) & 0xFFFFu));
     else if (row->w8)
-        mainglobals.*(row->w8) = uint8_t(uint32_t(value) & 0xFFu);
+        *row->w8 = uint8_t(uint32_t(value) & 0xFFu);
     else
-        mainglobals.*(row->w32) = value;
+        *row->w32 = value;
 }
 
 void delimitertostring(uint16_t delimiter, StringPtr out) {
     const uint8_t high = uint8_t(delimiter >> 8), low = uint8_t(delimiter & 0xFF);
-    if (mainglobals.twobyte && mainglobals.scriptcode && high) {
+    if (mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode && high) {
         out[0] = 2, out[1] = high, out[2] = low;
     } else {
         out[0] = 1, out[1] = low;

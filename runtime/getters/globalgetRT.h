@@ -20,13 +20,13 @@
 // How a field is read: a switch, a number, or a stored 0-based index that reads one more.
 enum class GlobalForm : uint8_t { kSwitch, kNumber, kIndex };
 
-// One global setting kept in one field: exactly one of the three field pointers is set.
+// One global setting kept in one field of `mainglobals`: exactly one of the three field pointers is set.
 struct GlobalField {
     int16_t id;
     GlobalForm form;
-    int16_t MainGlobals::*w16;
-    uint8_t MainGlobals::*w8;
-    int32_t MainGlobals::*w32;
+    int16_t* w16;
+    uint8_t* w8;
+    int32_t* w32;
 };
 
 // The row of the atom, or nullptr for a property that is not kept in one field.

@@ -30,10 +30,10 @@ class GlobalGetTest : public CommandTest {
 }  // namespace
 
 TEST_F(GlobalGetTest, TheIsRequiredAndOnlyGlobalsAnswer) {
-    mainglobals.lockmessages = 1;
+    mainglobals.interpreter.lockmessages = 1;
     EXPECT_EQ(kit.call("get the lockMessages"), 0);
     EXPECT_EQ(kit.var("it"), "true");
-    mainglobals.lockmessages = 0;
+    mainglobals.interpreter.lockmessages = 0;
     EXPECT_EQ(kit.call("get lockMessages of window 1"), kErrGlobalWithoutThe);
     EXPECT_EQ(kit.call("get the backColor"), kErrNoSuchProperty);
     // Outside the served range, and in it but no global.
@@ -48,70 +48,70 @@ TEST_F(GlobalGetTest, TheIsRequiredAndOnlyGlobalsAnswer) {
 TEST_F(GlobalGetTest, ValuesBeyondAPlainField) {
     MainGlobals& g = mainglobals;
     const MainGlobals saved = g;
-    g.allowlossy = 7;
+    g.valuecore.allowlossy = 7;
     EXPECT_EQ(get(atom_allowlossyconversion), "true");
-    g.allowlossy = 0;
+    g.valuecore.allowlossy = 0;
     EXPECT_EQ(get(atom_allowlossyconversion), "false");
     struct Case {
         int32_t id;
-        int16_t MainGlobals::*field;
+        int16_t* field;
         int16_t stored;
         const char* reads;
     };
     const Case cases[] = {
-        {atom_menuset, &MainGlobals::menuSet, 0, "1"},
-        {atom_menuset, &MainGlobals::menuSet, 9, "10"},
-        {atom_menuset, &MainGlobals::menuSet, 12, "x3"},
-        {atom_paletteopacity, &MainGlobals::paletteopacity, 70, "30"},
-        {atom_pictcompression, &MainGlobals::pictCompression, 100, "100"},
-        {atom_pictcompression, &MainGlobals::pictCompression, 1024, "lossless"},
-        {atom_pictcompression, &MainGlobals::pictCompression, -1, "none"},
-        {atom_interpolation, &MainGlobals::interpolation, 2, "low"},
-        {atom_interpolation, &MainGlobals::interpolation, 9, "unknown"},
-        {atom_translucentdragopacity, &MainGlobals::translucentDragOpacity, 3, "maximum"},
-        {atom_translucentdragopacity, &MainGlobals::translucentDragOpacity, -1, "unknown"},
-        {atom_twobytescript, &MainGlobals::scriptcode, 25, "Chinese Simplified"},
-        {atom_twobytescript, &MainGlobals::scriptcode, 0, "none"},
-        {atom_textheight, &MainGlobals::textheight, -1, "auto"},
-        {atom_textheight, &MainGlobals::textheight, 14, "14"},
-        {atom_textalign, &MainGlobals::textalign, -1, "right"},
-        {atom_textalign, &MainGlobals::textalign, 2, "full"},
-        {atom_textstyle, &MainGlobals::textstyle, 0, "plain"},
-        {atom_fillfore, &MainGlobals::fillfore, 255, "256"},
-        {atom_brush, &MainGlobals::brush, 0, "1"},
+        {atom_menuset, &mainglobals.appshell.menuSet, 0, "1"},
+        {atom_menuset, &mainglobals.appshell.menuSet, 9, "10"},
+        {atom_menuset, &mainglobals.appshell.menuSet, 12, "x3"},
+        {atom_paletteopacity, &mainglobals.rendering.paletteopacity, 70, "30"},
+        {atom_pictcompression, &mainglobals.appshell.pictCompression, 100, "100"},
+        {atom_pictcompression, &mainglobals.appshell.pictCompression, 1024, "lossless"},
+        {atom_pictcompression, &mainglobals.appshell.pictCompression, -1, "none"},
+        {atom_interpolation, &mainglobals.appshell.interpolation, 2, "low"},
+        {atom_interpolation, &mainglobals.appshell.interpolation, 9, "unknown"},
+        {atom_translucentdragopacity, &mainglobals.appshell.translucentDragOpacity, 3, "maximum"},
+        {atom_translucentdragopacity, &mainglobals.appshell.translucentDragOpacity, -1, "unknown"},
+        {atom_twobytescript, &mainglobals.valuecore.scriptcode, 25, "Chinese Simplified"},
+        {atom_twobytescript, &mainglobals.valuecore.scriptcode, 0, "none"},
+        {atom_textheight, &mainglobals.appshell.textheight, -1, "auto"},
+        {atom_textheight, &mainglobals.appshell.textheight, 14, "14"},
+        {atom_textalign, &mainglobals.appshell.textalign, -1, "right"},
+        {atom_textalign, &mainglobals.appshell.textalign, 2, "full"},
+        {atom_textstyle, &mainglobals.rendering.textstyle, 0, "plain"},
+        {atom_fillfore, &mainglobals.appshell.fillfore, 255, "256"},
+        {atom_brush, &mainglobals.appshell.brush, 0, "1"},
     };
     for (const Case& c : cases) {
-        g.*(c.field) = c.stored;
+        *c.field = c.stored;
         EXPECT_EQ(get(c.id), c.reads) << c.id << " " << c.stored;
     }
-    g.offscreen.gScreenDepth = 16;
+    g.rendering.offscreen.gScreenDepth = 16;
     EXPECT_EQ(get(atom_buffermode), "thousands");
-    g.offscreen.gScreenDepth = 3;
+    g.rendering.offscreen.gScreenDepth = 3;
     EXPECT_EQ(get(atom_buffermode), "");
-    g.appleEventTimeout = -1;
+    g.appshell.appleEventTimeout = -1;
     EXPECT_EQ(get(atom_appleeventtimeout), "default");
-    g.appleEventTimeout = -2;
+    g.appshell.appleEventTimeout = -2;
     EXPECT_EQ(get(atom_appleeventtimeout), "forever");
-    g.appleEventTimeout = 600;
+    g.appshell.appleEventTimeout = 600;
     EXPECT_EQ(get(atom_appleeventtimeout), "600");
     // The line size is the mean of the pen's sides, truncated.
-    g.penwidth = 2, g.penheight = 3;
+    g.appshell.penwidth = 2, g.appshell.penheight = 3;
     EXPECT_EQ(get(atom_linesize), "2");
     EXPECT_EQ(get(atom_language), "English");
     g = saved;
 }
 
 TEST_F(GlobalGetTest, StoredTextsAreCutAndLoseTrailingNuls) {
-    const Handle saved = mainglobals.printlabel;
+    const Handle saved = mainglobals.appshell.printlabel;
     EXPECT_EQ(get(atom_printlabel), "");
-    mainglobals.printlabel = DebugNewHandle(0);
-    PtrToXHand("label\0\0", mainglobals.printlabel, 7);
+    mainglobals.appshell.printlabel = DebugNewHandle(0);
+    PtrToXHand("label\0\0", mainglobals.appshell.printlabel, 7);
     EXPECT_EQ(get(atom_printlabel), "label");
     const std::string longtext(300, 'a');
-    PtrToXHand(longtext.data(), mainglobals.printlabel, Size(longtext.size()));
+    PtrToXHand(longtext.data(), mainglobals.appshell.printlabel, Size(longtext.size()));
     EXPECT_EQ(get(atom_printlabel), std::string(255, 'a'));
-    DebugDisposeHandle(mainglobals.printlabel);
-    mainglobals.printlabel = saved;
+    DebugDisposeHandle(mainglobals.appshell.printlabel);
+    mainglobals.appshell.printlabel = saved;
 }
 
 TEST_F(GlobalGetTest, DelimitersReadTwoBytesOnlyInATwoByteScript) {
@@ -126,8 +126,9 @@ TEST_F(GlobalGetTest, DelimitersReadTwoBytesOnlyInATwoByteScript) {
         {0x003B, 1, 1, ";"},        {0x0009, 0, 0, "\t"},
     };
     for (const Case& c : cases) {
-        mainglobals.twobyte = c.twobyte, mainglobals.scriptcode = c.script;
-        mainglobals.itemdelimiter = mainglobals.linedelimiter = mainglobals.worddelimiter = c.stored;
+        mainglobals.valuecore.twobyte = c.twobyte, mainglobals.valuecore.scriptcode = c.script;
+        mainglobals.valuecore.itemdelimiter = mainglobals.valuecore.linedelimiter =
+            mainglobals.valuecore.worddelimiter = c.stored;
         for (int32_t id : {atom_itemdel, atom_linedel, atom_worddel})
             EXPECT_EQ(get(id), c.reads) << std::hex << c.stored << " " << c.twobyte << c.script;
     }

@@ -115,8 +115,9 @@ int16_t propname(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         if (desc.kind == kObjectProject) {
             err = buildfilename(desc.wind.path, form, text);
         } else if (desc.kind == kObjectSharedProject) {
-            err = mainglobals.sharedproject ? buildfilename(mainglobals.sharedproject, form, text)
-                                            : kErrBadParameter;
+            err = mainglobals.recordstore.sharedproject
+                      ? buildfilename(mainglobals.recordstore.sharedproject, form, text)
+                      : kErrBadParameter;
         } else if (desc.kind == kObjectApplication) {
             err = kErrBadParameter;
         } else if (const BuilderRow* row = builders(desc.kind)) {
@@ -166,7 +167,7 @@ int16_t propnumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         const int16_t r = sysfun(context, atom, script, vartable, count, value);
         if (r == 0 || r == kErrNoMemory) return r;
     }
-    mainglobals.erroroffset = -1;
+    mainglobals.interpreter.erroroffset = -1;
     ObjectDescriptor desc{};
     if (int16_t err = getprologue(context, atom, script, vartable, count, &desc)) return err;
     int32_t number = 0;

@@ -81,8 +81,9 @@ int16_t objectslot(const ObjectDescriptor* desc, ObjSlotKind what, ObjSlot* slot
         width = sizeof(HeadObject);
         break;
     case kObjectSharedProject:
-        if (!mainglobals.sharedproject || !HandleIsLive(mainglobals.sharedhead)) return kErrBadParameter;
-        s = {mainglobals.sharedhead, off, mainglobals.sharedproject, headrecordid};
+        if (!mainglobals.recordstore.sharedproject || !HandleIsLive(mainglobals.recordstore.sharedhead))
+            return kErrBadParameter;
+        s = {mainglobals.recordstore.sharedhead, off, mainglobals.recordstore.sharedproject, headrecordid};
         width = sizeof(HeadObject);
         break;
     default:

@@ -106,7 +106,7 @@ int16_t userprop(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     fred cell{};
     int32_t taken = 0;
     int16_t err = expression(context, nameword, script, vartable, &taken, &cell);
-    if (mainglobals.barewords > 0) mainglobals.barewords--;
+    if (mainglobals.interpreter.barewords > 0) mainglobals.interpreter.barewords--;
     if (!err) {
         // Any name a setter can store (up to 255 bytes) is looked up, not only short inline ones.
         Str255 name{};

@@ -38,42 +38,45 @@ constexpr int32_t kLineGroup = 64;
 
 // True when the index is of this cell's text and nothing but `reads` reads of our own touched it since.
 bool indexcurrent(const fred* c, uint32_t reads) {
-    return c->type == kFredHandText && validhandle(c->texthand) && c->texthand == mainglobals.lineindextext &&
-           HandleTouches(c->texthand) == mainglobals.lineindextouches + reads;
+    return c->type == kFredHandText && validhandle(c->texthand) &&
+           c->texthand == mainglobals.valuecore.lineindextext &&
+           HandleTouches(c->texthand) == mainglobals.valuecore.lineindextouches + reads;
 }
 void indexdrop() {
-    mainglobals.lineindextext = nilhandle;
+    mainglobals.valuecore.lineindextext = nilhandle;
 }
 void indexstamp(const fred* c) {
-    mainglobals.lineindextouches = HandleTouches(c->texthand);
+    mainglobals.valuecore.lineindextouches = HandleTouches(c->texthand);
 }
 int32_t indexcount() {
-    return validhandle(mainglobals.lineindex) ? int32_t(GetHandleSize(mainglobals.lineindex) / 4) : 0;
+    return validhandle(mainglobals.valuecore.lineindex)
+               ? int32_t(GetHandleSize(mainglobals.valuecore.lineindex) / 4)
+               : 0;
 }
 int32_t indexat(int32_t g) {
     int32_t v;
-    std::memcpy(&v, HandlePtr(mainglobals.lineindex) + size_t(g) * 4, 4);
+    std::memcpy(&v, HandlePtr(mainglobals.valuecore.lineindex) + size_t(g) * 4, 4);
     return v;
 }
 bool indexappend(int32_t offset) {
-    const Size n = GetHandleSize(mainglobals.lineindex);
-    SetHandleSize(mainglobals.lineindex, n + 4);
+    const Size n = GetHandleSize(mainglobals.valuecore.lineindex);
+    SetHandleSize(mainglobals.valuecore.lineindex, n + 4);
     if (MemError() != noErr) return false;
-    std::memcpy(HandlePtr(mainglobals.lineindex) + n, &offset, 4);
+    std::memcpy(HandlePtr(mainglobals.valuecore.lineindex) + n, &offset, 4);
     return true;
 }
 // Starts an index of text[s, e) of the cell; false when no memory is left for it.
 bool indexstart(const fred* c, int32_t s, int32_t e) {
     indexdrop();
-    if (!validhandle(mainglobals.lineindex)) mainglobals.lineindex = NewHandle(0);
-    if (!validhandle(mainglobals.lineindex)) return false;
-    SetHandleSize(mainglobals.lineindex, 0);
+    if (!validhandle(mainglobals.valuecore.lineindex)) mainglobals.valuecore.lineindex = NewHandle(0);
+    if (!validhandle(mainglobals.valuecore.lineindex)) return false;
+    SetHandleSize(mainglobals.valuecore.lineindex, 0);
     if (!indexappend(s)) return false;
-    mainglobals.lineindextext = c->texthand;
-    mainglobals.lineindexstart = s;
-    mainglobals.lineindexend = e;
-    mainglobals.lineindexdelimiter = mainglobals.linedelimiter;
-    mainglobals.lineindexcomplete = 0;
+    mainglobals.valuecore.lineindextext = c->texthand;
+    mainglobals.valuecore.lineindexstart = s;
+    mainglobals.valuecore.lineindexend = e;
+    mainglobals.valuecore.lineindexdelimiter = mainglobals.valuecore.linedelimiter;
+    mainglobals.valuecore.lineindexcomplete = 0;
     return true;
 }
 // Line `from` (from >= 1) of text[s, e) through the index: grows it up to that line's group and answers
@@ -81,12 +84,12 @@ bool indexstart(const fred* c, int32_t s, int32_t e) {
 void indexseek(const uint8_t* t, int32_t from, int32_t e, int32_t* line, int32_t* offset) {
     const int32_t want = (from - 1) / kLineGroup;
     int32_t n = indexcount();
-    while (n - 1 < want && !mainglobals.lineindexcomplete) {
+    while (n - 1 < want && !mainglobals.valuecore.lineindexcomplete) {
         int32_t st = indexat(n - 1), en = e;
-        mainglobals.addcount = 0;
+        mainglobals.valuecore.addcount = 0;
         scanchunkchar(t, kLineGroup + 1, kLineGroup, &st, &en, atom_line, false);
-        if (mainglobals.addcount != 0 || st >= e || !indexappend(st)) {
-            mainglobals.lineindexcomplete = 1;
+        if (mainglobals.valuecore.addcount != 0 || st >= e || !indexappend(st)) {
+            mainglobals.valuecore.lineindexcomplete = 1;
             break;
         }
         n++;
@@ -252,13 +255,13 @@ void chunkset(fred* cell, const ChunkSpec* chunk, int16_t type, int32_t* start, 
 }
 
 void chainset(fred* cell, const ChunkChain* chain, int32_t* start, int32_t* end, int32_t missing[2]) {
-    mainglobals.addcount = 0;
-    mainglobals.delcount = 0;
+    mainglobals.valuecore.addcount = 0;
+    mainglobals.valuecore.delcount = 0;
     for (int16_t i = 0; i < 4; i++) {
         chunkset(cell, &chain->chunk[i], int16_t(atom_line + i), start, end);
         if (missing && i < 2) {
-            missing[i] = mainglobals.addcount;
-            mainglobals.addcount = 0;
+            missing[i] = mainglobals.valuecore.addcount;
+            mainglobals.valuecore.addcount = 0;
         }
     }
 }
@@ -271,15 +274,17 @@ void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32
     *end = std::clamp<int32_t>(*end, *start, len);
     const int32_t s = *start, e = *end;
     const bool inverted = invertedchars(from, to, type);
-    const int32_t added = mainglobals.addcount;
+    const int32_t added = mainglobals.valuecore.addcount;
     // The index, when it is of this text, is kept only if this call's read is the one touch since.
     bool indexed = indexcurrent(cell, 1);
-    if (!indexed && cell->type == kFredHandText && cell->texthand == mainglobals.lineindextext) indexdrop();
+    if (!indexed && cell->type == kFredHandText && cell->texthand == mainglobals.valuecore.lineindextext)
+        indexdrop();
     int32_t first = from, last = inverted ? from : to;
     if (type == atom_line && from > kLineGroup && t) {
         // Another range or delimiter is scanned as it stands (the index kept); another text is indexed.
-        bool use = indexed && mainglobals.lineindexstart == s && mainglobals.lineindexend == e &&
-                   mainglobals.lineindexdelimiter == mainglobals.linedelimiter;
+        bool use = indexed && mainglobals.valuecore.lineindexstart == s &&
+                   mainglobals.valuecore.lineindexend == e &&
+                   mainglobals.valuecore.lineindexdelimiter == mainglobals.valuecore.linedelimiter;
         if (!indexed && cell->type == kFredHandText) use = indexed = indexstart(cell, s, e);
         if (use) {
             // Line `from` of [s, e) is line from - (j - 1) of [offset, e), where line j starts at offset.
@@ -290,16 +295,16 @@ void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32
             last = to < from ? first - 1 : to - (j - 1);
         }
     }
-    mainglobals.addcount = 0;
+    mainglobals.valuecore.addcount = 0;
     scanchunkchar(t, first, last, start, end, type, false);
     if (indexed) indexstamp(cell);
     if (inverted) *end = *start;
-    if (mainglobals.addcount != 0) return;  // the chunk starts beyond the text
-    mainglobals.addcount = added;           // written only for a chunk beyond the text
+    if (mainglobals.valuecore.addcount != 0) return;  // the chunk starts beyond the text
+    mainglobals.valuecore.addcount = added;           // written only for a chunk beyond the text
     // A line or item whose start was found (the first of an empty range, or one right after a final
     // delimiter) runs to the range's end.
     if ((type == atom_line || type == atom_item) && from >= 1 && *start == e && (from == 1 || s < e))
-        mainglobals.delcount = -1;
+        mainglobals.valuecore.delcount = -1;
 }
 
 int32_t domestcountchar(fred* cell, int32_t start, int32_t end, int16_t type) {

@@ -5,8 +5,8 @@
 // A chain holds one `ChunkSpec` per chunk type; a later chunk of a type replaces the earlier one, and
 // the chain always narrows in the fixed order line, item, word, char, whatever order the script wrote.
 // Ranges are byte offsets into the cell's own text (start inclusive, end exclusive); counting and
-// narrowing never copy the text. Narrowing sets mainglobals.delcount (and addcount for a line or item
-// beyond the text), which destinations read to pad or trim delimiters.
+// narrowing never copy the text. Narrowing sets mainglobals.valuecore.delcount (and addcount for a line or
+// item beyond the text), which destinations read to pad or trim delimiters.
 //
 // The one-byte scanners here are the value layer's one-byte counter, locator and word finder
 // (mainglobals.hooks.chunk); in two-byte mode the value layer's own two-byte scanners answer instead.

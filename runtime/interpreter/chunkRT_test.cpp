@@ -142,19 +142,19 @@ TEST_F(ChunkExpressions, CountingAndNarrowingSetTheDelimiterCounts) {
     fred c{};
     ASSERT_EQ(textonewfred("a,b,c", &c), 0);
     int32_t s = 0, e = 5;
-    mainglobals.addcount = 0;
+    mainglobals.valuecore.addcount = 0;
     domestchunkchar(&c, 5, 5, &s, &e, atom_item);
     EXPECT_EQ(s, 5);
     EXPECT_EQ(e, 5);
-    EXPECT_EQ(mainglobals.addcount, 2);  // two commas missing before item 5
+    EXPECT_EQ(mainglobals.valuecore.addcount, 2);  // two commas missing before item 5
     s = 0, e = 5;
     domestchunkchar(&c, 2, 2, &s, &e, atom_item);
     EXPECT_EQ(s, 2);
     EXPECT_EQ(e, 3);
-    EXPECT_EQ(mainglobals.delcount, 1);
+    EXPECT_EQ(mainglobals.valuecore.delcount, 1);
     s = 0, e = 5;
     domestchunkchar(&c, 3, 3, &s, &e, atom_item);
-    EXPECT_EQ(mainglobals.delcount, -1);  // runs to the end
+    EXPECT_EQ(mainglobals.valuecore.delcount, -1);  // runs to the end
     disposfred(&c);
 
     struct Count {
@@ -196,7 +196,7 @@ class PutIntoChunks : public ChunkExpressions {
         chainset(&d.cell, &parsed, &d.start, &d.end, missing);
         d.linestoadd = missing[0];
         d.itemstoadd = missing[1];
-        if (d.start != 0 || mainglobals.delcount >= 1) d.delcount = mainglobals.delcount;
+        if (d.start != 0 || mainglobals.valuecore.delcount >= 1) d.delcount = mainglobals.valuecore.delcount;
         if (missinglines) *missinglines = missing[0];
         fred v{};
         EXPECT_EQ(textonewfred(value.c_str(), &v), 0);
@@ -242,8 +242,8 @@ TEST_F(PutIntoChunks, BeforeAfterAndIntoEveryKind) {
 
 // Two-byte text: the value layer's two-byte scanners count a two-byte character once.
 TEST_F(ChunkExpressions, TwoByteCharactersCountOnce) {
-    mainglobals.twobyte = 1;
-    mainglobals.scriptcode = 1;  // Japanese: Shift_JIS lead bytes 0x81..0x9F, 0xE0..0xFC
+    mainglobals.valuecore.twobyte = 1;
+    mainglobals.valuecore.scriptcode = 1;  // Japanese: Shift_JIS lead bytes 0x81..0x9F, 0xE0..0xFC
     // "A", the two-byte character 0x82 0xA0, "B"
     vars.set("t", std::string("A\x82\xA0"
                               "B"));
@@ -251,8 +251,8 @@ TEST_F(ChunkExpressions, TwoByteCharactersCountOnce) {
     EXPECT_EQ(chunk("char 3 of t"), "B");
     EXPECT_EQ(chunk("last char of t"), "B");
     EXPECT_EQ(chunk("char 3 to 2 of t"), "");
-    mainglobals.twobyte = 0;
-    mainglobals.scriptcode = 0;
+    mainglobals.valuecore.twobyte = 0;
+    mainglobals.valuecore.scriptcode = 0;
 }
 
 }  // namespace
@@ -267,18 +267,19 @@ TEST_F(ChunkExpressions, LongTextsLocateTheSameLinesThroughTheIndex) {
     };
     auto scanned = [](const std::string& t, int32_t first, int32_t last, int16_t type) {
         int32_t s = 0, e = int32_t(t.size());
-        mainglobals.addcount = 0;
+        mainglobals.valuecore.addcount = 0;
         scanchunkchar(reinterpret_cast<const uint8_t*>(t.data()), first, last, &s, &e, type, false);
         // The evaluator reports a line or item found at the range's end as running to it.
         const int32_t n = int32_t(t.size());
-        if (mainglobals.addcount == 0 && first >= 1 && s == n && (first == 1 || n > 0)) mainglobals.delcount = -1;
-        return Located{s, e, mainglobals.delcount, mainglobals.addcount};
+        if (mainglobals.valuecore.addcount == 0 && first >= 1 && s == n && (first == 1 || n > 0))
+            mainglobals.valuecore.delcount = -1;
+        return Located{s, e, mainglobals.valuecore.delcount, mainglobals.valuecore.addcount};
     };
     auto located = [](fred* c, int32_t first, int32_t last, int16_t type) {
         int32_t s = 0, e = getfredsize(c);
-        mainglobals.addcount = 0;
+        mainglobals.valuecore.addcount = 0;
         domestchunkchar(c, first, last, &s, &e, type);
-        return Located{s, e, mainglobals.delcount, mainglobals.addcount};
+        return Located{s, e, mainglobals.valuecore.delcount, mainglobals.valuecore.addcount};
     };
     auto bytesof = [](const fred& c) {
         return std::string(reinterpret_cast<const char*>(HandlePtr(c.texthand)), size_t(GetHandleSize(c.texthand)));
@@ -310,9 +311,9 @@ TEST_F(ChunkExpressions, LongTextsLocateTheSameLinesThroughTheIndex) {
         EXPECT_EQ(located(&c, 150, 150, atom_item), scanned(bytesof(c), 150, 150, atom_item));
         EXPECT_EQ(located(&c, 180, 180, atom_line), scanned(bytesof(c), 180, 180, atom_line));
         // Another line delimiter.
-        mainglobals.linedelimiter = ',';
+        mainglobals.valuecore.linedelimiter = ',';
         EXPECT_EQ(located(&c, 100, 100, atom_line), scanned(bytesof(c), 100, 100, atom_line));
-        mainglobals.linedelimiter = 13;
+        mainglobals.valuecore.linedelimiter = 13;
         EXPECT_EQ(located(&c, 100, 100, atom_line), scanned(bytesof(c), 100, 100, atom_line));
         disposfred(&c);
     }

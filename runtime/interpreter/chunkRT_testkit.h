@@ -73,12 +73,12 @@ inline void setup() {
     startupkit::install({"chunkhooks"});
     mainglobals.hooks.interpreter.chunkexpression = testexpression;
     mainglobals.hooks.interpreter.chunkfactor = testfactor;
-    mainglobals.linedelimiter = 13;
-    mainglobals.itemdelimiter = 44;
-    mainglobals.worddelimiter = 32;
-    mainglobals.twobyte = 0;
-    mainglobals.scriptcode = 0;
-    if (!validhandle(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
+    mainglobals.valuecore.linedelimiter = 13;
+    mainglobals.valuecore.itemdelimiter = 44;
+    mainglobals.valuecore.worddelimiter = 32;
+    mainglobals.valuecore.twobyte = 0;
+    mainglobals.valuecore.scriptcode = 0;
+    if (!validhandle(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
 }
 
 // One script line lexed: its text (a stop handle) and its atoms.

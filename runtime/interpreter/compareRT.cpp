@@ -117,7 +117,8 @@ void lowstrcomp(int32_t op, fred* left, fred* right, int16_t* flag) {
     a[0] = b[0] = 0;
     fredtostring(left, a);
     fredtostring(right, b);
-    const int16_t r = mainglobals.intlcompare ? CompareString(a, b) : RelString(a, b, false, true);
+    const int16_t r =
+        mainglobals.interpreter.intlcompare ? CompareString(a, b) : RelString(a, b, false, true);
     *flag = orderflag(op, r);
 }
 

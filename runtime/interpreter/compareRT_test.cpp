@@ -46,7 +46,7 @@ class Comparisons : public ::testing::Test {
   protected:
     void SetUp() override {
         setup();
-        mainglobals.intlcompare = 0;
+        mainglobals.interpreter.intlcompare = 0;
     }
     // The truth value that the operator gives for the two values, through the evaluator's entry point.
     int op(const Val& a, int32_t atom, const Val& b) {
@@ -103,7 +103,7 @@ TEST_F(Comparisons, OrderingAsNumbersOrTexts) {
 }
 
 TEST_F(Comparisons, InternationalOrderingUsesTheLocaleCollation) {
-    mainglobals.intlcompare = 1;
+    mainglobals.interpreter.intlcompare = 1;
     EXPECT_EQ(op(T("apple"), atom_lessthan, T("Banana")), 1);
     EXPECT_EQ(op(T("\x8E"), atom_lessthan, T("f")), 1);
     EXPECT_EQ(op(T("10a"), atom_lessthan, T("9")), 1);
@@ -139,15 +139,15 @@ TEST_F(Comparisons, Containment) {
 }
 
 TEST_F(Comparisons, TwoByteContainmentFindsNothingInEmptyText) {
-    mainglobals.twobyte = 1;
-    mainglobals.scriptcode = 1;
+    mainglobals.valuecore.twobyte = 1;
+    mainglobals.valuecore.scriptcode = 1;
     EXPECT_EQ(op(T(""), atom_contains, T("")), 0);
     EXPECT_EQ(op(T("A\x82\xA0"
                    "B"),
                  atom_contains, T("\x82\xA0")),
               1);
-    mainglobals.twobyte = 0;
-    mainglobals.scriptcode = 0;
+    mainglobals.valuecore.twobyte = 0;
+    mainglobals.valuecore.scriptcode = 0;
 }
 
 TEST_F(Comparisons, StandAloneOperations) {

@@ -109,57 +109,59 @@ bool fitqueue(Handle* h, int16_t* blocks, int16_t depth, Size entrysize) {
 }
 
 bool fitrepeat() {
-    return fitqueue(&mainglobals.repeatque, &mainglobals.repeatblocks, mainglobals.repeatdepth,
-                    Size(sizeof(RepeatEntry)));
+    return fitqueue(&mainglobals.interpreter.repeatque, &mainglobals.interpreter.repeatblocks,
+                    mainglobals.interpreter.repeatdepth, Size(sizeof(RepeatEntry)));
 }
 
 bool fitswitch() {
-    return fitqueue(&mainglobals.switchque, &mainglobals.switchblocks, mainglobals.switchdepth,
-                    Size(sizeof(SwitchEntry)));
+    return fitqueue(&mainglobals.interpreter.switchque, &mainglobals.interpreter.switchblocks,
+                    mainglobals.interpreter.switchdepth, Size(sizeof(SwitchEntry)));
 }
 
 RepeatEntry* repeatat(int16_t i) {
-    return reinterpret_cast<RepeatEntry*>(HandlePtr(mainglobals.repeatque)) + i;
+    return reinterpret_cast<RepeatEntry*>(HandlePtr(mainglobals.interpreter.repeatque)) + i;
 }
 
 SwitchEntry* switchat(int16_t i) {
-    return reinterpret_cast<SwitchEntry*>(HandlePtr(mainglobals.switchque)) + i;
+    return reinterpret_cast<SwitchEntry*>(HandlePtr(mainglobals.interpreter.switchque)) + i;
 }
 
 int16_t pushrepeat(const RepeatEntry& e) {
-    mainglobals.repeatdepth++;
+    mainglobals.interpreter.repeatdepth++;
     if (!fitrepeat()) {
-        mainglobals.repeatdepth--;
+        mainglobals.interpreter.repeatdepth--;
         return kErrNoMemory;
     }
-    *repeatat(mainglobals.repeatdepth) = e;
+    *repeatat(mainglobals.interpreter.repeatdepth) = e;
     return 0;
 }
 
 void poprepeatto(int16_t depth) {
-    if (depth < mainglobals.repeatbase) depth = mainglobals.repeatbase;
-    if (mainglobals.repeatdepth <= depth) return;
-    mainglobals.repeatdepth = depth;
+    if (depth < mainglobals.interpreter.repeatbase) depth = mainglobals.interpreter.repeatbase;
+    if (mainglobals.interpreter.repeatdepth <= depth) return;
+    mainglobals.interpreter.repeatdepth = depth;
     fitrepeat();
 }
 
 void poprepeat() {
-    poprepeatto(int16_t(mainglobals.repeatdepth - 1));
+    poprepeatto(int16_t(mainglobals.interpreter.repeatdepth - 1));
 }
 
 bool loopopen() {
-    return mainglobals.repeatdepth > mainglobals.repeatbase && validhandle(mainglobals.repeatque);
+    return mainglobals.interpreter.repeatdepth > mainglobals.interpreter.repeatbase &&
+           validhandle(mainglobals.interpreter.repeatque);
 }
 
 bool switchopen() {
-    return mainglobals.switchdepth > mainglobals.switchbase && validhandle(mainglobals.switchque);
+    return mainglobals.interpreter.switchdepth > mainglobals.interpreter.switchbase &&
+           validhandle(mainglobals.interpreter.switchque);
 }
 
 void popswitches(int16_t count) {
-    int16_t depth = int16_t(mainglobals.switchdepth - count);
-    if (depth < mainglobals.switchbase) depth = mainglobals.switchbase;
-    if (depth == mainglobals.switchdepth) return;
-    mainglobals.switchdepth = depth;
+    int16_t depth = int16_t(mainglobals.interpreter.switchdepth - count);
+    if (depth < mainglobals.interpreter.switchbase) depth = mainglobals.interpreter.switchbase;
+    if (depth == mainglobals.interpreter.switchdepth) return;
+    mainglobals.interpreter.switchdepth = depth;
     fitswitch();
 }
 
@@ -226,7 +228,7 @@ int16_t skiploop(BlockState* st) {
 // opened inside the switch; else -995 for the runner of the enclosing block.
 int16_t toswitchend(BlockState* st) {
     if (!switchopen()) return kRunExitSwitch;
-    SwitchEntry* e = switchat(mainglobals.switchdepth);
+    SwitchEntry* e = switchat(mainglobals.interpreter.switchdepth);
     Atom* endatom = located(st, e->end);
     if (endatom >= st->end) return kRunExitSwitch;
     poprepeatto(e->repeatdepth);
@@ -270,7 +272,8 @@ int32_t chunklength(const uint8_t* p, int32_t n, int16_t chunk) {
     if (chunk != atom_line && chunk != atom_item) return n;
     int32_t len = n;
     while (len > 0 && isblank(p[len - 1])) len--;
-    if (chunk == atom_item && len > 0 && p[len - 1] == uint8_t(mainglobals.itemdelimiter & 0xFF)) len--;
+    if (chunk == atom_item && len > 0 && p[len - 1] == uint8_t(mainglobals.valuecore.itemdelimiter & 0xFF))
+        len--;
     return len;
 }
 
@@ -312,8 +315,9 @@ int16_t nextchunk(RepeatEntry* e, bool first, bool* got) {
     case atom_line:
     case atom_item: {
         if (pos >= len) return 0;
-        const uint8_t d =
-            uint8_t((e->chunk == atom_line ? mainglobals.linedelimiter : mainglobals.itemdelimiter) & 0xFF);
+        const uint8_t d = uint8_t((e->chunk == atom_line ? mainglobals.valuecore.linedelimiter
+                                                         : mainglobals.valuecore.itemdelimiter) &
+                                  0xFF);
         const void* hit = std::memchr(p + pos, d, size_t(len - pos));
         to = hit ? static_cast<const uint8_t*>(hit) - p : len;
         e->counter = to + 1;
@@ -321,8 +325,8 @@ int16_t nextchunk(RepeatEntry* e, bool first, bool* got) {
     }
     case atom_word: {
         if (first) {
-            const uint8_t wd = uint8_t(mainglobals.worddelimiter & 0xFF);
-            const uint8_t ld = uint8_t(mainglobals.linedelimiter & 0xFF);
+            const uint8_t wd = uint8_t(mainglobals.valuecore.worddelimiter & 0xFF);
+            const uint8_t ld = uint8_t(mainglobals.valuecore.linedelimiter & 0xFF);
             while (pos < len && (p[pos] == wd || p[pos] == ld)) pos++;
         }
         if (pos >= len) return 0;
@@ -641,14 +645,14 @@ int16_t switchstatement(BlockState* st, Atom* stmt) {
         }
         endatom = next;
     }
-    SwitchEntry e{distance(st, endatom), mainglobals.repeatdepth, 0};
-    mainglobals.switchdepth++;
+    SwitchEntry e{distance(st, endatom), mainglobals.interpreter.repeatdepth, 0};
+    mainglobals.interpreter.switchdepth++;
     if (!fitswitch()) {
-        mainglobals.switchdepth--;
+        mainglobals.interpreter.switchdepth--;
         post(st, stmt);
         return kErrSwitchQueueFull;
     }
-    *switchat(mainglobals.switchdepth) = e;
+    *switchat(mainglobals.interpreter.switchdepth) = e;
 
     Atom* a = stmt + 1;
     if (endsline(a)) {
@@ -740,10 +744,10 @@ int16_t trystatement(BlockState* st, Atom* stmt) {
     }
     // The try depth covers exactly the try lines: errors there are caught, not posted. Catch lines and
     // everything after run at the depth the try found.
-    const int16_t depth = mainglobals.trydepth;
-    mainglobals.trydepth = int16_t(depth + 1);
+    const int16_t depth = mainglobals.interpreter.trydepth;
+    mainglobals.interpreter.trydepth = int16_t(depth + 1);
     int16_t r = runblock(st->slot, st->name, st->next, target, st->vars, st->result);
-    mainglobals.trydepth = depth;
+    mainglobals.interpreter.trydepth = depth;
     st->caught = 0;
     st->next = target;
     if (r > 0) {
@@ -970,29 +974,31 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
 // ---- queues ----
 
 int16_t initqueues() {
-    mainglobals.repeatdepth = -1;
-    mainglobals.switchdepth = -1;
-    mainglobals.repeatblocks = 0;
-    mainglobals.switchblocks = 0;
+    mainglobals.interpreter.repeatdepth = -1;
+    mainglobals.interpreter.switchdepth = -1;
+    mainglobals.interpreter.repeatblocks = 0;
+    mainglobals.interpreter.switchblocks = 0;
     if (!fitrepeat() || !fitswitch()) return kErrNoMemory;
     return 0;
 }
 
 void trimrepeatque() {
-    if (validhandle(mainglobals.repeatque)) fitrepeat();
+    if (validhandle(mainglobals.interpreter.repeatque)) fitrepeat();
 }
 
 void trimswitchque() {
-    if (validhandle(mainglobals.switchque)) fitswitch();
+    if (validhandle(mainglobals.interpreter.switchque)) fitswitch();
 }
 
 RepeatEntry* repeattop() {
-    if (mainglobals.repeatdepth < 0 || !validhandle(mainglobals.repeatque)) return nullptr;
-    return repeatat(mainglobals.repeatdepth);
+    if (mainglobals.interpreter.repeatdepth < 0 || !validhandle(mainglobals.interpreter.repeatque))
+        return nullptr;
+    return repeatat(mainglobals.interpreter.repeatdepth);
 }
 
 SwitchEntry* switchtop() {
-    if (mainglobals.switchdepth < 0 || !validhandle(mainglobals.switchque)) return nullptr;
-    return switchat(mainglobals.switchdepth);
+    if (mainglobals.interpreter.switchdepth < 0 || !validhandle(mainglobals.interpreter.switchque))
+        return nullptr;
+    return switchat(mainglobals.interpreter.switchdepth);
 }
 

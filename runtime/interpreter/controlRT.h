@@ -9,8 +9,8 @@
 // when it lies in the runner's block; every other code passes up.
 //
 // A structure statement sees only queue entries above its handler's base depths
-// (mainglobals.repeatbase and switchbase, which sendmes sets for each handler), so an end repeat in a
-// handler that opened no loop is an error even while its caller is inside one.
+// (mainglobals.interpreter.repeatbase and switchbase, which sendmes sets for each handler), so an end repeat
+// in a handler that opened no loop is an error even while its caller is inside one.
 //
 // Queue entries locate atoms by their distance from the running handler's name atom, so that an entry
 // keeps its recorded size on every host; the entries of one handler all lie in its own atom list.

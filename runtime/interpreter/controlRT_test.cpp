@@ -32,9 +32,9 @@ void runrows(const std::vector<Row>& rows) {
         if (row.error == 0) {
             EXPECT_EQ(value, row.value);
         }
-        EXPECT_EQ(mainglobals.repeatdepth, -1);
-        EXPECT_EQ(mainglobals.switchdepth, -1);
-        EXPECT_EQ(mainglobals.trydepth, 0);
+        EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
+        EXPECT_EQ(mainglobals.interpreter.switchdepth, -1);
+        EXPECT_EQ(mainglobals.interpreter.trydepth, 0);
     }
 }
 
@@ -312,7 +312,7 @@ TEST(ControlRT, ALoopLeftOpen) {
     ControlKit ck;
     ck.kit().load("on t\rrepeat 2\rput 1 into x\rend t\r");
     EXPECT_EQ(ck.kit().call("t"), kErrNoEndRepeat);
-    EXPECT_EQ(mainglobals.repeatdepth, -1);
+    EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
 }
 
 // An error inside a try is not posted, and the try depth is back where it was after the structure, so
@@ -321,15 +321,15 @@ TEST(ControlRT, TryDepthCoversOnlyTheTryLines) {
     ControlKit ck;
     ck.kit().load("on t\rtry\rthrow 3\rcatch e\rend try\rthrow 4\rend t\r");
     EXPECT_EQ(ck.kit().call("t"), 4);
-    EXPECT_EQ(mainglobals.trydepth, 0);
-    EXPECT_EQ(mainglobals.erroroffset, 33);  // the second throw
+    EXPECT_EQ(mainglobals.interpreter.trydepth, 0);
+    EXPECT_EQ(mainglobals.interpreter.erroroffset, 33);  // the second throw
 
     // A complete try inside a try leaves the outer one in force: its error is caught, not posted.
-    mainglobals.erroroffset = -1;
+    mainglobals.interpreter.erroroffset = -1;
     ck.kit().load("on t\rtry\rtry\rthrow 3\rcatch e\rend try\rthrow 4\rcatch f\rend try\rreturn f\rend t\r");
     EXPECT_EQ(ck.kit().call("t"), 0);
     EXPECT_EQ(ck.kit().result(), "4");
-    EXPECT_EQ(mainglobals.erroroffset, -1);
+    EXPECT_EQ(mainglobals.interpreter.erroroffset, -1);
 }
 
 // A structure sees only its handler's own queue entries.
@@ -337,7 +337,7 @@ TEST(ControlRT, AHandlerDoesNotSeeItsCallersLoop) {
     ControlKit ck;
     ck.kit().load("on t\rrepeat 2\rinner\rend repeat\rend t\ron inner\rend repeat\rend inner\r");
     EXPECT_EQ(ck.kit().call("t"), kErrMisplacedEnd);
-    EXPECT_EQ(mainglobals.repeatdepth, -1);
+    EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
 }
 
 int16_t blocksseen = 0;
@@ -345,7 +345,7 @@ int16_t blocksseen = 0;
 // The stand-in commands and "probe", which notes the repeat queue's blocks.
 int16_t probingcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (atom->id == atom_unknown) {
-        blocksseen = mainglobals.repeatblocks;
+        blocksseen = mainglobals.interpreter.repeatblocks;
         return 0;
     }
     return standincommand(context, atom, text, vars);
@@ -354,8 +354,8 @@ int16_t probingcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handl
 TEST(ControlRT, QueuesGrowAndShrinkInBlocks) {
     ControlKit ck;
     mainglobals.hooks.interp.syscom = probingcommand;
-    EXPECT_EQ(mainglobals.repeatblocks, 1);
-    EXPECT_EQ(GetHandleSize(mainglobals.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
+    EXPECT_EQ(mainglobals.interpreter.repeatblocks, 1);
+    EXPECT_EQ(GetHandleSize(mainglobals.interpreter.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
     std::string body;
     for (int i = 0; i < 300; i++) body += "repeat 1\r";
     body += "probe\r";
@@ -363,9 +363,9 @@ TEST(ControlRT, QueuesGrowAndShrinkInBlocks) {
     std::string value;
     EXPECT_EQ(ck.runbody(body, &value), 0);
     EXPECT_EQ(blocksseen, 2);
-    EXPECT_EQ(mainglobals.repeatdepth, -1);
-    EXPECT_EQ(mainglobals.repeatblocks, 1);
-    EXPECT_EQ(GetHandleSize(mainglobals.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
+    EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
+    EXPECT_EQ(mainglobals.interpreter.repeatblocks, 1);
+    EXPECT_EQ(GetHandleSize(mainglobals.interpreter.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
 }
 
 }  // namespace

@@ -88,21 +88,23 @@ ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
     mainglobals.hooks.interp =
         InterpHooks{.syscom = standincommand, .posterror = posterror, .fitqueues = fitbothqueues};
     startupkit::install({"initqueues"});
-    mainglobals.repeatbase = mainglobals.switchbase = -1;
-    mainglobals.trydepth = 0;
-    mainglobals.erroroffset = -1;
+    mainglobals.interpreter.repeatbase = mainglobals.interpreter.switchbase = -1;
+    mainglobals.interpreter.trydepth = 0;
+    mainglobals.interpreter.erroroffset = -1;
 }
 
 ControlKit::~ControlKit() {
     mainglobals.hooks.interp = InterpHooks{};
     mainglobals.hooks.error = ErrorHooks{};
     kit_.reset();
-    for (Handle* h : {&mainglobals.repeatque, &mainglobals.switchque, &mainglobals.errorobject})
+    for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
+                      &mainglobals.interpreter.errorobject})
         if (validhandle(*h)) DebugDisposeHandle(*h);
-    mainglobals.repeatque = mainglobals.switchque = mainglobals.errorobject = nilhandle;
-    mainglobals.repeatblocks = mainglobals.switchblocks = 0;
-    mainglobals.erroroffset = -1;
-    mainglobals.trydepth = 0;
+    mainglobals.interpreter.repeatque = mainglobals.interpreter.switchque =
+        mainglobals.interpreter.errorobject = nilhandle;
+    mainglobals.interpreter.repeatblocks = mainglobals.interpreter.switchblocks = 0;
+    mainglobals.interpreter.erroroffset = -1;
+    mainglobals.interpreter.trydepth = 0;
 }
 
 int16_t ControlKit::runbody(std::string_view body, std::string* value) {

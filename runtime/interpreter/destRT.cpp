@@ -79,18 +79,18 @@ int16_t paramcontainer(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle 
 }
 
 int16_t messageboxcontainer(ObjectDescriptor* dest) {
-    if (!validhandle(mainglobals.msgboxtext)) mainglobals.msgboxtext = NewHandle(0);
+    if (!validhandle(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
     dest->destkind = destmessagebox;
-    viewof(mainglobals.msgboxtext, &dest->cell);
+    viewof(mainglobals.appshell.msgboxtext, &dest->cell);
     dest->start = 0;
-    const Size size = GetHandleSize(mainglobals.msgboxtext);
+    const Size size = GetHandleSize(mainglobals.appshell.msgboxtext);
     dest->end = size > 32767 ? 32767 : int32_t(size);
     return 0;
 }
 
 int16_t selectioncontainer(ObjectDescriptor* dest) {
-    const WEReference we = mainglobals.openfieldtext;
-    if (mainglobals.openfield < 0 || !we) return kErrNoEditedField;
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    if (mainglobals.appshell.openfield < 0 || !we) return kErrNoEditedField;
     TextEngineSeam& te = textengine();
     dest->destkind = destselection;
     viewof(te.WEGetText(we), &dest->cell);
@@ -123,7 +123,7 @@ int16_t variabledest(Atom* atom, const uint8_t* script, Handle vt, int32_t* coun
     if (atom->id == atom_strdata) {
         if (!itflag) return kErrCannotReceive;
         getitvars(vt, &rec);
-    } else if (create && !mainglobals.explicitvars) {
+    } else if (create && !mainglobals.interpreter.explicitvars) {
         if (int16_t err = createvars(atom, script, vt, &rec)) return err;
     } else {
         int16_t err = findvars(atom, script, vt, &rec);
@@ -197,7 +197,7 @@ int16_t destobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     dest->destkind = destspot;
     if (fs.readisfield(dest)) {
         TextEngineSeam& te = textengine();
-        const WEReference we = mainglobals.openfieldtext;
+        const WEReference we = mainglobals.appshell.openfieldtext;
         viewof(te.WEGetText(we), &dest->cell);
         dest->start = 0;
         dest->end = te.WEGetTextLength(we);
@@ -243,14 +243,15 @@ int16_t destchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     container = saved;
     if (err) return err;
     dest->chunkflag = 1;
-    mainglobals.addcount = 0;
-    mainglobals.delcount = 0;
+    mainglobals.valuecore.addcount = 0;
+    mainglobals.valuecore.delcount = 0;
     const int32_t from = dest->start;
     int32_t missing[2] = {0, 0};
     chainset(&dest->cell, &chain, &dest->start, &dest->end, missing);
     dest->linestoadd = missing[0];
     dest->itemstoadd = missing[1];
-    if (dest->start != from || mainglobals.delcount >= 1) dest->delcount = mainglobals.delcount;
+    if (dest->start != from || mainglobals.valuecore.delcount >= 1)
+        dest->delcount = mainglobals.valuecore.delcount;
     *count = n + m;
     return 0;
 }

@@ -25,8 +25,8 @@ class Dest : public ::testing::Test {
     void SetUp() override { evalkit::evalup(); }
     void TearDown() override {
         evalkit::evaldown();
-        if (validhandle(mainglobals.msgboxtext)) DisposeHandle(mainglobals.msgboxtext);
-        mainglobals.msgboxtext = nilhandle;
+        if (validhandle(mainglobals.appshell.msgboxtext)) DisposeHandle(mainglobals.appshell.msgboxtext);
+        mainglobals.appshell.msgboxtext = nilhandle;
     }
 
     struct Resolved {
@@ -130,9 +130,9 @@ TEST_F(Dest, WhatCannotReceiveAValue) {
         if (!r.err) disposfred(&r.desc.cell);
     }
     // explicitVars: a put never makes a variable.
-    mainglobals.explicitvars = 1;
+    mainglobals.interpreter.explicitvars = 1;
     EXPECT_EQ(resolve("fresh", vars).err, kErrCannotReceive);
-    mainglobals.explicitvars = 0;
+    mainglobals.interpreter.explicitvars = 0;
     EXPECT_EQ(vars.get("fresh"), "<none>");
     // A parameter and the it flag's literal are variables.
     EXPECT_EQ(put("param 1", vars, "changed", atom_into), 0);
@@ -147,7 +147,7 @@ TEST_F(Dest, WhatCannotReceiveAValue) {
 
 TEST_F(Dest, TheMessageBox) {
     Vars vars;
-    mainglobals.msgboxtext = tvhandles::hand("one,two");
+    mainglobals.appshell.msgboxtext = tvhandles::hand("one,two");
     Resolved r = resolve("the message box", vars);
     ASSERT_EQ(r.err, 0);
     EXPECT_EQ(r.count, 3);
@@ -162,7 +162,7 @@ TEST_F(Dest, TheMessageBox) {
     fred v{};
     textonewfred("2", &v);
     EXPECT_EQ(pututil(&chunk.desc, &v, atom_into), 0);
-    EXPECT_EQ(tvhandles::text(mainglobals.msgboxtext), "2");
+    EXPECT_EQ(tvhandles::text(mainglobals.appshell.msgboxtext), "2");
     EXPECT_TRUE(fakes::logged(seams.msg.log, "cardsend putMessage"));
 }
 

@@ -18,7 +18,7 @@
 namespace {
 
 std::string errorobjecttext() {
-    Handle h = mainglobals.errorobject;
+    Handle h = mainglobals.interpreter.errorobject;
     if (!validhandle(h)) return {};
     const uint8_t* p = HandlePtr(h);
     if (!p) return {};
@@ -33,7 +33,7 @@ int16_t headlessalert(ConstStr255Param title, ConstStr255Param message) {
 }
 
 void quitfromdialog() {
-    mainglobals.lockmessages = 1;
+    mainglobals.interpreter.lockmessages = 1;
     if (const auto quit = mainglobals.hooks.error.quit) quit();
 }
 
@@ -61,20 +61,21 @@ bool windowrect(const ObjectDescriptor* desc, RectBE* r) {
 
 void posterror(HierSlot* context, const Atom* atom, const uint8_t* text) {
     if (!context || !atom || text != context->text) return;
-    if (mainglobals.erroroffset >= 0 || mainglobals.trydepth > 0) return;
-    mainglobals.erroroffset = atom->offset;
-    if (!validhandle(mainglobals.errorobject)) mainglobals.errorobject = DebugNewHandle(0);
-    if (validhandle(mainglobals.errorobject)) {
+    if (mainglobals.interpreter.erroroffset >= 0 || mainglobals.interpreter.trydepth > 0) return;
+    mainglobals.interpreter.erroroffset = atom->offset;
+    if (!validhandle(mainglobals.interpreter.errorobject))
+        mainglobals.interpreter.errorobject = DebugNewHandle(0);
+    if (validhandle(mainglobals.interpreter.errorobject)) {
         if (validhandle(context->owner))
-            handtohand(context->owner, mainglobals.errorobject);
+            handtohand(context->owner, mainglobals.interpreter.errorobject);
         else
-            DebugSetHandleSize(mainglobals.errorobject, 0);
+            DebugSetHandleSize(mainglobals.interpreter.errorobject, 0);
     }
-    mainglobals.errorsecure = securescript(context->script);
+    mainglobals.interpreter.errorsecure = securescript(context->script);
 }
 
 void clearposterror() {
-    mainglobals.erroroffset = -1;
+    mainglobals.interpreter.erroroffset = -1;
 }
 
 int16_t doerror(int16_t n) {
@@ -83,12 +84,12 @@ int16_t doerror(int16_t n) {
     // A project file that was not found is reported only while the Option key is held.
     if (n == kErrFileNotFound && !(hooks.optionkey && hooks.optionkey())) return 0;
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
-    if (mainglobals.doerrorrunning) return n;
-    mainglobals.doerrorrunning = 1;
+    if (mainglobals.interpreter.doerrorrunning) return n;
+    mainglobals.interpreter.doerrorrunning = 1;
 
     int16_t where = kErrorToCard;
     const std::string object = errorobjecttext();
-    if (mainglobals.erroroffset >= 0 && hooks.errortarget)
+    if (mainglobals.interpreter.erroroffset >= 0 && hooks.errortarget)
         where = hooks.errortarget(reinterpret_cast<const uint8_t*>(object.data()), int32_t(object.size()));
 
     int16_t r = 0;
@@ -110,7 +111,7 @@ int16_t doerror(int16_t n) {
         // dialog and answers 0.
         showerrordialog(n);
     }
-    mainglobals.doerrorrunning = 0;
+    mainglobals.interpreter.doerrorrunning = 0;
     if (r <= 0) return r;
     return errordialog(kErrorDialogCode, r, goonfor(r));
 }
@@ -121,7 +122,7 @@ int16_t showerrordialog(int16_t n) {
 
 int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
     (void)code;
-    if (mainglobals.lockerrordialogs) return kDialogQuit;
+    if (mainglobals.interpreter.lockerrordialogs) return kDialogQuit;
     Str255 item, message;
     GetIndString(item, kScriptErrorList, n >= kFirstScriptError && n <= kLastScriptError ? n : kErrUnknownError);
     // The message with the parameter texts of its "^0" to "^3" (the word an error names).
@@ -144,8 +145,8 @@ int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
 }
 
 void setranloctoread(const ObjectDescriptor* desc) {
-    mainglobals.transitionloc = Point{0, 0};
-    if (mainglobals.quitclosingwindows || !desc) return;
+    mainglobals.interpreter.transitionloc = Point{0, 0};
+    if (mainglobals.interpreter.quitclosingwindows || !desc) return;
     RectBE wr{};
     Point p{};
     if (desc->kind == kObjectSpot) {
@@ -168,7 +169,7 @@ void setranloctoread(const ObjectDescriptor* desc) {
     } else {
         return;
     }
-    mainglobals.transitionloc = p;
+    mainglobals.interpreter.transitionloc = p;
 }
 
 std::string paramsubstitute(ConstStr255Param item) {
@@ -182,7 +183,7 @@ std::string paramsubstitute(ConstStr255Param item) {
         if (i == item[0]) break;  // a "^" that ends the item
         const uint8_t k = item[++i];
         if (k >= '0' && k <= '3') {
-            const uint8_t* param = mainglobals.paramtext[k - '0'];
+            const uint8_t* param = mainglobals.appshell.paramtext[k - '0'];
             out.append(reinterpret_cast<const char*>(param + 1), param[0]);
         }
     }

@@ -18,7 +18,7 @@
 namespace {
 
 std::string errorobject() {
-    Handle h = mainglobals.errorobject;
+    Handle h = mainglobals.interpreter.errorobject;
     if (!validhandle(h) || GetHandleSize(h) == 0) return "";
     return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
 }
@@ -64,8 +64,8 @@ struct WithHooks {
     }
     ~WithHooks() {
         mainglobals.hooks.error = ErrorHooks{};
-        mainglobals.lockmessages = 0;
-        mainglobals.lockerrordialogs = 0;
+        mainglobals.interpreter.lockmessages = 0;
+        mainglobals.interpreter.lockerrordialogs = 0;
     }
 };
 
@@ -76,20 +76,20 @@ TEST(ErrorRT, TheFirstPositionIsKept) {
     ck.kit().load("on t\rinner\rthrow 9\rend t\ron inner\rput 1 into x\rthrow 6\rend inner\r", 3,
                   "card id 7");
     EXPECT_EQ(ck.kit().call("t"), 6);
-    EXPECT_EQ(mainglobals.erroroffset, 47);  // "throw 6"
+    EXPECT_EQ(mainglobals.interpreter.erroroffset, 47);  // "throw 6"
     EXPECT_EQ(errorobject(), "card id 7");
 
     // A text that is not the slot's own script posts nothing.
-    mainglobals.erroroffset = -1;
+    mainglobals.interpreter.erroroffset = -1;
     HierSlot slot{};
     const uint8_t other[] = "x";
     Atom a{};
     a.offset = 3;
     posterror(&slot, &a, other);
-    EXPECT_EQ(mainglobals.erroroffset, -1);
+    EXPECT_EQ(mainglobals.interpreter.erroroffset, -1);
     slot.text = other;
     posterror(&slot, &a, other);
-    EXPECT_EQ(mainglobals.erroroffset, 3);
+    EXPECT_EQ(mainglobals.interpreter.erroroffset, 3);
     EXPECT_EQ(errorobject(), "");
 }
 
@@ -114,7 +114,7 @@ TEST(ErrorRT, ScriptErrorGoesToTheObjectOrTheCard) {
     // The shared project.
     seen.sends.clear();
     seen.target = kErrorToShared;
-    mainglobals.erroroffset = 0;
+    mainglobals.interpreter.erroroffset = 0;
     EXPECT_EQ(doerror(5), 0);
     ASSERT_EQ(seen.sends.size(), 1u);
     EXPECT_EQ(seen.sends[0].second, "scriptError 5");
@@ -128,7 +128,7 @@ TEST(ErrorRT, AFailedScriptErrorSendShowsItsOwnError) {
     EXPECT_EQ(seen.sends.size(), 1u);
     ASSERT_EQ(seen.titles.size(), 1u);
     EXPECT_EQ(seen.titles[0], "Vedudaz Error Number 41:");
-    EXPECT_EQ(mainglobals.doerrorrunning, 0);
+    EXPECT_EQ(mainglobals.interpreter.doerrorrunning, 0);
 }
 
 TEST(ErrorRT, OptionOnlyErrorAndNoError) {
@@ -156,11 +156,11 @@ TEST(ErrorRT, HeadlessDialog) {
     EXPECT_FALSE(fallback.empty());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Vedudaz Error Number 300:\n" + fallback + "\n");
 
-    mainglobals.lockerrordialogs = 1;
+    mainglobals.interpreter.lockerrordialogs = 1;
     testing::internal::CaptureStderr();
     EXPECT_EQ(showerrordialog(5), kDialogQuit);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    mainglobals.lockerrordialogs = 0;
+    mainglobals.interpreter.lockerrordialogs = 0;
 }
 
 TEST(ErrorRT, TheDialogsButtons) {
@@ -168,21 +168,21 @@ TEST(ErrorRT, TheDialogsButtons) {
     // Cancel goes on, for an error without a position and for one in a secured script too.
     clearposterror();
     EXPECT_EQ(showerrordialog(5), kDialogGoOn);
-    mainglobals.erroroffset = 10;
-    mainglobals.errorsecure = 2;
+    mainglobals.interpreter.erroroffset = 10;
+    mainglobals.interpreter.errorsecure = 2;
     EXPECT_EQ(showerrordialog(5), kDialogGoOn);
-    mainglobals.errorsecure = 0;
+    mainglobals.interpreter.errorsecure = 0;
     EXPECT_EQ(seen.quits, 0);
     // Error 85 never goes on: Cancel quits as well.
     EXPECT_EQ(showerrordialog(kErrCannotGoOn), kDialogQuit);
     EXPECT_EQ(seen.quits, 1);
-    EXPECT_EQ(mainglobals.lockmessages, 1);
+    EXPECT_EQ(mainglobals.interpreter.lockmessages, 1);
     // Quit quits.
-    mainglobals.lockmessages = 0;
+    mainglobals.interpreter.lockmessages = 0;
     seen.alertanswer = kDialogQuit;
     EXPECT_EQ(showerrordialog(5), kDialogQuit);
     EXPECT_EQ(seen.quits, 2);
-    EXPECT_EQ(mainglobals.lockmessages, 1);
+    EXPECT_EQ(mainglobals.interpreter.lockmessages, 1);
     // Another answer of the alert is handed back.
     seen.alertanswer = 3;
     EXPECT_EQ(showerrordialog(5), 3);
@@ -206,31 +206,31 @@ TEST(ErrorRT, TransitionLocation) {
     d.spotlist = list;
     d.spotindex = 1;
     setranloctoread(&d);
-    EXPECT_EQ(mainglobals.transitionloc.v, 20);  // 10 + 21 / 2
-    EXPECT_EQ(mainglobals.transitionloc.h, 30);  // 10 + 41 / 2
+    EXPECT_EQ(mainglobals.interpreter.transitionloc.v, 20);  // 10 + 21 / 2
+    EXPECT_EQ(mainglobals.interpreter.transitionloc.h, 30);  // 10 + 41 / 2
 
     d.kind = kObjectCard;
     setranloctoread(&d);
-    EXPECT_EQ(mainglobals.transitionloc.v, 200);
-    EXPECT_EQ(mainglobals.transitionloc.h, 400);
+    EXPECT_EQ(mainglobals.interpreter.transitionloc.v, 200);
+    EXPECT_EQ(mainglobals.interpreter.transitionloc.h, 400);
 
     for (uint16_t kind : {kObjectMenuItem, kObjectApplication}) {
         d.kind = kind;
         setranloctoread(&d);
-        EXPECT_EQ(mainglobals.transitionloc.v, 0);
-        EXPECT_EQ(mainglobals.transitionloc.h, 0);
+        EXPECT_EQ(mainglobals.interpreter.transitionloc.v, 0);
+        EXPECT_EQ(mainglobals.interpreter.transitionloc.h, 0);
     }
     d.kind = kObjectSpot;
     d.spotindex = 2;  // past the list
     setranloctoread(&d);
-    EXPECT_EQ(mainglobals.transitionloc.v, 0);
+    EXPECT_EQ(mainglobals.interpreter.transitionloc.v, 0);
     d.spotindex = 1;
-    mainglobals.quitclosingwindows = 1;
+    mainglobals.interpreter.quitclosingwindows = 1;
     setranloctoread(&d);
-    EXPECT_EQ(mainglobals.transitionloc.v, 0);
-    mainglobals.quitclosingwindows = 0;
+    EXPECT_EQ(mainglobals.interpreter.transitionloc.v, 0);
+    mainglobals.interpreter.quitclosingwindows = 0;
     setranloctoread(nullptr);
-    EXPECT_EQ(mainglobals.transitionloc.h, 0);
+    EXPECT_EQ(mainglobals.interpreter.transitionloc.h, 0);
     DebugDisposeHandle(wind);
     DebugDisposeHandle(list);
 }

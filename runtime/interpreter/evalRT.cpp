@@ -81,7 +81,7 @@ bool stackshort() {
 
 // ---- the operand stack ----
 OperandEntry* entryat(int16_t index) {
-    return reinterpret_cast<OperandEntry*>(HandlePtr(mainglobals.operandstack)) + index;
+    return reinterpret_cast<OperandEntry*>(HandlePtr(mainglobals.interpreter.operandstack)) + index;
 }
 // Releases the values of entries [first, last] and clears them.
 void releaseentries(int16_t first, int16_t last) {
@@ -93,9 +93,9 @@ void releaseentries(int16_t first, int16_t last) {
 }
 // Pushes an entry onto the stack whose first entry is st; false when the stack is full.
 bool pushentry(OperandEntry* st, int32_t op, const fred* value) {
-    if (mainglobals.exprdepth >= operandstacksize - 1) return false;
-    mainglobals.exprdepth++;
-    OperandEntry* e = st + mainglobals.exprdepth;
+    if (mainglobals.interpreter.exprdepth >= operandstacksize - 1) return false;
+    mainglobals.interpreter.exprdepth++;
+    OperandEntry* e = st + mainglobals.interpreter.exprdepth;
     e->op = op;
     if (value) {
         e->value = *value;
@@ -278,11 +278,11 @@ int16_t parenthesised(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle v
     return 0;
 }
 int16_t messagebox(fred* value) {
-    return handtonewfred(mainglobals.msgboxtext, value);
+    return handtonewfred(mainglobals.appshell.msgboxtext, value);
 }
 int16_t selectiontext(fred* value) {
-    const WEReference we = mainglobals.openfieldtext;
-    if (mainglobals.openfield < 0 || !we) return charstonewfred("", 0, value);
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    if (mainglobals.appshell.openfield < 0 || !we) return charstonewfred("", 0, value);
     TextEngineSeam& te = textengine();
     int32_t s = 0, e = 0;
     te.WEGetSelection(&s, &e, we);
@@ -462,18 +462,18 @@ int16_t operatorclass(int32_t op) {
 }
 
 int16_t initeval() {
-    if (!validhandle(mainglobals.operandstack)) {
-        mainglobals.operandstack = NewHandleClear(Size(operandstacksize * sizeof(OperandEntry)));
-        if (!validhandle(mainglobals.operandstack)) return kErrNoMemory;
+    if (!validhandle(mainglobals.interpreter.operandstack)) {
+        mainglobals.interpreter.operandstack = NewHandleClear(Size(operandstacksize * sizeof(OperandEntry)));
+        if (!validhandle(mainglobals.interpreter.operandstack)) return kErrNoMemory;
     }
-    mainglobals.exprdepth = -1;
+    mainglobals.interpreter.exprdepth = -1;
     return 0;
 }
 
 void reseteval() {
-    if (validhandle(mainglobals.operandstack) && mainglobals.exprdepth >= 0)
-        releaseentries(0, mainglobals.exprdepth);
-    mainglobals.exprdepth = -1;
+    if (validhandle(mainglobals.interpreter.operandstack) && mainglobals.interpreter.exprdepth >= 0)
+        releaseentries(0, mainglobals.interpreter.exprdepth);
+    mainglobals.interpreter.exprdepth = -1;
 }
 
 
@@ -481,16 +481,16 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
                    fred* value) {
     *count = 0;
     if (stackshort()) return kErrNoStack;
-    if (mainglobals.exprdepth > operandstacksize - 2) return kErrTooComplex;
+    if (mainglobals.interpreter.exprdepth > operandstacksize - 2) return kErrTooComplex;
     if (atom->id == atom_endofline) return kErrNoExpression;
-    if (!validhandle(mainglobals.operandstack))
+    if (!validhandle(mainglobals.interpreter.operandstack))
         if (int16_t err = initeval()) return err;
 
     fred first{};
     int32_t n = 0;
     int16_t err = factor(context, atom, script, vartable, &n, &first);
     if (err == kErrNoSuchVariable) {
-        mainglobals.barewords++;
+        mainglobals.interpreter.barewords++;
         *count = 1;
         return atomtonewfred(atom, script, value);
     }
@@ -506,11 +506,12 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     // Collect the row: first operand, then (operator, operand) pairs. The operand stack is never
     // resized, so its block stays where it is while factors and operators run.
     OperandEntry* const st = entryat(0);
-    const int16_t saved = mainglobals.exprdepth;
+    const int16_t saved = mainglobals.interpreter.exprdepth;
     const int16_t base = int16_t(saved + 1);
     auto fail = [&](int16_t code) {
-        if (mainglobals.exprdepth >= base) releaseentries(base, mainglobals.exprdepth);
-        mainglobals.exprdepth = saved;
+        if (mainglobals.interpreter.exprdepth >= base)
+            releaseentries(base, mainglobals.interpreter.exprdepth);
+        mainglobals.interpreter.exprdepth = saved;
         return code;
     };
     if (!pushentry(st, 0, &first)) {
@@ -565,7 +566,7 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     *value = st[base].value;
     st[base].value = fred{};
     st[base].value.kind = kFredReleased;
-    mainglobals.exprdepth = saved;
+    mainglobals.interpreter.exprdepth = saved;
     *count = at;
     return 0;
 }

@@ -7,8 +7,8 @@
 // The caller hands a zeroed cell; after success it owns the cell and releases it with `disposfred`.
 //
 // `expression` reads operands with `factor` into a row on the one operand stack of 100 entries
-// (mainglobals.operandstack, shared by every nesting of one line), then reduces the row by operator
-// class; "^" is right-associative, every other operator left-associative. Every operand is evaluated
+// (mainglobals.interpreter.operandstack, shared by every nesting of one line), then reduces the row by
+// operator class; "^" is right-associative, every other operator left-associative. Every operand is evaluated
 // before any operator is applied: "and" and "or" never skip one. A number literal is converted from
 // its text once and its decimal kept in its atom (link cleared), so a line run again reuses it.
 //

@@ -19,7 +19,7 @@ class Eval : public ::testing::Test {
   protected:
     void SetUp() override { evalkit::evalup(); }
     void TearDown() override {
-        EXPECT_EQ(mainglobals.exprdepth, -1) << "the operand stack was left in use";
+        EXPECT_EQ(mainglobals.interpreter.exprdepth, -1) << "the operand stack was left in use";
         evalkit::evaldown();
     }
 };
@@ -130,24 +130,24 @@ TEST_F(Eval, ABareWordIsItsOwnTextAndStopsTheExpression) {
     };
     Vars none;
     for (const auto& c : cases) {
-        mainglobals.barewords = 0;
+        mainglobals.interpreter.barewords = 0;
         evalkit::Result r = evaluate(c.source, none.table);
         EXPECT_EQ(r.err, c.err) << c.source;
         EXPECT_EQ(r.value, c.value) << c.source;
         if (!c.err) {
             EXPECT_EQ(r.count, c.count) << c.source;
         }
-        EXPECT_EQ(mainglobals.barewords, c.barewords) << c.source;
+        EXPECT_EQ(mainglobals.interpreter.barewords, c.barewords) << c.source;
     }
     // anyfact takes a lone word as its text without counting it as a bare word.
     Line line("nothing + 1");
     fred v{};
     int32_t count = 0;
-    mainglobals.barewords = 0;
+    mainglobals.interpreter.barewords = 0;
     ASSERT_EQ(anyfact(nullptr, line.atoms(), line.script(), none.table, &count, &v), 0);
     EXPECT_EQ(evalkit::text(&v), "nothing");
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(mainglobals.barewords, 0);
+    EXPECT_EQ(mainglobals.interpreter.barewords, 0);
     disposfred(&v);
 }
 
@@ -189,7 +189,7 @@ TEST_F(Eval, TheOperandStackHoldsOneHundredEntries) {
     EXPECT_EQ(fits.err, 0);
     EXPECT_EQ(fits.value, "50");
     EXPECT_EQ(evaluate(nested(49)).err, kErrTooComplex);
-    EXPECT_EQ(mainglobals.exprdepth, -1);
+    EXPECT_EQ(mainglobals.interpreter.exprdepth, -1);
     // A long flat row overflows in the same way and releases every operand it pushed.
     std::string row = "\"a\"";
     for (int i = 0; i < 60; i++) row += " & \"a\"";
@@ -250,11 +250,11 @@ TEST_F(Eval, FunctionCallsGoThroughTheMessagePathOrTheBuiltIn) {
 }
 
 TEST_F(Eval, MessageBoxAndThereIs) {
-    mainglobals.msgboxtext = tvhandles::hand("typed");
+    mainglobals.appshell.msgboxtext = tvhandles::hand("typed");
     EXPECT_EQ(evaluate("msg & \"!\"").value, "typed!");
     EXPECT_EQ(evaluate("the message box").value, "typed");
-    DisposeHandle(mainglobals.msgboxtext);
-    mainglobals.msgboxtext = nilhandle;
+    DisposeHandle(mainglobals.appshell.msgboxtext);
+    mainglobals.appshell.msgboxtext = nilhandle;
     // Without an object resolver nothing exists, and that is no error.
     EXPECT_EQ(evaluate("there is a card 5").value, "false");
     EXPECT_EQ(evaluate("there is not a card 5").value, "true");

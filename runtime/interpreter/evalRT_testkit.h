@@ -48,8 +48,8 @@ inline void evalup() {
     mainglobals.hooks.interpreter.chunkexpression = expression;
     mainglobals.hooks.interpreter.chunkfactor = factor;
     mainglobals.hooks.eval = EvalHooks{.constant = testconstant};
-    mainglobals.barewords = 0;
-    mainglobals.explicitvars = 0;
+    mainglobals.interpreter.barewords = 0;
+    mainglobals.interpreter.explicitvars = 0;
 }
 inline void evaldown() {
     mainglobals.hooks.eval = EvalHooks{};

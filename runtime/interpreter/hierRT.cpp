@@ -19,21 +19,21 @@ namespace {
 constexpr Size kSlotSize = Size(sizeof(HierSlot));
 
 HierSlot* entries() {
-    return reinterpret_cast<HierSlot*>(HandlePtr(mainglobals.scriptcache));
+    return reinterpret_cast<HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache));
 }
 
 // The number of entries the cache handle really holds, never more than the count says.
 int32_t entrycount() {
-    if (!HandleIsLive(mainglobals.scriptcache)) return 0;
-    int32_t held = int32_t(GetHandleSize(mainglobals.scriptcache) / kSlotSize);
-    return mainglobals.scriptcachecount < held ? mainglobals.scriptcachecount : held;
+    if (!HandleIsLive(mainglobals.interpreter.scriptcache)) return 0;
+    int32_t held = int32_t(GetHandleSize(mainglobals.interpreter.scriptcache) / kSlotSize);
+    return mainglobals.interpreter.scriptcachecount < held ? mainglobals.interpreter.scriptcachecount : held;
 }
 
 bool ensurecache() {
-    if (HandleIsLive(mainglobals.scriptcache)) return true;
-    mainglobals.scriptcache = DebugNewHandle(0);
-    mainglobals.scriptcachecount = 0;
-    return HandleIsLive(mainglobals.scriptcache);
+    if (HandleIsLive(mainglobals.interpreter.scriptcache)) return true;
+    mainglobals.interpreter.scriptcache = DebugNewHandle(0);
+    mainglobals.interpreter.scriptcachecount = 0;
+    return HandleIsLive(mainglobals.interpreter.scriptcache);
 }
 
 // The entry's key is its level and its owner text, compared byte for byte; two absent texts are equal.
@@ -53,8 +53,8 @@ OSErr closegap(int32_t i) {
     if (i < 0 || i >= n) return paramErr;
     HierSlot* e = entries();
     if (i + 1 < n) std::memmove(e + i, e + i + 1, size_t(n - i - 1) * sizeof(HierSlot));
-    mainglobals.scriptcachecount = int16_t(n - 1);
-    return DebugSetHandleSize(mainglobals.scriptcache, Size(n - 1) * kSlotSize);
+    mainglobals.interpreter.scriptcachecount = int16_t(n - 1);
+    return DebugSetHandleSize(mainglobals.interpreter.scriptcache, Size(n - 1) * kSlotSize);
 }
 
 // Disposes entry i's three handles and removes it.
@@ -68,7 +68,7 @@ void removeentry(int32_t i) {
 
 // The slot of a script the cache refuses: the empty slot, at the requested level, of no entry.
 void fillempty(int32_t level, HierSlot* slot) {
-    *slot = mainglobals.emptyhier;
+    *slot = mainglobals.interpreter.emptyhier;
     slot->level = level;
     slot->usecount = 0;
     slot->created = 0;
@@ -94,7 +94,7 @@ void release(uint32_t stamp) {
 }
 
 bool madehiers() {
-    return HandleIsLive(mainglobals.emptyhier.atoms);
+    return HandleIsLive(mainglobals.interpreter.emptyhier.atoms);
 }
 
 int32_t lexedlength(Handle text) {
@@ -105,33 +105,34 @@ int32_t lexedlength(Handle text) {
 }  // namespace
 
 int32_t nextstamp() {
-    mainglobals.virstamp = int32_t(uint32_t(mainglobals.virstamp) + 1u);
-    return mainglobals.virstamp;
+    mainglobals.recordstore.virstamp = int32_t(uint32_t(mainglobals.recordstore.virstamp) + 1u);
+    return mainglobals.recordstore.virstamp;
 }
 
 void setscriptcache(int32_t limit) {
-    mainglobals.scriptcachelimit =
+    mainglobals.interpreter.scriptcachelimit =
         limit > kScriptCacheMax - 1 ? kScriptCacheMax : (limit < kScriptCacheMin ? kScriptCacheMin : limit);
 }
 
 int16_t initface() {
-    if (HandleIsLive(mainglobals.targhand)) return 0;
-    mainglobals.targhand = DebugNewHandle(kTarghandSize);
-    if (!HandleIsLive(mainglobals.targhand)) return kErrNoMemory;
-    DebugSetHandleSize(mainglobals.targhand, 0);
+    if (HandleIsLive(mainglobals.interpreter.targhand)) return 0;
+    mainglobals.interpreter.targhand = DebugNewHandle(kTarghandSize);
+    if (!HandleIsLive(mainglobals.interpreter.targhand)) return kErrNoMemory;
+    DebugSetHandleSize(mainglobals.interpreter.targhand, 0);
     return 0;
 }
 
 void inithiers() {
-    if (!HandleIsLive(mainglobals.emptyscript)) mainglobals.emptyscript = DebugNewHandleClear(kScriptTrailer);
-    HierSlot& e = mainglobals.emptyhier;
+    if (!HandleIsLive(mainglobals.interpreter.emptyscript))
+        mainglobals.interpreter.emptyscript = DebugNewHandleClear(kScriptTrailer);
+    HierSlot& e = mainglobals.interpreter.emptyhier;
     if (madehiers()) {
         disposeifvalid(e.script);
         disposeifvalid(e.atoms);
         disposeifvalid(e.owner);
     }
     e = HierSlot{};
-    e.script = mainglobals.emptyscript;
+    e.script = mainglobals.interpreter.emptyscript;
     DebugHandToHand(&e.script);
     e.atoms = DebugNewHandle(4096);
     DebugSetHandleSize(e.atoms, Size(sizeof(Atom)));
@@ -142,12 +143,12 @@ void inithiers() {
     atomizetext(e.script, lexedlength(e.script), e.atoms, &e);
     e.text = HandlePtr(e.script);
     e.atomptr = reinterpret_cast<Atom*>(HandlePtr(e.atoms));
-    for (HierSlot* group : {mainglobals.prehiers, mainglobals.posthiers})
+    for (HierSlot* group : {mainglobals.interpreter.prehiers, mainglobals.interpreter.posthiers})
         for (int i = 0; i < 6; i++) {
             group[i] = e;
             group[i].origin = &group[i];
         }
-    for (HierSlot* group : {mainglobals.editprehiers, mainglobals.editposthiers})
+    for (HierSlot* group : {mainglobals.interpreter.editprehiers, mainglobals.interpreter.editposthiers})
         for (int i = 0; i < 4; i++) {
             group[i] = e;
             group[i].origin = &group[i];
@@ -157,7 +158,7 @@ void inithiers() {
 int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     if (!slot) return kErrNoMemory;
     if (!madehiers()) inithiers();
-    if (!validhandle(script) && !HandleIsLive(script)) script = mainglobals.emptyscript;
+    if (!validhandle(script) && !HandleIsLive(script)) script = mainglobals.interpreter.emptyscript;
     if (!ensurecache()) {
         fillempty(level, slot);
         return kErrNoMemory;
@@ -194,7 +195,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     }
 
     // The atom list: room for 1,024 atoms, one atom for the empty script.
-    bool isempty = script == mainglobals.emptyscript;
+    bool isempty = script == mainglobals.interpreter.emptyscript;
     s.atoms = DebugNewHandle(isempty ? Size(sizeof(Atom)) : kNewAtomListSize);
 
     // A secured script is lexed from its restored plain text, its header read as line ends.
@@ -237,18 +238,18 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     s.origin = nullptr;
 
     // Append.
-    if (DebugPtrAndHand(&s, mainglobals.scriptcache, kSlotSize) != noErr) {
+    if (DebugPtrAndHand(&s, mainglobals.interpreter.scriptcache, kSlotSize) != noErr) {
         disposeifvalid(s.script);
         disposeifvalid(s.atoms);
         disposeifvalid(s.owner);
         fillempty(level, slot);
         return kErrNoMemory;
     }
-    mainglobals.scriptcachecount = int16_t(entrycount() + 1);
+    mainglobals.interpreter.scriptcachecount = int16_t(entrycount() + 1);
     *slot = s;
 
     // At most one eviction per new entry.
-    if (mainglobals.scriptcachecount > mainglobals.scriptcachelimit) evicthier();
+    if (mainglobals.interpreter.scriptcachecount > mainglobals.interpreter.scriptcachelimit) evicthier();
     return 0;
 }
 
@@ -289,7 +290,7 @@ int16_t markhier(int32_t level, Handle owner) {
         break;
     }
     const StaleEntryHook stalehook = mainglobals.hooks.interpreter.staleentry;
-    if (mainglobals.refreshinsertedscripts && stalehook) {
+    if (mainglobals.interpreter.refreshinsertedscripts && stalehook) {
         const uint8_t* k = validhandle(owner) ? HandlePtr(owner) : nullptr;
         int32_t kn = k ? int32_t(GetHandleSize(owner)) : 0;
         auto look = [&](HierSlot* group, int count) {
@@ -300,10 +301,10 @@ int16_t markhier(int32_t level, Handle owner) {
                 if (gone || equalme(k, kn, e->owner)) stalehook(e);
             }
         };
-        look(mainglobals.prehiers, 6);
-        look(mainglobals.posthiers, 6);
-        look(mainglobals.editprehiers, 4);
-        look(mainglobals.editposthiers, 4);
+        look(mainglobals.interpreter.prehiers, 6);
+        look(mainglobals.interpreter.posthiers, 6);
+        look(mainglobals.interpreter.editprehiers, 4);
+        look(mainglobals.interpreter.editposthiers, 4);
     }
     return 0;
 }
@@ -325,7 +326,7 @@ int16_t evicthier() {
 }
 
 int16_t cleanhiers() {
-    if (!HandleIsLive(mainglobals.scriptcache) || entrycount() <= 0) return 0;
+    if (!HandleIsLive(mainglobals.interpreter.scriptcache) || entrycount() <= 0) return 0;
     for (int32_t i = entrycount() - 1; i >= 0; i--)
         if (entries()[i].usecount <= 0) removeentry(i);
     return 1;
@@ -340,12 +341,13 @@ int16_t buildback(HierSlot* slot) {
     Handle script = nilhandle;
     if (const CurrentBackgroundHook background = mainglobals.hooks.interpreter.currentbackground)
         background(&backid, &script);
-    if (!validhandle(script)) script = mainglobals.emptyscript;
+    if (!validhandle(script)) script = mainglobals.interpreter.emptyscript;
     char head[40];
     int len = std::snprintf(head, sizeof head, "bkgnd ID %d of ", int(backid));
     Handle owner = nilhandle;
     if (ptrtonewh(head, len, &owner) != 0 || !HandleIsLive(owner)) return kErrNoMemory;
-    if (HandleIsLive(mainglobals.targhand) && DebugHandAndHand(mainglobals.targhand, owner) != noErr) {
+    if (HandleIsLive(mainglobals.interpreter.targhand) &&
+        DebugHandAndHand(mainglobals.interpreter.targhand, owner) != noErr) {
         DebugDisposeHandle(owner);
         return kErrNoMemory;
     }

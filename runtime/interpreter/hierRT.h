@@ -3,8 +3,8 @@
 // A message path (`HierPath`) is 27 HierSlots, one per script that may handle a message, filled from
 // slot 0: the editor's and the project's front scripts, the target and its owners up to its project,
 // the back scripts, and the shared project's level-7 slot, which ends every walk. A slot carries its
-// script already lexed; lexed scripts are kept in the cache (`mainglobals.scriptcache`), keyed by level
-// and owner text. A path slot is a copy of a cache entry; the entry counts its holders (use count) and
+// script already lexed; lexed scripts are kept in the cache (`mainglobals.interpreter.scriptcache`), keyed by
+// level and owner text. A path slot is a copy of a cache entry; the entry counts its holders (use count) and
 // leaves the cache only when nobody holds it. An entry whose script changes while held is doomed (use
 // stamp -1): it is shared as before and removed by the release that lets its last holder go.
 //

@@ -22,7 +22,7 @@
 namespace {
 
 HierSlot* entry(int32_t i) {
-    return reinterpret_cast<HierSlot*>(HandlePtr(mainglobals.scriptcache)) + i;
+    return reinterpret_cast<HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache)) + i;
 }
 
 Handle text(const std::string& s) {
@@ -78,7 +78,7 @@ TEST(HierRT, OneEntryHeldDuringEachSend) {
     ASSERT_EQ(kit.call("f"), 0);
     ASSERT_EQ(kit.call("f"), 0);
     // The object's entry and the empty script's level-7 entry.
-    EXPECT_EQ(mainglobals.scriptcachecount, 2);
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 2);
     // The running handler holds its own entry besides the path's hold.
     EXPECT_EQ(counts, (std::vector<int32_t>{2, 2}));
     EXPECT_EQ(entry(0)->usecount, 0);
@@ -95,7 +95,7 @@ TEST(HierRT, KeyIsLevelAndOwner) {
     ASSERT_EQ(makehier(script, 2, menu, &b), 0);
     ASSERT_EQ(makehier(script, 3, menu, &c), 0);
     ASSERT_EQ(makehier(script, 2, button, &d), 0);
-    EXPECT_EQ(mainglobals.scriptcachecount, 3);
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 3);
     EXPECT_EQ(a.created, d.created);
     EXPECT_EQ(entry(0)->usecount, 2);
     EXPECT_NE(a.created, b.created);
@@ -107,7 +107,7 @@ TEST(HierRT, ScriptCacheLimitIsClamped) {
     ScriptKit kit;
     for (auto [set, stored] : {std::pair{100, 31}, {31, 31}, {30, 30}, {8, 8}, {3, 8}, {-5, 8}}) {
         setscriptcache(set);
-        EXPECT_EQ(mainglobals.scriptcachelimit, stored) << set;
+        EXPECT_EQ(mainglobals.interpreter.scriptcachelimit, stored) << set;
     }
 }
 
@@ -129,21 +129,21 @@ TEST(HierRT, EvictsTheOldestUnusedEntry) {
     releasehier(&s);
     ASSERT_EQ(makehier(script, 3, owners[8], &s), 0);
     releasehier(&s);
-    EXPECT_EQ(mainglobals.scriptcachecount, 8);
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 8);
     for (int i = 0; i < 8; i++) EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner)) << i;
 
     // Every entry held: a ninth is cached anyway.
     std::vector<HierSlot> held(9);
     for (int i = 0; i < 9; i++) ASSERT_EQ(makehier(script, 3, owners[size_t(i)], &held[size_t(i)]), 0);
-    EXPECT_EQ(mainglobals.scriptcachecount, 9);
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 9);
     EXPECT_EQ(cleanhier(), 0);  // through the record store's hook
     for (HierSlot& h : held) releasehier(&h);
     ASSERT_EQ(makehier(script, 3, owners[9], &s), 0);
     releasehier(&s);
-    EXPECT_EQ(mainglobals.scriptcachecount, 9);  // one eviction per new entry
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 9);  // one eviction per new entry
 
     EXPECT_EQ(cleanhiers(), 1);
-    EXPECT_EQ(mainglobals.scriptcachecount, 0);
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 0);
     EXPECT_EQ(cleanhiers(), 0);
     for (Handle h : owners) DebugDisposeHandle(h);
     DebugDisposeHandle(script);
@@ -169,7 +169,7 @@ TEST(HierRT, DoomedEntryServesTheRunningSend) {
         HierPath path{};
         Handle changed = ScriptKit::makescript("on g\rreturn \"new g\"\rend g\r");
         ASSERT_EQ(makehier(changed, 3, owner, &path.slots[0]), 0);
-        ASSERT_EQ(makehier(mainglobals.emptyscript, 7, nilhandle, &path.slots[1]), 0);
+        ASSERT_EQ(makehier(mainglobals.interpreter.emptyscript, 7, nilhandle, &path.slots[1]), 0);
         Handle stop = nilhandle, list = nilhandle;
         buildmess(reinterpret_cast<const uint8_t*>("\x01g"), &stop, &list);
         EXPECT_EQ(sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
@@ -182,7 +182,7 @@ TEST(HierRT, DoomedEntryServesTheRunningSend) {
     EXPECT_EQ(kit.result(), "old");
     EXPECT_EQ(calls, 2);
     // Gone with its last holder; the next send lexes what the object holds now.
-    for (int32_t i = 0; i < mainglobals.scriptcachecount; i++)
+    for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++)
         EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner));
     kit.load("on g\rreturn \"new g\"\rend g\r");
     ASSERT_EQ(kit.call("g"), 0);
@@ -197,18 +197,18 @@ TEST(HierRT, FrontScriptThatRemovesItselfKeepsRunning) {
     ScriptKit kit;
     Handle script = ScriptKit::makescript("on f\rprobe\rprobe\rreturn \"still here\"\rend f\r");
     Handle owner = text("card button id 9");
-    HierSlot& front = mainglobals.prehiers[0];
+    HierSlot& front = mainglobals.interpreter.prehiers[0];
     ASSERT_EQ(makehier(script, 2, owner, &front), 0);
     front.origin = &front;
     HierPath path{};
     path.slots[0] = front;
-    ASSERT_EQ(makehier(mainglobals.emptyscript, 7, nilhandle, &path.slots[1]), 0);
+    ASSERT_EQ(makehier(mainglobals.interpreter.emptyscript, 7, nilhandle, &path.slots[1]), 0);
     bool removed = false;
     probe = [&](HierSlot*) {
         if (removed) return;
         removed = true;
         releasehier(&front);
-        front = mainglobals.emptyhier;
+        front = mainglobals.interpreter.emptyhier;
         front.origin = &front;
         cleanhiers();
     };
@@ -222,7 +222,7 @@ TEST(HierRT, FrontScriptThatRemovesItselfKeepsRunning) {
     EXPECT_EQ(kit.result(), "still here");
     dumphier(&path);
     cleanhiers();
-    EXPECT_EQ(mainglobals.scriptcachecount, 0);
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 0);
     for (Handle h : {stop, list, script, owner}) DebugDisposeHandle(h);
 }
 
@@ -239,7 +239,7 @@ TEST(HierRT, RefusedScriptsAreNotCached) {
     mainglobals.hooks.memory.nomemory = old;
     EXPECT_EQ(s.level, 3);
     EXPECT_EQ(s.firstfunction, -1);
-    EXPECT_EQ(mainglobals.scriptcachecount, 0);
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 0);
     ASSERT_EQ(makehier(script, 3, owner, &s), 0);
     EXPECT_GT(s.firstfunction, 0);
     releasehier(&s);
@@ -250,7 +250,7 @@ TEST(HierRT, RefusedScriptsAreNotCached) {
     EXPECT_EQ(makehier(unknown, 7, nilhandle, &path.slots[0]), 0);
     EXPECT_EQ(path.slots[0].level, 7);
     EXPECT_EQ(path.slots[0].firstfunction, -1);
-    EXPECT_EQ(mainglobals.scriptcachecount, 1);
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 1);
     dumphier(&path);
     for (Handle h : {script, owner, unknown}) DebugDisposeHandle(h);
 }
@@ -277,7 +277,7 @@ TEST(HierRT, BuildhandleWrapsAndDooms) {
     Handle body = text("return 41 + 1\r");
     HierPath path{};
     ASSERT_EQ(buildhandle(&path.slots[0], body), 0);
-    ASSERT_EQ(makehier(mainglobals.emptyscript, 7, nilhandle, &path.slots[1]), 0);
+    ASSERT_EQ(makehier(mainglobals.interpreter.emptyscript, 7, nilhandle, &path.slots[1]), 0);
     EXPECT_TRUE(equalme("XCMD/XFCN Run Handler Script", 28, path.slots[0].owner));
     Handle stop = nilhandle, list = nilhandle;
     buildmess(reinterpret_cast<const uint8_t*>("\x0EXcomRunHandler"), &stop, &list);
@@ -286,7 +286,7 @@ TEST(HierRT, BuildhandleWrapsAndDooms) {
               0);
     EXPECT_EQ(kit.result(), "42");
     dumphier(&path);
-    EXPECT_EQ(mainglobals.scriptcachecount, 1);  // only the empty script's
+    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 1);  // only the empty script's
     for (Handle h : {stop, list, body}) DebugDisposeHandle(h);
 }
 
@@ -338,7 +338,7 @@ TEST(SecureRT, SecuredScriptRunsFromTheCache) {
         std::string stored(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
         HierPath path{};
         ASSERT_EQ(makehier(h, 3, nilhandle, &path.slots[0]), 0);
-        ASSERT_EQ(makehier(mainglobals.emptyscript, 7, nilhandle, &path.slots[1]), 0);
+        ASSERT_EQ(makehier(mainglobals.interpreter.emptyscript, 7, nilhandle, &path.slots[1]), 0);
         // Header in front of the plain text; atom offsets count the header's 8 bytes.
         const HierSlot& s = path.slots[0];
         EXPECT_EQ(std::memcmp(s.text, "TVSC", 4), 0);

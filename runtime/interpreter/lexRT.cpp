@@ -138,14 +138,14 @@ struct Lexer {
                 else if (slot->firstcommand == -1)
                     slot->firstcommand = index;
                 lastcommand = index;
-                if (isatomcommand(id)) mainglobals.comhandlerflags[id - atom_firstcommand] = 1;
+                if (isatomcommand(id)) mainglobals.interpreter.comhandlerflags[id - atom_firstcommand] = 1;
             } else {
                 if (lastfunction >= 0)
                     atoms[lastfunction].link = index;
                 else if (slot->firstfunction == -1)
                     slot->firstfunction = index;
                 lastfunction = index;
-                if (isatomfunction(id)) mainglobals.funhandlerflags[id - atom_firstfunction] = 1;
+                if (isatomfunction(id)) mainglobals.interpreter.funhandlerflags[id - atom_firstfunction] = 1;
             }
             return;
         }

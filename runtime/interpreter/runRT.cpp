@@ -53,8 +53,8 @@ int16_t returnstatement(BlockState* st, Atom* stmt) {
         *st->result = value;
         return kRunDone;
     }
-    if (!HandleIsLive(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
-    int16_t err = fredtohand(&value, mainglobals.resulttext);
+    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
+    int16_t err = fredtohand(&value, mainglobals.valuecore.resulttext);
     disposfred(&value);
     if (err) {
         post(st, stmt);
@@ -77,8 +77,8 @@ int16_t dropstatement(BlockState* st, Atom* stmt) {
         post(st, a);
         return kErrExpectedEndOfLine;
     }
-    if (!mainglobals.receivingdrop) return 0;
-    mainglobals.dropverdict = int16_t(stmt->id);
+    if (!mainglobals.interpreter.receivingdrop) return 0;
+    mainglobals.interpreter.dropverdict = int16_t(stmt->id);
     return kRunExitToTop;
 }
 
@@ -125,7 +125,7 @@ int16_t declareglobals(BlockState* st, Atom* a, bool constant) {
 // local and enum (optionally global, optionally constant).
 int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool constant) {
     const uint8_t* text = st->text;
-    if (!HandleIsLive(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
+    if (!HandleIsLive(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = DebugNewHandle(0);
     int64_t counter = enumerate ? 1 : 0;
     for (;;) {
         Atom* name = a++;
@@ -148,7 +148,7 @@ int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool
             post(st, name);
             return kErrAlreadyLocal;
         }
-        bool inglobals = findvars(name, text, mainglobals.globalvars, &there) == 0;
+        bool inglobals = findvars(name, text, mainglobals.valuecore.globalvars, &there) == 0;
         if (inhandler && inglobals && !global) {
             disposfred(&value);
             post(st, name);
@@ -181,14 +181,14 @@ int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool
                 cell->kind = kFredConstant;
                 if (!created) {
                     markreadonly(st->vars, rec.cell);
-                    markreadonly(mainglobals.globalvars, rec.cell);
+                    markreadonly(mainglobals.valuecore.globalvars, rec.cell);
                 }
             }
         }
         int16_t err = 0;
         if (global && created) {
             rec.flag = -2;
-            err = addvars(mainglobals.globalvars, &rec);
+            err = addvars(mainglobals.valuecore.globalvars, &rec);
             if (err) {
                 DebugDisposeHandle(rec.name);
                 killfred(rec.cell);
@@ -249,13 +249,14 @@ int16_t globalsstatement(BlockState* st, Atom* stmt) {
         return kErrExpectedEndOfLine;
     }
     Handle names = DebugNewHandle(0);
-    int32_t n = HandleIsLive(mainglobals.globalvars)
-                    ? int32_t(GetHandleSize(mainglobals.globalvars) / Size(sizeof(VarRecord)))
+    int32_t n = HandleIsLive(mainglobals.valuecore.globalvars)
+                    ? int32_t(GetHandleSize(mainglobals.valuecore.globalvars) / Size(sizeof(VarRecord)))
                     : 0;
     static const uint8_t kComma = ',';
     for (int32_t i = 0; i < n; i++) {
         VarRecord r;
-        std::memcpy(&r, HandlePtr(mainglobals.globalvars) + size_t(i) * sizeof(VarRecord), sizeof r);
+        std::memcpy(&r, HandlePtr(mainglobals.valuecore.globalvars) + size_t(i) * sizeof(VarRecord),
+                    sizeof r);
         if (!validhandle(r.name)) continue;
         if (GetHandleSize(names) > 0) DebugPtrAndHand(&kComma, names, 1);
         DebugHandAndHand(r.name, names);
@@ -348,12 +349,13 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
     if (!first || first >= end) return 0;
     if (nostack(kStackReserve)) return kErrNoStack;
     const InterpHooks& hooks = mainglobals.hooks.interp;
-    BlockState st{slot, slot->text, name, end, vars, result, mainglobals.repeatdepth, 0, 0, 0, nullptr};
+    BlockState st{slot, slot->text, name, end,    vars, result, mainglobals.interpreter.repeatdepth,
+                  0,    0,          0,    nullptr};
 
     Atom* stmt = first;
     for (;;) {
         uint32_t ticks = hooks.tickcount ? hooks.tickcount() : 0;
-        if (mainglobals.flushpending && hooks.checkflush) hooks.checkflush(ticks);
+        if (mainglobals.appshell.flushpending && hooks.checkflush) hooks.checkflush(ticks);
 
         st.next = nextstatement(stmt);
         int16_t r;
@@ -374,7 +376,7 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
             }
         }
         if (st.next >= end || st.next->id == atom_endofhand) {
-            if (mainglobals.repeatdepth == st.repeatbase) return st.pending;
+            if (mainglobals.interpreter.repeatdepth == st.repeatbase) return st.pending;
             post(&st, st.next);
             return kErrNoEndRepeat;
         }

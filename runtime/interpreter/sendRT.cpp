@@ -27,7 +27,7 @@ namespace {
 constexpr LevelRecord dummylevl{nilhandle, nullptr, nullptr, nullptr, 0, 13, 44, 32};
 
 LevelRecord* levelat(int16_t i) {
-    return reinterpret_cast<LevelRecord*>(HandlePtr(mainglobals.levels)) + i;
+    return reinterpret_cast<LevelRecord*>(HandlePtr(mainglobals.interpreter.levels)) + i;
 }
 
 int32_t atomcount(const HierSlot* s) {
@@ -46,13 +46,13 @@ void pacing() {
     InterpreterState& st = mainglobals.interpreter;
     uint32_t now = hooks.tickcount();
     if (now != st.lastticks) {
-        mainglobals.flushpending = 1;
+        mainglobals.appshell.flushpending = 1;
         if (hooks.checkflush) hooks.checkflush(now);
         st.lastticks = now;
     }
     if (int32_t(now - st.nextpoll) > 0) {
-        int32_t interval =
-            mainglobals.isfront ? mainglobals.foregroundscripttime : mainglobals.backgroundscripttime;
+        int32_t interval = mainglobals.interpreter.isfront ? mainglobals.interpreter.foregroundscripttime
+                                                           : mainglobals.interpreter.backgroundscripttime;
         st.nextpoll = now + uint32_t(interval);
         if (hooks.checkflush) hooks.checkflush(now);
     }
@@ -225,7 +225,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
         return err;
     }
 
-    int16_t repeatbase = mainglobals.repeatdepth, switchbase = mainglobals.switchdepth;
+    int16_t repeatbase = mainglobals.interpreter.repeatdepth,
+            switchbase = mainglobals.interpreter.switchdepth;
     if (result) {
         if (result->kind == kFredOwner) disposfred(result);
         newfred(result, kFredOwner, kFredShortText, 0);
@@ -240,16 +241,18 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     level->context = slot;
     level->atoms = body;
     level->kind = kLevelStatement;
-    uint16_t saved[3] = {mainglobals.linedelimiter, mainglobals.itemdelimiter, mainglobals.worddelimiter};
-    if (mainglobals.localdelimiters) {
-        mainglobals.linedelimiter = level->linedelimiter;
-        mainglobals.itemdelimiter = level->itemdelimiter;
-        mainglobals.worddelimiter = level->worddelimiter;
+    uint16_t saved[3] = {mainglobals.valuecore.linedelimiter, mainglobals.valuecore.itemdelimiter,
+                         mainglobals.valuecore.worddelimiter};
+    if (mainglobals.interpreter.localdelimiters) {
+        mainglobals.valuecore.linedelimiter = level->linedelimiter;
+        mainglobals.valuecore.itemdelimiter = level->itemdelimiter;
+        mainglobals.valuecore.worddelimiter = level->worddelimiter;
     }
     // The handler's structures see only the queue entries above these bases.
-    const int16_t outerrepeatbase = mainglobals.repeatbase, outerswitchbase = mainglobals.switchbase;
-    mainglobals.repeatbase = repeatbase;
-    mainglobals.switchbase = switchbase;
+    const int16_t outerrepeatbase = mainglobals.interpreter.repeatbase,
+                  outerswitchbase = mainglobals.interpreter.switchbase;
+    mainglobals.interpreter.repeatbase = repeatbase;
+    mainglobals.interpreter.switchbase = switchbase;
 
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
     // entry while it runs, so the hold is given back by the copy taken here.
@@ -259,15 +262,15 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     releasehier(&running);
 
     deletelevel(1);
-    if (mainglobals.localdelimiters) {
-        mainglobals.linedelimiter = saved[0];
-        mainglobals.itemdelimiter = saved[1];
-        mainglobals.worddelimiter = saved[2];
+    if (mainglobals.interpreter.localdelimiters) {
+        mainglobals.valuecore.linedelimiter = saved[0];
+        mainglobals.valuecore.itemdelimiter = saved[1];
+        mainglobals.valuecore.worddelimiter = saved[2];
     }
-    mainglobals.repeatdepth = repeatbase;
-    mainglobals.switchdepth = switchbase;
-    mainglobals.repeatbase = outerrepeatbase;
-    mainglobals.switchbase = outerswitchbase;
+    mainglobals.interpreter.repeatdepth = repeatbase;
+    mainglobals.interpreter.switchdepth = switchbase;
+    mainglobals.interpreter.repeatbase = outerrepeatbase;
+    mainglobals.interpreter.switchbase = outerswitchbase;
     if (const auto fit = mainglobals.hooks.interp.fitqueues) fit();
 
     if (r == kRunExitRepeat)
@@ -324,7 +327,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (!start || !message) return kErrNotHandled;
 
     // The level: pushed for every kind but a statement, which takes over the innermost one.
-    bool pushed = kind != kLevelStatement || mainglobals.leveldepth < 0;
+    bool pushed = kind != kLevelStatement || mainglobals.interpreter.leveldepth < 0;
     LevelRecord* level = pushed ? addlevel(1) : addlevel(0);
     if (!level) return kErrNoMemory;
     level->variables = vars;
@@ -346,8 +349,9 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     // A built-in keyword no script defines skips the walk.
     int32_t id = message->id;
     bool consult = true;
-    if (!result && id >= 2001 && id <= 2246) consult = mainglobals.comhandlerflags[id - 2001] != 0;
-    if (result && id >= 3001 && id <= 3281) consult = mainglobals.funhandlerflags[id - 3001] != 0;
+    if (!result && id >= 2001 && id <= 2246)
+        consult = mainglobals.interpreter.comhandlerflags[id - 2001] != 0;
+    if (result && id >= 3001 && id <= 3281) consult = mainglobals.interpreter.funhandlerflags[id - 3001] != 0;
 
     // 6-10. The walk.
     for (int32_t i = 0; consult && !handled && i < kHierPathSlots; i++) {
@@ -386,38 +390,41 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 }
 
 void initlevels() {
-    if (HandleIsLive(mainglobals.levels)) DebugDisposeHandle(mainglobals.levels);
-    mainglobals.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));
-    mainglobals.levelcount = HandleIsLive(mainglobals.levels) ? kLevelRecords : 0;
-    for (int16_t i = 0; i < mainglobals.levelcount; i++) *levelat(i) = dummylevl;
-    mainglobals.leveldepth = -1;
+    if (HandleIsLive(mainglobals.interpreter.levels)) DebugDisposeHandle(mainglobals.interpreter.levels);
+    mainglobals.interpreter.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));
+    mainglobals.interpreter.levelcount = HandleIsLive(mainglobals.interpreter.levels) ? kLevelRecords : 0;
+    for (int16_t i = 0; i < mainglobals.interpreter.levelcount; i++) *levelat(i) = dummylevl;
+    mainglobals.interpreter.leveldepth = -1;
 }
 
 LevelRecord* addlevel(int16_t push) {
-    if (!HandleIsLive(mainglobals.levels)) initlevels();
-    if (!push) return mainglobals.leveldepth >= 0 ? levelat(mainglobals.leveldepth) : nullptr;
-    int16_t depth = int16_t(mainglobals.leveldepth + 1);
+    if (!HandleIsLive(mainglobals.interpreter.levels)) initlevels();
+    if (!push)
+        return mainglobals.interpreter.leveldepth >= 0 ? levelat(mainglobals.interpreter.leveldepth)
+                                                       : nullptr;
+    int16_t depth = int16_t(mainglobals.interpreter.leveldepth + 1);
     if (depth < 0) return nullptr;  // 32,767 nested levels
-    if (depth >= mainglobals.levelcount) {
-        if (DebugSetHandleSize(mainglobals.levels, Size(depth + 1) * Size(sizeof(LevelRecord))) != noErr)
+    if (depth >= mainglobals.interpreter.levelcount) {
+        if (DebugSetHandleSize(mainglobals.interpreter.levels, Size(depth + 1) * Size(sizeof(LevelRecord))) !=
+            noErr)
             return nullptr;
-        mainglobals.levelcount = int16_t(depth + 1);
+        mainglobals.interpreter.levelcount = int16_t(depth + 1);
     }
-    mainglobals.leveldepth = depth;
+    mainglobals.interpreter.leveldepth = depth;
     LevelRecord* level = levelat(depth);
     *level = dummylevl;
     return level;
 }
 
 void deletelevel(int16_t pop) {
-    if (pop && mainglobals.leveldepth >= 0) mainglobals.leveldepth -= 1;
+    if (pop && mainglobals.interpreter.leveldepth >= 0) mainglobals.interpreter.leveldepth -= 1;
 }
 
 int16_t globalutil(Atom* name, const uint8_t* text, Handle vars, int16_t isconstant, fred* value) {
     VarRecord rec{};
     if (findvars(name, text, vars, &rec) == 0) return rec.flag == -2 ? 0 : kErrAlreadyLocal;
-    if (!HandleIsLive(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
-    if (findvars(name, text, mainglobals.globalvars, &rec) == 0) return addvars(vars, &rec);
+    if (!HandleIsLive(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = DebugNewHandle(0);
+    if (findvars(name, text, mainglobals.valuecore.globalvars, &rec) == 0) return addvars(vars, &rec);
 
     Str255 s;
     makestr(name, text, s);
@@ -433,7 +440,7 @@ int16_t globalutil(Atom* name, const uint8_t* text, Handle vars, int16_t isconst
         rec.readonly = 1;
         if (fred* c = handfred(rec.cell)) c->kind = kFredConstant;
     }
-    if (int16_t err = addvars(mainglobals.globalvars, &rec)) {
+    if (int16_t err = addvars(mainglobals.valuecore.globalvars, &rec)) {
         DebugDisposeHandle(rec.name);
         killfred(rec.cell);
         return err;
@@ -442,9 +449,9 @@ int16_t globalutil(Atom* name, const uint8_t* text, Handle vars, int16_t isconst
 }
 
 void localtoglobal() {
-    int32_t n = tablecount(mainglobals.globalvars);
+    int32_t n = tablecount(mainglobals.valuecore.globalvars);
     for (int32_t i = 0; i < n; i++) {
-        VarRecord* r = tablerecord(mainglobals.globalvars, i);
+        VarRecord* r = tablerecord(mainglobals.valuecore.globalvars, i);
         int16_t flag;
         std::memcpy(&flag, &r->flag, sizeof flag);
         if (flag == -1) {
@@ -479,14 +486,14 @@ void initstackfloor() {
     if (top == 0) top = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     const uintptr_t usable = uintptr_t(usablestack());
     const uintptr_t floor = top > usable ? top - usable : 0;
-    mainglobals.stackfloor = floor < bottom ? bottom : floor;
+    mainglobals.interpreter.stackfloor = floor < bottom ? bottom : floor;
 }
 
 int16_t nostack(int64_t bytes) {
-    if (mainglobals.stackfloor == 0) initstackfloor();
+    if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
     uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (here <= mainglobals.stackfloor) return 1;
-    return int64_t(here - mainglobals.stackfloor) < bytes ? 1 : 0;
+    if (here <= mainglobals.interpreter.stackfloor) return 1;
+    return int64_t(here - mainglobals.interpreter.stackfloor) < bytes ? 1 : 0;
 }
 
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
@@ -499,7 +506,7 @@ bool evalnostack(int64_t reserve) {
 
 void walklevels(VarTableVisitor visit, void* data) {
     Handle previous = nilhandle;
-    for (int16_t i = mainglobals.leveldepth; i >= 0; i--) {
+    for (int16_t i = mainglobals.interpreter.leveldepth; i >= 0; i--) {
         Handle t = levelat(i)->variables;
         if (HandleIsLive(t) && !(t == previous)) visit(t, data);
         previous = t;

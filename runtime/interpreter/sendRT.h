@@ -80,9 +80,9 @@ inline constexpr int64_t kStackReserve = 32768;
 int16_t nostack(int64_t bytes);
 // The usable stack: the soft stack limit (its top bit cleared) less 64 KB, at least 256 KB.
 int64_t usablestack();
-// Derives mainglobals.stackfloor: the top of the calling thread's stack less the usable stack, never
-// below the stack's mapped bottom. The shell calls it at start-up, after raising the soft limit; nostack
-// derives it itself when it is unset.
+// Derives mainglobals.interpreter.stackfloor: the top of the calling thread's stack less the usable stack,
+// never below the stack's mapped bottom. The shell calls it at start-up, after raising the soft limit;
+// nostack derives it itself when it is unset.
 void initstackfloor();
 
 // The invocation as the evaluator's hooks: a function message along the path from the context (level

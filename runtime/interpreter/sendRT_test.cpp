@@ -91,7 +91,7 @@ void runrows(const std::vector<Row>& rows) {
             std::string got = name.rfind("g:", 0) == 0 ? kit.global(name.substr(2)) : kit.var(name);
             EXPECT_EQ(got, want) << name;
         }
-        EXPECT_EQ(mainglobals.leveldepth, -1);
+        EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
     }
 }
 
@@ -191,7 +191,7 @@ TEST(SendRT, PassGoesOnWithFreshArguments) {
     HierPath path{};
     ASSERT_EQ(makehier(kit.script(), 3, nilhandle, &path.slots[0]), 0);
     ASSERT_EQ(makehier(second, 5, nilhandle, &path.slots[1]), 0);
-    ASSERT_EQ(makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path.slots[2]), 0);
+    ASSERT_EQ(makehier(mainglobals.interpreter.emptyscript, kHierLastLevel, nilhandle, &path.slots[2]), 0);
     Handle stop = nilhandle, list = nilhandle;
     Handle msg = ScriptKit::maketext("show count()");
     buildlongmess(msg, &stop, &list);
@@ -277,8 +277,8 @@ TEST(SendRT, HandlerFlagsSkipTheWalk) {
     kit.load("on beep\rprobe\rend beep\r");
     EXPECT_EQ(kit.call("beep"), 0);
     EXPECT_EQ(probes, 1);
-    EXPECT_EQ(mainglobals.comhandlerflags[atom_beep - 2001], 1);
-    mainglobals.comhandlerflags[atom_beep - 2001] = 0;
+    EXPECT_EQ(mainglobals.interpreter.comhandlerflags[atom_beep - 2001], 1);
+    mainglobals.interpreter.comhandlerflags[atom_beep - 2001] = 0;
     EXPECT_EQ(kit.call("beep"), kErrNotHandled);
     EXPECT_EQ(probes, 1);
 }
@@ -289,31 +289,31 @@ TEST(SendRT, RecursionStopsAtTheStackFloor) {
     ScriptKit kit;
     kit.load("on deep n\rdeep n + 1\rend deep\rfunction plunge n\rreturn plunge(n + 1)\rend plunge\r");
     EXPECT_EQ(kit.call("deep 1"), kErrNoStack);
-    EXPECT_EQ(mainglobals.leveldepth, -1);
+    EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
     std::string value;
     EXPECT_EQ(kit.callfunction("plunge(1)", &value), kErrNoStack);
-    EXPECT_EQ(mainglobals.leveldepth, -1);
+    EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
 }
 
 TEST(SendRT, NostackMeasuresAboveTheFloor) {
-    uintptr_t saved = mainglobals.stackfloor;
+    uintptr_t saved = mainglobals.interpreter.stackfloor;
     uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    mainglobals.stackfloor = here - 100000;
+    mainglobals.interpreter.stackfloor = here - 100000;
     EXPECT_EQ(nostack(kStackReserve), 0);
     EXPECT_EQ(nostack(200000), 1);
-    mainglobals.stackfloor = here + 4096;  // below the floor: nothing left
+    mainglobals.interpreter.stackfloor = here + 4096;  // below the floor: nothing left
     EXPECT_EQ(nostack(1), 1);
-    mainglobals.stackfloor = saved;
+    mainglobals.interpreter.stackfloor = saved;
 }
 
 // The level stack grows one record at a time past its first 30 and keeps its storage.
 TEST(SendRT, LevelStackGrowsByOne) {
     ScriptKit kit;
     for (int i = 0; i < 31; i++) ASSERT_NE(addlevel(1), nullptr);
-    EXPECT_EQ(mainglobals.levelcount, 31);
+    EXPECT_EQ(mainglobals.interpreter.levelcount, 31);
     EXPECT_EQ(addlevel(0)->itemdelimiter, 44);
     for (int i = 0; i < 31; i++) deletelevel(1);
-    EXPECT_EQ(mainglobals.leveldepth, -1);
+    EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
     EXPECT_EQ(addlevel(0), nullptr);
 }
 
@@ -323,18 +323,18 @@ TEST(SendRT, LocalDelimiters) {
     ScriptKit kit;
     uint16_t inside = 0;
     probe = [&](HierSlot*) {
-        inside = mainglobals.itemdelimiter;
-        mainglobals.itemdelimiter = '/';
+        inside = mainglobals.valuecore.itemdelimiter;
+        mainglobals.valuecore.itemdelimiter = '/';
     };
     kit.load("on f\rprobe\rend f\r");
-    mainglobals.itemdelimiter = ';';
+    mainglobals.valuecore.itemdelimiter = ';';
     ASSERT_EQ(kit.call("f"), 0);
     EXPECT_EQ(inside, ',');
-    EXPECT_EQ(mainglobals.itemdelimiter, ';');
-    mainglobals.localdelimiters = 0;
+    EXPECT_EQ(mainglobals.valuecore.itemdelimiter, ';');
+    mainglobals.interpreter.localdelimiters = 0;
     ASSERT_EQ(kit.call("f"), 0);
     EXPECT_EQ(inside, ';');
-    EXPECT_EQ(mainglobals.itemdelimiter, '/');
-    mainglobals.itemdelimiter = ',';
+    EXPECT_EQ(mainglobals.valuecore.itemdelimiter, '/');
+    mainglobals.valuecore.itemdelimiter = ',';
 }
 }  // namespace

@@ -47,7 +47,7 @@ bool atend(const Atom* a) {
 }
 
 bool locked(int16_t mode) {
-    return mainglobals.lockmessages && mode != kSendUnlocked;
+    return mainglobals.interpreter.lockmessages && mode != kSendUnlocked;
 }
 
 // Steps 2 to 7 of the wrappers: lex, a new variable table, the builder, release.
@@ -69,32 +69,34 @@ struct CardPath {
     Handle kepttarget{};
     bool target = false;
     explicit CardPath(bool settarget) : target(settarget) {
-        keptpath = mainglobals.hierpath;
+        keptpath = mainglobals.interpreter.hierpath;
         path = reinterpret_cast<HierPath*>(DebugNewPtrClear(Size(sizeof(HierPath))));
         if (!path) CHECKERR(kErrNoMemory, "sendentryRT");
-        mainglobals.hierpath = path ? path->slots : nullptr;
+        mainglobals.interpreter.hierpath = path ? path->slots : nullptr;
         if (target) {
-            kepttarget = mainglobals.targettext;
-            mainglobals.targettext = nilhandle;
+            kepttarget = mainglobals.interpreter.targettext;
+            mainglobals.interpreter.targettext = nilhandle;
         }
         ObjectDescriptor d{};
         d.kind = kObjectCard;
         if (const WindRecord* r = windowseam().currentwindowrecord()) d.wind = *r;
-        if (HandleIsLive(mainglobals.targhand)) DebugSetHandleSize(mainglobals.targhand, 0);
-        buildcardid(&d, atom_long, mainglobals.targhand);
+        if (HandleIsLive(mainglobals.interpreter.targhand))
+            DebugSetHandleSize(mainglobals.interpreter.targhand, 0);
+        buildcardid(&d, atom_long, mainglobals.interpreter.targhand);
         setranloctoread(&d);
-        if (target && HandleIsLive(mainglobals.targhand))
-            handtonewh(mainglobals.targhand, &mainglobals.targettext);
+        if (target && HandleIsLive(mainglobals.interpreter.targhand))
+            handtonewh(mainglobals.interpreter.targhand, &mainglobals.interpreter.targettext);
     }
     ~CardPath() {
         if (path) {
             dumphier(path);
             DebugDisposePtr(reinterpret_cast<Ptr>(path));
         }
-        mainglobals.hierpath = keptpath;
+        mainglobals.interpreter.hierpath = keptpath;
         if (target) {
-            if (HandleIsLive(mainglobals.targettext)) DebugDisposeHandle(mainglobals.targettext);
-            mainglobals.targettext = kepttarget;
+            if (HandleIsLive(mainglobals.interpreter.targettext))
+                DebugDisposeHandle(mainglobals.interpreter.targettext);
+            mainglobals.interpreter.targettext = kepttarget;
         }
     }
     CardPath(const CardPath&) = delete;
@@ -108,25 +110,26 @@ struct CardPath {
 };
 
 template <typename Text> int16_t meesendof(Text message, Handle vars, HierSlot* slot) {
-    const Handle kept = mainglobals.targettext;
+    const Handle kept = mainglobals.interpreter.targettext;
     Handle target = nilhandle;
     if (slot && validhandle(slot->owner)) handtonewh(slot->owner, &target);
-    mainglobals.targettext = target;
+    mainglobals.interpreter.targettext = target;
     int16_t r = kErrNoMemory;
     {
         Message m(message);
         if (m.ok())
             r = atend(m.atoms()) ? int16_t(0) : sendmes(slot, m.atoms(), m.text(), vars, nullptr, kLevelDo);
     }
-    if (HandleIsLive(mainglobals.targettext)) DebugDisposeHandle(mainglobals.targettext);
-    mainglobals.targettext = kept;
+    if (HandleIsLive(mainglobals.interpreter.targettext))
+        DebugDisposeHandle(mainglobals.interpreter.targettext);
+    mainglobals.interpreter.targettext = kept;
     return r;
 }
 
 template <typename Text> int16_t evalsendof(Text expr, fred* result) {
     const WindRecord* cur = windowseam().currentwindowrecord();
     const int32_t flip = cur ? cur->windflip : 0;
-    mainglobals.senddepth++;
+    mainglobals.interpreter.senddepth++;
     int16_t r = 0;
     {
         CardPath p(true);
@@ -134,11 +137,12 @@ template <typename Text> int16_t evalsendof(Text expr, fred* result) {
         Message m(expr);
         if (r == 0 && !m.ok()) r = kErrNoMemory;
         if (r == 0 && !atend(m.atoms())) {
-            const int16_t bare = mainglobals.barewords;
+            const int16_t bare = mainglobals.interpreter.barewords;
             int32_t used = 0;
             fred value{};
-            r = expression(&p.path->slots[0], m.atoms(), m.text(), mainglobals.globalvars, &used, &value);
-            if (r == 0 && mainglobals.barewords != bare && used == 1) r = kErrBadParameter;
+            r = expression(&p.path->slots[0], m.atoms(), m.text(), mainglobals.valuecore.globalvars, &used,
+                           &value);
+            if (r == 0 && mainglobals.interpreter.barewords != bare && used == 1) r = kErrBadParameter;
             if (r == 0 && !atend(m.atoms() + used)) r = kErrExpectedEndOfLine;
             if (r == 0) {
                 disposfred(result);
@@ -149,7 +153,7 @@ template <typename Text> int16_t evalsendof(Text expr, fred* result) {
         }
     }
     getflip(flip);
-    mainglobals.senddepth--;
+    mainglobals.interpreter.senddepth--;
     return r;
 }
 

@@ -30,18 +30,18 @@ namespace {
 Handle scriptat(Handle record, size_t offset, size_t size) {
     if (!validhandle(record) || Size(offset + 4) > GetHandleSize(record) ||
         Size(size) > GetHandleSize(record))
-        return mainglobals.emptyscript;
+        return mainglobals.interpreter.emptyscript;
     Handle h = peekhandle(HandlePtr(record), offset);
-    return validhandle(h) ? h : mainglobals.emptyscript;
+    return validhandle(h) ? h : mainglobals.interpreter.emptyscript;
 }
 
 // A script handle held inside an entry of a list (spots, menu items).
 Handle listscript(Handle list, int32_t index, size_t entry, size_t offset) {
-    if (!validhandle(list) || index < 0) return mainglobals.emptyscript;
+    if (!validhandle(list) || index < 0) return mainglobals.interpreter.emptyscript;
     const size_t at = size_t(index) * entry;
-    if (Size(at + entry) > GetHandleSize(list)) return mainglobals.emptyscript;
+    if (Size(at + entry) > GetHandleSize(list)) return mainglobals.interpreter.emptyscript;
     Handle h = peekhandle(HandlePtr(list) + at, offset);
-    return validhandle(h) ? h : mainglobals.emptyscript;
+    return validhandle(h) ? h : mainglobals.interpreter.emptyscript;
 }
 
 WindRecord currentrecord() {
@@ -68,11 +68,12 @@ template <typename Match> bool makecurrent(Match match) {
 }
 
 void cleartarghand() {
-    if (HandleIsLive(mainglobals.targhand)) DebugSetHandleSize(mainglobals.targhand, 0);
+    if (HandleIsLive(mainglobals.interpreter.targhand))
+        DebugSetHandleSize(mainglobals.interpreter.targhand, 0);
 }
 Handle copyoftarghand() {
     Handle h = nilhandle;
-    if (HandleIsLive(mainglobals.targhand)) handtonewh(mainglobals.targhand, &h);
+    if (HandleIsLive(mainglobals.interpreter.targhand)) handtonewh(mainglobals.interpreter.targhand, &h);
     return h;
 }
 
@@ -90,25 +91,27 @@ struct Bracket {
     HierPath* path = nullptr;
 
     void open() {
-        keptpath = mainglobals.hierpath;
+        keptpath = mainglobals.interpreter.hierpath;
         path = reinterpret_cast<HierPath*>(DebugNewPtrClear(Size(sizeof(HierPath))));
         if (!path) CHECKERR(kErrNoMemory, "senderRT");
-        mainglobals.hierpath = path ? path->slots : nullptr;
-        kepttarget = mainglobals.targettext;
-        mainglobals.targettext = nilhandle;
+        mainglobals.interpreter.hierpath = path ? path->slots : nullptr;
+        kepttarget = mainglobals.interpreter.targettext;
+        mainglobals.interpreter.targettext = nilhandle;
     }
     void settarget(Handle text) {
-        if (HandleIsLive(mainglobals.targettext)) DebugDisposeHandle(mainglobals.targettext);
-        mainglobals.targettext = text;
+        if (HandleIsLive(mainglobals.interpreter.targettext))
+            DebugDisposeHandle(mainglobals.interpreter.targettext);
+        mainglobals.interpreter.targettext = text;
     }
     void close() {
         if (path) {
             dumphier(path);
             DebugDisposePtr(reinterpret_cast<Ptr>(path));
         }
-        mainglobals.hierpath = keptpath;
-        if (HandleIsLive(mainglobals.targettext)) DebugDisposeHandle(mainglobals.targettext);
-        mainglobals.targettext = kepttarget;
+        mainglobals.interpreter.hierpath = keptpath;
+        if (HandleIsLive(mainglobals.interpreter.targettext))
+            DebugDisposeHandle(mainglobals.interpreter.targettext);
+        mainglobals.interpreter.targettext = kepttarget;
     }
 };
 
@@ -119,13 +122,13 @@ struct WindowBracket {
     bool enter(WindowRef window) {
         flip = currentflip();
         if (!getwind(window)) return false;
-        mainglobals.senddepth++;
+        mainglobals.interpreter.senddepth++;
         return true;
     }
     int16_t leave(int16_t result) {
         getflip(flip);
-        mainglobals.senddepth--;
-        if (mainglobals.senddepth == 0) doerror(result);
+        mainglobals.interpreter.senddepth--;
+        if (mainglobals.interpreter.senddepth == 0) doerror(result);
         return result;
     }
 };
@@ -137,13 +140,13 @@ bool atend(const Atom* a) {
 // The message-box line (sending mode 1 of cardeval).
 int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     if (atend(atom)) return 0;
-    Handle globals = mainglobals.globalvars;
-    const int16_t bare = mainglobals.barewords;
+    Handle globals = mainglobals.valuecore.globalvars;
+    const int16_t bare = mainglobals.interpreter.barewords;
     fred value{};
     int32_t used = 0;
     int16_t evalerr = expression(&path->slots[0], atom, text, globals, &used, &value);
     if (evalerr == 0) {
-        if (mainglobals.barewords != bare && used == 1) {
+        if (mainglobals.interpreter.barewords != bare && used == 1) {
             evalerr = kErrBadParameter;
         } else if (atend(atom + used)) {
             if (const auto draw = mainglobals.hooks.sender.drawmessage) draw(&value, 1);
@@ -176,14 +179,17 @@ int16_t slotok(int16_t err, int16_t sofar) {
 // The shared project's slot at `at`: visited when one is open and is not the current window's project.
 int16_t sharedslot(HierPath* path, int32_t at) {
     const WindRecord rec = currentrecord();
-    ProjectContext* shared = mainglobals.sharedproject;
+    ProjectContext* shared = mainglobals.recordstore.sharedproject;
     if (shared && shared != rec.path) {
         cleartarghand();
-        buildfilename(shared, atom_long, mainglobals.targhand);
-        Handle script = scriptat(mainglobals.sharedhead, offsetof(HeadObject, script), sizeof(HeadObject));
-        return makehier(script, kHierLastLevel, mainglobals.targhand, &path->slots[at]) ? kErrNoMemory : 0;
+        buildfilename(shared, atom_long, mainglobals.interpreter.targhand);
+        Handle script =
+            scriptat(mainglobals.recordstore.sharedhead, offsetof(HeadObject, script), sizeof(HeadObject));
+        return makehier(script, kHierLastLevel, mainglobals.interpreter.targhand, &path->slots[at])
+                   ? kErrNoMemory
+                   : 0;
     }
-    makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path->slots[at]);
+    makehier(mainglobals.interpreter.emptyscript, kHierLastLevel, nilhandle, &path->slots[at]);
     return 0;
 }
 
@@ -194,15 +200,17 @@ int16_t ownerslots(HierPath* path, int32_t at, int stage) {
     const WindRecord rec = currentrecord();
     int16_t err = 0;
     if (stage <= 0) {
-        err = slotok(makehier(cardscript(&rec), 3, mainglobals.targhand, &path->slots[at++]), err);
+        err =
+            slotok(makehier(cardscript(&rec), 3, mainglobals.interpreter.targhand, &path->slots[at++]), err);
         stripwords(4);
     }
     if (stage <= 1) err = slotok(buildback(&path->slots[at++]), err);
     if (stage <= 2) {
-        err = slotok(makehier(windscript(&rec), 5, mainglobals.targhand, &path->slots[at++]), err);
+        err =
+            slotok(makehier(windscript(&rec), 5, mainglobals.interpreter.targhand, &path->slots[at++]), err);
         stripwords(4);
     }
-    err = slotok(makehier(filescript(&rec), 6, mainglobals.targhand, &path->slots[at++]), err);
+    err = slotok(makehier(filescript(&rec), 6, mainglobals.interpreter.targhand, &path->slots[at++]), err);
     copybacks(path, at);
     at += 10;
     return slotok(sharedslot(path, at), err);
@@ -276,8 +284,8 @@ void currentbackground(int32_t* backid, Handle* script) {
 }
 
 int16_t targetvalue(fred* value) {
-    if (!HandleIsLive(mainglobals.targettext)) return charstonewfred("", 0, value);
-    return handtonewfred(mainglobals.targettext, value);
+    if (!HandleIsLive(mainglobals.interpreter.targettext)) return charstonewfred("", 0, value);
+    return handtonewfred(mainglobals.interpreter.targettext, value);
 }
 
 namespace {
@@ -312,9 +320,9 @@ int16_t menuobjectsend(Handle menu, int16_t item, bool isitem, bool dock, Atom* 
         d.menuline = MenuLine{};
         d.menuline.menudata = menu;
     } else if (isitem) {
-        builditemid(&d, atom_long, mainglobals.targhand);
+        builditemid(&d, atom_long, mainglobals.interpreter.targhand);
     } else {
-        buildmenuid(&d, atom_long, mainglobals.targhand);
+        buildmenuid(&d, atom_long, mainglobals.interpreter.targhand);
     }
     int16_t r = isitem ? lowitemeval(&d, atom, text, vars, result, kind)
                        : lowmenueval(&d, atom, text, vars, result, kind);
@@ -333,16 +341,17 @@ int16_t lowsend(const ObjectDescriptor* desc, bool isitem, Atom* atom, const uin
         int32_t at = 10;
         int16_t err = 0;
         if (isitem) {
-            err = slotok(makehier(itemscript(&desc->menuline, desc->index), 1, mainglobals.targhand,
-                                  &b.path->slots[at++]),
+            err = slotok(makehier(itemscript(&desc->menuline, desc->index), 1,
+                                  mainglobals.interpreter.targhand, &b.path->slots[at++]),
                          err);
             stripwords(4);
         }
-        err =
-            slotok(makehier(menuscript(&desc->menuline), 2, mainglobals.targhand, &b.path->slots[at++]), err);
+        err = slotok(
+            makehier(menuscript(&desc->menuline), 2, mainglobals.interpreter.targhand, &b.path->slots[at++]),
+            err);
         ObjectDescriptor card = descof(kObjectCard);
         cleartarghand();
-        buildcardid(&card, atom_long, mainglobals.targhand);
+        buildcardid(&card, atom_long, mainglobals.interpreter.targhand);
         setranloctoread(&card);
         err = slotok(ownerslots(b.path, at, 0), err);
         r = err ? err : sendmes(&b.path->slots[0], atom, text, vars, result, kind);
@@ -372,19 +381,19 @@ Handle itemscript(const MenuLine* line, int32_t index) {
 
 Handle cardscript(const WindRecord* record) {
     return record ? scriptat(record->cardata, offsetof(CardObject, script), sizeof(CardObject))
-                  : mainglobals.emptyscript;
+                  : mainglobals.interpreter.emptyscript;
 }
 Handle windscript(const WindRecord* record) {
     return record ? scriptat(record->windata, offsetof(WindObject, script), sizeof(WindObject))
-                  : mainglobals.emptyscript;
+                  : mainglobals.interpreter.emptyscript;
 }
 Handle filescript(const WindRecord* record) {
     return record ? scriptat(record->headata, offsetof(HeadObject, script), sizeof(HeadObject))
-                  : mainglobals.emptyscript;
+                  : mainglobals.interpreter.emptyscript;
 }
 
 void stripwords(int16_t words) {
-    Handle h = mainglobals.targhand;
+    Handle h = mainglobals.interpreter.targhand;
     if (!HandleIsLive(h)) return;
     const Size n = GetHandleSize(h);
     if (n < 2) return;
@@ -400,13 +409,17 @@ void stripwords(int16_t words) {
 
 void copyfronts(HierPath* path) {
     int32_t at = 0;
-    for (HierSlot& e : mainglobals.editprehiers) path->slots[at++] = e, path->slots[at - 1].origin = &e;
-    for (HierSlot& e : mainglobals.prehiers) path->slots[at++] = e, path->slots[at - 1].origin = &e;
+    for (HierSlot& e : mainglobals.interpreter.editprehiers)
+        path->slots[at++] = e, path->slots[at - 1].origin = &e;
+    for (HierSlot& e : mainglobals.interpreter.prehiers)
+        path->slots[at++] = e, path->slots[at - 1].origin = &e;
 }
 void copybacks(HierPath* path, int32_t first) {
     int32_t at = first;
-    for (HierSlot& e : mainglobals.editposthiers) path->slots[at++] = e, path->slots[at - 1].origin = &e;
-    for (HierSlot& e : mainglobals.posthiers) path->slots[at++] = e, path->slots[at - 1].origin = &e;
+    for (HierSlot& e : mainglobals.interpreter.editposthiers)
+        path->slots[at++] = e, path->slots[at - 1].origin = &e;
+    for (HierSlot& e : mainglobals.interpreter.posthiers)
+        path->slots[at++] = e, path->slots[at - 1].origin = &e;
 }
 
 int16_t buildcardpart(HierPath* path, int32_t first) {
@@ -423,7 +436,7 @@ int16_t cardeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, Win
     if (b.path) {
         ObjectDescriptor d = descof(kObjectCard);
         cleartarghand();
-        buildcardid(&d, atom_long, mainglobals.targhand);
+        buildcardid(&d, atom_long, mainglobals.interpreter.targhand);
         setranloctoread(&d);
         b.settarget(copyoftarghand());
         copyfronts(b.path);
@@ -444,18 +457,18 @@ int16_t spoteval(Handle spots, int16_t index, Atom* atom, const uint8_t* text, H
         d.spotindex = index;
         d.spotowner = spots.id == d.wind.cardspots.id ? d.wind.cardid : d.wind.backid;
         cleartarghand();
-        buildspotid(&d, atom_long, mainglobals.targhand);
+        buildspotid(&d, atom_long, mainglobals.interpreter.targhand);
         setranloctoread(&d);
         b.settarget(copyoftarghand());
-        int16_t err =
-            slotok(makehier(spotscript(spots, index), 2, mainglobals.targhand, &b.path->slots[10]), 0);
-        const uint8_t* t = HandlePtr(mainglobals.targhand);
-        if (t && GetHandleSize(mainglobals.targhand) > 0 && t[0] == 'c') {
+        int16_t err = slotok(
+            makehier(spotscript(spots, index), 2, mainglobals.interpreter.targhand, &b.path->slots[10]), 0);
+        const uint8_t* t = HandlePtr(mainglobals.interpreter.targhand);
+        if (t && GetHandleSize(mainglobals.interpreter.targhand) > 0 && t[0] == 'c') {
             stripwords(5);
         } else {
             ObjectDescriptor card = descof(kObjectCard);
             cleartarghand();
-            buildcardid(&card, atom_long, mainglobals.targhand);
+            buildcardid(&card, atom_long, mainglobals.interpreter.targhand);
             setranloctoread(&card);
         }
         return slotok(ownerslots(b.path, 11, 0), err);
@@ -466,12 +479,12 @@ int16_t backeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, Win
     return objectsend(atom, text, vars, result, window, kind, [&](Bracket& b) {
         ObjectDescriptor d = descof(kObjectBackground);
         cleartarghand();
-        buildbackid(&d, atom_long, mainglobals.targhand);
+        buildbackid(&d, atom_long, mainglobals.interpreter.targhand);
         setranloctoread(&d);
         b.settarget(copyoftarghand());
         ObjectDescriptor w = descof(kObjectWindow);
         cleartarghand();
-        buildwindid(&w, atom_long, mainglobals.targhand);
+        buildwindid(&w, atom_long, mainglobals.interpreter.targhand);
         setranloctoread(&w);
         return ownerslots(b.path, 10, 1);
     });
@@ -481,7 +494,7 @@ int16_t windeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, Win
     return objectsend(atom, text, vars, result, window, kind, [&](Bracket& b) {
         ObjectDescriptor d = descof(kObjectWindow);
         cleartarghand();
-        buildwindid(&d, atom_long, mainglobals.targhand);
+        buildwindid(&d, atom_long, mainglobals.interpreter.targhand);
         setranloctoread(&d);
         b.settarget(copyoftarghand());
         return ownerslots(b.path, 10, 2);
@@ -492,7 +505,7 @@ int16_t fileval(Atom* atom, const uint8_t* text, Handle vars, fred* result, Wind
     return objectsend(atom, text, vars, result, window, kind, [&](Bracket& b) {
         ObjectDescriptor d = descof(kObjectProject);
         cleartarghand();
-        buildfilename(d.wind.path, atom_long, mainglobals.targhand);
+        buildfilename(d.wind.path, atom_long, mainglobals.interpreter.targhand);
         setranloctoread(&d);
         b.settarget(copyoftarghand());
         return ownerslots(b.path, 10, 3);
@@ -500,28 +513,31 @@ int16_t fileval(Atom* atom, const uint8_t* text, Handle vars, fred* result, Wind
 }
 
 int16_t shareval(Atom* atom, const uint8_t* text, Handle vars, fred* result, int16_t kind) {
-    ProjectContext* shared = mainglobals.sharedproject;
+    ProjectContext* shared = mainglobals.recordstore.sharedproject;
     if (!shared) return kErrWindowNotOpen;
     const int32_t flip = currentflip();
-    mainglobals.senddepth++;
+    mainglobals.interpreter.senddepth++;
     Bracket b;
     b.open();
     int16_t r = kErrNoMemory;
     if (b.path) {
-        mainglobals.transitionloc = Point{0, 0};
+        mainglobals.interpreter.transitionloc = Point{0, 0};
         Handle target = nilhandle;
         if (validhandle(shared->pathtext)) handtonewh(shared->pathtext, &target);
         b.settarget(target);
         cleartarghand();
-        buildfilename(shared, atom_long, mainglobals.targhand);
-        Handle script = scriptat(mainglobals.sharedhead, offsetof(HeadObject, script), sizeof(HeadObject));
-        r = makehier(script, kHierLastLevel, mainglobals.targhand, &b.path->slots[0]) ? kErrNoMemory : 0;
+        buildfilename(shared, atom_long, mainglobals.interpreter.targhand);
+        Handle script =
+            scriptat(mainglobals.recordstore.sharedhead, offsetof(HeadObject, script), sizeof(HeadObject));
+        r = makehier(script, kHierLastLevel, mainglobals.interpreter.targhand, &b.path->slots[0])
+                ? kErrNoMemory
+                : 0;
         if (r == 0) r = sendmes(&b.path->slots[0], atom, text, vars, result, kind);
     }
     b.close();
     getflip(flip);
-    mainglobals.senddepth--;
-    if (mainglobals.senddepth == 0) doerror(r);
+    mainglobals.interpreter.senddepth--;
+    if (mainglobals.interpreter.senddepth == 0) doerror(r);
     return r;
 }
 

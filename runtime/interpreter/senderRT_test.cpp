@@ -173,10 +173,10 @@ class SenderTest : public ::testing::Test {
     }
     void TearDown() override {
         for (int16_t k = 0; k < 4; k++) killusings(k, nullptr);
-        mainglobals.sharedproject = nullptr;
-        mainglobals.sharedhead = nilhandle;
-        mainglobals.lockmessages = 0;
-        mainglobals.refreshinsertedscripts = 0;
+        mainglobals.recordstore.sharedproject = nullptr;
+        mainglobals.recordstore.sharedhead = nilhandle;
+        mainglobals.interpreter.lockmessages = 0;
+        mainglobals.interpreter.refreshinsertedscripts = 0;
         mainglobals.hooks.sender = SenderHooks{};
         mainglobals.hooks.interp = InterpHooks{};
         mainglobals.hooks.interpreter.objecteval = nullptr;
@@ -236,8 +236,8 @@ class SenderTest : public ::testing::Test {
         return r;
     }
     void openshared(const std::string& script) {
-        mainglobals.sharedproject = &shared;
-        mainglobals.sharedhead = record(sizeof(HeadObject), offsetof(HeadObject, script), script);
+        mainglobals.recordstore.sharedproject = &shared;
+        mainglobals.recordstore.sharedhead = record(sizeof(HeadObject), offsetof(HeadObject, script), script);
     }
     ObjectDescriptor spotdesc(const WindRecord& w, int16_t index) {
         ObjectDescriptor d{};
@@ -265,13 +265,13 @@ TEST_F(SenderTest, AButtonMessageTravelsThePathInOrderAndPutsEverythingBack) {
     back.wind = desk.table[1];
     usingscript(kUsingBack, nullptr, &back, 1);
 
-    Handle kepttarget = mainglobals.targettext;
-    HierSlot* keptpath = mainglobals.hierpath;
+    Handle kepttarget = mainglobals.interpreter.targettext;
+    HierSlot* keptpath = mainglobals.interpreter.hierpath;
     EXPECT_EQ(spotsend(kSendPlain, w.cardspots, 0, P("mouseUp"), w.window), 0);
     EXPECT_EQ(log(), (Log{"front", "button", "card", "bkgnd", "window", "project", "back window", "shared"}));
-    EXPECT_EQ(mainglobals.targettext.id, kepttarget.id);
-    EXPECT_EQ(mainglobals.hierpath, keptpath);
-    EXPECT_EQ(mainglobals.senddepth, 0);
+    EXPECT_EQ(mainglobals.interpreter.targettext.id, kepttarget.id);
+    EXPECT_EQ(mainglobals.interpreter.hierpath, keptpath);
+    EXPECT_EQ(mainglobals.interpreter.senddepth, 0);
 }
 
 TEST_F(SenderTest, TheTargetIsTheObjectAndANestedSendsUntilItReturns) {
@@ -281,7 +281,7 @@ TEST_F(SenderTest, TheTargetIsTheObjectAndANestedSendsUntilItReturns) {
     EXPECT_EQ(spotsend(kSendPlain, w.cardspots, 0, P("mouseUp"), w.window), 0);
     const std::string button = "card button ID 10 of card ID 100 of window ID 1 of project \"Disk:Demo\"";
     EXPECT_EQ(log(), (Log{button, "card ID 100 of window ID 1 of project \"Disk:Demo\"", button}));
-    EXPECT_FALSE(HandleIsLive(mainglobals.targettext));
+    EXPECT_FALSE(HandleIsLive(mainglobals.interpreter.targettext));
 }
 
 TEST_F(SenderTest, AMessageToAnotherWindowRunsThereAndTheFormerWindowComesBack) {
@@ -296,12 +296,12 @@ TEST_F(SenderTest, AMessageToAnotherWindowRunsThereAndTheFormerWindowComesBack) 
 
 TEST_F(SenderTest, RefusalsChangeNothing) {
     openwindow(1, "", "", "", "");
-    mainglobals.senddepth = 0;
+    mainglobals.interpreter.senddepth = 0;
     EXPECT_EQ(cardsend(P("mouseUp"), kSendPlain, WindowRef(0x1234)), kErrUnknownError);  // not in the table
     EXPECT_EQ(windsend(P("mouseUp"), WindowRef(0x1234)), kErrUnknownError);
     EXPECT_EQ(sharesend(P("mouseUp")), kErrWindowNotOpen);  // no shared project
-    EXPECT_EQ(mainglobals.senddepth, 0);
-    EXPECT_FALSE(HandleIsLive(mainglobals.targettext));
+    EXPECT_EQ(mainglobals.interpreter.senddepth, 0);
+    EXPECT_FALSE(HandleIsLive(mainglobals.interpreter.targettext));
     EXPECT_EQ(desk.current.windflip, 1);
 }
 
@@ -336,20 +336,20 @@ TEST_F(SenderTest, TheTransitionLocationComesFromACardSpotOrElseTheWindow) {
         std::memcpy(HandlePtr(list) + offsetof(SpotRecord, bounds), &bounds, sizeof bounds);
     }
     EXPECT_EQ(cardsend(P("mouseUp"), kSendPlain, w.window), 0);
-    const Point window = mainglobals.transitionloc;
+    const Point window = mainglobals.interpreter.transitionloc;
     EXPECT_EQ(window.v, 200);
     EXPECT_EQ(window.h, 400);
     EXPECT_EQ(spotsend(kSendPlain, w.backspots, 0, P("mouseUp"), w.window), 0);
-    EXPECT_EQ(mainglobals.transitionloc.v, window.v);
-    EXPECT_EQ(mainglobals.transitionloc.h, window.h);
+    EXPECT_EQ(mainglobals.interpreter.transitionloc.v, window.v);
+    EXPECT_EQ(mainglobals.interpreter.transitionloc.h, window.h);
     EXPECT_EQ(spotsend(kSendPlain, w.cardspots, 0, P("mouseUp"), w.window), 0);
-    EXPECT_NE(mainglobals.transitionloc.h, window.h);
+    EXPECT_NE(mainglobals.interpreter.transitionloc.h, window.h);
 }
 
 TEST_F(SenderTest, TheSharedProjectIsSkippedWhenItIsTheTargetsOwnProject) {
     WindRecord w = openwindow(1, logger("card"), "", "", logger("project"));
     openshared(logger("shared"));
-    mainglobals.sharedproject = &project;
+    mainglobals.recordstore.sharedproject = &project;
     EXPECT_EQ(cardsend(P("mouseUp"), kSendPlain, w.window), 0);
     EXPECT_EQ(log(), (Log{"card", "project"}));
 }
@@ -414,7 +414,7 @@ TEST_F(SenderTest, TheOutermostSendReportsAHandlersErrorAsScriptError) {
 
 TEST_F(SenderTest, LockMessagesHoldsTheCardAndSpotSendsButNotModeTwoOrOtherObjects) {
     WindRecord w = openwindow(1, logger("card"), logger("bkgnd"), "", "", {logger("button")});
-    mainglobals.lockmessages = 1;
+    mainglobals.interpreter.lockmessages = 1;
     EXPECT_EQ(spotsend(kSendPlain, w.cardspots, 0, P("mouseUp"), w.window), 0);
     EXPECT_EQ(cardsend(P("mouseUp"), kSendPlain, w.window), 0);
     EXPECT_EQ(log(), Log{});
@@ -454,7 +454,7 @@ TEST_F(SenderTest, AVariableAMessageBoxLineMakesIsAGlobal) {
     WindRecord w = openwindow(1, "on show\r  global x\r  log x\rend show\r", "", "", "");
     Handle line = keep(ScriptKit::maketext("put 5 into x"));
     EXPECT_EQ(msgboxline(line, w.window), 0);
-    EXPECT_EQ(vartext(mainglobals.globalvars, "x"), "5");
+    EXPECT_EQ(vartext(mainglobals.valuecore.globalvars, "x"), "5");
     EXPECT_EQ(cardsend(P("show"), kSendPlain, w.window), 0);
     EXPECT_EQ(log(), (Log{"5"}));
 }
@@ -476,13 +476,13 @@ TEST_F(SenderTest, EvalsendAnswers) {
         fred cell{};
         Handle text = keep(ScriptKit::maketext(r.text));
         EXPECT_EQ(evalsendlong(text, &cell), r.error);
-        EXPECT_FALSE(HandleIsLive(mainglobals.targettext));
+        EXPECT_FALSE(HandleIsLive(mainglobals.interpreter.targettext));
         if (r.value)
             EXPECT_EQ(celltextof(&cell), r.value);
         else
             EXPECT_EQ(cell.kind, kFredBlank);
         disposfred(&cell);
-        EXPECT_EQ(mainglobals.senddepth, 0);
+        EXPECT_EQ(mainglobals.interpreter.senddepth, 0);
     }
 }
 
@@ -579,7 +579,7 @@ TEST_F(SenderTest, ABackgroundInBackIsRemovedByItsOwnKey) {
     EXPECT_EQ(celltextof(&cell), "bkgnd ID 200 of window ID 1 of project \"Disk:Demo\"\r");
     disposfred(&cell);
     usingscript(kUsingBack, nullptr, &d, 0);
-    EXPECT_EQ(mainglobals.posthiers[5].level, 0);
+    EXPECT_EQ(mainglobals.interpreter.posthiers[5].level, 0);
 }
 
 TEST_F(SenderTest, AFrontScriptThatRemovesItselfWhileRunningFinishesAndPasses) {
@@ -603,12 +603,12 @@ TEST_F(SenderTest, AStaleEntryWhoseObjectIsGoneIsDroppedAndTheOthersKeepTheirOrd
     ObjectDescriptor a = spotdesc(w, 0), b = spotdesc(w, 1);
     usingscript(kUsingFront, nullptr, &a, 1);
     usingscript(kUsingFront, nullptr, &b, 1);
-    mainglobals.refreshinsertedscripts = 1;
-    markhier(2, mainglobals.prehiers[5].owner);  // A's script changed
-    EXPECT_EQ(mainglobals.prehierstale[5], 1);
+    mainglobals.interpreter.refreshinsertedscripts = 1;
+    markhier(2, mainglobals.interpreter.prehiers[5].owner);  // A's script changed
+    EXPECT_EQ(mainglobals.interpreter.prehierstale[5], 1);
     checkusings();  // A's project is not on disk: its reference resolves to nothing
-    EXPECT_EQ(mainglobals.prehierstale[5], 0);
-    EXPECT_EQ(mainglobals.prehiers[4].level, 0);
+    EXPECT_EQ(mainglobals.interpreter.prehierstale[5], 0);
+    EXPECT_EQ(mainglobals.interpreter.prehiers[4].level, 0);
     fred cell{};
     hiertofred(1, &cell);
     EXPECT_EQ(celltextof(&cell),
@@ -628,8 +628,8 @@ TEST_F(SenderTest, WithoutRefreshAnInsertedScriptKeepsTheTextItHadWhenInserted) 
     DebugSetHandleSize(script, GetHandleSize(fresh));
     std::memcpy(HandlePtr(script), HandlePtr(fresh), size_t(GetHandleSize(fresh)));
     DebugDisposeHandle(fresh);
-    markhier(3, mainglobals.posthiers[5].owner);
-    EXPECT_EQ(mainglobals.posthierstale[5], 0);
+    markhier(3, mainglobals.interpreter.posthiers[5].owner);
+    EXPECT_EQ(mainglobals.interpreter.posthierstale[5], 0);
     checkusings();
     EXPECT_EQ(windsend(P("mouseUp"), w.window), 0);
     EXPECT_EQ(log(), (Log{"old"}));  // the window's path: no card slot, the back script's old text
@@ -650,10 +650,10 @@ TEST(StripWords, CutsWordsOffTheFront) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        DebugSetHandleSize(mainglobals.targhand, 0);
-        DebugPtrAndHand(r.text, mainglobals.targhand, Size(std::strlen(r.text)));
+        DebugSetHandleSize(mainglobals.interpreter.targhand, 0);
+        DebugPtrAndHand(r.text, mainglobals.interpreter.targhand, Size(std::strlen(r.text)));
         stripwords(r.words);
-        EXPECT_EQ(textof(mainglobals.targhand), r.left);
+        EXPECT_EQ(textof(mainglobals.interpreter.targhand), r.left);
     }
 }
 

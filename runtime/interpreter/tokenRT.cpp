@@ -65,21 +65,21 @@ uint32_t ElfHash(const uint8_t* bytes, int16_t length) {
 int16_t hashtokens() {
     // A second call starts from a fresh table; the spellings in tokentext are rewritten in place.
     InterpreterState& st = mainglobals.interpreter;
-    if (validhandle(mainglobals.tokenhash)) DebugDisposeHandle(mainglobals.tokenhash);
-    mainglobals.tokenhash = DebugNewHandleClear(tokenhashslots * 4);
-    if (!validhandle(mainglobals.tokenhash)) {
-        mainglobals.tokenhash = nilhandle;
+    if (validhandle(mainglobals.interpreter.tokenhash)) DebugDisposeHandle(mainglobals.interpreter.tokenhash);
+    mainglobals.interpreter.tokenhash = DebugNewHandleClear(tokenhashslots * 4);
+    if (!validhandle(mainglobals.interpreter.tokenhash)) {
+        mainglobals.interpreter.tokenhash = nilhandle;
         return kErrNoMemory;
     }
     if (!st.tokentext) {
         st.tokentext = reinterpret_cast<uint8_t*>(NewPtrClear(tokentextsize));
         if (!st.tokentext) {
-            DebugDisposeHandle(mainglobals.tokenhash);
-            mainglobals.tokenhash = nilhandle;
+            DebugDisposeHandle(mainglobals.interpreter.tokenhash);
+            mainglobals.interpreter.tokenhash = nilhandle;
             return kErrNoMemory;
         }
     }
-    uint32_t* slots = reinterpret_cast<uint32_t*>(HandlePtr(mainglobals.tokenhash));
+    uint32_t* slots = reinterpret_cast<uint32_t*>(HandlePtr(mainglobals.interpreter.tokenhash));
     int32_t next = 0;
     st.tokentextused = 0;
     for (const LetterIndex* letter = vect; letter->table; letter++) {
@@ -112,8 +112,8 @@ int16_t hashtokens() {
 }
 
 const uint32_t* tokenhashtable() {
-    uint8_t* slots = HandlePtr(mainglobals.tokenhash);  // null for no handle
-    if (!slots && hashtokens() != kErrNoMemory) slots = HandlePtr(mainglobals.tokenhash);
+    uint8_t* slots = HandlePtr(mainglobals.interpreter.tokenhash);  // null for no handle
+    if (!slots && hashtokens() != kErrNoMemory) slots = HandlePtr(mainglobals.interpreter.tokenhash);
     return reinterpret_cast<const uint32_t*>(slots);
 }
 

@@ -30,16 +30,16 @@ struct Group {
 bool groupof(int16_t kind, Group* g) {
     switch (kind) {
     case kUsingFront:
-        *g = {mainglobals.prehiers, mainglobals.prehierstale, 6};
+        *g = {mainglobals.interpreter.prehiers, mainglobals.interpreter.prehierstale, 6};
         return true;
     case kUsingEditFront:
-        *g = {mainglobals.editprehiers, mainglobals.editprehierstale, 4};
+        *g = {mainglobals.interpreter.editprehiers, mainglobals.interpreter.editprehierstale, 4};
         return true;
     case kUsingBack:
-        *g = {mainglobals.posthiers, mainglobals.posthierstale, 6};
+        *g = {mainglobals.interpreter.posthiers, mainglobals.interpreter.posthierstale, 6};
         return true;
     case kUsingEditBack:
-        *g = {mainglobals.editposthiers, mainglobals.editposthierstale, 4};
+        *g = {mainglobals.interpreter.editposthiers, mainglobals.interpreter.editposthierstale, 4};
         return true;
     default:
         return false;
@@ -58,7 +58,7 @@ bool groupofentry(const HierSlot* e, Group* g, int16_t* index) {
 }
 
 void emptyentry(Group& g, int16_t i) {
-    g.entries[i] = mainglobals.emptyhier;
+    g.entries[i] = mainglobals.interpreter.emptyhier;
     g.entries[i].origin = &g.entries[i];
     g.stale[i] = 0;
 }
@@ -77,7 +77,7 @@ void closegap(Group& g, int16_t index) {
 // The key (the long reference text) of the object into targhand, over the current window record.
 // False for a kind that has no entry.
 bool buildkey(const ObjectDescriptor* d) {
-    Handle t = mainglobals.targhand;
+    Handle t = mainglobals.interpreter.targhand;
     if (HandleIsLive(t)) DebugSetHandleSize(t, 0);
     ObjectDescriptor o{};
     o.kind = d->kind;
@@ -121,38 +121,38 @@ void fillentry(HierSlot* e, const ObjectDescriptor* d) {
     if (cur) o.wind = *cur;
     switch (d->kind) {
     case kObjectMenuItem:
-        makehier(itemscript(&d->menuline, d->index), 1, mainglobals.targhand, e);
+        makehier(itemscript(&d->menuline, d->index), 1, mainglobals.interpreter.targhand, e);
         break;
     case kObjectMenu:
-        makehier(menuscript(&d->menuline), 2, mainglobals.targhand, e);
+        makehier(menuscript(&d->menuline), 2, mainglobals.interpreter.targhand, e);
         break;
     case kObjectSpot:
         o.spotindex = d->spotindex;
         o.spotlist = d->spotlist;
         o.spotowner = d->spotowner;
         setranloctoread(&o);
-        makehier(spotscript(d->spotlist, d->spotindex), 2, mainglobals.targhand, e);
+        makehier(spotscript(d->spotlist, d->spotindex), 2, mainglobals.interpreter.targhand, e);
         break;
     case kObjectCard:
         setranloctoread(&o);
-        makehier(cardscript(cur), 3, mainglobals.targhand, e);
+        makehier(cardscript(cur), 3, mainglobals.interpreter.targhand, e);
         break;
     case kObjectBackground: {
         setranloctoread(&o);
         ObjectDescriptor w = o;
         w.kind = kObjectWindow;
-        DebugSetHandleSize(mainglobals.targhand, 0);
-        buildwindid(&w, atom_long, mainglobals.targhand);
+        DebugSetHandleSize(mainglobals.interpreter.targhand, 0);
+        buildwindid(&w, atom_long, mainglobals.interpreter.targhand);
         buildback(e);
         break;
     }
     case kObjectWindow:
         setranloctoread(&o);
-        makehier(windscript(cur), 5, mainglobals.targhand, e);
+        makehier(windscript(cur), 5, mainglobals.interpreter.targhand, e);
         break;
     case kObjectProject:
         setranloctoread(&o);
-        makehier(filescript(cur), 6, mainglobals.targhand, e);
+        makehier(filescript(cur), 6, mainglobals.interpreter.targhand, e);
         break;
     default:
         return;
@@ -208,7 +208,7 @@ void usingscript(int16_t kind, HierSlot* context, const ObjectDescriptor* desc, 
     if (!desc || !groupof(kind, &g)) return;
     const WindRecord saved = swapin(&desc->wind);
     if (buildkey(desc)) {
-        const int16_t i = modifyusing(g.entries, g.count, context, insert, mainglobals.targhand);
+        const int16_t i = modifyusing(g.entries, g.count, context, insert, mainglobals.interpreter.targhand);
         if (i >= 0) {
             fillentry(&g.entries[i], desc);
             g.stale[i] = 0;
@@ -240,8 +240,8 @@ void checkhier(int16_t group, int16_t index) {
     int16_t err = kErrNoMemory;
     if (HandleIsLive(list) && atomize(copy, list, nullptr) == 0) {
         int32_t used = 0;
-        err = scanobj(&mainglobals.emptyhier, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(copy),
-                      nilhandle, &used, &desc);
+        err = scanobj(&mainglobals.interpreter.emptyhier, reinterpret_cast<Atom*>(HandlePtr(list)),
+                      HandlePtr(copy), nilhandle, &used, &desc);
     }
     if (err) {
         // The object is gone: the entry leaves its group.

@@ -47,22 +47,22 @@ TEST(FrontScripts, AStaleEntryIsRebuiltFromItsObjectsNewScriptInTheNextPass) {
         card.kind = kObjectCard;
         card.wind = w;
         usingscript(kUsingFront, nullptr, &card, 1);
-        HierSlot& e = mainglobals.prehiers[5];
+        HierSlot& e = mainglobals.interpreter.prehiers[5];
         ASSERT_EQ(e.level, 3);
         EXPECT_EQ(scripttext(e), "on mouseUp\rend mouseUp\r");
 
-        mainglobals.refreshinsertedscripts = 1;
+        mainglobals.interpreter.refreshinsertedscripts = 1;
         setcardscript(w, "on openCard\rend openCard\r");
         markhier(3, e.owner);
-        EXPECT_EQ(mainglobals.prehierstale[5], 1);
+        EXPECT_EQ(mainglobals.interpreter.prehierstale[5], 1);
         checkusings();
-        EXPECT_EQ(mainglobals.prehierstale[5], 0);
+        EXPECT_EQ(mainglobals.interpreter.prehierstale[5], 0);
         EXPECT_EQ(e.level, 3);
         EXPECT_EQ(e.origin, &e);
         EXPECT_EQ(scripttext(e), "on openCard\rend openCard\r");
 
         killusings(kUsingFront, nullptr);
-        mainglobals.refreshinsertedscripts = 0;
+        mainglobals.interpreter.refreshinsertedscripts = 0;
     }
     mainglobals.hooks.interpreter.staleentry = nullptr;
 }

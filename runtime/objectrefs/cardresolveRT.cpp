@@ -61,7 +61,7 @@ bool sameproject(ProjectContext* p, const FormPart& part) {
 }
 
 ProjectContext* openbylocation(const FormPart& part) {
-    for (ProjectContext* p = mainglobals.projects; p; p = p->next)
+    for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next)
         if (sameproject(p, part)) return p;
     return nullptr;
 }
@@ -110,8 +110,8 @@ int16_t openlocated(FormPart* part, int16_t shared, ProjectContext** project) {
             dumpfile(ctx);
             return err;
         }
-        mainglobals.sharedproject = ctx;
-        mainglobals.sharedhead = head;
+        mainglobals.recordstore.sharedproject = ctx;
+        mainglobals.recordstore.sharedhead = head;
     }
     if (int16_t refused = checkpassword()) {
         dumpfile(ctx);
@@ -405,7 +405,7 @@ int16_t hasfile(FormPart* part, int16_t* open, ProjectContext** project) {
     FileSeam& files = fileseam();
     const bool path = files.handispath(part->name);
     if (path) files.resolvepath(part->name);
-    for (ProjectContext* p = mainglobals.projects; p; p = p->next) {
+    for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) {
         if (equalhands(path ? p->pathtext : p->name, part->name)) {
             *project = p;
             return 0;

@@ -147,13 +147,13 @@ TEST_F(Resolve, OtherProjectByRelativePath) {
     ASSERT_NE(other, ctx);
     EXPECT_EQ(card, 6);
     EXPECT_EQ(window, 1);  // no window of it is open: window 1
-    EXPECT_EQ(mainglobals.projects, other);
+    EXPECT_EQ(mainglobals.recordstore.projects, other);
     // Found again among the open projects by its name.
     ProjectContext* again = nullptr;
     ASSERT_EQ(resolve("card 1 of project \"Demo\"", &window, &card, &again), 0);
     EXPECT_EQ(again, other);
     dumpfile(other);  // nothing of it is held: it closes
-    EXPECT_EQ(mainglobals.projects, ctx);
+    EXPECT_EQ(mainglobals.recordstore.projects, ctx);
 }
 
 // A project that cannot be found or opened is a script error; the running project stays as it was.
@@ -167,7 +167,7 @@ TEST_F(Resolve, MissingOrDamagedProjectIsAScriptError) {
     int16_t err = resolve("card 1 of project \":Junk\"", &window, &card);
     EXPECT_NE(err, 0);
     EXPECT_TRUE(err == kErrNotAProject || err == kErrProjectDamaged || err == kErrProjectNotFound) << err;
-    EXPECT_EQ(mainglobals.projects, ctx);
+    EXPECT_EQ(mainglobals.recordstore.projects, ctx);
     EXPECT_EQ(ctx->next, nullptr);
     EXPECT_EQ(resolve("card 2", &window, &card), 0);
 }
@@ -178,7 +178,7 @@ TEST_F(Resolve, FailureClosesWhatItOpened) {
     world.write(cards(3), "Small");
     int32_t window = 0, card = 0;
     EXPECT_EQ(resolve("card 9 of project \":Small\"", &window, &card), kErrNoSuchCard);
-    EXPECT_EQ(mainglobals.projects, ctx);
+    EXPECT_EQ(mainglobals.recordstore.projects, ctx);
     EXPECT_EQ(ctx->next, nullptr);
 }
 

@@ -105,7 +105,7 @@ int16_t sourceobject(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     if (!spot) {
         err = kErrNotASpot;
     } else if (fieldseam().readisfield(&desc)) {
-        err = instancetext(mainglobals.openfieldtext, result);
+        err = instancetext(mainglobals.appshell.openfieldtext, result);
     } else if (peek16(spot, offsetof(SpotRecord, kind)) != spotfieldkind) {
         err = kErrNotAField;
     } else {

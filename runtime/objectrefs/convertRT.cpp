@@ -162,8 +162,9 @@ void initquads3(const Rect* r, Quad source, Quad dest) {
 // ---- names and strings ----
 
 TextEncoding systemtextencoding() {
-    return mainglobals.twobyte && mainglobals.scriptcode != 0 ? TextEncoding(mainglobals.scriptcode)
-                                                              : kTextEncodingMacRoman;
+    return mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode != 0
+               ? TextEncoding(mainglobals.valuecore.scriptcode)
+               : kTextEncodingMacRoman;
 }
 
 int16_t hfsunistr255tostring(const HFSUniStr255* name, StringPtr out) {
@@ -175,7 +176,7 @@ int16_t hfsunistr255toutf8string(const HFSUniStr255* name, StringPtr out) {
 }
 
 OSErr stringtounistr255(ConstStr255Param s, HFSUniStr255* out) {
-    return stringtouni(s, mainglobals.twobyte ? kTextEncodingUTF8 : kTextEncodingMacRoman, out);
+    return stringtouni(s, mainglobals.valuecore.twobyte ? kTextEncodingUTF8 : kTextEncodingMacRoman, out);
 }
 
 OSErr utf8stringtounistr255(ConstStr255Param s, HFSUniStr255* out) {
@@ -207,8 +208,9 @@ int16_t cfstrandhand(CFStringRef s, Handle h) {
     CFIndex room = CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingMacRoman) + 10;
     Handle buffer = DebugNewHandleClear(Size(room));
     CFIndex used = 0;
-    CFIndex converted = CFStringGetBytes(s, CFRange{0, length}, kCFStringEncodingMacRoman,
-                                         mainglobals.lossychar, false, HandlePtr(buffer), room - 1, &used);
+    CFIndex converted =
+        CFStringGetBytes(s, CFRange{0, length}, kCFStringEncodingMacRoman, mainglobals.valuecore.lossychar,
+                         false, HandlePtr(buffer), room - 1, &used);
     HandlePtr(buffer)[used] = 0;
     int16_t result = 0;
     if (converted < length) {

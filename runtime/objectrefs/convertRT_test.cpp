@@ -171,7 +171,7 @@ TEST(Strings, CoreFoundationStringsFromTextAndBack) {
     const UniChar units[] = {'a', 0x30AB, 'b'};
     s = CFStringCreateWithCharacters(nullptr, units, 3);
     EXPECT_EQ(cfstrandhand(s, dest), 0);
-    EXPECT_EQ(text(dest), std::string("x:Caf\x8e") + "a" + char(mainglobals.lossychar) + "b");
+    EXPECT_EQ(text(dest), std::string("x:Caf\x8e") + "a" + char(mainglobals.valuecore.lossychar) + "b");
     CFRelease(s);
     EXPECT_EQ(cfstrandhand(nullptr, dest), 0);
 

@@ -45,7 +45,7 @@ int16_t hasmenu(ProjectContext* project, int32_t menunum, MenuLine* line, int16_
 }
 
 void dumpfile(ProjectContext* project) {
-    if (!validcontext(project) || project == mainglobals.sharedproject) return;
+    if (!validcontext(project) || project == mainglobals.recordstore.sharedproject) return;
     if (project->vircount > 0 && validhandle(project->vircache)) {
         const uint8_t* p = HandlePtr(project->vircache);
         for (int32_t i = 0; i < project->vircount; i++) {

@@ -107,11 +107,11 @@ TEST_F(Menus, LowMenuInstalledAndLoaded) {
         // The descriptor holds the menu records: the project stays open until they are released.
         ProjectContext* p = other.menuline.path;
         dumpfile(p);
-        EXPECT_EQ(mainglobals.projects, p);
+        EXPECT_EQ(mainglobals.recordstore.projects, p);
         EXPECT_EQ(putvir(p, other.menuline.menurecord), 0);
         EXPECT_EQ(putvir(p, menusdirectoryid), 0);
         dumpfile(p);
-        EXPECT_EQ(mainglobals.projects, ctx);
+        EXPECT_EQ(mainglobals.recordstore.projects, ctx);
     }
 }
 
@@ -140,19 +140,19 @@ TEST_F(Menus, LookupsOverTheTablesAndTheSharedProject) {
     EXPECT_EQ(index, 0);
 
     // dumpfile spares the shared project and a project with a held record, and closes one with none.
-    mainglobals.sharedproject = shared;
+    mainglobals.recordstore.sharedproject = shared;
     dumpfile(shared);
-    EXPECT_EQ(mainglobals.projects, shared);
-    mainglobals.sharedproject = nullptr;
+    EXPECT_EQ(mainglobals.recordstore.projects, shared);
+    mainglobals.recordstore.sharedproject = nullptr;
     Handle h{};
     ASSERT_EQ(getvir(shared, headrecordid, &h), 0);
     dumpfile(shared);
-    EXPECT_EQ(mainglobals.projects, shared);
+    EXPECT_EQ(mainglobals.recordstore.projects, shared);
     ASSERT_EQ(putvir(shared, headrecordid), 0);
     dumpfile(shared);
-    EXPECT_EQ(mainglobals.projects, ctx);
+    EXPECT_EQ(mainglobals.recordstore.projects, ctx);
     dumpfile(ctx);  // its windows hold its records
-    EXPECT_EQ(mainglobals.projects, ctx);
+    EXPECT_EQ(mainglobals.recordstore.projects, ctx);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ bool appendoutput(void* context, const uint8_t* bytes, size_t count) {
 int16_t maskBadOSVersionErr(int16_t err) {
     if (err != kErrNoDefaultPrinter && err != kErrNoPrinter) return err;
     const uint8_t* text = resultstr(kNoPrinterResult);
-    Handle result = mainglobals.resulttext;
+    Handle result = mainglobals.valuecore.resulttext;
     if (validhandle(result) && nomemory(text[0]) == 0) {
         SetHandleSize(result, text[0]);
         if (MemError() == 0) std::memcpy(HandlePtr(result), text + 1, text[0]);
@@ -68,9 +68,9 @@ int16_t decompilescript(const FSRef* file, Handle* out) {
     std::string path;
     if (OSErr err = FSRefMakePath(file, &path)) return err;
     std::string program;
-    if (validhandle(mainglobals.decompilerpath))
-        program.assign(reinterpret_cast<const char*>(HandlePtr(mainglobals.decompilerpath)),
-                       size_t(GetHandleSize(mainglobals.decompilerpath)));
+    if (validhandle(mainglobals.objectrefs.decompilerpath))
+        program.assign(reinterpret_cast<const char*>(HandlePtr(mainglobals.objectrefs.decompilerpath)),
+                       size_t(GetHandleSize(mainglobals.objectrefs.decompilerpath)));
     if (program.empty()) return kDecompileFailed;
     DecompileSink sink{DebugNewHandle(0)};
     ChildRunResult r = RunChildTool(program, {path}, kDecompileTimeoutMs, appendoutput, &sink);
@@ -85,9 +85,9 @@ int16_t decompilescript(const FSRef* file, Handle* out) {
 }
 
 void DumpDebugFile(Handle picture) {
-    mainglobals.debugfilecount++;
+    mainglobals.objectrefs.debugfilecount++;
     char name[64];
-    std::snprintf(name, sizeof name, "PrintCard %ld.PICT", long(mainglobals.debugfilecount));
+    std::snprintf(name, sizeof name, "PrintCard %ld.PICT", long(mainglobals.objectrefs.debugfilecount));
     Handle h = DebugNewHandle(Size(std::strlen(name)));
     std::memcpy(HandlePtr(h), name, std::strlen(name));
     if (const NewImageFileHook write = mainglobals.hooks.refs.newimagefile) write(h, picture, FourCC("PICT"));

@@ -29,7 +29,7 @@ int16_t maskBadOSVersionErr(int16_t err);
 int16_t unFlattenEffectInfo(Handle flat, OSType* type, int16_t* order, int32_t* length, Handle* params);
 // The source text of a compiled script file: 0 with a new handle (MacRoman, CR line ends) in *out;
 // the path error; kDecompileFailed; or an append's memory error. The decompiler is the program whose
-// path `mainglobals.decompilerpath` holds (none by default); it gets the file's path as its one
+// path `mainglobals.objectrefs.decompilerpath` holds (none by default); it gets the file's path as its one
 // argument and is read until it ends, for at most kDecompileTimeoutMs.
 int16_t decompilescript(const FSRef* file, Handle* out);
 // Writes the picture to "PrintCard N.PICT" (N counts the calls of this run from 1) through the

@@ -24,16 +24,16 @@ using tvhandles::text;
 namespace {
 
 TEST(MaskPrintError, NoPrinterBecomesAQuietSuccess) {
-    Handle saved = mainglobals.resulttext;
-    mainglobals.resulttext = hand("old");
+    Handle saved = mainglobals.valuecore.resulttext;
+    mainglobals.valuecore.resulttext = hand("old");
     for (int16_t err : {int16_t(0), int16_t(-108), int16_t(123)}) EXPECT_EQ(maskBadOSVersionErr(err), err);
-    EXPECT_EQ(text(mainglobals.resulttext), "old");
+    EXPECT_EQ(text(mainglobals.valuecore.resulttext), "old");
     EXPECT_EQ(maskBadOSVersionErr(kErrNoDefaultPrinter), 0);
-    EXPECT_EQ(text(mainglobals.resulttext), "No printer is available.");
-    DebugDisposeHandle(mainglobals.resulttext);
-    mainglobals.resulttext = nilhandle;
+    EXPECT_EQ(text(mainglobals.valuecore.resulttext), "No printer is available.");
+    DebugDisposeHandle(mainglobals.valuecore.resulttext);
+    mainglobals.valuecore.resulttext = nilhandle;
     EXPECT_EQ(maskBadOSVersionErr(kErrNoPrinter), 0);  // no result text: still 0
-    mainglobals.resulttext = saved;
+    mainglobals.valuecore.resulttext = saved;
 }
 
 Handle effect(const std::string& type, int16_t order, uint32_t length, const std::string& params) {
@@ -96,11 +96,11 @@ class Decompile : public ::testing::Test {
     void SetUp() override {
         char templ[] = "/tmp/tvdecompileXXXXXX";
         dir = mkdtemp(templ);
-        saved = mainglobals.decompilerpath;
+        saved = mainglobals.objectrefs.decompilerpath;
     }
     void TearDown() override {
-        DebugDisposeHandle(mainglobals.decompilerpath);
-        mainglobals.decompilerpath = saved;
+        DebugDisposeHandle(mainglobals.objectrefs.decompilerpath);
+        mainglobals.objectrefs.decompilerpath = saved;
         std::string cmd = "rm -rf '" + dir + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -110,8 +110,8 @@ class Decompile : public ::testing::Test {
     }
     void usetool(const std::string& script) {
         write(dir + "/decompiler", "#!/bin/sh\n" + script, true);
-        DebugDisposeHandle(mainglobals.decompilerpath);
-        mainglobals.decompilerpath = hand(dir + "/decompiler");
+        DebugDisposeHandle(mainglobals.objectrefs.decompilerpath);
+        mainglobals.objectrefs.decompilerpath = hand(dir + "/decompiler");
     }
     FSRef ref(const std::string& path) {
         FSRef r{};
@@ -156,10 +156,10 @@ TEST_F(Decompile, NoToolIsTheFailureAnswer) {
     write(dir + "/s.scpt", "");
     FSRef file = ref(dir + "/s.scpt");
     Handle out{};
-    DebugDisposeHandle(mainglobals.decompilerpath);
-    mainglobals.decompilerpath = nilhandle;  // the default: no decompiler
+    DebugDisposeHandle(mainglobals.objectrefs.decompilerpath);
+    mainglobals.objectrefs.decompilerpath = nilhandle;  // the default: no decompiler
     EXPECT_EQ(decompilescript(&file, &out), kDecompileFailed);
-    mainglobals.decompilerpath = hand(dir + "/missing");
+    mainglobals.objectrefs.decompilerpath = hand(dir + "/missing");
     EXPECT_EQ(decompilescript(&file, &out), kDecompileFailed);
     EXPECT_EQ(out, nilhandle);
 }
@@ -172,15 +172,15 @@ int16_t recordimage(Handle name, Handle data, OSType type) {
 
 TEST(DebugDump, NumberedPictFiles) {
     NewImageFileHook old = std::exchange(mainglobals.hooks.refs.newimagefile, recordimage);
-    int32_t savedcount = mainglobals.debugfilecount;
-    mainglobals.debugfilecount = 0;
+    int32_t savedcount = mainglobals.objectrefs.debugfilecount;
+    mainglobals.objectrefs.debugfilecount = 0;
     written.clear();
     Handle pict = hand("pict");
     for (int i = 0; i < 3; i++) DumpDebugFile(pict);
     EXPECT_EQ(written, (std::vector<std::string>{"PrintCard 1.PICT PICT pict", "PrintCard 2.PICT PICT pict",
                                                  "PrintCard 3.PICT PICT pict"}));
     DebugDisposeHandle(pict);
-    mainglobals.debugfilecount = savedcount;
+    mainglobals.objectrefs.debugfilecount = savedcount;
     mainglobals.hooks.refs.newimagefile = old;
 }
 

@@ -310,13 +310,13 @@ bool holdskind(uint16_t kind) {
 }
 
 uint64_t runnonce() {
-    if (mainglobals.zirinonce == 0) {
+    if (mainglobals.appshell.zirinonce == 0) {
         uint64_t v = 0;
         if (getrandom(&v, sizeof v, 0) != ssize_t(sizeof v))
             v = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
-        mainglobals.zirinonce = v ? v : 1;
+        mainglobals.appshell.zirinonce = v ? v : 1;
     }
-    return mainglobals.zirinonce;
+    return mainglobals.appshell.zirinonce;
 }
 
 }  // namespace
@@ -489,7 +489,8 @@ int16_t unpackziri(Handle data, ObjectDescriptor* desc) {
     if (!validhandle(data) || GetHandleSize(data) != Size(sizeof(ZiriFlavour))) return kErrBadParameter;
     ZiriFlavour f;
     std::memcpy(&f, HandlePtr(data), sizeof f);
-    if (f.pid != uint32_t(getpid()) || mainglobals.zirinonce == 0 || f.nonce != mainglobals.zirinonce)
+    if (f.pid != uint32_t(getpid()) || mainglobals.appshell.zirinonce == 0 ||
+        f.nonce != mainglobals.appshell.zirinonce)
         return kErrBadParameter;
     *desc = f.desc;
     return 0;

@@ -267,12 +267,12 @@ TEST_F(Refs, FieldContents) {
 
     // The field being edited answers what is on the screen.
     const WEReference edited = engine.make("on screen", engine.defaultstyle);
-    mainglobals.openfieldtext = edited;
+    mainglobals.appshell.openfieldtext = edited;
     field.isedited = true;
     EXPECT_EQ(contents("card field \"Name\"", &s), 0);
     EXPECT_EQ(s, "on screen");
     field.isedited = false;
-    mainglobals.openfieldtext = 0;
+    mainglobals.appshell.openfieldtext = 0;
     mainglobals.seams.textengine = savedte;
     mainglobals.seams.field = savedfs;
 }

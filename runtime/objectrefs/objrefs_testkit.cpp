@@ -74,7 +74,7 @@ void undoinstalls() {
 
 Holds holds() {
     Holds h;
-    for (const ProjectContext* p = mainglobals.projects; p; p = p->next) {
+    for (const ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) {
         for (int32_t i = 0; i < p->vircount; i++) {
             VirEntry e;
             std::memcpy(&e, HandlePtr(p->vircache) + size_t(i) * sizeof e, sizeof e);
@@ -86,7 +86,7 @@ Holds holds() {
 
 int32_t openprojects() {
     int32_t n = 0;
-    for (const ProjectContext* p = mainglobals.projects; p; p = p->next) n++;
+    for (const ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) n++;
     return n;
 }
 

@@ -29,21 +29,23 @@ bool renewable(int32_t stamp) {
 }
 
 int32_t nextstamp() {
-    mainglobals.virstamp = int32_t(uint32_t(mainglobals.virstamp) + 1u);
-    return mainglobals.virstamp;
+    mainglobals.recordstore.virstamp = int32_t(uint32_t(mainglobals.recordstore.virstamp) + 1u);
+    return mainglobals.recordstore.virstamp;
 }
 int32_t entrycount() {
-    return validhandle(mainglobals.pictcache) ? GetHandleSize(mainglobals.pictcache) / kEntry : 0;
+    return validhandle(mainglobals.objectrefs.pictcache)
+               ? GetHandleSize(mainglobals.objectrefs.pictcache) / kEntry
+               : 0;
 }
 
 PictCacheEntry readentry(int32_t i) {
     PictCacheEntry e;
-    std::memcpy(&e, HandlePtr(mainglobals.pictcache) + size_t(i) * kEntry, kEntry);
+    std::memcpy(&e, HandlePtr(mainglobals.objectrefs.pictcache) + size_t(i) * kEntry, kEntry);
     return e;
 }
 
 void writeentry(int32_t i, const PictCacheEntry& e) {
-    std::memcpy(HandlePtr(mainglobals.pictcache) + size_t(i) * kEntry, &e, kEntry);
+    std::memcpy(HandlePtr(mainglobals.objectrefs.pictcache) + size_t(i) * kEntry, &e, kEntry);
 }
 
 // Appends the decimal digits of v while the key stays within 255 bytes.
@@ -134,9 +136,9 @@ int16_t findpictbuffer(const SpotRecord* spot, PictCacheEntry* entry) {
 
 int16_t addpictentry(PictCacheEntry* entry) {
     entry->stamp = nextstamp();
-    if (!validhandle(mainglobals.pictcache)) mainglobals.pictcache = DebugNewHandle(0);
+    if (!validhandle(mainglobals.objectrefs.pictcache)) mainglobals.objectrefs.pictcache = DebugNewHandle(0);
     int32_t index = INT32_MAX;
-    OSErr err = qadd(mainglobals.pictcache, &index, kEntry);
+    OSErr err = qadd(mainglobals.objectrefs.pictcache, &index, kEntry);
     if (err) {
         freeentry(entry);
         return err;
@@ -144,7 +146,7 @@ int16_t addpictentry(PictCacheEntry* entry) {
     // The purge may have removed entries while the table grew: the new slot is the last one.
     index = entrycount() - 1;
     writeentry(index, *entry);
-    if (index >= mainglobals.pictcachelimit) cleanpicts();
+    if (index >= mainglobals.objectrefs.pictcachelimit) cleanpicts();
     return 0;
 }
 
@@ -152,7 +154,7 @@ void killonepict(int32_t index) {
     if (index < 0 || index >= entrycount()) return;
     PictCacheEntry e = readentry(index);
     freeentry(&e);
-    qdelete(mainglobals.pictcache, index, kEntry);
+    qdelete(mainglobals.objectrefs.pictcache, index, kEntry);
 }
 
 void killpictbuffer(const SpotRecord* spot) {
@@ -218,10 +220,10 @@ void purgeold(ProjectContext* ctx) {
 }
 
 int32_t setpictcachelimit(int32_t limit) {
-    mainglobals.pictcachelimit = limit < kPictCacheMin   ? kPictCacheMin
-                                 : limit > kPictCacheMax ? kPictCacheMax
-                                                         : limit;
-    return mainglobals.pictcachelimit;
+    mainglobals.objectrefs.pictcachelimit = limit < kPictCacheMin   ? kPictCacheMin
+                                            : limit > kPictCacheMax ? kPictCacheMax
+                                                                    : limit;
+    return mainglobals.objectrefs.pictcachelimit;
 }
 
 int32_t pictcachecount() {

@@ -1,8 +1,8 @@
 // The decoded-picture cache: the pictures of image spots most recently drawn, with the offscreen buffer
 // and Quartz image made from them, so that redrawing a card does not decode them again.
 //
-// The cache is one handle of 48-byte entries in `mainglobals.pictcache`, in the order they were added.
-// An entry is keyed by the spot's picture path, or by the size and handle of its embedded picture data
+// The cache is one handle of 48-byte entries in `mainglobals.objectrefs.pictcache`, in the order they were
+// added. An entry is keyed by the spot's picture path, or by the size and handle of its embedded picture data
 // with the spot's id; keys compare with the letters A to Z folded. Entries carry the stamp of the
 // shared access counter (the record cache's), and the entry with the smallest stamp is the one evicted.
 // The picture code fills the cache (`addpictentry`); this module owns the entries and removes them.

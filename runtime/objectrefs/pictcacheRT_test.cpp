@@ -52,11 +52,11 @@ class PictCache : public ::testing::Test {
     void SetUp() override {
         startupkit::install({"storehooks"});
         purgepictbuffer();
-        saved = mainglobals.pictcachelimit;
+        saved = mainglobals.objectrefs.pictcachelimit;
     }
     void TearDown() override {
         purgepictbuffer();
-        mainglobals.pictcachelimit = saved;
+        mainglobals.objectrefs.pictcachelimit = saved;
     }
     // Adds an entry for the spot as the picture code does, of kind 1 (the spot's own data).
     void draw(const PictSpot& p, int32_t kind = pictspotdata) {
@@ -129,13 +129,13 @@ TEST_F(PictCache, HeldEntrySurvivesPurgeAndEviction) {
     PictCacheEntry e{};
     ASSERT_EQ(findpictbuffer(&held.spot, &e), 0);
     e.stamp = kPictStampHeld;
-    std::memcpy(HandlePtr(mainglobals.pictcache), &e, sizeof e);
+    std::memcpy(HandlePtr(mainglobals.objectrefs.pictcache), &e, sizeof e);
     ASSERT_EQ(findpictbuffer(&held.spot, &e), 0);  // a lookup keeps the hold
     EXPECT_EQ(e.stamp, kPictStampHeld);
     purgepictbuffer();
     EXPECT_EQ(pictcachecount(), 1);
     EXPECT_EQ(lowcleanpicts(), 0);  // nothing qualifies
-    std::memcpy(&e, HandlePtr(mainglobals.pictcache), sizeof e);
+    std::memcpy(&e, HandlePtr(mainglobals.objectrefs.pictcache), sizeof e);
     EXPECT_EQ(tvhandles::text(e.key), "held");
     killpictbuffer(&held.spot);
     EXPECT_EQ(pictcachecount(), 0);
@@ -176,7 +176,7 @@ TEST_F(PictCache, SwapMovesOrDropsTheEntry) {
     EXPECT_EQ(swapictbuffer(&desc, 10, 11, 1), 0);
     EXPECT_FALSE(cached(p));
     PictCacheEntry e{};
-    std::memcpy(&e, HandlePtr(mainglobals.pictcache), sizeof e);
+    std::memcpy(&e, HandlePtr(mainglobals.objectrefs.pictcache), sizeof e);
     EXPECT_EQ(tvhandles::text(e.key), keyof(p.spot, 11));
     // Not shown in a window: the entry goes.
     desc.wind.window = 0;
@@ -188,11 +188,11 @@ TEST_F(PictCache, SwapMovesOrDropsTheEntry) {
 }
 
 TEST(PictCacheLimit, KeptWithinOneToTwenty) {
-    int32_t saved = mainglobals.pictcachelimit;
+    int32_t saved = mainglobals.objectrefs.pictcachelimit;
     EXPECT_EQ(setpictcachelimit(0), 1);
     EXPECT_EQ(setpictcachelimit(50), 20);
     EXPECT_EQ(setpictcachelimit(7), 7);
-    mainglobals.pictcachelimit = saved;
+    mainglobals.objectrefs.pictcachelimit = saved;
 }
 
 }  // namespace

@@ -313,8 +313,8 @@ void World::closeall() {
     windows.table.clear();
     windows.hascurrent = false;
     menus.lines.clear();
-    mainglobals.sharedproject = nullptr;
-    while (mainglobals.projects) EXPECT_EQ(closevir(mainglobals.projects), 0);
+    mainglobals.recordstore.sharedproject = nullptr;
+    while (mainglobals.recordstore.projects) EXPECT_EQ(closevir(mainglobals.recordstore.projects), 0);
 }
 
 }  // namespace reftest

@@ -99,17 +99,17 @@ int16_t fieldnowrap(const uint8_t* spot) {
 }
 
 void dumpfield() {
-    if (mainglobals.openfield >= 0) return;
-    mainglobals.openfieldtext = 0;
-    mainglobals.openfieldchanged = 0;
+    if (mainglobals.appshell.openfield >= 0) return;
+    mainglobals.appshell.openfieldtext = 0;
+    mainglobals.appshell.openfieldchanged = 0;
 }
 
 void setdirtyflag(int16_t value) {
-    mainglobals.drawdirty = value;
+    mainglobals.appshell.drawdirty = value;
 }
 
 int16_t getdirtyflag() {
-    return mainglobals.drawdirty;
+    return mainglobals.appshell.drawdirty;
 }
 
 int16_t controltospot(ControlRef control, Handle* spots, int16_t* index) {
@@ -198,7 +198,7 @@ int16_t cleanweundos() {
             const int32_t count = GetHandleSize(list) / int32_t(sizeof(SpotRecord));
             for (int32_t k = 0; k < count; k++) {
                 const WEReference we = keptinstance(HandlePtr(list) + size_t(k) * sizeof(SpotRecord));
-                if (!we || we == mainglobals.openfieldtext || te.WEGetModCount(we) == 0) continue;
+                if (!we || we == mainglobals.appshell.openfieldtext || te.WEGetModCount(we) == 0) continue;
                 te.WEResetModCount(we);
                 changed = 1;
             }

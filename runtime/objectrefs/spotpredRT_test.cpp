@@ -135,15 +135,15 @@ TEST(FieldHelpers, SettingsAndFlags) {
     setdirtyflag(1);
     EXPECT_EQ(getdirtyflag(), 1);
     setdirtyflag(0);
-    mainglobals.openfield = 2;
-    mainglobals.openfieldtext = 9;
+    mainglobals.appshell.openfield = 2;
+    mainglobals.appshell.openfieldtext = 9;
     dumpfield();
-    EXPECT_EQ(mainglobals.openfieldtext, 9u) << "a field is open";
-    mainglobals.openfield = -1;
-    mainglobals.openfieldchanged = 1;
+    EXPECT_EQ(mainglobals.appshell.openfieldtext, 9u) << "a field is open";
+    mainglobals.appshell.openfield = -1;
+    mainglobals.appshell.openfieldchanged = 1;
     dumpfield();
-    EXPECT_EQ(mainglobals.openfieldtext, 0u);
-    EXPECT_EQ(mainglobals.openfieldchanged, 0);
+    EXPECT_EQ(mainglobals.appshell.openfieldtext, 0u);
+    EXPECT_EQ(mainglobals.appshell.openfieldchanged, 0);
 }
 
 }  // namespace
@@ -256,11 +256,11 @@ TEST(FieldHelpers, CleanWeundos) {
     EXPECT_EQ(cleanweundos(), 0);
     engine.at(a).modcount = 2;
     engine.at(b).modcount = 1;
-    mainglobals.openfieldtext = b;
+    mainglobals.appshell.openfieldtext = b;
     EXPECT_EQ(cleanweundos(), 1);
     EXPECT_EQ(engine.at(a).modcount, 0);
     EXPECT_EQ(engine.at(b).modcount, 1) << "the open field keeps its undo";
-    mainglobals.openfieldtext = 0;
+    mainglobals.appshell.openfieldtext = 0;
     engine.at(b).extraflags = weautoindentflag;
     EXPECT_EQ(WEGetAutoIndentFlag(b), 1);
     EXPECT_EQ(WEGetAutoIndentFlag(a), 0);

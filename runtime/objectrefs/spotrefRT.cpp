@@ -101,7 +101,7 @@ class FieldText {
             Size((size_t(desc->spotindex) + 1) * sizeof(SpotRecord)) > GetHandleSize(desc->spotlist))
             return;
         if (fieldseam().readisfield(desc)) {
-            we = mainglobals.openfieldtext;
+            we = mainglobals.appshell.openfieldtext;
             return;
         }
         uint8_t* spot = HandlePtr(desc->spotlist) + size_t(desc->spotindex) * sizeof(SpotRecord);

@@ -118,7 +118,7 @@ void releaseglobal(Handle table, const VarRecord& global) {
     GlobalRelease g{global.cell, global.name};
     dropglobal(table, &g);
     if (const LevelTableWalker walk = mainglobals.hooks.refs.levelwalker) walk(dropglobal, &g);
-    Handle globals = mainglobals.globalvars;
+    Handle globals = mainglobals.valuecore.globalvars;
     for (int32_t i = 0, n = countvars(globals); i < n; i++) {
         VarRecord r = recordat(globals, i);
         if (r.cell != global.cell) continue;
@@ -214,15 +214,15 @@ int16_t badname(ConstStr255Param name) {
     if (name[0] >= 2 && name[1] == '_' && name[2] == '_') return kErrBadName;
     const int16_t id = keywordid(name + 1, name[0]);
     if (id == atom_unknown) return 0;
-    bool reserved = mainglobals.strictvariablenames && inrange(id, kObjectWords);
+    bool reserved = mainglobals.interpreter.strictvariablenames && inrange(id, kObjectWords);
     for (const IdRange& r : kReserved) reserved = reserved || inrange(id, r);
     if (!reserved) return 0;
     const SpellingHook spelling = mainglobals.hooks.refs.spelling;
-    if (spelling && validhandle(mainglobals.resulttext)) {
+    if (spelling && validhandle(mainglobals.valuecore.resulttext)) {
         Str255 word;
         pstrcpy(word, spelling(id));
         for (int i = 1; i <= word[0]; i++) word[i] = lowertable[word[i]];
-        stringtohand(word, mainglobals.resulttext);
+        stringtohand(word, mainglobals.valuecore.resulttext);
     }
     return kErrReservedName;
 }

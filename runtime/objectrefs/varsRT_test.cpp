@@ -22,12 +22,13 @@ class Variables : public ::testing::Test {
     Vars vars;
     void SetUp() override {
         setup();
-        mainglobals.strictvariablenames = 0;
-        if (!validhandle(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
+        mainglobals.interpreter.strictvariablenames = 0;
+        if (!validhandle(mainglobals.valuecore.globalvars))
+            mainglobals.valuecore.globalvars = DebugNewHandle(0);
     }
     void TearDown() override {
         mainglobals.hooks.refs.levelwalker = nullptr;
-        mainglobals.strictvariablenames = 0;
+        mainglobals.interpreter.strictvariablenames = 0;
     }
     int32_t count(Handle table) { return GetHandleSize(table) / int32_t(sizeof(VarRecord)); }
     // Declares a global in the globals table and in the table, as "global name" does.
@@ -37,7 +38,7 @@ class Variables : public ::testing::Test {
         VarRecord r{};
         EXPECT_EQ(lowcreate(s, &r, 0), 0);
         r.flag = -2;
-        EXPECT_EQ(addvars(mainglobals.globalvars, &r), 0);
+        EXPECT_EQ(addvars(mainglobals.valuecore.globalvars, &r), 0);
         EXPECT_EQ(addvars(table, &r), 0);
         return r.cell;
     }
@@ -78,18 +79,18 @@ TEST_F(Variables, NamesAVariableMayHave) {
          0, nullptr},
     };
     for (const Case& c : cases) {
-        stringtohand(reinterpret_cast<const uint8_t*>("\x03old"), mainglobals.resulttext);
+        stringtohand(reinterpret_cast<const uint8_t*>("\x03old"), mainglobals.valuecore.resulttext);
         Str255 s;
         fredkit::tostr(c.name, s);
         EXPECT_EQ(badname(s), c.err) << c.name;
-        EXPECT_EQ(tvhandles::text(mainglobals.resulttext), c.result ? c.result : "old") << c.name;
+        EXPECT_EQ(tvhandles::text(mainglobals.valuecore.resulttext), c.result ? c.result : "old") << c.name;
     }
-    mainglobals.strictvariablenames = 1;
+    mainglobals.interpreter.strictvariablenames = 1;
     for (const char* word : {"card", "field"}) {
         Str255 s;
         fredkit::tostr(word, s);
         EXPECT_EQ(badname(s), 97) << word;
-        EXPECT_EQ(tvhandles::text(mainglobals.resulttext), word);
+        EXPECT_EQ(tvhandles::text(mainglobals.valuecore.resulttext), word);
     }
 }
 
@@ -166,7 +167,7 @@ TEST_F(Variables, ReleaseAGlobalEverywhere) {
     Vars second;
     other = &second;
     mainglobals.hooks.refs.levelwalker = [](VarTableVisitor visit, void* data) { visit(other->table, data); };
-    const int32_t before = count(mainglobals.globalvars);
+    const int32_t before = count(mainglobals.valuecore.globalvars);
     Handle g = declareglobal(vars.table, "shared");
     VarRecord alias{};
     alias.flag = -2;
@@ -183,7 +184,7 @@ TEST_F(Variables, ReleaseAGlobalEverywhere) {
     EXPECT_EQ(release("shared", vars.table), 0);
     EXPECT_FALSE(has(vars.table, "shared"));
     EXPECT_FALSE(has(second.table, "shared"));
-    EXPECT_EQ(count(mainglobals.globalvars), before);
+    EXPECT_EQ(count(mainglobals.valuecore.globalvars), before);
     EXPECT_TRUE(has(vars.table, "mine"));
 
     // the next declaration makes a fresh empty global
@@ -191,7 +192,7 @@ TEST_F(Variables, ReleaseAGlobalEverywhere) {
     EXPECT_EQ(vars.get("shared"), "");
     (void)again;
     EXPECT_EQ(release("shared", vars.table), 0);
-    EXPECT_EQ(count(mainglobals.globalvars), before);
+    EXPECT_EQ(count(mainglobals.valuecore.globalvars), before);
 }
 
 TEST_F(Variables, KillhandClearsTheVariable) {

@@ -234,12 +234,13 @@ std::string buildline() {
 }
 
 std::string logvariables() {
-    const int16_t depth = mainglobals.leveldepth;
-    if (depth < 0 || !HandleIsLive(mainglobals.levels)) return "";
-    const Size bytes = GetHandleSize(mainglobals.levels);
+    const int16_t depth = mainglobals.interpreter.leveldepth;
+    if (depth < 0 || !HandleIsLive(mainglobals.interpreter.levels)) return "";
+    const Size bytes = GetHandleSize(mainglobals.interpreter.levels);
     if (Size(depth + 1) * Size(sizeof(LevelRecord)) > bytes) return "";
     LevelRecord level;
-    std::memcpy(&level, HandlePtr(mainglobals.levels) + size_t(depth) * sizeof(LevelRecord), sizeof level);
+    std::memcpy(&level, HandlePtr(mainglobals.interpreter.levels) + size_t(depth) * sizeof(LevelRecord),
+                sizeof level);
     const Handle table = level.variables;
     if (!HandleIsLive(table)) return "";
     const Size count = GetHandleSize(table) / Size(sizeof(VarRecord));
@@ -469,8 +470,8 @@ int16_t writerrlog(const void* context, ConstStr255Param message) {
 int16_t writecrashlog(const void* context, ConstStr255Param message, const WindRecord* window,
                       const SpotRecord* spot) {
     (void)context;
-    if (mainglobals.inwritelog) return 1;
-    mainglobals.inwritelog = 1;
+    if (mainglobals.core.inwritelog) return 1;
+    mainglobals.core.inwritelog = 1;
     std::string stack = callstack();
     const int64_t now = int64_t(std::time(nullptr));
     stack += loadaddress();
@@ -493,7 +494,7 @@ int16_t writecrashlog(const void* context, ConstStr255Param message, const WindR
     const std::string app = applicationpath();
     if (!app.empty()) head += app + kCR;
     char fatal[320];
-    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", mainglobals.fatalerror,
+    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", mainglobals.core.fatalerror,
                   int(message[0]), reinterpret_cast<const char*>(message + 1));
     head += fatal;
     stack += kCR;

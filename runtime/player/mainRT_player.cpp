@@ -32,12 +32,12 @@ int main(int argc, char** argv) {
     if (tvstartup(argc, argv) != 0) return 0;
     if (!toolbox().headless()) {
         // Launched without a project: the user chooses one (a cancel ends the program).
-        if (mainglobals.windcount == 0 && !amialone()) openfile();
+        if (mainglobals.appshell.windcount == 0 && !amialone()) openfile();
         mainloop();
     } else {
         runterminal(stdin, stdout);
         // The end of input is a quit: the windows close with their messages and write their records back.
-        if (mainglobals.windcount > 0) quitall();
+        if (mainglobals.appshell.windcount > 0) quitall();
     }
     dumpglobs(0);
     myExitToShell(0);

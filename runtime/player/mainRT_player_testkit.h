@@ -100,7 +100,7 @@ struct PlayerRun {
     char p[] = "TolvanePlayer", h[] = "--headless";
     std::string f = file;
     char* argv[] = {p, h, f.data(), nullptr};
-    return tvstartup(3, argv) == 0 && mainglobals.currwind.window;
+    return tvstartup(3, argv) == 0 && mainglobals.appshell.currwind.window;
 }
 
 // Makes the window a scrolling one in place: its style word and its bars shown, as a restyle leaves

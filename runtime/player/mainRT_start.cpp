@@ -67,7 +67,7 @@ void showmessage(int16_t item) {
 const int16_t kSettingsDefaults[kSettingsWords] = {0, 0, 4, 9, 2, 4, 3, 22, 0, 0, 0, 0, 0, 0, 256, 9, 0, 0};
 
 int16_t settingsword(int16_t word) {
-    const Handle s = mainglobals.settings;
+    const Handle s = mainglobals.recordstore.settings;
     if (word < 0 || word >= kSettingsWords || GetHandleSize(s) < Size(2 * (word + 1))) return 0;
     int16_t v;
     std::memcpy(&v, HandlePtr(s) + 2 * word, 2);
@@ -119,7 +119,7 @@ void readsettings(const uint8_t* stored, Size length, int16_t* words) {
 }
 
 void loadprefs() {
-    mainglobals.settings = NewHandleClear(kSettingsBytes);
+    mainglobals.recordstore.settings = NewHandleClear(kSettingsBytes);
     int16_t words[kSettingsWords];
     Size n = 0;
     const uint8_t* stored = GetAppResource(FourCC("STAT"), 0, &n);
@@ -128,81 +128,101 @@ void loadprefs() {
     if (const CFInfoValue* v = CFBundleGetValueForInfoDictionaryKey("IsTolvaneStandalone"))
         words[0] = v->kind == CFInfoValue::kString && v->text == "Yes" ? int16_t(256) : int16_t(0);
     // No two-byte localization is active on this system: text services and inline input stay off.
-    mainglobals.allowTextServices = mainglobals.allowInlineInput = mainglobals.twoByteMode = 0;
-    mainglobals.needAsianEllipses = 0;
-    mainglobals.tabSize = 36;
-    if (mainglobals.settings) std::memcpy(HandlePtr(mainglobals.settings), words, sizeof words);
+    mainglobals.appshell.allowTextServices = mainglobals.appshell.allowInlineInput =
+        mainglobals.appshell.twoByteMode = 0;
+    mainglobals.appshell.needAsianEllipses = 0;
+    mainglobals.appshell.tabSize = 36;
+    if (mainglobals.recordstore.settings)
+        std::memcpy(HandlePtr(mainglobals.recordstore.settings), words, sizeof words);
 }
 
 void initparameters() {
     MainGlobals& g = mainglobals;
     // The paint and text properties' reset.
-    g.grid = 0, g.brush = 0, g.penpat = 11, g.fillpat = 11, g.penfore = 255, g.penback = 0, g.showpen = 1;
-    g.filled = 1, g.fillfore = 0, g.fillback = 255, g.multiple = 0, g.centered = 0, g.penwidth = 1;
-    g.penheight = 1, g.polysides = 4, g.multispace = 1;
-    g.textsize = 12, g.textstyle = 0, g.textheight = -1, g.textfont = settingsword(kSettingsTextFont);
-    if (HandleIsLive(g.numberformat) && HandleIsLive(g.defaultnumberformat)) {
+    g.appshell.grid = 0, g.appshell.brush = 0, g.appshell.penpat = 11, g.appshell.fillpat = 11,
+    g.appshell.penfore = 255, g.appshell.penback = 0, g.appshell.showpen = 1;
+    g.appshell.filled = 1, g.appshell.fillfore = 0, g.appshell.fillback = 255, g.appshell.multiple = 0,
+    g.appshell.centered = 0, g.appshell.penwidth = 1;
+    g.appshell.penheight = 1, g.appshell.polysides = 4, g.appshell.multispace = 1;
+    g.rendering.textsize = 12, g.rendering.textstyle = 0, g.appshell.textheight = -1,
+    g.rendering.textfont = settingsword(kSettingsTextFont);
+    if (HandleIsLive(g.valuecore.numberformat) && HandleIsLive(g.valuecore.defaultnumberformat)) {
         initformat();
         initdefaultformat();
     }
-    if (HandleIsLive(g.fileType)) PtrToXHand("ttxtTEXT", g.fileType, 8);
-    g.allowpalettes = 1, g.powerKeys = 0, g.userLevel = 5, g.dragSpeed = 0, g.editMenus = 1, g.lockMenus = 1;
-    g.textArrows = 0, g.lockRecent = 0, g.lockCursor = 0, g.idleTicks = 0, g.remapcolor = 1,
-    g.createPaint = 1;
-    g.blindTyping = 0, g.editScripts = 1, g.lockmessages = 0, g.allowInterrupts = 1, g.allowKeyInField = 0;
-    g.allowFieldRedraw = 0;
-    g.itemdelimiter = 44, g.worddelimiter = 32, g.linedelimiter = 13;
-    g.findrect = Rect{32767, 32767, -32768, -32768};
-    g.usercancel = 0, g.allowModal = 1, g.allowEmptyPaint = 0, g.serialControl = 0x14C01;
-    g.lockerrordialogs = 0, g.movieIdle = 0, g.multiEffect = 0;
-    g.streamBuffer = 8192, g.streamRate = 0, g.streamMode = 0;
-    g.allowDragAndDrop = 0, g.allowMouseWithin = 1, g.allowMouseMessages = 1, g.modernLook = 1;
-    g.wysiwygFontMenu = 0, g.appleEventTimeout = -1, g.showFocusRects = 1, g.allowRecog = 0;
-    g.allowDragExport = 1, g.allowObjectCursors = 0, g.allowListenModes = 1, g.allowFavorites = 0;
-    g.bgSleepTime = 50, g.fgSleepTime = 2, g.scriptcachelimit = 31, g.objectcache = 254, g.pictCache = 20;
-    g.dontHidePalettes = 0, g.transtep = 6, g.trandelay = 0, g.scrollbarwidth = 15, g.listscrollbarwidth = 11;
-    g.singleWindowLayer = 0, g.allowAutoFlavors = 1, g.pastePictureData = 1, g.progressTicks = 3;
-    g.localdelimiters = 1, g.validateUserProps = 0, g.tabSize = 36, g.dialingTime = 400;
-    g.backgroundscripttime = 5, g.foregroundscripttime = 90, g.pictCompression = 1024,
-    g.allowUnixCallbacks = 1;
-    g.allowlossy = 1, g.lossychar = 0xC0, g.fieldScrollStep = 10, g.cardScrollStep = 20;
-    g.proportionalScrolling = 1, g.idleControls = 1, g.quartzPicts = 0, g.translucentDragLimit = 1048576;
-    g.translucentDragOpacity = 1, g.allowLaunchArgs = 1, g.smartprecision = 1, g.allowmathresults = 0;
+    if (HandleIsLive(g.appshell.fileType)) PtrToXHand("ttxtTEXT", g.appshell.fileType, 8);
+    g.rendering.allowpalettes = 1, g.appshell.powerKeys = 0, g.appshell.userLevel = 5,
+    g.appshell.dragSpeed = 0, g.appshell.editMenus = 1, g.appshell.lockMenus = 1;
+    g.appshell.textArrows = 0, g.appshell.lockRecent = 0, g.appshell.lockCursor = 0, g.appshell.idleTicks = 0,
+    g.rendering.remapcolor = 1, g.appshell.createPaint = 1;
+    g.appshell.blindTyping = 0, g.appshell.editScripts = 1, g.interpreter.lockmessages = 0,
+    g.appshell.allowInterrupts = 1, g.appshell.allowKeyInField = 0;
+    g.appshell.allowFieldRedraw = 0;
+    g.valuecore.itemdelimiter = 44, g.valuecore.worddelimiter = 32, g.valuecore.linedelimiter = 13;
+    g.appshell.findrect = Rect{32767, 32767, -32768, -32768};
+    g.appshell.usercancel = 0, g.appshell.allowModal = 1, g.appshell.allowEmptyPaint = 0,
+    g.appshell.serialControl = 0x14C01;
+    g.interpreter.lockerrordialogs = 0, g.appshell.movieIdle = 0, g.appshell.multiEffect = 0;
+    g.appshell.streamBuffer = 8192, g.appshell.streamRate = 0, g.appshell.streamMode = 0;
+    g.appshell.allowDragAndDrop = 0, g.appshell.allowMouseWithin = 1, g.appshell.allowMouseMessages = 1,
+    g.appshell.modernLook = 1;
+    g.appshell.wysiwygFontMenu = 0, g.appshell.appleEventTimeout = -1, g.appshell.showFocusRects = 1,
+    g.appshell.allowRecog = 0;
+    g.appshell.allowDragExport = 1, g.appshell.allowObjectCursors = 0, g.appshell.allowListenModes = 1,
+    g.appshell.allowFavorites = 0;
+    g.appshell.bgSleepTime = 50, g.appshell.fgSleepTime = 2, g.interpreter.scriptcachelimit = 31,
+    g.recordstore.objectcache = 254, g.appshell.pictCache = 20;
+    g.appshell.dontHidePalettes = 0, g.appshell.transtep = 6, g.appshell.trandelay = 0,
+    g.appshell.scrollbarwidth = 15, g.appshell.listscrollbarwidth = 11;
+    g.appshell.singleWindowLayer = 0, g.appshell.allowAutoFlavors = 1, g.appshell.pastePictureData = 1,
+    g.appshell.progressTicks = 3;
+    g.interpreter.localdelimiters = 1, g.appshell.validateUserProps = 0, g.appshell.tabSize = 36,
+    g.appshell.dialingTime = 400;
+    g.interpreter.backgroundscripttime = 5, g.interpreter.foregroundscripttime = 90,
+    g.appshell.pictCompression = 1024, g.appshell.allowUnixCallbacks = 1;
+    g.valuecore.allowlossy = 1, g.valuecore.lossychar = 0xC0, g.appshell.fieldScrollStep = 10,
+    g.appshell.cardScrollStep = 20;
+    g.appshell.proportionalScrolling = 1, g.appshell.idleControls = 1, g.appshell.quartzPicts = 0,
+    g.appshell.translucentDragLimit = 1048576;
+    g.appshell.translucentDragOpacity = 1, g.appshell.allowLaunchArgs = 1, g.valuecore.smartprecision = 1,
+    g.valuecore.allowmathresults = 0;
 }
 
 void initglobs() {
     MainGlobals& g = mainglobals;
-    g.allowlossy = 1, g.lossychar = 0xC0, g.validateUserProps = 0;
-    std::memcpy(g.versionmarkers, kVersionMarkers, sizeof g.versionmarkers);
-    g.versionword = kVersionWord;
-    g.appresfile = 0, g.singleWindowLayer = 0;
+    g.valuecore.allowlossy = 1, g.valuecore.lossychar = 0xC0, g.appshell.validateUserProps = 0;
+    std::memcpy(g.appshell.versionmarkers, kVersionMarkers, sizeof g.appshell.versionmarkers);
+    g.appshell.versionword = kVersionWord;
+    g.appshell.appresfile = 0, g.appshell.singleWindowLayer = 0;
     // The main screen below the menu bar, inset by 4; windows grow from 20 by 20 up to it.
-    g.mbarheight = kHeadlessMenuBarHeight;
+    g.appshell.mbarheight = kHeadlessMenuBarHeight;
     Rect screen{};
     GetDeviceRect(GetMainDevice(), &screen);
-    g.screenlimits = Rect{int16_t(screen.top + g.mbarheight + 4), int16_t(screen.left + 4),
-                          int16_t(screen.bottom - 4), int16_t(screen.right - 4)};
-    g.growlimits = g.screenlimits;
-    g.growlimits.top = 20, g.growlimits.left = 20;
+    g.appshell.screenlimits = Rect{int16_t(screen.top + g.appshell.mbarheight + 4), int16_t(screen.left + 4),
+                                   int16_t(screen.bottom - 4), int16_t(screen.right - 4)};
+    g.appshell.growlimits = g.appshell.screenlimits;
+    g.appshell.growlimits.top = 20, g.appshell.growlimits.left = 20;
     std::srand(unsigned(std::time(nullptr)));
-    g.erroroffset = -1;
-    g.openfield = -1, g.readbmap = -1, g.readgraph = -1, g.mousespot = -1, g.windcount = 0, g.leveldepth = -1;
-    g.startupstate = 1, g.fromeditor = 0, g.localdelimiters = 1, g.menubarshown = 1, g.idleControls = 1;
-    g.hasquicktime = 0, g.serialControl = 0x14C01, g.menubarvisible = 0;
-    g.ourpsn = int32_t(getpid());
-    g.findrect = Rect{32767, 32767, -32768, -32768};
+    g.interpreter.erroroffset = -1;
+    g.appshell.openfield = -1, g.appshell.readbmap = -1, g.appshell.readgraph = -1, g.appshell.mousespot = -1,
+    g.appshell.windcount = 0, g.interpreter.leveldepth = -1;
+    g.appshell.startupstate = 1, g.appshell.fromeditor = 0, g.interpreter.localdelimiters = 1,
+    g.appshell.menubarshown = 1, g.appshell.idleControls = 1;
+    g.appshell.hasquicktime = 0, g.appshell.serialControl = 0x14C01, g.appshell.menubarvisible = 0;
+    g.appshell.ourpsn = int32_t(getpid());
+    g.appshell.findrect = Rect{32767, 32767, -32768, -32768};
     // The work handles, empty or with room to start with.
-    sizedhandle(&g.windtable, 4096);
-    sizedhandle(&g.numberformat, 64);
-    sizedhandle(&g.defaultnumberformat, 64);
-    sizedhandle(&g.fileType, 64);
-    sizedhandle(&g.resulttext, 1024);
-    sizedhandle(&g.globalvars, 1024);
+    sizedhandle(&g.appshell.windtable, 4096);
+    sizedhandle(&g.valuecore.numberformat, 64);
+    sizedhandle(&g.valuecore.defaultnumberformat, 64);
+    sizedhandle(&g.appshell.fileType, 64);
+    sizedhandle(&g.valuecore.resulttext, 1024);
+    sizedhandle(&g.valuecore.globalvars, 1024);
     // The dimmed pattern: 0xAA55AA55 twice, in host order.
     const uint32_t gray[2] = {0xAA55AA55u, 0xAA55AA55u};
-    std::memcpy(g.graypattern, gray, sizeof g.graypattern);
-    g.curdrag = 0;
-    g.dragobject = NewHandle(0);
+    std::memcpy(g.appshell.graypattern, gray, sizeof g.appshell.graypattern);
+    g.appshell.curdrag = 0;
+    g.appshell.dragobject = NewHandle(0);
     initparameters();
     // Every subsystem's hooks and seams, the keyword hash, the front and back script slots and the
     // message machinery: the start-up table, in its order, less the rows start-up made already.
@@ -213,50 +233,55 @@ void initglobs() {
         if (!early) rows.push_back(row);
     }
     runinstalls(rows);
-    sizedhandle(&g.picturebuffer, 4096);
-    g.pastePictureData = 1;
-    g.movietable = nilhandle, g.speechqueue = nilhandle;
-    g.streamBuffer = 8192, g.streamRate = 0, g.streamMode = 0;
-    g.hasTextToSpeechMgr = 0, g.hasSpeechRecogMgr = 0, g.allowRecog = 0, g.allowListenModes = 1,
-    g.modernLook = 1;
-    g.hasAppearanceMgr = 0, g.hasDragMgr = 0;
-    g.osacomponents = NewHandle(0);
-    g.allowDragExport = 1, g.allowAutoFlavors = 1;
-    g.allowObjectCursors = 0, g.allowFavorites = 0, g.objcursor = nilhandle, g.defcursor = nilhandle;
-    g.bgSleepTime = 50, g.fgSleepTime = 2, g.backgroundscripttime = 5, g.foregroundscripttime = 90;
-    g.transtep = 6, g.trandelay = 0, g.scriptcachelimit = 31, g.objectcache = 254, g.pictCache = 20;
-    g.dialingTime = 400, g.dontHidePalettes = 0, g.scrollbarwidth = 15, g.listscrollbarwidth = 11;
-    g.openresourceforks = settingsword(kSettingsResourceForks) != 0;
-    g.dontLimitWindows = settingsword(kSettingsLimitWindows) == 0;
-    g.hasContextualMenus = 0, g.quartzPicts = 0;
-    g.translucentDragLimit = 1048576, g.translucentDragOpacity = 1, g.allowLaunchArgs = 1;
-    g.cleanaftercardchange = 1;
-    g.rtfsizescale = 1.0f, g.pictCompression = 1024;
+    sizedhandle(&g.appshell.picturebuffer, 4096);
+    g.appshell.pastePictureData = 1;
+    g.appshell.movietable = nilhandle, g.appshell.speechqueue = nilhandle;
+    g.appshell.streamBuffer = 8192, g.appshell.streamRate = 0, g.appshell.streamMode = 0;
+    g.appshell.hasTextToSpeechMgr = 0, g.appshell.hasSpeechRecogMgr = 0, g.appshell.allowRecog = 0,
+    g.appshell.allowListenModes = 1, g.appshell.modernLook = 1;
+    g.appshell.hasAppearanceMgr = 0, g.appshell.hasDragMgr = 0;
+    g.appshell.osacomponents = NewHandle(0);
+    g.appshell.allowDragExport = 1, g.appshell.allowAutoFlavors = 1;
+    g.appshell.allowObjectCursors = 0, g.appshell.allowFavorites = 0, g.appshell.objcursor = nilhandle,
+    g.appshell.defcursor = nilhandle;
+    g.appshell.bgSleepTime = 50, g.appshell.fgSleepTime = 2, g.interpreter.backgroundscripttime = 5,
+    g.interpreter.foregroundscripttime = 90;
+    g.appshell.transtep = 6, g.appshell.trandelay = 0, g.interpreter.scriptcachelimit = 31,
+    g.recordstore.objectcache = 254, g.appshell.pictCache = 20;
+    g.appshell.dialingTime = 400, g.appshell.dontHidePalettes = 0, g.appshell.scrollbarwidth = 15,
+    g.appshell.listscrollbarwidth = 11;
+    g.recordstore.openresourceforks = settingsword(kSettingsResourceForks) != 0;
+    g.appshell.dontLimitWindows = settingsword(kSettingsLimitWindows) == 0;
+    g.appshell.hasContextualMenus = 0, g.appshell.quartzPicts = 0;
+    g.appshell.translucentDragLimit = 1048576, g.appshell.translucentDragOpacity = 1,
+    g.appshell.allowLaunchArgs = 1;
+    g.appshell.cleanaftercardchange = 1;
+    g.rendering.rtfsizescale = 1.0f, g.appshell.pictCompression = 1024;
 }
 
 void initmes() {
-    mainglobals.msgwindow = 0;  // the terminal stands for the window
-    if (!HandleIsLive(mainglobals.msgboxtext)) mainglobals.msgboxtext = NewHandle(0);
-    SetHandleSize(mainglobals.msgboxtext, 0);
-    mainglobals.msgtextinactive = 1;
+    mainglobals.appshell.msgwindow = 0;  // the terminal stands for the window
+    if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
+    SetHandleSize(mainglobals.appshell.msgboxtext, 0);
+    mainglobals.appshell.msgtextinactive = 1;
 }
 
 void inithome() {}
 
 void tvshutdown() {
     MainGlobals& g = mainglobals;
-    g.lockmessages = 1;
-    while (g.windcount > 0) {
+    g.interpreter.lockmessages = 1;
+    while (g.appshell.windcount > 0) {
         WindRecord first{};
         if (!windat(0, &first)) break;
-        g.currwind = first;
-        const int16_t before = g.windcount;
+        g.appshell.currwind = first;
+        const int16_t before = g.appshell.windcount;
         dumpcurrent();
-        if (g.windcount == before) dumpwind(first.window);
+        if (g.appshell.windcount == before) dumpwind(first.window);
     }
-    while (ProjectContext* p = g.projects) {
+    while (ProjectContext* p = g.recordstore.projects) {
         closevir(p);
-        if (g.projects == p) break;  // a project that cannot close is left to the process's end
+        if (g.recordstore.projects == p) break;  // a project that cannot close is left to the process's end
     }
     dumpglobs(0);
     // The events that waited for this runtime go with it.
@@ -271,7 +296,7 @@ void freerecord() {
     DisposeOffScreen();
     freelcache();
     disposetokens();
-    for (const void*& bundle : g.bridgebundles) {
+    for (const void*& bundle : g.cocoabridge.bridgebundles) {
         if (bundle) CFRelease(bundle);
         bundle = nullptr;
     }
@@ -285,18 +310,18 @@ int16_t tvstartup(int argc, char** argv) {
     mainglobals = MainGlobals{};
     mainglobals.cocoabridge.folder = std::move(frameworks);
     MainGlobals& g = mainglobals;
-    g.filesearch = 1;
-    g.mainbundle = CFBundleGetBundlePath();
+    g.appshell.filesearch = 1;
+    g.appshell.mainbundle = CFBundleGetBundlePath();
     // The stack: the soft limit raised where the hard limit allows, and the floor below which the
     // evaluator reports an exhausted stack.
     raisestacklimit();
     findstartupinstall("initstackfloor")->install();
-    g.appsignature = kSignature;
-    g.workblock = NewHandle(7000);
-    g.hasTSM = 0, g.hasTSMTE = 0, g.savedfontforce = 0;
-    g.sysversion = kPlatformSystemVersion, g.hascolor = 1, g.smartprecision = 1;
-    g.on106 = g.sysversion >= 0x1060;
-    g.pdqtable = NewHandle(0);
+    g.appshell.appsignature = kSignature;
+    g.appshell.workblock = NewHandle(7000);
+    g.appshell.hasTSM = 0, g.appshell.hasTSMTE = 0, g.appshell.savedfontforce = 0;
+    g.appshell.sysversion = kPlatformSystemVersion, g.rendering.hascolor = 1, g.valuecore.smartprecision = 1;
+    g.appshell.on106 = g.appshell.sysversion >= 0x1060;
+    g.appshell.pdqtable = NewHandle(0);
     // The fatal path's services come first: every later step may end in it. The bridge's hooks come
     // before the binding, which hands the first bundle the fatal path's exception reporter.
     findstartupinstall("installfatalservices")->install();
@@ -307,21 +332,21 @@ int16_t tvstartup(int argc, char** argv) {
         dofatal(kFatalBridgeItem, kErrBridgeMissing, "source/c/mainRT", "DoInitialize", 1030);
     }
     loadprefs();
-    g.prefsdomain = kPrefsDomain;  // a standalone would use its own bundle's domain
-    g.bufferMode = 0;
+    g.appshell.prefsdomain = kPrefsDomain;  // a standalone would use its own bundle's domain
+    g.appshell.bufferMode = 0;
     if (!initoffscreen()) {
         showmessage(kNoOffscreenItem);
         return 1;
     }
-    g.bufferMode = g.requesteddepth;
+    g.appshell.bufferMode = g.rendering.requesteddepth;
     initglobs();
-    g.argc = argc, g.argv = argv;
-    if (g.sysversion <= kOldestSystem) {
+    g.appshell.argc = argc, g.appshell.argv = argv;
+    if (g.appshell.sysversion <= kOldestSystem) {
         showmessage(kOldSystemItem);
         myExitToShell(0);
     }
     initmes();
-    g.inbackground = 0, g.menubarvisible = 0;
+    g.appshell.inbackground = 0, g.appshell.menubarvisible = 0;
     // The start-up project: a runtime that is not a standalone asks the user; without a screen the
     // program's project argument stands for that answer.
     const PlayerArgs args = parseplayerargs(argc, argv);
@@ -341,7 +366,7 @@ int16_t tvstartup(int argc, char** argv) {
         }
     }
     // The launch arguments, when allowLaunchArgs: each as a message, the first error ending the list.
-    if (g.allowLaunchArgs) {
+    if (g.appshell.allowLaunchArgs) {
         for (int i = 1; i < argc; i++) {
             const char* a = argv[i];
             if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || i <= args.projectindex)

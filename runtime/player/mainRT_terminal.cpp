@@ -78,12 +78,12 @@ bool isvariable(const Atom* atom, const uint8_t* text, Handle vars) {
     if (atom->id != atom_unknown || atom[1].id == atom_leftparn) return false;
     int32_t count = 0;
     fred value{};
-    const int16_t barewords = mainglobals.barewords;
-    HierSlot* slot = mainglobals.hierpath;
+    const int16_t barewords = mainglobals.interpreter.barewords;
+    HierSlot* slot = mainglobals.interpreter.hierpath;
     const int16_t err = factor(slot, const_cast<Atom*>(atom), text, vars, &count, &value);
-    const bool found = err == 0 && mainglobals.barewords == barewords;
+    const bool found = err == 0 && mainglobals.interpreter.barewords == barewords;
     if (err == 0 && value.kind == kFredOwner) disposfred(&value);
-    mainglobals.barewords = barewords;
+    mainglobals.interpreter.barewords = barewords;
     return found;
 }
 
@@ -91,18 +91,18 @@ bool isvariable(const Atom* atom, const uint8_t* text, Handle vars) {
 void showvalue(fred* value) {
     Handle h = nilhandle;
     if (fredtonewh(value, &h) != 0 || !HandleIsLive(h)) return;
-    if (!HandleIsLive(mainglobals.msgboxtext)) mainglobals.msgboxtext = NewHandle(0);
-    PtrToXHand(HandlePtr(h), mainglobals.msgboxtext, GetHandleSize(h));
+    if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
+    PtrToXHand(HandlePtr(h), mainglobals.appshell.msgboxtext, GetHandleSize(h));
     DisposeHandle(h);
 }
 
 // The per-line reset the main loop makes before each event.
 void resetpass() {
     reseteval();
-    mainglobals.repeatdepth = -1;
-    mainglobals.switchdepth = -1;
-    mainglobals.erroroffset = -1;
-    mainglobals.lockmessages = 0;
+    mainglobals.interpreter.repeatdepth = -1;
+    mainglobals.interpreter.switchdepth = -1;
+    mainglobals.interpreter.erroroffset = -1;
+    mainglobals.interpreter.lockmessages = 0;
     resetnumberformat();
 }
 
@@ -111,7 +111,7 @@ void resetpass() {
 int16_t runstatementline(Handle line, HierSlot* last) {
     // The handler declares every global first, so that the line sees the message box's variables.
     std::string head = "on msgboxline\r";
-    const Handle globals = mainglobals.globalvars;
+    const Handle globals = mainglobals.valuecore.globalvars;
     const Size count = HandleIsLive(globals) ? GetHandleSize(globals) / Size(sizeof(VarRecord)) : 0;
     std::string names;
     for (Size i = 0; i < count; i++) {
@@ -143,8 +143,8 @@ int16_t runstatementline(Handle line, HierSlot* last) {
     int16_t err = makehier(script, kStatementLevel, owner, &path->slots[0]);
     if (err == 0) {
         path->slots[1] = *last;
-        HierSlot* previous = mainglobals.hierpath;
-        mainglobals.hierpath = path->slots;
+        HierSlot* previous = mainglobals.interpreter.hierpath;
+        mainglobals.interpreter.hierpath = path->slots;
         Handle stop = nilhandle, list = nilhandle;
         Str255 name;
         name[0] = uint8_t(sizeof kHandlerName - 1);
@@ -152,13 +152,13 @@ int16_t runstatementline(Handle line, HierSlot* last) {
         buildmess(name, &stop, &list);
         if (HandleIsLive(stop)) {
             err = sendmes(&path->slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
-                          mainglobals.globalvars, nullptr, kLevelMessageBox);
+                          mainglobals.valuecore.globalvars, nullptr, kLevelMessageBox);
             DisposeHandle(stop);
         } else {
             err = kErrNoMemory;
         }
         if (HandleIsLive(list)) DisposeHandle(list);
-        mainglobals.hierpath = previous;
+        mainglobals.interpreter.hierpath = previous;
         // The path's own slot goes; the message box's slot stays with the caller.
         path->slots[1] = HierSlot{};
         path->slots[1].level = kHierLastLevel;
@@ -186,8 +186,8 @@ bool beginswithstatement(Handle line) {
 // Runs the lexed line from the message box's path: the slot of the empty script at the last level.
 int16_t enterline(Handle line, int16_t kind, bool* shown) {
     // The message box's variables are the globals: what a line makes stays for the lines after it.
-    if (!HandleIsLive(mainglobals.globalvars)) mainglobals.globalvars = NewHandle(0);
-    const Handle vars = mainglobals.globalvars;
+    if (!HandleIsLive(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = NewHandle(0);
+    const Handle vars = mainglobals.valuecore.globalvars;
     Handle stop = nilhandle, list = nilhandle;
     buildlongmess(line, &stop, &list);
     if (!HandleIsLive(stop)) {
@@ -195,11 +195,11 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
         return kErrNoMemory;
     }
     HierPath* path = new HierPath{};
-    HierSlot* previous = mainglobals.hierpath;
-    int16_t err = makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path->slots[0]);
+    HierSlot* previous = mainglobals.interpreter.hierpath;
+    int16_t err = makehier(mainglobals.interpreter.emptyscript, kHierLastLevel, nilhandle, &path->slots[0]);
     if (err == 0) {
-        mainglobals.hierpath = path->slots;
-        mainglobals.senddepth += 1;
+        mainglobals.interpreter.hierpath = path->slots;
+        mainglobals.interpreter.senddepth += 1;
         Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
         const uint8_t* text = HandlePtr(stop);
         const int32_t n = linecount(atoms);
@@ -217,11 +217,11 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
             // Not a message anybody handles: the line is an expression, whose value the box shows.
             int32_t count = 0;
             fred value{};
-            const int16_t barewords = mainglobals.barewords;
+            const int16_t barewords = mainglobals.interpreter.barewords;
             atoms = reinterpret_cast<Atom*>(HandlePtr(list));
             text = HandlePtr(stop);
             answer = expression(&path->slots[0], &atoms[0], text, vars, &count, &value);
-            if (answer == 0 && (count != n || (message && mainglobals.barewords != barewords)))
+            if (answer == 0 && (count != n || (message && mainglobals.interpreter.barewords != barewords)))
                 answer = kErrUnknownCommand;
             if (answer == 0) {
                 showvalue(&value);
@@ -231,11 +231,11 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
         }
         *shown = mainglobals.player.terminalshown != 0;
         err = answer > 0 ? answer : 0;
-        mainglobals.senddepth -= 1;
+        mainglobals.interpreter.senddepth -= 1;
     }
     dumphier(path);
     delete path;
-    mainglobals.hierpath = previous;
+    mainglobals.interpreter.hierpath = previous;
     DisposeHandle(list);
     DisposeHandle(stop);
     localtoglobal();
@@ -244,7 +244,7 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
 }
 
 void writeshown(FILE* out) {
-    const Handle h = mainglobals.msgboxtext;
+    const Handle h = mainglobals.appshell.msgboxtext;
     std::string s = HandleIsLive(h) ? macromantoutf8(HandlePtr(h), size_t(GetHandleSize(h))) : std::string();
     for (char& c : s)
         if (c == '\r') c = '\n';
@@ -264,7 +264,7 @@ int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
 }
 
 void drawvalue(const fred* value, int16_t) {
-    if (HandleIsLive(mainglobals.msgboxtext)) SetHandleSize(mainglobals.msgboxtext, 0);
+    if (HandleIsLive(mainglobals.appshell.msgboxtext)) SetHandleSize(mainglobals.appshell.msgboxtext, 0);
     fred copy = *value;
     showvalue(&copy);
     mainglobals.player.terminalshown = 1;
@@ -353,24 +353,24 @@ MessageBoxSeam& terminalmessagebox() {
 }
 
 void dumpglobs(int16_t fatal) {
-    for (Handle* h : {&mainglobals.palette256, &mainglobals.palette2}) {
+    for (Handle* h : {&mainglobals.rendering.palette256, &mainglobals.appshell.palette2}) {
         if (HandleIsLive(*h)) DisposeHandle(*h);
         *h = nilhandle;
     }
     if (fatal) {
         // The headers and pending directory pages of every open project; changed cached records are
         // not written.
-        for (ProjectContext* p = mainglobals.projects; p; p = p->next) {
+        for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) {
             flushstar(p);
             closestar(p);
         }
     }
     // A standalone removes the temporary copy of its project (before the settings that say it is one go).
     if (amialone()) killproxy();
-    if (HandleIsLive(mainglobals.settings)) DisposeHandle(mainglobals.settings);
-    mainglobals.settings = nilhandle;
-    if (HandleIsLive(mainglobals.searchfolders)) DisposeHandle(mainglobals.searchfolders);
-    mainglobals.searchfolders = nilhandle;
+    if (HandleIsLive(mainglobals.recordstore.settings)) DisposeHandle(mainglobals.recordstore.settings);
+    mainglobals.recordstore.settings = nilhandle;
+    if (HandleIsLive(mainglobals.appshell.searchfolders)) DisposeHandle(mainglobals.appshell.searchfolders);
+    mainglobals.appshell.searchfolders = nilhandle;
 }
 
 int16_t installfatalservices() {

@@ -23,7 +23,7 @@
 #include <string>
 
 // Enters one typed line (MacRoman, no line end). 0, or the script error to report. *shown is set when
-// the message box shows new text (mainglobals.msgboxtext).
+// the message box shows new text (mainglobals.appshell.msgboxtext).
 int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown);
 
 // Sends one launch argument as a message from the message box's path, even while messages are locked;

@@ -97,7 +97,7 @@ TEST(CheckErr, ZeroDoesNothingAndEachNumberChoosesItsMessage) {
         ADD_FAILURE() << "checkerr returned";
     } catch (const FatalError& e) {
         EXPECT_EQ(e.err, 9999);
-        EXPECT_EQ(mainglobals.fatalerror, 9999);
+        EXPECT_EQ(mainglobals.core.fatalerror, 9999);
         EXPECT_THAT(e.what(), ::testing::HasSubstr("9999"));
     }
     setfatalhook(old);
@@ -115,7 +115,7 @@ TEST(FatalDeathTest, DofatalEndsTheProcessAndWritesTheLogOnce) {
             return int16_t(0);
         };
         mainglobals.hooks.fatal = s;
-        mainglobals.infatal = reentered ? 1 : 0;
+        mainglobals.core.infatal = reentered ? 1 : 0;
         dofatal(44, 211, "source/c/mainRT", "DoInitialize", 1030);
     };
     EXPECT_EXIT(run(false), ::testing::ExitedWithCode(1),
@@ -129,7 +129,7 @@ TEST(FatalDeathTest, ABridgeExceptionEndsWithItsOwnCode) {
         FatalServices s;
         s.writerrlog = [](const void*, ConstStr255Param m) {
             std::fprintf(stderr, "LOG<%.*s> %d\n", int(m[0]), reinterpret_cast<const char*>(m + 1),
-                         int(mainglobals.fatalerror));
+                         int(mainglobals.core.fatalerror));
             return int16_t(0);
         };
         mainglobals.hooks.fatal = s;
@@ -211,13 +211,13 @@ TEST(CrashLog, VariablesOfTheRunningLevel) {
     level.variables = table;
     Handle levels = NewHandle(Size(sizeof level));
     std::memcpy(HandlePtr(levels), &level, sizeof level);
-    const Handle savedlevels = mainglobals.levels;
-    const int16_t saveddepth = mainglobals.leveldepth;
-    mainglobals.levels = levels;
-    mainglobals.leveldepth = 0;
+    const Handle savedlevels = mainglobals.interpreter.levels;
+    const int16_t saveddepth = mainglobals.interpreter.leveldepth;
+    mainglobals.interpreter.levels = levels;
+    mainglobals.interpreter.leveldepth = 0;
     const std::string s = logvariables();
-    mainglobals.levels = savedlevels;
-    mainglobals.leveldepth = saveddepth;
+    mainglobals.interpreter.levels = savedlevels;
+    mainglobals.interpreter.leveldepth = saveddepth;
     char want[256];
     std::snprintf(want, sizeof want, "%-32s LB  0\r%-32s GT  a\\rb\r%-32s LT  ", "total", "shared", "long");
     EXPECT_EQ(s, std::string(want) + std::string(150, 'x') + "\r\r");
@@ -275,20 +275,20 @@ TEST(CrashLog, SpotAndWindowRecordDumps) {
 TEST(CrashLog, WritesTheSectionsOnceAndOverwritesALogOfTheSameName) {
     TempFolder t;
     setenv("XDG_STATE_HOME", t.path.c_str(), 1);
-    mainglobals.fatalerror = 105;
+    mainglobals.core.fatalerror = 105;
     const Rect bounds{40, 40, 140, 240};
     WindowRef scratch = NewHeadlessWindow(&bounds, 0, "Scratch");
     ShowWindow(scratch);
     Str255 msg;
     pstr("mainRT f:3\rA record of the project is damaged.", msg);
-    mainglobals.inwritelog = 1;
+    mainglobals.core.inwritelog = 1;
     EXPECT_EQ(writerrlog(nullptr, msg), 1);  // inside the log: nothing is written
     EXPECT_FALSE(fs::exists(t.path / "tolvane/logs"));
-    mainglobals.inwritelog = 0;
+    mainglobals.core.inwritelog = 0;
     EXPECT_EQ(writerrlog(nullptr, msg), 0);
-    mainglobals.inwritelog = 0;
+    mainglobals.core.inwritelog = 0;
     EXPECT_EQ(writerrlog(nullptr, msg), 0);
-    mainglobals.inwritelog = 0;
+    mainglobals.core.inwritelog = 0;
     std::vector<fs::path> logs;
     for (const auto& e : fs::directory_iterator(t.path / "tolvane/logs")) logs.push_back(e.path());
     // Two logs in one second share their name; a later second writes a second file.
@@ -305,7 +305,7 @@ TEST(CrashLog, WritesTheSectionsOnceAndOverwritesALogOfTheSameName) {
         EXPECT_NE(text.find(want), std::string::npos) << want;
     DisposeWindow(scratch);
     unsetenv("XDG_STATE_HOME");
-    mainglobals.fatalerror = 0;
+    mainglobals.core.fatalerror = 0;
 }
 
 TEST(PlayerStartup, LaunchArgumentsThatAreSent) {
@@ -364,30 +364,30 @@ TEST(PlayerStartup, SettingsRecordSizesAndTheTracerSizeClamp) {
 }
 
 TEST(PlayerStartup, SettingsDefaultsAndStartValues) {
-    const Handle saved = mainglobals.settings;
-    mainglobals.settings = nilhandle;
+    const Handle saved = mainglobals.recordstore.settings;
+    mainglobals.recordstore.settings = nilhandle;
     loadprefs();
     for (int16_t w = 0; w < kSettingsWords; w++) EXPECT_EQ(settingsword(w), kSettingsDefaults[w]) << w;
     EXPECT_EQ(amialone(), 0);
-    EXPECT_EQ(mainglobals.tabSize, 36);
+    EXPECT_EQ(mainglobals.appshell.tabSize, 36);
     initparameters();
-    EXPECT_EQ(mainglobals.textfont, 3);  // settings word 6
-    EXPECT_EQ(mainglobals.textheight, -1);
-    EXPECT_EQ(mainglobals.penpat, 11);
-    EXPECT_EQ(mainglobals.userLevel, 5);
-    EXPECT_EQ(mainglobals.serialControl, 0x14C01);
-    EXPECT_EQ(mainglobals.appleEventTimeout, -1);
-    EXPECT_EQ(mainglobals.findrect.top, 32767);
-    EXPECT_EQ(mainglobals.findrect.bottom, -32768);
-    EXPECT_EQ(mainglobals.allowLaunchArgs, 1);
-    DisposeHandle(mainglobals.settings);
-    mainglobals.settings = saved;
+    EXPECT_EQ(mainglobals.rendering.textfont, 3);  // settings word 6
+    EXPECT_EQ(mainglobals.appshell.textheight, -1);
+    EXPECT_EQ(mainglobals.appshell.penpat, 11);
+    EXPECT_EQ(mainglobals.appshell.userLevel, 5);
+    EXPECT_EQ(mainglobals.appshell.serialControl, 0x14C01);
+    EXPECT_EQ(mainglobals.appshell.appleEventTimeout, -1);
+    EXPECT_EQ(mainglobals.appshell.findrect.top, 32767);
+    EXPECT_EQ(mainglobals.appshell.findrect.bottom, -32768);
+    EXPECT_EQ(mainglobals.appshell.allowLaunchArgs, 1);
+    DisposeHandle(mainglobals.recordstore.settings);
+    mainglobals.recordstore.settings = saved;
 }
 
 // The global properties as start-up leaves them, read through the global getter.
 TEST(PlayerStartup, GlobalPropertiesStartValues) {
     tvshutdown();
-    mainglobals.fileType = NewHandle(0);
+    mainglobals.appshell.fileType = NewHandle(0);
     loadprefs();
     initnumberformats();  // as the start-up table does before the parameters are set
     initparameters();
@@ -457,12 +457,12 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
     ASSERT_EQ(pthread_attr_getstack(&attr, &base, &size), 0);
     pthread_attr_destroy(&attr);
     const uintptr_t bottom = reinterpret_cast<uintptr_t>(base), top = bottom + size;
-    const uintptr_t saved = mainglobals.stackfloor;
+    const uintptr_t saved = mainglobals.interpreter.stackfloor;
     initstackfloor();
     const uintptr_t expect = top - uintptr_t(want) < bottom ? bottom : top - uintptr_t(want);
-    EXPECT_EQ(mainglobals.stackfloor, expect);
+    EXPECT_EQ(mainglobals.interpreter.stackfloor, expect);
     EXPECT_EQ(nostack(kStackReserve), 0);
-    mainglobals.stackfloor = saved;
+    mainglobals.interpreter.stackfloor = saved;
 }
 
 // The whole start-up without a screen: one virtual screen of 1024 × 768 at 32 bits and an offscreen
@@ -482,8 +482,9 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
         if (started != 0) out += "start-up ended";
         const Rect r = GetOffScreenBounds();
         char line[200];
-        std::snprintf(line, sizeof line, "depth %d size %dx%d box <%s>\n", int(mainglobals.bufferMode),
-                      int(r.right - r.left), int(r.bottom - r.top), handletext(mainglobals.msgboxtext).c_str());
+        std::snprintf(line, sizeof line, "depth %d size %dx%d box <%s>\n",
+                      int(mainglobals.appshell.bufferMode), int(r.right - r.left), int(r.bottom - r.top),
+                      handletext(mainglobals.appshell.msgboxtext).c_str());
         tvshutdown();
         return out + line;
     };

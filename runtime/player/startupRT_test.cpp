@@ -65,25 +65,30 @@ struct Probe {
 const Probe kProbes[] = {
     {"initnumberformats",
      [] {
-         dropglobal(&mainglobals.numberformat);
-         dropglobal(&mainglobals.defaultnumberformat);
+         dropglobal(&mainglobals.valuecore.numberformat);
+         dropglobal(&mainglobals.valuecore.defaultnumberformat);
      },
-     [] { return validhandle(mainglobals.numberformat) && validhandle(mainglobals.defaultnumberformat); }},
+     [] {
+         return validhandle(mainglobals.valuecore.numberformat) &&
+                validhandle(mainglobals.valuecore.defaultnumberformat);
+     }},
     {"bridgehooks", [] { mainglobals.hooks.bridge = BridgeHooks{}; },
      [] { return mainglobals.hooks.bridge.nsdresult == nsdresult; }},
     {"memoryhooks", [] { mainglobals.hooks.memory = MemoryHooks{}; },
      [] { return mainglobals.hooks.memory.nomemory != nullptr; }},
     {"variablehooks", [] { mainglobals.hooks.variables = VariableHooks{}; },
      [] { return namekey(reinterpret_cast<ConstStr255Param>("\x04name")) != 0; }},
-    {"hashtokens", [] { dropglobal(&mainglobals.tokenhash); },
-     [] { return validhandle(mainglobals.tokenhash); }},
+    {"hashtokens", [] { dropglobal(&mainglobals.interpreter.tokenhash); },
+     [] { return validhandle(mainglobals.interpreter.tokenhash); }},
     {"lexhooks", [] { mainglobals.hooks.lex = LexHooks{}; },
      [] {
          return keywordid(reinterpret_cast<const uint8_t*>("put"), 3) == atom_put &&
                 firstlexed("put 1 into x") == atom_put;
      }},
-    {"initeval", [] { dropglobal(&mainglobals.operandstack); },
-     [] { return validhandle(mainglobals.operandstack) && mainglobals.exprdepth == -1; }},
+    {"initeval", [] { dropglobal(&mainglobals.interpreter.operandstack); },
+     [] {
+         return validhandle(mainglobals.interpreter.operandstack) && mainglobals.interpreter.exprdepth == -1;
+     }},
     {"expressionhooks", [] { mainglobals.hooks.expression = ExpressionHooks{}; },
      [] { return mainglobals.hooks.expression.list != nullptr; }},
     {"installfatalservices", [] { mainglobals.hooks.fatal = FatalServices{}; },
@@ -155,7 +160,7 @@ TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
         gShown.emplace_back(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
         DebugDisposeHandle(h);
     }};
-    if (!validhandle(mainglobals.globalvars)) mainglobals.globalvars = DebugNewHandle(0);
+    if (!validhandle(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = DebugNewHandle(0);
     struct Row {
         const char* line;
         int16_t error;

@@ -30,8 +30,9 @@ namespace {
 constexpr uint32_t kMacEpochOffset = 2082844800u;  // seconds from 1904 to 1970
 
 TextEncoding systemencoding() {
-    return (mainglobals.twobyte && mainglobals.scriptcode) ? mainglobals.scriptencoding
-                                                           : kTextEncodingMacRoman;
+    return (mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode)
+               ? mainglobals.valuecore.scriptencoding
+               : kTextEncodingMacRoman;
 }
 
 // A file name from a short string in the system encoding, as one UTF-8 path component. A "/" in the name
@@ -175,7 +176,7 @@ uint32_t stardatetime() {
 }
 
 bool starstandalone() {
-    Handle s = mainglobals.settings;
+    Handle s = mainglobals.recordstore.settings;
     if (!validhandle(s) || GetHandleSize(s) < 2) return false;
     int16_t word;
     std::memcpy(&word, HandlePtr(s), 2);
@@ -256,10 +257,10 @@ static int16_t convertolder(const FSRef* ref, ConstStr255Param name, StarHeader*
     shortcopy(m, message.data(), message.size(), 255);
     shortcopy(e, explanation.data(), explanation.size(), 255);
 
-    mainglobals.modaldialog = 1;
+    mainglobals.recordstore.modaldialog = 1;
     const StarConvertAlert alert = mainglobals.hooks.store.convertalert;
     int16_t button = alert ? alert(m, e) : 1;
-    mainglobals.modaldialog = 0;
+    mainglobals.recordstore.modaldialog = 0;
     if (button != 2) return kVerifyDeclined;
 
     h->version = kStarVersionDressed;
@@ -422,7 +423,7 @@ int16_t flushstar(ProjectContext* ctx) {
 }
 
 int16_t closestar(ProjectContext* ctx) {
-    if (ctx->resref && !mainglobals.windowrebuild) {
+    if (ctx->resref && !mainglobals.recordstore.windowrebuild) {
         ctx->resref = 0;
     }
     starjournalclose(ctx);

@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writefile(gFolder->file("f.tv45"), file);
     try {
         for (int standalone = 0; standalone < 2; standalone++) {
-            mainglobals.settings = NewHandleClear(2);
-            HandlePtr(mainglobals.settings)[0] = uint8_t(standalone);
+            mainglobals.recordstore.settings = NewHandleClear(2);
+            HandlePtr(mainglobals.recordstore.settings)[0] = uint8_t(standalone);
             verifystar(gFolder->vrefnum, gFolder->dirid, gName);
             ProjectContext* ctx = new ProjectContext{};
             if (openstar(gFolder->vrefnum, gFolder->dirid, gName, ctx) == 0) {
@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 closestar(ctx);
             }
             delete ctx;
-            DisposeHandle(mainglobals.settings);
-            mainglobals.settings = nilhandle;
+            DisposeHandle(mainglobals.recordstore.settings);
+            mainglobals.recordstore.settings = nilhandle;
         }
     } catch (const FatalError&) {
         // Only memory exhaustion ends the program; the store answers its own errors.

@@ -28,14 +28,14 @@ void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 // Makes the runtime a standalone application for the scope's life.
 struct Standalone {
     Handle saved;
-    explicit Standalone(bool on = true) : saved(mainglobals.settings) {
+    explicit Standalone(bool on = true) : saved(mainglobals.recordstore.settings) {
         int16_t word = on ? 1 : 0;
-        mainglobals.settings = NewHandleClear(36);
-        std::memcpy(HandlePtr(mainglobals.settings), &word, 2);
+        mainglobals.recordstore.settings = NewHandleClear(36);
+        std::memcpy(HandlePtr(mainglobals.recordstore.settings), &word, 2);
     }
     ~Standalone() {
-        DisposeHandle(mainglobals.settings);
-        mainglobals.settings = saved;
+        DisposeHandle(mainglobals.recordstore.settings);
+        mainglobals.recordstore.settings = saved;
     }
 };
 
@@ -231,7 +231,7 @@ std::string gAlertMessage;
 int16_t testalert(ConstStr255Param message, ConstStr255Param explanation) {
     gAlerts++;
     gAlertMessage.assign(reinterpret_cast<const char*>(message + 1), message[0]);
-    EXPECT_EQ(mainglobals.modaldialog, 1);
+    EXPECT_EQ(mainglobals.recordstore.modaldialog, 1);
     EXPECT_GT(explanation[0], 0);
     return gAlertAnswer;
 }
@@ -258,7 +258,7 @@ TEST_F(Store, OlderVersionsAreConvertedOnlyAfterProceed) {
     EXPECT_EQ(verify(), kVerifyDeclined);
     EXPECT_EQ(gAlerts, 1);
     EXPECT_NE(gAlertMessage.find("\"p.tv45\""), std::string::npos) << gAlertMessage;
-    EXPECT_EQ(mainglobals.modaldialog, 0);
+    EXPECT_EQ(mainglobals.recordstore.modaldialog, 0);
     EXPECT_EQ(readfile(path()), before);
 
     {

@@ -86,7 +86,7 @@ TEST_F(ProjectFiles, CardsWrittenBackThroughTheCacheKeepTheFile) {
         ASSERT_EQ(putvir(ctx, id), 0);
     }
     EXPECT_EQ(ctx->headchanged, 1);
-    EXPECT_LE(ctx->vircount, mainglobals.objectcache);
+    EXPECT_LE(ctx->vircount, mainglobals.recordstore.objectcache);
     ASSERT_EQ(closevir(ctx), 0);
     EXPECT_EQ(readfile(copy.file("copy.tv")), before);
 }

@@ -109,7 +109,7 @@ int16_t packspotlivetext(const uint8_t* spot, Handle* packed) {
 
 void writedefaultail(uint8_t* trailer) {
     int16_t font = 3;
-    Handle s = mainglobals.settings;
+    Handle s = mainglobals.recordstore.settings;
     if (validhandle(s) && GetHandleSize(s) >= 14) font = peek16(HandlePtr(s), 12);
     poke16(trailer, 4, font);
     poke16(trailer, 6, 12);

@@ -84,8 +84,8 @@ int32_t findvir(ProjectContext* ctx, int32_t id, uint8_t** at = nullptr) {
 }
 
 int32_t newstamp() {
-    mainglobals.virstamp += 1;
-    return mainglobals.virstamp;
+    mainglobals.recordstore.virstamp += 1;
+    return mainglobals.recordstore.virstamp;
 }
 
 // Appends an entry. Growing the table may enter the purge, which can remove entries: the count is read
@@ -143,14 +143,14 @@ int16_t readobject(ProjectContext* ctx, int32_t id, Handle* out) {
 }
 
 void unlinkproject(ProjectContext* ctx) {
-    for (ProjectContext** p = &mainglobals.projects; *p; p = &(*p)->next) {
+    for (ProjectContext** p = &mainglobals.recordstore.projects; *p; p = &(*p)->next) {
         if (*p == ctx) {
             *p = ctx->next;
             break;
         }
     }
     ctx->next = nullptr;
-    if (mainglobals.sharedproject == ctx) mainglobals.sharedproject = nullptr;
+    if (mainglobals.recordstore.sharedproject == ctx) mainglobals.recordstore.sharedproject = nullptr;
 }
 
 OSErr filefreespace(ProjectContext* ctx, uint64_t* bytes) {
@@ -189,8 +189,8 @@ int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectCo
         return err;
     }
     xinit(ctx);
-    ctx->next = mainglobals.projects;
-    mainglobals.projects = ctx;
+    ctx->next = mainglobals.recordstore.projects;
+    mainglobals.recordstore.projects = ctx;
     return 0;
 }
 
@@ -239,7 +239,7 @@ int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
         *out = nilhandle;
         return err;
     }
-    while (ctx->vircount >= mainglobals.objectcache && cleanold(ctx)) {
+    while (ctx->vircount >= mainglobals.recordstore.objectcache && cleanold(ctx)) {
     }
     if (OSErr err = appendentry(ctx, VirEntry{0, 1, id, obj, newstamp()})) {
         dump(obj);
@@ -476,10 +476,10 @@ bool nodiskspace(ProjectContext* ctx, uint32_t bytes) {
 int32_t setobjectcache(int32_t value) {
     if (value > virMaxCache - 1) value = virMaxCache;
     if (value < virMinCache) value = virMinCache;
-    mainglobals.objectcache = value;
+    mainglobals.recordstore.objectcache = value;
     return value;
 }
 
 int32_t getobjectcache() {
-    return mainglobals.objectcache;
+    return mainglobals.recordstore.objectcache;
 }

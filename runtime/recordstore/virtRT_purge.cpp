@@ -95,19 +95,19 @@ bool purgestep() {
 int16_t virnomemory(uint32_t n) {
     if (n == 0) return 0;
     // A purge does not allocate; a request made while one runs cannot be helped by another.
-    if (mainglobals.mempurging) return 1;
+    if (mainglobals.recordstore.mempurging) return 1;
     bool failed = n != virPurgeAll && MemError() == memFullErr;
-    mainglobals.mempurging = 1;
+    mainglobals.recordstore.mempurging = 1;
     if (failed) purgestep();
     uint32_t target;
     if (n != virPurgeAll) {
-        mainglobals.memrequested += n;
-        if (mainglobals.memrequested < virPurgeThreshold) {
-            mainglobals.mempurging = 0;
+        mainglobals.recordstore.memrequested += n;
+        if (mainglobals.recordstore.memrequested < virPurgeThreshold) {
+            mainglobals.recordstore.mempurging = 0;
             return 0;
         }
-        target = n + mainglobals.memrequested;
-        mainglobals.memrequested = 0;
+        target = n + mainglobals.recordstore.memrequested;
+        mainglobals.recordstore.memrequested = 0;
     } else {
         target = virPurgeAll;
     }
@@ -115,19 +115,19 @@ int16_t virnomemory(uint32_t n) {
     for (int pass = 0; pass < 2; pass++) {
         for (;;) {
             if (target != virPurgeAll && FreeVMem() >= target) {
-                mainglobals.mempurging = 0;
+                mainglobals.recordstore.mempurging = 0;
                 return 0;
             }
             if (!purgestep()) break;
         }
     }
-    mainglobals.mempurging = 0;
+    mainglobals.recordstore.mempurging = 0;
     return 1;
 }
 
 bool cleanobjects() {
     bool any = false;
-    for (ProjectContext* ctx = mainglobals.projects; ctx; ctx = ctx->next)
+    for (ProjectContext* ctx = mainglobals.recordstore.projects; ctx; ctx = ctx->next)
         if (hasentries(ctx) && cleanproject(ctx, "cleanobjects")) any = true;
     return any;
 }

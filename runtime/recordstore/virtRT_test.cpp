@@ -47,7 +47,7 @@ struct Cache : ::testing::Test {
         mainglobals.hooks.store.freevmem = fakefree;
         gHier = gPicts = gHierCalls = 0;
         gFree = 0;
-        mainglobals.memrequested = 0;
+        mainglobals.recordstore.memrequested = 0;
     }
     void TearDown() override {
         if (ctx) {
@@ -132,7 +132,7 @@ TEST_F(Cache, TheLimitIsClampedAndAFullCacheEvictsTheLeastRecentlyUsed) {
     for (Case c : {Case{5, 10}, Case{1000, 254}, Case{9, 10}, Case{10, 10}, Case{253, 253}, Case{254, 254},
                    Case{-3, 10}}) {
         EXPECT_EQ(setobjectcache(c.set), c.stored) << c.set;
-        EXPECT_EQ(mainglobals.objectcache, c.stored);
+        EXPECT_EQ(mainglobals.recordstore.objectcache, c.stored);
     }
     setobjectcache(10);
     for (int i = 0; i < 11; i++) ASSERT_EQ(hold(card(i)), 0);
@@ -284,7 +284,7 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
         EXPECT_EQ(virnomemory(400000), 0) << i;
         EXPECT_EQ(gHierCalls, 0) << i;
     }
-    EXPECT_EQ(mainglobals.memrequested, 4800000u);
+    EXPECT_EQ(mainglobals.recordstore.memrequested, 4800000u);
     // The thirteenth reaches 5,200,000: it purges towards 5,600,000 bytes and starts the total again.
     gFree = 5599999;
     ASSERT_EQ(hold(card(0)), 0);
@@ -292,12 +292,12 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
     EXPECT_EQ(virnomemory(400000), 1);  // the fake free memory never grows
     EXPECT_EQ(gHier, 0);
     EXPECT_EQ(ctx->vircount, 0);
-    EXPECT_EQ(mainglobals.memrequested, 0u);
+    EXPECT_EQ(mainglobals.recordstore.memrequested, 0u);
     // With the target covered nothing goes.
     gHier = 5;
     gHierCalls = 0;
     gFree = 5600000;
-    mainglobals.memrequested = 4800000;
+    mainglobals.recordstore.memrequested = 4800000;
     EXPECT_EQ(virnomemory(400000), 0);
     EXPECT_EQ(gHierCalls, 0);
 }
@@ -306,7 +306,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
     gHier = 3;
     gPicts = 2;
     gFree = 0x7FFFFFFF;  // ignored for this request
-    mainglobals.memrequested = 1234;
+    mainglobals.recordstore.memrequested = 1234;
     for (int i = 0; i < 4; i++) ASSERT_EQ(hold(card(i)), 0);
     ASSERT_EQ(putvir(ctx, card(1)), 0);
     ASSERT_EQ(putvir(ctx, card(3)), 0);
@@ -316,7 +316,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
     EXPECT_EQ(ctx->vircount, 2);  // the held cards stay
     EXPECT_EQ(entry(card(0)).hold, 1);
     EXPECT_EQ(entry(card(2)).hold, 1);
-    EXPECT_EQ(mainglobals.memrequested, 1234u);
+    EXPECT_EQ(mainglobals.recordstore.memrequested, 1234u);
     EXPECT_FALSE(cleanobjects());  // every cached record is held
     ASSERT_EQ(putvir(ctx, card(0)), 0);
     ASSERT_EQ(putvir(ctx, card(2)), 0);
@@ -337,7 +337,7 @@ TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
     EXPECT_TRUE(HandleValid(h));
     DisposeHandle(h);
     EXPECT_EQ(ctx->vircount, 1);  // the unheld records went before the retry
-    EXPECT_LT(mainglobals.memrequested, virPurgeThreshold);
+    EXPECT_LT(mainglobals.recordstore.memrequested, virPurgeThreshold);
     ASSERT_EQ(putvir(ctx, card(3)), 0);
 }
 
@@ -363,12 +363,12 @@ TEST_F(Cache, EvictionsTakeUnheldEntriesOnly) {
 }
 
 TEST_F(Cache, TheOpenProjectListFollowsOpenAndClose) {
-    EXPECT_EQ(mainglobals.projects, ctx);
+    EXPECT_EQ(mainglobals.recordstore.projects, ctx);
     ScratchFolder other;
     ASSERT_EQ(tp::writeproject(project, other.vrefnum, other.dirid, PName("two.tv")), 0);
     ProjectContext* second = newprojectcontext();
     ASSERT_EQ(openvir(other.vrefnum, other.dirid, PName("two.tv"), second), 0);
-    EXPECT_EQ(mainglobals.projects, second);
+    EXPECT_EQ(mainglobals.recordstore.projects, second);
     EXPECT_EQ(second->next, ctx);
     ASSERT_EQ(hold(card(0)), 0);
     Handle obj;
@@ -378,12 +378,12 @@ TEST_F(Cache, TheOpenProjectListFollowsOpenAndClose) {
     EXPECT_TRUE(cleanobjects());
     EXPECT_EQ(ctx->vircount + second->vircount, 0);
     ASSERT_EQ(closevir(second), 0);
-    EXPECT_EQ(mainglobals.projects, ctx);
+    EXPECT_EQ(mainglobals.recordstore.projects, ctx);
     EXPECT_EQ(ctx->next, nullptr);
     ProjectContext* missing = newprojectcontext();
     EXPECT_EQ(openvir(other.vrefnum, other.dirid, PName("none.tv"), missing), fnfErr);
     freeprojectcontext(missing);
-    EXPECT_EQ(mainglobals.projects, ctx);
+    EXPECT_EQ(mainglobals.recordstore.projects, ctx);
 }
 
 }  // namespace

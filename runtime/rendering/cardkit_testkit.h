@@ -90,17 +90,17 @@ struct Card {
         NewGWorld(&world, depth, &r, nilhandle, 0, 0);
         SetGWorld(world, 0);
         EraseRect(&r);
-        mainglobals.currwind = WindRecord{};
+        mainglobals.appshell.currwind = WindRecord{};
         windata = NewHandleClear(Size(sizeof(WindObject)));
-        mainglobals.currwind.windata = windata;
-        mainglobals.currwind.backspots = NewHandle(0);
-        mainglobals.currwind.cardspots = NewHandle(0);
-        mainglobals.currwind.thetool = tool;
-        mainglobals.hascolor = 1;
-        mainglobals.curclut = nilhandle;
+        mainglobals.appshell.currwind.windata = windata;
+        mainglobals.appshell.currwind.backspots = NewHandle(0);
+        mainglobals.appshell.currwind.cardspots = NewHandle(0);
+        mainglobals.appshell.currwind.thetool = tool;
+        mainglobals.rendering.hascolor = 1;
+        mainglobals.rendering.curclut = nilhandle;
         const uint32_t grey[2] = {0xAA55AA55u, 0xAA55AA55u};
-        std::memcpy(mainglobals.graypattern, grey, 8);
-        mainglobals.offscreen.gScreenDepth = 32;
+        std::memcpy(mainglobals.appshell.graypattern, grey, 8);
+        mainglobals.rendering.offscreen.gScreenDepth = 32;
         liveobjects() = LiveObjects{};
         mainglobals.seams.textengine = &plaintextengine();
     }
@@ -109,11 +109,11 @@ struct Card {
             dump(carddata);
             dump(backdata);
         } else {
-            disposelist(mainglobals.currwind.backspots);
-            disposelist(mainglobals.currwind.cardspots);
+            disposelist(mainglobals.appshell.currwind.backspots);
+            disposelist(mainglobals.appshell.currwind.cardspots);
         }
         DisposeHandle(windata);
-        mainglobals.currwind = WindRecord{};
+        mainglobals.appshell.currwind = WindRecord{};
         liveobjects() = LiveObjects{};
         mainglobals.seams.textengine = nullptr;
         SetGWorld(savedport, saveddevice);
@@ -154,16 +154,18 @@ struct Card {
         carddata = record(cardrec);
         backdata = record(backrec);
         if (!carddata || !backdata) return "the records do not unpack";
-        DisposeHandle(mainglobals.currwind.cardspots);
-        DisposeHandle(mainglobals.currwind.backspots);
-        mainglobals.currwind.cardspots = peekhandle(HandlePtr(carddata), offsetof(CardObject, spots));
-        mainglobals.currwind.backspots = peekhandle(HandlePtr(backdata), offsetof(BackObject, spots));
+        DisposeHandle(mainglobals.appshell.currwind.cardspots);
+        DisposeHandle(mainglobals.appshell.currwind.backspots);
+        mainglobals.appshell.currwind.cardspots =
+            peekhandle(HandlePtr(carddata), offsetof(CardObject, spots));
+        mainglobals.appshell.currwind.backspots =
+            peekhandle(HandlePtr(backdata), offsetof(BackObject, spots));
         return "";
     }
     Handle carddata{}, backdata{};
 
-    Handle back() const { return mainglobals.currwind.backspots; }
-    Handle card() const { return mainglobals.currwind.cardspots; }
+    Handle back() const { return mainglobals.appshell.currwind.backspots; }
+    Handle card() const { return mainglobals.appshell.currwind.cardspots; }
     void setwindowflags(int32_t flags) {
         std::memcpy(HandlePtr(windata) + offsetof(WindObject, flags), &flags, sizeof flags);
     }

@@ -72,7 +72,7 @@ Rect offscreenclip() {
 }
 
 CGrafPtr windowport() {
-    return GetWindowPort(mainglobals.currwind.window);
+    return GetWindowPort(mainglobals.appshell.currwind.window);
 }
 
 void clipup() {
@@ -86,17 +86,17 @@ void getinterior(Rect* r) {
 }
 
 void lowgetinterior(Rect* r) {
-    const WindRecord& c = mainglobals.currwind;
+    const WindRecord& c = mainglobals.appshell.currwind;
     *r = Rect{};
     if (const CGrafPtr port = windowport()) GetPortBounds(port, r);
     if (windowstyle(c) == kStyleScrolling) {
-        r->bottom = int16_t(r->bottom - mainglobals.scrollbarwidth);
-        r->right = int16_t(r->right - mainglobals.scrollbarwidth);
+        r->bottom = int16_t(r->bottom - mainglobals.appshell.scrollbarwidth);
+        r->right = int16_t(r->right - mainglobals.appshell.scrollbarwidth);
     }
 }
 
 void lowclipup() {
-    const WindRecord& c = mainglobals.currwind;
+    const WindRecord& c = mainglobals.appshell.currwind;
     const CGrafPtr port = windowport();
     if (!port) return;
     SetPort(port);

@@ -39,7 +39,7 @@ uint16_t grey(RGBColor* c, const GreyRule& rule) {
 
 RGBColor tablecolor(uint8_t index) {
     RGBColor c{0, 0, 0};
-    CTabHandle t = mainglobals.curclut;
+    CTabHandle t = mainglobals.rendering.curclut;
     if (HandleValid(t)) {
         if (!CTabEntry(t, index, &c)) c = RGBColor{0, 0, 0};
         return c;
@@ -67,7 +67,7 @@ bool windowdims() {
 }
 
 void setcolors(uint8_t fore, uint8_t back, bool dim, const GreyRule& rule) {
-    if (!mainglobals.hascolor) return;
+    if (!mainglobals.rendering.hascolor) return;
     RGBColor f = tablecolor(fore), b = tablecolor(back);
     if (dim) {
         grey(&f, rule);
@@ -118,7 +118,7 @@ void penmode(int16_t code) {
         PenMode(int16_t(code + 8));
         return;
     }
-    if (!mainglobals.hascolor) {
+    if (!mainglobals.rendering.hascolor) {
         PenMode(patCopy);
         return;
     }
@@ -147,7 +147,7 @@ void penmode(int16_t code) {
 void shadowpat(int16_t style) {
     int16_t n = int16_t(style & 0xFF);
     Pattern p;
-    if (mainglobals.hascolor && n >= kShadowGreyBase) {
+    if (mainglobals.rendering.hascolor && n >= kShadowGreyBase) {
         PenMode(blend);
         RGBColor op{49151, 49151, 49151};
         OpColor(&op);

@@ -3,7 +3,7 @@
 // crutch pictures), the transfer mode of a spot's mode code, the pen of a drop shadow, the three grey
 // functions, and the put-bytes callback of the data consumer crutch pictures are written into.
 //
-// Colour indexes refer to the drawing colour table (`mainglobals.curclut`, the standard 8-bit table
+// Colour indexes refer to the drawing colour table (`mainglobals.rendering.curclut`, the standard 8-bit table
 // when none is set). Without colour (`hascolor` clear) no routine sets indexed colours. The routines act
 // on the current port. Main thread only.
 #pragma once

@@ -38,7 +38,7 @@ struct Port : ::testing::Test {
     void TearDown() override {
         SetPort(saved);
         DisposeGWorld(world);
-        mainglobals.hascolor = 1;
+        mainglobals.rendering.hascolor = 1;
         capturestate() = CaptureState{0, nullptr};
     }
     RGBColor fore() {
@@ -106,7 +106,7 @@ TEST_F(Port, CrutchRecordingDimsDisabledSpotsOnly) {
 }
 
 TEST_F(Port, NoColourSetsNothing) {
-    mainglobals.hascolor = 0;
+    mainglobals.rendering.hascolor = 0;
     RGBColor red{65535, 0, 0};
     RGBForeColor(&red);
     setfillforeback(0, 255);
@@ -161,7 +161,7 @@ TEST_F(Port, ShadowPens) {
     shadowpat(0x100 + 2);  // the low byte counts
     GetPortPenPat(world, &p);
     EXPECT_EQ(p.pat[0], 0x55);
-    mainglobals.hascolor = 0;
+    mainglobals.rendering.hascolor = 0;
     shadowpat(12);  // without colour: style 0
     GetPortPenPat(world, &p);
     EXPECT_EQ(GetPortPenMode(world), patOr);

@@ -138,7 +138,7 @@ bool RectInRgn(const Rect* r, RgnHandle rgn) {
 // While capturing, the port's rectangles go through the erase of the window's look: the textured
 // erase in metal windows, else the standard procedures.
 void captureprocs(CGrafPtr port) {
-    if (!windowseam().IsMetalWindow(mainglobals.currwind.window)) {
+    if (!windowseam().IsMetalWindow(mainglobals.appshell.currwind.window)) {
         SetPortGrafProcs(port, nullptr);
         return;
     }
@@ -149,7 +149,8 @@ void captureprocs(CGrafPtr port) {
 }
 
 bool ishighlighted() {
-    return mainglobals.currwind.window && windowseam().IsWindowHilited(mainglobals.currwind.window);
+    return mainglobals.appshell.currwind.window &&
+           windowseam().IsWindowHilited(mainglobals.appshell.currwind.window);
 }
 
 bool islive(const LiveObject& o, Handle list, int16_t index) {
@@ -212,12 +213,13 @@ void framepen(const SpotRecord* spot) {
     PenSize(spotpenwidth(spot), spotpenheight(spot));
     if (spothasflag(spot, spotflagautodim))
         setpenforeback(spotpenfore(spot), spotpenback(spot));
-    else if (mainglobals.hascolor) {
-        CTabHandle t = HandleValid(mainglobals.curclut) ? mainglobals.curclut : GetCTable(8);
+    else if (mainglobals.rendering.hascolor) {
+        CTabHandle t =
+            HandleValid(mainglobals.rendering.curclut) ? mainglobals.rendering.curclut : GetCTable(8);
         RGBColor f{0, 0, 0}, b{65535, 65535, 65535};
         CTabEntry(t, spotpenfore(spot), &f);
         CTabEntry(t, spotpenback(spot), &b);
-        if (t != mainglobals.curclut) DisposeCTable(t);
+        if (t != mainglobals.rendering.curclut) DisposeCTable(t);
         RGBForeColor(&f);
         RGBBackColor(&b);
     }
@@ -228,12 +230,12 @@ void textcolours(const SpotRecord* spot) {
         setextforeback(255, 0);
         return;
     }
-    if (!mainglobals.hascolor) return;
-    CTabHandle t = HandleValid(mainglobals.curclut) ? mainglobals.curclut : GetCTable(8);
+    if (!mainglobals.rendering.hascolor) return;
+    CTabHandle t = HandleValid(mainglobals.rendering.curclut) ? mainglobals.rendering.curclut : GetCTable(8);
     RGBColor f{0, 0, 0}, b{65535, 65535, 65535};
     CTabEntry(t, 255, &f);
     CTabEntry(t, 0, &b);
-    if (t != mainglobals.curclut) DisposeCTable(t);
+    if (t != mainglobals.rendering.curclut) DisposeCTable(t);
     RGBForeColor(&f);
     RGBBackColor(&b);
 }
@@ -243,7 +245,7 @@ void drawlivefield(CGrafPtr port) {
     const LiveObjects& live = liveobjects();
     const LiveObject& f = live.field;
     if (!port || !IsValidPort(port) || f.index < 0 || !f.text) return;
-    mainglobals.curclut = live.fieldclut;
+    mainglobals.rendering.curclut = live.fieldclut;
     SpotRecord spot{};
     Rect extent{};
     if (getspotat(f.list, f.index, &spot)) lowcalc(&spot, &extent);
@@ -286,7 +288,7 @@ void drawlivefield(CGrafPtr port) {
     NormalizeThemeDrawingState();
     redrawlive(f, port);
     // The edit-text frame, the scroll bar and the ruler come with the fields' own drawing.
-    if (mainglobals.showFocusRects) {
+    if (mainglobals.appshell.showFocusRects) {
         const Rect b = spotbounds(&spot);
         DrawThemeFocusRect(&b, ishighlighted());
     }
@@ -314,11 +316,11 @@ void drawmodes(int16_t tool, int16_t theback, int16_t* backmode, int16_t* cardmo
 }
 
 void backspot(int16_t drawtheme) {
-    mainglobals.activationredraw = 0;
+    mainglobals.appshell.activationredraw = 0;
     const CGrafPtr port = currport();
     if (!IsValidPort(port)) return;
     DrawPass& pass = drawpass();
-    WindRecord& w = mainglobals.currwind;
+    WindRecord& w = mainglobals.appshell.currwind;
     if (pass.capturing) captureprocs(port);
     setdrawpassquartz(&w);
     if (pass.gWindowUsesQuartz) drawtheme = 1;
@@ -342,15 +344,15 @@ void backspot(int16_t drawtheme) {
     NormalizeThemeDrawingState();
     if (drawtheme) {
         const int16_t brush = windowbrush(&w);
-        SetThemeBackground(brush, depth, mainglobals.hascolor != 0);
+        SetThemeBackground(brush, depth, mainglobals.rendering.hascolor != 0);
         if (w.window) SetThemeWindowBackground(w.window, brush);
     }
     LiveObjects& live = liveobjects();
-    mainglobals.curclut = w.backclut;
+    mainglobals.rendering.curclut = w.backclut;
     live.fieldclut = w.backclut;
     drawlayer(w.backspots, backmode, kept, port);
     if (!w.theback) {
-        mainglobals.curclut = w.cardclut;
+        mainglobals.rendering.curclut = w.cardclut;
         live.fieldclut = w.cardclut;
         drawlayer(w.cardspots, cardmode, kept, port);
     }
@@ -395,7 +397,7 @@ void drawspot(Handle spots) {
             }
         }
     }
-    setdrawpassquartz(&mainglobals.currwind);
+    setdrawpassquartz(&mainglobals.appshell.currwind);
     // Captures and PDF exports image their spots through the output code once it exists; until then
     // every spot is drawn.
     const int16_t n = spotcount(spots);
@@ -415,9 +417,9 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
                   CGrafPtr port) {
     SpotRecord spot;
     if (!getspotat(spots, index, &spot)) return;
-    WindRecord& w = mainglobals.currwind;
+    WindRecord& w = mainglobals.appshell.currwind;
     if (!spothasflag(&spot, spotflagvisible) && !(windowflags(w) & windshowinvisibles)) return;
-    mainglobals.drawdirty = 0;  // the store-changed flag (setdirtyflag)
+    mainglobals.appshell.drawdirty = 0;  // the store-changed flag (setdirtyflag)
     Rect extent;
     lowcalc(&spot, &extent);
     DrawPass& pass = drawpass();
@@ -431,7 +433,8 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     PenNormal();
     restcolor();
     const int16_t screendepth = GetPixDepth(GetDevicePixMap(GetMainDevice()));
-    if (screendepth > 7 && mainglobals.offscreen.gScreenDepth > 7 && spothasflag(&spot, spotflagdisabled)) {
+    if (screendepth > 7 && mainglobals.rendering.offscreen.gScreenDepth > 7 &&
+        spothasflag(&spot, spotflagdisabled)) {
         const RGBColor grey{35000, 35000, 35000};
         RGBForeColor(&grey);
     }
@@ -446,7 +449,7 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     if (windowseam().IsMetalWindow(w.window)) setstandarderaseprocs(port);
     mainglobals.rendering.dispatches++;
     drawroutine(spottype(&spot))(DrawCall{&spot, mode, spots, index, depth, port});
-    if (mainglobals.drawdirty) {
+    if (mainglobals.appshell.drawdirty) {
         checkerr(changevir(w.path, w.cardid), "source/c/draw2RT", "lowdrawspots", 1857);
         checkerr(changevir(w.path, w.backid), "source/c/draw2RT", "lowdrawspots", 1858);
     }
@@ -473,7 +476,7 @@ void drawgraph() {
     Rect r = spotbounds(&spot);
     if (!spotshowpen(&spot)) {
         Pattern grey;
-        std::memcpy(grey.pat, mainglobals.graypattern, 8);
+        std::memcpy(grey.pat, mainglobals.appshell.graypattern, 8);
         PenPat(&grey);
         Rect outline = r;
         InsetRect(&outline, -1, -1);

@@ -106,7 +106,7 @@ TEST(CardDrawing, TheDrawingModesOfTheTools) {
 TEST(CardDrawing, ThePointerToolAndTheEditedBackground) {
     for (int16_t theback : {0, 1}) {
         Card c(100, 50, 32, 601);
-        mainglobals.currwind.theback = theback;
+        mainglobals.appshell.currwind.theback = theback;
         SpotRecord b = graphic(spotrectangle, 1, Rect{10, 10, 40, 40});
         setspotshowpen(&b, 0);
         cardkit::append(c.back(), b);
@@ -135,13 +135,13 @@ TEST(CardDrawing, InvisibleDisabledAndFrameOnlySpots) {
     // keeps the foreground it is given).
     {
         Card c(60, 60, 32);
-        mainglobals.hascolor = 0;
+        mainglobals.rendering.hascolor = 0;
         SpotRecord s = graphic(spotrectangle, 1, Rect{10, 10, 50, 50});
         setspotflags(&s, spotflagvisible | spotflagdisabled);
         cardkit::append(c.card(), s);
         c.draw();
         EXPECT_NEAR(c.pixel(10, 10).red, 35000, 256);
-        mainglobals.hascolor = 1;
+        mainglobals.rendering.hascolor = 1;
     }
     // Styles 208, 224 and 227 draw nothing of their own, yet get their focus ring; a button of another
     // style is framed with its pen until the buttons' drawing lands.
@@ -162,7 +162,7 @@ TEST(CardDrawing, InvisibleDisabledAndFrameOnlySpots) {
 TEST(CardDrawing, TheThemeBackgroundComesFromTheWindowsBrush) {
     for (int16_t drawtheme : {0, 1}) {
         Card c(40, 40, 32);
-        poke16(HandlePtr(mainglobals.currwind.windata), offsetof(WindObject, style), kStyleDialog);
+        poke16(HandlePtr(mainglobals.appshell.currwind.windata), offsetof(WindObject, style), kStyleDialog);
         backspot(drawtheme);
         RGBColor back;
         GetBackColor(&back);
@@ -201,7 +201,7 @@ TEST(CardDrawing, DrawspotPacksTheEditedListFieldsLiveText) {
         ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
         te.WEInsert("new rows", 8, we);
         te.WESetPort(0x1234, we);
-        liveobjects().field = LiveObject{c.card(), 0, we, mainglobals.currwind.window};
+        liveobjects().field = LiveObject{c.card(), 0, we, mainglobals.appshell.currwind.window};
         drawspot(c.card());
         SpotRecord after;
         getspotat(c.card(), 0, &after);
@@ -321,7 +321,7 @@ TEST(CardDrawing, TheEditedTextGraphicIsDrawnOnTopWithItsLiveText) {
     ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
     te.WEInsert("live text typed in", 18, we);
     LiveObjects& live = liveobjects();
-    live.graphic = LiveObject{c.card(), 0, we, mainglobals.currwind.window};
+    live.graphic = LiveObject{c.card(), 0, we, mainglobals.appshell.currwind.window};
     c.draw();
     EXPECT_EQ(golden::compare("livegraphic"), "");
     // The rectangle that lies in front in the list is erased by the live graphic.
@@ -351,7 +351,7 @@ TEST(CardDrawing, TheEditedFieldIsDrawnLastWithItsShadowFrameAndText) {
     ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
     te.WEInsert("typed into the open field", 25, we);
     LiveObjects& live = liveobjects();
-    live.field = LiveObject{c.card(), 0, we, mainglobals.currwind.window};
+    live.field = LiveObject{c.card(), 0, we, mainglobals.appshell.currwind.window};
     c.draw();
     EXPECT_EQ(golden::compare("livefield"), "");
     EXPECT_TRUE(c.white(140, 40));   // the oval is covered inside the field
@@ -366,7 +366,7 @@ TEST(CardDrawing, TheEditedFieldIsDrawnLastWithItsShadowFrameAndText) {
 // A list field whose drawing loads its list changes stored data: the card and background records are
 // marked changed, and a failure to mark them is fatal.
 struct LoadingLists : fakes::BlankList {
-    void forcelistload(uint8_t*, int16_t) override { mainglobals.drawdirty = 1; }
+    void forcelistload(uint8_t*, int16_t) override { mainglobals.appshell.drawdirty = 1; }
 };
 
 TEST(CardDrawing, FailingToMarkTheChangedRecordsIsFatal) {
@@ -378,7 +378,7 @@ TEST(CardDrawing, FailingToMarkTheChangedRecordsIsFatal) {
     ListSeam* old = mainglobals.seams.list;
     mainglobals.seams.list = &lists;
     const FatalHook oldfatal = setfatalhook(throwingfatalhook);
-    mainglobals.currwind.cardid = 12;
+    mainglobals.appshell.currwind.cardid = 12;
     try {
         c.draw();
         ADD_FAILURE() << "no fatal error";
@@ -389,7 +389,7 @@ TEST(CardDrawing, FailingToMarkTheChangedRecordsIsFatal) {
     }
     setfatalhook(oldfatal);
     mainglobals.seams.list = old;
-    mainglobals.drawdirty = 0;
+    mainglobals.appshell.drawdirty = 0;
     clearspotbeingdrawn();
     cleardrawpassquartz();
 }

@@ -25,7 +25,7 @@ Handle windowalt(const WindRecord* w) {
 // being recorded (the ports record none), no capture and no clipboard image, and the antialias flag.
 bool quartzconditions(const WindRecord* w) {
     if (!w) return false;
-    if (!mainglobals.offscreen.gOffWorld || mainglobals.bufferMode < 32) return false;
+    if (!mainglobals.rendering.offscreen.gOffWorld || mainglobals.appshell.bufferMode < 32) return false;
     const DrawPass& p = drawpass();
     if (p.capturing || p.clipboardimage) return false;
     return ((w ? windowflags(*w) : 0) & windantialiased) != 0;

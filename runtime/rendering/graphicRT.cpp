@@ -22,7 +22,8 @@ namespace {
 
 RGBColor tablecolour(uint8_t index) {
     RGBColor c{0, 0, 0};
-    if (HandleValid(mainglobals.curclut) && CTabEntry(mainglobals.curclut, index, &c)) return c;
+    if (HandleValid(mainglobals.rendering.curclut) && CTabEntry(mainglobals.rendering.curclut, index, &c))
+        return c;
     CTabHandle standard = GetCTable(8);
     if (!CTabEntry(standard, index, &c)) c = RGBColor{0, 0, 0};
     DisposeCTable(standard);
@@ -35,14 +36,14 @@ void foreback(const SpotRecord* spot, uint8_t fore, uint8_t back, void (*dimming
         dimming(fore, back);
         return;
     }
-    if (!mainglobals.hascolor) return;
+    if (!mainglobals.rendering.hascolor) return;
     const RGBColor f = tablecolour(fore), b = tablecolour(back);
     RGBForeColor(&f);
     RGBBackColor(&b);
 }
 
 bool colourdevice(int16_t depth) {
-    return depth > 1 && mainglobals.hascolor;
+    return depth > 1 && mainglobals.rendering.hascolor;
 }
 
 // ---- pen and fill setup ----
@@ -111,7 +112,8 @@ const GraphicStyle* graphicstyle(int16_t style) {
 void greyoutline(const SpotRecord* spot, Outline outline) {
     PenNormal();
     Pattern grey;
-    std::copy(std::begin(mainglobals.graypattern), std::end(mainglobals.graypattern), grey.pat);
+    std::copy(std::begin(mainglobals.appshell.graypattern), std::end(mainglobals.appshell.graypattern),
+              grey.pat);
     PenPat(&grey);
     Rect r = spotbounds(spot);
     switch (outline) {
@@ -283,7 +285,7 @@ void LowDrawTextGrcText(SpotRecord* spot, int16_t limittoview) {
     PenNormal();
     if (spothasflag(spot, spotflagautodim))
         setextforeback(255, 0);
-    else if (mainglobals.hascolor) {
+    else if (mainglobals.rendering.hascolor) {
         const RGBColor f = tablecolour(255), b = tablecolour(0);
         RGBForeColor(&f);
         RGBBackColor(&b);

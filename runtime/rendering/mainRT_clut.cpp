@@ -31,7 +31,7 @@ template <class T> T peek(const uint8_t* p, size_t at) {
 }
 
 void newseed(Handle ctab) {
-    if (!mainglobals.hascolor || GetHandleSize(ctab) < kCTabHeader) return;
+    if (!mainglobals.rendering.hascolor || GetHandleSize(ctab) < kCTabHeader) return;
     int32_t seed = GetCTSeed();
     std::memcpy(HandlePtr(ctab), &seed, 4);
 }
@@ -109,7 +109,8 @@ int16_t lowclut(ProjectContext* project, int16_t id, Handle* out) {
 
 int16_t getclut(ProjectContext* project, int16_t id, Handle* out) {
     if (project && lowclut(project, id, out)) return 1;
-    if (mainglobals.sharedproject && lowclut(mainglobals.sharedproject, id, out)) return 1;
+    if (mainglobals.recordstore.sharedproject && lowclut(mainglobals.recordstore.sharedproject, id, out))
+        return 1;
     int16_t def = defclutid();
     Handle app = GetAppResourceHandle(kClutType, def);
     if (HandleValid(app)) {
@@ -124,7 +125,7 @@ int16_t getclut(ProjectContext* project, int16_t id, Handle* out) {
 }
 
 void buildpalette() {
-    if (!mainglobals.hascolor) return;
+    if (!mainglobals.rendering.hascolor) return;
     const WindRecord* w = windowseam().topwindowrecord();
     if (!w || !w->window) return;
     int16_t cardmode = palettemode(w->cardata), backmode = palettemode(w->backdata);
@@ -148,9 +149,9 @@ void buildpalette() {
     default:
         break;
     }
-    if (!HandleValid(mainglobals.palette256)) {
-        mainglobals.palette256 = NewHandleClear(kPaletteEntries * int32_t(sizeof(ColorInfo)));
-        if (!mainglobals.palette256) return;
+    if (!HandleValid(mainglobals.rendering.palette256)) {
+        mainglobals.rendering.palette256 = NewHandleClear(kPaletteEntries * int32_t(sizeof(ColorInfo)));
+        if (!mainglobals.rendering.palette256) return;
     }
     int16_t count = CTabCount(table);
     auto entryof = [&](int16_t i) {
@@ -159,28 +160,28 @@ void buildpalette() {
         return c;
     };
     ColorInfo first;
-    std::memcpy(&first, HandlePtr(mainglobals.palette256), sizeof first);
+    std::memcpy(&first, HandlePtr(mainglobals.rendering.palette256), sizeof first);
     bool same = first.ciUsage == usage && first.ciTolerance == tolerance;
     for (int16_t i = 0; same && i < kPaletteEntries; i++) {
         ColorInfo ci;
-        std::memcpy(&ci, HandlePtr(mainglobals.palette256) + i * sizeof(ColorInfo), sizeof ci);
+        std::memcpy(&ci, HandlePtr(mainglobals.rendering.palette256) + i * sizeof(ColorInfo), sizeof ci);
         RGBColor c = entryof(i);
         same = ci.ciRGB.red == c.red && ci.ciRGB.green == c.green && ci.ciRGB.blue == c.blue;
     }
     if (same) return;
     for (int16_t i = 0; i < kPaletteEntries; i++) {
         ColorInfo ci{entryof(i), usage, tolerance, {0, 0, 0}};
-        std::memcpy(HandlePtr(mainglobals.palette256) + i * sizeof(ColorInfo), &ci, sizeof ci);
+        std::memcpy(HandlePtr(mainglobals.rendering.palette256) + i * sizeof(ColorInfo), &ci, sizeof ci);
     }
-    if (mainglobals.allowpalettes)
+    if (mainglobals.rendering.allowpalettes)
         windowseam().ActivatePalette(w->window);
     else
         windowseam().SetScreenColors(table);
 }
 
 void addsearch(int16_t flag) {
-    if (!flag || !mainglobals.hascolor) return;
-    mainglobals.curdev = GetGDevice();
+    if (!flag || !mainglobals.rendering.hascolor) return;
+    mainglobals.rendering.curdev = GetGDevice();
     PixMapHandle port = GetPortPixMap(currport());
     PixMap pm{};
     if (port) {
@@ -194,31 +195,31 @@ void addsearch(int16_t flag) {
     pm.cmpCount = 1;
     pm.cmpSize = 8;
     pm.hRes = pm.vRes = 72 << 16;
-    pm.pmTable = HandleValid(mainglobals.curclut) ? mainglobals.curclut : GetCTable(8);
-    mainglobals.glodev = NewGDevice(&pm);  // takes its own copy of the table
-    if (pm.pmTable != mainglobals.curclut) DisposeCTable(pm.pmTable);
-    MakeITable(mainglobals.glodev, 4);
-    SetGDevice(mainglobals.glodev);
+    pm.pmTable = HandleValid(mainglobals.rendering.curclut) ? mainglobals.rendering.curclut : GetCTable(8);
+    mainglobals.rendering.glodev = NewGDevice(&pm);  // takes its own copy of the table
+    if (pm.pmTable != mainglobals.rendering.curclut) DisposeCTable(pm.pmTable);
+    MakeITable(mainglobals.rendering.glodev, 4);
+    SetGDevice(mainglobals.rendering.glodev);
     restcolor();
 }
 
 void delsearch(int16_t flag) {
-    if (!flag || !mainglobals.hascolor) return;
-    SetGDevice(mainglobals.curdev);
-    DisposeGDevice(mainglobals.glodev);
-    mainglobals.glodev = 0;
+    if (!flag || !mainglobals.rendering.hascolor) return;
+    SetGDevice(mainglobals.rendering.curdev);
+    DisposeGDevice(mainglobals.rendering.glodev);
+    mainglobals.rendering.glodev = 0;
     restcolor();
 }
 
 void checkwindowalpha(const WindRecord* record) {
     WindowSeam& ws = windowseam();
     if (!record || !record->window || !ispalettestyle(ws.windowstylecode(record->window))) return;
-    if (mainglobals.paletteopacity == 0) return;
+    if (mainglobals.rendering.paletteopacity == 0) return;
     if (ws.mouseinstructure(record->window)) return;
     int16_t own = 0;
     bool usesopacity = false;
     ws.windowtranslucency(record->window, &own, &usesopacity);
-    int16_t p = usesopacity ? mainglobals.paletteopacity : own;
+    int16_t p = usesopacity ? mainglobals.rendering.paletteopacity : own;
     ws.SetWindowAlpha(record->window, float(100 - p) * 0.01f);
 }
 
@@ -235,7 +236,7 @@ void checkpalettealpha() {
         ws.windowtranslucency(r->window, &own, &usesopacity);
         float want;
         if (usesopacity)
-            want = r->window == under ? 1.0f : float(100 - mainglobals.paletteopacity) * 0.01f;
+            want = r->window == under ? 1.0f : float(100 - mainglobals.rendering.paletteopacity) * 0.01f;
         else
             want = float(100 - own) * 0.01f;
         if (want != alpha) ws.SetWindowAlpha(r->window, want);
@@ -250,7 +251,7 @@ void PmainRTdrawgrouproc(int32_t offset, int32_t length, const uint8_t* text, Ha
     int16_t font, size;
     uint8_t face;
     GetPortTextStyle(currport(), &font, &size, &face);
-    if (!mainglobals.showgroups || !(face & kGroupFace)) return;
+    if (!mainglobals.rendering.showgroups || !(face & kGroupFace)) return;
     if (offset == 1 || (text && text[0] == 13)) return;
     Point end;
     GetPen(&end);

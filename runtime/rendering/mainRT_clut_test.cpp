@@ -82,12 +82,12 @@ struct Palette : ::testing::Test {
     void TearDown() override {
         for (WindRecord& w : ws.records)
             for (Handle h : {w.cardata, w.backdata, w.cardclut, w.backclut}) DisposeHandle(h);
-        DisposeHandle(mainglobals.palette256);
-        mainglobals.palette256 = nilhandle;
+        DisposeHandle(mainglobals.rendering.palette256);
+        mainglobals.rendering.palette256 = nilhandle;
     }
     ColorInfo entry(int i) {
         ColorInfo ci;
-        std::memcpy(&ci, HandlePtr(mainglobals.palette256) + i * sizeof ci, sizeof ci);
+        std::memcpy(&ci, HandlePtr(mainglobals.rendering.palette256) + i * sizeof ci, sizeof ci);
         return ci;
     }
 };
@@ -188,7 +188,7 @@ TEST(PaletteWindows, OpacityAndOwnTranslucency) {
     ws.styles[0x10] = 6, ws.styles[0x20] = 9;
     ws.usesopacity[0x10] = true;
     ws.own[0x20] = 40;
-    mainglobals.paletteopacity = 30;
+    mainglobals.rendering.paletteopacity = 30;
     GWorldPtr world = 0;
     Rect r{0, 0, 1, 1};
     ASSERT_EQ(NewGWorld(&world, 1, &r, nilhandle, 0, 0), noErr);
@@ -212,7 +212,7 @@ TEST(PaletteWindows, OpacityAndOwnTranslucency) {
     ws.under = 0;
     checkwindowalpha(&ws.records[1]);
     EXPECT_FLOAT_EQ(ws.alpha[0x20], 0.6f);
-    mainglobals.paletteopacity = 0;
+    mainglobals.rendering.paletteopacity = 0;
     SetPort(saved);
     DisposeGWorld(world);
 }
@@ -237,13 +237,13 @@ TEST(GroupText, UnderlinesOnlyWhileGroupsShow) {
     Point pen;
     GetPen(&pen);
     EXPECT_EQ(pen.h, 2 + TextWidth(text, 0, 2));
-    mainglobals.showgroups = 1;
+    mainglobals.rendering.showgroups = 1;
     MoveTo(2, 11);
     PmainRTdrawgrouproc(0, 2, text, nilhandle);
     EXPECT_GT(underline(), 0);
     GetPen(&pen);
     EXPECT_EQ(pen.h, 2 + TextWidth(text, 0, 2));  // the pen where the text left it
-    mainglobals.showgroups = 0;
+    mainglobals.rendering.showgroups = 0;
     SetPort(saved);
     DisposeGWorld(world);
 }

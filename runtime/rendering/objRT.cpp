@@ -61,25 +61,26 @@ void themerect(CGrafPtr target, const Rect& clip, WindowRef window, bool active)
 }  // namespace
 
 int16_t lockscreen() {
-    if (mainglobals.updatesoff == 0) windowseam().DisableScreenUpdates();
-    mainglobals.updatesoff++;
-    return int16_t(mainglobals.updatesoff);
+    if (mainglobals.appshell.updatesoff == 0) windowseam().DisableScreenUpdates();
+    mainglobals.appshell.updatesoff++;
+    return int16_t(mainglobals.appshell.updatesoff);
 }
 
 int16_t unlockscreen() {
-    if (mainglobals.updatesoff <= 0) {
-        mainglobals.updatesoff = 0;
+    if (mainglobals.appshell.updatesoff <= 0) {
+        mainglobals.appshell.updatesoff = 0;
         return 1;
     }
-    if (--mainglobals.updatesoff == 0) windowseam().EnableScreenUpdates();
-    return mainglobals.updatesoff == 0 ? 1 : 0;
+    if (--mainglobals.appshell.updatesoff == 0) windowseam().EnableScreenUpdates();
+    return mainglobals.appshell.updatesoff == 0 ? 1 : 0;
 }
 
 void myEraseRect(const Rect* r) {
     WindowSeam& ws = windowseam();
     WindowRef window = ws.currentcardwindow();
     CGrafPtr wport = ws.GetWindowPort(window);
-    if (mainglobals.fieldtextdrawing || !window || !ws.IsMetalWindow(window) || !IsValidPort(wport)) {
+    if (mainglobals.rendering.fieldtextdrawing || !window || !ws.IsMetalWindow(window) ||
+        !IsValidPort(wport)) {
         EraseRect(r);
         return;
     }
@@ -119,8 +120,8 @@ void PobjRTmetaleraserectproc(GrafVerb verb, const Rect* r) {
 
 int16_t changecolor(Handle spots, int16_t first, int16_t end, CTabHandle old) {
     if (first >= end) return first;
-    if (!mainglobals.remapcolor) return end;
-    CTabHandle target = mainglobals.curclut;
+    if (!mainglobals.rendering.remapcolor) return end;
+    CTabHandle target = mainglobals.rendering.curclut;
     if (!HandleValid(target)) {
         PixMapHandle pm = GetPortPixMap(currport());
         target = pm ? pm->pmTable : nilhandle;

@@ -1,7 +1,7 @@
 // Drawing helpers the whole runtime shares: the nested screen-update lock, the erase routines of
 // windows with the textured (metal) look, remapping the colour indexes of spots to another colour
 // table, screens by number, geometry on rectangles and points, pen visibility and the picture-frame
-// setter. The only state is the lock count (`mainglobals.updatesoff`). Main thread only.
+// setter. The only state is the lock count (`mainglobals.appshell.updatesoff`). Main thread only.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 

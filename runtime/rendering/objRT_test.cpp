@@ -33,7 +33,7 @@ struct Screen : fakes::BlankWindow {
 
 TEST(ScreenLock, NestsAndRefusesExtraUnlocks) {
     Screen s;
-    mainglobals.updatesoff = 0;
+    mainglobals.appshell.updatesoff = 0;
     EXPECT_EQ(lockscreen(), 1);
     EXPECT_EQ(lockscreen(), 2);
     EXPECT_EQ(unlockscreen(), 0);
@@ -41,7 +41,7 @@ TEST(ScreenLock, NestsAndRefusesExtraUnlocks) {
     EXPECT_EQ(unlockscreen(), 1);
     EXPECT_EQ(s.log, "off on ");
     EXPECT_EQ(unlockscreen(), 1);
-    EXPECT_EQ(mainglobals.updatesoff, 0);
+    EXPECT_EQ(mainglobals.appshell.updatesoff, 0);
     EXPECT_EQ(s.log, "off on ");
 }
 
@@ -108,7 +108,7 @@ TEST(Colours, ChangecolorMapsToTheNearestEntry) {
     }
     RGBColor dup{65535 - 10 * 257, 0, 0};
     SetCTabEntry(now, 200, &dup);  // a second exact match: the first one wins
-    mainglobals.curclut = now;
+    mainglobals.rendering.curclut = now;
     Handle spots = NewHandleClear(2 * int32_t(sizeof(SpotRecord)));
     uint8_t* p = HandlePtr(spots);
     p[27] = 10, p[29] = 0, p[31] = 255, p[33] = 245;
@@ -120,10 +120,10 @@ TEST(Colours, ChangecolorMapsToTheNearestEntry) {
     std::memcpy(q, &bitmap, 2);
     std::memcpy(q + 70, &colorbits, 2);
     std::memcpy(q + 62, &pixels.id, 4);
-    mainglobals.remapcolor = 0;
+    mainglobals.rendering.remapcolor = 0;
     EXPECT_EQ(changecolor(spots, 0, 2, old), 2);
     EXPECT_EQ(HandlePtr(spots)[27], 10);
-    mainglobals.remapcolor = 1;
+    mainglobals.rendering.remapcolor = 1;
     EXPECT_EQ(changecolor(spots, 0, 2, old), 2);
     p = HandlePtr(spots);
     EXPECT_EQ(p[27], 245);
@@ -133,7 +133,7 @@ TEST(Colours, ChangecolorMapsToTheNearestEntry) {
     EXPECT_EQ(HandlePtr(pixels)[0], 255);
     EXPECT_EQ(HandlePtr(pixels)[2], 0);
     EXPECT_EQ(changecolor(spots, 2, 1, old), 2);
-    mainglobals.curclut = nilhandle;
+    mainglobals.rendering.curclut = nilhandle;
     DisposeHandle(pixels);
     DisposeHandle(spots);
     DisposeCTable(old);

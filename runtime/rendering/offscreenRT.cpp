@@ -18,7 +18,7 @@ constexpr int16_t kTempFlags = 0x101;  // purgeable pixels, native byte order
 constexpr size_t kTableChoiceOffset = offsetof(CardObject, reserved14);
 
 OffScreenBuffer& buf() {
-    return mainglobals.offscreen;
+    return mainglobals.rendering.offscreen;
 }
 
 bool gooddepth(int16_t d) {
@@ -53,9 +53,9 @@ constexpr size_t kSettingsDepth = 16, kSettingsWidth = 18, kSettingsHeight = 20;
 
 int16_t initoffscreen() {
     int16_t depth = getdepth();
-    int16_t want = recordword(mainglobals.settings, kSettingsDepth);
+    int16_t want = recordword(mainglobals.recordstore.settings, kSettingsDepth);
     if (want) depth = want;
-    mainglobals.requesteddepth = depth;
+    mainglobals.rendering.requesteddepth = depth;
     int16_t width = 0, height = 0;
     for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d)) {
         Rect r;
@@ -63,13 +63,13 @@ int16_t initoffscreen() {
         width = std::max<int16_t>(width, int16_t(r.right - r.left));
         height = std::max<int16_t>(height, int16_t(r.bottom - r.top));
     }
-    if (int16_t w = recordword(mainglobals.settings, kSettingsWidth)) width = w;
-    if (int16_t h = recordword(mainglobals.settings, kSettingsHeight)) height = h;
+    if (int16_t w = recordword(mainglobals.recordstore.settings, kSettingsWidth)) width = w;
+    if (int16_t h = recordword(mainglobals.recordstore.settings, kSettingsHeight)) height = h;
     Rect bounds{0, 0, height, width};
     SetOffScreenBounds(&bounds);
     for (;;) {
-        if (CreateOffScreen(mainglobals.requesteddepth)) return 1;
-        int16_t& d = mainglobals.requesteddepth;
+        if (CreateOffScreen(mainglobals.rendering.requesteddepth)) return 1;
+        int16_t& d = mainglobals.rendering.requesteddepth;
         if (d > 16)
             d = 16;
         else if (d > 8)
@@ -141,23 +141,23 @@ int16_t ChangeOffScreenDepth(int16_t depth) {
         purgepictures();
         return 1;
     }
-    CreateOffScreen(mainglobals.requesteddepth);
+    CreateOffScreen(mainglobals.rendering.requesteddepth);
     return 0;
 }
 
 void resyncoffscreen() {
     int16_t now = getdepth();
-    int16_t last = mainglobals.lastscreendepth;
-    mainglobals.lastscreendepth = now;
+    int16_t last = mainglobals.rendering.lastscreendepth;
+    mainglobals.rendering.lastscreendepth = now;
     if (last == 0 || last == now) return;
     if (gooddepth(now)) {
         disposeworld();
         if (CreateOffScreen(now))
             purgepictures();
         else
-            CreateOffScreen(mainglobals.requesteddepth);
+            CreateOffScreen(mainglobals.rendering.requesteddepth);
     }
-    mainglobals.requesteddepth = buf().gScreenDepth;
+    mainglobals.rendering.requesteddepth = buf().gScreenDepth;
     if (mainglobals.hooks.offscreen.redrawwindow) mainglobals.hooks.offscreen.redrawwindow();
 }
 

@@ -1,5 +1,5 @@
-// The shared offscreen buffer: the one offscreen world of the runtime (`mainglobals.offscreen`), its
-// size and depth, a nested lock on its pixels, a bracket that wraps the pixels in a Quartz bitmap
+// The shared offscreen buffer: the one offscreen world of the runtime (`mainglobals.rendering.offscreen`),
+// its size and depth, a nested lock on its pixels, a bracket that wraps the pixels in a Quartz bitmap
 // context, the copy to the current port, and short-lived scratch worlds (`TempBuffer`).
 //
 // Start-up sets the bounds and creates the buffer once (stepping the depth down from 32 to 16, 8 and

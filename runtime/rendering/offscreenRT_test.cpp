@@ -15,7 +15,7 @@ struct Buffer : ::testing::Test {
         Rect r{0, 0, 60, 80};
         SetOffScreenBounds(&r);
         ASSERT_EQ(CreateOffScreen(32), 1);
-        mainglobals.requesteddepth = 32;
+        mainglobals.rendering.requesteddepth = 32;
     }
     void TearDown() override {
         DisposeOffScreen();
@@ -37,8 +37,8 @@ TEST_F(Buffer, DisposeClearsTheWorldAndLock) {
     EXPECT_EQ(GetOffScreenWorld(), 0u);
     EXPECT_EQ(GetOffScreen_Pointer(), nullptr);
     EXPECT_EQ(LockOffScreenGWorld(), 0);  // nothing left to reach
-    EXPECT_EQ(OffToOnScreen(&mainglobals.offscreen.gLimitBounds, &mainglobals.offscreen.gLimitBounds, srcCopy,
-                            nilhandle),
+    EXPECT_EQ(OffToOnScreen(&mainglobals.rendering.offscreen.gLimitBounds,
+                            &mainglobals.rendering.offscreen.gLimitBounds, srcCopy, nilhandle),
               0);
 }
 
@@ -53,10 +53,10 @@ TEST_F(Buffer, LocksNestAndNeverGoBelowZero) {
     EXPECT_EQ(GetOffScreenBits(), nullptr);
     // An extra unlock is refused: the count stays at 0 and the next pair still locks and unlocks.
     EXPECT_EQ(UnLockOffScreenGWorld(), 0);
-    EXPECT_EQ(mainglobals.offscreen.gPixMapUseCount, 0);
+    EXPECT_EQ(mainglobals.rendering.offscreen.gPixMapUseCount, 0);
     EXPECT_EQ(LockOffScreenGWorld(), 1);
     EXPECT_EQ(UnLockOffScreenGWorld(), 0);
-    EXPECT_EQ(mainglobals.offscreen.gPixMapUseCount, 0);
+    EXPECT_EQ(mainglobals.rendering.offscreen.gPixMapUseCount, 0);
 }
 
 TEST_F(Buffer, ResizeRefusedWhileLockedOrShortOfMemory) {
@@ -115,20 +115,20 @@ TEST_F(Buffer, ResyncFollowsTheScreenDepth) {
     gRedraws = 0;
     Rect screen{0, 0, 768, 1024};
     QDConfigureScreens(&screen, 1, 32);
-    mainglobals.lastscreendepth = 0;
+    mainglobals.rendering.lastscreendepth = 0;
     resyncoffscreen();  // the first pass only remembers
     EXPECT_EQ(gRedraws, 0);
     QDConfigureScreens(&screen, 1, 16);
     resyncoffscreen();
     EXPECT_EQ(GetOffScreenDepth(), 16);
-    EXPECT_EQ(mainglobals.requesteddepth, 16);
+    EXPECT_EQ(mainglobals.rendering.requesteddepth, 16);
     EXPECT_EQ(gRedraws, 1);
     QDConfigureScreens(&screen, 1, 4);  // not a buffer depth: only the requested depth and a redraw
     resyncoffscreen();
     EXPECT_EQ(GetOffScreenDepth(), 16);
     EXPECT_EQ(gRedraws, 2);
     QDConfigureScreens(&screen, 1, 32);
-    mainglobals.lastscreendepth = 0;
+    mainglobals.rendering.lastscreendepth = 0;
     mainglobals.hooks.offscreen.redrawwindow = nullptr;
 }
 
@@ -136,11 +136,11 @@ TEST_F(Buffer, QuartzBracketHoldsALock) {
     CGContextRef c = nullptr;
     QDBeginOffScreenContext(&c);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(mainglobals.offscreen.gLockedGWorld, 1);
+    EXPECT_EQ(mainglobals.rendering.offscreen.gLockedGWorld, 1);
     CGContextSetRGBFillColor(c, 0, 0, 1, 1);
     CGContextFillRect(c, CGRectMake(0, 0, 80, 60));
     QDEndOffScreenContext(c);
-    EXPECT_EQ(mainglobals.offscreen.gLockedGWorld, 0);
+    EXPECT_EQ(mainglobals.rendering.offscreen.gLockedGWorld, 0);
     // And the copy to a port takes the pixels the context drew.
     GWorldPtr target = 0;
     Rect r{0, 0, 60, 80};
@@ -166,20 +166,20 @@ TEST(StartUp, LargestWidthAndHeightNotTheUnion) {
     EXPECT_EQ(GetOffScreenDepth(), 32);
     DisposeOffScreen();
     // The settings replace the size and the depth; a depth that cannot be had steps down.
-    Handle saved = mainglobals.settings;
-    mainglobals.settings = NewHandleClear(36);
+    Handle saved = mainglobals.recordstore.settings;
+    mainglobals.recordstore.settings = NewHandleClear(36);
     const int16_t words[3] = {16, 300, 200};
-    std::memcpy(HandlePtr(mainglobals.settings) + 16, words, 6);
+    std::memcpy(HandlePtr(mainglobals.recordstore.settings) + 16, words, 6);
     MemTestFailAllocation(1);  // the 16-bit world's pixels
     ASSERT_EQ(initoffscreen(), 1);
     MemTestFailAllocation(0);
     EXPECT_EQ(GetOffScreenDepth(), 8);
-    EXPECT_EQ(mainglobals.requesteddepth, 8);
+    EXPECT_EQ(mainglobals.rendering.requesteddepth, 8);
     EXPECT_EQ(GetOffScreenBounds().right, 300);
     EXPECT_EQ(GetOffScreenBounds().bottom, 200);
     DisposeOffScreen();
-    DisposeHandle(mainglobals.settings);
-    mainglobals.settings = saved;
+    DisposeHandle(mainglobals.recordstore.settings);
+    mainglobals.recordstore.settings = saved;
     Rect one{0, 0, 768, 1024};
     QDConfigureScreens(&one, 1, 32);
 }

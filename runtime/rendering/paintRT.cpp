@@ -73,7 +73,8 @@ void LowDrawColorPaintGrc(SpotRecord* spot) {
     if (!rows) return;
     const Rect r = spotbounds(spot);
     GWorldPtr world;
-    if (NewGWorldFromPtr(&world, depth, &r, mainglobals.curclut, 0, 0, rows, rowbytes) != noErr) return;
+    if (NewGWorldFromPtr(&world, depth, &r, mainglobals.rendering.curclut, 0, 0, rows, rowbytes) != noErr)
+        return;
     PixMapHandle pm = GetGWorldPixMap(world);
     if (LockPixels(pm)) {
         PenNormal();

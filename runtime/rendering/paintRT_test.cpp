@@ -72,7 +72,7 @@ struct Card : ::testing::Test {
         SetGWorld(saved, saveddev);
         DisposeGWorld(world);
         for (Handle h : handles) DisposeHandle(h);
-        mainglobals.curclut = nilhandle;
+        mainglobals.rendering.curclut = nilhandle;
         drawpass().clipboardimage = 0;
     }
     Handle keep(Handle h) {
@@ -135,10 +135,10 @@ TEST_F(Card, EightBitPixelsThroughTheDrawingColourTable) {
     const RGBColor ca[] = {wt, {0xFFFF, 0, 0}, {0, 0x8000, 0}, bk},
                    cb[] = {wt, {0, 0, 0xFFFF}, {0xFFFF, 0xC000, 0}, bk};
     for (int16_t i = 0; i < 4; i++) SetCTabEntry(a, i, &ca[i]), SetCTabEntry(b, i, &cb[i]);
-    mainglobals.curclut = a;
+    mainglobals.rendering.curclut = a;
     SpotRecord s1 = spot(0, 0, -1, 8, 1), s2 = spot(0, 24, srcCopy, 8, 1), s3 = spot(0, 48, blend, 8, 1);
     for (SpotRecord* s : {&s1, &s2, &s3}) LowDrawPaintGrc(s, 3, 32);
-    mainglobals.curclut = b;
+    mainglobals.rendering.curclut = b;
     SpotRecord t1 = spot(20, 0, -1, 8, 1), t2 = spot(20, 24, srcCopy, 8, 1);
     for (SpotRecord* s : {&t1, &t2}) LowDrawPaintGrc(s, 3, 32);
     // The same index shows the colour of the table in force.

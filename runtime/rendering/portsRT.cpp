@@ -71,7 +71,7 @@ void calcsizewidth(const Rect* r, int32_t* bytes, int16_t* rowbytes, int16_t dep
 }
 
 void fixpixmap(int16_t colorflag) {
-    if (!mainglobals.hascolor || !colorflag) return;
+    if (!mainglobals.rendering.hascolor || !colorflag) return;
     PixMapHandle pm = GetPortPixMap(currport());
     if (!pm) return;
     pm->pmVersion = 0;
@@ -84,7 +84,7 @@ void fixpixmap(int16_t colorflag) {
     pm->cmpSize = 8;
     pm->pixelFormat = 0;
     pm->pmExt = 0;
-    pm->pmTable = mainglobals.curclut;
+    pm->pmTable = mainglobals.rendering.curclut;
 }
 
 void setportbits(const BitMap* bits, int16_t colorflag) {
@@ -95,7 +95,7 @@ void setportbits(const BitMap* bits, int16_t colorflag) {
     next.baseAddr = bits->baseAddr;
     next.bounds = bits->bounds;
     next.rowBytesLong = bits->rowBytes & kRowBytesMask;
-    if (mainglobals.hascolor && colorflag) {
+    if (mainglobals.rendering.hascolor && colorflag) {
         next.rowBytes = int16_t(bits->rowBytes | kPixMapFlag);
         next.pixelFormat = 8;
         next.pixelSize = 8;
@@ -193,17 +193,17 @@ void swaphandle(Handle a, Handle b) {
 }
 
 void setdefaultail(TextTrailer* trailer) {
-    trailer->font = mainglobals.textfont;
-    trailer->size = mainglobals.textsize;
-    trailer->face = mainglobals.textstyle;
+    trailer->font = mainglobals.rendering.textfont;
+    trailer->size = mainglobals.rendering.textsize;
+    trailer->face = mainglobals.rendering.textstyle;
 }
 
 void setRTFSizeScaleFactor(float factor) {
-    mainglobals.rtfsizescale = factor;
+    mainglobals.rendering.rtfsizescale = factor;
 }
 
 float rtfSizeScaleFactor() {
-    return mainglobals.rtfsizescale;
+    return mainglobals.rendering.rtfsizescale;
 }
 
 int16_t fldusestabs(const SpotRecord* spot) {

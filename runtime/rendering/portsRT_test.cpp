@@ -63,7 +63,7 @@ TEST(Ports, DrawingIntoACallersBuffer) {
 }
 
 TEST(Ports, FixpixmapIsColourOnly) {
-    mainglobals.hascolor = 0;
+    mainglobals.rendering.hascolor = 0;
     CGrafPtr saved = currport(), port = 0;
     openport(&port);
     int16_t before = GetPortPixMap(port)->pixelSize;
@@ -73,7 +73,7 @@ TEST(Ports, FixpixmapIsColourOnly) {
     BitMap bm{buffer.data(), 2, Rect{0, 0, 4, 16}};
     setportbits(&bm, 1);  // the monochrome form, whatever the flag
     EXPECT_EQ(GetPortPixMap(port)->pixelSize, 1);
-    mainglobals.hascolor = 1;
+    mainglobals.rendering.hascolor = 1;
     SetPort(saved);
     closeport(port);
 }
@@ -132,7 +132,8 @@ TEST(Ports, SwaphandleKeepsIdentities) {
 }
 
 TEST(Ports, DefaultTrailerAndTabs) {
-    mainglobals.textfont = 22, mainglobals.textsize = 9, mainglobals.textstyle = 3;
+    mainglobals.rendering.textfont = 22, mainglobals.rendering.textsize = 9,
+    mainglobals.rendering.textstyle = 3;
     TextTrailer t{7, 7, 7, 7, 7, 0x12345678};
     setdefaultail(&t);
     int16_t font = t.font, size = t.size, face = t.face, just = t.just;
@@ -142,7 +143,8 @@ TEST(Ports, DefaultTrailerAndTabs) {
     EXPECT_EQ(face, 3);
     EXPECT_EQ(just, 7);
     EXPECT_EQ(color, 0x12345678u);
-    mainglobals.textfont = 3, mainglobals.textsize = 12, mainglobals.textstyle = 0;
+    mainglobals.rendering.textfont = 3, mainglobals.rendering.textsize = 12,
+    mainglobals.rendering.textstyle = 0;
     SpotRecord spot{};
     EXPECT_EQ(fldusestabs(&spot), 0);
     int32_t flags = 1 << 22;

@@ -53,7 +53,7 @@ bool isnativecontrol(const SpotRecord* spot) {
 
 // The window's Quartz shadow: the extent so far, grown by the blur and moved by the offset, is added.
 void addwindowshadow(Box* b) {
-    const WindRecord* w = &mainglobals.currwind;
+    const WindRecord* w = &mainglobals.appshell.currwind;
     if (!windowHasShadows(w)) return;
     const float blur = windowShadowBlur(w);
     float x, y;
@@ -79,7 +79,7 @@ void addpoint(Rect* r, Point p) {
 
 // The colour table an 8-bit bitmap of the current window is drawn with.
 Handle bitmaptable() {
-    const WindRecord& w = mainglobals.currwind;
+    const WindRecord& w = mainglobals.appshell.currwind;
     if (w.theback) return w.backclut;
     auto palettemode = [](Handle record) -> int16_t {
         constexpr size_t off = offsetof(CardObject, reserved14);

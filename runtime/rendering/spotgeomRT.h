@@ -6,7 +6,7 @@
 // into a point of an oval and an arc into its bounding box.
 //
 // Rectangles are (top, left, bottom, right), points (v, h), angles whole degrees clockwise from twelve
-// o'clock. The extent routines read the current card window record (`mainglobals.currwind`) for the
+// o'clock. The extent routines read the current card window record (`mainglobals.appshell.currwind`) for the
 // window's shadows. Main thread only; no state.
 #pragma once
 #include "platform/memory/Memory.h"

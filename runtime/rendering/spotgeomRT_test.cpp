@@ -134,14 +134,14 @@ struct ShadowWindow : ::testing::Test {
         alts = NewHandle(0);
         poke32(HandlePtr(windata), offsetof(WindObject, flags), windantialiased | windshadows);
         pokehandle(HandlePtr(windata), offsetof(WindObject, altdata), alts);
-        mainglobals.currwind.windata = windata;
-        mainglobals.offscreen.gOffWorld = 1;
-        mainglobals.bufferMode = 32;
+        mainglobals.appshell.currwind.windata = windata;
+        mainglobals.rendering.offscreen.gOffWorld = 1;
+        mainglobals.appshell.bufferMode = 32;
     }
     void TearDown() override {
-        mainglobals.currwind = saved.currwind;
-        mainglobals.offscreen = saved.offscreen;
-        mainglobals.bufferMode = saved.bufferMode;
+        mainglobals.appshell.currwind = saved.appshell.currwind;
+        mainglobals.rendering.offscreen = saved.rendering.offscreen;
+        mainglobals.appshell.bufferMode = saved.appshell.bufferMode;
         drawpass().capturing = drawpass().clipboardimage = 0;
         dumpalt(alts);
         DisposeHandle(windata);
@@ -164,10 +164,10 @@ TEST_F(ShadowWindow, GraphicsTakeTheShadowsRoom) {
     block(altshadowblur, {2.5f});
     block(altshadowoffset, {3, 5});  // right 3, down 5
     float x, y;
-    windowShadowOffset(&mainglobals.currwind, &x, &y);
+    windowShadowOffset(&mainglobals.appshell.currwind, &x, &y);
     EXPECT_EQ(x, 3);
     EXPECT_EQ(y, -5);
-    EXPECT_EQ(windowShadowBlur(&mainglobals.currwind), 2.5f);
+    EXPECT_EQ(windowShadowBlur(&mainglobals.appshell.currwind), 2.5f);
     // Grown by ceil(2.5) = 3, moved right 3 and down 5, united with the bounds.
     EXPECT_EQ(str(extent(makespot(100, {10, 10, 20, 20}))), "10,10,28,26");
     EXPECT_EQ(str(extent(makespot(200, {10, 10, 20, 20}))), "10,10,28,26");  // rectangle buttons too
@@ -184,26 +184,26 @@ TEST_F(ShadowWindow, GraphicsTakeTheShadowsRoom) {
     EXPECT_EQ(str(extent(makespot(100, {10, 10, 20, 20}))), "10,10,20,20");
     drawpass().capturing = 0;
     drawpass().clipboardimage = 1;
-    EXPECT_EQ(windowHasShadows(&mainglobals.currwind), 0);
+    EXPECT_EQ(windowHasShadows(&mainglobals.appshell.currwind), 0);
     drawpass().clipboardimage = 0;
-    mainglobals.bufferMode = 16;
-    EXPECT_EQ(windowHasShadows(&mainglobals.currwind), 0);
-    mainglobals.bufferMode = 32;
+    mainglobals.appshell.bufferMode = 16;
+    EXPECT_EQ(windowHasShadows(&mainglobals.appshell.currwind), 0);
+    mainglobals.appshell.bufferMode = 32;
     poke32(HandlePtr(windata), offsetof(WindObject, flags), windshadows);
-    EXPECT_EQ(windowHasShadows(&mainglobals.currwind), 0);
-    EXPECT_EQ(windowShadowBlur(&mainglobals.currwind), 0);
+    EXPECT_EQ(windowHasShadows(&mainglobals.appshell.currwind), 0);
+    EXPECT_EQ(windowShadowBlur(&mainglobals.appshell.currwind), 0);
     // Every window draws through QuickDraw until the crutches exist.
     poke32(HandlePtr(windata), offsetof(WindObject, flags), windantialiased | windshadows);
-    EXPECT_EQ(windowHasShadows(&mainglobals.currwind), 1);
-    EXPECT_EQ(windowUsesQuartz(&mainglobals.currwind), 0);
+    EXPECT_EQ(windowHasShadows(&mainglobals.appshell.currwind), 1);
+    EXPECT_EQ(windowUsesQuartz(&mainglobals.appshell.currwind), 0);
 }
 
 TEST_F(ShadowWindow, BlocksOfTheWrongSizeGiveNothing) {
     block(altshadowblur, {1, 2});       // 8 bytes
     block(altshadowoffset, {3, 5, 7});  // 12 bytes
     float x, y;
-    windowShadowOffset(&mainglobals.currwind, &x, &y);
-    EXPECT_EQ(windowShadowBlur(&mainglobals.currwind), 0);
+    windowShadowOffset(&mainglobals.appshell.currwind, &x, &y);
+    EXPECT_EQ(windowShadowBlur(&mainglobals.appshell.currwind), 0);
     EXPECT_TRUE(x == 0 && y == 0);
     EXPECT_EQ(str(extent(makespot(100, {10, 10, 20, 20}))), "10,10,20,20");
 }

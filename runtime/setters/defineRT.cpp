@@ -30,8 +30,8 @@ constexpr int16_t kAlreadyDefined = 48, kNotDefined = 49;  // result texts (list
 constexpr Size kEntry = Size(sizeof(UserPropEntry));
 
 int16_t setresult(int16_t item) {
-    if (!HandleIsLive(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
-    return stringtohand(resultstr(item), mainglobals.resulttext) ? kErrNoMemory : int16_t(0);
+    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
+    return stringtohand(resultstr(item), mainglobals.valuecore.resulttext) ? kErrNoMemory : int16_t(0);
 }
 
 // A property name: letters, digits, "_" and "."; not empty and not beginning with the digit 0.
@@ -123,7 +123,8 @@ int16_t lowdefine(const ObjectDescriptor* desc, ConstStr255Param name, int16_t o
 }
 
 int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable) {
-    if (HandleIsLive(mainglobals.resulttext)) DebugSetHandleSize(mainglobals.resulttext, 0);
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     const int16_t operation = int16_t(atom->id);
     Atom* a = atom + 1;
     if (a->id == atom_the) a++;

@@ -270,7 +270,7 @@ int16_t number(fred* value, int32_t* n) {
 // A delimiter read into the global one; with local delimiters the running handler's copy follows it.
 int16_t setdelimiter(fred* value, uint16_t* global, uint16_t LevelRecord::*local) {
     const int16_t err = getchardel(value, global);
-    if (mainglobals.localdelimiters)
+    if (mainglobals.interpreter.localdelimiters)
         if (LevelRecord* level = addlevel(0)) level->*local = *global;
     return err;
 }
@@ -294,8 +294,8 @@ int16_t settwobytescript(fred* value) {
         const size_t len = std::strlen(n.name);
         if (s[0] != len || strncasecmp(reinterpret_cast<const char*>(s + 1), n.name, len) != 0) continue;
         if (!languageoffered(n.language)) return kErrLanguageMissing;
-        mainglobals.scriptencoding = uint32_t(n.script);
-        mainglobals.scriptcode = n.script;
+        mainglobals.valuecore.scriptencoding = uint32_t(n.script);
+        mainglobals.valuecore.scriptcode = n.script;
         relocale();
         return 0;
     }
@@ -305,10 +305,10 @@ int16_t settwobytescript(fred* value) {
 int16_t settwobytemode(fred* value) {
     int16_t flag = 0;
     const int16_t err = fredtobool(value, &flag);
-    if (flag != mainglobals.twobyte) {
+    if (flag != mainglobals.valuecore.twobyte) {
         relocale();
-        mainglobals.twobyte = flag;
-        mainglobals.twoByteMode = flag;
+        mainglobals.valuecore.twobyte = flag;
+        mainglobals.appshell.twoByteMode = flag;
     }
     return err;
 }
@@ -321,10 +321,10 @@ int16_t setformat(fred* value, Handle* format, int16_t (*decode)()) {
 }
 
 void setignored(Handle keys) {
-    if (HandleIsLive(mainglobals.ignoredkeys)) DebugDisposeHandle(mainglobals.ignoredkeys);
-    mainglobals.ignoredkeys = nilhandle;
+    if (HandleIsLive(mainglobals.appshell.ignoredkeys)) DebugDisposeHandle(mainglobals.appshell.ignoredkeys);
+    mainglobals.appshell.ignoredkeys = nilhandle;
     if (HandleIsLive(keys) && GetHandleSize(keys) > 0)
-        mainglobals.ignoredkeys = keys;
+        mainglobals.appshell.ignoredkeys = keys;
     else if (HandleIsLive(keys))
         DebugDisposeHandle(keys);
 }
@@ -395,19 +395,19 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
         return err;
     }
     case Act::kItemDel:
-        return setdelimiter(value, &g.itemdelimiter, &LevelRecord::itemdelimiter);
+        return setdelimiter(value, &g.valuecore.itemdelimiter, &LevelRecord::itemdelimiter);
     case Act::kLineDel:
-        return setdelimiter(value, &g.linedelimiter, &LevelRecord::linedelimiter);
+        return setdelimiter(value, &g.valuecore.linedelimiter, &LevelRecord::linedelimiter);
     case Act::kWordDel:
-        return setdelimiter(value, &g.worddelimiter, &LevelRecord::worddelimiter);
+        return setdelimiter(value, &g.valuecore.worddelimiter, &LevelRecord::worddelimiter);
     case Act::kTwoByteMode:
         return settwobytemode(value);
     case Act::kTwoByteScript:
         return settwobytescript(value);
     case Act::kNumberFormat:
-        return setformat(value, &g.numberformat, decodeformat);
+        return setformat(value, &g.valuecore.numberformat, decodeformat);
     case Act::kDefaultFormat:
-        return setformat(value, &g.defaultnumberformat, decodedefaultformat);
+        return setformat(value, &g.valuecore.defaultnumberformat, decodedefaultformat);
     case Act::kIgnore:
         return 0;
     case Act::kReadOnly:
@@ -439,18 +439,18 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
         break;
     case Act::kLineSize:
         n = clamped(row, nullptr, n);
-        g.penwidth = g.penheight = int16_t(n);
+        g.appshell.penwidth = g.appshell.penheight = int16_t(n);
         break;
     case Act::kOpacity:
-        g.paletteopacity = int16_t(100 - clamped(row, nullptr, n));
+        g.rendering.paletteopacity = int16_t(100 - clamped(row, nullptr, n));
         if (const auto check = mainglobals.hooks.globalset.checkpalettealpha) check();
         break;
     case Act::kPictCache:
-        g.pictcachelimit = g.pictCache = clamped(row, nullptr, n);
+        g.objectrefs.pictcachelimit = g.appshell.pictCache = clamped(row, nullptr, n);
         break;
     case Act::kIdleTicks:
-        g.idleTicks = n;
-        g.nextidle = int32_t(TickCount() + uint32_t(n));
+        g.appshell.idleTicks = n;
+        g.appshell.nextidle = int32_t(TickCount() + uint32_t(n));
         break;
     case Act::kTabSize:
         setglobalvalue(field, clamped(row, field, n));
@@ -458,7 +458,7 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
         if (const auto redraw = mainglobals.hooks.globalset.draweditall) redraw();
         break;
     case Act::kTimeout:
-        g.appleEventTimeout = n;
+        g.appshell.appleEventTimeout = n;
         break;
     case Act::kClamp:
     default:
@@ -480,7 +480,7 @@ int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     // The timeout's two words stand for themselves.
     if (row->act == Act::kTimeout && (value->id == atom_default || value->id == atom_forever)) {
         if (!endatom(value[1].id)) return kErrExpectedEndOfLine;
-        mainglobals.appleEventTimeout = value->id == atom_default ? -1 : -2;
+        mainglobals.appshell.appleEventTimeout = value->id == atom_default ? -1 : -2;
         return 0;
     }
     fred cell{};

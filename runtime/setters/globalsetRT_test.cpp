@@ -37,17 +37,20 @@ class GlobalSetTest : public CommandTest {
     }
     void TearDown() override {
         // Put back the settings the tests change; the handles they made are given up here.
-        if (HandleIsLive(mainglobals.ignoredkeys)) DebugDisposeHandle(mainglobals.ignoredkeys);
-        for (Handle* h : {&mainglobals.numberformat, &mainglobals.defaultnumberformat})
+        if (HandleIsLive(mainglobals.appshell.ignoredkeys))
+            DebugDisposeHandle(mainglobals.appshell.ignoredkeys);
+        for (Handle* h : {&mainglobals.valuecore.numberformat, &mainglobals.valuecore.defaultnumberformat})
             if (HandleIsLive(*h) &&
-                *h != (h == &mainglobals.numberformat ? saved.numberformat : saved.defaultnumberformat))
+                *h != (h == &mainglobals.valuecore.numberformat ? saved.valuecore.numberformat
+                                                                : saved.valuecore.defaultnumberformat))
                 DebugDisposeHandle(*h);
-        const Handle result = mainglobals.resulttext, msgbox = mainglobals.msgboxtext;
-        const Handle levels = mainglobals.levels, globals = mainglobals.globalvars;
-        const int16_t levelcount = mainglobals.levelcount;
+        const Handle result = mainglobals.valuecore.resulttext, msgbox = mainglobals.appshell.msgboxtext;
+        const Handle levels = mainglobals.interpreter.levels, globals = mainglobals.valuecore.globalvars;
+        const int16_t levelcount = mainglobals.interpreter.levelcount;
         mainglobals = saved;
-        mainglobals.resulttext = result, mainglobals.msgboxtext = msgbox;
-        mainglobals.levels = levels, mainglobals.levelcount = levelcount, mainglobals.globalvars = globals;
+        mainglobals.valuecore.resulttext = result, mainglobals.appshell.msgboxtext = msgbox;
+        mainglobals.interpreter.levels = levels, mainglobals.interpreter.levelcount = levelcount,
+        mainglobals.valuecore.globalvars = globals;
         mainglobals.hooks.globalset = GlobalSetHooks{};
         CommandTest::TearDown();
     }
@@ -75,11 +78,11 @@ TEST_F(GlobalSetTest, StatementFormAndErrors) {
     EXPECT_EQ(get(atom_lockmessages), "true");
     EXPECT_EQ(kit.call("set the lockMessages to \"FALSE\""), 0);
     EXPECT_EQ(get(atom_lockmessages), "false");
-    mainglobals.lockmessages = 1;
+    mainglobals.interpreter.lockmessages = 1;
     EXPECT_EQ(kit.call("set the lockMessages to \"yes\""), kErrNotTrueOrFalse);
     EXPECT_EQ(get(atom_lockmessages), "false");
     EXPECT_EQ(kit.call("set the objectCache to \"many\""), kErrNotInteger);
-    EXPECT_EQ(get(atom_objectcache), std::to_string(saved.objectcache));
+    EXPECT_EQ(get(atom_objectcache), std::to_string(saved.recordstore.objectcache));
     // The properties that change nothing, and those served by setters still to come.
     EXPECT_EQ(kit.call("set the language to en"), kErrReadOnlyProperty);
     EXPECT_EQ(kit.call("set the countryCodes to x"), kErrReadOnlyProperty);
@@ -89,7 +92,7 @@ TEST_F(GlobalSetTest, StatementFormAndErrors) {
     EXPECT_EQ(kit.call("set the helpBalloons to 5"), 0);
     EXPECT_EQ(kit.call("set the multiEffect to 5 6"), kErrExpectedEndOfLine);
     EXPECT_EQ(kit.call("set the allowModal to false"), kErrNoSuchProperty);
-    EXPECT_EQ(get(atom_allowmodal), saved.allowModal ? "true" : "false");
+    EXPECT_EQ(get(atom_allowmodal), saved.appshell.allowModal ? "true" : "false");
     EXPECT_EQ(kit.call("set the printRange to all"), kErrNoSuchProperty);
 }
 
@@ -166,30 +169,30 @@ TEST_F(GlobalSetTest, SetThenGetOverEverySetting) {
     }
     // The stored forms behind the readings.
     EXPECT_EQ(set("the x to 30", atom_paletteopacity), 0);
-    EXPECT_EQ(mainglobals.paletteopacity, 70);
+    EXPECT_EQ(mainglobals.rendering.paletteopacity, 70);
     EXPECT_EQ(set("the x to 64", atom_fillpat), 0);
-    EXPECT_EQ(mainglobals.fillpat, 62);
+    EXPECT_EQ(mainglobals.appshell.fillpat, 62);
     EXPECT_EQ(set("the x to 256", atom_fillfore), 0);
-    EXPECT_EQ(mainglobals.fillfore, 255);
+    EXPECT_EQ(mainglobals.appshell.fillfore, 255);
     EXPECT_EQ(set("the x to 41", atom_brush), 0);
-    EXPECT_EQ(mainglobals.brush, 39);
+    EXPECT_EQ(mainglobals.appshell.brush, 39);
     EXPECT_EQ(set("the x to forever", atom_appleeventtimeout), 0);
-    EXPECT_EQ(mainglobals.appleEventTimeout, -2);
+    EXPECT_EQ(mainglobals.appshell.appleEventTimeout, -2);
     EXPECT_EQ(set("the x to forever now", atom_appleeventtimeout), kErrExpectedEndOfLine);
     EXPECT_EQ(set("the x to 12", atom_pictcache), 0);
-    EXPECT_EQ(mainglobals.pictcachelimit, 12);
+    EXPECT_EQ(mainglobals.objectrefs.pictcachelimit, 12);
     // The line size sets both sides of the pen, and reads their mean.
     EXPECT_EQ(set("the x to -4", atom_linesize), 0);
-    EXPECT_EQ(mainglobals.penwidth, 0);
-    EXPECT_EQ(mainglobals.penheight, 0);
+    EXPECT_EQ(mainglobals.appshell.penwidth, 0);
+    EXPECT_EQ(mainglobals.appshell.penheight, 0);
     EXPECT_EQ(set("the x to 2000", atom_linesize), 0);
     EXPECT_EQ(get(atom_linesize), "1000");
     // The next idle step falls due from now.
     const uint32_t before = TickCount();
     EXPECT_EQ(set("the x to 30", atom_idleticks), 0);
     EXPECT_EQ(get(atom_idleticks), "30");
-    EXPECT_GE(mainglobals.nextidle, int32_t(before + 30));
-    EXPECT_LE(mainglobals.nextidle, int32_t(TickCount() + 30));
+    EXPECT_GE(mainglobals.appshell.nextidle, int32_t(before + 30));
+    EXPECT_LE(mainglobals.appshell.nextidle, int32_t(TickCount() + 30));
 }
 
 TEST_F(GlobalSetTest, SideEffectsRunThroughTheirHooks) {
@@ -237,12 +240,12 @@ TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
 TEST_F(GlobalSetTest, DelimitersAndTheirLocalCopies) {
     const SavedTextState text;
     EXPECT_EQ(kit.call("set the itemDelimiter to tab"), 0);
-    EXPECT_EQ(mainglobals.itemdelimiter, 9);
+    EXPECT_EQ(mainglobals.valuecore.itemdelimiter, 9);
     EXPECT_EQ(kit.call("set the itemDelimiter to empty"), kErrBadParameter);
-    EXPECT_EQ(mainglobals.itemdelimiter, 9);
+    EXPECT_EQ(mainglobals.valuecore.itemdelimiter, 9);
     EXPECT_EQ(kit.call("set the wordDel to \";x\""), 0);
     EXPECT_EQ(get(atom_worddel), ";");
-    mainglobals.itemdelimiter = 44, mainglobals.worddelimiter = 32;
+    mainglobals.valuecore.itemdelimiter = 44, mainglobals.valuecore.worddelimiter = 32;
     // A handler's delimiter stays its own: the caller's is the same after the call.
     kit.load(
         "on outer\r global g, h\r inner\r put the itemDelimiter into h\rend outer\r"
@@ -252,17 +255,17 @@ TEST_F(GlobalSetTest, DelimitersAndTheirLocalCopies) {
     EXPECT_EQ(kit.global("h"), ",");
     EXPECT_EQ(get(atom_itemdel), ",");
     // Without local delimiters the change stays.
-    mainglobals.localdelimiters = 0;
+    mainglobals.interpreter.localdelimiters = 0;
     EXPECT_EQ(kit.call("outer"), 0);
     EXPECT_EQ(kit.global("h"), ";");
     EXPECT_EQ(get(atom_itemdel), ";");
     // In a two-byte script a two-byte delimiter goes round, high byte first.
-    mainglobals.twobyte = 1, mainglobals.scriptcode = 1;
+    mainglobals.valuecore.twobyte = 1, mainglobals.valuecore.scriptcode = 1;
     EXPECT_EQ(set("the x to \"\x82\xA0\"", atom_linedel), 0);
-    EXPECT_EQ(mainglobals.linedelimiter, 0x82A0);
+    EXPECT_EQ(mainglobals.valuecore.linedelimiter, 0x82A0);
     EXPECT_EQ(get(atom_linedel), "\x82\xA0");
     EXPECT_EQ(set("the x to \"abc\"", atom_linedel), kErrBadParameter);
-    EXPECT_EQ(mainglobals.linedelimiter, 0x82A0);
+    EXPECT_EQ(mainglobals.valuecore.linedelimiter, 0x82A0);
     text.restore();
 }
 
@@ -279,7 +282,7 @@ TEST_F(GlobalSetTest, TwoByteModeAndScript) {
                 return std::strcmp(code, "zh-Hant") != 0;
             },
     };
-    mainglobals.twobyte = 0;
+    mainglobals.valuecore.twobyte = 0;
     EXPECT_EQ(set("the x to true", atom_twobytemode), 0);
     EXPECT_EQ(get(atom_twobytemode), "true");
     EXPECT_EQ(set("the x to true", atom_twobytemode), 0);
@@ -307,8 +310,8 @@ TEST_F(GlobalSetTest, TwoByteModeAndScript) {
         const std::string phrase = std::string("the x to \"") + c.name + "\"";
         EXPECT_EQ(set(phrase.c_str(), atom_twobytescript), c.err) << c.name;
         EXPECT_EQ(asked, c.language) << c.name;
-        EXPECT_EQ(mainglobals.scriptcode, c.script) << c.name;
-        EXPECT_EQ(mainglobals.scriptencoding, uint32_t(c.script)) << c.name;
+        EXPECT_EQ(mainglobals.valuecore.scriptcode, c.script) << c.name;
+        EXPECT_EQ(mainglobals.valuecore.scriptencoding, uint32_t(c.script)) << c.name;
     }
 }
 
@@ -323,7 +326,7 @@ TEST_F(GlobalSetTest, NumberFormats) {
 
 TEST_F(GlobalSetTest, IgnoredKeysKeepWhatWasReadBeforeAnError) {
     auto keys = [] {
-        const Handle h = mainglobals.ignoredkeys;
+        const Handle h = mainglobals.appshell.ignoredkeys;
         return HandleIsLive(h)
                    ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
                    : std::string("<none>");

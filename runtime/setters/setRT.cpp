@@ -499,7 +499,7 @@ int16_t neverproc(HierSlot*, Atom*, const uint8_t*, Handle, int16_t) {
 int16_t comset(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable) {
     Atom* from = atom + 1;
     const int32_t id = from->id == atom_the ? from[1].id : from->id;
-    if (HandleIsLive(mainglobals.resulttext)) SetHandleSize(mainglobals.resulttext, 0);
+    if (HandleIsLive(mainglobals.valuecore.resulttext)) SetHandleSize(mainglobals.valuecore.resulttext, 0);
     const SetterProc proc = isatomproperty(id) ? kSetProcs[size_t(id - atom_firstproperty)] : setterproc(id);
     if (proc == kSet65) return kErrReadOnlyProperty;
     return proc(context, from, script, vartable, int16_t(id));

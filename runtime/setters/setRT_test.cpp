@@ -23,8 +23,8 @@ class SetTest : public CommandTest {
         ASSERT_EQ(startupkit::install({"evalhooks", "commandhooks"}), 0);
     }
     void setresult(const char* text) {
-        if (!HandleIsLive(mainglobals.resulttext)) mainglobals.resulttext = NewHandle(0);
-        PtrToXHand(text, mainglobals.resulttext, Size(std::strlen(text)));
+        if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = NewHandle(0);
+        PtrToXHand(text, mainglobals.valuecore.resulttext, Size(std::strlen(text)));
     }
 };
 

@@ -66,7 +66,7 @@ void rekeybook(ProjectContext* project, Handle directory, int32_t n, int32_t key
 
 int16_t renamecard(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param name) {
     const WindRecord& w = desc->wind;
-    mainglobals.cardlistchanges++;
+    mainglobals.appshell.cardlistchanges++;
     if (int16_t err = storename(slot, name, false)) return err;
     mark(slot.project, slot.record, "setname", __LINE__);
     CardListEntry entry{};
@@ -79,7 +79,7 @@ int16_t renamecard(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param
 
 int16_t renameback(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param name) {
     const WindRecord& w = desc->wind;
-    mainglobals.cardlistchanges++;
+    mainglobals.appshell.cardlistchanges++;
     if (int16_t err = storename(slot, name, false)) return err;
     mark(slot.project, slot.record, "setname", __LINE__);
     const int32_t key = namekey(name);
@@ -98,7 +98,7 @@ int16_t renameback(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param
 
 int16_t renamewindow(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param name) {
     const WindRecord& w = desc->wind;
-    mainglobals.cardlistchanges++;
+    mainglobals.appshell.cardlistchanges++;
     if (int16_t err = storename(slot, name, false)) return err;
     mark(slot.project, slot.record, "setname", __LINE__);
     rekeybook(w.path, w.windlib, w.windnum, namekey(name), "setname");
@@ -140,8 +140,9 @@ bool calendarword(int32_t id) {
 }
 
 void setresultmessage(int16_t item) {
-    if (!HandleIsLive(mainglobals.resulttext)) mainglobals.resulttext = DebugNewHandle(0);
-    if (HandleIsLive(mainglobals.resulttext)) stringtohand(resultstr(item), mainglobals.resulttext);
+    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
 }
 
 // Whether the card list of the window has an entry whose card (or background) id is `id`.

@@ -34,7 +34,7 @@ TEST_F(NameTest, RenamedObjectsAreFoundByTheirNewName) {
     EXPECT_EQ(get("the short name of window \"front\""), "Front");
     EXPECT_EQ(run("set the name of background 1 to \"Base\""), 0);
     EXPECT_EQ(get("the short name of background \"base\""), "Base");
-    EXPECT_EQ(mainglobals.cardlistchanges, 3);
+    EXPECT_EQ(mainglobals.appshell.cardlistchanges, 3);
 
     EXPECT_EQ(run("set the name of button 1 to \"Cancel\""), 0);
     EXPECT_EQ(get("the short name of button \"Cancel\""), "Cancel");

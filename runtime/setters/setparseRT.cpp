@@ -354,7 +354,7 @@ int16_t getchardel(fred* value, uint16_t* ch) {
     const int32_t len = value->type == kFredShortText
                             ? value->text[0]
                             : (HandleIsLive(value->texthand) ? int32_t(GetHandleSize(value->texthand)) : 0);
-    if (mainglobals.twobyte && mainglobals.scriptcode) {
+    if (mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode) {
         if (len == 1) {
             *ch = bytes[0];
             return 0;
@@ -424,9 +424,9 @@ OSStatus dontActivateProc(EventHandlerCallRef, EventRef event, void*) {
 }
 
 void spincursor(TMTask* task) {
-    if (!mainglobals.isfront) return;
+    if (!mainglobals.interpreter.isfront) return;
     const WindRecord* front = windowseam().topwindowrecord();
-    if (front && front->window) mainglobals.cursorstep = 1;
+    if (front && front->window) mainglobals.interpreter.cursorstep = 1;
     PrimeTime(task, 500);
 }
 

@@ -241,8 +241,8 @@ TEST_F(Parse, ModesUnderlinesAndDelimiters) {
         {"abc", true, kErrBadParameter, 0},
     };
     for (const DelimCase& c : delims) {
-        mainglobals.twobyte = c.twobyte;
-        mainglobals.scriptcode = c.twobyte ? 1 : 0;
+        mainglobals.valuecore.twobyte = c.twobyte;
+        mainglobals.valuecore.scriptcode = c.twobyte ? 1 : 0;
         fred v{};
         if (c.text)
             v = cell(c.text);
@@ -422,7 +422,7 @@ TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
     FrontWindow window;
     WindowSeam* saved = mainglobals.seams.window;
     mainglobals.seams.window = &window;
-    const uint8_t wasfront = mainglobals.isfront;
+    const uint8_t wasfront = mainglobals.interpreter.isfront;
     TMTask task;
     task.tmAddr = spincursor;
     InsTime(&task);
@@ -438,24 +438,24 @@ TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
         {0, true, 0, 0},   // the program is behind: nothing, and the timer stops
     };
     for (const Step& s : steps) {
-        mainglobals.isfront = s.front;
-        mainglobals.cursorstep = 0;
+        mainglobals.interpreter.isfront = s.front;
+        mainglobals.interpreter.cursorstep = 0;
         window.shown = s.cardwindow;
         window.record.window = s.cardwindow ? WindowRef(0x9000) : WindowRef(0);
         task.armed = 0;
         spincursor(&task);
-        EXPECT_EQ(mainglobals.cursorstep, s.step);
+        EXPECT_EQ(mainglobals.interpreter.cursorstep, s.step);
         EXPECT_EQ(task.armed, s.armed);
     }
     // Armed, it fires only once due.
-    mainglobals.isfront = 1;
+    mainglobals.interpreter.isfront = 1;
     PrimeTime(&task, 0);
     EXPECT_EQ(RunTimeTasks(), 1);
     EXPECT_EQ(task.armed, 1);  // re-armed for 500 ms
     EXPECT_EQ(RunTimeTasks(), 0);
     RmvTime(&task);
-    mainglobals.isfront = wasfront;
-    mainglobals.cursorstep = 0;
+    mainglobals.interpreter.isfront = wasfront;
+    mainglobals.interpreter.cursorstep = 0;
     mainglobals.seams.window = saved;
 }
 

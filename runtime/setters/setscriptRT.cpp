@@ -83,7 +83,7 @@ int16_t buildowner(const ObjectDescriptor* desc, Handle text) {
     case kObjectProject:
         return buildfilename(desc->wind.path, atom_long, text);
     case kObjectSharedProject:
-        return buildfilename(mainglobals.sharedproject, atom_long, text);
+        return buildfilename(mainglobals.recordstore.sharedproject, atom_long, text);
     default:
         return 0;
     }
@@ -105,7 +105,8 @@ void doomscript(const ObjectDescriptor* desc) {
 // script when there was none). 0 or the memory error; the old handle is untouched.
 int16_t newscripthandle(fred* value, Handle old, Handle* out) {
     uint8_t tail[kScriptTrailer] = {};
-    Handle from = HandleIsLive(old) && GetHandleSize(old) >= kScriptTrailer ? old : mainglobals.emptyscript;
+    Handle from =
+        HandleIsLive(old) && GetHandleSize(old) >= kScriptTrailer ? old : mainglobals.interpreter.emptyscript;
     if (HandleIsLive(from) && GetHandleSize(from) >= kScriptTrailer)
         std::memcpy(tail, HandlePtr(from) + GetHandleSize(from) - kScriptTrailer, kScriptTrailer);
     // The value as text first; then one block for text and tail, taken without the fatal path so that a

@@ -33,12 +33,12 @@ inline void bridgeup() {
         return true;
     }();
     (void)formats;
-    mainglobals.smartprecision = 1;
+    mainglobals.valuecore.smartprecision = 1;
     resetnumberformat();
 }
 
 inline void setformat(const char* text) {
-    Handle h = mainglobals.numberformat;
+    Handle h = mainglobals.valuecore.numberformat;
     DebugSetHandleSize(h, Size(std::strlen(text)));
     if (*text) std::memcpy(HandlePtr(h), text, std::strlen(text));
     decodeformat();

@@ -164,14 +164,15 @@ bool onlyblanks(const uint8_t* t, int32_t p, int32_t end, Delim word, Delim line
 
 // The lead-byte test of the system script, asked only where two-byte rules were chosen.
 inline bool lead(uint8_t b) {
-    return ScriptIsLeadByte(mainglobals.scriptcode, b);
+    return ScriptIsLeadByte(mainglobals.valuecore.scriptcode, b);
 }
 
 // The system script's lead bytes as a table, for walks long enough to repay asking about all 256.
 struct LeadTable {
     bool lead[256];
     LeadTable() {
-        for (int b = 0; b < 256; b++) lead[b] = ScriptIsLeadByte(mainglobals.scriptcode, uint8_t(b));
+        for (int b = 0; b < 256; b++)
+            lead[b] = ScriptIsLeadByte(mainglobals.valuecore.scriptcode, uint8_t(b));
     }
 };
 
@@ -207,7 +208,7 @@ int32_t countcharacters(const uint8_t* t, int32_t p, int32_t end) {
 // ---- counting ----
 
 int32_t countlines(const uint8_t* t, int32_t s, int32_t e) {
-    const Delim d = delimof(mainglobals.linedelimiter);
+    const Delim d = delimof(mainglobals.valuecore.linedelimiter);
     const int64_t n = countmatches(t, s, e, d);
     // The range ends with a delimiter when its last match runs to the end.
     const int32_t tail = d.two ? 2 : 1;
@@ -222,12 +223,12 @@ int32_t countlines(const uint8_t* t, int32_t s, int32_t e) {
 }
 
 int32_t countitems(const uint8_t* t, int32_t s, int32_t e) {
-    const Delim d = delimof(mainglobals.itemdelimiter);
+    const Delim d = delimof(mainglobals.valuecore.itemdelimiter);
     const int64_t n = countmatches(t, s, e, d);
     const int32_t last = n ? lastmatch(t, s, e, d) : -1;
     const int32_t after = last < 0 ? s : last + (d.two ? 2 : 1);
-    const bool blanktail =
-        onlyblanks(t, after, e, delimof(mainglobals.worddelimiter), delimof(mainglobals.linedelimiter));
+    const bool blanktail = onlyblanks(t, after, e, delimof(mainglobals.valuecore.worddelimiter),
+                                      delimof(mainglobals.valuecore.linedelimiter));
     return int32_t(std::min<int64_t>(n + (blanktail ? 0 : 1), INT32_MAX));
 }
 
@@ -247,7 +248,7 @@ int32_t countwords(const uint8_t* t, int32_t s, int32_t e) {
 void locatedelimited(const uint8_t* t, int32_t first, int32_t last, int32_t* start, int32_t* end, Delim d) {
     if (*start >= *end) {
         *start = *end;
-        mainglobals.addcount = first - 1;
+        mainglobals.valuecore.addcount = first - 1;
         return;
     }
     const int32_t len = d.two ? 2 : 1;
@@ -258,24 +259,24 @@ void locatedelimited(const uint8_t* t, int32_t first, int32_t last, int32_t* sta
         if (q < 0) {
             // The walk met the end with 1 + seen chunks.
             *start = *end;
-            mainglobals.addcount = int32_t(int64_t(first) - 1 - seen);
+            mainglobals.valuecore.addcount = int32_t(int64_t(first) - 1 - seen);
             return;
         }
         p = q + len;
         if (p >= *end) {
             *start = *end;
-            mainglobals.addcount = 0;
+            mainglobals.valuecore.addcount = 0;
             return;
         }
     }
     *start = p;
-    mainglobals.delcount = -1;
+    mainglobals.valuecore.delcount = -1;
     if (last < first) return;  // runs to the end of the range
     int64_t seen = 0;
     const int32_t q = findnthmatch(t, p, *end, d, int64_t(last) - first + 1, &seen);
     if (q >= 0) {
         *end = q;
-        mainglobals.delcount = 1;
+        mainglobals.valuecore.delcount = 1;
     }
 }
 
@@ -307,14 +308,14 @@ void locatewords(const uint8_t* t, int32_t first, int32_t last, int32_t* start, 
         }
         if (r >= e) return;
     }
-    const Delim word = delimof(mainglobals.worddelimiter);
+    const Delim word = delimof(mainglobals.valuecore.worddelimiter);
     int32_t q = r, m;
     int32_t trailing = 0;
     while (q < e && (m = matchat(t, q, e, word)) != 0) {
         trailing++;
         q += m;
     }
-    mainglobals.delcount = trailing;
+    mainglobals.valuecore.delcount = trailing;
     *end = r;
 }
 
@@ -366,7 +367,7 @@ inline void clamprange(int32_t len, int32_t* s, int32_t* e) {
 
 // Trail bytes that can complete a held lead byte, by script.
 bool trailbyte(uint8_t b) {
-    switch (mainglobals.scriptcode) {
+    switch (mainglobals.valuecore.scriptcode) {
     case smJapanese:
         return b >= 0x40 && b <= 0xFC;
     case smTradChinese:
@@ -400,11 +401,11 @@ int32_t keytext(char* buf, uint8_t typed, uint8_t* held, const char* one, const 
 }  // namespace
 
 bool twobytemode() {
-    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+    return mainglobals.valuecore.twobyte != 0 && mainglobals.valuecore.scriptcode != 0;
 }
 
 bool intlleadbyte(uint8_t byte) {
-    return twobytemode() && ScriptIsLeadByte(mainglobals.scriptcode, byte);
+    return twobytemode() && ScriptIsLeadByte(mainglobals.valuecore.scriptcode, byte);
 }
 
 int32_t scancountchar(const uint8_t* text, int32_t start, int32_t end, int16_t type, bool twobyte) {
@@ -425,7 +426,7 @@ int32_t scancountchar(const uint8_t* text, int32_t start, int32_t end, int16_t t
 
 void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* start, int32_t* end,
                    int16_t type, bool twobyte) {
-    mainglobals.delcount = 0;
+    mainglobals.valuecore.delcount = 0;
     if (first <= 0) {
         *end = *start;
         return;
@@ -436,10 +437,10 @@ void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* st
     }
     switch (type) {
     case atom_line:
-        locatedelimited(text, first, last, start, end, delimof(mainglobals.linedelimiter));
+        locatedelimited(text, first, last, start, end, delimof(mainglobals.valuecore.linedelimiter));
         break;
     case atom_item:
-        locatedelimited(text, first, last, start, end, delimof(mainglobals.itemdelimiter));
+        locatedelimited(text, first, last, start, end, delimof(mainglobals.valuecore.itemdelimiter));
         break;
     case atom_word:
         locatewords(text, first, last, start, end);
@@ -453,8 +454,8 @@ void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* st
 }
 
 int16_t scanoneword(const uint8_t* t, int32_t n, int32_t* end, int32_t* start) {
-    const Delim line = delimof(mainglobals.linedelimiter);
-    Delim term = delimof(mainglobals.worddelimiter);
+    const Delim line = delimof(mainglobals.valuecore.linedelimiter);
+    Delim term = delimof(mainglobals.valuecore.worddelimiter);
     bool quoted = false, started = false;
     *start = 0;
     for (int32_t p = 0; p < n;) {
@@ -540,7 +541,8 @@ void chunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t*
 }
 
 int16_t oneword(const uint8_t* text, int32_t len, int32_t* end, int32_t* start) {
-    const bool onebytedelims = mainglobals.worddelimiter <= 255 && mainglobals.linedelimiter <= 255;
+    const bool onebytedelims =
+        mainglobals.valuecore.worddelimiter <= 255 && mainglobals.valuecore.linedelimiter <= 255;
     const OneByteWordFinder finder = mainglobals.hooks.chunk.wordfinder;
     if (finder && (!twobytemode() || onebytedelims)) return finder(text, len, end, start);
     return scanoneword(text, len, end, start);
@@ -567,7 +569,8 @@ Handle getglyphoffsets(const uint8_t* text, int32_t len) {
     const int64_t bytes = int64_t(count) * 4;
     if (bytes > INT32_MAX || (bytes > HandleCapacity(h) && nomemory(int32_t(bytes)) != 0) ||
         (SetHandleSize(h, Size(bytes)), MemError() != noErr)) {
-        if (validhandle(mainglobals.resulttext)) stringtohand(resultstr(57), mainglobals.resulttext);
+        if (validhandle(mainglobals.valuecore.resulttext))
+            stringtohand(resultstr(57), mainglobals.valuecore.resulttext);
         DebugDisposeHandle(h);
         return nilhandle;
     }
@@ -620,9 +623,9 @@ void selectext(int32_t a, int32_t b, int16_t placement) {
 }
 
 int32_t keystrokestr(char* buf, uint8_t typed) {
-    return keytext(buf, typed, &mainglobals.firstchar, "keyStroke \"%c\"", "keyStroke \"%c%c\"");
+    return keytext(buf, typed, &mainglobals.valuecore.firstchar, "keyStroke \"%c\"", "keyStroke \"%c%c\"");
 }
 
 int32_t keyinfieldstr(char* buf, uint8_t typed) {
-    return keytext(buf, typed, &mainglobals.firstcharf, "keyInField \"%c\"", "keyInField \"%c%c\"");
+    return keytext(buf, typed, &mainglobals.valuecore.firstcharf, "keyInField \"%c\"", "keyInField \"%c%c\"");
 }

@@ -12,10 +12,10 @@
 // match takes two bytes.
 //
 // Ranges are byte offsets into a text: start inclusive, end exclusive. The cell entry points read the
-// cell's text in place and clamp the range to it. Locating sets mainglobals.delcount (0 on every call;
-// lines and items: 1 when the chunk ends at its delimiter, -1 when it runs to the range's end; words: the
-// number of word delimiters that follow directly) and, for a line or item beyond the range, addcount
-// (the number of delimiters missing before it). Main thread only.
+// cell's text in place and clamp the range to it. Locating sets mainglobals.valuecore.delcount (0 on every
+// call; lines and items: 1 when the chunk ends at its delimiter, -1 when it runs to the range's end; words:
+// the number of word delimiters that follow directly) and, for a line or item beyond the range, addcount (the
+// number of delimiters missing before it). Main thread only.
 #pragma once
 #include "runtime/core/hooks_lower.h"
 #include "runtime/types/atomids.h"

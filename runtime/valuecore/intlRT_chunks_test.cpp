@@ -34,8 +34,8 @@ struct Chunks : ::testing::Test {
         setfatalhook(nullptr);
     }
     void mode(bool twobyte, int16_t script = smJapanese) {
-        mainglobals.twobyte = twobyte ? 1 : 0;
-        mainglobals.scriptcode = twobyte ? script : 0;
+        mainglobals.valuecore.twobyte = twobyte ? 1 : 0;
+        mainglobals.valuecore.scriptcode = twobyte ? script : 0;
     }
     // A cell holding the text in a handle (the form long values take).
     fred cell(const std::string& t) {
@@ -61,9 +61,9 @@ constexpr int32_t kUnset = -99;  // addcount is written only for chunks beyond t
 
 Span locate(fred* c, int32_t first, int32_t last, int16_t type) {
     int32_t s = 0, e = int32_t(c->type == kFredHandText ? GetHandleSize(c->texthand) : c->text[0]);
-    mainglobals.addcount = kUnset;
+    mainglobals.valuecore.addcount = kUnset;
     chunkchar(c, first, last, &s, &e, type);
-    return {s, e, mainglobals.delcount, mainglobals.addcount};
+    return {s, e, mainglobals.valuecore.delcount, mainglobals.valuecore.addcount};
 }
 
 const std::string kLines = "ab cd,ef\rgh\r";
@@ -215,7 +215,7 @@ TEST_F(Chunks, TwoByteDelimiters) {
         Span want;
     } cases[] = {
         // 全角 space (0x81 0x40) as the item delimiter; a lone 0x81 does not match
-        {&mainglobals.itemdelimiter,
+        {&mainglobals.valuecore.itemdelimiter,
          0x8140,
          "a\x81\x40"
          "b\x81\x41\x81\x40"
@@ -224,8 +224,8 @@ TEST_F(Chunks, TwoByteDelimiters) {
          3,
          2,
          {3, 6, 1, kUnset}},
-        {&mainglobals.itemdelimiter, 0x8140, "a\x81\x40", atom_item, 1, 2, {3, 3, 0, 0}},
-        {&mainglobals.linedelimiter,
+        {&mainglobals.valuecore.itemdelimiter, 0x8140, "a\x81\x40", atom_item, 1, 2, {3, 3, 0, 0}},
+        {&mainglobals.valuecore.linedelimiter,
          0x8140,
          "a\x81\x40"
          "b\x81\x40",
@@ -233,7 +233,7 @@ TEST_F(Chunks, TwoByteDelimiters) {
          2,
          3,
          {6, 6, 0, 0}},
-        {&mainglobals.worddelimiter,
+        {&mainglobals.valuecore.worddelimiter,
          0x8140,
          "ab\x81\x40\x81\x40"
          "cd",
@@ -242,7 +242,7 @@ TEST_F(Chunks, TwoByteDelimiters) {
          1,
          {0, 2, 2, kUnset}},
         // a one-byte delimiter equal to a second byte splits the character, as in one-byte mode
-        {&mainglobals.itemdelimiter,
+        {&mainglobals.valuecore.itemdelimiter,
          0x5C,
          "a\x83\x5C"
          "b",
@@ -282,9 +282,9 @@ TEST_F(Chunks, LongTextsAcrossVectorBlocks) {
         pos = e + 1;
     }
     int32_t s = 0, e = n;
-    mainglobals.addcount = kUnset;
+    mainglobals.valuecore.addcount = kUnset;
     chunkchar(&f, lines + 5, lines + 5, &s, &e, atom_line);
-    EXPECT_EQ(mainglobals.addcount, 4);
+    EXPECT_EQ(mainglobals.valuecore.addcount, 4);
     EXPECT_EQ(s, n);
 }
 
@@ -341,15 +341,15 @@ TEST_F(Chunks, GlyphCountsAndOffsets) {
     EXPECT_EQ(offsets("a" HIRA_A), (std::vector<int32_t>{0, 1, 2}));
 
     // Growing the table fails: no table, and the result text says so.
-    mainglobals.resulttext = hand("before");
+    mainglobals.valuecore.resulttext = hand("before");
     const std::string big(20000, 'z');
     MemTestFailAllocation(2);
     EXPECT_EQ(getglyphoffsets(reinterpret_cast<const uint8_t*>(big.data()), int32_t(big.size())), nilhandle);
     MemTestFailAllocation(0);
-    EXPECT_NE(std::string(reinterpret_cast<char*>(HandlePtr(mainglobals.resulttext)),
-                          size_t(GetHandleSize(mainglobals.resulttext))),
+    EXPECT_NE(std::string(reinterpret_cast<char*>(HandlePtr(mainglobals.valuecore.resulttext)),
+                          size_t(GetHandleSize(mainglobals.valuecore.resulttext))),
               "before");
-    EXPECT_GT(GetHandleSize(mainglobals.resulttext), 0);
+    EXPECT_GT(GetHandleSize(mainglobals.valuecore.resulttext), 0);
 }
 
 TEST_F(Chunks, LengthsAndClickOffsets) {
@@ -442,7 +442,7 @@ TEST_F(Chunks, KeystrokeTexts) {
     char buf[256];
     for (const Case& c : cases) {
         mode(c.two, c.script);
-        mainglobals.firstchar = 0;
+        mainglobals.valuecore.firstchar = 0;
         for (const Step& s : c.steps) {
             SCOPED_TRACE(testing::Message() << "script " << c.script << " byte " << int(s.typed));
             EXPECT_EQ(keystrokestr(buf, s.typed), int32_t(s.want.size()));
@@ -451,7 +451,7 @@ TEST_F(Chunks, KeystrokeTexts) {
     }
     // The keyInField text holds its own lead byte.
     mode(true);
-    mainglobals.firstchar = mainglobals.firstcharf = 0;
+    mainglobals.valuecore.firstchar = mainglobals.valuecore.firstcharf = 0;
     EXPECT_EQ(keystrokestr(buf, 0x82), 0);
     EXPECT_EQ(keyinfieldstr(buf, 0x61), int32_t(strlen("keyInField \"a\"")));
     EXPECT_STREQ(buf, "keyInField \"a\"");

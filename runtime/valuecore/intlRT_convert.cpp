@@ -15,7 +15,7 @@
 namespace {
 
 bool twobytemode() {
-    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+    return mainglobals.valuecore.twobyte != 0 && mainglobals.valuecore.scriptcode != 0;
 }
 
 // The East Asian Help-menu titles, each in its script's encoding.
@@ -144,15 +144,15 @@ int16_t converthandle(Handle h, CFStringEncoding from, CFStringEncoding to) {
     DebugSetHandleSize(h, room);
     char* p = reinterpret_cast<char*>(HandlePtr(h));
     p[0] = 0;
-    bool ok =
-        mainglobals.allowlossy ? CFStringGetLossyCString(s, p, room, to) : CFStringGetCString(s, p, room, to);
+    bool ok = mainglobals.valuecore.allowlossy ? CFStringGetLossyCString(s, p, room, to)
+                                               : CFStringGetCString(s, p, room, to);
     CFRelease(s);
     DebugSetHandleSize(h, strnlen(reinterpret_cast<const char*>(HandlePtr(h)), room));
     return ok ? 0 : kErrNotConvertible;
 }
 
 CFStringEncoding systemencoding() {
-    return twobytemode() ? CFStringEncoding(mainglobals.scriptencoding) : kCFStringEncodingMacRoman;
+    return twobytemode() ? CFStringEncoding(mainglobals.valuecore.scriptencoding) : kCFStringEncodingMacRoman;
 }
 
 int16_t utf2macromanhand(Handle h) {
@@ -162,10 +162,10 @@ int16_t macroman2utfhand(Handle h) {
     return converthandle(h, kCFStringEncodingMacRoman, kCFStringEncodingUTF8);
 }
 int16_t twobyte2utfhand(Handle h) {
-    return converthandle(h, mainglobals.scriptencoding, kCFStringEncodingUTF8);
+    return converthandle(h, mainglobals.valuecore.scriptencoding, kCFStringEncodingUTF8);
 }
 int16_t utf2twobytehand(Handle h) {
-    return twobytemode() ? converthandle(h, kCFStringEncodingUTF8, mainglobals.scriptencoding) : 0;
+    return twobytemode() ? converthandle(h, kCFStringEncodingUTF8, mainglobals.valuecore.scriptencoding) : 0;
 }
 int16_t makeutfhand(Handle h) {
     return converthandle(h, systemencoding(), kCFStringEncodingUTF8);
@@ -180,13 +180,13 @@ int16_t macroman2utfstr(StringPtr s) {
     return convertstr(s, kCFStringEncodingMacRoman, kCFStringEncodingUTF8);
 }
 int16_t twobyte2utfstr(StringPtr s) {
-    return convertstr(s, mainglobals.scriptencoding, kCFStringEncodingUTF8);
+    return convertstr(s, mainglobals.valuecore.scriptencoding, kCFStringEncodingUTF8);
 }
 int16_t utf2macromanstr(StringPtr s) {
     return convertstr(s, kCFStringEncodingUTF8, kCFStringEncodingMacRoman);
 }
 int16_t utf2twobytestr(StringPtr s) {
-    return twobytemode() ? convertstr(s, kCFStringEncodingUTF8, mainglobals.scriptencoding) : 0;
+    return twobytemode() ? convertstr(s, kCFStringEncodingUTF8, mainglobals.valuecore.scriptencoding) : 0;
 }
 int16_t cfstrtotwobytestr(CFStringRef cf, StringPtr s) {
     CFIndex used = 0;

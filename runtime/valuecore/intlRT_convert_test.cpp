@@ -28,19 +28,19 @@ void setpstr(uint8_t* s, const std::string& t) {
 
 struct ConvertFixture : ::testing::Test {
     void TearDown() override {
-        mainglobals.allowlossy = 1;
-        mainglobals.lossychar = 192;
-        mainglobals.twobyte = 0;
-        mainglobals.scriptcode = 0;
-        mainglobals.scriptencoding = 0;
+        mainglobals.valuecore.allowlossy = 1;
+        mainglobals.valuecore.lossychar = 192;
+        mainglobals.valuecore.twobyte = 0;
+        mainglobals.valuecore.scriptcode = 0;
+        mainglobals.valuecore.scriptencoding = 0;
         mainglobals.hooks.value.localecodes = nullptr;
         mainglobals.hooks.value.helpmenutitle = nullptr;
         SetSystemScript(smRoman);
     }
     void japanese() {
-        mainglobals.twobyte = 1;
-        mainglobals.scriptcode = smJapanese;
-        mainglobals.scriptencoding = 1;
+        mainglobals.valuecore.twobyte = 1;
+        mainglobals.valuecore.scriptcode = smJapanese;
+        mainglobals.valuecore.scriptencoding = 1;
     }
 };
 
@@ -76,13 +76,13 @@ TEST_F(ConvertFixture, HandleConversions) {
         {"\x83\x77\x83\x8B\x83\x76", 1, kCFStringEncodingUTF8, 1, 0, "\xE3\x83\x98\xE3\x83\xAB\xE3\x83\x97"},
     };
     for (const auto& c : cases) {
-        mainglobals.allowlossy = c.lossy;
+        mainglobals.valuecore.allowlossy = c.lossy;
         Handle h = hand(c.in);
         EXPECT_EQ(converthandle(h, c.from, c.to), c.err) << c.in;
         EXPECT_EQ(text(h), c.out) << c.in;
         DisposeHandle(h);
     }
-    mainglobals.lossychar = '?';
+    mainglobals.valuecore.lossychar = '?';
     Handle h = hand("\xE2\x82\xA9");
     EXPECT_EQ(converthandle(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman), 0);
     EXPECT_EQ(text(h), "?");
@@ -153,7 +153,7 @@ TEST_F(ConvertFixture, LossyCStringAndLineEnds) {
     EXPECT_EQ(text(h), "\xFF");
     DisposeHandle(h);
     // A loss byte of 0 cannot stand for anything: what was not converted is left out.
-    mainglobals.lossychar = 0;
+    mainglobals.valuecore.lossychar = 0;
     h = hand("\xE2\x82\xA9");
     EXPECT_EQ(cfconvertextencoding(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman), 0);
     EXPECT_EQ(GetHandleSize(h), 0);
@@ -225,7 +225,7 @@ TEST_F(ConvertFixture, TheValueLayerReleasesAndSplitsThroughThePlatform) {
     CFRelease(s);
 
     EXPECT_FALSE(isleadbyte(0x83));
-    mainglobals.scriptcode = smJapanese;
+    mainglobals.valuecore.scriptcode = smJapanese;
     EXPECT_TRUE(isleadbyte(0x83));
     EXPECT_FALSE(isleadbyte('a'));
     const uint8_t a[] = {0x83, 0x77}, b[] = {0x83, 0x57};  // the trail byte is no letter to fold

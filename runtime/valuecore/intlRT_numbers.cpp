@@ -132,7 +132,7 @@ void applycounts(const FormatCounts& c) {
 }
 
 void setbuiltindefault() {
-    Handle h = mainglobals.defaultnumberformat;
+    Handle h = mainglobals.valuecore.defaultnumberformat;
     const Size len = Size(sizeof kDefaultNumberFormat - 1);
     if (validhandle(h) && nomemory(len) == 0 && DebugSetHandleSize(h, len) == noErr)
         std::memcpy(HandlePtr(h), kDefaultNumberFormat, size_t(len));
@@ -535,7 +535,7 @@ int16_t getDoublExponent(double x) {
 
 void dbl2string(StringPtr dst, int16_t style, int16_t digits, double x) {
     int n = digits;
-    if (mainglobals.smartprecision) {
+    if (mainglobals.valuecore.smartprecision) {
         // The places the mantissa supports; for significant digits the integer digits come on top, up
         // to the 16 significant digits a 52-bit mantissa carries.
         int places = dSignificantDecimalPlaces(x);
@@ -598,8 +598,10 @@ int16_t isformsci() {
 }
 
 void initnumberformats() {
-    if (!validhandle(mainglobals.numberformat)) mainglobals.numberformat = DebugNewHandle(0);
-    if (!validhandle(mainglobals.defaultnumberformat)) mainglobals.defaultnumberformat = DebugNewHandle(0);
+    if (!validhandle(mainglobals.valuecore.numberformat))
+        mainglobals.valuecore.numberformat = DebugNewHandle(0);
+    if (!validhandle(mainglobals.valuecore.defaultnumberformat))
+        mainglobals.valuecore.defaultnumberformat = DebugNewHandle(0);
     initformat();
     initdefaultformat();
 }
@@ -618,21 +620,21 @@ void initdefaultformat() {
 }
 
 OSErr initformat() {
-    return handtohand(mainglobals.defaultnumberformat, mainglobals.numberformat);
+    return handtohand(mainglobals.valuecore.defaultnumberformat, mainglobals.valuecore.numberformat);
 }
 
 int16_t decodeformat() {
     FormatCounts c;
-    bool ok = readformat(mainglobals.numberformat, &c);
+    bool ok = readformat(mainglobals.valuecore.numberformat, &c);
     applycounts(c);
     if (ok) return 0;
-    handtohand(mainglobals.defaultnumberformat, mainglobals.numberformat);
+    handtohand(mainglobals.valuecore.defaultnumberformat, mainglobals.valuecore.numberformat);
     return 1;
 }
 
 int16_t decodedefaultformat() {
     FormatCounts c;
-    if (readformat(mainglobals.defaultnumberformat, &c)) return 0;
+    if (readformat(mainglobals.valuecore.defaultnumberformat, &c)) return 0;
     initdefaultformat();
     return 1;
 }

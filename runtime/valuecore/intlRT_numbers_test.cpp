@@ -20,7 +20,7 @@ const int16_t& formsci = mainglobals.valuecore.formsci;
 struct Numbers : ::testing::Test {
     void SetUp() override { bridgeup(); }
     void TearDown() override {
-        mainglobals.smartprecision = 1;
+        mainglobals.valuecore.smartprecision = 1;
         resetnumberformat();
     }
 };
@@ -143,7 +143,8 @@ TEST_F(Numbers, DecodingFormats) {
         EXPECT_EQ(formpound, c.pound) << c.text;
         EXPECT_EQ(formsci, c.sci) << c.text;
         // An invalid text is replaced by the default one.
-        EXPECT_EQ(text(mainglobals.numberformat), c.err ? std::string(kDefaultNumberFormat) : c.text);
+        EXPECT_EQ(text(mainglobals.valuecore.numberformat),
+                  c.err ? std::string(kDefaultNumberFormat) : c.text);
         EXPECT_EQ(decodeformat(), 0) << c.text;
     }
 }
@@ -152,11 +153,11 @@ TEST_F(Numbers, DefaultFormatAndTheMainLoopReset) {
     // Each pass of the main loop starts with the default format decoded.
     setformat("0.00");
     resetnumberformat();
-    EXPECT_EQ(text(mainglobals.numberformat), kDefaultNumberFormat);
+    EXPECT_EQ(text(mainglobals.valuecore.numberformat), kDefaultNumberFormat);
     EXPECT_EQ(formlead * 10000 + formdeci * 1000 + formtrail * 100 + formpound + formsci, 11014);
 
     // An invalid default is restored to the built-in one, with the start-up settings.
-    Handle def = mainglobals.defaultnumberformat;
+    Handle def = mainglobals.valuecore.defaultnumberformat;
     DebugSetHandleSize(def, 3);
     std::memcpy(HandlePtr(def), "abc", 3);
     EXPECT_EQ(decodedefaultformat(), 1);
@@ -266,7 +267,7 @@ TEST_F(Numbers, DoubleDigits) {
                  {std::numeric_limits<double>::infinity(), "INF"},
                  {1e300, "Overflow"}};
     for (const auto& c : texts) EXPECT_EQ(dbl(c.x), c.text) << c.x;
-    mainglobals.smartprecision = 0;
+    mainglobals.valuecore.smartprecision = 0;
     EXPECT_EQ(dbl(0.1), "0.100000000000000005551115123125782702");  // 36 digits: all the record holds
     Str255 s;
     doubletostring(0.5, s);

@@ -127,7 +127,7 @@ int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t* script, fr
 }  // namespace
 
 int16_t stringinstring(const uint8_t* text, int32_t tlen, const uint8_t* pat, int32_t plen, int16_t form) {
-    mainglobals.tempbeg = 0;
+    mainglobals.valuecore.tempbeg = 0;
     if (!text || !pat || plen < 0 || plen > tlen) return 0;
     const bool two = twobytemode();
     const uint8_t first = plen ? pat[0] : 0;
@@ -138,14 +138,14 @@ int16_t stringinstring(const uint8_t* text, int32_t tlen, const uint8_t* pat, in
         if (!anywhere && !boundarybefore(text, s, first)) continue;
         if (whole && s + plen < tlen && wordchar[text[s + plen]] == wordchar[first]) continue;
         if (!matches(text + s, pat, plen, two)) continue;
-        mainglobals.tempbeg = s;
+        mainglobals.valuecore.tempbeg = s;
         int32_t e = s + plen;
         if (form == kFindPlain) {
             e = s;
             if (plen)
                 while (e < tlen && wordchar[text[e]] == wordchar[first]) e++;
         }
-        mainglobals.tempend = e;
+        mainglobals.valuecore.tempend = e;
         return 1;
     }
     return 0;
@@ -174,7 +174,7 @@ int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32
                      bool backward, int32_t s) {
     if (!needle || !hay || n < 0 || haylen < 0) return 0;
     const bool two = twobytemode();
-    const uint16_t line = mainglobals.linedelimiter;
+    const uint16_t line = mainglobals.valuecore.linedelimiter;
     if (backward) {
         if (s < 0) return 0;
         if (lineoffset) {

@@ -40,8 +40,9 @@ inline constexpr int16_t kFindPlain = 0;  // at a word start; the found range ru
                                           // bytes of the class the match begins with
 // atom_word and atom_whole: a whole word; atom_chars and atom_string: anywhere.
 
-// 1 when the pattern occurs in the text by the form, with mainglobals.tempbeg the match's byte offset and
-// tempend the offset after the found range; else 0 (tempbeg is set to 0 first; tempend is unchanged).
+// 1 when the pattern occurs in the text by the form, with mainglobals.valuecore.tempbeg the match's byte
+// offset and tempend the offset after the found range; else 0 (tempbeg is set to 0 first; tempend is
+// unchanged).
 int16_t stringinstring(const uint8_t* text, int32_t textlen, const uint8_t* pat, int32_t patlen,
                        int16_t form);
 // 1 when the short string pattern occurs at a word boundary of the short string text, else 0.

@@ -23,8 +23,8 @@ struct Search : ::testing::Test {
     SavedTextState saved;
     void TearDown() override { saved.restore(); }
     void mode(bool two) {
-        mainglobals.twobyte = two ? 1 : 0;
-        mainglobals.scriptcode = two ? smJapanese : 0;
+        mainglobals.valuecore.twobyte = two ? 1 : 0;
+        mainglobals.valuecore.scriptcode = two ? smJapanese : 0;
     }
 };
 
@@ -99,11 +99,11 @@ TEST_F(Search, FindForms) {
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.pat + "' in '" + c.text + "' form " + std::to_string(c.form));
         mode(c.two);
-        mainglobals.tempbeg = 99;
-        mainglobals.tempend = -5;
+        mainglobals.valuecore.tempbeg = 99;
+        mainglobals.valuecore.tempend = -5;
         EXPECT_EQ(stringinstring(u(c.text), n(c.text), u(c.pat), n(c.pat), c.form), c.found);
-        EXPECT_EQ(mainglobals.tempbeg, c.beg);
-        EXPECT_EQ(mainglobals.tempend, c.end);
+        EXPECT_EQ(mainglobals.valuecore.tempbeg, c.beg);
+        EXPECT_EQ(mainglobals.valuecore.tempend, c.end);
     }
 }
 

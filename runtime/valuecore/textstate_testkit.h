@@ -4,26 +4,27 @@
 #include "runtime/core/mainglobals.h"
 
 struct SavedTextState {
-    int16_t twobyte = mainglobals.twobyte, scriptcode = mainglobals.scriptcode;
-    uint16_t item = mainglobals.itemdelimiter, word = mainglobals.worddelimiter,
-             line = mainglobals.linedelimiter;
-    uint8_t firstchar = mainglobals.firstchar, firstcharf = mainglobals.firstcharf;
-    Handle resulttext = mainglobals.resulttext;
-    int16_t openfield = mainglobals.openfield, openfieldchanged = mainglobals.openfieldchanged;
-    uint32_t openfieldtext = mainglobals.openfieldtext;
-    int16_t flushpending = mainglobals.flushpending;
+    int16_t twobyte = mainglobals.valuecore.twobyte, scriptcode = mainglobals.valuecore.scriptcode;
+    uint16_t item = mainglobals.valuecore.itemdelimiter, word = mainglobals.valuecore.worddelimiter,
+             line = mainglobals.valuecore.linedelimiter;
+    uint8_t firstchar = mainglobals.valuecore.firstchar, firstcharf = mainglobals.valuecore.firstcharf;
+    Handle resulttext = mainglobals.valuecore.resulttext;
+    int16_t openfield = mainglobals.appshell.openfield,
+            openfieldchanged = mainglobals.appshell.openfieldchanged;
+    uint32_t openfieldtext = mainglobals.appshell.openfieldtext;
+    int16_t flushpending = mainglobals.appshell.flushpending;
     void restore() const {
-        mainglobals.twobyte = twobyte;
-        mainglobals.scriptcode = scriptcode;
-        mainglobals.itemdelimiter = item;
-        mainglobals.worddelimiter = word;
-        mainglobals.linedelimiter = line;
-        mainglobals.firstchar = firstchar;
-        mainglobals.firstcharf = firstcharf;
-        mainglobals.resulttext = resulttext;
-        mainglobals.openfield = openfield;
-        mainglobals.openfieldchanged = openfieldchanged;
-        mainglobals.openfieldtext = openfieldtext;
-        mainglobals.flushpending = flushpending;
+        mainglobals.valuecore.twobyte = twobyte;
+        mainglobals.valuecore.scriptcode = scriptcode;
+        mainglobals.valuecore.itemdelimiter = item;
+        mainglobals.valuecore.worddelimiter = word;
+        mainglobals.valuecore.linedelimiter = line;
+        mainglobals.valuecore.firstchar = firstchar;
+        mainglobals.valuecore.firstcharf = firstcharf;
+        mainglobals.valuecore.resulttext = resulttext;
+        mainglobals.appshell.openfield = openfield;
+        mainglobals.appshell.openfieldchanged = openfieldchanged;
+        mainglobals.appshell.openfieldtext = openfieldtext;
+        mainglobals.appshell.flushpending = flushpending;
     }
 };

@@ -17,8 +17,9 @@
 namespace {
 
 CFStringEncoding scriptencoding() {
-    return mainglobals.twobyte && mainglobals.scriptcode ? CFStringEncoding(uint16_t(mainglobals.scriptcode))
-                                                         : kCFStringEncodingMacRoman;
+    return mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode
+               ? CFStringEncoding(uint16_t(mainglobals.valuecore.scriptcode))
+               : kCFStringEncodingMacRoman;
 }
 
 // A new handle of the room the string needs in the encoding; nil when the memory-pressure hook refuses.
@@ -33,8 +34,8 @@ Handle roomfor(CFStringRef s, CFStringEncoding encoding) {
 // Converts the whole string into the room with the loss byte and cuts the handle to the bytes written.
 void fillroom(CFStringRef s, Handle room, CFStringEncoding encoding) {
     CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), encoding, mainglobals.lossychar, false,
-                     HandlePtr(room), GetHandleSize(room), &used);
+    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), encoding, mainglobals.valuecore.lossychar,
+                     false, HandlePtr(room), GetHandleSize(room), &used);
     DebugSetHandleSize(room, Size(used));
 }
 

@@ -46,7 +46,7 @@ struct StoreFixture : ::testing::Test {
     fred cell{};
     void TearDown() override {
         disposfred(&cell);
-        mainglobals.lossychar = 192;
+        mainglobals.valuecore.lossychar = 192;
         mainglobals.hooks.expression.list = nullptr;
     }
 };

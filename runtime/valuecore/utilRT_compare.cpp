@@ -38,7 +38,7 @@ bool equalfolded(const uint8_t* a, const uint8_t* b, int32_t n) {
 
 bool isleadbyte(uint8_t byte) {
     if (const LeadByteTest test = mainglobals.hooks.value.leadbyte) return test(byte);
-    return CharacterByteType(&byte, 0, mainglobals.scriptcode) != smSingleByte;
+    return CharacterByteType(&byte, 0, mainglobals.valuecore.scriptcode) != smSingleByte;
 }
 
 bool equalchars(const void* a, const void* b, int32_t n) {

@@ -201,10 +201,10 @@ int16_t addVolumeToList(int16_t vrefnum, StringPtr name) {
     entry.vrefnum = vrefnum;
     entry.locked = FSVolumeIsLocked(vrefnum) ? 1 : 0;
     std::memcpy(entry.name, name, size_t(name[0]) + 1);
-    if (!validhandle(mainglobals.volumelist)) mainglobals.volumelist = DebugNewHandle(0);
+    if (!validhandle(mainglobals.appshell.volumelist)) mainglobals.appshell.volumelist = DebugNewHandle(0);
     int32_t at = 0;
-    if (qadd(mainglobals.volumelist, &at, int16_t(sizeof entry)) != noErr) return 0;
-    std::memcpy(HandlePtr(mainglobals.volumelist) + size_t(at) * sizeof entry, &entry, sizeof entry);
+    if (qadd(mainglobals.appshell.volumelist, &at, int16_t(sizeof entry)) != noErr) return 0;
+    std::memcpy(HandlePtr(mainglobals.appshell.volumelist) + size_t(at) * sizeof entry, &entry, sizeof entry);
     return 1;
 }
 
@@ -230,13 +230,13 @@ void loadfield(uint8_t* spot) {
     const WEReference kept = WEReference(peek32(spot, 78));
     if (!list && kept) {
         fieldseam().resyncwerects(spot);
-        mainglobals.curtext = kept;
+        mainglobals.appshell.curtext = kept;
         te.WESetPort(windowseam().GetPort(), kept);
         return;
     }
-    if (mainglobals.openfield < 0) {
-        mainglobals.curtext = 0;
-        mainglobals.openfieldchanged = 0;
+    if (mainglobals.appshell.openfield < 0) {
+        mainglobals.appshell.curtext = 0;
+        mainglobals.appshell.openfieldchanged = 0;
     }
     Handle contents = peekhandle(spot, 62);
     if (validhandle(contents) && GetHandleSize(contents) < 17) fixtext(contents);
@@ -244,7 +244,7 @@ void loadfield(uint8_t* spot) {
     fieldseam().ldestview(spot, &dest, &view);
     const RecordTextHooks& hooks = mainglobals.hooks.recordtext;
     const WEReference we = hooks.createwerec ? hooks.createwerec(spot, &dest, &view) : 0;
-    mainglobals.curtext = we;
+    mainglobals.appshell.curtext = we;
     if (!we) return;
     if (peek32(spot, 10) & 0x800) {
         te.SetDontWrapFlag(we, true);
@@ -305,7 +305,7 @@ void EconomyFlush(GrafPtr port, RgnHandle region) {
             const uint64_t now = w.UpTime();
             std::memcpy(stamp, &now, 8);
             w.SetWindowProperty(window, kCreatorDAVA, kTagFTIM, 8, stamp);
-            mainglobals.flushpending = 1;
+            mainglobals.appshell.flushpending = 1;
         }
         return;
     }
@@ -316,5 +316,5 @@ void EconomyFlush(GrafPtr port, RgnHandle region) {
     w.QDGetDirtyRegion(port, scratch);
     UnionRgn(scratch, region, scratch);
     w.QDSetDirtyRegion(port, scratch);
-    mainglobals.flushpending = 1;
+    mainglobals.appshell.flushpending = 1;
 }

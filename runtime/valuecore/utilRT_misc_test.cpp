@@ -173,21 +173,21 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
     FSRef none{};
     EXPECT_NE(decomposefsref(&none, name, &vol, &parent), noErr);
 
-    Handle saved = mainglobals.volumelist;
-    mainglobals.volumelist = nilhandle;
+    Handle saved = mainglobals.appshell.volumelist;
+    mainglobals.appshell.volumelist = nilhandle;
     ASSERT_EQ(addVolumeToList(pvol, name), 1);
     EXPECT_GT(name[0], 0);
-    ASSERT_EQ(GetHandleSize(mainglobals.volumelist), Size(sizeof(VolumeEntry)));
+    ASSERT_EQ(GetHandleSize(mainglobals.appshell.volumelist), Size(sizeof(VolumeEntry)));
     VolumeEntry e;
-    std::memcpy(&e, HandlePtr(mainglobals.volumelist), sizeof e);
+    std::memcpy(&e, HandlePtr(mainglobals.appshell.volumelist), sizeof e);
     EXPECT_EQ(e.vrefnum, pvol);
     EXPECT_EQ(e.locked, FSVolumeIsLocked(pvol) ? 1 : 0);
     EXPECT_EQ(std::memcmp(e.name, name, size_t(name[0]) + 1), 0);
     EXPECT_EQ(addVolumeToList(42, name), 0);  // no such volume
     EXPECT_EQ(fredkit::pstr(name), "Unknown");
-    EXPECT_EQ(GetHandleSize(mainglobals.volumelist), Size(sizeof(VolumeEntry)));
-    DebugDisposeHandle(mainglobals.volumelist);
-    mainglobals.volumelist = saved;
+    EXPECT_EQ(GetHandleSize(mainglobals.appshell.volumelist), Size(sizeof(VolumeEntry)));
+    DebugDisposeHandle(mainglobals.appshell.volumelist);
+    mainglobals.appshell.volumelist = saved;
 }
 
 TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
@@ -234,19 +234,19 @@ TEST_F(MiscFixture, LoadFieldMakesAndKeepsTheInstance) {
     Handle contents = hand(empty);
     pokehandle(spot, 62, contents);
     gCreated = seams.te.make("", seams.te.defaultstyle);
-    mainglobals.openfield = -1;
+    mainglobals.appshell.openfield = -1;
     loadfield(spot);
-    EXPECT_EQ(mainglobals.curtext, gCreated);
+    EXPECT_EQ(mainglobals.appshell.curtext, gCreated);
     EXPECT_EQ(peek32(spot, 78), int32_t(gCreated));
     EXPECT_EQ(portfont, 21);  // an empty field starts in its own font
     EXPECT_TRUE(fakes::logged(seams.te.log, "SetDontWrapFlag 1"));
     EXPECT_TRUE(fakes::logged(seams.te.log, "WEInstallCrOnlyHook"));
 
     // Next time the kept instance is made current again.
-    mainglobals.curtext = 0;
+    mainglobals.appshell.curtext = 0;
     seams.window.port = 77;
     loadfield(spot);
-    EXPECT_EQ(mainglobals.curtext, gCreated);
+    EXPECT_EQ(mainglobals.appshell.curtext, gCreated);
     EXPECT_TRUE(fakes::logged(seams.field.log, "resyncwerects"));
     EXPECT_TRUE(fakes::logged(seams.te.log, "WESetPort 77"));
 
@@ -255,8 +255,8 @@ TEST_F(MiscFixture, LoadFieldMakesAndKeepsTheInstance) {
     poke32(spot, 78, 0);
     loadfield(spot);
     EXPECT_EQ(peek32(spot, 78), 0);
-    EXPECT_EQ(mainglobals.curtext, gCreated);
-    mainglobals.curtext = 0;
+    EXPECT_EQ(mainglobals.appshell.curtext, gCreated);
+    mainglobals.appshell.curtext = 0;
     mainglobals.hooks.value.portfont = nullptr;
     mainglobals.hooks.recordtext = RecordTextHooks{};
     DebugDisposeHandle(contents);
@@ -308,9 +308,9 @@ TEST_F(MiscFixture, EconomyFlushPostponesAndKeepsTheFirstStamp) {
     seams.window.kinds[3] = 101;
     seams.window.visible[3] = true;
     seams.window.buffered[port] = true;
-    mainglobals.flushpending = 0;
+    mainglobals.appshell.flushpending = 0;
     EconomyFlush(port, nilhandle);
-    EXPECT_EQ(mainglobals.flushpending, 1);
+    EXPECT_EQ(mainglobals.appshell.flushpending, 1);
     seams.window.now = 5000;
     EconomyFlush(port, nilhandle);
     uint64_t stamp = 0;
@@ -342,7 +342,7 @@ TEST_F(MiscFixture, EconomyFlushPostponesAndKeepsTheFirstStamp) {
     DisposeRgn(a);
     DisposeRgn(b);
     DisposeRgn(want);
-    mainglobals.flushpending = 0;
+    mainglobals.appshell.flushpending = 0;
 }
 
 }  // namespace

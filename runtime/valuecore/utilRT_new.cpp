@@ -90,11 +90,12 @@ int16_t newwithtail(const uint8_t* bytes, int32_t length, const char* tail, int3
 }
 
 bool twobytemode() {
-    return mainglobals.twobyte != 0 && mainglobals.scriptcode != 0;
+    return mainglobals.valuecore.twobyte != 0 && mainglobals.valuecore.scriptcode != 0;
 }
 
 CFStringEncoding scriptencoding() {
-    return twobytemode() ? CFStringEncoding(uint16_t(mainglobals.scriptcode)) : kCFStringEncodingMacRoman;
+    return twobytemode() ? CFStringEncoding(uint16_t(mainglobals.valuecore.scriptcode))
+                         : kCFStringEncodingMacRoman;
 }
 
 // The platform's byte conversion of the whole string into `room` bytes with the loss byte, NUL behind;
@@ -102,8 +103,8 @@ CFStringEncoding scriptencoding() {
 bool lossyinto(CFStringRef s, uint8_t* buffer, CFIndex room, CFStringEncoding encoding) {
     CFIndex length = CFStringGetLength(s);
     CFIndex used = 0;
-    CFIndex done = CFStringGetBytes(s, CFRangeMake(0, length), encoding, mainglobals.lossychar, false, buffer,
-                                    room > 0 ? room - 1 : 0, &used);
+    CFIndex done = CFStringGetBytes(s, CFRangeMake(0, length), encoding, mainglobals.valuecore.lossychar,
+                                    false, buffer, room > 0 ? room - 1 : 0, &used);
     buffer[used] = 0;
     return done == length;
 }
@@ -258,7 +259,7 @@ int16_t cfstrtonewfred(CFStringRef s, fred* cell) {
     cell->type = kFredShortText;
     if (!s) return 0;
     Handle h;
-    if (int16_t err = converttonew(s, scriptencoding(), 10, mainglobals.allowlossy != 0, false, &h))
+    if (int16_t err = converttonew(s, scriptencoding(), 10, mainglobals.valuecore.allowlossy != 0, false, &h))
         return err;
     cell->type = kFredHandText;
     cell->texthand = h;
@@ -395,7 +396,7 @@ int16_t cfstrtonewh(CFStringRef s, Handle* out) {
 int16_t cfstrtonewnullh(CFStringRef s, Handle* out) {
     *out = nilhandle;
     if (!s) return newhand("", 1, out, true);
-    return converttonew(s, scriptencoding(), 11, mainglobals.allowlossy != 0, true, out);
+    return converttonew(s, scriptencoding(), 11, mainglobals.valuecore.allowlossy != 0, true, out);
 }
 
 // ---- other ----

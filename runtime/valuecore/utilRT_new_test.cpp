@@ -31,11 +31,11 @@ struct NewFixture : ::testing::Test {
     void TearDown() override {
         disposfred(&cell);
         mainglobals.hooks.memory.nomemory = nullptr;
-        mainglobals.allowlossy = 1;
-        mainglobals.lossychar = 192;
-        mainglobals.twobyte = 0;
-        mainglobals.scriptcode = 0;
-        mainglobals.scriptencoding = 0;
+        mainglobals.valuecore.allowlossy = 1;
+        mainglobals.valuecore.lossychar = 192;
+        mainglobals.valuecore.twobyte = 0;
+        mainglobals.valuecore.scriptcode = 0;
+        mainglobals.valuecore.scriptencoding = 0;
         mainglobals.hooks.value.drawmessage = nullptr;
     }
 };
@@ -224,12 +224,12 @@ TEST_F(NewFixture, PlatformStringsIntoCellsAndHandles) {
     CFStringRef won = CFStringCreateWithCString(nullptr, "a\xE2\x82\xA9", kCFStringEncodingUTF8);
     ASSERT_EQ(cfstrtonewfred(won, &cell), 0);
     EXPECT_EQ(celltext(cell), "a\xC0");
-    mainglobals.lossychar = '*';
+    mainglobals.valuecore.lossychar = '*';
     Handle h;
     ASSERT_EQ(cfstrtonewnullh(won, &h), 0);
     EXPECT_EQ(text(h), std::string("a*\0", 3));
     DisposeHandle(h);
-    mainglobals.allowlossy = 0;
+    mainglobals.valuecore.allowlossy = 0;
     EXPECT_EQ(cfstrtonewfred(won, &cell), 237);
     EXPECT_EQ(cell.type, kFredShortText);
     EXPECT_EQ(cell.text[0], 0);
@@ -253,9 +253,9 @@ TEST_F(NewFixture, PlatformStringsIntoCellsAndHandles) {
     DisposeHandle(h);
 
     // Two-byte mode: the script's encoding for cells, UTF-8 for cfstrtonewh.
-    mainglobals.twobyte = 1;
-    mainglobals.scriptcode = 1;
-    mainglobals.scriptencoding = 1;
+    mainglobals.valuecore.twobyte = 1;
+    mainglobals.valuecore.scriptcode = 1;
+    mainglobals.valuecore.scriptencoding = 1;
     CFStringRef he = CFStringCreateWithCString(nullptr, "\xE3\x83\x98", kCFStringEncodingUTF8);
     ASSERT_EQ(cfstrtonewfred(he, &cell), 0);
     EXPECT_EQ(celltext(cell), "\x83\x77");

@@ -37,7 +37,7 @@ bool equalfolded(ConstStr255Param s, const char* word) {
 // Replaces the result text's contents with the bytes after the memory-pressure hook agrees; false when
 // it refuses or the handle cannot grow.
 bool setresult(const uint8_t* bytes, Size n) {
-    Handle h = mainglobals.resulttext;
+    Handle h = mainglobals.valuecore.resulttext;
     if (!validhandle(h)) return false;
     if (n == 0 && GetHandleSize(h) == 0) return true;  // already empty: each arithmetic step clears it
     if (nomemory(n)) return false;
@@ -196,7 +196,7 @@ int16_t copyfred(fred* cell) {
 }
 
 void nsdresult(int16_t code) {
-    if (!mainglobals.allowmathresults) return;
+    if (!mainglobals.valuecore.allowmathresults) return;
     int16_t item;
     switch (code) {
     case 1:
@@ -250,10 +250,10 @@ int16_t resultfilesystemerr(int16_t code) {
     Str255 item, text;
     GetIndString(item, kResultList, kFileSystemItem);
     filesystemerrtext(item, code, text);
-    if (!HandleValid(mainglobals.resulttext)) return 1;
+    if (!HandleValid(mainglobals.valuecore.resulttext)) return 1;
     return setresult(text + 1, text[0]) ? 0 : kErrNoMemory;
 }
 
 int16_t cfSetResult(CFStringRef s) {
-    return cfstrtohand(s, mainglobals.resulttext);
+    return cfstrtohand(s, mainglobals.valuecore.resulttext);
 }

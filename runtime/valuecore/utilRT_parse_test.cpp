@@ -24,11 +24,11 @@ int16_t refuse(int32_t) {
 }
 
 struct ParseFixture : ::testing::Test {
-    void SetUp() override { mainglobals.resulttext = NewHandle(0); }
+    void SetUp() override { mainglobals.valuecore.resulttext = NewHandle(0); }
     void TearDown() override {
-        DisposeHandle(mainglobals.resulttext);
-        mainglobals.resulttext = nilhandle;
-        mainglobals.allowmathresults = 1;
+        DisposeHandle(mainglobals.valuecore.resulttext);
+        mainglobals.valuecore.resulttext = nilhandle;
+        mainglobals.valuecore.allowmathresults = 1;
         mainglobals.hooks.memory.nomemory = nullptr;
     }
 };
@@ -198,22 +198,22 @@ TEST_F(ParseFixture, CalculationErrorsInTheResult) {
         {3, "Overflow."}, {4, "Division by zero."}, {2, "Underflow."}, {1, "Loss of precision."}, {0, ""}};
     for (const auto& c : cases) {
         nsdresult(c.code);
-        EXPECT_EQ(text(mainglobals.resulttext), c.text) << c.code;
+        EXPECT_EQ(text(mainglobals.valuecore.resulttext), c.text) << c.code;
     }
     nsdresult(3);
-    mainglobals.allowmathresults = 0;
+    mainglobals.valuecore.allowmathresults = 0;
     nsdresult(0);
     nsdresult(4);
-    EXPECT_EQ(text(mainglobals.resulttext), "Overflow.");
-    mainglobals.allowmathresults = 1;
+    EXPECT_EQ(text(mainglobals.valuecore.resulttext), "Overflow.");
+    mainglobals.valuecore.allowmathresults = 1;
     mainglobals.hooks.memory.nomemory = refuse;
     nsdresult(4);
-    EXPECT_EQ(text(mainglobals.resulttext), "Overflow.");
+    EXPECT_EQ(text(mainglobals.valuecore.resulttext), "Overflow.");
 }
 
 TEST_F(ParseFixture, FileSystemErrorsInTheResult) {
     EXPECT_EQ(resultfilesystemerr(-43), 0);
-    EXPECT_EQ(text(mainglobals.resulttext), "A file system error occurred (-43).");
+    EXPECT_EQ(text(mainglobals.valuecore.resulttext), "A file system error occurred (-43).");
 
     // A message text is never a format: conversions other than its one number stay as they are.
     const struct {
@@ -241,15 +241,15 @@ TEST_F(ParseFixture, FileSystemErrorsInTheResult) {
     mainglobals.hooks.memory.nomemory = refuse;
     EXPECT_EQ(resultfilesystemerr(-43), 37);
     mainglobals.hooks.memory.nomemory = nullptr;
-    DisposeHandle(mainglobals.resulttext);
-    mainglobals.resulttext = nilhandle;
+    DisposeHandle(mainglobals.valuecore.resulttext);
+    mainglobals.valuecore.resulttext = nilhandle;
     EXPECT_EQ(resultfilesystemerr(-43), 1);
 }
 
 TEST_F(ParseFixture, PlatformStringIntoTheResult) {
     CFStringRef s = CFStringCreateWithCString(nullptr, "\xE2\x82\xA9 5", kCFStringEncodingUTF8);
     EXPECT_EQ(cfSetResult(s), 0);
-    EXPECT_EQ(text(mainglobals.resulttext), "\xC0 5");
+    EXPECT_EQ(text(mainglobals.valuecore.resulttext), "\xC0 5");
     CFRelease(s);
 }
 

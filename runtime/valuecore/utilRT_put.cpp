@@ -114,7 +114,7 @@ void invalspot(const ObjectDescriptor* desc, const uint8_t* spot) {
 int16_t putintoeditedfield(ObjectDescriptor* desc, const Insert& v, int32_t start, int32_t end) {
     TextEngineSeam& te = textengine();
     FieldSeam& fs = fieldseam();
-    const WEReference we = mainglobals.openfieldtext;
+    const WEReference we = mainglobals.appshell.openfieldtext;
     te.WESetSelection(start, end, we);
     te.WEFeatureFlag(7, weBitClear, we);
     te.WEDelete(we);
@@ -140,7 +140,7 @@ int16_t putintoeditedfield(ObjectDescriptor* desc, const Insert& v, int32_t star
     te.WECalText(we);
     te.WEFeatureFlag(7, weBitSet, we);
     fs.recalcfldscroll(desc->spotlist, desc->spotindex, we);
-    mainglobals.openfieldchanged = 1;
+    mainglobals.appshell.openfieldchanged = 1;
     const int16_t result = fs.putdownfield();
     if (readspot(desc, spot)) {
         fs.putdownspotwerec(spot, 1);
@@ -231,9 +231,9 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
     if (fs.readisfield(desc)) return putintoeditedfield(desc, v, start, end);
     uint8_t spot[kSpotSize];
     const bool have = readspot(desc, spot);
-    if (mainglobals.openfield < 0) {
-        mainglobals.curtext = 0;
-        mainglobals.openfieldchanged = 0;
+    if (mainglobals.appshell.openfield < 0) {
+        mainglobals.appshell.curtext = 0;
+        mainglobals.appshell.openfieldchanged = 0;
     }
     const int32_t s = GetHandleSize(text);
     const int16_t style = have ? peek16(spot, offsetof(SpotRecord, style)) : 0;
@@ -312,8 +312,8 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     // Missing delimiters go in front, whole delimiters each (two bytes for a two-byte character).
     const int32_t lines = std::max(desc->linestoadd, 0), items = std::max(desc->itemstoadd, 0);
     if (lines + int64_t(items) != 0) {
-        const int64_t pad = int64_t(lines) * delimiterwidth(mainglobals.linedelimiter) +
-                            int64_t(items) * delimiterwidth(mainglobals.itemdelimiter);
+        const int64_t pad = int64_t(lines) * delimiterwidth(mainglobals.valuecore.linedelimiter) +
+                            int64_t(items) * delimiterwidth(mainglobals.valuecore.itemdelimiter);
         const int64_t total = v.length + pad;
         if (total > maxputtext || nomemory(int32_t(total)) != 0) {
             if (kind == destspot) fieldseam().writeobj(desc);
@@ -322,8 +322,8 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         }
         v.padded = DebugNewHandle(Size(total));
         uint8_t* p = HandlePtr(v.padded);
-        writedelimiter(p, mainglobals.linedelimiter, lines);
-        writedelimiter(p, mainglobals.itemdelimiter, items);
+        writedelimiter(p, mainglobals.valuecore.linedelimiter, lines);
+        writedelimiter(p, mainglobals.valuecore.itemdelimiter, items);
         if (v.length) std::memcpy(p, HandlePtr(v.source), size_t(v.length));
         v.source = v.padded;
         v.length = int32_t(total);
@@ -356,8 +356,8 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         savedport = w.GetPort();
         cardport = w.GetWindowPort(w.currentcardwindow());
         if (cardport != savedport) w.SetPort(cardport);
-        if (mainglobals.updatesoff == 0) w.DisableScreenUpdates();
-        mainglobals.updatesoff++;
+        if (mainglobals.appshell.updatesoff == 0) w.DisableScreenUpdates();
+        mainglobals.appshell.updatesoff++;
     }
     // Store by container kind.
     int16_t result = 0;
@@ -369,21 +369,22 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
             result = doinsert(v.bytes(), v.length, text, start, end);
         break;
     case destmessagebox: {
-        if (!validhandle(mainglobals.msgboxtext)) mainglobals.msgboxtext = DebugNewHandle(0);
-        result = handtohand(v.source, mainglobals.msgboxtext);
+        if (!validhandle(mainglobals.appshell.msgboxtext))
+            mainglobals.appshell.msgboxtext = DebugNewHandle(0);
+        result = handtohand(v.source, mainglobals.appshell.msgboxtext);
         static const uint8_t kPutMessage[] = "\x0AputMessage";
         if (!result) result = messageboxseam().cardsend(kPutMessage, 2, w.currentcardwindow());
         break;
     }
     case destselection: {
         TextEngineSeam& te = textengine();
-        const WEReference we = mainglobals.openfieldtext;
+        const WEReference we = mainglobals.appshell.openfieldtext;
         te.WESetSelection(start, end, we);
         te.WEFeatureFlag(7, weBitClear, we);
         te.WEDelete(we);
         te.weinsert(v.bytes(), v.length, we);
         te.WEFeatureFlag(7, weBitSet, we);
-        mainglobals.openfieldchanged = 1;
+        mainglobals.appshell.openfieldchanged = 1;
         break;
     }
     default:
@@ -392,8 +393,8 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     }
     // Screen updates resume when the outermost put ends.
     if (drawing) {
-        if (--mainglobals.updatesoff <= 0) {
-            mainglobals.updatesoff = 0;
+        if (--mainglobals.appshell.updatesoff <= 0) {
+            mainglobals.appshell.updatesoff = 0;
             w.EnableScreenUpdates();
         }
         if (savedport != cardport) w.SetPort(savedport);

@@ -59,10 +59,10 @@ struct PutFixture : ::testing::Test {
         hooks.wenewunpacktext = [](uint8_t*, WEReference) { gPackerCalls.push_back("wenewunpacktext"); };
         hooks.wenewpacktext = [](uint8_t*, WEReference) { gPackerCalls.push_back("wenewpacktext"); };
         mainglobals.hooks.recordtext = hooks;
-        mainglobals.linedelimiter = 13;
-        mainglobals.itemdelimiter = 44;
-        mainglobals.openfield = -1;
-        mainglobals.updatesoff = 0;
+        mainglobals.valuecore.linedelimiter = 13;
+        mainglobals.valuecore.itemdelimiter = 44;
+        mainglobals.appshell.openfield = -1;
+        mainglobals.appshell.updatesoff = 0;
         desc.wind.cardid = 40;
         desc.wind.backid = 50;
         desc.spotowner = 40;
@@ -71,10 +71,10 @@ struct PutFixture : ::testing::Test {
         disposfred(&value);
         if (var) killfred(var);
         mainglobals.hooks.recordtext = RecordTextHooks{};
-        mainglobals.linedelimiter = 13;
-        mainglobals.itemdelimiter = 44;
-        if (validhandle(mainglobals.msgboxtext)) DebugDisposeHandle(mainglobals.msgboxtext);
-        mainglobals.msgboxtext = nilhandle;
+        mainglobals.valuecore.linedelimiter = 13;
+        mainglobals.valuecore.itemdelimiter = 44;
+        if (validhandle(mainglobals.appshell.msgboxtext)) DebugDisposeHandle(mainglobals.appshell.msgboxtext);
+        mainglobals.appshell.msgboxtext = nilhandle;
         if (validhandle(desc.spotlist)) DebugDisposeHandle(desc.spotlist);
     }
 
@@ -182,8 +182,8 @@ TEST_F(PutFixture, MissingDelimitersArePaddedInFront) {
         {0x8145, 44, 1, 1, "a\x81\x45,X"},
     };
     for (const auto& c : cases) {
-        mainglobals.linedelimiter = c.line;
-        mainglobals.itemdelimiter = c.item;
+        mainglobals.valuecore.linedelimiter = c.line;
+        mainglobals.valuecore.itemdelimiter = c.item;
         variable("a");
         setvalue("X");
         desc.chunkflag = 1;
@@ -219,17 +219,17 @@ TEST_F(PutFixture, ConstantsAndTheSizeCapRefuse) {
 }
 
 TEST_F(PutFixture, MessageBoxTakesTheWholeTextAndHearsPutMessage) {
-    mainglobals.msgboxtext = hand("old text");
+    mainglobals.appshell.msgboxtext = hand("old text");
     seams.msg.sendresult = 0;
     for (int16_t prep : {atom_into, atom_after, atom_before}) {
         setvalue("new");
         desc.destkind = destmessagebox;
         desc.cell = fred{kFredView, kFredHandText};
-        desc.cell.texthand = mainglobals.msgboxtext;
+        desc.cell.texthand = mainglobals.appshell.msgboxtext;
         desc.start = 2;
         desc.end = 3;
         ASSERT_EQ(pututil(&desc, &value, prep), 0);
-        EXPECT_EQ(text(mainglobals.msgboxtext), "new");
+        EXPECT_EQ(text(mainglobals.appshell.msgboxtext), "new");
     }
     EXPECT_EQ(fakes::countlogged(seams.msg.log, "cardsend putMessage 2"), 3u);
     seams.msg.sendresult = 219;  // a handler's error is answered
@@ -240,7 +240,7 @@ TEST_F(PutFixture, MessageBoxTakesTheWholeTextAndHearsPutMessage) {
 
 TEST_F(PutFixture, SelectionOfTheEditedFieldAndScreenUpdateNesting) {
     WEReference we = seams.te.make("abcdef", seams.te.defaultstyle);
-    mainglobals.openfieldtext = we;
+    mainglobals.appshell.openfieldtext = we;
     seams.window.cardwindow = 7;
     auto selection = [&](const std::string& v) {
         setvalue(v);
@@ -253,21 +253,21 @@ TEST_F(PutFixture, SelectionOfTheEditedFieldAndScreenUpdateNesting) {
     };
     ASSERT_EQ(selection("XY"), 0);
     EXPECT_EQ(seams.te.at(we).text, "abXYef");
-    EXPECT_EQ(mainglobals.openfieldchanged, 1);
+    EXPECT_EQ(mainglobals.appshell.openfieldchanged, 1);
     EXPECT_EQ(fakes::countlogged(seams.window.log, "DisableScreenUpdates"), 1u);
     EXPECT_EQ(seams.window.disabled, 0);
     EXPECT_EQ(seams.window.port, 1u);  // the caller's port is back
     EXPECT_TRUE(fakes::logged(seams.window.log, "SetPort 107"));
     // Inside an outer put the counter only goes up and down again.
     seams.window.log.clear();
-    mainglobals.updatesoff = 1;
+    mainglobals.appshell.updatesoff = 1;
     ASSERT_EQ(selection("Z"), 0);
-    EXPECT_EQ(mainglobals.updatesoff, 1);
+    EXPECT_EQ(mainglobals.appshell.updatesoff, 1);
     EXPECT_FALSE(fakes::logged(seams.window.log, "DisableScreenUpdates"));
     EXPECT_FALSE(fakes::logged(seams.window.log, "EnableScreenUpdates"));
-    mainglobals.openfieldtext = 0;
-    mainglobals.openfieldchanged = 0;
-    mainglobals.updatesoff = 0;
+    mainglobals.appshell.openfieldtext = 0;
+    mainglobals.appshell.openfieldchanged = 0;
+    mainglobals.appshell.updatesoff = 0;
 }
 
 TEST_F(PutFixture, PlainFieldTextChangesInPlace) {
@@ -381,7 +381,7 @@ TEST_F(PutFixture, EditedFieldIsClosedAfterThePut) {
     poke32(s, 72, 30);
     WEReference we = seams.te.make("abc", seams.te.defaultstyle);
     seams.te.at(we).dest = LongRect{-30, 0, 70, 100};
-    mainglobals.openfieldtext = we;
+    mainglobals.appshell.openfieldtext = we;
     seams.field.isedited = true;
     seams.field.putdownresult = 5;
     setvalue("whole");
@@ -394,8 +394,8 @@ TEST_F(PutFixture, EditedFieldIsClosedAfterThePut) {
     EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 72), 0);
     EXPECT_EQ(seams.field.log,
               (fakes::Log{"recalcfldscroll", "putdownfield", "putdownspotwerec", "writeobj"}));
-    mainglobals.openfieldtext = 0;
-    mainglobals.openfieldchanged = 0;
+    mainglobals.appshell.openfieldtext = 0;
+    mainglobals.appshell.openfieldchanged = 0;
     dropcontents();
 }
 

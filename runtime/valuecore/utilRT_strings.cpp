@@ -289,7 +289,7 @@ void rot_h(Handle h) {
 // ---- encodings ----
 
 uint8_t lossyconversionbyte() {
-    return mainglobals.lossychar;
+    return mainglobals.valuecore.lossychar;
 }
 
 int16_t bytesperchar(int32_t format) {

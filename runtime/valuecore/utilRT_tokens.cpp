@@ -189,7 +189,7 @@ int16_t getRGBColor(ScriptContext* context, Atom* atoms, const uint8_t* script, 
 int16_t getglobalsize(int32_t* count, int32_t* size) {
     *count = 0;
     *size = 0;
-    const Handle table = mainglobals.globalvars;
+    const Handle table = mainglobals.valuecore.globalvars;
     if (!validhandle(table)) return 0;
     const int32_t n = GetHandleSize(table) / int32_t(sizeof(VarRecord));
     *count = n;

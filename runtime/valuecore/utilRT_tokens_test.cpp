@@ -199,8 +199,8 @@ TEST_F(TokenFixture, DatesWithoutATimeEndOrStartTheirDay) {
 }
 
 TEST_F(TokenFixture, GlobalSize) {
-    Handle saved = mainglobals.globalvars;
-    mainglobals.globalvars = DebugNewHandle(0);
+    Handle saved = mainglobals.valuecore.globalvars;
+    mainglobals.valuecore.globalvars = DebugNewHandle(0);
     int32_t count = -1, size = -1;
     EXPECT_EQ(getglobalsize(&count, &size), 0);
     EXPECT_EQ(count, 0);
@@ -212,7 +212,7 @@ TEST_F(TokenFixture, GlobalSize) {
         v.cell = newvarcell(false);
         fredtofred(value, handfred(v.cell));
         disposfred(value);
-        ASSERT_EQ(addvars(mainglobals.globalvars, &v), 0);
+        ASSERT_EQ(addvars(mainglobals.valuecore.globalvars, &v), 0);
     };
     settext("0123456789");
     add("abc", &cell);
@@ -221,8 +221,8 @@ TEST_F(TokenFixture, GlobalSize) {
     EXPECT_EQ(getglobalsize(&count, &size), 0);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(size, 10 + 3 + 152 + 1 + 1 + 152);
-    dumpvars(mainglobals.globalvars);
-    mainglobals.globalvars = saved;
+    dumpvars(mainglobals.valuecore.globalvars);
+    mainglobals.valuecore.globalvars = saved;
 }
 
 TEST_F(TokenFixture, PreferenceValuesByType) {

@@ -284,7 +284,7 @@ int16_t mdelay(int32_t ms) {
     for (;;) {
         const int64_t next = nowmicros() + 1000;
         if (ms > 16 && end - nowmicros() > kTickMicros) {
-            if (mainglobals.flushpending && hooks.flush) hooks.flush(0);
+            if (mainglobals.appshell.flushpending && hooks.flush) hooks.flush(0);
             if (end - nowmicros() > kTickMicros) {
                 if (hooks.sound) hooks.sound(tickcount());
                 if (end - nowmicros() > kTickMicros) {
@@ -313,14 +313,14 @@ void fixtext(Handle packedtext) {
 
 bool havefield(const uint8_t* spot) {
     const int16_t tool = currenttool();
-    if (tool == kTextTool && mainglobals.openfield < 0) {
-        mainglobals.openfieldtext = 0;
-        mainglobals.openfieldchanged = 0;
+    if (tool == kTextTool && mainglobals.appshell.openfield < 0) {
+        mainglobals.appshell.openfieldtext = 0;
+        mainglobals.appshell.openfieldchanged = 0;
     }
     if (!spot) return false;
     uint32_t ref;
     std::memcpy(&ref, spot + offsetof(SpotRecord, runtime78), 4);
-    return mainglobals.openfield >= 0 && ref != 0 && ref == mainglobals.openfieldtext;
+    return mainglobals.appshell.openfield >= 0 && ref != 0 && ref == mainglobals.appshell.openfieldtext;
 }
 
 void resetbgfields(Handle spots) {
@@ -333,9 +333,9 @@ void resetbgfields(Handle spots) {
                 poke32(spot, offsetof(SpotRecord, scroll72), 0);
         }
     }
-    if (mainglobals.openfield < 0) {
-        mainglobals.openfieldtext = 0;
-        mainglobals.openfieldchanged = 0;
+    if (mainglobals.appshell.openfield < 0) {
+        mainglobals.appshell.openfieldtext = 0;
+        mainglobals.appshell.openfieldchanged = 0;
     }
 }
 

@@ -212,7 +212,7 @@ TEST_F(Words, WaitsServiceTheQueuesAndCanBeCancelled) {
     mainglobals.hooks.value.sound = [](int32_t) { sounds++; };
     mainglobals.hooks.value.movie = [](const uint8_t*) { movies++; };
     mainglobals.hooks.value.abort = [](int32_t) -> int16_t { return ++aborts >= 3 ? 48 : 0; };
-    mainglobals.flushpending = 1;
+    mainglobals.appshell.flushpending = 1;
     EXPECT_EQ(mdelay(10), 0);  // a short wait only sleeps
     EXPECT_EQ(flushes + sounds + movies + aborts, 0);
     EXPECT_EQ(mdelay(5000), 48);  // cancelled on the third look, long before the end
@@ -260,23 +260,23 @@ TEST_F(Words, OpenFieldAndScrolls) {
     uint8_t spot[98] = {};
     const uint32_t ref = 0x9000;
     std::memcpy(spot + 78, &ref, 4);
-    mainglobals.openfield = 2;
-    mainglobals.openfieldtext = ref;
+    mainglobals.appshell.openfield = 2;
+    mainglobals.appshell.openfieldtext = ref;
     EXPECT_TRUE(havefield(spot));
-    mainglobals.openfieldtext = 0x9004;
+    mainglobals.appshell.openfieldtext = 0x9004;
     EXPECT_FALSE(havefield(spot));
     uint8_t none[98] = {};  // a nil live reference is never the open field
-    mainglobals.openfieldtext = 0;
+    mainglobals.appshell.openfieldtext = 0;
     EXPECT_FALSE(havefield(none));
 
     // Text tool and no field open: the remembered instance is forgotten.
     mainglobals.hooks.value.tool = []() -> int16_t { return 605; };
-    mainglobals.openfield = -1;
-    mainglobals.openfieldtext = ref;
-    mainglobals.openfieldchanged = 1;
+    mainglobals.appshell.openfield = -1;
+    mainglobals.appshell.openfieldtext = ref;
+    mainglobals.appshell.openfieldchanged = 1;
     EXPECT_FALSE(havefield(spot));
-    EXPECT_EQ(mainglobals.openfieldtext, 0u);
-    EXPECT_EQ(mainglobals.openfieldchanged, 0);
+    EXPECT_EQ(mainglobals.appshell.openfieldtext, 0u);
+    EXPECT_EQ(mainglobals.appshell.openfieldchanged, 0);
 
     Handle spots = NewHandleClear(3 * 98);
     const int16_t styles[3] = {301, 300, 301};
@@ -286,18 +286,18 @@ TEST_F(Words, OpenFieldAndScrolls) {
         const int32_t scroll = 40 + i;
         std::memcpy(s + 72, &scroll, 4);
     }
-    mainglobals.openfield = 1;
-    mainglobals.openfieldtext = ref;
+    mainglobals.appshell.openfield = 1;
+    mainglobals.appshell.openfieldtext = ref;
     resetbgfields(spots);
     int32_t scrolls[3];
     for (int i = 0; i < 3; i++) std::memcpy(&scrolls[i], HandlePtr(spots) + i * 98 + 72, 4);
     EXPECT_EQ(scrolls[0], 0);
     EXPECT_EQ(scrolls[1], 41);
     EXPECT_EQ(scrolls[2], 0);
-    EXPECT_EQ(mainglobals.openfieldtext, ref);  // a field is open: kept
-    mainglobals.openfield = -1;
+    EXPECT_EQ(mainglobals.appshell.openfieldtext, ref);  // a field is open: kept
+    mainglobals.appshell.openfield = -1;
     resetbgfields(nilhandle);
-    EXPECT_EQ(mainglobals.openfieldtext, 0u);
+    EXPECT_EQ(mainglobals.appshell.openfieldtext, 0u);
     DisposeHandle(spots);
 }
 

@@ -46,6 +46,6 @@ int main(int argc, char** argv) {
         std::fwrite(rgb, 1, 3, out);
     }
     std::fclose(out);
-    if (mainglobals.windcount > 0) quitall();
+    if (mainglobals.appshell.windcount > 0) quitall();
     return 0;
 }

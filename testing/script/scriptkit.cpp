@@ -86,7 +86,7 @@ ScriptKit::ScriptKit() {
         return true;
     }();
     (void)formats;
-    mainglobals.smartprecision = 1;
+    mainglobals.valuecore.smartprecision = 1;
     resetnumberformat();
     hashtokens();
     initeval();
@@ -98,19 +98,19 @@ ScriptKit::ScriptKit() {
     mainglobals.hooks.eval.sendfunction = sendfunction;
     mainglobals.hooks.eval.nostack = evalnostack;
     startupkit::install({"storehooks", "refhooks"});
-    std::memset(mainglobals.comhandlerflags, 0, sizeof mainglobals.comhandlerflags);
-    std::memset(mainglobals.funhandlerflags, 0, sizeof mainglobals.funhandlerflags);
-    mainglobals.scriptcachelimit = kScriptCacheMax;
-    mainglobals.refreshinsertedscripts = 0;
-    mainglobals.localdelimiters = 1;
-    mainglobals.repeatdepth = mainglobals.switchdepth = -1;
-    mainglobals.receivingdrop = 0;
-    mainglobals.dropverdict = 0;
+    std::memset(mainglobals.interpreter.comhandlerflags, 0, sizeof mainglobals.interpreter.comhandlerflags);
+    std::memset(mainglobals.interpreter.funhandlerflags, 0, sizeof mainglobals.interpreter.funhandlerflags);
+    mainglobals.interpreter.scriptcachelimit = kScriptCacheMax;
+    mainglobals.interpreter.refreshinsertedscripts = 0;
+    mainglobals.interpreter.localdelimiters = 1;
+    mainglobals.interpreter.repeatdepth = mainglobals.interpreter.switchdepth = -1;
+    mainglobals.interpreter.receivingdrop = 0;
+    mainglobals.interpreter.dropverdict = 0;
     inithiers();
     initface();
     initlevels();
-    mainglobals.globalvars = DebugNewHandle(0);
-    mainglobals.resulttext = DebugNewHandle(0);
+    mainglobals.valuecore.globalvars = DebugNewHandle(0);
+    mainglobals.valuecore.resulttext = DebugNewHandle(0);
     vars_ = DebugNewHandle(0);
 }
 
@@ -122,22 +122,24 @@ ScriptKit::~ScriptKit() {
     dumpvars(vars_);
     // Every entry is unused between calls; what cleanhiers leaves was held past its send.
     cleanhiers();
-    if (HandleIsLive(mainglobals.scriptcache)) DebugDisposeHandle(mainglobals.scriptcache);
-    mainglobals.scriptcache = nilhandle;
-    mainglobals.scriptcachecount = 0;
-    dumpvars(mainglobals.globalvars);
-    mainglobals.globalvars = nilhandle;
-    for (Handle* h :
-         {&mainglobals.resulttext, &mainglobals.levels, &mainglobals.targhand, &mainglobals.emptyscript})
+    if (HandleIsLive(mainglobals.interpreter.scriptcache))
+        DebugDisposeHandle(mainglobals.interpreter.scriptcache);
+    mainglobals.interpreter.scriptcache = nilhandle;
+    mainglobals.interpreter.scriptcachecount = 0;
+    dumpvars(mainglobals.valuecore.globalvars);
+    mainglobals.valuecore.globalvars = nilhandle;
+    for (Handle* h : {&mainglobals.valuecore.resulttext, &mainglobals.interpreter.levels,
+                      &mainglobals.interpreter.targhand, &mainglobals.interpreter.emptyscript})
         if (HandleIsLive(*h)) DebugDisposeHandle(*h);
-    mainglobals.resulttext = mainglobals.levels = mainglobals.targhand = mainglobals.emptyscript = nilhandle;
-    mainglobals.leveldepth = -1;
-    mainglobals.levelcount = 0;
-    disposeslot(mainglobals.emptyhier);
-    for (HierSlot& s : mainglobals.prehiers) s = HierSlot{};
-    for (HierSlot& s : mainglobals.posthiers) s = HierSlot{};
-    for (HierSlot& s : mainglobals.editprehiers) s = HierSlot{};
-    for (HierSlot& s : mainglobals.editposthiers) s = HierSlot{};
+    mainglobals.valuecore.resulttext = mainglobals.interpreter.levels = mainglobals.interpreter.targhand =
+        mainglobals.interpreter.emptyscript = nilhandle;
+    mainglobals.interpreter.leveldepth = -1;
+    mainglobals.interpreter.levelcount = 0;
+    disposeslot(mainglobals.interpreter.emptyhier);
+    for (HierSlot& s : mainglobals.interpreter.prehiers) s = HierSlot{};
+    for (HierSlot& s : mainglobals.interpreter.posthiers) s = HierSlot{};
+    for (HierSlot& s : mainglobals.interpreter.editprehiers) s = HierSlot{};
+    for (HierSlot& s : mainglobals.interpreter.editposthiers) s = HierSlot{};
 }
 
 void ScriptKit::load(std::string_view text, int32_t level, std::string_view owner) {
@@ -153,14 +155,15 @@ void ScriptKit::load(std::string_view text, int32_t level, std::string_view owne
 
 int16_t ScriptKit::send(std::string_view message, bool function, std::string* value) {
     HierPath* path = new HierPath{};
-    HierSlot* previous = mainglobals.hierpath;
-    int16_t err =
-        makehier(HandleIsLive(script_) ? script_ : mainglobals.emptyscript, level_, owner_, &path->slots[0]);
-    if (err == 0) err = makehier(mainglobals.emptyscript, kHierLastLevel, nilhandle, &path->slots[1]);
+    HierSlot* previous = mainglobals.interpreter.hierpath;
+    int16_t err = makehier(HandleIsLive(script_) ? script_ : mainglobals.interpreter.emptyscript, level_,
+                           owner_, &path->slots[0]);
+    if (err == 0)
+        err = makehier(mainglobals.interpreter.emptyscript, kHierLastLevel, nilhandle, &path->slots[1]);
     if (err == 0) {
-        mainglobals.hierpath = path->slots;
+        mainglobals.interpreter.hierpath = path->slots;
         path_ = path;
-        mainglobals.senddepth += 1;
+        mainglobals.interpreter.senddepth += 1;
         Handle text = maketext(message);
         Handle stop = nilhandle, list = nilhandle;
         buildlongmess(text, &stop, &list);
@@ -172,10 +175,10 @@ int16_t ScriptKit::send(std::string_view message, bool function, std::string* va
         if (result.kind == kFredOwner) disposfred(&result);
         DebugDisposeHandle(list);
         if (HandleIsLive(stop)) DebugDisposeHandle(stop);
-        mainglobals.senddepth -= 1;
+        mainglobals.interpreter.senddepth -= 1;
     }
     dumphier(path);
-    mainglobals.hierpath = previous;
+    mainglobals.interpreter.hierpath = previous;
     path_ = nullptr;
     delete path;
     return err;
@@ -190,9 +193,9 @@ int16_t ScriptKit::callfunction(std::string_view call, std::string* value) {
 }
 
 std::string ScriptKit::result() const {
-    if (!HandleIsLive(mainglobals.resulttext)) return "";
-    return std::string(reinterpret_cast<const char*>(HandlePtr(mainglobals.resulttext)),
-                       size_t(GetHandleSize(mainglobals.resulttext)));
+    if (!HandleIsLive(mainglobals.valuecore.resulttext)) return "";
+    return std::string(reinterpret_cast<const char*>(HandlePtr(mainglobals.valuecore.resulttext)),
+                       size_t(GetHandleSize(mainglobals.valuecore.resulttext)));
 }
 
 std::string ScriptKit::var(std::string_view name) const {
@@ -200,7 +203,7 @@ std::string ScriptKit::var(std::string_view name) const {
 }
 
 std::string ScriptKit::global(std::string_view name) const {
-    return vartext(mainglobals.globalvars, name);
+    return vartext(mainglobals.valuecore.globalvars, name);
 }
 
 void ScriptKit::setvar(std::string_view name, std::string_view value) {

@@ -35,20 +35,20 @@ int dumpfile(const char* path, bool linefeeds) {
         return 1;
     }
     std::memcpy(HandlePtr(stop), text.data(), text.size());
-    std::memset(mainglobals.comhandlerflags, 0, sizeof mainglobals.comhandlerflags);
-    std::memset(mainglobals.funhandlerflags, 0, sizeof mainglobals.funhandlerflags);
+    std::memset(mainglobals.interpreter.comhandlerflags, 0, sizeof mainglobals.interpreter.comhandlerflags);
+    std::memset(mainglobals.interpreter.funhandlerflags, 0, sizeof mainglobals.interpreter.funhandlerflags);
     HierSlot slot{};
     slot.firstcommand = slot.firstfunction = -1;
     int16_t err = atomize(stop, list, &slot);
     std::printf("%s", dumpatoms(list, stop, &slot).c_str());
     if (err) std::printf("lexer answered %d\n", err);
     for (int id = atom_firstcommand; id <= atom_lastcommand; id++)
-        if (mainglobals.comhandlerflags[id - atom_firstcommand]) {
+        if (mainglobals.interpreter.comhandlerflags[id - atom_firstcommand]) {
             ConstStringPtr s = tokentostring(int16_t(id));
             std::printf("handles command %d %.*s\n", id, s[0], reinterpret_cast<const char*>(s + 1));
         }
     for (int id = atom_firstfunction; id <= atom_lastfunction; id++)
-        if (mainglobals.funhandlerflags[id - atom_firstfunction]) {
+        if (mainglobals.interpreter.funhandlerflags[id - atom_firstfunction]) {
             ConstStringPtr s = tokentostring(int16_t(id));
             std::printf("handles function %d %.*s\n", id, s[0], reinterpret_cast<const char*>(s + 1));
         }
