@@ -79,19 +79,21 @@ void BM_CacheHit(benchmark::State& state) {
     state.counters["entries"] = double(f.ctx->vircount);
     // The peer: the same entries in a hash map, one look-up to hold (count and stamp) and one to release.
     std::unordered_map<int32_t, VirEntry> map;
-    for (int32_t i = 0; i < n; i++) map[f.project.cards[size_t(i)]] = VirEntry{0, 0, f.project.cards[size_t(i)], obj, 0};
+    for (int32_t i = 0; i < n; i++)
+        map[f.project.cards[size_t(i)]] = VirEntry{0, 0, f.project.cards[size_t(i)], obj, 0};
     int32_t stamp = 0;
-    benchpeer::versus(state, "unordered_map", ours,
-                                                       [&] {
-                                                           for (int32_t id : ids) {
-                                                               VirEntry& e = map.find(id)->second;
-                                                               e.hold += 1;
-                                                               e.stamp = ++stamp;
-                                                               benchmark::DoNotOptimize(e.object);
-                                                               map.find(id)->second.hold -= 1;
-                                                           }
-                                                       },
-                                                       double(ids.size()));
+    benchpeer::versus(
+        state, "unordered_map", ours,
+        [&] {
+            for (int32_t id : ids) {
+                VirEntry& e = map.find(id)->second;
+                e.hold += 1;
+                e.stamp = ++stamp;
+                benchmark::DoNotOptimize(e.object);
+                map.find(id)->second.hold -= 1;
+            }
+        },
+        double(ids.size()));
 }
 BENCHMARK(BM_CacheHit)->Arg(10)->Arg(64)->Arg(254);
 

@@ -33,21 +33,23 @@ void BM_LzssCompress(benchmark::State& state) {
     state.counters["ratio_percent"] = end ? 100.0 * double(end - out.data()) / double(in.size()) : 0;
     std::vector<uint8_t> z(compressBound(uLong(in.size())));
     benchpeer::versus(state, "zlib1", ours, [&] {
-                          uLongf n = uLongf(z.size());
-                          compress2(z.data(), &n, in.data(), uLong(in.size()), 1);
-                          benchmark::DoNotOptimize(n);
-                      });
+        uLongf n = uLongf(z.size());
+        compress2(z.data(), &n, in.data(), uLong(in.size()), 1);
+        benchmark::DoNotOptimize(n);
+    });
 }
 BENCHMARK(BM_LzssCompress)->Arg(500)->Arg(kLargeScript)->Unit(benchmark::kMicrosecond);
 
 void BM_LzssExpand(benchmark::State& state) {
     const std::vector<uint8_t>& in = script();
     std::vector<uint8_t> stream(in.size() + in.size() / 8 + 16);
-    stream.resize(size_t(compress_lzss(stream.data(), uint32_t(stream.size()), in.data(), uint32_t(in.size())) -
-                         stream.data()));
+    stream.resize(
+        size_t(compress_lzss(stream.data(), uint32_t(stream.size()), in.data(), uint32_t(in.size())) -
+               stream.data()));
     std::vector<uint8_t> out(in.size());
     auto ours = [&] {
-        benchmark::DoNotOptimize(decompress_lzss(out.data(), uint32_t(out.size()), stream.data(), uint32_t(stream.size())));
+        benchmark::DoNotOptimize(
+            decompress_lzss(out.data(), uint32_t(out.size()), stream.data(), uint32_t(stream.size())));
     };
     for (auto _ : state) ours();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
@@ -55,10 +57,10 @@ void BM_LzssExpand(benchmark::State& state) {
     uLongf zn = uLongf(z.size());
     compress2(z.data(), &zn, in.data(), uLong(in.size()), 1);
     benchpeer::versus(state, "zlib1", ours, [&] {
-                          uLongf n = uLongf(out.size());
-                          uncompress(out.data(), &n, z.data(), zn);
-                          benchmark::DoNotOptimize(n);
-                      });
+        uLongf n = uLongf(out.size());
+        uncompress(out.data(), &n, z.data(), zn);
+        benchmark::DoNotOptimize(n);
+    });
 }
 BENCHMARK(BM_LzssExpand)->Unit(benchmark::kMillisecond);
 

@@ -38,13 +38,19 @@ NSDecimal D(const char* s) {
 // operation's statement, timed by the one interpreter of the run right after our loop.
 double pythonns(const std::string& op) {
     static const std::map<std::string, std::string> stmts = {
-        {"add", "a+b"},        {"multiply", "a*b"},        {"divide", "two/three"},
-        {"compare", "a<c"},    {"parse", "Decimal('" + std::string(kParse) + "')"},
-        {"format", "str(a)"},  {"addfar", "far+near"},     {"formatlocale", "format(a, ',')"}};
-    std::string setup = "from decimal import Decimal, getcontext, ROUND_HALF_EVEN\\nc=getcontext(); c.prec=38; "
-                        "c.rounding=ROUND_HALF_EVEN\\na=Decimal('" +
-                        std::string(kA) + "'); b=Decimal('" + kB + "'); c=Decimal('" + kC + "'); two=Decimal(2); three=Decimal(3)\\nfar=Decimal('" +
-                        kFar + "'); near=Decimal('" + kNear + "')";
+        {"add", "a+b"},
+        {"multiply", "a*b"},
+        {"divide", "two/three"},
+        {"compare", "a<c"},
+        {"parse", "Decimal('" + std::string(kParse) + "')"},
+        {"format", "str(a)"},
+        {"addfar", "far+near"},
+        {"formatlocale", "format(a, ',')"}};
+    std::string setup =
+        "from decimal import Decimal, getcontext, ROUND_HALF_EVEN\\nc=getcontext(); c.prec=38; "
+        "c.rounding=ROUND_HALF_EVEN\\na=Decimal('" +
+        std::string(kA) + "'); b=Decimal('" + kB + "'); c=Decimal('" + kC +
+        "'); two=Decimal(2); three=Decimal(3)\\nfar=Decimal('" + kFar + "'); near=Decimal('" + kNear + "')";
     return benchpeer::Python::nsperop(setup, stmts.at(op));
 }
 

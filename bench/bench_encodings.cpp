@@ -47,7 +47,8 @@ void encode(benchmark::State& state, Case c) {
     std::u16string s = sample(c.japanese);
     std::vector<uint8_t> out(s.size() * 4);
     auto ours = [&] {
-        TextEncodeResult r = TextEncodeFromUTF16(c.encoding, s.data(), s.size(), '?', false, out.data(), out.size());
+        TextEncodeResult r =
+            TextEncodeFromUTF16(c.encoding, s.data(), s.size(), '?', false, out.data(), out.size());
         benchmark::DoNotOptimize(r.bytesWritten);
     };
     for (auto _ : state) ours();
@@ -58,26 +59,26 @@ void encode(benchmark::State& state, Case c) {
     UErrorCode err = U_ZERO_ERROR;
     UConverter* cnv = c.icu ? ucnv_open(c.icu, &err) : nullptr;
     benchpeer::versus(state, "icu", ours, [&] {
-                          UErrorCode e = U_ZERO_ERROR;
-                          int32_t n = 0;
-                          if (cnv)
-                              n = ucnv_fromUChars(cnv, o, int32_t(out.size()), u, int32_t(s.size()), &e);
-                          else
-                              u_strToUTF8(o, int32_t(out.size()), &n, u, int32_t(s.size()), &e);
-                          benchmark::DoNotOptimize(n);
-                      });
+        UErrorCode e = U_ZERO_ERROR;
+        int32_t n = 0;
+        if (cnv)
+            n = ucnv_fromUChars(cnv, o, int32_t(out.size()), u, int32_t(s.size()), &e);
+        else
+            u_strToUTF8(o, int32_t(out.size()), &n, u, int32_t(s.size()), &e);
+        benchmark::DoNotOptimize(n);
+    });
     if (cnv) ucnv_close(cnv);
     iconv_t cd = iconv_open(c.iconv, "UTF-16LE");
-    benchpeer::versus(state, "iconv", ours, [&] {
-                          benchmark::DoNotOptimize(runiconv(cd, s.data(), s.size() * 2, o, out.size()));
-                      });
+    benchpeer::versus(state, "iconv", ours,
+                      [&] { benchmark::DoNotOptimize(runiconv(cd, s.data(), s.size() * 2, o, out.size())); });
     iconv_close(cd);
 }
 
 void decode(benchmark::State& state, Case c) {
     std::u16string s = sample(c.japanese);
     std::vector<uint8_t> bytes(s.size() * 4);
-    TextEncodeResult r = TextEncodeFromUTF16(c.encoding, s.data(), s.size(), '?', false, bytes.data(), bytes.size());
+    TextEncodeResult r =
+        TextEncodeFromUTF16(c.encoding, s.data(), s.size(), '?', false, bytes.data(), bytes.size());
     bytes.resize(r.bytesWritten);
     std::u16string back;
     auto ours = [&] {
@@ -92,19 +93,19 @@ void decode(benchmark::State& state, Case c) {
     UErrorCode err = U_ZERO_ERROR;
     UConverter* cnv = c.icu ? ucnv_open(c.icu, &err) : nullptr;
     benchpeer::versus(state, "icu", ours, [&] {
-                          UErrorCode e = U_ZERO_ERROR;
-                          int32_t n = 0;
-                          if (cnv)
-                              n = ucnv_toUChars(cnv, u.data(), int32_t(u.size()), in, int32_t(bytes.size()), &e);
-                          else
-                              u_strFromUTF8(u.data(), int32_t(u.size()), &n, in, int32_t(bytes.size()), &e);
-                          benchmark::DoNotOptimize(n);
-                      });
+        UErrorCode e = U_ZERO_ERROR;
+        int32_t n = 0;
+        if (cnv)
+            n = ucnv_toUChars(cnv, u.data(), int32_t(u.size()), in, int32_t(bytes.size()), &e);
+        else
+            u_strFromUTF8(u.data(), int32_t(u.size()), &n, in, int32_t(bytes.size()), &e);
+        benchmark::DoNotOptimize(n);
+    });
     if (cnv) ucnv_close(cnv);
     iconv_t cd = iconv_open("UTF-16LE", c.iconv);
     benchpeer::versus(state, "iconv", ours, [&] {
-                          benchmark::DoNotOptimize(runiconv(cd, bytes.data(), bytes.size(), u.data(), u.size() * 2));
-                      });
+        benchmark::DoNotOptimize(runiconv(cd, bytes.data(), bytes.size(), u.data(), u.size() * 2));
+    });
     iconv_close(cd);
 }
 

@@ -31,7 +31,8 @@ struct Kind {
     const char* pyread;
 };
 const Kind kKinds[] = {
-    {"decimal", kNumberKindDecimal, "1234.5", "1,234.5", "format(d, ',')", "Decimal('1,234.5'.replace(',', ''))"},
+    {"decimal", kNumberKindDecimal, "1234.5", "1,234.5", "format(d, ',')",
+     "Decimal('1,234.5'.replace(',', ''))"},
     {"currency", kNumberKindCurrency, "1234.5", "$1,234.50", "'$' + format(d, ',.2f')",
      "Decimal('$1,234.50'.lstrip('$').replace(',', ''))"},
     {"percent", kNumberKindPercent, "0.15", "15%", "format(p, '.0%')", "Decimal('15%'.rstrip('%')) / 100"},
@@ -54,7 +55,8 @@ const char* const kPythonSetup =
 
 void report(benchmark::State& state, double oursns, const std::string& stmt) {
     state.SetItemsProcessed(int64_t(state.iterations()));
-    benchpeer::report(state, "python", oursns, stmt.empty() ? 0 : benchpeer::Python::nsperop(kPythonSetup, stmt));
+    benchpeer::report(state, "python", oursns,
+                      stmt.empty() ? 0 : benchpeer::Python::nsperop(kPythonSetup, stmt));
 }
 
 void BM_Write(benchmark::State& state, const Kind* k) {
@@ -87,7 +89,8 @@ void BM_Read(benchmark::State& state, const Kind* k, int16_t kind) {
     const double ns = timer.nsperop(state);
     disposfred(&source);
     const std::string guess = std::string("guess('") + k->text + "')";
-    report(state, ns, kind == kNumberKindAny ? (k->kind == kNumberKindWords ? std::string() : guess) : k->pyread);
+    report(state, ns,
+           kind == kNumberKindAny ? (k->kind == kNumberKindWords ? std::string() : guess) : k->pyread);
 }
 
 }  // namespace
@@ -107,7 +110,8 @@ int main(int argc, char** argv) {
     for (const Kind& k : kKinds) {
         benchmark::RegisterBenchmark((std::string("write/") + k.name).c_str(), BM_Write, &k);
         benchmark::RegisterBenchmark((std::string("read/") + k.name).c_str(), BM_Read, &k, k.kind);
-        benchmark::RegisterBenchmark((std::string("read_any/") + k.name).c_str(), BM_Read, &k, kNumberKindAny);
+        benchmark::RegisterBenchmark((std::string("read_any/") + k.name).c_str(), BM_Read, &k,
+                                     kNumberKindAny);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

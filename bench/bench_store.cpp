@@ -87,8 +87,8 @@ struct SqlitePeer {
     sqlite3_stmt* put = nullptr;
     explicit SqlitePeer(const std::string& path, const std::vector<uint8_t>& row) {
         sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA synchronous=OFF; CREATE TABLE r(id INTEGER PRIMARY KEY, data BLOB);", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=OFF; CREATE TABLE r(id INTEGER PRIMARY KEY, data BLOB);",
+                     nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db, "SELECT data FROM r WHERE id=?", -1, &get, nullptr);
         sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO r(id, data) VALUES(?, ?)", -1, &put, nullptr);
         std::vector<int32_t> ids(kSmall);
@@ -141,7 +141,8 @@ void BM_GetSmall(benchmark::State& state) {
     pagecounters(state, f.ctx, ops);
     std::mt19937 rng(2);
     SqlitePeer peer(f.folder.file("peer.db"), rackrecord(rng, 40));
-    benchpeer::versus(state, "sqlite", ours, [&] { peer.load(ids); }, kSmall);
+    benchpeer::versus(
+        state, "sqlite", ours, [&] { peer.load(ids); }, kSmall);
     DisposeHandle(h);
     state.SetItemsProcessed(ops);
     state.SetLabel(state.range(0) ? "random ids" : "sequential ids");
@@ -169,7 +170,8 @@ void BM_SaveSmall(benchmark::State& state) {
     }
     pagecounters(state, f.ctx, ops);
     SqlitePeer peer(f.folder.file("peer.db"), record);
-    benchpeer::versus(state, "sqlite", ours, [&] { peer.save(ids, record); }, kSmall);
+    benchpeer::versus(
+        state, "sqlite", ours, [&] { peer.save(ids, record); }, kSmall);
     DisposeHandle(h);
     state.SetItemsProcessed(ops);
     state.SetLabel(state.range(0) ? "random ids" : "sequential ids");

@@ -40,7 +40,8 @@ const std::map<std::string, double>& python() {
             "tpl='x [[1 + 2]] '*10000\n"
             "cases=[('replace',lambda: t.replace('fox','cat'),len(t)),\n"
             "       ('replicate',lambda: 'abcdefgh'*(10*1024*1024//8),10*1024*1024),\n"
-            "       ('merge',lambda: re.sub(r'\\[\\[(.*?)\\]\\]',lambda m: str(eval(m.group(1))),tpl),len(tpl)),\n"
+            "       ('merge',lambda: re.sub(r'\\[\\[(.*?)\\]\\]',lambda m: "
+            "str(eval(m.group(1))),tpl),len(tpl)),\n"
             "       ('base64',lambda: base64.b64encode(t.encode()),len(t)),\n"
             "       ('urlencode',lambda: urllib.parse.quote(t[:1048576]),1048576)]\n"
             "for name,f,n in cases:\n"
@@ -69,7 +70,8 @@ void report(benchmark::State& state, const char* name, int64_t bytes) {
 
 void Replace(benchmark::State& state) {
     const std::string s = sampletext();
-    Handle text = ScriptKit::maketext(s), find = ScriptKit::maketext("fox"), with = ScriptKit::maketext("cat");
+    Handle text = ScriptKit::maketext(s), find = ScriptKit::maketext("fox"),
+           with = ScriptKit::maketext("cat");
     for (auto _ : state) {
         Handle out = repl_hand(text, find, with, 0, -1);
         benchmark::DoNotOptimize(out);

@@ -32,8 +32,7 @@ struct LoopTimer {
 // One round of at least 20 ms of calls of `fn` (each `opspercall` operations): nanoseconds per operation.
 // The clock is read once a batch, and batches double while they are short, so that reading it costs
 // nothing against operations of a few nanoseconds.
-template <class F>
-double round(F&& fn, double opspercall) {
+template <class F> double round(F&& fn, double opspercall) {
     int64_t calls = 0, batch = 1;
     Clock::time_point t0 = Clock::now(), t1;
     do {
@@ -47,8 +46,7 @@ double round(F&& fn, double opspercall) {
 }
 
 // Nanoseconds per operation, the best of five rounds.
-template <class F>
-double nsperop(F&& fn, double opspercall = 1) {
+template <class F> double nsperop(F&& fn, double opspercall = 1) {
     double best = 0;
     for (int r = 0; r < 5; r++) {
         double ns = round(fn, opspercall);
@@ -95,13 +93,13 @@ namespace benchpeer {
 // escapes inside a string for more). Answers nanoseconds per execution, or 0 without python3 or with
 // TV_BENCH_NO_PYTHON set.
 class Python {
-public:
+  public:
     static double nsperop(const std::string& setup, const std::string& stmt) {
         static Python py;
         return py.time(setup, stmt);
     }
 
-private:
+  private:
     FILE* to = nullptr;
     FILE* from = nullptr;
     pid_t pid = 0;
@@ -125,7 +123,8 @@ private:
             "    t = timeit.Timer(stmt.strip(), setup=s.strip().encode().decode('unicode_escape'))\n"
             "    n, _ = t.autorange()\n"
             "    print(min(t.repeat(repeat=5, number=n)) / n * 1e9, flush=True)\n";
-        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-c"), const_cast<char*>(kLoop), nullptr};
+        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-c"), const_cast<char*>(kLoop),
+                        nullptr};
         if (posix_spawnp(&pid, "python3", &fa, nullptr, argv, environ) != 0) pid = 0;
         posix_spawn_file_actions_destroy(&fa);
         close(in[0]);

@@ -141,9 +141,11 @@ OSErr flushPendingLocked(Fork* f) {
 // written; their failures stay with them.
 void flushOthersLocked(const Fork* f) {
     for (Fork& other : gForks) {
-        if (&other == f || other.pend.empty() || other.device != f->device || other.inode != f->inode) continue;
+        if (&other == f || other.pend.empty() || other.device != f->device || other.inode != f->inode)
+            continue;
         uint32_t put;
-        OSErr err = writeRunLocked(&other, int64_t(other.pendpos), other.pend.data(), uint32_t(other.pend.size()), &put);
+        OSErr err = writeRunLocked(&other, int64_t(other.pendpos), other.pend.data(),
+                                   uint32_t(other.pend.size()), &put);
         other.pend.clear();
         if (err && !other.penderr) other.penderr = err;
     }
@@ -502,7 +504,8 @@ OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffs
     // The fork's own waiting run is written first when the read meets it, or reaches past what the
     // mapping knows to be in the file (where a run that extends the file may lie).
     uint64_t end = uint64_t(pos) + requestCount;
-    if (!f->pend.empty() && (end > f->mapvalid || (end > f->pendpos && uint64_t(pos) < f->pendpos + f->pend.size()))) {
+    if (!f->pend.empty() &&
+        (end > f->mapvalid || (end > f->pendpos && uint64_t(pos) < f->pendpos + f->pend.size()))) {
         if ((err = flushPendingLocked(f))) return err;
     }
     uint32_t got = 0;
@@ -616,7 +619,8 @@ OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionO
     flushOthersLocked(f);
     // Every fork of the file stops reading its mapping past the new end before the file is cut.
     for (Fork& other : gForks)
-        if (other.fd >= 0 && other.device == f->device && other.inode == f->inode && other.mapvalid > uint64_t(size))
+        if (other.fd >= 0 && other.device == f->device && other.inode == f->inode &&
+            other.mapvalid > uint64_t(size))
             other.mapvalid = uint64_t(size);
     while (ftruncate(f->fd, off_t(size)) != 0) {
         if (errno != EINTR) return FSErrorFromErrno(errno);

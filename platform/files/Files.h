@@ -121,10 +121,11 @@ FSWriteProc FSSetWriteProc(FSWriteProc proc);
 // Closes the fork, writing a waiting run first (its failure is answered).
 OSErr FSCloseFork(int16_t forkRefNum);
 // Lets writes of less than `bytes` that overwrite bytes the file holds and continue one another (or
-// nearly) wait in memory as one run of up to `bytes`, written with one write when anything else happens on the file (another write, a read that meets it or
-// passes the known end, a size call, FSFlushFork, FSCloseFork, any call through another fork of it). A
-// failure of a run written late is answered by the call that wrote it. For files whose writes are only
-// durable at FSFlushFork anyway; 0 turns it off (after writing what waits). Read-only forks ignore it.
+// nearly) wait in memory as one run of up to `bytes`, written with one write when anything else happens on
+// the file (another write, a read that meets it or passes the known end, a size call, FSFlushFork,
+// FSCloseFork, any call through another fork of it). A failure of a run written late is answered by the call
+// that wrote it. For files whose writes are only durable at FSFlushFork anyway; 0 turns it off (after writing
+// what waits). Read-only forks ignore it.
 OSErr FSSetForkWriteBehind(int16_t forkRefNum, uint32_t bytes);
 // The reference of the file a fork belongs to.
 OSErr FSGetForkRef(int16_t forkRefNum, FSRef* ref);

@@ -217,8 +217,11 @@ TEST_F(Forks, WaitingWritesAreSeenEverywhereAndKeptOnClose) {
     FSCloseFork(reader);
     ASSERT_EQ(FSCloseFork(fork), noErr);
     int fd = open(path("w").c_str(), O_RDONLY);
-    for (auto [at, text] : {std::pair<off_t, std::string>{100, "aBc..def"}, {1000, "gh"}, {4000, "ij"},
-                            {5000, "kl"}, {8190, "tail"}}) {
+    for (auto [at, text] : {std::pair<off_t, std::string>{100, "aBc..def"},
+                            {1000, "gh"},
+                            {4000, "ij"},
+                            {5000, "kl"},
+                            {8190, "tail"}}) {
         std::string got(text.size(), 0);
         ASSERT_EQ(pread(fd, got.data(), got.size(), at), ssize_t(got.size()));
         EXPECT_EQ(got, text) << at;

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 constexpr uint32_t kMagic = kCFObjectMagic;
 enum Kind : uint32_t { kString = 1, kError = 2, kBundle = 3 };

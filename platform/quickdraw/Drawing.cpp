@@ -472,12 +472,34 @@ template <class F> void withmode(int16_t mode, F&& f) {
     case m:                                                                                                  \
         f(Mode<m>{});                                                                                        \
         break;
+        // clang-format off
         TV_MODE(0)
-        TV_MODE(1) TV_MODE(2) TV_MODE(3) TV_MODE(4) TV_MODE(5) TV_MODE(6) TV_MODE(7) TV_MODE(8) TV_MODE(9)
-            TV_MODE(10) TV_MODE(11) TV_MODE(12) TV_MODE(13) TV_MODE(14) TV_MODE(15) TV_MODE(32) TV_MODE(33)
-                TV_MODE(34) TV_MODE(35) TV_MODE(37) TV_MODE(38) TV_MODE(39)
+        TV_MODE(1)
+        TV_MODE(2)
+        TV_MODE(3)
+        TV_MODE(4)
+        TV_MODE(5)
+        TV_MODE(6)
+        TV_MODE(7)
+        TV_MODE(8)
+        TV_MODE(9)
+        TV_MODE(10)
+        TV_MODE(11)
+        TV_MODE(12)
+        TV_MODE(13)
+        TV_MODE(14)
+        TV_MODE(15)
+        TV_MODE(32)
+        TV_MODE(33)
+        TV_MODE(34)
+        TV_MODE(35)
+        TV_MODE(37)
+        TV_MODE(38)
+        TV_MODE(39)
+        // clang-format on
 #undef TV_MODE
-                    default : break;
+    default:
+        break;
     }
 }
 

@@ -67,7 +67,8 @@ std::string architecture() {
 std::string sizetext(uint64_t kilobytes) {
     char buf[32];
     if (kilobytes >= 1024 * 1024)
-        std::snprintf(buf, sizeof buf, "%llu GB", (unsigned long long)((kilobytes + 512 * 1024) / (1024 * 1024)));
+        std::snprintf(buf, sizeof buf, "%llu GB",
+                      (unsigned long long)((kilobytes + 512 * 1024) / (1024 * 1024)));
     else if (kilobytes >= 1024)
         std::snprintf(buf, sizeof buf, "%llu MB", (unsigned long long)((kilobytes + 512) / 1024));
     else
@@ -118,7 +119,8 @@ std::vector<Fact> facts() {
     const std::string arch = architecture();
     const std::string vendor = dmi("sys_vendor");
     const std::string product = dmi("product_name");
-    std::string name = product.empty() ? "Linux " + arch : (vendor.empty() ? product : vendor + " " + product);
+    std::string name =
+        product.empty() ? "Linux " + arch : (vendor.empty() ? product : vendor + " " + product);
     std::string cpu = procfield("/proc/cpuinfo", "model name");
     if (cpu.empty()) cpu = procfield("/proc/cpuinfo", "Model");
     if (cpu.empty()) cpu = arch;

@@ -203,7 +203,8 @@ size_t encodeICU(UConverter* cnv, const char16_t* units, size_t count, uint8_t l
             size_t at = out->size();
             out->append(tmp.data(), wrote);
             offs->resize(at + wrote);
-            for (size_t k = 0; k < wrote; k++) (*offs)[at + k] = int32_t(base + size_t(toff[k] < 0 ? 0 : toff[k]));
+            for (size_t k = 0; k < wrote; k++)
+                (*offs)[at + k] = int32_t(base + size_t(toff[k] < 0 ? 0 : toff[k]));
             if (!U_FAILURE(err)) continue;
             if (err != U_INVALID_CHAR_FOUND && err != U_ILLEGAL_CHAR_FOUND && err != U_TRUNCATED_CHAR_FOUND) {
                 ucnv_resetFromUnicode(cnv);

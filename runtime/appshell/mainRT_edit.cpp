@@ -29,7 +29,6 @@
 
 namespace {
 
-
 constexpr int16_t kBrowseTool = 100;
 constexpr int32_t kSpotScriptLevel = 2;  // the script cache's level of spot scripts
 constexpr int16_t kRedrawOutset = 4;     // a partial redraw covers its rectangle grown by this much
@@ -44,7 +43,6 @@ Point cardsize(const WindRecord& r, const Rect& interior) {
     const uint8_t* p = HandlePtr(r.backdata);
     return Point{peek16(p, offsetof(BackObject, height)), peek16(p, offsetof(BackObject, width))};
 }
-
 
 void erase(const Rect* r) {
     myEraseRect(r);
@@ -203,7 +201,6 @@ bool makewindowcurrent(WindowRef window) {
     mainglobals.appshell.currwind = r;
     return true;
 }
-
 
 int16_t runedit(int16_t step, int32_t value, WindowRef window) {
     if (!makewindowcurrent(window)) return 0;

@@ -34,7 +34,6 @@
 
 namespace {
 
-
 constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
 constexpr uint32_t kDoubleClickTicks = 30;
 constexpr uint32_t kContextClickMessage = 0x63747874;  // 'ctxt'
@@ -395,7 +394,6 @@ void givepensback() {
 
 }  // namespace
 
-
 namespace {
 
 // This process's serial number, taken from the platform on first use (while both halves are zero).
@@ -593,7 +591,8 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
         if (mainglobals.hooks.loop.mousewheel) mainglobals.hooks.loop.mousewheel(&e);
         break;
     default:
-        if (e.what >= kGestureFirstEvent && e.what <= kGestureLastEvent && mainglobals.hooks.loop.mousegesture)
+        if (e.what >= kGestureFirstEvent && e.what <= kGestureLastEvent &&
+            mainglobals.hooks.loop.mousegesture)
             mainglobals.hooks.loop.mousegesture(&e);
         break;
     }

@@ -54,7 +54,6 @@ constexpr int32_t kMemoryFactor = 3;          // a card needs this many times it
 constexpr uint8_t kKeepToBackgroundBit = 14;  // window object flag: keep within the background's size
 constexpr int16_t kScrollingStyle = 1, kPaletteStyle = 6, kCustomPaletteStyle = 9;
 
-
 // Items of message list 1000 and the trailer of a new script.
 constexpr const char* kCloneOnLaunchKey = "CloneOnLaunch";
 constexpr int32_t kColourReserve = 120000, kPlainReserve = 60000;  // bytes availmem keeps back
@@ -439,7 +438,6 @@ std::string windowname(Handle windata) {
     if (!validhandle(name)) return std::string();
     return std::string(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name)));
 }
-
 
 int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
     mainglobals.appshell.changestamp++;

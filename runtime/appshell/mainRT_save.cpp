@@ -372,4 +372,3 @@ uintptr_t StaticBaseAddress() {
                ? reinterpret_cast<uintptr_t>(info.dli_fbase)
                : 0;
 }
-

@@ -57,4 +57,3 @@ int16_t setErrorCode(int16_t code);
 int16_t PfileRTthefilter();
 // The load address of the program's text segment (for the crash log's call stack).
 uintptr_t StaticBaseAddress();
-

@@ -64,16 +64,30 @@ int16_t copyinfinite(NSDecimal* out, const NSDecimal* v) {
     return 0;
 }
 
-// Small whole numbers: a finite operand with an exponent of 0 to 18 whose value is below 2^62. Sums, differences
-// and products of two of them are exact (products stay below 2^124, under 10^38), well inside the range
-// limit, and written below in the form the bundle gives them (trailing zeros moved into the exponent,
+// Small whole numbers: a finite operand with an exponent of 0 to 18 whose value is below 2^62. Sums,
+// differences and products of two of them are exact (products stay below 2^124, under 10^38), well inside the
+// range limit, and written below in the form the bundle gives them (trailing zeros moved into the exponent,
 // compact), so the hot paths of scripts do not go through the bundle for them.
 constexpr uint64_t kSmallWhole = uint64_t(1) << 62;
-constexpr uint64_t kPowers[19] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-                                  10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
-                                  100000000000ull, 1000000000000ull, 10000000000000ull,
-                                  100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-                                  100000000000000000ull, 1000000000000000000ull};
+constexpr uint64_t kPowers[19] = {1ull,
+                                  10ull,
+                                  100ull,
+                                  1000ull,
+                                  10000ull,
+                                  100000ull,
+                                  1000000ull,
+                                  10000000ull,
+                                  100000000ull,
+                                  1000000000ull,
+                                  10000000000ull,
+                                  100000000000ull,
+                                  1000000000000ull,
+                                  10000000000000ull,
+                                  100000000000000ull,
+                                  1000000000000000ull,
+                                  10000000000000000ull,
+                                  100000000000000000ull,
+                                  1000000000000000000ull};
 bool smallwhole(const NSDecimal* d, int64_t* v) {
     const uint32_t h = d->header;
     const uint32_t exponent = h & 0xFF;  // as unsigned: a negative exponent is far above 18

@@ -478,11 +478,37 @@ TEST_F(DecimalLayer, FixtureTextRoundTrip) {
 // operands of every length near the 16- and 32-bit edges and for non-canonical spellings.
 TEST_F(DecimalLayer, SmallWholeNumbersMatchTheBundle) {
     std::vector<NSDecimal> values;
-    for (const char* s : {"0", "1", "-1", "7", "10", "-10", "120", "65535", "65536", "-65536", "99999",
-                          "4294967295", "-4294967295", "4294967296", "1000000", "-2147483648", "2.5", "1e3",
-                          "4611686018427387903", "-4611686018427387903", "4611686018427387904",
-                          "4611686018427387900", "281474976710656", "99999999999999999999", "500000500000",
-                          "-7e18", "4e18", "5e18", "1e19", "12e17", "0.5e3"})
+    for (const char* s : {"0",
+                          "1",
+                          "-1",
+                          "7",
+                          "10",
+                          "-10",
+                          "120",
+                          "65535",
+                          "65536",
+                          "-65536",
+                          "99999",
+                          "4294967295",
+                          "-4294967295",
+                          "4294967296",
+                          "1000000",
+                          "-2147483648",
+                          "2.5",
+                          "1e3",
+                          "4611686018427387903",
+                          "-4611686018427387903",
+                          "4611686018427387904",
+                          "4611686018427387900",
+                          "281474976710656",
+                          "99999999999999999999",
+                          "500000500000",
+                          "-7e18",
+                          "4e18",
+                          "5e18",
+                          "1e19",
+                          "12e17",
+                          "0.5e3"})
         values.push_back(D(s));
     NSDecimal loose{};  // 500 as one word 500 beside a zero second word, not compact
     loose.header = 2u << 8;
@@ -591,7 +617,8 @@ TEST_F(DecimalLayer, PlainCharsAreTheBundlesPlainText) {
         EXPECT_EQ(got[n], 0);
         Str255 shortform;
         EXPECT_EQ(nsdplainshort(&d, shortform), shortform[0]);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(shortform + 1), shortform[0]), text.substr(0, 255))
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(shortform + 1), shortform[0]),
+                  text.substr(0, 255))
             << std::hex << d.header;
     }
 }

@@ -27,26 +27,96 @@ namespace {
     X(comalert)                                                                                              \
     X(comanswer)                                                                                             \
     X(comappleevent)                                                                                         \
-    X(comarrow) X(comask) X(comautosize) X(combeep) X(combring) X(combumptextsize) X(comcapture) X(          \
-        comcascade) X(comcenter) X(comchoose) X(comdelete) X(comclick) X(comclickfieldobject) X(comclone)    \
-        X(comclose) X(compact) X(comconstrain) X(comcontextclick) X(comcopy) X(comcut)         \
-            X(comcycle) X(comdial) X(comenabdisab) X(comdisplay) X(comdomenu) X(                \
-                comdblclickfieldobject) X(comdrag) X(comenter) X(comentermsg) X(comexport) X(comfind)        \
-                X(comflush) X(comgrab) X(comgroup) X(comhelp) X(comhide) X(comhistory) X(comimport) \
-                    X(cominsert) X(comwekeyinfield) X(comkeystroke) X(comlaunch) X(comlistkey)    \
-                        X(comlock) X(comenukey) X(comousegesture) X(comousewheel) X(comove) X(comnew)        \
-                            X(comnotify) X(comopen) X(compaste) X(complay) X(compopup) X(comprint) \
-                                X(comprotect) X(comread) X(comrecord) X(comredo)       \
-                                    X(comrelaunch) X(dumpvar) X(comremove) X(comreply) X(comrequest)         \
-                                        X(comreset) X(comreshape) X(comweretin) X(comreturn)    \
-                                            X(comrotate) X(comRTFmerge) X(comsay)                  \
-                                                X(comselect) X(comsend) X(comsetdialogitem)        \
-                                                    X(comsetwindow) X(comshow) X(comshuffle) X(comsort)      \
-                                                        X(comspin) X(comtab) X(comtype) X(comundo)           \
-                                                            X(comungroup) X(comunlock)          \
-                                                                X(comunprotect) X(comvisi) X(comwrite)       \
-                                                                    X(comzoom) X(combackgroundTask)          \
-                                                                        X(compick)
+    X(comarrow)                                                                                              \
+    X(comask)                                                                                                \
+    X(comautosize)                                                                                           \
+    X(combeep)                                                                                               \
+    X(combring)                                                                                              \
+    X(combumptextsize)                                                                                       \
+    X(comcapture)                                                                                            \
+    X(comcascade)                                                                                            \
+    X(comcenter)                                                                                             \
+    X(comchoose)                                                                                             \
+    X(comdelete)                                                                                             \
+    X(comclick)                                                                                              \
+    X(comclickfieldobject)                                                                                   \
+    X(comclone)                                                                                              \
+    X(comclose)                                                                                              \
+    X(compact)                                                                                               \
+    X(comconstrain)                                                                                          \
+    X(comcontextclick)                                                                                       \
+    X(comcopy)                                                                                               \
+    X(comcut)                                                                                                \
+    X(comcycle)                                                                                              \
+    X(comdial)                                                                                               \
+    X(comenabdisab)                                                                                          \
+    X(comdisplay)                                                                                            \
+    X(comdomenu)                                                                                             \
+    X(comdblclickfieldobject)                                                                                \
+    X(comdrag)                                                                                               \
+    X(comenter)                                                                                              \
+    X(comentermsg)                                                                                           \
+    X(comexport)                                                                                             \
+    X(comfind)                                                                                               \
+    X(comflush)                                                                                              \
+    X(comgrab)                                                                                               \
+    X(comgroup)                                                                                              \
+    X(comhelp)                                                                                               \
+    X(comhide)                                                                                               \
+    X(comhistory)                                                                                            \
+    X(comimport)                                                                                             \
+    X(cominsert)                                                                                             \
+    X(comwekeyinfield)                                                                                       \
+    X(comkeystroke)                                                                                          \
+    X(comlaunch)                                                                                             \
+    X(comlistkey)                                                                                            \
+    X(comlock)                                                                                               \
+    X(comenukey)                                                                                             \
+    X(comousegesture)                                                                                        \
+    X(comousewheel)                                                                                          \
+    X(comove)                                                                                                \
+    X(comnew)                                                                                                \
+    X(comnotify)                                                                                             \
+    X(comopen)                                                                                               \
+    X(compaste)                                                                                              \
+    X(complay)                                                                                               \
+    X(compopup)                                                                                              \
+    X(comprint)                                                                                              \
+    X(comprotect)                                                                                            \
+    X(comread)                                                                                               \
+    X(comrecord)                                                                                             \
+    X(comredo)                                                                                               \
+    X(comrelaunch)                                                                                           \
+    X(dumpvar)                                                                                               \
+    X(comremove)                                                                                             \
+    X(comreply)                                                                                              \
+    X(comrequest)                                                                                            \
+    X(comreset)                                                                                              \
+    X(comreshape)                                                                                            \
+    X(comweretin)                                                                                            \
+    X(comreturn)                                                                                             \
+    X(comrotate)                                                                                             \
+    X(comRTFmerge)                                                                                           \
+    X(comsay)                                                                                                \
+    X(comselect)                                                                                             \
+    X(comsend)                                                                                               \
+    X(comsetdialogitem)                                                                                      \
+    X(comsetwindow)                                                                                          \
+    X(comshow)                                                                                               \
+    X(comshuffle)                                                                                            \
+    X(comsort)                                                                                               \
+    X(comspin)                                                                                               \
+    X(comtab)                                                                                                \
+    X(comtype)                                                                                               \
+    X(comundo)                                                                                               \
+    X(comungroup)                                                                                            \
+    X(comunlock)                                                                                             \
+    X(comunprotect)                                                                                          \
+    X(comvisi)                                                                                               \
+    X(comwrite)                                                                                              \
+    X(comzoom)                                                                                               \
+    X(combackgroundTask)                                                                                     \
+    X(compick)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \

@@ -10,9 +10,16 @@ TEST_F(CommandTest, StatementsAnswerByTheKindOfTheirWord) {
         const char* statement;
         int16_t answer;
     } cases[] = {
-        {"mouseUp", 0},        {"openCard", 0},         {"idle", 0},       {"quitTolvane", 0},
-        {"mouseWheel", kErrNotBuiltYet}, {"mouseGesture", kErrNotBuiltYet}, {"frobnicate", 1}, {"itemDelimiter", 1},
-        {"length", 1},         {"go to card 2", -1000},
+        {"mouseUp", 0},
+        {"openCard", 0},
+        {"idle", 0},
+        {"quitTolvane", 0},
+        {"mouseWheel", kErrNotBuiltYet},
+        {"mouseGesture", kErrNotBuiltYet},
+        {"frobnicate", 1},
+        {"itemDelimiter", 1},
+        {"length", 1},
+        {"go to card 2", -1000},
     };
     for (const Case& c : cases) {
         posted.clear();

@@ -196,7 +196,8 @@ void startuperror(int16_t n) {
     Str255 none;
     none[0] = 0;
     if (mainglobals.hooks.fatal.arrowcursor) mainglobals.hooks.fatal.arrowcursor();
-    (mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert)(shown, none, ok, none);
+    (mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert)(shown, none, ok,
+                                                                                         none);
     releaseandend();
 }
 
@@ -223,7 +224,6 @@ int16_t markerr(Handle text, int32_t line, int16_t err, ConstStr255Param message
     Munger(text, at, nullptr, 0, mark, n);
     return 0;
 }
-
 
 void throwingfatalhook(int16_t err, const char* module, const char* function, int line, const char* message) {
     throw FatalError(err, module, function, line, message);

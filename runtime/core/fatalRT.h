@@ -66,7 +66,6 @@ const FatalServices& fatalservices();
 int16_t headlessfatalalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
                            ConstStr255Param button2);
 
-
 // What the test hook throws.
 struct FatalError : std::runtime_error {
     int16_t err;

@@ -159,7 +159,6 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     return booltonewfred(0, value);
 }
 
-
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value) {
     fred n{};

@@ -82,7 +82,6 @@ int16_t globaltofred(fred* value);
 // by a return; empty for an empty list.
 int16_t longstacktofred(Handle list, fred* value);
 
-
 // "%ld,%ld,%ld": the line of the last script error, the offset of that line's start and the error
 // offset, as inline text. 0 (with no value when the object has no script), or the resolver's error.
 int16_t geterroroff(fred* value);

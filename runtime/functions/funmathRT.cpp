@@ -27,11 +27,20 @@ struct MathRow {
     int16_t fails;
 };
 constexpr MathRow kMath[] = {
-    {atom_sqrt, nsdSqrt, 1},           {atom_exp, nsdExp, 1},           {atom_exp1, nsdExp1, 1},
-    {atom_exp2, nsdExp2, 1},           {atom_ln, nsdLn, 1},             {atom_ln1, nsdLn1, 1},
-    {atom_log2, nsdLog, 1},            {atom_factorial, nsdFactorial, 1}, {atom_sin, nsdSin, 0},
-    {atom_cos, nsdCos, 0},             {atom_tan, nsdTan, 0},           {atom_atan, nsdAtan, 0},
-    {atom_degreestoradians, nsdRadians, 2}, {atom_radianstodegrees, nsdDegrees, 2},
+    {atom_sqrt, nsdSqrt, 1},
+    {atom_exp, nsdExp, 1},
+    {atom_exp1, nsdExp1, 1},
+    {atom_exp2, nsdExp2, 1},
+    {atom_ln, nsdLn, 1},
+    {atom_ln1, nsdLn1, 1},
+    {atom_log2, nsdLog, 1},
+    {atom_factorial, nsdFactorial, 1},
+    {atom_sin, nsdSin, 0},
+    {atom_cos, nsdCos, 0},
+    {atom_tan, nsdTan, 0},
+    {atom_atan, nsdAtan, 0},
+    {atom_degreestoradians, nsdRadians, 2},
+    {atom_radianstodegrees, nsdDegrees, 2},
 };
 
 struct DualRow {
@@ -53,11 +62,20 @@ int16_t modeword(fred* cell) {
     if (fredtonewh(cell, &text) != 0 || !text) return mode;
     if (tokenize(text, &list) == 0 && list && HandleIsLive(list)) {
         switch (reinterpret_cast<const Atom*>(HandlePtr(list))->id) {
-            case atom_plain: mode = 0; break;
-            case atom_down: mode = 1; break;
-            case atom_up: mode = 2; break;
-            case atom_even: mode = 3; break;
-            default: break;
+        case atom_plain:
+            mode = 0;
+            break;
+        case atom_down:
+            mode = 1;
+            break;
+        case atom_up:
+            mode = 2;
+            break;
+        case atom_even:
+            mode = 3;
+            break;
+        default:
+            break;
         }
     }
     if (list) DebugDisposeHandle(list);
@@ -82,7 +100,8 @@ int16_t roundargument(HierSlot* context, Atom* at, const uint8_t* text, Handle v
     return err;
 }
 
-int16_t roundfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+int16_t roundfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                 fred* value) {
     Atom* p = nullptr;
     bool paren = false;
     int32_t used = 0;
@@ -140,7 +159,8 @@ int16_t roundfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 
 }  // namespace
 
-int16_t funmath(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+int16_t funmath(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                fred* value) {
     const int32_t id = atom->id == atom_the ? atom[1].id : atom->id;
     if (id == atom_round) return roundfun(context, atom, text, vars, count, value);
     if (int16_t err = oneargument(context, atom, text, vars, count, value)) return err;
@@ -170,7 +190,8 @@ int16_t funmath(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     return kErrNoSuchFunction;
 }
 
-int16_t fundual(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+int16_t fundual(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                fred* value) {
     disposfred(value);
     const int32_t id = atom->id == atom_the ? atom[1].id : atom->id;
     fred v[2]{};
@@ -224,22 +245,30 @@ int16_t lowlist(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     errno = 0;
     NSDecimal r{};
     switch (id) {
-        case atom_max: r = hi; break;
-        case atom_min: r = lo; break;
-        case atom_sum: r = sum; break;
-        case atom_average: {
-            NSDecimal d{};
-            NSDecimalFromLong(n, &d);
-            nsdDivide(&r, &sum, &d, 3);
-            break;
-        }
-        default: return kErrNoSuchFunction;
+    case atom_max:
+        r = hi;
+        break;
+    case atom_min:
+        r = lo;
+        break;
+    case atom_sum:
+        r = sum;
+        break;
+    case atom_average: {
+        NSDecimal d{};
+        NSDecimalFromLong(n, &d);
+        nsdDivide(&r, &sum, &d, 3);
+        break;
+    }
+    default:
+        return kErrNoSuchFunction;
     }
     if (errno != 0) return kErrOutOfRange;
     return nsdecimaltonewfred(&r, value);
 }
 
-int16_t funlist(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+int16_t funlist(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                fred* value) {
     const bool the = atom->id == atom_the;
     Atom* word = the ? atom + 1 : atom;
     const int32_t id = word->id;
@@ -253,8 +282,8 @@ int16_t funlist(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
         if (!err) err = tokenize(copy, &list);
         if (!err && list && HandleIsLive(list)) {
             int32_t inner = 0;
-            err = lowlist(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(copy), vars, &inner, value,
-                          id);
+            err = lowlist(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(copy), vars, &inner,
+                          value, id);
         }
         if (list) DebugDisposeHandle(list);
         if (copy) DebugDisposeHandle(copy);

@@ -121,8 +121,9 @@ TEST_F(MathFunctionTest, MemoryAndHandleProbes) {
     gRefuseBig = false;
     mainglobals.hooks.memory.nomemory = before;
 
-    kit.load("function inner\r  return the callStack & \"|\" & callStack() & \"|\" & callStack(true)\rend inner\r"
-             "on outer\r  global g\r  put inner() into g\rend outer\r");
+    kit.load(
+        "function inner\r  return the callStack & \"|\" & callStack() & \"|\" & callStack(true)\rend inner\r"
+        "on outer\r  global g\r  put inner() into g\rend outer\r");
     ASSERT_EQ(kit.call("outer"), 0);
     const std::string g = kit.global("g");
     const size_t bar = g.find('|');

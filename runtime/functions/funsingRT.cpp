@@ -42,29 +42,141 @@ namespace {
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The 128 General MIDI instruments in program order, then the seven drum kits.
-constexpr const char* kInstruments[135] = {
-    "Acoustic Grand Piano", "Bright Acoustic Piano", "Electric Grand Piano", "Honky-tonk Piano",
-    "Electric Piano 1", "Electric Piano 2", "Harpsichord", "Clavinet", "Celesta", "Glockenspiel", "Music Box",
-    "Vibraphone", "Marimba", "Xylophone", "Tubular Bells", "Dulcimer", "Drawbar Organ", "Percussive Organ",
-    "Rock Organ", "Church Organ", "Reed Organ", "Accordion", "Harmonica", "Tango Accordion",
-    "Acoustic Guitar (nylon)", "Acoustic Guitar (steel)", "Electric Guitar (jazz)", "Electric Guitar (clean)",
-    "Electric Guitar (muted)", "Overdriven Guitar", "Distortion Guitar", "Guitar Harmonics", "Acoustic Bass",
-    "Electric Bass (finger)", "Electric Bass (pick)", "Fretless Bass", "Slap Bass 1", "Slap Bass 2",
-    "Synth Bass 1", "Synth Bass 2", "Violin", "Viola", "Cello", "Contrabass", "Tremolo Strings",
-    "Pizzicato Strings", "Orchestral Harp", "Timpani", "String Ensemble 1", "String Ensemble 2",
-    "Synth Strings 1", "Synth Strings 2", "Choir Aahs", "Voice Oohs", "Synth Voice", "Orchestra Hit",
-    "Trumpet", "Trombone", "Tuba", "Muted Trumpet", "French Horn", "Brass Section", "Synth Brass 1",
-    "Synth Brass 2", "Soprano Sax", "Alto Sax", "Tenor Sax", "Baritone Sax", "Oboe", "English Horn",
-    "Bassoon", "Clarinet", "Piccolo", "Flute", "Recorder", "Pan Flute", "Blown Bottle", "Shakuhachi",
-    "Whistle", "Ocarina", "Lead 1 (square)", "Lead 2 (sawtooth)", "Lead 3 (calliope)", "Lead 4 (chiff)",
-    "Lead 5 (charang)", "Lead 6 (voice)", "Lead 7 (fifths)", "Lead 8 (bass + lead)", "Pad 1 (new age)",
-    "Pad 2 (warm)", "Pad 3 (polysynth)", "Pad 4 (choir)", "Pad 5 (bowed)", "Pad 6 (metallic)", "Pad 7 (halo)",
-    "Pad 8 (sweep)", "FX 1 (rain)", "FX 2 (soundtrack)", "FX 3 (crystal)", "FX 4 (atmosphere)",
-    "FX 5 (brightness)", "FX 6 (goblins)", "FX 7 (echoes)", "FX 8 (sci-fi)", "Sitar", "Banjo", "Shamisen",
-    "Koto", "Kalimba", "Bagpipe", "Fiddle", "Shanai", "Tinkle Bell", "Agogo", "Steel Drums", "Woodblock",
-    "Taiko Drum", "Melodic Tom", "Synth Drum", "Reverse Cymbal", "Guitar Fret Noise", "Breath Noise",
-    "Seashore", "Bird Tweet", "Telephone Ring", "Helicopter", "Applause", "Gunshot", "Standard Kit",
-    "Room Kit", "Power Kit", "Electronic Kit", "Analog Kit", "Brush Kit", "Orchestra Kit"};
+constexpr const char* kInstruments[135] = {"Acoustic Grand Piano",
+                                           "Bright Acoustic Piano",
+                                           "Electric Grand Piano",
+                                           "Honky-tonk Piano",
+                                           "Electric Piano 1",
+                                           "Electric Piano 2",
+                                           "Harpsichord",
+                                           "Clavinet",
+                                           "Celesta",
+                                           "Glockenspiel",
+                                           "Music Box",
+                                           "Vibraphone",
+                                           "Marimba",
+                                           "Xylophone",
+                                           "Tubular Bells",
+                                           "Dulcimer",
+                                           "Drawbar Organ",
+                                           "Percussive Organ",
+                                           "Rock Organ",
+                                           "Church Organ",
+                                           "Reed Organ",
+                                           "Accordion",
+                                           "Harmonica",
+                                           "Tango Accordion",
+                                           "Acoustic Guitar (nylon)",
+                                           "Acoustic Guitar (steel)",
+                                           "Electric Guitar (jazz)",
+                                           "Electric Guitar (clean)",
+                                           "Electric Guitar (muted)",
+                                           "Overdriven Guitar",
+                                           "Distortion Guitar",
+                                           "Guitar Harmonics",
+                                           "Acoustic Bass",
+                                           "Electric Bass (finger)",
+                                           "Electric Bass (pick)",
+                                           "Fretless Bass",
+                                           "Slap Bass 1",
+                                           "Slap Bass 2",
+                                           "Synth Bass 1",
+                                           "Synth Bass 2",
+                                           "Violin",
+                                           "Viola",
+                                           "Cello",
+                                           "Contrabass",
+                                           "Tremolo Strings",
+                                           "Pizzicato Strings",
+                                           "Orchestral Harp",
+                                           "Timpani",
+                                           "String Ensemble 1",
+                                           "String Ensemble 2",
+                                           "Synth Strings 1",
+                                           "Synth Strings 2",
+                                           "Choir Aahs",
+                                           "Voice Oohs",
+                                           "Synth Voice",
+                                           "Orchestra Hit",
+                                           "Trumpet",
+                                           "Trombone",
+                                           "Tuba",
+                                           "Muted Trumpet",
+                                           "French Horn",
+                                           "Brass Section",
+                                           "Synth Brass 1",
+                                           "Synth Brass 2",
+                                           "Soprano Sax",
+                                           "Alto Sax",
+                                           "Tenor Sax",
+                                           "Baritone Sax",
+                                           "Oboe",
+                                           "English Horn",
+                                           "Bassoon",
+                                           "Clarinet",
+                                           "Piccolo",
+                                           "Flute",
+                                           "Recorder",
+                                           "Pan Flute",
+                                           "Blown Bottle",
+                                           "Shakuhachi",
+                                           "Whistle",
+                                           "Ocarina",
+                                           "Lead 1 (square)",
+                                           "Lead 2 (sawtooth)",
+                                           "Lead 3 (calliope)",
+                                           "Lead 4 (chiff)",
+                                           "Lead 5 (charang)",
+                                           "Lead 6 (voice)",
+                                           "Lead 7 (fifths)",
+                                           "Lead 8 (bass + lead)",
+                                           "Pad 1 (new age)",
+                                           "Pad 2 (warm)",
+                                           "Pad 3 (polysynth)",
+                                           "Pad 4 (choir)",
+                                           "Pad 5 (bowed)",
+                                           "Pad 6 (metallic)",
+                                           "Pad 7 (halo)",
+                                           "Pad 8 (sweep)",
+                                           "FX 1 (rain)",
+                                           "FX 2 (soundtrack)",
+                                           "FX 3 (crystal)",
+                                           "FX 4 (atmosphere)",
+                                           "FX 5 (brightness)",
+                                           "FX 6 (goblins)",
+                                           "FX 7 (echoes)",
+                                           "FX 8 (sci-fi)",
+                                           "Sitar",
+                                           "Banjo",
+                                           "Shamisen",
+                                           "Koto",
+                                           "Kalimba",
+                                           "Bagpipe",
+                                           "Fiddle",
+                                           "Shanai",
+                                           "Tinkle Bell",
+                                           "Agogo",
+                                           "Steel Drums",
+                                           "Woodblock",
+                                           "Taiko Drum",
+                                           "Melodic Tom",
+                                           "Synth Drum",
+                                           "Reverse Cymbal",
+                                           "Guitar Fret Noise",
+                                           "Breath Noise",
+                                           "Seashore",
+                                           "Bird Tweet",
+                                           "Telephone Ring",
+                                           "Helicopter",
+                                           "Applause",
+                                           "Gunshot",
+                                           "Standard Kit",
+                                           "Room Kit",
+                                           "Power Kit",
+                                           "Electronic Kit",
+                                           "Analog Kit",
+                                           "Brush Kit",
+                                           "Orchestra Kit"};
 constexpr int32_t kDrumKits[7] = {16385, 16393, 16401, 16409, 16410, 16429, 16433};
 
 uint8_t fold(uint8_t c) {
@@ -392,7 +504,8 @@ int16_t objectfun(HierSlot* context, Atom* atom, Atom* arg, bool paren, const ui
             const Size at = Size(desc.spotindex) * Size(sizeof(SpotRecord));
             if (desc.spotindex >= 0 && at + Size(sizeof(SpotRecord)) <= GetHandleSize(desc.spotlist)) {
                 int32_t flags = 0;
-                std::memcpy(&flags, HandlePtr(desc.spotlist) + at + offsetof(SpotRecord, flags), sizeof flags);
+                std::memcpy(&flags, HandlePtr(desc.spotlist) + at + offsetof(SpotRecord, flags),
+                            sizeof flags);
                 control = (uint32_t(flags) >> 21 & 1) != 0;
             }
         }
@@ -480,7 +593,8 @@ const char* midinumtoname(int32_t number) {
     return nullptr;
 }
 
-int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value) {
+int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                fred* value) {
     *count = 0;
     const bool the = atom->id == atom_the;
     const int32_t id = the ? atom[1].id : atom->id;
@@ -490,7 +604,8 @@ int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
             if (word[1].id != atom_of) return kErrChunkNoOf;
             return objectfun(context, atom, word + 2, false, text, vars, count, id, value);
         }
-        if (word[1].id == atom_of) return objectfun(context, atom, word + 2, false, text, vars, count, id, value);
+        if (word[1].id == atom_of)
+            return objectfun(context, atom, word + 2, false, text, vars, count, id, value);
         if (word[1].id != atom_leftparn) return kErrNoOpenParen;
         return objectfun(context, atom, word + 2, true, text, vars, count, id, value);
     }
@@ -498,122 +613,122 @@ int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 
     int16_t err = 0;
     switch (id) {
-        case atom_audiotrackinfo:
-            err = kErrNoPrinter;  // 124: no track information
+    case atom_audiotrackinfo:
+        err = kErrNoPrinter;  // 124: no track information
+        break;
+    case atom_chartonum: {
+        Str255 s;
+        fredtostring(value, s);
+        disposfred(value);
+        return longtonewfred(s[0] ? s[1] : 0, value);
+    }
+    case atom_numtochar: {
+        int32_t n = 0;
+        err = fredtolong(value, &n);
+        if (err) break;
+        const uint8_t c = uint8_t(n);
+        return givebytes(&c, 1, value);
+    }
+    case atom_length: {
+        const int32_t n = readlength(value);
+        disposfred(value);
+        return longtonewfred(n, value);
+    }
+    case atom_lower:
+    case atom_upper:
+    case atom_title:
+        return casefun(value, id);
+    case atom_trim:
+    case atom_ltrim:
+    case atom_rtrim:
+        return trimfun(value, id);
+    case atom_digest:
+    case atom_whirlpool: {
+        fred arg = *value;
+        *value = fred{};
+        err = id == atom_digest ? fundigest(&arg, value) : funwhirlpool(&arg, value);
+        disposfred(&arg);
+        return err;
+    }
+    case atom_encode:
+        return encodefun(value);
+    case atom_decode:
+        return decodefun(value);
+    case atom_escape:
+        return escapefred(value);
+    case atom_unescape:
+        return unescapefred(value);
+    case atom_stringtohex:
+        return hexfun(value, true);
+    case atom_hextostring:
+        return hexfun(value, false);
+    case atom_hfstoposix:
+        return pathfun(value, true);
+    case atom_posixtohfs:
+        return pathfun(value, false);
+    case atom_macromantoutf8:
+        return utf8fun(value, true);
+    case atom_utf8tomacroman:
+        return utf8fun(value, false);
+    case atom_deflate:
+        return zlibfun(value, true);
+    case atom_inflate:
+        return zlibfun(value, false);
+    case atom_detranslocate: {
+        // No system translocates applications here: a path is where its application lies.
+        if (getfredsize(value) == 0) err = kErrNoSuchPath;
+        if (!err) return copyfred(value) ? kErrNoMemory : 0;
+        break;
+    }
+    case atom_isletter:
+        return isletterfun(value);
+    case atom_isnumber:
+        return isnumberfun(value);
+    case atom_isreservedword: {
+        Str255 s;
+        fredtostring(value, s);
+        disposfred(value);
+        return booltonewfred(badname(s) != 0, value);
+    }
+    case atom_isuuid: {
+        const bool uuid = validateuuidfred(value, 1) == 0;
+        disposfred(value);
+        return booltonewfred(uuid, value);
+    }
+    case atom_merge:
+        if (copyfred(value)) return kErrNoMemory;
+        return merge(context, atom, text, vars, value);
+    case atom_rot13:
+        return funrot13(context, atom, text, vars, id, value);
+    case atom_midinametonum: {
+        const std::string s = textof(value);
+        disposfred(value);
+        return longtonewfred(midinametonum(reinterpret_cast<const uint8_t*>(s.data()), int32_t(s.size())),
+                             value);
+    }
+    case atom_midinumtoname: {
+        int32_t n = 0;
+        err = fredtolong(value, &n);
+        if (err) break;
+        const char* name = midinumtoname(n);
+        if (!name) {
+            err = kErrColourRange;
             break;
-        case atom_chartonum: {
-            Str255 s;
-            fredtostring(value, s);
-            disposfred(value);
-            return longtonewfred(s[0] ? s[1] : 0, value);
         }
-        case atom_numtochar: {
-            int32_t n = 0;
-            err = fredtolong(value, &n);
-            if (err) break;
-            const uint8_t c = uint8_t(n);
-            return givebytes(&c, 1, value);
-        }
-        case atom_length: {
-            const int32_t n = readlength(value);
-            disposfred(value);
-            return longtonewfred(n, value);
-        }
-        case atom_lower:
-        case atom_upper:
-        case atom_title:
-            return casefun(value, id);
-        case atom_trim:
-        case atom_ltrim:
-        case atom_rtrim:
-            return trimfun(value, id);
-        case atom_digest:
-        case atom_whirlpool: {
-            fred arg = *value;
-            *value = fred{};
-            err = id == atom_digest ? fundigest(&arg, value) : funwhirlpool(&arg, value);
-            disposfred(&arg);
-            return err;
-        }
-        case atom_encode:
-            return encodefun(value);
-        case atom_decode:
-            return decodefun(value);
-        case atom_escape:
-            return escapefred(value);
-        case atom_unescape:
-            return unescapefred(value);
-        case atom_stringtohex:
-            return hexfun(value, true);
-        case atom_hextostring:
-            return hexfun(value, false);
-        case atom_hfstoposix:
-            return pathfun(value, true);
-        case atom_posixtohfs:
-            return pathfun(value, false);
-        case atom_macromantoutf8:
-            return utf8fun(value, true);
-        case atom_utf8tomacroman:
-            return utf8fun(value, false);
-        case atom_deflate:
-            return zlibfun(value, true);
-        case atom_inflate:
-            return zlibfun(value, false);
-        case atom_detranslocate: {
-            // No system translocates applications here: a path is where its application lies.
-            if (getfredsize(value) == 0) err = kErrNoSuchPath;
-            if (!err) return copyfred(value) ? kErrNoMemory : 0;
-            break;
-        }
-        case atom_isletter:
-            return isletterfun(value);
-        case atom_isnumber:
-            return isnumberfun(value);
-        case atom_isreservedword: {
-            Str255 s;
-            fredtostring(value, s);
-            disposfred(value);
-            return booltonewfred(badname(s) != 0, value);
-        }
-        case atom_isuuid: {
-            const bool uuid = validateuuidfred(value, 1) == 0;
-            disposfred(value);
-            return booltonewfred(uuid, value);
-        }
-        case atom_merge:
-            if (copyfred(value)) return kErrNoMemory;
-            return merge(context, atom, text, vars, value);
-        case atom_rot13:
-            return funrot13(context, atom, text, vars, id, value);
-        case atom_midinametonum: {
-            const std::string s = textof(value);
-            disposfred(value);
-            return longtonewfred(midinametonum(reinterpret_cast<const uint8_t*>(s.data()), int32_t(s.size())),
-                                 value);
-        }
-        case atom_midinumtoname: {
-            int32_t n = 0;
-            err = fredtolong(value, &n);
-            if (err) break;
-            const char* name = midinumtoname(n);
-            if (!name) {
-                err = kErrColourRange;
-                break;
-            }
-            return givebytes(name, std::strlen(name), value);
-        }
-        case atom_param:
-            return paramfun(value, vars, false);
-        case atom_paramisbyreference:
-            return paramfun(value, vars, true);
-        case atom_random:
-            return randomfun(value);
-        case atom_supportsexclusivefileaccess:
-            return exclusivefun(value);
-        case atom_value:
-            return valuefun(context, vars, value);
-        default:
-            err = kErrNoSuchFunction;
+        return givebytes(name, std::strlen(name), value);
+    }
+    case atom_param:
+        return paramfun(value, vars, false);
+    case atom_paramisbyreference:
+        return paramfun(value, vars, true);
+    case atom_random:
+        return randomfun(value);
+    case atom_supportsexclusivefileaccess:
+        return exclusivefun(value);
+    case atom_value:
+        return valuefun(context, vars, value);
+    default:
+        err = kErrNoSuchFunction;
     }
     disposfred(value);
     return err;

@@ -16,7 +16,7 @@ int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 
 // Base64 with the standard alphabet and "=" padding, no line breaks. The decoder skips white space and
 // stops at "=" or at the first byte outside the alphabet.
-void base64encode(const uint8_t* bytes, int32_t length, uint8_t* out);  // 4 * ceil(length / 3) bytes
+void base64encode(const uint8_t* bytes, int32_t length, uint8_t* out);    // 4 * ceil(length / 3) bytes
 int32_t base64decode(const uint8_t* text, int32_t length, uint8_t* out);  // answers the bytes written
 
 // The instrument number of a General MIDI name or drum kit (any case), 0 for none; and the name of a

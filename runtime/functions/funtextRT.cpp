@@ -214,8 +214,7 @@ int16_t funpad(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
     if (a.given > 2) {
         fill = textof(&a.v[2]);
         if (fill.size() > 2) return kErrBadParameter;
-        if (fill.size() == 2 && !isleadbyte(uint8_t(fill[0])))
-            return kErrBadParameter;
+        if (fill.size() == 2 && !isleadbyte(uint8_t(fill[0]))) return kErrBadParameter;
     }
     const int32_t pads = width - readlength(&a.v[0]);
     Owned src;

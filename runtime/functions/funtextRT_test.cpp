@@ -56,9 +56,9 @@ TEST_F(TextFunctionTest, DigestsEncodingsAndCompression) {
     check({
         {"digest(\"\")", "d41d8cd98f00b204e9800998ecf8427e"},
         {"digest(\"abc\")", "900150983cd24fb0d6963f7d28e17f72"},
-        {"whirlpool(\"\")",
-         "19fa61d75522a4669b44e39c1d2e1726c530232130d407f89afee0964997f7a73e83be698b288febcf88e3e03c4f0757ea8964e59b6"
-         "3d93708b138cc42a66eb3"},
+        {"whirlpool(\"\")", "19fa61d75522a4669b44e39c1d2e1726c530232130d407f89afee0964997f7a73e83be698b288feb"
+                            "cf88e3e03c4f0757ea8964e59b6"
+                            "3d93708b138cc42a66eb3"},
         // Base64 of remainders 0, 1 and 2, and back.
         {"encode(\"\")", ""},
         {"encode(\"f\")", "Zg=="},
@@ -213,7 +213,9 @@ TEST_F(TextFunctionTest, ReplicateReplaceAndPads) {
     });
     // A two-byte fill: widths whose padding is beyond any text answer 2 before anything is allocated.
     mainglobals.hooks.value.leadbyte = [](uint8_t b) { return b == 0x81; };
-    EXPECT_EQ(eval("padLeft(\"a\", 3, numToChar(129) & \"A\")"), "\x81" "A\x81" "Aa");
+    EXPECT_EQ(eval("padLeft(\"a\", 3, numToChar(129) & \"A\")"), "\x81"
+                                                                 "A\x81"
+                                                                 "Aa");
     EXPECT_EQ(eval("padLeft(\"a\", 2147483647, numToChar(129) & \"A\")"), "error 2");
     mainglobals.hooks.value.leadbyte = nullptr;
 }
@@ -221,7 +223,8 @@ TEST_F(TextFunctionTest, ReplicateReplaceAndPads) {
 TEST_F(TextFunctionTest, FlattenAndUrlEncoding) {
     check({
         {"flattenText(\"  a \" & numToChar(9) & \" b\" & numToChar(13) & numToChar(13) & \" c  \")", "a b c"},
-        {"flattenText(\"  a \" & numToChar(9) & \" b\" & numToChar(13) & numToChar(13) & \" c  \", true)", "a b\rc"},
+        {"flattenText(\"  a \" & numToChar(9) & \" b\" & numToChar(13) & numToChar(13) & \" c  \", true)",
+         "a b\rc"},
         {"flattenText(\"   \")", ""},
         {"flattenText(\"a-b c\", false, \"-\")", "a b c"},
         {"flattenText(\"a-b c\", false, \"\", \"-\")", "ab c"},

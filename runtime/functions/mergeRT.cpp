@@ -70,7 +70,8 @@ void mungehandle(HierSlot* context, Atom* atom, Handle vars, int32_t* offset, Ha
         return;
     }
     const int32_t n = int32_t(GetHandleSize(value));
-    const int32_t after = Munger(h, open, nullptr, j + 2 - open, n ? HandlePtr(value) : reinterpret_cast<const uint8_t*>(""), n);
+    const int32_t after = Munger(h, open, nullptr, j + 2 - open,
+                                 n ? HandlePtr(value) : reinterpret_cast<const uint8_t*>(""), n);
     DebugDisposeHandle(value);
     *offset = after < 0 ? j + 2 : after;
 }

@@ -136,7 +136,8 @@ int16_t xmlmode(int16_t selector, StringPtr answer) {
     }
     plist_t root = nullptr;
     if (GetHandleSize(cache) > 0)
-        plist_from_xml(reinterpret_cast<const char*>(HandlePtr(cache)), uint32_t(GetHandleSize(cache)), &root);
+        plist_from_xml(reinterpret_cast<const char*>(HandlePtr(cache)), uint32_t(GetHandleSize(cache)),
+                       &root);
     if (!root) {
         resultdescription();
         return 0;

@@ -37,8 +37,16 @@ namespace {
 
 // The object getters, in objpropRT.
 #define TV_OBJECT_GETTERS(X)                                                                                 \
-    X(propcmdkey) X(propcmdmodifiers) X(propcontents) X(propid) X(propkind) X(propname) X(propnumber)        \
-        X(propscript) X(propstyle) X(propusers)
+    X(propcmdkey)                                                                                            \
+    X(propcmdmodifiers)                                                                                      \
+    X(propcontents)                                                                                          \
+    X(propid)                                                                                                \
+    X(propkind)                                                                                              \
+    X(propname)                                                                                              \
+    X(propnumber)                                                                                            \
+    X(propscript)                                                                                            \
+    X(propstyle)                                                                                             \
+    X(propusers)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int32_t*, fred*) {                      \
@@ -461,7 +469,7 @@ constexpr GetterRow kGetters[] = {
 using GetterName = ProcName<GetterProc>;
 #define TV_NAME(name) {name, #name},
 constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_NAME(propglobal) TV_NAME(propcase)
-                                         TV_NAME(neverproc) TV_OBJECT_GETTERS(TV_NAME)};
+                                           TV_NAME(neverproc) TV_OBJECT_GETTERS(TV_NAME)};
 #undef TV_NAME
 
 // The getter of every property atom, by atom less atom_firstproperty.
@@ -483,7 +491,8 @@ std::vector<HandlerStatus> gettertable() {
     for (const GetterRow& row : kGetters) {
         bool pending = false;
         for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
-        rows.push_back(HandlerStatus{row.id, row.proc ? nameofproc(kGetterNames, row.proc, nullptr) : "none", pending});
+        rows.push_back(
+            HandlerStatus{row.id, row.proc ? nameofproc(kGetterNames, row.proc, nullptr) : "none", pending});
     }
     return rows;
 }

@@ -282,11 +282,12 @@ TEST_F(ChunkExpressions, LongTextsLocateTheSameLinesThroughTheIndex) {
         return Located{s, e, mainglobals.valuecore.delcount, mainglobals.valuecore.addcount};
     };
     auto bytesof = [](const fred& c) {
-        return std::string(reinterpret_cast<const char*>(HandlePtr(c.texthand)), size_t(GetHandleSize(c.texthand)));
+        return std::string(reinterpret_cast<const char*>(HandlePtr(c.texthand)),
+                           size_t(GetHandleSize(c.texthand)));
     };
-    const int32_t picks[][2] = {{200, 200}, {70, 70},   {65, 66},     {64, 65},   {129, 300}, {300, 1},
-                                {1000, 1000}, {301, 301}, {302, 305}, {128, 128}, {65, 64},   {250, 252},
-                                {66, 2000000000}, {140, -5}};
+    const int32_t picks[][2] = {{200, 200}, {70, 70},     {65, 66},         {64, 65},   {129, 300},
+                                {300, 1},   {1000, 1000}, {301, 301},       {302, 305}, {128, 128},
+                                {65, 64},   {250, 252},   {66, 2000000000}, {140, -5}};
     for (const bool trailing : {false, true}) {
         std::string t;
         for (int i = 1; i <= 301; i++) {

@@ -1001,4 +1001,3 @@ SwitchEntry* switchtop() {
         return nullptr;
     return switchat(mainglobals.interpreter.switchdepth);
 }
-

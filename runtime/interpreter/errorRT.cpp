@@ -124,7 +124,8 @@ int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
     (void)code;
     if (mainglobals.interpreter.lockerrordialogs) return kDialogQuit;
     Str255 item, message;
-    GetIndString(item, kScriptErrorList, n >= kFirstScriptError && n <= kLastScriptError ? n : kErrUnknownError);
+    GetIndString(item, kScriptErrorList,
+                 n >= kFirstScriptError && n <= kLastScriptError ? n : kErrUnknownError);
     // The message with the parameter texts of its "^0" to "^3" (the word an error names).
     const std::string text = paramsubstitute(item);
     message[0] = uint8_t(std::min<size_t>(text.size(), 255));

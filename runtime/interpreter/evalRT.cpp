@@ -456,7 +456,6 @@ int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
                       used, cell);
 }
 
-
 int16_t operatorclass(int32_t op) {
     return isatomoperator(op) ? opclasses[op - atom_firstoperator] : -1;
 }
@@ -475,7 +474,6 @@ void reseteval() {
         releaseentries(0, mainglobals.interpreter.exprdepth);
     mainglobals.interpreter.exprdepth = -1;
 }
-
 
 int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value) {

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 constexpr LevelRecord dummylevl{nilhandle, nullptr, nullptr, nullptr, 0, 13, 44, 32};
 
 LevelRecord* levelat(int16_t i) {
@@ -512,4 +511,3 @@ void walklevels(VarTableVisitor visit, void* data) {
         previous = t;
     }
 }
-

@@ -45,8 +45,8 @@ static_assert(sizeof(PictCacheEntry) == 48 && offsetof(PictCacheEntry, key) == 1
 // Makes the spot's key into `key` (a short string): its picture path, or the data's size, the data
 // handle and `spotid` as decimal numbers; 1 when the spot has a key, 0 when not (key empty).
 int16_t get_id_from_spot(const SpotRecord* spot, StringPtr key, int32_t spotid);
-// The index of the entry for the spot (keyed with the spot's own id), its stamp renewed unless negative or held
-// and the entry copied to *entry (may be null); -1 when none or the spot has no key.
+// The index of the entry for the spot (keyed with the spot's own id), its stamp renewed unless negative or
+// held and the entry copied to *entry (may be null); -1 when none or the spot has no key.
 int16_t findpictbuffer(const SpotRecord* spot, PictCacheEntry* entry);
 // Appends an entry the picture code made (the cache owns its key from then on), stamped with the next
 // counter value; at the limit the least recently used entry goes. 0, or a memory error (the entry is

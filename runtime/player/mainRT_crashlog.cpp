@@ -77,7 +77,8 @@ void hardware(std::string* model, std::string* memory) {
     if (model->empty() && uname(&u) == 0) *model = u.machine;
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld MB", pages > 0 && size > 0 ? (long long)pages * size / (1 << 20) : 0LL);
+    std::snprintf(buf, sizeof buf, "%lld MB",
+                  pages > 0 && size > 0 ? (long long)pages * size / (1 << 20) : 0LL);
     *memory = buf;
     for (auto [selector, out] : {std::pair{kProfilerMachine, model}, {kProfilerPhysicalMemory, memory}}) {
         Str255 answer;
@@ -369,11 +370,13 @@ std::string windowssection() {
     for (WindowRef w : WindowsFrontToBack()) {
         const std::string title = WindowTitle(w);
         char first[300], line[700];
-        std::snprintf(first, sizeof first, "%ld %.*s", ++n, int(std::min<size_t>(title.size(), 255)), title.c_str());
+        std::snprintf(first, sizeof first, "%ld %.*s", ++n, int(std::min<size_t>(title.size(), 255)),
+                      title.c_str());
         WindRecord rec{};
         if (getwind(w, &rec) == 1 && rec.path && HandleIsLive(rec.path->pathtext)) {
             const Handle path = rec.path->pathtext;
-            std::snprintf(line, sizeof line, "%-40s<-- %.*s\r", first, int(std::min<Size>(GetHandleSize(path), 255)),
+            std::snprintf(line, sizeof line, "%-40s<-- %.*s\r", first,
+                          int(std::min<Size>(GetHandleSize(path), 255)),
                           reinterpret_cast<const char*>(HandlePtr(path)));
         } else {
             std::snprintf(line, sizeof line, "%s\r", first);

@@ -74,7 +74,8 @@ TEST_F(Vocabulary, EveryRowIsBuiltOrPendingAndTheCountsArePrinted) {
     for (const Table& t : tables()) {
         int built = 0;
         for (const HandlerStatus& r : t.rows) {
-            EXPECT_NE(r.handler, nullptr) << t.name << ": the handler of " << word(r.id) << " is neither built nor pending";
+            EXPECT_NE(r.handler, nullptr)
+                << t.name << ": the handler of " << word(r.id) << " is neither built nor pending";
             if (!r.pending) built++;
         }
         std::string pending;

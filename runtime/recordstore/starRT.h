@@ -109,8 +109,8 @@ struct ProjectContext {
     uint32_t pagestamp;  // counts id-table page uses
     int16_t pagecount;   // pages loaded, 0..4
     IdTablePage pages[kStarPages];
-    int32_t vircount;      // entries of the record cache
-    Handle vircache;       // the record cache's table
+    int32_t vircount;  // entries of the record cache
+    Handle vircache;   // the record cache's table
     // An index of the record cache by id (virtRT.cpp): open-addressed slots holding a table index + 1,
     // 0 when empty, describing the first `virindexed` entries. When that differs from `vircount` the
     // index is rebuilt before use; every hit is checked against the table itself.

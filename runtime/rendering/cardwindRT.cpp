@@ -133,4 +133,3 @@ void lowclipdown() {
     const Rect clip = offscreenclip();
     ClipRect(&clip);
 }
-

@@ -45,7 +45,6 @@ constexpr ToolModes kToolModes[] = {
 
 // ---- the window record ----
 
-
 // ---- the dispatch by style ----
 
 struct DrawCall {
@@ -299,7 +298,6 @@ void drawlivefield(CGrafPtr port) {
 LiveObjects& liveobjects() {
     return mainglobals.rendering.live;
 }
-
 
 int32_t drawdispatchcount() {
     return mainglobals.rendering.dispatches;

@@ -40,7 +40,6 @@ void drawmodes(int16_t tool, int16_t theback, int16_t* backmode, int16_t* cardmo
 // The record (LiveObjects, runtime/core/subsystems.h) is mainglobals.rendering.live.
 LiveObjects& liveobjects();
 
-
 // How many spots `lowdrawspots` has handed to a drawing routine since the process started: what tests
 // of partial redraws compare.
 int32_t drawdispatchcount();

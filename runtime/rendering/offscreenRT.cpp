@@ -264,4 +264,3 @@ void DeleteTempBuffer(GWorldPtr* world) {
     if (PointerPasses32(*world) && IsValidPort(*world)) DisposeGWorld(*world);
     *world = 0;
 }
-

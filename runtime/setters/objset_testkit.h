@@ -30,8 +30,8 @@ class ObjectSetTest : public ::testing::Test {
     void SetUp() override {
         ctx = reftest::openspotted(world, "Main");
         kit = std::make_unique<ScriptKit>();
-        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators", "evalhooks",
-                                       "interphooks", "interpreterhooks", "commandhooks"}),
+        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators",
+                                       "evalhooks", "interphooks", "interpreterhooks", "commandhooks"}),
                   0);
     }
     void TearDown() override {

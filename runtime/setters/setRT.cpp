@@ -450,7 +450,7 @@ constexpr SetterRow kSetters[] = {
 using SetterName = ProcName<SetterProc>;
 #define TV_NAME(name) {name, #name},
 constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_NAME(setglobal) TV_NAME(nowriteproc)
-                                             TV_NAME(neverproc) TV_OBJECT_SETTERS(TV_NAME)};
+                                           TV_NAME(neverproc) TV_OBJECT_SETTERS(TV_NAME)};
 #undef TV_NAME
 
 // The setter of every property atom, by atom less atom_firstproperty (nullptr, kSet65, for the calendar
@@ -473,7 +473,8 @@ std::vector<HandlerStatus> settertable() {
     for (const SetterRow& row : kSetters) {
         bool pending = false;
         for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
-        rows.push_back(HandlerStatus{row.id, row.proc ? nameofproc(kSetterNames, row.proc, nullptr) : "none", pending});
+        rows.push_back(
+            HandlerStatus{row.id, row.proc ? nameofproc(kSetterNames, row.proc, nullptr) : "none", pending});
     }
     return rows;
 }

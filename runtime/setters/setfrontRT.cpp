@@ -25,7 +25,6 @@ struct AtomStackEntry {
     Atom* atom;
 };
 
-
 void logline(const char* line) {
     if (const SetLogHook sink = mainglobals.hooks.setter.setlog)
         sink(line);

@@ -32,8 +32,8 @@ struct Front : ::testing::Test {
     void SetUp() override {
         ctx = openspotted(world, "Main");
         // The real evaluator in place of the fixture's, with the constants.
-        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators", "evalhooks",
-                                       "interpreterhooks", "commandhooks"}),
+        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators",
+                                       "evalhooks", "interpreterhooks", "commandhooks"}),
                   0);
         logged.clear();
         beeps = 0;

@@ -36,10 +36,10 @@ struct WindRecord {
     WindowRef window;  // the platform window; 0 when the card is not the one an open window shows
     int32_t windflip;  // identifies the open window's table entry
     int32_t cardflip;
-    int16_t thetool;  // the current tool (605 the text tool)
-    Handle windlib;   // unpacked window directory (record 1)
+    int16_t thetool;                  // the current tool (605 the text tool)
+    Handle windlib;                   // unpacked window directory (record 1)
     uint32_t horcontrol, vercontrol;  // the scroll bars of a scrolling window (0 none)
-    int16_t theback;  // non-zero while the background is being edited
+    int16_t theback;                  // non-zero while the background is being edited
     Handle pdfque;        // present while the window caches spot renderings (made with the window)
     uint16_t flags;       // bit 0: an alert sheet is attached to the window
     int16_t hilitecolor;  // colour-table index of the selection highlight; 0 the system's
@@ -78,10 +78,10 @@ inline constexpr uint16_t kObjectApplication = 10;
 inline constexpr uint16_t kObjectEmbedded = 11;
 
 struct ObjectDescriptor {
-    uint16_t kind;         // ObjectKind: 3 spot, 4 card, 5 background, 6 window ...
-    MenuLine menuline;     // kinds 1 and 2: the menu's line
-    int16_t index;         // kind 1: item position; kind 11: embedded object position
-    int16_t flag;  // kinds 1 and 2: 1 the line is the current menu set's own (nothing held); 11: found
+    uint16_t kind;      // ObjectKind: 3 spot, 4 card, 5 background, 6 window ...
+    MenuLine menuline;  // kinds 1 and 2: the menu's line
+    int16_t index;      // kind 1: item position; kind 11: embedded object position
+    int16_t flag;       // kinds 1 and 2: 1 the line is the current menu set's own (nothing held); 11: found
     WindRecord wind;    // the card the reference reaches
     int16_t spotindex;  // kinds 3 and 11: 0-based index in the spot list
     int32_t spotowner;  // record id of the card or background that holds the spot

@@ -100,7 +100,7 @@ void insertnode(Encoder* e, int32_t r) {
         matchpos = i > matchlen ? p : matchpos;
         matchlen = i > matchlen ? i : matchlen;
         static_assert(std::endian::native == std::endian::little);  // kid[1] in the high half
-        c = int16_t(kids >> (16 * side));  // a shift, not a branch
+        c = int16_t(kids >> (16 * side));                           // a shift, not a branch
     }
     node[p].kid[side] = int16_t(r);
     e->dad[r] = int16_t(p);

@@ -17,8 +17,9 @@ inline std::vector<uint8_t> sample(Kind kind, size_t size, uint32_t seed) {
     std::mt19937 rng(seed);
     std::vector<uint8_t> out;
     out.reserve(size + 256);
-    static const char* const kWords[] = {"card", "field", "button", "the", "of", "put", "into", "answer",
-                                         "repeat", "with", "mouseUp", "openCard", "total", "line", "word"};
+    static const char* const kWords[] = {"card",    "field",    "button", "the",    "of",
+                                         "put",     "into",     "answer", "repeat", "with",
+                                         "mouseUp", "openCard", "total",  "line",   "word"};
     switch (kind) {
     case Kind::script:
         while (out.size() < size) {

@@ -28,7 +28,6 @@
 
 namespace {
 
-
 constexpr OSType kCreatorDAVA = kWindowPropertyCreator;
 constexpr OSType kTagFTIM = kWindowPropertyFlushTime;
 
