@@ -555,7 +555,7 @@ void PendingMedia::getrecogstate(StringPtr text) {
 int16_t PendingDialogs::myNavGetProjectDialogReply(const std::string&, std::string*) {
     return kErrDialogsNotAvailable;
 }
-void PendingDialogs::domessage(int16_t list, int16_t item, ConstStr255Param param) {
+void printmessageitem(int16_t list, int16_t item, ConstStr255Param param) {
     Str255 text;
     GetIndString(text, list, item);
     std::string line(reinterpret_cast<const char*>(text + 1), text[0]);
@@ -563,6 +563,9 @@ void PendingDialogs::domessage(int16_t list, int16_t item, ConstStr255Param para
     if (at != std::string::npos)
         line.replace(at, 2, param ? std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "");
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+void PendingDialogs::domessage(int16_t list, int16_t item, ConstStr255Param param) {
+    printmessageitem(list, item, param);
 }
 
 // ---- the one of each ----

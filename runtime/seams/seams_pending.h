@@ -291,6 +291,10 @@ class PendingMedia : public MediaSeam {
     void getrecogstate(StringPtr text) override;
 };
 
+// The message item of the list on standard error, its "^0" replaced by the parameter (empty without one):
+// how a dialog seam without a screen shows a message.
+void printmessageitem(int16_t list, int16_t item, ConstStr255Param param);
+
 // Choosing a project file answers kErrDialogsNotAvailable; a message alert is written to standard error.
 class PendingDialogs : public DialogSeam {
   public:

@@ -5,6 +5,7 @@
 #include "platform/resources/Resources.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -1123,13 +1124,7 @@ int16_t BlankDialog::myNavGetProjectDialogReply(const std::string&, std::string*
     return kUserCanceled;
 }
 void BlankDialog::domessage(int16_t list, int16_t item, ConstStr255Param param) {
-    Str255 text;
-    GetIndString(text, list, item);
-    std::string line(reinterpret_cast<const char*>(text + 1), text[0]);
-    const size_t at = line.find("^0");
-    if (at != std::string::npos)
-        line.replace(at, 2, param ? std::string(reinterpret_cast<const char*>(param + 1), param[0]) : "");
-    std::fprintf(stderr, "%s\n", line.c_str());
+    printmessageitem(list, item, param);
 }
 
 // ---- installation ----
