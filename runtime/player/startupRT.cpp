@@ -57,9 +57,11 @@
 #include "runtime/types/errors.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/seams_pending.h"
+#include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_parse.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_tokens.h"
 #include "runtime/valuecore/utilRT_words.h"
 
@@ -96,6 +98,34 @@ void deletepictbuffer(uint8_t* buffer) {
 int16_t recentcard(Handle* text) {
     getrecent(text);
     return validhandle(*text) ? int16_t(0) : int16_t(kErrNoSuchCard);
+}
+
+// The script of the object a reference text names (the error object's, for the error position): the
+// value of "the script of" the reference, as a new handle.
+int16_t referencescript(Handle reference, Handle* script) {
+    *script = nilhandle;
+    static const char kPrefix[] = "the script of ";
+    Handle text = NewHandle(Size(sizeof kPrefix - 1));
+    if (!HandleIsLive(text)) return kErrNoMemory;
+    std::memcpy(HandlePtr(text), kPrefix, sizeof kPrefix - 1);
+    HandAndHand(reference, text);
+    Handle list = nilhandle;
+    int16_t err = tokenize(text, &list);
+    fred cell{};
+    if (!err && HandleIsLive(list)) {
+        int32_t used = 0;
+        err = expression(nullptr, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text), nilhandle, &used,
+                         &cell);
+    }
+    if (!err) {
+        Handle out = NewHandle(0);
+        err = HandleIsLive(out) ? fredtohand(&cell, out) : kErrNoMemory;
+        if (!err) *script = out;
+        disposfred(&cell);
+    }
+    if (HandleIsLive(list)) DisposeHandle(list);
+    DisposeHandle(text);
+    return err;
 }
 
 const StartupInstall kStartupInstalls[] = {
@@ -314,6 +344,12 @@ const StartupInstall kStartupInstalls[] = {
     // The locale cache built once the globals are set up.
     {"initlcache", "functions", calling<initlcache>},
     // The global setter's side effects that the shell serves: the palette windows' transparency.
+    // The built-in functions: the error position reads the script of the error object.
+    {"functionhooks", "functions",
+     [] {
+         mainglobals.hooks.function = FunctionHooks{.objectscript = referencescript};
+         return int16_t(0);
+     }},
     {"globalsethooks", "setters",
      [] {
          mainglobals.hooks.globalset = GlobalSetHooks{.checkpalettealpha = checkpalettealpha};
