@@ -32,7 +32,7 @@ int16_t notbuiltyet(const char* kind, const Atom* word, const uint8_t* script) {
     setparam(1, reinterpret_cast<const uint8_t*>(kind), std::strlen(kind));
     // A command's result holds the error's text too, for a script that reads it after the error was
     // reported (functions and properties answer values, and leave the result alone).
-    if (kind != kPendingCommand) return kErrNotBuiltYet;
+    if (std::strcmp(kind, kPendingCommand) != 0) return kErrNotBuiltYet;
     Str255 item;
     GetIndString(item, kScriptErrorList, kErrNotBuiltYet);
     const std::string text = paramsubstitute(item);
