@@ -189,6 +189,10 @@ int16_t destobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     const EvalHooks& hooks = mainglobals.hooks.eval;
     if (!hooks.readobj) return kErrNotASpot;
     if (int16_t err = hooks.readobj(context, atom, script, vartable, count, dest)) return err;
+    return destfield(dest);
+}
+
+int16_t destfield(ObjectDescriptor* dest) {
     FieldSeam& fs = fieldseam();
     if (dest->kind != 3) {
         fs.writeobj(dest);

@@ -30,6 +30,9 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 // A field named by an object reference as the container. 0, 10 or 11, or the resolver's error.
 int16_t destobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    ObjectDescriptor* dest);
+// The destination of a whole field already resolved and held (a spot descriptor): the field's text as
+// the container, as destobject makes it after resolving. On an error the descriptor is released.
+int16_t destfield(ObjectDescriptor* dest);
 // A chunk chain and its container; the range narrowed line, item, word, char.
 int16_t destchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                   ObjectDescriptor* dest, int16_t create, int16_t itflag);

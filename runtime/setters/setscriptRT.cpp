@@ -5,6 +5,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/getters/objslotRT.h"
+#include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -17,6 +18,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_put.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
@@ -25,6 +27,15 @@
 namespace {
 
 constexpr const char* kModule = "settRT";
+
+// Whether the spot descriptor names a field.
+bool isfieldspot(const ObjectDescriptor& desc) {
+    const Handle list = desc.spotlist;
+    if (!validhandle(list) || desc.spotindex < 0) return false;
+    const Size at = Size(desc.spotindex) * Size(sizeof(SpotRecord));
+    if (at + Size(sizeof(SpotRecord)) > GetHandleSize(list)) return false;
+    return peek16(HandlePtr(list) + at, offsetof(SpotRecord, kind)) == spotfieldkind;
+}
 
 void mark(const ObjSlot& slot, const char* function, int line) {
     checkerr(changevir(slot.project, slot.record), kModule, function, line);
@@ -163,6 +174,16 @@ int16_t setcontents(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     ObjectDescriptor desc{};
     fred value{};
     if (int16_t err = frontandback(context, atom, script, vartable, &desc, &value)) return err;
+    // A field's contents are its packed text: they are stored as a put into the field stores them, so
+    // that the text keeps its trailer and the record cache stays in step (the put releases the value
+    // and the descriptor).
+    if (desc.kind == kObjectSpot && isfieldspot(desc)) {
+        if (int16_t err = destfield(&desc)) {
+            disposfred(&value);
+            return err;
+        }
+        return pututil(&desc, &value, atom_into);
+    }
     int16_t err = 0;
     ObjSlot slot{};
     if (desc.kind == kObjectSharedProject || desc.kind == kObjectApplication) {
