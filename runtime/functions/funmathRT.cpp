@@ -12,7 +12,9 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace {
 
@@ -153,7 +155,10 @@ int16_t roundfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     }
     *count = int32_t(p - atom);
     NSDecimal r = x;
-    if (!nsdisinfinite(&x)) nsdRound(&r, &x, int16_t(places), mode);
+    // Places beyond the 16 bits of the rounding's scale are clamped to them, never cut: a count of places
+    // past the decimal's digits leaves the number as it is.
+    const int16_t scale = int16_t(std::clamp<int32_t>(places, INT16_MIN, INT16_MAX));
+    if (!nsdisinfinite(&x)) nsdRound(&r, &x, scale, mode);
     return nsdecimaltonewfred(&r, value);
 }
 

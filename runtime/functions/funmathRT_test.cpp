@@ -40,6 +40,9 @@ TEST_F(MathFunctionTest, RoundingModesAndPlaces) {
         {"round(1.25, 1, \"plain\")", "1.3"},
         {"round(1.25, \"plain\", 1)", "1.3"},
         {"round(1250, -2)", "1200"},
+        // Places past 16 bits are clamped, not cut to their low bits (65537 is not 1).
+        {"round(1.25, 65537)", "1.25"},
+        {"round(1.25, -65535)", "0"},
         {"round(1.25, 1, sideways)", "error 254"},
         {"round(1.25, \"up\", \"down\")", "error 254"},
         {"round(1.25, 1 2)", "error 88"},
