@@ -216,13 +216,15 @@ int16_t funpad(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
         if (fill.size() > 2) return kErrBadParameter;
         if (fill.size() == 2 && !isleadbyte(uint8_t(fill[0]))) return kErrBadParameter;
     }
-    const int32_t pads = width - readlength(&a.v[0]);
+    // In 64 bits: a width near the 32-bit limits less the length does not overflow.
+    const int64_t wanted = int64_t(width) - int64_t(readlength(&a.v[0]));
     Owned src;
     if (fredtonewh(&a.v[0], &src.h) != 0 || !src.h) return kErrNoMemory;
-    if (pads <= 0 || fill.empty()) return givetext(src.release(), value);
+    if (wanted <= 0 || fill.empty()) return givetext(src.release(), value);
     const int64_t len = size(src.h);
-    const int64_t total = len + int64_t(pads) * int64_t(fill.size());
+    const int64_t total = len + wanted * int64_t(fill.size());
     if (total > kMaxHandleSize) return kErrBadParameter;  // wider than any text can be
+    const int32_t pads = int32_t(wanted);  // below the handle limit, so within 32 bits
     Owned out;
     out.h = newbytes(total);
     if (!out.h) return kErrNoMemory;

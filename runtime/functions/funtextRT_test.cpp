@@ -206,6 +206,7 @@ TEST_F(TextFunctionTest, ReplicateReplaceAndPads) {
         {"padCenter(\"ab\", 5, \"*\")", "*ab**"},
         {"padLeft(\"abcdef\", 3)", "abcdef"},
         {"padLeft(\"ab\", 2)", "ab"},
+        {"padLeft(\"abcdefg\", -2147483648)", "abcdefg"},  // no overflow of the width less the length
         {"padLeft(\"ab\", 5, \"xyz\")", "error 2"},
         {"padLeft(\"ab\", 5, \"xy\")", "error 2"},
         {"padLeft(\"ab\", 5, \"\")", "ab"},
