@@ -114,7 +114,7 @@ int16_t cardentry(const WindRecord& w, int32_t card, CardListEntry* entry) {
 }
 
 bool memoryshort(const CardListEntry& entry) {
-    return nomemory(kMemoryFactor * entry.memsize) != 0;
+    return nomemoryfor(int64_t(kMemoryFactor) * entry.memsize) != 0;
 }
 
 void clearflagbit(const WindRecord& w) {

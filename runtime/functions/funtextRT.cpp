@@ -224,7 +224,7 @@ int16_t funpad(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
     const int64_t len = size(src.h);
     const int64_t total = len + wanted * int64_t(fill.size());
     if (total > kMaxHandleSize) return kErrBadParameter;  // wider than any text can be
-    const int32_t pads = int32_t(wanted);  // below the handle limit, so within 32 bits
+    const int32_t pads = int32_t(wanted);                 // below the handle limit, so within 32 bits
     Owned out;
     out.h = newbytes(total);
     if (!out.h) return kErrNoMemory;

@@ -556,7 +556,7 @@ int16_t lowcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         copy.cardnum = card;
         if (int16_t r = getword(project, copy.windata, card, &e)) return r == 1 ? kErrNoSuchCard : r;
         if (!desc) return 0;
-        if (nomemory(3 * e.memsize)) return kErrNoMemory;
+        if (nomemoryfor(int64_t(3) * e.memsize)) return kErrNoMemory;
         savebacktexts(copy.backspots, copy.cardata);
         if (int16_t r = loadcard(project, e, &copy)) return r;
         loadbacktexts(copy, "lowcard");
@@ -587,7 +587,7 @@ int16_t lowcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     if (!err) {
         r = getword(project, windobj, card, &e);
         err = r == 1 ? int16_t(kErrNoSuchCard) : r;
-        if (!err && nomemory(3 * e.memsize)) err = kErrNoMemory;
+        if (!err && nomemoryfor(int64_t(3) * e.memsize)) err = kErrNoMemory;
         if (!err && desc) err = loadcard(project, e, &copy);
         if (err || !desc) releaserecord(project, book.recordid, "lowcard");
     }

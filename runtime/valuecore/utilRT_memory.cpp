@@ -5,10 +5,12 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <sys/mman.h>
 
@@ -295,4 +297,8 @@ void cfReleasef(CFTypeRef first, ...) {
 int16_t nomemory(int32_t bytes) {
     const NoMemoryHook purge = mainglobals.hooks.memory.nomemory;
     return purge ? purge(bytes) : 0;
+}
+
+int16_t nomemoryfor(int64_t bytes) {
+    return nomemory(int32_t(std::clamp<int64_t>(bytes, 0, INT32_MAX)));
 }

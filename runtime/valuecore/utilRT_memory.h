@@ -64,3 +64,6 @@ void cfReleasef(CFTypeRef first, ...);
 // no room could be made. It asks mainglobals.hooks.memory.nomemory (the record cache's purge); while
 // none is installed it answers 0.
 int16_t nomemory(int32_t bytes);
+// nomemory for a size computed in 64 bits (a stored size times a factor): a size past 32 bits is asked
+// as the largest request, so it cannot wrap into a small or negative one.
+int16_t nomemoryfor(int64_t bytes);

@@ -178,3 +178,16 @@ TEST_F(MemoryWrappers, EqualStringFlags) {
     EXPECT_FALSE(DebugEqualString(e3, e5, false, true));
     EXPECT_TRUE(DebugEqualString(e3, e5, false, false));
 }
+
+// A size computed in 64 bits reaches the purge whole, or as the largest request: a card whose stored
+// size times three passes 32 bits is not asked for as a small or negative request.
+TEST_F(MemoryWrappers, SizesPast32BitsAreAskedAsTheLargestRequest) {
+    const struct {
+        int64_t bytes;
+        int32_t asked;
+    } cases[] = {{4096, 4096}, {int64_t(3) * 2000000000, INT32_MAX}, {-7, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(nomemoryfor(c.bytes), 0);
+        EXPECT_EQ(gHookBytes, c.asked) << c.bytes;
+    }
+}
