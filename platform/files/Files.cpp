@@ -371,6 +371,20 @@ bool FSCompareFSRefs(const FSRef* a, const FSRef* b) {
 
 // ---- creating and deleting ----
 
+OSErr FSCreateFileLike(const char* path, const FSRef* model, FSRef* ref) {
+    if (!path || !path[0]) return bdNamErr;
+    std::string from;
+    OSErr err = FSRefMakePath(model, &from);
+    if (err) return err;
+    struct stat st {};
+    if (stat(from.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0666);
+    if (fd < 0) return FSErrorFromErrno(errno);
+    close(fd);
+    if (!ref) return noErr;
+    return FSPathMakeRef(path, ref, nullptr);
+}
+
 OSErr FSCreateFile(int16_t vRefNum, int32_t dirID, const char* name, OSType type, OSType creator,
                    FSRef* ref) {
     if (!name || !name[0]) return bdNamErr;

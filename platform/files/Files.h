@@ -90,6 +90,10 @@ bool FSCompareFSRefs(const FSRef* a, const FSRef* b);
 // Creates an empty file (dupFNErr when something of that name exists) and gives it the type and creator
 // (written to the sidecar unless both are '????' or 0). `ref` may be null.
 OSErr FSCreateFile(int16_t vRefNum, int32_t dirID, const char* name, OSType type, OSType creator, FSRef* ref);
+// Creates an empty file at the full path (dupFNErr when something of that name exists) that no one may
+// read or write who may not read or write the model file: it is made with the model's permission bits
+// (less the umask), never wider for a moment. `ref` may be null.
+OSErr FSCreateFileLike(const char* path, const FSRef* model, FSRef* ref);
 // Deletes a file and its sidecar.
 OSErr FSDeleteFile(int16_t vRefNum, int32_t dirID, const char* name);
 OSErr FSDeleteObject(const FSRef* ref);

@@ -383,7 +383,8 @@ int16_t spill(ProjectContext* ctx) {
     int16_t err;
     if (!j->fork) {
         // A journal left by another program under this name is no journal of ours: never overwritten.
-        err = FSCreateFile(0, 0, j->path.c_str(), FourCC("????"), FourCC("????"), &j->ref);
+        // It holds copies of the project's pages: nobody may read it who may not read the project.
+        err = FSCreateFileLike(j->path.c_str(), &ctx->fsref, &j->ref);
         if (err == permErr || err == wPrErr) {
             // A writable project in a folder that takes no new file: written as before, without a journal.
             j->active = false;

@@ -270,3 +270,17 @@ TEST_F(Journal, ANewOrDeletedProjectTakesItsJournalAlong) {
 }
 
 }  // namespace
+
+// The journal holds copies of the project's pages: a private project gets a private journal.
+TEST_F(Journal, TheJournalTakesTheProjectsPermissions) {
+    std::vector<uint8_t> flushed;
+    flushedproject(&flushed);
+    ASSERT_EQ(chmod(path().c_str(), 0600), 0);
+    ASSERT_EQ(open(), 0);
+    save(3, uint32_t(model.records[3].size()));
+    ASSERT_EQ(delstar(ctx, 19), 0);
+    ASSERT_EQ(compactstar(ctx), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(journal().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
