@@ -3,19 +3,11 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-
-const std::chrono::steady_clock::time_point& origin() {
-    static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    return start;
-}
-
-}  // namespace
-
 uint64_t Microseconds() {
-    return uint64_t(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - origin())
-            .count());
+    // The monotonic clock counts from the system's start (the kernel's boot), as the ticks do.
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
 }
 
 uint32_t TickCount() {

@@ -1,11 +1,11 @@
-// Time as the runtime counts it: ticks (sixtieths of a second) and microseconds since the process
+// Time as the runtime counts it: ticks (sixtieths of a second) and microseconds since the system
 // started, from the monotonic clock, and sleeping.
 #pragma once
 #include <cstdint>
 
-// Ticks since the process started; wraps after about 2.2 years.
+// Ticks since the system started; wraps after about 2.2 years.
 uint32_t TickCount();
-// Microseconds since the process started.
+// Microseconds since the system started (the monotonic clock).
 uint64_t Microseconds();
 // Sleeps at least that many microseconds (0: yields once).
 void usleepfor(uint64_t microseconds);
