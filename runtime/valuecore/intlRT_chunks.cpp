@@ -432,7 +432,10 @@ void scanchunkchar(const uint8_t* text, int32_t first, int32_t last, int32_t* st
         return;
     }
     if (!text) {
+        // No text is an empty range: a line or item n lies n - 1 delimiters beyond it, as it does for
+        // an empty range of a text, so that putting into it pads the container.
         *start = *end;
+        if (type == atom_line || type == atom_item) mainglobals.valuecore.addcount = first - 1;
         return;
     }
     switch (type) {
