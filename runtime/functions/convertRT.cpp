@@ -222,7 +222,8 @@ int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     }
     ObjectDescriptor dest{};
     int32_t n = 0;
-    if (int16_t derr = destination(context, atom + 1, text, vars, &n, &dest, 1, 0)) {
+    // The source must already be a container: a variable that does not exist is not made here.
+    if (int16_t derr = destination(context, atom + 1, text, vars, &n, &dest, 0, 0)) {
         disposfred(&out);
         return derr;
     }
