@@ -19,7 +19,7 @@ struct ConstantRow {
     int32_t length;  // bytes of the text (null is one zero byte)
 };
 
-// The constant words with their values, in atom order.
+// The constant words with their spellings, in atom order; true, false, up and down are made as flags.
 constexpr ConstantRow kConstants[] = {
     {atom_true, "true", 4},      {atom_false, "false", 5},
     {atom_up, "up", 2},          {atom_down, "down", 4},
@@ -71,6 +71,18 @@ int16_t copyvalue(Handle list, int32_t index, fred* value) {
 int16_t constant(Atom* atom, int32_t* count, fred* value) {
     *count = 1;
     if (!isatomconstant(atom->id)) return kErrNotAConstant;
+    // true and false are truth values and up and down up/down values, not texts, so that arithmetic
+    // refuses them as it refuses any truth value.
+    switch (atom->id) {
+    case atom_true:
+    case atom_false:
+        return booltonewfred(atom->id == atom_true, value);
+    case atom_up:
+    case atom_down:
+        return fooltonewfred(atom->id == atom_down, value);
+    default:
+        break;
+    }
     const ConstantRow& row = kConstants[size_t(atom->id - atom_firstconstant)];
     return charstonewfred(row.text, row.length, value);
 }
