@@ -19,11 +19,9 @@ namespace {
 // naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A getter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_GETTERS(X)                                                                                \
-    X(propspot)                                                                                              \
     X(propflags)                                                                                             \
     X(propcalendar)                                                                                          \
     X(proploc)                                                                                               \
-    X(proptext)                                                                                              \
     X(propwind)                                                                                              \
     X(propsize)                                                                                              \
     X(propclut)                                                                                              \
@@ -55,8 +53,36 @@ namespace {
 TV_PENDING_GETTERS(TV_PENDING)
 #undef TV_PENDING
 
+// Getters whose object forms are not built yet but whose global form is: a phrase that names no object
+// (*the textSize*, *the pattern*) reads the default setting of the same name, kept by the global getter;
+// a phrase with an object answers that its property is not available yet.
+#define TV_PENDING_GLOBAL_GETTERS(X)                                                                         \
+    X(propspot)                                                                                              \
+    X(proptext)
+
+// The global form: no "of" after the property word. With a leading "the" the value of the global setting
+// (43 when the property has none), without it 55; *count 2 either way. kErrNotHandled for a phrase with
+// an object.
+int16_t globalform(Atom* atom, int32_t* count, fred* value) {
+    const bool the = atom->id == atom_the;
+    const Atom* word = the ? atom + 1 : atom;
+    if (word[1].id == atom_of) return kErrNotHandled;
+    *count = 2;
+    return the ? lowglobal(word->id, value) : kErrGlobalWithoutThe;
+}
+
+#define TV_PENDING(name)                                                                                     \
+    int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int32_t* count, fred* value) {          \
+        const int16_t global = globalform(atom, count, value);                                               \
+        if (global != kErrNotHandled) return global;                                                         \
+        return notbuiltyet(kPendingProperty, handlerword(atom), text);                                       \
+    }
+TV_PENDING_GLOBAL_GETTERS(TV_PENDING)
+#undef TV_PENDING
+
 #define TV_PENDING_PROC(name) name,
-constexpr GetterProc kPendingProcs[] = {TV_PENDING_GETTERS(TV_PENDING_PROC)};
+constexpr GetterProc kPendingProcs[] = {TV_PENDING_GETTERS(TV_PENDING_PROC)
+                                            TV_PENDING_GLOBAL_GETTERS(TV_PENDING_PROC)};
 #undef TV_PENDING_PROC
 
 struct GetterRow {
@@ -468,8 +494,10 @@ constexpr GetterRow kGetters[] = {
 // The names of the getters, for the table's users and its tests.
 using GetterName = ProcName<GetterProc>;
 #define TV_NAME(name) {name, #name},
-constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_NAME(propglobal) TV_NAME(propcase)
-                                           TV_NAME(neverproc) TV_OBJECT_GETTERS(TV_NAME)};
+#define TV_BUILT_GETTERS(X) X(propglobal) X(propcase) X(neverproc)
+constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_PENDING_GLOBAL_GETTERS(TV_NAME)
+                                           TV_BUILT_GETTERS(TV_NAME) TV_OBJECT_GETTERS(TV_NAME)};
+#undef TV_BUILT_GETTERS
 #undef TV_NAME
 
 // The getter of every property atom, by atom less atom_firstproperty.
