@@ -199,11 +199,14 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // Object references: the renderer deletes the decoded-picture cache's buffers, the card history
-    // answers *recent card*, and the invocation walks the running handlers' variable tables.
+    // answers *recent card*, the invocation walks the running handlers' variable tables, and the keyword
+    // dictionary spells the reserved word a refused variable name is.
     {"refhooks", "objectrefs",
      [] {
-         mainglobals.hooks.refs =
-             RefHooks{.deletebuffer = deletepictbuffer, .recent = recentcard, .levelwalker = walklevels};
+         mainglobals.hooks.refs = RefHooks{.deletebuffer = deletepictbuffer,
+                                           .recent = recentcard,
+                                           .levelwalker = walklevels,
+                                           .spelling = tokentostring};
          return int16_t(0);
      }},
     // Object references: the evaluator reads the values of object references' parts.
@@ -399,9 +402,9 @@ const StartupInstall kStartupInstalls[] = {
     // movie, abort, port-font, message-box drawing, lead-byte, locale codes and Help menu title slots of
     // the value layer's record, the open field's selection of its chunk record, the record cache's
     // free-space, free-memory and disk-warning slots and the conversion alert and card-hint hash of the
-    // record store's, the spots' run-time objects, the keyword spellings and image files of the object
-    // references' record, the offscreen buffer's window redraw, and the entries of the language's hook
-    // records that nothing above serves yet (hooks_language.h): the sends' tick, speech and abort hooks,
+    // record store's, the spots' run-time objects and image files of the object references' record, the
+    // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
+    // serves yet (hooks_language.h): the sends' tick, speech and abort hooks,
     // which the waits also use, the error report's target, Option key and quit, the senders' message-box
     // visibility and Dock menu, the commands' start and stop listening, the waits' event pump and the
     // external loader, the functions' volume test, error-object script, child-process events and
