@@ -222,8 +222,9 @@ int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     }
     ObjectDescriptor dest{};
     int32_t n = 0;
-    // The source must already be a container: a variable that does not exist is not made here.
-    if (int16_t derr = destination(context, atom + 1, text, vars, &n, &dest, 0, 0)) {
+    // The source must already be a container: a variable that does not exist is not made here, and a
+    // quoted source puts the answer into it.
+    if (int16_t derr = destination(context, atom + 1, text, vars, &n, &dest, 0, 1)) {
         disposfred(&out);
         return derr;
     }

@@ -153,8 +153,10 @@ TEST_F(ConvertTest, ErrorsAndResultTexts) {
     // The result of an earlier convert does not stay.
     check({{"", "convert x to date", 0, "", kConvertNoDateResult},
            {kInstantText, "convert x to intl date", 0, "2009-03-04", 0}});
-    // A source that is no container answers the destination's error.
-    EXPECT_EQ(kit.call("convert \"2009-03-04\" to seconds"), kErrCannotReceive);
+    // A quoted source is converted and its answer goes into it; a number is no container.
+    EXPECT_EQ(kit.call("convert \"2009-03-04\" to seconds"), 0);
+    EXPECT_EQ(kit.var("it"), std::to_string(secondsof(2009, 3, 4)));
+    EXPECT_EQ(kit.call("convert 3600 to dateItems"), kErrCannotReceive);
 }
 
 }  // namespace

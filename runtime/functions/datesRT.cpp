@@ -105,12 +105,13 @@ int16_t readtime(CFStringRef time, Parts* p) {
             return 0;
         }
     }
-    // A 24-hour time without marker is written on the 12-hour clock with the locale's marker: 0 is 12 AM,
-    // 12 is 12 PM (noon), 13 to 23 are 1 to 11 PM.
+    // A time without marker is written on the 12-hour clock: an hour above 12 is that hour less 12 PM,
+    // any other hour keeps its number with AM, so 12:30:00 is half past midnight as the time rules
+    // read it and 13 to 23 are 1 to 11 PM.
     CFStringRef rewritten = nullptr;
     if (std::sscanf(bytes.c_str(), "%2ld:%2ld:%2ld %2s", &h, &m, &s, mark) == 3 && h >= 0 && h <= 23) {
-        const bool pm = h >= 12;
-        const long h12 = h == 0 ? 12 : h > 12 ? h - 12 : h;
+        const bool pm = h > 12;
+        const long h12 = pm ? h - 12 : h;
         char buf[32];
         std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld ", h12, m, s);
         const std::string text = buf + marker(pm);

@@ -254,7 +254,7 @@ TEST_F(DateTest, ReadsEveryFormInItsOrder) {
         {"3/32/09", kError2},
         {"9:05:07", secondsof(2009, 3, 4, 9, 5, 7)},
         {"13:05:07", secondsof(2009, 3, 4, 13, 5, 7)},
-        {"12:30:00", secondsof(2009, 3, 4, 12, 30)},
+        {"12:30:00", secondsof(2009, 3, 4, 0, 30)},
         {"0:30:00", secondsof(2009, 3, 4, 0, 30)},
         {"00:30:00", secondsof(2009, 3, 4, 0, 30)},
         {"12:30:00 AM", secondsof(2009, 3, 4, 0, 30)},
@@ -300,7 +300,7 @@ TEST_F(DateTest, DayAndMonthOrderOfEachLocale) {
         {"ru_RU.UTF-8", "3/4/09", kToday},
         {"ja_JP.UTF-8", "2009/3/4", kToday},
         {"ja_JP.UTF-8", "2009/13/4", kError2},
-        {"ja_JP.UTF-8", "12:30:00", secondsof(2009, 3, 4, 12, 30)},
+        {"ja_JP.UTF-8", "12:30:00", secondsof(2009, 3, 4, 0, 30)},
         {"ja_JP.UTF-8", "13:05:07", secondsof(2009, 3, 4, 13, 5, 7)},
     };
     for (const Case& c : cases) {
