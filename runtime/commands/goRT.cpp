@@ -103,14 +103,15 @@ int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         disposfred(&value);
         return kErrExpectedEndOfLine;
     }
-    Handle list{};
-    int16_t result = tokenizefred(&value, &list);
+    Handle list{}, lexed{};
+    int16_t result = tokenizefred(&value, &list, &lexed);
     if (result == 0 && validhandle(list)) {
         int32_t consumed = 0;
-        result = buildform(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(value.texthand), vars,
+        result = buildform(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(lexed), vars,
                            &consumed, form, 1);
     }
     if (validhandle(list)) DebugDisposeHandle(list);
+    if (validhandle(lexed)) DebugDisposeHandle(lexed);
     disposfred(&value);
     return result;
 }

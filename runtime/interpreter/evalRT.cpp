@@ -234,10 +234,7 @@ int32_t foldoperator(const Atom* atoms, int32_t* at) {
 }
 
 // ---- factor forms ----
-// A chain of unary operators recurses without passing through `expression`, so it checks the machine
-// stack itself: a line of many thousands of minus signs answers 50 instead of overflowing the stack.
 int16_t unaryminus(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
-    if (stackshort()) return kErrNoStack;
     fred inner{};
     int32_t n = 0;
     if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
@@ -250,7 +247,6 @@ int16_t unaryminus(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, 
     return numbercell(&d, value);
 }
 int16_t unarynot(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
-    if (stackshort()) return kErrNoStack;
     fred inner{};
     int32_t n = 0;
     if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
@@ -344,7 +340,11 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     bool exists = false;
     int32_t n = 0;
     ObjectDescriptor desc{};
-    if (hooks().readobj && hooks().readobj(ctx, atom + at, script, vt, &n, &desc) == 0) {
+    // An object that cannot be read does not exist, but a stack run short is no answer about it.
+    const int16_t found =
+        hooks().readobj ? hooks().readobj(ctx, atom + at, script, vt, &n, &desc) : kErrNotASpot;
+    if (found == kErrNoStack) return kErrNoStack;
+    if (found == 0) {
         if (!withname)
             exists = true;
         else if (name[0] >= 2 && name[1] == '_' && name[2] == '_')
@@ -614,6 +614,12 @@ int16_t operate(fred* left, int32_t op, fred* right) {
 int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                fred* value) {
     *count = 1;
+    // Many forms reach factor again without passing through `expression`: unary operators, "the length
+    // of the length of ...", "there is a card there is a card ...", "field field ... 1", "the first char
+    // of the first char of ...", through the functions, properties and object references that read one
+    // factor. Each link checks the machine stack here, so a chain of any length answers 50 instead of
+    // overflowing the stack.
+    if (stackshort()) return kErrNoStack;
     const int32_t id = atom->id;
     const int32_t next = id == atom_endofline || id == atom_endofhand ? atom_endofline : atom[1].id;
     // A plain word is a call when "(" follows, else a variable; no other form starts with one.

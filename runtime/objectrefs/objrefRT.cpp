@@ -85,14 +85,15 @@ int16_t resolvetext(HierSlot* context, const uint8_t* bytes, int32_t length, Han
                     ObjectDescriptor* desc) {
     fred cell{};
     if (int16_t err = charstonewfred(bytes, length, &cell)) return err;
-    Handle list{};
-    int16_t err = tokenizefred(&cell, &list);
+    Handle list{}, words{};
+    int16_t err = tokenizefred(&cell, &list, &words);
     if (!err) {
         int32_t n = 0;
-        err = readobj(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(cell.texthand), vartable,
-                      &n, desc);
+        err =
+            readobj(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vartable, &n, desc);
     }
     if (validhandle(list)) DebugDisposeHandle(list);
+    if (validhandle(words)) DebugDisposeHandle(words);
     disposfred(&cell);
     return err;
 }
@@ -362,14 +363,15 @@ int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     int32_t n = 0;
     if (int16_t err = reffactor(context, atom, script, vartable, &n, &value)) return err;
     *consumed = n;
-    Handle list{};
-    int16_t err = tokenizefred(&value, &list);
+    Handle list{}, words{};
+    int16_t err = tokenizefred(&value, &list, &words);
     if (!err) {
         int32_t m = 0;
-        err = readobj(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(value.texthand), vartable,
-                      &m, desc);
+        err =
+            readobj(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vartable, &m, desc);
     }
     if (validhandle(list)) DebugDisposeHandle(list);
+    if (validhandle(words)) DebugDisposeHandle(words);
     disposfred(&value);
     return err;
 }

@@ -19,6 +19,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/project/manifest.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -545,7 +546,8 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
 }
 
 // The whole start-up without a screen: one virtual screen of 1024 × 768 at 32 bits and an offscreen
-// buffer of that size; the arguments after the project folder are sent as messages until one fails.
+// buffer of that size; the arguments after the project are sent as messages to its card until one
+// fails. A folder given as the project is refused as a FIFO is.
 // It runs in a child process: start-up installs the keyword hook, whose slot is not yet a field of the
 // global record, so tvshutdown cannot take it back, and the crash log's test names a variable "long".
 TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
@@ -567,11 +569,28 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
         tvshutdown();
         return out + line;
     };
-    EXPECT_THAT(run({"TolvanePlayer", "--headless", "/tmp", "YES", "put 5", "put 6 into x"}),
+    TempFolder scratch;
+    const fs::path manifest = scratch.path / "one.src";
+    fs::create_directories(manifest);
+    std::ofstream(manifest / "project.txt") << "project\nwindow Main rect 40,40,340,440\nbackground B\n"
+                                               "card one background B\n";
+    const std::string project = (scratch.path / "One").string();
+    std::string error;
+    ASSERT_EQ(tvproject::buildmanifestproject(manifest.string(), project, &error), 0) << error;
+    EXPECT_THAT(run({"TolvanePlayer", "--headless", project, "YES", "put 5", "put 6 into x"}),
                 ::testing::ContainsRegex("depth 32 size 1024x768 box <5>"));
-    EXPECT_THAT(run({"TolvanePlayer", "/tmp", "frobnicate", "put 7"}),
+    // A line that begins with a statement word runs as a handler of its own; its error ends the list.
+    EXPECT_THAT(run({"TolvanePlayer", project, "if true then frobnicate", "put 7"}),
                 ::testing::ContainsRegex(
                     "Vedudaz Error Number 1: This is not a command.\ndepth 32 size 1024x768 box <>"));
+    std::string a0 = "TolvanePlayer", a1 = "--headless", a2 = scratch.path.string(), a3 = "put 8";
+    char* folder[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+    EXPECT_EXIT(
+        {
+            setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+            tvstartup(4, folder);
+        },
+        ::testing::ExitedWithCode(1), "not a project");
 }
 
 TEST(Terminal, ErrorLinesAndTextConversion) {
