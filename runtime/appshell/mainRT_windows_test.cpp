@@ -404,8 +404,9 @@ TEST(ProjectWindows, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground) {
     Projects p;
     const std::string project =
         p.build("Sizes", {{"project.txt",
-                           "project\nwindow Main rect 40,40,190,240\nbackground Small\nbackground Large\n"
-                           "background Odd\ncard one background Small\ncard two background Small\n"
+                           "project\nwindow Main rect 40,40,190,240\nbackground Small cardsize 400,300\n"
+                           "background Large cardsize 400,300\nbackground Odd cardsize 400,300\n"
+                           "card one background Small\ncard two background Small\n"
                            "card three background Large\ncard four background Odd\n"}});
     const PlayerRun running;
     ASSERT_TRUE(start(project));
