@@ -492,6 +492,11 @@ void looppass() {
                                                                                : g.appshell.bgSleepTime));
     EventRecord e{};
     bool came = FetchEventFromInternalQueue(&e);
+    // A line typed on the terminal's message box is the pass's event when the runtime posted none.
+    if (!came && mainglobals.hooks.loop.terminalline && mainglobals.hooks.loop.terminalline()) {
+        g.appshell.lastcame = 1;
+        return;
+    }
     if (!came) came = WaitNextEvent(everyEvent, &e, sleep);
     // Moves and resizes the user made through the window manager during the wait.
     WindowRef moved = 0;

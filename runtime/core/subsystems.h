@@ -20,7 +20,9 @@
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct ProjectContext;
@@ -309,7 +311,7 @@ struct FunctionsState {
     Handle clicktext{};
     uint8_t interrupted = 0;  // the user cancelled with the keyboard (cleared by the interrupt function)
     uint8_t traceison = 0;    // tracing is on
-    uint8_t traceflags = 0;   // bit 0: the trace window is open
+    uint16_t traceflags = 0;  // the trace state word; bit 0: the trace window is open
     int16_t speechcount = 0;  // texts queued or being spoken
     Handle foundchunk{};      // the find command's five found texts
     Handle foundfield{};
@@ -441,6 +443,7 @@ struct AppShellState {
     uint64_t zirinonce = 0;        // this run's nonce in the spot drag flavour (0 until first drawn)
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
+    Str255 msgboxstatus{};         // the message box's result line under its text (at most 255 bytes)
     int32_t updatesoff = 0;        // lockcount: nesting count of the screen-update lock (never below 0)
     Handle volumelist{};           // the mounted volumes (VolumeEntry records)
     Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
@@ -597,5 +600,17 @@ struct AppShellState {
 
 // ---- the player (player) ----
 struct PlayerState {
-    uint8_t terminalshown = 0;  // the terminal's message box was shown by the line being entered
+    // The line of the terminal's message box that the line being entered drew last (0 none, else
+    // kShownText or kShownResult of mainRT_terminal.h): the one the terminal prints.
+    uint8_t terminalshown = 0;
+    // The terminal's message box beside the windows: the descriptor it reads typed lines from (-1 none),
+    // the output it prints on, what has been read but not entered yet, and whether the input ended.
+    int32_t terminalfd = -1;
+    FILE* terminalout = nullptr;
+    std::string terminalinput;
+    uint8_t terminalended = 0;
+    // The terminal's interrupt key (SIGINT) waits to be seen by the abort check: set by the signal
+    // handler, so a sig_atomic_t; cleared when the check acts on it and whenever no script runs.
+    volatile std::sig_atomic_t interruptkey = 0;
+    uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
 };

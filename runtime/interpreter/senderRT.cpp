@@ -137,7 +137,8 @@ bool atend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
 }
 
-// The message-box line (sending mode 1 of cardeval).
+}  // namespace
+
 int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     if (atend(atom)) return 0;
     Handle globals = mainglobals.valuecore.globalvars;
@@ -161,7 +162,10 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     localtoglobal();
     // The built-in dispatcher answers 1 for a word that is no command at all (a message word that
     // nobody handles answers 0): the line was meant as an expression, and its error is the one to tell.
-    if (r == 1) r = evalerr;
+    // A 1 from inside a built-in command (a do of a text that is no command) or from a handler's
+    // statement (posted with its place) is that command's own error and stays.
+    if (r == kErrUnknownCommand && !isatomcommand(atom->id) && mainglobals.interpreter.erroroffset < 0)
+        r = evalerr;
     const SenderHooks& hooks = mainglobals.hooks.sender;
     if (hooks.messageboxvisible && hooks.messageboxvisible() && hooks.drawmessage) {
         fred empty{};
@@ -171,6 +175,8 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     }
     return r;
 }
+
+namespace {
 
 int16_t slotok(int16_t err, int16_t sofar) {
     return sofar ? sofar : (err ? kErrNoMemory : 0);

@@ -373,11 +373,7 @@ int16_t tvstartup(int argc, char** argv) {
             const char* a = argv[i];
             if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || i <= args.projectindex)
                 continue;
-            const int16_t err = sendlaunchmessage(a);
-            if (err > 0) {
-                reportscripterror(err);
-                break;
-            }
+            if (sendlaunchmessage(a) > 0) break;  // reported by the send
         }
     }
     return 0;

@@ -1,8 +1,12 @@
-// Tests of the start-up pieces, the fatal path and the crash log. The message box on the terminal is
-// tested through the built player (testing/scripts).
+// Tests of the start-up steps, the fatal path and the crash log, and of the terminal's message box
+// beside the windows. What the message box does with a line is tested through the built player
+// (testing/scripts).
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/player/mainRT_crashlog.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/core/mainglobals.h"
@@ -26,6 +30,7 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -599,6 +604,63 @@ TEST(Terminal, ErrorLinesAndTextConversion) {
     const std::string e = utf8tomacroman("caf\xC3\xA9", 5);
     EXPECT_EQ(e, "caf\x8E");
     EXPECT_EQ(macromantoutf8(reinterpret_cast<const uint8_t*>(e.data()), e.size()), "caf\xC3\xA9");
+}
+
+// Beside the windows the box reads its descriptor without waiting: the main loop's pass enters one
+// whole line as its event, a part of a line waits for the rest, what a click's handler put into the box
+// is printed too, the last line needs no line feed, and the end of input ends the box alone. Only a
+// terminal or a pipe is read.
+TEST(TerminalBox, ReadsWholeLinesBesideTheWindowsUntilTheEndOfInput) {
+    const playerkit::TempProject project("box", playerkit::onecardmanifest("Box"),
+                                         {{"card.script", "on mouseUp\n  put \"clicked\"\nend mouseUp\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    TempFolder folder;
+    const std::string plain = (folder.path / "lines").string();
+    std::ofstream(plain) << "put 1\n";
+    const int file = open(plain.c_str(), O_RDONLY);
+    EXPECT_FALSE(openterminalbox(file, stdout));
+    close(file);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    ASSERT_TRUE(openterminalbox(fds[0], out));
+    std::string log;
+    auto pass = [&](const char* bytes) {
+        if (*bytes) {
+            EXPECT_EQ(write(fds[1], bytes, std::strlen(bytes)), ssize_t(std::strlen(bytes)));
+        }
+        looppass();
+        std::fflush(out);
+        log += "[" + std::string(buffer, size) + "]";
+        std::fclose(out);
+        std::free(buffer);
+        buffer = nullptr;
+        out = open_memstream(&buffer, &size);
+        mainglobals.player.terminalout = out;
+    };
+    pass("put 3 + 4\n1 +");
+    pass("");
+    pass(" 1\nput 9");
+    const EventRecord down{mouseDown, 0, TickCount(), Point{150, 150}, 0},
+        up{mouseUp, 0, TickCount(), Point{150, 150}, 0};
+    PostHeadlessEvent(&down);
+    PostHeadlessEvent(&up);
+    pass("");  // the click, whose tracking takes the release too
+    pass("");
+    close(fds[1]);
+    pass("");
+    pass("");
+    EXPECT_EQ(log, "[7\n][][2\n][][clicked\n][9\n][]");
+    EXPECT_EQ(mainglobals.player.terminalfd, -1);
+    EXPECT_EQ(mainglobals.appshell.windcount, 1);
+    std::fclose(out);
+    std::free(buffer);
+    close(fds[0]);
 }
 
 }  // namespace
