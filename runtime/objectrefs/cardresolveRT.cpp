@@ -117,6 +117,10 @@ int16_t openlocated(FormPart* part, int16_t shared, ProjectContext** project) {
         dumpfile(ctx);
         return refused;
     }
+    // Nothing this program changes in the project can be saved while the other program writes it, and
+    // what it shows follows that program's saves: the user is told at once, not at the first save.
+    if (ctx->writtenelsewhere && HandleIsLive(mainglobals.valuecore.resulttext))
+        stringtohand(resultstr(kResultWrittenElsewhere), mainglobals.valuecore.resulttext);
     *project = ctx;
     return 0;
 }
