@@ -4,7 +4,6 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 
-#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/player/mainRT_crashlog.h"
@@ -24,6 +23,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/varrecord.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -212,17 +212,27 @@ int16_t enterline(Handle line, int16_t kind, bool* shown) {
             answer = runstatementline(line, &path->slots[0]);
         } else if (n && message) {
             answer = sendmes(&path->slots[0], &atoms[0], text, vars, nullptr, kind);
+            // The built-in dispatcher answers 1 for a word that is no command at all: unless its words
+            // name a word further in than the line's first, the line is read as an expression, as on a
+            // card's path, and its error is the one to tell.
+            if (answer == kErrUnknownCommand &&
+                !errornamesanother(answer, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop)))
+                answer = kErrNotHandled;
         }
         if (n && answer == kErrNotHandled) {
-            // Not a message anybody handles: the line is an expression, whose value the box shows.
+            // Not a message anybody handles: the line is an expression, whose value the box shows. A
+            // lone word that names nothing is error 2, words after a whole expression error 19, as a
+            // card's message path answers them.
             int32_t count = 0;
             fred value{};
             const int16_t barewords = mainglobals.interpreter.barewords;
             atoms = reinterpret_cast<Atom*>(HandlePtr(list));
             text = HandlePtr(stop);
             answer = expression(&path->slots[0], &atoms[0], text, vars, &count, &value);
-            if (answer == 0 && (count != n || (message && mainglobals.interpreter.barewords != barewords)))
-                answer = kErrUnknownCommand;
+            if (answer == 0 && mainglobals.interpreter.barewords != barewords && count == 1)
+                answer = errorword(kErrBadParameter, &atoms[0], text);
+            else if (answer == 0 && count != n)
+                answer = errorword(kErrExpectedEndOfLine, &atoms[count], text);
             if (answer == 0) {
                 showvalue(&value);
                 mainglobals.player.terminalshown = 1;
@@ -288,6 +298,8 @@ std::string utf8tomacroman(const char* bytes, size_t length) {
 
 int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     *shown = false;
+    // Each line starts with no error's words: what an earlier line's error named never shows again.
+    clearerrorwords();
     Handle line = NewHandle(length);
     if (!HandleIsLive(line)) return kErrNoMemory;
     if (length) std::memcpy(HandlePtr(line), text, size_t(length));
@@ -314,10 +326,7 @@ int16_t sendlaunchmessage(const char* argument) {
 }
 
 std::string scripterrorline(int16_t n) {
-    Str255 text;
-    GetIndString(text, kScriptErrorList, n);
-    if (n < kFirstScriptError || n > kLastScriptError) GetIndString(text, kScriptErrorList, kErrUnknownError);
-    const std::string message = paramsubstitute(text);
+    const std::string message = errormessage(n);
     return "Vedudaz Error Number " + std::to_string(n) + ": " +
            macromantoutf8(reinterpret_cast<const uint8_t*>(message.data()), message.size());
 }

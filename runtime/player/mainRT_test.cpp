@@ -15,6 +15,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -569,13 +570,19 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
     };
     EXPECT_THAT(run({"TolvanePlayer", "--headless", "/tmp", "YES", "put 5", "put 6 into x"}),
                 ::testing::ContainsRegex("depth 32 size 1024x768 box <5>"));
-    EXPECT_THAT(run({"TolvanePlayer", "/tmp", "frobnicate", "put 7"}),
-                ::testing::ContainsRegex(
-                    "Vedudaz Error Number 1: This is not a command.\ndepth 32 size 1024x768 box <>"));
+    EXPECT_THAT(
+        run({"TolvanePlayer", "/tmp", "frobnicate", "put 7"}),
+        ::testing::ContainsRegex(
+            "Vedudaz Error Number 2: Can't understand \"frobnicate\".\ndepth 32 size 1024x768 box <>"));
 }
 
 TEST(Terminal, ErrorLinesAndTextConversion) {
-    EXPECT_EQ(scripterrorline(1), "Vedudaz Error Number 1: This is not a command.");
+    // The error's words are the script's MacRoman, the line UTF-8.
+    errortexts(kErrUnknownCommand, "\"caf\x8E\"", nullptr);
+    EXPECT_EQ(scripterrorline(kErrUnknownCommand),
+              "Vedudaz Error Number 1: Can't understand \"caf\xC3\xA9\": no handler or built-in command has "
+              "that name.");
+    clearerrorwords();
     EXPECT_EQ(scripterrorline(30000).rfind("Vedudaz Error Number 30000: ", 0), 0u);
     const std::string e = utf8tomacroman("caf\xC3\xA9", 5);
     EXPECT_EQ(e, "caf\x8E");
