@@ -23,6 +23,7 @@
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -363,6 +364,7 @@ void resetperevent() {
     g.interpreter.senddepth = 0;
     g.interpreter.leveldepth = -1;
     g.interpreter.erroroffset = -1;
+    clearerrorwords();
     g.interpreter.repeatdepth = -1;
     g.interpreter.switchdepth = -1;
     trimrepeatque();

@@ -26,6 +26,7 @@
 #include <string>
 
 struct ProjectContext;
+struct ErrorWords;    // runtime/valuecore/errorwordsRT.h
 struct CGColorSpace;  // CGColorSpaceRef
 struct PixMap;
 class LzssCrew;
@@ -214,16 +215,19 @@ struct InterpreterState {
     int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
 
     // ---- control structures and script errors ----
-    Handle repeatque{};              // the repeat queue: RepeatEntry records in blocks of 256
-    int16_t repeatblocks = 0;        // blocks the repeat queue holds
-    Handle switchque{};              // the switch queue: SwitchEntry records in blocks of 256
-    int16_t switchblocks = 0;        // blocks the switch queue holds
-    int16_t repeatbase = -1;         // the running handler's base depth of the repeat queue
-    int16_t switchbase = -1;         // and of the switch queue
-    int32_t erroroffset = -1;        // source offset of the first error posted this pass; -1 none
-    Handle errorobject{};            // the owner text of the script the error was posted in
-    int16_t errorsecure = 0;         // securescript's class of that script
-    uint8_t doerrorrunning = 0;      // doerror is sending its scriptError message
+    Handle repeatque{};          // the repeat queue: RepeatEntry records in blocks of 256
+    int16_t repeatblocks = 0;    // blocks the repeat queue holds
+    Handle switchque{};          // the switch queue: SwitchEntry records in blocks of 256
+    int16_t switchblocks = 0;    // blocks the switch queue holds
+    int16_t repeatbase = -1;     // the running handler's base depth of the repeat queue
+    int16_t switchbase = -1;     // and of the switch queue
+    int32_t erroroffset = -1;    // source offset of the first error posted this pass; -1 none
+    Handle errorobject{};        // the owner text of the script the error was posted in
+    int16_t errorsecure = 0;     // securescript's class of that script
+    uint8_t doerrorrunning = 0;  // doerror is sending its scriptError message
+    // While it does, the words of the error it reports, kept on its stack: the send may replace the
+    // parameter texts before the built-in scriptError command shows the dialog.
+    const ErrorWords* reportwords = nullptr;
     uint8_t lockerrordialogs = 0;    // lockErrorDialogs
     uint8_t lockmessages = 0;        // lockMessages
     Point transitionloc{};           // transitionLoc: where windows zoom from; (0, 0) none
@@ -234,9 +238,12 @@ struct InterpreterState {
     int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
 
     // ---- the expression evaluator and destinations ----
-    Handle operandstack{};     // 100 operand entries (operator id, value cell), allocated once
-    int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
-    int16_t barewords = 0;     // counts unknown words that stood for their own text
+    Handle operandstack{};   // 100 operand entries (operator id, value cell), allocated once
+    int16_t exprdepth = -1;  // index of the last used operand entry; -1 when none
+    int16_t barewords = 0;   // counts unknown words that stood for their own text
+    // The atom of the last variable lookup that found nothing (compared only, never read): an operand
+    // whose error 16 is its own lookup's is named in the message.
+    const Atom* missedword = nullptr;
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
 
     // ---- the library's own state between calls: caches, values built once, counters ----
@@ -450,6 +457,7 @@ struct AppShellState {
 
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
+    int16_t paramerror = 0;  // the script error whose words the parameter texts hold (0: none)
 
     // ---- the shell: start-up, the main loop, the window table and the global properties ----
     // Fields listed by the shell's record that no other library's record already keeps under its own name.

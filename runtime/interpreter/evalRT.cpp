@@ -14,6 +14,7 @@
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -433,7 +434,10 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     if (!validhandle(vt)) return 0;
     VarRecord rec{};
-    if (int16_t err = findvars(atom, script, vt, &rec)) return err;
+    if (int16_t err = findvars(atom, script, vt, &rec)) {
+        if (err == kErrNoSuchVariable) mainglobals.interpreter.missedword = atom;
+        return err;
+    }
     const fred* cell = handfred(rec.cell);
     if (cell) *value = *cell;
     return 0;
@@ -522,7 +526,14 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         if (!pushentry(st, op, nullptr)) return fail(kErrTooComplex);
         fred operand{};
         n = 0;
-        if ((err = factor(context, atom + at, script, vartable, &n, &operand)) != 0) return fail(err);
+        mainglobals.interpreter.missedword = nullptr;
+        if ((err = factor(context, atom + at, script, vartable, &n, &operand)) != 0) {
+            // An operand that names nothing or is missing (its own lookup failed, not one inside it):
+            // the message names it and the operator it follows.
+            if (err == kErrNoSuchVariable && mainglobals.interpreter.missedword == atom + at)
+                errorwords(err, atom + at, atom + at - 1, script);
+            return fail(err);
+        }
         copyfred(&operand);
         if (!pushentry(st, 0, &operand)) {
             disposfred(&operand);

@@ -4,7 +4,6 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 
-#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/player/mainRT_abort.h"
@@ -22,6 +21,7 @@
 #include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -207,6 +207,8 @@ std::string utf8tomacroman(const char* bytes, size_t length) {
 
 int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     *shown = false;
+    // Each line starts with no error's words: what an earlier line's error named never shows again.
+    clearerrorwords();
     Handle line = NewHandle(length);
     if (!HandleIsLive(line)) return kErrNoMemory;
     if (length) std::memcpy(HandlePtr(line), text, size_t(length));
@@ -247,10 +249,7 @@ int16_t sendlaunchmessage(const char* argument) {
 }
 
 std::string scripterrorline(int16_t n) {
-    Str255 text;
-    GetIndString(text, kScriptErrorList, n);
-    if (n < kFirstScriptError || n > kLastScriptError) GetIndString(text, kScriptErrorList, kErrUnknownError);
-    const std::string message = paramsubstitute(text);
+    const std::string message = errormessage(n);
     return "Vedudaz Error Number " + std::to_string(n) + ": " +
            macromantoutf8(reinterpret_cast<const uint8_t*>(message.data()), message.size());
 }

@@ -19,6 +19,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -586,8 +587,8 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
                 ::testing::ContainsRegex("depth 32 size 1024x768 box <5>"));
     // A line that begins with a statement word runs as a handler of its own; its error ends the list.
     EXPECT_THAT(run({"TolvanePlayer", project, "if true then frobnicate", "put 7"}),
-                ::testing::ContainsRegex(
-                    "Vedudaz Error Number 1: This is not a command.\ndepth 32 size 1024x768 box <>"));
+                ::testing::ContainsRegex("Vedudaz Error Number 1: Can't understand \"if\": no handler or "
+                                         "built-in command has that name.\ndepth 32 size 1024x768 box <>"));
     std::string a0 = "TolvanePlayer", a1 = "--headless", a2 = scratch.path.string(), a3 = "put 8";
     char* folder[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
     EXPECT_EXIT(
@@ -599,7 +600,12 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
 }
 
 TEST(Terminal, ErrorLinesAndTextConversion) {
-    EXPECT_EQ(scripterrorline(1), "Vedudaz Error Number 1: This is not a command.");
+    // The error's words are the script's MacRoman, the line UTF-8.
+    errortexts(kErrUnknownCommand, "\"caf\x8E\"", nullptr);
+    EXPECT_EQ(scripterrorline(kErrUnknownCommand),
+              "Vedudaz Error Number 1: Can't understand \"caf\xC3\xA9\": no handler or built-in command has "
+              "that name.");
+    clearerrorwords();
     EXPECT_EQ(scripterrorline(30000).rfind("Vedudaz Error Number 30000: ", 0), 0u);
     const std::string e = utf8tomacroman("caf\xC3\xA9", 5);
     EXPECT_EQ(e, "caf\x8E");
