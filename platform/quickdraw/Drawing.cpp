@@ -755,6 +755,13 @@ void qdi::coverageblit(const uint8_t* cov, int32_t w, int32_t h, int32_t left, i
             }
 }
 
+pixman_box32_t qdi::clipextents() {
+    PixRegion clip;
+    cliparea(current(), &clip.r);
+    if (!pixman_region32_not_empty(&clip.r)) return pixman_box32_t{0, 0, 0, 0};
+    return *pixman_region32_extents(&clip.r);
+}
+
 void qdi::eraseclipped(const Rect& r) {
     PixRegion s;
     rectshape(r, &s.r);
