@@ -366,9 +366,15 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     ctx->syncs = 0;
     ctx->journalbytes = 0;
     ctx->journal = nullptr;
+    ctx->readonlyerr = 0;
     err = starinitnames(ctx, name);
-    // A journal beside the file is rolled back before anything is read.
+    // A journal beside the file is rolled back before anything is read. One that can be neither rolled
+    // back on disk nor then removed or cleared leaves the project read-only, rolled back in memory.
     if (!err) err = starjournalopen(ctx);
+    if (!err && ctx->readonlyerr) {
+        writable = false;
+        ctx->cantmodify = 1;
+    }
 
     uint8_t bytes[kStarHeadSize];
     if (!err) err = starfileread(ctx, 0, bytes, kStarHeadSize);
@@ -406,13 +412,10 @@ int16_t flushstar(ProjectContext* ctx) {
         if (err) return err;
     }
     ctx->head.writerversion = kStarWriterVersion;
-    StarHeader copy = ctx->head;
-    if (copy.version == kStarVersionDressed) {
-        if (copy.stamp == 0) copy.stamp = stardatetime();  // the header in memory keeps 0
-        dress(&copy, copy.stamp);
-    }
+    // The header names this commit: the next generation, the journal interval's salt.
+    starstamphead(ctx, &ctx->head);
     uint8_t bytes[kStarHeadSize];
-    starheadtofile(&copy, bytes);
+    starheadbytes(&ctx->head, bytes);  // a scrambled header with stamp 0 gets a fresh one; memory keeps 0
     // The header lives at file offset 0 whatever base is. The commit syncs the file and removes the
     // journal: until then a crash rolls the whole flush back.
     OSErr err = starfilewrite(ctx, 0, bytes, kStarHeadSize);
