@@ -33,7 +33,8 @@ void overwrite(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 struct Journal : ::testing::Test {
     ScratchFolder folder;
-    PName name{"j.tv45"};
+    std::string leaf = "j.tv45";
+    PName name{leaf};
     ProjectContext* ctx = nullptr;
     std::mt19937 rng{11};
     StoreModel model;
@@ -44,7 +45,7 @@ struct Journal : ::testing::Test {
         chmod(path().c_str(), 0644);
         EXPECT_EQ(FSCountOpenForks(), 0);
     }
-    std::string path() const { return folder.file("j.tv45"); }
+    std::string path() const { return folder.file(leaf); }
     std::string journal() const { return path() + "-journal"; }
     int16_t open() {
         close();
@@ -351,20 +352,17 @@ TEST_F(Journal, AJournalOfAnotherFileOrGenerationIsLeftAlone) {
     StoreModel after;
     committedproject(&file, &jrn, &after);
     // Another project's journal beside this one.
-    ScratchFolder other;
     {
-        std::vector<uint8_t> f2, j2;
-        StoreModel a2;
-        std::swap(folder.path, other.path);
-        std::swap(folder.vrefnum, other.vrefnum);
-        std::swap(folder.dirid, other.dirid);
-        rng.seed(12);
+        std::vector<uint8_t> otherfile, otherjournal;
+        StoreModel otherafter, kept = model;
+        leaf = "o.tv45";
+        name = PName(leaf);
         model = StoreModel{};
-        committedproject(&f2, &j2, &a2);
-        std::swap(folder.path, other.path);
-        std::swap(folder.vrefnum, other.vrefnum);
-        std::swap(folder.dirid, other.dirid);
-        EXPECT_EQ(refused(file, j2), "") << "another project's journal";
+        committedproject(&otherfile, &otherjournal, &otherafter);
+        leaf = "j.tv45";
+        name = PName(leaf);
+        model = kept;
+        EXPECT_EQ(refused(file, otherjournal), "") << "another project's journal";
     }
     // The project copied into a new file: the journal names the old one.
     writefile(path() + ".copy", file);
@@ -581,6 +579,8 @@ TEST_F(Journal, AFlushRetriedAfterAFailedSyncWritesEverythingAgain) {
         {"the project's sync fails, then the power", 2, false, 0, false},
         {"the journal's sync fails, then the retry", 1, true, 0, true},
         {"the journal's sync fails, then the power in the retry", 1, true, 3, false},
+        {"the cleared journal's sync fails, then the retry", 3, true, 0, true},
+        {"the cleared journal's sync fails, then the power", 3, false, 0, false},
     };
     for (const Case& c : cases) {
         writefile(path(), flushed);
