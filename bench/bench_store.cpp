@@ -1,7 +1,7 @@
-// The project store: compaction of a 50 MB store, and get/add/save of 10^5 small records in sequential
-// and random id order, with the id-table page cache's reads and writes counted. Gets and saves run beside
-// SQLite through its C API doing the same 40-byte reads and updates of a table of the same rows (1,000 a
-// transaction, synchronous off), in a file in the same folder, in the same run.
+// The project store: compaction of a 50 MB store beside SQLite's VACUUM, and get/add/save of 10^5 small
+// records in sequential and random id order, with the id-table page cache's reads and writes counted. Gets
+// and saves run beside SQLite through its C API doing the same 40-byte reads and updates of a table of the
+// same rows (1,000 a transaction, synchronous off), in a file in the same folder, in the same run.
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/starRT.h"
 #include "testing/store/storecheck.h"
@@ -10,9 +10,11 @@
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <numeric>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,43 +180,102 @@ void BM_SaveSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A 50 MB store (12,800 records in 4 KB slots) with 60 runs of 50 records deleted along it.
+// The compact command on a 50 MB store (12,800 records in 4 KB slots) with 60 runs of 50 records deleted
+// along it: the compaction and the flush after it, with the file writes (every write of the file layer,
+// journal included) and the durable syncs counted. Beside it SQLite's VACUUM of a table of the same rows
+// with the same rows deleted, in its default rollback-journal mode with full syncs, in the same folder.
+std::atomic<uint64_t> gWrites{0};
+
+int64_t countingwrite(int fd, const void* buffer, uint64_t count, int64_t offset) {
+    gWrites++;
+    return pwrite(fd, buffer, size_t(count), off_t(offset));
+}
+
+bool deletedrow(int32_t id) {
+    return id >= 100 && (id - 100) % 210 < 50 && (id - 100) / 210 < 60;
+}
+
 void BM_Compact50MB(benchmark::State& state) {
     Fixture f;
     f.fill(12800, 4000);
-    for (int32_t run = 0; run < 60; run++)
-        for (int32_t k = 0; k < 50; k++) delstar(&f.ctx, 100 + run * 210 + k);
+    for (int32_t id = 0; id < 12800; id++)
+        if (deletedrow(id)) delstar(&f.ctx, id);
     f.reopen();
     std::string master = f.folder.file("master.tv45");
     closestar(&f.ctx);
     writefile(master, readfile(f.folder.file("bench.tv45")));
-    uint64_t moved = 0;
-    double compactns = 0;
-    uint32_t storesize = 0, reads = 0, writes = 0;
+
+    // The peer's database: the same rows, the same deletions, then VACUUM on a fresh copy each round.
+    std::string peermaster = f.folder.file("master.db"), peerpath = f.folder.file("peer.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(peermaster.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE r(id INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr, nullptr);
+        std::mt19937 rng(1);
+        std::vector<uint8_t> row = rackrecord(rng, 4000);
+        sqlite3_stmt* put = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO r(id, data) VALUES(?, ?)", -1, &put, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int32_t id = 0; id < 12800; id++) {
+            sqlite3_bind_int(put, 1, id);
+            sqlite3_bind_blob(put, 2, row.data(), int(row.size()), SQLITE_STATIC);
+            sqlite3_step(put);
+            sqlite3_reset(put);
+        }
+        sqlite3_finalize(put);
+        sqlite3_exec(db, "DELETE FROM r WHERE id >= 100 AND (id - 100) % 210 < 50 AND (id - 100) / 210 < 60",
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    uint64_t moved = 0, writes = 0, syncs = 0, journal = 0;
+    double compactns = 0, peerns = 0;
+    uint32_t storesize = 0, after = 0;
     for (auto _ : state) {
         state.PauseTiming();
         writefile(f.folder.file("bench.tv45"), readfile(master));
         f.ctx = ProjectContext{};
         openstar(f.folder.vrefnum, f.folder.dirid, f.name, &f.ctx);
         storesize = f.ctx.head.storesize;
+        gWrites = 0;
+        FSWriteProc saved = FSSetWriteProc(countingwrite);
         state.ResumeTiming();
         benchpeer::Clock::time_point t0 = benchpeer::Clock::now();
         if (compactstar(&f.ctx)) state.SkipWithError("compactstar failed");
+        f.ctx.headchanged = 1;
+        if (flushstar(&f.ctx)) state.SkipWithError("flushstar failed");
         compactns += benchpeer::nssince(t0);
-        moved += f.ctx.bytesmoved;
         state.PauseTiming();
-        reads = f.ctx.pagereads;
-        writes = f.ctx.pagewrites;
+        FSSetWriteProc(saved);
+        moved += f.ctx.bytesmoved;
+        writes += gWrites;
+        syncs += f.ctx.syncs;
+        journal += f.ctx.journalbytes;
+        after = f.ctx.head.storesize;
         closestar(&f.ctx);
+        writefile(peerpath, readfile(peermaster));
+        unlink((peerpath + "-journal").c_str());
+        sqlite3* db = nullptr;
+        sqlite3_open(peerpath.c_str(), &db);
+        t0 = benchpeer::Clock::now();
+        sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+        peerns += benchpeer::nssince(t0);
+        sqlite3_close(db);
         state.ResumeTiming();
     }
     f.ctx = ProjectContext{};
     openstar(f.folder.vrefnum, f.folder.dirid, f.name, &f.ctx);
-    state.counters["page_reads"] = reads;
-    state.counters["page_writes"] = writes;
+    double runs = double(state.iterations());
     state.counters["store_MB"] = double(storesize) / 1e6;
-    state.counters["moved_MB_per_run"] = double(moved) / 1e6 / double(state.iterations());
-    state.counters["moved_MB_per_s"] = compactns > 0 ? double(moved) / 1e6 / (compactns * 1e-9) : 0;
+    state.counters["compacted_MB"] = double(after) / 1e6;
+    state.counters["writes_per_run"] = double(writes) / runs;
+    state.counters["syncs_per_run"] = double(syncs) / runs;
+    state.counters["journal_MB_per_run"] = double(journal) / 1e6 / runs;
+    state.counters["moved_MB_per_run"] = double(moved) / 1e6 / runs;
+    state.counters["ours_ms"] = compactns / 1e6 / runs;
+    state.counters["sqlite_vacuum_ms"] = peerns / 1e6 / runs;
+    state.counters["vs_sqlite"] = compactns > 0 ? peerns / compactns : 0;
 }
 BENCHMARK(BM_Compact50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 

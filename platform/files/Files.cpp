@@ -80,6 +80,12 @@ struct Fork {
 
 std::vector<Fork> gForks;  // refnum = index + 1
 FSWriteProc gWriteProc = nullptr;
+FSSyncProc gSyncProc = nullptr;
+
+int syncfd(int fd, bool folder) {
+    if (gSyncProc) return gSyncProc(fd, folder);
+    return folder ? fsync(fd) : fdatasync(fd);
+}
 
 int64_t writeat(int fd, const void* buffer, uint64_t count, int64_t offset) {
     if (gWriteProc) return gWriteProc(fd, buffer, count, offset);
@@ -472,6 +478,47 @@ OSErr FSCreateFileLike(const char* path, const FSRef* model, FSRef* ref) {
     return FSPathMakeRef(path, ref, nullptr);
 }
 
+OSErr FSCreateReplacement(const char* path, const FSRef* model, FSRef* ref) {
+    if (!path || !path[0]) return bdNamErr;
+    std::string from;
+    OSErr err = FSRefMakePath(model, &from);
+    if (err) return err;
+    struct stat st {};
+    if (lstat(from.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return permErr;
+    // Made for its owner alone; the owner and group are given before the model's bits, which a change of
+    // owner would clear the set-id bits of.
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0600);
+    if (fd < 0) return FSErrorFromErrno(errno);
+    struct stat made {};
+    bool ok = fstat(fd, &made) == 0;
+    if (ok && (made.st_uid != st.st_uid || made.st_gid != st.st_gid))
+        ok = fchown(fd, st.st_uid, st.st_gid) == 0;
+    if (ok) ok = fchmod(fd, st.st_mode & 07777) == 0;
+    close(fd);
+    if (!ok) {
+        unlink(path);
+        return permErr;
+    }
+    if (!ref) return noErr;
+    return FSPathMakeRef(path, ref, nullptr);
+}
+
+OSErr FSRenameOver(const FSRef* source, const FSRef* target) {
+    std::string from, to;
+    OSErr err = FSRefMakePath(source, &from);
+    if (!err) err = FSRefMakePath(target, &to);
+    if (err) return err;
+    if (rename(from.c_str(), to.c_str()) != 0) return FSErrorFromErrno(errno);
+    std::lock_guard<std::mutex> g(gLock);
+    for (Fork& f : gForks)
+        if (f.fd >= 0 && f.device == dev_t(source->device) && f.inode == ino_t(source->inode)) {
+            f.ref = *source;
+            f.ref.pathid = target->pathid;
+        }
+    return noErr;
+}
+
 OSErr FSCreateFile(int16_t vRefNum, int32_t dirID, const char* name, OSType type, OSType creator,
                    FSRef* ref) {
     if (!name || !name[0]) return bdNamErr;
@@ -650,6 +697,63 @@ OSErr FSForkFileChanged(int16_t forkRefNum) {
     return noErr;
 }
 
+OSErr FSForkFollowFile(int16_t forkRefNum, bool* moved) {
+    if (!moved) return paramErr;
+    *moved = false;
+    FSRef ref;
+    dev_t device;
+    ino_t inode;
+    int8_t share;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        Fork* f = forkLocked(forkRefNum);
+        if (!f) return rfNumErr;
+        if (f->writable) return noErr;
+        ref = f->ref;
+        device = f->device;
+        inode = f->inode;
+        share = f->share;
+    }
+    std::string path;
+    if (FSRefMakePath(&ref, &path) != noErr) return noErr;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return noErr;
+    if (st.st_dev == device && st.st_ino == inode) return noErr;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return noErr;
+    struct stat now {};
+    if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
+        close(fd);
+        return noErr;
+    }
+    // The new file is read under the same share as the old one; the wait happens outside the table's lock.
+    if (share == fsShareRead) {
+        int e = lockRange(fd, F_RDLCK, kLockPending, 2, true);
+        if (!e) e = lockRange(fd, F_UNLCK, kLockPending, 1, false);
+        if (e && !noLocks(e)) {
+            close(fd);
+            return FSErrorFromErrno(e);
+        }
+    }
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) {
+        close(fd);
+        return rfNumErr;
+    }
+    unmapLocked(f);
+    close(f->fd);  // lets go of the old file's share with its descriptor
+    f->fd = fd;
+    f->device = now.st_dev;
+    f->inode = now.st_ino;
+    f->nomap = false;
+    f->smallreads = 0;
+    f->known = 0;
+    knowsLocked(f, 1);
+    *moved = true;
+    return noErr;
+}
+
 bool FSForkIsWritable(int16_t forkRefNum) {
     std::lock_guard<std::mutex> g(gLock);
     Fork* f = forkLocked(forkRefNum);
@@ -808,7 +912,7 @@ OSErr FSFlushFork(int16_t forkRefNum) {
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (OSErr err = flushPendingLocked(f)) return err;
-    if (f->writable && fdatasync(f->fd) != 0 && errno != EINVAL) return FSErrorFromErrno(errno);
+    if (f->writable && syncfd(f->fd, false) != 0 && errno != EINVAL) return FSErrorFromErrno(errno);
     return noErr;
 }
 
@@ -820,7 +924,12 @@ OSErr FSFlushParentFolder(const FSRef* ref) {
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return FSErrorFromErrno(errno);
-    int rc = fsync(fd);
+    FSSyncProc proc;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        proc = gSyncProc;
+    }
+    int rc = proc ? proc(fd, true) : fsync(fd);
     int e = errno;
     close(fd);
     return rc == 0 || e == EINVAL ? noErr : FSErrorFromErrno(e);
@@ -830,6 +939,13 @@ FSWriteProc FSSetWriteProc(FSWriteProc proc) {
     std::lock_guard<std::mutex> g(gLock);
     FSWriteProc old = gWriteProc;
     gWriteProc = proc;
+    return old;
+}
+
+FSSyncProc FSSetSyncProc(FSSyncProc proc) {
+    std::lock_guard<std::mutex> g(gLock);
+    FSSyncProc old = gSyncProc;
+    gSyncProc = proc;
     return old;
 }
 

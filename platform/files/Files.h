@@ -96,6 +96,16 @@ OSErr FSCreateFile(int16_t vRefNum, int32_t dirID, const char* name, OSType type
 // read or write who may not read or write the model file: it is made with the model's permission bits
 // (less the umask), never wider for a moment. `ref` may be null.
 OSErr FSCreateFileLike(const char* path, const FSRef* model, FSRef* ref);
+// Creates an empty file at the full path (dupFNErr when something of that name exists) that can take the
+// model file's place through FSRenameOver: it gets the model's permission bits, owner and group, and is
+// never readable by anyone the model keeps out. permErr, with nothing left behind, when the model cannot
+// be replaced whole that way: it is a symbolic link, not a regular file, or a file of several names, or
+// its owner or group cannot be given to a file this process makes. `ref` may be null.
+OSErr FSCreateReplacement(const char* path, const FSRef* model, FSRef* ref);
+// Renames the file `source` over the name of `target`, replacing the file there in one step, so that a
+// crash leaves the one or the other under that name. The open forks of the source file go by the
+// target's name from then on. The folder's entries are made durable by FSFlushParentFolder, not here.
+OSErr FSRenameOver(const FSRef* source, const FSRef* target);
 // Deletes a file and its sidecar.
 OSErr FSDeleteFile(int16_t vRefNum, int32_t dirID, const char* name);
 OSErr FSDeleteObject(const FSRef* ref);
@@ -124,6 +134,11 @@ OSErr FSFlushParentFolder(const FSRef* ref);
 // can tear a write part-way and end the process. Answers the previous procedure; null restores pwrite.
 using FSWriteProc = int64_t (*)(int fd, const void* buffer, uint64_t count, int64_t offset);
 FSWriteProc FSSetWriteProc(FSWriteProc proc);
+// Every sync of FSFlushFork (fdatasync) and FSFlushParentFolder (fsync of the folder, `folder` true) goes
+// through this procedure when one is set, so that tests can fail a sync as a failing disk does: it answers
+// 0 or -1 with errno set. Answers the previous procedure; null restores the system's calls.
+using FSSyncProc = int (*)(int fd, bool folder);
+FSSyncProc FSSetSyncProc(FSSyncProc proc);
 // Closes the fork, writing a waiting run first (its failure is answered).
 OSErr FSCloseFork(int16_t forkRefNum);
 // Lets writes of less than `bytes` that overwrite bytes the file holds and continue one another (or
@@ -151,6 +166,11 @@ bool FSForkWriterElsewhere(int16_t forkRefNum);
 // Another process may have changed the file (grown or cut it): the fork measures it again, so that no
 // read of it meets the mapping past the file's end.
 OSErr FSForkFileChanged(int16_t forkRefNum);
+// A fork opened read-only follows its file when the path now names another one (a writer replaced the
+// file whole by renaming a new one over it): the fork reads the file the path names from then on, under
+// the read share it held. *moved tells whether it did; a path that names nothing or no file leaves the
+// fork as it was. A writable fork is the file's only writer and never moves.
+OSErr FSForkFollowFile(int16_t forkRefNum, bool* moved);
 // The reference of the file a fork belongs to.
 OSErr FSGetForkRef(int16_t forkRefNum, FSRef* ref);
 // Open forks (for tests and the crash log).

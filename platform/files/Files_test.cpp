@@ -379,6 +379,53 @@ TEST_F(Forks, LockedFilesOpenReadOnly) {
     EXPECT_EQ(FSGetVolumeFreeBytes(1, &freeb), nsvErr);
 }
 
+// A replacement has the model's bits exactly, whatever the umask, and a model that a rename would not
+// replace whole (a name of several, a link) is refused with nothing left.
+TEST_F(Forks, AReplacementTakesTheModelsPlaceWhole) {
+    writeFile("p.tv45", {1, 2, 3});
+    ASSERT_EQ(chmod(path("p.tv45").c_str(), 0664), 0);
+    FSRef model, made;
+    ASSERT_EQ(FSPathMakeRef(path("p.tv45").c_str(), &model, nullptr), noErr);
+    mode_t mask = umask(022);
+    OSErr err = FSCreateReplacement(path("p.new").c_str(), &model, &made);
+    umask(mask);
+    ASSERT_EQ(err, noErr);
+    struct stat st {};
+    ASSERT_EQ(stat(path("p.new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(FSCreateReplacement(path("p.new").c_str(), &model, nullptr), dupFNErr);
+
+    // The new file's fork goes by the model's name after the rename, and the name holds its bytes.
+    int16_t fork = 0;
+    ASSERT_EQ(FSOpenFork(&made, fsRdWrPerm, &fork), noErr);
+    const uint8_t bytes[] = {9, 8, 7, 6};
+    ASSERT_EQ(FSWriteFork(fork, fsFromStart, 0, 4, bytes, nullptr), noErr);
+    ASSERT_EQ(FSRenameOver(&made, &model), noErr);
+    FSRef now;
+    ASSERT_EQ(FSGetForkRef(fork, &now), noErr);
+    std::string name;
+    ASSERT_EQ(FSRefGetName(&now, &name), noErr);
+    EXPECT_EQ(name, "p.tv45");
+    EXPECT_EQ(now.inode, made.inode);
+    EXPECT_EQ(FSCloseFork(fork), noErr);
+    FSRef after;
+    ASSERT_EQ(FSPathMakeRef(path("p.tv45").c_str(), &after, nullptr), noErr);
+    EXPECT_TRUE(FSCompareFSRefs(&after, &made));
+    EXPECT_NE(access(path("p.new").c_str(), F_OK), 0);
+
+    ASSERT_EQ(link(path("p.tv45").c_str(), path("second").c_str()), 0);
+    ASSERT_EQ(symlink("second", path("link.tv45").c_str()), 0);
+    FSRef linked, symlinked;
+    ASSERT_EQ(FSPathMakeRef(path("p.tv45").c_str(), &linked, nullptr), noErr);
+    ASSERT_EQ(FSPathMakeRef(path("link.tv45").c_str(), &symlinked, nullptr), noErr);
+    EXPECT_EQ(FSCreateReplacement(path("x").c_str(), &linked, nullptr), permErr);
+    ASSERT_EQ(unlink(path("second").c_str()), 0);
+    ASSERT_EQ(symlink("p.tv45", path("link2.tv45").c_str()), 0);
+    ASSERT_EQ(FSPathMakeRef(path("link2.tv45").c_str(), &symlinked, nullptr), noErr);
+    EXPECT_EQ(FSCreateReplacement(path("x").c_str(), &symlinked, nullptr), permErr);
+    EXPECT_NE(access(path("x").c_str(), F_OK), 0);
+}
+
 TEST_F(FinderInfoTest, TypeFromExtensionWithoutSidecar) {
     struct Case {
         const char* name;

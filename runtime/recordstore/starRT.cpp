@@ -140,9 +140,13 @@ int16_t readhead(ProjectContext* ctx, StarHeader* h, int64_t* tail) {
 // grown or been cut) and the header read anew. The id-table pages are dropped in any case: another
 // process's commit can change an entry while the header stays as it was.
 int16_t checkview(ProjectContext* ctx) {
-    bool reset = ctx->hotjournal || (!FSForkWriterElsewhere(ctx->forkref) && starjournalbeside(ctx));
+    // A compaction may have put a new file in the old one's place: the view follows it, journal and all.
+    bool moved = false;
+    int16_t err = FSForkFollowFile(ctx->forkref, &moved);
+    if (err) return err;
+    bool reset = moved || ctx->hotjournal || (!FSForkWriterElsewhere(ctx->forkref) && starjournalbeside(ctx));
     uint8_t raw[kStarHeadSize];
-    int16_t err = diskhead(ctx, raw);
+    err = diskhead(ctx, raw);
     if (err) return err;
     ctx->pagecount = 0;
     if (!reset && std::memcmp(raw, ctx->viewhead, kStarHeadSize) == 0) return 0;
@@ -459,6 +463,7 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     ctx->readshare = writable ? 0 : 1;
     ctx->writtenelsewhere = !writable && FSForkWriterElsewhere(fork) ? 1 : 0;
     ctx->readdepth = 0;
+    ctx->readonlyerr = 0;
     ctx->hotjournal = 0;
     ctx->viewreloads = ctx->virview = 0;
     err = starinitnames(ctx, name);
@@ -467,8 +472,14 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     // back, its tail cut).
     if (!err && !writable) err = FSSetForkShare(fork, fsShareRead);
     // A journal beside the file is rolled back before anything is read.
+    // One that can be neither rolled back on disk nor then removed or cleared leaves the project
+    // read-only, rolled back in memory (this fork stays the only writer, so it reads without the share).
     if (!err) err = starjournalopen(ctx);
-    if (!err && !writable) {
+    if (!err && ctx->readonlyerr) {
+        writable = false;
+        ctx->cantmodify = 1;
+    }
+    if (!err && ctx->readshare) {
         ctx->hotjournal = starjournalinmemory(ctx) ? 1 : 0;
         err = diskhead(ctx, ctx->viewhead);
     }
@@ -501,13 +512,10 @@ int16_t flushstar(ProjectContext* ctx) {
         if (err) return err;
     }
     ctx->head.writerversion = kStarWriterVersion;
-    StarHeader copy = ctx->head;
-    if (copy.version == kStarVersionDressed) {
-        if (copy.stamp == 0) copy.stamp = stardatetime();  // the header in memory keeps 0
-        dress(&copy, copy.stamp);
-    }
+    // The header names this commit: the next generation, the journal interval's salt.
+    starstamphead(ctx, &ctx->head);
     uint8_t bytes[kStarHeadSize];
-    starheadtofile(&copy, bytes);
+    starheadbytes(&ctx->head, bytes);  // a scrambled header with stamp 0 gets a fresh one; memory keeps 0
     // The header lives at file offset 0 whatever base is. The commit syncs the file and removes the
     // journal: until then a crash rolls the whole flush back.
     OSErr err = starfilewrite(ctx, 0, bytes, kStarHeadSize);

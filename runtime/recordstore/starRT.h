@@ -14,7 +14,8 @@
 // besides the records they write; the caller sets `headchanged` and calls flushstar. Under both,
 // starRT_journal.cpp does every read and write of the file through a rollback journal ("NAME-journal"
 // beside the project), so that a crash at any point leaves the state of the last flush: flushstar is
-// the commit, and openstar and verifystar roll back what a crash left half done.
+// the commit, and openstar and verifystar roll back what a crash left half done. A large compaction
+// commits otherwise: it writes a new file and renames it over the project.
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
@@ -40,6 +41,16 @@ inline constexpr int32_t kStarPages = 4;
 inline constexpr uint32_t kStarDirSize = 12;
 inline constexpr uint32_t kStarNameBytes = 260;
 inline constexpr uint32_t kStarWriteBehind = 65536;  // the longest run of writes that waits in memory
+
+// This program's record of the file, in the header's reserved bytes 64 to 87 (stored big-endian; other
+// programs carry those bytes as they are): the tag kStarIdentityTag, the project's own id (64, random, given
+// at the first flush that changes the header), the generation (64, counts the commits that changed the
+// header) and the salt (32) of the journal interval whose commit wrote it. The rollback journal names the
+// record of the state it protects, so that a journal of another file or of another generation is never
+// applied.
+inline constexpr uint32_t kStarIdentityAt = 64;
+inline constexpr uint32_t kStarIdentitySize = 24;
+inline constexpr OSType kStarIdentityTag = FourCC("TVid");
 
 // Project flags (header word 44).
 inline constexpr uint32_t kStarDontIndexFields = 2;
@@ -83,6 +94,8 @@ struct StarHeader {
 };
 static_assert(sizeof(StarHeader) == 1024);
 static_assert(offsetof(StarHeader, stamp) == 52 && offsetof(StarHeader, freelist) == 512);
+static_assert(offsetof(StarHeader, reserved64) == kStarIdentityAt &&
+              kStarIdentitySize <= sizeof(StarHeader::reserved64));
 
 struct IdTablePage {
     int32_t firstid;  // a multiple of 128
@@ -130,7 +143,10 @@ struct ProjectContext {
     uint64_t bytesmoved;  // bytes copied by filemove since open
     // The rollback journal (starRT_journal.cpp): made by openstar, freed by closestar.
     struct StarJournal* journal;
-    int16_t nojournal;      // set before the first write: this project is written without a journal
+    int16_t nojournal;  // set before the first write: this project is written without a journal
+    // Why a file that could be written was opened read-only (cantmodify set): the error met when a journal
+    // beside it could neither be rolled back on disk nor removed or cleared; 0 when it was not.
+    int16_t readonlyerr;
     uint32_t syncs;         // durable syncs since open (project, journal and folder)
     uint64_t journalbytes;  // bytes appended to the journal since open
     // Sharing the file with a writer in another process (starRT.cpp). A project opened read-only reads
@@ -163,7 +179,9 @@ int16_t verifystr(int16_t code);
 // from. A rollback journal beside the file ("NAME-journal") is rolled back first (in memory only when
 // read-only), so the project opens as it was last flushed. A file longer than its store (records
 // appended after the last flush) is opened with the tail cut off (left alone when read-only) and
-// `repairedtail` set.
+// `repairedtail` set. A damaged journal, or one of another file or generation, is left as it is and the
+// project refused (kErrBadFile). A writable file whose journal can neither be rolled back on disk nor then
+// removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 // In a project opened read-only, readers in other processes and the one writer keep apart: each read
 // takes the file's read share, and the writer holds readers off while its commit (or anything else that
@@ -180,8 +198,10 @@ void starendread(ProjectContext* ctx);
 // header on disk is not the view's, or when the view is a journal's rollback. Always true in a
 // writable project.
 bool starviewcurrent(ProjectContext* ctx);
-// Writes the dirty id-table pages and the header when `headchanged` is set, syncs the file and removes the
-// rollback journal: the commit of everything written since the last flush.
+// Writes the dirty id-table pages and the header when `headchanged` is set, syncs the file and clears the
+// rollback journal: the commit of everything written since the last flush. A failure (a journal that cannot
+// be made, a write or a sync that fails) is answered with nothing committed, and the next flush writes
+// again everything that a failed sync may have lost.
 int16_t flushstar(ProjectContext* ctx);
 // Closes the resource and data forks and releases the names; does not flush or free the context. Changes
 // since the last flush that overwrote flushed bytes are rolled back.
@@ -215,6 +235,12 @@ int16_t savestar(ProjectContext* ctx, int32_t id, Handle h);
 int16_t delstar(ProjectContext* ctx, int32_t id);
 int16_t growfree(ProjectContext* ctx);
 int16_t filemove(ProjectContext* ctx, uint32_t from, uint32_t to, uint32_t length);
+// Removes all free space. A compaction that moves little goes through the journal in place, as any other
+// change, and is committed by the next flush. One that moves more writes the compacted store into a new
+// file beside the project ("NAME-compact", with the project's permissions, owner and group), syncs it and
+// renames it over the project: that commits the compaction and everything changed before it (changes
+// already spilled to the file are flushed first). A crash leaves the old file or the new one, whole. Where
+// the project cannot be replaced so (a link, a folder that takes no new file), it is compacted in place.
 int16_t compactstar(ProjectContext* ctx);
 int16_t totalstar(ProjectContext* ctx, int32_t n, uint32_t* bytes);
 

@@ -28,9 +28,31 @@ int16_t starfilesize(ProjectContext* ctx, int64_t* size);
 // Sets the file's end; what it cuts off of the flushed store is saved in the journal first.
 int16_t starsetend(ProjectContext* ctx, uint64_t size);
 
+// The header in file order as it is written: a scrambled header's copy is scrambled with its stamp (a fresh
+// one when it is 0; the header given keeps 0).
+void starheadbytes(const StarHeader* header, uint8_t out[kStarHeadSize]);
+// Puts the record of the next commit into a header (kStarIdentityAt): for a header that differs from the
+// flushed one, the project's id, the generation of the last flush plus one and this interval's salt; for
+// one that does not, the flushed record, so that its bytes stay as they were.
+void starstamphead(ProjectContext* ctx, StarHeader* header);
+// The journal holds batches of this interval: the file differs from its last flushed state.
+bool starjournallive(const ProjectContext* ctx);
+
+// compactstar's new file. starreplacebegin makes "NAME-compact" beside the project, made to take its
+// place (FSCreateReplacement), and opens it for writing; an error when that cannot be done, with nothing
+// left. starreplaceend syncs it, renames it over the project and syncs the folder: from the rename on
+// (*renamed set) the context's fork, file reference and header (`head`) are the new file's and a new
+// journal interval begins. Before the rename a failure removes the new file and leaves the project as it
+// was. starreplacecancel removes it.
+int16_t starreplacebegin(ProjectContext* ctx, FSRef* ref, int16_t* fork);
+int16_t starreplaceend(ProjectContext* ctx, const FSRef* ref, int16_t fork, const StarHeader* head,
+                       bool* renamed);
+void starreplacecancel(const FSRef* ref, int16_t fork);
+
 // openstar, once the fork is open and the context filled: makes the journal state and rolls a journal
-// found beside the file back (in memory only when the fork is read-only). kErrBadFile for a damaged or
-// foreign journal, which is left as it is.
+// found beside the file back (in memory only when the fork is read-only, or when the journal could not be
+// removed or cleared afterwards: then `readonlyerr` is set). kErrBadFile for a damaged journal, or one of
+// another file or generation, which is left as it is with the project.
 int16_t starjournalopen(ProjectContext* ctx);
 // openstar, once the header is read and sound: the flushed state the journal protects begins here.
 void starjournalbegin(ProjectContext* ctx);
@@ -47,5 +69,6 @@ bool starjournalbeside(ProjectContext* ctx);
 // verifystar: rolls a journal beside the open fork back (in memory when read-only) and reads the header
 // and the file size as they were at the last flush.
 int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size);
-// createstar and deletestar: removes a journal beside the file, if there is one.
+// createstar and deletestar: removes a journal beside the file, and a compaction's new file left by a
+// crash, if there are.
 int16_t starjournalremove(const FSRef* ref);

@@ -1,5 +1,5 @@
 // The project store's file layer: every read and write of an open project goes through here, so that a
-// crash, a torn write or a power loss at any point leaves the last flushed state readable.
+// crash, a torn write, a power loss or a failing disk at any point leaves the last flushed state readable.
 //
 // Between two flushes, the first write that would change a byte the flushed store may still use (below
 // the flushed end and outside the flushed free blocks: the header, id-table pages, slots) takes that
@@ -8,46 +8,77 @@
 // file is cut), their original bytes are appended to the journal "NAME-journal" beside the project as
 // one batch, and the journal is made durable; only then are the new contents written. A page is saved
 // once per flush interval and later writes to it go straight to the file. Bytes past the flushed end need
-// no journal: the rollback cuts them.
+// no journal: the rollback cuts them. A project whose journal cannot be made is not written at all: the
+// flush answers the error.
 //
 // flushstar commits: its pages and header go through here, the project is synced, and the journal's
 // header is cleared and synced, which ends the journal's meaning. The journal file is made at the first
 // batch after open and kept while the project is open (overwritten in place, which syncs far faster than
 // a new file), then removed at close. openstar and verifystar roll a live journal they find back before
 // reading anything: the original bytes are written back, the file is cut to the flushed size and synced,
-// the journal removed. A read-only project gets the rollback in memory only.
+// the journal removed (or, in a folder that keeps it, cleared in place and kept). A read-only project
+// gets the rollback in memory only.
 //
-// Only whole batches are rolled back: a batch torn or half-durable (the last one; its overwrites never
-// began) is ignored. A damaged or foreign journal (a header that is not ours, an entry outside the flushed
-// file, a bad batch followed by a later whole one) is never applied: the project answers kErrBadFile and
-// both files stay as they are.
+// A failed sync may have lost any write since the last good one (the system drops the pages it could not
+// write, and the next sync answers success). So a journal batch counts only once its sync answered
+// success (a failed one is written again, its header too), and every byte written to the project since
+// its last good sync is kept in memory (up to kUnsyncedBytes; past that the project is synced) and
+// written again before the next sync: a flush retried after a failure writes everything again.
 //
-// Journal layout, big-endian: a 32-byte header {"TVJOURNL", the flushed file size (64), the page size
-// (32), the interval's salt (32), 0 (32), CRC-32 of bytes 0 to 27}; all zero once committed. Then
-// batches, each its entries {file position (64), length (32), the page's original bytes, CRC-32 of the
-// salt, position, length and bytes} and a trailer {all ones (64), the batch's entry count (32), the
-// batch's number in the interval (32), CRC-32 of the salt and the trailer's first 16 bytes}. An entry
-// covers the page at its position: 512 bytes, fewer for the page that holds the flushed end.
+// Only whole batches are rolled back. The last batch may be torn or half-durable: its overwrites never
+// began, so it is ignored, but only when the project shows that: its header still holds the flushed
+// record (no commit reached it) and every readable entry of the batch still matches the project. A journal
+// that fails its checks in any other way is damaged and never applied nor removed: a bad batch followed by
+// a later whole one, a sound trailer after a bad entry, a header that is neither sound nor torn, a journal
+// that names another file or generation, a project cut shorter than the journal's flushed size where the
+// journal does not cover the cut. The project then answers kErrBadFile and both files stay as they are.
+//
+// Journal layout, big-endian: a 32-byte header {the interval's salt (32, its first byte never 0),
+// "TVJRNL", the page size (16), the flushed file size (64), the digest (64) of the project's device,
+// inode and identity record (kStarIdentityAt) at the last flush, CRC-32 of bytes 0 to 27}; all zero once
+// committed. Then batches, each its entries {file position (64), length (32), the page's original bytes,
+// CRC-32 of the salt, position, length and bytes} and a trailer {all ones (64), the batch's entry count
+// (32), the batch's number in the interval (32), CRC-32 of the salt and the trailer's first 16 bytes}. An
+// entry covers the page at its position: 512 bytes, fewer for the page that holds the flushed end.
 #include "runtime/recordstore/starRT_io.h"
 #include "runtime/types/errors.h"
 
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
+#include <sys/random.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kPage = 512;
-constexpr uint32_t kHeldPages = 4096;  // 2 MiB of new content held before it is spilled to the file
+constexpr uint32_t kHeldPages = 4096;          // 2 MiB of new content held before it is spilled to the file
+constexpr uint32_t kUnsyncedBytes = 8u << 20;  // project bytes kept until a sync; past that it is synced
 constexpr uint32_t kJournalHead = 32;
 constexpr uint32_t kEntryHead = 12;
 constexpr uint32_t kEntryTail = 4;
 constexpr uint32_t kTrailer = 20;
 constexpr uint64_t kTrailerMark = ~uint64_t(0);
-constexpr char kJournalMagic[8] = {'T', 'V', 'J', 'O', 'U', 'R', 'N', 'L'};
+// The header's fields.
+constexpr uint32_t kSaltAt = 0;
+constexpr uint32_t kMagicAt = 4;
+constexpr char kJournalMagic[6] = {'T', 'V', 'J', 'R', 'N', 'L'};
+constexpr uint32_t kPageSizeAt = 10;
+constexpr uint32_t kFlushedAt = 12;
+constexpr uint32_t kDigestAt = 20;
+constexpr uint32_t kHeadCrcAt = 28;
+static_assert(kMagicAt + sizeof kJournalMagic == kPageSizeAt && kHeadCrcAt + 4 == kJournalHead);
+// The identity record's fields (kStarIdentityAt in the project header).
+constexpr uint32_t kIdAt = 4;
+constexpr uint32_t kGenerationAt = 12;
+constexpr uint32_t kIdSaltAt = 20;
+static_assert(kIdSaltAt + 4 == kStarIdentitySize);
+constexpr uint32_t kSetEnd = UINT32_MAX;  // a logged operation that set the file's end
 constexpr const char* kJournalSuffix = "-journal";
+constexpr const char* kCompactSuffix = "-compact";
 
 // CRC-32 (the polynomial of zlib and Ethernet), eight bytes a step.
 constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = [] {
@@ -98,6 +129,71 @@ uint64_t get64(const uint8_t* p) {
     return uint64_t(get32(p)) << 32 | get32(p + 4);
 }
 
+void put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+}
+uint16_t get16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+bool allzero(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; i++)
+        if (p[i]) return false;
+    return true;
+}
+
+// A salt for a journal interval: random, its first byte never 0 (a header that begins with 0 is one the
+// commit was clearing).
+uint32_t newsalt() {
+    uint32_t salt = 0;
+    if (getrandom(&salt, sizeof salt, 0) != ssize_t(sizeof salt))
+        salt = uint32_t(std::time(nullptr)) * 2654435761u;
+    if ((salt >> 24) == 0) salt |= 0x5A000000u;
+    return salt;
+}
+
+uint64_t newprojectid() {
+    uint64_t id = 0;
+    if (getrandom(&id, sizeof id, 0) != ssize_t(sizeof id))
+        id = uint64_t(std::time(nullptr)) * 0x9E3779B97F4A7C15u;
+    return id ? id : 1;
+}
+
+// The digest a journal header keeps of the file it belongs to (FNV-1a over device, inode and the record).
+uint64_t filedigest(uint64_t device, uint64_t inode, const uint8_t record[kStarIdentitySize]) {
+    uint8_t b[16 + kStarIdentitySize];
+    put64(b, device);
+    put64(b + 8, inode);
+    std::memcpy(b + 16, record, kStarIdentitySize);
+    uint64_t h = 0xCBF29CE484222325u;
+    for (uint8_t c : b) h = (h ^ c) * 0x100000001B3u;
+    return h;
+}
+
+bool tagged(const uint8_t record[kStarIdentitySize]) {
+    return get32(record) == kStarIdentityTag;
+}
+
+// The record the commit after a flush with record `flushed` writes: the same id (`newid` for a file that
+// had none), the next generation, the interval's salt.
+void nextrecord(const uint8_t flushed[kStarIdentitySize], uint64_t newid, uint32_t salt,
+                uint8_t out[kStarIdentitySize]) {
+    bool had = tagged(flushed);
+    put32(out, kStarIdentityTag);
+    put64(out + kIdAt, had ? get64(flushed + kIdAt) : newid);
+    put64(out + kGenerationAt, had ? get64(flushed + kGenerationAt) + 1 : 1);
+    put32(out + kIdSaltAt, salt);
+}
+
+// `got` is `after` for its first k bytes and `before` for the rest, for some k: what a write of `after`
+// over `before` leaves when it is torn.
+bool tornbetween(const uint8_t* got, const uint8_t* before, const uint8_t* after, size_t n) {
+    size_t k = 0;
+    while (k < n && got[k] == after[k]) k++;
+    return std::memcmp(got + k, before + k, n - k) == 0;
+}
+
 }  // namespace
 
 struct StarPage {
@@ -106,22 +202,37 @@ struct StarPage {
     uint8_t cur[kPage];   // as the store sees it now
 };
 
+// One write (or cut, len kSetEnd) of the project since its last good sync; its bytes at `at` in the log.
+struct StarLogged {
+    uint64_t pos;
+    uint32_t len;
+    size_t at;
+};
+
 struct StarJournal {
     bool active = false;    // writes are journaled (the fork is writable)
     bool inmemory = false;  // a read-only project's rollback: `held` holds the flushed bytes
+    bool stuck = false;     // a writable project opened read-only: its journal could not be dealt with
     uint64_t flushedend = 0;
     uint32_t base = 0;
     int32_t freecount = 0;  // the free list at the last flush: its blocks hold nothing the flushed
-    FreeBlock freelist[kStarMaxFree] = {};  // store needs
-    std::map<uint32_t, StarPage> held;      // by page number
-    std::vector<bool> saved;                // pages whose originals are in the journal
-    std::string path;                       // the journal's path
+    FreeBlock freelist[kStarMaxFree] = {};      // store needs
+    StarHeader flushedhead = {};                // the header at the last flush, host order
+    uint8_t flushedid[kStarIdentitySize] = {};  // its identity record
+    uint64_t newid = 0;                         // the id the first commit gives a file that had none
+    std::map<uint32_t, StarPage> held;          // by page number
+    std::vector<bool> saved;                    // pages whose originals are in the journal
+    std::string path;                           // the journal's path
     FSRef ref{};
     int16_t fork = 0;      // the journal's fork while it exists
-    uint64_t end = 0;      // bytes of this interval written to it
-    bool live = false;     // its header is written: the journal means something until the commit
+    uint64_t end = 0;      // bytes of this interval written to it and synced
+    bool live = false;     // its header is durable: the journal means something until the commit
     uint32_t salt = 0;     // this interval's, so that entries left from earlier ones never pass
     uint32_t batches = 0;  // batches written in this interval
+    // The project's writes since its last good sync, written again after a failed one (`resync`).
+    std::vector<StarLogged> logged;
+    std::vector<uint8_t> logbytes;
+    bool resync = false;
 };
 
 namespace {
@@ -140,9 +251,28 @@ bool flushedfree(const StarJournal* j, uint64_t a, uint64_t b) {
     return false;
 }
 
-int16_t journalpath(const FSRef* project, std::string* path) {
+int16_t sidepath(const FSRef* project, const char* suffix, std::string* path) {
     int16_t err = FSRefMakePath(project, path);
-    if (!err) *path += kJournalSuffix;
+    if (!err) *path += suffix;
+    return err;
+}
+
+// The folder that holds a path takes new names and loses old ones.
+bool folderwritable(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// Reads bytes of the project. Past the file's end (cut by a compaction since the flush) lie only bytes of
+// flushed free blocks, which the journal need not keep: they read as zeros.
+int16_t readflushed(int16_t fork, uint64_t pos, uint8_t* buffer, uint32_t n) {
+    uint32_t got = 0;
+    int16_t err = FSReadFork(fork, fsFromStart, int64_t(pos), n, buffer, &got);
+    if (err == eofErr) {
+        std::memset(buffer + got, 0, n - got);
+        err = 0;
+    }
     return err;
 }
 
@@ -168,7 +298,10 @@ int16_t overlayread(const StarJournal* j, int16_t fork, uint64_t pos, void* buff
     return 0;
 }
 
-// What a journal file says: nothing to do (none, or torn before its first sync), its entries, or damaged.
+// ---- reading a journal ----
+
+// What a journal file says: nothing to do (none, committed, or torn before its first batch was whole), the
+// entries of its whole batches, or damaged.
 enum class JournalState { none, valid, damaged };
 
 struct JournalEntry {
@@ -177,124 +310,356 @@ struct JournalEntry {
     const uint8_t* bytes;
 };
 
+struct ParsedJournal {
+    uint64_t flushed = 0;
+    std::vector<JournalEntry> entries;  // of the whole batches, in order
+};
+
+const JournalEntry* entryat(const std::vector<JournalEntry>& v, uint64_t pos) {
+    for (const JournalEntry& e : v)
+        if (e.pos == pos) return &e;
+    return nullptr;
+}
+
+// An entry at `at` whose CRC under `salt` is sound.
+bool isentry(const std::vector<uint8_t>& b, size_t at, uint32_t salt) {
+    if (at + kEntryHead > b.size()) return false;
+    uint32_t len = get32(&b[at + 8]);
+    if (len > kPage || b.size() - at < kEntryHead + len + kEntryTail) return false;
+    return saltedcrc(salt, &b[at], kEntryHead + len) == get32(&b[at + kEntryHead + len]);
+}
+
 // A trailer at `at` with a sound CRC under `salt`.
 bool istrailer(const std::vector<uint8_t>& b, size_t at, uint32_t salt) {
     return at + kTrailer <= b.size() && get64(&b[at]) == kTrailerMark &&
            saltedcrc(salt, &b[at], 16) == get32(&b[at + 16]);
 }
 
-JournalState parsejournal(const std::vector<uint8_t>& b, uint64_t* flushed, std::vector<JournalEntry>* out) {
-    if (b.size() < kJournalHead) return JournalState::none;  // torn while its header was written
-    bool zero = true;
-    for (uint32_t i = 0; i < kJournalHead; i++) zero &= b[i] == 0;
-    if (zero) return JournalState::none;  // committed, or never written before a power loss
-    bool sound = std::memcmp(b.data(), kJournalMagic, 8) == 0 && crc32(b.data(), 28) == get32(&b[28]);
-    if (!sound) {
-        // A header torn while it was written over the cleared one still ends in the cleared CRC; one torn
-        // while the commit cleared it begins with the cleared bytes. Neither had its batches' overwrites
-        // begun or still needs them.
-        return get32(&b[28]) == 0 || b[0] == 0 ? JournalState::none : JournalState::damaged;
+// The first n bytes are the beginning of a header whose write stopped there (what follows it was never
+// written): the salt's first byte is not 0, the magic and the page size match as far as they go, and so
+// does the CRC of the first 28 bytes.
+bool headprefix(const uint8_t* b, size_t n) {
+    if (n > kSaltAt && b[kSaltAt] == 0) return false;
+    for (size_t i = kMagicAt; i < n && i < kPageSizeAt; i++)
+        if (b[i] != uint8_t(kJournalMagic[i - kMagicAt])) return false;
+    uint8_t page[2];
+    put16(page, uint16_t(kPage));
+    for (size_t i = kPageSizeAt; i < n && i < kFlushedAt; i++)
+        if (b[i] != page[i - kPageSizeAt]) return false;
+    if (n > kHeadCrcAt) {
+        uint8_t crc[4];
+        put32(crc, crc32(b, kHeadCrcAt));
+        for (size_t i = kHeadCrcAt; i < n; i++)
+            if (b[i] != crc[i - kHeadCrcAt]) return false;
     }
-    if (get32(&b[16]) != kPage || get32(&b[24]) != 0) return JournalState::damaged;
-    *flushed = get64(&b[8]);
-    uint32_t salt = get32(&b[20]);
-    if (*flushed < kStarHeadSize) return JournalState::damaged;
+    return true;
+}
+
+// Whether the project's bytes at each entry's page still are the entry's original bytes.
+int16_t untouched(int16_t fork, const std::vector<JournalEntry>& entries, bool* same) {
+    *same = true;
+    uint8_t page[kPage];
+    for (const JournalEntry& e : entries) {
+        if (int16_t err = readflushed(fork, e.pos, page, e.len)) return err;
+        if (std::memcmp(page, e.bytes, e.len) != 0) {
+            *same = false;
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// The project file's flushed free list, from the flushed header: its pages in the journal's whole batches,
+// else on disk. False when the header does not give one.
+bool flushedfreelist(int16_t fork, const std::vector<JournalEntry>& entries, uint64_t* base,
+                     std::vector<FreeBlock>* blocks) {
+    uint8_t bytes[kStarHeadSize];
+    for (uint32_t at = 0; at < kStarHeadSize; at += kPage) {
+        const JournalEntry* e = entryat(entries, at);
+        if (e && e->len == kPage)
+            std::memcpy(bytes + at, e->bytes, kPage);
+        else if (readflushed(fork, at, bytes + at, kPage))
+            return false;
+    }
+    StarHeader h;
+    starheadfromfile(bytes, &h);
+    if (starstandalone() && h.version == kStarVersionDressed) dress(&h, h.stamp);
+    if (h.freecount < 0 || h.freecount > kStarMaxFree) return false;
+    *base = h.base;
+    blocks->assign(h.freelist, h.freelist + h.freecount);
+    return true;
+}
+
+// A project file shorter than the flushed size is one the journal cut (a compaction saves every page it
+// cuts off first, but for those wholly inside flushed free blocks): every page of the missing stretch is
+// in the whole batches or lies in flushed free space. Anything else cut the file.
+bool cutcovered(int16_t fork, const ParsedJournal& p, uint64_t size) {
+    uint64_t base = 0;
+    std::vector<FreeBlock> blocks;
+    if (!flushedfreelist(fork, p.entries, &base, &blocks)) return false;
+    for (uint64_t pstart = size / kPage * kPage; pstart < p.flushed; pstart += kPage) {
+        if (entryat(p.entries, pstart)) continue;
+        uint64_t a = pstart > size ? pstart : size;
+        uint64_t b = pstart + kPage < p.flushed ? pstart + kPage : p.flushed;
+        bool free = false;
+        for (const FreeBlock& f : blocks) free |= a >= base + f.offset && b <= base + f.offset + f.size;
+        if (!free) return false;
+    }
+    return true;
+}
+
+// Reads a journal against the project it lies beside (`fork`, `project`: the file's device and inode).
+JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSRef* project,
+                          ParsedJournal* out) {
+    size_t n = b.size();
+    // The project header's record: a commit of this journal's interval writes its salt there.
+    uint8_t disk[kStarIdentitySize];
+    if (readflushed(fork, kStarIdentityAt, disk, kStarIdentitySize)) return JournalState::damaged;
+    auto committed = [&](uint32_t salt) { return tagged(disk) && get32(disk + kIdSaltAt) == salt; };
+    if (n < kJournalHead) {
+        // Torn while its first header was written into a new file: its batch, written with it, never was.
+        // Unless the project names this interval: then the commit reached it and the journal was cut.
+        if (!headprefix(b.data(), n)) return JournalState::damaged;
+        return n >= 4 && committed(get32(&b[kSaltAt])) ? JournalState::damaged : JournalState::none;
+    }
+    if (allzero(b.data(), kJournalHead)) {
+        // Committed, cleared, or never durably written (all zeros). A commit leaves the next bytes (the
+        // head of the first entry, whose length is never 0): a sector wiped over a live header takes them
+        // too, and leaves the rest.
+        bool wiped =
+            n >= kJournalHead + kEntryHead && allzero(&b[kJournalHead], kEntryHead) && !allzero(b.data(), n);
+        return wiped ? JournalState::damaged : JournalState::none;
+    }
+    // Torn while the commit cleared it: zeros over the beginning of a header whose salt begins with no 0.
+    if (b[kSaltAt] == 0) return JournalState::none;
+    uint32_t salt = get32(&b[kSaltAt]);
+    bool sound = std::memcmp(&b[kMagicAt], kJournalMagic, sizeof kJournalMagic) == 0 &&
+                 get16(&b[kPageSizeAt]) == kPage && crc32(b.data(), kHeadCrcAt) == get32(&b[kHeadCrcAt]);
+    if (!sound) {
+        // A header torn while it was written over a cleared one ends in the cleared zeros, and nothing of
+        // its batch, written after it, exists. Anything else is damage.
+        size_t z = kJournalHead;
+        while (z > 0 && b[z - 1] == 0) z--;
+        if (!headprefix(b.data(), z)) return JournalState::damaged;
+        bool whole = z >= kMagicAt;  // the salt was written
+        if (whole && (committed(salt) || isentry(b, kJournalHead, salt) || istrailer(b, kJournalHead, salt)))
+            return JournalState::damaged;
+        return JournalState::none;
+    }
+    out->flushed = get64(&b[kFlushedAt]);
+    if (out->flushed < kStarHeadSize) return JournalState::damaged;
+
+    // The batches, up to the first that is not whole.
     std::vector<JournalEntry> batch;
     uint32_t number = 0;
     size_t at = kJournalHead;
     for (;;) {
-        size_t left = b.size() - at;
-        if (left < kEntryHead) break;
+        if (n - at < kEntryHead) break;
         uint64_t pos = get64(&b[at]);
         if (pos == kTrailerMark) {
             if (!istrailer(b, at, salt) || get32(&b[at + 8]) != batch.size() || get32(&b[at + 12]) != number)
                 break;
-            out->insert(out->end(), batch.begin(), batch.end());
+            out->entries.insert(out->entries.end(), batch.begin(), batch.end());
             batch.clear();
             number++;
             at += kTrailer;
             continue;
         }
+        if (!isentry(b, at, salt)) break;
         uint32_t len = get32(&b[at + 8]);
-        if (len > kPage || left < kEntryHead + len + kEntryTail) break;
-        if (saltedcrc(salt, &b[at], kEntryHead + len) != get32(&b[at + kEntryHead + len])) break;
-        uint64_t want = *flushed - pos < kPage ? *flushed - pos : kPage;
-        if (pos % kPage || pos >= *flushed || len != want) return JournalState::damaged;
+        uint64_t want = out->flushed - pos < kPage ? out->flushed - pos : kPage;
+        if (pos % kPage || pos >= out->flushed || len != want) return JournalState::damaged;
         batch.push_back({pos, len, &b[at + kEntryHead]});
         at += kEntryHead + len + kEntryTail;
     }
-    // The walk ended in the last batch, torn or not wholly durable: ignored, as its overwrites never
-    // began. A whole batch of this interval after it means the one it ended in was damaged.
-    for (size_t k = at; k + kTrailer <= b.size(); k++)
-        if (istrailer(b, k, salt) && get32(&b[k + 12]) > number) return JournalState::damaged;
+    // The walk ended in the last batch, torn or not wholly durable: ignored, as its overwrites never began.
+    // A sound trailer of it or of a later batch of this interval means that batch was whole and is damaged.
+    for (size_t k = at; k + kTrailer <= n; k++)
+        if (istrailer(b, k, salt) && get32(&b[k + 12]) >= number) return JournalState::damaged;
+
+    // The journal names the file and its flushed record: the flushed header's page in the journal, else on
+    // disk. Only the commit, the last batch, saves that page and overwrites the header after it.
+    const JournalEntry* head = entryat(out->entries, 0);
+    const JournalEntry* headtorn = head ? nullptr : entryat(batch, 0);
+    uint8_t flushed[kStarIdentitySize];
+    std::memcpy(flushed,
+                head       ? head->bytes + kStarIdentityAt
+                : headtorn ? headtorn->bytes + kStarIdentityAt
+                           : disk,
+                kStarIdentitySize);
+    if (filedigest(project->device, project->inode, flushed) != get64(&b[kDigestAt]))
+        return JournalState::damaged;
+    if (head) {
+        // The commit's overwrites began: the header holds the flushed record, the commit's, or a torn mix.
+        uint8_t next[kStarIdentitySize];
+        nextrecord(flushed, get64(disk + kIdAt), salt, next);
+        if (!tornbetween(disk, flushed, next, kStarIdentitySize)) return JournalState::damaged;
+    } else if (std::memcmp(disk, flushed, kStarIdentitySize) != 0) {
+        return JournalState::damaged;  // a commit reached the project: its batch was whole
+    }
+    // The batch the walk ended in was not whole only if none of its pages was overwritten.
+    bool same = true;
+    if (untouched(fork, batch, &same) || !same) return JournalState::damaged;
+
+    int64_t size = 0;
+    if (FSGetForkSize(fork, &size)) return JournalState::damaged;
+    if (uint64_t(size) < out->flushed && !cutcovered(fork, *out, uint64_t(size)))
+        return JournalState::damaged;
     return JournalState::valid;
 }
 
-// Rolls back the journal beside the project, if there is one: on disk when the fork is writable (then the
-// journal is removed), else into `j`'s held pages. kErrBadFile for a damaged or foreign journal.
-int16_t rollback(StarJournal* j, const FSRef* project, int16_t fork, uint32_t* syncs) {
+// Reads the journal beside the project, if there is one, and rolls it back: on disk when the fork is
+// writable (then the journal is removed, or cleared in place and kept in `j` where the folder keeps it),
+// else into `j`'s held pages. A writable project whose journal could not be removed nor cleared is left
+// read-only (`j->stuck`, *stuck the error met), rolled back in memory when its file was not written yet.
+// kErrBadFile for a damaged journal or one of another file or generation: nothing is touched then.
+int16_t rollback(StarJournal* j, const FSRef* project, int16_t fork, uint32_t* syncs, int16_t* stuck) {
     std::string path;
-    int16_t err = journalpath(project, &path);
+    int16_t err = sidepath(project, kJournalSuffix, &path);
     if (err) return err;
     FSRef ref;
     Boolean isdir = false;
     err = FSPathMakeRef(path.c_str(), &ref, &isdir);
     if (err == fnfErr) return 0;
     if (err || isdir) return kErrBadFile;
+    bool writable = FSForkIsWritable(fork);
     int16_t jfork = 0;
-    if (FSOpenFork(&ref, fsRdPerm, &jfork)) return kErrBadFile;
+    bool jwritable = writable && FSOpenFork(&ref, fsRdWrPerm, &jfork) == noErr;
+    if (!jwritable && FSOpenFork(&ref, fsRdPerm, &jfork)) return kErrBadFile;
     int64_t size = 0;
     std::vector<uint8_t> bytes;
     err = FSGetForkSize(jfork, &size);
+    if (!err && size > int64_t(UINT32_MAX)) err = kErrBadFile;
     if (!err && size > 0) {
         bytes.resize(size_t(size));
         err = FSReadFork(jfork, fsFromStart, 0, uint32_t(size), bytes.data(), nullptr);
     }
-    FSCloseFork(jfork);
-    if (err || size > int64_t(UINT32_MAX)) return kErrBadFile;
-
-    uint64_t flushed = 0;
-    std::vector<JournalEntry> entries;
-    JournalState state = parsejournal(bytes, &flushed, &entries);
-    if (state == JournalState::damaged) return kErrBadFile;
-    bool writable = FSForkIsWritable(fork);
-    if (!writable) {
+    ParsedJournal p;
+    JournalState state = err ? JournalState::damaged : parsejournal(bytes, fork, project, &p);
+    if (state == JournalState::damaged) {
+        FSCloseFork(jfork);
+        return kErrBadFile;
+    }
+    // The journal can go when it can be written (cleared in place) or its folder lets it be removed.
+    bool removable = jwritable || folderwritable(path);
+    if (!writable || !removable) {
+        FSCloseFork(jfork);
+        if (writable) {
+            j->stuck = true;
+            *stuck = permErr;
+        }
         if (state == JournalState::none) return 0;
-        for (const JournalEntry& e : entries) {
-            StarPage& p = j->held[uint32_t(e.pos / kPage)];
-            if (p.len) continue;  // the first copy is the original
-            p.len = e.len;
-            std::memcpy(p.orig, e.bytes, e.len);
-            std::memcpy(p.cur, e.bytes, e.len);
+        for (const JournalEntry& e : p.entries) {
+            StarPage& page = j->held[uint32_t(e.pos / kPage)];
+            if (page.len) continue;  // the first copy is the original
+            page.len = e.len;
+            std::memcpy(page.orig, e.bytes, e.len);
+            std::memcpy(page.cur, e.bytes, e.len);
         }
         j->inmemory = true;
-        j->flushedend = flushed;
+        j->flushedend = p.flushed;
         return 0;
     }
     if (state == JournalState::valid) {
-        for (const JournalEntry& e : entries)
-            if ((err = FSWriteFork(fork, fsFromStart, int64_t(e.pos), e.len, e.bytes, nullptr))) return err;
-        if ((err = FSSetForkSize(fork, fsFromStart, int64_t(flushed)))) return err;
-        if ((err = FSFlushFork(fork))) return err;
+        for (const JournalEntry& e : p.entries)
+            if ((err = FSWriteFork(fork, fsFromStart, int64_t(e.pos), e.len, e.bytes, nullptr))) break;
+        if (!err) err = FSSetForkSize(fork, fsFromStart, int64_t(p.flushed));
+        if (!err) err = FSFlushFork(fork);
+        if (err) {
+            FSCloseFork(jfork);
+            return err;
+        }
         (*syncs)++;
     }
     // Removed only once the project is restored and durable: a crash before this rolls back again.
-    if ((err = FSDeleteObject(&ref))) return err;
-    err = FSFlushParentFolder(&ref);
-    (*syncs)++;
-    return err;
+    int16_t removed = FSDeleteObject(&ref);
+    if (!removed) {
+        FSCloseFork(jfork);
+        err = FSFlushParentFolder(&ref);
+        (*syncs)++;
+        return err;
+    }
+    if (!jwritable) {
+        // Restored on disk, but the journal stays: the project is not written while it does.
+        FSCloseFork(jfork);
+        j->stuck = true;
+        *stuck = removed;
+        return 0;
+    }
+    // A folder that keeps the journal: it is cleared in place, and this session's flushes use it.
+    if (state == JournalState::valid) {
+        const uint8_t zero[kJournalHead] = {};
+        err = FSWriteFork(jfork, fsFromStart, 0, kJournalHead, zero, nullptr);
+        if (!err) err = FSFlushFork(jfork);
+        if (err) {
+            FSCloseFork(jfork);
+            return err;
+        }
+        (*syncs)++;
+    }
+    j->fork = jfork;
+    j->ref = ref;
+    j->end = 0;
+    j->live = false;
+    return 0;
 }
 
-// Reads original bytes of the flushed store. Past the file's end (cut by a compaction since the flush)
-// lie only bytes of flushed free blocks, which the journal need not keep: they read as zeros.
-int16_t readflushed(int16_t fork, uint64_t pos, uint8_t* buffer, uint32_t n) {
-    uint32_t got = 0;
-    int16_t err = FSReadFork(fork, fsFromStart, int64_t(pos), n, buffer, &got);
-    if (err == eofErr) {
-        std::memset(buffer + got, 0, n - got);
-        err = 0;
+// ---- writing the project and the journal ----
+
+bool journaling(const ProjectContext* ctx) {
+    return ctx->journal && ctx->journal->active && !ctx->nojournal;
+}
+
+// Writes the project's logged writes again, in order, after a failed sync may have lost them.
+int16_t replaylog(ProjectContext* ctx) {
+    StarJournal* j = ctx->journal;
+    for (const StarLogged& w : j->logged) {
+        int16_t err = w.len == kSetEnd ? FSSetForkSize(ctx->forkref, fsFromStart, int64_t(w.pos))
+                                       : FSWriteFork(ctx->forkref, fsFromStart, int64_t(w.pos), w.len,
+                                                     j->logbytes.data() + w.at, nullptr);
+        if (err) return err;
     }
-    return err;
+    return 0;
+}
+
+// Makes the project durable. When the sync fails, what it may have lost is written again at once (so that
+// reads see it) and before the next sync; the logged writes are forgotten only after a sync that answered
+// success.
+int16_t syncproject(ProjectContext* ctx) {
+    StarJournal* j = ctx->journal;
+    int16_t err = 0;
+    if (j && j->resync && (err = replaylog(ctx))) return err;
+    if ((err = FSFlushFork(ctx->forkref))) {
+        if (j && !j->logged.empty()) {
+            j->resync = true;
+            replaylog(ctx);  // a failure here is met again before the next sync
+        }
+        return err;
+    }
+    ctx->syncs++;
+    if (j) {
+        j->logged.clear();
+        j->logbytes.clear();
+        j->resync = false;
+    }
+    return 0;
+}
+
+// Notes a write (or, len kSetEnd, a cut) of the project for syncproject; past kUnsyncedBytes the project
+// is synced so that it need not be kept.
+int16_t logwrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uint32_t n) {
+    StarJournal* j = ctx->journal;
+    j->logged.push_back({pos, n, j->logbytes.size()});
+    if (n != kSetEnd) {
+        const auto* p = static_cast<const uint8_t*>(buffer);
+        j->logbytes.insert(j->logbytes.end(), p, p + n);
+    }
+    return j->logbytes.size() > kUnsyncedBytes ? syncproject(ctx) : 0;
+}
+
+int16_t projectwrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uint32_t n) {
+    int16_t err = FSWriteFork(ctx->forkref, fsFromStart, int64_t(pos), n, buffer, nullptr);
+    return err ? err : logwrite(ctx, pos, buffer, n);
 }
 
 // Takes a page into memory with its original bytes (read from the file, or from `orig` when given).
@@ -330,8 +695,7 @@ int16_t writeheld(ProjectContext* ctx) {
     uint64_t runstart = 0;
     auto flushrun = [&]() -> int16_t {
         if (run.empty()) return 0;
-        int16_t err = FSWriteFork(ctx->forkref, fsFromStart, int64_t(runstart), uint32_t(run.size()),
-                                  run.data(), nullptr);
+        int16_t err = projectwrite(ctx, runstart, run.data(), uint32_t(run.size()));
         run.clear();
         return err;
     };
@@ -347,22 +711,23 @@ int16_t writeheld(ProjectContext* ctx) {
 }
 
 // Appends the originals of the held pages to the journal as one batch (making the journal first, and
-// writing its header at the interval's first batch), syncs it, then writes the pages' new contents.
+// writing its header at the interval's first batch), syncs it, then writes the pages' new contents. The
+// batch counts once its sync answered success: after a failure it is written again, header and all.
 int16_t spill(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (j->held.empty()) return 0;
     std::vector<uint8_t> out;
     out.reserve(kJournalHead + j->held.size() * (kEntryHead + kPage + kEntryTail) + kTrailer);
     if (!j->live) {
-        j->salt++;
         j->batches = 0;
         j->end = 0;
         uint8_t h[kJournalHead] = {};
-        std::memcpy(h, kJournalMagic, 8);
-        put64(h + 8, j->flushedend);
-        put32(h + 16, kPage);
-        put32(h + 20, j->salt);
-        put32(h + 28, crc32(h, 28));
+        put32(h + kSaltAt, j->salt);
+        std::memcpy(h + kMagicAt, kJournalMagic, sizeof kJournalMagic);
+        put16(h + kPageSizeAt, uint16_t(kPage));
+        put64(h + kFlushedAt, j->flushedend);
+        put64(h + kDigestAt, filedigest(ctx->fsref.device, ctx->fsref.inode, j->flushedid));
+        put32(h + kHeadCrcAt, crc32(h, kHeadCrcAt));
         out.insert(out.end(), h, h + kJournalHead);
     }
     for (const auto& [page, p] : j->held) {
@@ -383,29 +748,22 @@ int16_t spill(ProjectContext* ctx) {
     int16_t err;
     if (!j->fork) {
         // A journal left by another program under this name is no journal of ours: never overwritten.
-        // It holds copies of the project's pages: nobody may read it who may not read the project.
+        // It holds copies of the project's pages: nobody may read it who may not read the project. Where
+        // none can be made, nothing is written: the flush answers the error.
         err = FSCreateFileLike(j->path.c_str(), &ctx->fsref, &j->ref);
-        if (err == permErr || err == wPrErr) {
-            // A writable project in a folder that takes no new file: written as before, without a journal.
-            j->active = false;
-            if ((err = starholdreaders(ctx))) return err;
-            err = writeheld(ctx);
-            j->held.clear();
-            return err;
-        }
         if (!err) err = FSOpenFork(&j->ref, fsRdWrPerm, &j->fork);
         if (!err) err = FSFlushParentFolder(&j->ref);
         if (err) return err;
         ctx->syncs++;
     }
     err = FSWriteFork(j->fork, fsFromStart, int64_t(j->end), uint32_t(out.size()), out.data(), nullptr);
+    if (!err) err = FSFlushFork(j->fork);
     if (err) return err;
+    ctx->syncs++;
     j->live = true;
     j->end += out.size();
     j->batches++;
     ctx->journalbytes += out.size();
-    if ((err = FSFlushFork(j->fork))) return err;
-    ctx->syncs++;
     if ((err = starholdreaders(ctx))) return err;
     if ((err = writeheld(ctx))) return err;
     for (const auto& [page, p] : j->held) {
@@ -427,8 +785,18 @@ int16_t dropjournal(StarJournal* j, uint32_t* syncs) {
     return err;
 }
 
-bool journaling(const ProjectContext* ctx) {
-    return ctx->journal && ctx->journal->active && !ctx->nojournal;
+// Removes a file beside the project, if there is one.
+int16_t removeside(const FSRef* project, const char* suffix) {
+    std::string path;
+    int16_t err = sidepath(project, suffix, &path);
+    if (err) return err;
+    FSRef ref;
+    Boolean isdir = false;
+    err = FSPathMakeRef(path.c_str(), &ref, &isdir);
+    if (err == fnfErr) return 0;
+    if (!err && isdir) return notAFileErr;
+    if (!err) err = FSDeleteObject(&ref);
+    return err;
 }
 
 }  // namespace
@@ -438,6 +806,7 @@ int16_t starfileread(ProjectContext* ctx, uint64_t pos, void* buffer, uint32_t n
 }
 
 int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uint32_t n) {
+    if (ctx->journal && ctx->journal->stuck) return wrPermErr;
     if (!journaling(ctx)) {
         if (int16_t err = starholdreaders(ctx)) return err;
         return FSWriteFork(ctx->forkref, fsFromStart, int64_t(pos), n, buffer, nullptr);
@@ -463,8 +832,7 @@ int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uin
     uint64_t runstart = pos, at = pos;  // bytes [runstart, at) go straight to the file
     auto writerun = [&]() -> int16_t {
         if (at == runstart) return 0;
-        return FSWriteFork(ctx->forkref, fsFromStart, int64_t(runstart), uint32_t(at - runstart),
-                           in + (runstart - pos), nullptr);
+        return projectwrite(ctx, runstart, in + (runstart - pos), uint32_t(at - runstart));
     };
     while (at < end) {
         if (at >= j->flushedend) {
@@ -501,52 +869,87 @@ int16_t starfilesize(ProjectContext* ctx, int64_t* size) {
 }
 
 int16_t starsetend(ProjectContext* ctx, uint64_t size) {
-    if (journaling(ctx)) {
-        StarJournal* j = ctx->journal;
-        // Every page of the flushed store that the cut removes is saved first.
-        for (uint64_t pstart = size / kPage * kPage; pstart < j->flushedend; pstart += kPage) {
-            uint32_t page = uint32_t(pstart / kPage);
-            uint64_t pend = pstart + kPage < j->flushedend ? pstart + kPage : j->flushedend;
-            if (issaved(j, page) || j->held.count(page)) continue;
-            if (flushedfree(j, pstart > size ? pstart : size, pend)) continue;
-            StarPage* p;
-            int16_t err = takepage(ctx, page, nullptr, &p);
-            if (!err && j->held.size() > kHeldPages) err = spill(ctx);
-            if (err) return err;
-        }
-        if (int16_t err = spill(ctx)) return err;
+    if (ctx->journal && ctx->journal->stuck) return wrPermErr;
+    if (!journaling(ctx)) {
+        if (int16_t err = starholdreaders(ctx)) return err;
+        return FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
     }
+    StarJournal* j = ctx->journal;
+    // Every page of the flushed store that the cut removes is saved first.
+    for (uint64_t pstart = size / kPage * kPage; pstart < j->flushedend; pstart += kPage) {
+        uint32_t page = uint32_t(pstart / kPage);
+        uint64_t pend = pstart + kPage < j->flushedend ? pstart + kPage : j->flushedend;
+        if (issaved(j, page) || j->held.count(page)) continue;
+        if (flushedfree(j, pstart > size ? pstart : size, pend)) continue;
+        StarPage* p;
+        int16_t err = takepage(ctx, page, nullptr, &p);
+        if (!err && j->held.size() > kHeldPages) err = spill(ctx);
+        if (err) return err;
+    }
+    if (int16_t err = spill(ctx)) return err;
     if (int16_t err = starholdreaders(ctx)) return err;
-    return FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
+    int16_t err = FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
+    return err ? err : logwrite(ctx, size, nullptr, kSetEnd);
+}
+
+void starheadbytes(const StarHeader* header, uint8_t out[kStarHeadSize]) {
+    StarHeader copy = *header;
+    if (copy.version == kStarVersionDressed) {
+        if (copy.stamp == 0) copy.stamp = stardatetime();
+        dress(&copy, copy.stamp);
+    }
+    starheadtofile(&copy, out);
+}
+
+void starstamphead(ProjectContext* ctx, StarHeader* header) {
+    StarJournal* j = ctx->journal;
+    if (!j) return;
+    // A header that did not change but for its record is written as it was flushed, so that a flush that
+    // moves nothing leaves the file's bytes as they were; any other gets the next generation.
+    std::memcpy(header->reserved64, j->flushedid, kStarIdentitySize);
+    if (std::memcmp(header, &j->flushedhead, sizeof *header) != 0)
+        nextrecord(j->flushedid, j->newid, j->salt, header->reserved64);
+}
+
+bool starjournallive(const ProjectContext* ctx) {
+    return ctx->journal && ctx->journal->live;
 }
 
 int16_t starjournalopen(ProjectContext* ctx) {
     auto* j = new StarJournal;
     ctx->journal = j;
-    int16_t err = journalpath(&ctx->fsref, &j->path);
-    if (!err) err = rollback(j, &ctx->fsref, ctx->forkref, &ctx->syncs);
+    int16_t err = sidepath(&ctx->fsref, kJournalSuffix, &j->path);
+    if (!err) err = rollback(j, &ctx->fsref, ctx->forkref, &ctx->syncs, &ctx->readonlyerr);
+    // A compaction's new file that a crash left before its rename: nothing refers to it.
+    if (!err && FSForkIsWritable(ctx->forkref) && !j->stuck) removeside(&ctx->fsref, kCompactSuffix);
     return err;
 }
 
 void starjournalbegin(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (!j) return;
-    j->active = FSForkIsWritable(ctx->forkref);
+    j->active = FSForkIsWritable(ctx->forkref) && !j->stuck;
     j->base = ctx->head.base;
     j->flushedend = uint64_t(ctx->head.base) + ctx->head.storesize;
     j->freecount = ctx->head.freecount;
     std::memcpy(j->freelist, ctx->head.freelist, sizeof j->freelist);
+    j->flushedhead = ctx->head;
+    std::memcpy(j->flushedid, ctx->head.reserved64, kStarIdentitySize);
+    if (!tagged(j->flushedid) && !j->newid) j->newid = newprojectid();
+    j->salt = newsalt();
     j->saved.clear();
 }
 
 int16_t starcommit(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
+    if (j && j->stuck) return wrPermErr;
     int16_t err = journaling(ctx) ? spill(ctx) : 0;
+    if (!err) err = journaling(ctx) ? syncproject(ctx) : FSFlushFork(ctx->forkref);
     if (err) return err;
-    if ((err = FSFlushFork(ctx->forkref))) return err;
-    ctx->syncs++;
+    if (!journaling(ctx)) ctx->syncs++;
     if (j && j->live) {
-        // The project is durable: clearing the header ends the journal's meaning.
+        // The project is durable: clearing the header ends the journal's meaning. Until that sync answers
+        // success the interval goes on, and a retried flush clears it again.
         const uint8_t zero[kJournalHead] = {};
         if ((err = FSWriteFork(j->fork, fsFromStart, 0, kJournalHead, zero, nullptr))) return err;
         if ((err = FSFlushFork(j->fork))) return err;
@@ -566,7 +969,10 @@ void starjournalclose(ProjectContext* ctx) {
         FSCloseFork(j->fork);
         j->fork = 0;
         // Nothing to be done about a failure here: the journal stays and the next open rolls it back.
-        rollback(j, &ctx->fsref, ctx->forkref, &ctx->syncs);
+        int16_t stuck = 0;
+        StarJournal scratch;
+        rollback(&scratch, &ctx->fsref, ctx->forkref, &ctx->syncs, &stuck);
+        if (scratch.fork) dropjournal(&scratch, &ctx->syncs);
     } else {
         dropjournal(j, &ctx->syncs);
     }
@@ -586,7 +992,9 @@ bool starjournalbeside(ProjectContext* ctx) {
 int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size) {
     StarJournal j;
     uint32_t syncs = 0;
-    int16_t err = rollback(&j, ref, fork, &syncs);
+    int16_t stuck = 0;
+    int16_t err = rollback(&j, ref, fork, &syncs, &stuck);
+    if (j.fork) FSCloseFork(j.fork);
     if (!err) err = overlayread(&j, fork, 0, head, kStarHeadSize);
     if (!err) {
         if (j.inmemory)
@@ -598,12 +1006,65 @@ int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSi
 }
 
 int16_t starjournalremove(const FSRef* ref) {
+    int16_t err = removeside(ref, kJournalSuffix);
+    if (!err) err = removeside(ref, kCompactSuffix);
+    return err;
+}
+
+// ---- compaction into a new file ----
+
+int16_t starreplacebegin(ProjectContext* ctx, FSRef* ref, int16_t* fork) {
+    *fork = 0;
+    StarJournal* j = ctx->journal;
+    if (!j || !j->active || j->live) return wrPermErr;
     std::string path;
-    int16_t err = journalpath(ref, &path);
+    int16_t err = sidepath(&ctx->fsref, kCompactSuffix, &path);
+    // A file of this name is one a compaction cut short left: nothing refers to it.
+    if (!err) err = removeside(&ctx->fsref, kCompactSuffix);
+    if (!err) err = FSCreateReplacement(path.c_str(), &ctx->fsref, ref);
     if (err) return err;
-    FSRef jref;
-    err = FSPathMakeRef(path.c_str(), &jref, nullptr);
-    if (err == fnfErr) return 0;
-    if (!err) err = FSDeleteObject(&jref);
+    if ((err = FSOpenFork(ref, fsRdWrPerm, fork))) {
+        FSDeleteObject(ref);
+        *fork = 0;
+    }
+    return err;
+}
+
+void starreplacecancel(const FSRef* ref, int16_t fork) {
+    if (fork) FSCloseFork(fork);
+    FSDeleteObject(ref);
+}
+
+int16_t starreplaceend(ProjectContext* ctx, const FSRef* ref, int16_t fork, const StarHeader* head,
+                       bool* renamed) {
+    *renamed = false;
+    int16_t err = FSFlushFork(fork);
+    if (!err) {
+        ctx->syncs++;
+        err = FSRenameOver(ref, &ctx->fsref);
+    }
+    if (err) {
+        starreplacecancel(ref, fork);
+        return err;
+    }
+    // The project is the new file from here: what was held or written since the last sync is in it.
+    *renamed = true;
+    FSCloseFork(ctx->forkref);
+    ctx->forkref = fork;
+    FSSetForkWriteBehind(fork, kStarWriteBehind);
+    uint32_t pathid = ctx->fsref.pathid;
+    ctx->fsref = *ref;
+    ctx->fsref.pathid = pathid;
+    ctx->head = *head;
+    StarJournal* j = ctx->journal;
+    j->held.clear();
+    j->logged.clear();
+    j->logbytes.clear();
+    j->resync = false;
+    starjournalbegin(ctx);
+    // The new file opened holding readers off: it is whole now, the compaction's commit.
+    starletreaders(ctx);
+    err = FSFlushParentFolder(&ctx->fsref);
+    ctx->syncs++;
     return err;
 }

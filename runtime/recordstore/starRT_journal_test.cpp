@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
+#include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -16,9 +21,20 @@ bool exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }
 
+// Writes a file's bytes over it in place: a file system that syncs files replaced by truncation never sees
+// one, so that the many variants of a sweep cost no syncs.
+void overwrite(const std::string& path, const std::vector<uint8_t>& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    EXPECT_EQ(ftruncate(fd, off_t(bytes.size())), 0);
+    ::close(fd);
+}
+
 struct Journal : ::testing::Test {
     ScratchFolder folder;
-    PName name{"j.tv45"};
+    std::string leaf = "j.tv45";
+    PName name{leaf};
     ProjectContext* ctx = nullptr;
     std::mt19937 rng{11};
     StoreModel model;
@@ -29,7 +45,7 @@ struct Journal : ::testing::Test {
         chmod(path().c_str(), 0644);
         EXPECT_EQ(FSCountOpenForks(), 0);
     }
-    std::string path() const { return folder.file("j.tv45"); }
+    std::string path() const { return folder.file(leaf); }
     std::string journal() const { return path() + "-journal"; }
     int16_t open() {
         close();
@@ -119,6 +135,47 @@ struct Journal : ::testing::Test {
     }
     static bool cleared(const std::vector<uint8_t>& j) {
         return j.size() >= 32 && std::all_of(j.begin(), j.begin() + 32, [](uint8_t b) { return b == 0; });
+    }
+    // The files a crash leaves when it strikes after a flush made the project durable and before it
+    // cleared the journal: the project holds the new pages whole, the journal its one batch. *after gets
+    // the records the new pages hold; `model` keeps the flushed ones.
+    void committedproject(std::vector<uint8_t>* file, std::vector<uint8_t>* jrn, StoreModel* after) {
+        std::vector<uint8_t> flushed;
+        flushedproject(&flushed);
+        StoreModel kept = model;
+        ASSERT_EQ(open(), 0);
+        save(3, uint32_t(model.records[3].size()));  // in place: a held page
+        save(5, 700);                                // moved: the free list changes
+        add(90);
+        // The commit's clear fails: the journal stays live on disk as a crash would leave it.
+        FSWriteProc saved = FSSetWriteProc([](int fd, const void* b, uint64_t n, int64_t off) -> int64_t {
+            const auto* p = static_cast<const uint8_t*>(b);
+            if (n == 32 && off == 0 && std::all_of(p, p + 32, [](uint8_t c) { return c == 0; })) {
+                errno = EIO;
+                return -1;
+            }
+            return pwrite(fd, b, size_t(n), off);
+        });
+        ctx->headchanged = 1;
+        EXPECT_NE(flushstar(ctx), 0);
+        FSSetWriteProc(saved);
+        *file = readfile(path());
+        *jrn = readfile(journal());
+        ASSERT_EQ(batches(*jrn).size(), 1u);
+        *after = model;
+        model = kept;
+        close();
+    }
+    // Opening answers kErrBadFile and leaves both files as they were; "" when it does.
+    std::string refused(const std::vector<uint8_t>& file, const std::vector<uint8_t>& jrn) {
+        if (!exists(path()) || readfile(path()) != file) overwrite(path(), file);
+        overwrite(journal(), jrn);
+        int16_t err = open();
+        close();
+        if (err != kErrBadFile) return "open answered " + std::to_string(err);
+        if (readfile(path()) != file) return "the project changed";
+        if (!exists(journal()) || readfile(journal()) != jrn) return "the journal changed";
+        return "";
     }
 };
 
@@ -228,6 +285,121 @@ TEST_F(Journal, OnlyWholeBatchesAreRolledBack) {
     ASSERT_EQ(open(), 0);
     EXPECT_FALSE(exists(journal()));
     EXPECT_EQ(readfile(path()), flushed);
+    close();
+    // Torn after any byte of the header, its checksum included, over a cleared one or into a new file.
+    for (size_t k = 1; k < 32; k++) {
+        for (bool newfile : {false, true}) {
+            std::vector<uint8_t> part(jrn.begin(), jrn.begin() + long(k));
+            if (!newfile) part.resize(jrn.size(), 0);
+            writefile(path(), flushed);
+            writefile(journal(), part);
+            ASSERT_EQ(open(), 0) << k << (newfile ? " bytes of a new journal" : " bytes over a cleared one");
+            EXPECT_FALSE(exists(journal())) << k;
+            EXPECT_EQ(readfile(path()), flushed) << k;
+            close();
+        }
+    }
+}
+
+// A crash after the commit made the project durable leaves a journal of one batch: no damage to it, a
+// changed bit anywhere, a wiped sector, a cut, may roll the project back partly or discard the journal.
+TEST_F(Journal, EveryDamageToAOneBatchJournalIsRefused) {
+    std::vector<uint8_t> file, jrn;
+    StoreModel after;
+    committedproject(&file, &jrn, &after);
+    std::vector<std::string> faults;
+    auto test = [&](const std::string& what, const std::vector<uint8_t>& j) {
+        std::string why = refused(file, j);
+        if (!why.empty()) faults.push_back(what + ": " + why);
+    };
+    for (size_t i = 0; i < jrn.size(); i++) {
+        std::vector<uint8_t> j = jrn;
+        j[i] ^= uint8_t(1u << (i % 8));
+        test("bit " + std::to_string(i % 8) + " of byte " + std::to_string(i), j);
+    }
+    for (size_t at = 0; at < jrn.size(); at += 512) {
+        std::vector<uint8_t> j = jrn;
+        std::fill(j.begin() + long(at), j.begin() + long(std::min(at + 512, j.size())), uint8_t(0));
+        test("sector at " + std::to_string(at) + " wiped", j);
+    }
+    // Cut anywhere after the salt, which the project's header names: that commit reached the project.
+    for (size_t n = 4; n < jrn.size(); n++)
+        test("cut to " + std::to_string(n), {jrn.begin(), jrn.begin() + long(n)});
+    EXPECT_TRUE(faults.empty()) << faults.size() << " not refused, the first: " << faults.front();
+    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyReadFailed);
+    // A journal cut before its salt is one torn in its first write: taken as none, and the project is what
+    // it holds, the new pages whole.
+    for (size_t n : {0, 3}) {
+        writefile(path(), file);
+        writefile(journal(), {jrn.begin(), jrn.begin() + long(n)});
+        ASSERT_EQ(open(), 0) << n;
+        EXPECT_EQ(comparestar(ctx, after), "") << n;
+        EXPECT_EQ(checkstar(ctx), "") << n;
+        close();
+    }
+    // The journal whole: the project is rolled back to the flush before.
+    writefile(path(), file);
+    writefile(journal(), jrn);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(comparestar(ctx, model), "");
+    EXPECT_FALSE(exists(journal()));
+}
+
+// A journal names its file and the flushed state it protects: one of another project, of a copy, or of an
+// earlier generation of the project is never applied.
+TEST_F(Journal, AJournalOfAnotherFileOrGenerationIsLeftAlone) {
+    std::vector<uint8_t> file, jrn;
+    StoreModel after;
+    committedproject(&file, &jrn, &after);
+    // Another project's journal beside this one.
+    {
+        std::vector<uint8_t> otherfile, otherjournal;
+        StoreModel otherafter, kept = model;
+        leaf = "o.tv45";
+        name = PName(leaf);
+        model = StoreModel{};
+        committedproject(&otherfile, &otherjournal, &otherafter);
+        leaf = "j.tv45";
+        name = PName(leaf);
+        model = kept;
+        EXPECT_EQ(refused(file, otherjournal), "") << "another project's journal";
+    }
+    // The project copied into a new file: the journal names the old one.
+    writefile(path() + ".copy", file);
+    ASSERT_EQ(rename((path() + ".copy").c_str(), path().c_str()), 0);
+    writefile(journal(), jrn);
+    EXPECT_EQ(open(), kErrBadFile) << "a copy of the project";
+    close();
+    EXPECT_EQ(readfile(journal()), jrn);
+    // The journal of an earlier generation, put back after the project moved on.
+    unlink(journal().c_str());
+    writefile(path(), file);
+    ASSERT_EQ(open(), 0);
+    for (int k = 0; k < 2; k++) {
+        add(200);
+        flush();
+    }
+    close();
+    std::vector<uint8_t> now = readfile(path());
+    EXPECT_EQ(refused(now, jrn), "") << "an older journal";
+}
+
+// A project cut shorter than a hot journal's flushed size, where no compaction of the journal cut it, was
+// cut by something else: never extended with zeros.
+TEST_F(Journal, AProjectCutBelowItsJournalIsRefused) {
+    std::vector<uint8_t> file, jrn;
+    StoreModel after;
+    committedproject(&file, &jrn, &after);
+    std::vector<uint8_t> flushed;
+    writefile(path(), file);
+    writefile(journal(), jrn);
+    ASSERT_EQ(open(), 0);
+    close();
+    flushed = readfile(path());
+    for (size_t cut : {size_t(700), size_t(64), size_t(1)}) {
+        std::vector<uint8_t> shorter(file.begin(), file.begin() + long(flushed.size() - cut));
+        EXPECT_EQ(refused(shorter, jrn), "") << cut;
+    }
 }
 
 TEST_F(Journal, ADamagedOrForeignJournalIsNeverApplied) {
@@ -267,6 +439,263 @@ TEST_F(Journal, ANewOrDeletedProjectTakesItsJournalAlong) {
     EXPECT_FALSE(exists(journal()));
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(ctx->head.storesize, kStarNewSize);
+}
+
+// ---- a failing disk ----
+
+// A disk under the file layer, for a child process that runs a flush on it: every write since the last sync
+// of its file is remembered, so that a sync can fail as a failing disk does (the writes it could not make
+// are lost: their bytes read as the disk held them, zeros past its old end, and the next sync succeeds),
+// and the power can be cut (each file keeps only its first `keep` writes since its last sync).
+struct Disk {
+    struct Undo {
+        int64_t at;
+        std::vector<uint8_t> old;  // the bytes the write covered inside the file
+        int64_t oldsize;
+        uint64_t len;
+    };
+    struct File {
+        std::string path;
+        std::vector<Undo> writes;
+    };
+    std::map<std::pair<dev_t, ino_t>, File> files;
+    int syncs = 0;   // syncs of files
+    int failat = 0;  // the sync that fails
+    int cutat = 0;   // the sync at which the power goes
+    size_t keep = 0;
+
+    static Disk* disk;
+    static std::pair<dev_t, ino_t> key(int fd) {
+        struct stat st {};
+        fstat(fd, &st);
+        return {st.st_dev, st.st_ino};
+    }
+    static int64_t write(int fd, const void* buffer, uint64_t n, int64_t at) {
+        struct stat st {};
+        fstat(fd, &st);
+        File& f = disk->files[{st.st_dev, st.st_ino}];
+        if (f.path.empty()) {
+            char link[64], path[4096];
+            std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+            ssize_t k = readlink(link, path, sizeof path - 1);
+            f.path.assign(path, k > 0 ? size_t(k) : 0);
+        }
+        Undo u{at, {}, int64_t(st.st_size), n};
+        if (at < st.st_size) {
+            u.old.resize(size_t(std::min<int64_t>(int64_t(n), st.st_size - at)));
+            if (pread(fd, u.old.data(), u.old.size(), at) != ssize_t(u.old.size())) _exit(80);
+        }
+        f.writes.push_back(std::move(u));
+        return pwrite(fd, buffer, size_t(n), at);
+    }
+    // Takes back the writes from `from` on, the last first: past the old end they leave zeros, or, when the
+    // power goes, no bytes at all.
+    static void undo(int fd, File& f, size_t from, bool power) {
+        for (size_t i = f.writes.size(); i-- > from;) {
+            const Undo& u = f.writes[i];
+            if (!u.old.empty() && pwrite(fd, u.old.data(), u.old.size(), u.at) < 0) _exit(81);
+            int64_t end = u.at + int64_t(u.len);
+            if (end <= u.oldsize) continue;
+            if (power) {
+                if (ftruncate(fd, u.oldsize) != 0) _exit(82);
+            } else {
+                int64_t from = std::max(u.at, u.oldsize);
+                std::vector<uint8_t> zeros(size_t(end - from), 0);
+                if (pwrite(fd, zeros.data(), zeros.size(), from) < 0) _exit(83);
+            }
+        }
+        f.writes.resize(std::min(from, f.writes.size()));
+    }
+    [[noreturn]] static void powercut() {
+        for (auto& [k, f] : disk->files) {
+            int fd = ::open(f.path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) continue;  // removed since
+            undo(fd, f, disk->keep, true);
+            ::close(fd);
+        }
+        fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 90 : 0);
+    }
+    static int sync(int fd, bool folder) {
+        if (folder) return fsync(fd);
+        int n = ++disk->syncs;
+        if (n == disk->cutat) powercut();
+        File& f = disk->files[key(fd)];
+        if (n == disk->failat) {
+            undo(fd, f, 0, false);
+            errno = EIO;
+            return -1;
+        }
+        f.writes.clear();
+        return fdatasync(fd);
+    }
+};
+Disk* Disk::disk = nullptr;
+
+// Runs `body` in a child process on a Disk; answers its exit status (0: it ran to its end or to the power
+// cut without a failed expectation).
+int ondisk(Disk* disk, const std::function<void()>& body) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        Disk::disk = disk;
+        FSSetWriteProc(Disk::write);
+        FSSetSyncProc(Disk::sync);
+        body();
+        Disk::powercut();
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// A flush whose sync fails answers the failure, and the flush tried again writes everything again: the
+// journal's header and batch when the journal's sync failed, every page and record written since the last
+// good sync when the project's did. A power cut after the retry keeps its commit; one before it, the flush
+// before.
+TEST_F(Journal, AFlushRetriedAfterAFailedSyncWritesEverythingAgain) {
+    std::vector<uint8_t> flushed;
+    flushedproject(&flushed);
+    const StoreModel before = model;
+    StoreModel after = model;
+    struct Change {
+        int32_t id;
+        std::vector<uint8_t> bytes;
+        bool add;
+    };
+    std::vector<Change> changes = {{3, rackrecord(rng, uint32_t(model.records[3].size())), false},
+                                   {5, rackrecord(rng, 700), false},
+                                   {20, rackrecord(rng, 90), true}};
+    for (const Change& c : changes) after.records[c.id] = c.bytes;
+    // The syncs of a first flush: the journal's batch (1), the project (2), the cleared journal (3).
+    struct Case {
+        const char* what;
+        int failat;
+        bool retry;
+        int cutat;  // 0: the power goes at the end
+        bool committed;
+    } cases[] = {
+        {"the project's sync fails, then the retry", 2, true, 0, true},
+        {"the project's sync fails, then the power", 2, false, 0, false},
+        {"the journal's sync fails, then the retry", 1, true, 0, true},
+        {"the journal's sync fails, then the power in the retry", 1, true, 3, false},
+        {"the cleared journal's sync fails, then the retry", 3, true, 0, true},
+        {"the cleared journal's sync fails, then the power", 3, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        writefile(path(), flushed);
+        unlink(journal().c_str());
+        Disk disk;
+        disk.failat = c.failat;
+        disk.cutat = c.cutat;
+        disk.keep = 1;  // the first write since the last sync reached the disk: the header's pages
+        int status = ondisk(&disk, [&] {
+            if (open()) _exit(91);
+            for (const Change& ch : changes) {
+                int32_t id = -1;
+                Handle h = ch.add ? fileorderhand(ch.bytes) : hand(ch.bytes);
+                int16_t err = ch.add ? addstar(ctx, &id, h) : savestar(ctx, ch.id, h);
+                DisposeHandle(h);
+                if (err || (ch.add && id != ch.id)) _exit(92);
+            }
+            ctx->headchanged = 1;
+            if (flushstar(ctx) == 0) _exit(93);  // the failure is answered
+            if (c.retry && flushstar(ctx) != 0) _exit(94);
+        });
+        ASSERT_EQ(status, 0) << c.what;
+        EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK) << c.what;
+        ASSERT_EQ(open(), 0) << c.what;
+        EXPECT_EQ(checkstar(ctx), "") << c.what;
+        EXPECT_EQ(comparestar(ctx, c.committed ? after : before), "") << c.what;
+        close();
+    }
+}
+
+// ---- a folder that takes no new file ----
+
+// Runs `body` in a child process that can neither make nor remove files in the scratch folder (r-x for
+// everyone; a child of root takes an unprivileged user's identity). Answers its exit status, or 77 when
+// that cannot be arranged here.
+int nonewfiles(const ScratchFolder& folder, const std::function<void()>& body) {
+    chmod(folder.path.c_str(), 0555);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(77);
+        std::string probe = folder.file("probe");
+        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) _exit(77);
+        body();
+        fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 90 : 0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    chmod(folder.path.c_str(), 0700);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// A writable project in such a folder: with no journal there can be none, and the flush answers the error
+// rather than write the project unprotected. A hot journal there is rolled back and, as it cannot be
+// removed, cleared in place and used by the session's flushes; one that cannot be written either leaves
+// the project read-only, rolled back in memory, both files as they were.
+TEST_F(Journal, AFolderThatTakesNoNewFile) {
+    std::vector<uint8_t> flushed;
+    flushedproject(&flushed);
+    ASSERT_EQ(chmod(path().c_str(), 0666), 0);
+    int status = nonewfiles(folder, [&] {
+        ASSERT_EQ(open(), 0);
+        EXPECT_EQ(ctx->cantmodify, 0);
+        save(3, uint32_t(model.records[3].size()));
+        add(100);
+        ctx->headchanged = 1;
+        EXPECT_NE(flushstar(ctx), 0);
+        close();
+    });
+    if (status == 77) GTEST_SKIP() << "the tests' user may make files in any folder";
+    ASSERT_EQ(status, 0) << "no journal";
+    std::vector<uint8_t> now = readfile(path());
+    ASSERT_GE(now.size(), flushed.size());
+    EXPECT_TRUE(std::equal(flushed.begin(), flushed.end(), now.begin()));  // only bytes past its end
+    EXPECT_FALSE(exists(journal()));
+
+    std::vector<uint8_t> file, jrn;
+    unlink(path().c_str());
+    model = StoreModel{};
+    crashedproject(&flushed, &file, &jrn);
+    StoreModel changed = model;
+    changed.records[4] = rackrecord(rng, 300);
+    for (mode_t journalmode : {0666, 0444}) {
+        writefile(path(), file);
+        writefile(journal(), jrn);
+        ASSERT_EQ(chmod(path().c_str(), 0666), 0);
+        ASSERT_EQ(chmod(journal().c_str(), journalmode), 0);
+        bool writable = journalmode == 0666;
+        status = nonewfiles(folder, [&] {
+            EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK);
+            ASSERT_EQ(open(), 0);
+            EXPECT_EQ(comparestar(ctx, model), "");
+            EXPECT_EQ(ctx->cantmodify, writable ? 0 : 1);
+            EXPECT_EQ(ctx->readonlyerr != 0, !writable);
+            Handle h = hand(changed.records[4]);
+            EXPECT_EQ(savestar(ctx, 4, h), writable ? 0 : wrPermErr);
+            DisposeHandle(h);
+            ctx->headchanged = 1;
+            EXPECT_EQ(flushstar(ctx) == 0, writable);
+            close();
+        });
+        ASSERT_EQ(status, 0) << "a hot journal of mode " << std::oct << journalmode;
+        if (writable) {
+            EXPECT_TRUE(cleared(readfile(journal())));
+            ASSERT_EQ(open(), 0);
+            EXPECT_EQ(comparestar(ctx, changed), "");
+            close();
+        } else {
+            EXPECT_EQ(readfile(path()), file);
+            EXPECT_EQ(readfile(journal()), jrn);
+        }
+    }
 }
 
 }  // namespace

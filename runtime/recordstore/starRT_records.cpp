@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -469,7 +470,13 @@ int16_t filemove(ProjectContext* ctx, uint32_t from, uint32_t to, uint32_t lengt
     return err;
 }
 
-int16_t compactstar(ProjectContext* ctx) {
+namespace {
+
+constexpr uint64_t kCompactInPlace = 1u << 20;  // a compaction that moves at most this goes in place
+constexpr uint32_t kCompactChunk = 1u << 20;    // the new file's slots go out in writes of this size
+
+// Removes all free space by sliding the slots down, in place through the journal.
+int16_t compactinplace(ProjectContext* ctx) {
     StarHeader& h = ctx->head;
     while (h.freecount > 0) {
         FreeBlock& first = h.freelist[0];
@@ -493,6 +500,169 @@ int16_t compactstar(ProjectContext* ctx) {
         mergepass(h);
     }
     return 0;
+}
+
+// The new file's slots, gathered in a buffer and written in large writes at `dest` on (from base).
+struct SlotWriter {
+    int16_t fork;
+    Ptr buf;
+    uint32_t chunk;
+    uint32_t fill;
+    uint32_t dest;
+};
+
+int16_t writeslots(ProjectContext* ctx, SlotWriter* w) {
+    if (!w->fill) return 0;
+    int16_t err =
+        FSWriteFork(w->fork, fsFromStart, int64_t(ctx->head.base) + w->dest, w->fill, w->buf, nullptr);
+    w->dest += w->fill;
+    w->fill = 0;
+    return err;
+}
+
+// Copies the slots that tile [start, end) of the store to the new file after what `w` holds, keeping their
+// order, and points their ids at the new places in `table`. Every slot's id must have pointed at it.
+int16_t copyrun(ProjectContext* ctx, uint32_t start, uint32_t end, uint32_t* table, SlotWriter* w) {
+    const StarHeader& h = ctx->head;
+    uint64_t next = start;  // the next slot header
+    for (uint32_t at = start; at < end;) {
+        uint32_t n = end - at < w->chunk - w->fill ? end - at : w->chunk - w->fill;
+        uint8_t* part = reinterpret_cast<uint8_t*>(w->buf) + w->fill;
+        int16_t err = starread(ctx, at, part, n);
+        if (err) return err;
+        // Where this part lands in the new store: the slots' new offsets.
+        uint64_t newat = uint64_t(w->dest) + w->fill;
+        uint64_t partend = uint64_t(at) + n;
+        while (next < partend) {
+            StarDirEntry d;
+            if (next + kStarDirSize <= partend) {
+                std::memcpy(&d, part + (next - at), kStarDirSize);
+                endianswapstardir(&d);
+            } else if ((err = readdir(ctx, uint32_t(next), &d))) {
+                return err;
+            }
+            if (!slotfits(h, next, d, end) || table[d.id] != next) return kErrBadId;
+            table[d.id] = uint32_t(newat + (next - at));
+            next += d.slotsize;
+        }
+        w->fill += n;
+        at += n;
+        if (w->fill == w->chunk && (err = writeslots(ctx, w))) return err;
+    }
+    ctx->bytesmoved += end - start;
+    return 0;
+}
+
+// Writes the compacted store into the new file: the header (the next commit's, its free list empty), what
+// lies between the header and a store that does not begin the file, the id table with the new offsets (in
+// `table`, host order) and the slots in their order, gathered into large writes.
+int16_t compactcopy(ProjectContext* ctx, int16_t fork, StarHeader* out, uint32_t* table) {
+    const StarHeader& h = ctx->head;
+    uint32_t tableend = startableend(&h);
+    uint32_t tablebytes = tableend - kStarHeadSize;
+    int16_t err = starread(ctx, kStarHeadSize, table, tablebytes);
+    if (err) return err;
+    endianswaplongs(table, uint32_t(h.capacity));
+    for (int32_t i = 0; i < ctx->pagecount; i++)
+        std::memcpy(table + ctx->pages[i].firstid, ctx->pages[i].offsets, sizeof ctx->pages[i].offsets);
+    SlotWriter w{fork, nullptr, 0, 0, tableend};
+    w.buf = movebuffer(kCompactChunk, &w.chunk);
+    if (!w.buf) return memFullErr;
+    for (uint64_t at = kStarHeadSize; at < uint64_t(h.base) + kStarHeadSize && !err; at += w.chunk) {
+        uint64_t stop = uint64_t(h.base) + kStarHeadSize;
+        uint32_t n = uint32_t(stop - at < w.chunk ? stop - at : w.chunk);
+        err = starfileread(ctx, at, w.buf, n);
+        if (!err) err = FSWriteFork(fork, fsFromStart, int64_t(at), n, w.buf, nullptr);
+    }
+    uint32_t pos = tableend;
+    int32_t next = 0;  // the next free block
+    while (!err && pos < h.storesize) {
+        if (next < h.freecount && h.freelist[next].offset == pos) {
+            pos += h.freelist[next++].size;
+            continue;
+        }
+        uint32_t end = next < h.freecount ? h.freelist[next].offset : h.storesize;
+        if (end <= pos) {
+            err = kErrBadFile;  // a free block inside a slot: never left by merging
+            break;
+        }
+        err = copyrun(ctx, pos, end, table, &w);
+        pos = end;
+    }
+    if (!err) err = writeslots(ctx, &w);
+    DisposePtr(w.buf);
+    if (!err && (next != h.freecount || pos != h.storesize)) err = kErrBadFile;
+    if (err) return err;
+
+    *out = h;
+    out->storesize = w.dest;
+    out->freetotal = 0;
+    out->freecount = 0;
+    std::memset(out->freelist, 0, sizeof out->freelist);
+    out->writerversion = kStarWriterVersion;
+    starstamphead(ctx, out);
+    std::vector<uint32_t> filetable(table, table + h.capacity);
+    endianswaplongs(filetable.data(), uint32_t(h.capacity));
+    err = FSWriteFork(fork, fsFromStart, int64_t(h.base) + kStarHeadSize, tablebytes, filetable.data(),
+                      nullptr);
+    uint8_t bytes[kStarHeadSize];
+    starheadbytes(out, bytes);
+    if (!err) err = FSWriteFork(fork, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
+    if (!err) err = FSSetForkSize(fork, fsFromStart, int64_t(h.base) + w.dest);
+    return err;
+}
+
+// Compacts into a new file renamed over the project. *inplace is set, with nothing done, when the project
+// cannot be replaced so.
+int16_t compactinto(ProjectContext* ctx, bool* inplace) {
+    *inplace = false;
+    // Changes already spilled to the file are committed first, so that no live journal of the old file is
+    // left beside the new one.
+    int16_t err = 0;
+    if (starjournallive(ctx)) {
+        ctx->headchanged = 1;
+        if ((err = flushstar(ctx))) return err;
+    }
+    FSRef ref;
+    int16_t fork = 0;
+    if (starreplacebegin(ctx, &ref, &fork)) {
+        *inplace = true;
+        return 0;
+    }
+    const StarHeader& h = ctx->head;
+    auto* table = reinterpret_cast<uint32_t*>(NewPtr(Size(h.capacity) * 4));
+    StarHeader compacted;
+    err = table ? compactcopy(ctx, fork, &compacted, table) : memFullErr;
+    bool renamed = false;
+    if (err)
+        starreplacecancel(&ref, fork);
+    else
+        err = starreplaceend(ctx, &ref, fork, &compacted, &renamed);
+    // The new file holds every id-table page: the cached ones take its offsets, clean.
+    if (renamed)
+        for (int32_t i = 0; i < ctx->pagecount; i++) {
+            IdTablePage& p = ctx->pages[i];
+            std::memcpy(p.offsets, table + p.firstid, sizeof p.offsets);
+            p.dirty = 0;
+        }
+    if (table) DisposePtr(reinterpret_cast<Ptr>(table));
+    return err;
+}
+
+}  // namespace
+
+int16_t compactstar(ProjectContext* ctx) {
+    const StarHeader& h = ctx->head;
+    if (h.freecount <= 0) return 0;
+    // The slots after the first free block move; where they are few, they move in place.
+    uint64_t after = uint64_t(h.storesize) - h.freelist[0].offset;
+    uint64_t moves = after > h.freetotal ? after - h.freetotal : 0;
+    if (moves > kCompactInPlace) {
+        bool inplace = false;
+        int16_t err = compactinto(ctx, &inplace);
+        if (!inplace) return err;
+    }
+    return compactinplace(ctx);
 }
 
 int16_t totalstar(ProjectContext* ctx, int32_t n, uint32_t* bytes) {

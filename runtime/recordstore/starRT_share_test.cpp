@@ -319,4 +319,46 @@ TEST_F(Share, AReaderBesideAWriterThatDiedMidCommitReadsTheLastCommit) {
     closestar(&r);
 }
 
+// A compaction that replaces the file by a new one renamed over it: a reader open on the old file follows
+// it to the new one at its next read, and reads the compacted commit.
+TEST_F(Share, AReaderFollowsACompactionThatReplacesTheFile) {
+    create();
+    ProjectContext w{}, r{};
+    ASSERT_EQ(open(&w), 0);
+    std::mt19937 rng(5);
+    std::vector<int32_t> big;
+    for (int i = 0; i < 200; i++) {
+        Handle b = fileorderhand(rackrecord(rng, 10000));
+        int32_t id = -1;
+        ASSERT_EQ(addstar(&w, &id, b), 0);
+        DisposeHandle(b);
+        big.push_back(id);
+    }
+    w.headchanged = 1;
+    ASSERT_EQ(flushstar(&w), 0);
+    ASSERT_EQ(open(&r), 0);
+    for (int i = 0; i < 50; i++) ASSERT_EQ(delstar(&w, big[size_t(i)]), 0);
+    for (int32_t id = 0; id < kRecords; id += 2) {
+        Handle c = hand(content(id, 1));
+        ASSERT_EQ(savestar(&w, id, c), 0);
+        DisposeHandle(c);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(folder.file("shared.tv45").c_str(), &before), 0);
+    ASSERT_EQ(compactstar(&w), 0);
+    struct stat after {};
+    ASSERT_EQ(stat(folder.file("shared.tv45").c_str(), &after), 0);
+    ASSERT_NE(before.st_ino, after.st_ino);  // the file was replaced, not compacted in place
+    Handle h = NewHandle(0);
+    for (int32_t id = 0; id < kRecords; id++) {
+        ASSERT_EQ(getstar(&r, id, h), 0);
+        EXPECT_EQ(commitof(id, handbytes(h)), id % 2 ? 0 : 1) << id;
+    }
+    EXPECT_EQ(getstar(&r, big[0], h), getstar(&w, big[0], h));
+    EXPECT_EQ(std::memcmp(&r.head, &w.head, sizeof r.head), 0);
+    DisposeHandle(h);
+    closestar(&r);
+    closestar(&w);
+}
+
 }  // namespace
