@@ -19,7 +19,8 @@ TEST(TextBreaks, LineBreaksFallAfterSpacesAndBetweenIdeographs) {
         int32_t offset, expect;
     } cases[] = {{0, 0}, {2, 0}, {4, 4}, {6, 4}, {8, 8}, {12, 8}, {14, 8}, {15, 15}, {18, 15}, {19, 19}};
     for (const auto& c : cases)
-        EXPECT_EQ(TextLineBreakBefore(bytes(roman), n, kTextEncodingMacRoman, c.offset), c.expect) << c.offset;
+        EXPECT_EQ(TextLineBreakBefore(bytes(roman), n, kTextEncodingMacRoman, c.offset), c.expect)
+            << c.offset;
 
     // Three kanji in Shift_JIS (日本語): a line may begin before each of them, on byte offsets 2 and 4.
     const uint8_t sjis[] = {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA};

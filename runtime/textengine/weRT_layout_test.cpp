@@ -22,11 +22,11 @@ TEST_F(Layout, LinesBreakAtWordsAndInsideWordsLongerThanTheLine) {
     } cases[] = {
         {"aaaa bbbb cccc dddd", 10 * w + w / 2, {0, 10, 19}},
         {"abcdefghijklmnopqrstuvwxyz", 10 * w + w / 2, {0, 10, 20, 26}},  // broken by characters
-        {"ab\rcd", 1000, {0, 3, 5}},                                        // a return ends the line
+        {"ab\rcd", 1000, {0, 3, 5}},                                      // a return ends the line
         {"ab\rcd\r", 1000, {0, 3, 6}},
-        {"aaaa     bbbb", 6 * w + w / 2, {0, 9, 13}},  // the spaces hang into the margin
+        {"aaaa     bbbb", 6 * w + w / 2, {0, 9, 13}},      // the spaces hang into the margin
         {"aaaa  \r  bbbb", 5 * w + w / 2, {0, 7, 9, 13}},  // but the next paragraph keeps its own
-        {"aa\tbb", 3 * w + tab + w / 2, {0, 3, 5}},  // a tab is white space to break at
+        {"aa\tbb", 3 * w + tab + w / 2, {0, 3, 5}},        // a tab is white space to break at
         {"\x8E\x8E\x8E\x8E \x8E\x8E\x8E\x8E", 4 * e + sp + e / 2, {0, 5, 9}},  // é in MacRoman
         {"a", 0, {0, 1}},  // a line never has length 0 while text remains
         {"", 100, {0, 0}},
@@ -109,7 +109,8 @@ TEST_F(Layout, AscentsAndHeightsComeFromTheStylesAndTheParagraph) {
     ruler.lineSpacing = kFixedOne / 2;
     ruler.spaceBefore = 3 * kFixedOne;
     ruler.spaceAfter = 5 * kFixedOne;
-    ASSERT_EQ(_WESetRulerRange(0, 0, weDoLineSpacing | weDoSpaceBefore | weDoSpaceAfter, &ruler, spaced), noErr);
+    ASSERT_EQ(_WESetRulerRange(0, 0, weDoLineSpacing | weDoSpaceBefore | weDoSpaceAfter, &ruler, spaced),
+              noErr);
     ASSERT_EQ(WECalText(spaced), noErr);
     EXPECT_EQ(WECountParaRuns(spaced), 2);  // the second paragraph keeps its own format
     const int32_t half = (h12 + 1) / 2;
@@ -165,8 +166,8 @@ TEST_F(Layout, TheScriptViewWidensItsDestination) {
 int32_t gLinesMeasured = 0;
 
 // The standard line break, counting the lines it is asked to begin.
-uint8_t countingbreak(const uint8_t* text, int32_t length, int32_t from, int32_t to, Fixed* width, int32_t* offset,
-                      WEReference we) {
+uint8_t countingbreak(const uint8_t* text, int32_t length, int32_t from, int32_t to, Fixed* width,
+                      int32_t* offset, WEReference we) {
     if (*offset == 1 && from == 0) gLinesMeasured++;
     return _WERomanLineBreak(text, length, from, to, width, offset, we);
 }

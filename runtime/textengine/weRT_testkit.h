@@ -15,8 +15,8 @@
 
 namespace wetest {
 
-inline constexpr int16_t kCourier = 22;  // Liberation Mono: every character as wide as every other
-inline constexpr int16_t kMonaco = 4;    // DejaVu Sans Mono
+inline constexpr int16_t kCourier = 22;   // Liberation Mono: every character as wide as every other
+inline constexpr int16_t kMonaco = 4;     // DejaVu Sans Mono
 inline constexpr int16_t kOsaka = 16384;  // the first Japanese font
 
 struct EngineFixture : ::testing::Test {
