@@ -532,10 +532,28 @@ void _WEStdDrawTSMHilite(const Rect* segment, int16_t hiliteStyle, WEReference w
     X(ClickLoop)                                                                                             \
     X(Scroll)                                                                                                \
     X(TSMPreUpdate)                                                                                          \
-    X(TSMPostUpdate) X(PreTrackDrag) X(TranslateDrag) X(HiliteDropArea) X(FontIDToName) X(FontNameToID)      \
-        X(DrawText) X(PixelToChar) X(CharToPixel) X(LineBreak) X(WordBreak) X(CharByte) X(CharType) X(Erase) \
-            X(Flux) X(DrawTSMHilite) X(NewObject) X(DisposeObject) X(DrawObject) X(ClickObject)              \
-                X(StreamObject) X(HoverObject)
+    X(TSMPostUpdate)                                                                                         \
+    X(PreTrackDrag)                                                                                          \
+    X(TranslateDrag)                                                                                         \
+    X(HiliteDropArea)                                                                                        \
+    X(FontIDToName)                                                                                          \
+    X(FontNameToID)                                                                                          \
+    X(DrawText)                                                                                              \
+    X(PixelToChar)                                                                                           \
+    X(CharToPixel)                                                                                           \
+    X(LineBreak)                                                                                             \
+    X(WordBreak)                                                                                             \
+    X(CharByte)                                                                                              \
+    X(CharType)                                                                                              \
+    X(Erase)                                                                                                 \
+    X(Flux)                                                                                                  \
+    X(DrawTSMHilite)                                                                                         \
+    X(NewObject)                                                                                             \
+    X(DisposeObject)                                                                                         \
+    X(DrawObject)                                                                                            \
+    X(ClickObject)                                                                                           \
+    X(StreamObject)                                                                                          \
+    X(HoverObject)
 #define TV_WE_UPP(K)                                                                                         \
     using WE##K##UPP = WE##K##ProcPtr;                                                                       \
     inline WE##K##UPP NewWE##K##UPP(WE##K##ProcPtr routine) {                                                \
