@@ -437,6 +437,7 @@ OSErr _WEBuildTextEditStyleScrap(int32_t start, int32_t end, Handle out, WERefer
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (!HandleIsLive(out)) return nilHandleErr;
+    if (end < start) return paramErr;
     const int32_t first = _WEOffsetToRun(r, start), last = _WEOffsetToRun(r, end - 1);
     const int32_t n = last - first + 1;
     if (OSErr err = DebugSetHandleSize(out, Size(kStylElementSize) * (last - first) + 2 + kStylElementSize))

@@ -2,6 +2,7 @@
 // routines, style and ruler copy with the continuity queries, and the font tables.
 #include "runtime/textengine/weRT_testkit.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -370,6 +371,8 @@ struct Canvas {
         NewGWorld(&world, 32, &r, nilhandle, 0, 0);
         SetGWorld(world, 0);
         EraseRect(&r);
+        TextFont(kCourier);
+        TextSize(12);
     }
     ~Canvas() {
         SetGWorld(savedport, saveddevice);
@@ -389,6 +392,58 @@ struct Canvas {
         return n;
     }
 };
+
+TEST_F(Instance, StandardTextDrawingSharesTheSlopAndMarksGroups) {
+    WEReference we = make("");
+    const int32_t w = cw('a');
+    const uint8_t* spaced = reinterpret_cast<const uint8_t*>("a b c");
+    {
+        Canvas canvas;
+        MoveTo(2, 12);
+        _WEStdDrawText(spaced, 5, 9 * kFixedOne, kOnlySegment, we);
+        Point pen;
+        GetPen(&pen);
+        EXPECT_EQ(pen.h, 2 + 5 * w + 9);  // the slop moved the pen on at the two spaces
+    }
+    const uint8_t* text = reinterpret_cast<const uint8_t*>("ab");
+    const uint8_t* cr = reinterpret_cast<const uint8_t*>("\rb");
+    const int16_t saved = mainglobals.rendering.showgroups;
+    int32_t plain, marked, markedcr, faceafter;
+    {
+        Canvas canvas;
+        TextFace(0x80);
+        MoveTo(2, 12);
+        mainglobals.rendering.showgroups = 0;
+        _WEStdDrawText(text, 2, 0, kOnlySegment, we);
+        plain = canvas.inked();
+        GrafPtr port;
+        GetPort(&port);
+        int16_t f, z;
+        uint8_t face;
+        GetPortTextStyle(port, &f, &z, &face);
+        faceafter = face;
+    }
+    {
+        Canvas canvas;
+        TextFace(0x80);
+        MoveTo(2, 12);
+        mainglobals.rendering.showgroups = 1;
+        _WEStdDrawText(text, 2, 0, kOnlySegment, we);
+        marked = canvas.inked();
+    }
+    {
+        Canvas canvas;
+        TextFace(0x80);
+        MoveTo(2, 12);
+        _WEStdDrawText(cr, 2, 0, kOnlySegment, we);
+        markedcr = canvas.inked();
+    }
+    mainglobals.rendering.showgroups = saved;
+    EXPECT_GT(plain, 0);
+    EXPECT_EQ(faceafter, 0x80);   // the group bit is given back to the port
+    EXPECT_GT(marked, plain);     // the grey mark under the text
+    EXPECT_LT(markedcr, marked);  // no mark for a segment that begins with a return
+}
 
 TEST_F(Instance, TheInputHighlightDrawsAThinOrThickLine) {
     WEReference we = make("");
@@ -619,6 +674,14 @@ struct FontTable {
     }
 };
 
+OSErr shortname(int16_t, StringPtr name) {
+    std::memcpy(name, "\x03Zed", 4);
+    return noErr;
+}
+OSErr refusename(int16_t, StringPtr) {
+    return kErrWENotFound;
+}
+
 TEST_F(Instance, TheFontTableListsEachFamilyOnceWithItsName) {
     WEReference we = make("aaaabbbbccccdddd");
     const RunStyle trebuchet = style(166, 14), times = style(20, 12), times2 = style(20, 18, bold);
@@ -643,6 +706,11 @@ TEST_F(Instance, TheFontTableListsEachFamilyOnceWithItsName) {
     ASSERT_EQ(_WEBuildFontTableForRange(8, 16, one, nullptr, we), noErr);
     EXPECT_EQ(FontTable{handbytes(one)}.count(), 1);
     EXPECT_EQ(_WEBuildFontTableForRange(0, 4, nilhandle, nullptr, we), nilHandleErr);
+    // The family-to-name hook may rename: a name of three letters takes 4 bytes; a status stops it.
+    ASSERT_EQ(_WEBuildFontTableForRange(0, 4, one, shortname, we), noErr);
+    EXPECT_EQ(FontTable{handbytes(one)}.name(0), "Zed");
+    EXPECT_EQ(GetHandleSize(one), 16 + 16 + 4);
+    EXPECT_EQ(_WEBuildFontTableForRange(0, 4, one, refusename, we), kErrWENotFound);
     DebugDisposeHandle(table);
     DebugDisposeHandle(one);
 }
