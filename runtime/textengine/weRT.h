@@ -523,6 +523,10 @@ void _WEStdWordBreak(const uint8_t* text, int16_t length, int16_t offset, uint8_
 int16_t _WEStdCharByte(const uint8_t* text, int16_t offset, int16_t script, WEReference we);
 int16_t _WEStdCharType(const uint8_t* text, int16_t offset, int16_t script, WEReference we);
 bool _WEStdClickLoop(WEReference we);
+// The click loop's scroll for a mouse outside the view: half the distance past the edge plus one, at
+// most 50 pixels a pass, never past the text's ends (with the field's top and bottom margins).
+void _WEAutoScrollStep(const WERec* r, Point mouse, int32_t topMargin, int32_t bottomMargin, int32_t* dh,
+                       int32_t* dv);
 OSErr _WEStdHiliteDropArea(DragRef drag, bool show, WEReference we);
 void _WEStdErase(const Rect* r, WEReference we);
 void _WEStdDrawTSMHilite(const Rect* segment, int16_t hiliteStyle, WEReference we);

@@ -21,6 +21,7 @@ namespace {
 constexpr uint8_t kGroupFace = 0x80;  // the "grup" face bit
 constexpr OSType kPropHilite = FourCC("HLIT"), kPropTracking = FourCC("trak");
 constexpr RGBColor kBlack{0, 0, 0};
+constexpr int32_t kMaxScrollStep = 50;  // pixels one pass of the click loop scrolls at most
 
 const WEStandardHooks kStandardHooks = {
     _WEStdDrawText,    _WEStdPixelToChar,    _WEStdCharToPixel, _WEStdLineBreak,
@@ -141,11 +142,31 @@ int16_t _WEStdCharType(const uint8_t* text, int16_t offset, int16_t script, WERe
     return CharacterType(text, offset, script);
 }
 
+void _WEAutoScrollStep(const WERec* r, Point mouse, int32_t topMargin, int32_t bottomMargin, int32_t* dh,
+                       int32_t* dv) {
+    const LongRect& v = r->viewBounds;
+    const LongRect& d = r->destBounds;
+    *dv = 0;
+    const int32_t hiddenabove = v.top - d.top + topMargin;
+    const int32_t room = topMargin + ((d.bottom - d.top) - (v.bottom - v.top)) + bottomMargin;
+    if (mouse.v > v.bottom && hiddenabove < room)
+        *dv = std::max({((v.bottom - mouse.v) >> 1) + 1, hiddenabove - room, -kMaxScrollStep});
+    else if (mouse.v < v.top && hiddenabove > 0)
+        *dv = std::min({((v.top - mouse.v) >> 1) + 1, hiddenabove, kMaxScrollStep});
+    *dh = 0;
+    const int32_t hiddenleft = v.left - d.left;
+    const int32_t wide = (d.right - d.left) - (v.right - v.left);
+    if (mouse.h > v.right && hiddenleft < wide)
+        *dh = std::max({((v.right - mouse.h) >> 1) + 1, hiddenleft - wide, -kMaxScrollStep});
+    else if (mouse.h < v.left && hiddenleft > 0)
+        *dh = std::min({((v.left - mouse.h) >> 1) + 1, hiddenleft, kMaxScrollStep});
+}
+
 bool _WEStdClickLoop(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r || !(r->featureWord & (1u << featureAutoScroll))) return true;
-    // The automatic scroll of a drag past the view's edges is made by the scrolling routines; the click
-    // loop lets tracking go on.
+    // Dragging past the view's edges scrolls by _WEAutoScrollStep once the scrolling routine (which
+    // moves the text and redraws the strip it uncovers) is there; until then tracking just goes on.
     return true;
 }
 

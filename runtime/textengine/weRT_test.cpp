@@ -349,6 +349,33 @@ TEST_F(Instance, StandardMeasuringAnswersOffsetsAndPixels) {
     EXPECT_EQ(_WEStdCharType(words, 0, smRoman, we), smCharAscii);
 }
 
+TEST_F(Instance, DraggingPastTheViewScrollsAtMostFiftyPixelsAndNotPastTheText) {
+    WEReference we = make("");
+    WERec* r = rec(we);
+    r->viewBounds = LongRect{100, 0, 200, 300};
+    r->destBounds = LongRect{100, 0, 1100, 300};  // 900 pixels of text below the view
+    const struct {
+        int16_t v, h;
+        int32_t desttop, dh, dv;
+    } cases[] = {
+        {150, 150, 100, 0, 0},     // inside the view
+        {207, 150, 100, 0, -3},    // (200 - 207) / 2 + 1
+        {900, 150, 100, 0, -50},   // far below: at most 50
+        {900, 150, -790, 0, -13},  // near the end: only what is left below, with the 2 + 3 margins
+        {50, 150, 100, 0, 2},      // above the top: only the top margin is hidden above
+        {50, 150, 80, 0, 22},      // only what is hidden above
+        {90, 150, -500, 0, 6},    {150, 350, 100, 0, 0},  // no text to the right
+    };
+    for (const auto& c : cases) {
+        r->destBounds.top = c.desttop;
+        r->destBounds.bottom = c.desttop + 1000;
+        int32_t dh = 99, dv = 99;
+        _WEAutoScrollStep(r, Point{c.v, c.h}, 2, 3, &dh, &dv);
+        EXPECT_EQ(dh, c.dh) << c.v << "," << c.h << " " << c.desttop;
+        EXPECT_EQ(dv, c.dv) << c.v << "," << c.h << " " << c.desttop;
+    }
+}
+
 TEST_F(Instance, TheDropHighlightNotesThatItIsShown) {
     WEReference we = make("");
     EXPECT_EQ(_WEStdHiliteDropArea(0, true, we), noErr);
