@@ -1,5 +1,5 @@
 // The styled-text engine: the instance record `WERec` and the tables that hang from it, the style,
-// ruler and run records every part of the engine exchanges, the status and feature words, the hook
+// ruler and run records the whole engine exchanges, the status and feature words, the hook
 // kinds, and the engine's routines (public ones `WE…`, internal ones `_WE…`).
 //
 // An instance is a handle (a `WEReference`, the 32-bit id of the handle) to a cleared `WERec` block;
@@ -81,7 +81,7 @@ struct StyleRecord {
     RunStyle ts;
 };
 static_assert(sizeof(StyleRecord) == 44 && offsetof(StyleRecord, ts) == 4);
-inline constexpr size_t kStylElementStyleBytes = 16;  // the part of a style a "styl" element holds
+inline constexpr size_t kStylElementStyleBytes = 16;  // the bytes of a style a "styl" element holds
 
 struct StyleTableEntry {
     int32_t styleRefCount;  // runs that use the entry; 0 free
