@@ -1,11 +1,12 @@
 # make test   set up, build under AddressSanitizer + UBSan with warnings as errors, run every test
 # make run    set up, release build, run the player on the example project
 # make bench  set up, release build of the benchmarks, run them
+# make fuzz   set up, clang build of every fuzz target, run each for a few seconds
 JOBS ?= $(shell nproc)
 TEST_DIR ?= build/test
 REL_DIR ?= build/release
 
-.PHONY: setup test run bench clean
+.PHONY: setup test run bench fuzz clean
 
 setup:
 	@scripts/setup
@@ -25,6 +26,9 @@ bench: setup
 	cmake -S . -B $(REL_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=ON
 	cmake --build $(REL_DIR) -j $(JOBS)
 	@for b in $(REL_DIR)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+fuzz: setup
+	@JOBS=$(JOBS) scripts/fuzz
 
 clean:
 	rm -rf build

@@ -6,6 +6,7 @@
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class NumberFormatter;
@@ -148,7 +149,12 @@ LW_EXPORT int NSRoundingModeToNSNumberFormatterRoundingMode(int mode);
 LW_EXPORT int32_t bkgndTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const uint8_t* input,
                             int32_t inputlength, int32_t* pid, char** error);
 // Whether a task of that process id is known; then, when it has written something, *bytes (from
-// malloc, the caller frees it) and *length hold all it has written so far to standard output (error).
+// malloc, the caller frees it) and *length hold all it has written so far to standard output (error),
+// up to its first kTaskOutputKept bytes.
 LW_EXPORT uint8_t task_standard_out(int32_t pid, uint8_t** bytes, int32_t* length);
 LW_EXPORT uint8_t task_standard_err(int32_t pid, uint8_t** bytes, int32_t* length);
 }
+
+// The most bytes a background task keeps of each of its output streams; what it writes past them is
+// read and dropped, so that the task runs on (and ends) without the bundle growing.
+inline constexpr size_t kTaskOutputKept = size_t(32) << 20;

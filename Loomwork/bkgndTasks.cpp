@@ -1,6 +1,11 @@
 // Background tasks: executables that run on after the call that started them. Each task has a thread
-// of its own that writes its standard input, gathers everything it writes to standard output and
-// error, and reaps it when it ends; the host reads what a task has written so far by its process id.
+// of its own that writes its standard input, gathers what it writes to standard output and error, and
+// reaps it when it ends; the host reads what a task has written so far by its process id.
+//
+// A task keeps the first kTaskOutputKept bytes of each stream; what it writes past them is read and
+// dropped, so a task that writes without end neither grows the host without bound nor stalls on a full
+// pipe, and a task that writes much and then ends is still seen to end. The task thread throws nothing:
+// a failure on it (memory running out) ends the child and marks the task ended with status -1.
 //
 // The task list lives for the whole process (it is never destroyed, so a task thread still running
 // at exit never touches a destroyed list).
@@ -10,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +34,7 @@ struct Task {
     std::mutex lock;
     std::vector<uint8_t> out, err;
     bool ended = false;
-    int status = 0;
+    int status = 0;  // the raw wait status once ended; -1 when the task thread failed
 };
 
 struct TaskList {
@@ -83,27 +89,39 @@ std::vector<std::string> taskenvironment() {
     return env;
 }
 
-// The task thread: feeds the input, drains both outputs into the task, reaps the child.
+// Appends to a stream what fits under kTaskOutputKept; the rest is dropped.
+void keep(std::vector<uint8_t>* kept, const uint8_t* bytes, size_t count) {
+    const size_t room = kTaskOutputKept - std::min(kept->size(), kTaskOutputKept);
+    kept->insert(kept->end(), bytes, bytes + std::min(count, room));
+}
+
+// The task thread: feeds the input, drains both outputs into the task, reaps the child. Nothing leaves
+// it by an exception: one ends the child and gives the task status -1.
 void runtask(ChildProcess child, std::vector<uint8_t> input, std::shared_ptr<Task> task) {
-    ChildStreams streams;
-    streams.input = input.data();
-    streams.inputleft = input.size();
-    std::vector<uint8_t> ob(kChildReadBlock), eb(kChildReadBlock);
-    for (;;) {
-        const bool ended = ChildHasEnded(&child);
-        size_t on = 0, en = 0;
-        ChildRound(&child, &streams, 50, ob.data(), &on, eb.data(), &en);
-        if (on || en) {
-            std::lock_guard<std::mutex> hold(task->lock);
-            task->out.insert(task->out.end(), ob.begin(), ob.begin() + long(on));
-            task->err.insert(task->err.end(), eb.begin(), eb.begin() + long(en));
+    bool failed = false;
+    try {
+        ChildStreams streams;
+        streams.input = input.data();
+        streams.inputleft = input.size();
+        std::vector<uint8_t> ob(kChildReadBlock), eb(kChildReadBlock);
+        for (;;) {
+            const bool ended = ChildHasEnded(&child);
+            size_t on = 0, en = 0;
+            ChildRound(&child, &streams, 50, ob.data(), &on, eb.data(), &en);
+            if (on || en) {
+                std::lock_guard<std::mutex> hold(task->lock);
+                keep(&task->out, ob.data(), on);
+                keep(&task->err, eb.data(), en);
+            }
+            if (ended && on == 0 && en == 0) break;
         }
-        if (ended && on == 0 && en == 0) break;
+    } catch (...) {
+        failed = true;
     }
     EndChild(&child);
     std::lock_guard<std::mutex> hold(task->lock);
     task->ended = true;
-    task->status = child.status;
+    task->status = failed ? -1 : child.status;
 }
 
 uint8_t taskbytes(int32_t pid, bool error, uint8_t** bytes, int32_t* length) {
@@ -134,39 +152,55 @@ int32_t bkgndTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const
                   int32_t inputlength, int32_t* pid, char** error) {
     *pid = 0;
     *error = nullptr;
-    const std::string program = utf8text(path);
-    struct stat st {};
-    if (program.empty() || stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        access(program.c_str(), X_OK) != 0) {
-        *error = newtext("No executable found at specified path!");
-        return -1;
-    }
-    std::vector<std::string> args;
-    const size_t slash = program.find_last_of('/');
-    args.push_back(slash == std::string::npos ? program : program.substr(slash + 1));
-    for (int32_t i = 0; argv && i < argc; i++) args.push_back(utf8text(argv[i]));
-    std::vector<char*> av;
-    for (std::string& a : args) av.push_back(a.data());
-    av.push_back(nullptr);
-    std::vector<std::string> env = taskenvironment();
-    std::vector<char*> ev;
-    for (std::string& e : env) ev.push_back(e.data());
-    ev.push_back(nullptr);
-
+    // Nothing is thrown back to the host: memory or a thread running out fails the start instead, with
+    // the child ended when it had been started.
     ChildProcess child;
-    if (StartChild(program.c_str(), av.data(), ev.data(), &child) != childStarted) {
-        *error = newtext("The task could not be started: " + std::string(std::strerror(errno)));
+    bool started = false;
+    try {
+        const std::string program = utf8text(path);
+        struct stat st {};
+        if (program.empty() || stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            access(program.c_str(), X_OK) != 0) {
+            *error = newtext("No executable found at specified path!");
+            return -1;
+        }
+        std::vector<std::string> args;
+        const size_t slash = program.find_last_of('/');
+        args.push_back(slash == std::string::npos ? program : program.substr(slash + 1));
+        for (int32_t i = 0; argv && i < argc; i++) args.push_back(utf8text(argv[i]));
+        std::vector<char*> av;
+        for (std::string& a : args) av.push_back(a.data());
+        av.push_back(nullptr);
+        std::vector<std::string> env = taskenvironment();
+        std::vector<char*> ev;
+        for (std::string& e : env) ev.push_back(e.data());
+        ev.push_back(nullptr);
+
+        auto task = std::make_shared<Task>();
+        std::vector<uint8_t> bytes;
+        if (input && inputlength > 0) bytes.assign(input, input + inputlength);
+        if (StartChild(program.c_str(), av.data(), ev.data(), &child) != childStarted) {
+            *error = newtext("The task could not be started: " + std::string(std::strerror(errno)));
+            return -1;
+        }
+        started = true;
+        {
+            std::lock_guard<std::mutex> hold(tasklist().lock);
+            tasklist().tasks[child.pid] = task;
+        }
+        try {
+            std::thread(runtask, child, std::move(bytes), task).detach();
+        } catch (...) {
+            std::lock_guard<std::mutex> hold(tasklist().lock);
+            tasklist().tasks.erase(child.pid);
+            throw;
+        }
+    } catch (...) {
+        if (started) EndChild(&child);
+        *error = newtext("The task could not be started: not enough memory");
         return -1;
-    }
-    auto task = std::make_shared<Task>();
-    std::vector<uint8_t> bytes;
-    if (input && inputlength > 0) bytes.assign(input, input + inputlength);
-    {
-        std::lock_guard<std::mutex> hold(tasklist().lock);
-        tasklist().tasks[child.pid] = task;
     }
     *pid = child.pid;
-    std::thread(runtask, child, std::move(bytes), task).detach();
     return 0;
 }
 

@@ -264,10 +264,16 @@ int nsdNthRoot(NSDecimal* result, const NSDecimal* x, const NSDecimal* n) {
 
 // e^x - 1 and ln(1 + x) come from the library directly: forming e^x or 1 + x in 38 digits first would
 // leave only a few correct digits for a small x. A result out of range (or ln of 1 + x <= 0) is the
-// not-a-number form and answers 3.
+// not-a-number form and answers 3. The code of e^x - 1 is still that of subtracting one from the
+// 38-digit e^x: 1 (loss of precision) when the difference needs more than 38 digits, as for e^-92.4
+// or e^100, and 3 when e^x itself is out of range; the value keeps every digit the library gives.
 int nsdExp1(NSDecimal* result, const NSDecimal* x) {
+    const NSDecimal e = DecimalExp(x);
     *result = DecimalExpm1(x);
-    return nantest(result);
+    if (nanform(&e)) return NSCalculationOverflow;
+    NSDecimal difference;
+    const int err = NSDecimalSubtract(&difference, &e, &one(), NSRoundPlain);
+    return err == NSCalculationNoError ? nantest(result) : err;
 }
 
 int nsdLn1(NSDecimal* result, const NSDecimal* x) {

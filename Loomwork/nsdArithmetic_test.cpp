@@ -149,7 +149,6 @@ TEST(NsdArithmetic, LogAndExpNearZeroKeepTheirDigits) {
         {nsdExp1, "1.5e-37", "1.5000000000000000000000000000000000001e-37"},
         {nsdExp1, "1e-20", "1.000000000000000000005e-20"},
         {nsdExp1, "-1e-30", "-9.999999999999999999999999999995e-31"},
-        {nsdExp1, "-50", "-0.99999999999999999999980712501520360822"},
     };
     for (const auto& c : cases) {
         NSDecimal x = D(c.x), out, want = D(c.result);
@@ -159,6 +158,32 @@ TEST(NsdArithmetic, LogAndExpNearZeroKeepTheirDigits) {
     NSDecimal m1 = D("-1"), out = D("42");
     EXPECT_EQ(nsdLn1(&out, &m1), 3);  // ln(0)
     EXPECT_EQ(S(out), "NaN");
+}
+
+// e^x - 1 keeps the library's digits but answers the code of subtracting one from the 38-digit e^x:
+// loss of precision (1) when that difference does not fit 38 digits, for a far negative x (e^x below
+// 0.1) as for a large one (expected values: 150-digit arithmetic, rounded half to even).
+TEST(NsdArithmetic, ExpMinusOneAnswersTheSubtractionsCode) {
+    struct {
+        const char *x, *result;
+        int err;
+    } cases[] = {
+        {"-92.4", "-1", 1},
+        {"-50", "-0.99999999999999999999980712501520360822", 1},
+        {"-3", "-0.95021293163213605702065758434993822337", 1},
+        {"-2.3", "-0.89974115627719626627005930620201284309", 0},
+        {"-1", "-0.63212055882855767840447622983853913255", 0},
+        {"1", "1.7182818284590452353602874713526624978", 0},
+        {"10", "22025.465794806716516957900645284244366", 0},
+        {"100", "2.6881171418161354484126255515800135874e43", 1},
+        {"1e-20", "1.000000000000000000005e-20", 0},
+        {"1000", "NaN", 3},
+    };
+    for (const auto& c : cases) {
+        NSDecimal x = D(c.x), out;
+        EXPECT_EQ(nsdExp1(&out, &x), c.err) << c.x;
+        EXPECT_EQ(S(out), c.err == 3 ? std::string("NaN") : S(D(c.result))) << c.x;
+    }
 }
 
 TEST(NsdArithmetic, CompareOrdersInfinitiesAndMagnitudesExactly) {

@@ -1,7 +1,7 @@
 // Redrawing a 1024 × 768 card of 80 graphic spots of every style (fills, patterns, pens, polygons,
 // arcs and a few text graphics) into a 32-bit world: the whole card, and the area one changed spot
-// damages. Warm: the card is drawn once before timing. The goal for the whole redraw is well under a
-// frame (16 ms).
+// damages; and a card of 40 large arcs, filled and framed, whose wedges are most of the work. Warm: the
+// card is drawn once before timing. The goal for the whole redraw is well under a frame (16 ms).
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -82,6 +82,32 @@ void BM_OneSpotChanged(benchmark::State& st) {
     DisposeRgn(whole);
 }
 BENCHMARK(BM_OneSpotChanged)->Unit(benchmark::kMillisecond);
+
+// Forty arcs of 150 to 450 pixels across at every start and extent, half of them framed with thick pens.
+void fillarcs(cardkit::Card& c) {
+    std::mt19937 rng(41);
+    auto upto = [&](int n) { return int16_t(rng() % uint32_t(n)); };
+    for (int32_t i = 0; i < 40; i++) {
+        const int16_t w = int16_t(150 + upto(300)), h = int16_t(150 + upto(300));
+        const int16_t left = upto(kW - w), top = upto(kH - h);
+        SpotRecord s = cardkit::graphic(spotarc, i + 1, Rect{top, left, int16_t(top + h), int16_t(left + w)});
+        setspotshowfill(&s, i % 2 == 0);
+        setspotfillfore(&s, uint8_t(upto(256)));
+        setspotpenwidth(&s, int16_t(1 + upto(6)));
+        setspotpenheight(&s, int16_t(1 + upto(6)));
+        setspotstartangle(&s, upto(360));
+        setspotarcangle(&s, int16_t(30 + upto(300)));
+        cardkit::append(c.card(), s);
+    }
+}
+
+void BM_ArcCard(benchmark::State& st) {
+    cardkit::Card c(kW, kH, 32);
+    fillarcs(c);
+    c.draw();
+    for (auto _ : st) c.draw();
+}
+BENCHMARK(BM_ArcCard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

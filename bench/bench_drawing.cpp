@@ -1,5 +1,6 @@
 // Drawing into a 1024 × 768 32-bit world: fills and copies by transfer-mode class beside memcpy and
-// pixman's composite of the same pixels, a 1,000-character line of text, and a fill clipped to a region.
+// pixman's composite of the same pixels, a 1,000-character line of text, 2,000 characters at the
+// largest text size (drawn only where the world shows them), and a fill clipped to a region.
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 
@@ -95,6 +96,22 @@ void BM_DrawString1000(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_DrawString1000);
+
+// 2,000 characters at size 32767, underlined: the world shows a corner of the first glyph or two.
+void BM_DrawHugeText(benchmark::State& st) {
+    Worlds w;
+    std::vector<uint8_t> text(2000);
+    for (size_t i = 0; i < text.size(); i++) text[i] = uint8_t('A' + i % 26);
+    TextFont(21);
+    TextSize(32767);
+    TextFace(underline);
+    for (auto _ : st) {
+        MoveTo(0, 700);
+        DrawText(text.data(), 0, int16_t(text.size()));
+    }
+    TextFace(0);
+}
+BENCHMARK(BM_DrawHugeText)->Unit(benchmark::kMillisecond);
 
 void BM_RegionClippedFill(benchmark::State& st) {
     Worlds w;

@@ -2,14 +2,19 @@
 // 50 MB of output through shell, beside Python 3's subprocess.run doing the same in the same run.
 // Latencies report python_seconds (Python's time per call) and vs_python (ours over Python's); the
 // throughput reports bytes_per_second, python_bytes_per_s and vs_python (ours over Python's rate).
+// The memory of 100 MB of text output (converted from UTF-8, line ends changed) reports peak_per_byte:
+// how far the process's peak resident size rose during the call, over the output's size; the goal is
+// near 1 (the value itself), not a multiple of it.
 #include "runtime/core/mainglobals.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -94,9 +99,48 @@ void ShellOutput(benchmark::State& state) {
         benchmark::Counter(double(kFiftyMB) / it->second, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A field of /proc/self/status in bytes (VmRSS, VmHWM); 0 when it cannot be read.
+int64_t statusbytes(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    int64_t kb = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atoll(line + n + 1);
+    std::fclose(f);
+    return kb * 1024;
+}
+
+// Starts a new peak of the resident size (Linux's clear_refs 5); false when it cannot.
+bool resetpeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+void ShellTextOutputPeak(benchmark::State& state) {
+    ScriptKit& k = kit();
+    constexpr int64_t kHundredMB = 100 * 1000 * 1000;
+    const std::string statement = "put the length of shell(\"yes abcdefghijklmnopqrstuvwxyz | head -c " +
+                                  std::to_string(kHundredMB) + "\") into r";
+    double rise = 0;
+    for (auto _ : state) {
+        k.call("put empty into r");
+        if (!resetpeak()) state.SkipWithError("the peak resident size cannot be reset");
+        const int64_t before = statusbytes("VmRSS");
+        if (k.call(statement) != 0) state.SkipWithError("the call failed");
+        rise = std::max(rise, double(statusbytes("VmHWM") - before));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kHundredMB);
+    state.counters["peak_per_byte"] = rise / double(kHundredMB);
+}
+
 }  // namespace
 
 BENCHMARK(ShellTrue)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnixTaskTrue)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShellOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShellTextOutputPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

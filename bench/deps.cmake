@@ -23,4 +23,5 @@ set(TV_BENCH_DEPS_bench_shell tv_functions tv_commands tv_interpreter tv_testing
 set(TV_BENCH_DEPS_bench_numbers tv_functions)
 set(TV_BENCH_DEPS_bench_idle tv_appshell)
 set(TV_BENCH_DEPS_bench_card tv_rendering tv_textengine tv_testing_project tv_recordstore)
+set(TV_BENCH_DEPS_bench_open tv_objectrefs tv_testing_project tv_testing_store tv_testing_fakes sqlite3)
 set(TV_BENCH_DEPS_bench_textlayout tv_textengine PkgConfig::TV_PANGO)

@@ -81,7 +81,7 @@ CFInfoValue convert(plist_t node) {
                 std::free(key);
                 break;
             }
-            v.entries.emplace_back(key ? key : "", convert(item));
+            v.entries.push_back(CFInfoEntry{key ? key : "", convert(item)});
             std::free(key);
         }
         std::free(it);

@@ -2,16 +2,23 @@
 // once (XML or binary form) into a tree of values.
 #pragma once
 #include <string>
-#include <utility>
 #include <vector>
+
+struct CFInfoEntry;
 
 struct CFInfoValue {
     enum Kind { kString, kBoolean, kNumber, kDate, kDictionary, kArray, kOther };
     Kind kind = kOther;
     std::string text;  // a string's UTF-8; a number's or a date's text
     bool boolean = false;
-    std::vector<std::pair<std::string, CFInfoValue>> entries;  // a dictionary's, in the file's order
-    std::vector<CFInfoValue> elements;                         // an array's
+    std::vector<CFInfoEntry> entries;   // a dictionary's, in the file's order
+    std::vector<CFInfoValue> elements;  // an array's
+};
+
+// One key of a dictionary and its value.
+struct CFInfoEntry {
+    std::string key;
+    CFInfoValue value;
 };
 
 // The information dictionary; nullptr when there is no readable list or its top is no dictionary.

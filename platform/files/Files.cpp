@@ -1,11 +1,23 @@
 // File references, folders, volumes and the data fork calls over POSIX.
 //
-// Reads of a regular file's fork come from a read-only shared mapping of the file, which the kernel keeps
-// coherent with every write to the file, so that a read costs no system call. The mapping reserves more
-// than the file holds (so that a growing file is rarely re-mapped); only the first `mapvalid` bytes, known
-// to lie inside the file, are ever read through it. That bound grows with this layer's own writes, or
-// with a stat when a read reaches past it, and shrinks when any fork of the file sets its size lower.
-// Anything else is read with pread, as it was: the end of the file, a file that cannot be mapped.
+// Reads of a regular file's fork are preads until the fork has made kMapAfterReads small reads; from
+// then on small reads come from a read-only shared mapping of the file, which the kernel keeps coherent
+// with every write to the file, so that a read costs no system call. A fork that reads a header and a
+// few records (an open, a go to one card) never maps: making a mapping, its first touches and taking it
+// down again cost far more than a few preads. The mapping is advised for random access, so a touch
+// reads only its own page, never a read-ahead window around it; reads larger than kMapReadMax stay
+// preads, which read ahead as a long run should. The mapping reserves more than the file holds (so that
+// a growing file is rarely mapped again); only the first `known` bytes, known to lie inside the file,
+// are ever read through it. That bound grows with this layer's own writes, or with a stat when a read
+// reaches past it, and shrinks when any fork of the file sets its size lower, or when its owner says
+// another process may have changed the file (FSForkFileChanged).
+//
+// Readers and the writer of a file share it through open-file-description locks on three bytes far past
+// any data (kLockBase): the writer byte, held exclusively by a fork opened for writing while it is
+// open; the shared byte, held shared by each reader for one read and exclusively by the writer while
+// the file holds bytes no reader may see; and the pending byte, which a writer holds while it waits for
+// the readers to finish and which new readers must pass, so that a stream of readers cannot keep the
+// writer waiting for ever.
 #include "platform/files/Files.h"
 
 #include <cerrno>
@@ -27,6 +39,14 @@ constexpr int32_t kFolderBase = 100;  // folder ids are path ids + this, clear o
 constexpr size_t kMaxForks = 4096;
 // A waiting run takes a write this far past its end, filling the bytes between from the file.
 constexpr uint64_t kWriteGap = 256;
+// Small reads a fork makes with pread before it maps its file, and the largest read the mapping serves.
+constexpr uint32_t kMapAfterReads = 64;
+constexpr uint32_t kMapReadMax = 65536;
+// The lock bytes, past any size a file of this system reaches.
+constexpr off_t kLockBase = off_t(1) << 62;
+constexpr off_t kLockPending = kLockBase;
+constexpr off_t kLockShared = kLockBase + 1;
+constexpr off_t kLockWriter = kLockBase + 2;
 
 std::mutex gLock;
 std::vector<std::string> gPaths;  // interned paths, id = index + 1
@@ -44,10 +64,12 @@ struct Fork {
     FSRef ref{};
     dev_t device = 0;  // the file, to find the other forks of it
     ino_t inode = 0;
-    const uint8_t* map = nullptr;  // the read mapping: maplen bytes reserved, mapvalid inside the file
+    const uint8_t* map = nullptr;  // the read mapping, once made: maplen bytes reserved
     uint64_t maplen = 0;
-    uint64_t mapvalid = 0;
-    bool nomap = false;  // the file cannot be mapped: every read is a pread
+    uint64_t known = 0;       // bytes [0, known) are known to lie inside the file
+    bool nomap = false;       // the file cannot be mapped: every read is a pread
+    uint32_t smallreads = 0;  // small reads made before the mapping
+    int8_t share = fsShareNone;
     // Write-behind (FSSetForkWriteBehind): writes that continue one another wait in `pend`, up to
     // `behind` bytes, as one run at `pendpos`; `penderr` keeps the failure of a run written late.
     uint32_t behind = 0;
@@ -68,35 +90,88 @@ int64_t writeat(int fd, const void* buffer, uint64_t count, int64_t offset) {
 void unmapLocked(Fork* f) {
     if (f->map) munmap(const_cast<uint8_t*>(f->map), size_t(f->maplen));
     f->map = nullptr;
-    f->maplen = f->mapvalid = 0;
+    f->maplen = 0;
 }
 
-// True when the mapping holds bytes [0, end) of the file: asks the file's size when `end` passes what is
-// known, and maps it again (with room to grow) when the file grew past the reservation.
-bool mapCoversLocked(Fork* f, uint64_t end) {
-    if (end <= f->mapvalid) return true;
+// True when bytes [0, end) lie inside the file: asks the file's size when `end` passes what is known.
+bool knowsLocked(Fork* f, uint64_t end) {
+    if (end <= f->known) return true;
     if (f->nomap) return false;
     struct stat st;
     if (fstat(f->fd, &st) != 0) return false;
     if (!S_ISREG(st.st_mode)) {
+        f->nomap = true;  // a device or a pipe: its size says nothing
+        return false;
+    }
+    f->known = uint64_t(st.st_size);
+    return end <= f->known;
+}
+
+// True when the mapping holds bytes [0, end) of the file, which must be known to lie inside it: makes
+// the mapping once the fork has read often enough, and makes it again (with room to grow) when the file
+// grew past the reservation.
+bool mapCoversLocked(Fork* f, uint64_t end) {
+    if (f->nomap || (!f->map && f->smallreads < kMapAfterReads)) return false;
+    if (f->map && end <= f->maplen) return true;
+    uint64_t size = f->known;
+    uint64_t len = size < (uint64_t(1) << 20) ? uint64_t(1) << 21 : 2 * size;
+    void* p = mmap(nullptr, size_t(len), PROT_READ, MAP_SHARED, f->fd, 0);
+    if (p == MAP_FAILED) {
         f->nomap = true;
         return false;
     }
-    uint64_t size = uint64_t(st.st_size);
-    if (end > size) return false;  // a read past the end: pread answers what it meets
-    if (size > f->maplen) {
-        uint64_t len = size < (uint64_t(1) << 20) ? uint64_t(1) << 21 : 2 * size;
-        void* p = mmap(nullptr, size_t(len), PROT_READ, MAP_SHARED, f->fd, 0);
-        if (p == MAP_FAILED) {
-            f->nomap = true;
-            return false;
-        }
-        unmapLocked(f);
-        f->map = static_cast<const uint8_t*>(p);
-        f->maplen = len;
+    // Small reads look up pages here and there: a touch reads its page and no read-ahead around it.
+    madvise(p, size_t(len), MADV_RANDOM);
+    unmapLocked(f);
+    f->map = static_cast<const uint8_t*>(p);
+    f->maplen = len;
+    return end <= len;
+}
+
+// Reads n bytes at pos that are known to lie inside the file, from the mapping when it holds them.
+OSErr readKnownLocked(Fork* f, uint64_t pos, uint32_t n, uint8_t* out) {
+    if (f->map && pos + n <= f->maplen) {
+        std::memcpy(out, f->map + pos, n);
+        return noErr;
     }
-    f->mapvalid = size;
-    return true;
+    uint32_t got = 0;
+    while (got < n) {
+        ssize_t k = pread(f->fd, out + got, n - got, off_t(pos + got));
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return k < 0 ? FSErrorFromErrno(errno) : eofErr;
+        got += uint32_t(k);
+    }
+    return noErr;
+}
+
+// Sets, tests or clears an open-file-description lock of `len` bytes at `start`: 0 or the errno. With
+// `wait`, waits for a conflicting lock to go.
+int lockRange(int fd, short type, off_t start, off_t len, bool wait) {
+    struct flock lk {};
+    lk.l_type = type;
+    lk.l_whence = SEEK_SET;
+    lk.l_start = start;
+    lk.l_len = len;
+    while (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lk) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+// A file system that keeps no locks: the fork goes on unlocked, as it would with one writer.
+bool noLocks(int err) {
+    return err == ENOLCK || err == EINVAL || err == EOPNOTSUPP;
+}
+
+// True when another open-file description of the file holds a lock that conflicts with `type` on the
+// byte at `at`.
+bool lockedElsewhere(int fd, short type, off_t at) {
+    struct flock lk {};
+    lk.l_type = type;
+    lk.l_whence = SEEK_SET;
+    lk.l_start = at;
+    lk.l_len = 1;
+    return fcntl(fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
 }
 
 // Writes n bytes at pos with as many writes as it takes; *put receives the bytes written.
@@ -117,10 +192,7 @@ OSErr writeRunLocked(Fork* f, int64_t pos, const uint8_t* buffer, uint32_t n, ui
         *put += uint32_t(k);
     }
     // Bytes pwrite wrote are inside the file (a test's write procedure may only say so).
-    if (!gWriteProc && f->map && uint64_t(pos) + *put > f->mapvalid) {
-        uint64_t end = uint64_t(pos) + *put;
-        f->mapvalid = end < f->maplen ? end : f->maplen;
-    }
+    if (!gWriteProc && !f->nomap && uint64_t(pos) + *put > f->known) f->known = uint64_t(pos) + *put;
     return err;
 }
 
@@ -135,6 +207,21 @@ OSErr flushPendingLocked(Fork* f) {
     OSErr err = f->penderr;
     f->penderr = noErr;
     return err;
+}
+
+// True when another fork of the file in this process holds a share that `share` would wait for: a wait
+// that would never end, since this process would have to let that share go itself.
+bool sharedInProcessLocked(const struct stat& st, int8_t share) {
+    for (const Fork& other : gForks) {
+        if (other.fd < 0 || other.device != st.st_dev || other.inode != st.st_ino) continue;
+        if (other.share == fsShareWrite || (share == fsShareWrite && other.share == fsShareRead)) return true;
+    }
+    return false;
+}
+
+int sharedInProcess(const struct stat& st, int8_t share) {
+    std::lock_guard<std::mutex> g(gLock);
+    return sharedInProcessLocked(st, share) ? EBUSY : 0;
 }
 
 // Before the file is read, measured or cut through one fork, the runs waiting in its other forks are
@@ -466,16 +553,21 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
         if (fd < 0) return FSErrorFromErrno(errno);
     }
     if (writable) {
-        struct flock lk {};
-        lk.l_type = F_WRLCK;
-        lk.l_whence = SEEK_SET;
-        lk.l_start = 0;
-        lk.l_len = 0;
-        if (fcntl(fd, F_OFD_SETLK, &lk) != 0 && (errno == EAGAIN || errno == EACCES)) {
-            close(fd);
-            return opWrErr;
+        // The writer byte tells other openers that the file is open for writing. Before it is taken,
+        // the fork waits for the readers of the moment and holds the shared byte, so that a reader
+        // that finds a writer present finds one that has made the file whole (see FSSetForkShare).
+        int e = 0;
+        if (lockedElsewhere(fd, F_WRLCK, kLockWriter)) {
+            e = EAGAIN;
+        } else if ((e = sharedInProcess(st, fsShareWrite)) == 0 &&
+                   (e = lockRange(fd, F_WRLCK, kLockPending, 2, true)) == 0) {
+            e = lockRange(fd, F_WRLCK, kLockWriter, 1, false);
         }
         // Other failures (a file system without locks) leave the fork unlocked.
+        if (e == EAGAIN || e == EACCES || e == EBUSY) {
+            close(fd);
+            return e == EBUSY ? fBsyErr : opWrErr;
+        }
     }
     std::lock_guard<std::mutex> g(gLock);
     size_t slot = 0;
@@ -494,7 +586,67 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
     f.ref = *ref;
     f.device = st.st_dev;
     f.inode = st.st_ino;
+    f.share = writable ? fsShareWrite : fsShareNone;
     *forkRefNum = int16_t(slot + 1);
+    return noErr;
+}
+
+OSErr FSSetForkShare(int16_t forkRefNum, int8_t share) {
+    int fd;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        Fork* f = forkLocked(forkRefNum);
+        if (!f) return rfNumErr;
+        if (f->share == share) return noErr;
+        if (share == fsShareNone) {
+            int e = lockRange(f->fd, F_UNLCK, kLockPending, 2, false);
+            f->share = fsShareNone;
+            return e && !noLocks(e) ? FSErrorFromErrno(e) : noErr;
+        }
+        if (share != fsShareRead && share != fsShareWrite) return paramErr;
+        if (f->share != fsShareNone) return paramErr;  // a share is let go before another is taken
+        if (share == fsShareWrite && !f->writable) return wrPermErr;
+        struct stat st {};
+        st.st_dev = f->device;
+        st.st_ino = f->inode;
+        if (sharedInProcessLocked(st, share)) return fBsyErr;
+        fd = f->fd;
+    }
+    // The wait happens outside the table's lock, so that this process's other file calls go on.
+    int e;
+    if (share == fsShareRead) {
+        // A reader passes the pending byte on its way in and keeps only the shared one.
+        e = lockRange(fd, F_RDLCK, kLockPending, 2, true);
+        if (!e) e = lockRange(fd, F_UNLCK, kLockPending, 1, false);
+    } else {
+        // The writer holds the pending byte while it waits, so that no new reader comes in.
+        e = lockRange(fd, F_WRLCK, kLockPending, 1, true);
+        if (!e) e = lockRange(fd, F_WRLCK, kLockShared, 1, true);
+    }
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f || f->fd != fd) return rfNumErr;
+    if (e && !noLocks(e)) {
+        lockRange(fd, F_UNLCK, kLockPending, 2, false);
+        return FSErrorFromErrno(e);
+    }
+    f->share = share;
+    return noErr;
+}
+
+bool FSForkWriterElsewhere(int16_t forkRefNum) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    return f && lockedElsewhere(f->fd, F_WRLCK, kLockWriter);
+}
+
+OSErr FSForkFileChanged(int16_t forkRefNum) {
+    std::lock_guard<std::mutex> g(gLock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    if (OSErr err = flushPendingLocked(f)) return err;
+    f->known = 0;
+    knowsLocked(f, 1);
     return noErr;
 }
 
@@ -516,16 +668,19 @@ OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffs
     if (err) return err;
     flushOthersLocked(f);
     // The fork's own waiting run is written first when the read meets it, or reaches past what the
-    // mapping knows to be in the file (where a run that extends the file may lie).
+    // fork knows to be in the file (where a run that extends the file may lie).
     uint64_t end = uint64_t(pos) + requestCount;
     if (!f->pend.empty() &&
-        (end > f->mapvalid || (end > f->pendpos && uint64_t(pos) < f->pendpos + f->pend.size()))) {
+        (end > f->known || (end > f->pendpos && uint64_t(pos) < f->pendpos + f->pend.size()))) {
         if ((err = flushPendingLocked(f))) return err;
     }
     uint32_t got = 0;
-    if (requestCount && mapCoversLocked(f, end)) {
-        std::memcpy(buffer, f->map + pos, requestCount);
-        got = requestCount;
+    if (requestCount && requestCount <= kMapReadMax && knowsLocked(f, end)) {
+        if (!f->map) f->smallreads++;
+        if (mapCoversLocked(f, end)) {
+            std::memcpy(buffer, f->map + pos, requestCount);
+            got = requestCount;
+        }
     }
     while (got < requestCount) {
         ssize_t n = pread(f->fd, static_cast<uint8_t*>(buffer) + got, requestCount - got, off_t(pos + got));
@@ -557,11 +712,11 @@ OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOff
     OSErr err = position(f, positionMode, positionOffset, &pos);
     if (err) return err;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    if (f->behind && requestCount < f->behind && uint64_t(pos) + requestCount <= f->mapvalid) {
+    if (f->behind && requestCount < f->behind && uint64_t(pos) + requestCount <= f->known) {
         // Only bytes the file already holds wait: a write that extends the file goes out at once, so
         // the file's size is always what was written. A write inside the waiting run changes it; one
-        // that continues it, or starts a little after its end (the bytes between, which the mapping
-        // shows, fill the gap), joins it while the run has room. Any other write sends the run out first.
+        // that continues it, or starts a little after its end (the bytes between, read from the file,
+        // fill the gap), joins it while the run has room. Any other write sends the run out first.
         uint64_t at = uint64_t(pos), end = f->pendpos + f->pend.size();
         if (!f->pend.empty() && at >= f->pendpos && at + requestCount <= end) {
             std::memcpy(f->pend.data() + (at - f->pendpos), bytes, requestCount);
@@ -575,7 +730,12 @@ OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOff
         if (f->pend.empty()) {
             f->pendpos = at;
         } else if (at > end) {
-            f->pend.insert(f->pend.end(), f->map + end, f->map + at);
+            size_t had = f->pend.size();
+            f->pend.resize(had + size_t(at - end));
+            if ((err = readKnownLocked(f, end, uint32_t(at - end), f->pend.data() + had))) {
+                f->pend.resize(had);
+                return err;
+            }
         }
         f->pend.insert(f->pend.end(), bytes, bytes + requestCount);
         f->mark = pos + requestCount;
@@ -634,8 +794,8 @@ OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionO
     // Every fork of the file stops reading its mapping past the new end before the file is cut.
     for (Fork& other : gForks)
         if (other.fd >= 0 && other.device == f->device && other.inode == f->inode &&
-            other.mapvalid > uint64_t(size))
-            other.mapvalid = uint64_t(size);
+            other.known > uint64_t(size))
+            other.known = uint64_t(size);
     while (ftruncate(f->fd, off_t(size)) != 0) {
         if (errno != EINTR) return FSErrorFromErrno(errno);
     }

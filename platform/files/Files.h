@@ -13,8 +13,9 @@
 //
 // Forks are opened into a table of 16-bit reference numbers (1 and up). Each fork keeps its own mark;
 // reads and writes go through pread/pwrite at the position the call asks for. A fork opened for writing
-// holds an open-file-description write lock on the whole file, so a second open for writing, in this or
-// another process, answers opWrErr (-49).
+// holds an open-file-description lock that marks the file open for writing, so a second open for
+// writing, in this or another process, answers opWrErr (-49). Readers and the writer of one file keep
+// apart through the fork's share (FSSetForkShare), locks that hold across processes too.
 //
 // Finder information (type, creator, flags) lives in an AppleDouble sidecar "._name" beside the file;
 // without one, the type follows the name's extension.
@@ -54,7 +55,8 @@ struct FSRef {
 static_assert(sizeof(FSRef) == 80);
 
 // Fork permissions.
-inline constexpr int8_t fsCurPerm = 0;  // read-write when the file allows it, else read-only
+inline constexpr int8_t fsCurPerm = 0;  // read-write when the file allows it, else read-only (opWrErr
+                                        // when it allows writing and another fork writes it)
 inline constexpr int8_t fsRdPerm = 1;
 inline constexpr int8_t fsWrPerm = 2;
 inline constexpr int8_t fsRdWrPerm = 3;
@@ -131,6 +133,24 @@ OSErr FSCloseFork(int16_t forkRefNum);
 // that wrote it. For files whose writes are only durable at FSFlushFork anyway; 0 turns it off (after writing
 // what waits). Read-only forks ignore it.
 OSErr FSSetForkWriteBehind(int16_t forkRefNum, uint32_t bytes);
+// The fork's share of its file with the forks of other processes (and of this one) that read or write
+// it. A reader takes fsShareRead for each read that must see one state of the file, and lets it go
+// (fsShareNone) after. The writer takes fsShareWrite before it puts into the file anything a reader must
+// not see, and lets it go once the file is whole again. Either waits while the other kind is held
+// elsewhere; a writer waiting holds new readers off, so readers cannot keep it waiting for ever. A fork
+// opened for writing starts holding fsShareWrite, so that whatever its opener does to the file first (a
+// rollback) no reader sees half done. A share is let go before another is taken (paramErr);
+// fsShareWrite needs a fork opened for writing (wrPermErr). Answers fBsyErr, without waiting, when a
+// fork of this process holds the share waited for. On a file system without locks: noErr.
+inline constexpr int8_t fsShareNone = 0;
+inline constexpr int8_t fsShareRead = 1;
+inline constexpr int8_t fsShareWrite = 2;
+OSErr FSSetForkShare(int16_t forkRefNum, int8_t share);
+// True when another fork, of this process or another, has the fork's file open for writing.
+bool FSForkWriterElsewhere(int16_t forkRefNum);
+// Another process may have changed the file (grown or cut it): the fork measures it again, so that no
+// read of it meets the mapping past the file's end.
+OSErr FSForkFileChanged(int16_t forkRefNum);
 // The reference of the file a fork belongs to.
 OSErr FSGetForkRef(int16_t forkRefNum, FSRef* ref);
 // Open forks (for tests and the crash log).

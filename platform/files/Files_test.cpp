@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -227,6 +228,136 @@ TEST_F(Forks, WaitingWritesAreSeenEverywhereAndKeptOnClose) {
         EXPECT_EQ(got, text) << at;
     }
     close(fd);
+}
+
+// Whether the file is mapped into this process (a line of /proc/self/maps names it).
+bool mapped(const std::string& file) {
+    FILE* f = std::fopen("/proc/self/maps", "r");
+    if (!f) return false;
+    char line[4096];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::strstr(line, file.c_str()) != nullptr;
+    std::fclose(f);
+    return found;
+}
+
+// A fork maps its file only once it has read it often; from then on its reads come from the mapping,
+// follow the file's growth, and, once told the file changed, stop at an end another process cut (an
+// end-of-file answer, never a fault). A read larger than the mapping serves is read as it is.
+TEST_F(Forks, TheMappingComesWithRepeatedReadsAndFollowsTheFile) {
+    std::vector<uint8_t> base(300000);
+    for (size_t i = 0; i < base.size(); i++) base[i] = uint8_t(i * 13);
+    writeFile("r", base);
+    FSRef ref;
+    ASSERT_EQ(FSMakeFSRef(vol, dirid, "r", &ref), noErr);
+    int16_t fork;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &fork), noErr);
+    std::vector<uint8_t> buf(200000);
+    uint32_t n;
+    for (int i = 0; i < 8; i++) ASSERT_EQ(FSReadFork(fork, fsFromStart, 512 * i, 512, buf.data(), &n), noErr);
+    EXPECT_FALSE(mapped(path("r")));  // a few reads, as an open makes: no mapping
+    for (int i = 0; i < 200; i++) {
+        ASSERT_EQ(FSReadFork(fork, fsFromStart, 997 * i, 64, buf.data(), &n), noErr);
+        ASSERT_TRUE(std::equal(buf.begin(), buf.begin() + 64, base.begin() + 997 * i)) << i;
+    }
+    EXPECT_TRUE(mapped(path("r")));
+    ASSERT_EQ(FSReadFork(fork, fsFromStart, 1000, 150000, buf.data(), &n), noErr);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 150000, base.begin() + 1000));
+    // Grown by another descriptor past the reservation, then cut by it.
+    int fd = open(path("r").c_str(), O_WRONLY);
+    ASSERT_EQ(pwrite(fd, "far", 3, 5 << 20), 3);
+    ASSERT_EQ(FSReadFork(fork, fsFromStart, (5 << 20) - 1, 4, buf.data(), &n), noErr);
+    EXPECT_EQ(std::string(buf.begin(), buf.begin() + 4), std::string("\0far", 4));
+    ASSERT_EQ(ftruncate(fd, 5000), 0);
+    close(fd);
+    ASSERT_EQ(FSForkFileChanged(fork), noErr);
+    EXPECT_EQ(FSReadFork(fork, fsFromStart, 4990, 64, buf.data(), &n), eofErr);
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(FSReadFork(fork, fsFromStart, 200000, 64, buf.data(), &n), eofErr);
+    EXPECT_EQ(n, 0u);
+    FSCloseFork(fork);
+    EXPECT_FALSE(mapped(path("r")));
+}
+
+// The shares in one process: a fork opened for writing starts with the write share, which keeps
+// readers out until it lets go; a reader's share keeps the writer out. Waits that could never end (the
+// share is this process's own) are refused instead.
+TEST_F(Forks, SharesKeepReadersAndTheWriterApart) {
+    FSRef ref;
+    ASSERT_EQ(FSCreateFile(vol, dirid, "s", 0, 0, &ref), noErr);
+    int16_t w, r;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdWrPerm, &w), noErr);
+    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &r), noErr);
+    EXPECT_TRUE(FSForkWriterElsewhere(r));
+    EXPECT_FALSE(FSForkWriterElsewhere(w));  // its own lock is no other writer
+    EXPECT_EQ(FSSetForkShare(r, fsShareRead), fBsyErr);
+    ASSERT_EQ(FSSetForkShare(w, fsShareNone), noErr);
+    ASSERT_EQ(FSSetForkShare(r, fsShareRead), noErr);
+    EXPECT_EQ(FSSetForkShare(r, fsShareRead), noErr);  // held already
+    EXPECT_EQ(FSSetForkShare(w, fsShareWrite), fBsyErr);
+    EXPECT_EQ(FSSetForkShare(r, fsShareWrite), paramErr);  // let go first
+    ASSERT_EQ(FSSetForkShare(r, fsShareNone), noErr);
+    EXPECT_EQ(FSSetForkShare(r, fsShareWrite), wrPermErr);
+    EXPECT_EQ(FSSetForkShare(r, 7), paramErr);
+    ASSERT_EQ(FSSetForkShare(w, fsShareWrite), noErr);
+    // A second opener for writing is refused at once, whatever the first holds.
+    int16_t c = 0;
+    EXPECT_EQ(FSOpenFork(&ref, fsCurPerm, &c), opWrErr);
+    FSCloseFork(w);
+    EXPECT_FALSE(FSForkWriterElsewhere(r));
+    ASSERT_EQ(FSSetForkShare(r, fsShareRead), noErr);  // the writer's close let everything go
+    FSCloseFork(r);
+}
+
+// Across processes the shares wait: a reader waits for a writer in another process to let go of the
+// write share, and a writer waits for a reader there.
+TEST_F(Forks, SharesWaitForEachOtherAcrossProcesses) {
+    writeFile("x", std::vector<uint8_t>(64, '.'));
+    FSRef ref;
+    ASSERT_EQ(FSMakeFSRef(vol, dirid, "x", &ref), noErr);
+    int up[2], down[2];
+    ASSERT_EQ(pipe(up), 0);
+    ASSERT_EQ(pipe(down), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The writer: opened with the write share; it marks the file, then lets readers in. Told to, it
+        // waits for the write share again and marks the file a second time.
+        alarm(60);
+        int16_t w;
+        char go;
+        if (FSOpenFork(&ref, fsRdWrPerm, &w)) _exit(2);
+        if (write(up[1], "r", 1) != 1) _exit(3);
+        usleep(200000);
+        if (FSWriteFork(w, fsFromStart, 0, 1, "A", nullptr)) _exit(4);
+        if (FSSetForkShare(w, fsShareNone)) _exit(5);
+        if (read(down[0], &go, 1) != 1) _exit(6);
+        if (FSSetForkShare(w, fsShareWrite)) _exit(7);
+        if (FSWriteFork(w, fsFromStart, 1, 1, "B", nullptr)) _exit(8);
+        _exit(FSCloseFork(w) ? 9 : 0);
+    }
+    char ready;
+    ASSERT_EQ(read(up[0], &ready, 1), 1);
+    int16_t r;
+    ASSERT_EQ(FSOpenFork(&ref, fsRdPerm, &r), noErr);
+    EXPECT_TRUE(FSForkWriterElsewhere(r));
+    ASSERT_EQ(FSSetForkShare(r, fsShareRead), noErr);  // waits for the mark
+    char b[2];
+    uint32_t n;
+    ASSERT_EQ(FSReadFork(r, fsFromStart, 0, 2, b, &n), noErr);
+    EXPECT_EQ(std::string(b, 2), "A.");
+    ASSERT_EQ(write(down[1], "w", 1), 1);
+    usleep(200000);  // the writer now waits for this reader
+    ASSERT_EQ(FSReadFork(r, fsFromStart, 0, 2, b, &n), noErr);
+    EXPECT_EQ(std::string(b, 2), "A.");
+    ASSERT_EQ(FSSetForkShare(r, fsShareNone), noErr);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(FSReadFork(r, fsFromStart, 0, 2, b, &n), noErr);
+    EXPECT_EQ(std::string(b, 2), "AB");
+    FSCloseFork(r);
+    for (int fd : {up[0], up[1], down[0], down[1]}) close(fd);
 }
 
 TEST_F(Forks, LockedFilesOpenReadOnly) {

@@ -287,6 +287,17 @@ CFMutableStringRef makestring(const std::u16string& text) {
     return makestring(text.data(), text.size());
 }
 
+// A string that takes the text's storage instead of copying it.
+CFMutableStringRef makestring(std::u16string&& text) {
+    CFMutableStringRef s = makestring(u"", 0);
+    s->text = std::move(text);
+    return s;
+}
+
+// The most units of storage a thread keeps for decoding between strings; a longer text's storage passes
+// to its string instead, so that a long text is neither copied nor kept.
+constexpr size_t kKeptDecodeUnits = 4096;
+
 const __CFString* str(CFStringRef s) {
     CFObjectBase* b = base(s);
     return (b && b->kind == kString) ? s : nullptr;
@@ -296,10 +307,15 @@ const __CFString* str(CFStringRef s) {
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const uint8_t* bytes, CFIndex length,
                                     CFStringEncoding encoding, bool) {
     if (length < 0 || (!bytes && length)) return nullptr;
-    thread_local std::u16string t __attribute__((tls_model("initial-exec")));  // keeps its storage
+    thread_local std::u16string t __attribute__((tls_model("initial-exec")));  // keeps short storage
     t.clear();
-    if (!decode(bytes, size_t(length), encoding, &t)) return nullptr;
-    return makestring(t);
+    const bool decoded = decode(bytes, size_t(length), encoding, &t);
+    if (t.capacity() > kKeptDecodeUnits) {
+        std::u16string text = std::move(t);
+        t = std::u16string();
+        return decoded ? makestring(std::move(text)) : nullptr;
+    }
+    return decoded ? makestring(t) : nullptr;
 }
 
 CFStringRef CFStringCreateWithCString(CFAllocatorRef a, const char* text, CFStringEncoding encoding) {

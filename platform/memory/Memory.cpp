@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <unordered_set>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if TV_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define TV_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define TV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
@@ -189,7 +189,7 @@ namespace pool {
 constexpr uint32_t kSlabBytes = 64u << 10;
 constexpr uint32_t kHeader = 16;  // the slab header (its link); keeps the blocks 16-byte aligned
 constexpr uint32_t kLargest = 1024;
-#if defined(__SANITIZE_ADDRESS__)
+#if TV_ADDRESS_SANITIZER
 constexpr uint32_t kRedzone = 16;
 constexpr uint32_t kQuarantine = 4096;  // disposed blocks held back from reuse
 #else
@@ -224,7 +224,7 @@ Slab* gSlabs = nullptr;
 // taking reads a block's own bytes), with room for every block the class's slabs hold.
 uint8_t** gFree[kClasses];
 uint32_t gFreeCount[kClasses], gFreeRoom[kClasses];
-#if defined(__SANITIZE_ADDRESS__)
+#if TV_ADDRESS_SANITIZER
 struct Held {
     uint8_t* p;
     int cls;
@@ -281,7 +281,7 @@ uint8_t* take(uint32_t n, int cls) {
 // Puts a block of class cls back on its class's stack. Called under the table's lock.
 void give(uint8_t* p, int cls) {
     TV_POISON(p, kSizes[cls]);
-#if defined(__SANITIZE_ADDRESS__)
+#if TV_ADDRESS_SANITIZER
     // A disposed block waits in the quarantine before it is handed out again, so that an address kept
     // past the disposal still points at poisoned bytes for a while, as with the C allocator.
     if (gHeldCount < kQuarantine) {

@@ -12,6 +12,19 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 
+// 1 when this build runs under AddressSanitizer, which then sees the pooled blocks' bounds and the
+// disposed blocks too. gcc defines __SANITIZE_ADDRESS__; clang answers __has_feature instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define TV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef TV_ADDRESS_SANITIZER
+#define TV_ADDRESS_SANITIZER 0
+#endif
+
 struct Handle {
     uint32_t id = 0;
     constexpr explicit operator bool() const { return id != 0; }

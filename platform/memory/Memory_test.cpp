@@ -329,7 +329,7 @@ TEST(Handles, ThreadsMakeAndDisposeTogether) {
     EXPECT_EQ(GetMemStats().liveHandles, live);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if TV_ADDRESS_SANITIZER
 // The sanitizer still sees a write past a pooled block's size and a read of a disposed one, also after
 // more blocks of its size have been made.
 TEST(HandlesDeathTest, PoolOverrunsAreSeen) {

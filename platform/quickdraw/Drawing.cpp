@@ -107,35 +107,112 @@ void ovalframe(const Rect& r, Point pen, pixman_region32_t* out) {
     subtract(out, &inner.r);
 }
 
-// Keeps the part of a region inside the wedge of an arc.
+// Whether the point (dx, dy) from an arc's centre, scaled to the arc's box, lies in the wedge of `arc`
+// degrees clockwise from `start` (0 is up): its angle, clockwise from up, taken `start` degrees on.
+// This is the rule that decides every pixel; the cross products of `wedge` only answer it sooner.
+bool inwedgebyangle(double dx, double dy, int32_t start, int32_t arc) {
+    double deg = std::atan2(dx, -dy) * 180.0 / M_PI;
+    if (deg < 0) deg += 360.0;
+    double rel = deg - start;
+    if (rel < 0) rel += 360.0;
+    return rel < arc;
+}
+
+// Keeps the part of a region inside the wedge of an arc. A pixel's side of each of the wedge's two edges
+// is the sign of a cross product of its centre with the edge's direction; only a pixel whose centre lies
+// so near an edge (or the centre) that the sign could differ from the angle rule's answer is decided by
+// the angle itself, so every pixel is kept exactly as the angle rule keeps it.
+//
+// Along a row each cross product is linear, so it changes sign once at most: the row is cut where each
+// edge crosses it, the few pixels about each cut are decided one by one, and a stretch between cuts
+// that lies wholly on one side of both edges, away from them, is decided by its first pixel.
 void wedge(const Rect& r, int32_t start, int32_t arc, pixman_region32_t* inout) {
     if (arc >= 360 || arc <= -360) return;
     if (arc < 0) start += arc, arc = -arc;
     start = ((start % 360) + 360) % 360;
-    double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
-    double w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
+    if (arc == 0) {
+        pixman_region32_fini(inout);
+        pixman_region32_init(inout);
+        return;
+    }
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    const double w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
+    // The edges' directions in (dx, -dy): up is (0, 1), right is (1, 0).
+    const double ux[2] = {std::sin(start * M_PI / 180.0), std::sin((start + arc) * M_PI / 180.0)};
+    const double uy[2] = {std::cos(start * M_PI / 180.0), std::cos((start + arc) * M_PI / 180.0)};
+    // A cross product this small beside the point's size leaves the side to the angle rule: the products'
+    // rounding is some 1e-16 of it, the angle rule's some 1e-14 degrees.
+    constexpr double kNearEdge = 1e-9;
     int n = 0;
     const pixman_box32_t* b = pixman_region32_rectangles(inout, &n);
     std::vector<pixman_box32_t> kept;
     for (int i = 0; i < n; i++)
         for (int32_t y = b[i].y1; y < b[i].y2; y++) {
-            int32_t runstart = -1;
-            for (int32_t x = b[i].x1; x <= b[i].x2; x++) {
-                bool in = false;
-                if (x < b[i].x2) {
-                    double dx = (x + 0.5 - cx) / w, dy = (y + 0.5 - cy) / h;
-                    double deg = std::atan2(dx, -dy) * 180.0 / M_PI;
-                    if (deg < 0) deg += 360.0;
-                    double rel = deg - start;
-                    if (rel < 0) rel += 360.0;
-                    in = rel < arc;
+            const double dy = (y + 0.5 - cy) / h, up = -dy;
+            auto decide = [&](int32_t x) {
+                const double dx = (x + 0.5 - cx) / w;
+                // Positive: the point lies clockwise of the edge, less than half a turn on.
+                const double fromstart = dx * uy[0] - up * ux[0], fromend = dx * uy[1] - up * ux[1];
+                const double near = kNearEdge * (std::fabs(dx) + std::fabs(up));
+                if (std::fabs(fromstart) <= near || std::fabs(fromend) <= near)
+                    return inwedgebyangle(dx, dy, start, arc);
+                if (arc < 180) return fromstart > 0 && fromend < 0;
+                if (arc == 180) return fromstart > 0;
+                return !(fromstart < 0 && fromend > 0);
+            };
+            // Whether the pixels from a to z lie on one side of each edge, away from it: both ends do, and
+            // a product linear along the row keeps its side between them.
+            auto oneside = [&](int32_t a, int32_t z) {
+                const double da = (a + 0.5 - cx) / w, dz = (z + 0.5 - cx) / w;
+                const double near = kNearEdge * (std::max(std::fabs(da), std::fabs(dz)) + std::fabs(up));
+                for (int e = 0; e < 2; e++) {
+                    const double fa = da * uy[e] - up * ux[e], fz = dz * uy[e] - up * ux[e];
+                    if (!(fa > near && fz > near) && !(fa < -near && fz < -near)) return false;
                 }
-                if (in && runstart < 0) runstart = x;
-                if (!in && runstart >= 0) {
-                    kept.push_back({runstart, y, x, y + 1});
-                    runstart = -1;
+                return true;
+            };
+            // The run being kept; its start may be any coordinate, negative ones too.
+            bool inrun = false;
+            int32_t runstart = 0;
+            auto put = [&](int32_t from, int32_t to, bool in) {
+                if (from >= to) return;
+                if (in && !inrun) {
+                    inrun = true;
+                    runstart = from;
                 }
+                if (!in && inrun) {
+                    kept.push_back({runstart, y, from, y + 1});
+                    inrun = false;
+                }
+            };
+            auto pixels = [&](int32_t from, int32_t to) {
+                for (int32_t x = from; x < to; x++) put(x, x + 1, decide(x));
+            };
+            auto stretch = [&](int32_t from, int32_t to) {
+                if (to - from > 2 && oneside(from, to - 1))
+                    put(from, to, decide(from));
+                else
+                    pixels(from, to);
+            };
+            // Where each edge's line crosses the row: dx · uy = up · ux.
+            const int32_t x1 = b[i].x1, x2 = b[i].x2;
+            int32_t cuts[2];
+            int nc = 0;
+            for (int e = 0; e < 2; e++) {
+                if (std::fabs(uy[e]) < 1e-12) continue;  // an edge along the row: no crossing inside it
+                const double at = cx - 0.5 + w * up * ux[e] / uy[e];
+                if (at > x1 - 4 && at < x2 + 4) cuts[nc++] = int32_t(std::floor(at));
             }
+            if (nc == 2 && cuts[1] < cuts[0]) std::swap(cuts[0], cuts[1]);
+            int32_t x = x1;
+            for (int k = 0; k < nc; k++) {
+                const int32_t from = std::clamp(cuts[k] - 1, x, x2), to = std::clamp(cuts[k] + 3, x, x2);
+                stretch(x, from);
+                pixels(from, to);
+                x = to;
+            }
+            stretch(x, x2);
+            put(x2, x2 + 1, false);
         }
     pixman_region32_fini(inout);
     if (kept.empty())
@@ -753,6 +830,13 @@ void qdi::coverageblit(const uint8_t* cov, int32_t w, int32_t h, int32_t left, i
                 }
                 if (v != d) setpixel(pm, px, py, v);
             }
+}
+
+pixman_box32_t qdi::clipextents() {
+    PixRegion clip;
+    cliparea(current(), &clip.r);
+    if (!pixman_region32_not_empty(&clip.r)) return pixman_box32_t{0, 0, 0, 0};
+    return *pixman_region32_extents(&clip.r);
 }
 
 void qdi::eraseclipped(const Rect& r) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -222,6 +225,70 @@ TEST(Shapes, ArcsRunClockwiseFromTwelve) {
     PaintArc(&r, 0, -90);  // counter-clockwise: the top-left quarter
     EXPECT_EQ(px(4, 4), 1u);
     EXPECT_EQ(px(15, 4), 0u);
+}
+
+// The rule an arc keeps its pixels by: a pixel's centre, scaled to the oval's box, whose angle clockwise
+// from twelve lies in [start, start + arc). Arcs are checked against it pixel by pixel.
+bool byangle(const Rect& r, int32_t start, int32_t arc, int32_t x, int32_t y) {
+    if (arc >= 360 || arc <= -360) return true;
+    if (arc < 0) start += arc, arc = -arc;
+    start = ((start % 360) + 360) % 360;
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    const double w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
+    const double dx = (x + 0.5 - cx) / w, dy = (y + 0.5 - cy) / h;
+    double deg = std::atan2(dx, -dy) * 180.0 / M_PI;
+    if (deg < 0) deg += 360.0;
+    double rel = deg - start;
+    if (rel < 0) rel += 360.0;
+    return rel < arc;
+}
+
+// The pixels of a region within a rectangle, row by row: 1 inside.
+std::vector<uint8_t> rgnpixels(RgnHandle rgn, const Rect& r) {
+    struct Into {
+        const Rect& r;
+        std::vector<uint8_t> px;
+    } into{r, std::vector<uint8_t>(size_t(r.right - r.left) * size_t(r.bottom - r.top))};
+    ForEachRgnSpan(
+        rgn,
+        [](void* c, int32_t v, int32_t left, int32_t right) {
+            auto* in = static_cast<Into*>(c);
+            for (int32_t h = left; h < right; h++)
+                in->px[size_t(v - in->r.top) * size_t(in->r.right - in->r.left) + size_t(h - in->r.left)] = 1;
+            return true;
+        },
+        &into);
+    return into.px;
+}
+
+// Every pixel of an arc's region is the angle rule's, on ovals of odd and even sizes, squares (whose
+// diagonals put pixel centres exactly on 45-degree edges), slivers and negative coordinates, for edges on
+// and off the axes and arcs of every kind: empty, narrow, half, reflex, whole, negative and past a turn.
+TEST(Shapes, ArcRegionsKeepThePixelsOfTheAngleRule) {
+    const Rect rects[] = {{0, 0, 1, 1},     {0, 0, 2, 2},     {3, 5, 10, 12},  {0, 0, 17, 17},
+                          {0, 0, 16, 16},   {-4, -6, 29, 27}, {2, 1, 9, 40},   {0, 0, 40, 3},
+                          {10, 10, 51, 52}, {0, 0, 64, 64},   {-20, 7, 1, 28}, {0, 0, 33, 65}};
+    const int16_t starts[] = {0,   1,   30,  44,  45,  89,  90,  135, 180,
+                              225, 270, 315, 359, 360, -45, -90, 405, 719};
+    const int16_t arcs[] = {0, 1, -1, 45, 90, -90, 135, 179, 180, -180, 181, 270, 359, -359, 360, 400};
+    RgnHandle rgn = NewRgn(), oval = NewRgn();
+    for (const Rect& r : rects) {
+        OvalRgn(oval, &r);
+        const std::vector<uint8_t> inoval = rgnpixels(oval, r);
+        for (int16_t start : starts)
+            for (int16_t arc : arcs) {
+                ArcRgn(rgn, &r, start, arc);
+                std::vector<uint8_t> want(inoval.size());
+                size_t i = 0;
+                for (int16_t v = r.top; v < r.bottom; v++)
+                    for (int16_t h = r.left; h < r.right; h++, i++)
+                        want[i] = inoval[i] && byangle(r, start, arc, h, v);
+                ASSERT_EQ(rgnpixels(rgn, r), want) << "arc " << start << "," << arc << " of " << r.left << ","
+                                                   << r.top << "," << r.right << "," << r.bottom;
+            }
+    }
+    DisposeRgn(rgn);
+    DisposeRgn(oval);
 }
 
 TEST(Shapes, PolygonsFillEvenOdd) {

@@ -85,6 +85,9 @@ void rowsregion(int32_t top, const std::vector<std::vector<int32_t>>& rows, pixm
 // bits, else set where coverage is at least half, through the mode.
 void coverageblit(const uint8_t* cov, int32_t w, int32_t h, int32_t left, int32_t top, bool smooth,
                   int16_t mode);
+// The bounding box, in local coordinates, of what the current port lets be drawn: its pixels met with
+// its visible and clip regions (all zero when nothing can be).
+pixman_box32_t clipextents();
 // Fills a rectangle of the current port with the background colour, clipped (text in srcCopy).
 void eraseclipped(const Rect& r);
 

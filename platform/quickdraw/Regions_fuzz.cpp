@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+// Fuzz targets run under AddressSanitizer, and the handle pool must know it, so that overruns of pooled
+// blocks and reads of disposed ones are seen here too.
+static_assert(TV_ADDRESS_SANITIZER, "the handle pool does not see the sanitizer");
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 20) return 0;
     RgnHandle r = NewHandle(Size(size));

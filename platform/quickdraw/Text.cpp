@@ -1,5 +1,11 @@
 // Text through fontconfig, FreeType and HarfBuzz: the family table, the font cache, shaping MacRoman
 // text into whole-pixel advances, and the coverage mask of the faces.
+//
+// A line is rendered only where it can be seen: its mask covers the part of the text's box inside the
+// port's clip area (with a margin for the outline and shadow edges), and a glyph wholly outside that
+// part is not rendered at all. Glyphs of small sizes are rendered whole once and kept in a cache of
+// bounded entries and bytes; larger ones are rendered straight into the visible window each time, so a
+// huge size costs what is seen, not what the whole glyph would cover.
 #include "platform/quickdraw/QDText.h"
 
 #include "platform/quickdraw/FontFamilies.h"
@@ -10,6 +16,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_BITMAP_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -44,6 +51,10 @@ struct GlyphBits {
     std::vector<uint8_t> a;
 };
 constexpr size_t kMaxCachedGlyphs = 8192;
+constexpr size_t kMaxCachedGlyphBytes = size_t(8) << 20;  // coverage bytes of all kept glyphs
+constexpr int16_t kLargestCachedSize = 128;               // larger sizes are rendered clipped, uncached
+// The slant of the synthesised italic, as a 16.16 shear.
+constexpr FT_Fixed kItalicShear = 0x3800;
 
 struct Fonts {
     FT_Library ft = nullptr;
@@ -53,6 +64,7 @@ struct Fonts {
     std::map<FT_Face, hb_font_t*> shapers;
     std::map<std::tuple<int16_t, int16_t, uint8_t>, Loaded> loaded;  // by font, size and bold/italic
     std::map<std::tuple<FT_Face, uint32_t, bool, bool>, GlyphBits> glyphs;
+    size_t glyphbytes = 0;  // the coverage bytes the glyph cache holds
     uint16_t macroman[256] = {};
     Fonts() {
         FT_Init_FreeType(&ft);
@@ -208,14 +220,34 @@ int32_t shape(const Loaded& f, uint8_t face, const uint8_t* text, int32_t count,
     return shapecodes(f, face, cps.data(), count, glyphs);
 }
 
+// The font's vertical extent and widest advance in whole pixels, in 32 bits: at the largest sizes they
+// pass what a FontInfo field holds.
+struct Extent {
+    int32_t ascent = 0, descent = 0, widmax = 0, leading = 0;
+};
+Extent extent(const Loaded& f) {
+    Extent e;
+    if (!f.face) return e;
+    const FT_Size_Metrics& m = f.face->size->metrics;
+    e.ascent = int32_t((m.ascender + 63) >> 6);
+    e.descent = int32_t((-m.descender + 63) >> 6);
+    e.widmax = int32_t((m.max_advance + 63) >> 6);
+    e.leading = std::max<int32_t>(0, int32_t((m.height + 63) >> 6) - e.ascent - e.descent);
+    return e;
+}
+
+int16_t clamp16(int64_t v) {
+    return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+}
+
 void metrics(const Loaded& f, FontInfo* fi) {
     *fi = FontInfo{};
     if (!f.face) return;
-    const FT_Size_Metrics& m = f.face->size->metrics;
-    fi->ascent = int16_t((m.ascender + 63) >> 6);
-    fi->descent = int16_t((-m.descender + 63) >> 6);
-    fi->widMax = int16_t((m.max_advance + 63) >> 6);
-    fi->leading = int16_t(std::max<int32_t>(0, int32_t((m.height + 63) >> 6) - fi->ascent - fi->descent));
+    const Extent e = extent(f);
+    fi->ascent = clamp16(e.ascent);
+    fi->descent = clamp16(e.descent);
+    fi->widMax = clamp16(e.widmax);
+    fi->leading = clamp16(e.leading);
 }
 
 // The coverage of the glyphs, the faces applied, over a box from (left, top) relative to the pen.
@@ -225,22 +257,28 @@ struct Mask {
     uint8_t& at(int32_t x, int32_t y) { return a[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
-// A glyph's coverage, rendered once (emboldened and slanted as the font needs) and kept.
+// Loads a glyph into the face's slot, slanted and emboldened as the font needs; false when it cannot be.
+bool loadglyph(const Loaded& f, uint32_t gid) {
+    FT_Matrix shear{0x10000, f.fakeitalic ? kItalicShear : 0, 0, 0x10000};
+    FT_Set_Transform(f.face, &shear, nullptr);
+    FT_Error err = FT_Load_Glyph(f.face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
+    FT_Set_Transform(f.face, nullptr, nullptr);
+    if (err) return false;
+    FT_GlyphSlot slot = f.face->glyph;
+    if (f.fakebold && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+    return true;
+}
+
+// A glyph's coverage, rendered once and kept. The cache is emptied when it reaches its count of glyphs
+// or of bytes; a pointer it answers is valid until the next call.
 const GlyphBits* glyphbits(const Loaded& f, uint32_t gid) {
     Fonts& fs = fonts();
     auto key = std::make_tuple(f.face, gid, f.fakebold, f.fakeitalic);
     auto it = fs.glyphs.find(key);
     if (it != fs.glyphs.end()) return &it->second;
-    if (fs.glyphs.size() >= kMaxCachedGlyphs) fs.glyphs.clear();
-    FT_Matrix shear{0x10000, f.fakeitalic ? 0x3800 : 0, 0, 0x10000};
-    FT_Set_Transform(f.face, &shear, nullptr);
-    FT_Error err = FT_Load_Glyph(f.face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
+    if (!loadglyph(f, gid)) return nullptr;
     FT_GlyphSlot slot = f.face->glyph;
-    if (!err && f.fakebold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-        FT_Outline_EmboldenXY(&slot->outline, 64, 0);
-    if (!err) err = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
-    FT_Set_Transform(f.face, nullptr, nullptr);
-    if (err) return nullptr;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return nullptr;
     const FT_Bitmap& bm = slot->bitmap;
     GlyphBits g;
     g.left = slot->bitmap_left;
@@ -251,20 +289,96 @@ const GlyphBits* glyphbits(const Loaded& f, uint32_t gid) {
     for (int32_t y = 0; y < g.h; y++)
         for (int32_t x = 0; x < g.w; x++)
             g.a[size_t(y) * size_t(g.w) + size_t(x)] = bm.buffer[int64_t(y) * bm.pitch + x];
+    if (fs.glyphs.size() >= kMaxCachedGlyphs || fs.glyphbytes + g.a.size() > kMaxCachedGlyphBytes) {
+        fs.glyphs.clear();
+        fs.glyphbytes = 0;
+    }
+    fs.glyphbytes += g.a.size();
     return &(fs.glyphs[key] = std::move(g));
 }
 
-void render(const Loaded& f, uint8_t face, const std::vector<Glyph>& glyphs, int32_t width, Mask* m) {
-    FontInfo fi;
-    metrics(f, &fi);
-    const int32_t pad = 3;
-    m->left = -pad;
-    m->top = -fi.ascent - pad;
-    m->w = width + 2 * pad + fi.widMax / 2;
-    m->h = fi.ascent + fi.descent + 2 * pad;
+// A pixel box, [x0, x1) × [y0, y1); y grows downwards.
+struct Box {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+Box meet(const Box& a, const Box& b) {
+    return Box{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// Renders the part of a glyph's coverage inside `window` (pixels from the glyph's origin, y down) into
+// *out, uncached. The outline is moved by whole pixels only, so each pixel gets the coverage the
+// whole glyph's rendering gives it.
+bool glyphwindow(const Loaded& f, uint32_t gid, const Box& window, GlyphBits* out) {
+    if (!loadglyph(f, gid) || f.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    FT_Outline* outline = &f.face->glyph->outline;
+    FT_BBox cb;
+    FT_Outline_Get_CBox(outline, &cb);
+    // The glyph's pixels, y down: rows from the top of its box.
+    const Box ink{int32_t(cb.xMin >> 6), int32_t(-((cb.yMax + 63) >> 6)), int32_t((cb.xMax + 63) >> 6),
+                  int32_t(-(cb.yMin >> 6))};
+    const Box b = meet(ink, window);
+    *out = GlyphBits{};
+    if (b.empty()) return true;
+    out->left = b.x0;
+    out->top = -b.y0;
+    out->w = b.x1 - b.x0;
+    out->h = b.y1 - b.y0;
+    out->a.assign(size_t(out->w) * size_t(out->h), 0);
+    // The bitmap's bottom-left corner is the outline's origin: the box's bottom-left pixel goes there.
+    FT_Outline_Translate(outline, -FT_Pos(b.x0) * 64, FT_Pos(b.y1) * 64);
+    FT_Bitmap bm;
+    FT_Bitmap_Init(&bm);
+    bm.rows = unsigned(out->h);
+    bm.width = unsigned(out->w);
+    bm.pitch = out->w;
+    bm.buffer = out->a.data();
+    bm.num_grays = 256;
+    bm.pixel_mode = FT_PIXEL_MODE_GRAY;
+    return FT_Outline_Get_Bitmap(fonts().ft, outline, &bm) == 0;
+}
+
+// How far, in whole pixels from a glyph's origin, any glyph of the font may reach: the face's box
+// scaled, widened by the slant, the emboldening and an em on either side for fonts whose box is short.
+void inkreach(const Loaded& f, int32_t* left, int32_t* right) {
+    const FT_Size_Metrics& m = f.face->size->metrics;
+    const int64_t x0 = FT_MulFix(f.face->bbox.xMin, m.x_scale), x1 = FT_MulFix(f.face->bbox.xMax, m.x_scale);
+    const int64_t y0 = FT_MulFix(f.face->bbox.yMin, m.y_scale), y1 = FT_MulFix(f.face->bbox.yMax, m.y_scale);
+    const int64_t slant = f.fakeitalic ? (std::max(std::abs(y0), std::abs(y1)) * kItalicShear) >> 16 : 0;
+    const int64_t em = int64_t(m.x_ppem) * 64;
+    *left = int32_t((std::min<int64_t>(x0, 0) - slant - em) >> 6) - 2;
+    *right = int32_t((std::max<int64_t>(x1, 0) + slant + em + 63) >> 6) + 2 + (f.fakebold ? 1 : 0);
+}
+
+// The coverage of the glyphs within `visible` (pixels from the pen, y down), the faces applied. The mask
+// covers the text's box met with `visible` grown by the margin the outline and shadow edges look
+// across; it is empty when that is.
+void render(const Loaded& f, uint8_t face, const std::vector<Glyph>& glyphs, int32_t width,
+            const Box& visible, Mask* m) {
+    const Extent e = extent(f);
+    const int32_t pad = 3, margin = 3;
+    const Box whole{-pad, -e.ascent - pad, width + pad + e.widmax / 2, e.descent + pad};
+    const Box b =
+        meet(whole, Box{visible.x0 - margin, visible.y0 - margin, visible.x1 + margin, visible.y1 + margin});
+    *m = Mask{};
+    if (b.empty()) return;
+    m->left = b.x0;
+    m->top = b.y0;
+    m->w = b.x1 - b.x0;
+    m->h = b.y1 - b.y0;
     m->a.assign(size_t(m->w) * size_t(m->h), 0);
+    const bool cached = f.face->size->metrics.y_ppem <= kLargestCachedSize;
+    int32_t reachleft = 0, reachright = 0;
+    inkreach(f, &reachleft, &reachright);
+    GlyphBits window;
     for (const Glyph& g : glyphs) {
-        const GlyphBits* bits = glyphbits(f, g.gid);
+        if (int64_t(g.x) + reachright <= b.x0 || int64_t(g.x) + reachleft >= b.x1) continue;
+        const GlyphBits* bits = nullptr;
+        if (cached) {
+            bits = glyphbits(f, g.gid);
+        } else if (glyphwindow(f, g.gid, Box{b.x0 - g.x, b.y0, b.x1 - g.x, b.y1}, &window)) {
+            bits = &window;
+        }
         if (!bits) continue;
         int32_t ox = g.x + bits->left - m->left, oy = -bits->top - m->top;
         for (int32_t y = 0; y < bits->h; y++)
@@ -296,9 +410,10 @@ void render(const Loaded& f, uint8_t face, const std::vector<Glyph>& glyphs, int
             }
     }
     if (face & underline) {
-        int32_t y = 1 - m->top;
-        if (y < m->h)
-            for (int32_t x = -m->left; x < width - m->left && x < m->w; x++) m->at(x, y) = 255;
+        // The underline runs along the row below the baseline, under the whole advance.
+        const int32_t y = 1 - m->top;
+        if (y >= 0 && y < m->h)
+            for (int32_t x = std::max(0, -m->left); x < width - m->left && x < m->w; x++) m->at(x, y) = 255;
     }
 }
 
@@ -343,16 +458,17 @@ void DrawText(const void* text, int16_t first, int16_t count) {
     Point pen;
     GetPen(&pen);
     if (f.face && p->pnVis >= 0 && p->pm.baseAddr) {
-        Mask m;
-        render(f, p->txFace, glyphs, width, &m);
         int16_t mode = p->txMode;
-        bool smooth = mode == srcOr || mode == srcCopy;
         if (mode == srcCopy) {
-            FontInfo fi;
-            metrics(f, &fi);
-            eraseclipped(
-                Rect{int16_t(pen.v - fi.ascent), pen.h, int16_t(pen.v + fi.descent), int16_t(pen.h + width)});
+            const Extent e = extent(f);
+            eraseclipped(Rect{clamp16(int32_t(pen.v) - e.ascent), pen.h, clamp16(int32_t(pen.v) + e.descent),
+                              clamp16(int64_t(pen.h) + width)});
         }
+        const pixman_box32_t clip = clipextents();
+        Mask m;
+        render(f, p->txFace, glyphs, width,
+               Box{clip.x1 - pen.h, clip.y1 - pen.v, clip.x2 - pen.h, clip.y2 - pen.v}, &m);
+        bool smooth = mode == srcOr || mode == srcCopy;
         coverageblit(m.a.data(), m.w, m.h, pen.h + m.left, pen.v + m.top, smooth, mode);
     }
     MoveTo(int16_t(pen.h + width), pen.v);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +109,47 @@ TEST(Fonts, DrawingMovesThePenAndHonoursTheClip) {
         for (int16_t h = 0; h < 60; h++) (h < 10 ? inside : outside) += GetCPixelValue(h, v) != 0;
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
+}
+
+// A line at the largest size costs only what can be seen: 2,000 characters at 32767 draw in a small
+// world (their underline crossing it) without the whole run's coverage ever being made.
+TEST(Fonts, HugeSizesDrawOnlyWhatIsSeen) {
+    World w(32, 120, 60);
+    TextFont(21);
+    TextSize(32767);
+    TextFace(underline);
+    const std::string line(2000, 'W');
+    MoveTo(0, 30);
+    DrawText(line.data(), 0, int16_t(line.size()));
+    for (int16_t h = 0; h < 120; h++) EXPECT_NE(GetCPixelValue(h, 31), GetCPixelValue(h, 59)) << h;
+}
+
+// Text drawn through a small clip gives, inside it, exactly the pixels of the same text drawn whole:
+// cached sizes and the larger ones rendered into the visible window, with the faces whose edges look
+// past a glyph's own pixels.
+TEST(Fonts, ClippedTextIsTheWholeTextCut) {
+    struct Case {
+        int16_t size;
+        uint8_t face;
+    } cases[] = {{24, 0}, {24, outline | shadow}, {200, 0}, {200, bold | italic}, {200, outline | underline}};
+    const Rect window{40, 37, 61, 181};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> whole, cut;
+        for (std::vector<uint32_t>* into : {&whole, &cut}) {
+            World w(32, 400, 240);
+            if (into == &cut) ClipRect(&window);
+            TextFont(20);
+            TextSize(c.size);
+            TextFace(c.face);
+            MoveTo(3, c.size < 100 ? 50 : 190);
+            DrawString(P("Wavy QgA"));
+            for (int16_t v = window.top; v < window.bottom; v++)
+                for (int16_t h = window.left; h < window.right; h++) into->push_back(GetCPixelValue(h, v));
+        }
+        EXPECT_EQ(whole, cut) << c.size << " " << int(c.face);
+        EXPECT_NE(std::count(whole.begin(), whole.end(), whole.front()), ptrdiff_t(whole.size()))
+            << "nothing drawn in the window at " << c.size;
+    }
 }
 
 // Text in each face; anti-aliased, so compared within a tolerance.

@@ -9,6 +9,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -135,6 +136,12 @@ class GtkBackend : public ToolboxBackend {
     void flushevents(uint16_t mask) override {
         std::erase_if(pending,
                       [mask](const EventRecord& e) { return e.what < 16 && (mask & (1u << e.what)); });
+    }
+    bool cancelwaiting() override {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        return std::any_of(pending.begin(), pending.end(),
+                           [](const EventRecord& e) { return IsUserCancelEvent(&e); });
     }
 
     void windowshown(WindowRef ref, bool shown) override {
@@ -359,7 +366,7 @@ gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p) {
     if (e->keyval == GDK_KEY_KP_Enter) c = 3;
     if (e->keyval == GDK_KEY_BackSpace) c = 8;
     if (e->keyval == GDK_KEY_Tab) c = 9;
-    if (e->keyval == GDK_KEY_Escape) c = 27;
+    if (e->keyval == GDK_KEY_Escape) c = kEscapeCharacter;
     // F17, F18 and F19 come as the character 16 with their key codes, as the runtime's own key handler
     // posts them.
     struct HighKey {

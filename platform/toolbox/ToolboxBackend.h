@@ -30,6 +30,9 @@ class ToolboxBackend {
     virtual bool headless() const { return true; }
     // Drops the waiting events of the mask.
     virtual void flushevents(uint16_t /*mask*/) {}
+    // Whether a waiting event is the user's cancel keystroke (IsUserCancelEvent); the backend first
+    // takes in what the platform has for it, without waiting.
+    virtual bool cancelwaiting() { return false; }
     // Whether this process is in front (one of its windows has the focus), and making it so: the front
     // window takes the focus; with `allwindows` every window comes in front of other programs' windows.
     virtual bool infront() const { return true; }

@@ -6,6 +6,7 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -71,6 +72,10 @@ class HeadlessBackend : public ToolboxBackend {
     }
     void flushevents(uint16_t mask) override {
         std::erase_if(scripted, [mask](const EventRecord& e) { return inmask(mask, e.what); });
+    }
+    bool cancelwaiting() override {
+        return std::any_of(scripted.begin(), scripted.end(),
+                           [](const EventRecord& e) { return IsUserCancelEvent(&e); });
     }
     bool front = true;
     bool infront() const override { return front; }
@@ -145,6 +150,16 @@ uint16_t GetCurrentKeyModifiers() {
 
 void FlushEvents(uint16_t mask) {
     toolbox().flushevents(mask);
+}
+
+bool IsUserCancelEvent(const EventRecord* event) {
+    if (event->what != keyDown) return false;
+    const uint8_t c = uint8_t(event->message & charCodeMask);
+    return c == kEscapeCharacter || (c == '.' && (event->modifiers & cmdKey));
+}
+
+bool CheckEventQueueForUserCancel() {
+    return toolbox().cancelwaiting();
 }
 
 void PostEventToInternalQueue(const EventRecord* event) {

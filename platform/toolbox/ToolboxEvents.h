@@ -28,6 +28,7 @@ inline constexpr uint16_t osMask = 1u << osEvt;
 inline constexpr uint16_t activeFlag = 0x0001, btnState = 0x0080;
 inline constexpr uint16_t cmdKey = 0x0100, shiftKey = 0x0200, optionKey = 0x0800, controlKey = 0x1000;
 inline constexpr uint32_t charCodeMask = 0xFF;
+inline constexpr uint8_t kEscapeCharacter = 27;  // the character of the Escape key
 // The operating-system event's message: suspend/resume in the top byte, bit 0 set for a resume; a
 // mouse move (its `where` the new position) has 0xFA in the top byte.
 inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1, mouseMovedMessage = 0xFA000000;
@@ -46,6 +47,11 @@ void NoteMousePosition(Point global);
 uint16_t GetCurrentKeyModifiers();
 // Drops the platform's waiting events of the mask.
 void FlushEvents(uint16_t mask);
+// Whether the event is the user's cancel keystroke: a key-down of Escape, or of a period with the
+// command key (Control on this desktop).
+bool IsUserCancelEvent(const EventRecord* event);
+// Whether a cancel keystroke waits among the platform's events; nothing is taken from them.
+bool CheckEventQueueForUserCancel();
 
 // The internal event queue (first in, first out). Posting never fails for want of room: the queue
 // grows. Fetch answers false when it is empty.

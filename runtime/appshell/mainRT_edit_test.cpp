@@ -451,7 +451,7 @@ using namespace playerkit;
 
 TEST(CardWindowSteps, ResizeAndScrollBarClicksSendTheirMessages) {
     const TempProject project(
-        "cardsteps", onecardmanifest("Steps"),
+        "cardsteps", onecardmanifest("Steps", "100,100,300,400", "400,300"),
         {{"card.script", "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
                          "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
                          "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"}});
@@ -485,7 +485,7 @@ TEST(CardWindowSteps, ResizeAndScrollBarClicksSendTheirMessages) {
 TEST(CardWindowSteps, AScrolledRealCardMatchesItsGoldenImage) {
     const TempProject project("scrolledcard",
                               "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
-                              "background \"B\"\n"
+                              "background \"B\" cardsize 400,300\n"
                               "graphic rectangle Frame rect 10,10,290,390 pensize 3,3\n"
                               "card \"C\" background \"B\"\n"
                               "graphic oval Ball rect 150,200,280,380 fill on fillfore 5 pensize 2,2\n"

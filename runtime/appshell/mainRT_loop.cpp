@@ -23,6 +23,7 @@
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -363,6 +364,7 @@ void resetperevent() {
     g.interpreter.senddepth = 0;
     g.interpreter.leveldepth = -1;
     g.interpreter.erroroffset = -1;
+    clearerrorwords();
     g.interpreter.repeatdepth = -1;
     g.interpreter.switchdepth = -1;
     trimrepeatque();
@@ -492,6 +494,11 @@ void looppass() {
                                                                                : g.appshell.bgSleepTime));
     EventRecord e{};
     bool came = FetchEventFromInternalQueue(&e);
+    // A line typed on the terminal's message box is the pass's event when the runtime posted none.
+    if (!came && mainglobals.hooks.loop.terminalline && mainglobals.hooks.loop.terminalline()) {
+        g.appshell.lastcame = 1;
+        return;
+    }
     if (!came) came = WaitNextEvent(everyEvent, &e, sleep);
     // Moves and resizes the user made through the window manager during the wait.
     WindowRef moved = 0;

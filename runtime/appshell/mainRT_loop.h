@@ -3,8 +3,9 @@
 //
 // Each pass of the loop (`looppass`) resets the per-event state, rebuilds the menu bar when due, gives
 // hidden pens back, polls sound, dialogs, script slots, tooltips and printing, flushes buffered
-// drawing that has waited long enough, takes one event (the internal queue first, else the platform
-// with the sleep time: 0 after an event, fgSleepTime in front, bgSleepTime behind), takes in the moves
+// drawing that has waited long enough, takes one event (the internal queue first, then a line typed on
+// the terminal's message box, which is the pass's event when one waits, else the platform with the
+// sleep time: 0 after an event, fgSleepTime in front, bgSleepTime behind), takes in the moves
 // and resizes the window manager made, turns one finished background task into "bkgndTask" and hands
 // the event, or its absence, to `HandleEvent`. `HandleEvent` gives the externals the first look, then
 // routes mouse-downs by window part (menu bar, content, drag, grow, close, zoom, collapse), keys to the

@@ -1028,7 +1028,7 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
 // the content reaches the card 40 and 30 further on, and a click on a scroll bar still reaches the bar.
 TEST(DispatcherThroughThePlayer, ClicksInAScrolledWindowReachTheCardPointAndTheBars) {
     const TempProject project(
-        "scrolledclick", onecardmanifest("Scrolled"),
+        "scrolledclick", onecardmanifest("Scrolled", "100,100,300,400", "400,300"),
         {{"card.script", "on mouseDown\n  global log\n  put \"down \" & the clickLoc & \";\" after log\nend "
                          "mouseDown\n"
                          "on scrollWindow\n  global log\n  put \"scroll;\" after log\nend scrollWindow\n"}});

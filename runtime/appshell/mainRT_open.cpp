@@ -10,6 +10,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/rendering/mainRT_clut.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -294,6 +295,9 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     putwind(c.window, &c);
     buildpalette();
     if (!sameback) minimumsize(&c, function);
+    // The card is drawn with the whole window before its open messages (at once: the visual
+    // effects are not built yet).
+    drawedit(&c, nullptr);
     addrecent();
     if (sameback) {
         if (islocked(c.path)) clearvir(c.path);

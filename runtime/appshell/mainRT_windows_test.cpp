@@ -404,8 +404,9 @@ TEST(ProjectWindows, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground) {
     Projects p;
     const std::string project =
         p.build("Sizes", {{"project.txt",
-                           "project\nwindow Main rect 40,40,190,240\nbackground Small\nbackground Large\n"
-                           "background Odd\ncard one background Small\ncard two background Small\n"
+                           "project\nwindow Main rect 40,40,190,240\nbackground Small cardsize 400,300\n"
+                           "background Large cardsize 400,300\nbackground Odd cardsize 400,300\n"
+                           "card one background Small\ncard two background Small\n"
                            "card three background Large\ncard four background Odd\n"}});
     const PlayerRun running;
     ASSERT_TRUE(start(project));
@@ -427,6 +428,29 @@ TEST(ProjectWindows, AMinimumSizeGrowsTheWindowOnArrivalAtItsBackground) {
     }
     EXPECT_EQ(printed("sizes %s", seen.c_str()),
               "sizes 200x150/200x150 200x150/200x150 320x210/320x210 320x210/320x210 ");
+}
+
+// Going to another card draws it in the window at once, before its open messages, with no update
+// event in between: a card of the same background and one of another background.
+TEST(ProjectWindows, GoingToAnotherCardDrawsItInTheWindow) {
+    Projects p;
+    const std::string project = p.build(
+        "Drawn", {{"project.txt", "project\nwindow Main rect 40,40,190,240\nbackground P\nbackground Q\n"
+                                  "graphic rectangle Red rect 10,10,50,50 fill on fillfore 35\n"
+                                  "card one background P\ncard two background P\n"
+                                  "graphic rectangle Blue rect 10,10,50,50 fill on fillfore 210\n"
+                                  "card three background Q\n"}});
+    const PlayerRun running;
+    ASSERT_TRUE(start(project));
+    std::string shown;
+    for (const char* go : {"go card 2", "go card 1", "go card 3", "go card 2"}) {
+        typed(go);
+        const WindowRef w = mainglobals.appshell.currwind.window;
+        const Rect b = WindowBounds(w);
+        shown +=
+            printed("%06x ", unsigned((*WindowSurface(w))[20 * size_t(b.right - b.left) + 20] & 0xFFFFFFu));
+    }
+    EXPECT_EQ(shown, "0000ff ffffff ff0000 0000ff ");
 }
 
 // A standalone opens "main.tv45" of its bundle's Resources folder as the shared project; with

@@ -10,6 +10,7 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -50,7 +51,8 @@ int16_t waitcondition(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         disposfred(&v);
         if (err) return err;
         if (until) truth = !truth;
-        if (atom[1 + used].id != atom_endofline) return kErrExpectedEndOfLine;
+        if (atom[1 + used].id != atom_endofline)
+            return errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
         const uint32_t now = comticks();
         if (int16_t abort = abortpoll(now)) return abort;
         flush(now);

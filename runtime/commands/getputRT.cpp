@@ -13,6 +13,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -93,7 +94,7 @@ int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
             return err;
         if (a[used].id != atom_endofline) {
             disposfred(&value);
-            return kErrExpectedEndOfLine;
+            return errorword(kErrExpectedEndOfLine, a + used, text);
         }
     }
     // Into "it".
@@ -130,7 +131,7 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     // 3.
     if (!ispreposition(p->id)) {
         disposfred(&value);
-        return kErrBadParameter;
+        return errorword(kErrBadParameter, p, text);
     }
     // 4.
     ObjectDescriptor dest{};
@@ -143,7 +144,7 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     if (p[1 + n].id != atom_endofline) {
         releasedest(&dest);
         disposfred(&value);
-        return kErrExpectedEndOfLine;
+        return errorword(kErrExpectedEndOfLine, p + 1 + n, text);
     }
     // 6.
     return pututil(&dest, &value, int16_t(p->id));
@@ -219,7 +220,7 @@ int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (end->id != atom_endofline) {
         releasedest(&dest);
         disposfred(&operand);
-        return kErrExpectedEndOfLine;
+        return errorword(kErrExpectedEndOfLine, end, text);
     }
     NSDecimal by{}, current{}, result{};
     int16_t err = fredtonsdecimal(&operand, &by);

@@ -10,6 +10,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -75,7 +76,7 @@ int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         }
     }
     if (w->id == atom_strdata) {
-        if (!atomends(w + 1)) return kErrExpectedEndOfLine;
+        if (!atomends(w + 1)) return errorword(kErrExpectedEndOfLine, w + 1, text);
         const int32_t length = w->length >= 2 ? w->length - 2 : 0;
         DebugForgetHandle(&form->proj.name);
         form->proj.name = DebugNewHandle(length);
@@ -88,7 +89,8 @@ int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     auto words = [&]() -> int16_t {
         int32_t consumed = 0;
         if (int16_t err = buildform(context, atom, text, vars, &consumed, form, 1)) return err;
-        return atomends(atom + consumed) ? int16_t(0) : kErrExpectedEndOfLine;
+        return atomends(atom + consumed) ? int16_t(0)
+                                         : errorword(kErrExpectedEndOfLine, atom + consumed, text);
     };
     int32_t skipped = 0;
     const uint16_t kind = whichobj(atom, &skipped);
@@ -101,16 +103,17 @@ int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (err) return err;
     if (!atomends(atom + used)) {
         disposfred(&value);
-        return kErrExpectedEndOfLine;
+        return errorword(kErrExpectedEndOfLine, atom + used, text);
     }
-    Handle list{};
-    int16_t result = tokenizefred(&value, &list);
+    Handle list{}, lexed{};
+    int16_t result = tokenizefred(&value, &list, &lexed);
     if (result == 0 && validhandle(list)) {
         int32_t consumed = 0;
-        result = buildform(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(value.texthand), vars,
+        result = buildform(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(lexed), vars,
                            &consumed, form, 1);
     }
     if (validhandle(list)) DebugDisposeHandle(list);
+    if (validhandle(lexed)) DebugDisposeHandle(lexed);
     disposfred(&value);
     return result;
 }
@@ -132,20 +135,20 @@ int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     return err;
 }
 
-int16_t comsave(HierSlot*, Atom* atom, const uint8_t*, Handle) {
+int16_t comsave(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     const Atom* a = atom + 1;
     int16_t form = savecard;
     if (a->id == atom_all)
         form = saveall, a++;
     else if (a->id == atom_project)
         form = saveproject, a++;
-    if (!atomends(a)) return kErrExpectedEndOfLine;
+    if (!atomends(a)) return errorword(kErrExpectedEndOfLine, a, text);
     const auto save = mainglobals.hooks.windowcommand.save;
     return save ? save(form) : int16_t(0);
 }
 
-int16_t comrevert(HierSlot*, Atom* atom, const uint8_t*, Handle) {
-    if (!atomends(atom + 1)) return kErrExpectedEndOfLine;
+int16_t comrevert(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    if (!atomends(atom + 1)) return errorword(kErrExpectedEndOfLine, atom + 1, text);
     const auto revert = mainglobals.hooks.windowcommand.revert;
     return revert ? revert() : int16_t(0);
 }

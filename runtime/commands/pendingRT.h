@@ -13,14 +13,13 @@
 #include <cstdint>
 #include <vector>
 
-// The word kinds the error names ("This command is not available yet: sort").
+// The word kinds the error names ("The command "sort" is not available yet.").
 inline constexpr const char* kPendingCommand = "command";
 inline constexpr const char* kPendingFunction = "function";
 inline constexpr const char* kPendingProperty = "property";
 
-// Sets the alert routines' parameter texts 0 and 1 to the word (as the script spells it, else its
-// first spelling) and the kind, puts the error's text into the result for a command, and answers
-// kErrNotBuiltYet.
+// Sets the error's words, ^0 the word (as the script spells it, else its first spelling, in quotes) and
+// ^1 the kind, puts the error's text into the result for a command, and answers kErrNotBuiltYet.
 int16_t notbuiltyet(const char* kind, const Atom* word, const uint8_t* script);
 
 // The atom of the word a handler was called for: the word after "the", else the atom itself.

@@ -16,6 +16,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_put.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <cstring>
 
@@ -219,7 +220,7 @@ int16_t compush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     const int16_t built = validhandle(ref) ? buildcardid(&card, atom_long, ref) : kErrNoMemory;
     writeobj(&desc);
     int16_t result = built;
-    if (result == 0 && !atomends(a + n)) result = kErrExpectedEndOfLine;
+    if (result == 0 && !atomends(a + n)) result = errorword(kErrExpectedEndOfLine, a + n, text);
     if (result == 0) {
         trimlist(mainglobals.commands.pushcards);
         handinsert(&mainglobals.commands.pushcards, ref);
@@ -230,7 +231,7 @@ int16_t compush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 
 int16_t compop(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
-    if (a->id != atom_card) return kErrBadParameter;
+    if (a->id != atom_card) return errorword(kErrBadParameter, a, text);
     Handle entry{};
     handcut(mainglobals.commands.pushcards, &entry);
     a++;
@@ -238,7 +239,7 @@ int16_t compop(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
         const int32_t preposition = a->id;
         if (preposition != atom_into && preposition != atom_before && preposition != atom_after) {
             DebugForgetHandle(&entry);
-            return kErrBadParameter;
+            return errorword(kErrBadParameter, a, text);
         }
         ObjectDescriptor dest{};
         int32_t n = 0;
@@ -249,7 +250,7 @@ int16_t compop(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
         if (!atomends(a + 1 + n)) {
             if (dest.destkind == destspot) writeobj(&dest);
             DebugForgetHandle(&entry);
-            return kErrExpectedEndOfLine;
+            return errorword(kErrExpectedEndOfLine, a + 1 + n, text);
         }
         fred value{};
         const int16_t made =

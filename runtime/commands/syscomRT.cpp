@@ -10,6 +10,7 @@
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/types/atomids.h"
@@ -136,7 +137,7 @@ int16_t comerror(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     const int16_t err = fredtolong(&v, &n);
     disposfred(&v);
     if (err) return err;
-    if (atom[1 + used].id != atom_endofline) return kErrExpectedEndOfLine;
+    if (atom[1 + used].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
     showerrordialog(int16_t(std::clamp<int32_t>(n, -32768, 32767)));
     return 0;
 }
@@ -432,9 +433,10 @@ constexpr auto kMessageProcs =
 
 }  // namespace
 
-int16_t comothers(HierSlot*, Atom* atom, const uint8_t*, Handle) {
+int16_t comothers(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     const int32_t id = atom->id;
-    return id == 0 || isatomcommand(id) ? int16_t(0) : kErrUnknownCommand;
+    if (id == 0 || isatomcommand(id)) return 0;
+    return errorword(kErrUnknownCommand, atom, text);
 }
 
 CommandProc commandproc(int32_t id) {

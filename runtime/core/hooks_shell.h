@@ -25,6 +25,9 @@ struct LoopHooks {
     void (*drawmenubar)() = nullptr;
     void (*checkdialogs)() = nullptr;  // the script dialogs
     void (*checktooltip)(uint32_t ticks) = nullptr;
+    // Enters one line typed on the terminal's message box when one waits: 1 when a line ran, which
+    // stands for the pass's event; 0 when none waits (or there is no such box).
+    int16_t (*terminalline)() = nullptr;
     // ---- suspend and resume ----
     void (*showhidepalettes)(int16_t show) = nullptr;
     void (*activatefield)(int16_t active) = nullptr;  // the open field's text

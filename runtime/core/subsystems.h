@@ -20,10 +20,13 @@
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct ProjectContext;
+struct ErrorWords;    // runtime/valuecore/errorwordsRT.h
 struct CGColorSpace;  // CGColorSpaceRef
 struct PixMap;
 class LzssCrew;
@@ -212,16 +215,19 @@ struct InterpreterState {
     int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
 
     // ---- control structures and script errors ----
-    Handle repeatque{};              // the repeat queue: RepeatEntry records in blocks of 256
-    int16_t repeatblocks = 0;        // blocks the repeat queue holds
-    Handle switchque{};              // the switch queue: SwitchEntry records in blocks of 256
-    int16_t switchblocks = 0;        // blocks the switch queue holds
-    int16_t repeatbase = -1;         // the running handler's base depth of the repeat queue
-    int16_t switchbase = -1;         // and of the switch queue
-    int32_t erroroffset = -1;        // source offset of the first error posted this pass; -1 none
-    Handle errorobject{};            // the owner text of the script the error was posted in
-    int16_t errorsecure = 0;         // securescript's class of that script
-    uint8_t doerrorrunning = 0;      // doerror is sending its scriptError message
+    Handle repeatque{};          // the repeat queue: RepeatEntry records in blocks of 256
+    int16_t repeatblocks = 0;    // blocks the repeat queue holds
+    Handle switchque{};          // the switch queue: SwitchEntry records in blocks of 256
+    int16_t switchblocks = 0;    // blocks the switch queue holds
+    int16_t repeatbase = -1;     // the running handler's base depth of the repeat queue
+    int16_t switchbase = -1;     // and of the switch queue
+    int32_t erroroffset = -1;    // source offset of the first error posted this pass; -1 none
+    Handle errorobject{};        // the owner text of the script the error was posted in
+    int16_t errorsecure = 0;     // securescript's class of that script
+    uint8_t doerrorrunning = 0;  // doerror is sending its scriptError message
+    // While it does, the words of the error it reports, kept on its stack: the send may replace the
+    // parameter texts before the built-in scriptError command shows the dialog.
+    const ErrorWords* reportwords = nullptr;
     uint8_t lockerrordialogs = 0;    // lockErrorDialogs
     uint8_t lockmessages = 0;        // lockMessages
     Point transitionloc{};           // transitionLoc: where windows zoom from; (0, 0) none
@@ -232,9 +238,12 @@ struct InterpreterState {
     int16_t strictvariablenames = 0;  // strictVariableNames: object words may not name variables
 
     // ---- the expression evaluator and destinations ----
-    Handle operandstack{};     // 100 operand entries (operator id, value cell), allocated once
-    int16_t exprdepth = -1;    // index of the last used operand entry; -1 when none
-    int16_t barewords = 0;     // counts unknown words that stood for their own text
+    Handle operandstack{};   // 100 operand entries (operator id, value cell), allocated once
+    int16_t exprdepth = -1;  // index of the last used operand entry; -1 when none
+    int16_t barewords = 0;   // counts unknown words that stood for their own text
+    // The atom of the last variable lookup that found nothing (compared only, never read): an operand
+    // whose error 16 is its own lookup's is named in the message.
+    const Atom* missedword = nullptr;
     uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
 
     // ---- the library's own state between calls: caches, values built once, counters ----
@@ -309,7 +318,7 @@ struct FunctionsState {
     Handle clicktext{};
     uint8_t interrupted = 0;  // the user cancelled with the keyboard (cleared by the interrupt function)
     uint8_t traceison = 0;    // tracing is on
-    uint8_t traceflags = 0;   // bit 0: the trace window is open
+    uint16_t traceflags = 0;  // the trace state word; bit 0: the trace window is open
     int16_t speechcount = 0;  // texts queued or being spoken
     Handle foundchunk{};      // the find command's five found texts
     Handle foundfield{};
@@ -447,12 +456,14 @@ struct AppShellState {
     uint64_t zirinonce = 0;        // this run's nonce in the spot drag flavour (0 until first drawn)
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
+    Str255 msgboxstatus{};         // the message box's result line under its text (at most 255 bytes)
     int32_t updatesoff = 0;        // lockcount: nesting count of the screen-update lock (never below 0)
     Handle volumelist{};           // the mounted volumes (VolumeEntry records)
     Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
 
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
+    int16_t paramerror = 0;  // the script error whose words the parameter texts hold (0: none)
 
     // ---- the shell: start-up, the main loop, the window table and the global properties ----
     // Fields listed by the shell's record that no other library's record already keeps under its own name.
@@ -603,5 +614,17 @@ struct AppShellState {
 
 // ---- the player (player) ----
 struct PlayerState {
-    uint8_t terminalshown = 0;  // the terminal's message box was shown by the line being entered
+    // The line of the terminal's message box that the line being entered drew last (0 none, else
+    // kShownText or kShownResult of mainRT_terminal.h): the one the terminal prints.
+    uint8_t terminalshown = 0;
+    // The terminal's message box beside the windows: the descriptor it reads typed lines from (-1 none),
+    // the output it prints on, what has been read but not entered yet, and whether the input ended.
+    int32_t terminalfd = -1;
+    FILE* terminalout = nullptr;
+    std::string terminalinput;
+    uint8_t terminalended = 0;
+    // The terminal's interrupt key (SIGINT) waits to be seen by the abort check: set by the signal
+    // handler, so a sig_atomic_t; cleared when the check acts on it and whenever no script runs.
+    volatile std::sig_atomic_t interruptkey = 0;
+    uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
 };

@@ -90,6 +90,17 @@ bool appendbytes(Handle h, const uint8_t* bytes, size_t count) {
     return count == 0 || PtrAndHand(bytes, h, Size(count)) == noErr;
 }
 
+// Makes room for one read at the end of a handle; false when it cannot grow. The room is given back by
+// taken(), so that the handle holds only what was read.
+bool makeroom(Handle h, Size* had) {
+    *had = GetHandleSize(h);
+    if (int64_t(*had) + int64_t(kChildReadBlock) > kMaxHandleSize) return false;
+    return DebugSetHandleSize(h, *had + Size(kChildReadBlock)) == noErr;
+}
+void taken(Handle h, Size had, size_t count) {
+    DebugSetHandleSize(h, had + Size(count));
+}
+
 // One round of events while a child runs; Apple events are processed at once only while callbacks
 // are allowed.
 void serveevents() {
@@ -165,7 +176,6 @@ int16_t collectchild(ChildProcess* child, int32_t timeout, uint32_t starttick, c
     ChildStreams streams;
     streams.input = in.data();
     streams.inputleft = in.size();
-    std::vector<uint8_t> outbuffer(kChildReadBlock), errbuffer(kChildReadBlock);
 
     bool collecting = false;  // output has begun (or the child has ended): the timeout counts silence
     uint32_t start = starttick;
@@ -173,11 +183,19 @@ int16_t collectchild(ChildProcess* child, int32_t timeout, uint32_t starttick, c
         // Whether the child had ended is taken before the round: all it wrote is in the pipes by then, so
         // a round that finds nothing more means its output is drained.
         const bool ended = ChildHasEnded(child);
+        // The round reads straight into the ends of the output and error handles: the output grows in
+        // one block, which becomes the value as it stands.
+        Size outhad = 0, errhad = 0;
+        if (!makeroom(output, &outhad)) break;  // memory ran short: what was gathered stays
+        if (!makeroom(error, &errhad)) {
+            taken(output, outhad, 0);
+            break;
+        }
         size_t outcount = 0, errcount = 0;
-        ChildRound(child, &streams, 1000 / 60, outbuffer.data(), &outcount, errbuffer.data(), &errcount);
-        if (!appendbytes(output, outbuffer.data(), outcount) ||
-            !appendbytes(error, errbuffer.data(), errcount))
-            break;  // memory ran short: what was gathered stays
+        ChildRound(child, &streams, 1000 / 60, HandlePtr(output) + outhad, &outcount,
+                   HandlePtr(error) + errhad, &errcount);
+        taken(output, outhad, outcount);
+        taken(error, errhad, errcount);
         const bool got = outcount > 0 || errcount > 0;
         if (ended && !got) break;  // reaped and its pipes drained
         if (!collecting) {

@@ -2,7 +2,6 @@
 #include "runtime/functions/funRT.h"
 
 #include "platform/files/Files.h"
-#include "platform/resources/Resources.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/errorRT.h"
@@ -167,10 +166,9 @@ int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     const int16_t err = fredtolong(&n, &index);
     disposfred(&n);
     if (err) return err;
-    Str255 item;
-    item[0] = 0;
-    if (index > 0 && index <= 32767) GetIndString(item, kScriptErrorList, int16_t(index));
-    const std::string out = paramsubstitute(item);
+    // The message the error dialog shows for that number, with the words of the error when they are its.
+    std::string out;
+    if (index > 0 && index <= kLastScriptError) out = errormessage(int16_t(index));
     return charstonewfred(out.data(), int32_t(out.size()), value);
 }
 

@@ -96,3 +96,7 @@ int32_t errorline();
 // disposed of and `err` answered.
 int16_t textvalue(const std::string& s, fred* value);
 int16_t ownedvalue(int16_t err, Handle h, fred* value);
+// A text handle the handler made becomes the new cell's text as it stands, not copied (under 32 bytes it
+// is moved inline and freed): the cell is released first and owns the handle from then on, so that
+// disposing of the value frees it. 270 for a constant cell (the handle is freed); 0 otherwise.
+int16_t handvalue(Handle h, fred* value);

@@ -222,7 +222,7 @@ int16_t fungetbundleplistkey(HierSlot* context, Atom* atom, const uint8_t* text,
         if (!info) return 0;
         std::string out;
         for (size_t i = 0; i < info->entries.size(); i++) {
-            std::string key = utf8tomactext(info->entries[i].first);
+            std::string key = utf8tomactext(info->entries[i].key);
             if (key.size() > 255) key.resize(255);
             out += (i ? "\r" : "") + key;
         }

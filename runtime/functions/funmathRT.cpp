@@ -31,7 +31,7 @@ struct MathRow {
 constexpr MathRow kMath[] = {
     {atom_sqrt, nsdSqrt, 1},
     {atom_exp, nsdExp, 1},
-    {atom_exp1, nsdExp1, 1},
+    {atom_exp1, nsdExp1, 2},  // e^x - 1 loses digits below about -2.3; the value is still whole
     {atom_exp2, nsdExp2, 1},
     {atom_ln, nsdLn, 1},
     {atom_ln1, nsdLn1, 1},

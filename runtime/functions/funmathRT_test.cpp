@@ -63,6 +63,8 @@ TEST_F(MathFunctionTest, OneAndTwoArgumentFunctions) {
         {"the sqrt of 9", "3"},
         {"factorial(5)", "120"},
         {"exp2(10)", "1024"},
+        {"round(exp1(-3), 4)", "-0.9502"},
+        {"round(exp1(1e-20) * 1e20, 4)", "1"},
         {"log2(8)", "3"},
         {"sin(0)", "0"},
         {"ln(1)", "0"},

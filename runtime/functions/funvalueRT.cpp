@@ -1,6 +1,8 @@
 // Cell answers shared by the function handlers.
 #include "runtime/functions/funRT.h"
 
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 
@@ -17,4 +19,14 @@ int16_t ownedvalue(int16_t err, Handle h, fred* value) {
     const int16_t r = handtonewfred(h, value);
     DebugDisposeHandle(h);
     return r;
+}
+
+int16_t handvalue(Handle h, fred* value) {
+    if (value->kind == kFredConstant) {
+        DebugDisposeHandle(h);
+        return kErrReadOnly;
+    }
+    disposfred(value);
+    newfred(value, kFredOwner, kFredShortText, 0);
+    return givehandtofred(h, value);
 }

@@ -129,7 +129,7 @@ int16_t lowosascript(const std::string& language, HierSlot* context, Atom* atom,
             return err;
         }
     }
-    return givehandtofred(h, value);
+    return handvalue(h, value);
 }
 
 }  // namespace

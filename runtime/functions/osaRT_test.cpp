@@ -1,5 +1,6 @@
 // The scripting-component functions: the written forms, typed handler arguments, the answer's
 // encoding by mode, and the errors.
+#include "platform/memory/Memory.h"
 #include "runtime/types/errors.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
@@ -60,6 +61,15 @@ TEST_F(OSATest, ScriptsAndTheirAnswers) {
     };
     for (const Case& c : cases) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
     std::remove(path.c_str());
+}
+
+// A long answer becomes a value that owns it: disposing of the value frees it, call after call.
+TEST_F(OSATest, AnswersBelongToTheirValues) {
+    const char* call = "javaScript(\"'x'.repeat(100)\")";
+    ASSERT_EQ(eval(call), std::string(100, 'x'));
+    const uint64_t live = GetMemStats().liveHandles;
+    for (int i = 0; i < 3; i++) EXPECT_EQ(eval(call), std::string(100, 'x'));
+    EXPECT_EQ(GetMemStats().liveHandles, live);
 }
 
 }  // namespace

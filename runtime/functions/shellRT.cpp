@@ -128,7 +128,7 @@ int16_t runchild(ChildCall* call, char* const* argv, char* const* envp, int32_t 
     }
     Handle out = call->output;
     call->output = nilhandle;
-    return givehandtofred(out, value);
+    return handvalue(out, value);
 }
 
 // The child's environment while allowUnixCallbacks is set; none (an empty one) otherwise or when it

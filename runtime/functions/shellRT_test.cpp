@@ -140,6 +140,22 @@ TEST_F(ShellTest, LargeOutputAndEarlyClosedInput) {
     EXPECT_EQ(eval("unixTask(big, \"/usr/bin/wc\", \"-c\")"), "1048576\r") << kit.result();
 }
 
+// What a child wrote becomes a value that owns it: disposing of the value frees it, call after call, in
+// either mode and through both functions. A long text output in UTF-8 comes back converted whole.
+TEST_F(ShellTest, OutputsBelongToTheirValues) {
+    const char* calls[] = {"shell(\"printf %064d 0\", raw)", "shell(\"printf %064d 0\")",
+                           "unixTask(\"\", \"/usr/bin/printf\", \"%064d\", \"0\")"};
+    for (const char* call : calls) {
+        ASSERT_EQ(eval(call), std::string(64, '0')) << call;
+        const uint64_t live = GetMemStats().liveHandles;
+        for (int i = 0; i < 3; i++) EXPECT_EQ(eval(call), std::string(64, '0')) << call;
+        EXPECT_EQ(GetMemStats().liveHandles, live) << call;
+    }
+    std::string accents;
+    for (int i = 0; i < 60000; i++) accents += "\x8E\r";
+    EXPECT_EQ(eval("shell(\"yes \x8E | head -c 180000\")"), accents);
+}
+
 TEST_F(ShellTest, TheChildsEnvironment) {
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();

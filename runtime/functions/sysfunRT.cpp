@@ -11,6 +11,7 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"
 
@@ -380,8 +381,8 @@ constexpr auto kFunctionProcs =
 
 }  // namespace
 
-int16_t neverfunproc(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {
-    return kErrNoSuchFunction;
+int16_t neverfunproc(HierSlot*, Atom* atom, const uint8_t* text, Handle, int32_t*, fred*) {
+    return errorword(kErrNoSuchFunction, atom->id == atom_the ? atom + 1 : atom, text);
 }
 
 int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,

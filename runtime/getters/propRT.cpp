@@ -10,6 +10,7 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <array>
 
@@ -534,8 +535,8 @@ GetterProc cachedgetter(int32_t id) {
     return isatomproperty(id) ? kGetProcs[size_t(id - atom_firstproperty)] : nullptr;
 }
 
-int16_t neverproc(HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) {
-    return kErrNoSuchProperty;
+int16_t neverproc(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_t*, fred*) {
+    return errorword(kErrNoSuchProperty, atom->id == atom_the ? atom + 1 : atom, script);
 }
 
 int16_t propcase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
@@ -548,7 +549,7 @@ int16_t propcase(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     case atom_id:
         return propid(context, atom, script, vartable, count, value);
     default:
-        return kErrNoSuchProperty;
+        return errorword(kErrNoSuchProperty, form, script);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <cstring>
 #include <string>
@@ -113,6 +114,7 @@ int16_t userprop(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         err = fredtostring(&cell, name);
         disposfred(&cell);
         if (!err) err = hiddenpropname(name) ? kErrNoSuchUserProperty : lowuserprop(&desc, name, value);
+        if (err == kErrNoSuchUserProperty) errorvalue(err, name);
     }
     writeobj(&desc);
     return err;

@@ -13,6 +13,7 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -82,7 +83,7 @@ int16_t evaluatelong(BlockState* st, Atom* stmt, Atom** a, int64_t* n) {
 int16_t mustend(BlockState* st, const Atom* a) {
     if (endsline(a)) return 0;
     post(st, a);
-    return kErrExpectedEndOfLine;
+    return errorword(kErrExpectedEndOfLine, a, st->text);
 }
 
 // ---- the queues ----
@@ -382,7 +383,7 @@ int16_t repeatchunks(BlockState* st, Atom* stmt, Atom* a) {
     VarRecord container{};
     if (int16_t err = findvars(cont, st->text, st->vars, &container)) {
         post(st, cont);
-        return err;
+        return err == kErrNoSuchVariable ? errorwords(err, cont, a, st->text) : err;
     }
     if (int16_t err = mustend(st, cont + 1)) return err;
     if (fred* c = handfred(container.cell)) formatfred(c, kFredHandText);
@@ -751,7 +752,9 @@ int16_t trystatement(BlockState* st, Atom* stmt) {
     st->caught = 0;
     st->next = target;
     if (r > 0) {
+        // The caught error is not reported: its words go with it, so no later error shows them.
         st->caught = r;
+        clearerrorwords();
         return 0;
     }
     // return, pass, exit and exit to top leave the structure; loop and switch exits are resolved.
@@ -783,7 +786,7 @@ int16_t catchstatement(BlockState* st, Atom* stmt) {
         if (!endsline(a + used)) {
             dropdestination(&dest);
             post(st, a + used);
-            return kErrExpectedEndOfLine;
+            return errorword(kErrExpectedEndOfLine, a + used, st->text);
         }
         fred n{};
         longtonewfred(caught, &n);
@@ -814,7 +817,11 @@ int16_t throwstatement(BlockState* st, Atom* stmt) {
     int64_t n = 0;
     if (int16_t err = evaluatelong(st, stmt, &a, &n)) return err;
     const int16_t r = int16_t(uint16_t(uint64_t(n) & 0xFFFF));
-    if (r > 0) post(st, stmt);
+    if (r > 0) {
+        // A thrown number names no words.
+        clearerrorwords();
+        post(st, stmt);
+    }
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <cstddef>
 #include <cstring>
@@ -124,7 +125,8 @@ int16_t variabledest(Atom* atom, const uint8_t* script, Handle vt, int32_t* coun
         if (!itflag) return kErrCannotReceive;
         getitvars(vt, &rec);
     } else if (create && !mainglobals.interpreter.explicitvars) {
-        if (int16_t err = createvars(atom, script, vt, &rec)) return err;
+        if (int16_t err = createvars(atom, script, vt, &rec))
+            return err == kErrBadName && atend(atom) ? errornowords(err) : err;  // no name at all
     } else {
         int16_t err = findvars(atom, script, vt, &rec);
         if (err == kErrNoSuchVariable) return kErrCannotReceive;

@@ -7,6 +7,7 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
@@ -57,6 +58,17 @@ bool windowrect(const ObjectDescriptor* desc, RectBE* r) {
     return true;
 }
 
+// Whether every parameter text the item names ("^0" to "^3") holds a word: a text naming words is
+// shown only when all of them are known, else the error's plain text is.
+bool nameseveryword(ConstStr255Param item) {
+    for (int32_t i = 1; i < item[0]; i++) {
+        if (item[i] != '^') continue;
+        const uint8_t k = item[++i];
+        if (k >= '0' && k <= '3' && mainglobals.appshell.paramtext[k - '0'][0] == 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void posterror(HierSlot* context, const Atom* atom, const uint8_t* text) {
@@ -86,6 +98,10 @@ int16_t doerror(int16_t n) {
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
     if (mainglobals.interpreter.doerrorrunning) return n;
     mainglobals.interpreter.doerrorrunning = 1;
+    // The error's words, for the dialog the send ends in: the send itself may set others.
+    ErrorWords words;
+    keeperrorwords(&words);
+    mainglobals.interpreter.reportwords = &words;
 
     int16_t where = kErrorToCard;
     const std::string object = errorobjecttext();
@@ -112,6 +128,7 @@ int16_t doerror(int16_t n) {
         showerrordialog(n);
     }
     mainglobals.interpreter.doerrorrunning = 0;
+    mainglobals.interpreter.reportwords = nullptr;
     if (r <= 0) return r;
     return errordialog(kErrorDialogCode, r, goonfor(r));
 }
@@ -123,11 +140,8 @@ int16_t showerrordialog(int16_t n) {
 int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
     (void)code;
     if (mainglobals.interpreter.lockerrordialogs) return kDialogQuit;
-    Str255 item, message;
-    GetIndString(item, kScriptErrorList,
-                 n >= kFirstScriptError && n <= kLastScriptError ? n : kErrUnknownError);
-    // The message with the parameter texts of its "^0" to "^3" (the word an error names).
-    const std::string text = paramsubstitute(item);
+    Str255 message;
+    const std::string text = errormessage(n);
     message[0] = uint8_t(std::min<size_t>(text.size(), 255));
     std::memcpy(message + 1, text.data(), message[0]);
     char buf[64];
@@ -189,4 +203,18 @@ std::string paramsubstitute(ConstStr255Param item) {
         }
     }
     return out;
+}
+
+std::string errormessage(int16_t n) {
+    // While doerror reports n, the words are those n had when the report began (the scriptError send and
+    // the handlers it runs may have set others).
+    if (const ErrorWords* kept = mainglobals.interpreter.reportwords; kept && kept->error == n)
+        restoreerrorwords(kept);
+    const bool listed = n >= kFirstScriptError && n <= kLastScriptError;
+    Str255 item;
+    item[0] = 0;
+    if (listed && errorwordsfor(n)) GetIndString(item, kScriptErrorWordList, n);
+    if (!nameseveryword(item)) item[0] = 0;
+    if (item[0] == 0) GetIndString(item, kScriptErrorList, listed ? n : kErrUnknownError);
+    return paramsubstitute(item);
 }

@@ -23,8 +23,9 @@
 // The item of the script-error list shown for a number outside the list.
 inline constexpr int16_t kFirstScriptError = 1;
 inline constexpr int16_t kLastScriptError = kErrLastScriptError;
-inline constexpr int16_t kScriptErrorList = 1002;  // STR# of the script-error texts
-inline constexpr int16_t kErrorDialogCode = 600;   // the caller code of errordialog
+inline constexpr int16_t kScriptErrorList = 1002;      // STR# of the script-error texts
+inline constexpr int16_t kScriptErrorWordList = 1003;  // STR# of their texts that name the error's words
+inline constexpr int16_t kErrorDialogCode = 600;       // the caller code of errordialog
 
 // Answers of errordialog.
 inline constexpr int16_t kDialogGoOn = 1;  // "Cancel", the default button: the program goes on
@@ -57,3 +58,7 @@ void setranloctoread(const ObjectDescriptor* desc);
 // An error message item with "^0" to "^3" replaced by the alert routines' four parameter texts; a "^"
 // before any other character is dropped with it.
 std::string paramsubstitute(ConstStr255Param item);
+// The message of script error n as the dialog shows it: its text naming its words (item n of the word
+// list, with the parameter texts put in) when the parameter texts hold the words of n, else its plain
+// text; a number outside the list gives the text of kErrUnknownError.
+std::string errormessage(int16_t n);

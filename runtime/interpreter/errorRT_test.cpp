@@ -7,6 +7,7 @@
 #include "runtime/interpreter/controlRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,24 @@ std::string errorobject() {
     return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
 }
 
-std::string listitem(int16_t n) {
+std::string listitem(int16_t n, int16_t list = kScriptErrorList) {
     Str255 s;
-    GetIndString(s, kScriptErrorList, n);
+    GetIndString(s, list, n);
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+// An item with "^0" and "^1" put in by hand.
+std::string withwords(std::string item, const std::string& zero, const std::string& one) {
+    for (size_t at; (at = item.find("^0")) != std::string::npos;) item.replace(at, 2, zero);
+    for (size_t at; (at = item.find("^1")) != std::string::npos;) item.replace(at, 2, one);
+    return item;
 }
 
 // What the hooks saw.
 struct Seen {
     std::vector<std::pair<int16_t, std::string>> sends;
     std::vector<std::string> titles;
+    std::vector<std::string> messages;
     int16_t sendanswer = 0;
     int16_t alertanswer = kDialogGoOn;
     int16_t target = kErrorToObject;
@@ -56,8 +65,9 @@ struct WithHooks {
             return seen.sendanswer;
         };
         h.optionkey = [] { return seen.option; };
-        h.alert = [](ConstStr255Param title, ConstStr255Param) {
+        h.alert = [](ConstStr255Param title, ConstStr255Param message) {
             seen.titles.emplace_back(reinterpret_cast<const char*>(title + 1), title[0]);
+            seen.messages.emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
             return seen.alertanswer;
         };
         h.quit = [] { seen.quits++; };
@@ -161,6 +171,48 @@ TEST(ErrorRT, HeadlessDialog) {
     EXPECT_EQ(showerrordialog(5), kDialogQuit);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     mainglobals.interpreter.lockerrordialogs = 0;
+}
+
+// An error is shown with its words only when they are its own and every word its text names is known;
+// otherwise its plain text is.
+TEST(ErrorRT, TheMessageNamesTheErrorsOwnWords) {
+    const std::string named = listitem(kErrNoSuchVariable, kScriptErrorWordList);
+    const std::string plain = listitem(kErrNoSuchVariable);
+    ASSERT_NE(named.find("^1"), std::string::npos);
+    ASSERT_EQ(plain.find('^'), std::string::npos);
+
+    errortexts(kErrNoSuchVariable, "\"zz\"", "\"+\"");
+    EXPECT_EQ(errormessage(kErrNoSuchVariable), withwords(named, "\"zz\"", "\"+\""));
+    EXPECT_EQ(errormessage(kErrBadParameter), listitem(kErrBadParameter));  // another error's words
+    errortexts(kErrNoSuchVariable, "\"zz\"", nullptr);
+    EXPECT_EQ(errormessage(kErrNoSuchVariable), plain);  // ^1 unknown
+    errortexts(kErrNoSuchVariable, "\"zz\"", "\"+\"");
+    clearerrorwords();
+    EXPECT_EQ(errormessage(kErrNoSuchVariable), plain);
+    // An error without a text naming words, and a number past the list.
+    errortexts(kErrNoMemory, "\"zz\"", nullptr);
+    EXPECT_EQ(errormessage(kErrNoMemory), listitem(kErrNoMemory));
+    EXPECT_EQ(errormessage(300), listitem(kErrUnknownError));
+    clearerrorwords();
+}
+
+// The scriptError message runs scripts before the built-in command shows the dialog; what they do to
+// the parameter texts does not change the words of the error being reported.
+TEST(ErrorRT, TheReportKeepsTheErrorsWords) {
+    WithHooks hooks;
+    clearposterror();
+    mainglobals.hooks.error.sendscripterror = [](int16_t, const uint8_t*, int32_t) {
+        errortexts(kErrUnknownCommand, "\"other\"", nullptr);
+        clearerrorwords();
+        return showerrordialog(kErrUnknownCommand) == kDialogGoOn ? int16_t(0) : kErrNotHandled;
+    };
+    errortexts(kErrUnknownCommand, "\"frobnicate\"", nullptr);
+    EXPECT_EQ(doerror(kErrUnknownCommand), 0);
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_EQ(seen.messages[0],
+              withwords(listitem(kErrUnknownCommand, kScriptErrorWordList), "\"frobnicate\"", ""));
+    EXPECT_EQ(mainglobals.interpreter.reportwords, nullptr);
+    clearerrorwords();
 }
 
 TEST(ErrorRT, TheDialogsButtons) {

@@ -14,6 +14,7 @@
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/intlRT_search.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -234,10 +235,7 @@ int32_t foldoperator(const Atom* atoms, int32_t* at) {
 }
 
 // ---- factor forms ----
-// A chain of unary operators recurses without passing through `expression`, so it checks the machine
-// stack itself: a line of many thousands of minus signs answers 50 instead of overflowing the stack.
 int16_t unaryminus(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
-    if (stackshort()) return kErrNoStack;
     fred inner{};
     int32_t n = 0;
     if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
@@ -250,7 +248,6 @@ int16_t unaryminus(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, 
     return numbercell(&d, value);
 }
 int16_t unarynot(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count, fred* value) {
-    if (stackshort()) return kErrNoStack;
     fred inner{};
     int32_t n = 0;
     if (int16_t err = factor(ctx, atom + 1, script, vt, &n, &inner)) return err;
@@ -344,7 +341,11 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     bool exists = false;
     int32_t n = 0;
     ObjectDescriptor desc{};
-    if (hooks().readobj && hooks().readobj(ctx, atom + at, script, vt, &n, &desc) == 0) {
+    // An object that cannot be read does not exist, but a stack run short is no answer about it.
+    const int16_t found =
+        hooks().readobj ? hooks().readobj(ctx, atom + at, script, vt, &n, &desc) : kErrNotASpot;
+    if (found == kErrNoStack) return kErrNoStack;
+    if (found == 0) {
         if (!withname)
             exists = true;
         else if (name[0] >= 2 && name[1] == '_' && name[2] == '_')
@@ -433,7 +434,10 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     if (!validhandle(vt)) return 0;
     VarRecord rec{};
-    if (int16_t err = findvars(atom, script, vt, &rec)) return err;
+    if (int16_t err = findvars(atom, script, vt, &rec)) {
+        if (err == kErrNoSuchVariable) mainglobals.interpreter.missedword = atom;
+        return err;
+    }
     const fred* cell = handfred(rec.cell);
     if (cell) *value = *cell;
     return 0;
@@ -522,7 +526,14 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         if (!pushentry(st, op, nullptr)) return fail(kErrTooComplex);
         fred operand{};
         n = 0;
-        if ((err = factor(context, atom + at, script, vartable, &n, &operand)) != 0) return fail(err);
+        mainglobals.interpreter.missedword = nullptr;
+        if ((err = factor(context, atom + at, script, vartable, &n, &operand)) != 0) {
+            // An operand that names nothing or is missing (its own lookup failed, not one inside it):
+            // the message names it and the operator it follows.
+            if (err == kErrNoSuchVariable && mainglobals.interpreter.missedword == atom + at)
+                errorwords(err, atom + at, atom + at - 1, script);
+            return fail(err);
+        }
         copyfred(&operand);
         if (!pushentry(st, 0, &operand)) {
             disposfred(&operand);
@@ -614,6 +625,12 @@ int16_t operate(fred* left, int32_t op, fred* right) {
 int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                fred* value) {
     *count = 1;
+    // Many forms reach factor again without passing through `expression`: unary operators, "the length
+    // of the length of ...", "there is a card there is a card ...", "field field ... 1", "the first char
+    // of the first char of ...", through the functions, properties and object references that read one
+    // factor. Each link checks the machine stack here, so a chain of any length answers 50 instead of
+    // overflowing the stack.
+    if (stackshort()) return kErrNoStack;
     const int32_t id = atom->id;
     const int32_t next = id == atom_endofline || id == atom_endofhand ? atom_endofline : atom[1].id;
     // A plain word is a call when "(" follows, else a variable; no other form starts with one.

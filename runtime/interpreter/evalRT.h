@@ -47,7 +47,7 @@ inline constexpr int64_t evalstackreserve = 32768;
 // 1, bare-word count raised) and nothing behind it is read.
 int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value);
-// One operand. 16 (no such variable) leaves the value untouched.
+// One operand. 16 (no such variable) leaves the value untouched; 50 when the machine stack runs short.
 int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                fred* value);
 // One operand, where a word that names nothing is its own text (count 1).

@@ -10,6 +10,7 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -75,7 +76,7 @@ int16_t dropstatement(BlockState* st, Atom* stmt) {
     if (a->id == atom_drop) a++;
     if (!endsline(a)) {
         post(st, a);
-        return kErrExpectedEndOfLine;
+        return errorword(kErrExpectedEndOfLine, a, st->text);
     }
     if (!mainglobals.interpreter.receivingdrop) return 0;
     mainglobals.interpreter.dropverdict = int16_t(stmt->id);
@@ -146,7 +147,7 @@ int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool
         if (global && inhandler && here.flag == -1) {
             disposfred(&value);
             post(st, name);
-            return kErrAlreadyLocal;
+            return errorword(kErrAlreadyLocal, name, text);
         }
         bool inglobals = findvars(name, text, mainglobals.valuecore.globalvars, &there) == 0;
         if (inhandler && inglobals && !global) {
@@ -246,7 +247,7 @@ int16_t constantstatement(BlockState* st, Atom* stmt) {
 int16_t globalsstatement(BlockState* st, Atom* stmt) {
     if (!endsline(stmt + 1)) {
         post(st, stmt + 1);
-        return kErrExpectedEndOfLine;
+        return errorword(kErrExpectedEndOfLine, stmt + 1, st->text);
     }
     Handle names = DebugNewHandle(0);
     int32_t n = HandleIsLive(mainglobals.valuecore.globalvars)
@@ -321,7 +322,7 @@ int16_t exitstatement(BlockState* st, Atom* stmt) {
         if (a[1].id == atom_tolvane) {
             if (endsline(a + 2)) return kRunExitToTop;
             post(st, a + 2);
-            return kErrExpectedEndOfLine;
+            return errorword(kErrExpectedEndOfLine, a + 2, st->text);
         }
         break;
     default:
@@ -358,6 +359,9 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
         if (mainglobals.appshell.flushpending && hooks.checkflush) hooks.checkflush(ticks);
 
         st.next = nextstatement(stmt);
+        // Each statement starts with no error's words, so an error this one meets never shows a word of
+        // one an earlier statement met and left behind.
+        clearerrorwords();
         int16_t r;
         if (stmt->id == atom_endofline) {
             r = 0;  // an empty line

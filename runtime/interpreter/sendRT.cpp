@@ -9,6 +9,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -177,7 +178,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
         if (f->id == atom_comma) {
             f++;
         } else if (!endsline(f)) {
-            return kErrExpectedEndOfLine;
+            return errorword(kErrExpectedEndOfLine, f, slot->text);
         }
     }
     return 0;
@@ -421,7 +422,8 @@ void deletelevel(int16_t pop) {
 
 int16_t globalutil(Atom* name, const uint8_t* text, Handle vars, int16_t isconstant, fred* value) {
     VarRecord rec{};
-    if (findvars(name, text, vars, &rec) == 0) return rec.flag == -2 ? 0 : kErrAlreadyLocal;
+    if (findvars(name, text, vars, &rec) == 0)
+        return rec.flag == -2 ? 0 : errorword(kErrAlreadyLocal, name, text);
     if (!HandleIsLive(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = DebugNewHandle(0);
     if (findvars(name, text, mainglobals.valuecore.globalvars, &rec) == 0) return addvars(vars, &rec);
 

@@ -15,6 +15,7 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -142,8 +143,10 @@ template <typename Text> int16_t evalsendof(Text expr, fred* result) {
             fred value{};
             r = expression(&p.path->slots[0], m.atoms(), m.text(), mainglobals.valuecore.globalvars, &used,
                            &value);
-            if (r == 0 && mainglobals.interpreter.barewords != bare && used == 1) r = kErrBadParameter;
-            if (r == 0 && !atend(m.atoms() + used)) r = kErrExpectedEndOfLine;
+            if (r == 0 && mainglobals.interpreter.barewords != bare && used == 1)
+                r = errorword(kErrBadParameter, m.atoms(), m.text());
+            if (r == 0 && !atend(m.atoms() + used))
+                r = errorword(kErrExpectedEndOfLine, m.atoms() + used, m.text());
             if (r == 0) {
                 disposfred(result);
                 *result = value;

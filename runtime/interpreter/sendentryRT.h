@@ -8,9 +8,10 @@
 //
 // The card and spot senders do nothing and answer 0 while lockMessages is set, unless their mode is 2
 // (kSendUnlocked); the other objects' senders always send. The card senders' mode 1
-// (kSendMessageBoxLine) runs the text as a line typed into the message box: an expression shows its
-// value on the message box (`mainglobals.hooks.sender.drawmessage`), anything else is sent to the card as a
-// message, with the global variables as the line's variables.
+// (kSendMessageBoxLine) runs the text as a line typed into the message box (`messageboxline` of
+// senderRT.h): an expression shows its value on the message box's result line
+// (`mainglobals.hooks.sender.drawmessage`), anything else is sent to the card as a message, with the
+// global variables as the line's variables.
 //
 // Main thread only; every entry point may be called while a handler runs.
 #pragma once

@@ -16,6 +16,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -137,7 +138,8 @@ bool atend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
 }
 
-// The message-box line (sending mode 1 of cardeval).
+}  // namespace
+
 int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     if (atend(atom)) return 0;
     Handle globals = mainglobals.valuecore.globalvars;
@@ -147,21 +149,32 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     int16_t evalerr = expression(&path->slots[0], atom, text, globals, &used, &value);
     if (evalerr == 0) {
         if (mainglobals.interpreter.barewords != bare && used == 1) {
-            evalerr = kErrBadParameter;
+            evalerr = errorword(kErrBadParameter, atom, text);
         } else if (atend(atom + used)) {
             if (const auto draw = mainglobals.hooks.sender.drawmessage) draw(&value, 1);
             disposfred(&value);
             return 0;
         } else {
-            evalerr = kErrExpectedEndOfLine;
+            evalerr = errorword(kErrExpectedEndOfLine, atom + used, text);
         }
         disposfred(&value);
     }
+    // The evaluation's words wait while the line is sent: they are told only if it is told.
+    ErrorWords evalwords;
+    keeperrorwords(&evalwords);
+    clearerrorwords();
     int16_t r = sendmes(&path->slots[0], atom, text, globals, nullptr, kLevelMessageBox);
     localtoglobal();
     // The built-in dispatcher answers 1 for a word that is no command at all (a message word that
-    // nobody handles answers 0): the line was meant as an expression, and its error is the one to tell.
-    if (r == 1) r = evalerr;
+    // nobody handles answers 0): the line was meant as an expression, and its error (with its words) is
+    // the one to tell. A 1 from inside a built-in command (a do of a text that is no command), from a
+    // handler's statement (posted with its place) or whose words name a word further in is that
+    // command's own error and stays.
+    if (r == kErrUnknownCommand && !isatomcommand(atom->id) && mainglobals.interpreter.erroroffset < 0 &&
+        !errornamesanother(r, atom, text)) {
+        r = evalerr;
+        restoreerrorwords(&evalwords);
+    }
     const SenderHooks& hooks = mainglobals.hooks.sender;
     if (hooks.messageboxvisible && hooks.messageboxvisible() && hooks.drawmessage) {
         fred empty{};
@@ -171,6 +184,8 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     }
     return r;
 }
+
+namespace {
 
 int16_t slotok(int16_t err, int16_t sofar) {
     return sofar ? sofar : (err ? kErrNoMemory : 0);

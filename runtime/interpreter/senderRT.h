@@ -68,6 +68,12 @@ int16_t lowmenueval(const ObjectDescriptor* desc, Atom* atom, const uint8_t* tex
 int16_t lowitemeval(const ObjectDescriptor* desc, Atom* atom, const uint8_t* text, Handle vars, fred* result,
                     int16_t kind);
 
+// The message-box line (sending mode 1 of cardeval) along the path: the line is evaluated as an
+// expression first, whose value the message box's result line shows; only when it is none is it sent as
+// a message with the globals as its variables. 0, or the error to report (the evaluation's when nothing
+// handled the line). The caller has made the path current.
+int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text);
+
 // The window table through the window seam: getwind makes the open window's record the current window
 // record (false when the window is not in the table); getflip copies back the open window of that flip
 // (a window closed meanwhile leaves the current record as it is).

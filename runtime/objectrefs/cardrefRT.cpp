@@ -15,10 +15,15 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_words.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The most bytes of a part's name a message shows.
+constexpr Size kNameShown = 200;
 
 // The how of an ordinal word: "last", "any" and "middle" have their own; "first" to "tenth" are numbers.
 struct RelativeWord {
@@ -326,4 +331,35 @@ int16_t backidtobacknum(ProjectContext* project, Handle windobject, int32_t reco
         return found = true;
     });
     return err ? err : found ? 0 : kErrNoSuchBackground;
+}
+
+std::string partreftext(const char* word, const FormPart& part) {
+    const std::string w = word;
+    switch (part.how) {
+    case howlast:
+        return "last " + w;
+    case howmiddle:
+        return "middle " + w;
+    case howany:
+        return "any " + w;
+    case howprevious:
+        return "previous " + w;
+    case hownext:
+        return "next " + w;
+    case hownumber:
+        return w + " " + std::to_string(part.value);
+    case howid:
+        return w + " id " + std::to_string(part.value);
+    case howname: {
+        std::string name;
+        if (validhandle(part.name))
+            name.assign(reinterpret_cast<const char*>(HandlePtr(part.name)),
+                        size_t(std::min<Size>(GetHandleSize(part.name), kNameShown)));
+        // The text is one line of a message: a name is shown up to its first return or NUL.
+        name.resize(std::min(name.find_first_of(std::string("\r\n\0", 3)), name.size()));
+        return w + " \"" + name + "\"";
+    }
+    default:
+        return w;
+    }
 }

@@ -20,6 +20,7 @@
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <string>
 
 struct ProjectContext;
 
@@ -84,6 +85,10 @@ int16_t viewcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 // One project part (the project word optional); an empty part is the current project.
 int16_t viewstack(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                   FormPart* part);
+
+// A parsed part as a person writes it, for a message, after the word that names its kind: *card 9*,
+// *window "Notes"*, *background id 3*, *last card*; the word alone for a part without a form.
+std::string partreftext(const char* word, const FormPart& part);
 
 // The record id of the window's background of that number, and the reverse; 60 when there is none, 37
 // when memory is short. windobject is the window's unpacked record.

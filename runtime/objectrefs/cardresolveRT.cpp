@@ -15,6 +15,7 @@
 #include "runtime/seams/FileSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
@@ -117,6 +118,10 @@ int16_t openlocated(FormPart* part, int16_t shared, ProjectContext** project) {
         dumpfile(ctx);
         return refused;
     }
+    // Nothing this program changes in the project can be saved while the other program writes it, and
+    // what it shows follows that program's saves: the user is told at once, not at the first save.
+    if (ctx->writtenelsewhere && HandleIsLive(mainglobals.valuecore.resulttext))
+        stringtohand(resultstr(kResultWrittenElsewhere), mainglobals.valuecore.resulttext);
     *project = ctx;
     return 0;
 }
@@ -450,6 +455,22 @@ int16_t hasfile(FormPart* part, int16_t* open, ProjectContext** project) {
     return 0;
 }
 
+namespace {
+
+// The words of a card, background or window that was not found: the part as it was written.
+void nameformpart(int16_t err, const CardForm& form) {
+    const FormPart* part = err == kErrNoSuchCard         ? &form.card
+                           : err == kErrNoSuchBackground ? &form.back
+                           : err == kErrNoSuchWindow     ? &form.wind
+                                                         : nullptr;
+    if (!part) return;
+    const char* word = err == kErrNoSuchCard ? "card" : err == kErrNoSuchBackground ? "background" : "window";
+    const std::string text = part->how == hownone ? std::string() : partreftext(word, *part);
+    errortext(err, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+}
+
+}  // namespace
+
 int16_t formtonums(CardForm* form, ProjectContext** project, int32_t* card, int32_t* window, int16_t shared) {
     int16_t open = 0;
     ProjectContext* p = nullptr;
@@ -469,6 +490,7 @@ int16_t formtonums(CardForm* form, ProjectContext** project, int32_t* card, int3
         releaserecord(p, book.recordid, "formtonums");
     }
     if (err) {
+        nameformpart(err, *form);
         if (!open) dumpfile(p);
         return err;
     }
@@ -554,7 +576,8 @@ int16_t lowcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
             return 0;
         }
         copy.cardnum = card;
-        if (int16_t r = getword(project, copy.windata, card, &e)) return r == 1 ? kErrNoSuchCard : r;
+        if (int16_t r = getword(project, copy.windata, card, &e))
+            return r == 1 ? errornowords(kErrNoSuchCard) : r;
         if (!desc) return 0;
         if (nomemoryfor(int64_t(3) * e.memsize)) return kErrNoMemory;
         savebacktexts(copy.backspots, copy.cardata);
@@ -566,7 +589,7 @@ int16_t lowcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     }
     if (card == currentmarker) {
         dumpfile(project);
-        return kErrNoSuchCard;
+        return errornowords(kErrNoSuchCard);
     }
     // The window is not open: the copy is built from the project.
     Handle head, lib;
@@ -582,11 +605,11 @@ int16_t lowcard(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     BookEntry book{};
     Handle windobj{};
     int16_t r = getbook(project, lib, window, &book);
-    err = r == 1 ? int16_t(kErrNoSuchWindow) : r;
+    err = r == 1 ? errornowords(kErrNoSuchWindow) : r;
     if (!err) err = holdrecord(project, book.recordid, &windobj, "lowcard");
     if (!err) {
         r = getword(project, windobj, card, &e);
-        err = r == 1 ? int16_t(kErrNoSuchCard) : r;
+        err = r == 1 ? errornowords(kErrNoSuchCard) : r;
         if (!err && nomemoryfor(int64_t(3) * e.memsize)) err = kErrNoMemory;
         if (!err && desc) err = loadcard(project, e, &copy);
         if (err || !desc) releaserecord(project, book.recordid, "lowcard");

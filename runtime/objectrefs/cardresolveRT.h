@@ -27,8 +27,12 @@ inline constexpr OSType projectfiletype = FourCC("ZIRi");
 int16_t hasfile(FormPart* part, int16_t* open, ProjectContext** project);
 // Opens the project of a part that `hasfile` located (open 0). 0; a file-check verdict's script error;
 // 62 or 203 when it cannot be opened (a script error: the running project stays as it was). A project
-// opened with shared set becomes the shared project, its head record held.
+// opened with shared set becomes the shared project, its head record held. A project opened read-only
+// while another program writes it says so in the result (kResultWrittenElsewhere).
 int16_t openlocated(FormPart* part, int16_t shared, ProjectContext** project);
+// The result-text item (list 1007) that tells the user a project was opened read-only because another
+// program has it open for writing.
+inline constexpr int16_t kResultWrittenElsewhere = 134;
 // Resolves the form, which it updates in place (defaults chosen, the project file located). card may be
 // the current-object marker -99: the card the window shows, left to the caller. With shared set a
 // project opened here becomes the shared project.

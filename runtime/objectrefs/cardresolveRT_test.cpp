@@ -6,6 +6,7 @@
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/refs_testkit.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace reftest;
 
@@ -180,6 +182,40 @@ TEST_F(Resolve, FailureClosesWhatItOpened) {
     EXPECT_EQ(resolve("card 9 of project \":Small\"", &window, &card), kErrNoSuchCard);
     EXPECT_EQ(mainglobals.recordstore.projects, ctx);
     EXPECT_EQ(ctx->next, nullptr);
+}
+
+// A project another program has open for writing: the file check finds it busy; when this user may
+// only read it anyway, it opens read-only and the result says that another program writes it.
+TEST_F(Resolve, AProjectAnotherProgramWritesIsBusyOrOpensReadOnlyAndSaysSo) {
+    world.openwindow(ctx, 1, 2);
+    world.write(cards(3), "Busy");
+    ProjectContext writer{};
+    ASSERT_EQ(openstar(world.folder.vrefnum, world.folder.dirid, PName("Busy"), &writer), 0);
+    ASSERT_EQ(writer.cantmodify, 0);
+    Handle saved = mainglobals.valuecore.resulttext;
+    mainglobals.valuecore.resulttext = tvhandles::hand("old");
+    int32_t window = 0, card = 0;
+    ProjectContext* other = nullptr;
+    EXPECT_EQ(resolve("card 2 of project \":Busy\"", &window, &card, &other), kErrProjectNotFound);
+    EXPECT_EQ(tvhandles::text(mainglobals.valuecore.resulttext), "old");
+    ASSERT_EQ(chmod(world.folder.file("Busy").c_str(), 0444), 0);
+    ASSERT_EQ(resolve("card 2 of project \":Busy\"", &window, &card, &other), 0);
+    EXPECT_EQ(card, 2);
+    EXPECT_EQ(other->cantmodify, 1);
+    EXPECT_EQ(other->writtenelsewhere, 1);
+    EXPECT_EQ(tvhandles::text(mainglobals.valuecore.resulttext),
+              "The project is open for writing in another program: it is open read-only here.");
+    dumpfile(other);
+    // The same file with no one writing it opens read-only without a word.
+    closestar(&writer);
+    SetHandleSize(mainglobals.valuecore.resulttext, 0);
+    ASSERT_EQ(resolve("card 2 of project \":Busy\"", &window, &card, &other), 0);
+    EXPECT_EQ(other->cantmodify, 1);
+    EXPECT_EQ(other->writtenelsewhere, 0);
+    EXPECT_EQ(tvhandles::text(mainglobals.valuecore.resulttext), "");
+    dumpfile(other);
+    DebugDisposeHandle(mainglobals.valuecore.resulttext);
+    mainglobals.valuecore.resulttext = saved;
 }
 
 struct LowCard : Resolve {

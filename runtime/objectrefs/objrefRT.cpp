@@ -18,6 +18,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -85,20 +86,21 @@ int16_t resolvetext(HierSlot* context, const uint8_t* bytes, int32_t length, Han
                     ObjectDescriptor* desc) {
     fred cell{};
     if (int16_t err = charstonewfred(bytes, length, &cell)) return err;
-    Handle list{};
-    int16_t err = tokenizefred(&cell, &list);
+    Handle list{}, words{};
+    int16_t err = tokenizefred(&cell, &list, &words);
     if (!err) {
         int32_t n = 0;
-        err = readobj(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(cell.texthand), vartable,
-                      &n, desc);
+        err =
+            readobj(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vartable, &n, desc);
     }
     if (validhandle(list)) DebugDisposeHandle(list);
+    if (validhandle(words)) DebugDisposeHandle(words);
     disposfred(&cell);
     return err;
 }
 
 int16_t holdsfrom(Handle text, HierSlot* context, Handle vartable, ObjectDescriptor* desc) {
-    if (!validhandle(text) || GetHandleSize(text) == 0) return kErrNoSuchCard;
+    if (!validhandle(text) || GetHandleSize(text) == 0) return errornowords(kErrNoSuchCard);
     // Copy first: resolving may move or free the handle it came from.
     std::string copy(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text)));
     return resolvetext(context, reinterpret_cast<const uint8_t*>(copy.data()), int32_t(copy.size()), vartable,
@@ -195,7 +197,7 @@ int16_t readspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
             desc->holds = holdsnothing;
         }
     } else {
-        err = kErrNoSuchCard;
+        err = errornowords(kErrNoSuchCard);
     }
     if (err || !desc) {
         DebugForgetHandle(&form.name);
@@ -204,6 +206,11 @@ int16_t readspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     desc->spotowner = layer == layercard ? desc->wind.cardid : desc->wind.backid;
     desc->spotlist = layer == layercard ? desc->wind.cardspots : desc->wind.backspots;
     err = getspotoff(desc->spotlist, filter, &form, &desc->spotindex);
+    if (err == kErrNotASpot) {
+        // The message names the spot that was looked for.
+        const std::string text = spotreftext(layer, filter, &form);
+        errortext(err, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+    }
     DebugForgetHandle(&form.name);
     if (err) writeobj(desc);
     return err;
@@ -338,7 +345,7 @@ int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         *consumed = 2;
         Handle text{};
         const RecentHook recent = mainglobals.hooks.refs.recent;
-        if (!recent || recent(&text) != 0) return kErrNoSuchCard;
+        if (!recent || recent(&text) != 0) return errornowords(kErrNoSuchCard);
         int16_t err = holdsfrom(text, context, vartable, desc);
         DebugForgetHandle(&text);
         return err;
@@ -362,14 +369,15 @@ int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     int32_t n = 0;
     if (int16_t err = reffactor(context, atom, script, vartable, &n, &value)) return err;
     *consumed = n;
-    Handle list{};
-    int16_t err = tokenizefred(&value, &list);
+    Handle list{}, words{};
+    int16_t err = tokenizefred(&value, &list, &words);
     if (!err) {
         int32_t m = 0;
-        err = readobj(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(value.texthand), vartable,
-                      &m, desc);
+        err =
+            readobj(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vartable, &m, desc);
     }
     if (validhandle(list)) DebugDisposeHandle(list);
+    if (validhandle(words)) DebugDisposeHandle(words);
     disposfred(&value);
     return err;
 }

@@ -18,8 +18,21 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// How a message names the spots a filter counts.
+struct KindWord {
+    int16_t filter;
+    const char* word;
+};
+constexpr KindWord kKindWords[] = {
+    {spotgraphic, "graphic"},
+    {spotbutton, "button"},
+    {spotfieldkind, "field"},
+    {filterallspots, "part"},
+};
 
 // The spot words: the filter each sets and the layer it takes when no layer word came.
 struct SpotWord {
@@ -305,6 +318,14 @@ int16_t spotid2offset(Handle spots, int32_t id, int16_t* index) {
         }
     }
     return kErrNotASpot;
+}
+
+std::string spotreftext(int16_t layer, int16_t filter, const FormPart* form) {
+    const char* kind = "";
+    for (const KindWord& k : kKindWords)
+        if (k.filter == filter) kind = k.word;
+    const std::string spot = std::string(layer == layercard ? "card " : "background ") + kind;
+    return partreftext(spot.c_str(), *form);
 }
 
 int16_t viewiota(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,

@@ -20,6 +20,7 @@
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
+#include <string>
 
 // The filter that counts every kind ("part"); the other filters are the `SpotKindCode`s.
 inline constexpr int16_t filterallspots = 4;
@@ -41,6 +42,9 @@ int16_t countspots(Handle spots, int16_t filter);
 int16_t getlastspotoff(Handle spots, int16_t filter, int32_t n, int16_t* index);
 // The first spot with the id, whatever its kind.
 int16_t spotid2offset(Handle spots, int32_t id, int16_t* index);
+// A parsed spot part as a person writes it, for a message: *card button 3*, *background field "Notes"*,
+// *last card graphic*, *card part id 12*.
+std::string spotreftext(int16_t layer, int16_t filter, const FormPart* form);
 
 // Parses an embedded-object part from the word "object": 0, 2 (no "object") or the evaluator's error.
 int16_t viewiota(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,

@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <cstring>
 
@@ -210,8 +211,9 @@ void dumpvars(Handle table) {
 }
 
 int16_t badname(ConstStr255Param name) {
-    if (!name || name[0] == 0 || tokentable[name[1]] != charword) return kErrBadName;
-    if (name[0] >= 2 && name[1] == '_' && name[2] == '_') return kErrBadName;
+    if (!name || name[0] == 0) return errornowords(kErrBadName);
+    if (tokentable[name[1]] != charword) return errorvalue(kErrBadName, name);
+    if (name[0] >= 2 && name[1] == '_' && name[2] == '_') return errorvalue(kErrBadName, name);
     const int16_t id = keywordid(name + 1, name[0]);
     if (id == atom_unknown) return 0;
     bool reserved = mainglobals.interpreter.strictvariablenames && inrange(id, kObjectWords);
@@ -224,7 +226,7 @@ int16_t badname(ConstStr255Param name) {
         for (int i = 1; i <= word[0]; i++) word[i] = lowertable[word[i]];
         stringtohand(word, mainglobals.valuecore.resulttext);
     }
-    return kErrReservedName;
+    return errorvalue(kErrReservedName, name);
 }
 
 int16_t lowcreate(ConstStr255Param name, VarRecord* rec, int16_t readonly) {

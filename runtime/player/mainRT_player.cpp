@@ -4,17 +4,23 @@
 //
 // The arguments after the project are sent as messages once it is open (the launch arguments).
 // With a display (and without --headless) the project's windows are real windows and the main loop
-// runs until the program is quit. Without a screen the message box is the terminal: each line of
-// standard input is typed into it. The end of input quits with status 0; a fatal error ends the
-// program with a non-zero status after its message and the crash log. With a project open the end of
-// input quits as the quit command does.
+// runs until the program is quit; launched without a project, the user chooses one first, and a
+// cancel ends the program. Standard input, when it is a terminal or a pipe, is the message box there
+// too: each line is typed into it as the main loop's event, and its end ends only the message box.
+// Without a screen the message box is the terminal: each line of standard input is typed into it, and
+// the end of input quits with status 0 (with a project open as the quit command does). A fatal error
+// ends the program with a non-zero status after its message and the crash log. While the terminal is
+// the message box, Ctrl-C (SIGINT) stops the running script and the player goes on.
 #include "runtime/core/fatalRT.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/player/mainRT_abort.h"
 #include "runtime/player/mainRT_terminal.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -31,10 +37,12 @@ int main(int argc, char** argv) {
     if (!args.headless) initgtkbackend(&argc, &argv);
     if (tvstartup(argc, argv) != 0) return 0;
     if (!toolbox().headless()) {
+        openterminalbox(STDIN_FILENO, stdout);
         // Launched without a project: the user chooses one (a cancel ends the program).
         if (mainglobals.appshell.windcount == 0 && !amialone()) openfile();
         mainloop();
     } else {
+        catchinterruptkey(true);
         runterminal(stdin, stdout);
         // The end of input is a quit: the windows close with their messages and write their records back.
         if (mainglobals.appshell.windcount > 0) quitall();

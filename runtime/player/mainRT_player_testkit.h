@@ -77,10 +77,13 @@ struct TempProject {
 };
 
 // The manifest of a project of one window (titled, at the global rectangle "top,left,bottom,right")
-// showing one card whose script is the file card.script.
-inline std::string onecardmanifest(const std::string& title, const std::string& rect = "100,100,300,400") {
-    return "project\nwindow \"" + title + "\" rect " + rect +
-           "\nbackground \"B\"\ncard \"C\" background \"B\" script card.script\n";
+// showing one card whose script is the file card.script. The card is the window's size, or
+// "width,height" when `cardsize` gives one.
+inline std::string onecardmanifest(const std::string& title, const std::string& rect = "100,100,300,400",
+                                   const std::string& cardsize = "") {
+    return "project\nwindow \"" + title + "\" rect " + rect + "\nbackground \"B\"" +
+           (cardsize.empty() ? "" : " cardsize " + cardsize) +
+           "\ncard \"C\" background \"B\" script card.script\n";
 }
 
 // Ends the started player when it goes out of scope, whatever way the test left: made before

@@ -356,13 +356,15 @@ int16_t tvstartup(int argc, char** argv) {
     } else {
         inithome();
         if (!args.project.empty()) {
+            // A folder is no project, as a FIFO or a device is not: start-up says so instead of going on
+            // without one.
             struct stat st {};
             if (stat(args.project.c_str(), &st) != 0)
                 startuperror(kErrProjectNotFound);
-            else if (!S_ISDIR(st.st_mode)) {
-                const int16_t err = openpath(args.project.c_str(), 0);
-                if (err > 0) startuperror(err);
-            }
+            else if (S_ISDIR(st.st_mode))
+                startuperror(kErrNotAProject);
+            const int16_t err = openpath(args.project.c_str(), 0);
+            if (err > 0) startuperror(err);
         }
     }
     // The launch arguments, when allowLaunchArgs: each as a message, the first error ending the list.
@@ -371,11 +373,7 @@ int16_t tvstartup(int argc, char** argv) {
             const char* a = argv[i];
             if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || i <= args.projectindex)
                 continue;
-            const int16_t err = sendlaunchmessage(a);
-            if (err > 0) {
-                reportscripterror(err);
-                break;
-            }
+            if (sendlaunchmessage(a) > 0) break;  // reported by the send
         }
     }
     return 0;

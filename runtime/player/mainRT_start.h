@@ -57,8 +57,8 @@ int16_t settingsword(int16_t word);
 // clamped to 9..16.
 void readsettings(const uint8_t* stored, Size length, int16_t* words);
 
-// The program's own arguments: "--headless" and an optional project (or folder) path, the first
-// argument that is no option; the arguments after the project are the launch messages.
+// The program's own arguments: "--headless" and an optional project path, the first argument that is
+// no option; the arguments after the project are the launch messages.
 struct PlayerArgs {
     bool headless = false;
     std::string project;

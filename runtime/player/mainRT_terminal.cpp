@@ -4,16 +4,15 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 
-#include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/player/mainRT_abort.h"
 #include "runtime/player/mainRT_crashlog.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
-#include "runtime/interpreter/runRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
@@ -21,35 +20,74 @@
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/seams/WindowSeam.h"
-#include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
-#include "runtime/types/varrecord.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace {
 
-constexpr uint8_t kPutMessage[] = "\x0AputMessage";
-constexpr int32_t kStatementLevel = 3;  // a statement line's script stands at the card's level
-constexpr char kMessageBoxOwner[] = "message box";
-constexpr char kHandlerName[] = "msgboxline";
+constexpr size_t kResultLineBytes = 255;  // the result line holds at most this much of a value
+constexpr size_t kReadBytes = 4096;       // what one read of the box beside the windows takes at most
 
-// The terminal's message box: a put into the message box sends putMessage to the current card, which
-// shows the box; without a card window the box is shown at once. Whether it was shown is kept in the
-// record (mainglobals.player.terminalshown). The menus, dialogs and text-edit records are still the
+// Lexes the text and hands its atoms to `run` (HierPath*, Atom*, text) with the message box's own path
+// made current: the slot of the empty script at the last level, whose receivers are the built-ins, with
+// the globals as the variables. run's answer, or 37 when the path or the atoms could not be had.
+template <typename Run> int16_t alongboxpath(Handle text, Run run) {
+    if (!HandleIsLive(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = NewHandle(0);
+    Handle stop = nilhandle, list = nilhandle;
+    buildlongmess(text, &stop, &list);
+    HierPath* path = new HierPath{};
+    HierSlot* previous = mainglobals.interpreter.hierpath;
+    int16_t err = kErrNoMemory;
+    if (HandleIsLive(stop) && HandleIsLive(list) &&
+        makehier(mainglobals.interpreter.emptyscript, kHierLastLevel, nilhandle, &path->slots[0]) == 0) {
+        mainglobals.interpreter.hierpath = path->slots;
+        mainglobals.interpreter.senddepth += 1;
+        err = run(path, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop));
+        mainglobals.interpreter.senddepth -= 1;
+        mainglobals.interpreter.hierpath = previous;
+        dumphier(path);
+    }
+    delete path;
+    if (HandleIsLive(stop)) DisposeHandle(stop);
+    if (HandleIsLive(list)) DisposeHandle(list);
+    return err;
+}
+
+// Sends the message from the message box's own path. 0, or the send's answer.
+int16_t sendfrombox(Handle message) {
+    return alongboxpath(message, [](HierPath* path, Atom* atoms, const uint8_t* text) {
+        return sendmes(&path->slots[0], atoms, text, mainglobals.valuecore.globalvars, nullptr, kLevelSend);
+    });
+}
+
+int16_t sendfrombox(ConstStr255Param message) {
+    Handle h = NewHandle(message[0]);
+    if (!HandleIsLive(h)) return kErrNoMemory;
+    if (message[0]) std::memcpy(HandlePtr(h), message + 1, message[0]);
+    const int16_t err = sendfrombox(h);
+    DisposeHandle(h);
+    return err;
+}
+
+// The terminal's message box: the message a put into the box sends (putMessage) goes to the current
+// card, where a script may handle it before the built-in shows the text; without a card window it goes
+// from the box's own path to the built-ins. The menus, dialogs and text-edit records are still the
 // not-available message box's.
 class TerminalMessageBox final : public PendingMessageBox {
   public:
     int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) override {
-        (void)mode;
-        (void)window;
-        if (message[0] == kPutMessage[0] && std::memcmp(message + 1, kPutMessage + 1, message[0]) == 0)
-            mainglobals.player.terminalshown = 1;
-        return 0;
+        return window ? ::cardsend(message, mode, window) : sendfrombox(message);
     }
 };
 TerminalMessageBox gTerminalBox;
@@ -65,38 +103,7 @@ std::string convert(TextEncoding from, TextEncoding to, const uint8_t* bytes, si
     return out;
 }
 
-// The atoms of a lexed line before its end.
-int32_t linecount(const Atom* atoms) {
-    int32_t n = 0;
-    while (atoms[n].id != atom_endofline && atoms[n].id != atom_endofhand) n++;
-    return n;
-}
-
-// Whether a word names a variable of the message box's table or a global. A word before "(" is a
-// function call, never evaluated here (it would run twice).
-bool isvariable(const Atom* atom, const uint8_t* text, Handle vars) {
-    if (atom->id != atom_unknown || atom[1].id == atom_leftparn) return false;
-    int32_t count = 0;
-    fred value{};
-    const int16_t barewords = mainglobals.interpreter.barewords;
-    HierSlot* slot = mainglobals.interpreter.hierpath;
-    const int16_t err = factor(slot, const_cast<Atom*>(atom), text, vars, &count, &value);
-    const bool found = err == 0 && mainglobals.interpreter.barewords == barewords;
-    if (err == 0 && value.kind == kFredOwner) disposfred(&value);
-    mainglobals.interpreter.barewords = barewords;
-    return found;
-}
-
-// Puts the value into the message box's text.
-void showvalue(fred* value) {
-    Handle h = nilhandle;
-    if (fredtonewh(value, &h) != 0 || !HandleIsLive(h)) return;
-    if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
-    PtrToXHand(HandlePtr(h), mainglobals.appshell.msgboxtext, GetHandleSize(h));
-    DisposeHandle(h);
-}
-
-// The per-line reset the main loop makes before each event.
+// The per-pass reset the main loop makes before each event, made before and after each line.
 void resetpass() {
     reseteval();
     mainglobals.interpreter.repeatdepth = -1;
@@ -106,151 +113,40 @@ void resetpass() {
     resetnumberformat();
 }
 
-// A line that begins with a statement word (if, repeat, global …) runs as the one line of a handler of
-// its own, in a script at the card's level whose owner is the message box, sent from the box's path.
-int16_t runstatementline(Handle line, HierSlot* last) {
-    // The handler declares every global first, so that the line sees the message box's variables.
-    std::string head = "on msgboxline\r";
-    const Handle globals = mainglobals.valuecore.globalvars;
-    const Size count = HandleIsLive(globals) ? GetHandleSize(globals) / Size(sizeof(VarRecord)) : 0;
-    std::string names;
-    for (Size i = 0; i < count; i++) {
-        VarRecord rec;
-        std::memcpy(&rec, HandlePtr(globals) + size_t(i) * sizeof rec, sizeof rec);
-        const Size n = HandleIsLive(rec.name) ? GetHandleSize(rec.name) : 0;
-        if (n <= 0) continue;
-        if (!names.empty()) names += ",";
-        names.append(reinterpret_cast<const char*>(HandlePtr(rec.name)), size_t(n));
-    }
-    if (!names.empty()) head += "global " + names + "\r";
-    static constexpr char kTail[] = "\rend msgboxline";
-    const Size length = GetHandleSize(line);
-    const Size headlength = Size(head.size());
-    Handle script = NewHandle(headlength + length + Size(sizeof kTail - 1) + kScriptTrailer);
-    Handle owner = NewHandle(0);
-    if (!HandleIsLive(script) || !HandleIsLive(owner)) {
-        if (HandleIsLive(script)) DisposeHandle(script);
-        if (HandleIsLive(owner)) DisposeHandle(owner);
-        return kErrNoMemory;
-    }
-    uint8_t* p = HandlePtr(script);
-    std::memcpy(p, head.data(), head.size());
-    if (length) std::memcpy(p + headlength, HandlePtr(line), size_t(length));
-    std::memcpy(p + headlength + length, kTail, sizeof kTail - 1);
-    std::memset(p + headlength + length + sizeof kTail - 1, 0, kScriptTrailer);
-    PtrToXHand(kMessageBoxOwner, owner, Size(sizeof kMessageBoxOwner - 1));
-    HierPath* path = new HierPath{};
-    int16_t err = makehier(script, kStatementLevel, owner, &path->slots[0]);
-    if (err == 0) {
-        path->slots[1] = *last;
-        HierSlot* previous = mainglobals.interpreter.hierpath;
-        mainglobals.interpreter.hierpath = path->slots;
-        Handle stop = nilhandle, list = nilhandle;
-        Str255 name;
-        name[0] = uint8_t(sizeof kHandlerName - 1);
-        std::memcpy(name + 1, kHandlerName, sizeof kHandlerName - 1);
-        buildmess(name, &stop, &list);
-        if (HandleIsLive(stop)) {
-            err = sendmes(&path->slots[0], reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(stop),
-                          mainglobals.valuecore.globalvars, nullptr, kLevelMessageBox);
-            DisposeHandle(stop);
-        } else {
-            err = kErrNoMemory;
-        }
-        if (HandleIsLive(list)) DisposeHandle(list);
-        mainglobals.interpreter.hierpath = previous;
-        // The path's own slot goes; the message box's slot stays with the caller.
-        path->slots[1] = HierSlot{};
-        path->slots[1].level = kHierLastLevel;
-        dumphier(path);
-    }
-    delete path;
-    markhier(kStatementLevel, owner);
-    DisposeHandle(owner);
-    DisposeHandle(script);
-    return err;
+// Runs the line as a message-box line from the message box's own path. 0, or the error to report.
+int16_t enterline(Handle line) {
+    const int16_t err = alongboxpath(line, messageboxline);
+    return err > 0 ? err : 0;
 }
 
-// Whether the line's first word is a statement word (if, repeat, global …): such a line runs as a
-// handler of its own, whether a card window is open or not.
-bool beginswithstatement(Handle line) {
-    Handle stop = nilhandle, list = nilhandle;
-    buildlongmess(line, &stop, &list);
-    const bool statement = HandleIsLive(list) && GetHandleSize(list) >= Size(sizeof(Atom)) &&
-                           statementfor(reinterpret_cast<const Atom*>(HandlePtr(list))->id);
-    if (HandleIsLive(stop)) DisposeHandle(stop);
-    if (HandleIsLive(list)) DisposeHandle(list);
-    return statement;
-}
-
-// Runs the lexed line from the message box's path: the slot of the empty script at the last level.
-int16_t enterline(Handle line, int16_t kind, bool* shown) {
-    // The message box's variables are the globals: what a line makes stays for the lines after it.
-    if (!HandleIsLive(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = NewHandle(0);
-    const Handle vars = mainglobals.valuecore.globalvars;
-    Handle stop = nilhandle, list = nilhandle;
-    buildlongmess(line, &stop, &list);
-    if (!HandleIsLive(stop)) {
-        if (HandleIsLive(list)) DisposeHandle(list);
-        return kErrNoMemory;
-    }
-    HierPath* path = new HierPath{};
-    HierSlot* previous = mainglobals.interpreter.hierpath;
-    int16_t err = makehier(mainglobals.interpreter.emptyscript, kHierLastLevel, nilhandle, &path->slots[0]);
-    if (err == 0) {
-        mainglobals.interpreter.hierpath = path->slots;
-        mainglobals.interpreter.senddepth += 1;
-        Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
-        const uint8_t* text = HandlePtr(stop);
-        const int32_t n = linecount(atoms);
-        const int32_t first = n ? atoms[0].id : 0;
-        const bool message = n && (isatomcommand(first) || statementfor(first) ||
-                                   (first == atom_unknown && !isvariable(&atoms[0], text, vars)));
-        mainglobals.player.terminalshown = 0;
-        int16_t answer = kErrNotHandled;
-        if (n && statementfor(first)) {
-            answer = runstatementline(line, &path->slots[0]);
-        } else if (n && message) {
-            answer = sendmes(&path->slots[0], &atoms[0], text, vars, nullptr, kind);
-        }
-        if (n && answer == kErrNotHandled) {
-            // Not a message anybody handles: the line is an expression, whose value the box shows.
-            int32_t count = 0;
-            fred value{};
-            const int16_t barewords = mainglobals.interpreter.barewords;
-            atoms = reinterpret_cast<Atom*>(HandlePtr(list));
-            text = HandlePtr(stop);
-            answer = expression(&path->slots[0], &atoms[0], text, vars, &count, &value);
-            if (answer == 0 && (count != n || (message && mainglobals.interpreter.barewords != barewords)))
-                answer = kErrUnknownCommand;
-            if (answer == 0) {
-                showvalue(&value);
-                mainglobals.player.terminalshown = 1;
-            }
-            if (value.kind == kFredOwner) disposfred(&value);
-        }
-        *shown = mainglobals.player.terminalshown != 0;
-        err = answer > 0 ? answer : 0;
-        mainglobals.interpreter.senddepth -= 1;
-    }
-    dumphier(path);
-    delete path;
-    mainglobals.interpreter.hierpath = previous;
-    DisposeHandle(list);
-    DisposeHandle(stop);
-    localtoglobal();
-    resetpass();
-    return err;
-}
-
+// Prints the line of the box that was drawn last, its text or its result line, and forgets it.
 void writeshown(FILE* out) {
-    const Handle h = mainglobals.appshell.msgboxtext;
-    std::string s = HandleIsLive(h) ? macromantoutf8(HandlePtr(h), size_t(GetHandleSize(h))) : std::string();
-    for (char& c : s)
-        if (c == '\r') c = '\n';
+    std::string s;
+    if (mainglobals.player.terminalshown == kShownResult) {
+        const uint8_t* status = mainglobals.appshell.msgboxstatus;
+        s = macromantoutf8(status + 1, status[0]);
+    } else {
+        const Handle h = mainglobals.appshell.msgboxtext;
+        if (HandleIsLive(h)) s = macromantoutf8(HandlePtr(h), size_t(GetHandleSize(h)));
+    }
     s += '\n';
     std::fwrite(s.data(), 1, s.size(), out);
     std::fflush(out);
+    mainglobals.player.terminalshown = 0;
+}
+
+// Enters one line read from the terminal (UTF-8, without its line feed; a carriage return before it
+// goes too) and prints what the box then shows and the script error.
+void enterterminalline(std::string line, FILE* out) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // An interrupt key pressed while nothing ran has nothing to stop.
+    mainglobals.player.interruptkey = 0;
+    const std::string typed = utf8tomacroman(line.data(), line.size());
+    bool shown = false;
+    const int16_t e =
+        msgboxline(reinterpret_cast<const uint8_t*>(typed.data()), int32_t(typed.size()), &shown);
+    if (shown) writeshown(out);
+    if (e > 0) reportscripterror(e);
 }
 
 }  // namespace
@@ -263,11 +159,34 @@ int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
     return kDialogGoOn;
 }
 
-void drawvalue(const fred* value, int16_t) {
-    if (HandleIsLive(mainglobals.appshell.msgboxtext)) SetHandleSize(mainglobals.appshell.msgboxtext, 0);
-    fred copy = *value;
-    showvalue(&copy);
-    mainglobals.player.terminalshown = 1;
+void drawvalue(const fred* value, int16_t resultline) {
+    // The box shows the value's text up to its first return; the caller keeps the value.
+    fred cell{};
+    newfred(&cell, kFredOwner, kFredShortText, 0);
+    fredtofred(value, &cell);
+    Handle h = nilhandle;
+    const int16_t err = fredtonewh(&cell, &h);
+    disposfred(&cell);
+    if (err != 0 || !HandleIsLive(h)) return;
+    const uint8_t* text = HandlePtr(h);
+    size_t n = size_t(GetHandleSize(h));
+    if (const void* cr = n ? std::memchr(text, '\r', n) : nullptr)
+        n = size_t(static_cast<const uint8_t*>(cr) - text);
+    if (resultline) {
+        if (n > kResultLineBytes) n = kResultLineBytes;
+        mainglobals.appshell.msgboxstatus[0] = uint8_t(n);
+        if (n) std::memcpy(mainglobals.appshell.msgboxstatus + 1, text, n);
+        mainglobals.player.terminalshown = kShownResult;
+    } else {
+        if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
+        PtrToXHand(text, mainglobals.appshell.msgboxtext, Size(n));
+        mainglobals.player.terminalshown = kShownText;
+    }
+    DisposeHandle(h);
+}
+
+void drawmessagebox(fred* cell, int16_t mode) {
+    drawvalue(cell, mode);
 }
 
 namespace {
@@ -288,36 +207,49 @@ std::string utf8tomacroman(const char* bytes, size_t length) {
 
 int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     *shown = false;
+    // Each line starts with no error's words: what an earlier line's error named never shows again.
+    clearerrorwords();
     Handle line = NewHandle(length);
     if (!HandleIsLive(line)) return kErrNoMemory;
     if (length) std::memcpy(HandlePtr(line), text, size_t(length));
+    // Every line starts from the state a pass of the main loop starts an event with, the first too.
+    resetpass();
+    mainglobals.player.terminalshown = 0;
     int16_t err = 0;
-    const WindowRef window = windowseam().currentcardwindow();
-    if (window && !beginswithstatement(line)) {
+    if (const WindowRef window = windowseam().currentcardwindow()) {
         // A project is open: the line goes along the card's message path as the senders enter it; the
         // outermost send has reported its error already.
-        mainglobals.player.terminalshown = 0;
         ::msgboxline(line, window);
-        *shown = mainglobals.player.terminalshown != 0;
-        resetpass();
     } else {
-        err = enterline(line, kLevelMessageBox, shown);
+        err = enterline(line);
     }
+    *shown = mainglobals.player.terminalshown != 0;
+    localtoglobal();
+    resetpass();
     DisposeHandle(line);
     return err;
 }
 
 int16_t sendlaunchmessage(const char* argument) {
     const std::string s = utf8tomacroman(argument, std::strlen(argument));
-    bool shown = false;
-    return msgboxline(reinterpret_cast<const uint8_t*>(s.data()), int32_t(s.size()), &shown);
+    Handle message = NewHandle(Size(s.size()));
+    if (!HandleIsLive(message)) return kErrNoMemory;
+    if (!s.empty()) std::memcpy(HandlePtr(message), s.data(), s.size());
+    resetpass();
+    int16_t err = 0;
+    if (const WindowRef window = windowseam().currentcardwindow()) {
+        err = cardsendlong(message, kSendUnlocked, window);  // the outermost send reports its error
+    } else {
+        err = sendfrombox(message);
+        if (err > 0) reportscripterror(err);
+    }
+    localtoglobal();
+    DisposeHandle(message);
+    return err;
 }
 
 std::string scripterrorline(int16_t n) {
-    Str255 text;
-    GetIndString(text, kScriptErrorList, n);
-    if (n < kFirstScriptError || n > kLastScriptError) GetIndString(text, kScriptErrorList, kErrUnknownError);
-    const std::string message = paramsubstitute(text);
+    const std::string message = errormessage(n);
     return "Vedudaz Error Number " + std::to_string(n) + ": " +
            macromantoutf8(reinterpret_cast<const uint8_t*>(message.data()), message.size());
 }
@@ -329,23 +261,71 @@ void reportscripterror(int16_t n) {
 int runterminal(FILE* in, FILE* out) {
     // What the opening project's handlers or the launch messages showed before the first line.
     if (mainglobals.player.terminalshown) writeshown(out);
-    mainglobals.player.terminalshown = 0;
     std::string line;
     for (;;) {
         line.clear();
         int c;
         while ((c = std::fgetc(in)) != EOF && c != '\n') line += char(c);
         if (c == EOF && line.empty()) break;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string typed = utf8tomacroman(line.data(), line.size());
-        bool shown = false;
-        const int16_t e =
-            msgboxline(reinterpret_cast<const uint8_t*>(typed.data()), int32_t(typed.size()), &shown);
-        if (shown) writeshown(out);
-        if (e > 0) reportscripterror(e);
+        enterterminalline(line, out);
         if (c == EOF) break;
     }
     return 0;
+}
+
+bool openterminalbox(int32_t fd, FILE* out) {
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !(isatty(fd) || S_ISFIFO(st.st_mode))) return false;
+    PlayerState& p = mainglobals.player;
+    p.terminalfd = fd, p.terminalout = out, p.terminalended = 0;
+    p.terminalinput.clear();
+    if (p.terminalshown) writeshown(out);
+    catchinterruptkey(true);
+    return true;
+}
+
+void closeterminalbox() {
+    PlayerState& p = mainglobals.player;
+    if (p.terminalfd < 0) return;
+    p.terminalfd = -1, p.terminalout = nullptr, p.terminalended = 0;
+    p.terminalinput.clear();
+    catchinterruptkey(false);
+}
+
+int16_t terminalline() {
+    PlayerState& p = mainglobals.player;
+    if (p.terminalfd < 0) return 0;
+    p.interruptkey = 0;  // no script runs between two events
+    // What the events of the windows showed in the box since the last pass.
+    if (p.terminalshown) writeshown(p.terminalout);
+    size_t end = p.terminalinput.find('\n');
+    // A background job of the shell leaves the terminal alone (reading it would stop the program).
+    const bool mine = !isatty(p.terminalfd) || tcgetpgrp(p.terminalfd) == getpgrp();
+    if (end == std::string::npos && !p.terminalended && mine) {
+        pollfd f{p.terminalfd, POLLIN, 0};
+        if (poll(&f, 1, 0) > 0) {
+            char bytes[kReadBytes];
+            const ssize_t n = read(p.terminalfd, bytes, sizeof bytes);
+            if (n > 0)
+                p.terminalinput.append(bytes, size_t(n));
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                p.terminalended = 1;
+        }
+        end = p.terminalinput.find('\n');
+    }
+    if (end == std::string::npos) {
+        if (!p.terminalended) return 0;
+        // The end of input ends the box, after the last line when it had no line feed.
+        if (p.terminalinput.empty()) {
+            closeterminalbox();
+            return 0;
+        }
+        end = p.terminalinput.size();
+    }
+    std::string line = p.terminalinput.substr(0, end);
+    p.terminalinput.erase(0, end < p.terminalinput.size() ? end + 1 : end);
+    enterterminalline(line, p.terminalout);
+    return 1;
 }
 
 MessageBoxSeam& terminalmessagebox() {

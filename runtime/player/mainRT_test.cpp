@@ -1,8 +1,12 @@
-// Tests of the start-up pieces, the fatal path and the crash log. The message box on the terminal is
-// tested through the built player (testing/scripts).
+// Tests of the start-up steps, the fatal path and the crash log, and of the terminal's message box
+// beside the windows. What the message box does with a line is tested through the built player
+// (testing/scripts).
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/player/mainRT_crashlog.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/core/mainglobals.h"
@@ -15,16 +19,19 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/project/manifest.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -545,7 +552,8 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
 }
 
 // The whole start-up without a screen: one virtual screen of 1024 × 768 at 32 bits and an offscreen
-// buffer of that size; the arguments after the project folder are sent as messages until one fails.
+// buffer of that size; the arguments after the project are sent as messages to its card until one
+// fails. A folder given as the project is refused as a FIFO is.
 // It runs in a child process: start-up installs the keyword hook, whose slot is not yet a field of the
 // global record, so tvshutdown cannot take it back, and the crash log's test names a variable "long".
 TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
@@ -567,19 +575,98 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
         tvshutdown();
         return out + line;
     };
-    EXPECT_THAT(run({"TolvanePlayer", "--headless", "/tmp", "YES", "put 5", "put 6 into x"}),
+    TempFolder scratch;
+    const fs::path manifest = scratch.path / "one.src";
+    fs::create_directories(manifest);
+    std::ofstream(manifest / "project.txt") << "project\nwindow Main rect 40,40,340,440\nbackground B\n"
+                                               "card one background B\n";
+    const std::string project = (scratch.path / "One").string();
+    std::string error;
+    ASSERT_EQ(tvproject::buildmanifestproject(manifest.string(), project, &error), 0) << error;
+    EXPECT_THAT(run({"TolvanePlayer", "--headless", project, "YES", "put 5", "put 6 into x"}),
                 ::testing::ContainsRegex("depth 32 size 1024x768 box <5>"));
-    EXPECT_THAT(run({"TolvanePlayer", "/tmp", "frobnicate", "put 7"}),
-                ::testing::ContainsRegex(
-                    "Vedudaz Error Number 1: This is not a command.\ndepth 32 size 1024x768 box <>"));
+    // A line that begins with a statement word runs as a handler of its own; its error ends the list.
+    EXPECT_THAT(run({"TolvanePlayer", project, "if true then frobnicate", "put 7"}),
+                ::testing::ContainsRegex("Vedudaz Error Number 1: Can't understand \"if\": no handler or "
+                                         "built-in command has that name.\ndepth 32 size 1024x768 box <>"));
+    std::string a0 = "TolvanePlayer", a1 = "--headless", a2 = scratch.path.string(), a3 = "put 8";
+    char* folder[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+    EXPECT_EXIT(
+        {
+            setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+            tvstartup(4, folder);
+        },
+        ::testing::ExitedWithCode(1), "not a project");
 }
 
 TEST(Terminal, ErrorLinesAndTextConversion) {
-    EXPECT_EQ(scripterrorline(1), "Vedudaz Error Number 1: This is not a command.");
+    // The error's words are the script's MacRoman, the line UTF-8.
+    errortexts(kErrUnknownCommand, "\"caf\x8E\"", nullptr);
+    EXPECT_EQ(scripterrorline(kErrUnknownCommand),
+              "Vedudaz Error Number 1: Can't understand \"caf\xC3\xA9\": no handler or built-in command has "
+              "that name.");
+    clearerrorwords();
     EXPECT_EQ(scripterrorline(30000).rfind("Vedudaz Error Number 30000: ", 0), 0u);
     const std::string e = utf8tomacroman("caf\xC3\xA9", 5);
     EXPECT_EQ(e, "caf\x8E");
     EXPECT_EQ(macromantoutf8(reinterpret_cast<const uint8_t*>(e.data()), e.size()), "caf\xC3\xA9");
+}
+
+// Beside the windows the box reads its descriptor without waiting: the main loop's pass enters one
+// whole line as its event, a part of a line waits for the rest, what a click's handler put into the box
+// is printed too, the last line needs no line feed, and the end of input ends the box alone. Only a
+// terminal or a pipe is read.
+TEST(TerminalBox, ReadsWholeLinesBesideTheWindowsUntilTheEndOfInput) {
+    const playerkit::TempProject project("box", playerkit::onecardmanifest("Box"),
+                                         {{"card.script", "on mouseUp\n  put \"clicked\"\nend mouseUp\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    TempFolder folder;
+    const std::string plain = (folder.path / "lines").string();
+    std::ofstream(plain) << "put 1\n";
+    const int file = open(plain.c_str(), O_RDONLY);
+    EXPECT_FALSE(openterminalbox(file, stdout));
+    close(file);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    ASSERT_TRUE(openterminalbox(fds[0], out));
+    std::string log;
+    auto pass = [&](const char* bytes) {
+        if (*bytes) {
+            EXPECT_EQ(write(fds[1], bytes, std::strlen(bytes)), ssize_t(std::strlen(bytes)));
+        }
+        looppass();
+        std::fflush(out);
+        log += "[" + std::string(buffer, size) + "]";
+        std::fclose(out);
+        std::free(buffer);
+        buffer = nullptr;
+        out = open_memstream(&buffer, &size);
+        mainglobals.player.terminalout = out;
+    };
+    pass("put 3 + 4\n1 +");
+    pass("");
+    pass(" 1\nput 9");
+    const EventRecord down{mouseDown, 0, TickCount(), Point{150, 150}, 0},
+        up{mouseUp, 0, TickCount(), Point{150, 150}, 0};
+    PostHeadlessEvent(&down);
+    PostHeadlessEvent(&up);
+    pass("");  // the click, whose tracking takes the release too
+    pass("");
+    close(fds[1]);
+    pass("");
+    pass("");
+    EXPECT_EQ(log, "[7\n][][2\n][][clicked\n][9\n][]");
+    EXPECT_EQ(mainglobals.player.terminalfd, -1);
+    EXPECT_EQ(mainglobals.appshell.windcount, 1);
+    std::fclose(out);
+    std::free(buffer);
+    close(fds[0]);
 }
 
 }  // namespace

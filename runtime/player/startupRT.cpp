@@ -10,6 +10,7 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/player/mainRT_abort.h"
 #include "runtime/player/mainRT_terminal.h"
 
 #include "runtime/commands/recentRT.h"
@@ -139,12 +140,14 @@ const StartupInstall kStartupInstalls[] = {
              .nsdresult = nsdresult, .formatdigits = formatdigits, .exceptionreporter = doCocoaException};
          return int16_t(0);
      }},
-    // The value layer: the shell's timed flush of the card windows' buffers for the waits, and the
-    // built-in functions' date reader.
+    // The value layer: the shell's timed flush of the card windows' buffers and the user abort for the
+    // waits, the built-in functions' date reader and the terminal as the message box's drawing.
     {"valuehooks", "valuecore",
      [] {
          mainglobals.hooks.value = ValueHooks{.flush = [](int32_t ticks) { checkflush(uint32_t(ticks)); },
-                                              .longdate = getlongdatetime};
+                                              .abort = [](int32_t ticks) { return isabort(uint32_t(ticks)); },
+                                              .longdate = getlongdatetime,
+                                              .drawmessage = drawmessagebox};
          return int16_t(0);
      }},
     // The value layer: the record cache's purge as the allocation wrappers' memory pressure.
@@ -260,7 +263,8 @@ const StartupInstall kStartupInstalls[] = {
     {"initqueues", "interpreter", initqueues},
     // The sends' services: the built-in command and function dispatchers as the last stop of a message,
     // the error position that every failing statement posts, the timed flush of the card windows'
-    // buffers (the shell's), and the queue fitting after each handler.
+    // buffers (the shell's), the user abort after each statement, and the queue fitting after each
+    // handler.
     {"interphooks", "interpreter",
      [] {
          mainglobals.hooks.interp = InterpHooks{
@@ -268,6 +272,7 @@ const StartupInstall kStartupInstalls[] = {
              .sysfun = sysfun,
              .posterror = posterror,
              .checkflush = checkflush,
+             .isabort = isabort,
              .fitqueues = fitbothqueues,
          };
          return int16_t(0);
@@ -372,8 +377,14 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.seams.window = &shellwindows();
          return int16_t(0);
      }},
-    // The main loop's services of the subsystems built later (menus, dialogs, tooltips, externals,
-    // wheel and gestures) are added to its record here by the subsystems that serve them.
+    // The main loop: the lines typed on the terminal's message box beside the windows. Its services of
+    // the subsystems built later (menus, dialogs, tooltips, externals, wheel and gestures) are added to
+    // its record here by the subsystems that serve them.
+    {"loophooks", "player",
+     [] {
+         mainglobals.hooks.loop = LoopHooks{.terminalline = terminalline};
+         return int16_t(0);
+     }},
     // The platform's file chooser behind the dialog seam (the open dialog of openfile).
     {"dialogseam", "appshell",
      [] {
@@ -399,12 +410,12 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the tool,
     // key map, beep, sound,
-    // movie, abort, port-font, message-box drawing, lead-byte, locale codes and Help menu title slots of
+    // movie, port-font, lead-byte, locale codes and Help menu title slots of
     // the value layer's record, the open field's selection of its chunk record, the record cache's
     // free-space, free-memory and disk-warning slots and the conversion alert and card-hint hash of the
     // record store's, the spots' run-time objects and image files of the object references' record, the
     // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
-    // serves yet (hooks_language.h): the sends' tick, speech and abort hooks,
+    // serves yet (hooks_language.h): the sends' tick and speech hooks,
     // which the waits also use, the error report's target, Option key and quit, the senders' message-box
     // visibility and Dock menu, the commands' start and stop listening, the waits' event pump and the
     // external loader, the functions' volume test, error-object script, child-process events and

@@ -6,6 +6,15 @@
 // Every read and write goes through the rollback journal (starRT_journal.cpp), which keeps the flushed
 // state recoverable: a crash after an append leaves a file longer than its flushed store, which openstar
 // takes back by cutting the unflushed tail; overwritten flushed bytes come back from the journal.
+//
+// One process writes a project file; others may read it meanwhile, opened read-only. They keep apart
+// through the fork's shares (platform/files): a reader reads under the read share and checks its view
+// there (checkview), the writer holds readers off from the first overwrite of flushed bytes to the end
+// of the commit (starholdreaders, called by the journal layer), and from its open until the file is
+// whole. The view is checked by the header's bytes on disk, which every commit that moves a record or
+// changes the free list changes; since a commit can also rewrite a record in place under an unchanged
+// header, the id-table pages are read again at every read, and the record cache keeps no unheld object
+// while a writer is present (virtRT).
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/errors.h"
 
@@ -107,6 +116,52 @@ OSErr starinitnames(ProjectContext* ctx, ConstStr255Param name) {
     return ctx->pathtext ? noErr : memFullErr;
 }
 
+// The header's bytes as the file holds them, read past the journal's view.
+int16_t diskhead(ProjectContext* ctx, uint8_t bytes[kStarHeadSize]) {
+    return FSReadFork(ctx->forkref, fsFromStart, 0, kStarHeadSize, bytes, nullptr);
+}
+
+// Reads the header through the journal's view into `h` (host order, plain) and tests it against the
+// file's size: *tail gets the bytes past the store's end.
+int16_t readhead(ProjectContext* ctx, StarHeader* h, int64_t* tail) {
+    uint8_t bytes[kStarHeadSize];
+    int16_t err = starfileread(ctx, 0, bytes, kStarHeadSize);
+    if (err) return err;
+    starheadfromfile(bytes, h);
+    if (starstandalone() && h->version == kStarVersionDressed) dress(h, h->stamp);
+    int64_t size = 0;
+    if ((err = starfilesize(ctx, &size))) return err;
+    return starheadsound(h, size, tail);
+}
+
+// A reader's check of its view, under the read share. When no writer is left and a journal lies beside
+// the file, or the view is already a journal's rollback, the journal state is made again from what lies
+// there now. When that happened, or the header on disk changed, the file is measured again (it may have
+// grown or been cut) and the header read anew. The id-table pages are dropped in any case: another
+// process's commit can change an entry while the header stays as it was.
+int16_t checkview(ProjectContext* ctx) {
+    bool reset = ctx->hotjournal || (!FSForkWriterElsewhere(ctx->forkref) && starjournalbeside(ctx));
+    uint8_t raw[kStarHeadSize];
+    int16_t err = diskhead(ctx, raw);
+    if (err) return err;
+    ctx->pagecount = 0;
+    if (!reset && std::memcmp(raw, ctx->viewhead, kStarHeadSize) == 0) return 0;
+    if ((err = FSForkFileChanged(ctx->forkref))) return err;
+    if (reset) {
+        starjournalclose(ctx);
+        if ((err = starjournalopen(ctx))) return err;
+        ctx->hotjournal = starjournalinmemory(ctx) ? 1 : 0;
+    }
+    StarHeader h;
+    int64_t tail = 0;
+    if ((err = readhead(ctx, &h, &tail))) return err;
+    ctx->head = h;
+    starjournalbegin(ctx);
+    std::memcpy(ctx->viewhead, raw, kStarHeadSize);
+    ctx->viewreloads++;
+    return 0;
+}
+
 // Releases what openstar took when it fails part-way.
 void undoopen(ProjectContext* ctx) {
     starjournalclose(ctx);
@@ -204,6 +259,36 @@ int16_t starwritepage(ProjectContext* ctx, IdTablePage* page) {
     return 0;
 }
 
+// ---- readers and the writer ----
+
+int16_t starbeginread(ProjectContext* ctx) {
+    if (!ctx->readshare || ctx->readdepth++ > 0) return 0;
+    int16_t err = FSSetForkShare(ctx->forkref, fsShareRead);
+    if (!err) err = checkview(ctx);
+    if (err) starendread(ctx);
+    return err;
+}
+
+void starendread(ProjectContext* ctx) {
+    if (!ctx->readshare || ctx->readdepth <= 0) return;
+    if (--ctx->readdepth == 0) FSSetForkShare(ctx->forkref, fsShareNone);
+}
+
+bool starviewcurrent(ProjectContext* ctx) {
+    if (!ctx->readshare) return true;
+    if (ctx->hotjournal || FSForkWriterElsewhere(ctx->forkref)) return false;
+    uint8_t raw[kStarHeadSize];
+    return diskhead(ctx, raw) == 0 && std::memcmp(raw, ctx->viewhead, kStarHeadSize) == 0;
+}
+
+int16_t starholdreaders(ProjectContext* ctx) {
+    return FSSetForkShare(ctx->forkref, fsShareWrite);
+}
+
+void starletreaders(ProjectContext* ctx) {
+    if (!ctx->readshare) FSSetForkShare(ctx->forkref, fsShareNone);
+}
+
 // ---- lifecycle ----
 
 int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
@@ -288,10 +373,13 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     if (err == fnfErr) return kVerifyNotFound;
     if (err == opWrErr) return kVerifyBusy;
     if (err || fork == 0) return kVerifyOpenFailed;
-    // A journal beside the file is rolled back first: the header read is the last flushed one.
+    // A journal beside the file is rolled back first: the header read is the last flushed one. Opened
+    // for writing, the fork holds readers off until it closes; opened read-only, it reads under the read
+    // share, so that a commit of another process is not read half done.
     uint8_t bytes[kStarHeadSize];
     int64_t size = 0;
-    err = starrecoverhead(&ref, fork, bytes, &size);
+    if (!FSForkIsWritable(fork)) err = FSSetForkShare(fork, fsShareRead);
+    if (!err) err = starrecoverhead(&ref, fork, bytes, &size);
     FSCloseFork(fork);
     if (err) return kVerifyReadFailed;
     StarHeader h;
@@ -366,28 +454,35 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     ctx->syncs = 0;
     ctx->journalbytes = 0;
     ctx->journal = nullptr;
+    // A reader is told when another process writes the file: what it reads may change under it as that
+    // process commits (each read sees one whole commit), and nothing it changes can be saved.
+    ctx->readshare = writable ? 0 : 1;
+    ctx->writtenelsewhere = !writable && FSForkWriterElsewhere(fork) ? 1 : 0;
+    ctx->readdepth = 0;
+    ctx->hotjournal = 0;
+    ctx->viewreloads = ctx->virview = 0;
     err = starinitnames(ctx, name);
+    // The journal state and the header come from one flushed state: a reader reads them under the read
+    // share; a writer's fork holds readers off from its open until the file is whole (its journal rolled
+    // back, its tail cut).
+    if (!err && !writable) err = FSSetForkShare(fork, fsShareRead);
     // A journal beside the file is rolled back before anything is read.
     if (!err) err = starjournalopen(ctx);
-
-    uint8_t bytes[kStarHeadSize];
-    if (!err) err = starfileread(ctx, 0, bytes, kStarHeadSize);
-    int64_t size = 0;
-    if (!err) {
-        starheadfromfile(bytes, &ctx->head);
-        if (starstandalone() && ctx->head.version == kStarVersionDressed) dress(&ctx->head, ctx->head.stamp);
-        err = starfilesize(ctx, &size);
+    if (!err && !writable) {
+        ctx->hotjournal = starjournalinmemory(ctx) ? 1 : 0;
+        err = diskhead(ctx, ctx->viewhead);
     }
     // Only the header is tested here, so that opening costs the same whatever the store holds; the
     // deleted-id chain is tested link by link as addstar reuses its ids.
     int64_t tail = 0;
-    if (!err) err = starheadsound(&ctx->head, size, &tail);
+    if (!err) err = readhead(ctx, &ctx->head, &tail);
     FileInfo info{};
     if (!err) err = FSGetFinderInfo(&ref, &info);
     // Records appended after the last flush lie past the store's end: nothing refers to them, so the
     // tail is cut and the project opens as it was flushed.
     if (!err && tail > 0 && writable)
         err = FSSetForkSize(fork, fsFromStart, int64_t(ctx->head.base) + ctx->head.storesize);
+    if (!err) err = FSSetForkShare(fork, fsShareNone);
     if (err) {
         undoopen(ctx);
         return err;

@@ -133,6 +133,19 @@ struct ProjectContext {
     int16_t nojournal;      // set before the first write: this project is written without a journal
     uint32_t syncs;         // durable syncs since open (project, journal and folder)
     uint64_t journalbytes;  // bytes appended to the journal since open
+    // Sharing the file with a writer in another process (starRT.cpp). A project opened read-only reads
+    // under the fork's read share and checks its view at each read.
+    int16_t readshare;                // opened read-only: reads take the read share and check the view
+    int16_t writtenelsewhere;         // opened read-only because, or while, another process writes the file
+    int16_t readdepth;                // starbeginread calls not yet ended
+    int16_t hotjournal;               // the view comes from a journal rolled back in memory (no writer left)
+    uint32_t viewreloads;             // times the view's header was read anew after the file changed
+    uint32_t virview;                 // viewreloads as the record cache's unheld entries were read (virtRT)
+    uint8_t viewhead[kStarHeadSize];  // the header's bytes on disk as the view last read them
+    // Objects the record cache still had held out when it found the view read again (virtRT): each is
+    // dropped as its last hold goes. -1: more were held than this keeps.
+    int16_t virstalecount;
+    int32_t virstale[16];
 };
 
 // ---- file level ----
@@ -144,11 +157,29 @@ int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // The script error a verifystar code stands for.
 int16_t verifystr(int16_t code);
-// Opens the file into a zero-filled context. A rollback journal beside the file ("NAME-journal") is rolled
-// back first (in memory only when read-only), so the project opens as it was last flushed. A file longer
-// than its store (records appended after the last flush) is opened with the tail cut off (left alone when
-// read-only) and `repairedtail` set.
+// Opens the file into a zero-filled context: read-write when it may be written, else read-only
+// (`cantmodify` set). A file another fork has open for writing opens read-only, and says so:
+// `writtenelsewhere` is set whenever another process writes the file the project was opened read-only
+// from. A rollback journal beside the file ("NAME-journal") is rolled back first (in memory only when
+// read-only), so the project opens as it was last flushed. A file longer than its store (records
+// appended after the last flush) is opened with the tail cut off (left alone when read-only) and
+// `repairedtail` set.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
+// In a project opened read-only, readers in other processes and the one writer keep apart: each read
+// takes the file's read share, and the writer holds readers off while its commit (or anything else that
+// overwrites flushed bytes) is under way, so that every read sees one whole commit. Under the read share
+// the view is checked: the header is read from disk and, when it changed, taken as the view's header;
+// the id-table pages are dropped (the table can change under an unchanged header); when no writer is
+// left and a journal lies beside the file (a writer that ended part-way through), the view comes from
+// rolling that journal back in memory. starbeginread and starendread pair, and nest; in a writable
+// project they do nothing. getstar, sizestar, namestar and idtoffset take them themselves.
+int16_t starbeginread(ProjectContext* ctx);
+void starendread(ProjectContext* ctx);
+// A look, without the read share, at whether objects read under the view may still be current: false
+// while another process has the file open for writing (its next commit may change anything), when the
+// header on disk is not the view's, or when the view is a journal's rollback. Always true in a
+// writable project.
+bool starviewcurrent(ProjectContext* ctx);
 // Writes the dirty id-table pages and the header when `headchanged` is set, syncs the file and removes the
 // rollback journal: the commit of everything written since the last flush.
 int16_t flushstar(ProjectContext* ctx);

@@ -9,6 +9,12 @@ int16_t starwrite(ProjectContext* ctx, uint32_t offset, const void* buffer, uint
 // Writes a file-order copy of an id-table page and clears its dirty flag.
 int16_t starwritepage(ProjectContext* ctx, IdTablePage* page);
 
+// The writer's side of the read share: holds readers of other processes off before the first byte a
+// reader must not see goes into the file (an overwrite of flushed bytes, a cut), and lets them in once
+// the file holds a flushed state again (the commit's end; closing the fork ends it too).
+int16_t starholdreaders(ProjectContext* ctx);
+void starletreaders(ProjectContext* ctx);
+
 // ---- the file under the store, through the journal ----
 
 // Reads n bytes at a file position as the store sees them: the pages changed since the last flush (or, in
@@ -34,6 +40,10 @@ int16_t starcommit(ProjectContext* ctx);
 // closestar and a failed openstar: drops the held pages, rolls back what a journal saved since the last
 // flush, and frees the journal state.
 void starjournalclose(ProjectContext* ctx);
+// A reader's look at its journal state: it holds a journal rolled back in memory; a journal file lies
+// beside the project (made by a writer, perhaps one that ended part-way through).
+bool starjournalinmemory(const ProjectContext* ctx);
+bool starjournalbeside(ProjectContext* ctx);
 // verifystar: rolls a journal beside the open fork back (in memory when read-only) and reads the header
 // and the file size as they were at the last flush.
 int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size);

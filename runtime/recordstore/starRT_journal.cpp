@@ -388,6 +388,7 @@ int16_t spill(ProjectContext* ctx) {
         if (err == permErr || err == wPrErr) {
             // A writable project in a folder that takes no new file: written as before, without a journal.
             j->active = false;
+            if ((err = starholdreaders(ctx))) return err;
             err = writeheld(ctx);
             j->held.clear();
             return err;
@@ -405,6 +406,7 @@ int16_t spill(ProjectContext* ctx) {
     ctx->journalbytes += out.size();
     if ((err = FSFlushFork(j->fork))) return err;
     ctx->syncs++;
+    if ((err = starholdreaders(ctx))) return err;
     if ((err = writeheld(ctx))) return err;
     for (const auto& [page, p] : j->held) {
         if (page >= j->saved.size()) j->saved.resize(size_t(page) + 1 + j->saved.size() / 2, false);
@@ -436,7 +438,10 @@ int16_t starfileread(ProjectContext* ctx, uint64_t pos, void* buffer, uint32_t n
 }
 
 int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uint32_t n) {
-    if (!journaling(ctx)) return FSWriteFork(ctx->forkref, fsFromStart, int64_t(pos), n, buffer, nullptr);
+    if (!journaling(ctx)) {
+        if (int16_t err = starholdreaders(ctx)) return err;
+        return FSWriteFork(ctx->forkref, fsFromStart, int64_t(pos), n, buffer, nullptr);
+    }
     StarJournal* j = ctx->journal;
     const auto* in = static_cast<const uint8_t*>(buffer);
     uint64_t end = pos + n;
@@ -511,6 +516,7 @@ int16_t starsetend(ProjectContext* ctx, uint64_t size) {
         }
         if (int16_t err = spill(ctx)) return err;
     }
+    if (int16_t err = starholdreaders(ctx)) return err;
     return FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
 }
 
@@ -548,6 +554,7 @@ int16_t starcommit(ProjectContext* ctx) {
         j->live = false;
     }
     starjournalbegin(ctx);
+    starletreaders(ctx);
     return 0;
 }
 
@@ -565,6 +572,15 @@ void starjournalclose(ProjectContext* ctx) {
     }
     delete j;
     ctx->journal = nullptr;
+}
+
+bool starjournalinmemory(const ProjectContext* ctx) {
+    return ctx->journal && ctx->journal->inmemory;
+}
+
+bool starjournalbeside(ProjectContext* ctx) {
+    FSRef ref;
+    return ctx->journal && FSPathMakeRef(ctx->journal->path.c_str(), &ref, nullptr) == noErr;
 }
 
 int16_t starrecoverhead(const FSRef* ref, int16_t fork, uint8_t head[kStarHeadSize], int64_t* size) {

@@ -302,10 +302,11 @@ int16_t pagewalk(ProjectContext* ctx, int32_t id, bool setting, IdTablePage** ou
 
 int16_t idtoffset(ProjectContext* ctx, int32_t id, uint32_t* offset) {
     IdTablePage* p;
-    int16_t err = pagewalk(ctx, id, false, &p);
-    if (err) return err;
-    *offset = p->offsets[id - p->firstid];
-    return 0;
+    int16_t err = starbeginread(ctx);
+    if (!err) err = pagewalk(ctx, id, false, &p);
+    if (!err) *offset = p->offsets[id - p->firstid];
+    starendread(ctx);
+    return err;
 }
 
 int16_t newoffset(ProjectContext* ctx, int32_t id, uint32_t offset) {
@@ -319,35 +320,44 @@ int16_t newoffset(ProjectContext* ctx, int32_t id, uint32_t offset) {
 
 // ---- reading ----
 
+// Each read below is one read of the store (starbeginread): the slot's header and its data come from
+// the same commit.
+
 int16_t getstar(ProjectContext* ctx, int32_t id, Handle h) {
     uint32_t offset;
     StarDirEntry d;
-    int16_t err = findslot(ctx, id, &offset, &d);
-    if (err || !validhandle(h)) return err;
-    if ((err = DebugSetHandleSize(h, Size(d.datasize)))) return err;
-    if (d.datasize) err = starread(ctx, offset + kStarDirSize, HandlePtr(h), d.datasize);
-    if (!err && d.datasize >= 2) err = endianswapackedstar(h, 0);
+    int16_t err = starbeginread(ctx);
+    if (!err) err = findslot(ctx, id, &offset, &d);
+    if (!err && validhandle(h)) {
+        err = DebugSetHandleSize(h, Size(d.datasize));
+        if (!err && d.datasize) err = starread(ctx, offset + kStarDirSize, HandlePtr(h), d.datasize);
+        if (!err && d.datasize >= 2) err = endianswapackedstar(h, 0);
+    }
+    starendread(ctx);
     return err;
 }
 
 int16_t sizestar(ProjectContext* ctx, int32_t id, uint32_t* size) {
     uint32_t offset;
     StarDirEntry d;
-    int16_t err = findslot(ctx, id, &offset, &d);
+    int16_t err = starbeginread(ctx);
+    if (!err) err = findslot(ctx, id, &offset, &d);
     if (!err) *size = d.datasize;
+    starendread(ctx);
     return err;
 }
 
 int16_t namestar(ProjectContext* ctx, int32_t id, uint8_t* buffer) {
     uint32_t offset;
     StarDirEntry d;
-    int16_t err = findslot(ctx, id, &offset, &d);
-    if (err) return err;
-    if (d.datasize < kStarNameBytes)
-        return d.datasize
-                   ? starread(ctx, offset + kStarDirSize, buffer + kStarNameBytes - d.datasize, d.datasize)
-                   : 0;
-    return starread(ctx, offset + kStarDirSize + d.datasize - kStarNameBytes, buffer, kStarNameBytes);
+    int16_t err = starbeginread(ctx);
+    if (!err) err = findslot(ctx, id, &offset, &d);
+    if (!err && d.datasize < kStarNameBytes && d.datasize)
+        err = starread(ctx, offset + kStarDirSize, buffer + kStarNameBytes - d.datasize, d.datasize);
+    else if (!err && d.datasize >= kStarNameBytes)
+        err = starread(ctx, offset + kStarDirSize + d.datasize - kStarNameBytes, buffer, kStarNameBytes);
+    starendread(ctx);
+    return err;
 }
 
 // ---- writing ----

@@ -153,6 +153,39 @@ void unlinkproject(ProjectContext* ctx) {
     if (mainglobals.recordstore.sharedproject == ctx) mainglobals.recordstore.sharedproject = nullptr;
 }
 
+// A project opened read-only, which another process may write: cached objects must not outlive the
+// view they were read under. The unheld ones are dropped whenever the view may have moved on: while a
+// writer is present (its next commit may change anything), when the header on disk is no longer the
+// view's, and when a read took a newer view. Those still held stay with their holders and are dropped as
+// their last hold goes (ProjectContext::virstale); when more are held than that list keeps, the unheld
+// objects are dropped again at every look until few enough are held.
+void dropstale(ProjectContext* ctx, bool outofdate) {
+    if (!outofdate && ctx->virview == ctx->viewreloads && ctx->virstalecount >= 0) return;
+    cleanvir(ctx);
+    int16_t n = 0;
+    for (int32_t i = 0; i < ctx->vircount && n >= 0; i++) {
+        VirEntry e = entryat(ctx, i);
+        if (e.hold <= 0) continue;
+        if (n == int16_t(std::size(ctx->virstale))) {
+            n = -1;
+        } else {
+            ctx->virstale[n++] = e.id;
+        }
+    }
+    ctx->virstalecount = n;
+    if (n >= 0) ctx->virview = ctx->viewreloads;
+}
+
+// True when the object is one the view left behind while it was held; it leaves the list.
+bool takestale(ProjectContext* ctx, int32_t id) {
+    for (int16_t k = 0; k < ctx->virstalecount; k++) {
+        if (ctx->virstale[k] != id) continue;
+        ctx->virstale[k] = ctx->virstale[--ctx->virstalecount];
+        return true;
+    }
+    return false;
+}
+
 OSErr filefreespace(ProjectContext* ctx, uint64_t* bytes) {
     return FSGetFreeBytes(&ctx->fsref, bytes);
 }
@@ -181,6 +214,7 @@ int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectCo
     ctx->resref = 0;
     ctx->vircount = 0;
     ctx->virindexed = -1;
+    ctx->virstalecount = 0;
     DebugDisposeHandle(ctx->vircache);
     ctx->vircache = DebugNewHandle(0);
     if (!ctx->vircache) return memFullErr;
@@ -224,6 +258,7 @@ int16_t closevir(ProjectContext* ctx) {
 
 int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
     if (!validcontext(ctx)) return out ? kErrBadContext : noErr;
+    if (ctx->readshare) dropstale(ctx, !starviewcurrent(ctx));
     uint8_t* p = nullptr;
     if (findvir(ctx, id, &p) >= 0) {
         if (!out) return noErr;
@@ -239,6 +274,7 @@ int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
         *out = nilhandle;
         return err;
     }
+    if (ctx->readshare) dropstale(ctx, false);  // the read may have taken a newer view
     while (ctx->vircount >= mainglobals.recordstore.objectcache && cleanold(ctx)) {
     }
     if (OSErr err = appendentry(ctx, VirEntry{0, 1, id, obj, newstamp()})) {
@@ -260,7 +296,10 @@ int16_t putvir(ProjectContext* ctx, int32_t id) {
     if (e.hold - 1 < 0) return kErrDamagedRecord;
     if (e.hold - 1 > 0 || !e.dirty) {  // nothing to write: the hold goes, in place
         poke16(p, offsetof(VirEntry, hold), int16_t(e.hold - 1));
-        return noErr;
+        if (e.hold - 1 > 0 || !ctx->readshare || !takestale(ctx, id)) return noErr;
+        // The last hold of an object read before another process's commit: it leaves the cache.
+        killvir(ctx, i);
+        return dump(e.object) != noErr ? kErrDamagedRecord : int16_t(noErr);
     }
     // The last hold of a changed object: it is written back first. The write may have purged other
     // entries, so the entry is found again.

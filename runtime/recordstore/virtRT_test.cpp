@@ -427,3 +427,57 @@ TEST(CacheIndex, EveryEntryIsFoundAfterRemovalsAndPastTheIndexesReach) {
     EXPECT_EQ(closevir(ctx), 0);
     setfatalhook(nullptr);
 }
+
+// A reader of the project beside the writer (the fixture's context): while the writer is there, no
+// object outlives a look unheld, so each commit shows at the next fetch; an object held across a commit
+// stays the holder's until its last hold goes; with the writer gone, objects stay cached.
+TEST_F(Cache, AReaderBesideAWriterFetchesEachCommit) {
+    ProjectContext* rd = newprojectcontext();
+    ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("cache.tv"), rd), 0);
+    ASSERT_EQ(rd->readshare, 1);
+    ASSERT_EQ(rd->writtenelsewhere, 1);
+    auto flat = [](Handle obj) {
+        Handle f = NewHandle(0);
+        EXPECT_EQ(fast(obj, f), 0);
+        auto b = handbytes(f);
+        DisposeHandle(f);
+        return b;
+    };
+    auto commit = [&](int from, int to) {  // the writer stores card `from`'s record as card `to`
+        Handle h = hand(project.records[size_t(card(from))]);
+        ASSERT_EQ(savestar(ctx, card(to), h), 0);
+        DisposeHandle(h);
+        ctx->headchanged = 1;
+        ASSERT_EQ(flushstar(ctx), 0);
+    };
+    Handle a, held;
+    ASSERT_EQ(getvir(rd, card(0), &a), 0);
+    ASSERT_EQ(putvir(rd, card(0)), 0);
+    ASSERT_EQ(getvir(rd, card(2), &held), 0);
+    commit(1, 0);
+    commit(3, 2);
+    ASSERT_EQ(getvir(rd, card(0), &a), 0);
+    EXPECT_EQ(flat(a), project.records[size_t(card(1))]);
+    ASSERT_EQ(putvir(rd, card(0)), 0);
+    // The held object is the holder's until it lets go; then it leaves the cache.
+    Handle again;
+    ASSERT_EQ(getvir(rd, card(2), &again), 0);
+    EXPECT_EQ(again, held);
+    EXPECT_EQ(flat(again), project.records[size_t(card(2))]);
+    ASSERT_EQ(putvir(rd, card(2)), 0);
+    ASSERT_EQ(putvir(rd, card(2)), 0);
+    EXPECT_EQ(testvir(rd, card(2), nullptr), kErrNotCached);
+    ASSERT_EQ(getvir(rd, card(2), &again), 0);
+    EXPECT_EQ(flat(again), project.records[size_t(card(3))]);
+    ASSERT_EQ(putvir(rd, card(2)), 0);
+    // Without a writer the objects stay cached.
+    ASSERT_EQ(closevir(ctx), 0);
+    ctx = nullptr;
+    Handle b;
+    ASSERT_EQ(getvir(rd, card(0), &a), 0);
+    ASSERT_EQ(putvir(rd, card(0)), 0);
+    ASSERT_EQ(getvir(rd, card(0), &b), 0);
+    ASSERT_EQ(putvir(rd, card(0)), 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(closevir(rd), 0);
+}

@@ -21,6 +21,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <cstring>
 
@@ -136,7 +137,7 @@ int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     disposfred(&cell);
     if (converr) return converr;
     if (int16_t err = badname(name)) return err;
-    if (!wellformed(name)) return kErrBadName;
+    if (!wellformed(name)) return errorvalue(kErrBadName, name);
     a += n;
     if (a->id != atom_of) return kErrChunkNoOf;
     a++;
@@ -155,7 +156,7 @@ int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     }
     int16_t result = 0;
     if (!atomends(a)) {
-        result = kErrExpectedEndOfLine;
+        result = errorword(kErrExpectedEndOfLine, a, script);
     } else {
         result = lowdefine(&desc, name, operation);
         if (result == 0 && hasvalue) result = lowsetuserprop(&desc, name, &value);

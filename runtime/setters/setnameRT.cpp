@@ -19,6 +19,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <climits>
 #include <cstring>
@@ -242,9 +243,9 @@ int16_t setid(HierSlot* context, Atom* atom, const uint8_t* script, Handle varta
         disposfred(&value);
     }
     if (!err && atom[count + used].id != atom_endofline && atom[count + used].id != atom_endofhand)
-        err = kErrExpectedEndOfLine;
+        err = errorword(kErrExpectedEndOfLine, atom + count + used, script);
     // 0 names no object, and the counter must stay above every id.
-    if (!err && (id < 1 || id == INT32_MAX)) err = kErrNotInteger;
+    if (!err && (id < 1 || id == INT32_MAX)) err = errornowords(kErrNotInteger);
     if (!err && desc.kind != kObjectCard && desc.kind != kObjectBackground && desc.kind != kObjectSpot)
         err = kErrReadOnlyProperty;
     if (err) {

@@ -61,23 +61,21 @@ int16_t readwritten(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     }
     *count = used;
     // The value's text in a cell of our own (the operand may be bound to a variable), lexed; the atoms'
-    // offsets count from that text.
-    Handle text{}, list{};
+    // offsets count from the lexed copy of that text.
+    Handle text{}, list{}, words{};
     fred own{};
     err = fredtonewh(&cell, &text);
     disposfred(&cell);
     if (!err) err = handtonewfred(text, &own);
     if (HandleIsLive(text)) DebugDisposeHandle(text);
-    if (!err) err = tokenizefred(&own, &list);
+    if (!err) err = tokenizefred(&own, &list, &words);
     if (!err) {
-        HLock(own.texthand);
         int32_t inner = 0;
         Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
-        static const uint8_t kNone[1] = {0};
-        const uint8_t* bytes = HandlePtr(own.texthand);
-        err = atoms ? reader(context, atoms, bytes ? bytes : kNone, vartable, &inner, out) : kErrNoMemory;
-        HUnlock(own.texthand);
+        err = atoms && HandleIsLive(words) ? reader(context, atoms, HandlePtr(words), vartable, &inner, out)
+                                           : kErrNoMemory;
     }
+    if (HandleIsLive(words)) DebugDisposeHandle(words);
     if (HandleIsLive(list)) DebugDisposeHandle(list);
     disposfred(&own);
     return err;

@@ -15,6 +15,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int16_t setuserprop(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     fred value{};
     if ((err = doback(context, front + count, script, vartable, &value, &desc))) return err;
     err = hiddenpropname(name) ? kErrNoSuchUserProperty : lowsetuserprop(&desc, name, &value);
+    if (err == kErrNoSuchUserProperty) errorvalue(err, name);
     writeobj(&desc);
     disposfred(&value);
     return err;

@@ -469,6 +469,7 @@ inline constexpr int32_t spotflagvisible = 0x1;
 inline constexpr int32_t spotflaghilite = 0x40;
 inline constexpr int32_t spotflagdisabled = 0x80;
 inline constexpr int32_t spotflaglocked = 0x1000;
+inline constexpr int32_t spotflagnewtext = 0x100000;  // set on every new field and text graphic; no property
 inline constexpr int32_t spotflagversion4 = 0x200000;
 inline constexpr int32_t spotflagpercardhilite = 0x800000;
 inline constexpr int32_t spotflagallowobjects = 0x04000000;  // a field that may hold embedded objects

@@ -9,6 +9,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -121,9 +122,79 @@ OSErr cfconvertextencoding(Handle h, CFStringEncoding from, CFStringEncoding to)
 
 // ---- handles ----
 
+namespace {
+
+// The bytes of UTF-8 text converted a piece at a time; a piece ends before a character's first byte.
+constexpr Size kConvertPiece = 65536;
+
+// The end of the piece of UTF-8 that starts at `from` of the first `n` bytes: at most kConvertPiece
+// bytes on, moved back to the start of a character. -1 when no start is near, which valid UTF-8 rules
+// out (a character has at most three bytes after its first).
+Size pieceend(const uint8_t* p, Size from, Size n) {
+    Size end = std::min(n, from + kConvertPiece);
+    for (int back = 0; end < n && (p[end] & 0xC0) == 0x80; back++, end--)
+        if (back == 3) return -1;
+    return end;
+}
+
+// converthandle from UTF-8 to an encoding of at most one byte a character, for a long text: a piece at a
+// time, written over the text in place (a piece's characters never take more bytes than its UTF-8), so
+// that no copy of the whole text is made. The answer and the text are the whole conversion's: the text
+// up to its first NUL is read; text that is not UTF-8 is left as it was; without loss a character the
+// encoding lacks empties the text; with loss its place takes the loss byte (or, with none, the text ends
+// before it).
+int16_t convertutf8inplace(Handle h, CFStringEncoding to) {
+    const Size size = GetHandleSize(h);
+    const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(HandlePtr(h), 0, size_t(size)));
+    const Size n = nul ? Size(nul - HandlePtr(h)) : size;
+    const bool lossy = mainglobals.valuecore.allowlossy != 0;
+    // First every piece is read, so that text that is not UTF-8 is left untouched.
+    for (Size at = 0; at < n;) {
+        const Size end = pieceend(HandlePtr(h), at, n);
+        if (end < 0) return kErrNotConvertible;
+        CFStringRef piece = CFStringCreateWithBytes(kCFAllocatorDefault, HandlePtr(h) + at, CFIndex(end - at),
+                                                    kCFStringEncodingUTF8, false);
+        if (!piece) return kErrNotConvertible;
+        const CFIndex length = CFStringGetLength(piece);
+        const bool whole = lossy || CFStringGetBytes(piece, CFRangeMake(0, length), to, 0, false, nullptr, 0,
+                                                     nullptr) == length;
+        CFRelease(piece);
+        if (!whole) {
+            DebugSetHandleSize(h, 0);
+            return kErrNotConvertible;
+        }
+        at = end;
+    }
+    // Then each piece is converted and written where the text so far ends.
+    const uint8_t loss = lossy ? lossyconversionbyte() : 0;
+    Size out = 0;
+    for (Size at = 0; at < n;) {
+        const Size end = pieceend(HandlePtr(h), at, n);
+        CFStringRef piece = CFStringCreateWithBytes(kCFAllocatorDefault, HandlePtr(h) + at, CFIndex(end - at),
+                                                    kCFStringEncodingUTF8, false);
+        const CFIndex length = CFStringGetLength(piece);
+        CFIndex used = 0;
+        const CFIndex done = CFStringGetBytes(piece, CFRangeMake(0, length), to, loss, false,
+                                              HandlePtr(h) + out, CFIndex(end - out), &used);
+        CFRelease(piece);
+        out += Size(used);
+        if (done != length) {
+            DebugSetHandleSize(h, out);
+            return kErrNotConvertible;
+        }
+        at = end;
+    }
+    return DebugSetHandleSize(h, out) ? kErrNotConvertible : 0;
+}
+
+}  // namespace
+
 int16_t converthandle(Handle h, CFStringEncoding from, CFStringEncoding to) {
     if (from == to) return 0;
     if (!validhandle(h)) return kErrNotConvertible;
+    if (from == kCFStringEncodingUTF8 && CFStringGetMaximumSizeForEncoding(1, to) == 1 &&
+        GetHandleSize(h) > kConvertPiece)
+        return convertutf8inplace(h, to);
     Size before = GetHandleSize(h);
     bool hadnul = before > 0 && HandlePtr(h)[before - 1] == 0;
     if (nullterminate(h)) return kErrNotConvertible;

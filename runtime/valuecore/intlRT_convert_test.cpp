@@ -92,6 +92,43 @@ TEST_F(ConvertFixture, HandleConversions) {
     EXPECT_EQ(converthandle(nilhandle, kCFStringEncodingUTF8, kCFStringEncodingMacRoman), 237);
 }
 
+// A long UTF-8 text is converted a piece at a time in place, with the answers and texts of converting
+// it whole: characters of one to four bytes across the pieces' ends, a NUL ending the text, bytes that
+// are not UTF-8 far in (the text kept), and a character MacRoman lacks with and without loss.
+TEST_F(ConvertFixture, LongUTF8TextsConvertAsAWhole) {
+    auto times = [](const std::string& s, size_t n) {
+        std::string r;
+        for (size_t i = 0; i < n; i++) r += s;
+        return r;
+    };
+    const std::string unit = "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9Ez";  // a é € (a clef) z, 11 bytes
+    const size_t n = 30000;                                             // 330,000 bytes
+    const std::string lost = "a\x8E\xDB\xC0z";                          // the clef lost
+    const std::string bad = times(unit, n / 2) + "\xFF" + times(unit, n / 2);
+    const struct {
+        std::string in;
+        uint8_t lossy, lossychar;
+        int16_t err;
+        std::string out;
+    } cases[] = {
+        {times(unit, n), 1, 192, 0, times(lost, n)},
+        {times(unit, n), 0, 192, 237, ""},
+        {times(unit, n), 1, 0, 237, times("a\x8E\xDB", 1)},
+        {times("a\xC3\xA9", n), 0, 192, 0, times("a\x8E", n)},
+        {times(unit, 7000) + std::string(1, '\0') + times(unit, 10), 1, 192, 0, times(lost, 7000)},
+        {bad, 1, 192, 237, bad},
+        {times("\x80", 70000), 1, 192, 237, times("\x80", 70000)},
+    };
+    for (const auto& c : cases) {
+        mainglobals.valuecore.allowlossy = c.lossy;
+        mainglobals.valuecore.lossychar = c.lossychar;
+        Handle h = hand(c.in);
+        EXPECT_EQ(converthandle(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman), c.err) << c.in.size();
+        EXPECT_TRUE(text(h) == c.out) << c.in.size() << " bytes became " << GetHandleSize(h);
+        DisposeHandle(h);
+    }
+}
+
 TEST_F(ConvertFixture, ModeDependentWrappers) {
     Str255 s;
     setpstr(s, "\xE3\x83\x98");       // UTF-8 katakana he

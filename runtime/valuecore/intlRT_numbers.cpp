@@ -7,6 +7,7 @@
 #include "runtime/types/fred.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <cerrno>
 #include <climits>
@@ -204,11 +205,11 @@ int16_t stringtonsdecimal(ConstStr255Param s, NSDecimal* out, int16_t* hasfracti
         return 0;
     }
     int16_t cls = stringisnumber(s);
-    if (cls == 0) return kErrNotDecimal;
+    if (cls == 0) return errorvalue(kErrNotDecimal, s);
     char body[256];
     numberbody(s, body);
     NSDecimal d{};
-    if (nsdInitWithString(body, &d) != 0) return kErrNotDecimal;
+    if (nsdInitWithString(body, &d) != 0) return errorvalue(kErrNotDecimal, s);
     *out = d;
     if (hasfraction) *hasfraction = cls != 1;
     return 0;
@@ -217,7 +218,7 @@ int16_t stringtonsdecimal(ConstStr255Param s, NSDecimal* out, int16_t* hasfracti
 int16_t stringtodouble(ConstStr255Param s, double* out) {
     *out = 0.0;
     if (s[0] == 0) return 0;
-    if (stringisnumber(s) == 0) return kErrNotNumber;
+    if (stringisnumber(s) == 0) return errorvalue(kErrNotNumber, s);
     char text[256];
     std::memcpy(text, s + 1, s[0]);
     text[s[0]] = 0;
@@ -232,7 +233,7 @@ int16_t stringtolong(ConstStr255Param s, int32_t* out) {
         *out = 0;
         return 0;
     }
-    if (stringisnumber(s) != 1) return kErrNotInteger;
+    if (stringisnumber(s) != 1) return errorvalue(kErrNotInteger, s);
     bool neg = false;
     int64_t v = 0;
     for (int i = 1; i <= s[0]; i++) {
@@ -242,9 +243,9 @@ int16_t stringtolong(ConstStr255Param s, int32_t* out) {
             neg = true;
             continue;
         }
-        if (v > 214748364) return kErrNotInteger;
+        if (v > 214748364) return errorvalue(kErrNotInteger, s);
         v = v * 10 + (c & 0x0F);
-        if (v > INT32_MAX) return kErrNotInteger;
+        if (v > INT32_MAX) return errorvalue(kErrNotInteger, s);
     }
     *out = int32_t(neg ? -v : v);
     return 0;
@@ -255,13 +256,13 @@ int16_t stringtolonglong(ConstStr255Param s, int64_t* out) {
         *out = 0;
         return 0;
     }
-    if (stringisnumber(s) != 1) return kErrNotInteger;
+    if (stringisnumber(s) != 1) return errorvalue(kErrNotInteger, s);
     char body[256];
     numberbody(s, body);
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(body, &end, 10);
-    if (end == body || errno == ERANGE) return kErrNotInteger;
+    if (end == body || errno == ERANGE) return errorvalue(kErrNotInteger, s);
     *out = int64_t(v);
     return 0;
 }

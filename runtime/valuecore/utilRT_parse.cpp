@@ -9,6 +9,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -88,7 +89,7 @@ int16_t handtobool(Handle h, int16_t* flag) {
         *flag = 1;
         return 0;
     }
-    return equalfolded(s, "false") ? 0 : kErrNotTrueOrFalse;
+    return equalfolded(s, "false") ? 0 : errorvalue(kErrNotTrueOrFalse, s);
 }
 
 int16_t handtolong(Handle h, int32_t* value) {
@@ -98,7 +99,7 @@ int16_t handtolong(Handle h, int32_t* value) {
         *value = 0;
         return 0;
     }
-    if (stringisnumber(s) != 1) return kErrNotInteger;
+    if (stringisnumber(s) != 1) return errorvalue(kErrNotInteger, s);
     int32_t v = 0;
     bool negative = false;
     for (int i = 1; i <= s[0]; i++) {
@@ -108,9 +109,9 @@ int16_t handtolong(Handle h, int32_t* value) {
             negative = true;
             continue;
         }
-        if (v > 214748364) return kErrNotInteger;
+        if (v > 214748364) return errorvalue(kErrNotInteger, s);
         int64_t next = int64_t(v) * 10 + (c & 0x0F);
-        if (next > INT32_MAX) return kErrNotInteger;
+        if (next > INT32_MAX) return errorvalue(kErrNotInteger, s);
         v = int32_t(next);
     }
     *value = negative ? -v : v;
@@ -124,7 +125,7 @@ int16_t handtolonglong(Handle h, int64_t* value) {
         *value = 0;
         return 0;
     }
-    if (stringisnumber(s) != 1) return kErrNotInteger;
+    if (stringisnumber(s) != 1) return errorvalue(kErrNotInteger, s);
     char text[256];
     std::memcpy(text, s + 1, s[0]);
     text[s[0]] = 0;
@@ -132,7 +133,7 @@ int16_t handtolonglong(Handle h, int64_t* value) {
     errno = 0;
     long long v = std::strtoll(text, &end, 10);
     // A value beyond the 64-bit range is no number here rather than a clamped one.
-    if (end == text || errno == ERANGE) return kErrNotInteger;
+    if (end == text || errno == ERANGE) return errorvalue(kErrNotInteger, s);
     *value = v;
     return 0;
 }

@@ -12,12 +12,28 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_words.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// Error n for a value that is not text: a true/false or up/down value is named by its word (the cell
+// itself is left as it is); any other names nothing.
+int16_t flagvalueerror(int16_t n, const fred* cell) {
+    Str255 word;
+    if (cell->type == kFredBool) {
+        booltostring(cell->flag, word);
+    } else if (cell->type == kFredUpDown) {
+        fooltostring(cell->flag, word);
+    } else {
+        return errornowords(n);
+    }
+    return errorvalue(n, word);
+}
 
 // At most the first 255 bytes of a handle text, trailing NULs dropped.
 void handprefix(Handle h, StringPtr s) {
@@ -209,14 +225,15 @@ int16_t fredtolong(fred* cell, int32_t* value) {
     case kFredShortText: {
         Str255 s;
         int32_t v = 0;
-        if (!numbertext(cell, s) || stringtolong(s, &v) != 0) return kErrNotInteger;
+        if (!numbertext(cell, s)) return errornowords(kErrNotInteger);
+        if (int16_t err = stringtolong(s, &v)) return err;
         NSDecimalFromLong(v, &cell->number);
         cell->type = kFredInteger;
         *value = v;
         return 0;
     }
     default:
-        return kErrNotInteger;
+        return flagvalueerror(kErrNotInteger, cell);
     }
 }
 
@@ -236,14 +253,15 @@ int16_t fredtolonglong(fred* cell, int64_t* value) {
     case kFredShortText: {
         Str255 s;
         int64_t v = 0;
-        if (!numbertext(cell, s) || stringtolonglong(s, &v) != 0) return kErrNotInteger;
+        if (!numbertext(cell, s)) return errornowords(kErrNotInteger);
+        if (int16_t err = stringtolonglong(s, &v)) return err;
         NSDecimalFromLongLong(v, &cell->number);
         cell->type = kFredInteger;
         *value = v;
         return 0;
     }
     default:
-        return kErrNotInteger;
+        return flagvalueerror(kErrNotInteger, cell);
     }
 }
 
@@ -256,13 +274,13 @@ int16_t fredtonsdecimal(fred* cell, NSDecimal* value) {
         nsdCopy(value, &cell->number);
         return 0;
     }
-    if (!istext(cell)) return kErrNotInteger;
+    if (!istext(cell)) return flagvalueerror(kErrNotInteger, cell);
     std::memset(value, 0, sizeof *value);
     Str255 s;
-    if (!numbertext(cell, s)) return kErrNotDecimal;
+    if (!numbertext(cell, s)) return errorvalue(kErrNotDecimal, nullptr);
     NSDecimal d{};
     int16_t fraction = 0;
-    if (stringtonsdecimal(s, &d, &fraction) != 0) return kErrNotDecimal;
+    if (stringtonsdecimal(s, &d, &fraction) != 0) return errorvalue(kErrNotDecimal, s);
     nsdCopy(value, &d);
     nsdCopy(&cell->number, &d);
     cell->type = fraction ? kFredFraction : kFredInteger;
@@ -308,9 +326,9 @@ int16_t textnumber(ConstStr255Param s, NSDecimal* number, double* value) {
         nsdZero(&d);
     } else {
         char body[256];
-        if (stringisnumber(s) == 0) return kErrNotNumber;
+        if (stringisnumber(s) == 0) return errorvalue(kErrNotNumber, s);
         numberbody(s, body);
-        if (nsdInitWithString(body, &d) != 0) return kErrNotNumber;
+        if (nsdInitWithString(body, &d) != 0) return errorvalue(kErrNotNumber, s);
         *value = textdouble(body, &d);
     }
     nsdCopy(number, &d);
@@ -460,7 +478,7 @@ inline bool quicktextnumber(const uint8_t* p, int n, NSDecimal* number, double* 
         NSDecimal d;
         Str255 s;
         *value = 0.0;
-        if (!numbertext(cell, s)) return kErrNotNumber;
+        if (!numbertext(cell, s)) return errorvalue(kErrNotNumber, nullptr);
         if (int16_t err = textnumber(s, &d, value)) return err;
         nsdCopy(&cell->number, &d);
         cell->type = kFredFraction;
@@ -468,7 +486,7 @@ inline bool quicktextnumber(const uint8_t* p, int n, NSDecimal* number, double* 
     }
     default:
         *value = 0.0;
-        return kErrNotNumber;
+        return errorvalue(kErrNotNumber, nullptr);
     }
 }
 }  // namespace
@@ -496,7 +514,7 @@ int16_t fredtobool(fred* cell, int16_t* flag) {
         *flag = 1;
         return 0;
     }
-    return matchword(s, "false", 5) ? 0 : kErrNotTrueOrFalse;
+    return matchword(s, "false", 5) ? 0 : errorvalue(kErrNotTrueOrFalse, s);
 }
 
 int16_t fredtobool8(fred* cell, uint8_t* flag) {

@@ -122,8 +122,9 @@ int16_t getoken(ScriptContext* context, Atom* atoms, const uint8_t* script, void
     return keywordid(word + 1, word[0]);
 }
 
-int16_t tokenizefred(fred* cell, Handle* list) {
+int16_t tokenizefred(fred* cell, Handle* list, Handle* text) {
     *list = nilhandle;
+    if (text) *text = nilhandle;
     Handle stop{};
     if (formatfred(cell, kFredHandText) != 0) return kErrNoMemory;
     if (int16_t err = handtonewh(cell->texthand, &stop)) return err;
@@ -132,7 +133,12 @@ int16_t tokenizefred(fred* cell, Handle* list) {
         return kErrNoMemory;
     }
     int16_t err = lex(stop, list);
-    DebugDisposeHandle(stop);
+    // The atoms point into the stopped copy (its end atoms at the stop itself): it goes to the caller
+    // who reads them, and is freed here only when nobody will.
+    if (text && !err)
+        *text = stop;
+    else
+        DebugDisposeHandle(stop);
     return err;
 }
 

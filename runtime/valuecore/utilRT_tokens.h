@@ -24,8 +24,11 @@ struct ScriptContext;
 // no keyword, and for an expression that fails).
 int16_t getoken(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count);
 // The cell's text lexed into a new token list (the caller's, also after an error); the copy's or the
-// lexer's error.
-int16_t tokenizefred(fred* cell, Handle* list);
+// lexer's error. The atoms' offsets count from a copy of the text with a stop (CR, NUL) appended, never
+// from the cell's own text, which lacks the stop: a caller that reads the atoms' text takes the copy in
+// `text` (on success; the caller disposes it with the list), else the copy is freed and only the atoms'
+// ids may be read.
+int16_t tokenizefred(fred* cell, Handle* list, Handle* text = nullptr);
 // The cell read as a date in the user's locale, as a new date the caller releases. A date given without
 // a time of day ends its day (23:59:59) in the first and starts it (00:00:00) in the second. 0, 37 or 87.
 int16_t fredtocinderellatime(fred* cell, CFDateRef* out);

@@ -99,6 +99,24 @@ TEST_F(TokenFixture, TokenizeLexesTheCellsText) {
     DebugDisposeHandle(list);
 }
 
+TEST_F(TokenFixture, EveryAtomLiesInTheLexedTextHandedBack) {
+    // The end atoms stand on the stop, one byte past the cell's own text: a reader of the atoms' text
+    // reads the lexed copy.
+    for (const char* source : {"", " ", "   ", "card 2", "field"}) {
+        settext(source);
+        Handle list{}, text{};
+        ASSERT_EQ(tokenizefred(&cell, &list, &text), 0) << source;
+        ASSERT_TRUE(validhandle(text)) << source;
+        const Atom* a = reinterpret_cast<const Atom*>(HandlePtr(list));
+        for (int32_t i = 0;; i++) {
+            EXPECT_LE(a[i].offset + a[i].length, GetHandleSize(text)) << source << " atom " << i;
+            if (a[i].id == atom_endofhand) break;
+        }
+        DebugDisposeHandle(list);
+        DebugDisposeHandle(text);
+    }
+}
+
 TEST_F(TokenFixture, UUIDs) {
     const std::string id = "6BA7B810-9DAD-11D1-80B4-00C04FD430C8";
     const struct {

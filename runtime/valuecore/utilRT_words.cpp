@@ -9,6 +9,7 @@
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/errorwordsRT.h"
 
 #include <algorithm>
 #include <chrono>
@@ -162,13 +163,13 @@ int16_t stringtobool(ConstStr255Param s, int16_t* flag) {
 
 int16_t stringtobool8(ConstStr255Param s, uint8_t* flag) {
     if (flag) *flag = 0;
-    if (!s) return kErrNotTrueOrFalse;
+    if (!s) return errorvalue(kErrNotTrueOrFalse, nullptr);
     if (s[0] == 4 && equalchars(s + 1, "true", 4)) {
         if (flag) *flag = 1;
         return 0;
     }
     if (s[0] == 5 && equalchars(s + 1, "false", 5)) return 0;
-    return kErrNotTrueOrFalse;
+    return errorvalue(kErrNotTrueOrFalse, s);
 }
 
 void atomtostring(const Atom* atom, const uint8_t* script, StringPtr dst) {

@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
-"""The player's project window on a real X display: under xvfb-run, the example project's window
-appears with its title and its content size, and a screenshot of the window taken with the X server's
-own tools (xwd) shows the card pixel for pixel as the headless backend draws it (CARDSHOT, the
-tvcardshot tool, writes that rendering).
+"""The player's project window on a real X display, as a person sees it: under xvfb-run the project's
+window appears with its title and its content size, a screenshot of it taken with the X server's own
+tools (xwd) shows the first card pixel for pixel as the headless backend draws it, and after a click at
+a point of the window (xdotool) it shows the card the click led to, pixel for pixel as the headless
+backend draws the card after the messages of a click (CARDSHOT, the tvcardshot tool, writes those
+renderings).
 
-    windowshot.py PLAYER CARDSHOT PROJECT TITLE WIDTH HEIGHT
+    windowshot.py PLAYER CARDSHOT PROJECT TITLE WIDTH HEIGHT CLICKX,CLICKY
 
-Exits 77 (skipped) with a message when xvfb-run, xwd or xwininfo is missing. Stacking, focus and
-decorations are never checked: Xvfb has no window manager.
+The comparison is exact: both sides draw with the same code (text antialiased the same way) and the
+window shows the drawn pixels unchanged. The first card must show something other than its background
+colour, and the click must change what the window shows, so that the test cannot pass on two blank
+windows. Each run works on a copy of the project: the player saves what changes.
+
+The tools it needs (xvfb-run, xauth, xwd, xwininfo, xdotool) are in scripts/packages.txt; one missing
+is a failure. Exits 77 (skipped) only when the X server does not start. Stacking, focus and decorations
+are never checked: Xvfb has no window manager.
 """
 import os
 import re
@@ -18,10 +26,12 @@ import sys
 import tempfile
 import time
 
+TOOLS = ("xvfb-run", "xauth", "xwd", "xwininfo", "xdotool")
+SKIP = 77
 
-def skip(why):
-    print("skipped: " + why)
-    sys.exit(77)
+
+def fail(why):
+    raise SystemExit("windowshot: " + why)
 
 
 def findwindow(title, env):
@@ -34,81 +44,128 @@ def findwindow(title, env):
 
 
 def pixels(dump):
-    """The pixels of an xwd dump (ZPixmap, 24 or 32 bits) as (width, height, rows of RGB)."""
+    """The pixels of an xwd dump (ZPixmap, 32 bits a pixel) as (width, height, rows of RGB)."""
     header = struct.unpack(">25I", dump[:100])
     size, width, height = header[0], header[4], header[5]
     bpp, bpl, ncolors = header[11], header[12], header[19]
     if bpp != 32:
-        raise SystemExit("unexpected xwd depth %d" % bpp)
+        fail("unexpected xwd depth %d" % bpp)
     data = dump[size + ncolors * 12:]
-    order = header[7]  # 0 LSB first
+    fmt = ("<" if header[7] == 0 else ">") + "%dI" % width  # byte order: 0 least significant first
     rows = []
     for y in range(height):
-        row = data[y * bpl:y * bpl + width * 4]
-        fmt = ("<" if order == 0 else ">") + "%dI" % width
-        rows.append([((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in struct.unpack(fmt, row)])
+        row = struct.unpack(fmt, data[y * bpl:y * bpl + width * 4])
+        rows.append([((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in row])
     return width, height, rows
 
 
-def headless(cardshot, project):
-    """The headless rendering of the project's front window as (width, height, rows of RGB)."""
-    with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, "card.ppm")
-        subprocess.run([cardshot, project, out], check=True, stdin=subprocess.DEVNULL)
-        with open(out, "rb") as f:
-            data = f.read()
+def screenshot(wid, env):
+    dump = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True, check=True).stdout
+    return pixels(dump)
+
+
+def headless(cardshot, project, scratch, name, messages):
+    """The headless rendering of a copy of the project's front window after the messages, as
+    (width, height, rows of RGB)."""
+    copy = os.path.join(scratch, name)
+    shutil.copyfile(project, copy)
+    out = copy + ".ppm"
+    subprocess.run([cardshot, copy, out] + messages, check=True, stdin=subprocess.DEVNULL)
+    with open(out, "rb") as f:
+        data = f.read()
     m = re.match(rb"P6\n(\d+) (\d+)\n255\n", data)
     if not m:
-        raise SystemExit("tvcardshot wrote no PPM")
+        fail("tvcardshot wrote no PPM")
     width, height = int(m.group(1)), int(m.group(2))
     body = data[m.end():]
-    rows = [[tuple(body[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+    rows = [[tuple(body[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
     return width, height, rows
 
 
-def main():
+def differences(rows, want):
+    return [(x, y, p, want[y][x]) for y, row in enumerate(rows) for x, p in enumerate(row) if p != want[y][x]]
+
+
+def outer():
+    """Runs this script again under xvfb-run; skips when the X server did not start."""
+    for tool in TOOLS:
+        if not shutil.which(tool):
+            fail(tool + " is not installed (scripts/packages.txt lists it; scripts/setup installs it)")
+    with tempfile.TemporaryDirectory() as scratch:
+        started = os.path.join(scratch, "started")
+        env = dict(os.environ, TV_IN_XVFB=started)
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+        code = subprocess.run(cmd, env=env).returncode
+        if code != 0 and not os.path.exists(started):
+            print("skipped: the X server (Xvfb) did not start")
+            return SKIP
+        return code
+
+
+def inner():
+    open(os.environ["TV_IN_XVFB"], "w").close()
     player, cardshot, project, title = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
     width, height = int(sys.argv[5]), int(sys.argv[6])
-    for tool in ("xvfb-run", "xwd", "xwininfo"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    if "TV_IN_XVFB" not in os.environ:
-        env = dict(os.environ, TV_IN_XVFB="1")
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-        sys.exit(subprocess.run(cmd, env=env).returncode)
+    clickx, clicky = (int(v) for v in sys.argv[7].split(","))
     env = dict(os.environ)
-    # The headless rendering first: the player holds the project open while it runs.
-    hw, hh, want = headless(cardshot, project)
-    if (hw, hh) != (width, height):
-        raise SystemExit("the headless window is %dx%d" % (hw, hh))
-    proc = subprocess.Popen([player, project], env=env, stdin=subprocess.DEVNULL)
-    try:
-        found = None
-        for _ in range(300):  # the first run may build the font cache
-            found = findwindow(title, env)
-            if found:
-                break
-            time.sleep(0.1)
-        if not found:
-            raise SystemExit("no window titled %r appeared" % title)
-        wid, w, h = found
-        if (w, h) != (width, height):
-            raise SystemExit("window %s is %dx%d, expected %dx%d" % (wid, w, h, width, height))
-        time.sleep(0.5)  # the first frame
-        dump = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True, check=True).stdout
-        sw, sh, rows = pixels(dump)
-        if (sw, sh) != (width, height):
-            raise SystemExit("screenshot is %dx%d" % (sw, sh))
-        wrong = [(x, y, p, want[y][x]) for y, row in enumerate(rows) for x, p in enumerate(row) if p != want[y][x]]
-        if wrong:
-            raise SystemExit("%d pixels differ from the headless card, first %r" % (len(wrong), wrong[0]))
-        if proc.poll() is not None:
-            raise SystemExit("the player ended with %d" % proc.returncode)
-        print("window %s %r %dx%d matches the headless card" % (wid, title, w, h))
-    finally:
-        proc.terminate()
-        proc.wait(timeout=10)
+    with tempfile.TemporaryDirectory() as scratch:
+        first = headless(cardshot, project, scratch, "first", [])
+        clicked = headless(cardshot, project, scratch, "clicked", ["mouseDown", "mouseUp"])
+        for w, h, _ in (first, clicked):
+            if (w, h) != (width, height):
+                fail("the headless window is %dx%d, expected %dx%d" % (w, h, width, height))
+        # What must be seen: more than the card's background colour, and a change after the click.
+        background = first[2][0][0]
+        shown = sum(1 for row in first[2] for p in row if p != background)
+        if shown < width * height // 100:
+            fail("the first card shows only %d pixels besides its background" % shown)
+        if not differences(clicked[2], first[2]):
+            fail("the headless card after a click is the first card")
+
+        copy = os.path.join(scratch, "shown")
+        shutil.copyfile(project, copy)
+        proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
+        try:
+            found = None
+            for _ in range(300):  # the first run may build the font cache
+                found = findwindow(title, env)
+                if found:
+                    break
+                time.sleep(0.1)
+            if not found:
+                fail("no window titled %r appeared" % title)
+            wid, w, h = found
+
+            if (w, h) != (width, height):
+                fail("window %s is %dx%d, expected %dx%d" % (wid, w, h, width, height))
+
+            def settles(want, what):
+                # The window shows the wanted pixels within a few seconds (the first frame, the click).
+                wrong = None
+                for _ in range(50):
+                    sw, sh, rows = screenshot(wid, env)
+                    if (sw, sh) != (width, height):
+                        fail("screenshot is %dx%d" % (sw, sh))
+                    wrong = differences(rows, want)
+                    if not wrong:
+                        return
+                    time.sleep(0.1)
+                fail("%s: %d pixels differ from the headless card, first %r" % (what, len(wrong), wrong[0]))
+
+            settles(first[2], "before the click")
+            subprocess.run(["xdotool", "mousemove", "--window", wid, str(clickx), str(clicky), "click", "1"],
+                           env=env, check=True)
+            settles(clicked[2], "after the click at %d,%d" % (clickx, clicky))
+            if proc.poll() is not None:
+                fail("the player ended with %d" % proc.returncode)
+            print("window %s %r %dx%d shows the first card, and after a click at %d,%d the card the click "
+                  "led to" % (wid, title, w, h, clickx, clicky))
+        finally:
+            proc.terminate()
+            proc.wait(timeout=10)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(inner() if "TV_IN_XVFB" in os.environ else outer())

@@ -4,10 +4,14 @@
 #include "platform/files/Files.h"
 #include "testing/project/manifest_graphics.h"
 #include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/setters/setparseRT.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -34,6 +38,7 @@ struct ObjSpec {
 struct BackSpec {
     std::string name, script;
     std::vector<ObjSpec> buttons;
+    int16_t size[2] = {0, 0};  // the cards' width and height; 0 until given or taken from a window
 };
 struct CardSpec {
     std::string name, script;
@@ -80,6 +85,16 @@ bool parserect(const std::string& text, int16_t* r) {
     return a < c && b < d;
 }
 
+// "WIDTH,HEIGHT", each 1 to 32767.
+bool parsesize(const std::string& text, int16_t* size) {
+    int w, h;
+    char tail;
+    if (std::sscanf(text.c_str(), "%d,%d%c", &w, &h, &tail) != 2) return false;
+    if (w < 1 || h < 1 || w > 32767 || h > 32767) return false;
+    size[0] = int16_t(w), size[1] = int16_t(h);
+    return true;
+}
+
 bool readscript(const std::string& folder, const std::string& file, std::string* text) {
     std::ifstream in(folder + "/" + file, std::ios::binary);
     if (!in) return false;
@@ -94,7 +109,7 @@ Bytes scriptbytes(const std::string& text) {
     return script(text);
 }
 
-constexpr int16_t kButtonStyle = 200;  // a plain push button
+constexpr int16_t kButtonTextSize = 12;  // the text size the button tool gives a new button
 
 // Gives the graphic and its members (depth first) their ids.
 void numbergraphic(Spot* s, int32_t* nextid) {
@@ -112,15 +127,22 @@ std::vector<Spot> makespots(const std::vector<ObjSpec>& objects, int32_t* nextid
             continue;
         }
         const ButtonSpec& b = o.button;
-        Spot s(b.field ? int16_t(spotfield) : kButtonStyle,
+        // The values the button and field tools give a new spot (a black one-pixel pen, a white
+        // fill, visible), not selected.
+        Spot s(b.field ? int16_t(spotfield) : int16_t(spotrectbutton),
                b.field ? int16_t(spotfieldkind) : int16_t(spotbutton), (*nextid)++);
+        defaultspot(s.rec.data());
+        s.set16(spotselectoff, 0);
         s.bounds(b.rect[0], b.rect[1], b.rect[2], b.rect[3]);
-        s.flags(uint32_t(spotflagvisible));
         s.name = bytes(b.name);
         s.script = scriptbytes(b.script);
         if (b.field) {
-            s.set32(78, 0);
+            s.flags(s.flagword() | uint32_t(spotflagnewtext | spotflagshowframe));
+            s.rec[spotshowpenoff] = 0;
+            s.set32(spottextinstanceoff, 0);
             s.contents = onbackground ? Bytes() : packedtext(b.text, {{0, 4, 12, 0}});
+        } else {
+            s.set16(spottextsizeoff, kButtonTextSize).set16(spottextalignoff, kAlignCenter);
         }
         spots.push_back(s);
     }
@@ -178,8 +200,9 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             continue;
         }
         if (!groups.empty()) return fail("a group holds only graphics (\"end\" closes it)");
-        // The options after the object's name: rect, script and background.
-        std::string script, rect, back, fieldtext;
+        // The options after the object's name: rect, script, background, a field's text and a
+        // background's card size.
+        std::string script, rect, back, fieldtext, cardsize;
         const size_t first = w[0] == "project" ? 1 : 2;
         if (first == 2 && w.size() < 2) return fail(w[0] + " needs a name");
         for (size_t i = first; i < w.size(); i += 2) {
@@ -192,6 +215,8 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
                 back = w[i + 1];
             else if (w[i] == "text" && w[0] == "field")
                 fieldtext = w[i + 1];
+            else if (w[i] == "cardsize" && w[0] == "background")
+                cardsize = w[i + 1];
             else
                 return fail("unknown option \"" + w[i] + "\"");
         }
@@ -201,6 +226,9 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         int16_t r[4] = {0, 0, 0, 0};
         if (!rect.empty() && !parserect(rect, r))
             return fail("bad rectangle \"" + rect + "\" (top,left,bottom,right)");
+        int16_t size[2] = {0, 0};
+        if (!cardsize.empty() && !parsesize(cardsize, size))
+            return fail("bad card size \"" + cardsize + "\" (width,height, 1 to 32767)");
         if (w[0] == "project") {
             manifest.script = text;
         } else if (w[0] == "window") {
@@ -210,7 +238,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             manifest.windows.push_back(ws);
             buttons = nullptr;
         } else if (w[0] == "background") {
-            manifest.backs.push_back({w[1], text, {}});
+            manifest.backs.push_back({w[1], text, {}, {size[0], size[1]}});
             buttons = &manifest.backs.back().buttons;
         } else if (w[0] == "card") {
             if (manifest.windows.empty()) return fail("a card needs a window before it");
@@ -243,15 +271,41 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             return false;
         }
 
+    // A background without a card size takes the size of the window rect of its first card (of the
+    // first window when no card is on it).
+    for (size_t b = 0; b < manifest.backs.size(); b++) {
+        BackSpec& bs = manifest.backs[b];
+        if (bs.size[0]) continue;
+        const WindowSpec* owner = &manifest.windows[0];
+        for (const WindowSpec& ws : manifest.windows)
+            if (std::any_of(ws.cards.begin(), ws.cards.end(),
+                            [&](const CardSpec& c) { return c.back == b; })) {
+                owner = &ws;
+                break;
+            }
+        bs.size[0] = int16_t(owner->rect[3] - owner->rect[1]);
+        bs.size[1] = int16_t(owner->rect[2] - owner->rect[0]);
+    }
+
     // Records: 0 head, 1 to 3 the directories, then the racks, windows, pages, backgrounds and cards.
+    // A window's card list is paged as the store keeps it: full pages of pagemaxentries cards, then
+    // the rest.
     Project& p = *project;
     int32_t next = 4;
     const int32_t nw = int32_t(manifest.windows.size());
     const int32_t windrack = next++, menurack = next++;
-    std::vector<int32_t> windrecs, pagerecs, backrecs;
-    std::vector<std::vector<int32_t>> cardrecs;
+    std::vector<int32_t> windrecs, backrecs;
+    std::vector<std::vector<int32_t>> pagerecs, cardrecs;
     for (int32_t i = 0; i < nw; i++) windrecs.push_back(next++);
-    for (int32_t i = 0; i < nw; i++) pagerecs.push_back(next++);
+    for (const WindowSpec& ws : manifest.windows) {
+        const size_t pages = (ws.cards.size() + size_t(pagemaxentries) - 1) / size_t(pagemaxentries);
+        if (pages > size_t(INT16_MAX)) {
+            *error = path + ":0: window \"" + ws.name + "\" has more cards than its card list can hold";
+            return false;
+        }
+        pagerecs.emplace_back();
+        for (size_t k = 0; k < pages; k++) pagerecs.back().push_back(next++);
+    }
     for (size_t i = 0; i < manifest.backs.size(); i++) backrecs.push_back(next++);
     for (const WindowSpec& ws : manifest.windows) {
         cardrecs.emplace_back();
@@ -274,30 +328,42 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     for (size_t w = 0; w < manifest.windows.size(); w++) {
         const WindowSpec& ws = manifest.windows[w];
         std::vector<std::vector<int32_t>> entries;
+        std::vector<std::pair<int16_t, int32_t>> pages;
         std::vector<size_t> used;
+        int32_t highest = 0;  // the highest card or background id of the window
         for (size_t c = 0; c < ws.cards.size(); c++) {
             const CardSpec& cs = ws.cards[c];
-            entries.push_back({cardrecs[w][c], backrecs[cs.back], cardid++, 2000 + int32_t(cs.back),
-                               namekey(cs.name), namekey(manifest.backs[cs.back].name), 0, 0});
+            const int32_t backid = 2000 + int32_t(cs.back);
+            highest = std::max({highest, cardid, backid});
+            entries.push_back({cardrecs[w][c], backrecs[cs.back], cardid++, backid, namekey(cs.name),
+                               namekey(manifest.backs[cs.back].name), 0, 0});
             if (std::find(used.begin(), used.end(), cs.back) == used.end()) used.push_back(cs.back);
             Record card = cardrecord(cs.name);
             card.blocks[offsetof(CardObject, script)] = scriptbytes(cs.script);
             card.spots = makespots(cs.buttons, &spotid, false);
             p.records[size_t(cardrecs[w][c])] = stored(card);
+            if (entries.size() == size_t(pagemaxentries) || c + 1 == ws.cards.size()) {
+                const int32_t page = pagerecs[w][pages.size()];
+                p.records[size_t(page)] = pagerecord(entries);
+                pages.push_back({int16_t(entries.size()), page});
+                entries.clear();
+            }
         }
-        p.records[size_t(pagerecs[w])] = pagerecord(entries);
-        Record r = windrecord({{int16_t(ws.cards.size()), pagerecs[w]}});
+        Record r = windrecord(pages);
         r.set32(offsetof(WindObject, cards), int32_t(ws.cards.size()));
         r.set32(offsetof(WindObject, backgrounds), int32_t(used.size()));
+        r.set32(offsetof(WindObject, nextid), highest + 1);
         for (int k = 0; k < 4; k++) r.set16(offsetof(WindObject, rect) + 2 * size_t(k), ws.rect[k]);
         r.blocks[offsetof(WindObject, name)] = bytes(ws.name);
         r.blocks[offsetof(WindObject, script)] = scriptbytes(ws.script);
         p.records[size_t(windrecs[w])] = stored(r);
     }
     for (size_t b = 0; b < manifest.backs.size(); b++) {
-        Record r = backrecord(manifest.backs[b].name);
-        r.blocks[offsetof(BackObject, script)] = scriptbytes(manifest.backs[b].script);
-        r.spots = makespots(manifest.backs[b].buttons, &spotid, true);
+        const BackSpec& bs = manifest.backs[b];
+        Record r = backrecord(bs.name);
+        r.set16(offsetof(BackObject, width), bs.size[0]).set16(offsetof(BackObject, height), bs.size[1]);
+        r.blocks[offsetof(BackObject, script)] = scriptbytes(bs.script);
+        r.spots = makespots(bs.buttons, &spotid, true);
         p.records[size_t(backrecs[b])] = stored(r);
     }
     return true;

@@ -157,8 +157,105 @@ TEST(ManifestGraphics, EveryStyleCarriesItsOptions) {
     EXPECT_EQ(words(inner, spotboundsoff, 4), (std::vector<int16_t>{30, 5, 40, 15}));
     EXPECT_EQ(GetHandleSize(peekhandle(inner, spotdataoff)), Size(sizeof(SpotRecord)));
     EXPECT_EQ(peek32(spot(list, 10), spotidoff), groupid + 4);  // the button after the group's three
-    EXPECT_EQ(peek32(spot(list, 10), spotflagsoff), spotflagvisible);
     EXPECT_EQ(dump(rec), 0);
+}
+
+// Buttons and fields come out as the button and field tools make them, so that their frames draw in
+// the pen's black: visible, showName, autoHilite and autoDim set, not selected; a field shows its frame
+// and carries the new-field bit; a button's text is 12 points, centred.
+TEST(Manifest, ButtonsAndFieldsHaveTheValuesOfNewOnes) {
+    Folder f;
+    f.write("project.txt",
+            std::string(kHeader) + "button OK rect 60,60,80,120\nfield F rect 0,0,40,90 text hi\n");
+    tvproject::Project p;
+    std::string error;
+    ASSERT_TRUE(tvproject::readmanifest(f.root.string(), &p, &error)) << error;
+    Handle rec;
+    Handle list = cardspots(p, &rec);
+    ASSERT_EQ(GetHandleSize(list), 2 * Size(sizeof(SpotRecord)));
+    struct Want {
+        int16_t style;
+        uint32_t flags;
+        int showpen;
+        std::vector<int16_t> text;  // text font, size, style and align
+    } const wants[] = {
+        {200, 0x08000007u, 1, {0, 12, 0, 1}},
+        {spotfield, 0x08000007u | uint32_t(spotflagnewtext | spotflagshowframe), 0, {0, 0, 0, 0}},
+    };
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        const uint8_t* r = spot(list, i);
+        EXPECT_EQ(peek16(r, spottypeoff), wants[i].style);
+        EXPECT_EQ(uint32_t(peek32(r, spotflagsoff)), wants[i].flags);
+        EXPECT_EQ(peek16(r, spotselectoff), 0);
+        EXPECT_EQ(r[spotshowpenoff], wants[i].showpen);
+        EXPECT_EQ(
+            (std::vector<int>{r[spotpenforeoff], r[spotpenbackoff], r[spotfillforeoff], r[spotfillbackoff]}),
+            (std::vector<int>{255, 0, 255, 0}));
+        EXPECT_EQ(std::vector<uint8_t>(r + spotpenpatoff, r + spotpenpatoff + 8),
+                  std::vector<uint8_t>(8, 0xFF));
+        EXPECT_EQ(std::vector<uint8_t>(r + spotfillpatoff, r + spotfillpatoff + 8),
+                  std::vector<uint8_t>(8, 0));
+        EXPECT_EQ(words(r, spotpenwidthoff, 2), (std::vector<int16_t>{1, 1}));
+        EXPECT_EQ(words(r, spottextfontoff, 4), wants[i].text);
+    }
+    EXPECT_EQ(dump(rec), 0);
+}
+
+// The records of kind `kind`, in record id order.
+std::vector<const tvproject::Bytes*> records(const tvproject::Project& p, RecordKind kind) {
+    std::vector<const tvproject::Bytes*> out;
+    for (const tvproject::Bytes& r : p.records)
+        if (r.size() >= 2 && peek16(r.data(), 0) == int16_t(kind)) out.push_back(&r);
+    return out;
+}
+
+// A window's card list is paged as the store keeps it: full pages of 100 cards in card order, then the
+// rest; the window's next object id lies past its cards' and backgrounds' ids. A background's card size
+// is its cardsize, else the size of the rect of its first card's window.
+TEST(Manifest, CardListsArePagedAndBackgroundsTakeTheirCardSize) {
+    std::string m = "window W rect 10,20,310,420\nbackground A\nbackground B cardsize 640,480\n"
+                    "background C\nbackground D\ncard c0 background B\n";
+    for (int c = 1; c < 250; c++) m += "card c" + std::to_string(c) + " background A\n";
+    m += "window V rect 0,0,100,50\ncard v background C\n";
+    Folder f;
+    f.write("project.txt", m);
+    tvproject::Project p;
+    std::string error;
+    ASSERT_TRUE(tvproject::readmanifest(f.root.string(), &p, &error)) << error;
+
+    const auto winds = records(p, RecordKind::wind);
+    ASSERT_EQ(winds.size(), 2u);
+    struct Want {
+        std::vector<int16_t> pages;  // the cards of each page
+        int32_t firstcard, nextid;
+    } const wants[] = {{{100, 100, 50}, 1000, 2002}, {{1}, 1250, 2003}};
+    for (size_t w = 0; w < 2; w++) {
+        SCOPED_TRACE(w);
+        const uint8_t* r = winds[w]->data();
+        EXPECT_EQ(peek32(r, offsetof(WindObject, nextid)), wants[w].nextid);
+        ASSERT_EQ(peek16(r, offsetof(WindObject, pages)), int16_t(wants[w].pages.size()));
+        int32_t cardid = wants[w].firstcard;
+        for (size_t k = 0; k < wants[w].pages.size(); k++) {
+            const size_t at = sizeof(WindObject) + k * sizeof(PageRef);
+            EXPECT_EQ(peek16(r, at + offsetof(PageRef, count)), wants[w].pages[k]);
+            const tvproject::Bytes& page = p.records[size_t(peek32(r, at + offsetof(PageRef, recordid)))];
+            ASSERT_EQ(page.size(), 2 + size_t(wants[w].pages[k]) * sizeof(CardListEntry));
+            EXPECT_EQ(peek16(page.data(), 0), int16_t(RecordKind::page));
+            for (int16_t e = 0; e < wants[w].pages[k]; e++)
+                EXPECT_EQ(peek32(page.data(),
+                                 2 + size_t(e) * sizeof(CardListEntry) + offsetof(CardListEntry, cardid)),
+                          cardid++);
+        }
+    }
+    const auto backs = records(p, RecordKind::back);
+    ASSERT_EQ(backs.size(), 4u);
+    const int16_t sizes[4][2] = {{400, 300}, {640, 480}, {50, 100}, {400, 300}};  // width, height
+    for (size_t b = 0; b < 4; b++) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(peek16(backs[b]->data(), offsetof(BackObject, width)), sizes[b][0]);
+        EXPECT_EQ(peek16(backs[b]->data(), offsetof(BackObject, height)), sizes[b][1]);
+    }
 }
 
 TEST(ManifestGraphics, OneBitNetpbmAndRawForms) {
@@ -206,6 +303,10 @@ TEST(ManifestGraphics, BadLinesNameTheirLine) {
         {"graphic group G\nend\n", ":5: a group needs at least one member"},
         {"graphic group G\nbutton B rect 0,0,1,1\n", ":5: a group holds only graphics"},
         {"end\n", ":4: \"end\" without a group to end"},
+        {"background D cardsize 0,5\n", ":4: bad card size \"0,5\" (width,height, 1 to 32767)"},
+        {"background D cardsize 5,40000\n", ":4: bad card size \"5,40000\""},
+        {"background D cardsize 5\n", ":4: bad card size \"5\""},
+        {"card D background B cardsize 5,5\n", ":4: unknown option \"cardsize\""},
     };
     Folder f;
     f.write("rows.txt", "FF\n00\n");

@@ -219,7 +219,7 @@ def source_files(root):
 
 def check(root, table_path):
     """Answers (problems, the number of error functions read) for the runtime/ sources of root."""
-    numbers = {number: name for number, name, _ in read_table(table_path)}
+    numbers = {number: name for number, name, *_ in read_table(table_path)}
     problems, count = [], 0
     for path in source_files(root):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""The message box on the terminal beside a real window: under xvfb-run, the player started on a
+project with a pipe for standard input enters the lines it reads there and prints what the box shows;
+the interrupt key (SIGINT) and the desktop's cancel keystrokes (Control-period, Escape, sent with
+xdotool) stop a running wait with error 48 and the player goes on; the end of its input ends only the
+message box: the window stays, and SIGINT then ends the program as it ends any other.
+
+    terminalbox.py PLAYER PROJECT TITLE
+
+Exits 77 (skipped) with a message when xvfb-run or xdotool is missing.
+"""
+import os
+import queue
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ABORTED = "Vedudaz Error Number 48: The script was stopped."
+
+
+def skip(why):
+    print("skipped: " + why)
+    sys.exit(77)
+
+
+def reader(stream, lines):
+    for raw in iter(stream.readline, b""):
+        lines.put(raw.decode("utf-8", "replace").rstrip("\n"))
+    lines.put(None)
+
+
+def findwindow(title, env):
+    for _ in range(300):  # the first run may build the font cache
+        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=env, capture_output=True,
+                               text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
+
+
+def stops(errors, cancel, within=30):
+    """Cancels the running wait until its error line comes: true when it came within `within` seconds. A
+    cancel that comes before the wait runs is no cancel: the interrupt key is dropped, a keystroke is
+    the card's (whose error lines are passed over here)."""
+    end = time.time() + within
+    while time.time() < end:
+        time.sleep(0.5)
+        cancel()
+        try:
+            while True:
+                if errors.get(timeout=0.5) == ABORTED:
+                    return True
+        except queue.Empty:
+            continue
+    return False
+
+
+def main():
+    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    for tool in ("xvfb-run", "xdotool"):
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    if "TV_IN_XVFB" not in os.environ:
+        env = dict(os.environ, TV_IN_XVFB="1")
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+        sys.exit(subprocess.run(cmd, env=env).returncode)
+    env = dict(os.environ)
+    # A copy of its own: an open project is busy for every other player (the window test runs beside).
+    scratch = tempfile.TemporaryDirectory()
+    copy = os.path.join(scratch.name, os.path.basename(project))
+    shutil.copyfile(project, copy)
+    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    out, err = queue.Queue(), queue.Queue()
+    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
+        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    problems = []
+
+    def typed(line):
+        proc.stdin.write(line.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+
+    def answer():
+        while True:
+            line = out.get(timeout=60)
+            if line != "Hello from the example project":  # what the project's opening put shows
+                return line
+
+    try:
+        window = findwindow(title, env)
+        if not window:
+            raise SystemExit("no window titled %r appeared" % title)
+        typed("put 3 + 4")
+        if answer() != "7":
+            problems.append("the typed line's value did not come")
+
+        def key(name):
+            return lambda: subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", name], env=env)
+
+        for what, cancel in (("SIGINT", lambda: proc.send_signal(signal.SIGINT)),
+                             ("Control-period", key("ctrl+period")), ("Escape", key("Escape"))):
+            typed("wait 100 seconds")
+            if not stops(err, cancel):
+                problems.append("%s: no %r on standard error" % (what, ABORTED))
+        typed('put "after"')
+        if answer() != "after":
+            problems.append("the line after the cancels did not run")
+        proc.stdin.close()
+        time.sleep(1)
+        if proc.poll() is not None:
+            problems.append("the end of input ended the player (%d)" % proc.returncode)
+        elif not findwindow(title, env):
+            problems.append("the window went with the end of input")
+        else:
+            proc.send_signal(signal.SIGINT)
+            try:
+                if proc.wait(timeout=30) != -signal.SIGINT:
+                    problems.append("SIGINT after the end of input ended the player with %d" % proc.returncode)
+            except subprocess.TimeoutExpired:
+                problems.append("SIGINT after the end of input did not end the player")
+    except queue.Empty:
+        problems.append("the player stopped answering")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    for p in problems:
+        print(p)
+    if not problems:
+        print("the message box on the terminal works beside window %r" % title)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
