@@ -34,10 +34,24 @@ int16_t CharWidth(uint8_t c);
 void GetFontInfo(FontInfo* info);
 // The width of a character in a given font, size and face (the current port untouched).
 int16_t CharWidthIn(uint8_t c, int16_t font, int16_t size, uint8_t face);
+// Measuring without a port, for layout code that keeps its own tables. FetchFontInfo: the ascent,
+// descent, widest advance and leading of a font, size and face. CharWidthsIn: the width of each of
+// the 256 MacRoman characters, so that the width of a text is the sum of its characters' widths, as
+// TextWidth measures it. Both answer kFontNotFoundErr (the metrics zero) when no font can be loaded.
+// UnicodeCharWidthIn: the width of one Unicode character (a two-byte script's characters are measured
+// through it).
+inline constexpr OSErr kFontNotFoundErr = -4101;
+OSErr FetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info);
+OSErr CharWidthsIn(int16_t font, int16_t size, uint8_t face, int16_t widths[256]);
+int16_t UnicodeCharWidthIn(uint32_t code, int16_t font, int16_t size, uint8_t face);
 
 // Font numbers and names (Pascal strings); GetFNum answers 0 for an unknown name, GetFontName an empty
 // name for an unknown number.
 void GetFNum(ConstStr255Param name, int16_t* familyID);
 void GetFontName(int16_t familyID, StringPtr name);
+// The family numbers of the system font (Chicago) and the application font (Geneva), which the
+// designators systemFont and applFont stand for.
+int16_t GetSysFont();
+int16_t GetAppFont();
 // Whether the family's fonts are installed (the fallback family draws otherwise).
 bool RealFont(int16_t familyID, int16_t size);

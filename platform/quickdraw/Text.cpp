@@ -8,6 +8,7 @@
 // huge size costs what is seen, not what the whole glyph would cover.
 #include "platform/quickdraw/QDText.h"
 
+#include "platform/quickdraw/FontFamilies.h"
 #include "platform/quickdraw/QDInternal.h"
 #include "platform/text/TextEncoding.h"
 
@@ -31,38 +32,10 @@ using namespace qdi;
 
 namespace {
 
-// The classic family numbers and names, and the installed family that draws each.
-struct Family {
-    int16_t id;
-    const char* name;
-    const char* installed;
-};
-const Family kFamilies[] = {
-    {0, "Chicago", "DejaVu Sans"},
-    {2, "New York", "Liberation Serif"},
-    {3, "Geneva", "DejaVu Sans"},
-    {4, "Monaco", "DejaVu Sans Mono"},
-    {5, "Venice", "Liberation Serif"},
-    {6, "London", "Liberation Serif"},
-    {7, "Athens", "Liberation Serif"},
-    {8, "San Francisco", "DejaVu Sans"},
-    {9, "Toronto", "Liberation Sans"},
-    {11, "Cairo", "DejaVu Sans"},
-    {12, "Los Angeles", "Liberation Sans"},
-    {20, "Times", "Liberation Serif"},
-    {21, "Helvetica", "Liberation Sans"},
-    {22, "Courier", "Liberation Mono"},
-    {23, "Symbol", "DejaVu Sans"},
-    {24, "Mobile", "DejaVu Sans"},
-    {16, "Palatino", "Liberation Serif"},
-    {150, "Lucida Grande", "DejaVu Sans"},
-    {151, "Arial", "Liberation Sans"},
-    {152, "Times New Roman", "Liberation Serif"},
-    {153, "Courier New", "Liberation Mono"},
-    {154, "Verdana", "DejaVu Sans"},
-};
-constexpr int16_t kApplFont = 1;  // the application font: Geneva
-constexpr int16_t kApplFamily = 3;
+using qdfonts::Family;
+using qdfonts::kFamilies;
+constexpr int16_t kApplFont = qdfonts::kApplFont;  // the application font: Geneva
+constexpr int16_t kApplFamily = qdfonts::kApplFamily;
 constexpr int16_t kFirstInstalled = 1024;
 constexpr int16_t kDefaultSize = 12;
 
@@ -129,7 +102,8 @@ std::string familyof(int16_t id) {
         if (f.id == id) return f.installed;
     for (auto& [name, n] : fonts().extra)
         if (n == id) return name;
-    return kFamilies[2].installed;  // unknown numbers draw in the application font's family
+    return kFamilies[qdfonts::kFallbackIndex]
+        .installed;  // unknown numbers draw in the application font's family
 }
 
 Loaded match(int16_t font, int16_t size, uint8_t face);
@@ -205,16 +179,15 @@ int32_t faceextra(uint8_t face, bool fakebold) {
 
 // Shapes the bytes with kerning and ligatures off, so that a text's width is the sum of its
 // characters' widths; answers the total width.
-int32_t shape(const Loaded& f, uint8_t face, const uint8_t* text, int32_t count, std::vector<Glyph>* glyphs) {
+int32_t shapecodes(const Loaded& f, uint8_t face, const uint32_t* cps, int32_t count,
+                   std::vector<Glyph>* glyphs) {
     if (glyphs) glyphs->clear();
     if (!f.face || count <= 0) return 0;
     Fonts& fs = fonts();
     hb_font_t*& hb = fs.shapers[f.face];
     if (!hb) hb = hb_ft_font_create_referenced(f.face);
     hb_buffer_t* buf = hb_buffer_create();
-    std::vector<uint32_t> cps(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; i++) cps[size_t(i)] = fs.macroman[text[i]];
-    hb_buffer_add_utf32(buf, cps.data(), count, 0, count);
+    hb_buffer_add_utf32(buf, cps, count, 0, count);
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
     hb_buffer_set_script(buf, HB_SCRIPT_LATIN);
     hb_buffer_set_language(buf, hb_language_from_string("en", -1));
@@ -234,6 +207,17 @@ int32_t shape(const Loaded& f, uint8_t face, const uint8_t* text, int32_t count,
     }
     hb_buffer_destroy(buf);
     return x;
+}
+
+int32_t shape(const Loaded& f, uint8_t face, const uint8_t* text, int32_t count, std::vector<Glyph>* glyphs) {
+    if (count <= 0) {
+        if (glyphs) glyphs->clear();
+        return 0;
+    }
+    Fonts& fs = fonts();
+    std::vector<uint32_t> cps(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; i++) cps[size_t(i)] = fs.macroman[text[i]];
+    return shapecodes(f, face, cps.data(), count, glyphs);
 }
 
 // The font's vertical extent and widest advance in whole pixels, in 32 bits: at the largest sizes they
@@ -515,6 +499,22 @@ int16_t CharWidthIn(uint8_t c, int16_t font, int16_t size, uint8_t face) {
 void GetFontInfo(FontInfo* info) {
     metrics(portfont(), info);
 }
+OSErr FetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) {
+    const Loaded f = load(font, size, face);
+    metrics(f, info);
+    return f.face ? noErr : kFontNotFoundErr;
+}
+OSErr CharWidthsIn(int16_t font, int16_t size, uint8_t face, int16_t widths[256]) {
+    const Loaded f = load(font, size, face);
+    for (int b = 0; b < 256; b++) {
+        const uint8_t c = uint8_t(b);
+        widths[b] = int16_t(std::min<int32_t>(shape(f, face, &c, 1, nullptr), 32767));
+    }
+    return f.face ? noErr : kFontNotFoundErr;
+}
+int16_t UnicodeCharWidthIn(uint32_t code, int16_t font, int16_t size, uint8_t face) {
+    return int16_t(std::min<int32_t>(shapecodes(load(font, size, face), face, &code, 1, nullptr), 32767));
+}
 
 void GetFNum(ConstStr255Param name, int16_t* familyID) {
     std::string n = pstr(name);
@@ -558,6 +558,13 @@ void GetFontName(int16_t familyID, StringPtr name) {
     n = n.substr(0, 255);
     name[0] = uint8_t(n.size());
     std::memcpy(name + 1, n.data(), n.size());
+}
+
+int16_t GetSysFont() {
+    return qdfonts::kSystemFamily;
+}
+int16_t GetAppFont() {
+    return kApplFamily;
 }
 
 bool RealFont(int16_t familyID, int16_t size) {

@@ -1,7 +1,10 @@
 // Script system answered from the system-script setting, and the lead-byte tables.
 #include "platform/text/ScriptManager.h"
 
+#include <unicode/uchar.h>
+
 #include <cstdlib>
+#include <string>
 #include <cstring>
 #include <strings.h>
 
@@ -163,4 +166,56 @@ int16_t SetScriptManagerVariable(int16_t selector, int32_t value) {
     default:
         return -1;
     }
+}
+
+namespace {
+constexpr int32_t kFirstScriptFont = 0x4000;
+constexpr int32_t kScriptFontBlock = 0x200;
+}  // namespace
+
+ScriptCode FontToScript(int16_t fontID) {
+    const int32_t id = uint16_t(fontID);
+    if (id < kFirstScriptFont) return smRoman;
+    const ScriptCode script = ScriptCode((id - kFirstScriptFont) / kScriptFontBlock + 1);
+    return ScriptIsEnabled(script) ? script : smRoman;
+}
+
+int16_t ScriptFirstFont(ScriptCode script) {
+    if (script <= smRoman || script > 32) return 0;
+    return int16_t(kFirstScriptFont + (script - 1) * kScriptFontBlock);
+}
+
+bool ScriptIsEnabled(ScriptCode script) {
+    return script == smRoman || script == GetSystemScript();
+}
+
+int16_t CharacterType(const void* textBuf, int16_t textOffset, ScriptCode script) {
+    if (!textBuf || textOffset < 0) return smCharPunct;
+    script = resolve(script);
+    const uint8_t* p = static_cast<const uint8_t*>(textBuf);
+    int32_t at = textOffset, n = 1;
+    if (ScriptIsTwoByte(script)) {
+        if (CharacterByteType(textBuf, textOffset, script) == smLastByte) at--;
+        if (ScriptIsLeadByte(script, p[at])) n = 2;
+    }
+    std::u16string u;
+    if (!TextDecodeToUTF16(ScriptTextEncoding(script), p + at, size_t(n), &u) || u.empty())
+        return smCharPunct;
+    const UChar32 c = u[0];
+    const int16_t width = n == 2 ? smChar2byte : int16_t(0);
+    if (u_isspace(c) || c < 0x20) return int16_t(smCharPunct | smPunctBlank | width);
+    if (u_isdigit(c)) return int16_t(smCharPunct | smPunctNumber | width);
+    if (u_isalpha(c)) {
+        const int16_t upper = u_isupper(c) ? smCharUpper : int16_t(0);
+        const int32_t block = ublock_getCode(c);
+        int16_t type = c < 0x80 ? smCharAscii : smCharEuro;
+        if (block == UBLOCK_KATAKANA || block == UBLOCK_HALFWIDTH_AND_FULLWIDTH_FORMS) type = smCharKatakana;
+        if (block == UBLOCK_HIRAGANA) type = smCharHiragana;
+        if (u_hasBinaryProperty(c, UCHAR_IDEOGRAPHIC)) type = smCharIdeographic;
+        return int16_t(type | upper | width);
+    }
+    const int8_t category = int8_t(u_charType(c));
+    const bool symbol = category == U_MATH_SYMBOL || category == U_CURRENCY_SYMBOL ||
+                        category == U_MODIFIER_SYMBOL || category == U_OTHER_SYMBOL;
+    return int16_t(smCharPunct | (symbol ? smPunctSymbol : smPunctNormal) | width);
 }

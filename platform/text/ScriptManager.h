@@ -61,6 +61,33 @@ bool ScriptIsLeadByte(ScriptCode script, uint8_t byte);
 // answers smSingleByte.
 int16_t CharacterByteType(const void* textBuf, int16_t textOffset, ScriptCode script);
 
+// The script of a font family number: Roman below 0x4000; from there the two-byte scripts number
+// their fonts in blocks of 0x200 (0x4000 Japanese, 0x4200 traditional Chinese, 0x4400 Korean, 0x7000
+// simplified Chinese). A font of a script that is not enabled counts as Roman, as it would on a system
+// without that script.
+ScriptCode FontToScript(int16_t fontID);
+// The first font number of a script's block (0 for Roman).
+int16_t ScriptFirstFont(ScriptCode script);
+// True when the script is enabled: Roman always, the system script, nothing else.
+bool ScriptIsEnabled(ScriptCode script);
+
+// The type of the character at `textOffset` (the character whose byte that is), as CharacterType
+// answers it: the type in the low bits, the punctuation class or the case above it, and smChar2byte for
+// a two-byte character. Classified by the character's Unicode category.
+inline constexpr int16_t smCharPunct = 0x0000;
+inline constexpr int16_t smCharAscii = 0x0001;
+inline constexpr int16_t smCharKatakana = 0x0002;
+inline constexpr int16_t smCharHiragana = 0x0003;
+inline constexpr int16_t smCharIdeographic = 0x0004;
+inline constexpr int16_t smCharEuro = 0x0007;
+inline constexpr int16_t smPunctNormal = 0x0000;
+inline constexpr int16_t smPunctNumber = 0x0100;
+inline constexpr int16_t smPunctSymbol = 0x0200;
+inline constexpr int16_t smPunctBlank = 0x0300;
+inline constexpr int16_t smCharUpper = 0x4000;
+inline constexpr int16_t smChar2byte = int16_t(0x8000);
+int16_t CharacterType(const void* textBuf, int16_t textOffset, ScriptCode script);
+
 int32_t GetScriptManagerVariable(int16_t selector);
 // Stores a variable the runtime changes (font forcing, keyboard script, general flags); answers 0, or
 // -1 for a selector that is answered from the setting only.

@@ -354,6 +354,12 @@ struct TextEngineState {
     // The instance registry of the plain text engine: a handle of slots (plaintextRT.cpp), made on first
     // use.
     Handle slots{};
+    // The styled-text engine's measuring cache: a handle of font strikes (the widths and metrics of a
+    // font, size and face, weRT_measure.cpp), made on first use, and the strike measured last.
+    Handle strikes{};
+    int32_t laststrike = -1;
+    // The running width of the widest-line measure over the current paragraph (weRT_layout.cpp).
+    int32_t runningwidth = 0;
 };
 
 // ---- the rendering (rendering) ----

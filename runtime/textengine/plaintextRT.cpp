@@ -1,6 +1,8 @@
 // The least text engine (see plaintextRT.h).
 #include "runtime/textengine/plaintextRT.h"
 
+#include "runtime/textengine/weRT.h"
+
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
@@ -556,8 +558,9 @@ class PlainTextEngine : public TextEngineSeam {
     OSErr WEBuildFontTable(Handle dest, WEReference we) override;
     OSErr WEUpdateFontTable(Handle table, bool* changed) override;
     OSErr WEUpdateStyleScrap(Handle styles, Handle table) override;
-    void myFetchFontInfo(int16_t, int16_t size, uint8_t, FontInfo* info) override {
-        defaultmetrics(size, info);
+    // The metrics of the installed font, as the styled-text engine measures it.
+    void myFetchFontInfo(int16_t font, int16_t size, uint8_t face, FontInfo* info) override {
+        ::myFetchFontInfo(font, size, face, info);
     }
 
     // ---- rectangles ----
@@ -771,23 +774,10 @@ OSErr PlainTextEngine::WEUpdateFontTable(Handle table, bool* changed) {
     return 0;
 }
 
-// Rewrites the font of every element of the scrap whose family the mapped table moved, entry by entry.
+// The styled-text engine rewrites the scrap: every element whose family the mapped table moved, entry
+// by entry.
 OSErr PlainTextEngine::WEUpdateStyleScrap(Handle styles, Handle table) {
-    std::vector<StyleElement> elements = scrapelements(styles);
-    if (elements.empty() || !validhandle(table) || GetHandleSize(table) < kFontTableHeader) return 0;
-    uint32_t header[4];
-    std::memcpy(header, HandlePtr(table), sizeof header);
-    const int32_t count = int32_t(header[2]);
-    if (count <= 0 || GetHandleSize(table) < kFontTableHeader + Size(count) * kFontTableEntry) return 0;
-    for (int32_t i = 0; i < count; i++) {
-        int16_t ids[2];
-        std::memcpy(ids, HandlePtr(table) + kFontTableHeader + kFontTableEntry * i, sizeof ids);
-        if (ids[1] == ids[0]) continue;
-        for (StyleElement& e : elements)
-            if (e.font == ids[0]) e.font = ids[1];
-    }
-    std::memcpy(HandlePtr(styles) + 2, elements.data(), elements.size() * sizeof(StyleElement));
-    return 0;
+    return ::WEUpdateStyleScrap(styles, table);
 }
 
 void PlainTextEngine::WEUpdate(RgnHandle region, WEReference we) {

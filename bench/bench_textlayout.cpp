@@ -1,0 +1,146 @@
+// Line layout of the styled-text engine beside Pango: the full layout (WECalText) of a 1 MB text at
+// 400 pixels in Geneva 12 (drawn by DejaVu Sans) against pango_layout_set_text and
+// pango_layout_get_line_count of the same text in the same font and width, and the re-layout after one
+// character typed in the text's middle (the goal: under a millisecond) against Pango laying the
+// changed text out again.
+#include "bench/peer.h"
+
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <benchmark/benchmark.h>
+#include <pango/pangoft2.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t kWidth = 400;
+constexpr int16_t kGeneva = 3;
+constexpr int16_t kSize = 12;
+constexpr size_t kTextBytes = 1 << 20;
+
+// Paragraphs of words of 2 to 10 letters, 300 to 900 bytes each, ended by returns.
+std::string sampletext() {
+    std::string text;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    while (text.size() < kTextBytes) {
+        const size_t para = 300 + next(600);
+        for (size_t start = text.size(); text.size() - start < para;) {
+            const uint32_t letters = 2 + next(9);
+            for (uint32_t i = 0; i < letters; i++) text += char('a' + next(26));
+            text += ' ';
+        }
+        text += '\r';
+    }
+    text.resize(kTextBytes);
+    return text;
+}
+
+const std::string& text() {
+    static const std::string t = sampletext();
+    return t;
+}
+
+// An instance holding the text at the width, laid out once.
+struct Engine {
+    WEReference we = 0;
+    Engine() {
+        TextFont(kGeneva);
+        TextSize(kSize);
+        const LongRect dest{0, 0, 0x7FFFFFF, kWidth}, view{0, 0, 1000, kWidth};
+        WENew(&dest, &view, 0, &we);
+        Handle h = DebugNewHandle(Size(text().size()));
+        std::memcpy(HandlePtr(h), text().data(), text().size());
+        WEUseText(h, we);
+        WECalText(we);
+    }
+    ~Engine() { WEDispose(we); }
+};
+
+struct Pango {
+    PangoFontMap* map = nullptr;
+    PangoContext* context = nullptr;
+    PangoLayout* layout = nullptr;
+    std::string a, b;  // the text and the text with one character typed in its middle
+    bool flip = false;
+    Pango() {
+        map = pango_ft2_font_map_new();
+        pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(map), 72, 72);
+        context = pango_font_map_create_context(map);
+        layout = pango_layout_new(context);
+        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
+        pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_font_description_free(font);
+        pango_layout_set_width(layout, kWidth * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+        a = text();
+        b = a;
+        b.insert(b.size() / 2, 1, 'x');
+    }
+    ~Pango() {
+        g_object_unref(layout);
+        g_object_unref(context);
+        g_object_unref(map);
+    }
+    // Lays out the text (alternately the changed one, so that nothing is kept from the call before).
+    int layoutonce() {
+        flip = !flip;
+        const std::string& t = flip ? a : b;
+        pango_layout_set_text(layout, t.data(), int(t.size()));
+        return pango_layout_get_line_count(layout);
+    }
+};
+
+void BM_WECalText_1MB(benchmark::State& state) {
+    Engine e;
+    Pango p;
+    for (auto _ : state) benchmark::DoNotOptimize(WECalText(e.we));
+    state.counters["lines"] = double(WECountLines(e.we));
+    state.counters["pango_lines"] = double(p.layoutonce());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text().size()));
+    benchpeer::versus(
+        state, "pango", [&] { benchmark::DoNotOptimize(WECalText(e.we)); },
+        [&] { benchmark::DoNotOptimize(p.layoutonce()); });
+}
+BENCHMARK(BM_WECalText_1MB)->Unit(benchmark::kMillisecond);
+
+// One character typed in the middle and taken out again, each followed by the re-layout of the lines
+// it changed: two keystrokes an iteration.
+void keystrokes(Engine& e, int32_t offset) {
+    int32_t first = WEOffsetToLine(offset, e.we), last = first;
+    _WEInsertText(offset, "x", 1, e.we);
+    _WERecalBreaks(&first, &last, e.we);
+    _WERecalSlops(first, last, e.we);
+    first = last = WEOffsetToLine(offset, e.we);
+    _WEDeleteRange(offset, offset + 1, e.we);
+    _WERecalBreaks(&first, &last, e.we);
+    _WERecalSlops(first, last, e.we);
+}
+
+void BM_WEKeystrokeRelayout_1MB(benchmark::State& state) {
+    Engine e;
+    Pango p;
+    const int32_t middle = int32_t(text().size() / 2);
+    benchpeer::LoopTimer timer;
+    timer.start();
+    for (auto _ : state) keystrokes(e, middle);
+    const double ours = timer.nsperop(state, 2);
+    state.counters["ours_ns_per_keystroke"] = ours;
+    state.counters["under_1ms"] = ours < 1e6 ? 1 : 0;
+    benchpeer::report(state, "pango", ours,
+                      benchpeer::nsperop([&] { benchmark::DoNotOptimize(p.layoutonce()); }));
+}
+BENCHMARK(BM_WEKeystrokeRelayout_1MB)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

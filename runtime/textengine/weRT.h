@@ -1,0 +1,755 @@
+// The styled-text engine: the instance record `WERec` and the tables that hang from it, the style,
+// ruler and run records the whole engine exchanges, the status and feature words, the hook
+// kinds, and the engine's routines (public ones `WE…`, internal ones `_WE…`).
+//
+// An instance is a handle (a `WEReference`, the 32-bit id of the handle) to a cleared `WERec` block;
+// its tables are handles of fixed-size entries: the text (one byte a character code unit), the lines,
+// the styles, the style runs, the rulers, the paragraph runs, the user information and the embedded
+// objects. The records here are the engine's own in memory (a pointer-sized hook slot is the size of a
+// pointer); only the flavours it reads and writes have stored layouts. The `WERec` block is never
+// resized, so a pointer to it stays valid for the instance's life; a pointer into a table is taken
+// again after the table was resized. Every routine that takes an instance answers a nil or disposed one
+// without touching memory. Main thread only.
+//
+// Horizontal measures are 16.16 fixed-point pixels (`Fixed`); offsets and positions are 32-bit.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/seams/TextEngineSeam.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using Fixed = int32_t;
+inline constexpr Fixed kFixedOne = 0x10000;
+
+// Rounds a 16.16 value to whole pixels: (value + 0x8000) shifted right by 16.
+inline int32_t FixRound(Fixed f) {
+    return int32_t((int64_t(f) + 0x8000) >> 16);
+}
+// 16.16 products and quotients, in 64 bits; a division by zero answers the largest value of the sign.
+Fixed FixMul(Fixed a, Fixed b);
+Fixed FixDiv(Fixed a, Fixed b);
+
+using WEObjectReference = uint32_t;  // an embedded object (a handle id); 0 none
+using DragRef = uint32_t;
+using DragItemRef = uint32_t;
+
+// ---------------------------------------------------------------------------------------------------
+// Records
+
+// One line: `lineAscentBits` bits 0-14 the ascent, bit 15 set on the first line of a paragraph.
+struct LineRecord {
+    int32_t lineStart;
+    int32_t lineTop;
+    uint16_t lineAscentBits;
+    int16_t lineSlop;
+    int16_t lineIndentCount;
+    int16_t linePad;  // zero
+    Fixed lineJustRatio;
+};
+static_assert(sizeof(LineRecord) == 20);
+inline constexpr uint16_t kLineParaStart = 0x8000;  // bit 15 of lineAscentBits
+inline constexpr uint16_t kLineAscentMask = 0x7FFF;
+
+// The text style: everything of a style record but its two metrics.
+struct RunStyle {
+    int16_t fontFamily;
+    uint8_t faceBits;   // bit 7 the "grup" attribute
+    uint8_t runFlags;   // stored: bit 7 right to left; in a masked style change: the face mask
+    int16_t pointSize;  // 1..32767; 0 in a request means 12
+    RGBColor textColor;
+    WEObjectReference embeddedObject;
+    int16_t inputHiliteStyle;
+    int16_t baselineShift;  // -8192..8191, positive raises
+    RGBColor backColor;
+    int16_t patternCode;  // the text mode; 1 leaves the background alone
+    uint8_t extraFaceBits;
+    uint8_t extraFaceMask;
+    uint16_t underlineStyle;
+    uint32_t textEncoding;
+    uint32_t languageRef;
+};
+static_assert(sizeof(RunStyle) == 40 && offsetof(RunStyle, embeddedObject) == 12);
+
+// A character style: the metrics of its font, then the text style. The first 16 bytes are what a "styl"
+// element carries after its run start.
+struct StyleRecord {
+    int16_t runHeight;  // ascent + descent + leading
+    int16_t runAscent;
+    RunStyle ts;
+};
+static_assert(sizeof(StyleRecord) == 44 && offsetof(StyleRecord, ts) == 4);
+inline constexpr size_t kStylElementStyleBytes = 16;  // the bytes of a style a "styl" element holds
+
+struct StyleTableEntry {
+    int32_t styleRefCount;  // runs that use the entry; 0 free
+    StyleRecord style;
+};
+static_assert(sizeof(StyleTableEntry) == 48);
+
+// A run of the style-run or paragraph-run table: the first offset and the index of its style (ruler).
+struct RunEntry {
+    int32_t runStart;
+    int32_t index;
+};
+static_assert(sizeof(RunEntry) == 8);
+
+// A paragraph format; copied and compared as a whole block.
+struct RulerRecord {
+    int8_t alignment;      // -2 left, -1 right, 0 default, 1 centre, 2 full
+    int8_t paraDirection;  // -1 right to left, 0 left to right, 1 default
+    uint8_t rulerSpareByte;
+    uint8_t borderStyle;  // 0 none, 1 solid, 2 dotted, 3 thick
+    Fixed leftIndent;
+    Fixed rightIndent;
+    Fixed firstIndent;
+    Fixed lineSpacing;  // a fraction of the line's height added under it
+    Fixed spaceBefore;
+    Fixed spaceAfter;
+    uint8_t paraFlags;
+    uint8_t rulerReserved[127];
+    uint32_t rulerUserValue;
+};
+static_assert(sizeof(RulerRecord) == 160);
+
+struct RulerTableEntry {
+    int32_t rulerRefCount;
+    RulerRecord ruler;
+};
+static_assert(sizeof(RulerTableEntry) == 164);
+
+struct WERunInfo {
+    int32_t runStart, runEnd;
+    int16_t runHeight, runAscent;
+    int16_t fontFamily;
+    uint8_t faceBits, runFlags;
+    int16_t pointSize;
+    RGBColor textColor;
+    WEObjectReference embeddedObject;
+};
+struct WEExtRunInfo {
+    int32_t runStart, runEnd;
+    StyleRecord style;
+};
+struct WEParaInfo {
+    int32_t paraStart, paraEnd;
+    RulerRecord ruler;
+};
+
+// One pair of the user information list; the list ends with a pair whose tag is 0.
+struct WEUserInfoPair {
+    OSType tag;
+    uint32_t value;
+};
+
+// The embedded-object table's entries: {text offset, object}; the last entry is the end marker, whose
+// offset is textByteCount + 1.
+struct WEObjectEntry {
+    int32_t offset;
+    WEObjectReference object;
+};
+
+// The word-break routine's answer: three pairs of offsets, the first the word found.
+struct WEOffsetPair {
+    int16_t offFirst, offSecond;
+};
+struct WEOffsetTable {
+    WEOffsetPair pairs[3];
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Hook kinds: each a plain routine pointer (New…UPP answers the routine, Dispose…UPP does nothing,
+// Invoke…UPP calls it with the arguments, the routine last).
+
+using WEClickLoopProcPtr = bool (*)(WEReference we);
+using WEScrollProcPtr = void (*)(WEReference we);
+using WETSMPreUpdateProcPtr = void (*)(WEReference we);
+using WETSMPostUpdateProcPtr = void (*)(WEReference we, int32_t fixLength, int32_t inputAreaStart,
+                                        int32_t inputAreaEnd, int32_t pinRangeStart, int32_t pinRangeEnd);
+using WEPreTrackDragProcPtr = OSErr (*)(DragRef drag, WEReference we);
+using WETranslateDragProcPtr = OSErr (*)(DragRef drag, DragItemRef item, OSType flavour, Handle data,
+                                         int32_t dropOffset, WEReference we);
+using WEHiliteDropAreaProcPtr = OSErr (*)(DragRef drag, bool show, WEReference we);
+using WEFontIDToNameProcPtr = OSErr (*)(int16_t family, StringPtr name);
+using WEFontNameToIDProcPtr = OSErr (*)(ConstStr255Param name, int16_t oldFamily, int16_t* newFamily);
+using WEDrawTextProcPtr = void (*)(const uint8_t* text, int32_t length, Fixed slop, int16_t position,
+                                   WEReference we);
+using WEPixelToCharProcPtr = int16_t (*)(const uint8_t* text, int32_t length, Fixed slop, Fixed* width,
+                                         bool* leadingEdge, int16_t position, int32_t callerValue,
+                                         WEReference we);
+using WECharToPixelProcPtr = int16_t (*)(const uint8_t* text, int32_t length, Fixed slop, int32_t offset,
+                                         int16_t direction, int16_t position, int16_t callerValue,
+                                         WEReference we);
+using WELineBreakProcPtr = uint8_t (*)(const uint8_t* text, int32_t textLength, int32_t runStart,
+                                       int32_t runEnd, Fixed* width, int32_t* breakOffset, WEReference we);
+using WEWordBreakProcPtr = void (*)(const uint8_t* text, int16_t length, int16_t offset, uint8_t edge,
+                                    WEOffsetTable* breaks, int16_t script, WEReference we);
+using WECharByteProcPtr = int16_t (*)(const uint8_t* text, int16_t offset, int16_t script, WEReference we);
+using WECharTypeProcPtr = int16_t (*)(const uint8_t* text, int16_t offset, int16_t script, WEReference we);
+using WEEraseProcPtr = void (*)(const Rect* r, WEReference we);
+using WEFluxProcPtr = void (*)(int32_t offset, int32_t delta, WEReference we);
+using WEDrawTSMHiliteProcPtr = void (*)(const Rect* segment, int16_t hiliteStyle, WEReference we);
+using WENewObjectProcPtr = OSErr (*)(Point* defaultSize, WEObjectReference object);
+using WEDisposeObjectProcPtr = OSErr (*)(WEObjectReference object);
+using WEDrawObjectProcPtr = OSErr (*)(const Rect* destRect, WEObjectReference object);
+using WEClickObjectProcPtr = bool (*)(Point hitPt, uint16_t modifiers, uint32_t clickTime,
+                                      WEObjectReference object);
+using WEStreamObjectProcPtr = OSErr (*)(int16_t destKind, OSType flavour, Handle data,
+                                        WEObjectReference object);
+using WEHoverObjectProcPtr = OSErr (*)(int16_t mouseAction, Point mouseLoc, RgnHandle mouseRgn,
+                                       WEObjectReference object);
+
+// The owner's indent routine, called with the lines before their slops are made: the user information
+// "NDNT" marks it present, the property ("DAVA", "NDNT") holds the routine.
+using WEIndentProcPtr = void (*)(int32_t firstLine, int32_t lastLine, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// The instance record
+
+struct WERec {
+    GrafPtr hostPort;
+    Handle textH;
+    Handle lineTable;      // LineRecord[lineTotal + 1]
+    Handle styleTable;     // StyleTableEntry[styleTotal]
+    Handle styleRunTable;  // RunEntry[styleRunTotal + 1]
+    Handle rulerTable;     // RulerTableEntry[rulerTotal]
+    Handle paraRunTable;   // RunEntry[paraRunTotal + 1]
+    int32_t textByteCount;
+    int32_t lineTotal;
+    int32_t styleTotal;
+    int32_t styleRunTotal;
+    int32_t rulerTotal;
+    int32_t paraRunTotal;
+    LongRect viewBounds;
+    LongRect destBounds;
+    int32_t selFrom;
+    int32_t selTo;
+    uint32_t statusWord;
+    uint32_t featureWord;
+    uint32_t caretStamp;
+    uint32_t clickStamp;
+    uint32_t ausdSlot;
+    int32_t clickOffset;
+    int32_t anchorFrom;
+    int32_t anchorTo;
+    uint8_t leadByte;
+    uint8_t clickSide;
+    int16_t clickTally;
+    GWorldPtr offscreenWorld;
+    RgnHandle viewRegion;
+    uint32_t refValue;
+    Handle userInfoList;  // WEUserInfoPair[], ended by tag 0
+    Handle propertyBag;   // the property collection; nil until the first property
+    uint32_t tsmDoc;
+    int32_t inputFrom;
+    int32_t inputTo;
+    DragRef currentDrag;
+    int32_t dragCaretAt;
+    Handle undoChain;
+    Handle redoChain;
+    int32_t editCount;
+    StyleRecord typingStyle;
+    Handle objectTable;  // WEObjectEntry[], the last the end marker
+    Handle hoverObject;
+    Handle objectHandlerTable;
+    uint32_t tlucSlot;
+    WEClickLoopProcPtr clickLoopHook;
+    WEScrollProcPtr scrollHook;
+    WETSMPreUpdateProcPtr tsmPreUpdateHook;
+    WETSMPostUpdateProcPtr tsmPostUpdateHook;
+    uint32_t hidnSlot;
+    WEPreTrackDragProcPtr preTrackDragHook;
+    WETranslateDragProcPtr translateDragHook;
+    WEHiliteDropAreaProcPtr hiliteDropAreaHook;
+    WEDrawTextProcPtr drawTextHook;
+    WEPixelToCharProcPtr pixelToCharHook;
+    WECharToPixelProcPtr charToPixelHook;
+    WELineBreakProcPtr lineBreakHook;
+    WEWordBreakProcPtr wordBreakHook;
+    WECharByteProcPtr charByteHook;
+    WECharTypeProcPtr charTypeHook;
+    WEEraseProcPtr eraseHook;
+    WEDrawTSMHiliteProcPtr drawTSMHiliteHook;
+    WEFluxProcPtr fluxHook;
+    uint32_t undoSlot;
+    uint32_t prepSlot;
+    WEFontNameToIDProcPtr fontNameToFamilyHook;
+    WEFontIDToNameProcPtr fontFamilyToNameHook;
+    int32_t widestLine;
+    uint32_t signature;  // kWERecSignature while the block is a live instance
+};
+inline constexpr uint32_t kWERecSignature = FourCC("WERc");
+
+// Status word bits.
+inline constexpr uint32_t statusScriptEditor = 0x80;
+inline constexpr uint32_t statusMeasureWidest = 0x100;
+inline constexpr uint32_t statusPortFreeMetrics = 0x2000;
+inline constexpr uint32_t statusActionOpen = 0x4000;
+inline constexpr uint32_t statusPrinting = 0x8000;
+inline constexpr uint32_t statusDestMoved = 0x10000;
+inline constexpr uint32_t statusDragCaretShown = 0x20000;
+inline constexpr uint32_t statusDragAcceptable = 0x40000;
+inline constexpr uint32_t statusDropAreaHilited = 0x80000;
+inline constexpr uint32_t statusActive = 0x100000;
+inline constexpr uint32_t statusTypingStyleValid = 0x200000;
+inline constexpr uint32_t statusAnchorAtEnd = 0x400000;
+inline constexpr uint32_t statusMouseTracking = 0x800000;
+inline constexpr uint32_t statusCaretShown = 0x1000000;
+inline constexpr uint32_t statusCaretRightToLeft = 0x2000000;
+inline constexpr uint32_t statusBidiScript = 0x4000000;
+inline constexpr uint32_t statusTwoByteScript = 0x8000000;
+inline constexpr uint32_t statusManyScripts = 0x10000000;
+inline constexpr uint32_t statusColorQD = 0x80000000;
+
+// Feature bits (bit numbers, for WEFeatureFlag).
+inline constexpr int16_t featureAutoScroll = 0;
+inline constexpr int16_t featureOutlineInactive = 2;
+inline constexpr int16_t featureReadOnly = 5;
+inline constexpr int16_t featureUndo = 6;
+inline constexpr int16_t featureSmartCutPaste = 7;
+inline constexpr int16_t featureDragDrop = 8;
+inline constexpr int16_t featureNoRecalc = 9;
+inline constexpr int16_t featureAllocHint = 10;
+inline constexpr int16_t featureOffscreen = 11;
+inline constexpr int16_t featureNoRedraw = 12;
+inline constexpr int16_t featureMonoStyled = 13;
+inline constexpr int16_t featureMultiUndo = 14;
+inline constexpr int16_t featureNoKeyboardSync = 29;
+inline constexpr int16_t featureNoColor = 31;
+// WEFeatureFlag's action that inverts the bit (1 sets, 0 clears, anything else only reads).
+inline constexpr int16_t weBitInvert = -2;
+
+// The bits of the field flags the owner keeps in refValue.
+inline constexpr uint32_t kRefDontWrap = 0x10000;
+inline constexpr uint32_t kRefScrollBar = 0x20000;
+inline constexpr uint32_t kRefObjectsAllowed = 0x40000;
+inline constexpr uint32_t kRefAutoIndent = 0x100000;
+inline constexpr uint32_t kRefHorizontalScrollBar = 0x200000;
+
+inline constexpr uint8_t kCarriageReturn = 13;
+inline constexpr int32_t kWEVersion = 0x02006003;
+
+// Style-copy mode bits.
+inline constexpr uint32_t weDoFontFamily = 0x1;
+inline constexpr uint32_t weDoFaceMerge = 0x2;
+inline constexpr uint32_t weDoPointSize = 0x4;
+inline constexpr uint32_t weDoTextColor = 0x8;
+inline constexpr uint32_t weDoAddSize = 0x10;
+inline constexpr uint32_t weDoToggleFace = 0x20;
+inline constexpr uint32_t weDoReplaceFace = 0x40;
+inline constexpr uint32_t weDoMaskedFace = 0x200;
+inline constexpr uint32_t weDoExtraFace = 0x400000;
+inline constexpr uint32_t weDoMaskedExtraFace = 0x800000;
+inline constexpr uint32_t weDoLanguage = 0x1000000;
+inline constexpr uint32_t weDoUnderlineStyle = 0x2000000;
+inline constexpr uint32_t weDoPatternCode = 0x4000000;
+inline constexpr uint32_t weDoBackColor = 0x8000000;
+inline constexpr uint32_t weDoSetShift = 0x10000000;
+inline constexpr uint32_t weDoAddShift = 0x20000000;
+inline constexpr uint32_t weDoInputHilite = 0x40000000;
+inline constexpr uint32_t weDoObject = 0x80000000;
+// The fixed modes of the engine: a new instance's first style, "styl" elements (font, face replaced,
+// size, colour), formatted streams and typed text.
+inline constexpr uint32_t weModeNewInstance = 0x4F;
+inline constexpr uint32_t weModeStylElement = 0x4F;
+inline constexpr uint32_t weModeFormatted = 0x1F40004F;
+inline constexpr uint32_t weModeTyping = 0x9F40004F;
+inline constexpr uint8_t kFaceCondense = 0x20, kFaceExtend = 0x40;
+
+// Ruler-copy mode bits.
+inline constexpr uint32_t weDoDirection = 0x1;
+inline constexpr uint32_t weDoAlignment = 0x2;
+inline constexpr uint32_t weDoLeftIndent = 0x4;
+inline constexpr uint32_t weDoRightIndent = 0x8;
+inline constexpr uint32_t weDoFirstLineIndent = 0x10;
+inline constexpr uint32_t weDoLineSpacing = 0x20;
+inline constexpr uint32_t weDoSpaceBefore = 0x40;
+inline constexpr uint32_t weDoSpaceAfter = 0x80;
+inline constexpr uint32_t weDoTabs = 0x100;
+inline constexpr uint32_t weDoSpareByte = 0x200;
+inline constexpr uint32_t weDoBorderStyle = 0x400;
+inline constexpr uint32_t weDoAllRuler = 0x6FF;
+
+// Style-run positions of a segment within its line.
+inline constexpr int16_t kOnlySegment = 0, kLeftSegment = 1, kRightSegment = 2, kMiddleSegment = 3;
+
+// Answers of a line-break routine.
+inline constexpr uint8_t weBreakWord = 0, weBreakChar = 1, weBreakOverflow = 2;
+
+// The tags and properties the engine reads itself.
+inline constexpr OSType kWETagIndentProc = FourCC("NDNT");
+inline constexpr OSType kWEPropertyCreator = FourCC("DAVA");
+inline constexpr OSType kWEPropScriptWidth = FourCC("scri");
+
+// The font table ("FISH"): a 16-byte header, 16-byte entries, then the names.
+inline constexpr OSType kFontTableSignature = FourCC("FISH");
+inline constexpr uint32_t kFontTableVersion = 0x01018000;
+inline constexpr int32_t kFontTableHeaderSize = 16, kFontTableEntrySize = 16;
+
+// "styl": a 16-bit count, then 20-byte elements {run start, the first 16 bytes of the style}.
+inline constexpr int32_t kStylElementSize = 20;
+inline constexpr int16_t kStylMaxCount = 32767;
+
+// ---------------------------------------------------------------------------------------------------
+// Instances, accessors and helpers (weRT_instance.cpp)
+
+// The live instance record of a reference, nullptr for none.
+WERec* _WERecOf(WEReference we);
+
+OSErr WENew(const LongRect* destRect, const LongRect* viewRect, uint32_t features, WEReference* we);
+void WEDispose(WEReference we);
+OSErr WEReset(WEReference we);
+OSErr WEUseText(Handle text, WEReference we);
+void _WEResetStyleTable(WERec* r);
+int32_t WEVersion();
+int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we);
+
+Handle WEGetText(WEReference we);
+int32_t WEGetTextLength(WEReference we);
+int16_t WEGetChar(int32_t offset, WEReference we);
+void WEGetSelection(int32_t* start, int32_t* end, WEReference we);
+int32_t WECountLines(WEReference we);
+int32_t WEOffsetToLine(int32_t offset, WEReference we);
+void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we);
+int32_t _WEPixelToLine(int32_t v, WEReference we);
+int32_t WEGetHeight(int32_t startLine, int32_t endLine, WEReference we);
+int32_t WECountRuns(WEReference we);
+int32_t WEOffsetToRun(int32_t offset, WEReference we);
+void WEGetRunRange(int32_t run, int32_t* start, int32_t* end, WEReference we);
+OSErr _WEGetIndStyle(int32_t run, WEExtRunInfo* info, WEReference we);
+int16_t _WEGetIndDirection(int32_t run, WEReference we);
+int16_t WEGetRunDirection(int32_t offset, WEReference we);
+void WEGetRunInfo(int32_t offset, WERunInfo* info, WEReference we);
+void _WEGetExtRunInfo(int32_t offset, WEExtRunInfo* info, WEReference we);
+void WEGetIndRunInfo(int32_t run, WERunInfo* info, WEReference we);
+int32_t WECountParaRuns(WEReference we);
+int32_t WEOffsetToParaRun(int32_t offset, WEReference we);
+void WEGetParaRunRange(int32_t paraRun, int32_t* start, int32_t* end, WEReference we);
+void _WEGetIndRuler(int32_t paraRun, WEParaInfo* info, WEReference we);
+void WEGetIndParaInfo(int32_t paraRun, WEParaInfo* info, WEReference we);
+void WEGetParaInfo(int32_t offset, WEParaInfo* info, WEReference we);
+void _WEGetExtParaInfo(int32_t offset, WEParaInfo* info, WEReference we);
+int16_t WEGetAlignment(WEReference we);
+int16_t WEGetDirection(WEReference we);
+void WEGetDestRect(LongRect* r, WEReference we);
+void WESetDestRect(const LongRect* r, WEReference we);
+void WEGetViewRect(LongRect* r, WEReference we);
+void WESetViewRect(const LongRect* r, WEReference we);
+
+OSErr _WEAllocate(Size size, int16_t kind, Handle* h);
+void _WEForgetHandle(Handle* h);
+OSErr _WECreateNewRgn(RgnHandle* rgn);
+void _WEForgetRgn(RgnHandle* rgn);
+OSErr _WESplice(Handle h, const void* source, int32_t delta, int32_t position);
+void _WEReorder(int32_t* a, int32_t* b);
+int32_t _WEPinInRange(int32_t value, int32_t low, int32_t high);
+bool _WEBlockCmp(const void* a, const void* b, size_t length);
+void _WEBlockClr(void* block, size_t length);
+void maketiffname(uint8_t* buffer, uint32_t number);
+
+// The table entries of an instance, bounds-checked: an index outside the table ends the program
+// through the fatal path (it would break the engine's invariants).
+LineRecord* _WELine(const WERec* r, int32_t i);
+StyleTableEntry* _WEStyleEntry(const WERec* r, int32_t i);
+RunEntry* _WEStyleRun(const WERec* r, int32_t i);
+RulerTableEntry* _WERulerEntry(const WERec* r, int32_t i);
+RunEntry* _WEParaRun(const WERec* r, int32_t i);
+// The text bytes (nullptr for an empty text) and one byte (0 outside the text).
+const uint8_t* _WEText(const WERec* r);
+uint8_t _WEByte(const WERec* r, int32_t offset);
+// The halving search over a sentinel-terminated array of 32-bit starts (`stride` bytes apart).
+int32_t _WESearch(const uint8_t* entries, size_t stride, int32_t count, int32_t key);
+int32_t _WEOffsetToLine(const WERec* r, int32_t offset);
+int32_t _WEOffsetToRun(const WERec* r, int32_t offset);
+int32_t _WEOffsetToParaRun(const WERec* r, int32_t offset);
+// Whether the offset starts a paragraph: 0, or just after a carriage return.
+bool _WEIsParaStart(const WERec* r, int32_t offset);
+
+// ---------------------------------------------------------------------------------------------------
+// Information, user information and properties (weRT_info.cpp)
+
+struct WESelectorEntry {
+    OSType selector;
+    uint16_t offset;  // of the field in its record
+    uint16_t width;   // bytes; 0 ends the table
+};
+extern const WESelectorEntry _weMainSelectorTable[];
+
+void _WELookupSelector(const WESelectorEntry* table, OSType selector, const WESelectorEntry** entry);
+OSErr _WEGetField(const WESelectorEntry* table, OSType selector, void* value, const void* record);
+OSErr _WESetField(const WESelectorEntry* table, OSType selector, const void* value, void* record);
+// The value is copied as the field's width: 4 bytes for a slot or reference, a pointer's size for a
+// hook (pass the address of a routine pointer of the hook's kind).
+OSErr WEGetInfo(OSType selector, void* info, WEReference we);
+OSErr WESetInfo(OSType selector, const void* info, WEReference we);
+OSErr WESetUserInfo(OSType tag, uint32_t value, WEReference we);
+OSErr WEGetUserInfo(OSType tag, uint32_t* value, WEReference we);
+OSErr WERemoveUserInfo(OSType tag, WEReference we);
+OSErr WESetProperty(OSType tag, OSType id, int32_t size, const void* data, WEReference we);
+OSErr WEGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer, WEReference we);
+OSErr _WEPGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer, const WERec* r);
+OSErr WERemoveProperty(OSType tag, OSType id, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Hooks and the standard routines (weRT_hooks.cpp)
+
+// The process-wide standard routines, with the callback-table slot each comes from.
+struct WEStandardHooks {
+    WEDrawTextProcPtr drawText;              // 323
+    WEPixelToCharProcPtr pixelToChar;        // 324
+    WECharToPixelProcPtr charToPixel;        // 325
+    WELineBreakProcPtr stdLineBreak;         // 326, several scripts enabled
+    WELineBreakProcPtr romanLineBreak;       // 327, one script
+    WEWordBreakProcPtr wordBreak;            // 328
+    WECharByteProcPtr charByte;              // 329
+    WECharTypeProcPtr charType;              // 330
+    WEClickLoopProcPtr clickLoop;            // 331
+    WEHiliteDropAreaProcPtr hiliteDropArea;  // 332
+    WEEraseProcPtr erase;                    // 333
+    WEDrawTSMHiliteProcPtr drawTSMHilite;    // 334
+};
+const WEStandardHooks& _WEStandardHooks();
+void _WESetStandardHooks(WERec* r);
+
+void _WEStdDrawText(const uint8_t* text, int32_t length, Fixed slop, int16_t position, WEReference we);
+int16_t _WEStdPixelToChar(const uint8_t* text, int32_t length, Fixed slop, Fixed* width, bool* leadingEdge,
+                          int16_t position, int32_t callerValue, WEReference we);
+int16_t _WEStdCharToPixel(const uint8_t* text, int32_t length, Fixed slop, int32_t offset, int16_t direction,
+                          int16_t position, int16_t callerValue, WEReference we);
+void _WEStdWordBreak(const uint8_t* text, int16_t length, int16_t offset, uint8_t edge, WEOffsetTable* breaks,
+                     int16_t script, WEReference we);
+int16_t _WEStdCharByte(const uint8_t* text, int16_t offset, int16_t script, WEReference we);
+int16_t _WEStdCharType(const uint8_t* text, int16_t offset, int16_t script, WEReference we);
+bool _WEStdClickLoop(WEReference we);
+// The click loop's scroll for a mouse outside the view: half the distance past the edge plus one, at
+// most 50 pixels a pass, never past the text's ends (with the field's top and bottom margins).
+void _WEAutoScrollStep(const WERec* r, Point mouse, int32_t topMargin, int32_t bottomMargin, int32_t* dh,
+                       int32_t* dv);
+OSErr _WEStdHiliteDropArea(DragRef drag, bool show, WEReference we);
+void _WEStdErase(const Rect* r, WEReference we);
+void _WEStdDrawTSMHilite(const Rect* segment, int16_t hiliteStyle, WEReference we);
+
+// The wrappers of every hook kind.
+#define TV_WE_HOOK_KINDS(X)                                                                                  \
+    X(ClickLoop)                                                                                             \
+    X(Scroll)                                                                                                \
+    X(TSMPreUpdate)                                                                                          \
+    X(TSMPostUpdate)                                                                                         \
+    X(PreTrackDrag)                                                                                          \
+    X(TranslateDrag)                                                                                         \
+    X(HiliteDropArea)                                                                                        \
+    X(FontIDToName)                                                                                          \
+    X(FontNameToID)                                                                                          \
+    X(DrawText)                                                                                              \
+    X(PixelToChar)                                                                                           \
+    X(CharToPixel)                                                                                           \
+    X(LineBreak)                                                                                             \
+    X(WordBreak)                                                                                             \
+    X(CharByte)                                                                                              \
+    X(CharType)                                                                                              \
+    X(Erase)                                                                                                 \
+    X(Flux)                                                                                                  \
+    X(DrawTSMHilite)                                                                                         \
+    X(NewObject)                                                                                             \
+    X(DisposeObject)                                                                                         \
+    X(DrawObject)                                                                                            \
+    X(ClickObject)                                                                                           \
+    X(StreamObject)                                                                                          \
+    X(HoverObject)
+#define TV_WE_UPP(K)                                                                                         \
+    using WE##K##UPP = WE##K##ProcPtr;                                                                       \
+    inline WE##K##UPP NewWE##K##UPP(WE##K##ProcPtr routine) {                                                \
+        return routine;                                                                                      \
+    }                                                                                                        \
+    inline void DisposeWE##K##UPP(WE##K##UPP) {}
+TV_WE_HOOK_KINDS(TV_WE_UPP)
+#undef TV_WE_UPP
+
+bool InvokeWEClickLoopUPP(WEReference we, WEClickLoopUPP upp);
+void InvokeWEScrollUPP(WEReference we, WEScrollUPP upp);
+void InvokeWETSMPreUpdateUPP(WEReference we, WETSMPreUpdateUPP upp);
+void InvokeWETSMPostUpdateUPP(WEReference we, int32_t fixLength, int32_t inputAreaStart, int32_t inputAreaEnd,
+                              int32_t pinRangeStart, int32_t pinRangeEnd, WETSMPostUpdateUPP upp);
+OSErr InvokeWEPreTrackDragUPP(DragRef drag, WEReference we, WEPreTrackDragUPP upp);
+OSErr InvokeWETranslateDragUPP(DragRef drag, DragItemRef item, OSType flavour, Handle data,
+                               int32_t dropOffset, WEReference we, WETranslateDragUPP upp);
+OSErr InvokeWEHiliteDropAreaUPP(DragRef drag, bool show, WEReference we, WEHiliteDropAreaUPP upp);
+OSErr InvokeWEFontIDToNameUPP(int16_t family, StringPtr name, WEFontIDToNameUPP upp);
+OSErr InvokeWEFontNameToIDUPP(ConstStr255Param name, int16_t oldFamily, int16_t* newFamily,
+                              WEFontNameToIDUPP upp);
+void InvokeWEDrawTextUPP(const uint8_t* text, int32_t length, Fixed slop, int16_t position, WEReference we,
+                         WEDrawTextUPP upp);
+int16_t InvokeWEPixelToCharUPP(const uint8_t* text, int32_t length, Fixed slop, Fixed* width,
+                               bool* leadingEdge, int16_t position, int32_t callerValue, WEReference we,
+                               WEPixelToCharUPP upp);
+int16_t InvokeWECharToPixelUPP(const uint8_t* text, int32_t length, Fixed slop, int32_t offset,
+                               int16_t direction, int16_t position, int16_t callerValue, WEReference we,
+                               WECharToPixelUPP upp);
+uint8_t InvokeWELineBreakUPP(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
+                             Fixed* width, int32_t* breakOffset, WEReference we, WELineBreakUPP upp);
+void InvokeWEWordBreakUPP(const uint8_t* text, int16_t length, int16_t offset, uint8_t edge,
+                          WEOffsetTable* breaks, int16_t script, WEReference we, WEWordBreakUPP upp);
+int16_t InvokeWECharByteUPP(const uint8_t* text, int16_t offset, int16_t script, WEReference we,
+                            WECharByteUPP upp);
+int16_t InvokeWECharTypeUPP(const uint8_t* text, int16_t offset, int16_t script, WEReference we,
+                            WECharTypeUPP upp);
+void InvokeWEEraseUPP(const Rect* r, WEReference we, WEEraseUPP upp);
+void InvokeWEFluxUPP(int32_t offset, int32_t delta, WEReference we, WEFluxUPP upp);
+void InvokeWEDrawTSMHiliteUPP(const Rect* segment, int16_t hiliteStyle, WEReference we,
+                              WEDrawTSMHiliteUPP upp);
+OSErr InvokeWENewObjectUPP(Point* defaultSize, WEObjectReference object, WENewObjectUPP upp);
+OSErr InvokeWEDisposeObjectUPP(WEObjectReference object, WEDisposeObjectUPP upp);
+OSErr InvokeWEDrawObjectUPP(const Rect* destRect, WEObjectReference object, WEDrawObjectUPP upp);
+bool InvokeWEClickObjectUPP(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEObjectReference object,
+                            WEClickObjectUPP upp);
+OSErr InvokeWEStreamObjectUPP(int16_t destKind, OSType flavour, Handle data, WEObjectReference object,
+                              WEStreamObjectUPP upp);
+OSErr InvokeWEHoverObjectUPP(int16_t mouseAction, Point mouseLoc, RgnHandle mouseRgn,
+                             WEObjectReference object, WEHoverObjectUPP upp);
+
+// ---------------------------------------------------------------------------------------------------
+// Measuring text in a font (weRT_measure.cpp): the widths of a font, size and face kept in the
+// engine's cache, the text of a two-byte script's font measured character by character.
+
+// The current measuring font: the port's font, size and face (the line layout and the segment loop set
+// them run by run).
+void _WESetPortStyle(const RunStyle& ts);
+// Width of [0, length) in the current port font, whole pixels.
+int32_t _WETextWidth(const uint8_t* text, int32_t length);
+// The offset of the character in which `pixel` (16.16, from the text's start) falls, with the classic
+// leading-edge answer: the left half of character k gives k and true, the right half k + 1 and false.
+// *width receives pixel - the text's width (negative when the text is wider than pixel).
+int32_t _WEPixelToChar(const uint8_t* text, int32_t length, Fixed pixel, bool* leadingEdge, Fixed* width);
+// The same for a segment that carries slop (16.16 extra width shared among its spaces).
+int32_t _WEPixelToCharSlop(const uint8_t* text, int32_t length, Fixed slop, Fixed pixel, bool* leadingEdge,
+                           Fixed* width);
+// The position of an offset from the text's start, 16.16, slop included.
+Fixed _WECharToPixel(const uint8_t* text, int32_t length, Fixed slop, int32_t offset);
+// The byte length of the text without its trailing white space (bytes of 32 and below).
+int32_t VisibleLength(const uint8_t* text, int32_t length);
+// The share of a justified line's slop the text takes: the number of its spaces, 16.16.
+Fixed PortionLine(const uint8_t* text, int32_t length);
+
+OSErr myFetchFontInfo(int16_t font, int16_t size, int16_t face, FontInfo* info);
+OSErr _WECalcFontMetrics(StyleRecord* style, WERec* r);
+int16_t _WEResolveFontDesignator(int16_t font);
+// The text encoding of a font family: the encoding of its script.
+uint32_t _WEFontFamilyToTextEncoding(int16_t family);
+
+// ---------------------------------------------------------------------------------------------------
+// Style and ruler copy (weRT_stylecopy.cpp)
+
+// The 12-byte continuous text style of WEContinuousStyle is the seam's WETextStyle.
+void _WECopyStyle(const RunStyle* source, RunStyle* dest, uint8_t referenceFace, uint32_t mode);
+void _WECopyRuler(const RulerRecord* source, RulerRecord* dest, uint32_t mode);
+void _WEContinuousStyleRange(int32_t start, int32_t end, int16_t* mode, WETextStyle* ts, WEReference we);
+bool WEContinuousStyle(int16_t* mode, WETextStyle* ts, WEReference we);
+bool WEContinuousRuler(uint32_t* mode, RulerRecord* ruler, WEReference we);
+void _WESynchNullStyle(WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Run tables and text changes (weRT_runs.cpp)
+
+OSErr _WENewStyle(const RunStyle* ts, int32_t* index, WERec* r);
+OSErr _WENewRuler(const RulerRecord* ruler, int32_t* index, WERec* r);
+OSErr _WEInsertStyleRun(int32_t i, int32_t start, int32_t styleIndex, WERec* r);
+OSErr _WERemoveStyleRun(int32_t i, WERec* r);
+OSErr _WEChangeStyleRun(int32_t i, int32_t styleIndex, bool keepObject, WERec* r);
+OSErr _WEInsertParaRun(int32_t i, int32_t start, int32_t rulerIndex, WERec* r);
+OSErr _WERemoveParaRun(int32_t i, WERec* r);
+void _WEChangeParaRun(int32_t i, int32_t rulerIndex, WERec* r);
+void _WEBumpStyleRunStart(int32_t i, int32_t delta, WERec* r);
+void _WEBumpParaRunStart(int32_t i, int32_t delta, WERec* r);
+void _WEBumpLineStart(int32_t i, int32_t delta, WERec* r);
+void _WEBumpObjectOffsets(int32_t offset, int32_t delta, WERec* r);
+OSErr _WESetStyleRange(int32_t start, int32_t end, uint32_t mode, const RunStyle* ts, WEReference we);
+OSErr _WESetRulerRange(int32_t start, int32_t end, uint32_t mode, const RulerRecord* ruler, WEReference we);
+OSErr _WEInsertText(int32_t offset, const void* text, int32_t length, WEReference we);
+OSErr _WEDeleteRange(int32_t start, int32_t end, WEReference we);
+OSErr _WERemoveStyleRunRange(int32_t start, int32_t end, WERec* r);
+OSErr _WERemoveParaRunRange(int32_t start, int32_t end, WERec* r);
+void _WEExtendToParaBoundaries(int32_t* start, int32_t* end, const WERec* r);
+// A "styl" scrap laid over [start, end) of the text.
+OSErr _WEApplyTextEditStyleScrap(int32_t start, int32_t end, Handle styl, WEReference we);
+// The "styl" scrap of [start, end) into the handle.
+OSErr _WEBuildTextEditStyleScrap(int32_t start, int32_t end, Handle out, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Distinct styles and font tables (weRT_fonts.cpp)
+
+struct WEUniqueStyle {
+    int32_t index;
+    StyleRecord style;
+};
+static_assert(sizeof(WEUniqueStyle) == 48);
+struct WEUniqueRuler {
+    int32_t index;
+    RulerRecord ruler;
+};
+static_assert(sizeof(WEUniqueRuler) == 164);
+
+OSErr _WEGetUniqueStyles(int32_t start, int32_t end, Handle list, int32_t* count, WEReference we);
+OSErr _WEGetUniqueRulers(int32_t start, int32_t end, Handle list, int32_t* count, WEReference we);
+OSErr WEBuildFontTable(Handle table, WEFontIDToNameUPP hook, WEReference we);
+OSErr _WEBuildFontTableForRange(int32_t start, int32_t end, Handle table, WEFontIDToNameUPP hook,
+                                WEReference we);
+OSErr WEUpdateFontTable(Handle table, WEFontNameToIDUPP hook, bool* changed);
+OSErr WEUpdateStyleScrap(Handle styl, Handle table);
+OSErr _WEMapFontName(ConstStr255Param name, int16_t written, uint32_t encoding, WEFontNameToIDUPP hook,
+                     int16_t* family);
+OSErr _WEQDFontNameToFontFamily(ConstStr255Param name, int16_t written, uint32_t encoding,
+                                WEFontNameToIDUPP hook, int16_t* family);
+OSErr _WEFontFamilyToQDFontName(int16_t family, StringPtr name, WEFontIDToNameUPP hook);
+
+// ---------------------------------------------------------------------------------------------------
+// Line layout (weRT_layout.cpp)
+
+// The per-segment routine of the segment loop; true ends the line's segments.
+using WESegmentProc = bool (*)(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler,
+                               const uint8_t* text, int32_t segmentStart, int32_t segmentLength,
+                               int16_t position, WEReference we, void* userData);
+
+// The drawing state of a port, saved around the engine's measuring and drawing.
+struct WEDrawingEnvironment {
+    GrafPtr previousPort;
+    PenState portPenState;
+    int16_t portFont;
+    uint8_t portFace;
+    int16_t portSize;
+    RGBColor portForeColor;
+    int16_t portTextMode;
+};
+void _WESaveQDEnvironment(GrafPtr port, WEDrawingEnvironment* env);
+void _WERestoreQDEnvironment(const WEDrawingEnvironment* env);
+void _WESegmentLoop(int32_t firstLine, int32_t lastLine, WESegmentProc proc, void* userData, WEReference we);
+
+OSErr WECalText(WEReference we);
+OSErr _WERecalBreaks(int32_t* startLine, int32_t* endLine, WEReference we);
+void _WERecalSlops(int32_t startLine, int32_t endLine, WEReference we);
+int32_t _WEFindLineBreak(int32_t lineStart, WEReference we);
+void _WECalcHeights(int32_t start, int32_t end, int16_t* ascent, int16_t* descent, WEReference we);
+bool SLCalcSlop(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler, const uint8_t* text,
+                int32_t segmentStart, int32_t segmentLength, int16_t position, WEReference we,
+                void* userData);
+OSErr _WEInsertLine(int32_t index, const LineRecord* line, WERec* r);
+OSErr _WERemoveLine(int32_t index, WERec* r);
+void _WEBumpOrigin(int32_t firstLine, int32_t delta, WERec* r);
+uint8_t _WERomanLineBreak(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
+                          Fixed* width, int32_t* breakOffset, WEReference we);
+uint8_t _WEStdLineBreak(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
+                        Fixed* width, int32_t* breakOffset, WEReference we);
+// The available width of a line that starts at `lineStart` in the paragraph format, 16.16.
+Fixed _WEAvailableWidth(const WERec* r, const RulerRecord* ruler, int32_t lineStart);
+
+void WEPointToLongPoint(Point p, LongPt* lp);
+void WERectToLongRect(const Rect* r, LongRect* lr);
+void WELongPointToPoint(const LongPt* lp, Point* p);
+void WELongRectToRect(const LongRect* lr, Rect* r);
+void WESetLongRect(LongRect* lr, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void WEOffsetLongRect(LongRect* lr, int32_t dh, int32_t dv);
+void WEInsetLongRect(LongRect* lr, int32_t dh, int32_t dv);
+bool WESectLongRect(const LongRect* a, const LongRect* b, LongRect* result);
+bool WEIsEmptyLongRect(const LongRect* lr);
+bool WELongPointInLongRect(const LongPt* lp, const LongRect* lr);

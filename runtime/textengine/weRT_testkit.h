@@ -1,0 +1,75 @@
+// Helpers for the styled-text engine's tests: a fixture that gives the current port a known font and
+// puts it back, instances made from a text at a width, and the line table read out.
+#pragma once
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/ScriptManager.h"
+#include "runtime/core/fatalRT_testkit.h"
+#include "runtime/textengine/weRT.h"
+#include "testing/handles/handles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace wetest {
+
+inline constexpr int16_t kCourier = 22;   // Liberation Mono: every character as wide as every other
+inline constexpr int16_t kMonaco = 4;     // DejaVu Sans Mono
+inline constexpr int16_t kOsaka = 16384;  // the first Japanese font
+
+struct EngineFixture : ::testing::Test {
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    std::vector<WEReference> made;
+    void SetUp() override {
+        setfatalhook(throwingfatalhook);
+        GrafPtr port;
+        GetPort(&port);
+        GetPortTextStyle(port, &font, &size, &face);
+        TextFont(kCourier);
+        TextSize(12);
+        TextFace(0);
+    }
+    void TearDown() override {
+        for (WEReference we : made) WEDispose(we);
+        TextFont(font);
+        TextSize(size);
+        TextFace(face);
+        SetSystemScript(smRoman);
+    }
+    // An instance whose destination is `width` pixels wide, holding the text, laid out.
+    WEReference make(const std::string& text, int32_t width = 1000) {
+        const LongRect dest{0, 0, 2000, width}, view{0, 0, 2000, width};
+        WEReference we = 0;
+        EXPECT_EQ(WENew(&dest, &view, 0, &we), noErr);
+        made.push_back(we);
+        EXPECT_EQ(WEUseText(tvhandles::hand(text), we), noErr);
+        EXPECT_EQ(WECalText(we), noErr);
+        return we;
+    }
+    WERec* rec(WEReference we) { return _WERecOf(we); }
+};
+
+// The width of a character of a font at a size.
+inline int32_t cw(uint8_t c, int16_t font = kCourier, int16_t size = 12) {
+    return CharWidthIn(c, font, size, 0);
+}
+
+inline std::vector<int32_t> linestarts(WEReference we) {
+    std::vector<int32_t> out;
+    const WERec* r = _WERecOf(we);
+    for (int32_t i = 0; i <= r->lineTotal; i++) out.push_back(_WELine(r, i)->lineStart);
+    return out;
+}
+
+inline RunStyle style(int16_t font, int16_t size, uint8_t face = 0) {
+    RunStyle s{};
+    s.fontFamily = font;
+    s.pointSize = size;
+    s.faceBits = face;
+    return s;
+}
+
+}  // namespace wetest
