@@ -286,14 +286,18 @@ int16_t setback(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         }
     }
     rewriteentry(&desc, target);
+    // A background that kept only this card has none now: it goes once the card no longer holds it.
+    std::vector<int32_t> gone;
     for (const BackUse& u : uses) {
         if (!u.record || u.record == target.record || u.cards != u.changing) continue;
-        checkerr(deletevir(desc.wind.path, u.record), kSetModule, "setback", __LINE__);
+        gone.push_back(u.record);
         poke32(HandlePtr(desc.wind.windata), offsetof(WindObject, backgrounds),
                peek32(HandlePtr(desc.wind.windata), offsetof(WindObject, backgrounds)) - 1);
     }
-    markrecord(desc.wind.path, desc.wind.windid, "setback", __LINE__);
+    ProjectContext* project = desc.wind.path;
+    markrecord(project, desc.wind.windid, "setback", __LINE__);
     writeobj(&desc);
+    for (const int32_t record : gone) checkerr(deletevir(project, record), kSetModule, "setback", __LINE__);
     if (open) {
         char go[32];
         std::snprintf(go, sizeof go, "go cd %d", int(cardnumber));
