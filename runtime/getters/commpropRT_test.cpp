@@ -27,14 +27,13 @@ std::string typed(const std::string& line) {
     return playerkit::typed(line);
 }
 
-const char* kCard =
-    "project\nwindow \"Common\" rect 100,100,400,500\nbackground \"B\"\n"
-    "button \"Back\" rect 250,20,270,100\n"
-    "card \"C\" background \"B\"\n"
-    "button \"A\" rect 20,20,40,100\n"
-    "button \"B\" rect 20,120,40,200\n"
-    "field \"F\" rect 60,20,100,200\n"
-    "graphic rectangle R rect 120,20,160,100\n";
+const char* kCard = "project\nwindow \"Common\" rect 100,100,400,500\nbackground \"B\"\n"
+                    "button \"Back\" rect 250,20,270,100\n"
+                    "card \"C\" background \"B\"\n"
+                    "button \"A\" rect 20,20,40,100\n"
+                    "button \"B\" rect 20,120,40,200\n"
+                    "field \"F\" rect 60,20,100,200\n"
+                    "graphic rectangle R rect 120,20,160,100\n";
 
 // The lines the terminal printed, and the one that begins with the name ("" when none).
 std::vector<std::string> lines(const std::string& text) {

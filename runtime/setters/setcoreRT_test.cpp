@@ -19,15 +19,14 @@ using playerkit::PlayerRun;
 using playerkit::TempProject;
 using playerkit::typed;
 
-const char* kCard =
-    "project\nwindow \"Redraw\" rect 100,100,400,500\nbackground \"B\"\n"
-    "graphic rectangle band rect 0,0,300,400 pen off fill on fillfore 245\n"
-    "card \"C\" background \"B\"\n"
-    "button \"Go\" rect 20,20,40,100\n"
-    "graphic rectangle box rect 60,20,120,100 fill on fillfore 5\n"
-    "graphic oval disc rect 60,140,120,220 fill on fillfore 35 pensize 2,2\n"
-    "graphic roundRect tile rect 150,20,200,120 corner 12,12 fill on fillfore 100\n"
-    "graphic line stroke from 220,20,260,140 pensize 3,3\n";
+const char* kCard = "project\nwindow \"Redraw\" rect 100,100,400,500\nbackground \"B\"\n"
+                    "graphic rectangle band rect 0,0,300,400 pen off fill on fillfore 245\n"
+                    "card \"C\" background \"B\"\n"
+                    "button \"Go\" rect 20,20,40,100\n"
+                    "graphic rectangle box rect 60,20,120,100 fill on fillfore 5\n"
+                    "graphic oval disc rect 60,140,120,220 fill on fillfore 35 pensize 2,2\n"
+                    "graphic roundRect tile rect 150,20,200,120 corner 12,12 fill on fillfore 100\n"
+                    "graphic line stroke from 220,20,260,140 pensize 3,3\n";
 
 Rect grown(Rect r) {
     InsetRect(&r, -4, -4);
