@@ -271,6 +271,16 @@ int16_t setback(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     const int32_t cardnumber = w.cardnum;
     const uint8_t lockmessages = mainglobals.interpreter.lockmessages;
     const int16_t lockrecent = mainglobals.appshell.lockRecent;
+    // The go statements move the current window: the card's window stands in for it meanwhile.
+    WindowSeam& ws = windowseam();
+    const WindRecord* current = ws.currentwindowrecord();
+    const bool other = open && (!current || current->window != w.window);
+    WindRecord kept{};
+    if (other) {
+        WindRecord live = w;
+        livewindrecord(w.window, &live);
+        ws.swapcurrentwindow(&live, &kept);
+    }
     if (open) {
         writeobj(&desc);
         mainglobals.appshell.changestamp++;
@@ -282,6 +292,7 @@ int16_t setback(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         if (int16_t e = cardbynumber(context, vartable, cardnumber, &desc)) {
             mainglobals.interpreter.lockmessages = lockmessages;
             mainglobals.appshell.lockRecent = lockrecent;
+            if (other) ws.swapcurrentwindow(&kept, &kept);
             return e;
         }
     }
@@ -304,6 +315,7 @@ int16_t setback(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         sendline(context, vartable, go);
         mainglobals.interpreter.lockmessages = lockmessages;
         mainglobals.appshell.lockRecent = lockrecent;
+        if (other) ws.swapcurrentwindow(&kept, &kept);
     }
     return 0;
 }
