@@ -59,6 +59,7 @@ class ShellWindows : public PendingWindows {
         *saved = mainglobals.appshell.currwind;
         mainglobals.appshell.currwind = incoming;
     }
+    void putwind(WindowRef window, const WindRecord* record) override { ::putwind(window, record); }
     bool IsValidWindowPtr(WindowRef window) override { return IsValidWindowRef(window); }
     const WindRecord* currentwindowrecord() override {
         const WindRecord& c = mainglobals.appshell.currwind;

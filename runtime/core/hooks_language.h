@@ -180,6 +180,8 @@ struct FunctionHooks {
     void (*childevent)(uint8_t processappleevents) = nullptr;
     // The hardware profiler's reports; until installed, this machine's own report.
     ProfilerSource profilersource = nullptr;
+    // commonProps: the common properties of a window's selected spots (the getters).
+    EvalHandler commonprops = nullptr;
 };
 
 // What a locale change reaches in later subsystems (lcacheRT.h).

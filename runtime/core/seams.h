@@ -16,6 +16,7 @@ class FileSeam;
 class ClipboardSeam;
 class MediaSeam;
 class DialogSeam;
+class DrawSeam;
 
 struct Seams {
     TextEngineSeam* textengine;  // the text engine's instances
@@ -27,4 +28,5 @@ struct Seams {
     ClipboardSeam* clipboard;    // the card, object and system clipboards
     MediaSeam* media;            // sound, movies and speech recognition
     DialogSeam* dialog;          // the project-file chooser and the message alerts
+    DrawSeam* draw;              // the card drawing and card windows of the property setters
 };

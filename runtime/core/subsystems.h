@@ -524,6 +524,7 @@ struct AppShellState {
     int16_t cardlistchanges = 0;
     uint8_t relaunching = 0;
     uint32_t backDrop = 0;
+    int16_t backdroptransparency = 0;  // 100 minus the backdrop window's opacity in percent
     int16_t cleanaftercardchange = 0;
     Handle pdqtable{};
     uint8_t graypattern[8] = {};

@@ -2,6 +2,8 @@
 #include "runtime/functions/sysfunRT.h"
 
 #include "runtime/commands/handlerrowRT.h"
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/funmathRT.h"
 #include "runtime/functions/funsingRT.h"
@@ -33,7 +35,6 @@ namespace {
     X(fungraph)                                                                                              \
     X(funlocs)                                                                                               \
     X(funaddressbook)                                                                                        \
-    X(funcommon)                                                                                             \
     X(fundescribe)                                                                                           \
     X(fundialog)                                                                                             \
     X(fundragdata)                                                                                           \
@@ -65,6 +66,14 @@ int16_t funoffsproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
                     fred* value) {
     return funoffs(reinterpret_cast<ScriptContext*>(context), atom, text, reinterpret_cast<fred*>(&vars),
                    count, value);
+}
+
+// commonProps is the getters': the common properties of the selected spots of a window.
+int16_t funcommon(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  fred* value) {
+    if (const EvalHandler getter = mainglobals.hooks.function.commonprops)
+        return getter(context, atom, text, vars, count, value);
+    return notbuiltyet(kPendingFunction, handlerword(atom), text);
 }
 
 using FunctionRow = HandlerRow<FunctionProc>;

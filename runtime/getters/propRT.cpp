@@ -4,7 +4,12 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/pendingRT.h"
+#include "runtime/getters/flagpropRT.h"
+#include "runtime/getters/geompropRT.h"
 #include "runtime/getters/globalgetRT.h"
+#include "runtime/getters/propsRT.h"
+#include "runtime/getters/spotpropRT.h"
+#include "runtime/getters/windpropRT.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/sendRT.h"
@@ -20,21 +25,14 @@ namespace {
 // naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A getter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_GETTERS(X)                                                                                \
-    X(propflags)                                                                                             \
     X(propcalendar)                                                                                          \
-    X(proploc)                                                                                               \
-    X(propwind)                                                                                              \
-    X(propsize)                                                                                              \
     X(propclut)                                                                                              \
     X(propmonitor)                                                                                           \
     X(proplaunchargs)                                                                                        \
-    X(propmaxscroll)                                                                                         \
-    X(proprops)                                                                                              \
-    X(proprtf)                                                                                               \
-    X(propscroll)                                                                                            \
-    X(proptitle)
+    X(proprtf)
 
-// The object getters, in objpropRT.
+// The object getters, in their own modules (objpropRT, spotpropRT, flagpropRT, geompropRT, windpropRT,
+// propsRT).
 #define TV_OBJECT_GETTERS(X)                                                                                 \
     X(propcmdkey)                                                                                            \
     X(propcmdmodifiers)                                                                                      \
@@ -45,7 +43,16 @@ namespace {
     X(propnumber)                                                                                            \
     X(propscript)                                                                                            \
     X(propstyle)                                                                                             \
-    X(propusers)
+    X(propusers)                                                                                             \
+    X(propspot)                                                                                              \
+    X(propflags)                                                                                             \
+    X(proploc)                                                                                               \
+    X(propsize)                                                                                              \
+    X(propscroll)                                                                                            \
+    X(propmaxscroll)                                                                                         \
+    X(propwind)                                                                                              \
+    X(proptitle)                                                                                             \
+    X(proprops)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int32_t*, fred*) {                      \
@@ -57,9 +64,7 @@ TV_PENDING_GETTERS(TV_PENDING)
 // Getters whose object forms are not built yet but whose global form is: a phrase that names no object
 // (*the textSize*, *the pattern*) reads the default setting of the same name, kept by the global getter;
 // a phrase with an object answers that its property is not available yet.
-#define TV_PENDING_GLOBAL_GETTERS(X)                                                                         \
-    X(propspot)                                                                                              \
-    X(proptext)
+#define TV_PENDING_GLOBAL_GETTERS(X) X(proptext)
 
 // The global form: no "of" after the property word. With a leading "the" the value of the global setting
 // (43 when the property has none), without it 55; *count 2 either way. kErrNotHandled for a phrase with
@@ -518,7 +523,8 @@ GetterProc getterproc(int32_t id) {
 std::vector<HandlerStatus> gettertable() {
     std::vector<HandlerStatus> rows;
     for (const GetterRow& row : kGetters) {
-        bool pending = false;
+        // A built getter may still wait for another subsystem with some of its words.
+        bool pending = row.proc == propspot && spotwordpending(row.id);
         for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
         rows.push_back(
             HandlerStatus{row.id, row.proc ? nameofproc(kGetterNames, row.proc, nullptr) : "none", pending});
@@ -560,4 +566,9 @@ int16_t property(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     const int16_t r = proc(context, atom, script, vartable, count, value);
     if (r > 0) postscripterror(context, atom, script);
     return r;
+}
+
+int16_t propcalendarphrase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                           int32_t* count, fred* value) {
+    return propcalendar(context, atom, script, vartable, count, value);
 }

@@ -40,3 +40,7 @@ const char* gettername(int32_t id);
 std::vector<HandlerStatus> gettertable();
 // The getter the table by atom holds for a property atom; nullptr for other atoms.
 GetterProc cachedgetter(int32_t id);
+// The calendar getter for the phrases other getters hand it (the cantModify of an event, the loc of an
+// event): the calendar's objects are not built yet, so it answers that the property is not available.
+int16_t propcalendarphrase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                           int32_t* count, fred* value);

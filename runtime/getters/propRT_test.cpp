@@ -106,7 +106,7 @@ TEST_F(GetterTest, ReadsReachTheTableAndPostTheirErrorOnce) {
         {"get the international name of card 1", 0, atom_the},
         // Pending getters name their property.
         {"get the textFont of field 1", atom_textfont, atom_the, kErrNotBuiltYet},
-        {"get the lockScreen", atom_lockscreen, atom_the, kErrNotBuiltYet},
+        {"get the clut", atom_clut, atom_the, kErrNotBuiltYet},
     };
     for (const Case& c : cases) {
         posted.clear();

@@ -1,6 +1,9 @@
 // The property value names (see propnamesRT.h).
 #include "runtime/getters/propnamesRT.h"
 
+#include "runtime/objectrefs/ctlstyleRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_new.h"
 
@@ -67,6 +70,56 @@ constexpr StyleName kSpotStyles[] = {
     {230, "segmented"},    {231, "combobox"},       {232, "searchfield"},   {300, "rectangle"},
     {301, "scrolling"},    {302, "list"},           {303, "scrollingList"},
 };
+
+constexpr CodeName kBehaviors[] = {{"pushButton", atom_pushbutton, kBevelPush},
+                                   {"toggleButton", atom_togglebutton, kBevelToggle},
+                                   {"stickyButton", atom_stickybutton, kBevelSticky},
+                                   {"popupButton", atom_popupbutton, kBevelPopup}};
+constexpr CodeName kBrowserViews[] = {{"listView", atom_listview, int32_t(kBrowserListView)},
+                                      {"columnView", atom_columnview, int32_t(kBrowserColumnView)}};
+constexpr CodeName kBevelStyles[] = {{"small", atom_small, 0},
+                                     {"medium", atom_medium, 1},
+                                     {"large", atom_large, 2},
+                                     {"rounded", atom_rounded, 3}};
+constexpr CodeName kContentTypes[] = {
+    {"typeNone", atom_typenone, 0}, {"typeIconSuite", atom_typeiconsuite, 1},
+    {"typeCICN", atom_typecicn, 2}, {"typePICT", atom_typepict, 3},
+    {"typeICON", atom_typeicon, 4}, {"typeIconFamily", atom_typeicns, 5}};
+constexpr CodeName kSliderOrientations[] = {
+    {"downRight", atom_downright, 0}, {"upLeft", atom_upleft, 1}, {"neutral", atom_neutral, 2}};
+constexpr CodeName kTabsOrientations[] = {
+    {"north", atom_north, 0}, {"south", atom_south, 1}, {"east", atom_east, 2}, {"west", atom_west, 3}};
+constexpr CodeName kArrowOrientations[] = {
+    {"east", atom_east, 0}, {"west", atom_west, 1}, {"north", atom_north, 2}, {"south", atom_south, 3}};
+constexpr CodeName kControlSizes[] = {{"large", atom_large, 0}, {"small", atom_small, 1}};
+constexpr CodeName kBarControlSizes[] = {{"large", atom_large, 2}, {"small", atom_small, 0}};
+constexpr CodeName kBarSizes[] = {{"large", atom_large, 0}, {"small", atom_small, 1}, {"none", atom_none, 2}};
+constexpr CodeName kRulerUnits[] = {{"default", atom_default, 0},
+                                    {"inches", atom_inches, 1},
+                                    {"metric", atom_metric, 2},
+                                    {"points", atom_points, 3},
+                                    {"picas", atom_picas, 4}};
+constexpr CodeName kWindowStyles[] = {{"standard", atom_standard, 0},
+                                      {"scrolling", atom_scrolling, 1},
+                                      {"roundRect", atom_roundrect, 2},
+                                      {"dialog", atom_dialog, 3},
+                                      {"plain", atom_plain, 4},
+                                      {"shadow", atom_shadow, 5},
+                                      {"palette", atom_palette, 6},
+                                      {"movable", atom_movable, 7},
+                                      {"customWindow", atom_customwindow, 8},
+                                      {"customPalette", atom_custompalette, 9},
+                                      {"customDialog", atom_customdialog, 10},
+                                      {"metal", atom_metal, 11}};
+constexpr CodeName kThemeBackgrounds[] = {{"default", atom_default, 0},
+                                          {"documentWindow", atom_documentwindow, 1},
+                                          {"dialogWindow", atom_dialogwindow, 2},
+                                          {"alertWindow", atom_alertwindow, 3},
+                                          {"utilityWindow", atom_utilitywindow, 4},
+                                          {"finderWindow", atom_finderwindow, 5},
+                                          {"listBackground", atom_listbackground, 6},
+                                          {"listSortColumn", atom_listsortcolumn, 7},
+                                          {"modelessDialogWindow", atom_modelessdialogwindow, 8}};
 
 // Appends the C text to the short string, as far as it fits.
 void append(StringPtr s, const char* text) {
@@ -158,4 +211,60 @@ int16_t getservalue(ConstStr255Param text, int16_t first, int16_t last) {
         if (same) return kSerial[i].value;
     }
     return -1;
+}
+
+std::span<const CodeName> behaviornames() {
+    return kBehaviors;
+}
+std::span<const CodeName> browserviewnames() {
+    return kBrowserViews;
+}
+std::span<const CodeName> bevelstylenames() {
+    return kBevelStyles;
+}
+std::span<const CodeName> contenttypenames() {
+    return kContentTypes;
+}
+std::span<const CodeName> orientationnames(int16_t style) {
+    switch (style) {
+    case buttonslider:
+        return kSliderOrientations;
+    case buttontabs:
+        return kTabsOrientations;
+    case buttonpopuparrow:
+        return kArrowOrientations;
+    default:
+        return {};
+    }
+}
+std::span<const CodeName> controlsizenames(int16_t style) {
+    if (style == buttonprogressbar || style == buttonindeterminatebar) return kBarControlSizes;
+    return kControlSizes;
+}
+std::span<const CodeName> barsizenames() {
+    return kBarSizes;
+}
+std::span<const CodeName> rulerunitnames() {
+    return kRulerUnits;
+}
+std::span<const CodeName> windowstylenames() {
+    return kWindowStyles;
+}
+std::span<const CodeName> themebackgroundnames() {
+    return kThemeBackgrounds;
+}
+
+const char* codename(std::span<const CodeName> names, int32_t code) {
+    for (const CodeName& n : names)
+        if (n.code == code) return n.name;
+    return "unknown";
+}
+
+bool atomcode(std::span<const CodeName> names, int32_t atom, int32_t* code) {
+    for (const CodeName& n : names)
+        if (n.atom == atom) {
+            *code = n.code;
+            return true;
+        }
+    return false;
 }

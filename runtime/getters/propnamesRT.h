@@ -59,3 +59,32 @@ void liststylenames(int32_t style, StringPtr out);
 // The value of the first serial entry from first to last whose name begins with the text (any case), or
 // -1 when none does.
 int16_t getservalue(ConstStr255Param text, int16_t first, int16_t last);
+
+// The names of small setting codes of native controls, fields and windows, with the keyword that names
+// each in a set statement (the setters compare the value's first word by its atom) and the stored code.
+struct CodeName {
+    const char* name;
+    int32_t atom;
+    int32_t code;
+};
+// A bevel button's behaviour (0, 0x100, 0x200, 0x400) and a data browser's view ('lstv', 'clmv').
+std::span<const CodeName> behaviornames();
+std::span<const CodeName> browserviewnames();
+// A bevel button's style, 0 small to 3 rounded.
+std::span<const CodeName> bevelstylenames();
+// A control's content type, 0 typeNone to 5 typeIconFamily.
+std::span<const CodeName> contenttypenames();
+// The orientations of a slider (209), tabs (210) and popup arrow (222); an empty table for other styles.
+std::span<const CodeName> orientationnames(int16_t style);
+// The control sizes: large and small, and the codes a progress or indeterminate bar takes for them.
+std::span<const CodeName> controlsizenames(int16_t style);
+// A scrolling field's scroll bar size, 0 large to 2 none; a field's ruler units, 0 default to 4 picas.
+std::span<const CodeName> barsizenames();
+std::span<const CodeName> rulerunitnames();
+// The window styles 0 standard to 11 metal, and the named theme backgrounds 0 default to 8.
+std::span<const CodeName> windowstylenames();
+std::span<const CodeName> themebackgroundnames();
+// The name of the code in the table, "unknown" when none has it.
+const char* codename(std::span<const CodeName> names, int32_t code);
+// The code of the keyword atom in the table: true with *code, false when none has it.
+bool atomcode(std::span<const CodeName> names, int32_t atom, int32_t* code);

@@ -1,6 +1,8 @@
 // The getter result helpers and constants (see proputilRT.h).
 #include "runtime/getters/proputilRT.h"
 
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/ListSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -10,6 +12,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -171,4 +174,36 @@ int16_t rectoresult(int32_t id, const Rect* r, fred* value) {
     default:
         return 0;
     }
+}
+
+int16_t lowlines(const uint8_t* spot, fred* value) {
+    const uint32_t list = uint32_t(peek32(spot, spottextinstanceoff));
+    if (!islist(spot) || !list) return kErrNoSuchProperty;
+    ListSeam& lists = listseam();
+    std::string text;
+    int32_t v = 0, h = 0;
+    while (lists.LGetSelect(true, &v, &h, list)) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(v + 1);
+        v++;
+        h = 0;
+    }
+    return charstonewfred(text.data(), int32_t(text.size()), value);
+}
+
+int16_t lowcells(const uint8_t* spot, fred* value) {
+    const uint32_t list = uint32_t(peek32(spot, spottextinstanceoff));
+    if (!istable(spot) || !list) return kErrNoSuchProperty;
+    ListSeam& lists = listseam();
+    int32_t rows = 0, columns = 0;
+    lists.listsize(list, &rows, &columns);
+    std::string text;
+    for (int32_t v = 0; v < rows; v++)
+        for (int32_t h = 0; h < columns; h++) {
+            int32_t cv = v, ch = h;
+            if (!lists.LGetSelect(false, &cv, &ch, list)) continue;
+            if (!text.empty()) text += ',';
+            text += std::to_string(h + 1) + "," + std::to_string(v + 1);
+        }
+    return charstonewfred(text.data(), int32_t(text.size()), value);
 }

@@ -1,7 +1,8 @@
 // Getter result helpers: the value of a constant word, user-property lookups on a `UserPropList` by name
 // or index, the comma list of a list's names, the removal of a property whose value became empty, and the
-// twelve rectangle properties of one rectangle. proputil, proputilidx, prophandutil, prophandutilidx and
-// propuserutil are also callbacks of externals, with these arguments.
+// twelve rectangle properties of one rectangle, and the hilited lines and cells of a list field's live list.
+// proputil, proputilidx, prophandutil, prophandutilidx and propuserutil are also callbacks of externals, with
+// these arguments.
 //
 // Names are short strings, found with `findprop` (same key, same length, the asked character equal to the
 // stored one or to the stored one made lower case). A list handle may be nil: the object has no user
@@ -33,3 +34,12 @@ int16_t propuserutil(Handle list, fred* value);
 // One rectangle property (rect, loc, left, top, right, bottom, width, height, topLeft, topRight,
 // bottomLeft, botRight) of the rectangle; any other atom leaves the value untouched. 0 or the cell's error.
 int16_t rectoresult(int32_t id, const Rect* r, fred* value);
+
+// The hilited lines of a list field: the 1-based rows of the selected cells in increasing order joined
+// with commas (empty when nothing is selected); 43 when the spot is no list field (islist) or has no
+// live list.
+int16_t lowlines(const uint8_t* spot, fred* value);
+// The hilited cells of a multicolumn list field: *column,row* (both 1-based) of every selected cell, row
+// by row and within a row column by column, joined with commas; 43 when the spot is no multicolumn list
+// field (istable) or has no live list.
+int16_t lowcells(const uint8_t* spot, fred* value);

@@ -28,7 +28,11 @@ enum ButtonStyleCode : int16_t {
     buttonscrollbar = 213,
     buttonprogressbar = 214,
     buttonindeterminatebar = 215,
+    buttonprimarygroup = 220,
+    buttonsecondarygroup = 221,
     buttonpopuparrow = 222,
+    buttondatabrowser = 229,
+    buttonsegmented = 230,
     buttoncombobox = 231,
     buttonsearchfield = 232
 };

@@ -5,6 +5,7 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
@@ -20,6 +21,7 @@
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
+#include "runtime/getters/commpropRT.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/propRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -352,10 +354,12 @@ const StartupInstall kStartupInstalls[] = {
     // The locale cache built once the globals are set up.
     {"initlcache", "functions", calling<initlcache>},
     // The global setter's side effects that the shell serves: the palette windows' transparency.
-    // The built-in functions: the error position reads the script of the error object.
+    // The built-in functions: the error position reads the script of the error object, and commonProps
+    // is the getters'.
     {"functionhooks", "functions",
      [] {
-         mainglobals.hooks.function = FunctionHooks{.objectscript = referencescript};
+         mainglobals.hooks.function =
+             FunctionHooks{.objectscript = referencescript, .commonprops = commonprops};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",
@@ -383,6 +387,12 @@ const StartupInstall kStartupInstalls[] = {
     {"loophooks", "player",
      [] {
          mainglobals.hooks.loop = LoopHooks{.terminalline = terminalline};
+         return int16_t(0);
+     }},
+    // The rendering and the card windows behind the property setters' drawing seam.
+    {"drawseam", "appshell",
+     [] {
+         mainglobals.seams.draw = &shelldrawing();
          return int16_t(0);
      }},
     // The platform's file chooser behind the dialog seam (the open dialog of openfile).

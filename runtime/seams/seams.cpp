@@ -37,3 +37,6 @@ MediaSeam& mediaseam() {
 DialogSeam& dialogseam() {
     return installed(mainglobals.seams.dialog, pendingdialogs());
 }
+DrawSeam& drawseam() {
+    return installed(mainglobals.seams.draw, pendingdrawing());
+}

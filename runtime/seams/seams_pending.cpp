@@ -359,6 +359,20 @@ OSStatus PendingLists::GetControlProperty(ControlRef, OSType, OSType, uint32_t, 
 }
 void PendingLists::SetControlValue(ControlRef, int16_t) {}
 void PendingLists::HiliteControl(ControlRef, int16_t) {}
+void PendingLists::listsize(uint32_t, int32_t* rows, int32_t* columns) {
+    *rows = *columns = 0;
+}
+void PendingLists::listcellsize(uint32_t, int16_t* width, int16_t* height) {
+    *width = *height = 0;
+}
+bool PendingLists::LGetSelect(bool, int32_t*, int32_t*, uint32_t) {
+    return false;
+}
+void PendingLists::LSetSelect(bool, int32_t, int32_t, uint32_t) {}
+uint8_t PendingLists::listselflags(uint32_t) {
+    return 0;
+}
+void PendingLists::setlistselflags(uint32_t, uint8_t) {}
 
 // ---- the message box, menus, dialogs and text-edit records ----
 
@@ -568,6 +582,40 @@ void PendingDialogs::domessage(int16_t list, int16_t item, ConstStr255Param para
     printmessageitem(list, item, param);
 }
 
+// ---- the drawing ----
+
+namespace {
+
+// The 98-byte record of entry `index` of a spot list, or nullptr.
+uint8_t* pendingspot(Handle list, int16_t index) {
+    if (!HandleIsLive(list) || index < 0) return nullptr;
+    const size_t size = size_t(GetHandleSize(list));
+    if ((size_t(index) + 1) * sizeof(SpotRecord) > size) return nullptr;
+    return HandlePtr(list) + size_t(index) * sizeof(SpotRecord);
+}
+
+}  // namespace
+
+void PendingDrawing::calcspot(Handle list, int16_t index, Rect* out) {
+    *out = Rect{};
+    if (const uint8_t* spot = pendingspot(list, index)) std::memcpy(out, spot + spotboundsoff, sizeof *out);
+}
+void PendingDrawing::mapspot(Handle list, int16_t index, Rect* newrect, int16_t) {
+    if (uint8_t* spot = pendingspot(list, index)) std::memcpy(spot + spotboundsoff, newrect, sizeof *newrect);
+}
+void PendingDrawing::arcbounds(const Rect* oval, int16_t, int16_t, Rect* out) {
+    *out = *oval;
+}
+void PendingDrawing::hilitespot(Handle list, int16_t mode, int16_t) {
+    if (mode != 1) return;
+    for (int16_t i = 0; uint8_t* spot = pendingspot(list, i); i++) poke16(spot, spotselectoff, 0);
+}
+void PendingDrawing::drawedit(const WindRecord*, const Rect*) {}
+void PendingDrawing::resetwindow(const WindRecord*) {}
+void PendingDrawing::limitwindowrect(const WindRecord*, Rect*) {}
+void PendingDrawing::movewindow(const WindRecord*, const Rect*) {}
+void PendingDrawing::showwindow(const WindRecord*, int16_t) {}
+
 // ---- the one of each ----
 
 namespace {
@@ -580,6 +628,7 @@ PendingFiles gFiles;
 PendingClipboard gClipboard;
 PendingMedia gMedia;
 PendingDialogs gDialogs;
+PendingDrawing gDrawing;
 }  // namespace
 
 TextEngineSeam& pendingtextengine() {
@@ -608,4 +657,7 @@ MediaSeam& pendingmedia() {
 }
 DialogSeam& pendingdialogs() {
     return gDialogs;
+}
+DrawSeam& pendingdrawing() {
+    return gDrawing;
 }

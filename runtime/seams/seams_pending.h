@@ -13,6 +13,7 @@
 #pragma once
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/FileSeam.h"
 #include "runtime/seams/ListSeam.h"
@@ -191,6 +192,12 @@ class PendingLists : public ListSeam {
                                 void* buffer) override;
     void SetControlValue(ControlRef control, int16_t value) override;
     void HiliteControl(ControlRef control, int16_t part) override;
+    void listsize(uint32_t list, int32_t* rows, int32_t* columns) override;
+    void listcellsize(uint32_t list, int16_t* width, int16_t* height) override;
+    bool LGetSelect(bool next, int32_t* v, int32_t* h, uint32_t list) override;
+    void LSetSelect(bool on, int32_t v, int32_t h, uint32_t list) override;
+    uint8_t listselflags(uint32_t list) override;
+    void setlistselflags(uint32_t list, uint8_t flags) override;
 };
 
 // No menus, dialogs or text-edit records: a send answers kErrDialogsNotAvailable, a new record is none,
@@ -302,6 +309,21 @@ class PendingDialogs : public DialogSeam {
     void domessage(int16_t list, int16_t item, ConstStr255Param param) override;
 };
 
+// Without the drawing a spot's extent is its bounds, a re-fit writes only the new bounds, an arc's box
+// is its oval, deselecting clears the select words, and the window calls do nothing.
+class PendingDrawing : public DrawSeam {
+  public:
+    void calcspot(Handle list, int16_t index, Rect* out) override;
+    void mapspot(Handle list, int16_t index, Rect* newrect, int16_t scale) override;
+    void arcbounds(const Rect* oval, int16_t start, int16_t arc, Rect* out) override;
+    void hilitespot(Handle list, int16_t mode, int16_t paint) override;
+    void drawedit(const WindRecord* record, const Rect* area) override;
+    void resetwindow(const WindRecord* record) override;
+    void limitwindowrect(const WindRecord* record, Rect* rect) override;
+    void movewindow(const WindRecord* record, const Rect* rect) override;
+    void showwindow(const WindRecord* record, int16_t show) override;
+};
+
 // The one not-available implementation of each seam.
 TextEngineSeam& pendingtextengine();
 WindowSeam& pendingwindows();
@@ -312,3 +334,4 @@ FileSeam& pendingfiles();
 ClipboardSeam& pendingclipboard();
 MediaSeam& pendingmedia();
 DialogSeam& pendingdialogs();
+DrawSeam& pendingdrawing();

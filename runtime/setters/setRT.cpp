@@ -8,7 +8,13 @@
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/setters/globalsetRT.h"
+#include "runtime/setters/setbackRT.h"
+#include "runtime/setters/setflagRT.h"
 #include "runtime/setters/setfrontRT.h"
+#include "runtime/setters/setlocRT.h"
+#include "runtime/setters/setspotRT.h"
+#include "runtime/setters/setstyleRT.h"
+#include "runtime/setters/setwindRT.h"
 #include "runtime/setters/setnameRT.h"
 #include "runtime/setters/setscriptRT.h"
 #include "runtime/setters/setupropRT.h"
@@ -23,33 +29,41 @@ namespace {
 // naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A setter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_SETTERS(X)                                                                                \
-    X(setflags)                                                                                              \
     X(setextinfo)                                                                                            \
-    X(setloc)                                                                                                \
     X(spotgrcproc)                                                                                           \
-    X(setwind)                                                                                               \
     X(spotfldproc)                                                                                           \
-    X(sethesize)                                                                                             \
     X(setclut)                                                                                               \
     X(setextdata)                                                                                            \
-    X(sethilited)                                                                                            \
-    X(sethilitedcells)                                                                                       \
     X(setmonitor)                                                                                            \
     X(setpicturedata)                                                                                        \
     X(setpictureinfo)                                                                                        \
-    X(setpoints)                                                                                             \
     X(setrtftext)                                                                                            \
     X(setrulerinfo)                                                                                          \
-    X(setscroll)                                                                                             \
-    X(setstyle)                                                                                              \
     X(setcalendar)                                                                                           \
-    X(setoffset)                                                                                             \
-    X(setback)                                                                                               \
     X(setfieldtext)
 
 // The object setters built in their own modules.
 #define TV_OBJECT_SETTERS(X)                                                                                 \
-    X(setcmdchar) X(setcmdmodifiers) X(setcontents) X(setid) X(setitle) X(setname) X(setscript) X(setuserprop)
+    X(setcmdchar)                                                                                            \
+    X(setcmdmodifiers)                                                                                       \
+    X(setcontents)                                                                                           \
+    X(setid)                                                                                                 \
+    X(setitle)                                                                                               \
+    X(setname)                                                                                               \
+    X(setscript)                                                                                             \
+    X(setuserprop)                                                                                           \
+    X(setflags)                                                                                              \
+    X(setspot)                                                                                               \
+    X(setstyle)                                                                                              \
+    X(setloc)                                                                                                \
+    X(sethesize)                                                                                             \
+    X(setpoints)                                                                                             \
+    X(setscroll)                                                                                             \
+    X(setoffset)                                                                                             \
+    X(setwind)                                                                                               \
+    X(setback)                                                                                               \
+    X(sethilited)                                                                                            \
+    X(sethilitedcells)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int16_t) {                              \
@@ -58,26 +72,8 @@ namespace {
 TV_PENDING_SETTERS(TV_PENDING)
 #undef TV_PENDING
 
-// Setters whose object forms are not built yet but whose global form is: a statement that names no
-// object (*set the lineSize to 3*) sets the default of the same name through the global setter; one with
-// an object answers that its property is not available yet, or the error of resolving the object.
-#define TV_PENDING_GLOBAL_SETTERS(X) X(setspot)
-
-#define TV_PENDING(name)                                                                                     \
-    int16_t name(HierSlot* context, Atom* atom, const uint8_t* text, Handle vartable, int16_t prop) {        \
-        ObjectDescriptor desc{};                                                                             \
-        int32_t count = 0;                                                                                   \
-        const int16_t front = dofront(context, atom, text, vartable, &count, &desc, 0, kFrontPlain);         \
-        if (front == kErrChunkNoOf) return setglobal(context, atom, text, vartable, prop);                   \
-        if (front) return front;                                                                             \
-        return notbuiltyet(kPendingProperty, handlerword(atom), text);                                       \
-    }
-TV_PENDING_GLOBAL_SETTERS(TV_PENDING)
-#undef TV_PENDING
-
 #define TV_PENDING_PROC(name) name,
-constexpr SetterProc kPendingProcs[] = {TV_PENDING_SETTERS(TV_PENDING_PROC)
-                                            TV_PENDING_GLOBAL_SETTERS(TV_PENDING_PROC)};
+constexpr SetterProc kPendingProcs[] = {TV_PENDING_SETTERS(TV_PENDING_PROC)};
 #undef TV_PENDING_PROC
 
 // The calendar properties that cannot be set: comset answers 65 for them without a setter.
@@ -468,8 +464,8 @@ constexpr SetterRow kSetters[] = {
 using SetterName = ProcName<SetterProc>;
 #define TV_NAME(name) {name, #name},
 #define TV_BUILT_SETTERS(X) X(setglobal) X(nowriteproc) X(neverproc)
-constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_PENDING_GLOBAL_SETTERS(TV_NAME)
-                                           TV_BUILT_SETTERS(TV_NAME) TV_OBJECT_SETTERS(TV_NAME)};
+constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_BUILT_SETTERS(TV_NAME)
+                                           TV_OBJECT_SETTERS(TV_NAME)};
 #undef TV_BUILT_SETTERS
 #undef TV_NAME
 

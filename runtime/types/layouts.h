@@ -380,6 +380,19 @@ inline constexpr size_t spottextinstanceoff = offsetof(SpotRecord, runtime78);  
 inline constexpr size_t spotuserpropsoff = offsetof(SpotRecord, userprops);     // handle
 inline constexpr size_t spotaltdataoff = offsetof(SpotRecord, altdata);         // handle, the spot's own
 inline constexpr size_t spotpictaltoff = offsetof(SpotRecord, altdata2);        // handle, the picture's
+// The settings of a version-4 button (a native control) share the pattern bytes: the control value,
+// minimum, maximum and view size in the fill pattern, the tick-mark count and the control style word in
+// the pen pattern. A scrolling field's scroll bar size lives in the low two bits of byte 32; a list
+// field's selection style bits in the style word at 76.
+inline constexpr size_t spotbarsizeoff = 32;       // u8, bits 0-1: 0 large, 1 small, 2 none
+inline constexpr size_t spotcontrolvalueoff = 34;  // s16
+inline constexpr size_t spotcontrolminoff = 36;    // s16
+inline constexpr size_t spotcontrolmaxoff = 38;    // s16
+inline constexpr size_t spotviewsizeoff = 40;      // s16
+inline constexpr size_t spottickmarksoff = 43;     // u8
+inline constexpr size_t spotcontrolstyleoff = 44;  // u16 the control style word
+inline constexpr size_t spotliststyleoff = 76;     // s16 a list field's selection style bits
+inline constexpr size_t spotfieldhscrolloff = 70;  // s16 the horizontal scroll of a multicolumn list
 static_assert(spotthemefilloff == offsetof(SpotRecord, bytes22) &&
               spotfillpatoff == offsetof(SpotRecord, value34) &&
               spotpenpatoff == offsetof(SpotRecord, bytes36) + 6 && spotpenwidthoff == 50 &&
@@ -466,6 +479,21 @@ enum SpotStyleCode : int16_t {
 };
 enum SpotKindCode : int16_t { spotgraphic = 0, spotbutton = 1, spotfieldkind = 2 };
 inline constexpr int32_t spotflagvisible = 0x1;
+inline constexpr int32_t spotflagshowname = 0x2;
+inline constexpr int32_t spotflagautohilite = 0x4;
+inline constexpr int32_t spotflaglocktext = 0x8;
+inline constexpr int32_t spotflagshowlines = 0x10;
+inline constexpr int32_t spotflagwidemargins = 0x20;
+inline constexpr int32_t spotflagautotab = 0x100;
+inline constexpr int32_t spotflagdefault = 0x200;
+inline constexpr int32_t spotflagautowidth = 0x400;
+inline constexpr int32_t spotflagdontsearch = 0x4000;
+inline constexpr int32_t spotflagpoparrow = 0x8000;
+inline constexpr int32_t spotflagallowdrag = 0x10000;
+inline constexpr int32_t spotflagallowdrop = 0x20000;
+inline constexpr int32_t spotflagmixedvalue = 0x40000;
+inline constexpr int32_t spotflagallowtabs = 0x400000;
+inline constexpr int32_t spotflagautobackground = 0x1000000;
 inline constexpr int32_t spotflaghilite = 0x40;
 inline constexpr int32_t spotflagdisabled = 0x80;
 inline constexpr int32_t spotflaglocked = 0x1000;
@@ -486,10 +514,13 @@ inline constexpr OSType iotatype = FourCC("Iota");
 inline constexpr OSType legacyiotatype = FourCC("iota");
 
 // Window properties the runtime keeps on its windows, under its own creator: the time of the oldest
-// drawing not yet flushed (8 bytes, all zero for none) and the keep-picture mark (2 bytes).
+// drawing not yet flushed (8 bytes, all zero for none), the keep-picture mark (2 bytes) and the modified
+// mark.
 inline constexpr OSType kWindowPropertyCreator = FourCC("DAVA");
 inline constexpr OSType kWindowPropertyFlushTime = FourCC("FTIM");
 inline constexpr OSType kWindowPropertyKeep = FourCC("Keep");
+// The modified mark of a card window (2 bytes, non-zero when set), as the modified property sets it.
+inline constexpr OSType kWindowPropertyModified = FourCC("Modi");
 
 // ---- list entries: user properties and alternate data ----
 

@@ -254,6 +254,12 @@ class BlankList : public ListSeam {
     bool getshimdata(uint32_t list, int32_t v, int32_t h, const uint8_t** text, int32_t* length) override {
         return false;
     }
+    void listsize(uint32_t list, int32_t* rows, int32_t* columns) override { *rows = *columns = 0; }
+    void listcellsize(uint32_t list, int16_t* width, int16_t* height) override { *width = *height = 0; }
+    bool LGetSelect(bool next, int32_t* v, int32_t* h, uint32_t list) override { return false; }
+    void LSetSelect(bool on, int32_t v, int32_t h, uint32_t list) override {}
+    uint8_t listselflags(uint32_t list) override { return 0; }
+    void setlistselflags(uint32_t list, uint8_t flags) override {}
     bool IsValidControlHandle(ControlRef control) override { return false; }
     OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size,
                                 void* buffer) override {

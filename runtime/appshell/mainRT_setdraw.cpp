@@ -1,0 +1,67 @@
+// The drawing seam over the rendering and the card windows (see mainRT_setdraw.h).
+#include "runtime/appshell/mainRT_setdraw.h"
+
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_styles.h"
+#include "runtime/getters/userpropRT.h"
+#include "runtime/rendering/hiliteRT.h"
+#include "runtime/rendering/objRT.h"
+#include "runtime/rendering/spotgeomRT.h"
+#include "runtime/types/objdesc.h"
+
+namespace {
+
+class ShellDrawing : public DrawSeam {
+  public:
+    void calcspot(Handle list, int16_t index, Rect* out) override { ::calcspot(list, index, out); }
+    void mapspot(Handle list, int16_t index, Rect* newrect, int16_t scale) override {
+        ::mapspot(list, index, newrect, scale);
+    }
+    void arcbounds(const Rect* oval, int16_t start, int16_t arc, Rect* out) override {
+        ::arcbounds(oval, start, arc, out);
+    }
+    void hilitespot(Handle list, int16_t mode, int16_t paint) override { ::hilitespot(list, mode, paint); }
+    void drawedit(const WindRecord* record, const Rect* area) override { ::drawedit(record, area); }
+    // The frame reset: the scroll bars keep their values across the restyle.
+    void resetwindow(const WindRecord* record) override {
+        if (!record || !IsValidWindowRef(record->window)) return;
+        const int32_t h = record->horcontrol ? GetControl32BitValue(record->horcontrol) : 0;
+        const int32_t v = record->vercontrol ? GetControl32BitValue(record->vercontrol) : 0;
+        WindRecord copy = *record;
+        resetproc(&copy);
+        if (record->horcontrol) SetControl32BitValue(record->horcontrol, h);
+        if (record->vercontrol) SetControl32BitValue(record->vercontrol, v);
+        drawframe(record->window);
+    }
+    void limitwindowrect(const WindRecord* record, Rect* rect) override {
+        limitrect(rect);
+        limitrectoback(rect, record);
+    }
+    void movewindow(const WindRecord* record, const Rect* rect) override {
+        if (!record || !IsValidWindowRef(record->window)) return;
+        lockscreen();
+        rectowind(rect, record->window);
+        drawframe(record->window);
+        unlockscreen();
+    }
+    void showwindow(const WindRecord* record, int16_t show) override {
+        if (!record || !IsValidWindowRef(record->window)) return;
+        const bool was = IsWindowShown(record->window);
+        setwindowlatentvis(record->window, show ? 1 : 0);
+        if (show)
+            ShowWindow(record->window);
+        else
+            HideWindow(record->window);
+        if (show && !was) ::drawedit(record, nullptr);
+    }
+};
+
+ShellDrawing gShellDrawing;
+
+}  // namespace
+
+DrawSeam& shelldrawing() {
+    return gShellDrawing;
+}

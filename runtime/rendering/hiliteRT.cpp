@@ -1,0 +1,168 @@
+// Selecting spots and their knobs (see hiliteRT.h).
+#include "runtime/rendering/hiliteRT.h"
+
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/rendering/spotgeomRT.h"
+#include "runtime/types/layouts.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int16_t kObjectToolFirst = 600;
+constexpr int32_t kShowInvisibles = 0x80;  // the window object's showInvisibles flag
+constexpr int16_t kKnobOut = 4, kKnobIn = 3;
+
+bool showsinvisibles() {
+    return (windowflags(mainglobals.appshell.currwind) & kShowInvisibles) != 0;
+}
+
+bool visibleorshown(const SpotRecord* spot) {
+    return spothasflag(spot, spotflagvisible) || showsinvisibles();
+}
+
+// Whether knobs show for this entry of the list now.
+bool knobsshown(Handle list, const SpotRecord* spot) {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    if (w.thetool < kObjectToolFirst) return false;
+    if (w.theback && list == w.cardspots) return false;
+    if (drawpass().groupflag) return false;
+    return visibleorshown(spot);
+}
+
+// The points of a QuickDraw polygon: a 16-bit size, the 8-byte box, then (v, h) pairs.
+int16_t polygonpoints(Handle poly, Point* at, int16_t n) {
+    if (!HandleIsLive(poly) || GetHandleSize(poly) < 10) return 0;
+    const int32_t count = int32_t((GetHandleSize(poly) - 10) / 4);
+    if (n >= count) return 0;
+    std::memcpy(at, HandlePtr(poly) + 10 + size_t(n) * 4, sizeof *at);
+    return 1;
+}
+
+void cornerknobs(const Rect& b, int16_t gray) {
+    const Rect knobs[4] = {
+        {int16_t(b.top - kKnobOut), int16_t(b.left - kKnobOut), int16_t(b.top + kKnobIn),
+         int16_t(b.left + kKnobIn)},
+        {int16_t(b.top - kKnobOut), int16_t(b.right - kKnobIn), int16_t(b.top + kKnobIn),
+         int16_t(b.right + kKnobOut)},
+        {int16_t(b.bottom - kKnobIn), int16_t(b.right - kKnobIn), int16_t(b.bottom + kKnobOut),
+         int16_t(b.right + kKnobOut)},
+        {int16_t(b.bottom - kKnobIn), int16_t(b.left - kKnobOut), int16_t(b.bottom + kKnobOut),
+         int16_t(b.left + kKnobIn)},
+    };
+    Pattern p;
+    if (gray)
+        GetQDGlobalsGray(&p);
+    else
+        GetQDGlobalsBlack(&p);
+    PenPat(&p);
+    for (const Rect& k : knobs) PaintRect(&k);
+    GetQDGlobalsBlack(&p);
+    PenPat(&p);
+}
+
+}  // namespace
+
+void selone(Handle list, int16_t index) {
+    SpotRecord spot;
+    if (!getspotat(list, index, &spot) || !visibleorshown(&spot)) return;
+    setspotselect(&spot, spottype(&spot) == spotline ? kSelectLine : kSelectCorners);
+    putspotat(list, index, &spot);
+}
+
+void drawknob(Point where, int16_t gray) {
+    const Rect k{int16_t(where.v - 3), int16_t(where.h - 3), int16_t(where.v + 4), int16_t(where.h + 4)};
+    Pattern p;
+    if (gray)
+        GetQDGlobalsGray(&p);
+    else
+        GetQDGlobalsBlack(&p);
+    PenPat(&p);
+    PaintRect(&k);
+    GetQDGlobalsBlack(&p);
+    PenPat(&p);
+}
+
+void drawhand(Handle list, int16_t index) {
+    SpotRecord spot;
+    if (!getspotat(list, index, &spot) || !knobsshown(list, &spot)) return;
+    const int16_t gray = spothasflag(&spot, spotflaglocked) ? 1 : 0;
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    Rect interior;
+    getinterior(&interior);
+    ClipRect(&interior);
+    PenNormal();
+    PenMode(patXor);
+    int16_t select = spotselect(&spot);
+    Point p;
+    if ((select == kSelectPoints || select == kSelectFirstPoint) && !polygonpoints(spotdata(&spot), &p, 0)) {
+        select = kSelectCorners;
+        setspotselect(&spot, select);
+        putspotat(list, index, &spot);
+    }
+    switch (select) {
+    case kSelectCorners:
+        cornerknobs(spotbounds(&spot), gray);
+        break;
+    case kSelectPoints:
+        for (int16_t n = 0; polygonpoints(spotdata(&spot), &p, n); n++) drawknob(p, gray);
+        break;
+    case kSelectFirstPoint:
+        drawknob(p, gray);
+        break;
+    case kSelectLine:
+        drawknob(spotlinestart(&spot), gray);
+        drawknob(spotlineend(&spot), gray);
+        break;
+    case kSelectArcEnds: {
+        const Rect oval = spotarcoval(&spot);
+        arcpoint(&oval, spotstartangle(&spot), &p);
+        drawknob(p, gray);
+        arcpoint(&oval, int16_t(spotstartangle(&spot) + spotarcangle(&spot)), &p);
+        drawknob(p, gray);
+        break;
+    }
+    default:
+        break;
+    }
+    PenNormal();
+    SetClip(clip);
+    DisposeRgn(clip);
+}
+
+void hilitespot(Handle list, int16_t mode, int16_t paint) {
+    const int16_t n = spotcount(list);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord spot;
+        if (!getspotat(list, i, &spot)) break;
+        const int16_t select = spotselect(&spot);
+        switch (mode) {
+        case kHiliteDeselect:
+            if (!select) break;
+            if (paint) drawhand(list, i);
+            setspotselect(&spot, kSelectNone);
+            putspotat(list, i, &spot);
+            break;
+        case kHiliteRepaint:
+            if (paint && select) drawhand(list, i);
+            break;
+        case kHiliteSelect:
+            if (select) break;
+            selone(list, i);
+            if (paint) drawhand(list, i);
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+void unhiliteall() {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    if (!w.theback) hilitespot(w.cardspots, kHiliteDeselect, 1);
+    hilitespot(w.backspots, kHiliteDeselect, 1);
+}

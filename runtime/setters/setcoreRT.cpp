@@ -1,0 +1,68 @@
+// The shared back half of the spot setters (see setcoreRT.h).
+#include "runtime/setters/setcoreRT.h"
+
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/getters/windpropRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <algorithm>
+
+void markrecord(ProjectContext* project, int32_t record, const char* function, int line) {
+    checkerr(changevir(project, record), kSetModule, function, line);
+}
+
+void markspot(const ObjectDescriptor* desc, const char* function, int line) {
+    markrecord(desc->wind.path, desc->spotowner, function, line);
+}
+
+bool showscard(const ObjectDescriptor* desc, WindRecord* live) {
+    return desc->wind.window && livewindrecord(desc->wind.window, live) &&
+           live->cardnum == desc->wind.cardnum;
+}
+
+bool spotredrawn(const ObjectDescriptor* desc, const SpotBytes& spot) {
+    WindRecord live{};
+    if (!showscard(desc, &live)) return false;
+    if (spot.flags() & spotflagvisible) return true;
+    const Handle w = live.windata;
+    return validhandle(w) && (peek32(HandlePtr(w), offsetof(WindObject, flags)) & windshowinvisibles);
+}
+
+Rect spotextent(const ObjectDescriptor* desc) {
+    Rect r{};
+    drawseam().calcspot(desc->spotlist, desc->spotindex, &r);
+    return r;
+}
+
+void redrawspot(const ObjectDescriptor* desc, const Rect& old) {
+    WindRecord live{};
+    if (!showscard(desc, &live)) return;
+    const Rect now = spotextent(desc);
+    Rect both = now;
+    if (old.bottom > old.top && old.right > old.left) {
+        both = Rect{std::min(old.top, now.top), std::min(old.left, now.left),
+                    std::max(old.bottom, now.bottom), std::max(old.right, now.right)};
+        if (now.bottom <= now.top || now.right <= now.left) both = old;
+    }
+    if (both.bottom <= both.top || both.right <= both.left) return;
+    drawseam().drawedit(&live, &both);
+}
+
+bool editingfield(const ObjectDescriptor* desc) {
+    return fieldseam().readisfield(desc);
+}
+
+int16_t endedit(bool editing) {
+    return editing ? fieldseam().putdownfield() : int16_t(0);
+}
+
+void setresultmessage(int16_t item) {
+    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
+}

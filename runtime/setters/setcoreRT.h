@@ -1,0 +1,39 @@
+// The back half that the spot, flag, style and geometry setters share once they hold a resolved spot:
+// marking the record that holds it changed, deciding whether the change shows (the descriptor's window
+// is open and shows the descriptor's card, and the spot is visible or the window shows invisible
+// objects), redrawing exactly the union of the spot's old and new drawn extents, and ending the edit of
+// a field that was being edited.
+//
+// A failure to mark a record changed is fatal (module settRT). Main thread only.
+#pragma once
+#include "runtime/getters/spotreadRT.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstdint>
+
+struct ProjectContext;
+
+inline constexpr const char* kSetModule = "settRT";
+
+// Marks the record changed, and the record that holds the descriptor's spot.
+void markrecord(ProjectContext* project, int32_t record, const char* function, int line);
+void markspot(const ObjectDescriptor* desc, const char* function, int line);
+
+// The table's record of the descriptor's window into *live when that window shows the descriptor's card.
+bool showscard(const ObjectDescriptor* desc, WindRecord* live);
+// Whether a change of the spot is drawn: its card is shown and the spot is visible or the window shows
+// invisible objects.
+bool spotredrawn(const ObjectDescriptor* desc, const SpotBytes& spot);
+// The spot's drawn extent now (the zero rectangle when it is gone).
+Rect spotextent(const ObjectDescriptor* desc);
+// Redraws the union of `old` and the spot's drawn extent now in the window that shows it.
+void redrawspot(const ObjectDescriptor* desc, const Rect& old);
+
+// After the descriptor is released: ends the edit of the field it named when that field is being
+// edited (the answer of putting it down), else 0.
+int16_t endedit(bool editing);
+// Whether the descriptor names the field open for editing.
+bool editingfield(const ObjectDescriptor* desc);
+
+// The result text becomes item `item` of the result messages.
+void setresultmessage(int16_t item);
