@@ -451,8 +451,9 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
     bool locked = modeLocked(st) || readOnlyMount(path);
     int fd = -1;
     bool writable = false;
+    if (!S_ISREG(st.st_mode)) return notAFileErr;
     if (wantWrite && !locked) {
-        fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
         if (fd >= 0) {
             writable = true;
         } else if (mustWrite || (errno != EACCES && errno != EPERM && errno != EROFS)) {
@@ -462,9 +463,17 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
         return readOnlyMount(path) ? wPrErr : permErr;
     }
     if (fd < 0) {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return FSErrorFromErrno(errno);
     }
+    // What was opened must still be a regular file (the name may have changed hands since the stat):
+    // a FIFO, a device or a socket is refused, and the open itself never waited on one.
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(fd);
+        return notAFileErr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (writable) {
         struct flock lk {};
         lk.l_type = F_WRLCK;

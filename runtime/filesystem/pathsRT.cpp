@@ -1,6 +1,8 @@
 // Project-file paths and the search-folder list.
 #include "runtime/filesystem/pathsRT.h"
 
+#include "runtime/filesystem/userfilesRT.h"
+
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/intlRT_convert.h"
@@ -127,14 +129,44 @@ bool PathServices::shortfindfile(ConstStr255Param name, StringPtr leaf, int16_t*
 }
 
 void PathServices::addir(int16_t vrefnum, int32_t dirid) {
+    ::addir(vrefnum, dirid);
+}
+
+bool PathServices::listUserFiles(Handle* list) {
+    return ::listUserFiles(list);
+}
+
+void addir(int16_t vrefnum, int32_t dirid) {
+    Handle& h = mainglobals.appshell.searchfolders;
+    if (!validhandle(h)) h = DebugNewHandle(0);
+    if (!validhandle(h)) return;
     std::vector<FolderRef> list = searchlist();
-    std::erase_if(list, [&](const FolderRef& f) { return f.vrefnum == vrefnum && f.dirid == dirid; });
-    list.insert(list.begin(), FolderRef{vrefnum, dirid});
-    if (!validhandle(mainglobals.appshell.searchfolders))
-        mainglobals.appshell.searchfolders = DebugNewHandle(0);
-    if (!mainglobals.appshell.searchfolders) return;
-    if (DebugSetHandleSize(mainglobals.appshell.searchfolders, Size(list.size() * sizeof(FolderRef)))) return;
-    std::memcpy(HandlePtr(mainglobals.appshell.searchfolders), list.data(), list.size() * sizeof(FolderRef));
+    for (FolderRef& f : list)
+        if (f.vrefnum == vrefnum && f.dirid == dirid) {
+            f.uses++;
+            std::memcpy(HandlePtr(h), list.data(), list.size() * sizeof(FolderRef));
+            return;
+        }
+    if (list.size() >= size_t(kMaxSearchFolders)) list.erase(list.begin() + 1);
+    list.push_back(FolderRef{vrefnum, dirid, 1});
+    if (DebugSetHandleSize(h, Size(list.size() * sizeof(FolderRef)))) return;
+    std::memcpy(HandlePtr(h), list.data(), list.size() * sizeof(FolderRef));
+}
+
+void killdir(int16_t vrefnum, int32_t dirid) {
+    Handle h = mainglobals.appshell.searchfolders;
+    if (!validhandle(h)) return;
+    std::vector<FolderRef> list = searchlist();
+    for (size_t i = 0; i < list.size(); i++) {
+        if (list[i].vrefnum != vrefnum || list[i].dirid != dirid) continue;
+        if (list[i].uses > 1)
+            list[i].uses--;
+        else
+            list.erase(list.begin() + ptrdiff_t(i));
+        SetHandleSize(h, Size(list.size() * sizeof(FolderRef)));
+        if (!list.empty()) std::memcpy(HandlePtr(h), list.data(), list.size() * sizeof(FolderRef));
+        return;
+    }
 }
 
 FileSeam& pathservices() {

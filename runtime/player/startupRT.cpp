@@ -50,6 +50,7 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/filesystem/userfilesRT.h"
 #include "runtime/textengine/plaintextRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -293,6 +294,7 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.error = ErrorHooks{
              .sendscripterror = sendscripterror,
              .alert = terminalalert,
+             .closealluserfiles = closealluserfiles,
          };
          return int16_t(0);
      }},
@@ -330,6 +332,10 @@ const StartupInstall kStartupInstalls[] = {
              .comset = comset,
              .comdefine = comdefine,
              .comconvert = comconvert,
+             .comread = comread,
+             .comwrite = comwrite,
+             .openfile = openfilex,
+             .closefile = closefilex,
          };
          return int16_t(0);
      }},
