@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/mman.h>
@@ -432,6 +433,56 @@ OSErr FSDeleteFile(int16_t vRefNum, int32_t dirID, const char* name) {
     OSErr err = FSMakeFSRef(vRefNum, dirID, name, &ref);
     if (err) return err;
     return FSDeleteObject(&ref);
+}
+
+OSErr FSCreateDirectoryAt(const char* path, FSRef* ref) {
+    if (!path || !path[0]) return bdNamErr;
+    if (mkdir(path, 0777) != 0) return FSErrorFromErrno(errno);
+    return ref ? FSPathMakeRef(path, ref, nullptr) : OSErr(noErr);
+}
+
+OSErr FSRenamePath(const char* from, const char* to) {
+    if (!from || !to || !from[0] || !to[0]) return bdNamErr;
+    if (rename(from, to) != 0) return FSErrorFromErrno(errno);
+    const std::string oldside = FSSidecarPath(from), newside = FSSidecarPath(to);
+    struct stat st;
+    if (lstat(oldside.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        rename(oldside.c_str(), newside.c_str());
+    else
+        unlink(newside.c_str());  // the replaced file's sidecar, when there was one
+    return noErr;
+}
+
+OSErr FSFolderNames(const FSRef* folder, std::vector<std::string>* names) {
+    std::string path;
+    if (OSErr err = FSRefMakePath(folder, &path)) return err;
+    DIR* d = opendir(path.c_str());
+    if (!d) return FSErrorFromErrno(errno);
+    names->clear();
+    while (const struct dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "." || n == ".." || n.compare(0, 2, "._") == 0) continue;
+        names->push_back(n);
+    }
+    closedir(d);
+    return noErr;
+}
+
+OSErr FSSetLocked(const FSRef* ref, bool locked) {
+    std::string path;
+    if (OSErr err = FSRefMakePath(ref, &path)) return err;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    if (S_ISLNK(st.st_mode)) return noErr;  // a link has no permissions of its own
+    const mode_t mode = locked ? (st.st_mode & ~mode_t(0222)) : (st.st_mode | S_IWUSR);
+    if (chmod(path.c_str(), mode & 07777) != 0) return FSErrorFromErrno(errno);
+    return noErr;
+}
+
+bool FSRefIsFolder(const FSRef* ref) {
+    std::string path;
+    struct stat st;
+    return FSRefMakePath(ref, &path) == noErr && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // ---- the data fork ----

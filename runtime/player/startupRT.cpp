@@ -49,6 +49,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/textengine/plaintextRT.h"
@@ -336,6 +337,8 @@ const StartupInstall kStartupInstalls[] = {
              .comwrite = comwrite,
              .openfile = openfilex,
              .closefile = closefilex,
+             .deletefile = deletefilex,
+             .newfolder = newfolderx,
          };
          return int16_t(0);
      }},
