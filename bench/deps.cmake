@@ -23,3 +23,4 @@ set(TV_BENCH_DEPS_bench_shell tv_functions tv_commands tv_interpreter tv_testing
 set(TV_BENCH_DEPS_bench_numbers tv_functions)
 set(TV_BENCH_DEPS_bench_idle tv_appshell)
 set(TV_BENCH_DEPS_bench_card tv_rendering tv_textengine tv_testing_project tv_recordstore)
+set(TV_BENCH_DEPS_bench_files tv_filesystem tv_commands tv_functions tv_interpreter tv_testing_script)

@@ -5,7 +5,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/filesystem/pathtextRT.h"
-#include "runtime/commands/pendingRT.h"
+#include "runtime/filesystem/prefsRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -370,7 +370,10 @@ int16_t comread(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     getitvars(vars, &it);
     emptyresult();
     Atom* a = atom + 1;
-    if (a->id == atom_preference) return notbuiltyet(kPendingCommand, atom, text);
+    if (a->id == atom_preference) {
+        fred* cell = HandleIsLive(it.cell) ? handfred(it.cell) : nullptr;
+        return cell ? readpreference(context, a, text, vars, cell) : kErrNoMemory;
+    }
     if (a->id != atom_from) return kErrExpectedFrom;
     if ((++a)->id != atom_file) return kErrExpectedFile;
     a++;
@@ -428,7 +431,11 @@ int16_t comwrite(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     int16_t err = 0;
     const bool after = a->id == atom_after;
     if (a->id != atom_to && !after) err = kErrExpectedToAfter;
-    if (!err && a[1].id == atom_preference) err = notbuiltyet(kPendingCommand, atom, text);
+    if (!err && a[1].id == atom_preference && !after) {
+        err = writepreference(context, a + 1, text, vars, &value);
+        disposfred(&value);
+        return err;
+    }
     if (!err && a[1].id != atom_console && a[1].id != atom_file) err = kErrExpectedFile;
     if (!err) err = fredtonewh(&value, &bytes);
     disposfred(&value);
