@@ -191,6 +191,10 @@ struct FunctionHooks {
     void (*childevent)(uint8_t processappleevents) = nullptr;
     // The hardware profiler's reports; until installed, this machine's own report.
     ProfilerSource profilersource = nullptr;
+    // The file system: the extractText function, with the function handler's shape; until installed it
+    // is not available.
+    int16_t (*extracttext)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                           fred* value) = nullptr;
 };
 
 // What a locale change reaches in later subsystems (lcacheRT.h).

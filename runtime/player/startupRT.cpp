@@ -49,6 +49,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/filesystem/userfilesRT.h"
@@ -359,7 +360,8 @@ const StartupInstall kStartupInstalls[] = {
     // The built-in functions: the error position reads the script of the error object.
     {"functionhooks", "functions",
      [] {
-         mainglobals.hooks.function = FunctionHooks{.objectscript = referencescript};
+         mainglobals.hooks.function =
+             FunctionHooks{.objectscript = referencescript, .extracttext = funextractext};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",
