@@ -179,9 +179,9 @@ int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Hand
             } else if (a->id == atom_application) {
                 CFStringRef s = nullptr;
                 const bool byid = a[1].id == atom_id;
-                if (int16_t err = evalcf(context, a + (byid ? 2 : 1), text, vars, &used, &s, true))
-                    return err;
-                a += (byid ? 2 : 1) + used;
+                Atom* operand = byid ? a + 2 : a + 1;
+                if (int16_t err = evalcf(context, operand, text, vars, &used, &s, true)) return err;
+                a = operand + used;
                 if (byid) {
                     if (app.ref) CFRelease(app.ref);
                     app.ref = s;
