@@ -53,6 +53,7 @@
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/filesystem/userfilesRT.h"
+#include "runtime/filesystem/volumesRT.h"
 #include "runtime/textengine/plaintextRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -360,8 +361,8 @@ const StartupInstall kStartupInstalls[] = {
     // The built-in functions: the error position reads the script of the error object.
     {"functionhooks", "functions",
      [] {
-         mainglobals.hooks.function =
-             FunctionHooks{.objectscript = referencescript, .extracttext = funextractext};
+         mainglobals.hooks.function = FunctionHooks{
+             .isvolume = isvolume, .objectscript = referencescript, .extracttext = funextractext};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",
