@@ -5,6 +5,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/core/mainglobals.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
@@ -123,4 +124,29 @@ void grabpathextension(const char* path, char* out) {
     for (const char* c = dot + 1; *c; c++) digits = digits && std::isdigit(uint8_t(*c));
     if (len == 1 || digits) return;
     std::memcpy(out, dot, len + 1);
+}
+
+bool isprojectchoice(const char* name, OSType type, bool folder) {
+    static constexpr char kProjectExtensions[] = ",tv45,tp45,proj,project,";
+    if (folder || type == FourCC("ZIRi") || type == FourCC("MDPx")) return true;
+    const char* dot = std::strrchr(name, '.');
+    if (!dot) return false;
+    std::string ext = ",";
+    for (const char* c = dot + 1; *c; c++) ext += char(std::tolower(uint8_t(*c)));
+    ext += ",";
+    return std::strstr(kProjectExtensions, ext.c_str()) != nullptr;
+}
+
+std::vector<std::string> parsedocs(const std::vector<std::string>& hfspaths, const std::string& editorname) {
+    static constexpr char kMessage[] = "openUserProject \"";
+    std::vector<std::string> messages;
+    for (const std::string& path : hfspaths) {
+        std::string leaf = path.substr(path.rfind(':') == std::string::npos ? 0 : path.rfind(':') + 1);
+        if (!editorname.empty() && leaf.size() == editorname.size() &&
+            std::equal(leaf.begin(), leaf.end(), editorname.begin(),
+                       [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); }))
+            continue;
+        messages.push_back(kMessage + path + "\"");
+    }
+    return messages;
 }

@@ -8,6 +8,8 @@
 #include "platform/memory/MacTypes.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The keys of the drag in progress, as the text engine saw them.
 struct DragKeys {
@@ -25,3 +27,11 @@ void grabfilextension(ConstStr255Param name, StringPtr out);
 // none) to the end; empty for a path over 8181 bytes, an extension over 255 bytes, or an ending that is
 // all digits or nothing after the ".". `out` holds 256 bytes.
 void grabpathextension(const char* path, char* out);
+
+// The project chooser's filter: folders are shown, and files whose type is a project type ('ZIRi',
+// 'MDPx') or whose name extension (case ignored) is one of "tv45", "tp45", "proj" and "project".
+bool isprojectchoice(const char* name, OSType type, bool folder);
+
+// The open-documents messages: for each file, "openUserProject" and its quoted HFS path, in the order
+// given; a file named like the editor application (case ignored) is skipped.
+std::vector<std::string> parsedocs(const std::vector<std::string>& hfspaths, const std::string& editorname);

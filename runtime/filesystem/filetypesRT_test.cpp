@@ -82,3 +82,28 @@ TEST(FileTypes, ExtensionsOfNamesAndPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileTypes, TheProjectChooserAndTheOpenDocumentsMessages) {
+    struct Case {
+        const char* name;
+        OSType type;
+        bool folder;
+        bool shown;
+    } cases[] = {
+        {"Stack.TV45", 0, false, true}, {"a.project", 0, false, true},
+        {"b.proj", 0, false, true},     {"old.tv4", 0, false, false},
+        {"notes.txt", 0, false, false}, {"plain", FourCC("MDPx"), false, true},
+        {"folder", 0, true, true},      {"x.pro", 0, false, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isprojectchoice(c.name, c.type, c.folder), c.shown) << c.name;
+    const std::vector<std::string> messages =
+        parsedocs({"home:ann:One.tv45", "home:ann:Pellamy", "tmp:Two"}, "pellamy");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "openUserProject \"home:ann:One.tv45\"");
+    EXPECT_EQ(messages[1], "openUserProject \"tmp:Two\"");
+    EXPECT_EQ(parsedocs({"a:b"}, "").size(), 1u);
+}
+
+}  // namespace
