@@ -68,6 +68,20 @@ int16_t PathServices::decomposepath(Handle path, StringPtr leaf, int16_t* vrefnu
     const size_t n = size_t(GetHandleSize(path));
     if (!text || n == 0) return paramErr;
     std::vector<std::string> parts;
+    if (!std::memchr(text, ':', n)) {
+        // A bare name: in the folder given, else in the default folder; 1 when that folder is missing.
+        if (!components(text, n, &parts) || parts[0].empty() || parts[0].size() > 255) return bdNamErr;
+        std::string folder;
+        if (*dirid == 0) {
+            folder = defaultfolderpath();
+            if (FSFolderForPath(folder.c_str(), vrefnum, dirid) != noErr) return 1;
+        } else if (FSFolderPath(*vrefnum, *dirid, &folder) != noErr) {
+            return 1;
+        }
+        leaf[0] = uint8_t(parts[0].size());
+        std::memcpy(leaf + 1, parts[0].data(), parts[0].size());
+        return noErr;
+    }
     const bool relative = text[0] == ':';
     if (!components(relative ? text + 1 : text, relative ? n - 1 : n, &parts)) return bdNamErr;
     std::string folder;

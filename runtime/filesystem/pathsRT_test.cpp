@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,6 +75,33 @@ TEST_F(SearchFolders, ClosingAForkGivesBackItsFoldersUse) {
     ASSERT_EQ(rmdir(dir.c_str()), 0);
     EXPECT_EQ(fsclose(fork), noErr);
     EXPECT_EQ(FSCountOpenForks(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Decompose, ABareNameLiesInTheDefaultFolderOrTheOneGiven) {
+    Handle name = nilhandle;
+    ASSERT_EQ(PtrToHand("Intro", &name, 5), noErr);
+    Str255 leaf;
+    int16_t vol = 0;
+    int32_t dir = 0;
+    // No file Intro need exist: the name and its folder are what the caller goes on with.
+    ASSERT_EQ(pathservices().decomposepath(name, leaf, &vol, &dir), noErr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(leaf + 1), leaf[0]), "Intro");
+    std::string folder;
+    ASSERT_EQ(FSFolderPath(vol, dir, &folder), noErr);
+    EXPECT_EQ(folder, defaultfolderpath());
+    int16_t tmpvol = 0;
+    int32_t tmpdir = 0;
+    ASSERT_EQ(FSFolderForPath("/tmp", &tmpvol, &tmpdir), noErr);
+    vol = tmpvol, dir = tmpdir;
+    ASSERT_EQ(pathservices().decomposepath(name, leaf, &vol, &dir), noErr);
+    EXPECT_EQ(dir, tmpdir);
+    vol = 1, dir = 999999;
+    EXPECT_EQ(pathservices().decomposepath(name, leaf, &vol, &dir), 1);
+    DebugDisposeHandle(name);
 }
 
 }  // namespace
