@@ -24,6 +24,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/mman.h>
@@ -568,6 +569,56 @@ OSErr FSDeleteFile(int16_t vRefNum, int32_t dirID, const char* name) {
     return FSDeleteObject(&ref);
 }
 
+OSErr FSCreateDirectoryAt(const char* path, FSRef* ref) {
+    if (!path || !path[0]) return bdNamErr;
+    if (mkdir(path, 0777) != 0) return FSErrorFromErrno(errno);
+    return ref ? FSPathMakeRef(path, ref, nullptr) : OSErr(noErr);
+}
+
+OSErr FSRenamePath(const char* from, const char* to) {
+    if (!from || !to || !from[0] || !to[0]) return bdNamErr;
+    if (rename(from, to) != 0) return FSErrorFromErrno(errno);
+    const std::string oldside = FSSidecarPath(from), newside = FSSidecarPath(to);
+    struct stat st;
+    if (lstat(oldside.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        rename(oldside.c_str(), newside.c_str());
+    else
+        unlink(newside.c_str());  // the replaced file's sidecar, when there was one
+    return noErr;
+}
+
+OSErr FSFolderNames(const FSRef* folder, std::vector<std::string>* names) {
+    std::string path;
+    if (OSErr err = FSRefMakePath(folder, &path)) return err;
+    DIR* d = opendir(path.c_str());
+    if (!d) return FSErrorFromErrno(errno);
+    names->clear();
+    while (const struct dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "." || n == ".." || n.compare(0, 2, "._") == 0) continue;
+        names->push_back(n);
+    }
+    closedir(d);
+    return noErr;
+}
+
+OSErr FSSetLocked(const FSRef* ref, bool locked) {
+    std::string path;
+    if (OSErr err = FSRefMakePath(ref, &path)) return err;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    if (S_ISLNK(st.st_mode)) return noErr;  // a link has no permissions of its own
+    const mode_t mode = locked ? (st.st_mode & ~mode_t(0222)) : (st.st_mode | S_IWUSR);
+    if (chmod(path.c_str(), mode & 07777) != 0) return FSErrorFromErrno(errno);
+    return noErr;
+}
+
+bool FSRefIsFolder(const FSRef* ref) {
+    std::string path;
+    struct stat st;
+    return FSRefMakePath(ref, &path) == noErr && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // ---- the data fork ----
 
 OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
@@ -585,8 +636,9 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
     bool locked = modeLocked(st) || readOnlyMount(path);
     int fd = -1;
     bool writable = false;
+    if (!S_ISREG(st.st_mode)) return notAFileErr;
     if (wantWrite && !locked) {
-        fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
         if (fd >= 0) {
             writable = true;
         } else if (mustWrite || (errno != EACCES && errno != EPERM && errno != EROFS)) {
@@ -596,9 +648,17 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
         return readOnlyMount(path) ? wPrErr : permErr;
     }
     if (fd < 0) {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return FSErrorFromErrno(errno);
     }
+    // What was opened must still be a regular file (the name may have changed hands since the stat):
+    // a FIFO, a device or a socket is refused, and the open itself never waited on one.
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(fd);
+        return notAFileErr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (writable) {
         // The writer byte tells other openers that the file is open for writing. Before it is taken,
         // the fork waits for the readers of the moment and holds the shared byte, so that a reader

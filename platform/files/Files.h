@@ -23,6 +23,7 @@
 #include "platform/memory/MacTypes.h"
 
 #include <string>
+#include <vector>
 
 // The file system's error numbers.
 inline constexpr OSErr dirFulErr = -33;
@@ -109,6 +110,18 @@ OSErr FSRenameOver(const FSRef* source, const FSRef* target);
 // Deletes a file and its sidecar.
 OSErr FSDeleteFile(int16_t vRefNum, int32_t dirID, const char* name);
 OSErr FSDeleteObject(const FSRef* ref);
+
+// Creates a folder at the full path (dupFNErr when something of that name exists); `ref` may be null.
+OSErr FSCreateDirectoryAt(const char* path, FSRef* ref);
+// Renames the item at one full path to another in the same file system, replacing a file there; the
+// sidecar goes with it.
+OSErr FSRenamePath(const char* from, const char* to);
+// The names in a folder (not "." and "..", not sidecars), in no particular order.
+OSErr FSFolderNames(const FSRef* folder, std::vector<std::string>* names);
+// Locks (every write permission off) or unlocks (the owner's write permission on) a file or folder.
+OSErr FSSetLocked(const FSRef* ref, bool locked);
+// True when the reference names a folder (the item itself, a symbolic link not followed).
+bool FSRefIsFolder(const FSRef* ref);
 
 // ---- the data fork ----
 

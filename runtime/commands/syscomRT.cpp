@@ -38,11 +38,9 @@ namespace {
     X(comcascade)                                                                                            \
     X(comcenter)                                                                                             \
     X(comchoose)                                                                                             \
-    X(comdelete)                                                                                             \
     X(comclick)                                                                                              \
     X(comclickfieldobject)                                                                                   \
     X(comclone)                                                                                              \
-    X(comclose)                                                                                              \
     X(compact)                                                                                               \
     X(comconstrain)                                                                                          \
     X(comcontextclick)                                                                                       \
@@ -76,15 +74,12 @@ namespace {
     X(comousegesture)                                                                                        \
     X(comousewheel)                                                                                          \
     X(comove)                                                                                                \
-    X(comnew)                                                                                                \
     X(comnotify)                                                                                             \
-    X(comopen)                                                                                               \
     X(compaste)                                                                                              \
     X(complay)                                                                                               \
     X(compopup)                                                                                              \
     X(comprint)                                                                                              \
     X(comprotect)                                                                                            \
-    X(comread)                                                                                               \
     X(comrecord)                                                                                             \
     X(comredo)                                                                                               \
     X(comrelaunch)                                                                                           \
@@ -114,10 +109,17 @@ namespace {
     X(comunlock)                                                                                             \
     X(comunprotect)                                                                                          \
     X(comvisi)                                                                                               \
-    X(comwrite)                                                                                              \
     X(comzoom)                                                                                               \
     X(combackgroundTask)                                                                                     \
     X(compick)
+
+// Handlers built for some of their forms only: the file forms go to the file system, every other form
+// answers that its command is not available yet, so the row still counts as pending.
+#define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
+    X(comopen)                                                                                               \
+    X(comclose)                                                                                              \
+    X(comdelete)                                                                                             \
+    X(comnew)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \
@@ -126,9 +128,40 @@ namespace {
 TV_PENDING_COMMANDS(TV_PENDING)
 #undef TV_PENDING
 
+// Hands the statement to the file system's hook when the word after the command word is one of the
+// file forms', else answers that the command is not available yet.
+int16_t fileform(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
+                 int16_t (*hook)(HierSlot*, Atom*, const uint8_t*, Handle), int32_t form, int32_t form2) {
+    Atom* word = atom + 1;
+    if (hook && (word->id == form || word->id == form2)) return hook(context, word, text, vars);
+    return notbuiltyet(kPendingCommand, atom, text);
+}
+
+int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    return fileform(context, atom, text, vars, mainglobals.hooks.command.openfile, atom_file, atom_file);
+}
+int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    return fileform(context, atom, text, vars, mainglobals.hooks.command.closefile, atom_file, atom_file);
+}
+int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    return fileform(context, atom, text, vars, mainglobals.hooks.command.deletefile, atom_file, atom_folder);
+}
+int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    return fileform(context, atom, text, vars, mainglobals.hooks.command.newfolder, atom_folder, atom_folder);
+}
+
+// The read and write commands belong to the file system (installed as command hooks).
+int16_t comread(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comread;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comwrite(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comwrite;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+
 // The built-in scriptError command: the script error dialog for a whole number, clamped to 16 bits; more
-// words after the number are error 19. (The files the script opened are closed here once scripts can
-// open files.)
+// words after the number are error 19. Every file the scripts opened is closed first.
 int16_t comerror(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     fred v{};
     int32_t used = 0;
@@ -138,12 +171,14 @@ int16_t comerror(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     disposfred(&v);
     if (err) return err;
     if (atom[1 + used].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
+    if (const auto closeall = mainglobals.hooks.error.closealluserfiles) closeall();
     showerrordialog(int16_t(std::clamp<int32_t>(n, -32768, 32767)));
     return 0;
 }
 
 #define TV_PENDING_NAME(name) #name,
-constexpr const char* kPendingCommands[] = {TV_PENDING_COMMANDS(TV_PENDING_NAME)};
+constexpr const char* kPendingCommands[] = {TV_PENDING_COMMANDS(TV_PENDING_NAME)
+                                                TV_PARTLY_PENDING_COMMANDS(TV_PENDING_NAME)};
 #undef TV_PENDING_NAME
 
 // The convert command belongs to the functions (the player installs it as a command hook).

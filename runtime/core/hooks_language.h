@@ -116,6 +116,9 @@ struct ErrorHooks {
     // Quitting from the dialog, after lockMessages is set: hand the project back to the editor when it
     // started us, tell the native externals, close every window and quit.
     void (*quit)() = nullptr;
+    // The file system: closes every file scripts opened, as the reported error stops them (the built-in
+    // scriptError command calls it too); until installed nothing is open.
+    int16_t (*closealluserfiles)() = nullptr;
 };
 
 // The services of the message box and the menus that the senders call (senderRT.h).
@@ -148,6 +151,14 @@ struct CommandHooks {
     // The external host: loads an external for debugging from the bundle the statement names; the atom
     // is the kind word ("xcmd", "xfcn", "xrtn" or "external"). Until installed "load" does nothing.
     int16_t (*xload)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The file system: the read and write commands (given their command word), and the file forms of
+    // open, close, delete and new (given the word "file" or "folder"); until installed, not handled.
+    int16_t (*comread)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comwrite)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
 };
 
 // The card change, the save and the revert on the shell's window table (goRT.h); until installed go
@@ -182,6 +193,10 @@ struct FunctionHooks {
     ProfilerSource profilersource = nullptr;
     // commonProps: the common properties of a window's selected spots (the getters).
     EvalHandler commonprops = nullptr;
+    // The file system: the extractText function, with the function handler's shape; until installed it
+    // is not available.
+    int16_t (*extracttext)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                           fred* value) = nullptr;
 };
 
 // What a locale change reaches in later subsystems (lcacheRT.h).

@@ -613,6 +613,23 @@ struct AppShellState {
     GrafPtr seamport = 0;  // the window seam's current port
 };
 
+// ---- the file system (filesystem) ----
+// The files scripts open with the file commands: at most this many at once.
+inline constexpr int32_t kUserFileSlots = 64;
+// One file a script opened: the path text exactly as the script gave it (nil marks a free slot), the
+// open data fork and the offsets at which the next plain write and read start.
+struct UserFileEntry {
+    Handle path{};
+    int16_t fork = 0;
+    uint64_t writepos = 0;
+    uint64_t readpos = 0;
+};
+struct FileSystemState {
+    UserFileEntry files[kUserFileSlots] = {};
+    int16_t lastsyserr = 0;  // the platform's code behind the last file error 227
+    uint32_t tempcount = 0;  // names the temporary files of whole-file replacements apart
+};
+
 // ---- the player (player) ----
 struct PlayerState {
     // The line of the terminal's message box that the line being entered drew last (0 none, else

@@ -1,6 +1,8 @@
 // Project-file paths and the search-folder list.
 #include "runtime/filesystem/pathsRT.h"
 
+#include "runtime/filesystem/userfilesRT.h"
+
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/intlRT_convert.h"
@@ -66,6 +68,20 @@ int16_t PathServices::decomposepath(Handle path, StringPtr leaf, int16_t* vrefnu
     const size_t n = size_t(GetHandleSize(path));
     if (!text || n == 0) return paramErr;
     std::vector<std::string> parts;
+    if (!std::memchr(text, ':', n)) {
+        // A bare name: in the folder given, else in the default folder; 1 when that folder is missing.
+        if (!components(text, n, &parts) || parts[0].empty() || parts[0].size() > 255) return bdNamErr;
+        std::string folder;
+        if (*dirid == 0) {
+            folder = defaultfolderpath();
+            if (FSFolderForPath(folder.c_str(), vrefnum, dirid) != noErr) return 1;
+        } else if (FSFolderPath(*vrefnum, *dirid, &folder) != noErr) {
+            return 1;
+        }
+        leaf[0] = uint8_t(parts[0].size());
+        std::memcpy(leaf + 1, parts[0].data(), parts[0].size());
+        return noErr;
+    }
     const bool relative = text[0] == ':';
     if (!components(relative ? text + 1 : text, relative ? n - 1 : n, &parts)) return bdNamErr;
     std::string folder;
@@ -127,14 +143,44 @@ bool PathServices::shortfindfile(ConstStr255Param name, StringPtr leaf, int16_t*
 }
 
 void PathServices::addir(int16_t vrefnum, int32_t dirid) {
+    ::addir(vrefnum, dirid);
+}
+
+bool PathServices::listUserFiles(Handle* list) {
+    return ::listUserFiles(list);
+}
+
+void addir(int16_t vrefnum, int32_t dirid) {
+    Handle& h = mainglobals.appshell.searchfolders;
+    if (!validhandle(h)) h = DebugNewHandle(0);
+    if (!validhandle(h)) return;
     std::vector<FolderRef> list = searchlist();
-    std::erase_if(list, [&](const FolderRef& f) { return f.vrefnum == vrefnum && f.dirid == dirid; });
-    list.insert(list.begin(), FolderRef{vrefnum, dirid});
-    if (!validhandle(mainglobals.appshell.searchfolders))
-        mainglobals.appshell.searchfolders = DebugNewHandle(0);
-    if (!mainglobals.appshell.searchfolders) return;
-    if (DebugSetHandleSize(mainglobals.appshell.searchfolders, Size(list.size() * sizeof(FolderRef)))) return;
-    std::memcpy(HandlePtr(mainglobals.appshell.searchfolders), list.data(), list.size() * sizeof(FolderRef));
+    for (FolderRef& f : list)
+        if (f.vrefnum == vrefnum && f.dirid == dirid) {
+            f.uses++;
+            std::memcpy(HandlePtr(h), list.data(), list.size() * sizeof(FolderRef));
+            return;
+        }
+    if (list.size() >= size_t(kMaxSearchFolders)) list.erase(list.begin() + 1);
+    list.push_back(FolderRef{vrefnum, dirid, 1});
+    if (DebugSetHandleSize(h, Size(list.size() * sizeof(FolderRef)))) return;
+    std::memcpy(HandlePtr(h), list.data(), list.size() * sizeof(FolderRef));
+}
+
+void killdir(int16_t vrefnum, int32_t dirid) {
+    Handle h = mainglobals.appshell.searchfolders;
+    if (!validhandle(h)) return;
+    std::vector<FolderRef> list = searchlist();
+    for (size_t i = 0; i < list.size(); i++) {
+        if (list[i].vrefnum != vrefnum || list[i].dirid != dirid) continue;
+        if (list[i].uses > 1)
+            list[i].uses--;
+        else
+            list.erase(list.begin() + ptrdiff_t(i));
+        SetHandleSize(h, Size(list.size() * sizeof(FolderRef)));
+        if (!list.empty()) std::memcpy(HandlePtr(h), list.data(), list.size() * sizeof(FolderRef));
+        return;
+    }
 }
 
 FileSeam& pathservices() {

@@ -38,7 +38,6 @@ namespace {
     X(fundescribe)                                                                                           \
     X(fundialog)                                                                                             \
     X(fundragdata)                                                                                           \
-    X(funextractext)                                                                                         \
     X(funmovie)                                                                                              \
     X(funspellcheck)                                                                                         \
     X(funtextheightsum)                                                                                      \
@@ -56,8 +55,21 @@ namespace {
 TV_PENDING_FUNCTIONS(TV_PENDING)
 #undef TV_PENDING
 
+// Handlers built for some of their forms only (extractText reads text files; the styled documents wait
+// for the bridge's conversions): the row still counts as pending.
+#define TV_PARTLY_PENDING_FUNCTIONS(X) X(funextractext)
+
+// extractText belongs to the file system (installed as a function hook).
+int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                      fred* value) {
+    const auto hook = mainglobals.hooks.function.extracttext;
+    return hook ? hook(context, atom, text, vars, count, value)
+                : notbuiltyet(kPendingFunction, handlerword(atom), text);
+}
+
 #define TV_PENDING_NAME(name) #name,
-constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)};
+constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)
+                                                 TV_PARTLY_PENDING_FUNCTIONS(TV_PENDING_NAME)};
 #undef TV_PENDING_NAME
 
 // offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of

@@ -117,14 +117,17 @@ int16_t doerror(int16_t n) {
             message = "scriptError " + std::to_string(n);
         r = hooks.sendscripterror(where, reinterpret_cast<const uint8_t*>(message.data()),
                                   int32_t(message.size()));
-        // Nobody took the message (no card to send it to, no dispatcher): show it as the built-in would.
+        // Nobody took the message (no card to send it to, no dispatcher): close the files and show it as
+        // the built-in would.
         if (r == kErrNotHandled) {
+            if (hooks.closealluserfiles) hooks.closealluserfiles();
             showerrordialog(n);
             r = 0;
         }
     } else {
         // Nobody can send yet: the message would reach the built-in scriptError command, which shows the
         // dialog and answers 0.
+        if (hooks.closealluserfiles) hooks.closealluserfiles();
         showerrordialog(n);
     }
     mainglobals.interpreter.doerrorrunning = 0;

@@ -52,7 +52,11 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/filesystem/extractRT.h"
+#include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/filesystem/userfilesRT.h"
+#include "runtime/filesystem/volumesRT.h"
 #include "runtime/textengine/plaintextRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -300,6 +304,7 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.error = ErrorHooks{
              .sendscripterror = sendscripterror,
              .alert = terminalalert,
+             .closealluserfiles = closealluserfiles,
          };
          return int16_t(0);
      }},
@@ -337,6 +342,12 @@ const StartupInstall kStartupInstalls[] = {
              .comset = comset,
              .comdefine = comdefine,
              .comconvert = comconvert,
+             .comread = comread,
+             .comwrite = comwrite,
+             .openfile = openfilex,
+             .closefile = closefilex,
+             .deletefile = deletefilex,
+             .newfolder = newfolderx,
          };
          return int16_t(0);
      }},
@@ -358,8 +369,10 @@ const StartupInstall kStartupInstalls[] = {
     // is the getters'.
     {"functionhooks", "functions",
      [] {
-         mainglobals.hooks.function =
-             FunctionHooks{.objectscript = referencescript, .commonprops = commonprops};
+         mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
+                                                    .objectscript = referencescript,
+                                                    .commonprops = commonprops,
+                                                    .extracttext = funextractext};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",

@@ -1,0 +1,17 @@
+// The extractText function: the plain text of a document file. Text files come back in the system text
+// encoding from whatever encoding the sniffer finds (line ends as returns); the kinds "text", "plist"
+// and "appleScript" as their bytes (a property list with returns for line feeds). The styled kinds
+// (RTF, HTML, Word, PDF, web archives, compiled scripts, clippings) need the bridge's document
+// conversions, which are not here yet: they answer that the function is not available yet.
+#pragma once
+#include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+// extractText(path) or extractText(path, kind), with the shape of the function table: 0, 49 or 88 for
+// a missing parenthesis, 186 for no such file, 224 for a file of 2 GB or more, or the evaluator's error.
+// A path that is no text, or a file that cannot be opened, leaves a result text and gives no value.
+int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                      fred* value);

@@ -1,0 +1,37 @@
+// File types and name extensions: the four-character type a name extension stands for (two tables,
+// the second for inserting a file into a property editor), and the extension of a name or a path.
+//
+// Extensions are length-prefixed MacRoman strings that begin with their "."; types are four-character
+// codes, 0 for none. The first table depends on a drag in progress (mainglobals.appshell.curdrag) and on
+// whether the control or shift key was down for it, which the caller tells.
+#pragma once
+#include "platform/memory/MacTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The keys of the drag in progress, as the text engine saw them.
+struct DragKeys {
+    bool control = false;
+    bool shift = false;
+};
+
+OSType FileTypeFromExtension(ConstStr255Param extension, DragKeys keys = {});
+OSType upFileTypeFromExtension(ConstStr255Param extension);
+// The type of the name's extension (from its last "."); 0 when it has none.
+OSType FileExtensionToType(ConstStr255Param name, DragKeys keys = {});
+// The text from the name's last "." (included) to its end; empty without a ".".
+void grabfilextension(ConstStr255Param name, StringPtr out);
+// The path's extension: from its last "." anywhere (a dot in a folder name counts when the file name has
+// none) to the end; empty for a path over 8181 bytes, an extension over 255 bytes, or an ending that is
+// all digits or nothing after the ".". `out` holds 256 bytes.
+void grabpathextension(const char* path, char* out);
+
+// The project chooser's filter: folders are shown, and files whose type is a project type ('ZIRi',
+// 'MDPx') or whose name extension (case ignored) is one of "tv45", "tp45", "proj" and "project".
+bool isprojectchoice(const char* name, OSType type, bool folder);
+
+// The open-documents messages: for each file, "openUserProject" and its quoted HFS path, in the order
+// given; a file named like the editor application (case ignored) is skipped.
+std::vector<std::string> parsedocs(const std::vector<std::string>& hfspaths, const std::string& editorname);

@@ -1,0 +1,182 @@
+// Path texts between their styles and encodings: tables of HFS, POSIX and file URL forms, the home
+// folder, texts that convert to nothing, and the splitters.
+#include "runtime/filesystem/pathtextRT.h"
+
+#include "platform/files/Files.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Handle text(const std::string& s) {
+    Handle h = nilhandle;
+    EXPECT_EQ(PtrToHand(s.data(), &h, Size(s.size())), noErr);
+    return h;
+}
+
+std::string take(Handle h) {
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return s;
+}
+
+TEST(PathText, HfsPosixAndUrlFormsOfTheSamePaths) {
+    struct Case {
+        const char* hfs;    // UTF-8
+        const char* posix;  // UTF-8
+        const char* url;
+    } cases[] = {
+        {"home:ann:Notes", "/home/ann/Notes", "file:///home/ann/Notes"},
+        {"home:ann:My Notes.txt", "/home/ann/My Notes.txt", "file:///home/ann/My%20Notes.txt"},
+        // A "/" in an HFS name is a ":" in the POSIX name, and the other way round.
+        {"tmp:a/b", "/tmp/a:b", "file:///tmp/a:b"},
+        {"tmp:Caf\xc3\xa9 \xe2\x82\xac", "/tmp/Caf\xc3\xa9 \xe2\x82\xac",
+         "file:///tmp/Caf%C3%A9%20%E2%82%AC"},
+        // A mounted volume's folder is a path like any other.
+        {"media:ann:USB Stick:Report", "/media/ann/USB Stick/Report", "file:///media/ann/USB%20Stick/Report"},
+        {"tmp:50% #1?", "/tmp/50% #1?", "file:///tmp/50%25%20%231%3F"},
+    };
+    for (const Case& c : cases) {
+        std::string posix;
+        ASSERT_EQ(hfsutf8toposix(c.hfs, "/", &posix), noErr) << c.hfs;
+        EXPECT_EQ(posix, c.posix);
+        EXPECT_EQ(posixtohfsutf8(c.posix), c.hfs);
+        EXPECT_EQ(posixtofileurl(c.posix), c.url);
+        std::string back;
+        ASSERT_TRUE(fileurltoposix(c.url, &back)) << c.url;
+        EXPECT_EQ(back, c.posix);
+    }
+}
+
+TEST(PathText, RelativeAndFolderPathsAndOnesThatNameNothing) {
+    struct Case {
+        const char* hfs;
+        const char* posix;  // nullptr: names nothing
+    } cases[] = {
+        {":Media:Intro", "/work/proj/Media/Intro"},
+        {"::Other", "/work/Other"},
+        {":a::b", "/work/proj/b"},
+        {"home:ann:", "/home/ann"},
+        {"home:..:etc", nullptr},
+        {":.:x", nullptr},
+        {":::::", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string posix;
+        const OSErr err = hfsutf8toposix(c.hfs, "/work/proj", &posix);
+        if (c.posix) {
+            EXPECT_EQ(err, noErr) << c.hfs;
+            EXPECT_EQ(posix, c.posix);
+        } else {
+            EXPECT_EQ(err, bdNamErr) << c.hfs;
+        }
+    }
+    std::string posix;
+    EXPECT_EQ(hfsutf8toposix("tmp:" + std::string(256, 'x'), "/", &posix), bdNamErr);
+    EXPECT_EQ(hfsutf8toposix("tmp:" + std::string(255, 'x'), "/", &posix), noErr);
+    EXPECT_EQ(posixtohfsutf8("/home/ann/"), "home:ann:");
+    EXPECT_EQ(posixtohfsutf8("/home/./ann/../bob"), "home:bob");
+    for (const char* bad :
+         {"http://host/x", "file://otherhost/x", "file:///a%2", "file:///a%00b", "file:///a%zz"})
+        EXPECT_FALSE(fileurltoposix(bad, &posix)) << bad;
+}
+
+TEST(PathText, TheConvertersRewriteTheHandleOrLeaveIt) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    Handle h = text("~/Documents/a");
+    posix2posixutf(h);
+    EXPECT_EQ(take(h), std::string(home) + "/Documents/a");
+    h = text("~joe/x");
+    posix2posixutf(h);
+    EXPECT_EQ(take(h), std::string(home) + "joe/x");
+    // MacRoman in, UTF-8 out, and back.
+    h = text("tmp:Caf\x8e");
+    hfs2posixutf(h);
+    EXPECT_EQ(take(h), "/tmp/Caf\xc3\xa9");
+    h = text("/tmp/Caf\xc3\xa9");
+    posixutf2hfs(h);
+    EXPECT_EQ(take(h), "tmp:Caf\x8e");
+    // Bytes that are no UTF-8, and a name MacRoman cannot spell, leave the text as it was.
+    h = text("/tmp/\xff\xfe");
+    posixutf2hfs(h);
+    EXPECT_EQ(take(h), "/tmp/\xff\xfe");
+    h = text("/tmp/\xe2\x82\xac\xe4\xb8\xad");
+    posixutf2posix(h);
+    EXPECT_EQ(take(h), "/tmp/\xe2\x82\xac\xe4\xb8\xad");
+    // An HFS text is never expanded; an empty handle and none are left alone.
+    h = text("~x:y");
+    hfs2posix(h);
+    EXPECT_EQ(take(h), "/~x/y");
+    h = text("");
+    hfs2posix(h);
+    EXPECT_EQ(take(h), "");
+    hfs2posix(nilhandle);
+    EXPECT_EQ(tildexpand(nilhandle), 37);
+}
+
+TEST(PathText, TheTwoByteScriptDecidesTheEncodings) {
+    mainglobals.appshell.twoByteMode = 0;
+    mainglobals.appshell.twobytescriptcode = 1;
+    EXPECT_EQ(current_text_encoding(), kCFStringEncodingMacRoman);
+    EXPECT_EQ(two_byte_script(), 1);
+    EXPECT_EQ(current_path_encoding(), kCFStringEncodingMacRoman);
+    mainglobals.appshell.twoByteMode = 1;
+    EXPECT_EQ(current_text_encoding(), CFStringEncoding(1));
+    EXPECT_EQ(current_path_encoding(), kCFStringEncodingUTF8);
+    // A Shift_JIS path under the Japanese script.
+    Handle h = text("tmp:\x93\xfa\x96\x7b");
+    hfs2posixutf(h);
+    EXPECT_EQ(take(h), "/tmp/\xe6\x97\xa5\xe6\x9c\xac");
+    mainglobals.appshell.twoByteMode = 0;
+    mainglobals.appshell.twobytescriptcode = 0;
+}
+
+TEST(PathText, SplittersAndTests) {
+    struct Case {
+        const char* text;
+        int16_t ispath;
+        const char* folder;  // nullptr: none
+        const char* leaf;
+    } cases[] = {
+        {":", 1, ":", ""},
+        {"A:B", 1, "A:", "B"},
+        {"AB", 0, nullptr, "AB"},
+        {"Disk:Work:", 1, "Disk:Work:", ""},
+    };
+    for (const Case& c : cases) {
+        Handle h = text(c.text), folder = nilhandle, leaf = nilhandle;
+        EXPECT_EQ(handispath(h), c.ispath) << c.text;
+        ASSERT_EQ(splitnames(h, &folder, &leaf), noErr);
+        if (c.folder)
+            EXPECT_EQ(take(folder), c.folder);
+        else
+            EXPECT_EQ(folder, nilhandle);
+        EXPECT_EQ(take(leaf), c.leaf);
+        DebugDisposeHandle(h);
+    }
+    Handle empty = text("");
+    EXPECT_EQ(handispath(empty), 0);
+    EXPECT_EQ(handispath(nilhandle), 0);
+    DebugDisposeHandle(empty);
+    Str255 folder, leaf;
+    EXPECT_EQ(shortsplitnames(reinterpret_cast<ConstStr255Param>("\x0c"
+                                                                 "Disk:a:b\rxyz"),
+                              folder, leaf),
+              1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(folder + 1), folder[0]), "Disk:a:");
+    EXPECT_EQ(pathHasLongComponent(std::string(31, 'a').c_str()), 0);
+    EXPECT_EQ(pathHasLongComponent(std::string(32, 'a').c_str()), 1);
+    EXPECT_EQ(pathHasLongComponent(("Disk:" + std::string(32, 'a')).c_str()), 1);
+    const std::string twenty(20, 'b');
+    EXPECT_EQ(pathHasLongComponent((twenty + ":" + twenty + ":" + twenty).c_str()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The preference forms of read and write (see prefsRT.h).
+#include "runtime/filesystem/prefsRT.h"
+
+#include "platform/cf/CFBundle.h"
+#include "platform/cf/CFPreferences.h"
+#include "platform/files/Files.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/filesystem/pathtextRT.h"
+#include "runtime/filesystem/userfilesRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/cellsRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_tokens.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int16_t kPrefsNotWrittenItem = 118;
+
+// An owned CF reference, released at the end of its scope.
+struct CFHold {
+    CFTypeRef ref = nullptr;
+    ~CFHold() {
+        if (ref) CFRelease(ref);
+    }
+};
+
+int16_t evalcf(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+               CFStringRef* out, bool factoronly) {
+    fred cell{};
+    int16_t err = factoronly ? factor(context, atom, text, vars, used, &cell)
+                             : expression(context, atom, text, vars, used, &cell);
+    if (!err) err = fredtonewcfstring(&cell, out);
+    disposfred(&cell);
+    return err;
+}
+
+std::string cfutf8(CFStringRef s) {
+    const CFIndex n = CFStringGetLength(s);
+    CFIndex used = 0;
+    CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false, nullptr, 0, &used);
+    std::string out(size_t(used), '\0');
+    CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false,
+                     reinterpret_cast<uint8_t*>(out.data()), used, &used);
+    return out;
+}
+
+// Puts a stored value into the cell: data and strings as text, numbers as numbers, booleans as true or
+// false; nothing leaves the cell empty.
+int16_t valuetofred(CFTypeRef v, fred* it) {
+    fred cell{};
+    int16_t err = 0;
+    if (!v) {
+        err = charstonewfred("", 0, &cell);
+    } else if (CFGetTypeID(v) == CFStringGetTypeID()) {
+        err = cfstrtonewfred(static_cast<CFStringRef>(v), &cell);
+    } else if (CFGetTypeID(v) == CFDataGetTypeID()) {
+        CFDataRef d = static_cast<CFDataRef>(v);
+        err = charstonewfred(CFDataGetBytePtr(d), int32_t(CFDataGetLength(d)), &cell);
+    } else if (CFGetTypeID(v) == CFBooleanGetTypeID()) {
+        err = booltonewfred(CFBooleanGetValue(static_cast<CFBooleanRef>(v)) ? 1 : 0, &cell);
+    } else if (CFGetTypeID(v) == CFNumberGetTypeID()) {
+        CFNumberRef n = static_cast<CFNumberRef>(v);
+        if (CFNumberIsFloatType(n)) {
+            double d = 0;
+            CFNumberGetValue(n, kCFNumberFloat64Type, &d);
+            err = doubletonewfred(d, &cell);
+        } else {
+            int64_t i = 0;
+            CFNumberGetValue(n, kCFNumberSInt64Type, &i);
+            err = longlongtonewfred(i, &cell);
+        }
+    } else {
+        err = charstonewfred("", 0, &cell);
+    }
+    if (!err) fredtofred(&cell, it);
+    disposfred(&cell);
+    return err;
+}
+
+}  // namespace
+
+bool storesasdata(fred* cell) {
+    if (cell->type != kFredHandText && cell->type != kFredShortText) return false;
+    const uint8_t* p = fredaddr(cell);
+    const int32_t n = getfredsize(cell);
+    for (int32_t i = 0; p && i < n; i++) {
+        const uint8_t c = p[i];
+        if (c == '\t' && cell->type == kFredHandText) continue;
+        if (c < 32 || c == '<' || c == '&' || c == '>' || c >= 128) return true;
+    }
+    return false;
+}
+
+int16_t GetIdentifierFromBundlePath(CFStringRef path, int16_t style, CFStringRef* identifier) {
+    *identifier = nullptr;
+    const std::string utf8 = path ? cfutf8(path) : std::string();
+    std::string posix = utf8;
+    if (style == kCFURLHFSPathStyle &&
+        (utf8.empty() || hfsutf8toposix(utf8, defaultfolderpath(), &posix) != noErr))
+        return kErrBadFileReference;
+    if (posix.empty()) return kErrBadFileReference;
+    // The bundle's information list names its identifier.
+    for (const char* inside : {"/Contents/Info.plist", "/Info.plist"}) {
+        FSRef ref{};
+        Boolean folder = false;
+        if (FSPathMakeRef((posix + inside).c_str(), &ref, &folder) != noErr || folder) continue;
+        CFBundleSetInfoPath(posix + inside);
+        const CFInfoValue* id = CFBundleGetValueForInfoDictionaryKey("CFBundleIdentifier");
+        if (id && id->kind == CFInfoValue::kString && !id->text.empty())
+            *identifier = CFStringCreateWithCString(nullptr, id->text.c_str(), kCFStringEncodingUTF8);
+        CFBundleSetInfoPath("");
+        if (*identifier) return 0;
+    }
+    return kErrNotAProject;
+}
+
+int16_t readpreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* it) {
+    CFHold key, app;
+    int32_t used = 0;
+    CFStringRef k = nullptr;
+    if (int16_t err = evalcf(context, atom + 1, text, vars, &used, &k, false)) return err;
+    key.ref = k;
+    Atom* a = atom + 1 + used;
+    CFStringRef application = kCFPreferencesCurrentApplication;
+    if (a->id == atom_for) {
+        if (a[1].id != atom_application) return kErrBadParameter;
+        CFStringRef s = nullptr;
+        if (a[2].id == atom_id) {
+            if (int16_t err = evalcf(context, a + 3, text, vars, &used, &s, false)) return err;
+            app.ref = s;
+        } else {
+            CFStringRef p = nullptr;
+            if (int16_t err = evalcf(context, a + 2, text, vars, &used, &p, false)) return err;
+            CFHold pathhold{p};
+            if (int16_t err = GetIdentifierFromBundlePath(p, kCFURLHFSPathStyle, &s)) return err;
+            app.ref = s;
+        }
+        application = s;
+    }
+    // The standard search: this host's domain of the user first, then the user's for any host.
+    CFHold value{
+        CFPreferencesCopyValue(k, application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost)};
+    if (!value.ref) value.ref = CFPreferencesCopyAppValue(k, application);
+    return valuetofred(value.ref, it);
+}
+
+int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* value) {
+    CFHold key, app;
+    int32_t used = 0;
+    CFStringRef k = nullptr;
+    if (int16_t err = evalcf(context, atom + 1, text, vars, &used, &k, false)) return err;
+    key.ref = k;
+    Atom* a = atom + 1 + used;
+    CFStringRef application = kCFPreferencesCurrentApplication, user = kCFPreferencesCurrentUser,
+                host = kCFPreferencesCurrentHost;
+    if (a->id == atom_for) {
+        do {
+            a++;
+            const bool any = a->id == atom_any;
+            if (any || a->id == atom_current || a->id == atom_this) {
+                if (a[1].id == atom_host)
+                    host = any ? kCFPreferencesAnyHost : kCFPreferencesCurrentHost;
+                else if (a[1].id == atom_user)
+                    user = any ? kCFPreferencesAnyUser : kCFPreferencesCurrentUser;
+                else if (a[1].id == atom_application)
+                    application = any ? kCFPreferencesAnyApplication : kCFPreferencesCurrentApplication;
+                else
+                    return kErrBadParameter;
+                a += 2;
+            } else if (a->id == atom_application) {
+                CFStringRef s = nullptr;
+                const bool byid = a[1].id == atom_id;
+                Atom* operand = byid ? a + 2 : a + 1;
+                if (int16_t err = evalcf(context, operand, text, vars, &used, &s, true)) return err;
+                a = operand + used;
+                if (byid) {
+                    if (app.ref) CFRelease(app.ref);
+                    app.ref = s;
+                    application = s;
+                } else {
+                    // A path without an identifier names no application: the store then goes nowhere.
+                    CFHold pathhold{s};
+                    CFStringRef id = nullptr;
+                    GetIdentifierFromBundlePath(s, kCFURLHFSPathStyle, &id);
+                    if (app.ref) CFRelease(app.ref);
+                    app.ref = id;
+                    application = id ? id : CFSTR("");
+                }
+            } else {
+                return kErrBadParameter;
+            }
+        } while (a->id == atom_and);
+    }
+    if (!CFPreferencesSetFredValue(k, value, application, user, host, storesasdata(value) ? 1 : 0)) {
+        Handle& result = mainglobals.valuecore.resulttext;
+        if (!HandleIsLive(result)) result = DebugNewHandle(0);
+        if (HandleIsLive(result)) stringtohand(resultstr(kPrefsNotWrittenItem), result);
+    }
+    return 0;
+}

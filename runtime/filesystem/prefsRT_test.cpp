@@ -1,0 +1,112 @@
+// The preference forms of read and write on a scratch preferences folder: the stored forms, the empty
+// text that removes a key, the domain clauses and their errors.
+#include "runtime/filesystem/prefsRT.h"
+
+#include "platform/cf/CFPreferences.h"
+#include "runtime/commands/comRT_testkit.h"
+#include "runtime/filesystem/userfilesRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_new.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using comkit::CommandTest;
+
+struct Preferences : CommandTest {
+    void SetUp() override {
+        CommandTest::SetUp();
+        char tmpl[] = "/tmp/tvprefsXXXXXX";
+        dir = mkdtemp(tmpl);
+        const char* was = std::getenv("XDG_CONFIG_HOME");
+        old = was ? was : "";
+        hadold = was != nullptr;
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        CFPreferencesResetForTests();
+        mainglobals.hooks.command = CommandHooks{.comread = comread, .comwrite = comwrite};
+    }
+    void TearDown() override {
+        CFPreferencesResetForTests();
+        if (hadold)
+            setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        std::system(("rm -rf '" + dir + "'").c_str());
+        CommandTest::TearDown();
+    }
+    std::string readback(const std::string& key) {
+        EXPECT_EQ(kit.call("read preference \"" + key + "\""), 0);
+        return kit.var("it");
+    }
+    std::string dir, old;
+    bool hadold = false;
+};
+
+TEST_F(Preferences, ValuesComeBackAsTheyWereWritten) {
+    struct Case {
+        const char* value;  // a script expression
+        const char* back;
+    } cases[] = {
+        {"5", "5"},
+        {"\"a<b\"", "a<b"},
+        {"\"caf\" & numToChar(142)", "caf\x8e"},
+        {"\"x\" & tab & \"y\"", "x\ty"},
+        {"true", "true"},
+        {"2.5", "2.5"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(kit.call(std::string("write ") + c.value + " to preference \"k\""), 0) << c.value;
+        EXPECT_EQ(kit.result(), "");
+        EXPECT_EQ(readback("k"), c.back) << c.value;
+    }
+    ASSERT_EQ(kit.call("write empty to preference \"k\""), 0);
+    EXPECT_EQ(readback("k"), "");
+}
+
+TEST_F(Preferences, TheStoredFormFollowsTheBytes) {
+    fred cell{};
+    ASSERT_EQ(stringtonewfred(reinterpret_cast<ConstStr255Param>("\x03"
+                                                                 "a\tb"),
+                              &cell),
+              0);
+    ASSERT_EQ(cell.type, kFredShortText);
+    EXPECT_TRUE(storesasdata(&cell));
+    disposfred(&cell);
+    const std::string forty = std::string(20, 'a') + "\t" + std::string(19, 'b');
+    ASSERT_EQ(charstonewfred(forty.data(), int32_t(forty.size()), &cell), 0);
+    EXPECT_FALSE(storesasdata(&cell));
+    disposfred(&cell);
+    ASSERT_EQ(charstonewfred("a&b", 3, &cell), 0);
+    EXPECT_TRUE(storesasdata(&cell));
+    disposfred(&cell);
+}
+
+TEST_F(Preferences, DomainClauses) {
+    EXPECT_EQ(kit.call("write 1 to preference \"k\" for any user and any host"), 0);
+    EXPECT_EQ(kit.call("write 1 to preference \"k\" for this application"), 0);
+    EXPECT_EQ(kit.call("write 7 to preference \"k\" for application id \"org.example.other\""), 0);
+    EXPECT_EQ(kit.call("read preference \"k\" for application id \"org.example.other\""), 0);
+    EXPECT_EQ(kit.var("it"), "7");
+    EXPECT_EQ(kit.call("write 1 to preference \"k\" for host"), kErrBadParameter);
+    EXPECT_EQ(kit.call("read preference \"k\" for window"), kErrBadParameter);
+    EXPECT_EQ(kit.call("read preference \"k\" for application \"" + dir + "\""), kErrNotAProject);
+    // A bundle names its identifier in its information list.
+    ASSERT_EQ(
+        std::system(("mkdir -p '" + dir +
+                     "/App.app/Contents' && printf '<?xml version=\"1.0\"?><plist "
+                     "version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>org.example.other</string>"
+                     "</dict></plist>' > '" +
+                     dir + "/App.app/Contents/Info.plist'")
+                        .c_str()),
+        0);
+    std::string hfs = dir.substr(1) + ":App.app";
+    for (char& c : hfs) c = c == '/' ? ':' : c;
+    EXPECT_EQ(kit.call("read preference \"k\" for application \"" + hfs + "\""), 0);
+    EXPECT_EQ(kit.var("it"), "7");
+}
+
+}  // namespace
