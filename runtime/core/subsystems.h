@@ -145,6 +145,8 @@ struct RecordStoreState {
     int32_t virstamp = 0;                // record-cache stamp counter
     uint32_t memrequested = 0;           // nomemory's running total of requested bytes since the last purge
     int16_t mempurging = 0;              // nomemory is giving memory back
+    uint32_t sysfreevmem = 0;            // the system's available memory as last read (less 2 MB)
+    int64_t sysfreevmemat = 0;           // when it was read (steady-clock ns); 0: never, or read again
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
     Handle sharedhead{};  // the shared project's head record (id 0), held while it is open
