@@ -623,4 +623,5 @@ struct PlayerState {
     // handler, so a sig_atomic_t; cleared when the check acts on it and whenever no script runs.
     volatile std::sig_atomic_t interruptkey = 0;
     uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
+    uint32_t abortskips = 0;  // calls without a tick count since the check last read the clock
 };
