@@ -1,7 +1,10 @@
-// Printers (see Printers.h) over the CUPS destination list and its PWG media names.
+// Printers (see Printers.h) over the CUPS destination list and its PWG media names. The CUPS client
+// library is loaded on the first listing, so that a program that never lists printers does not load it
+// (and the many libraries it needs) at start-up.
 #include "platform/print/Printers.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -20,24 +23,44 @@ constexpr NamedMedia kCommonMedia[] = {
     {"Env10", 297, 684},  {"EnvDL", 312, 624},  {"Statement", 396, 612},
 };
 
+// The client library's calls; all null when it cannot be loaded.
+struct CupsCalls {
+    decltype(&cupsGetDests2) getdests = nullptr;
+    decltype(&cupsGetOption) getoption = nullptr;
+    decltype(&cupsFreeDests) freedests = nullptr;
+};
+
+CupsCalls loadcups() {
+    CupsCalls calls;
+    void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return calls;
+    calls.getdests = reinterpret_cast<decltype(&cupsGetDests2)>(dlsym(lib, "cupsGetDests2"));
+    calls.getoption = reinterpret_cast<decltype(&cupsGetOption)>(dlsym(lib, "cupsGetOption"));
+    calls.freedests = reinterpret_cast<decltype(&cupsFreeDests)>(dlsym(lib, "cupsFreeDests"));
+    if (!calls.getdests || !calls.getoption || !calls.freedests) calls = CupsCalls{};
+    return calls;  // the library stays loaded for the program's life
+}
+
 }  // namespace
 
 std::vector<PrinterEntry> ListPrinters() {
     std::vector<PrinterEntry> list;
+    static const CupsCalls cups = loadcups();
+    if (!cups.getdests) return list;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cups.getdests(CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < count; i++) {
         const cups_dest_t& d = dests[i];
         PrinterEntry e;
         e.name = d.name ? d.name : "";
         if (d.instance) e.name += std::string("/") + d.instance;
-        if (const char* m = cupsGetOption("printer-make-and-model", d.num_options, d.options))
+        if (const char* m = cups.getoption("printer-make-and-model", d.num_options, d.options))
             e.makeandmodel = m;
-        if (const char* m = cupsGetOption("media", d.num_options, d.options)) e.media = m;
+        if (const char* m = cups.getoption("media", d.num_options, d.options)) e.media = m;
         e.isdefault = d.is_default != 0;
         list.push_back(e);
     }
-    cupsFreeDests(count, dests);
+    cups.freedests(count, dests);
     return list;
 }
 

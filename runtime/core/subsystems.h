@@ -19,6 +19,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/types/varrecord.h"
 
 #include <csignal>
 #include <cstdint>
@@ -76,6 +77,17 @@ struct CocoaBridgeState {
 };
 
 // ---- the value layer (valuecore) ----
+// One remembered answer of findvars: the record the table gave for the name, valid while the table's
+// touch count is the one noted (HandleTouches: its bytes are those searched).
+struct VarLookupMemo {
+    Handle table = nilhandle;
+    uint32_t touches = 0;
+    uint32_t key = 0;
+    uint8_t name[256] = {};  // the name as looked up, a length byte first
+    VarRecord rec{};
+};
+inline constexpr int32_t kVarLookupMemos = 32;  // slots, by the address of the looked-up atom
+
 struct ValueCoreState {
     // ---- text mode (values and text utilities) ----
     int16_t twobyte = 0;          // the two-byte flag
@@ -98,7 +110,9 @@ struct ValueCoreState {
     Handle lineindex = nilhandle;      // int32_t offsets, host order
     Handle lineindextext = nilhandle;  // the text handle indexed
     uint32_t lineindextouches = 0;     // its touch count after the evaluator's last read
-    int32_t lineindexstart = 0;        // the range indexed
+    // findvars' remembered answers, so that a loop's variables are not searched for on every use.
+    VarLookupMemo varmemos[kVarLookupMemos] = {};
+    int32_t lineindexstart = 0;  // the range indexed
     int32_t lineindexend = 0;
     uint16_t lineindexdelimiter = 0;  // the line delimiter it was made with
     uint8_t lineindexcomplete = 0;    // 1: no line group follows the last offset
@@ -145,6 +159,8 @@ struct RecordStoreState {
     int32_t virstamp = 0;                // record-cache stamp counter
     uint32_t memrequested = 0;           // nomemory's running total of requested bytes since the last purge
     int16_t mempurging = 0;              // nomemory is giving memory back
+    uint32_t sysfreevmem = 0;            // the system's available memory as last read (less 2 MB)
+    int64_t sysfreevmemat = 0;           // when it was read (steady-clock ns); 0: never, or read again
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
     Handle sharedhead{};  // the shared project's head record (id 0), held while it is open
@@ -645,4 +661,5 @@ struct PlayerState {
     // handler, so a sig_atomic_t; cleared when the check acts on it and whenever no script runs.
     volatile std::sig_atomic_t interruptkey = 0;
     uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
+    uint32_t abortskips = 0;  // calls without a tick count since the check last read the clock
 };

@@ -456,8 +456,8 @@ int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* t
 }
 int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                    fred* cell) {
-    return expression(reinterpret_cast<HierSlot*>(ctx), const_cast<Atom*>(atoms), script, tablefrom(target),
-                      used, cell);
+    return borrowexpression(reinterpret_cast<HierSlot*>(ctx), const_cast<Atom*>(atoms), script,
+                            tablefrom(target), used, cell);
 }
 
 int16_t operatorclass(int32_t op) {
@@ -578,6 +578,25 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     mainglobals.interpreter.exprdepth = saved;
     *count = at;
     return 0;
+}
+
+int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                         int32_t* count, fred* value) {
+    // Only a plain word that is no call and has no operator after it is read in place; everything
+    // else, and a word that names no variable, takes the whole evaluation.
+    const int32_t id = atom->id;
+    if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn &&
+        !isatomoperator(atom[1].id) && validhandle(vartable) && !stackshort()) {
+        fred cell{};
+        if (variable(atom, script, vartable, &cell) == 0) {
+            cell.kind = kFredView;
+            cell.target = nilhandle;
+            *value = cell;
+            *count = 1;
+            return 0;
+        }
+    }
+    return expression(context, atom, script, vartable, count, value);
 }
 
 int16_t operate(fred* left, int32_t op, fred* right) {

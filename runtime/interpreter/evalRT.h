@@ -75,5 +75,13 @@ void reseteval();
 // address of the variable table's handle, or null for none.
 int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
                  fred* cell);
+// The offset functions' evaluator reads a lone variable without copying it (`borrowexpression`).
 int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                    fred* cell);
+
+// As `expression`, but an expression that is one variable alone answers a view of the variable's value
+// (kind kFredView: its text handle is the variable's own, not copied), valid until anything else runs.
+// A caller that reads the value before it evaluates or runs anything more disposes it as usual; one that
+// must keep it makes it its own with copyfred first.
+int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                         int32_t* count, fred* value);

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr uint32_t kAbortPollTicks = 30;     // the check asks the system at most this often
+constexpr uint32_t kAbortClockCalls = 64;    // calls without a tick count that read the clock once
 constexpr int32_t kTraceMemory = 14000;      // what turning tracing on needs
 constexpr uint16_t kTraceKeptBits = 0x3E0;   // the trace state word's bits that tracing on keeps
 constexpr uint16_t kTraceDisplayOpen = 0x1;  // the bit that opens the trace display
@@ -24,7 +25,13 @@ extern "C" void interruptkey(int) {
 
 int16_t isabort(uint32_t ticks) {
     PlayerState& p = mainglobals.player;
-    if (ticks == 0) ticks = TickCount();
+    if (ticks == 0) {
+        // The statement loop calls once a statement: the clock is read only every so many calls, and
+        // at once when the interrupt key came.
+        if (!p.interruptkey && ++p.abortskips < kAbortClockCalls) return 0;
+        p.abortskips = 0;
+        ticks = TickCount();
+    }
     if (ticks <= p.abortstamp) return 0;
     p.abortstamp = ticks + kAbortPollTicks;
     if (!p.interruptkey && !CheckEventQueueForUserCancel()) return 0;

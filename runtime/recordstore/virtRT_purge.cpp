@@ -11,6 +11,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
@@ -52,8 +53,9 @@ bool cleanproject(ProjectContext* ctx, const char* fn) {
     return any;
 }
 
-// The memory the system says is available, within the address-space limit of the process, less 2 MB.
-uint32_t systemfreevmem() {
+// The memory the system says is available, within the address-space limit of the process, less 2 MB,
+// read from /proc.
+uint32_t readfreevmem() {
     uint64_t avail = 0;
     if (FILE* f = std::fopen("/proc/meminfo", "r")) {
         char line[128];
@@ -82,6 +84,22 @@ uint32_t systemfreevmem() {
     return avail > 0x7FFFFFFF ? 0x7FFFFFFFu : uint32_t(avail);
 }
 
+// The figure of `readfreevmem`, read again only when the last reading is older than a second or a
+// request really failed since: a run of large texts reaches the purge threshold often, and reading
+// /proc each time would cost more than the texts.
+uint32_t systemfreevmem() {
+    constexpr int64_t kFreshNs = 1000000000;
+    RecordStoreState& rs = mainglobals.recordstore;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (rs.sysfreevmemat == 0 || now - rs.sysfreevmemat >= kFreshNs) {
+        rs.sysfreevmem = readfreevmem();
+        rs.sysfreevmemat = now > 0 ? now : 1;
+    }
+    return rs.sysfreevmem;
+}
+
 // One step of each cache: one compiled script, one decoded picture, every unheld record.
 bool purgestep() {
     bool scripts = cleanhier() != 0;
@@ -97,6 +115,7 @@ int16_t virnomemory(uint32_t n) {
     // A purge does not allocate; a request made while one runs cannot be helped by another.
     if (mainglobals.recordstore.mempurging) return 1;
     bool failed = n != virPurgeAll && MemError() == memFullErr;
+    if (failed) mainglobals.recordstore.sysfreevmemat = 0;  // what the system has changed
     mainglobals.recordstore.mempurging = 1;
     if (failed) purgestep();
     uint32_t target;

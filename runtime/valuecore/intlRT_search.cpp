@@ -13,6 +13,7 @@
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
@@ -238,13 +239,17 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
     };
     if (atoms[i].id != atom_leftparn) return kErrNoOpenParen;
     i++;
+    // The evaluator may answer a view of a variable's text, valid until something else runs: the
+    // needle and the haystack are made their own before a later operand is evaluated.
     if ((err = eval(ctx, atoms + i, script, target, &n, &needle)) != 0) return release(), err;
     i += n;
     if (atoms[i].id != atom_comma) return release(), kErrNoComma;
     i++;
+    copyfred(&needle);
     if ((err = eval(ctx, atoms + i, script, target, &n, &hay)) != 0) return release(), err;
     i += n;
     if (atoms[i].id == atom_comma) {
+        copyfred(&hay);
         i++;
         if (atoms[i].id == atom_minus) {
             backward = true;

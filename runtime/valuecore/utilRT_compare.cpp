@@ -6,6 +6,7 @@
 #include "runtime/types/chartables.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -97,9 +98,50 @@ int16_t diffdata(const void* a, const void* b, int32_t n) {
     return std::memcmp(a, b, size_t(n)) != 0 ? 1 : 0;
 }
 
+namespace {
+
+// The leftmost match of the pattern by the bytes that fold to its first byte: each such byte is found
+// with memchr, which reads many bytes a step, and the earliest is tried. The text is taken in blocks so
+// that a byte that is rare or absent is not looked for over the whole text on each call. Answers as
+// domeststringoff, or -1 when more than four bytes fold to the first (the caller searches its own way).
+int32_t firstbytesearch(const uint8_t* text, int32_t t, const uint8_t* pat, int32_t p) {
+    constexpr int32_t kBlock = 4096;
+    const uint8_t first = lowertable[pat[0]];
+    uint8_t bytes[4];
+    int n = 0;
+    for (int b = 0; b < 256; b++) {
+        if (lowertable[b] != first) continue;
+        if (n == 4) return -1;
+        bytes[n++] = uint8_t(b);
+    }
+    // The next place of each byte in [from, end) of the block (end: none left there).
+    int32_t next[4];
+    auto find = [&](int k, int32_t from, int32_t end) {
+        const void* at = from < end ? std::memchr(text + from, bytes[k], size_t(end - from)) : nullptr;
+        next[k] = at ? int32_t(static_cast<const uint8_t*>(at) - text) : end;
+    };
+    const int32_t starts = t - p + 1;  // a match starts before this
+    for (int32_t block = 0; block < starts; block += kBlock) {
+        const int32_t end = std::min(starts, block + kBlock);
+        for (int k = 0; k < n; k++) find(k, block, end);
+        for (;;) {
+            int32_t s = end;
+            for (int k = 0; k < n; k++) s = std::min(s, next[k]);
+            if (s >= end) break;
+            if (equalfolded(text + s + 1, pat + 1, p - 1)) return s + 1;
+            for (int k = 0; k < n; k++)
+                if (next[k] == s) find(k, s + 1, end);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 int32_t domeststringoff(const uint8_t* text, int32_t t, const uint8_t* pat, int32_t p) {
     if (p <= 0) return 1;
     if (t < p) return 0;
+    if (int32_t at = firstbytesearch(text, t, pat, p); at >= 0) return at;
     if (t / 3 >= p && p <= 256) {
         // Boyer-Moore-Horspool over the lowered bytes.
         uint8_t lowpat[256];

@@ -88,8 +88,22 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
     }
     if (!validhandle(table)) return kErrNoSuchVariable;
     const uint32_t key = namekey(name);
+    // The answer depends only on the name, its key and the table's bytes: a remembered answer for the
+    // same three stands, and the table is not searched.
+    VarLookupMemo* const memos = mainglobals.valuecore.varmemos;
+    VarLookupMemo& memo = memos[(reinterpret_cast<uintptr_t>(token) / sizeof(Atom)) % kVarLookupMemos];
+    const uint32_t before = HandleTouches(table);
+    if (memo.table == table && memo.touches == before && memo.key == key &&
+        std::memcmp(memo.name, name, size_t(name[0]) + 1) == 0) {
+        *out = memo.rec;
+        return 0;
+    }
     // Nothing below allocates, so the table is dereferenced once; the key is compared before the name.
     const uint8_t* records = HandlePtr(table);
+    // Taking the address counts as a touch: the remembered answers of this table that were valid stay so.
+    const uint32_t after = HandleTouches(table);
+    for (int32_t m = 0; m < kVarLookupMemos; m++)
+        if (memos[m].table == table && memos[m].touches == before) memos[m].touches = after;
     for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
         uint32_t k;
         std::memcpy(&k, records + size_t(i) * sizeof(VarRecord) + offsetof(VarRecord, key), sizeof k);
@@ -98,6 +112,11 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
         std::memcpy(&v, records + size_t(i) * sizeof v, sizeof v);
         if (name[0] != 0 && !samename(v.name, name)) continue;
         *out = v;
+        memo.table = table;
+        memo.touches = after;
+        memo.key = key;
+        std::memcpy(memo.name, name, size_t(name[0]) + 1);
+        memo.rec = v;
         return 0;
     }
     return kErrNoSuchVariable;

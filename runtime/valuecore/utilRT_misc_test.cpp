@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +112,77 @@ TEST_F(MiscFixture, FindVarsTakesTheLastMatch) {
     token.length = 3;
     EXPECT_EQ(findvars(&token, script, table, &found), kErrNoSuchVariable);
     dumpvars(table);
+}
+
+// findvars remembers its answers; whatever happens to the tables between look-ups (records added,
+// duplicates of a name added later, a record rewritten in place, tables freed and made again, the same
+// atom given another name), each answer is the one a plain search from the end gives.
+TEST_F(MiscFixture, FindVarsAnswersAsAPlainSearchWhateverTheTablesDo) {
+    const char* const names[] = {"i", "x", "Total", "total", "n", "a_long_variable_name"};
+    const uint8_t script[] = "i x Total total n a_long_variable_name";
+    const int32_t offsets[] = {0, 2, 4, 10, 16, 18};
+    auto plain = [&](Handle table, const std::string& name, VarRecord* out) {
+        for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
+            VarRecord v;
+            std::memcpy(&v, HandlePtr(table) + size_t(i) * sizeof v, sizeof v);
+            if (GetHandleSize(v.name) != Size(name.size())) continue;
+            bool same = true;
+            for (size_t k = 0; k < name.size(); k++)
+                same = same && std::tolower(HandlePtr(v.name)[k]) == std::tolower(uint8_t(name[k]));
+            if (!same) continue;
+            *out = v;
+            return true;
+        }
+        return false;
+    };
+    auto add = [](Handle table, const char* name, int16_t flag) {
+        VarRecord v{};
+        Str255 s;
+        pstr(name, s);
+        getkey(s, &v.key);
+        v.flag = flag;
+        v.name = hand(name);
+        ASSERT_EQ(addvars(table, &v), 0);
+    };
+    std::mt19937 rng(5);
+    Handle tables[2] = {DebugNewHandle(0), DebugNewHandle(0)};
+    Atom atoms[4] = {};
+    int16_t flag = 0;
+    for (int step = 0; step < 4000; step++) {
+        Handle& table = tables[rng() % 2];
+        const int which = int(rng() % 6);
+        switch (rng() % 8) {
+        case 0:
+            add(table, names[which], ++flag);
+            break;
+        case 1:
+            if (GetHandleSize(table) >= Size(sizeof(VarRecord))) {
+                // A record's flag rewritten in place, as a parameter's entry is named.
+                const int16_t f = ++flag;
+                std::memcpy(HandlePtr(table), &f, sizeof f);
+            }
+            break;
+        case 2:
+            if (rng() % 8 == 0) {
+                dumpvars(table);
+                table = DebugNewHandle(0);
+            }
+            break;
+        default: {
+            Atom& a = atoms[rng() % 4];
+            a.offset = offsets[which];
+            a.length = int32_t(std::strlen(names[which]));
+            VarRecord got{}, want{};
+            const bool found = plain(table, names[which], &want);
+            ASSERT_EQ(findvars(&a, script, table, &got), found ? 0 : kErrNoSuchVariable) << step;
+            if (found) {
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << step << " " << names[which];
+            }
+            break;
+        }
+        }
+    }
+    for (Handle t : tables) dumpvars(t);
 }
 
 TEST_F(MiscFixture, DepthWords) {

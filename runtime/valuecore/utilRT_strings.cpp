@@ -159,7 +159,9 @@ OSErr doinsert(const void* bytes, int32_t k, Handle h, int32_t s, int32_t e) {
     const uint8_t* src = static_cast<const uint8_t*>(bytes);
     bool inside = src >= base && src < base + size;
     size_t at = inside ? size_t(src - base) : 0;
-    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(size + k) != 0) return kErrNoMemory;
+    // The purge layer is asked about the growth only: the text already held is no new memory, and
+    // asking for all of it made each append of a long text count as a new text of its length.
+    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(k) != 0) return kErrNoMemory;
     if (DebugSetHandleSize(h, size + k) != noErr) return kErrNoMemory;
     base = data(h);
     std::memmove(base + s + k, base + s, size_t(size - s));

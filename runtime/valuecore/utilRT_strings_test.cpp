@@ -166,6 +166,18 @@ TEST_F(Strings, DoinsertFirstMiddleLast) {
         EXPECT_EQ(text(h), c.want);
         DebugDisposeHandle(h);
     }
+    // The purge layer hears of the bytes added, not of the whole text: a run of appends to a long
+    // text would otherwise count as that many new long texts.
+    static int32_t asked = 0;
+    mainglobals.hooks.memory.nomemory = [](int32_t bytes) -> int16_t {
+        asked += bytes;
+        return 0;
+    };
+    Handle longtext = hand(std::string(100000, 'a'));
+    for (int i = 0; i < 10; i++) EXPECT_EQ(doinsert("xyz", 3, longtext, GetHandleSize(longtext), 0), 0);
+    EXPECT_EQ(asked, 30);
+    EXPECT_EQ(GetHandleSize(longtext), 100030);
+    DebugDisposeHandle(longtext);
     Handle h = hand("abc");
     mainglobals.hooks.memory.nomemory = refuse;
     EXPECT_EQ(doinsert("xyz", 3, h, 0, 1), 37);

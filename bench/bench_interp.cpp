@@ -1,0 +1,277 @@
+// The interpreter measured from outside, as a person's script meets it: the built player runs headless on
+// a copy of the project of bench/interp, and each case is one message-box line that calls a function of
+// the card's script (a counting loop with add, 100,000 calls of a one-line function, put x * 2 + 1 into
+// y in a loop, 100,000 appends with put … after, offset over a 1.4 MB global, item 3 of line i over
+// 10,000 lines), timed from writing the line to reading its answer, best of three. Tcl 8.6 (procs, so
+// that Tcl compiles them) and Python 3 (functions) run the same work in the same run, each timing
+// itself; start-up is the time from launching each program to its first answer. Each case reports our
+// ns per operation, each peer's, and our rate over the peer's (vs_tcl, vs_python: above 1 we are
+// faster).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One case: its name, the line typed, the answer expected, how many operations the line runs, and the
+// peers' calls of the same work.
+struct Case {
+    const char* name;
+    const char* line;
+    const char* answer;
+    double ops;
+    const char* tcl;
+    const char* python;
+};
+
+const Case kCases[] = {
+    {"loop", "loopadd(1000000)", "500000500000", 1e6, "run loop {loopadd 1000000} 1e6",
+     "run('loop', loopadd, 1000000)"},
+    {"calls", "calls(100000)", "200000", 1e5, "run calls {calls 100000} 1e5", "run('calls', calls, 100000)"},
+    {"arith", "arith(1000000)", "2000001", 1e6, "run arith {arith 1000000} 1e6",
+     "run('arith', arith, 1000000)"},
+    {"appends", "appends(100000)", "1088895", 1e5, "run appends {appends 100000} 1e5",
+     "run('appends', appends, 100000)"},
+    {"offsets", "offsets(1000)", "10001000", 1e3, "run offsets {offsets 1000} 1e3",
+     "run('offsets', offsets, 1000)"},
+    {"items", "itemthree(10000)", "10000", 1e4, "run items {items 10000} 1e4", "run('items', items, 10000)"},
+};
+
+// The same functions in Tcl and Python, and `run`, which times one call and prints "name
+// ns-per-operation"; the case's own call is appended to the program.
+const char kTcl[] = R"TCL(
+proc loopadd {n} { set x 0; for {set i 1} {$i <= $n} {incr i} { incr x $i }; return $x }
+proc twice {n} { return [expr {$n * 2}] }
+proc calls {n} { for {set i 1} {$i <= $n} {incr i} { set y [twice $i] }; return $y }
+proc arith {n} { for {set i 1} {$i <= $n} {incr i} { set y [expr {$i * 2 + 1}] }; return $y }
+proc appends {n} { set t ""; for {set i 1} {$i <= $n} {incr i} { append t "line $i\r" }; return [string length $t] }
+proc offsets {n} { global big; set k 0; for {set i 1} {$i <= $n} {incr i} { incr k [expr {[string first "zq" $big] + 1}] }; return $k }
+proc items {n} { global lines; set l [split $lines "\r"]; for {set i 1} {$i <= $n} {incr i} { set y [lindex [split [lindex $l [expr {$i - 1}]] ,] 2] }; return $y }
+set big "[string repeat abcdefghij 1000]zq[string repeat abcdefghij 99]"
+for {set i 0} {$i < 7} {incr i} { append big $big }
+set lines ""
+for {set i 1} {$i <= 10000} {incr i} { append lines "a,b,$i,d\r" }
+proc run {name call ops} {
+  set t0 [clock microseconds]; eval $call; puts "$name [expr {([clock microseconds] - $t0) * 1000.0 / $ops}]"
+}
+)TCL";
+
+const char kPython[] = R"PY(
+import time
+def loopadd(n):
+    x = 0
+    for i in range(1, n + 1): x += i
+    return x
+def twice(n): return n * 2
+def calls(n):
+    for i in range(1, n + 1): y = twice(i)
+    return y
+def arith(n):
+    for i in range(1, n + 1): y = i * 2 + 1
+    return y
+def appends(n):
+    t = ''
+    for i in range(1, n + 1): t += 'line ' + str(i) + '\r'
+    return len(t)
+big = 'abcdefghij' * 1000 + 'zq' + 'abcdefghij' * 99
+for i in range(7): big += big
+def offsets(n):
+    k = 0
+    for i in range(n): k += big.find('zq') + 1
+    return k
+lines = ''.join('a,b,%d,d\r' % i for i in range(1, 10001))
+def items(n):
+    l = lines.split('\r')
+    for i in range(n): y = l[i].split(',')[2]
+    return y
+def run(name, f, n):
+    t0 = time.perf_counter(); f(n); print(name, (time.perf_counter() - t0) * 1e9 / n, flush=True)
+)PY";
+
+// The ns per operation a peer prints for the case's call appended to its program; 0 when the peer is
+// missing.
+double peer(const std::string& command, const char* program, const char* call) {
+    double ns = 0;
+    std::string cmd = command + " <<'EOF' 2>/dev/null\n" + program + call + "\nEOF\n";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char name[32];
+        if (std::fscanf(p, "%31s %lf", name, &ns) != 2) ns = 0;
+        pclose(p);
+    }
+    return ns;
+}
+
+// A program started with pipes on its standard input and output.
+struct Child {
+    pid_t pid = 0;
+    int to = -1, from = -1;
+    bool start(const std::vector<std::string>& args) {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return false;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int err = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        to = in[1];
+        from = out[0];
+        if (err) pid = 0;
+        return err == 0;
+    }
+    // Writes the line and reads one line of answer (without its newline).
+    bool ask(const std::string& line, std::string* answer) {
+        const std::string l = line + "\n";
+        if (write(to, l.data(), l.size()) != ssize_t(l.size())) return false;
+        answer->clear();
+        char c = 0;
+        while (read(from, &c, 1) == 1) {
+            if (c == '\n') return true;
+            *answer += c;
+        }
+        return false;
+    }
+    // Closes its input, drains its output and waits for it: true when it exited 0.
+    bool finish() {
+        if (!pid) return false;
+        close(to);
+        char buf[256];
+        while (read(from, buf, sizeof buf) > 0) {
+        }
+        close(from);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = 0;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+// The fresh copy of the benchmark's project that the player runs on (it saves into it).
+const std::filesystem::path& projectcopy() {
+    static const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("tv_bench_interp_" + std::to_string(getpid()));
+    return copy;
+}
+
+// The player on the copy, started once for the run.
+Child& player() {
+    static Child* c = [] {
+        auto* child = new Child;
+        std::filesystem::copy_file(TV_INTERP_PROJECT, projectcopy(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::string answer;
+        if (!child->start({TV_PLAYER_PATH, "--headless", projectcopy().string()}) ||
+            !child->ask("1", &answer))
+            child->pid = 0;
+        return child;
+    }();
+    return *c;
+}
+
+void report(benchmark::State& state, double ours, double tcl, double python) {
+    state.counters["ours_ns_per_op"] = ours;
+    if (tcl > 0) {
+        state.counters["tcl_ns_per_op"] = tcl;
+        state.counters["vs_tcl"] = tcl / ours;
+    }
+    if (python > 0) {
+        state.counters["python_ns_per_op"] = python;
+        state.counters["vs_python"] = python / ours;
+    }
+}
+
+// The best of three rounds each, ours, Tcl's and Python's in turn, so that the ratios do not depend on
+// how the machine's load moved.
+void BM_Interp(benchmark::State& state, const Case& c) {
+    Child& p = player();
+    if (!p.pid) return state.SkipWithError("the player did not start");
+    const bool withpython = !std::getenv("TV_BENCH_NO_PYTHON");
+    double best = 0, tcl = 0, python = 0;
+    auto keep = [](double* b, double ns) {
+        if (ns > 0 && (*b == 0 || ns < *b)) *b = ns;
+    };
+    for (auto _ : state) {
+        for (int r = 0; r < 3; r++) {
+            std::string answer;
+            const auto t0 = Clock::now();
+            if (!p.ask(c.line, &answer)) return state.SkipWithError("the player stopped");
+            keep(&best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / c.ops);
+            if (answer != c.answer) return state.SkipWithError(("the player answered " + answer).c_str());
+            keep(&tcl, peer("tclsh", kTcl, c.tcl));
+            if (withpython) keep(&python, peer("python3 -", kPython, c.python));
+        }
+    }
+    report(state, best, tcl, python);
+}
+
+// Seconds from launching the program to its first byte of answer to the line written at once.
+double firstanswer(const std::vector<std::string>& args, const std::string& line) {
+    Child c;
+    const auto t0 = Clock::now();
+    if (!c.start(args)) return 0;
+    std::string answer;
+    const bool ok = c.ask(line, &answer);
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    c.finish();
+    return ok ? ns : 0;
+}
+
+double bestof(int n, const std::vector<std::string>& args, const std::string& line) {
+    double best = 0;
+    for (int i = 0; i < n; i++) {
+        const double ns = firstanswer(args, line);
+        if (ns > 0 && (best == 0 || ns < best)) best = ns;
+    }
+    return best;
+}
+
+void BM_StartToFirstAnswer(benchmark::State& state) {
+    double ours = 0;
+    for (auto _ : state) ours = bestof(20, {TV_PLAYER_PATH, "--headless"}, "1");
+    if (ours <= 0) return state.SkipWithError("the player did not answer");
+    const double t = bestof(20, {"tclsh"}, "puts 1; flush stdout");
+    const double p =
+        std::getenv("TV_BENCH_NO_PYTHON")
+            ? 0
+            : bestof(20, {"python3", "-u", "-c", "import sys\nfor l in sys.stdin: print(eval(l))"}, "1");
+    report(state, ours, t, p);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Interp, loop, kCases[0])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Interp, calls, kCases[1])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Interp, arith, kCases[2])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Interp, appends, kCases[3])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Interp, offsets, kCases[4])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Interp, items, kCases[5])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (player().pid) player().finish();
+    std::filesystem::remove(projectcopy());
+    return 0;
+}
