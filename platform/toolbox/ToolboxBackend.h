@@ -19,6 +19,8 @@ class ToolboxBackend {
     virtual void windowtitled(WindowRef) {}
     virtual void windowordered(WindowRef) {}
     virtual void windowcollapsed(WindowRef, bool /*collapsed*/) {}
+    // The menu bar's model changed (Menus.h): a backend that shows menu bars builds them anew.
+    virtual void menubarchanged() {}
     // A drag of the window (or of its size) from the global point: true when the window manager takes
     // it over, which then reports the new bounds (NoteWindowBoundsChanged); false to track it here.
     virtual bool beginmovedrag(WindowRef, Point /*start*/) { return false; }

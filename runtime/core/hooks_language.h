@@ -148,6 +148,15 @@ struct CommandHooks {
     // The external host: loads an external for debugging from the bundle the statement names; the atom
     // is the kind word ("xcmd", "xfcn", "xrtn" or "external"). Until installed "load" does nothing.
     int16_t (*xload)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The menu commands (the dialogs and menus): insert, remove, enable and disable, doMenu, popUp,
+    // protect and unprotect; until installed, not handled.
+    int16_t (*cominsert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comremove)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comenabdisab)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comdomenu)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*compopup)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comunprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
 };
 
 // The card change, the save and the revert on the shell's window table (goRT.h); until installed go

@@ -29,6 +29,7 @@ struct MainGlobals {
     TextEngineState textengine{};
     RenderingState rendering{};
     AppShellState appshell{};
+    DialogMenusState dialogmenus{};
     PlayerState player{};
 };
 

@@ -1,6 +1,8 @@
 // The message box on the terminal, and the shell's services of the fatal path (see mainRT_terminal.h).
 #include "runtime/player/mainRT_terminal.h"
 
+#include "runtime/dialogmenus/menuRT.h"
+
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 
@@ -89,6 +91,8 @@ class TerminalMessageBox final : public PendingMessageBox {
     int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) override {
         return window ? ::cardsend(message, mode, window) : sendfrombox(message);
     }
+    int16_t menulinecount() override { return ::menulinecount(); }
+    const MenuLine* menulineat(int16_t i) override { return ::menulineat(i); }
 };
 TerminalMessageBox gTerminalBox;
 

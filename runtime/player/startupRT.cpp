@@ -4,6 +4,9 @@
 
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_menus.h"
+#include "runtime/dialogmenus/menuRT.h"
+#include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -304,7 +307,7 @@ const StartupInstall kStartupInstalls[] = {
     // The senders show values on the terminal's message box while there is no screen.
     {"senderhooks", "interpreter",
      [] {
-         mainglobals.hooks.sender = SenderHooks{.drawmessage = drawvalue};
+         mainglobals.hooks.sender = SenderHooks{.drawmessage = drawvalue, .dockmenuline = dockmenuline};
          return int16_t(0);
      }},
     // The rendering: the offscreen buffer empties the decoded-picture cache when it changes, and the
@@ -335,6 +338,13 @@ const StartupInstall kStartupInstalls[] = {
              .comset = comset,
              .comdefine = comdefine,
              .comconvert = comconvert,
+             .cominsert = cominsert,
+             .comremove = comremove,
+             .comenabdisab = comenabdisab,
+             .comdomenu = comdomenu,
+             .compopup = compopup,
+             .comprotect = comprotect,
+             .comunprotect = comunprotect,
          };
          return int16_t(0);
      }},
@@ -382,9 +392,17 @@ const StartupInstall kStartupInstalls[] = {
     // its record here by the subsystems that serve them.
     {"loophooks", "player",
      [] {
-         mainglobals.hooks.loop = LoopHooks{.terminalline = terminalline};
+         mainglobals.hooks.loop = LoopHooks{
+             .buildmenubar = buildmenubar,
+             .drawmenubar = drawmenubar,
+             .terminalline = terminalline,
+             .menukey = menukeychoice,
+             .docommand = docommand,
+         };
          return int16_t(0);
      }},
+    // The menu sets, empty, set 0 current.
+    {"initmenusets", "dialogmenus", calling<initmenusets>},
     // The platform's file chooser behind the dialog seam (the open dialog of openfile).
     {"dialogseam", "appshell",
      [] {
