@@ -443,9 +443,12 @@ std::string MenuBarLayout() {
 
 std::vector<std::string> InstalledFontFamilies() {
     std::vector<std::string> out;
+    // A configuration of its own, given back afterwards, so that the list leaves nothing of fontconfig's
+    // behind (the text layer keeps the default configuration for itself).
+    FcConfig* config = FcInitLoadConfigAndFonts();
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* set = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = pattern && set ? FcFontList(nullptr, pattern, set) : nullptr;
+    FcFontSet* fonts = config && pattern && set ? FcFontList(config, pattern, set) : nullptr;
     for (int i = 0; fonts && i < fonts->nfont; i++) {
         FcChar8* family = nullptr;
         if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
@@ -462,6 +465,7 @@ std::vector<std::string> InstalledFontFamilies() {
     if (fonts) FcFontSetDestroy(fonts);
     if (set) FcObjectSetDestroy(set);
     if (pattern) FcPatternDestroy(pattern);
+    if (config) FcConfigDestroy(config);
     auto lower = [](std::string s) {
         for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
         return s;

@@ -115,6 +115,12 @@ void resetpass() {
     mainglobals.interpreter.erroroffset = -1;
     mainglobals.interpreter.lockmessages = 0;
     resetnumberformat();
+    // The main loop's first pass in front: the menus locked through start-up are built.
+    if (mainglobals.appshell.lockMenus && !mainglobals.appshell.inbackground) {
+        mainglobals.appshell.lockMenus = 0;
+        if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
+        if (mainglobals.hooks.loop.drawmenubar) mainglobals.hooks.loop.drawmenubar();
+    }
 }
 
 // Runs the line as a message-box line from the message box's own path. 0, or the error to report.
