@@ -210,6 +210,10 @@ struct GlobalSetHooks {
     // In place of languageIsAvailable: true when the language of the code ("ja", "zh-Hant", "zh-Hans",
     // "ko") is offered.
     bool (*languageisavailable)(const char* code) = nullptr;
+    // The menus' global properties (lockMenus, menuSet, showAllFonts, wysiwygFontMenu, dockMenu): the
+    // atoms of the new value and the property's atom id; until installed they answer 43.
+    int16_t (*setmenuglobal)(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
+                             int16_t prop) = nullptr;
 };
 
 // Where the set front's atom stack misuse lines go (setfrontRT.h).

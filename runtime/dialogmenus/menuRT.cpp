@@ -863,3 +863,56 @@ bool dockmenuline(MenuLine* line) {
     *line = mainglobals.dialogmenus.dockline;
     return true;
 }
+
+// ---- the menus' global properties ----
+
+int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Handle vars, int16_t prop) {
+    AppShellState& a = mainglobals.appshell;
+    if (prop == atom_dockmenu) return setdockmenu(context, value, script, vars);
+    fred cell{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, value, script, vars, &used, &cell)) return err;
+    if (!isend(value + used)) {
+        disposfred(&cell);
+        return kErrExpectedEndOfLine;
+    }
+    int16_t err = 0;
+    if (prop == atom_menuset) {
+        Str255 text{};
+        err = fredtostring(&cell, text);
+        int16_t set = -1;
+        for (int16_t k = 1; k <= 6 && !err && set < 0; k++) {
+            Str255 word = "\x07"
+                          "editor0";
+            word[7] = uint8_t('0' + k);
+            if (myequalstring(text, word)) set = int16_t(9 + k);
+        }
+        if (!err && set < 0) {
+            int32_t n = 0;
+            err = fredtolong(&cell, &n);
+            set = int16_t(std::clamp<int32_t>(n, 1, 10) - 1);
+        }
+        if (!err && set != a.menuSet) {
+            a.menuSet = set;
+            if (!a.lockMenus) rebuild();
+        }
+    } else {
+        int16_t flag = 0;
+        err = fredtobool(&cell, &flag);
+        if (!err && prop == atom_lockmenus) {
+            a.lockMenus = flag;
+            if (!flag) rebuild();
+        } else if (!err && prop == atom_showallfonts) {
+            a.showAllFonts = flag;
+            rebuildfontmenu("NONE", "NONE");
+            rebuild();
+        } else if (!err && prop == atom_wysiwygfontmenu) {
+            a.wysiwygFontMenu = flag;
+            rebuild();
+        } else if (!err) {
+            err = kErrNoSuchProperty;
+        }
+    }
+    disposfred(&cell);
+    return err;
+}

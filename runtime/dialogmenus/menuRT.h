@@ -71,3 +71,9 @@ void removedockmenu();
 int16_t isdockmenuline(const MenuLine* line);
 // The Dock menu's line for the senders: false when there is none.
 bool dockmenuline(MenuLine* line);
+
+// ---- the menus' global properties ----
+// Sets lockMenus (false builds and draws the bar), menuSet (1 to 10 or editor1 to editor6; the bar is
+// built and drawn anew unless lockMenus is set), showAllFonts and wysiwygFontMenu (the Font menu is made
+// anew) and dockMenu, from the atoms of the new value.
+int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Handle vars, int16_t prop);

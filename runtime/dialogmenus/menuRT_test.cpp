@@ -220,3 +220,39 @@ TEST_F(MenuFixture, TheFontMenuListsTheInstalledFamiliesBeforeItsOwnItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuFixture, MenuSetsKeepTheirLinesAndTheDockMenuIsKept) {
+    EXPECT_EQ(typed("setUp"), "");
+    EXPECT_EQ(typed("set menuSet to 2"), "");
+    EXPECT_EQ(titles(), "");
+    EXPECT_EQ(typed("insert menu \"Tools\""), "");
+    EXPECT_EQ(titles(), "1:Tools");
+    EXPECT_EQ(typed("set menuSet to editor3"), "");
+    EXPECT_EQ(mainglobals.appshell.menuSet, 12);
+    EXPECT_EQ(typed("set menuSet to 0"), "");
+    EXPECT_EQ(titles(), "1:File 2:Edit -16490:Help sub 3:Help sub 4:Recent") << "set 0 is menuSet 1";
+    // Locked menus are built again on the next pass in front (each typed line is one).
+    EXPECT_EQ(typed("set lockMenus to true"), "");
+    EXPECT_EQ(mainglobals.appshell.lockMenus, 0);
+    EXPECT_EQ(typed("do \"set lockMenus to true\" & return & \"set menuSet to 2\""), "");
+    EXPECT_EQ(titles(), "1:Tools");
+
+    // Linux has no Dock: the menu is made, kept and answered, and its items take messages.
+    EXPECT_EQ(typed("set dockMenu to menu \"Edit\""), "");
+    const MenuRef dock = GetApplicationDockTileMenu();
+    ASSERT_NE(dock, 0u);
+    EXPECT_EQ(GetMenuID(dock), kDockMenuID);
+    EXPECT_EQ(CountMenuItems(dock), 3);
+    EXPECT_EQ(GetMenuItemCommandID(dock, 3), FourCC("DM03"));
+    EXPECT_EQ(typed("send \"itemSelect\" to item 2 of menu \"Edit\""), "") << "the Dock menu's item";
+    EXPECT_EQ(typed("put picked"), "Wrap,");
+    EXPECT_EQ(typed("insert item after menu \"Edit\""), "");
+    EXPECT_EQ(CountMenuItems(GetApplicationDockTileMenu()), 4) << "rebuilt with its menu";
+    EXPECT_EQ(typed("set dockMenu to none"), "");
+    EXPECT_EQ(GetApplicationDockTileMenu(), 0u);
+    EXPECT_EQ(typed("set dockMenu to none"), "");
+}
+
+}  // namespace

@@ -370,7 +370,8 @@ const StartupInstall kStartupInstalls[] = {
      }},
     {"globalsethooks", "setters",
      [] {
-         mainglobals.hooks.globalset = GlobalSetHooks{.checkpalettealpha = checkpalettealpha};
+         mainglobals.hooks.globalset =
+             GlobalSetHooks{.checkpalettealpha = checkpalettealpha, .setmenuglobal = setmenuglobal};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
