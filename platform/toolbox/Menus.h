@@ -23,8 +23,9 @@ inline constexpr uint8_t kMenuShiftModifier = 1, kMenuOptionModifier = 2, kMenuC
                          kMenuNoCommandModifier = 8;
 // InsertMenu's place for a menu that hangs from items and is not shown in the bar.
 inline constexpr MenuID kInsertHierarchicalMenu = -1;
-// The system Help menu's ID.
+// The system Help menu's ID, and the application menu's (its first items About and a separator).
 inline constexpr MenuID kHMHelpMenuID = -16490;
+inline constexpr MenuID kApplicationMenuID = 10000;
 
 MenuRef NewMenu(MenuID id, ConstStr255Param title);
 // Disposes of the menu; it leaves the bar and the submenu list first.

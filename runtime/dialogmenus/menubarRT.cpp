@@ -209,7 +209,8 @@ void drawmenuitem(MenuRef menu, const MenuLine* line) {
 
 void drawmenubar() {
     MainGlobals& g = mainglobals;
-    if (!IsMenuBarVisible() || g.appshell.lockMenus || g.appshell.inbackground) return;
+    // The bar is shown unless a script hid it (menubarshown, the shell's copy of the menu bar's state).
+    if (!g.appshell.menubarshown || g.appshell.lockMenus || g.appshell.inbackground) return;
     MenuRef m = 0;
     int16_t item = 0;
     if (GetIndMenuItemWithCommandID(kPrefsCommand, &m, &item)) {
@@ -217,6 +218,7 @@ void drawmenubar() {
         while (CountMenuItems(m) > 0 && IsMenuItemSeparator(m, 1)) DeleteMenuItem(m, 1);
     }
     if (sendxrtn(kXMenuBarDrawn)) return;
+    if (!IsMenuBarVisible()) ShowMenuBar(true);
     DrawMenuBar();
 }
 

@@ -17,7 +17,7 @@
 
 // The application menu's ID and the 'DAVA' 'Ofst' property: the items the bar puts in front of a
 // project's own items in the Apple menu.
-inline constexpr MenuID kAppleMenuID = 10000;
+inline constexpr MenuID kAppleMenuID = kApplicationMenuID;
 inline constexpr MenuID kDockMenuID = 4096;
 inline constexpr MenuID kFontMenuID = 20000;
 inline constexpr OSType kMenuPropertyCreator = FourCC("DAVA");
