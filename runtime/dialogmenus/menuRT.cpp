@@ -916,3 +916,13 @@ int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Han
     disposfred(&cell);
     return err;
 }
+
+void closeallmenus() {
+    const int16_t keep = mainglobals.appshell.menuSet;
+    for (int16_t set = 0; set < kMenuSetCount; set++) {
+        mainglobals.appshell.menuSet = set;
+        closemenus(1);
+    }
+    mainglobals.appshell.menuSet = keep;
+    removedockmenu();
+}

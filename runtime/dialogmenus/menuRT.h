@@ -77,3 +77,7 @@ bool dockmenuline(MenuLine* line);
 // built and drawn anew unless lockMenus is set), showAllFonts and wysiwygFontMenu (the Font menu is made
 // anew) and dockMenu, from the atoms of the new value.
 int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Handle vars, int16_t prop);
+
+// At quit: every line of every set goes, and the Dock menu, so that each project's records are given
+// back and its file closes with what changed in its menus.
+void closeallmenus();

@@ -112,8 +112,11 @@ TEST_F(MenuFixture, TheBarHoldsTheMenusWithTheirItemsAndChoicesRunTheItemScripts
     EXPECT_EQ(typed("put picked"), "Open...,Copy,Second,Guide,New,Guide,");
     EXPECT_EQ(typed("doMenu \"nothing\""), "");
     EXPECT_EQ(docommand(9 << 16 | 1), 63) << "no such menu";
-    // The application menu's About item sends "display about" to the card.
-    EXPECT_EQ(typed("doMenu \"About Tolvane\""), "");
+    // The application menu's separator does nothing; its About item is not among doMenu's menus.
+    EXPECT_EQ(docommand(int32_t(kAppleMenuID) << 16 | 2), 0);
+    testing::internal::CaptureStderr();
+    typed("doMenu \"About Tolvane\"");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Vedudaz Error Number 64: No such menu item.\n");
 }
 
 TEST_F(MenuFixture, InsertAndRemoveChangeTheBarStepByStep) {
@@ -253,6 +256,29 @@ TEST_F(MenuFixture, MenuSetsKeepTheirLinesAndTheDockMenuIsKept) {
     EXPECT_EQ(typed("set dockMenu to none"), "");
     EXPECT_EQ(GetApplicationDockTileMenu(), 0u);
     EXPECT_EQ(typed("set dockMenu to none"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A bar menu titled with the Apple menu's title (item 3 of list 1005, compared without regard to case)
+// is the application menu: no other is made, and its items keep their numbers for the scripts.
+TEST(MenuBar, AMenuTitledAppleIsTheApplicationMenu) {
+    playerkit::TempProject project{"applemenu",
+                                   "project\nwindow W\nbackground B\ncard C background B script card.script\n"
+                                   "menu apple script pick.script\nitem Hello script pick.script\n",
+                                   {{"pick.script", kPick}, {"card.script", ""}}};
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    EXPECT_EQ(typed("insert menu 1"), "");
+    EXPECT_EQ(MenuBarLayout(), "menu 1 \"\\x14\"\n"
+                               "  1 \"About Tolvane\"\n"
+                               "  2 -\n"
+                               "  3 \"Hello\"\n");
+    EXPECT_EQ(docommand(1 << 16 | 3), 0);
+    EXPECT_EQ(typed("put picked"), "Hello,");
 }
 
 }  // namespace

@@ -344,6 +344,9 @@ MessageBoxSeam& terminalmessagebox() {
 }
 
 void dumpglobs(int16_t fatal) {
+    // The menus hold their projects' records: they go first, so that the projects close with their
+    // changes written.
+    if (!fatal) closeallmenus();
     for (Handle* h : {&mainglobals.rendering.palette256, &mainglobals.appshell.palette2}) {
         if (HandleIsLive(*h)) DisposeHandle(*h);
         *h = nilhandle;
