@@ -51,9 +51,8 @@ bool incurrentset(const ObjectDescriptor* desc) {
     return hasmenu(desc->menuline.path, desc->menuline.menunum, &line, &index) != 0;
 }
 
-// The message's words with the caller's variables put in (a literal message): each word that names a
-// variable of the table becomes that variable's value; the separators in front of words stay, those
-// after the last word go. The text is replaced in place. 0 or 37.
+}  // namespace
+
 int16_t putinvariables(Handle message, Handle vars) {
     Handle& work = mainglobals.commands.sendwork;
     if (!validhandle(work)) {
@@ -99,6 +98,8 @@ int16_t putinvariables(Handle message, Handle vars) {
     SetHandleSize(work, 0);
     return err;
 }
+
+namespace {
 
 // A handle of the text, or nil when memory is short.
 Handle texthandle(const char* text) {

@@ -28,3 +28,9 @@ int16_t lowsendlong(Handle message, HierSlot* context, Handle vars, ObjectDescri
 // Runs the message text as a command: lexed and handed to the built-in command dispatcher with the
 // caller's context and variables. The dispatcher's answer, or 37.
 int16_t runascommand(Handle message, HierSlot* context, Handle vars);
+
+// The words of a literal message with the caller's variables put in: each word (a run of characters
+// other than space and comma) that names a variable of the table, searched from its last entry, becomes
+// that variable's value; the separators in front of words stay, those after the last word go. The text
+// is replaced in place. 0 or 37.
+int16_t putinvariables(Handle message, Handle vars);
