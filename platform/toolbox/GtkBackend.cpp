@@ -229,6 +229,53 @@ class GtkBackend : public ToolboxBackend {
         const int16_t cls = GetWindowClass(ref);
         return WindowKind(ref) != kPaletteKind && cls != kModalWindowClass && cls != kMovableModalWindowClass;
     }
+    // The pop-up: the menu built as the bar's are, its choice taken here in a nested loop instead of
+    // waiting for the main loop, put up at the point over the front window.
+    int16_t popupmenu(uint32_t ref, int16_t top, int16_t left, int16_t) override {
+        const std::vector<WindowRef> order = WindowsFrontToBack();
+        GtkWidget* host = nullptr;
+        WindowRef front = 0;
+        for (WindowRef w : order)
+            if (GtkWidget* g = find(w); g && gtk_widget_get_visible(g)) {
+                host = g;
+                front = w;
+                break;
+            }
+        if (!host) return 0;
+        struct Wait {
+            GMainLoop* loop;
+            int16_t chosen;
+        } wait{g_main_loop_new(nullptr, FALSE), 0};
+        popupwait = &wait.chosen;
+        GtkWidget* menu = buildmenu(MenuRef(ref), 0);
+        popupwait = nullptr;
+        g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer data) {
+                             // The activation of an item comes after the deactivation: quit once idle.
+                             g_idle_add(
+                                 [](gpointer d) -> gboolean {
+                                     g_main_loop_quit(static_cast<Wait*>(d)->loop);
+                                     return G_SOURCE_REMOVE;
+                                 },
+                                 data);
+                         }),
+                         &wait);
+        gtk_menu_attach_to_widget(GTK_MENU(menu), host, nullptr);
+        gtk_widget_show_all(menu);
+        GdkWindow* gw = gtk_widget_get_window(host);
+        const Rect b = WindowBounds(front);
+        const int bar = barheight(front);
+        const GdkRectangle at{left - b.left, top - b.top + bar, 1, 1};
+        if (gw)
+            gtk_menu_popup_at_rect(GTK_MENU(menu), gw, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                                   nullptr);
+        g_main_loop_run(wait.loop);
+        g_main_loop_unref(wait.loop);
+        gtk_widget_destroy(menu);
+        return wait.chosen;
+    }
+    // While a pop-up is built: where its items' choices go.
+    int16_t* popupwait = nullptr;
+
     GtkWidget* buildmenu(MenuRef m, int depth) {
         GtkWidget* menu = gtk_menu_new();
         for (int16_t i = 1, n = CountMenuItems(m); i <= n; i++) {
@@ -262,11 +309,20 @@ class GtkBackend : public ToolboxBackend {
                                                   gdk_unicode_to_keyval(gunichar(g_ascii_tolower(char(key)))),
                                                   GdkModifierType(state));
                 }
-                const int32_t choice = int32_t(uint32_t(uint16_t(GetMenuID(m))) << 16 | uint32_t(i));
-                g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
-                                     PostMenuChoice(GPOINTER_TO_INT(data));
-                                 }),
-                                 GINT_TO_POINTER(choice));
+                if (popupwait && depth == 0) {
+                    g_object_set_data(G_OBJECT(item), "tv-item", GINT_TO_POINTER(i));
+                    g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* it, gpointer data) {
+                                         *static_cast<int16_t*>(data) = int16_t(
+                                             GPOINTER_TO_INT(g_object_get_data(G_OBJECT(it), "tv-item")));
+                                     }),
+                                     popupwait);
+                } else {
+                    const int32_t choice = int32_t(uint32_t(uint16_t(GetMenuID(m))) << 16 | uint32_t(i));
+                    g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+                                         PostMenuChoice(GPOINTER_TO_INT(data));
+                                     }),
+                                     GINT_TO_POINTER(choice));
+                }
             }
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
         }

@@ -358,11 +358,13 @@ int32_t MenuKey(uint8_t character, uint16_t modifiers) {
     return 0;
 }
 
-int32_t PopUpMenuSelect(MenuRef ref, int16_t, int16_t, int16_t) {
+int32_t PopUpMenuSelect(MenuRef ref, int16_t top, int16_t left, int16_t shown) {
     Model& m = model();
-    const int16_t item = m.popupchoice;
+    int16_t item = m.popupchoice;
     m.popupchoice = 0;
     const Menu* menu = find(ref);
+    if (!menu) return 0;
+    if (const int16_t chosen = toolbox().popupmenu(ref, top, left, shown); chosen >= 0) item = chosen;
     if (!menu || item < 1 || size_t(item) > menu->items.size()) return 0;
     return int32_t(uint32_t(uint16_t(menu->id)) << 16 | uint32_t(item));
 }

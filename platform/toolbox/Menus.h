@@ -95,8 +95,8 @@ int32_t MenuBarDrawCount();
 // whose shift, option and control modifiers are those held.
 int32_t MenuKey(uint8_t character, uint16_t modifiers);
 // Shows the menu as a pop-up with the item at the global point and answers the choice, (ID << 16) |
-// item, or 0 when none was made. Headless (and on the desktop too) the choice is the one tests set
-// with SetPopUpChoice, then nothing again.
+// item, or 0 when none was made. On the desktop the user chooses; headless the choice is the one tests
+// set with SetPopUpChoice, then nothing again.
 int32_t PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t item);
 void SetPopUpChoice(int16_t item);
 

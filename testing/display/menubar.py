@@ -2,7 +2,8 @@
 """The project's menus in a real window's menu bar: under xvfb-run the player starts on the project
 built from a manifest folder with menus, a typed line puts the menus into the bar, and choices made as a
 person makes them run the items' scripts: a command key (Control for the command key) and a click on a
-menu's title followed by the arrow and Return keys (xdotool). What the scripts heard is asked through
+menu's title followed by the arrow and Return keys, F10 and the arrow keys, and the keys in a pop-up
+menu that popUp put up (xdotool). What the scripts heard is asked through
 the message box on standard input.
 
     menubar.py PLAYER PROJECTBUILDER FOLDER TITLE
@@ -107,6 +108,12 @@ def main():
         asked("picked", "New,New,Copy,")
         typed("doMenu \"Wrap\"")
         asked("picked", "New,New,Copy,Wrap,")
+        # A pop-up menu put up by popUp: the arrow keys and Return choose its second item.
+        typed('popUp menu "Edit" at 20,20')
+        time.sleep(1)
+        subprocess.run(["xdotool", "key", "Down", "Down", "Return"], env=env)
+        asked("the result", "Wrap")
+        asked("picked", "New,New,Copy,Wrap,Wrap,")
     except queue.Empty:
         problems.append("the player stopped answering")
     finally:
