@@ -222,4 +222,8 @@ using SetLogHook = void (*)(const char* line);
 // The setters' single upcalls.
 struct SetterHooks {
     SetLogHook setlog = nullptr;  // until installed: the system log
+    // A property of the line's menu or of one of its items changed: the menus rebuild the menu bar (the
+    // menu in the current set) and the Dock menu (the menu shown there). Until installed nothing is
+    // rebuilt.
+    void (*menuchanged)(const MenuLine* line) = nullptr;
 };

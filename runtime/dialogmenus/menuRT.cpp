@@ -926,3 +926,8 @@ void closeallmenus() {
     mainglobals.appshell.menuSet = keep;
     removedockmenu();
 }
+
+void menuchanged(const MenuLine* line) {
+    if (findline(line->path, line->menunum) >= 0) rebuild();
+    if (isdockmenuline(line)) setdockmenuline(line);
+}

@@ -81,3 +81,7 @@ int16_t setmenuglobal(HierSlot* context, Atom* value, const uint8_t* script, Han
 // At quit: every line of every set goes, and the Dock menu, so that each project's records are given
 // back and its file closes with what changed in its menus.
 void closeallmenus();
+
+// A property of the line's menu or of one of its items changed: the bar is built and drawn anew when the
+// menu is in the current set, and the Dock menu made anew when it is the Dock menu.
+void menuchanged(const MenuLine* line);

@@ -171,6 +171,13 @@ TEST_F(MenuFixture, ItemsAreInsertedAndRemovedAndSubmenusStayOnTheirItems) {
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(1), 1));
     EXPECT_EQ(typed("enable item 1 of menu \"File\""), "");
     EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(1), 1));
+    // A changed property of an item shows in the bar at once.
+    EXPECT_EQ(typed("set the name of item 1 of menu \"Edit\" to \"Renamed\""), "");
+    Str255 t;
+    GetMenuItemText(GetMenuHandle(2), 1, t);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t + 1), t[0]), "Renamed");
+    EXPECT_EQ(typed("set the cmdChar of item 1 of menu \"Edit\" to \"R\""), "");
+    EXPECT_EQ(GetItemCmd(GetMenuHandle(2), 1), 'R');
 }
 
 TEST_F(MenuFixture, ErrorsOfTheMenuCommands) {

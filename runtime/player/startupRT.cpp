@@ -402,8 +402,13 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The menu sets, empty, set 0 current.
+    // The menu sets, empty, set 0 current; the setters of menu and item properties rebuild the bar.
     {"initmenusets", "dialogmenus", calling<initmenusets>},
+    {"setterhooks", "setters",
+     [] {
+         mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged};
+         return int16_t(0);
+     }},
     // The platform's file chooser behind the dialog seam (the open dialog of openfile).
     {"dialogseam", "appshell",
      [] {
