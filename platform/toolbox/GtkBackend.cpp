@@ -4,6 +4,7 @@
 // (it never runs scripts) and invalidation is queue_draw_area. GDK events are converted into event
 // records that wait here until the main loop asks for them; the loop's ticks turn the GLib main
 // context with g_main_context_iteration, sleeping at most the loop's sleep time.
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
@@ -75,9 +76,16 @@ gboolean onconfigure(GtkWidget*, GdkEventConfigure* e, gpointer p);
 gboolean onfocusin(GtkWidget*, GdkEventFocus*, gpointer p);
 gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p);
 
+// The parts of a shown window: its drawing area (the card) and the menu bar above it.
+struct Parts {
+    GtkWidget* area;
+    GtkWidget* menubar;
+};
+
 class GtkBackend : public ToolboxBackend {
   public:
     std::map<WindowRef, GtkWidget*> windows;
+    std::map<WindowRef, Parts> parts;
     std::deque<EventRecord> pending;
     // The last button press, for handing a drag over to the window manager.
     guint pressbutton = 0;
@@ -155,6 +163,7 @@ class GtkBackend : public ToolboxBackend {
     }
     void windowdisposed(WindowRef ref) override {
         requested.erase(ref);
+        parts.erase(ref);
         if (GtkWidget* w = find(ref)) {
             windows.erase(ref);
             gtk_widget_destroy(w);
@@ -166,10 +175,158 @@ class GtkBackend : public ToolboxBackend {
         const Rect b = WindowBounds(ref);
         const int width = std::max(1, b.right - b.left), height = std::max(1, b.bottom - b.top);
         if (!(GetWindowAttributes(ref) & kWindowResizableAttribute))
-            gtk_widget_set_size_request(gtk_bin_get_child(GTK_BIN(w)), width, height);
+            gtk_widget_set_size_request(parts[ref].area, width, height);
         requested[ref] = Request{b, g_get_monotonic_time()};
-        gtk_window_move(GTK_WINDOW(w), b.left, b.top);
-        gtk_window_resize(GTK_WINDOW(w), width, height);
+        const int bar = barheight(ref);
+        gtk_window_move(GTK_WINDOW(w), b.left, b.top - bar);
+        gtk_window_resize(GTK_WINDOW(w), width, height + bar);
+    }
+    // The height of the window's menu bar while it shows one, else 0: the window's frame holds the bar
+    // above the card, whose bounds the registry keeps.
+    int barheight(WindowRef ref) {
+        auto it = parts.find(ref);
+        if (it == parts.end() || !gtk_widget_get_visible(it->second.menubar)) return 0;
+        gint natural = 0;
+        gtk_widget_get_preferred_height(it->second.menubar, nullptr, &natural);
+        return natural;
+    }
+    // The menu bar's model shown in every document window: the menus of the bar (the application menu
+    // under the program's name) while it holds any menu besides the application menu.
+    void menubarchanged() override {
+        for (auto& [ref, w] : windows) {
+            auto it = parts.find(ref);
+            if (it == parts.end() || !hasbar(ref)) continue;
+            GtkWidget* bar = it->second.menubar;
+            const bool was = gtk_widget_get_visible(bar);
+            GList* children = gtk_container_get_children(GTK_CONTAINER(bar));
+            for (GList* c = children; c; c = c->next) gtk_widget_destroy(GTK_WIDGET(c->data));
+            g_list_free(children);
+            bool any = false;
+            for (MenuRef m : MenuBarMenus()) {
+                if (GetMenuID(m) != kApplicationMenuID) any = true;
+                Str255 title;
+                GetMenuTitle(m, title);
+                std::string t(reinterpret_cast<const char*>(title + 1), title[0]);
+                if (t == "\x14") t = "Tolvane";
+                GtkWidget* top = gtk_menu_item_new_with_label(toutf8(t).c_str());
+                gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), buildmenu(m, 0));
+                gtk_widget_set_sensitive(top, IsMenuItemEnabled(m, 0));
+                gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+            }
+            if (any) {
+                // The bar keeps out of the window's show-all while it is empty, and shows its menus here.
+                gtk_widget_set_no_show_all(bar, FALSE);
+                gtk_widget_show_all(bar);
+                gtk_widget_set_no_show_all(bar, TRUE);
+            } else {
+                gtk_widget_hide(bar);
+            }
+            if (was != any && IsWindowShown(ref)) windowmoved(ref);
+        }
+    }
+    // Palettes and modal windows show no menu bar.
+    bool hasbar(WindowRef ref) {
+        const int16_t cls = GetWindowClass(ref);
+        return WindowKind(ref) != kPaletteKind && cls != kModalWindowClass && cls != kMovableModalWindowClass;
+    }
+    // The pop-up: the menu built as the bar's are, its choice taken here in a nested loop instead of
+    // waiting for the main loop, put up at the point over the front window.
+    int16_t popupmenu(uint32_t ref, int16_t top, int16_t left, int16_t) override {
+        const std::vector<WindowRef> order = WindowsFrontToBack();
+        GtkWidget* host = nullptr;
+        WindowRef front = 0;
+        for (WindowRef w : order)
+            if (GtkWidget* g = find(w); g && gtk_widget_get_visible(g)) {
+                host = g;
+                front = w;
+                break;
+            }
+        if (!host) return 0;
+        struct Wait {
+            GMainLoop* loop;
+            int16_t chosen;
+        } wait{g_main_loop_new(nullptr, FALSE), 0};
+        popupwait = &wait.chosen;
+        GtkWidget* menu = buildmenu(MenuRef(ref), 0);
+        popupwait = nullptr;
+        g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer data) {
+                             // The activation of an item comes after the deactivation: quit once idle.
+                             g_idle_add(
+                                 [](gpointer d) -> gboolean {
+                                     g_main_loop_quit(static_cast<Wait*>(d)->loop);
+                                     return G_SOURCE_REMOVE;
+                                 },
+                                 data);
+                         }),
+                         &wait);
+        gtk_menu_attach_to_widget(GTK_MENU(menu), host, nullptr);
+        gtk_widget_show_all(menu);
+        GdkWindow* gw = gtk_widget_get_window(host);
+        const Rect b = WindowBounds(front);
+        const int bar = barheight(front);
+        const GdkRectangle at{left - b.left, top - b.top + bar, 1, 1};
+        if (gw)
+            gtk_menu_popup_at_rect(GTK_MENU(menu), gw, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                                   nullptr);
+        g_main_loop_run(wait.loop);
+        g_main_loop_unref(wait.loop);
+        gtk_widget_destroy(menu);
+        return wait.chosen;
+    }
+    // While a pop-up is built: where its items' choices go.
+    int16_t* popupwait = nullptr;
+
+    GtkWidget* buildmenu(MenuRef m, int depth) {
+        GtkWidget* menu = gtk_menu_new();
+        for (int16_t i = 1, n = CountMenuItems(m); i <= n; i++) {
+            if (IsMenuItemSeparator(m, i)) {
+                gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+                continue;
+            }
+            Str255 text;
+            GetMenuItemText(m, i, text);
+            const std::string label = toutf8(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+            GtkWidget* item = IsMenuItemChecked(m, i) ? gtk_check_menu_item_new_with_label(label.c_str())
+                                                      : gtk_menu_item_new_with_label(label.c_str());
+            if (IsMenuItemChecked(m, i)) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+            gtk_widget_set_sensitive(item, IsMenuItemEnabled(m, i));
+            const MenuID sub = GetMenuItemHierarchicalID(m, i);
+            if (MenuRef s = sub ? GetMenuHandle(sub) : 0; s && depth < 8) {
+                gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), buildmenu(s, depth + 1));
+            } else {
+                // The command key as the item's accelerator label, with Control for the command key;
+                // the key itself reaches the runtime as any key does, which finds the item (MenuKey).
+                const uint8_t key = GetItemCmd(m, i);
+                if (key && key != 0x1B) {
+                    const uint8_t mods = GetMenuItemModifiers(m, i);
+                    guint state = mods & kMenuNoCommandModifier ? 0 : GDK_CONTROL_MASK;
+                    if (mods & kMenuShiftModifier) state |= GDK_SHIFT_MASK;
+                    if (mods & kMenuOptionModifier) state |= GDK_MOD1_MASK;
+                    if (mods & kMenuControlModifier) state |= GDK_META_MASK;
+                    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+                    if (GTK_IS_ACCEL_LABEL(child))
+                        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child),
+                                                  gdk_unicode_to_keyval(gunichar(g_ascii_tolower(char(key)))),
+                                                  GdkModifierType(state));
+                }
+                if (popupwait && depth == 0) {
+                    g_object_set_data(G_OBJECT(item), "tv-item", GINT_TO_POINTER(i));
+                    g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* it, gpointer data) {
+                                         *static_cast<int16_t*>(data) = int16_t(
+                                             GPOINTER_TO_INT(g_object_get_data(G_OBJECT(it), "tv-item")));
+                                     }),
+                                     popupwait);
+                } else {
+                    const int32_t choice = int32_t(uint32_t(uint16_t(GetMenuID(m))) << 16 | uint32_t(i));
+                    g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+                                         PostMenuChoice(GPOINTER_TO_INT(data));
+                                     }),
+                                     GINT_TO_POINTER(choice));
+                }
+            }
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+        }
+        return menu;
     }
     // Whether a configured place is still on the way to our own request (then it is not the user's).
     bool ownstep(WindowRef ref, const Rect& now) {
@@ -223,7 +380,7 @@ class GtkBackend : public ToolboxBackend {
     void surfacechanged(WindowRef ref, const Rect* r) override {
         GtkWidget* w = find(ref);
         if (!w) return;
-        GtkWidget* area = gtk_bin_get_child(GTK_BIN(w));
+        GtkWidget* area = parts[ref].area;
         gtk_widget_queue_draw_area(area, r->left, r->top, r->right - r->left, r->bottom - r->top);
     }
 
@@ -240,7 +397,7 @@ class GtkBackend : public ToolboxBackend {
                 return G_SOURCE_REMOVE;
             },
             &fired);
-        while (!fired && pending.empty()) g_main_context_iteration(nullptr, TRUE);
+        while (!fired && pending.empty() && !MenuChoiceWaiting()) g_main_context_iteration(nullptr, TRUE);
         if (!fired) g_source_remove(source);
         return take(mask, event);
     }
@@ -302,7 +459,13 @@ class GtkBackend : public ToolboxBackend {
         gtk_widget_add_events(area,
                               GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
         gtk_widget_set_can_focus(area, TRUE);
-        gtk_container_add(GTK_CONTAINER(w), area);
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        GtkWidget* menubar = gtk_menu_bar_new();
+        gtk_widget_set_no_show_all(menubar, TRUE);
+        gtk_box_pack_start(GTK_BOX(box), menubar, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(box), area, TRUE, TRUE, 0);
+        gtk_container_add(GTK_CONTAINER(w), box);
+        parts[ref] = Parts{area, menubar};
         gtk_widget_add_events(w, GDK_KEY_PRESS_MASK);
         Link* link = new Link{this, ref};
         g_object_set_data_full(G_OBJECT(w), "tv-link", link,
@@ -321,6 +484,7 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(w, "focus-in-event", G_CALLBACK(onfocusin), link);
         g_signal_connect(w, "focus-out-event", G_CALLBACK(onfocusout), link);
         windows[ref] = w;
+        menubarchanged();
         return w;
     }
 };
@@ -399,7 +563,8 @@ gboolean onconfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
     if (!IsValidWindowRef(l->ref)) return FALSE;
     gint x = e->x, y = e->y;
     if (GdkWindow* g = gtk_widget_get_window(widget)) gdk_window_get_origin(g, &x, &y);
-    const Rect now{int16_t(y), int16_t(x), int16_t(y + e->height), int16_t(x + e->width)};
+    const int bar = l->backend->barheight(l->ref);
+    const Rect now{int16_t(y + bar), int16_t(x), int16_t(y + e->height), int16_t(x + e->width)};
     if (!l->backend->ownstep(l->ref, now)) NoteWindowBoundsChanged(l->ref, &now);
     return FALSE;
 }

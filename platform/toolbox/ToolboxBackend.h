@@ -19,6 +19,13 @@ class ToolboxBackend {
     virtual void windowtitled(WindowRef) {}
     virtual void windowordered(WindowRef) {}
     virtual void windowcollapsed(WindowRef, bool /*collapsed*/) {}
+    // The menu bar's model changed (Menus.h): a backend that shows menu bars builds them anew.
+    virtual void menubarchanged() {}
+    // Shows the menu as a pop-up with the item at the global point and waits for the choice: the item
+    // chosen (0 none), or -1 when this backend shows no menus (the scripted choice answers then).
+    virtual int16_t popupmenu(uint32_t /*menu*/, int16_t /*top*/, int16_t /*left*/, int16_t /*item*/) {
+        return -1;
+    }
     // A drag of the window (or of its size) from the global point: true when the window manager takes
     // it over, which then reports the new bounds (NoteWindowBoundsChanged); false to track it here.
     virtual bool beginmovedrag(WindowRef, Point /*start*/) { return false; }

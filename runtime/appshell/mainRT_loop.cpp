@@ -1,6 +1,8 @@
 // The main event loop, the dispatcher, the run steps and updates (see mainRT_loop.h).
 #include "runtime/appshell/mainRT_loop.h"
 
+#include "platform/toolbox/Menus.h"
+
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -513,6 +515,9 @@ void looppass() {
     checkbackgroundtasks();
     HandleEvent(came ? 1 : 0, t);
     if (came) g.appshell.contextclick = 0;
+    // The choices made in a menu bar the desktop shows.
+    for (int32_t choice = 0; TakeMenuChoice(&choice);)
+        if (mainglobals.hooks.loop.docommand) mainglobals.hooks.loop.docommand(choice);
 }
 
 void mainloop() {

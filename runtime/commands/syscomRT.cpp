@@ -4,6 +4,7 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
+#include "runtime/commands/sendcomRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
@@ -48,9 +49,7 @@ namespace {
     X(comcut)                                                                                                \
     X(comcycle)                                                                                              \
     X(comdial)                                                                                               \
-    X(comenabdisab)                                                                                          \
     X(comdisplay)                                                                                            \
-    X(comdomenu)                                                                                             \
     X(comdblclickfieldobject)                                                                                \
     X(comdrag)                                                                                               \
     X(comenter)                                                                                              \
@@ -64,7 +63,6 @@ namespace {
     X(comhide)                                                                                               \
     X(comhistory)                                                                                            \
     X(comimport)                                                                                             \
-    X(cominsert)                                                                                             \
     X(comwekeyinfield)                                                                                       \
     X(comkeystroke)                                                                                          \
     X(comlaunch)                                                                                             \
@@ -77,14 +75,11 @@ namespace {
     X(comnotify)                                                                                             \
     X(compaste)                                                                                              \
     X(complay)                                                                                               \
-    X(compopup)                                                                                              \
     X(comprint)                                                                                              \
-    X(comprotect)                                                                                            \
     X(comrecord)                                                                                             \
     X(comredo)                                                                                               \
     X(comrelaunch)                                                                                           \
     X(dumpvar)                                                                                               \
-    X(comremove)                                                                                             \
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
     X(comreset)                                                                                              \
@@ -95,7 +90,6 @@ namespace {
     X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
     X(comselect)                                                                                             \
-    X(comsend)                                                                                               \
     X(comsetdialogitem)                                                                                      \
     X(comsetwindow)                                                                                          \
     X(comshow)                                                                                               \
@@ -107,7 +101,6 @@ namespace {
     X(comundo)                                                                                               \
     X(comungroup)                                                                                            \
     X(comunlock)                                                                                             \
-    X(comunprotect)                                                                                          \
     X(comvisi)                                                                                               \
     X(comzoom)                                                                                               \
     X(combackgroundTask)                                                                                     \
@@ -196,6 +189,36 @@ int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 // The set command belongs to the setters (installed as a command hook).
 int16_t comset(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto hook = mainglobals.hooks.command.comset;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
+}
+
+// The menu commands belong to the dialogs and menus (installed as command hooks).
+int16_t cominsert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.cominsert;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
+}
+int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comremove;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
+}
+int16_t comenabdisab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comenabdisab;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
+}
+int16_t comdomenu(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comdomenu;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
+}
+int16_t compopup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.compopup;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
+}
+int16_t comprotect(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comprotect;
+    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
+}
+int16_t comunprotect(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comunprotect;
     return hook ? hook(context, atom, text, vars) : kErrNotHandled;
 }
 

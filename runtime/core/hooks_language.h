@@ -159,6 +159,15 @@ struct CommandHooks {
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The menu commands (the dialogs and menus): insert, remove, enable and disable, doMenu, popUp,
+    // protect and unprotect; until installed, not handled.
+    int16_t (*cominsert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comremove)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comenabdisab)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comdomenu)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*compopup)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comunprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
 };
 
 // The card change, the save and the revert on the shell's window table (goRT.h); until installed go
@@ -218,6 +227,10 @@ struct GlobalSetHooks {
     // In place of languageIsAvailable: true when the language of the code ("ja", "zh-Hant", "zh-Hans",
     // "ko") is offered.
     bool (*languageisavailable)(const char* code) = nullptr;
+    // The menus' global properties (lockMenus, menuSet, showAllFonts, wysiwygFontMenu, dockMenu): the
+    // atoms of the new value and the property's atom id; until installed they answer 43.
+    int16_t (*setmenuglobal)(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
+                             int16_t prop) = nullptr;
 };
 
 // Where the set front's atom stack misuse lines go (setfrontRT.h).
@@ -226,4 +239,8 @@ using SetLogHook = void (*)(const char* line);
 // The setters' single upcalls.
 struct SetterHooks {
     SetLogHook setlog = nullptr;  // until installed: the system log
+    // A property of the line's menu or of one of its items changed: the menus rebuild the menu bar (the
+    // menu in the current set) and the Dock menu (the menu shown there). Until installed nothing is
+    // rebuilt.
+    void (*menuchanged)(const MenuLine* line) = nullptr;
 };

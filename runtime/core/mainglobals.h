@@ -30,6 +30,7 @@ struct MainGlobals {
     RenderingState rendering{};
     AppShellState appshell{};
     FileSystemState filesystem{};
+    DialogMenusState dialogmenus{};
     PlayerState player{};
 };
 

@@ -290,6 +290,9 @@ struct CommandsState {
     Handle forthcards{};    // the cards left by "go back", for "go forth"
     Handle pushcards{};     // the stack of "push" and "pop"
     int16_t recentoff = 0;  // while non-zero no arrival is recorded
+
+    // ---- send: the buffer a literal message is assembled in, made on first use and kept ----
+    Handle sendwork{};
 };
 
 // ---- the built-in functions (functions) ----
@@ -644,6 +647,26 @@ struct FileSystemState {
     UserFileEntry files[kUserFileSlots] = {};
     int16_t lastsyserr = 0;  // the platform's code behind the last file error 227
     uint32_t tempcount = 0;  // names the temporary files of whole-file replacements apart
+};
+
+// ---- dialogs and menus (dialogmenus) ----
+// One menu set: a handle of MenuLine records in menu-bar order, and how many are in use.
+struct MenuSet {
+    Handle lines;
+    int16_t count;
+};
+struct DialogMenusState {
+    // ---- the menu sets; the current one is appshell.menuSet ----
+    MenuSet menusets[kMenuSetCount] = {};
+    int16_t helpmenuinuse = 0;  // the current set has a Help menu in the bar
+    // ---- the Dock menu: its platform menu (0 none) and the copy of the line it shows ----
+    uint32_t dockmenu = 0;
+    MenuLine dockline{};
+    // ---- the Font and Window menus of the bar (0 none) and the Font menu's state ----
+    uint32_t fontmenu = 0;
+    uint32_t windowsmenu = 0;
+    int16_t fontsownface = 0;  // the Font menu shows each font in its own face
+    Handle fontmenus{};        // the cache of font menus by locale key (FontMenuEntry records)
 };
 
 // ---- the player (player) ----

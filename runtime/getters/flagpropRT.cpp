@@ -75,7 +75,7 @@ int16_t menuflag(const ObjectDescriptor* desc, int32_t id, int16_t* flag) {
         return 0;
     case atom_vis:
         // Shown when the menu is one of the menu bar's own lines of a kind above 4.
-        *flag = desc->flag == 1 && desc->menuline.spare[0] > 4;
+        *flag = desc->flag == 1 && desc->menuline.kind > kMenuLinePopUp;
         return 0;
     default:
         return kErrBadParameter;

@@ -3,6 +3,9 @@
 
 #include "platform/quickdraw/QDText.h"
 #include "runtime/getters/propnamesRT.h"
+#include "runtime/objectrefs/reftextRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -224,6 +227,18 @@ int16_t othervalue(int32_t id, StringPtr s) {
     case atom_paletteopacity:
         longtostring(100 - g.rendering.paletteopacity, s);
         return 0;
+    case atom_dockmenu: {
+        // The menu shown as the Dock menu (kept even where the desktop has no Dock), or "none".
+        if (!g.dialogmenus.dockmenu) return cstring("none", s), int16_t(0);
+        ObjectDescriptor d{};
+        d.kind = kObjectMenu;
+        d.menuline = g.dialogmenus.dockline;
+        Handle text = DebugNewHandle(0);
+        const int16_t err = HandleIsLive(text) ? buildmenuname(&d, atom_long, text) : int16_t(kErrNoMemory);
+        if (!err) handtostring(text, s);
+        DebugDisposeHandle(text);
+        return err;
+    }
     case atom_menuset:
         if (g.appshell.menuSet < 10) {
             longtostring(g.appshell.menuSet + 1, s);

@@ -261,6 +261,12 @@ int16_t spotsend(int16_t mode, Handle spots, int16_t index, ConstStr255Param mes
 int16_t spotsendlong(int16_t mode, Handle spots, int16_t index, Handle message, WindowRef window) {
     return locked(mode) ? 0 : wrap(message, tospot(spots, index, window));
 }
+int16_t spotsendlongof(Handle spots, int16_t index, const WindRecord* owner, Handle message,
+                       WindowRef window) {
+    return wrap(message, [=](Atom* a, const uint8_t* t, Handle v) {
+        return spoteval(spots, index, a, t, v, nullptr, window, kLevelSend, owner);
+    });
+}
 
 #define TV_SENDPAIR(name, longname, call)                                                                    \
     int16_t name(ConstStr255Param message, WindowRef window) {                                               \

@@ -20,6 +20,7 @@
 #include "runtime/types/fred.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
@@ -29,6 +30,9 @@ int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window);
 int16_t cardsendlong(Handle message, int16_t mode, WindowRef window);
 int16_t spotsend(int16_t mode, Handle spots, int16_t index, ConstStr255Param message, WindowRef window);
 int16_t spotsendlong(int16_t mode, Handle spots, int16_t index, Handle message, WindowRef window);
+// A spot of the card of `owner` (a card the window may not show), sent even while messages are locked.
+int16_t spotsendlongof(Handle spots, int16_t index, const WindRecord* owner, Handle message,
+                       WindowRef window);
 int16_t backsend(ConstStr255Param message, WindowRef window);
 int16_t backsendlong(Handle message, WindowRef window);
 int16_t windsend(ConstStr255Param message, WindowRef window);

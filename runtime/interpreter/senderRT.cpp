@@ -465,9 +465,14 @@ int16_t cardeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, Win
 }
 
 int16_t spoteval(Handle spots, int16_t index, Atom* atom, const uint8_t* text, Handle vars, fred* result,
-                 WindowRef window, int16_t kind) {
+                 WindowRef window, int16_t kind, const WindRecord* owner) {
     return objectsend(atom, text, vars, result, window, kind, [&](Bracket& b) {
         ObjectDescriptor d = descof(kObjectSpot);
+        if (owner && owner->cardid != d.wind.cardid && spots.id == owner->cardspots.id) {
+            // A spot of another card of the window: its reference names that card.
+            d.wind.cardid = owner->cardid, d.wind.carduser = owner->carduser, d.wind.cardnum = owner->cardnum;
+            d.wind.cardata = owner->cardata, d.wind.cardspots = owner->cardspots;
+        }
         d.spotlist = spots;
         d.spotindex = index;
         d.spotowner = spots.id == d.wind.cardspots.id ? d.wind.cardid : d.wind.backid;

@@ -46,8 +46,10 @@ inline constexpr int16_t kLevelMessageBox = 4;  // a message-box line
 // variable table, the result cell (null for a command), the card window, the level kind.
 int16_t cardeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window, int16_t kind,
                  int16_t mode);
+// With `owner` (the record of the card that holds the spots) a spot of a card the window does not show
+// is named as that card's; the path is the window's all the same.
 int16_t spoteval(Handle spots, int16_t index, Atom* atom, const uint8_t* text, Handle vars, fred* result,
-                 WindowRef window, int16_t kind);
+                 WindowRef window, int16_t kind, const WindRecord* owner = nullptr);
 int16_t backeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window, int16_t kind);
 int16_t windeval(Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window, int16_t kind);
 int16_t fileval(Atom* atom, const uint8_t* text, Handle vars, fred* result, WindowRef window, int16_t kind);

@@ -1,6 +1,8 @@
 // The runtime's start-up (see mainRT_start.h).
 #include "runtime/player/mainRT_start.h"
 
+#include "runtime/dialogmenus/menuRT.h"
+
 #include "platform/cf/CFBundle.h"
 
 #include "platform/quickdraw/QuickDraw.h"
@@ -279,6 +281,7 @@ void tvshutdown() {
         dumpcurrent();
         if (g.appshell.windcount == before) dumpwind(first.window);
     }
+    closeallmenus();
     while (ProjectContext* p = g.recordstore.projects) {
         closevir(p);
         if (g.recordstore.projects == p) break;  // a project that cannot close is left to the process's end

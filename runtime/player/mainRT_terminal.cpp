@@ -1,6 +1,8 @@
 // The message box on the terminal, and the shell's services of the fatal path (see mainRT_terminal.h).
 #include "runtime/player/mainRT_terminal.h"
 
+#include "runtime/dialogmenus/menuRT.h"
+
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 
@@ -89,6 +91,8 @@ class TerminalMessageBox final : public PendingMessageBox {
     int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window) override {
         return window ? ::cardsend(message, mode, window) : sendfrombox(message);
     }
+    int16_t menulinecount() override { return ::menulinecount(); }
+    const MenuLine* menulineat(int16_t i) override { return ::menulineat(i); }
 };
 TerminalMessageBox gTerminalBox;
 
@@ -111,6 +115,12 @@ void resetpass() {
     mainglobals.interpreter.erroroffset = -1;
     mainglobals.interpreter.lockmessages = 0;
     resetnumberformat();
+    // The main loop's first pass in front: the menus locked through start-up are built.
+    if (mainglobals.appshell.lockMenus && !mainglobals.appshell.inbackground) {
+        mainglobals.appshell.lockMenus = 0;
+        if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
+        if (mainglobals.hooks.loop.drawmenubar) mainglobals.hooks.loop.drawmenubar();
+    }
 }
 
 // Runs the line as a message-box line from the message box's own path. 0, or the error to report.
@@ -333,6 +343,9 @@ MessageBoxSeam& terminalmessagebox() {
 }
 
 void dumpglobs(int16_t fatal) {
+    // The menus hold their projects' records: they go first, so that the projects close with their
+    // changes written.
+    if (!fatal) closeallmenus();
     for (Handle* h : {&mainglobals.rendering.palette256, &mainglobals.appshell.palette2}) {
         if (HandleIsLive(*h)) DisposeHandle(*h);
         *h = nilhandle;

@@ -4,6 +4,9 @@
 
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_menus.h"
+#include "runtime/dialogmenus/menuRT.h"
+#include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
@@ -311,7 +314,7 @@ const StartupInstall kStartupInstalls[] = {
     // The senders show values on the terminal's message box while there is no screen.
     {"senderhooks", "interpreter",
      [] {
-         mainglobals.hooks.sender = SenderHooks{.drawmessage = drawvalue};
+         mainglobals.hooks.sender = SenderHooks{.drawmessage = drawvalue, .dockmenuline = dockmenuline};
          return int16_t(0);
      }},
     // The rendering: the offscreen buffer empties the decoded-picture cache when it changes, and the
@@ -348,6 +351,13 @@ const StartupInstall kStartupInstalls[] = {
              .closefile = closefilex,
              .deletefile = deletefilex,
              .newfolder = newfolderx,
+             .cominsert = cominsert,
+             .comremove = comremove,
+             .comenabdisab = comenabdisab,
+             .comdomenu = comdomenu,
+             .compopup = compopup,
+             .comprotect = comprotect,
+             .comunprotect = comunprotect,
          };
          return int16_t(0);
      }},
@@ -377,7 +387,8 @@ const StartupInstall kStartupInstalls[] = {
      }},
     {"globalsethooks", "setters",
      [] {
-         mainglobals.hooks.globalset = GlobalSetHooks{.checkpalettealpha = checkpalettealpha};
+         mainglobals.hooks.globalset =
+             GlobalSetHooks{.checkpalettealpha = checkpalettealpha, .setmenuglobal = setmenuglobal};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
@@ -399,7 +410,20 @@ const StartupInstall kStartupInstalls[] = {
     // its record here by the subsystems that serve them.
     {"loophooks", "player",
      [] {
-         mainglobals.hooks.loop = LoopHooks{.terminalline = terminalline};
+         mainglobals.hooks.loop = LoopHooks{
+             .buildmenubar = buildmenubar,
+             .drawmenubar = drawmenubar,
+             .terminalline = terminalline,
+             .menukey = menukeychoice,
+             .docommand = docommand,
+         };
+         return int16_t(0);
+     }},
+    // The menu sets, empty, set 0 current; the setters of menu and item properties rebuild the bar.
+    {"initmenusets", "dialogmenus", calling<initmenusets>},
+    {"setterhooks", "setters",
+     [] {
+         mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged};
          return int16_t(0);
      }},
     // The rendering and the card windows behind the property setters' drawing seam.

@@ -68,6 +68,7 @@ enum class Act : uint8_t {
     kReadOnly,  // 65
     kNever,     // 43
     kLater,     // served by a setter that is not built yet: 43 before the value is read
+    kMenus,     // the menus' own (mainglobals.hooks.globalset.setmenuglobal), given the value's atoms
 };
 
 struct SetRow {
@@ -195,16 +196,16 @@ constexpr SetRow kRows[] = {
     {atom_defaultcursor, Act::kLater},
     {atom_dontlimitwds, Act::kLater},
     {atom_idlecontrols, Act::kLater},
-    {atom_lockmenus, Act::kLater},
-    {atom_menuset, Act::kLater},
+    {atom_lockmenus, Act::kMenus},
+    {atom_menuset, Act::kMenus},
     {atom_modernlook, Act::kLater},
     {atom_pastepicturedata, Act::kLater},
     {atom_quartzpicts, Act::kLater},
     {atom_quartztext, Act::kLater},
-    {atom_showallfonts, Act::kLater},
+    {atom_showallfonts, Act::kMenus},
     {atom_showgroups, Act::kLater},
     {atom_windowlimit, Act::kLater},
-    {atom_wysiwygfontmenu, Act::kLater},
+    {atom_wysiwygfontmenu, Act::kMenus},
     // the backdrop; printing, the serial port and sound; pictures, transitions and speech; files,
     // folders, the dock menu and the editor
     {atom_backdrop, Act::kLater},
@@ -229,7 +230,7 @@ constexpr SetRow kRows[] = {
     {atom_defaultfolder, Act::kLater},
     {atom_filetype, Act::kLater},
     {atom_editorname, Act::kLater},
-    {atom_dockmenu, Act::kLater},
+    {atom_dockmenu, Act::kMenus},
 };
 
 const SetRow* findrow(int32_t id) {
@@ -414,6 +415,7 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
         return kErrReadOnlyProperty;
     case Act::kNever:
     case Act::kLater:
+    case Act::kMenus:
     case Act::kIgnoredKeys:
         return kErrNoSuchProperty;
     default:
@@ -477,6 +479,10 @@ int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     const SetRow* row = findrow(prop);
     if (!row || row->act == Act::kLater) return kErrNoSuchProperty;
     if (row->act == Act::kIgnoredKeys) return setignoredkeys(context, value, script, vartable);
+    if (row->act == Act::kMenus) {
+        const auto menus = mainglobals.hooks.globalset.setmenuglobal;
+        return menus ? menus(context, value, script, vartable, prop) : int16_t(kErrNoSuchProperty);
+    }
     // The timeout's two words stand for themselves.
     if (row->act == Act::kTimeout && (value->id == atom_default || value->id == atom_forever)) {
         if (!endatom(value[1].id)) return kErrExpectedEndOfLine;

@@ -45,18 +45,30 @@ struct WindRecord {
     int16_t hilitecolor;  // colour-table index of the selection highlight; 0 the system's
 };
 
-// One entry of a menu set: a menu of a project as the menu bar (or a descriptor) holds it. The three
-// last words are 0 for a menu loaded from its project for a descriptor.
+// One entry of a menu set: a menu of a project as the menu bar (or a descriptor) holds it. The owner
+// fields, kind and item are 0 for a menu loaded from its project for a descriptor.
 struct MenuLine {
-    ProjectContext* path;  // the menu's project
-    Handle menulib;        // unpacked menu directory (record 2)
-    int32_t menunum;       // the menu's number in that directory, from 1
-    int32_t menurecord;    // record id of the menu
-    int32_t menuid;        // the menu's id as the user sees it
-    Handle menudata;       // unpacked menu record
-    Handle items;          // its list of 42-byte item entries
-    int32_t spare[3];
+    ProjectContext* path;       // the menu's project
+    Handle menulib;             // unpacked menu directory (record 2)
+    int32_t menunum;            // the menu's number in that directory, from 1
+    int32_t menurecord;         // record id of the menu
+    int32_t menuid;             // the menu's id as the user sees it
+    Handle menudata;            // unpacked menu record
+    Handle items;               // its list of 42-byte item entries
+    ProjectContext* ownerpath;  // an attached line: the project of the menu it hangs from; else null
+    int32_t ownermenu;          // and that menu's number; else 0
+    int16_t kind;               // MenuLineKind (below)
+    int16_t item;               // a submenu line: the 1-based item of the owner menu it hangs from
 };
+
+// Menu line kinds (`MenuLineKind`). Kinds 4 and below are attached lines (not shown in the bar).
+inline constexpr int16_t kMenuLineSubmenu = 3;  // hangs from an item of its owner menu
+inline constexpr int16_t kMenuLinePopUp = 4;    // a menu the popUp command put up
+inline constexpr int16_t kMenuLineBar = 5;      // a menu of the menu bar
+inline constexpr int16_t kMenuLineHelp = 6;     // the Help menu: its items join the system Help menu
+inline constexpr int16_t kMenuLineDock = 7;     // the Dock menu's copy of a line
+// The number of menu sets; menuSet 1 to 10 chooses sets 0 to 9, editor1 to editor6 sets 10 to 15.
+inline constexpr int16_t kMenuSetCount = 16;
 
 // Container kinds of the destination fields.
 inline constexpr int16_t destspot = 0;

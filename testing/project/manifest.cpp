@@ -50,10 +50,21 @@ struct WindowSpec {
     int16_t rect[4] = {60, 100, 360, 500};
     std::vector<CardSpec> cards;
 };
+struct ItemSpec {
+    std::string name, script;
+    uint8_t key = 0;
+    int32_t flags = 0;
+};
+struct MenuSpec {
+    std::string name, script;
+    int32_t flags = 0;
+    std::vector<ItemSpec> items;
+};
 struct Manifest {
     std::string script;
     std::vector<BackSpec> backs;
     std::vector<WindowSpec> windows;
+    std::vector<MenuSpec> menus;
 };
 
 // The words of a line: bare words, and texts in double quotes (without the quotes).
@@ -202,7 +213,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         if (!groups.empty()) return fail("a group holds only graphics (\"end\" closes it)");
         // The options after the object's name: rect, script, background, a field's text and a
         // background's card size.
-        std::string script, rect, back, fieldtext, cardsize;
+        std::string script, rect, back, fieldtext, cardsize, key, mods, disabled, checked;
         const size_t first = w[0] == "project" ? 1 : 2;
         if (first == 2 && w.size() < 2) return fail(w[0] + " needs a name");
         for (size_t i = first; i < w.size(); i += 2) {
@@ -217,6 +228,14 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
                 fieldtext = w[i + 1];
             else if (w[i] == "cardsize" && w[0] == "background")
                 cardsize = w[i + 1];
+            else if (w[i] == "key" && w[0] == "item")
+                key = w[i + 1];
+            else if (w[i] == "mods" && w[0] == "item")
+                mods = w[i + 1];
+            else if (w[i] == "disabled" && (w[0] == "item" || w[0] == "menu"))
+                disabled = w[i + 1];
+            else if (w[i] == "checked" && w[0] == "item")
+                checked = w[i + 1];
             else
                 return fail("unknown option \"" + w[i] + "\"");
         }
@@ -247,6 +266,20 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             if (b == manifest.backs.size()) return fail("no background named \"" + back + "\"");
             manifest.windows.back().cards.push_back({w[1], text, b, {}});
             buttons = &manifest.windows.back().cards.back().buttons;
+        } else if (w[0] == "menu") {
+            manifest.menus.push_back({w[1], text, disabled == "on" ? int32_t(menudisabled) : 0, {}});
+        } else if (w[0] == "item") {
+            if (manifest.menus.empty()) return fail("an item needs a menu before it");
+            if (key.size() > 1) return fail("an item's key is one character");
+            ItemSpec it{w[1] == "-" ? std::string() : w[1], text, key.empty() ? uint8_t(0) : uint8_t(key[0]),
+                        0};
+            if (w[1] == "-") it.flags |= itemdivideline;
+            if (disabled == "on") it.flags |= itemdisabled;
+            if (checked == "on") it.flags |= itemcheckmark;
+            for (const char* m : {"shift", "option", "control"})
+                if (mods.find(m) != std::string::npos)
+                    it.flags |= m[0] == 's' ? itemshiftkey : m[0] == 'o' ? itemoptionkey : itemcontrolkey;
+            manifest.menus.back().items.push_back(it);
         } else if (w[0] == "button" || w[0] == "field") {
             if (!buttons) return fail("a " + w[0] + " needs a card or background before it");
             if (rect.empty()) return fail("a " + w[0] + " needs a rect");
@@ -311,18 +344,44 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         cardrecs.emplace_back();
         for (size_t c = 0; c < ws.cards.size(); c++) cardrecs.back().push_back(next++);
     }
+    std::vector<int32_t> menurecs;
+    for (size_t m = 0; m < manifest.menus.size(); m++) menurecs.push_back(next++);
+    const int32_t nm = int32_t(manifest.menus.size());
     p.records.assign(size_t(next), Bytes());
     Record head = headrecord();
     head.blocks[offsetof(HeadObject, script)] = scriptbytes(manifest.script);
     p.records[0] = stored(head);
     p.records[1] = librecord(nw, 100 + nw, {{int16_t(nw), windrack}});
-    p.records[2] = librecord(0, 300, {{0, menurack}});
+    p.records[2] = librecord(nm, 300 + nm, {{int16_t(nm), menurack}});
     p.records[3] = librecord(0, 128, {});
     std::vector<std::vector<int32_t>> books;
     for (int32_t i = 0; i < nw; i++)
         books.push_back({windrecs[size_t(i)], 100 + i, namekey(manifest.windows[size_t(i)].name), 0});
     p.records[size_t(windrack)] = rackrecord(books);
-    p.records[size_t(menurack)] = rackrecord({});
+    std::vector<std::vector<int32_t>> menubooks;
+    for (int32_t i = 0; i < nm; i++)
+        menubooks.push_back({menurecs[size_t(i)], 300 + i, namekey(manifest.menus[size_t(i)].name), 0});
+    p.records[size_t(menurack)] = rackrecord(menubooks);
+    for (int32_t i = 0; i < nm; i++) {
+        const MenuSpec& ms = manifest.menus[size_t(i)];
+        Record r = menurecord();
+        r.set32(offsetof(MenuObject, flags), ms.flags);
+        r.blocks[offsetof(MenuObject, name)] = bytes(ms.name);
+        r.blocks[offsetof(MenuObject, script)] = scriptbytes(ms.script);
+        int32_t itemid = 100;
+        for (const ItemSpec& is : ms.items) {
+            Item it;
+            const int16_t key = is.key;  // the command character, a 16-bit word in host order
+            std::memcpy(it.rec.data() + offsetof(MenuItemEntry, cmdchar), &key, 2);
+            std::memcpy(it.rec.data() + offsetof(MenuItemEntry, itemid), &itemid, 4);
+            std::memcpy(it.rec.data() + offsetof(MenuItemEntry, flags), &is.flags, 4);
+            itemid++;
+            it.name = bytes(is.name);
+            it.script = scriptbytes(is.script);
+            r.items.push_back(it);
+        }
+        p.records[size_t(menurecs[size_t(i)])] = stored(r);
+    }
     int32_t spotid = 1;
     int32_t cardid = 1000;
     for (size_t w = 0; w < manifest.windows.size(); w++) {

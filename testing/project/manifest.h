@@ -12,6 +12,11 @@
 //   field NAME rect TOP,LEFT,BOTTOM,RIGHT [text TEXT] [script FILE]
 //   graphic STYLE NAME [OPTION VALUE]...
 //   end
+//   menu NAME [disabled on] [script FILE]
+//   item NAME [key C] [mods shift+option+control] [disabled on] [checked on] [script FILE]
+//
+// Items belong to the last menu; an item named "-" is a separator line. Menus are numbered in the order
+// of their lines; a menu is in no menu set until a script inserts it.
 //
 // A NAME or TEXT is a word or a text in double quotes; in a field's text "|" stands for a return. Cards
 // belong to the last window; a button, field or graphic to the last card, or to the last background when

@@ -1,0 +1,72 @@
+// Tests of the variables put into a literal message by send.
+#include "runtime/commands/sendcomRT.h"
+
+#include "runtime/core/mainglobals.h"
+
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/types/varrecord.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_store.h"
+#include "testing/startup/startupkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A table of the variables (name, value) in order.
+Handle table(std::initializer_list<std::pair<const char*, const char*>> vars) {
+    Handle t = DebugNewHandle(0);
+    for (const auto& [name, value] : vars) {
+        Str255 n, v;
+        n[0] = uint8_t(std::strlen(name));
+        std::memcpy(n + 1, name, n[0]);
+        v[0] = uint8_t(std::strlen(value));
+        std::memcpy(v + 1, value, v[0]);
+        VarRecord r{};
+        EXPECT_EQ(lowcreate(n, &r, 0), 0);
+        fred cell{};
+        EXPECT_EQ(stringtonewfred(v, &cell), 0);
+        std::memcpy(HandlePtr(r.cell), &cell, sizeof cell);
+        EXPECT_EQ(addvars(t, &r), 0);
+    }
+    return t;
+}
+
+std::string substituted(const std::string& message, Handle vars) {
+    Handle h = DebugNewHandle(Size(message.size()));
+    std::memcpy(HandlePtr(h), message.data(), message.size());
+    EXPECT_EQ(putinvariables(h, vars), 0);
+    std::string out(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return out;
+}
+
+TEST(SendWords, VariablesArePutIntoTheWordsOfALiteralMessage) {
+    const Hooks kept = mainglobals.hooks;
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
+    Handle vars = table({{"total", "12"}, {"Name", "first"}, {"name", "last"}});
+    struct Case {
+        const char* message;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"setTotal total", "setTotal 12"},
+        {"setTotal  ,total,", "setTotal  ,12"},  // separators in front stay, trailing ones go
+        {"setTotal", "setTotal"},
+        {"  ,", ""},
+        {"NAME,total totals", "last,12 totals"},  // the last entry with the name, without regard to case
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(substituted(c.message, vars), c.sent) << c.message;
+    // A word longer than any name is left as it stands.
+    const std::string longword(300, 'x');
+    EXPECT_EQ(substituted("go " + longword, vars), "go " + longword);
+    dumpvars(vars);
+    mainglobals.hooks = kept;
+}
+
+}  // namespace

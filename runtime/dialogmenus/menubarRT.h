@@ -1,0 +1,53 @@
+// The menu bar made from the current menu set, the Font menu, and the ellipsis helpers of East Asian
+// systems.
+//
+// `buildmenubar` turns the set into platform menus (platform/toolbox/Menus.h): the application menu
+// (ID 10000) unless a bar menu is titled with the Apple menu's title (item 3 of string list 1005), one
+// menu per line with ID position + 1, submenus hung from their items, the Help menu's items in the system
+// Help menu. A menu titled item 4 of list 1005 is the Font menu (the installed font families first), item
+// 12 the Window menu. `drawmenubar` shows it. Both do nothing while lockMenus is set. Main thread only.
+#pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/toolbox/Menus.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The application menu's ID and the 'DAVA' 'Ofst' property: the items the bar puts in front of a
+// project's own items in the Apple menu.
+inline constexpr MenuID kAppleMenuID = kApplicationMenuID;
+inline constexpr MenuID kDockMenuID = 4096;
+inline constexpr MenuID kFontMenuID = 20000;
+inline constexpr OSType kMenuPropertyCreator = FourCC("DAVA");
+inline constexpr OSType kMenuPropertyOffset = FourCC("Ofst");
+inline constexpr uint8_t kAppleMark = 0x14;
+// Items of string list 1005: the titles of the Apple, Font and Window menus.
+inline constexpr int16_t kAppleTitleItem = 3, kFontTitleItem = 4, kWindowTitleItem = 12;
+
+void buildmenubar();
+MenuRef loadmenu(const MenuLine* line, MenuID id);
+void drawmenuitem(MenuRef menu, const MenuLine* line);
+void drawmenubar();
+MenuRef InsertHelpMenu(MenuRef projecthelp);
+// Whether the title (a short string) equals item `item` of list 1005, case-insensitively.
+bool istitle(ConstStr255Param title, int16_t item);
+
+int16_t asianizeStringEllipses(StringPtr s, int16_t on);
+void asianizeStringEllipsesWithPeriods(StringPtr s);
+void asianizeMenuEllipses(MenuRef menu);
+
+// ---- the Font menu ----
+// The installed font families (fontconfig), sorted, without duplicates.
+std::vector<std::string> installedfontfamilies();
+// Appends the installed families to the menu.
+void appendfontfamilies(MenuRef menu);
+// Removes the fonts fields cannot use, by name.
+void StripExtraneousFonts(MenuRef menu);
+// Whether a family name is one StripExtraneousFonts removes.
+bool extraneousfont(const std::string& name);
+void WysiwygFontMenu(int16_t on);
+// Keeps the Font menu under the old key and makes the one cached under the new key (or a new one) the
+// Font menu; keys are compared by text.
+void rebuildfontmenu(const char* oldkey, const char* newkey);

@@ -1,0 +1,68 @@
+// Tests of the ellipsis helpers of East Asian systems and of the Font menu cache.
+#include "runtime/dialogmenus/menubarRT.h"
+
+#include "runtime/core/mainglobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string text(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+TEST(Ellipses, AFinalEllipsisTakesTheAsianFormAndBack) {
+    Str255 s = "\x05Open\xC9";
+    EXPECT_EQ(asianizeStringEllipses(s, 1), 1);
+    EXPECT_EQ(text(s), "Open\xFF");
+    EXPECT_EQ(asianizeStringEllipses(s, 1), 0);
+    EXPECT_EQ(asianizeStringEllipses(s, 0), 1);
+    EXPECT_EQ(text(s), "Open\xC9");
+    Str255 empty = "";
+    EXPECT_EQ(asianizeStringEllipses(empty, 1), 0);
+
+    Str255 p = "\x05Save\xC9";
+    asianizeStringEllipsesWithPeriods(p);
+    EXPECT_EQ(text(p), "Save...");
+    // A 255-byte string is cut to 253 bytes first: only a 253rd byte that is the ellipsis is replaced.
+    Str255 full;
+    full[0] = 255;
+    std::memset(full + 1, 'a', 255);
+    full[255] = 0xC9;
+    asianizeStringEllipsesWithPeriods(full);
+    EXPECT_EQ(full[0], 253);
+    EXPECT_EQ(full[253], 'a');
+    full[0] = 255;
+    full[253] = 0xC9;
+    asianizeStringEllipsesWithPeriods(full);
+    EXPECT_EQ(full[0], 255);
+    EXPECT_EQ(text(full).substr(250), "aa...");
+}
+
+TEST(FontMenus, TheFirstRebuildMakesANewMenuAndTheSecondFindsTheStoredOne) {
+    DialogMenusState kept = mainglobals.dialogmenus;
+    const MenuRef original = NewMenu(20000, reinterpret_cast<ConstStr255Param>("\x00"));
+    mainglobals.dialogmenus.fontmenu = original;
+    mainglobals.dialogmenus.fontmenus = nilhandle;
+    rebuildfontmenu("NONE", "NONE");
+    const MenuRef made = mainglobals.dialogmenus.fontmenu;
+    EXPECT_NE(made, original) << "the entry stored by the call is no candidate";
+    rebuildfontmenu("NONE", "NONE");
+    EXPECT_EQ(mainglobals.dialogmenus.fontmenu, made) << "found again by its key's text, and kept";
+    // A locale's menu is stored under its key and fetched again when the locale comes back.
+    rebuildfontmenu("en_US", "de_DE");
+    const MenuRef german = mainglobals.dialogmenus.fontmenu;
+    EXPECT_NE(german, made);
+    rebuildfontmenu("de_DE", "en_US");
+    EXPECT_EQ(mainglobals.dialogmenus.fontmenu, made);
+    DisposeMenu(original);
+    DisposeMenu(made);
+    DisposeMenu(german);
+    DisposeHandle(mainglobals.dialogmenus.fontmenus);
+    mainglobals.dialogmenus = kept;
+}
+
+}  // namespace
