@@ -329,6 +329,7 @@ inline constexpr uint32_t kRefAutoIndent = 0x100000;
 inline constexpr uint32_t kRefHorizontalScrollBar = 0x200000;
 
 inline constexpr uint8_t kCarriageReturn = 13;
+inline constexpr RGBColor kBlack{0, 0, 0};
 inline constexpr int32_t kWEVersion = 0x02006003;
 
 // Style-copy mode bits.
@@ -753,3 +754,46 @@ void WEInsetLongRect(LongRect* lr, int32_t dh, int32_t dv);
 bool WESectLongRect(const LongRect* a, const LongRect* b, LongRect* result);
 bool WEIsEmptyLongRect(const LongRect* lr);
 bool WELongPointInLongRect(const LongPt* lp, const LongRect* lr);
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing lines (weRT_draw.cpp)
+
+// Draws lines firstLine..lastLine (pinned) through the segment loop, each erased first when asked, the
+// selection of an active instance painted behind its text. Answers the memory error, drawing nothing.
+OSErr _WEDrawLines(int32_t firstLine, int32_t lastLine, bool eraseFirst, WEReference we);
+bool SLDraw(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler, const uint8_t* text,
+            int32_t segmentStart, int32_t segmentLength, int16_t position, WEReference we, void* userData);
+// The horizontal start of a line's text from the left of the destination, whole pixels.
+int16_t _WECalcPenIndent(const LineRecord* line, const RulerRecord* ruler, WEReference we);
+// A paragraph border of `length` pixels from the pen: 2 dotted, 3 two pixels tall, else one plain pixel.
+void _WEDrawBorder(int16_t length, uint8_t borderStyle);
+// The region of [start, end) (-1 for the selection's ends), inside the view; the caller disposes of it.
+// nilhandle when the region cannot be made.
+RgnHandle WEGetHiliteRgn(int32_t start, int32_t end, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Hit testing and text positions (weRT_hittest.cpp)
+
+// Edge values: the point lies on the character before the offset, on the one at it, on an object.
+inline constexpr int8_t kEdgeBefore = 0, kEdgeAt = -1, kEdgeObject = 2;
+// The most bytes of context a break or type routine sees on either side of an offset.
+inline constexpr int32_t kWEContextLimit = 0x3FFF;
+
+// The offset under a point (destination coordinates of the port) and its edge.
+int32_t WEGetOffset(const LongPt* point, int8_t* edge, WEReference we);
+// The point of an offset: the left of its caret on the line's top, and the line's height.
+void WEGetPoint(int32_t offset, int16_t direction, LongPt* point, int16_t* lineHeight, WEReference we);
+bool SLPixelToChar(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler, const uint8_t* text,
+                   int32_t segmentStart, int32_t segmentLength, int16_t position, WEReference we,
+                   void* userData);
+bool SLCharToPixel(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler, const uint8_t* text,
+                   int32_t segmentStart, int32_t segmentLength, int16_t position, WEReference we,
+                   void* userData);
+void WEFindLine(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
+void WEFindParagraph(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
+void WEFindWord(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
+int16_t _WEGetContext(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
+int16_t _WEGetRestrictedContext(int32_t offset, int32_t* start, int32_t* end, WEReference we);
+int16_t WECharByte(int32_t offset, WEReference we);
+int16_t WECharType(int32_t offset, WEReference we);
+bool _WEOffsetInRange(int32_t offset, int8_t edge, int32_t start, int32_t end);
