@@ -797,3 +797,37 @@ int16_t _WEGetRestrictedContext(int32_t offset, int32_t* start, int32_t* end, WE
 int16_t WECharByte(int32_t offset, WEReference we);
 int16_t WECharType(int32_t offset, WEReference we);
 bool _WEOffsetInRange(int32_t offset, int8_t edge, int32_t start, int32_t end);
+
+// ---------------------------------------------------------------------------------------------------
+// The caret, activation, the selection, redrawing, updating and scrolling (weRT_view.cpp)
+
+// The caret's blink period, in ticks (half a second), and the sleep of an instance with nothing to blink.
+inline constexpr uint32_t kWECaretTicks = 30;
+inline constexpr uint32_t kWENoSleepLimit = 0x7FFFFFFF;
+
+// The caret's rectangle at an offset: one pixel wide left of the offset's point, as tall as its line,
+// or as wide as its character when the instance has the block-caret property.
+void _WEGetCaretRect(int32_t offset, int16_t direction, Rect* rect, WEReference we);
+// Inverts the caret inside the view (twice removes it); the memory error draws nothing.
+OSErr _WEDrawCaret(int32_t offset, int16_t direction, bool dual, WEReference we);
+// Toggles the caret of an active instance; a read-only one can remove its caret but never shows it.
+void _WEBlinkCaret(WEReference we);
+// Blinks the caret when its period has passed; *sleep the ticks until the next blink.
+void WEIdle(uint32_t* sleep, WEReference we);
+bool WEIsActive(WEReference we);
+void WEActivate(WEReference we);
+void WEDeactivate(WEReference we);
+// Sets the selection (pinned; end before start anchors it at its end) and redraws what changed.
+void WESetSelection(int32_t start, int32_t end, WEReference we);
+// Lays out the lines of a changed range again and redraws what moved, then shows the selection.
+OSErr _WERedraw(int32_t start, int32_t end, WEReference we);
+// Draws the view again inside the update region (nilhandle: the whole view, erased first).
+void WEUpdate(RgnHandle updateRgn, WEReference we);
+// Moves the text by (dh, dv) pixels (positive: right and down), moving the view's pixels and drawing
+// only what was uncovered.
+void WEScroll(int32_t dh, int32_t dv, WEReference we);
+// WEScroll never moving the text's top below the view's top nor its bottom above the view's bottom.
+void WEPinScroll(int32_t dh, int32_t dv, WEReference we);
+// Scrolls the offset into view when auto-scroll is on; tells the owner when the destination moved.
+bool _WEScrollIntoView(int32_t offset, WEReference we);
+void WESelView(WEReference we);
