@@ -831,3 +831,15 @@ void WEPinScroll(int32_t dh, int32_t dv, WEReference we);
 // Scrolls the offset into view when auto-scroll is on; tells the owner when the destination moved.
 bool _WEScrollIntoView(int32_t offset, WEReference we);
 void WESelView(WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Arrow keys (weRT_arrows.cpp)
+
+// The arrow keys' codes and the step each key and modifiers make: bits 0-1 left, right, up, down;
+// 4-7 by words and pages (option); 8-11 to line ends and text ends (command); 12-15 nowhere.
+inline constexpr uint16_t kWEKeyLeft = 28, kWEKeyRight = 29, kWEKeyUp = 30, kWEKeyDown = 31;
+int16_t _WEArrowAction(uint16_t key, uint16_t modifiers);
+// The offset an arrow step leads to from `offset`.
+int32_t _WEArrowOffset(int16_t action, int32_t offset, WEReference we);
+// Moves the insertion point, or with shift the active end of the selection, by the arrow's step.
+void _WEDoArrowKey(uint16_t key, uint16_t modifiers, WEReference we);
