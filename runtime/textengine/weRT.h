@@ -843,3 +843,15 @@ int16_t _WEArrowAction(uint16_t key, uint16_t modifiers);
 int32_t _WEArrowOffset(int16_t action, int32_t offset, WEReference we);
 // Moves the insertion point, or with shift the active end of the selection, by the arrow's step.
 void _WEDoArrowKey(uint16_t key, uint16_t modifiers, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Mouse clicks (weRT_click.cpp)
+
+// One mouse-down at a point of the port: a caret, a shift-extension, a word (second click within the
+// double-click time at the same offset) or a paragraph (third and later), followed while the button
+// is held; the click-loop hook runs once a pass and ends the tracking by answering false.
+void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we);
+// The clicks counted so far: 0 single, 1 double, 2 and more triple.
+uint16_t WEGetClickCount(WEReference we);
+// The mouse in the current port's coordinates; true while the button is still down.
+bool _WETrackMouse(Point* where);
