@@ -379,6 +379,10 @@ struct TextEngineState {
     int32_t laststrike = -1;
     // The running width of the widest-line measure over the current paragraph (weRT_layout.cpp).
     int32_t runningwidth = 0;
+    // The selection region of the instance being drawn and its port's hilite colour, rebuilt by each
+    // drawing of lines (weRT_draw.cpp); one instance is drawn at a time.
+    RgnHandle hiliteRgn{};
+    RGBColor hiliteColor{};
 };
 
 // ---- the rendering (rendering) ----

@@ -329,6 +329,7 @@ inline constexpr uint32_t kRefAutoIndent = 0x100000;
 inline constexpr uint32_t kRefHorizontalScrollBar = 0x200000;
 
 inline constexpr uint8_t kCarriageReturn = 13;
+inline constexpr RGBColor kBlack{0, 0, 0};
 inline constexpr int32_t kWEVersion = 0x02006003;
 
 // Style-copy mode bits.
@@ -753,3 +754,104 @@ void WEInsetLongRect(LongRect* lr, int32_t dh, int32_t dv);
 bool WESectLongRect(const LongRect* a, const LongRect* b, LongRect* result);
 bool WEIsEmptyLongRect(const LongRect* lr);
 bool WELongPointInLongRect(const LongPt* lp, const LongRect* lr);
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing lines (weRT_draw.cpp)
+
+// Draws lines firstLine..lastLine (pinned) through the segment loop, each erased first when asked, the
+// selection of an active instance painted behind its text. Answers the memory error, drawing nothing.
+OSErr _WEDrawLines(int32_t firstLine, int32_t lastLine, bool eraseFirst, WEReference we);
+bool SLDraw(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler, const uint8_t* text,
+            int32_t segmentStart, int32_t segmentLength, int16_t position, WEReference we, void* userData);
+// The horizontal start of a line's text from the left of the destination, whole pixels.
+int16_t _WECalcPenIndent(const LineRecord* line, const RulerRecord* ruler, WEReference we);
+// A paragraph border of `length` pixels from the pen: 2 dotted, 3 two pixels tall, else one plain pixel.
+void _WEDrawBorder(int16_t length, uint8_t borderStyle);
+// The region of [start, end) (-1 for the selection's ends), inside the view; the caller disposes of it.
+// nilhandle when the region cannot be made.
+RgnHandle WEGetHiliteRgn(int32_t start, int32_t end, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Hit testing and text positions (weRT_hittest.cpp)
+
+// Edge values: the point lies on the character before the offset, on the one at it, on an object.
+inline constexpr int8_t kEdgeBefore = 0, kEdgeAt = -1, kEdgeObject = 2;
+// The most bytes of context a break or type routine sees on either side of an offset.
+inline constexpr int32_t kWEContextLimit = 0x3FFF;
+
+// The offset under a point (destination coordinates of the port) and its edge.
+int32_t WEGetOffset(const LongPt* point, int8_t* edge, WEReference we);
+// The point of an offset: the left of its caret on the line's top, and the line's height.
+void WEGetPoint(int32_t offset, int16_t direction, LongPt* point, int16_t* lineHeight, WEReference we);
+bool SLPixelToChar(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler, const uint8_t* text,
+                   int32_t segmentStart, int32_t segmentLength, int16_t position, WEReference we,
+                   void* userData);
+bool SLCharToPixel(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler, const uint8_t* text,
+                   int32_t segmentStart, int32_t segmentLength, int16_t position, WEReference we,
+                   void* userData);
+void WEFindLine(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
+void WEFindParagraph(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
+void WEFindWord(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
+int16_t _WEGetContext(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
+int16_t _WEGetRestrictedContext(int32_t offset, int32_t* start, int32_t* end, WEReference we);
+int16_t WECharByte(int32_t offset, WEReference we);
+int16_t WECharType(int32_t offset, WEReference we);
+bool _WEOffsetInRange(int32_t offset, int8_t edge, int32_t start, int32_t end);
+
+// ---------------------------------------------------------------------------------------------------
+// The caret, activation, the selection, redrawing, updating and scrolling (weRT_view.cpp)
+
+// The caret's blink period, in ticks (half a second), and the sleep of an instance with nothing to blink.
+inline constexpr uint32_t kWECaretTicks = 30;
+inline constexpr uint32_t kWENoSleepLimit = 0x7FFFFFFF;
+
+// The caret's rectangle at an offset: one pixel wide left of the offset's point, as tall as its line,
+// or as wide as its character when the instance has the block-caret property.
+void _WEGetCaretRect(int32_t offset, int16_t direction, Rect* rect, WEReference we);
+// Inverts the caret inside the view (twice removes it); the memory error draws nothing.
+OSErr _WEDrawCaret(int32_t offset, int16_t direction, bool dual, WEReference we);
+// Toggles the caret of an active instance; a read-only one can remove its caret but never shows it.
+void _WEBlinkCaret(WEReference we);
+// Blinks the caret when its period has passed; *sleep the ticks until the next blink.
+void WEIdle(uint32_t* sleep, WEReference we);
+bool WEIsActive(WEReference we);
+void WEActivate(WEReference we);
+void WEDeactivate(WEReference we);
+// Sets the selection (pinned; end before start anchors it at its end) and redraws what changed.
+void WESetSelection(int32_t start, int32_t end, WEReference we);
+// Lays out the lines of a changed range again and redraws what moved, then shows the selection.
+OSErr _WERedraw(int32_t start, int32_t end, WEReference we);
+// Draws the view again inside the update region (nilhandle: the whole view, erased first).
+void WEUpdate(RgnHandle updateRgn, WEReference we);
+// Moves the text by (dh, dv) pixels (positive: right and down), moving the view's pixels and drawing
+// only what was uncovered.
+void WEScroll(int32_t dh, int32_t dv, WEReference we);
+// WEScroll never moving the text's top below the view's top nor its bottom above the view's bottom.
+void WEPinScroll(int32_t dh, int32_t dv, WEReference we);
+// Scrolls the offset into view when auto-scroll is on; tells the owner when the destination moved.
+bool _WEScrollIntoView(int32_t offset, WEReference we);
+void WESelView(WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Arrow keys (weRT_arrows.cpp)
+
+// The arrow keys' codes and the step each key and modifiers make: bits 0-1 left, right, up, down;
+// 4-7 by words and pages (option); 8-11 to line ends and text ends (command); 12-15 nowhere.
+inline constexpr uint16_t kWEKeyLeft = 28, kWEKeyRight = 29, kWEKeyUp = 30, kWEKeyDown = 31;
+int16_t _WEArrowAction(uint16_t key, uint16_t modifiers);
+// The offset an arrow step leads to from `offset`.
+int32_t _WEArrowOffset(int16_t action, int32_t offset, WEReference we);
+// Moves the insertion point, or with shift the active end of the selection, by the arrow's step.
+void _WEDoArrowKey(uint16_t key, uint16_t modifiers, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Mouse clicks (weRT_click.cpp)
+
+// One mouse-down at a point of the port: a caret, a shift-extension, a word (second click within the
+// double-click time at the same offset) or a paragraph (third and later), followed while the button
+// is held; the click-loop hook runs once a pass and ends the tracking by answering false.
+void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we);
+// The clicks counted so far: 0 single, 1 double, 2 and more triple.
+uint16_t WEGetClickCount(WEReference we);
+// The mouse in the current port's coordinates; true while the button is still down.
+bool _WETrackMouse(Point* where);

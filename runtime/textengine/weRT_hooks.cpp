@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint8_t kGroupFace = 0x80;  // the "grup" face bit
 constexpr OSType kPropHilite = FourCC("HLIT"), kPropTracking = FourCC("trak");
-constexpr RGBColor kBlack{0, 0, 0};
 constexpr int32_t kMaxScrollStep = 50;  // pixels one pass of the click loop scrolls at most
 
 const WEStandardHooks kStandardHooks = {

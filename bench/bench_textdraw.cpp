@@ -1,0 +1,177 @@
+// Drawing and hit testing of the styled-text engine beside Pango, on a 1 MB text at 400 pixels in
+// Geneva 12 (drawn by DejaVu Sans): one screen of 40 lines drawn from the text's middle into a 32-bit
+// offscreen world, the point of an offset (WEGetPoint) against pango_layout_index_to_pos, and the
+// offset under a point (WEGetOffset) against pango_layout_xy_to_index, over offsets spread through the
+// text.
+#include "bench/peer.h"
+
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <benchmark/benchmark.h>
+#include <pango/pangoft2.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 400;
+constexpr int16_t kGeneva = 3;
+constexpr int16_t kSize = 12;
+constexpr size_t kTextBytes = 1 << 20;
+constexpr int32_t kScreenLines = 40;
+constexpr int32_t kProbes = 64;
+
+std::string sampletext() {
+    std::string text;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    while (text.size() < kTextBytes) {
+        const size_t para = 300 + next(600);
+        for (size_t start = text.size(); text.size() - start < para;) {
+            const uint32_t letters = 2 + next(9);
+            for (uint32_t i = 0; i < letters; i++) text += char('a' + next(26));
+            text += ' ';
+        }
+        text += '\r';
+    }
+    text.resize(kTextBytes);
+    return text;
+}
+
+const std::string& text() {
+    static const std::string t = sampletext();
+    return t;
+}
+
+// The offsets probed: spread evenly through the text.
+int32_t probe(int32_t i) {
+    return int32_t((int64_t(i) * 7919 * 131) % int64_t(kTextBytes));
+}
+
+struct Engine {
+    GWorldPtr world = 0;
+    CGrafPtr saved = 0;
+    GDHandle saveddev = 0;
+    WEReference we = 0;
+    Engine() {
+        GetGWorld(&saved, &saveddev);
+        Rect r{0, 0, 800, int16_t(kWidth)};
+        NewGWorld(&world, 32, &r, nilhandle, 0, 0);
+        SetGWorld(world, 0);
+        TextFont(kGeneva);
+        TextSize(kSize);
+        const LongRect dest{0, 0, 0x7FFFFFF, kWidth}, view{0, 0, 800, kWidth};
+        WENew(&dest, &view, 0, &we);
+        Handle h = DebugNewHandle(Size(text().size()));
+        std::memcpy(HandlePtr(h), text().data(), text().size());
+        WEUseText(h, we);
+        WECalText(we);
+        // The view shows the middle of the text.
+        WERec* rec = _WERecOf(we);
+        const int32_t middle = rec->lineTotal / 2;
+        WEOffsetLongRect(&rec->destBounds, 0, -_WELine(rec, middle)->lineTop);
+    }
+    ~Engine() {
+        WEDispose(we);
+        SetGWorld(saved, saveddev);
+        DisposeGWorld(world);
+    }
+    int32_t middle() const { return _WERecOf(we)->lineTotal / 2; }
+};
+
+struct Pango {
+    PangoFontMap* map = nullptr;
+    PangoContext* context = nullptr;
+    PangoLayout* layout = nullptr;
+    Pango() {
+        map = pango_ft2_font_map_new();
+        pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(map), 72, 72);
+        context = pango_font_map_create_context(map);
+        layout = pango_layout_new(context);
+        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
+        pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_font_description_free(font);
+        pango_layout_set_width(layout, kWidth * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+        std::string t = text();
+        for (char& c : t)
+            if (c == '\r') c = '\n';
+        pango_layout_set_text(layout, t.data(), int(t.size()));
+        pango_layout_get_line_count(layout);
+    }
+    ~Pango() {
+        g_object_unref(layout);
+        g_object_unref(context);
+        g_object_unref(map);
+    }
+};
+
+void BM_DrawScreen_40Lines(benchmark::State& state) {
+    Engine e;
+    const int32_t first = e.middle();
+    for (auto _ : state) benchmark::DoNotOptimize(_WEDrawLines(first, first + kScreenLines - 1, true, e.we));
+}
+BENCHMARK(BM_DrawScreen_40Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_OffsetToPoint_1MB(benchmark::State& state) {
+    Engine e;
+    Pango p;
+    auto ours = [&] {
+        for (int32_t i = 0; i < kProbes; i++) {
+            LongPt pt{};
+            WEGetPoint(probe(i), 0, &pt, nullptr, e.we);
+            benchmark::DoNotOptimize(pt);
+        }
+    };
+    auto theirs = [&] {
+        for (int32_t i = 0; i < kProbes; i++) {
+            PangoRectangle pos;
+            pango_layout_index_to_pos(p.layout, probe(i), &pos);
+            benchmark::DoNotOptimize(pos);
+        }
+    };
+    for (auto _ : state) ours();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kProbes);
+    benchpeer::versus(state, "pango", ours, theirs, kProbes);
+}
+BENCHMARK(BM_OffsetToPoint_1MB)->Unit(benchmark::kMicrosecond);
+
+void BM_PointToOffset_1MB(benchmark::State& state) {
+    Engine e;
+    Pango p;
+    // The points of the probed offsets, in each engine's own coordinates.
+    std::vector<LongPt> ourpoints(kProbes);
+    std::vector<PangoRectangle> theirpoints(kProbes);
+    for (int32_t i = 0; i < kProbes; i++) {
+        WEGetPoint(probe(i), 0, &ourpoints[size_t(i)], nullptr, e.we);
+        ourpoints[size_t(i)].v += 2;
+        pango_layout_index_to_pos(p.layout, probe(i), &theirpoints[size_t(i)]);
+    }
+    auto ours = [&] {
+        for (const LongPt& pt : ourpoints) benchmark::DoNotOptimize(WEGetOffset(&pt, nullptr, e.we));
+    };
+    auto theirs = [&] {
+        for (const PangoRectangle& r : theirpoints) {
+            int index = 0, trailing = 0;
+            benchmark::DoNotOptimize(
+                pango_layout_xy_to_index(p.layout, r.x, r.y + PANGO_SCALE, &index, &trailing));
+        }
+    };
+    for (auto _ : state) ours();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kProbes);
+    benchpeer::versus(state, "pango", ours, theirs, kProbes);
+}
+BENCHMARK(BM_PointToOffset_1MB)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,90 @@
+// The styled-text engine's mouse clicks: a caret at the click, shift-extension from the fixed end of
+// the selection, words on a double click and paragraphs on a triple click, and the selection followed
+// while the button is held (the click-loop hook scrolls past the view's edges).
+#include "runtime/core/mainglobals.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/textengine/weRT.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint16_t kModShift = 0x200;
+
+// The offset and edge under a point of the port.
+int32_t OffsetUnder(Point pt, int8_t* edge, WEReference we) {
+    LongPt lp;
+    WEPointToLongPoint(pt, &lp);
+    return WEGetOffset(&lp, edge, we);
+}
+
+}  // namespace
+
+uint16_t WEGetClickCount(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    return r ? uint16_t(r->clickTally) : 0;
+}
+
+bool _WETrackMouse(Point* where) {
+    WindowSeam& ws = windowseam();
+    ws.GetMouse(where);
+    return ws.StillDown();
+}
+
+void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r) return;
+    if (r->statusWord & statusCaretShown) _WEBlinkCaret(we);
+    int8_t edge = 0;
+    const int32_t offset = OffsetUnder(hitPt, &edge, we);
+    WindowSeam& ws = windowseam();
+    const bool multi = clickTime < r->clickStamp + ws.GetDblTime() && offset == r->clickOffset;
+    r->clickOffset = offset;
+    r->clickStamp = clickTime;
+    r->clickSide = uint8_t(edge);
+    int32_t anchor;
+    const bool shift = (modifiers & kModShift) != 0;
+    if (shift) {
+        anchor = (r->statusWord & statusAnchorAtEnd) ? r->selTo : r->selFrom;
+    } else if (multi) {
+        r->clickTally = int16_t(r->clickTally + 1);
+        if (r->clickTally == 1)
+            WEFindWord(offset, edge, &r->anchorFrom, &r->anchorTo, we);
+        else
+            WEFindParagraph(offset, edge, &r->anchorFrom, &r->anchorTo, we);
+        anchor = r->anchorFrom;
+    } else {
+        // A click inside the selection of a drag-enabled instance would start a drag of it; a drag
+        // released where it began is an ordinary click, and that is what it is until dragging exists.
+        anchor = offset;
+        r->clickTally = 0;
+    }
+    r->statusWord |= statusMouseTracking;
+    Point pt = hitPt;
+    int32_t current = offset;
+    for (;;) {
+        int8_t e = 0;
+        current = OffsetUnder(pt, &e, we);
+        if (r->clickTally != 0) {
+            int32_t us = 0, ue = 0;
+            if (r->clickTally == 1)
+                WEFindWord(current, e, &us, &ue, we);
+            else
+                WEFindParagraph(current, e, &us, &ue, we);
+            if (current > r->anchorFrom) {
+                anchor = r->anchorFrom;
+                current = ue;
+            } else {
+                anchor = r->anchorTo;
+                current = us;
+            }
+        } else if (e == kEdgeObject) {
+            current++;
+        }
+        WESetSelection(anchor, current, we);
+        if (r->clickLoopHook && !InvokeWEClickLoopUPP(we, r->clickLoopHook)) break;
+        if (!_WETrackMouse(&pt)) break;
+    }
+    r->statusWord &= ~statusMouseTracking;
+    if (current == anchor) _WEBlinkCaret(we);
+}

@@ -1,0 +1,173 @@
+// The caret, the selection and the view: blinking from the idle step, read-only instances, the block
+// caret, setting the selection with its anchor, and scrolling: steps while tracking, pinned scrolls,
+// scrolling an offset into view, and a redraw after an edit.
+#include "platform/time/Timing.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/textengine/weRT_testkit.h"
+
+#include <string>
+
+namespace {
+
+using namespace wetest;
+
+struct World {
+    GWorldPtr world = 0;
+    CGrafPtr saved = 0;
+    GDHandle saveddev = 0;
+    World() {
+        GetGWorld(&saved, &saveddev);
+        Rect r{0, 0, 120, 200};
+        EXPECT_EQ(NewGWorld(&world, 32, &r, nilhandle, 0, 0), noErr);
+        SetGWorld(world, 0);
+        TextFont(kCourier);
+        TextSize(12);
+    }
+    ~World() {
+        SetGWorld(saved, saveddev);
+        DisposeGWorld(world);
+    }
+};
+
+struct View : EngineFixture {
+    World w;
+    void TearDown() override {
+        _WEForgetRgn(&mainglobals.textengine.hiliteRgn);
+        EngineFixture::TearDown();
+    }
+    // A text of `lines` short paragraphs in a view `height` pixels tall, active, auto-scrolling.
+    WEReference field(int32_t lines, int32_t height) {
+        std::string text;
+        for (int32_t i = 0; i < lines; i++) text += "line " + std::to_string(i) + "\r";
+        WEReference we = make(text, 200);
+        const LongRect view{0, 0, height, 200};
+        WESetViewRect(&view, we);
+        WEFeatureFlag(featureAutoScroll, 1, we);
+        rec(we)->statusWord |= statusActive;
+        return we;
+    }
+};
+
+TEST_F(View, TheIdleStepBlinksOncePerPeriodAndOnlyAnActiveInsertionPoint) {
+    WEReference we = field(3, 100);
+    WERec* r = rec(we);
+    uint32_t sleep = 0;
+    r->caretStamp = TickCount() - kWECaretTicks;
+    WEIdle(&sleep, we);
+    EXPECT_TRUE(r->statusWord & statusCaretShown);
+    EXPECT_EQ(sleep, kWECaretTicks);
+    WEIdle(&sleep, we);  // within the period: no blink
+    EXPECT_TRUE(r->statusWord & statusCaretShown);
+    EXPECT_LE(sleep, kWECaretTicks);
+    r->selTo = 2;  // a range: nothing to blink
+    WEIdle(&sleep, we);
+    EXPECT_EQ(sleep, kWENoSleepLimit);
+    r->selTo = 0;
+    WEDeactivate(we);
+    EXPECT_FALSE(r->statusWord & statusCaretShown);  // deactivating removed it
+    WEIdle(&sleep, we);
+    EXPECT_EQ(sleep, kWENoSleepLimit);
+}
+
+TEST_F(View, AReadOnlyInstanceRemovesItsCaretButNeverShowsIt) {
+    WEReference we = field(3, 100);
+    WERec* r = rec(we);
+    _WEBlinkCaret(we);
+    ASSERT_TRUE(r->statusWord & statusCaretShown);
+    WEFeatureFlag(featureReadOnly, 1, we);
+    _WEBlinkCaret(we);
+    EXPECT_FALSE(r->statusWord & statusCaretShown);
+    _WEBlinkCaret(we);
+    EXPECT_FALSE(r->statusWord & statusCaretShown);
+}
+
+TEST_F(View, TheBlockCaretIsAsWideAsItsCharacter) {
+    WEReference we = make("ab\r", 200);
+    Rect thin, wide, atreturn, atend;
+    _WEGetCaretRect(1, 0, &thin, we);
+    EXPECT_EQ(thin.right - thin.left, 1);
+    EXPECT_EQ(thin.left, cw('a') - 1);
+    const uint8_t on = 1;
+    ASSERT_EQ(WESetProperty(kWEPropertyCreator, FourCC("blok"), 1, &on, we), noErr);
+    _WEGetCaretRect(1, 0, &wide, we);
+    EXPECT_EQ(wide.right - wide.left, cw('b') + 1);
+    _WEGetCaretRect(2, 0, &atreturn, we);
+    _WEGetCaretRect(3, 0, &atend, we);
+    EXPECT_EQ(atreturn.right - atreturn.left, cw(0xCA) + 1);
+    EXPECT_EQ(atend.right - atend.left, cw(0xCA) + 1);
+}
+
+TEST_F(View, SettingTheSelectionPinsOrdersAndAnchors) {
+    WEReference we = field(5, 100);
+    WERec* r = rec(we);
+    WESetSelection(10, 4, we);
+    EXPECT_EQ(r->selFrom, 4);
+    EXPECT_EQ(r->selTo, 10);
+    EXPECT_TRUE(r->statusWord & statusAnchorAtEnd);
+    WESetSelection(4, 10, we);  // the same range: only the anchor changes
+    EXPECT_FALSE(r->statusWord & statusAnchorAtEnd);
+    WESetSelection(-5, 99999, we);
+    EXPECT_EQ(r->selFrom, 0);
+    EXPECT_EQ(r->selTo, WEGetTextLength(we));
+    WEFeatureFlag(featureNoRedraw, 1, we);
+    WESetSelection(3, 3, we);  // stored, nothing drawn or blinked
+    EXPECT_EQ(r->selFrom, 3);
+    EXPECT_FALSE(r->statusWord & statusCaretShown);
+    WEFeatureFlag(featureNoRedraw, 0, we);
+    WESetSelection(2, 2, we);
+    EXPECT_TRUE(r->statusWord & statusCaretShown);
+}
+
+TEST_F(View, ScrollingMovesTheDestinationAsAsked) {
+    WEReference we = field(20, 50);
+    WERec* r = rec(we);
+    const LongRect top = r->destBounds;
+    WEScroll(0, 0, we);
+    EXPECT_EQ(r->destBounds.top, top.top);
+    WEPinScroll(0, 50, we);  // already at the top
+    EXPECT_EQ(r->destBounds.top, top.top);
+    WEPinScroll(0, -100000, we);  // never past the bottom
+    EXPECT_EQ(r->destBounds.bottom, r->viewBounds.bottom);
+    WEPinScroll(0, 100000, we);
+    EXPECT_EQ(r->destBounds.top, top.top);
+    AppShellState& shell = mainglobals.appshell;
+    const int16_t proportional = shell.proportionalScrolling, step = shell.fieldScrollStep;
+    shell.proportionalScrolling = 0;
+    shell.fieldScrollStep = 10;
+    r->statusWord |= statusMouseTracking;
+    WEScroll(0, -37, we);
+    EXPECT_EQ(r->destBounds.top, top.top - 10);
+    r->statusWord &= ~statusMouseTracking;
+    shell.proportionalScrolling = proportional;
+    shell.fieldScrollStep = step;
+}
+
+TEST_F(View, AnOffsetIsScrolledJustIntoView) {
+    WEReference we = field(20, 50);
+    WERec* r = rec(we);
+    int32_t told = 0;
+    static int32_t* counter = nullptr;
+    counter = &told;
+    r->scrollHook = [](WEReference) { ++*counter; };
+    const int32_t line8 = _WELine(r, 8)->lineStart;
+    EXPECT_TRUE(_WEScrollIntoView(line8, we));
+    EXPECT_EQ(r->destBounds.top + _WELine(r, 9)->lineTop, r->viewBounds.bottom);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(_WEScrollIntoView(line8, we));  // visible now: no scroll, no call
+    EXPECT_EQ(told, 1);
+    r->statusWord |= statusDestMoved;
+    EXPECT_FALSE(_WEScrollIntoView(line8, we));  // but a moved destination is still told
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(_WEScrollIntoView(0, we));
+    EXPECT_EQ(r->destBounds.top, r->viewBounds.top);
+}
+
+TEST_F(View, ARedrawAfterAnEditBreaksTheLinesAgain) {
+    WEReference we = make("aaaa bbbb", 10 * cw('a') + cw('a') / 2);
+    ASSERT_EQ(linestarts(we), (std::vector<int32_t>{0, 9}));
+    ASSERT_EQ(_WEInsertText(4, " cccc dddd", 10, we), noErr);
+    ASSERT_EQ(_WERedraw(4, 14, we), noErr);
+    EXPECT_EQ(linestarts(we), (std::vector<int32_t>{0, 10, 19}));
+}
+
+}  // namespace
