@@ -41,6 +41,10 @@ int16_t fundate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 int16_t funtime(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 int16_t funlocale(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                   fred* value);
+// The number of things and the current window or menu (funumbrRT.cpp): "the number of S", "number of
+// S" and "number(S)"; "the currentWindow of n", "currentMenu(n)" and their other forms.
+int16_t funumbr(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+int16_t funcurr(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 // The functions without an argument: "the F", "F()" and "F(modifier)" (funzeroRT.cpp).
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 // The open projects in list order, each as its long name reference (the word project and its full

@@ -29,7 +29,6 @@ namespace {
     X(funquads)                                                                                              \
     X(funtasks)                                                                                              \
     X(funcalendars)                                                                                          \
-    X(funcurr)                                                                                               \
     X(funevents)                                                                                             \
     X(funfieldrangeasunicode)                                                                                \
     X(fungraph)                                                                                              \
@@ -45,7 +44,6 @@ namespace {
     X(funtextwidthmax)                                                                                       \
     X(getselected)                                                                                           \
     X(haselected)                                                                                            \
-    X(funumbr)                                                                                               \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
