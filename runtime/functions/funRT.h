@@ -45,6 +45,11 @@ int16_t funlocale(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 // S" and "number(S)"; "the currentWindow of n", "currentMenu(n)" and their other forms.
 int16_t funumbr(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 int16_t funcurr(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+// The rectangle and the quadrilateral functions (funrectsRT.cpp).
+int16_t funrects(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                 fred* value);
+int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                 fred* value);
 // The functions without an argument: "the F", "F()" and "F(modifier)" (funzeroRT.cpp).
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 // The open projects in list order, each as its long name reference (the word project and its full

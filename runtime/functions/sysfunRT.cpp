@@ -25,8 +25,6 @@ namespace {
 // Handlers whose functions are not built yet: each answers that its function is not available yet,
 // naming it (pendingRT.h). A function that is built moves out of this list into its own module.
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
-    X(funrects)                                                                                              \
-    X(funquads)                                                                                              \
     X(funtasks)                                                                                              \
     X(funcalendars)                                                                                          \
     X(funevents)                                                                                             \
