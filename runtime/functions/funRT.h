@@ -7,6 +7,7 @@
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/Regions.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
@@ -50,6 +51,12 @@ int16_t funrects(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
                  fred* value);
 int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                  fred* value);
+// intersect(A, B) and within(A, P): whether two spots' outlines overlap, whether a point hits a spot.
+int16_t fungraph(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                 fred* value);
+// A new region (the caller's) of the outline of a 98-byte spot record, by its style: its bounds, round
+// rectangle, oval, polygon or arc wedge; empty for a style that has no outline.
+RgnHandle getrgnfromspot(const uint8_t* spot);
 // The functions without an argument: "the F", "F()" and "F(modifier)" (funzeroRT.cpp).
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 // The open projects in list order, each as its long name reference (the word project and its full

@@ -1,11 +1,14 @@
 // Points, rectangles and quadrilaterals as text: the rectangle functions (`funrects`: insetRect,
 // offsetRect, pinRect, pointIsWithinRect, rectHeight, rectLoc, rectQuad, rectWidth, scaleRect,
 // rectsIntersect) and the quadrilateral functions (`funquads`: insetQuad, offsetQuad, polyQuad, quadRect,
-// rotateQuad, skewQuad).
+// rotateQuad, skewQuad), and the outlines of spots as regions (`getrgnfromspot`) with the functions
+// intersect and within over them (`fungraph`).
 //
 // A rectangle is "left,top,right,bottom", a point "h,v", a quadrilateral the h and v of its four corners;
 // all arithmetic is on signed 16-bit coordinates. The rotations and skews are 16.16 fixed-point matrices
 // with the vertical axis pointing down, as the screen has it. Main thread only.
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"
@@ -461,4 +464,163 @@ int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     transform(m, q);
     if (fitted) fit(R, q);
     return quadtonewfred(q, value);
+}
+
+namespace {
+
+// The region kinds of the spot styles.
+enum class Outline : uint8_t { none, bounds, corners, round4, oval, polygon, arc, search };
+
+struct StyleOutline {
+    int16_t first, last;  // a range of styles
+    Outline outline;
+};
+
+constexpr StyleOutline kOutlines[] = {
+    {spotrectangle, spotrectangle, Outline::bounds},
+    {spotroundrect, spotroundrect, Outline::corners},
+    {spotoval, spotoval, Outline::oval},
+    {spotline, spotline, Outline::bounds},
+    {spotpolygon, spotpolygon, Outline::polygon},
+    {spotbitmap, spotgroup, Outline::bounds},  // bitmap, text and group; the arc is taken first below
+    {spotrectbutton, spotrectbutton, Outline::bounds},
+    {spotroundrectbutton, spotroundrectbutton, Outline::round4},
+    {spotpolygon2, spotpolygon2, Outline::polygon},
+    {203, 206, Outline::bounds},  // radio button, check box, bevel, popup menu
+    {207, 207, Outline::oval},    // round
+    {209, 226, Outline::bounds},  // slider to list header
+    {228, 230, Outline::bounds},  // separator, data browser, segmented
+    {231, 231, Outline::round4},  // combo box without its live control's shape
+    {232, 232, Outline::search},
+    {spotfield, spotscrollinglist, Outline::bounds},
+};
+
+Outline outlineof(int16_t style) {
+    if (style == spotarc) return Outline::arc;
+    for (const StyleOutline& o : kOutlines)
+        if (style >= o.first && style <= o.last) return o.outline;
+    return Outline::none;
+}
+
+Rect rectat(const uint8_t* spot, size_t off) {
+    Rect r{};
+    std::memcpy(&r, spot + off, sizeof r);
+    return r;
+}
+
+}  // namespace
+
+RgnHandle getrgnfromspot(const uint8_t* spot) {
+    const Rect bounds = rectat(spot, offsetof(SpotRecord, bounds));
+    const int16_t style = peek16(spot, offsetof(SpotRecord, style));
+    switch (outlineof(style)) {
+    case Outline::none:
+        return NewRgn();
+    case Outline::polygon: {
+        uint32_t data = 0;
+        std::memcpy(&data, spot + spotdataoff, sizeof data);
+        return HandleIsLive(Handle(data)) ? polytorgn(Handle(data)) : NewRgn();
+    }
+    default:
+        break;
+    }
+    RgnHandle rgn = NewRgn();
+    switch (outlineof(style)) {
+    case Outline::corners:
+        RoundRectRgn(rgn, &bounds, peek16(spot, spotcornerwidthoff), peek16(spot, spotcornerheightoff));
+        break;
+    case Outline::round4:
+        RoundRectRgn(rgn, &bounds, 4, 4);
+        break;
+    case Outline::oval:
+        OvalRgn(rgn, &bounds);
+        break;
+    case Outline::arc: {
+        // The wedge of the arc's oval (its bounds when it keeps none), as the arc is painted.
+        Rect oval = rectat(spot, spotarcovaloff);
+        if (oval.right <= oval.left || oval.bottom <= oval.top) oval = bounds;
+        ArcRgn(rgn, &oval, peek16(spot, spotstartangleoff), peek16(spot, spotarcangleoff));
+        break;
+    }
+    case Outline::search: {
+        Rect r = bounds;
+        r.left = int16_t(r.left + 1), r.right = int16_t(r.right - 1), r.bottom = int16_t(r.bottom - 2);
+        RoundRectRgn(rgn, &r, 20, 20);
+        break;
+    }
+    default:
+        RectRgn(rgn, &bounds);
+        break;
+    }
+    return rgn;
+}
+
+namespace {
+
+// The spot a descriptor names, as its region; nil (11) for another kind.
+int16_t spotorgn(const ObjectDescriptor& desc, RgnHandle* rgn) {
+    const Size at = Size(desc.spotindex) * Size(sizeof(SpotRecord));
+    if (desc.kind != kObjectSpot || !desc.spotlist || desc.spotindex < 0 ||
+        at + Size(sizeof(SpotRecord)) > GetHandleSize(desc.spotlist))
+        return kErrNotASpot;
+    uint8_t spot[sizeof(SpotRecord)];
+    std::memcpy(spot, HandlePtr(desc.spotlist) + at, sizeof spot);
+    *rgn = getrgnfromspot(spot);
+    return 0;
+}
+
+// The objects of one call, released on every path.
+struct Objects {
+    ObjectDescriptor a{}, b{};
+    bool hasa = false, hasb = false;
+    ~Objects() {
+        if (hasa) fieldseam().writeobj(&a);
+        if (hasb) fieldseam().writeobj(&b);
+    }
+};
+
+int16_t object(Call* c, ObjectDescriptor* desc, bool* held) {
+    int32_t used = 0;
+    if (int16_t err = scanobj(c->context, c->at, c->text, c->vars, &used, desc)) return err;
+    *held = true;
+    c->at += used;
+    return 0;
+}
+
+}  // namespace
+
+int16_t fungraph(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                 fred* value) {
+    const int32_t fn = atom->id;
+    if (atom[1].id != atom_leftparn) return kErrNoOpenParen;
+    Call c{context, text, vars, atom + 2, true};
+    Objects o;
+    if (int16_t err = object(&c, &o.a, &o.hasa)) return err;
+    if (int16_t err = comma(&c)) return err;
+    RgnHandle first = nilhandle;
+    bool hit = false;
+    if (fn == atom_intersect) {
+        if (int16_t err = object(&c, &o.b, &o.hasb)) return err;
+        if (c.at->id != atom_rightparn) return kErrNoCloseParen;
+        if (int16_t err = spotorgn(o.a, &first)) return err;
+        RgnHandle second = nilhandle;
+        if (int16_t err = spotorgn(o.b, &second)) {
+            DisposeRgn(first);
+            return err;
+        }
+        RgnHandle both = NewRgn();
+        SectRgn(first, second, both);
+        hit = !EmptyRgn(both);
+        DisposeRgn(both);
+        DisposeRgn(second);
+    } else {
+        Point p{};
+        if (int16_t err = pointarg(&c, &p)) return err;
+        if (c.at->id != atom_rightparn) return kErrNoCloseParen;
+        if (int16_t err = spotorgn(o.a, &first)) return err;
+        hit = PtInRgn(p, first);
+    }
+    DisposeRgn(first);
+    *count = int32_t(c.at + 1 - atom);
+    return booltonewfred(hit, value);
 }
