@@ -54,6 +54,9 @@ int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 // intersect(A, B) and within(A, P): whether two spots' outlines overlap, whether a point hits a spot.
 int16_t fungraph(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                  fred* value);
+// describe(O, S, F): the objects an object of the project holds, one line each (describeRT.cpp).
+int16_t fundescribe(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                    fred* value);
 // A new region (the caller's) of the outline of a 98-byte spot record, by its style: its bounds, round
 // rectangle, oval, polygon or arc wedge; empty for a style that has no outline.
 RgnHandle getrgnfromspot(const uint8_t* spot);

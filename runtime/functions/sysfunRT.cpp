@@ -31,7 +31,6 @@ namespace {
     X(funfieldrangeasunicode)                                                                                \
     X(funlocs)                                                                                               \
     X(funaddressbook)                                                                                        \
-    X(fundescribe)                                                                                           \
     X(fundialog)                                                                                             \
     X(fundragdata)                                                                                           \
     X(funmovie)                                                                                              \
@@ -52,7 +51,7 @@ TV_PENDING_FUNCTIONS(TV_PENDING)
 
 // Handlers built for some of their forms only (extractText reads text files; the styled documents wait
 // for the bridge's conversions): the row still counts as pending.
-#define TV_PARTLY_PENDING_FUNCTIONS(X) X(funextractext)
+#define TV_PARTLY_PENDING_FUNCTIONS(X) X(funextractext) X(fundescribe)
 
 // extractText belongs to the file system (installed as a function hook).
 int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
