@@ -54,6 +54,8 @@ int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 // intersect(A, B) and within(A, P): whether two spots' outlines overlap, whether a point hits a spot.
 int16_t fungraph(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                  fred* value);
+// globalLoc and localLoc: a point of the current card window in screen coordinates and back.
+int16_t funlocs(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 // describe(O, S, F): the objects an object of the project holds, one line each (describeRT.cpp).
 int16_t fundescribe(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                     fred* value);

@@ -9,6 +9,7 @@
 // with the vertical axis pointing down, as the screen has it. Main thread only.
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"
@@ -623,4 +624,22 @@ int16_t fungraph(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     DisposeRgn(first);
     *count = int32_t(c.at + 1 - atom);
     return booltonewfred(hit, value);
+}
+
+int16_t funlocs(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                fred* value) {
+    Call c{context, text, vars, nullptr, false};
+    int32_t fn = 0;
+    if (int16_t err = callform(atom, true, &c, &fn)) return err;
+    Point p{};
+    if (int16_t err = pointarg(&c, &p)) return err;
+    if (int16_t err = callend(&c, atom, count)) return err;
+    // In the port of the current card window; with none open the point stays as it is.
+    if (const WindowRef w = mainglobals.appshell.currwind.window) {
+        if (fn == atom_globalloc)
+            LocalToGlobal(GetWindowPort(w), &p);
+        else
+            GlobalToLocal(GetWindowPort(w), &p);
+    }
+    return loctonewfred(p.h, p.v, value);
 }

@@ -29,7 +29,6 @@ namespace {
     X(funcalendars)                                                                                          \
     X(funevents)                                                                                             \
     X(funfieldrangeasunicode)                                                                                \
-    X(funlocs)                                                                                               \
     X(funaddressbook)                                                                                        \
     X(fundialog)                                                                                             \
     X(fundragdata)                                                                                           \
