@@ -7,6 +7,7 @@
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/Regions.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
@@ -41,6 +42,26 @@ int16_t fundate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 int16_t funtime(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 int16_t funlocale(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                   fred* value);
+// The number of things and the current window or menu (funumbrRT.cpp): "the number of S", "number of
+// S" and "number(S)"; "the currentWindow of n", "currentMenu(n)" and their other forms.
+int16_t funumbr(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+int16_t funcurr(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+// The rectangle and the quadrilateral functions (funrectsRT.cpp).
+int16_t funrects(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                 fred* value);
+int16_t funquads(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                 fred* value);
+// intersect(A, B) and within(A, P): whether two spots' outlines overlap, whether a point hits a spot.
+int16_t fungraph(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                 fred* value);
+// globalLoc and localLoc: a point of the current card window in screen coordinates and back.
+int16_t funlocs(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
+// describe(O, S, F): the objects an object of the project holds, one line each (describeRT.cpp).
+int16_t fundescribe(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                    fred* value);
+// A new region (the caller's) of the outline of a 98-byte spot record, by its style: its bounds, round
+// rectangle, oval, polygon or arc wedge; empty for a style that has no outline.
+RgnHandle getrgnfromspot(const uint8_t* spot);
 // The functions without an argument: "the F", "F()" and "F(modifier)" (funzeroRT.cpp).
 int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 // The open projects in list order, each as its long name reference (the word project and its full

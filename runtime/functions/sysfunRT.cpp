@@ -25,17 +25,11 @@ namespace {
 // Handlers whose functions are not built yet: each answers that its function is not available yet,
 // naming it (pendingRT.h). A function that is built moves out of this list into its own module.
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
-    X(funrects)                                                                                              \
-    X(funquads)                                                                                              \
     X(funtasks)                                                                                              \
     X(funcalendars)                                                                                          \
-    X(funcurr)                                                                                               \
     X(funevents)                                                                                             \
     X(funfieldrangeasunicode)                                                                                \
-    X(fungraph)                                                                                              \
-    X(funlocs)                                                                                               \
     X(funaddressbook)                                                                                        \
-    X(fundescribe)                                                                                           \
     X(fundialog)                                                                                             \
     X(fundragdata)                                                                                           \
     X(funmovie)                                                                                              \
@@ -45,7 +39,6 @@ namespace {
     X(funtextwidthmax)                                                                                       \
     X(getselected)                                                                                           \
     X(haselected)                                                                                            \
-    X(funumbr)                                                                                               \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
@@ -57,7 +50,7 @@ TV_PENDING_FUNCTIONS(TV_PENDING)
 
 // Handlers built for some of their forms only (extractText reads text files; the styled documents wait
 // for the bridge's conversions): the row still counts as pending.
-#define TV_PARTLY_PENDING_FUNCTIONS(X) X(funextractext)
+#define TV_PARTLY_PENDING_FUNCTIONS(X) X(funextractext) X(fundescribe)
 
 // extractText belongs to the file system (installed as a function hook).
 int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
