@@ -5,6 +5,7 @@
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
 #include "runtime/commands/handlerrowRT.h"
+#include "runtime/commands/newRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/errorRT.h"
@@ -118,8 +119,7 @@ namespace {
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comopen)                                                                                               \
     X(comclose)                                                                                              \
-    X(comdelete)                                                                                             \
-    X(comnew)
+    X(comdelete)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \
@@ -145,9 +145,6 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 }
 int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     return fileform(context, atom, text, vars, mainglobals.hooks.command.deletefile, atom_file, atom_folder);
-}
-int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    return fileform(context, atom, text, vars, mainglobals.hooks.command.newfolder, atom_folder, atom_folder);
 }
 
 // The read and write commands belong to the file system (installed as command hooks).

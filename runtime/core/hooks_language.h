@@ -159,7 +159,13 @@ struct CommandHooks {
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The default script of a new object of a kind below (the shell's newscript); until installed the
+    // new command gives new objects an empty script.
+    Handle (*newscript)(int16_t kind) = nullptr;
 };
+
+// The kinds of default script newscript makes: a card, background or window, a button, a menu item.
+inline constexpr int16_t kNewScriptPlain = 0, kNewScriptButton = 1, kNewScriptMenuItem = 2;
 
 // The card change, the save and the revert on the shell's window table (goRT.h); until installed go
 // and quit answer "not handled" and save and revert do nothing.

@@ -348,6 +348,7 @@ const StartupInstall kStartupInstalls[] = {
              .closefile = closefilex,
              .deletefile = deletefilex,
              .newfolder = newfolderx,
+             .newscript = newscript,
          };
          return int16_t(0);
      }},
