@@ -1,6 +1,7 @@
 // The new command for spots, cards and backgrounds, and the paged lists it inserts into (newRT.h).
 #include "runtime/commands/newRT.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
@@ -254,6 +255,34 @@ int16_t newback(ProjectContext* project, Handle windrecord, int32_t windid, int3
     return newcard(project, windrecord, windid, position, record, backid, nilhandle);
 }
 
+int16_t newind(ProjectContext* project, Handle directory, int32_t position, const Rect* screen) {
+    // A wide screen takes the larger window; either is centred on the screen.
+    const int16_t sw = int16_t(screen->right - screen->left), sh = int16_t(screen->bottom - screen->top);
+    const bool wide = sw > kNarrowScreen;
+    const int16_t ww = wide ? kWideWindowWidth : kNarrowWindowWidth;
+    const int16_t wh = wide ? kWideWindowHeight : kNarrowWindowHeight;
+    const int16_t top = int16_t(screen->top + (sh - wh) / 2), left = int16_t(screen->left + (sw - ww) / 2);
+    mainglobals.appshell.cardlistchanges++;
+    Handle wind = zeroed(sizeof(WindObject));
+    uint8_t* w = HandlePtr(wind);
+    poke16(w, offsetof(WindObject, kind), int16_t(RecordKind::wind));
+    poke32(w, offsetof(WindObject, flags), kNewWindowFlags);
+    poke32(w, offsetof(WindObject, nextid), kFirstObjectId);
+    pokerect(w, offsetof(WindObject, rect), top, left, int16_t(top + wh), int16_t(left + ww));
+    pokerect(w, offsetof(WindObject, rect2), 120, 100, 300, 350);
+    pokehandle(HandlePtr(wind), offsetof(WindObject, name), zeroed(0));
+    pokehandle(HandlePtr(wind), offsetof(WindObject, script), defaultscript(kNewScriptPlain));
+    int32_t record = 0;
+    checkerr(addvir(project, &record, wind), kModule, "newind", __LINE__);
+    uint8_t* d = HandlePtr(directory);
+    const int32_t windid = std::max(peek32(d, offsetof(LibRecord, nextid)), kFirstObjectId);
+    poke32(d, offsetof(LibRecord, entries), peek32(d, offsetof(LibRecord, entries)) + 1);
+    poke32(d, offsetof(LibRecord, nextid), windid + 1);
+    const BookEntry entry{record, windid, 0, 0};
+    return checkerr(addbookentry(project, directory, windowsdirectoryid, position, &entry), kModule, "newind",
+                    __LINE__);
+}
+
 int32_t uniqueid(Handle spots, int32_t wanted) {
     int32_t high = 99;
     bool taken = false;
@@ -389,6 +418,51 @@ int16_t newbackcommand() {
     return showandsend(true);
 }
 
+int16_t newwindcommand(bool invisible) {
+    WindRecord& cw = mainglobals.appshell.currwind;
+    ProjectContext* project = cw.path;
+    Handle directory{};
+    checkerr(getvir(project, windowsdirectoryid, &directory), kModule, "newwindow", __LINE__);
+    const int32_t n = bookcount(directory);
+    Rect screen{0, 0, kDefaultScreenHeight, kDefaultScreenWidth};
+    if (GDHandle main = GetMainDevice()) GetDeviceRect(main, &screen);
+    newind(project, directory, n, &screen);
+    BookEntry entry{};
+    int16_t err = getbook(project, directory, n + 1, &entry);
+    if (err == 0) {
+        Handle wind{};
+        checkerr(getvir(project, entry.recordid, &wind), kModule, "newwindow", __LINE__);
+        newback(project, wind, entry.recordid, 0);
+        checkerr(savevir(project, entry.recordid), kModule, "newwindow", __LINE__);
+        putvir(project, entry.recordid);
+    }
+    putvir(project, windowsdirectoryid);
+    checkerr(savevir(project, windowsdirectoryid), kModule, "newwindow", __LINE__);
+    checkerr(flushstar(project), kModule, "newwindow", __LINE__);
+    if (err) return err;
+    const auto open = mainglobals.hooks.windowcommand.openwindow;
+    if (!open) return kErrNotHandled;
+    CardForm form{};
+    form.card.how = hownumber;
+    form.card.value = 1;
+    form.wind.how = hownumber;
+    form.wind.value = n + 1;
+    err = open(&form, 0, invisible ? 1 : 0);
+    disposeform(&form);
+    if (err == kErrMovedElsewhere) return 0;
+    if (err) return err;
+    if (mainglobals.interpreter.lockmessages) return 0;
+    // Each message goes only while its handlers left the new card shown.
+    const int32_t flip = mainglobals.appshell.currwind.cardflip;
+    for (const int32_t message : {atom_newwindow, atom_newbackground, atom_newcard}) {
+        if (mainglobals.appshell.currwind.cardflip != flip) break;
+        if ((err =
+                 cardsend(tokentostring(int16_t(message)), kSendPlain, mainglobals.appshell.currwind.window)))
+            return err;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -403,15 +477,15 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     if (invisible) word++;
     const int32_t w = word->id;
     const bool spot = w == atom_button || w == atom_field || w == atom_graphic;
-    const bool object = spot || w == atom_card || w == atom_background;
+    const bool object = spot || w == atom_card || w == atom_background || w == atom_window;
     if (!object) {
         // Windows, menus, projects and calendar items are made elsewhere or not yet.
-        if (w == atom_window || w == atom_menu || w == atom_project || w == atom_calendar ||
-            w == atom_event || w == atom_task || w == atom_alarm)
+        if (w == atom_menu || w == atom_project || w == atom_calendar || w == atom_event || w == atom_task ||
+            w == atom_alarm)
             return notbuiltyet(kPendingCommand, atom, text);
         return errorword(kErrBadParameter, word, text);
     }
-    if (!spot && invisible) return errorword(kErrBadParameter, word - 1, text);
+    if (!spot && w != atom_window && invisible) return errorword(kErrBadParameter, word - 1, text);
     WindRecord& cw = mainglobals.appshell.currwind;
     if (!cw.path || !validhandle(cw.windata)) return kErrNoCards;
     if (islocked(cw.path) || nodiskspace(cw.path, kNewRoomBytes)) return 0;
@@ -419,5 +493,6 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     if (w == atom_field) return newspot(kNewField, invisible);
     if (w == atom_graphic) return newspot(kNewGraphic, invisible);
     if (word[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, word + 1, text);
+    if (w == atom_window) return newwindcommand(invisible);
     return w == atom_card ? newcardcommand() : newbackcommand();
 }

@@ -1,9 +1,10 @@
 // The new command for buttons, fields, graphics, cards and backgrounds (`comnew`), and the store work
 // behind it: inserting into a window's paged card list or a paged directory, and the records of a new
-// card or background. New windows, menus, projects and calendar items answer that they are not
+// card, background or window. Menus, projects and calendar items answer that they are not
 // available yet; new folder goes to the file system's hook. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
@@ -32,6 +33,20 @@ int16_t newcard(ProjectContext* project, Handle windrecord, int32_t windid, int3
 // Makes a background record of the window's card size, its id before that of its first card, and the
 // first card at the position.
 int16_t newback(ProjectContext* project, Handle windrecord, int32_t windid, int32_t position);
+
+// The first id a window's objects, and the windows of a project, draw.
+inline constexpr int32_t kFirstObjectId = 100;
+// A new window: closeBox, zoomBox, resizable and draggable; 540 by 360 on a screen wider than 1,023
+// pixels, else 400 by 300. The screen assumed when there is no display.
+inline constexpr int32_t kNewWindowFlags = 15;
+inline constexpr int16_t kNarrowScreen = 1023;
+inline constexpr int16_t kWideWindowWidth = 540, kWideWindowHeight = 360;
+inline constexpr int16_t kNarrowWindowWidth = 400, kNarrowWindowHeight = 300;
+inline constexpr int16_t kDefaultScreenWidth = 1024, kDefaultScreenHeight = 768;
+
+// Makes a window record, centred on the screen, and enters it in the window directory (held by the
+// caller) at the position, with the directory's next window id.
+int16_t newind(ProjectContext* project, Handle directory, int32_t position, const Rect* screen);
 
 // The id for a spot of the list: `wanted` when it is at least 100 and free, else one more than the
 // highest id in the list, at least 100.

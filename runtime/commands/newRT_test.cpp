@@ -96,6 +96,33 @@ TEST_F(NewCards, ABackgroundTakesItsIdBeforeItsFirstCard) {
     EXPECT_EQ(checkstar(ctx), "");
 }
 
+TEST_F(NewCards, ANewWindowIsCentredAndSizedByTheScreenWidth) {
+    const struct {
+        Rect screen;
+        Rect window;  // top, left, bottom, right
+    } cases[] = {{{0, 0, 768, 1024}, {204, 242, 564, 782}}, {{0, 0, 600, 1000}, {150, 300, 450, 700}}};
+    Handle directory{};
+    ASSERT_EQ(getvir(ctx, windowsdirectoryid, &directory), 0);
+    for (const auto& c : cases) {
+        const int32_t n = bookcount(directory);
+        ASSERT_EQ(newind(ctx, directory, n, &c.screen), 0);
+        BookEntry e{};
+        ASSERT_EQ(getbook(ctx, directory, n + 1, &e), 0);
+        Handle w{};
+        ASSERT_EQ(getvir(ctx, e.recordid, &w), 0);
+        const size_t r = offsetof(WindObject, rect);
+        EXPECT_EQ(peek16(HandlePtr(w), r), c.window.top);
+        EXPECT_EQ(peek16(HandlePtr(w), r + 2), c.window.left);
+        EXPECT_EQ(peek16(HandlePtr(w), r + 4), c.window.bottom);
+        EXPECT_EQ(peek16(HandlePtr(w), r + 6), c.window.right);
+        EXPECT_EQ(peek32(HandlePtr(w), offsetof(WindObject, nextid)), kFirstObjectId);
+        putvir(ctx, e.recordid);
+    }
+    EXPECT_EQ(bookcount(directory), 3);
+    putvir(ctx, windowsdirectoryid);
+    EXPECT_EQ(checkstar(ctx), "");
+}
+
 TEST(UniqueId, OneAboveTheHighestAtLeastAHundredOrTheWantedFreeOne) {
     Handle spots = DebugNewHandle(2 * Size(sizeof(SpotRecord)));
     std::memset(HandlePtr(spots), 0, 2 * sizeof(SpotRecord));

@@ -171,6 +171,8 @@ inline constexpr int16_t kNewScriptPlain = 0, kNewScriptButton = 1, kNewScriptMe
 // and quit answer "not handled" and save and revert do nothing.
 struct WindowCommandHooks {
     int16_t (*gotowindow)(CardForm* form) = nullptr;
+    // Opens the window the form names at its card (hidden: opened hidden); the shell's openwindow.
+    int16_t (*openwindow)(CardForm* form, int16_t shared, int16_t hidden) = nullptr;
     int16_t (*save)(int16_t form) = nullptr;
     int16_t (*revert)() = nullptr;
     // The quit sequence: 0 when it was refused, a closing error; it does not return when it goes through.

@@ -357,6 +357,7 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.windowcommand = WindowCommandHooks{
              .gotowindow = gotowindow,
+             .openwindow = openwindow,
              .save = savewindows,
              .revert = revertcard,
              .quit = quitall,
