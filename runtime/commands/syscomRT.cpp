@@ -4,6 +4,7 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
+#include "runtime/commands/deleteRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/commands/pendingRT.h"
@@ -114,12 +115,14 @@ namespace {
     X(combackgroundTask)                                                                                     \
     X(compick)
 
-// Handlers built for some of their forms only: the file forms go to the file system, every other form
-// answers that its command is not available yet, so the row still counts as pending.
+// Handlers built for some of their forms only (open and close their file forms, delete its chunks and
+// files, new its spots, cards, backgrounds, windows and folders): every other form answers that its
+// command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comopen)                                                                                               \
     X(comclose)                                                                                              \
-    X(comdelete)
+    X(comdelete)                                                                                             \
+    X(comnew)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \
@@ -142,9 +145,6 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 }
 int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     return fileform(context, atom, text, vars, mainglobals.hooks.command.closefile, atom_file, atom_file);
-}
-int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    return fileform(context, atom, text, vars, mainglobals.hooks.command.deletefile, atom_file, atom_folder);
 }
 
 // The read and write commands belong to the file system (installed as command hooks).
