@@ -6,6 +6,7 @@
 #include "runtime/commands/recentRT.h"
 #include "runtime/commands/deleteRT.h"
 #include "runtime/commands/handlerrowRT.h"
+#include "runtime/commands/lockRT.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
@@ -71,7 +72,6 @@ namespace {
     X(comkeystroke)                                                                                          \
     X(comlaunch)                                                                                             \
     X(comlistkey)                                                                                            \
-    X(comlock)                                                                                               \
     X(comenukey)                                                                                             \
     X(comousegesture)                                                                                        \
     X(comousewheel)                                                                                          \
@@ -108,7 +108,6 @@ namespace {
     X(comtype)                                                                                               \
     X(comundo)                                                                                               \
     X(comungroup)                                                                                            \
-    X(comunlock)                                                                                             \
     X(comunprotect)                                                                                          \
     X(comvisi)                                                                                               \
     X(comzoom)                                                                                               \
