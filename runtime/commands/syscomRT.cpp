@@ -4,6 +4,7 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
+#include "runtime/commands/showRT.h"
 #include "runtime/commands/deleteRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/lockRT.h"
@@ -64,7 +65,6 @@ namespace {
     X(comgrab)                                                                                               \
     X(comgroup)                                                                                              \
     X(comhelp)                                                                                               \
-    X(comhide)                                                                                               \
     X(comhistory)                                                                                            \
     X(comimport)                                                                                             \
     X(cominsert)                                                                                             \
@@ -100,7 +100,6 @@ namespace {
     X(comsend)                                                                                               \
     X(comsetdialogitem)                                                                                      \
     X(comsetwindow)                                                                                          \
-    X(comshow)                                                                                               \
     X(comshuffle)                                                                                            \
     X(comsort)                                                                                               \
     X(comspin)                                                                                               \
