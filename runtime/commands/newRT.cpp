@@ -496,3 +496,13 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     if (w == atom_window) return newwindcommand(invisible);
     return w == atom_card ? newcardcommand() : newbackcommand();
 }
+
+int16_t compact(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    if (atom[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1, text);
+    ProjectContext* project = mainglobals.appshell.currwind.path;
+    if (!project || islocked(project)) return 0;
+    checkerr(compactstar(project), kModule, "compact", __LINE__);
+    project->headchanged = 1;
+    checkerr(flushstar(project), kModule, "compact", __LINE__);
+    return 0;
+}

@@ -1,7 +1,7 @@
-// The new command for buttons, fields, graphics, cards and backgrounds (`comnew`), and the store work
-// behind it: inserting into a window's paged card list or a paged directory, and the records of a new
-// card, background or window. Menus, projects and calendar items answer that they are not
-// available yet; new folder goes to the file system's hook. Main thread only.
+// The new command for buttons, fields, graphics, cards, backgrounds and windows (`comnew`), compact, and
+// the store work behind them: inserting into a window's paged card list or a paged directory, and the
+// records of a new card, background or window. Menus, projects and calendar items answer that they are
+// not available yet; new folder goes to the file system's hook. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -57,3 +57,7 @@ int32_t uniqueid(Handle spots, int32_t wanted);
 int16_t bumpcard();
 
 int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
+// compact: removes the free space of the current window's project file (nothing for a locked project).
+// Words after it are error 19; a store failure is fatal, for the store may be half moved.
+int16_t compact(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

@@ -45,7 +45,6 @@ namespace {
     X(comclick)                                                                                              \
     X(comclickfieldobject)                                                                                   \
     X(comclone)                                                                                              \
-    X(compact)                                                                                               \
     X(comconstrain)                                                                                          \
     X(comcontextclick)                                                                                       \
     X(comcopy)                                                                                               \
