@@ -4,6 +4,7 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
+#include "runtime/commands/selectRT.h"
 #include "runtime/commands/showRT.h"
 #include "runtime/commands/deleteRT.h"
 #include "runtime/commands/handlerrowRT.h"
@@ -95,7 +96,6 @@ namespace {
     X(comrotate)                                                                                             \
     X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
-    X(comselect)                                                                                             \
     X(comsend)                                                                                               \
     X(comsetdialogitem)                                                                                      \
     X(comsetwindow)                                                                                          \
@@ -113,13 +113,18 @@ namespace {
     X(compick)
 
 // Handlers built for some of their forms only (open and close their file forms, delete its chunks and
-// files, new its spots, cards, backgrounds, windows and folders): every other form answers that its
+// files, new its spots, cards, backgrounds, windows and folders, show and hide spots and cards, select spots,
+// unlock all but "using"): every other form answers that its
 // command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comopen)                                                                                               \
     X(comclose)                                                                                              \
     X(comdelete)                                                                                             \
-    X(comnew)
+    X(comnew)                                                                                                \
+    X(comshow)                                                                                               \
+    X(comhide)                                                                                               \
+    X(comselect)                                                                                             \
+    X(comunlock)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \

@@ -162,7 +162,14 @@ struct CommandHooks {
     // The default script of a new object of a kind below (the shell's newscript); until installed the
     // new command gives new objects an empty script.
     Handle (*newscript)(int16_t kind) = nullptr;
+    // The select words of spots (the renderer's selone and hilitespot); until installed select of spots
+    // answers that it is not available yet.
+    void (*selone)(Handle list, int16_t index) = nullptr;
+    void (*hilitespot)(Handle list, int16_t mode, int16_t paint) = nullptr;
 };
+
+// The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.
+inline constexpr int16_t kHiliteSelect = 0, kHiliteDeselect = 1, kHiliteRepaint = 2;
 
 // The kinds of default script newscript makes: a card, background or window, a button, a menu item.
 inline constexpr int16_t kNewScriptPlain = 0, kNewScriptButton = 1, kNewScriptMenuItem = 2;

@@ -8,6 +8,7 @@
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/rendering/hiliteRT.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -349,6 +350,8 @@ const StartupInstall kStartupInstalls[] = {
              .deletefile = deletefilex,
              .newfolder = newfolderx,
              .newscript = newscript,
+             .selone = selone,
+             .hilitespot = hilitespot,
          };
          return int16_t(0);
      }},
