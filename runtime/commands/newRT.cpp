@@ -12,7 +12,6 @@
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
-#include "runtime/objectrefs/spotrefRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_pack.h"
@@ -327,7 +326,7 @@ int16_t newspot(const SpotKind& k, bool invisible) {
     Handle spots = onback ? w.backspots : w.cardspots;
     const int32_t owner = onback ? w.backid : w.cardid;
     if (!validhandle(spots)) return kErrDamagedRecord;
-    if (countspots(spots, 0) >= kMaxSpots) return kErrTooManySpots;
+    if (GetHandleSize(spots) / Size(sizeof(SpotRecord)) >= kMaxSpots) return kErrTooManySpots;
     uint8_t s[sizeof(SpotRecord)] = {};
     defaultspot(s);
     poke32(s, spotidoff, uniqueid(spots, 0));
