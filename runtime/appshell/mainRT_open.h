@@ -11,6 +11,7 @@
 // Without a screen the platform windows are those of the headless backend; nothing is drawn. Main
 // thread only.
 #pragma once
+#include "runtime/core/hooks_language.h"
 #include "runtime/types/cardform.h"
 
 #include "platform/memory/Memory.h"
@@ -76,7 +77,7 @@ void checkname(StringPtr name);
 // item 8 of message list 1000; then the script trailer: 13, the settings' script text words 2 to 4,
 // the insertion point (11, 14 or 0), three zeros and the script window's rectangle 60, 20, 322, 492.
 Handle newscript(int16_t kind);
-inline constexpr int16_t kNewScriptPlain = 0, kNewScriptButton = 1, kNewScriptMenuItem = 2;
+// The kinds are kNewScriptPlain, kNewScriptButton and kNewScriptMenuItem (runtime/core/hooks_language.h).
 
 // Hands the current project back to the editor that started the runtime: in the editor's preferences
 // domain "trantime" (now, in seconds since 1904), "tranwind" and "trancard" (the current window and

@@ -5,7 +5,12 @@
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
 #include "runtime/commands/sendcomRT.h"
+#include "runtime/commands/selectRT.h"
+#include "runtime/commands/showRT.h"
+#include "runtime/commands/deleteRT.h"
 #include "runtime/commands/handlerrowRT.h"
+#include "runtime/commands/lockRT.h"
+#include "runtime/commands/newRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/errorRT.h"
@@ -42,7 +47,6 @@ namespace {
     X(comclick)                                                                                              \
     X(comclickfieldobject)                                                                                   \
     X(comclone)                                                                                              \
-    X(compact)                                                                                               \
     X(comconstrain)                                                                                          \
     X(comcontextclick)                                                                                       \
     X(comcopy)                                                                                               \
@@ -60,14 +64,12 @@ namespace {
     X(comgrab)                                                                                               \
     X(comgroup)                                                                                              \
     X(comhelp)                                                                                               \
-    X(comhide)                                                                                               \
     X(comhistory)                                                                                            \
     X(comimport)                                                                                             \
     X(comwekeyinfield)                                                                                       \
     X(comkeystroke)                                                                                          \
     X(comlaunch)                                                                                             \
     X(comlistkey)                                                                                            \
-    X(comlock)                                                                                               \
     X(comenukey)                                                                                             \
     X(comousegesture)                                                                                        \
     X(comousewheel)                                                                                          \
@@ -89,10 +91,8 @@ namespace {
     X(comrotate)                                                                                             \
     X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
-    X(comselect)                                                                                             \
     X(comsetdialogitem)                                                                                      \
     X(comsetwindow)                                                                                          \
-    X(comshow)                                                                                               \
     X(comshuffle)                                                                                            \
     X(comsort)                                                                                               \
     X(comspin)                                                                                               \
@@ -100,19 +100,24 @@ namespace {
     X(comtype)                                                                                               \
     X(comundo)                                                                                               \
     X(comungroup)                                                                                            \
-    X(comunlock)                                                                                             \
     X(comvisi)                                                                                               \
     X(comzoom)                                                                                               \
     X(combackgroundTask)                                                                                     \
     X(compick)
 
-// Handlers built for some of their forms only: the file forms go to the file system, every other form
-// answers that its command is not available yet, so the row still counts as pending.
+// Handlers built for some of their forms only (open and close their file forms, delete its chunks and
+// files, new its spots, cards, backgrounds, windows and folders, show and hide spots and cards, select spots,
+// unlock all but "using"): every other form answers that its
+// command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comopen)                                                                                               \
     X(comclose)                                                                                              \
     X(comdelete)                                                                                             \
-    X(comnew)
+    X(comnew)                                                                                                \
+    X(comshow)                                                                                               \
+    X(comhide)                                                                                               \
+    X(comselect)                                                                                             \
+    X(comunlock)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \
@@ -135,12 +140,6 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 }
 int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     return fileform(context, atom, text, vars, mainglobals.hooks.command.closefile, atom_file, atom_file);
-}
-int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    return fileform(context, atom, text, vars, mainglobals.hooks.command.deletefile, atom_file, atom_folder);
-}
-int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    return fileform(context, atom, text, vars, mainglobals.hooks.command.newfolder, atom_folder, atom_folder);
 }
 
 // The read and write commands belong to the file system (installed as command hooks).

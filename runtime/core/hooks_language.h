@@ -168,12 +168,27 @@ struct CommandHooks {
     int16_t (*compopup)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comunprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The default script of a new object of a kind below (the shell's newscript); until installed the
+    // new command gives new objects an empty script.
+    Handle (*newscript)(int16_t kind) = nullptr;
+    // The select words of spots (the renderer's selone and hilitespot); until installed select of spots
+    // answers that it is not available yet.
+    void (*selone)(Handle list, int16_t index) = nullptr;
+    void (*hilitespot)(Handle list, int16_t mode, int16_t paint) = nullptr;
 };
+
+// The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.
+inline constexpr int16_t kHiliteSelect = 0, kHiliteDeselect = 1, kHiliteRepaint = 2;
+
+// The kinds of default script newscript makes: a card, background or window, a button, a menu item.
+inline constexpr int16_t kNewScriptPlain = 0, kNewScriptButton = 1, kNewScriptMenuItem = 2;
 
 // The card change, the save and the revert on the shell's window table (goRT.h); until installed go
 // and quit answer "not handled" and save and revert do nothing.
 struct WindowCommandHooks {
     int16_t (*gotowindow)(CardForm* form) = nullptr;
+    // Opens the window the form names at its card (hidden: opened hidden); the shell's openwindow.
+    int16_t (*openwindow)(CardForm* form, int16_t shared, int16_t hidden) = nullptr;
     int16_t (*save)(int16_t form) = nullptr;
     int16_t (*revert)() = nullptr;
     // The quit sequence: 0 when it was refused, a closing error; it does not return when it goes through.

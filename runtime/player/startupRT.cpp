@@ -11,6 +11,7 @@
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/rendering/hiliteRT.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -358,6 +359,9 @@ const StartupInstall kStartupInstalls[] = {
              .compopup = compopup,
              .comprotect = comprotect,
              .comunprotect = comunprotect,
+             .newscript = newscript,
+             .selone = selone,
+             .hilitespot = hilitespot,
          };
          return int16_t(0);
      }},
@@ -366,6 +370,7 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.windowcommand = WindowCommandHooks{
              .gotowindow = gotowindow,
+             .openwindow = openwindow,
              .save = savewindows,
              .revert = revertcard,
              .quit = quitall,

@@ -13,14 +13,15 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/core/hooks_language.h"
 
 #include <cstdint>
 
 // The select words.
 inline constexpr int16_t kSelectNone = 0, kSelectCorners = 1, kSelectPoints = 2, kSelectLine = 3,
                          kSelectFirstPoint = 4, kSelectArcEnds = 5;
-// The modes of hilitespot.
-inline constexpr int16_t kHiliteSelect = 0, kHiliteDeselect = 1, kHiliteRepaint = 2;
+// The modes of hilitespot are kHiliteSelect, kHiliteDeselect and kHiliteRepaint
+// (runtime/core/hooks_language.h).
 
 // Selects entry `index` without painting: 3 for a line, 1 for any other style, when the spot is visible
 // or the current window shows invisible objects; otherwise nothing changes.

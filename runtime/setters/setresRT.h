@@ -8,6 +8,7 @@
 // key of its name; a lookup by name compares the stored record's name without regard to case as well,
 // so two names that share a key are told apart. Main thread only.
 #pragma once
+#include "runtime/types/objdesc.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
@@ -16,9 +17,7 @@
 
 struct ProjectContext;
 
-// The tool numbers.
-inline constexpr int16_t kToolBrowse = 100, kToolUniversal = 600, kToolPointer = 601, kToolField = 602,
-                         kToolButton = 603, kToolGraphic = 604, kToolText = 605, kToolPaint = 606;
+// The tool numbers are those of runtime/types/objdesc.h.
 inline constexpr int16_t kPaintToolFirst = 300, kPaintToolLast = 314, kToolDrawText = 200;
 
 // By name (name not null, key its name key) or by id: 1 with *id (and, for a 'CURS' with `cursor`

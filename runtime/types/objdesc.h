@@ -45,6 +45,10 @@ struct WindRecord {
     int16_t hilitecolor;  // colour-table index of the selection highlight; 0 the system's
 };
 
+// The tool numbers of a window record's thetool.
+inline constexpr int16_t kToolBrowse = 100, kToolUniversal = 600, kToolPointer = 601, kToolField = 602,
+                         kToolButton = 603, kToolGraphic = 604, kToolText = 605, kToolPaint = 606;
+
 // One entry of a menu set: a menu of a project as the menu bar (or a descriptor) holds it. The owner
 // fields, kind and item are 0 for a menu loaded from its project for a descriptor.
 struct MenuLine {

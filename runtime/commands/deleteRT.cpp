@@ -1,0 +1,65 @@
+// The delete and clear commands (see deleteRT.h).
+#include "runtime/commands/deleteRT.h"
+
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_put.h"
+
+#include <algorithm>
+
+namespace {
+
+bool ordinal(int32_t id) {
+    return id >= atom_first && id <= atom_middle;
+}
+
+bool chunkword(int32_t id) {
+    return id == atom_line || id == atom_item || id == atom_word || id == atom_char;
+}
+
+// Resolves the chunk at the word, widens it over its delimiter and puts the empty text into it.
+int16_t deletechunk(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) {
+    ObjectDescriptor dest{};
+    int32_t used = 0;
+    if (int16_t err = destination(context, word, text, vars, &used, &dest, 1, 0)) return err;
+    if (word[used].id != atom_endofline) {
+        writeobj(&dest);
+        return errorword(kErrExpectedEndOfLine, word + used, text);
+    }
+    dest.linestoadd = 0;
+    dest.itemstoadd = 0;
+    // The scan's delimiter adjustment: before the chunk when negative (the last one), after it else.
+    if (dest.delcount < 0)
+        dest.start = std::max<int32_t>(0, dest.start + dest.delcount);
+    else
+        dest.end += dest.delcount;
+    fred empty{};
+    if (int16_t err = charstonewfred("", 0, &empty)) {
+        writeobj(&dest);
+        return err;
+    }
+    return pututil(&dest, &empty, int16_t(atom_into));
+}
+
+}  // namespace
+
+int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
+    Atom* word = atom + 1;
+    if (word->id == atom_file || word->id == atom_folder) {
+        const auto hook = mainglobals.hooks.command.deletefile;
+        return hook ? hook(context, word, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+    }
+    const Atom* chunk = ordinal(word->id) ? word + 1 : word;
+    if (chunk->id != atom_endofline && chunkword(chunk->id)) return deletechunk(context, word, text, vars);
+    return notbuiltyet(kPendingCommand, atom, text);
+}

@@ -1,0 +1,13 @@
+// The delete and clear commands (`comdelete`): chunks of containers are deleted here, files and
+// folders by the file system's hook; the other forms (objects, calendar items, preference keys) answer
+// that they are not available yet. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+// Deletes a chunk together with its delimiter, never padding the container with empty lines or items;
+// words after the chunk are error 19 (the container left as it was).
+int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

@@ -1,0 +1,118 @@
+// The lock and unlock commands (see lockRT.h).
+#include "runtime/commands/lockRT.h"
+
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/core/seams.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
+
+namespace {
+
+// The port of the current card window, or null when there is none.
+CGrafPtr currentport() {
+    const WindowRef window = mainglobals.appshell.currwind.window;
+    return window ? GetWindowPort(window) : CGrafPtr{};
+}
+
+// The hidden depth of the pen: 0 unlocked, n levels locked.
+int16_t depth(CGrafPtr port) {
+    const int16_t v = GetPortPenVisibility(port);
+    return v < 0 ? int16_t(-v) : int16_t(0);
+}
+
+// Runs f with the port current, then gives the previous port back.
+template <typename F> void inport(CGrafPtr port, F f) {
+    GrafPtr saved{};
+    GetPort(&saved);
+    SetPort(port);
+    f();
+    SetPort(saved);
+}
+
+void clearkeep() {
+    const WindowRef window = mainglobals.appshell.currwind.window;
+    if (!window || !mainglobals.seams.window) return;
+    const int16_t keep = 0;
+    mainglobals.seams.window->SetWindowProperty(window, kWindowPropertyCreator, kWindowPropertyKeep,
+                                                sizeof keep, &keep);
+}
+
+int16_t atend(Atom* a, const uint8_t* text) {
+    return a->id == atom_endofline ? int16_t(0) : errorword(kErrExpectedEndOfLine, a, text);
+}
+
+}  // namespace
+
+int16_t unlockwindow(int16_t all) {
+    const CGrafPtr port = currentport();
+    if (!port || depth(port) == 0) return 0;
+    inport(port, [&] {
+        do ShowPen();
+        while (all && depth(port) > 0);
+    });
+    if (const int16_t left = depth(port)) return left;
+    if (mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&mainglobals.appshell.currwind, nullptr);
+    return 0;
+}
+
+int16_t comlock(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    Atom* w = atom + 1;
+    if (w->id == atom_messages) {
+        if (int16_t err = atend(w + 1, text)) return err;
+        mainglobals.interpreter.lockmessages = 1;
+        return 0;
+    }
+    if (w->id == atom_error && w[1].id == atom_dialogs) {
+        if (int16_t err = atend(w + 2, text)) return err;
+        mainglobals.interpreter.lockerrordialogs = 1;
+        return 0;
+    }
+    if (w->id == atom_screen) {
+        if (int16_t err = atend(w + 1, text)) return err;
+        if (const CGrafPtr port = currentport()) inport(port, [] { HidePen(); });
+        return 0;
+    }
+    return errorword(kErrBadParameter, w, text);
+}
+
+int16_t comunlock(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    Atom* w = atom + 1;
+    if (w->id == atom_messages) {
+        if (int16_t err = atend(w + 1, text)) return err;
+        mainglobals.interpreter.lockmessages = 0;
+        return 0;
+    }
+    if (w->id == atom_error && w[1].id == atom_dialogs) {
+        if (int16_t err = atend(w + 2, text)) return err;
+        mainglobals.interpreter.lockerrordialogs = 0;
+        return 0;
+    }
+    if (w->id != atom_screen) return errorword(kErrBadParameter, w, text);
+    Atom* a = w + 1;
+    const CGrafPtr port = currentport();
+    if (a->id == atom_now) {
+        a++;
+        // Down to the one level this unlock removes.
+        if (port)
+            inport(port, [&] {
+                while (depth(port) > 1) ShowPen();
+            });
+    }
+    if (a->id == atom_using) return notbuiltyet(kPendingCommand, atom, text);
+    if (a->id == atom_with) {
+        // The effect is shown at once: its words are read past.
+        while (a->id != atom_endofline) a++;
+    }
+    if (a->id != atom_endofline) return errorword(kErrBadParameter, a, text);
+    clearkeep();
+    unlockwindow(0);
+    return 0;
+}

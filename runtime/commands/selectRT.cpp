@@ -1,0 +1,138 @@
+// The select command (see selectRT.h).
+#include "runtime/commands/selectRT.h"
+
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/core/seams.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+namespace {
+
+constexpr int16_t kAnyKind = -1;
+constexpr int16_t kSelected = 1;
+
+void redraw(WindRecord* w) {
+    if (w->window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(w, nullptr);
+}
+
+// Sets the tool of the window (and of the current window's copy when it is that one).
+void settool(WindRecord* w, int16_t tool) {
+    w->thetool = tool;
+    WindRecord& cw = mainglobals.appshell.currwind;
+    if (cw.window == w->window) cw.thetool = tool;
+    if (w->window && mainglobals.seams.window) mainglobals.seams.window->putwind(w->window, w);
+}
+
+void deselectall(const WindRecord& w) {
+    const auto hilite = mainglobals.hooks.command.hilitespot;
+    if (!hilite) return;
+    if (validhandle(w.cardspots)) hilite(w.cardspots, kHiliteDeselect, 0);
+    if (validhandle(w.backspots)) hilite(w.backspots, kHiliteDeselect, 0);
+}
+
+// Every spot of the list of the kind (kAnyKind: all) gets the selected state, hidden ones too.
+void selectkind(Handle list, int16_t kind) {
+    if (!validhandle(list)) return;
+    const int32_t n = int32_t(GetHandleSize(list) / Size(sizeof(SpotRecord)));
+    for (int32_t i = 0; i < n; i++) {
+        uint8_t* s = HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
+        if (kind == kAnyKind || peek16(s, spotkindoff) == kind) poke16(s, spotselectoff, kSelected);
+    }
+}
+
+int16_t kindof(int32_t id) {
+    if (id == atom_buttons) return 1;
+    if (id == atom_fields) return 2;
+    if (id == atom_graphics) return 0;
+    return id == atom_parts ? kAnyKind : int16_t(-2);
+}
+
+int16_t selectall(Atom* a, const uint8_t* text) {
+    WindRecord& w = mainglobals.appshell.currwind;
+    bool card = true, back = true;
+    int16_t kind = kAnyKind;
+    if (a->id == atom_card || a->id == atom_background) {
+        card = a->id == atom_card;
+        back = !card;
+        a++;
+        kind = kindof(a->id);
+        if (kind == -2) return errorword(kErrBadParameter, a, text);
+        a++;
+    } else if (a->id != atom_endofline) {
+        kind = kindof(a->id);
+        if (kind == -2) return errorword(kErrExpectedEndOfLine, a, text);
+        a++;
+    }
+    if (a->id != atom_endofline) return errorword(kErrExpectedEndOfLine, a, text);
+    if (w.thetool == kToolBrowse) return 0;
+    if (card) selectkind(w.cardspots, kind);
+    if (back) selectkind(w.backspots, kind);
+    redraw(&w);
+    return 0;
+}
+
+int16_t selectspot(HierSlot* context, Atom* a, const uint8_t* text, Handle vars) {
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, a, text, vars, &used, &desc)) return err;
+    int16_t err = 0;
+    if (desc.kind != kObjectSpot)
+        err = errorword(kErrBadParameter, a, text);
+    else if (a[used].id != atom_endofline)
+        err = errorword(kErrExpectedEndOfLine, a + used, text);
+    else if (!desc.wind.window)
+        err = kErrNoSuchWindow;
+    if (err) {
+        writeobj(&desc);
+        return err;
+    }
+    WindRecord w = desc.wind;
+    const Handle list = desc.spotlist;
+    const int16_t index = desc.spotindex;
+    const Size at = Size(index) * Size(sizeof(SpotRecord));
+    const bool fits = validhandle(list) && index >= 0 && GetHandleSize(list) >= at + Size(sizeof(SpotRecord));
+    const int16_t kind = fits ? peek16(HandlePtr(list) + at, spotkindoff) : int16_t(0);
+    const bool visible = fits && (peek32(HandlePtr(list) + at, spotflagsoff) & 1);
+    const bool showinvisible =
+        validhandle(w.windata) &&
+        (peek32(HandlePtr(w.windata), offsetof(WindObject, flags)) & windshowinvisibles);
+    if (fits && (visible || showinvisible)) {
+        deselectall(w);
+        mainglobals.hooks.command.selone(list, index);
+        settool(&w, kind == 1 ? kToolButton : kind == 2 ? kToolField : kToolGraphic);
+        redraw(&w);
+    }
+    writeobj(&desc);
+    return fits ? int16_t(0) : kErrDamagedRecord;
+}
+
+}  // namespace
+
+int16_t comselect(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (!mainglobals.hooks.command.selone || !mainglobals.hooks.command.hilitespot)
+        return notbuiltyet(kPendingCommand, atom, text);
+    if (a->id == atom_empty) {
+        if (a[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, a + 1, text);
+        WindRecord& w = mainglobals.appshell.currwind;
+        if (w.thetool != kToolBrowse) {
+            deselectall(w);
+            redraw(&w);
+        }
+        return 0;
+    }
+    if (a->id == atom_all) return selectall(a + 1, text);
+    const Atom* chunk = (a->id >= atom_first && a->id <= atom_middle) ? a + 1 : a;
+    if (a->id == atom_before || a->id == atom_after || a->id == atom_text || chunk->id == atom_line ||
+        chunk->id == atom_item || chunk->id == atom_word || chunk->id == atom_char)
+        return notbuiltyet(kPendingCommand, atom, text);
+    return selectspot(context, a, text, vars);
+}
