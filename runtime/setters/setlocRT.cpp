@@ -163,8 +163,8 @@ int16_t readpoints(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 }
 
 Handle polygonof(const std::vector<Point>& given) {
-    std::vector<Point> points = given;
-    if (points.size() == 1) points.push_back(points[0]);
+    // One point is a polygon of that point twice.
+    std::vector<Point> points = given.size() == 1 ? std::vector<Point>(2, given[0]) : given;
     const size_t most = (kMaxPolygonBytes - 10) / 4;
     if (points.size() > most) points.resize(most);
     Rect box{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
