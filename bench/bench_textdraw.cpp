@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "bench/sampletext.h"
 
 namespace {
 
@@ -26,28 +27,8 @@ constexpr size_t kTextBytes = 1 << 20;
 constexpr int32_t kScreenLines = 40;
 constexpr int32_t kProbes = 64;
 
-std::string sampletext() {
-    std::string text;
-    uint32_t seed = 12345;
-    auto next = [&](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
-    while (text.size() < kTextBytes) {
-        const size_t para = 300 + next(600);
-        for (size_t start = text.size(); text.size() - start < para;) {
-            const uint32_t letters = 2 + next(9);
-            for (uint32_t i = 0; i < letters; i++) text += char('a' + next(26));
-            text += ' ';
-        }
-        text += '\r';
-    }
-    text.resize(kTextBytes);
-    return text;
-}
-
 const std::string& text() {
-    static const std::string t = sampletext();
+    static const std::string t = sampletext(kTextBytes);
     return t;
 }
 

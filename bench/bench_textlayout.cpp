@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include "bench/sampletext.h"
 
 namespace {
 
@@ -23,29 +24,8 @@ constexpr int16_t kGeneva = 3;
 constexpr int16_t kSize = 12;
 constexpr size_t kTextBytes = 1 << 20;
 
-// Paragraphs of words of 2 to 10 letters, 300 to 900 bytes each, ended by returns.
-std::string sampletext() {
-    std::string text;
-    uint32_t seed = 12345;
-    auto next = [&](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
-    while (text.size() < kTextBytes) {
-        const size_t para = 300 + next(600);
-        for (size_t start = text.size(); text.size() - start < para;) {
-            const uint32_t letters = 2 + next(9);
-            for (uint32_t i = 0; i < letters; i++) text += char('a' + next(26));
-            text += ' ';
-        }
-        text += '\r';
-    }
-    text.resize(kTextBytes);
-    return text;
-}
-
 const std::string& text() {
-    static const std::string t = sampletext();
+    static const std::string t = sampletext(kTextBytes);
     return t;
 }
 
