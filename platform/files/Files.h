@@ -207,6 +207,9 @@ OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info);
 // Writes the sidecar's Finder-information entry (the one FSGetFinderInfo reads), keeping its other
 // entries; a damaged sidecar is replaced.
 OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info);
+// The bytes of the file's resource fork: the sidecar's resource-fork entry, empty when the file has no
+// sidecar or no such entry (a damaged sidecar counts as none); the error of a file that is not there.
+OSErr FSReadResourceFork(const FSRef* ref, std::vector<uint8_t>* bytes);
 // The type a name's extension implies ('ZIRi' for the project extensions, 'TEXT' for text ...; 0 when
 // none).
 OSType FSTypeForName(const char* name);

@@ -23,6 +23,7 @@ namespace {
 constexpr uint32_t kAppleDoubleMagic = 0x00051607;
 constexpr uint32_t kAppleDoubleVersion = 0x00020000;
 constexpr uint32_t kFinderInfoEntry = 9;
+constexpr uint32_t kResourceForkEntry = 2;
 constexpr size_t kHeaderSize = 26;
 constexpr size_t kMaxSidecar = 64u << 20;  // larger sidecars are not read
 
@@ -138,6 +139,23 @@ OSType FSTypeForName(const char* name) {
     for (const auto& e : table)
         if (std::strcmp(ext, e.ext) == 0) return e.type;
     return 0;
+}
+
+OSErr FSReadResourceFork(const FSRef* ref, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    std::string path;
+    if (OSErr err = FSRefMakePath(ref, &path)) return err;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    std::vector<uint8_t> sidecar;
+    std::vector<Entry> entries;
+    if (!readWhole(FSSidecarPath(path), &sidecar) || !parse(sidecar, &entries)) return noErr;
+    for (const Entry& e : entries)
+        if (e.id == kResourceForkEntry) {
+            bytes->assign(sidecar.begin() + e.offset, sidecar.begin() + e.offset + e.length);
+            break;
+        }
+    return noErr;
 }
 
 OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info) {

@@ -58,3 +58,7 @@ int16_t CountIndStrings(int16_t listID) {
 OSErr ResError() {
     return gResErr;
 }
+
+void SetResError(OSErr err) {
+    gResErr = err;
+}

@@ -12,3 +12,6 @@ void GetIndString(StringPtr out, int16_t listID, int16_t index);
 // How many items string list `listID` has (0 when missing).
 int16_t CountIndStrings(int16_t listID);
 OSErr ResError();
+// Sets what ResError answers: the resource-file calls report through it too.
+void SetResError(OSErr err);
+inline constexpr OSErr resFNotFound = -193;  // no open resource file has that number

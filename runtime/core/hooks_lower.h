@@ -169,6 +169,9 @@ struct StoreHooks {
     FreeSpaceHook freespace = nullptr;        // none: the file system's answer for the project's file
     StarConvertAlert convertalert = nullptr;  // none: 1, cancelled
     HintHash hinthash = nullptr;              // none: the mask is cleared and no bit set
+    // Opens (1) or closes (0) a project's resource fork (the file system's doresources); none: a
+    // project's resource fork stays closed.
+    int16_t (*doresources)(ProjectContext* project, int16_t open) = nullptr;
 };
 
 // Run-time objects a spot refers to while a card is shown (the record packer's). None of a slot: the

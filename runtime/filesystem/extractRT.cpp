@@ -1,6 +1,7 @@
 // The extractText function (see extractRT.h).
 #include "runtime/filesystem/extractRT.h"
 
+#include "platform/documents/Documents.h"
 #include "platform/files/Files.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
@@ -30,7 +31,7 @@ constexpr int16_t kCannotOpenItem = 13;
 constexpr int64_t kMaxDocument = int64_t(1) << 31;
 
 // How the bytes become the answer.
-enum class Conversion { none, sniffed, plist, bridge, empty };
+enum class Conversion { none, sniffed, plist, html, pdf, bridge, empty };
 
 struct KindRow {
     const char* word;
@@ -39,8 +40,8 @@ struct KindRow {
 // The kinds a second argument may name.
 constexpr KindRow kKinds[] = {
     {"text", Conversion::none},   {"utf8", Conversion::sniffed},     {"utxt", Conversion::sniffed},
-    {"rtf", Conversion::bridge},  {"html", Conversion::bridge},      {"doc", Conversion::bridge},
-    {"docx", Conversion::bridge}, {"pdf", Conversion::bridge},       {"webarchive", Conversion::bridge},
+    {"rtf", Conversion::bridge},  {"html", Conversion::html},        {"doc", Conversion::bridge},
+    {"docx", Conversion::bridge}, {"pdf", Conversion::pdf},          {"webarchive", Conversion::bridge},
     {"plist", Conversion::plist}, {"applescript", Conversion::none},
 };
 
@@ -50,9 +51,9 @@ struct TypeRow {
 };
 // The file types when no kind is named.
 constexpr TypeRow kTypes[] = {
-    {"TEXT", Conversion::sniffed}, {"RTF ", Conversion::bridge}, {"HTML", Conversion::bridge},
+    {"TEXT", Conversion::sniffed}, {"RTF ", Conversion::bridge}, {"HTML", Conversion::html},
     {"W8BN", Conversion::bridge},  {"WXBN", Conversion::bridge}, {"DOCX", Conversion::bridge},
-    {"PDF ", Conversion::bridge},  {"weba", Conversion::bridge}, {"osas", Conversion::bridge},
+    {"PDF ", Conversion::pdf},     {"weba", Conversion::bridge}, {"osas", Conversion::bridge},
     {"clpt", Conversion::bridge},
 };
 
@@ -67,14 +68,11 @@ void setresultitem(int16_t item) {
     if (HandleIsLive(result)) stringtohand(resultstr(item), result);
 }
 
-// The bytes read in the sniffed encoding, in the system text encoding with returns for line ends;
-// characters it cannot spell become "?".
-std::string sniffedtext(Handle bytes) {
-    const CFStringEncoding from = sniffEncoding(bytes);
-    const size_t n = size_t(GetHandleSize(bytes));
-    CFStringRef s = CFStringCreateWithBytes(nullptr, HandlePtr(bytes), CFIndex(n), from, false);
-    if (!s)
-        s = CFStringCreateWithBytes(nullptr, HandlePtr(bytes), CFIndex(n), kCFStringEncodingMacRoman, false);
+// Bytes in an encoding as text of the system text encoding with returns for line ends; characters it
+// cannot spell become "?". Bytes not valid in the encoding are read as MacRoman.
+std::string systemtext(const uint8_t* bytes, size_t n, CFStringEncoding from) {
+    CFStringRef s = CFStringCreateWithBytes(nullptr, bytes, CFIndex(n), from, false);
+    if (!s) s = CFStringCreateWithBytes(nullptr, bytes, CFIndex(n), kCFStringEncodingMacRoman, false);
     if (!s) return std::string();
     const CFIndex units = CFStringGetLength(s);
     CFIndex used = 0;
@@ -91,6 +89,12 @@ std::string sniffedtext(Handle bytes) {
         lines += out[i] == '\n' ? '\r' : out[i];
     }
     return lines;
+}
+
+// The bytes read in the sniffed encoding, as system text.
+std::string sniffedtext(Handle bytes) {
+    const CFStringEncoding from = sniffEncoding(bytes);
+    return systemtext(HandlePtr(bytes), size_t(GetHandleSize(bytes)), from);
 }
 
 // The first word of the kind argument, lower case.
@@ -160,14 +164,17 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         FileInfo info{};
         FSGetFinderInfo(&ref, &info);
         OSType type = info.fileType;
-        if (type == 0) {
+        // A plain text file (the file commands make every file 'TEXT') whose name says it is an HTML
+        // page or a PDF document is read as one.
+        if (type == 0 || type == code("TEXT")) {
             Str255 name, ext;
             std::string leaf = posix.substr(posix.rfind('/') + 1);
             if (leaf.size() > 255) leaf.resize(255);
             name[0] = uint8_t(leaf.size());
             std::memcpy(name + 1, leaf.data(), leaf.size());
             grabfilextension(name, ext);
-            type = ext[0] ? FileTypeFromExtension(ext) : 0;
+            const OSType byname = ext[0] ? FileTypeFromExtension(ext) : 0;
+            if (type == 0 || byname == code("HTML") || byname == code("PDF ")) type = byname;
         }
         for (const TypeRow& t : kTypes)
             if (type == code(t.type)) conversion = t.conversion;
@@ -196,6 +203,23 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         for (Size i = 0; i < GetHandleSize(bytes); i++)
             if (HandlePtr(bytes)[i] == '\n') HandlePtr(bytes)[i] = '\r';
         return ownedvalue(0, bytes, value);
+    }
+    case Conversion::html:
+    case Conversion::pdf: {
+        // The document's shown text; one that cannot be read is a file that cannot be opened.
+        std::string utf8;
+        const uint8_t* p = HandlePtr(bytes);
+        const size_t n = size_t(GetHandleSize(bytes));
+        const bool read =
+            conversion == Conversion::html ? DocumentHTMLToText(p, n, &utf8) : DocumentPDFToText(p, n, &utf8);
+        DisposeHandle(bytes);
+        if (!read) {
+            setresultitem(kCannotOpenItem);
+            return textvalue("", value);
+        }
+        return textvalue(
+            systemtext(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), kCFStringEncodingUTF8),
+            value);
     }
     case Conversion::bridge:
         DisposeHandle(bytes);

@@ -1,8 +1,9 @@
 // The extractText function: the plain text of a document file. Text files come back in the system text
 // encoding from whatever encoding the sniffer finds (line ends as returns); the kinds "text", "plist"
-// and "appleScript" as their bytes (a property list with returns for line feeds). The styled kinds
-// (RTF, HTML, Word, PDF, web archives, compiled scripts, clippings) need the bridge's document
-// conversions, which are not here yet: they answer that the function is not available yet.
+// and "appleScript" as their bytes (a property list with returns for line feeds); HTML pages and PDF
+// documents as the text they show. The other styled kinds (RTF, Word, web archives, compiled scripts,
+// clippings) need document readers that are not here yet: they answer that the function is not
+// available yet.
 #pragma once
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"

@@ -146,7 +146,18 @@ std::vector<std::string> parsedocs(const std::vector<std::string>& hfspaths, con
             std::equal(leaf.begin(), leaf.end(), editorname.begin(),
                        [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); }))
             continue;
-        messages.push_back(kMessage + path + "\"");
+        // A double quote or a line end in a file's name would end the literal and let the rest of the name
+        // run as script: each is spelled out with the constant of that character instead.
+        std::string quoted;
+        for (char c : path) {
+            if (c == '"')
+                quoted += "\" & quote & \"";
+            else if (c == '\r' || c == '\n')
+                quoted += "\" & return & \"";
+            else
+                quoted += c;
+        }
+        messages.push_back(kMessage + quoted + "\"");
     }
     return messages;
 }

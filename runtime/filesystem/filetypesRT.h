@@ -33,5 +33,7 @@ void grabpathextension(const char* path, char* out);
 bool isprojectchoice(const char* name, OSType type, bool folder);
 
 // The open-documents messages: for each file, "openUserProject" and its quoted HFS path, in the order
-// given; a file named like the editor application (case ignored) is skipped.
+// given; a file named like the editor application (case ignored) is skipped. A double quote or a line
+// end in a path is written as the constant quote or return joined to the literal, so that no name is
+// ever read as script.
 std::vector<std::string> parsedocs(const std::vector<std::string>& hfspaths, const std::string& editorname);

@@ -104,6 +104,10 @@ TEST(FileTypes, TheProjectChooserAndTheOpenDocumentsMessages) {
     EXPECT_EQ(messages[0], "openUserProject \"home:ann:One.tv45\"");
     EXPECT_EQ(messages[1], "openUserProject \"tmp:Two\"");
     EXPECT_EQ(parsedocs({"a:b"}, "").size(), 1u);
+    // A name that holds a quote or a line end stays one literal value, never script.
+    EXPECT_EQ(parsedocs({"tmp:x\" & evil() & \"y"}, "")[0],
+              "openUserProject \"tmp:x\" & quote & \" & evil() & \" & quote & \"y\"");
+    EXPECT_EQ(parsedocs({"tmp:a\nb"}, "")[0], "openUserProject \"tmp:a\" & return & \"b\"");
 }
 
 }  // namespace

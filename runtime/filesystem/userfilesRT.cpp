@@ -8,7 +8,10 @@
 #include "runtime/filesystem/prefsRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cellsRT.h"
+#include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -206,6 +209,15 @@ std::string defaultfolderpath() {
     return path;
 }
 
+std::string projectfolderpath() {
+    std::string path;
+    const WindRecord* cur = currentwindrecord();
+    if (cur && validcontext(cur->path) && cur->path->dirid != 0 &&
+        FSFolderPath(cur->path->vrefnum, cur->path->dirid, &path) == noErr)
+        return path;
+    return defaultfolderpath();
+}
+
 OSErr userfilepath(Handle text, std::string* posix) {
     if (!HandleIsLive(text) || GetHandleSize(text) == 0) return bdNamErr;
     std::string utf8;
@@ -235,7 +247,10 @@ OSErr userfilepath(Handle text, std::string* posix) {
         *posix = defaultfolderpath() + "/" + utf8;
         return noErr;
     }
-    if (OSErr err = hfsutf8toposix(utf8, defaultfolderpath(), posix)) return err;
+    // A path that begins with ":" counts from the folder of the current project's file (a new folder
+    // ":Data" goes beside the project), and from the default folder while no project is open.
+    if (OSErr err = hfsutf8toposix(utf8, utf8[0] == ':' ? projectfolderpath() : defaultfolderpath(), posix))
+        return err;
     return posix->size() >= PATH_MAX ? OSErr(bdNamErr) : OSErr(noErr);
 }
 

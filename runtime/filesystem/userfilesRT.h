@@ -3,7 +3,8 @@
 //
 // A script names a file by a path text in the system text encoding: a bare name (in the default folder,
 // the folder the shell recorded at start-up, else the working directory), an HFS colon path (see
-// pathtextRT.h; one that begins with ":" counts from the default folder), or a POSIX path beginning with
+// pathtextRT.h; one that begins with ":" counts from the current project's folder, or from the default
+// folder while no project is open), or a POSIX path beginning with
 // "/" or "~/". The commands that take a path find the slot by the very text the file was opened with,
 // ignoring letter case. Trouble with a file does not stop the script: it leaves a text of the result
 // list in the result and the command answers 0; only syntax, memory and evaluation errors are script
@@ -51,3 +52,6 @@ OSErr fsclose(int16_t fork);
 OSErr userfilepath(Handle text, std::string* posix);
 // The default folder's POSIX path.
 std::string defaultfolderpath();
+// The POSIX path of the folder that holds the current project's file; the default folder's while no
+// project is open.
+std::string projectfolderpath();

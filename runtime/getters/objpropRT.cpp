@@ -163,13 +163,20 @@ int16_t propid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
 int16_t propnumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value) {
     // The number of a collection (the number of cards) is the function dispatcher's.
+    int16_t declined = 0;
     if (EvalHandler sysfun = mainglobals.hooks.eval.sysfun) {
         const int16_t r = sysfun(context, atom, script, vartable, count, value);
         if (r == 0 || r == kErrNoMemory) return r;
+        declined = r;
     }
     mainglobals.interpreter.erroroffset = -1;
     ObjectDescriptor desc{};
-    if (int16_t err = getprologue(context, atom, script, vartable, count, &desc)) return err;
+    if (int16_t err = getprologue(context, atom, script, vartable, count, &desc)) {
+        // A phrase that names neither a collection nor an object (the number of fish) answers what the
+        // counting said of it, not that the object road could not read it.
+        const bool namesnothing = err == kErrBadParameter || err == kErrNoSuchVariable;
+        return namesnothing && declined ? declined : err;
+    }
     int32_t number = 0;
     int16_t err = 0;
     switch (desc.kind) {

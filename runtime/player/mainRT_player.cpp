@@ -2,7 +2,9 @@
 //
 //   TolvanePlayer [--headless] [PROJECT [MESSAGE ...]]
 //
-// The arguments after the project are sent as messages once it is open (the launch arguments).
+// The arguments after the project are sent as messages once it is open (the launch arguments); a
+// document among them (a file URL, or a path beginning with "/", "./", "../" or "~/" of an item that
+// exists) is sent as openUserProject with its quoted HFS path.
 // With a display (and without --headless) the project's windows are real windows and the main loop
 // runs until the program is quit; launched without a project, the user chooses one first, and a
 // cancel ends the program. Standard input, when it is a terminal or a pipe, is the message box there

@@ -17,6 +17,8 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/startupRT.h"
 #include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/filesystem/filetypesRT.h"
+#include "runtime/filesystem/furlRT.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/tokenRT.h"
@@ -370,13 +372,19 @@ int16_t tvstartup(int argc, char** argv) {
             if (err > 0) startuperror(err);
         }
     }
-    // The launch arguments, when allowLaunchArgs: each as a message, the first error ending the list.
+    // The launch arguments, when allowLaunchArgs: each as a message, the first error ending the list. A
+    // document given after the project (a path or a file URL, as "open with" gives it) is sent as
+    // openUserProject with its quoted HFS path, so that the project's handler opens it.
     if (g.appshell.allowLaunchArgs) {
         for (int i = 1; i < argc; i++) {
             const char* a = argv[i];
             if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || i <= args.projectindex)
                 continue;
-            if (sendlaunchmessage(a) > 0) break;  // reported by the send
+            std::string hfs;
+            const std::vector<std::string> document =
+                documentargument(a, &hfs) ? parsedocs({hfs}, std::string()) : std::vector<std::string>();
+            if (sendlaunchmessage(document.empty() ? a : document[0].c_str()) > 0)
+                break;  // reported by the send
         }
     }
     return 0;

@@ -599,6 +599,48 @@ TEST(PlayerStartup, StartsHeadlessAndSendsTheLaunchArguments) {
         ::testing::ExitedWithCode(1), "not a project");
 }
 
+// Documents given after the project, as a path or as a file URL (the forms a desktop's "open with"
+// gives), reach the project's openUserProject handler with their full HFS path; a name with a quote in
+// it arrives whole and is never run. An argument that names no file stays a message.
+TEST(PlayerStartup, DocumentArgumentsOpenThroughOpenUserProject) {
+    auto box = [](std::vector<std::string> args) {
+        setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::testing::internal::CaptureStderr();
+        tvstartup(int(args.size()), argv.data());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string shown = handletext(mainglobals.appshell.msgboxtext);
+        tvshutdown();
+        return err + shown;
+    };
+    TempFolder scratch;
+    const fs::path manifest = scratch.path / "docs.src";
+    fs::create_directories(manifest);
+    std::ofstream(manifest / "project.txt") << "project\nwindow Main rect 40,40,340,440\nbackground B\n"
+                                               "card one background B script card.script\n";
+    std::ofstream(manifest / "card.script")
+        << "on openUserProject p\n  put \"<\" & p & \">\"\nend openUserProject\n";
+    const std::string project = (scratch.path / "Docs").string();
+    std::string error;
+    ASSERT_EQ(tvproject::buildmanifestproject(manifest.string(), project, &error), 0) << error;
+    const fs::path doc = scratch.path / "say \"hi\" & beep.txt";
+    std::ofstream(doc) << "x";
+    std::string hfs = doc.string().substr(1);
+    for (char& c : hfs)
+        if (c == '/') c = ':';
+    EXPECT_EQ(box({"TolvanePlayer", "--headless", project, doc.string()}), "<" + hfs + ">");
+    const fs::path plain = scratch.path / "a b.txt";
+    std::ofstream(plain) << "x";
+    std::string url = "file://" + scratch.path.string() + "/a%20b.txt";
+    std::string plainhfs = plain.string().substr(1);
+    for (char& c : plainhfs)
+        if (c == '/') c = ':';
+    EXPECT_EQ(box({"TolvanePlayer", "--headless", project, url}), "<" + plainhfs + ">");
+    EXPECT_EQ(box({"TolvanePlayer", "--headless", project, "put 9"}), "9");
+}
+
 TEST(Terminal, ErrorLinesAndTextConversion) {
     // The error's words are the script's MacRoman, the line UTF-8.
     errortexts(kErrUnknownCommand, "\"caf\x8E\"", nullptr);

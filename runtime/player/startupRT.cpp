@@ -58,6 +58,7 @@
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
+#include "runtime/filesystem/forksRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
@@ -205,10 +206,12 @@ const StartupInstall kStartupInstalls[] = {
                                                         .createwerec = createwerec};
          return int16_t(0);
      }},
-    // The record store: the compiled-script cache's and the decoded-picture cache's evictions.
+    // The record store: the compiled-script cache's and the decoded-picture cache's evictions, and the
+    // file system opens and closes a project's resource fork.
     {"storehooks", "recordstore",
      [] {
-         mainglobals.hooks.store = StoreHooks{.cleanhier = evicthier, .cleanpicts = lowcleanpicts};
+         mainglobals.hooks.store =
+             StoreHooks{.cleanhier = evicthier, .cleanpicts = lowcleanpicts, .doresources = doresources};
          return int16_t(0);
      }},
     // Object references: the renderer deletes the decoded-picture cache's buffers, the card history

@@ -225,6 +225,11 @@ int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectCo
     xinit(ctx);
     ctx->next = mainglobals.recordstore.projects;
     mainglobals.recordstore.projects = ctx;
+    // The resource fork opens with the project while openResourceForks is set, but for an application
+    // and the shared project.
+    if (!ctx->appfile && mainglobals.recordstore.openresourceforks &&
+        ctx != mainglobals.recordstore.sharedproject)
+        if (auto open = mainglobals.hooks.store.doresources) open(ctx, 1);
     return 0;
 }
 

@@ -1,0 +1,129 @@
+// Document text over libxml2's HTML parser and poppler-glib (see Documents.h).
+#include "platform/documents/Documents.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+#include <plist/plist.h>
+#include <poppler.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// Elements whose content is never shown.
+constexpr const char* kHidden[] = {"script", "style", "head", "title", "noscript", "template"};
+// Elements that end a line.
+constexpr const char* kBlocks[] = {
+    "p",  "div",        "br",      "li",      "h1",     "h2",     "h3",      "h4",     "h5",
+    "h6", "tr",         "pre",     "ul",      "ol",     "dl",     "dt",      "dd",     "table",
+    "hr", "blockquote", "section", "article", "header", "footer", "address", "caption"};
+
+bool named(const xmlNode* n, const char* const* names, size_t count) {
+    const char* name = reinterpret_cast<const char*>(n->name);
+    for (size_t i = 0; i < count; i++)
+        if (name && std::strcmp(name, names[i]) == 0) return true;
+    return false;
+}
+
+// Ends the text's line unless it is empty or already ends one.
+void endline(std::string* out) {
+    while (!out->empty() && (out->back() == ' ' || out->back() == '\t')) out->pop_back();
+    if (!out->empty() && out->back() != '\n') *out += '\n';
+}
+
+// Appends the shown text of the node and its children; `pre` keeps white space as it is.
+void walk(const xmlNode* node, bool pre, std::string* out, int depth) {
+    // A page nested deeper than any reader shows is cut there rather than exhausting the stack.
+    if (depth > 256) return;
+    for (const xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            const char* s = reinterpret_cast<const char*>(n->content);
+            for (; s && *s; s++) {
+                const char c = *s;
+                if (pre) {
+                    *out += c == '\r' ? '\n' : c;
+                } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+                    if (!out->empty() && out->back() != ' ' && out->back() != '\n') *out += ' ';
+                } else {
+                    *out += c;
+                }
+            }
+        } else if (n->type == XML_ELEMENT_NODE) {
+            if (named(n, kHidden, std::size(kHidden))) continue;
+            const char* name = reinterpret_cast<const char*>(n->name);
+            const bool block = named(n, kBlocks, std::size(kBlocks));
+            const bool cell = std::strcmp(name, "td") == 0 || std::strcmp(name, "th") == 0;
+            if (block) endline(out);
+            walk(n->children, pre || std::strcmp(name, "pre") == 0, out, depth + 1);
+            if (block) endline(out);
+            // The cells of a row are apart by a tab.
+            if (cell && !out->empty() && out->back() != '\n') {
+                while (!out->empty() && out->back() == ' ') out->pop_back();
+                *out += '\t';
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool DocumentHTMLToText(const uint8_t* bytes, size_t length, std::string* text) {
+    text->clear();
+    if (length > size_t(INT_MAX)) return false;
+    if (length == 0) return true;
+    htmlDocPtr doc =
+        htmlReadMemory(reinterpret_cast<const char*>(bytes), int(length), nullptr, nullptr,
+                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc) return false;
+    walk(xmlDocGetRootElement(doc), false, text, 0);
+    xmlFreeDoc(doc);
+    while (!text->empty() && (text->back() == '\n' || text->back() == ' ' || text->back() == '\t'))
+        text->pop_back();
+    return true;
+}
+
+bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text) {
+    text->clear();
+    if (length == 0) return false;
+    GBytes* data = g_bytes_new(bytes, length);
+    GError* error = nullptr;
+    PopplerDocument* doc = poppler_document_new_from_bytes(data, nullptr, &error);
+    g_bytes_unref(data);
+    if (!doc) {
+        if (error) g_error_free(error);
+        return false;
+    }
+    const int pages = poppler_document_get_n_pages(doc);
+    for (int i = 0; i < pages; i++) {
+        PopplerPage* page = poppler_document_get_page(doc, i);
+        if (!page) continue;
+        if (char* t = poppler_page_get_text(page)) {
+            *text += t;
+            g_free(t);
+        }
+        endline(text);
+        g_object_unref(page);
+    }
+    g_object_unref(doc);
+    while (!text->empty() && text->back() == '\n') text->pop_back();
+    return true;
+}
+
+bool DocumentBinaryPlistToXML(const uint8_t* bytes, size_t length, std::string* xml) {
+    xml->clear();
+    if (length < 8 || length > UINT32_MAX || std::memcmp(bytes, "bplist00", 8) != 0) return false;
+    plist_t root = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(bytes), uint32_t(length), &root);
+    if (!root) return false;
+    char* text = nullptr;
+    uint32_t n = 0;
+    plist_to_xml(root, &text, &n);
+    plist_free(root);
+    if (!text) return false;
+    xml->assign(text, n);
+    plist_to_xml_free(text);
+    return true;
+}

@@ -1,0 +1,203 @@
+// Resource files read from resource forks (see ResourceFiles.h).
+//
+// The fork: a 16-byte header (offsets and lengths of the data area and the map), the data area (each
+// resource a 32-bit length and its bytes) and the map: a copy of the header, 6 bytes kept for the
+// platform (a handle and a reference number), the 16-bit file attributes, the offsets (from the map) of
+// the type list and the name list;
+// the type list a 16-bit count less one and 8-byte entries (type, count less one, offset of its
+// reference list from the type list); each reference 12 bytes (id, name offset, attributes and a
+// 24-bit data offset, 4 bytes kept for a handle). All big-endian.
+#include "platform/resources/ResourceFiles.h"
+
+#include "platform/resources/Resources.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct OneResource {
+    ResType type;
+    int16_t id;
+    uint32_t offset;  // of its bytes in the fork
+    uint32_t length;
+};
+
+struct OpenFile {
+    ResFileRefNum refnum;
+    std::vector<uint8_t> fork;
+    std::vector<OneResource> resources;
+    std::vector<ResType> types;
+};
+
+// The open files, oldest first (the top of the chain is the last), and the current one. The resource
+// chain is the platform's own state, kept by this layer as the file layer keeps its forks.
+struct Chain {
+    std::vector<OpenFile> files;
+    ResFileRefNum current = 0;
+    ResFileRefNum next = 1;
+};
+Chain& chain() {
+    static Chain c;
+    return c;
+}
+
+uint32_t get32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint16_t get16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+constexpr size_t kHeader = 16;
+constexpr size_t kMapFixed = 28;
+constexpr size_t kTypeEntry = 8;
+constexpr size_t kRefEntry = 12;
+
+// Reads the map; false when any part of it lies outside the fork.
+bool readmap(const std::vector<uint8_t>& b, OpenFile* f) {
+    if (b.size() < kHeader) return false;
+    const uint64_t data = get32(&b[0]), map = get32(&b[4]), datalen = get32(&b[8]), maplen = get32(&b[12]);
+    if (data + datalen > b.size() || map + maplen > b.size() || maplen < kMapFixed) return false;
+    const uint8_t* m = &b[size_t(map)];
+    const uint64_t typelist = map + get16(m + 24);
+    if (typelist + 2 > map + maplen) return false;
+    const int32_t ntypes = int32_t(get16(&b[size_t(typelist)])) + 1;
+    // An empty map stores 0xFFFF: no types.
+    if (get16(&b[size_t(typelist)]) == 0xFFFF) return true;
+    if (typelist + 2 + uint64_t(ntypes) * kTypeEntry > map + maplen) return false;
+    for (int32_t t = 0; t < ntypes; t++) {
+        const uint8_t* e = &b[size_t(typelist + 2 + uint64_t(t) * kTypeEntry)];
+        const ResType type = get32(e);
+        const int32_t count = int32_t(get16(e + 4)) + 1;
+        const uint64_t refs = typelist + get16(e + 6);
+        if (refs + uint64_t(count) * kRefEntry > map + maplen) return false;
+        f->types.push_back(type);
+        for (int32_t r = 0; r < count; r++) {
+            const uint8_t* ref = &b[size_t(refs + uint64_t(r) * kRefEntry)];
+            const uint64_t at = data + (get32(ref + 4) & 0xFFFFFF);
+            if (at + 4 > data + datalen) return false;
+            const uint32_t length = get32(&b[size_t(at)]);
+            if (at + 4 + length > data + datalen) return false;
+            f->resources.push_back(OneResource{type, int16_t(get16(ref)), uint32_t(at + 4), length});
+        }
+    }
+    return true;
+}
+
+OpenFile* find(ResFileRefNum refnum) {
+    for (OpenFile& f : chain().files)
+        if (f.refnum == refnum) return &f;
+    return nullptr;
+}
+
+}  // namespace
+
+OSErr OpenResourceBytes(const std::vector<uint8_t>& fork, ResFileRefNum* refNum) {
+    *refNum = -1;
+    if (fork.empty()) {
+        SetResError(eofErr);
+        return eofErr;
+    }
+    OpenFile f;
+    if (!readmap(fork, &f)) {
+        SetResError(mapReadErr);
+        return mapReadErr;
+    }
+    Chain& c = chain();
+    f.refnum = c.next++;
+    if (c.next <= 0) c.next = 1;
+    f.fork = fork;
+    c.files.push_back(std::move(f));
+    c.current = c.files.back().refnum;
+    *refNum = c.current;
+    SetResError(noErr);
+    return noErr;
+}
+
+OSErr FSOpenResourceFile(const FSRef* ref, int8_t permission, ResFileRefNum* refNum) {
+    *refNum = -1;
+    if (permission == fsWrPerm || permission == fsRdWrPerm) {
+        if (FSIsLocked(ref)) {
+            SetResError(permErr);
+            return permErr;
+        }
+    }
+    std::vector<uint8_t> fork;
+    if (OSErr err = FSReadResourceFork(ref, &fork)) {
+        SetResError(err);
+        return err;
+    }
+    return OpenResourceBytes(fork, refNum);
+}
+
+void CloseResFile(ResFileRefNum refNum) {
+    Chain& c = chain();
+    auto it =
+        std::find_if(c.files.begin(), c.files.end(), [&](const OpenFile& f) { return f.refnum == refNum; });
+    if (it == c.files.end()) {
+        SetResError(resFNotFound);
+        return;
+    }
+    c.files.erase(it);
+    if (c.current == refNum) c.current = c.files.empty() ? 0 : c.files.back().refnum;
+    SetResError(noErr);
+}
+
+void UseResFile(ResFileRefNum refNum) {
+    if (!find(refNum)) {
+        SetResError(resFNotFound);
+        return;
+    }
+    chain().current = refNum;
+    SetResError(noErr);
+}
+
+ResFileRefNum CurResFile() {
+    return chain().current;
+}
+
+ResFileRefNum GetTopResourceFile() {
+    const Chain& c = chain();
+    return c.files.empty() ? 0 : c.files.back().refnum;
+}
+
+ResFileRefNum GetNextResourceFile(ResFileRefNum refNum) {
+    const Chain& c = chain();
+    for (size_t i = c.files.size(); i-- > 0;)
+        if (c.files[i].refnum == refNum) return i == 0 ? 0 : c.files[i - 1].refnum;
+    return 0;
+}
+
+int16_t Count1Resources(ResType type) {
+    const OpenFile* f = find(chain().current);
+    if (!f) return 0;
+    return int16_t(std::count_if(f->resources.begin(), f->resources.end(),
+                                 [&](const OneResource& r) { return r.type == type; }));
+}
+
+Handle Get1Resource(ResType type, int16_t id) {
+    const OpenFile* f = find(chain().current);
+    if (f)
+        for (const OneResource& r : f->resources)
+            if (r.type == type && r.id == id) {
+                Handle h{};
+                if (PtrToHand(f->fork.data() + r.offset, &h, Size(r.length)) != noErr) {
+                    SetResError(memFullErr);
+                    return nilhandle;
+                }
+                SetResError(noErr);
+                return h;
+            }
+    SetResError(resNotFound);
+    return nilhandle;
+}
+
+std::vector<ResType> Get1ResourceTypes() {
+    const OpenFile* f = find(chain().current);
+    return f ? f->types : std::vector<ResType>();
+}
+
+int16_t CountResourceFiles() {
+    return int16_t(chain().files.size());
+}

@@ -1,0 +1,43 @@
+// Resource files: the resource forks of files opened as resource files, each read whole into memory
+// from the classic resource-map format, and kept in a chain whose top is the file opened last. The
+// current resource file is the one the one-deep calls (Count1Resources, Get1Resource) look in.
+//
+// The map is checked before a file opens: its header, type list and reference lists must lie inside
+// the fork and every resource's data with its length inside the data area, so that reading a resource
+// never passes the fork's end. A fork that is empty opens as a file with no resources only when it
+// has a map; a file without a resource fork does not open (eofErr). Resources are only read here.
+#pragma once
+#include "platform/files/Files.h"
+#include "platform/memory/Memory.h"
+
+#include <cstdint>
+#include <vector>
+
+using ResFileRefNum = int16_t;
+inline constexpr OSErr mapReadErr = -199;  // the resource map is damaged
+
+// Opens the file's resource fork (the permission is that of the fork calls; a fork opened for writing
+// needs a file that may be written) and makes it the current and top resource file. 0 and the new
+// reference number (1 and up); eofErr for a file without a resource fork, mapReadErr for a damaged map,
+// the file system's error otherwise, with *refNum -1.
+OSErr FSOpenResourceFile(const FSRef* ref, int8_t permission, ResFileRefNum* refNum);
+// Opens resource-fork bytes as a resource file (the sidecar's entry as FSOpenResourceFile reads it).
+OSErr OpenResourceBytes(const std::vector<uint8_t>& fork, ResFileRefNum* refNum);
+// Closes a resource file; the next one in the chain becomes current when it was. Nothing for a number
+// that names no open file (ResError resFNotFound).
+void CloseResFile(ResFileRefNum refNum);
+// Makes an open resource file the current one (ResError resFNotFound for another number).
+void UseResFile(ResFileRefNum refNum);
+// The current resource file, 0 when none is open.
+ResFileRefNum CurResFile();
+// The chain from the top: the file opened last, then each older one; 0 at its end.
+ResFileRefNum GetTopResourceFile();
+ResFileRefNum GetNextResourceFile(ResFileRefNum refNum);
+// The resources of a type in the current file, and one of them by id as a new handle (nil and ResError
+// resNotFound when there is none).
+int16_t Count1Resources(ResType type);
+Handle Get1Resource(ResType type, int16_t id);
+// The types of the current file, in the order of its map.
+std::vector<ResType> Get1ResourceTypes();
+// The number of open resource files.
+int16_t CountResourceFiles();

@@ -1,0 +1,185 @@
+// Resource files: a fork built byte by byte is read by type and id, the chain of open files, damaged
+// maps refused, and a file's resource fork read from its sidecar.
+#include "platform/resources/ResourceFiles.h"
+
+#include "platform/resources/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void put16(std::vector<uint8_t>* b, uint32_t v) {
+    b->push_back(uint8_t(v >> 8));
+    b->push_back(uint8_t(v));
+}
+void put32(std::vector<uint8_t>* b, uint32_t v) {
+    put16(b, v >> 16);
+    put16(b, v & 0xFFFF);
+}
+
+struct Res {
+    ResType type;
+    int16_t id;
+    std::string bytes;
+};
+
+// A resource fork of the resources, grouped by type in the order given.
+std::vector<uint8_t> fork(const std::vector<Res>& resources) {
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> offsets;
+    for (const Res& r : resources) {
+        offsets.push_back(uint32_t(data.size()));
+        put32(&data, uint32_t(r.bytes.size()));
+        data.insert(data.end(), r.bytes.begin(), r.bytes.end());
+    }
+    std::vector<ResType> types;
+    for (const Res& r : resources)
+        if (std::find(types.begin(), types.end(), r.type) == types.end()) types.push_back(r.type);
+    std::vector<uint8_t> typelist, refs;
+    put16(&typelist, types.empty() ? 0xFFFF : uint32_t(types.size() - 1));
+    const size_t refsat = 2 + types.size() * 8;
+    for (ResType t : types) {
+        std::vector<size_t> mine;
+        for (size_t i = 0; i < resources.size(); i++)
+            if (resources[i].type == t) mine.push_back(i);
+        put32(&typelist, t);
+        put16(&typelist, uint32_t(mine.size() - 1));
+        put16(&typelist, uint32_t(refsat + refs.size()));
+        for (size_t i : mine) {
+            put16(&refs, uint16_t(resources[i].id));
+            put16(&refs, 0xFFFF);
+            put32(&refs, offsets[i]);
+            put32(&refs, 0);
+        }
+    }
+    std::vector<uint8_t> map(16, 0);
+    put32(&map, 0);                                             // the next map's handle
+    put16(&map, 0);                                             // the file's reference number
+    put16(&map, 0);                                             // the attributes
+    put16(&map, 28);                                            // the type list
+    put16(&map, uint32_t(28 + typelist.size() + refs.size()));  // the (empty) name list
+    map.insert(map.end(), typelist.begin(), typelist.end());
+    map.insert(map.end(), refs.begin(), refs.end());
+    std::vector<uint8_t> out;
+    put32(&out, 256);
+    put32(&out, uint32_t(256 + data.size()));
+    put32(&out, uint32_t(data.size()));
+    put32(&out, uint32_t(map.size()));
+    out.resize(256, 0);
+    out.insert(out.end(), data.begin(), data.end());
+    out.insert(out.end(), map.begin(), map.end());
+    return out;
+}
+
+std::string text(Handle h) {
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DisposeHandle(h);
+    return s;
+}
+
+TEST(ResourceFiles, ReadsResourcesByTypeAndId) {
+    const std::vector<uint8_t> f = fork({{FourCC("STR "), 128, "hello"},
+                                         {FourCC("PICT"), 200, std::string("\x00\x01\x02", 3)},
+                                         {FourCC("STR "), 129, ""}});
+    ResFileRefNum ref = 0;
+    ASSERT_EQ(OpenResourceBytes(f, &ref), noErr);
+    EXPECT_EQ(CurResFile(), ref);
+    EXPECT_EQ(Count1Resources(FourCC("STR ")), 2);
+    EXPECT_EQ(Count1Resources(FourCC("snd ")), 0);
+    EXPECT_EQ(text(Get1Resource(FourCC("STR "), 128)), "hello");
+    EXPECT_EQ(text(Get1Resource(FourCC("PICT"), 200)), std::string("\x00\x01\x02", 3));
+    EXPECT_EQ(Get1Resource(FourCC("STR "), 130), nilhandle);
+    EXPECT_EQ(ResError(), resNotFound);
+    EXPECT_EQ(Get1ResourceTypes(), (std::vector<ResType>{FourCC("STR "), FourCC("PICT")}));
+    CloseResFile(ref);
+    EXPECT_EQ(CurResFile(), 0);
+}
+
+TEST(ResourceFiles, TheChainFromTheTop) {
+    const int16_t before = CountResourceFiles();
+    ResFileRefNum a = 0, b = 0;
+    ASSERT_EQ(OpenResourceBytes(fork({{FourCC("TEXT"), 1, "a"}}), &a), noErr);
+    ASSERT_EQ(OpenResourceBytes(fork({{FourCC("TEXT"), 1, "b"}}), &b), noErr);
+    EXPECT_EQ(CountResourceFiles(), before + 2);
+    EXPECT_EQ(GetTopResourceFile(), b);
+    EXPECT_EQ(GetNextResourceFile(b), a);
+    EXPECT_EQ(text(Get1Resource(FourCC("TEXT"), 1)), "b");
+    UseResFile(a);
+    EXPECT_EQ(text(Get1Resource(FourCC("TEXT"), 1)), "a");
+    UseResFile(9999);
+    EXPECT_EQ(ResError(), resFNotFound);
+    EXPECT_EQ(CurResFile(), a);
+    // Closing the current file makes the top one current.
+    CloseResFile(a);
+    EXPECT_EQ(CurResFile(), b);
+    CloseResFile(a);
+    EXPECT_EQ(ResError(), resFNotFound);
+    CloseResFile(b);
+    EXPECT_EQ(CountResourceFiles(), before);
+}
+
+TEST(ResourceFiles, DamagedMapsAreRefused) {
+    const std::vector<uint8_t> good = fork({{FourCC("STR "), 128, "hello"}});
+    ResFileRefNum ref = 0;
+    // Cut anywhere, the fork is refused or read within its bytes, never past them.
+    for (size_t cut = 0; cut < good.size(); cut += 7) {
+        std::vector<uint8_t> part(good.begin(), good.begin() + long(cut));
+        const OSErr err = OpenResourceBytes(part, &ref);
+        EXPECT_NE(err, noErr) << cut;
+        EXPECT_EQ(ref, -1);
+    }
+    // A resource whose length passes the data area.
+    std::vector<uint8_t> bad = good;
+    bad[256 + 3] = 0x7F;
+    EXPECT_EQ(OpenResourceBytes(bad, &ref), mapReadErr);
+    EXPECT_EQ(OpenResourceBytes({}, &ref), eofErr);
+    // An empty map opens as a file with no resources.
+    ASSERT_EQ(OpenResourceBytes(fork({}), &ref), noErr);
+    EXPECT_TRUE(Get1ResourceTypes().empty());
+    CloseResFile(ref);
+}
+
+TEST(ResourceFiles, TheForkOfAFileIsItsSidecarsEntry) {
+    char tmpl[] = "/tmp/tvresXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string path = dir + "/Project";
+    std::ofstream(path) << "data fork";
+    FSRef ref{};
+    ASSERT_EQ(FSPathMakeRef(path.c_str(), &ref, nullptr), noErr);
+    ResFileRefNum r = 0;
+    EXPECT_EQ(FSOpenResourceFile(&ref, fsRdPerm, &r), eofErr);
+    // An AppleDouble sidecar whose entry 2 is the fork.
+    const std::vector<uint8_t> f = fork({{FourCC("STR "), 5, "in the sidecar"}});
+    std::vector<uint8_t> sidecar;
+    put32(&sidecar, 0x00051607);
+    put32(&sidecar, 0x00020000);
+    sidecar.resize(24, 0);
+    put16(&sidecar, 1);
+    put32(&sidecar, 2);
+    put32(&sidecar, 38);
+    put32(&sidecar, uint32_t(f.size()));
+    sidecar.insert(sidecar.end(), f.begin(), f.end());
+    std::ofstream(FSSidecarPath(path), std::ios::binary)
+        .write(reinterpret_cast<const char*>(sidecar.data()), std::streamsize(sidecar.size()));
+    ASSERT_EQ(FSOpenResourceFile(&ref, fsRdPerm, &r), noErr);
+    EXPECT_EQ(text(Get1Resource(FourCC("STR "), 5)), "in the sidecar");
+    CloseResFile(r);
+    // A locked file's fork opens only for reading.
+    ASSERT_EQ(FSSetLocked(&ref, true), noErr);
+    if (geteuid() != 0) {
+        EXPECT_EQ(FSOpenResourceFile(&ref, fsRdWrPerm, &r), permErr);
+    }
+    ASSERT_EQ(FSOpenResourceFile(&ref, fsRdPerm, &r), noErr);
+    CloseResFile(r);
+    FSSetLocked(&ref, false);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace

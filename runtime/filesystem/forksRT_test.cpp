@@ -1,0 +1,205 @@
+// Forks and a project's resource fork, on a scratch folder: the read-only note of an open, opening by
+// location, and the resource fork that opens and closes with a project.
+#include "runtime/filesystem/forksRT.h"
+
+#include "platform/resources/ResourceFiles.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+#include "testing/project/projectbuilder.h"
+#include "testing/startup/startupkit.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void put16(std::vector<uint8_t>* b, uint32_t v) {
+    b->push_back(uint8_t(v >> 8));
+    b->push_back(uint8_t(v));
+}
+void put32(std::vector<uint8_t>* b, uint32_t v) {
+    put16(b, v >> 16);
+    put16(b, v & 0xFFFF);
+}
+
+// A sidecar beside the file whose resource fork holds one 'STR ' resource 128 of the text.
+void writesidecar(const std::string& path, const std::string& text) {
+    std::vector<uint8_t> fork;
+    put32(&fork, 16);
+    put32(&fork, uint32_t(16 + 4 + text.size()));
+    put32(&fork, uint32_t(4 + text.size()));
+    put32(&fork, 28 + 2 + 8 + 12);
+    put32(&fork, uint32_t(text.size()));
+    fork.insert(fork.end(), text.begin(), text.end());
+    std::vector<uint8_t> map(16, 0);
+    put32(&map, 0);
+    put16(&map, 0);
+    put16(&map, 0);
+    put16(&map, 28);
+    put16(&map, 28 + 2 + 8 + 12);
+    put16(&map, 0);  // one type
+    put32(&map, FourCC("STR "));
+    put16(&map, 0);       // one resource
+    put16(&map, 2 + 8);   // its reference list
+    put16(&map, 128);     // id
+    put16(&map, 0xFFFF);  // no name
+    put32(&map, 0);       // at the data area's start
+    put32(&map, 0);
+    fork.insert(fork.end(), map.begin(), map.end());
+    std::vector<uint8_t> sidecar;
+    put32(&sidecar, 0x00051607);
+    put32(&sidecar, 0x00020000);
+    sidecar.resize(24, 0);
+    put16(&sidecar, 1);
+    put32(&sidecar, 2);
+    put32(&sidecar, 38);
+    put32(&sidecar, uint32_t(fork.size()));
+    sidecar.insert(sidecar.end(), fork.begin(), fork.end());
+    std::ofstream(FSSidecarPath(path), std::ios::binary)
+        .write(reinterpret_cast<const char*>(sidecar.data()), std::streamsize(sidecar.size()));
+}
+
+struct Forks : ::testing::Test {
+    void SetUp() override {
+        char tmpl[] = "/tmp/tvforksXXXXXX";
+        dir = mkdtemp(tmpl);
+        mainglobals.valuecore.resulttext = NewHandle(0);
+    }
+    void TearDown() override {
+        DisposeHandle(mainglobals.valuecore.resulttext);
+        mainglobals.valuecore.resulttext = nilhandle;
+        std::system(("chmod -R u+w '" + dir + "'; rm -rf '" + dir + "'").c_str());
+    }
+    FSRef file(const std::string& name) {
+        std::ofstream(dir + "/" + name) << "bytes";
+        FSRef r{};
+        EXPECT_EQ(FSPathMakeRef((dir + "/" + name).c_str(), &r, nullptr), noErr);
+        return r;
+    }
+    std::string result() {
+        Handle h = mainglobals.valuecore.resulttext;
+        return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    }
+    std::string dir;
+};
+
+TEST_F(Forks, AReadOnlyOpenLeavesItsNote) {
+    const FSRef ref = file("a.txt");
+    int16_t fork = 0;
+    ASSERT_EQ(myFSOpenFork(&ref, fsRdWrPerm, &fork), noErr);
+    EXPECT_EQ(result(), "");
+    EXPECT_EQ(myFSCloseFork(fork), noErr);
+    ASSERT_EQ(myFSOpenFork(&ref, fsRdPerm, &fork), noErr);
+    const ConstStringPtr note = resultstr(34);
+    EXPECT_EQ(result(), std::string(reinterpret_cast<const char*>(note + 1), note[0]));
+    EXPECT_EQ(myFSCloseFork(fork), noErr);
+    // Read-write by reference; a reference never made is the file error without a platform code.
+    ASSERT_EQ(fsrefopenfile(&ref, &fork), 0);
+    EXPECT_EQ(myFSCloseFork(fork), noErr);
+    mainglobals.filesystem.lastsyserr = 0;
+    const FSRef none{};
+    EXPECT_EQ(fsrefopenfile(&none, &fork), kErrNoSuchPath);
+    EXPECT_EQ(mainglobals.filesystem.lastsyserr, 0);
+}
+
+TEST_F(Forks, ResourceForksByLocation) {
+    file("with");
+    writesidecar(dir + "/with", "hello");
+    file("without");
+    int16_t vol = 0;
+    int32_t folder = 0;
+    ASSERT_EQ(FSFolderForPath(dir.c_str(), &vol, &folder), noErr);
+    int16_t r = 0;
+    ASSERT_EQ(fspopenresfile(vol, folder, reinterpret_cast<ConstStr255Param>("\x04with"), fsRdPerm, &r), 0);
+    Handle h = Get1Resource(FourCC("STR "), 128);
+    ASSERT_NE(h, nilhandle);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), 5), "hello");
+    DisposeHandle(h);
+    CloseResFile(r);
+    EXPECT_EQ(fspopenresfile(vol, folder, reinterpret_cast<ConstStr255Param>("\x07without"), fsRdPerm, &r),
+              kErrNoSuchPath);
+    EXPECT_EQ(mainglobals.filesystem.lastsyserr, eofErr);
+    EXPECT_EQ(fspopenresfile(vol, folder, reinterpret_cast<ConstStr255Param>("\x04gone"), fsRdPerm, &r),
+              kErrNoSuchPath);
+    EXPECT_EQ(mainglobals.filesystem.lastsyserr, fnfErr);
+}
+
+TEST_F(Forks, AProjectsResourceForkOpensAndClosesWithIt) {
+    const int16_t before = countresfiles();
+    ProjectContext ctx{};
+    ctx.fsref = file("Plain");
+    // A project without a resource fork keeps the number 0.
+    EXPECT_EQ(doresources(&ctx, 1), 0);
+    EXPECT_EQ(ctx.resref, 0);
+    ctx.fsref = file("Forked");
+    writesidecar(dir + "/Forked", "x");
+    EXPECT_EQ(doresources(&ctx, 1), 0);
+    ASSERT_NE(ctx.resref, 0);
+    EXPECT_EQ(countresfiles(), before + 1);
+    EXPECT_TRUE(canclosefile(before));
+    // A second open only makes it current again.
+    const int16_t first = ctx.resref;
+    ResFileRefNum other = 0;
+    ASSERT_EQ(FSOpenResourceFile(&ctx.fsref, fsRdPerm, &other), noErr);
+    EXPECT_EQ(doresources(&ctx, 1), 0);
+    EXPECT_EQ(ctx.resref, first);
+    EXPECT_EQ(CurResFile(), first);
+    CloseResFile(other);
+    EXPECT_EQ(doresources(&ctx, 0), 0);
+    EXPECT_EQ(ctx.resref, 0);
+    EXPECT_EQ(countresfiles(), before);
+    EXPECT_FALSE(canclosefile(before));
+    // A locked file's fork opens for reading; an application keeps its fork as it is.
+    ASSERT_EQ(FSSetLocked(&ctx.fsref, true), noErr);
+    EXPECT_EQ(doresources(&ctx, 1), 0);
+    EXPECT_NE(ctx.resref, 0);
+    EXPECT_EQ(doresources(&ctx, 0), 0);
+    ctx.appfile = 1;
+    EXPECT_EQ(doresources(&ctx, 1), 0);
+    EXPECT_EQ(ctx.resref, 0);
+}
+
+// Through the record store: with openResourceForks set, opening a project opens its resource fork and
+// closing it closes the fork.
+TEST_F(Forks, TheStoreOpensTheForkWithTheProject) {
+    const StoreHooks saved = mainglobals.hooks.store;
+    ASSERT_EQ(startupkit::install({"storehooks"}), 0);
+    int16_t vol = 0;
+    int32_t folder = 0;
+    ASSERT_EQ(FSFolderForPath(dir.c_str(), &vol, &folder), noErr);
+    const tvproject::Project p = tvproject::makeproject(tvproject::Shape{});
+    ASSERT_EQ(tvproject::writeproject(p, vol, folder,
+                                      reinterpret_cast<ConstStr255Param>("\x04"
+                                                                         "Proj")),
+              0);
+    writesidecar(dir + "/Proj", "x");
+    const int16_t before = countresfiles();
+    for (int16_t setting : {0, 1}) {
+        mainglobals.recordstore.openresourceforks = setting;
+        ProjectContext* ctx = newprojectcontext();
+        ASSERT_EQ(openvir(vol, folder,
+                          reinterpret_cast<ConstStr255Param>("\x04"
+                                                             "Proj"),
+                          ctx),
+                  0);
+        EXPECT_EQ(ctx->resref != 0, setting != 0);
+        EXPECT_EQ(countresfiles(), before + setting);
+        ASSERT_EQ(closevir(ctx), 0);
+        EXPECT_EQ(countresfiles(), before);
+    }
+    mainglobals.recordstore.openresourceforks = 0;
+    mainglobals.hooks.store = saved;
+}
+
+}  // namespace

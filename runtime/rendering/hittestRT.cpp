@@ -1,0 +1,256 @@
+// Hit testing of spots (see hittestRT.h).
+#include "runtime/rendering/hittestRT.h"
+
+#include "platform/quickdraw/Regions.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/valuecore/utilRT_misc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The room around a spot's bounds in which a click still counts.
+constexpr int16_t kSlop = 2;
+// Groups nested deeper than this are not looked into (a damaged record may nest without end).
+constexpr int32_t kMaxGroupDepth = 64;
+
+Rect grown(Rect r, int16_t by) {
+    r.top = int16_t(r.top - by), r.left = int16_t(r.left - by);
+    r.bottom = int16_t(r.bottom + by), r.right = int16_t(r.right + by);
+    return r;
+}
+
+// The bounds shrunk by the pen and the slop: what an unfilled shape leaves out.
+Rect inner(const SpotRecord* spot, Rect r) {
+    const int16_t dh = int16_t(spotpenwidth(spot) + kSlop), dv = int16_t(spotpenheight(spot) + kSlop);
+    r.left = int16_t(r.left + dh), r.right = int16_t(r.right - dh);
+    r.top = int16_t(r.top + dv), r.bottom = int16_t(r.bottom - dv);
+    return r;
+}
+
+int16_t pentolerance(const SpotRecord* spot) {
+    return int16_t(((spotpenwidth(spot) + spotpenheight(spot)) >> 1) + kSlop);
+}
+
+// Inside the outer shape and, for an unfilled spot, not inside the inner one: a ring.
+bool inring(bool filled, RgnHandle outer, RgnHandle hole, Point p) {
+    const bool hit = PtInRgn(p, outer) && (filled || !PtInRgn(p, hole));
+    DisposeRgn(outer);
+    DisposeRgn(hole);
+    return hit;
+}
+
+// The points of a polygon's data: a 16-bit size, the bounding rectangle, then the points.
+std::vector<Point> polygonpoints(Handle data) {
+    std::vector<Point> points;
+    if (!HandleValid(data) || GetHandleSize(data) < 10) return points;
+    int16_t size;
+    std::memcpy(&size, HandlePtr(data), 2);
+    int32_t n = (int32_t(size) - 10) / 4;
+    if (n > (GetHandleSize(data) - 10) / 4) n = int32_t((GetHandleSize(data) - 10) / 4);
+    for (int32_t i = 0; i < n; i++) {
+        Point p;
+        std::memcpy(&p, HandlePtr(data) + 10 + size_t(i) * 4, 4);
+        points.push_back(p);
+    }
+    return points;
+}
+
+// How each style is hit.
+enum class Hit : uint8_t {
+    never,
+    frame,
+    roundring,
+    ovalring,
+    line,
+    polyline,
+    slop,
+    arc,
+    group,
+    bounds,
+    halfround,
+    polygon,
+    slopoval
+};
+
+struct StyleHit {
+    int16_t first, last;  // a range of styles
+    Hit hit;
+};
+
+constexpr StyleHit kHits[] = {
+    {spotrectangle, spotrectangle, Hit::frame},
+    {spotroundrect, spotroundrect, Hit::roundring},
+    {spotoval, spotoval, Hit::ovalring},
+    {spotline, spotline, Hit::line},
+    {spotpolygon, spotpolygon, Hit::polyline},
+    {spotbitmap, spottextgraphic, Hit::slop},
+    {spotarc, spotarc, Hit::arc},
+    {spotgroup, spotgroup, Hit::group},
+    {spotrectbutton, spotrectbutton, Hit::bounds},
+    {spotroundrectbutton, spotroundrectbutton, Hit::halfround},
+    {spotpolygon2, spotpolygon2, Hit::polygon},
+    {203, 206, Hit::bounds},    // radio button, check box, bevel, popup menu
+    {207, 207, Hit::slopoval},  // round
+    {209, 232, Hit::bounds},    // slider to search field
+    {spotfield, spotscrollinglist, Hit::bounds},
+};
+
+Hit hitof(int16_t style) {
+    for (const StyleHit& h : kHits)
+        if (style >= h.first && style <= h.last) return h.hit;
+    return Hit::never;
+}
+
+bool inregion(RgnHandle r, Point p) {
+    const bool in = PtInRgn(p, r);
+    DisposeRgn(r);
+    return in;
+}
+
+// The region the polygon paints: the same rasterisation as PaintPoly.
+RgnHandle paintedpolygon(Handle data) {
+    RgnHandle r = NewRgn();
+    if (HandleValid(data)) PolyRgn(r, PolyHandle(data));
+    return r;
+}
+
+// The segments between consecutive points, without a closing one, within the pen's tolerance.
+bool onsegments(const SpotRecord* spot, Point p) {
+    const std::vector<Point> points = polygonpoints(spotdata(spot));
+    for (size_t i = 1; i < points.size(); i++)
+        if (ptinline(points[i - 1], points[i], p, pentolerance(spot))) return true;
+    return false;
+}
+
+int16_t hit(const SpotRecord* spot, Point p, int32_t depth) {
+    const Rect bounds = spotbounds(spot);
+    Rect slop = grown(bounds, kSlop);
+    // The pen of a line or a polygon hangs below and to the right of the points: what it paints there
+    // is hit too.
+    const int16_t style = spottype(spot);
+    if ((style == spotline || style == spotpolygon) && spotshowpen(spot)) {
+        slop.right = int16_t(slop.right + std::max<int16_t>(0, int16_t(spotpenwidth(spot) - 1)));
+        slop.bottom = int16_t(slop.bottom + std::max<int16_t>(0, int16_t(spotpenheight(spot) - 1)));
+    }
+    if (!PtInRect(p, &slop)) return 0;
+    const bool filled = !spotshowpen(spot) || spotshowfill(spot);
+    bool in = false;
+    switch (hitof(spottype(spot))) {
+    case Hit::never:
+        break;
+    case Hit::frame: {
+        const Rect hole = inner(spot, bounds);
+        in = filled || !PtInRect(p, &hole);
+        break;
+    }
+    case Hit::roundring:
+    case Hit::ovalring: {
+        const int16_t w = spotcornerwidth(spot), h = spotcornerheight(spot);
+        RgnHandle outer = NewRgn(), hole = NewRgn();
+        const Rect within = inner(spot, bounds);
+        if (hitof(spottype(spot)) == Hit::roundring) {
+            // The inner outline follows the frame's inner edge: its corners shrink with the rectangle.
+            const int16_t dw = int16_t(2 * (spotpenwidth(spot) + kSlop)),
+                          dh = int16_t(2 * (spotpenheight(spot) + kSlop));
+            RoundRectRgn(outer, &slop, w, h);
+            RoundRectRgn(hole, &within, std::max<int16_t>(0, int16_t(w - dw)),
+                         std::max<int16_t>(0, int16_t(h - dh)));
+        } else {
+            OvalRgn(outer, &slop);
+            OvalRgn(hole, &within);
+        }
+        in = inring(filled, outer, hole, p);
+        break;
+    }
+    case Hit::line:
+        in = ptinline(spotlinestart(spot), spotlineend(spot), p, pentolerance(spot)) != 0;
+        break;
+    case Hit::polyline:
+        // A filled polygon is hit inside its region and, with its pen shown, on the frame around it as
+        // an open one is.
+        in = (filled && inregion(paintedpolygon(spotdata(spot)), p)) ||
+             ((!filled || spotshowpen(spot)) && onsegments(spot, p));
+        break;
+    case Hit::slop:
+        in = true;
+        break;
+    case Hit::arc: {
+        const Rect oval = spotarcoval(spot);
+        const Rect outerrect = grown(oval, kSlop), innerrect = inner(spot, oval);
+        RgnHandle outer = NewRgn(), hole = NewRgn();
+        OvalRgn(outer, &outerrect);
+        OvalRgn(hole, &innerrect);
+        if (!inring(filled, outer, hole, p)) break;
+        const int16_t angle = PtToAngle(&oval, p);
+        const int32_t start = spotstartangle(spot), end = start + spotarcangle(spot);
+        in = end < 360 ? angle >= start && angle <= end : !(angle > end - 360 && angle < start);
+        break;
+    }
+    case Hit::group: {
+        if (depth >= kMaxGroupDepth) break;
+        const Handle members = spotdata(spot);
+        const int16_t n = spotcount(members);
+        for (int16_t i = 0; i < n && !in; i++) {
+            SpotRecord m;
+            in = getspotat(members, i, &m) && hit(&m, p, depth + 1);
+        }
+        break;
+    }
+    case Hit::bounds:
+        in = PtInRect(p, &bounds);
+        break;
+    case Hit::halfround: {
+        const int16_t corner = int16_t((bounds.bottom - bounds.top) / 2);
+        RgnHandle r = NewRgn();
+        RoundRectRgn(r, &bounds, corner, corner);
+        in = inregion(r, p);
+        break;
+    }
+    case Hit::polygon:
+        in = inregion(paintedpolygon(spotdata(spot)), p);
+        break;
+    case Hit::slopoval: {
+        RgnHandle r = NewRgn();
+        OvalRgn(r, &slop);
+        in = inregion(r, p);
+        break;
+    }
+    }
+    return in ? 1 : 0;
+}
+
+}  // namespace
+
+int16_t PtToAngle(const Rect* r, Point p) {
+    const double width = r->right - r->left, height = r->bottom - r->top;
+    const double ch = r->left + width / 2, cv = r->top + height / 2;
+    // The angle of the pixel's centre, where the drawing samples it.
+    double dh = p.h + 0.5 - ch, dv = p.v + 0.5 - cv;
+    // The rectangle is taken as a square: the horizontal distance is scaled to its height.
+    if (width > 0 && height > 0) dh = dh * height / width;
+    if (dh == 0 && dv == 0) return 0;
+    double degrees = std::atan2(dh, -dv) * 180.0 / M_PI;
+    if (degrees < 0) degrees += 360;
+    const int16_t a = int16_t(degrees);
+    return a >= 360 ? 0 : a;
+}
+
+int16_t lowinspot(const SpotRecord* spot, Point p) {
+    if (!spothasflag(spot, spotflagvisible) &&
+        !(windowflags(mainglobals.appshell.currwind) & windshowinvisibles))
+        return 0;
+    return hit(spot, p, 0);
+}
+
+int16_t ptinspot(Handle list, int16_t index, Point p) {
+    SpotRecord spot;
+    if (!getspotat(list, index, &spot)) return 0;
+    return lowinspot(&spot, p);
+}
