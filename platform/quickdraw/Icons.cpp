@@ -287,19 +287,24 @@ OSErr ParseColorIcon(const uint8_t* data, int32_t size, ColorIconParts* parts) {
     c.maskbounds = berect(data + kMaskBounds);
     c.bitrow = int16_t(be16(data + kBitRowBytes) & 0x3FFF);
     c.bitbounds = berect(data + kBitBounds);
-    c.height = int16_t(std::max<int32_t>(0, height(c.maskbounds)));
+    c.height = std::max<int32_t>(0, height(c.maskbounds));
     // A zero mask row refuses the icon, and so does a row longer than the mask's right edge allows.
     if (c.maskrow == 0 || int32_t(c.maskrow) > 8 * int32_t(c.maskbounds.right) + 64) return kBadIconErr;
-    const int32_t rows = int32_t(c.maskrow + c.bitrow) * c.height;
+    // Every offset is worked out wide and checked against the size before it is kept, so that no
+    // product of row sizes and heights can wrap.
+    const int64_t rows = (int64_t(c.maskrow) + c.bitrow) * c.height;
+    const int64_t ctabat = kColorIconHeaderBytes + rows;
+    if (ctabat + kCTabHeaderBytes > size) return kBadIconErr;
     c.maskat = kColorIconHeaderBytes;
     c.bitsat = c.maskat + int32_t(c.maskrow) * c.height;
-    c.ctabat = kColorIconHeaderBytes + rows;
-    if (c.ctabat + kCTabHeaderBytes > size) return kBadIconErr;
+    c.ctabat = int32_t(ctabat);
     c.ctabsize = int16_t(be16(data + c.ctabat + 6));
     if (c.ctabsize < -1 || c.ctabsize > 255) return kBadIconErr;
-    c.pixat = c.ctabat + kCTabHeaderBytes + kCTabEntryBytes * (int32_t(c.ctabsize) + 1);
-    c.end = c.pixat + int32_t(c.pixrow) * c.height;
-    if (c.end > size) return kBadIconErr;
+    const int64_t pixat = ctabat + kCTabHeaderBytes + kCTabEntryBytes * (int64_t(c.ctabsize) + 1);
+    const int64_t end = pixat + int64_t(c.pixrow) * c.height;
+    if (end > size) return kBadIconErr;
+    c.pixat = int32_t(pixat);
+    c.end = int32_t(end);
     *parts = c;
     return noErr;
 }

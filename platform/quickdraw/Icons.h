@@ -43,7 +43,7 @@ OSErr ReadBWIcon(const uint8_t* data, int32_t size, uint8_t out[kBWIconBytes]);
 // The parts of a 'cicn' as stored, checked against its size (see the top of the file).
 struct ColorIconParts {
     int16_t maskrow = 0, bitrow = 0, pixrow = 0;  // row bytes (flags masked off)
-    int16_t height = 0;                           // the rows of the mask, the bitmap and the pixels
+    int32_t height = 0;                           // the rows of the mask, the bitmap and the pixels
     int16_t depth = 0;                            // bits a pixel of the pixel map
     Rect pixbounds{}, maskbounds{}, bitbounds{};
     int32_t maskat = 0, bitsat = 0, ctabat = 0, pixat = 0, end = 0;

@@ -56,6 +56,8 @@ TEST(Icons, DamagedColourIconsAreRefused) {
     Bytes bigtable = good;  // a colour table that runs past the end
     const size_t ctab = 82 + 2 * 2 * 16;
     bigtable[ctab + 6] = 0x00, bigtable[ctab + 7] = 0xF0;
+    Bytes tall = good;  // a mask 65,534 rows high: its sizes must not wrap
+    tall[56] = 0x80, tall[57] = 0x01, tall[60] = 0x7F, tall[61] = 0xFF;
     Bytes oversized = good;
     oversized.resize(kColorIconMaxBytes + 1, 0);
     const Case cases[] = {{"empty", {}},
@@ -64,6 +66,7 @@ TEST(Icons, DamagedColourIconsAreRefused) {
                           {"zero mask row", zeromask},
                           {"mask row too wide", widemask},
                           {"colour table past the end", bigtable},
+                          {"mask rows past the end", tall},
                           {"over 14,000 bytes", oversized}};
     for (const Case& c : cases) {
         IconImage im;
