@@ -31,7 +31,7 @@ namespace {
 
 using cardkit::Card;
 
-constexpr int32_t kIcon = 128, kColourIcon = 129, kFamily = 130, kShortIcon = 131;
+constexpr int32_t kIcon = 128, kColourIcon = 129, kFamily = 130, kShortIcon = 131, kBigColourIcon = 132;
 
 Handle texthandle(const std::string& s) {
     Handle h = NewHandle(Size(s.size()));
@@ -122,7 +122,7 @@ struct IconProject {
     FatalHook savedhook = nullptr;
     IconProject() {
         savedhook = setfatalhook(throwingfatalhook);
-        tp::Project p = tp::makeproject(tp::Shape{1, 1, 0, 4, 1});
+        tp::Project p = tp::makeproject(tp::Shape{1, 1, 0, 5, 1});
         const iconkit::Bytes cicn =
             iconkit::coloricon(24, 24, {0xFFFFFF, 0xE02020, 0x2050E0, 0xF0C000}, [](int x, int y) {
                 return (x < 12 ? 1 : 2) + ((y / 6) % 2 == 0 && x % 6 < 3 ? 1 : 0);
@@ -135,11 +135,14 @@ struct IconProject {
             }
         const iconkit::Bytes family =
             iconkit::iconfamily({{"ICN#", icn}, {"il32", iconkit::il32(0x20, 0xA0, 0x40)}});
-        const iconkit::Bytes data[4] = {iconkit::bwicon(), cicn, family, iconkit::Bytes(127, 0xFF)};
-        const int32_t ids[4] = {kIcon, kColourIcon, kFamily, kShortIcon};
-        const OSType types[4] = {FourCC("ICON"), FourCC("cicn"), FourCC("icns"), FourCC("ICON")};
+        const iconkit::Bytes big =
+            iconkit::coloricon(48, 48, {0xFFFFFF, 0x2050E0}, [](int, int) { return 1; });
+        const iconkit::Bytes data[5] = {iconkit::bwicon(), cicn, family, iconkit::Bytes(127, 0xFF), big};
+        const int32_t ids[5] = {kIcon, kColourIcon, kFamily, kShortIcon, kBigColourIcon};
+        const OSType types[5] = {FourCC("ICON"), FourCC("cicn"), FourCC("icns"), FourCC("ICON"),
+                                 FourCC("cicn")};
         std::vector<std::vector<int32_t>> books;
-        for (int i = 0; i < 4; i++) {
+        for (int i = 0; i < 5; i++) {
             p.records[size_t(p.resources[size_t(i)])] = tp::stored(tp::xresrecord("icon", data[i]));
             books.push_back({p.resources[size_t(i)], ids[i], 0, int32_t(types[i])});
         }
@@ -378,6 +381,93 @@ TEST(Buttons, IconLookupsInTheProjectsResources) {
     DisposeHandle(family);
     EXPECT_EQ(geticns(FourCC("fold"), &family), 0);  // no system icons here
     mainglobals.appshell.currwind = WindRecord{};
+}
+
+// The box of the pixels within r that are not white (or, with `blue`, that are the icon's blue).
+Rect inkbox(const Card& card, Rect r, bool blue = false) {
+    Rect box{32767, 32767, -32767, -32767};
+    for (int16_t v = r.top; v < r.bottom; v++)
+        for (int16_t h = r.left; h < r.right; h++) {
+            const RGBColor c = card.pixel(h, v);
+            if (blue ? (c.blue > 0xC000 && c.red < 0x4000) : !card.white(h, v)) {
+                box.top = std::min(box.top, v), box.left = std::min(box.left, h);
+                box.bottom = std::max<int16_t>(box.bottom, int16_t(v + 1));
+                box.right = std::max<int16_t>(box.right, int16_t(h + 1));
+            }
+        }
+    return box;
+}
+
+TEST(Buttons, AColourIconKeepsItsOwnSizeAboveTheName) {
+    IconProject project;
+    ASSERT_TRUE(project.ctx);
+    for (bool named : {false, true}) {
+        Card card(120, 100, 32);
+        mainglobals.appshell.currwind.path = project.ctx;
+        SpotRecord b = button(spotrectbutton, Rect{0, 0, 100, 120}, named ? "Big" : "");
+        setspoticonid(&b, kBigColourIcon);
+        setspotshowpen(&b, 0);
+        if (!named) setspotflags(&b, spotflags(&b) & ~spotflagshowname);
+        add(card, b);
+        card.draw();
+        // 48 by 48 less its clear corner pixels, centred on (60, 50), 6 higher with the name.
+        const int16_t top = int16_t(named ? 20 : 26);
+        const Rect ink = inkbox(card, Rect{1, 1, 99, 119}, true);
+        EXPECT_TRUE(same(ink, Rect{top, 36, int16_t(top + 48), 84}))
+            << named << ": " << ink.top << "," << ink.left << "," << ink.bottom << "," << ink.right;
+        disposebuttons(card.card());
+        mainglobals.appshell.currwind.path = nullptr;
+    }
+}
+
+TEST(Buttons, DisabledNamesAreGreyOnDeepBuffersAndPatternedOnShallowOnes) {
+    for (int16_t buffer : {32, 1}) {
+        Card card(100, 30, 32);
+        mainglobals.rendering.offscreen.gScreenDepth = buffer;
+        SpotRecord b = button(spotrectbutton, Rect{0, 0, 30, 100}, "MMMM", uint32_t(spotflagdisabled));
+        setspotshowpen(&b, 0);
+        setspottextface(&b, 1);  // bold: solid strokes
+        add(card, b);
+        card.draw();
+        int black = 0, grey = 0;
+        for (int16_t v = 1; v < 29; v++)
+            for (int16_t h = 1; h < 99; h++) {
+                const RGBColor c = card.pixel(h, v);
+                if (c.red == 0) black++;
+                if (c.red > 30000 && c.red < 40000) grey++;
+            }
+        if (buffer == 32) {
+            EXPECT_EQ(black, 0);
+            EXPECT_GT(grey, 20);
+        } else {
+            EXPECT_GT(black, 20);  // the strokes, every other pixel of them cleared
+            const Rect ink = inkbox(card, Rect{1, 1, 29, 99});
+            int cleared = 0;
+            for (int16_t h = ink.left; h < ink.right; h++)
+                if (card.white(h, int16_t((ink.top + ink.bottom) / 2))) cleared++;
+            EXPECT_GT(cleared, (ink.right - ink.left) / 3);
+        }
+        disposebuttons(card.card());
+    }
+}
+
+TEST(Buttons, TheHighlightTakesTheWindowsHighlightColour) {
+    for (int16_t hilitecolor : {0, 3}) {
+        Card card(60, 30, 32);
+        mainglobals.appshell.currwind.hilitecolor = hilitecolor;
+        SpotRecord b = button(spotrectbutton, Rect{0, 0, 30, 60}, "", uint32_t(spotflaghilite));
+        add(card, b);
+        card.draw();
+        RGBColor want{0, 0, 0};
+        if (hilitecolor) {
+            CTabHandle t = GetCTable(8);
+            CTabEntry(t, int16_t(hilitecolor - 1), &want);
+            DisposeCTable(t);
+        }
+        const RGBColor got = card.pixel(30, 15);
+        EXPECT_TRUE(got.red == want.red && got.green == want.green && got.blue == want.blue) << hilitecolor;
+        disposebuttons(card.card());
+    }
 }
 
 TEST(Buttons, TinyCheckBoxesDrawNothing) {
