@@ -255,10 +255,12 @@ std::vector<uint32_t> scaled(const IconImage* im, int32_t w, int32_t h, int16_t 
             const int32_t sx = int32_t(int64_t(x) * im->width / w), sy = int32_t(int64_t(y) * im->height / h);
             uint32_t p = im->argb[size_t(sy) * size_t(im->width) + size_t(sx)];
             if (transform == kTransformDisabled) {
-                // Faded: half the opacity.
-                const uint32_t a = (p >> 24) / 2, r = ((p >> 16) & 0xFF) / 2, g = ((p >> 8) & 0xFF) / 2,
-                               b = (p & 0xFF) / 2;
-                p = (a << 24) | (r << 16) | (g << 8) | b;
+                // Faded: every colour half way to white, the opacity kept (so that the faded icon
+                // shows on ports without alpha too).
+                const uint32_t a = p >> 24;
+                auto fade = [a](uint32_t c) { return (c + a) / 2; };
+                p = (a << 24) | (fade((p >> 16) & 0xFF) << 16) | (fade((p >> 8) & 0xFF) << 8) |
+                    fade(p & 0xFF);
             } else if (transform == kTransformSelected) {
                 // Darkened: the colour halved, the opacity kept.
                 p = (p & 0xFF000000u) | ((p >> 1) & 0x007F7F7Fu);

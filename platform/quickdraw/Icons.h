@@ -29,7 +29,7 @@ inline constexpr int16_t kIconFamilyMaxSide = 1024;
 // The error of a damaged, truncated or oversized icon resource.
 inline constexpr OSErr kBadIconErr = -2580;
 
-// Icon transforms of the plotting: none, disabled (faded), selected (darkened).
+// Icon transforms of the plotting: none, disabled (faded half way to white), selected (darkened).
 inline constexpr int16_t kTransformNone = 0, kTransformDisabled = 1, kTransformSelected = 0x4000;
 
 struct IconImage {

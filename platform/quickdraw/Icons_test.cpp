@@ -154,6 +154,12 @@ TEST(Icons, PlottingScalesAndKeepsTransparentPixels) {
         GetCPixel(2, 2, &c);  // a transparent corner
         EXPECT_EQ(c.green, 0xFFFF) << depth;
         EXPECT_EQ(c.red, 0) << depth;
+        // Faded, the icon still covers what is under it, lighter: red half way to white.
+        PlotIconImage(&im, &dst, kTransformDisabled);
+        GetCPixel(4, 10, &c);
+        EXPECT_GT(c.red, 0xC000) << depth;
+        EXPECT_GT(c.green, 0x4000) << depth;
+        EXPECT_LT(c.green, 0xC000) << depth;
         EXPECT_TRUE(PtInIconImage(&im, &dst, Point{10, 10}));
         EXPECT_FALSE(PtInIconImage(&im, &dst, Point{2, 2}));
         SetGWorld(saved, device);

@@ -187,8 +187,6 @@ TEST(ButtonGolden, EveryStylePlainHighlightedAndDisabled) {
 TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
     IconProject project;
     ASSERT_TRUE(project.ctx);
-    Card card(6 * 90 + 10, 2 * 74 + 10, 32);
-    mainglobals.appshell.currwind.path = project.ctx;
     struct Cell {
         int32_t icon;
         const char* name;
@@ -208,35 +206,39 @@ TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
         {0, "iconData", 0, true},
         {0, "Menu", uint32_t(spotflagpoparrow), true},
     };
-    int16_t n = 0;
-    for (const Cell& c : cells) {
-        const int16_t left = int16_t(10 + (n % 6) * 90), top = int16_t(10 + (n / 6) * 74);
-        n++;
-        SpotRecord b =
-            button(spotrectbutton, Rect{top, left, int16_t(top + 64), int16_t(left + 80)}, c.name, c.flags);
-        setspoticonid(&b, c.icon);
-        setspotshowfill(&b, c.fill);
-        if (c.name == std::string("iconData")) {
-            Handle props = NewHandle(sizeof(UserPropEntry));
-            static constexpr uint8_t kName[] = "\x08iconData";
-            const UserPropEntry e{int32_t(namekey(kName)), texthandle("iconData"), project.familydata()};
-            std::memcpy(HandlePtr(props), &e, sizeof e);
-            setspotuserprops(&b, props);
+    for (int16_t depth : {32, 8}) {
+        Card card(6 * 90 + 10, 2 * 74 + 10, depth);
+        mainglobals.appshell.currwind.path = project.ctx;
+        int16_t n = 0;
+        for (const Cell& c : cells) {
+            const int16_t left = int16_t(10 + (n % 6) * 90), top = int16_t(10 + (n / 6) * 74);
+            n++;
+            SpotRecord b = button(spotrectbutton, Rect{top, left, int16_t(top + 64), int16_t(left + 80)},
+                                  c.name, c.flags);
+            setspoticonid(&b, c.icon);
+            setspotshowfill(&b, c.fill);
+            if (c.name == std::string("iconData")) {
+                Handle props = NewHandle(sizeof(UserPropEntry));
+                static constexpr uint8_t kName[] = "\x08iconData";
+                const UserPropEntry e{int32_t(namekey(kName)), texthandle("iconData"), project.familydata()};
+                std::memcpy(HandlePtr(props), &e, sizeof e);
+                setspotuserprops(&b, props);
+            }
+            if (c.flags & spotflagpoparrow) setspottextalign(&b, -2);
+            add(card, b);
         }
-        if (c.flags & spotflagpoparrow) setspottextalign(&b, -2);
-        add(card, b);
+        card.draw();
+        EXPECT_EQ(golden::compare(depth == 32 ? "buttonicons32" : "buttonicons8"), "");
+        // The family buttons and the iconData one keep the icon-family bit; the others have it clear.
+        for (int16_t i = 0; i < n; i++) {
+            SpotRecord s;
+            getspotat(card.card(), i, &s);
+            const bool family = cells[i].icon == kFamily || i == 10;
+            EXPECT_EQ((spotflags2(&s) & spotflag2iconfamily) != 0, family) << i;
+        }
+        disposebuttons(card.card());
+        mainglobals.appshell.currwind.path = nullptr;
     }
-    card.draw();
-    EXPECT_EQ(golden::compare("buttonicons32"), "");
-    // The family buttons and the iconData one keep the icon-family bit; the others have it clear.
-    for (int16_t i = 0; i < n; i++) {
-        SpotRecord s;
-        getspotat(card.card(), i, &s);
-        const bool family = cells[i].icon == kFamily || i == 10;
-        EXPECT_EQ((spotflags2(&s) & spotflag2iconfamily) != 0, family) << i;
-    }
-    disposebuttons(card.card());
-    mainglobals.appshell.currwind.path = nullptr;
 }
 
 bool same(const Rect& a, const Rect& b) {
