@@ -359,6 +359,27 @@ TEST(Buttons, AnIconFamilysRectangleInAButton) {
     DisposeHandle(largest);
 }
 
+TEST(Buttons, AHitOnAnIconFamilyFollowsItsShape) {
+    // A 32-pixel disc: black bits, the disc as its mask.
+    iconkit::Bytes icn(256, 0);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            const int dx = x - 16, dy = y - 16;
+            if (dx * dx + dy * dy < 196) {
+                icn[size_t(y * 4 + x / 8)] |= uint8_t(0x80 >> (x % 8));
+                icn[size_t(128 + y * 4 + x / 8)] |= uint8_t(0x80 >> (x % 8));
+            }
+        }
+    Handle family = cardkit::handleof(iconkit::iconfamily({{"ICN#", icn}}));
+    const SpotRecord b = button(spotrectbutton, Rect{0, 0, 60, 100}, "");
+    // The icon lies at (14, 34) to (46, 66): its centre is on the disc, its corner is not.
+    EXPECT_EQ(testicnsbtn(Point{30, 50}, &b, family), 1);
+    EXPECT_EQ(testicnsbtn(Point{15, 35}, &b, family), 0);
+    EXPECT_EQ(testicnsbtn(Point{30, 10}, &b, family), 0);
+    EXPECT_EQ(testicnsbtn(Point{30, 50}, &b, nilhandle), 0);
+    DisposeHandle(family);
+}
+
 TEST(Buttons, IconLookupsInTheProjectsResources) {
     IconProject project;
     ASSERT_TRUE(project.ctx);
