@@ -406,7 +406,7 @@ void PlotIconImage(const IconImage* image, const Rect* dst, int16_t transform) {
         image->argb.size() != size_t(image->width) * size_t(image->height))
         return;
     const int32_t w = width(*dst), h = height(*dst);
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
+    if (w <= 0 || h <= 0 || w > 2048 || h > 2048) return;  // rows of a 2048-pixel world fit its row word
     std::vector<uint32_t> px = scaled(image, w, h, transform);
     const Rect local{0, 0, int16_t(h), int16_t(w)};
     GrafPtr port;

@@ -205,9 +205,12 @@ TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
         {kFamily, "Family", uint32_t(spotflagdisabled), true},
         {0, "iconData", 0, true},
         {0, "Menu", uint32_t(spotflagpoparrow), true},
+        {kColourIcon, "Polygon", 0, true},
+        {kIcon, "", uint32_t(spotflaghilite), false},
+        {kFamily, "Polygon", uint32_t(spotflagdisabled), true},
     };
     for (int16_t depth : {32, 8}) {
-        Card card(6 * 90 + 10, 2 * 74 + 10, depth);
+        Card card(6 * 90 + 10, 3 * 74 + 10, depth);
         mainglobals.appshell.currwind.path = project.ctx;
         int16_t n = 0;
         for (const Cell& c : cells) {
@@ -233,7 +236,7 @@ TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
         for (int16_t i = 0; i < n; i++) {
             SpotRecord s;
             getspotat(card.card(), i, &s);
-            const bool family = cells[i].icon == kFamily || i == 10;
+            const bool family = cells[i].icon == kFamily || i == 10;  // 10: iconData
             EXPECT_EQ((spotflags2(&s) & spotflag2iconfamily) != 0, family) << i;
         }
         disposebuttons(card.card());
