@@ -216,8 +216,10 @@ TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
         for (const Cell& c : cells) {
             const int16_t left = int16_t(10 + (n % 6) * 90), top = int16_t(10 + (n / 6) * 74);
             n++;
-            SpotRecord b = button(spotrectbutton, Rect{top, left, int16_t(top + 64), int16_t(left + 80)},
-                                  c.name, c.flags);
+            const Rect r{top, left, int16_t(top + 64), int16_t(left + 80)};
+            // The third row: polygon buttons.
+            SpotRecord b = button(n > 12 ? spotpolygon2 : spotrectbutton, r, c.name, c.flags);
+            if (n > 12) setspotdata(&b, arrowpolygon(r));
             setspoticonid(&b, c.icon);
             setspotshowfill(&b, c.fill);
             if (c.name == std::string("iconData")) {
