@@ -111,15 +111,14 @@ Span findelement(const uint8_t* data, int32_t size, uint32_t type) {
     return found;
 }
 
-// The colour of an index of a standard table.
-RGBColor standardcolour(int16_t depth, int32_t index) {
-    RGBColor c{0, 0, 0};
+// The colours of a standard table of the depth (black where the table has no entry).
+void standardcolours(int16_t depth, RGBColor* lut) {
+    const int32_t n = 1 << depth;
+    for (int32_t i = 0; i < n; i++) lut[i] = RGBColor{0, 0, 0};
     CTabHandle t = GetCTable(depth);
-    if (t) {
-        CTabEntry(t, int16_t(index), &c);
-        DisposeCTable(t);
-    }
-    return c;
+    if (!t) return;
+    for (int32_t i = 0; i < n; i++) CTabEntry(t, int16_t(i), &lut[i]);
+    DisposeCTable(t);
 }
 
 // Fills the alpha of `out` from a mask element: one bit a pixel as the second half of a '#' element,
@@ -218,7 +217,7 @@ bool decodeelement(const uint8_t* data, int32_t size, const Element& e, Span s, 
         const int16_t depth = e.kind == Kind::four ? 4 : 8;
         if (s.size < n * depth / 8) return false;
         RGBColor lut[256];
-        for (int32_t i = 0; i < (1 << depth); i++) lut[i] = standardcolour(depth, i);
+        standardcolours(depth, lut);
         for (int32_t i = 0; i < n; i++) {
             const int32_t index = depth == 8 ? s.p[i] : (s.p[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF;
             const RGBColor& c = lut[index];
