@@ -364,6 +364,30 @@ TEST(Buttons, AnIconFamilysRectangleInAButton) {
     DisposeHandle(largest);
 }
 
+TEST(Buttons, APopUpArrowMovesTheNameLeftAndEndsSevenPixelsInside) {
+    int16_t left[2] = {0, 0}, right = 0;
+    for (bool arrow : {false, true}) {
+        Card card(160, 30, 32);
+        SpotRecord b =
+            button(spotrectbutton, Rect{0, 0, 30, 160}, "Choose", arrow ? uint32_t(spotflagpoparrow) : 0);
+        setspotshowpen(&b, 0);
+        add(card, b);
+        card.draw();
+        left[arrow] = leftmostdark(card, Rect{1, 1, 29, 159});
+        if (arrow)
+            for (int16_t h = 158; h > 0 && !right; h--)
+                for (int16_t v = 1; v < 29; v++)
+                    if (!card.white(h, v)) right = h;
+        disposebuttons(card.card());
+    }
+    TextFont(3);
+    TextSize(12);
+    const int16_t w = TextWidth("Choose", 0, 6), grown = int16_t(w + CharWidth('m') + CharWidth(' '));
+    EXPECT_EQ(left[0] - left[1], (grown >> 1) - (w >> 1));
+    EXPECT_LE(right, 160 - 7 - 1);  // the last painted column
+    EXPECT_GE(right, 160 - 7 - 2);
+}
+
 TEST(Buttons, AHitOnAnIconFamilyFollowsItsShape) {
     // A 32-pixel disc: black bits, the disc as its mask.
     iconkit::Bytes icn(256, 0);
