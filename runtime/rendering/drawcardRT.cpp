@@ -11,6 +11,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/buttonRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawpassRT.h"
@@ -71,6 +72,27 @@ void drawtextgraphic(const DrawCall& c) {
 void drawarc(const DrawCall& c) {
     LowDrawArcGrc(c.spot, c.mode, c.depth);
 }
+// Rectangle and polygon buttons draw themselves; the icon-family bit of their second flags byte goes
+// back into the list.
+void keepflags2(const DrawCall& c) {
+    SpotRecord stored;
+    if (getspotat(c.list, c.index, &stored) && spotflags2(&stored) != spotflags2(c.spot)) {
+        setspotflags2(&stored, spotflags2(c.spot));
+        putspotat(c.list, c.index, &stored);
+    }
+}
+void drawrectbutton(const DrawCall& c) {
+    LowDrawRectBtn(c.spot, c.mode);
+    keepflags2(c);
+}
+void drawpolygonbutton(const DrawCall& c) {
+    LowDrawPolygonBtn(c.spot, c.mode);
+    keepflags2(c);
+}
+// The other button styles are theme controls.
+void drawthemebutton(const DrawCall& c) {
+    DrawNewControlSpot(c.spot, c.list, c.index, c.port);
+}
 void drawgroup(const DrawCall& c) {
     LowDrawGroupGrc(c.spot);
 }
@@ -102,13 +124,16 @@ constexpr StyleRow kStyleRows[] = {
     {spottextgraphic, spottextgraphic, drawtextgraphic},
     {spotarc, spotarc, drawarc},        // 107
     {spotgroup, spotgroup, drawgroup},  // 108
-    {200, 207, drawframe},              // rectangle ... round buttons
+    {spotrectbutton, spotrectbutton, drawrectbutton},
+    {spotroundrectbutton, spotroundrectbutton, drawthemebutton},
+    {spotpolygon2, spotpolygon2, drawpolygonbutton},
+    {203, 207, drawthemebutton},  // radio button ... round
     {208, 208, drawnothing},
-    {209, 223, drawframe},  // slider ... placard
+    {209, 223, drawthemebutton},  // slider ... placard
     {224, 224, drawnothing},
-    {225, 226, drawframe},  // window header, list header
+    {225, 226, drawthemebutton},  // window header, list header
     {227, 227, drawnothing},
-    {228, 232, drawframe},                       // separator ... search field
+    {228, 232, drawthemebutton},                 // separator ... search field
     {spotfield, spotscrollingfield, drawframe},  // 300, 301
     {302, 303, drawlistfield},                   // list and scrolling list fields
 };

@@ -60,8 +60,11 @@ def pixels(dump):
 
 
 def screenshot(wid, env):
-    dump = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True, check=True).stdout
-    return pixels(dump)
+    """The window's pixels, or None while it cannot be dumped yet (listed but not yet mapped)."""
+    run = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True)
+    if run.returncode != 0:
+        return None
+    return pixels(run.stdout)
 
 
 def headless(cardshot, project, scratch, name, messages):
@@ -144,13 +147,19 @@ def inner():
                 # The window shows the wanted pixels within a few seconds (the first frame, the click).
                 wrong = None
                 for _ in range(50):
-                    sw, sh, rows = screenshot(wid, env)
+                    shot = screenshot(wid, env)
+                    if shot is None:
+                        time.sleep(0.1)
+                        continue
+                    sw, sh, rows = shot
                     if (sw, sh) != (width, height):
                         fail("screenshot is %dx%d" % (sw, sh))
                     wrong = differences(rows, want)
                     if not wrong:
                         return
                     time.sleep(0.1)
+                if wrong is None:
+                    fail("%s: the window could not be dumped" % what)
                 fail("%s: %d pixels differ from the headless card, first %r" % (what, len(wrong), wrong[0]))
 
             settles(first[2], "before the click")

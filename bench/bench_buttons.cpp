@@ -1,0 +1,108 @@
+// Redrawing a 1024 × 768 card of 20 buttons (rectangle, polygon and theme-control styles, with their
+// names; some highlighted, some disabled) over 50 graphics into a 32-bit world, warm: the card is drawn
+// once before timing. Each redraw is timed on its own, and the median and the 99th percentile of the
+// run are reported as the counters p50_ms and p99_ms. The goal is well under a frame (16 ms).
+#include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/rendering/drawcardRT.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kW = 1024, kH = 768, kGraphics = 50, kButtons = 20;
+constexpr int16_t kButtonStyles[] = {200, 201, 202, 203, 204, 205, 206, 207, 209, 210,
+                                     212, 213, 214, 216, 219, 220, 223, 226, 230, 232};
+
+Handle text(const char* s) {
+    Handle h = NewHandle(Size(std::strlen(s)));
+    std::memcpy(HandlePtr(h), s, std::strlen(s));
+    return h;
+}
+
+void fillcard(cardkit::Card& c) {
+    std::mt19937 rng(53);
+    auto upto = [&](int n) { return int16_t(rng() % uint32_t(n)); };
+    const int16_t styles[] = {spotrectangle, spotroundrect, spotoval, spotline, spotarc};
+    for (int32_t i = 0; i < kGraphics; i++) {
+        const int16_t style = styles[i % 5];
+        const int16_t w = int16_t(60 + upto(160)), h = int16_t(40 + upto(140));
+        const int16_t left = upto(kW - w), top = upto(kH - h);
+        SpotRecord s = cardkit::graphic(style, i + 1, Rect{top, left, int16_t(top + h), int16_t(left + w)});
+        setspotshowfill(&s, style != spotline);
+        setspotfillfore(&s, uint8_t(upto(256)));
+        setspotcornerwidth(&s, 12);
+        setspotcornerheight(&s, 12);
+        setspotstartangle(&s, upto(360));
+        setspotarcangle(&s, int16_t(60 + upto(240)));
+        cardkit::append(c.card(), s);
+    }
+    for (int32_t i = 0; i < kButtons; i++) {
+        const int16_t style = kButtonStyles[i];
+        const int16_t left = int16_t(20 + (i % 5) * 200), top = int16_t(40 + (i / 5) * 180);
+        const Rect r{top, left, int16_t(top + 28), int16_t(left + 150)};
+        SpotRecord s = cardkit::graphic(spotrectangle, 100 + i, r);
+        setspottype(&s, style);
+        setspotkind(&s, spotbutton);
+        uint32_t flags = uint32_t(spotflagvisible | spotflagshowname);
+        if (i % 4 == 1) flags |= uint32_t(spotflaghilite);
+        if (i % 7 == 3) flags |= uint32_t(spotflagdisabled);
+        if (style != spotrectbutton && style != spotpolygon2) flags |= uint32_t(spotflagversion4);
+        setspotflags(&s, int32_t(flags));
+        setspotshowfill(&s, 1);
+        Pattern white{};
+        setspotfillpat(&s, white);
+        setspotfillfore(&s, 255);
+        setspottextfont(&s, 3);
+        setspottextsize(&s, 12);
+        const int16_t values[4] = {40, 0, 100, 10};
+        if (flags & uint32_t(spotflagversion4))
+            std::memcpy(spotbytes(&s) + spotcontrolvalueoff, values, sizeof values);
+        setspotname(&s, text("Button name"));
+        if (style == spotpolygon2)
+            setspotdata(&s, cardkit::polygondata({{r.top, r.left},
+                                                  {r.top, int16_t(r.right - 12)},
+                                                  {int16_t((r.top + r.bottom) / 2), r.right},
+                                                  {r.bottom, int16_t(r.right - 12)},
+                                                  {r.bottom, r.left},
+                                                  {r.top, r.left}}));
+        cardkit::append(c.card(), s);
+    }
+}
+
+void disposenames(Handle list) {
+    for (int16_t i = 0; i < spotcount(list); i++) {
+        SpotRecord s;
+        getspotat(list, i, &s);
+        if (HandleValid(spotname(&s))) DisposeHandle(spotname(&s));
+    }
+}
+
+void BM_CardWithButtons(benchmark::State& st) {
+    cardkit::Card c(kW, kH, 32);
+    fillcard(c);
+    c.draw();
+    std::vector<double> ms;
+    for (auto _ : st) {
+        const auto t0 = std::chrono::steady_clock::now();
+        c.draw();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        st.counters["p50_ms"] = ms[ms.size() / 2];
+        st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
+    disposenames(c.card());
+}
+BENCHMARK(BM_CardWithButtons)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,67 @@
+// Theme controls drawn in the flat theme: one drawing for each kind of platform control a button can
+// be shown as (push, check box, radio, bevel, pop-up, round, slider, tabs, image well, disclosure
+// button, scroll bar, progress, indeterminate and relevance bars, little arrows, chasing arrows,
+// disclosure triangle, group boxes, pop-up arrow, placard, window and list headers, separator, data
+// browser, segmented control, combo box and search field), in a rectangle of the current port, with
+// the control's title, value and state.
+//
+// The look: light grey faces framed in mid grey, the value parts (checks, thumbs, bars, the selected
+// segment) in the focus blue; pressed faces darken, inactive controls draw their frames, text and
+// blues in light greys. The port's pen, colours and text settings are put back afterwards. Main
+// thread only; no state.
+#pragma once
+#include "platform/quickdraw/QuickDraw.h"
+
+#include <cstdint>
+
+enum ThemeControlKind : int16_t {
+    kThemeControlPush = 1,
+    kThemeControlCheckBox,
+    kThemeControlRadio,
+    kThemeControlBevel,
+    kThemeControlPopup,
+    kThemeControlRound,
+    kThemeControlSlider,
+    kThemeControlTabs,
+    kThemeControlImageWell,
+    kThemeControlDisclosureButton,
+    kThemeControlScrollBar,
+    kThemeControlProgress,
+    kThemeControlIndeterminate,
+    kThemeControlRelevance,
+    kThemeControlLittleArrows,
+    kThemeControlChasingArrows,
+    kThemeControlDisclosureTriangle,
+    kThemeControlPrimaryGroup,
+    kThemeControlSecondaryGroup,
+    kThemeControlPopupArrow,
+    kThemeControlPlacard,
+    kThemeControlWindowHeader,
+    kThemeControlListHeader,
+    kThemeControlSeparator,
+    kThemeControlDataBrowser,
+    kThemeControlSegmented,
+    kThemeControlComboBox,
+    kThemeControlSearchField
+};
+
+inline constexpr int16_t kThemeStateActive = 0, kThemeStateInactive = 1, kThemeStatePressed = 2;
+// Orientations of a pop-up arrow.
+inline constexpr int16_t kThemeArrowEast = 0, kThemeArrowWest = 1, kThemeArrowNorth = 2, kThemeArrowSouth = 3;
+// Title alignment: -2 left, -1 right, anything else centred.
+inline constexpr int16_t kThemeAlignLeft = -2, kThemeAlignRight = -1;
+
+struct ThemeControlInfo {
+    int16_t state = kThemeStateActive;
+    int32_t value = 0, minimum = 0, maximum = 0, viewsize = 0;
+    bool mixed = false;              // a check box or radio button in the mixed state
+    int16_t orientation = 0;         // the pop-up arrow's direction
+    int16_t tickmarks = 0;           // a slider's tick marks
+    const uint8_t* title = nullptr;  // a length-prefixed MacRoman title, or none
+    int16_t font = 0, size = 0;      // 0: the application font, 12 points
+    uint8_t face = 0;
+    int16_t align = 0;
+};
+
+// Draws the control; paramErr for an unknown kind or a missing rectangle or record.
+OSStatus DrawThemeControl(int16_t kind, const Rect* r, const ThemeControlInfo* info);

@@ -1,0 +1,650 @@
+// Button spots: the rectangle and polygon buttons drawn here and the theme-control styles drawn
+// through the theme layer; see buttonRT.h.
+#include "runtime/rendering/buttonRT.h"
+
+#include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/ThemeControls.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/iconRT.h"
+#include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int16_t kModeButtons = 1, kModeNothing = 3, kModeAll = 4;
+constexpr int16_t kAlignLeft = -2, kAlignRight = -1;
+constexpr uint16_t kDisabledGrey = 35000, kDimmedFrame = 0x7FFF;
+constexpr int16_t kIconSide = 32, kIconNameFontSize = 9;
+constexpr int16_t kNameInset = 7;
+constexpr size_t kSettingsIconFont = 6;  // the settings word of the font of names under icons
+constexpr uint8_t kEllipsis = 0xC9;      // MacRoman's ellipsis character
+constexpr int16_t kMinCheckWidth = 15, kMinCheckHeight = 12;
+
+// ---- colours ----
+
+RGBColor tablecolour(uint8_t index) {
+    RGBColor c{0, 0, 0};
+    if (HandleValid(mainglobals.rendering.curclut) && CTabEntry(mainglobals.rendering.curclut, index, &c))
+        return c;
+    CTabHandle standard = GetCTable(8);
+    if (!CTabEntry(standard, index, &c)) c = RGBColor{0, 0, 0};
+    DisposeCTable(standard);
+    return c;
+}
+
+void tablecolours(uint8_t fore, uint8_t back) {
+    const RGBColor f = tablecolour(fore), b = tablecolour(back);
+    RGBForeColor(&f);
+    RGBBackColor(&b);
+}
+
+// With autoDim the dimming routine of the purpose, else with colour the table colours.
+void foreback(const SpotRecord* spot, uint8_t fore, uint8_t back, void (*dimming)(uint8_t, uint8_t)) {
+    if (spothasflag(spot, spotflagautodim))
+        dimming(fore, back);
+    else if (mainglobals.rendering.hascolor)
+        tablecolours(fore, back);
+}
+
+void penframe(const SpotRecord* spot) {
+    const Pattern pat = spotpenpat(spot);
+    PenPat(&pat);
+    PenSize(spotpenwidth(spot), spotpenheight(spot));
+    foreback(spot, spotpenfore(spot), spotpenback(spot), setpenforeback);
+}
+
+Pattern greypattern() {
+    Pattern p;
+    std::memcpy(p.pat, mainglobals.appshell.graypattern, 8);
+    return p;
+}
+
+bool deep() {
+    return getdepth() >= 8 && mainglobals.rendering.offscreen.gScreenDepth >= 8;
+}
+
+int16_t settingsword(size_t word) {
+    const Handle s = mainglobals.recordstore.settings;
+    if (!HandleValid(s) || GetHandleSize(s) < Size(2 * (word + 1))) return 0;
+    int16_t v;
+    std::memcpy(&v, HandlePtr(s) + 2 * word, 2);
+    return v;
+}
+
+// ---- the name ----
+
+// The spot's name as a short string (its first 255 bytes), empty without showName; a trailing ellipsis
+// becomes three periods in two-byte mode.
+void spotnametext(const SpotRecord* spot, Str255 out) {
+    out[0] = 0;
+    const Handle h = spotname(spot);
+    if (!HandleValid(h) || !spothasflag(spot, spotflagshowname)) return;
+    handtostring(h, out);
+    if (mainglobals.appshell.twoByteMode && out[0] && out[out[0]] == kEllipsis && out[0] <= 253) {
+        out[out[0]] = '.';
+        out[++out[0]] = '.';
+        out[++out[0]] = '.';
+    }
+}
+
+struct SavedFont {
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    SavedFont() {
+        GrafPtr port;
+        GetPort(&port);
+        GetPortTextStyle(port, &font, &size, &face);
+    }
+    ~SavedFont() {
+        TextFont(font);
+        TextSize(size);
+        TextFace(face);
+    }
+};
+
+// The greyed look of a name on a shallow device: the name box painted with the grey pattern in
+// pattern-bit-clear mode (deep devices drew the name in grey already).
+void greyname(const SpotRecord* spot, const Rect& box) {
+    if (deep() || !spothasflag(spot, spotflagdisabled)) return;
+    Pattern g;
+    GetQDGlobalsGray(&g);
+    PenPat(&g);
+    PenMode(patBic);
+    PaintRect(&box);
+    PenNormal();
+}
+
+void paintriangle(Point a, Point b, Point c) {
+    const Point p[3] = {a, b, c};
+    PolyHandle poly = NewPolyFromPoints(p, 3);
+    PaintPoly(poly);
+    KillPoly(poly);
+}
+
+// ---- icons in classic buttons ----
+
+// Tries the icon family of the id, then of the spot's "iconData"; true when one drew the button.
+bool drawfamily(SpotRecord* spot, ConstStr255Param name, bool hasdata, int16_t dataindex) {
+    IconFamilyRef icon{};
+    bool got = false;
+    if (spoticonid(spot)) {
+        got = geticns(spoticonid(spot), &icon) != 0;
+    } else if (hasdata) {
+        UserPropEntry e;
+        std::memcpy(&e, HandlePtr(spotuserprops(spot)) + size_t(dataindex) * sizeof e, sizeof e);
+        if (HandleValid(e.value) && GetHandleSize(e.value) > 0) got = icnsfromdata(e.value, &icon) != 0;
+    }
+    if (!got) return false;
+    drawicnsbtn(spot, name[0] ? name : nullptr, icon);
+    setspotflags2(spot, uint8_t(spotflags2(spot) | spotflag2iconfamily));
+    DisposeHandle(icon);
+    return true;
+}
+
+// The colour icon of the id in the box (narrowed to the icon's own size); true when there was one. A
+// highlighted button shows it selected, and gets no highlighted look afterwards.
+bool drawcoloricon(const SpotRecord* spot, Rect box) {
+    CIconHandle cicon{};
+    if (!getcicon(spoticonid(spot), &cicon)) return false;
+    const IconImage im = ciconimage(cicon);
+    DisposeHandle(cicon);
+    const int16_t dw = int16_t((kIconSide - im.width) >> 1), dh = int16_t((kIconSide - im.height) >> 1);
+    InsetRect(&box, dw, dh);
+    box.right = int16_t(box.left + im.width);
+    box.bottom = int16_t(box.top + im.height);
+    PlotIconImage(&im, &box, icontransform(spot, kTransformNone));
+    return true;
+}
+
+// The black-and-white icon: its mask cleared, then its bits or-ed in; a disabled button's icon is
+// thinned on shallow devices. A highlighted button without fill shows its silhouette inverted (true:
+// the highlighted look is taken).
+bool drawbwicon(const SpotRecord* spot, const Rect& box) {
+    uint8_t bits[kBWIconBytes], mask[kBWIconBytes];
+    geticon(spoticonid(spot), bits);
+    CalcMask(bits, mask, 4, 4, kIconSide, 2);
+    if (!deep() && spothasflag(spot, spotflagdisabled))
+        for (int32_t row = 0; row < kIconSide; row++) {
+            const uint8_t thin = (row & 1) ? 0x55 : 0xAA;
+            for (int32_t b = 0; b < 4; b++) bits[row * 4 + b] &= thin;
+        }
+    const Rect src{0, 0, kIconSide, kIconSide};
+    auto stdbits = [&](uint8_t* p, int16_t mode) {
+        BitMap bm{p, 4, src};
+        StdBits(&bm, &src, &box, mode, nilhandle);
+    };
+    stdbits(mask, srcBic);
+    stdbits(bits, srcOr);
+    if (spothasflag(spot, spotflaghilite) && !spotshowfill(spot)) {
+        stdbits(mask, srcXor);
+        return true;
+    }
+    return false;
+}
+
+// The classic drawing of a rectangle or polygon button, without the outline.
+void drawbody(SpotRecord* spot, bool polygon, int16_t dimmed) {
+    if (spotshowfill(spot)) polygon ? LowFillPolygonBtn(spot) : LowFillRectBtn(spot);
+    if (spotshowpen(spot)) {
+        if (polygon) {
+            LowStrokePolygonBtn(spot, dimmed);
+        } else {
+            penframe(spot);
+            const Rect b = spotbounds(spot);
+            FrameRect(&b);
+        }
+    }
+    buttoname(spot);
+}
+
+void drawclassic(SpotRecord* spot, int16_t mode, bool polygon) {
+    if (spotshowpen(spot) || spotshowfill(spot)) mode = kModeNothing;
+    const bool outlined = mode == kModeButtons || mode == kModeAll;
+    capturestate().capturing = 0;
+    drawbody(spot, polygon, 0);
+    if (outlined) {
+        PenNormal();
+        const Pattern g = greypattern();
+        PenPat(&g);
+        if (polygon && HandleValid(spotdata(spot))) {
+            FramePoly(spotdata(spot));
+        } else {
+            const Rect b = spotbounds(spot);
+            FrameRect(&b);
+        }
+        PenNormal();
+    }
+}
+
+// ---- theme controls ----
+
+struct ThemeRow {
+    int16_t style;
+    int16_t kind;
+};
+constexpr ThemeRow kThemeRows[] = {
+    {spotroundrectbutton, kThemeControlPush},
+    {buttonradio, kThemeControlRadio},
+    {buttoncheckbox, kThemeControlCheckBox},
+    {buttonbevel, kThemeControlBevel},
+    {buttonpopupmenu, kThemeControlPopup},
+    {buttonround, kThemeControlRound},
+    {buttonslider, kThemeControlSlider},
+    {buttontabs, kThemeControlTabs},
+    {buttonimagewell, kThemeControlImageWell},
+    {buttondisclosure, kThemeControlDisclosureButton},
+    {buttonscrollbar, kThemeControlScrollBar},
+    {buttonprogressbar, kThemeControlProgress},
+    {buttonindeterminatebar, kThemeControlIndeterminate},
+    {216, kThemeControlRelevance},
+    {217, kThemeControlLittleArrows},
+    {218, kThemeControlChasingArrows},
+    {219, kThemeControlDisclosureTriangle},
+    {buttonprimarygroup, kThemeControlPrimaryGroup},
+    {buttonsecondarygroup, kThemeControlSecondaryGroup},
+    {buttonpopuparrow, kThemeControlPopupArrow},
+    {223, kThemeControlPlacard},
+    {225, kThemeControlWindowHeader},
+    {226, kThemeControlListHeader},
+    {228, kThemeControlSeparator},
+    {buttondatabrowser, kThemeControlDataBrowser},
+    {buttonsegmented, kThemeControlSegmented},
+    {buttoncombobox, kThemeControlComboBox},
+    {buttonsearchfield, kThemeControlSearchField},
+};
+
+int16_t themekind(int16_t style) {
+    for (const ThemeRow& r : kThemeRows)
+        if (r.style == style) return r.kind;
+    return 0;
+}
+
+int16_t peek16at(const SpotRecord* spot, size_t at) {
+    int16_t v;
+    std::memcpy(&v, spotbytes(spot) + at, 2);
+    return v;
+}
+
+bool windowactive() {
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    return !w || windowseam().IsWindowHilited(w);
+}
+
+// The styles whose face shows pressed while the button is highlighted.
+bool pressable(int16_t style) {
+    return style == spotroundrectbutton || style == buttonbevel || style == buttonround || style == 223 ||
+           style == 226 || style == buttonimagewell;
+}
+
+// The values of the control a spot stands for: a check box or radio button is on (2: mixed) while
+// highlighted; the others take the spot's control values, clamped to its range. A spot that has never
+// carried control values shows its kind's empty state.
+void controlvalues(const SpotRecord* spot, ThemeControlInfo* info) {
+    const int16_t style = spottype(spot);
+    const bool hilite = spothasflag(spot, spotflaghilite);
+    if (style == buttonradio || style == buttoncheckbox) {
+        info->maximum = 2;
+        info->mixed = hilite && spothasflag(spot, spotflagmixedvalue);
+        info->value = hilite ? (info->mixed ? 2 : 1) : 0;
+        return;
+    }
+    if (!isversion4spot(spotbytes(spot))) {
+        info->value = hilite ? 1 : 0;
+        info->maximum = 1;
+        return;
+    }
+    info->minimum = peek16at(spot, spotcontrolminoff);
+    info->maximum = peek16at(spot, spotcontrolmaxoff);
+    info->viewsize = peek16at(spot, spotviewsizeoff);
+    int32_t v = std::max<int32_t>(info->minimum, peek16at(spot, spotcontrolvalueoff));
+    if (info->maximum < v) v = info->maximum;
+    info->value = v;
+    info->tickmarks = spotbytes(spot)[spottickmarksoff];
+    uint16_t word;
+    std::memcpy(&word, spotbytes(spot) + spotcontrolstyleoff, 2);
+    info->orientation = int16_t(word & 0x0F);
+    if (style == buttonpopuparrow && !info->orientation) info->orientation = kThemeArrowSouth;
+}
+
+}  // namespace
+
+// ---- the classic buttons ----
+
+void LowDrawRectBtn(SpotRecord* spot, int16_t mode) {
+    drawclassic(spot, mode, false);
+}
+
+void LowDrawPolygonBtn(SpotRecord* spot, int16_t mode) {
+    drawclassic(spot, mode, true);
+}
+
+void LowFillRectBtn(const SpotRecord* spot) {
+    const Rect b = spotbounds(spot);
+    if (const int16_t s = spotshadow(spot)) {
+        shadowpat(spotmode(spot));
+        Rect moved = b;
+        OffsetRect(&moved, s, s);
+        PaintRect(&moved);
+        PenNormal();
+    }
+    const Pattern pat = spotfillpat(spot);
+    PenPat(&pat);
+    foreback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
+    PaintRect(&b);
+}
+
+void LowFillPolygonBtn(const SpotRecord* spot) {
+    const Handle poly = spotdata(spot);
+    if (!HandleValid(poly) || GetHandleSize(poly) < 10) return;
+    if (const int16_t s = spotshadow(spot)) {
+        shadowpat(spotmode(spot));
+        Handle moved = poly;
+        if (HandToHand(&moved) == noErr) {
+            const Rect b = spotbounds(spot);
+            Rect to = b;
+            OffsetRect(&to, s, s);
+            MapPoly(moved, &b, &to);
+            PaintPoly(moved);
+            DisposeHandle(moved);
+        }
+        PenNormal();
+    }
+    const Pattern pat = spotfillpat(spot);
+    PenPat(&pat);
+    foreback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
+    PaintPoly(poly);
+}
+
+void LowStrokePolygonBtn(const SpotRecord* spot, int16_t dimmed) {
+    const Handle poly = spotdata(spot);
+    if (!HandleValid(poly) || GetHandleSize(poly) < 10) return;
+    penframe(spot);
+    if (dimmed) {
+        const RGBColor mid{kDimmedFrame, kDimmedFrame, kDimmedFrame};
+        RGBForeColor(&mid);
+    }
+    FramePoly(poly);
+}
+
+void buttoname(SpotRecord* spot) {
+    const int16_t style = spottype(spot);
+    const bool iconstyle = style <= spotpolygon2;
+    bool hasdata = false;
+    int16_t dataindex = 0;
+    if (iconstyle && spoticonid(spot) == 0) {
+        static constexpr uint8_t kIconData[] = "\x08iconData";
+        hasdata = findprop(spotuserprops(spot), &dataindex, kIconData);
+    }
+    const bool hilite = spothasflag(spot, spotflaghilite);
+    const bool showname = spothasflag(spot, spotflagshowname);
+    if (!showname && !spoticonid(spot) && !hasdata) {
+        if (hilite) hilitespotcolor(spot);
+        return;
+    }
+    // The name's colours: white on black for a highlighted button of an antialiased window, else black
+    // on white (dimmed with autoDim); a disabled button's name is grey on deep devices.
+    PenNormal();
+    if (hilite && (windowflags(mainglobals.appshell.currwind) & windantialiased)) {
+        if (mainglobals.rendering.hascolor) tablecolours(0, 255);
+    } else if (spothasflag(spot, spotflagautodim)) {
+        setextforeback(255, 0);
+    } else if (mainglobals.rendering.hascolor) {
+        tablecolours(255, 0);
+    }
+    if (deep() && spothasflag(spot, spotflagdisabled)) {
+        const RGBColor grey{kDisabledGrey, kDisabledGrey, kDisabledGrey};
+        RGBForeColor(&grey);
+    }
+    // The clip: the polygon, or the bounds inset by 1; within the capture rectangle while capturing.
+    RgnHandle saved = NewRgn(), clip = nilhandle;
+    GetClip(saved);
+    const Rect b = spotbounds(spot);
+    if (style == spotpolygon2 && HandleValid(spotdata(spot))) {
+        clip = polytorgn(spotdata(spot));
+    } else {
+        clip = NewRgn();
+        Rect in = b;
+        InsetRect(&in, 1, 1);
+        RectRgn(clip, &in);
+    }
+    SectRgn(clip, saved, clip);
+    if (drawpass().capturing) {
+        RgnHandle cap = NewRgn();
+        RectRgn(cap, &drawpass().capturerect);
+        SectRgn(clip, cap, clip);
+        DisposeRgn(cap);
+    }
+    SetClip(clip);
+    Str255 name;
+    spotnametext(spot, name);
+    const int16_t vc = int16_t((b.top + b.bottom) >> 1), hc = int16_t((b.left + b.right) >> 1);
+    bool tookhilite = false;
+    auto restore = [&]() {
+        SetClip(saved);
+        DisposeRgn(saved);
+        DisposeRgn(clip);
+    };
+    if (iconstyle && (spoticonid(spot) || hasdata)) {
+        setspotflags2(spot, uint8_t(spotflags2(spot) & ~spotflag2iconfamily));
+        if (drawfamily(spot, name, hasdata, dataindex)) {
+            restore();
+            return;
+        }
+        Rect box{int16_t(vc - kIconSide / 2), int16_t(hc - kIconSide / 2), int16_t(vc + kIconSide / 2),
+                 int16_t(hc + kIconSide / 2)};
+        if (showname) {
+            SavedFont font;
+            const int16_t f = settingsword(kSettingsIconFont);
+            TextFont(f ? f : GetAppFont());
+            TextSize(kIconNameFontSize);
+            TextFace(0);
+            OffsetRect(&box, 0, -6);
+            const int16_t w = StringWidth(name);
+            int16_t h = int16_t(hc - (w >> 1));
+            if (spottextalign(spot) == kAlignLeft) h = int16_t(b.left + kNameInset);
+            if (spottextalign(spot) == kAlignRight) h = int16_t(b.right - w - kNameInset);
+            MoveTo(h, int16_t(vc + 19));
+            DrawString(name);
+            const Rect namebox{int16_t(vc + 10), int16_t(h - 2), int16_t(vc + 22), int16_t(h + w + 2)};
+            if (!deep() && spothasflag(spot, spotflagdisabled)) {
+                // The grey falls on a clean box: erased and drawn again first.
+                EraseRect(&namebox);
+                MoveTo(h, int16_t(vc + 19));
+                DrawString(name);
+                greyname(spot, namebox);
+            }
+            if (hilite) InvertRect(&namebox);
+        }
+        if (drawcoloricon(spot, box))
+            tookhilite = hilite;
+        else
+            tookhilite = drawbwicon(spot, box);
+        if (style == spotrectbutton && spothasflag(spot, spotflagpoparrow)) {
+            const int16_t v = std::max<int16_t>(b.top, int16_t(b.bottom - 12));
+            const int16_t h = std::max<int16_t>(b.left, int16_t(b.right - 28));
+            const int16_t x = std::max<int16_t>(int16_t(h + CharWidth(' ')), int16_t(b.right - 16));
+            paintriangle(Point{v, x}, Point{v, int16_t(x + 12)}, Point{int16_t(v + 6), int16_t(x + 6)});
+        }
+    } else if (showname) {
+        SavedFont font;
+        TextFont(spottextfont(spot));
+        TextSize(spottextsize(spot));
+        TextFace(uint8_t(spottextface(spot)));
+        FontInfo fi;
+        GetFontInfo(&fi);
+        const bool arrow = style == spotrectbutton && spothasflag(spot, spotflagpoparrow);
+        const int16_t a = CharWidth('m');
+        int16_t w = StringWidth(name);
+        if (arrow) w = int16_t(w + a + CharWidth(' '));
+        int16_t h = int16_t(hc - (w >> 1));
+        if (spottextalign(spot) == kAlignLeft) h = int16_t(b.left + kNameInset);
+        if (spottextalign(spot) == kAlignRight) h = int16_t(b.right - w - kNameInset);
+        const int16_t v = int16_t(vc + fi.ascent - ((fi.ascent + fi.descent) >> 1) - 1);
+        MoveTo(h, v);
+        DrawString(name);
+        if (arrow) {
+            GrafPtr port;
+            GetPort(&port);
+            PenState pen;
+            GetPenState(&pen);
+            const int16_t y = int16_t(v - (2 * fi.ascent) / 3 + 1);
+            const int16_t x =
+                std::max<int16_t>(int16_t(pen.pnLoc.h + CharWidth(' ')), int16_t(b.right - a - 7));
+            paintriangle(Point{y, x}, Point{y, int16_t(x + a)},
+                         Point{int16_t(y + fi.ascent / 2), int16_t(x + a / 2)});
+        }
+        greyname(spot, Rect{int16_t(v - fi.ascent - 2), int16_t(h - 2), int16_t(v + fi.descent + 2),
+                            int16_t(h + w + 2)});
+    }
+    restore();
+    if (hilite && !tookhilite) hilitespotcolor(spot);
+}
+
+void hilitespotcolor(const SpotRecord* spot) {
+    const int16_t hc = mainglobals.appshell.currwind.hilitecolor;
+    const bool coloured = mainglobals.rendering.hascolor && hc != 0;
+    RGBColor oldhilite{}, oldback{};
+    if (coloured) {
+        GetHiliteColor(&oldhilite);
+        GetBackColor(&oldback);
+        const RGBColor back = tablecolour(spotfillback(spot)), high = tablecolour(uint8_t(hc - 1));
+        RGBBackColor(&back);
+        HiliteColor(&high);
+    }
+    // With a highlight colour the inversion exchanges the background colour with it (hilite mode);
+    // without, it inverts.
+    auto invertrect = [&](const Rect& r) {
+        if (!coloured) return InvertRect(&r);
+        PenMode(hilite);
+        PaintRect(&r);
+        PenNormal();
+    };
+    const Rect b = spotbounds(spot);
+    const int16_t mid = int16_t((b.top + b.bottom) / 2), left = b.left;
+    switch (spottype(spot)) {
+    case spotrectbutton: {
+        Rect in = b;
+        InsetRect(&in, 1, 1);
+        invertrect(in);
+        break;
+    }
+    case spotroundrectbutton: {
+        const int16_t corner = int16_t((b.bottom - b.top) / 2);
+        if (coloured) {
+            PenMode(hilite);
+            PaintRoundRect(&b, corner, corner);
+            PenNormal();
+        } else {
+            InvertRoundRect(&b, corner, corner);
+        }
+        FrameRoundRect(&b, corner, corner);
+        break;
+    }
+    case spotpolygon2:
+        if (HandleValid(spotdata(spot))) {
+            if (coloured) {
+                PenMode(hilite);
+                PaintPoly(spotdata(spot));
+                PenNormal();
+            } else {
+                InvertPoly(spotdata(spot));
+            }
+        }
+        break;
+    case buttonradio:
+        if (!spothasflag(spot, spotflagmixedvalue)) {
+            const Rect dot{int16_t(mid - 3), int16_t(left + 6), int16_t(mid + 3), int16_t(left + 12)};
+            PaintOval(&dot);
+        } else {
+            PenSize(1, 2);
+            const int16_t v = int16_t((mid - 4 + mid + 3) / 2);
+            MoveTo(int16_t(left + 6), v);
+            LineTo(int16_t(left + 11), v);
+            PenNormal();
+        }
+        break;
+    case buttoncheckbox:
+        if (!spothasflag(spot, spotflagmixedvalue)) {
+            MoveTo(int16_t(left + 4), int16_t(mid - 5));
+            LineTo(int16_t(left + 13), int16_t(mid + 4));
+            MoveTo(int16_t(left + 13), int16_t(mid - 5));
+            LineTo(int16_t(left + 4), int16_t(mid + 4));
+        } else {
+            PenSize(1, 2);
+            const int16_t v = int16_t((mid - 5 + mid + 3) / 2);
+            MoveTo(int16_t(left + 6), v);
+            LineTo(int16_t(left + 11), v);
+            PenNormal();
+        }
+        break;
+    default:
+        break;
+    }
+    if (coloured) {
+        HiliteColor(&oldhilite);
+        RGBBackColor(&oldback);
+    }
+}
+
+void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGrafPtr port) {
+    const int16_t style = spottype(spot);
+    const int16_t kind = themekind(style);
+    if (!kind || !IsValidPort(port)) return;
+    setspotbeingdrawn(list, index);
+    const Rect b = spotbounds(spot);
+    if ((style == buttonradio || style == buttoncheckbox) &&
+        (b.right - b.left < kMinCheckWidth || b.bottom - b.top < kMinCheckHeight)) {
+        clearspotbeingdrawn();
+        return;
+    }
+    ThemeDrawingState state = 0;
+    GetThemeDrawingState(&state);
+    NormalizeThemeDrawingState();
+    ThemeControlInfo info;
+    controlvalues(spot, &info);
+    const bool inactive =
+        spothasflag(spot, spotflagdisabled) || (spothasflag(spot, spotflagautodim) && !windowactive());
+    if (inactive)
+        info.state = kThemeStateInactive;
+    else if (spothasflag(spot, spotflaghilite) && pressable(style))
+        info.state = kThemeStatePressed;
+    Str255 title;
+    spotnametext(spot, title);
+    info.title = title;
+    info.font = spottextfont(spot);
+    info.size = spottextsize(spot);
+    info.face = uint8_t(spottextface(spot));
+    info.align = spottextalign(spot);
+    // The control draws within its bounds grown by 1 (a pop-up menu's by its frame's overhang).
+    RgnHandle saved = NewRgn(), clip = NewRgn();
+    GetClip(saved);
+    Rect area = b;
+    if (style == buttonpopupmenu) {
+        area.left = int16_t(area.left - 2), area.right = int16_t(area.right + 2);
+        area.bottom = int16_t(area.bottom + 5);
+    }
+    InsetRect(&area, -1, -1);
+    RectRgn(clip, &area);
+    SectRgn(clip, saved, clip);
+    SetClip(clip);
+    DrawThemeControl(kind, &b, &info);
+    // The card drawing rings the spots that are not native controls itself.
+    if (spothasflag(spot, spotflagfocushilite) && isversion4spot(spotbytes(spot)))
+        DrawThemeFocusRect(&b, windowactive());
+    SetClip(saved);
+    DisposeRgn(clip);
+    DisposeRgn(saved);
+    SetThemeDrawingState(state, true);
+    clearspotbeingdrawn();
+}

@@ -1,0 +1,34 @@
+// Button spots. The rectangle (200) and polygon (202) buttons are drawn here with QuickDraw: shadow,
+// fill, frame, name, icon, pop-up arrow, highlighted and disabled looks. Every other button style is a
+// theme control, drawn through the theme layer (platform/toolbox/ThemeControls.h) from the spot's
+// name, values, state and font (`DrawNewControlSpot`); styles 208, 224 and 227 draw nothing.
+//
+// The routines draw into the current port, which the caller sets with its clip; they change the
+// port's colours and pen and do not restore them, but `buttoname` restores the port's font and clip.
+// Windows draw through QuickDraw, never through Quartz, so buttons are drawn directly each time.
+// Main thread only.
+#pragma once
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/types/layouts.h"
+
+#include <cstdint>
+
+// Draws a rectangle or polygon button in the drawing mode: a button that shows neither pen nor fill
+// is outlined in the 50% grey pattern in modes 1 and 4. `spot` is a copy: its second flags byte may
+// change (the icon-family bit), and the caller writes it back.
+void LowDrawRectBtn(SpotRecord* spot, int16_t mode);
+void LowDrawPolygonBtn(SpotRecord* spot, int16_t mode);
+// The shadow and the fill of a rectangle or polygon button.
+void LowFillRectBtn(const SpotRecord* spot);
+void LowFillPolygonBtn(const SpotRecord* spot);
+// Frames the polygon with the spot's pen; dimmed non-zero frames it in mid grey.
+void LowStrokePolygonBtn(const SpotRecord* spot, int16_t dimmed);
+// Draws the name, the icon, the pop-up arrow and the highlighted and disabled looks of a rectangle or
+// polygon button over what the caller drew.
+void buttoname(SpotRecord* spot);
+// The highlighted look of a classic button (styles 200 to 204) in the window's highlight colour.
+void hilitespotcolor(const SpotRecord* spot);
+
+// Draws a button of a theme-control style as its control of the flat theme; nothing for styles that
+// have no control. A check box or radio button narrower than 15 or lower than 12 pixels draws nothing.
+void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGrafPtr port);

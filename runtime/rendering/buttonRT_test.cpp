@@ -1,0 +1,540 @@
+// Buttons: every style plain, highlighted and disabled in a golden image; icons ('ICON', 'cicn',
+// 'icns' and the "iconData" property) in a second; where names go by alignment; the grey outline of a
+// button that shows nothing; the icon-family bit; the icon rectangle of a family; and icon look-ups in
+// a project's resources.
+#include "runtime/rendering/buttonRT.h"
+
+#include "platform/quickdraw/Icons_testkit.h"
+#include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/quickdraw/QDText.h"
+#include "runtime/core/fatalRT_testkit.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/rendering/iconRT.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "testing/project/projectbuilder.h"
+#include "testing/store/storecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tp = tvproject;
+
+namespace {
+
+using cardkit::Card;
+
+constexpr int32_t kIcon = 128, kColourIcon = 129, kFamily = 130, kShortIcon = 131, kBigColourIcon = 132;
+
+Handle texthandle(const std::string& s) {
+    Handle h = NewHandle(Size(s.size()));
+    if (!s.empty()) std::memcpy(HandlePtr(h), s.data(), s.size());
+    return h;
+}
+
+// A button as the button tool makes one: black pen, white fill, showName, 12-point text centred; a
+// theme style carries control values.
+SpotRecord button(int16_t style, Rect r, const std::string& name, uint32_t flags = 0) {
+    static int32_t id = 100;
+    tp::Spot s(style, spotbutton, id++);
+    s.flags(uint32_t(spotflagvisible | spotflagshowname | spotflagautohilite) | flags)
+        .bounds(r.top, r.left, r.bottom, r.right);
+    SpotRecord spot;
+    std::memcpy(&spot, s.rec.data(), sizeof spot);
+    Pattern black, white;
+    std::memset(black.pat, 0xFF, 8);
+    std::memset(white.pat, 0, 8);
+    setspotpenpat(&spot, black);
+    setspotpenwidth(&spot, 1);
+    setspotpenheight(&spot, 1);
+    setspotshowpen(&spot, 1);
+    setspotshowfill(&spot, 1);
+    setspotpenfore(&spot, 255);
+    setspotfillfore(&spot, 255);
+    setspottextfont(&spot, 3);
+    setspottextsize(&spot, 12);
+    if (style == spotrectbutton || style == spotpolygon2) {
+        setspotfillpat(&spot, white);
+    } else {
+        setspotflags(&spot, int32_t(uint32_t(spotflags(&spot)) | spotflagversion4));
+        const int16_t values[4] = {30, 0, 100, 20};  // value, minimum, maximum, view size
+        std::memcpy(spotbytes(&spot) + spotcontrolvalueoff, values, sizeof values);
+        spotbytes(&spot)[spottickmarksoff] = 5;
+    }
+    if (!name.empty()) setspotname(&spot, texthandle(name));
+    return spot;
+}
+
+// Disposes of the names and user properties of the card's buttons (the kit disposes of the rest).
+void disposebuttons(Handle list) {
+    for (int16_t i = 0; i < spotcount(list); i++) {
+        SpotRecord s;
+        getspotat(list, i, &s);
+        if (HandleValid(spotname(&s))) DisposeHandle(spotname(&s));
+        if (HandleValid(spotuserprops(&s))) {
+            const int32_t n = GetHandleSize(spotuserprops(&s)) / int32_t(sizeof(UserPropEntry));
+            for (int32_t k = 0; k < n; k++) {
+                UserPropEntry e;
+                std::memcpy(&e, HandlePtr(spotuserprops(&s)) + size_t(k) * sizeof e, sizeof e);
+                DisposeHandle(e.name);
+                DisposeHandle(e.value);
+            }
+            DisposeHandle(spotuserprops(&s));
+        }
+    }
+}
+
+struct StyleName {
+    int16_t style;
+    const char* name;
+};
+constexpr StyleName kStyles[] = {
+    {200, "Rect"},    {201, "Push"},  {202, "Polygon"}, {203, "Radio"}, {204, "Check"},   {205, "Bevel"},
+    {206, "Popup"},   {207, ""},      {209, ""},        {210, "Tab"},   {211, ""},        {212, ""},
+    {213, ""},        {214, ""},      {215, ""},        {216, ""},      {217, ""},        {218, ""},
+    {219, "Details"}, {220, "Group"}, {221, "Second"},  {222, ""},      {223, "Placard"}, {225, ""},
+    {226, "Header"},  {228, ""},      {229, ""},        {230, "Seg"},   {231, "Combo"},   {232, "Search"},
+};
+
+// A polygon button's points inside the cell: a wide arrow pointing right.
+Handle arrowpolygon(Rect r) {
+    const int16_t t = r.top, l = r.left, b = r.bottom, rt = r.right, m = int16_t((t + b) / 2);
+    return cardkit::polygondata(
+        {{t, l}, {t, int16_t(rt - 14)}, {m, rt}, {b, int16_t(rt - 14)}, {b, l}, {t, l}});
+}
+
+void add(Card& card, SpotRecord s) {
+    cardkit::append(card.card(), s);
+}
+
+// ---- a project holding the icons ----
+
+struct IconProject {
+    ScratchFolder folder;
+    ProjectContext* ctx = nullptr;
+    FatalHook savedhook = nullptr;
+    IconProject() {
+        savedhook = setfatalhook(throwingfatalhook);
+        tp::Project p = tp::makeproject(tp::Shape{1, 1, 0, 5, 1});
+        const iconkit::Bytes cicn =
+            iconkit::coloricon(24, 24, {0xFFFFFF, 0xE02020, 0x2050E0, 0xF0C000}, [](int x, int y) {
+                return (x < 12 ? 1 : 2) + ((y / 6) % 2 == 0 && x % 6 < 3 ? 1 : 0);
+            });
+        iconkit::Bytes icn(256, 0);
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++) {
+                const int dx = x - 16, dy = y - 16;
+                if (dx * dx + dy * dy < 196) icn[size_t(128 + y * 4 + x / 8)] |= uint8_t(0x80 >> (x % 8));
+            }
+        const iconkit::Bytes family =
+            iconkit::iconfamily({{"ICN#", icn}, {"il32", iconkit::il32(0x20, 0xA0, 0x40)}});
+        const iconkit::Bytes big =
+            iconkit::coloricon(48, 48, {0xFFFFFF, 0x2050E0}, [](int, int) { return 1; });
+        const iconkit::Bytes data[5] = {iconkit::bwicon(), cicn, family, iconkit::Bytes(127, 0xFF), big};
+        const int32_t ids[5] = {kIcon, kColourIcon, kFamily, kShortIcon, kBigColourIcon};
+        const OSType types[5] = {FourCC("ICON"), FourCC("cicn"), FourCC("icns"), FourCC("ICON"),
+                                 FourCC("cicn")};
+        std::vector<std::vector<int32_t>> books;
+        for (int i = 0; i < 5; i++) {
+            p.records[size_t(p.resources[size_t(i)])] = tp::stored(tp::xresrecord("icon", data[i]));
+            books.push_back({p.resources[size_t(i)], ids[i], 0, int32_t(types[i])});
+        }
+        p.records[size_t(p.racks[2])] = tp::rackrecord(books);
+        if (tp::writeproject(p, folder.vrefnum, folder.dirid, PName("icons.tv")) != 0) return;
+        ctx = newprojectcontext();
+        if (openvir(folder.vrefnum, folder.dirid, PName("icons.tv"), ctx) != 0) ctx = nullptr;
+    }
+    ~IconProject() {
+        if (ctx) closevir(ctx);
+        setfatalhook(savedhook);
+    }
+    Handle familydata() {
+        Handle h{};
+        lowicns(ctx, kFamily, &h);
+        return h;
+    }
+};
+
+TEST(ButtonGolden, EveryStylePlainHighlightedAndDisabled) {
+    constexpr int16_t kCellW = 104, kCellH = 30, kGap = 6;
+    Card card(2 * 3 * (kCellW + kGap) + kGap, 15 * (kCellH + kGap) + kGap, 32);
+    const uint32_t variants[3] = {0, uint32_t(spotflaghilite), uint32_t(spotflagdisabled)};
+    int16_t n = 0;
+    for (const StyleName& s : kStyles) {
+        const int16_t row = int16_t(n % 15), group = int16_t(n / 15);
+        n++;
+        for (int16_t v = 0; v < 3; v++) {
+            const int16_t left = int16_t(kGap + (group * 3 + v) * (kCellW + kGap)),
+                          top = int16_t(kGap + row * (kCellH + kGap));
+            const Rect r{top, left, int16_t(top + kCellH), int16_t(left + kCellW)};
+            SpotRecord b = button(s.style, r, s.name, variants[v]);
+            if (s.style == spotpolygon2) setspotdata(&b, arrowpolygon(r));
+            add(card, b);
+        }
+    }
+    card.draw();
+    EXPECT_EQ(golden::compare("buttons32"), "");
+    disposebuttons(card.card());
+}
+
+TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
+    IconProject project;
+    ASSERT_TRUE(project.ctx);
+    struct Cell {
+        int32_t icon;
+        const char* name;
+        uint32_t flags;
+        bool fill;
+    } cells[] = {
+        {kIcon, "", 0, true},
+        {kIcon, "Ring", uint32_t(spotflaghilite), false},
+        {kIcon, "Ring", uint32_t(spotflagdisabled), true},
+        {kColourIcon, "", 0, true},
+        {kColourIcon, "Colour", uint32_t(spotflaghilite), true},
+        {kColourIcon, "Colour", uint32_t(spotflagdisabled), true},
+        {kFamily, "", 0, true},
+        {kFamily, "Family", 0, true},
+        {kFamily, "Family", uint32_t(spotflaghilite), true},
+        {kFamily, "Family", uint32_t(spotflagdisabled), true},
+        {0, "iconData", 0, true},
+        {0, "Menu", uint32_t(spotflagpoparrow), true},
+        {kColourIcon, "Polygon", 0, true},
+        {kIcon, "", uint32_t(spotflaghilite), false},
+        {kFamily, "Polygon", uint32_t(spotflagdisabled), true},
+    };
+    for (int16_t depth : {32, 8}) {
+        Card card(6 * 90 + 10, 3 * 74 + 10, depth);
+        mainglobals.appshell.currwind.path = project.ctx;
+        int16_t n = 0;
+        for (const Cell& c : cells) {
+            const int16_t left = int16_t(10 + (n % 6) * 90), top = int16_t(10 + (n / 6) * 74);
+            n++;
+            const Rect r{top, left, int16_t(top + 64), int16_t(left + 80)};
+            // The third row: polygon buttons.
+            SpotRecord b = button(n > 12 ? spotpolygon2 : spotrectbutton, r, c.name, c.flags);
+            if (n > 12) setspotdata(&b, arrowpolygon(r));
+            setspoticonid(&b, c.icon);
+            setspotshowfill(&b, c.fill);
+            if (c.name == std::string("iconData")) {
+                Handle props = NewHandle(sizeof(UserPropEntry));
+                static constexpr uint8_t kName[] = "\x08iconData";
+                const UserPropEntry e{int32_t(namekey(kName)), texthandle("iconData"), project.familydata()};
+                std::memcpy(HandlePtr(props), &e, sizeof e);
+                setspotuserprops(&b, props);
+            }
+            if (c.flags & spotflagpoparrow) setspottextalign(&b, -2);
+            add(card, b);
+        }
+        card.draw();
+        EXPECT_EQ(golden::compare(depth == 32 ? "buttonicons32" : "buttonicons8"), "");
+        // The family buttons and the iconData one keep the icon-family bit; the others have it clear.
+        for (int16_t i = 0; i < n; i++) {
+            SpotRecord s;
+            getspotat(card.card(), i, &s);
+            const bool family = cells[i].icon == kFamily || i == 10;  // 10: iconData
+            EXPECT_EQ((spotflags2(&s) & spotflag2iconfamily) != 0, family) << i;
+        }
+        disposebuttons(card.card());
+        mainglobals.appshell.currwind.path = nullptr;
+    }
+}
+
+bool same(const Rect& a, const Rect& b) {
+    return EqualRect(&a, &b);
+}
+
+// The leftmost column with a dark pixel in the rows of the rectangle; -1 for none.
+int16_t leftmostdark(const Card& card, Rect r) {
+    for (int16_t h = r.left; h < r.right; h++)
+        for (int16_t v = r.top; v < r.bottom; v++) {
+            const RGBColor c = card.pixel(h, v);
+            if (c.red < 0x8000 && c.green < 0x8000) return h;
+        }
+    return -1;
+}
+
+TEST(Buttons, NamesGoWhereTheirAlignmentPutsThem) {
+    const std::string name = "Wide name";
+    struct Case {
+        int16_t align;
+        int16_t (*left)(int16_t w);
+    } cases[] = {{-2, [](int16_t) { return int16_t(7); }},
+                 {-1, [](int16_t w) { return int16_t(93 - w); }},
+                 {0, [](int16_t w) { return int16_t(50 - (w >> 1)); }}};
+    for (const Case& c : cases) {
+        Card card(100, 40, 32);
+        SpotRecord b = button(spotrectbutton, Rect{0, 0, 40, 100}, name);
+        setspotshowpen(&b, 0);
+        setspottextalign(&b, c.align);
+        add(card, b);
+        card.draw();
+        TextFont(3);
+        TextSize(12);
+        const int16_t w = TextWidth(name.data(), 0, int16_t(name.size()));
+        const int16_t at = leftmostdark(card, Rect{1, 1, 39, 99});
+        EXPECT_GE(at, c.left(w)) << c.align;
+        EXPECT_LE(at, c.left(w) + 2) << c.align;
+        disposebuttons(card.card());
+    }
+}
+
+TEST(Buttons, AButtonShowingNothingIsOutlinedOnlyUnderTheObjectTools) {
+    struct Case {
+        int16_t tool;
+        bool pen;
+        bool outlined;
+    } cases[] = {{100, false, false}, {603, false, true}, {600, false, true}, {603, true, false}};
+    for (const Case& c : cases) {
+        Card card(60, 40, 32, c.tool);
+        SpotRecord b = button(spotrectbutton, Rect{10, 10, 30, 50}, "");
+        setspotshowfill(&b, 0);
+        setspotshowpen(&b, c.pen);
+        add(card, b);
+        card.draw();
+        // The frame's top edge: the grey pattern leaves every other pixel white; the pen none.
+        int whites = 0, darks = 0;
+        for (int16_t h = 12; h < 48; h++) (card.white(h, 10) ? whites : darks)++;
+        if (c.pen)
+            EXPECT_EQ(whites, 0) << c.tool;
+        else if (c.outlined)
+            EXPECT_TRUE(whites > 10 && darks > 10) << c.tool;
+        else
+            EXPECT_EQ(darks, 0) << c.tool;
+        disposebuttons(card.card());
+    }
+}
+
+TEST(Buttons, TheIconFamilyBitFollowsTheIconDataProperty) {
+    IconProject project;
+    ASSERT_TRUE(project.ctx);
+    Card card(100, 80, 32);
+    mainglobals.appshell.currwind.path = project.ctx;
+    SpotRecord b = button(spotrectbutton, Rect{0, 0, 80, 100}, "");
+    Handle props = NewHandle(sizeof(UserPropEntry));
+    static constexpr uint8_t kName[] = "\x08iconData";
+    const UserPropEntry e{int32_t(namekey(kName)), texthandle("iconData"), project.familydata()};
+    std::memcpy(HandlePtr(props), &e, sizeof e);
+    setspotuserprops(&b, props);
+    add(card, b);
+    card.draw();
+    SpotRecord s;
+    getspotat(card.card(), 0, &s);
+    EXPECT_TRUE(spotflags2(&s) & spotflag2iconfamily);
+    // Without the property the next drawing clears the bit (the button has no icon at all then).
+    disposebuttons(card.card());
+    setspotuserprops(&s, nilhandle);
+    setspoticonid(&s, kIcon);
+    setspotname(&s, nilhandle);
+    putspotat(card.card(), 0, &s);
+    card.draw();
+    getspotat(card.card(), 0, &s);
+    EXPECT_FALSE(spotflags2(&s) & spotflag2iconfamily);
+    mainglobals.appshell.currwind.path = nullptr;
+}
+
+TEST(Buttons, AnIconFamilysRectangleInAButton) {
+    const iconkit::Bytes big = iconkit::iconfamily({{"it32", iconkit::Bytes(8)}});
+    const iconkit::Bytes huge = iconkit::iconfamily({{"ic09", iconkit::Bytes(8)}});
+    Handle family = cardkit::handleof(big), largest = cardkit::handleof(huge);
+    SpotRecord b = button(spotrectbutton, Rect{0, 0, 60, 100}, "");
+    Rect r{};
+    calcicnsrect(&b, nullptr, &r, nullptr, family);
+    EXPECT_TRUE(same(r, Rect{4, 24, 56, 76}));  // 52 pixels (60 - 8), centred
+    const NameMetrics m{10, 3};
+    int16_t gap = -1;
+    calcicnsrect(&b, &m, &r, &gap, family);
+    EXPECT_EQ(gap, 5);                          // (60 - 13 - 31) / 3
+    EXPECT_TRUE(same(r, Rect{9, 34, 40, 65}));  // 31 pixels, at top + 5 + 4
+    // Without room nothing is written; with room the largest family draws at 512.
+    SpotRecord tiny = button(spotrectbutton, Rect{0, 0, 8, 100}, "");
+    Rect untouched{1, 2, 3, 4};
+    calcicnsrect(&tiny, nullptr, &untouched, nullptr, family);
+    EXPECT_TRUE(same(untouched, Rect{1, 2, 3, 4}));
+    SpotRecord wide = button(spotrectbutton, Rect{0, 0, 600, 600}, "");
+    calcicnsrect(&wide, nullptr, &r, nullptr, largest);
+    EXPECT_EQ(r.right - r.left, 512);
+    DisposeHandle(family);
+    DisposeHandle(largest);
+}
+
+TEST(Buttons, APopUpArrowMovesTheNameLeftAndEndsSevenPixelsInside) {
+    int16_t left[2] = {0, 0}, right = 0;
+    for (bool arrow : {false, true}) {
+        Card card(160, 30, 32);
+        SpotRecord b =
+            button(spotrectbutton, Rect{0, 0, 30, 160}, "Choose", arrow ? uint32_t(spotflagpoparrow) : 0);
+        setspotshowpen(&b, 0);
+        add(card, b);
+        card.draw();
+        left[arrow] = leftmostdark(card, Rect{1, 1, 29, 159});
+        if (arrow)
+            for (int16_t h = 158; h > 0 && !right; h--)
+                for (int16_t v = 1; v < 29; v++)
+                    if (!card.white(h, v)) right = h;
+        disposebuttons(card.card());
+    }
+    TextFont(3);
+    TextSize(12);
+    const int16_t w = TextWidth("Choose", 0, 6), grown = int16_t(w + CharWidth('m') + CharWidth(' '));
+    EXPECT_EQ(left[0] - left[1], (grown >> 1) - (w >> 1));
+    EXPECT_LE(right, 160 - 7 - 1);  // the last painted column
+    EXPECT_GE(right, 160 - 7 - 2);
+}
+
+TEST(Buttons, AHitOnAnIconFamilyFollowsItsShape) {
+    // A 32-pixel disc: black bits, the disc as its mask.
+    iconkit::Bytes icn(256, 0);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            const int dx = x - 16, dy = y - 16;
+            if (dx * dx + dy * dy < 196) {
+                icn[size_t(y * 4 + x / 8)] |= uint8_t(0x80 >> (x % 8));
+                icn[size_t(128 + y * 4 + x / 8)] |= uint8_t(0x80 >> (x % 8));
+            }
+        }
+    Handle family = cardkit::handleof(iconkit::iconfamily({{"ICN#", icn}}));
+    const SpotRecord b = button(spotrectbutton, Rect{0, 0, 60, 100}, "");
+    // The icon lies at (14, 34) to (46, 66): its centre is on the disc, its corner is not.
+    EXPECT_EQ(testicnsbtn(Point{30, 50}, &b, family), 1);
+    EXPECT_EQ(testicnsbtn(Point{15, 35}, &b, family), 0);
+    EXPECT_EQ(testicnsbtn(Point{30, 10}, &b, family), 0);
+    EXPECT_EQ(testicnsbtn(Point{30, 50}, &b, nilhandle), 0);
+    DisposeHandle(family);
+}
+
+TEST(Buttons, IconLookupsInTheProjectsResources) {
+    IconProject project;
+    ASSERT_TRUE(project.ctx);
+    mainglobals.appshell.currwind = WindRecord{};
+    mainglobals.appshell.currwind.path = project.ctx;
+    uint8_t bits[kBWIconBytes];
+    EXPECT_EQ(geticon(kIcon, bits), 1);
+    EXPECT_EQ(bits[4 * 4], 0x0F);
+    // Missing, and truncated: 128 zero bytes and 0.
+    for (int32_t id : {999, kShortIcon}) {
+        std::memset(bits, 0xEE, sizeof bits);
+        EXPECT_EQ(geticon(id, bits), 0) << id;
+        EXPECT_EQ(std::count(bits, bits + kBWIconBytes, 0), kBWIconBytes) << id;
+    }
+    CIconHandle cicon{};
+    ASSERT_EQ(getcicon(kColourIcon, &cicon), 1);
+    EXPECT_EQ(ciconimage(cicon).width, 24);
+    DisposeHandle(cicon);
+    EXPECT_EQ(getcicon(kIcon, &cicon), 0);  // no 'cicn' of that id
+    IconFamilyRef family{};
+    ASSERT_EQ(geticns(kFamily, &family), 1);
+    DisposeHandle(family);
+    EXPECT_EQ(geticns(FourCC("fold"), &family), 0);  // no system icons here
+    mainglobals.appshell.currwind = WindRecord{};
+}
+
+// The box of the pixels within r that are not white (or, with `blue`, that are the icon's blue).
+Rect inkbox(const Card& card, Rect r, bool blue = false) {
+    Rect box{32767, 32767, -32767, -32767};
+    for (int16_t v = r.top; v < r.bottom; v++)
+        for (int16_t h = r.left; h < r.right; h++) {
+            const RGBColor c = card.pixel(h, v);
+            if (blue ? (c.blue > 0xC000 && c.red < 0x4000) : !card.white(h, v)) {
+                box.top = std::min(box.top, v), box.left = std::min(box.left, h);
+                box.bottom = std::max<int16_t>(box.bottom, int16_t(v + 1));
+                box.right = std::max<int16_t>(box.right, int16_t(h + 1));
+            }
+        }
+    return box;
+}
+
+TEST(Buttons, AColourIconKeepsItsOwnSizeAboveTheName) {
+    IconProject project;
+    ASSERT_TRUE(project.ctx);
+    for (bool named : {false, true}) {
+        Card card(120, 100, 32);
+        mainglobals.appshell.currwind.path = project.ctx;
+        SpotRecord b = button(spotrectbutton, Rect{0, 0, 100, 120}, named ? "Big" : "");
+        setspoticonid(&b, kBigColourIcon);
+        setspotshowpen(&b, 0);
+        if (!named) setspotflags(&b, spotflags(&b) & ~spotflagshowname);
+        add(card, b);
+        card.draw();
+        // 48 by 48 less its clear corner pixels, centred on (60, 50), 6 higher with the name.
+        const int16_t top = int16_t(named ? 20 : 26);
+        const Rect ink = inkbox(card, Rect{1, 1, 99, 119}, true);
+        EXPECT_TRUE(same(ink, Rect{top, 36, int16_t(top + 48), 84}))
+            << named << ": " << ink.top << "," << ink.left << "," << ink.bottom << "," << ink.right;
+        disposebuttons(card.card());
+        mainglobals.appshell.currwind.path = nullptr;
+    }
+}
+
+TEST(Buttons, DisabledNamesAreGreyOnDeepBuffersAndPatternedOnShallowOnes) {
+    for (int16_t buffer : {32, 1}) {
+        Card card(100, 30, 32);
+        mainglobals.rendering.offscreen.gScreenDepth = buffer;
+        SpotRecord b = button(spotrectbutton, Rect{0, 0, 30, 100}, "MMMM", uint32_t(spotflagdisabled));
+        setspotshowpen(&b, 0);
+        setspottextface(&b, 1);  // bold: solid strokes
+        add(card, b);
+        card.draw();
+        int black = 0, grey = 0;
+        for (int16_t v = 1; v < 29; v++)
+            for (int16_t h = 1; h < 99; h++) {
+                const RGBColor c = card.pixel(h, v);
+                if (c.red == 0) black++;
+                if (c.red > 30000 && c.red < 40000) grey++;
+            }
+        if (buffer == 32) {
+            EXPECT_EQ(black, 0);
+            EXPECT_GT(grey, 20);
+        } else {
+            EXPECT_GT(black, 20);  // the strokes, every other pixel of them cleared
+            const Rect ink = inkbox(card, Rect{1, 1, 29, 99});
+            int cleared = 0;
+            for (int16_t h = ink.left; h < ink.right; h++)
+                if (card.white(h, int16_t((ink.top + ink.bottom) / 2))) cleared++;
+            EXPECT_GT(cleared, (ink.right - ink.left) / 3);
+        }
+        disposebuttons(card.card());
+    }
+}
+
+TEST(Buttons, TheHighlightTakesTheWindowsHighlightColour) {
+    for (int16_t hilitecolor : {0, 3}) {
+        Card card(60, 30, 32);
+        mainglobals.appshell.currwind.hilitecolor = hilitecolor;
+        SpotRecord b = button(spotrectbutton, Rect{0, 0, 30, 60}, "", uint32_t(spotflaghilite));
+        add(card, b);
+        card.draw();
+        RGBColor want{0, 0, 0};
+        if (hilitecolor) {
+            CTabHandle t = GetCTable(8);
+            CTabEntry(t, int16_t(hilitecolor - 1), &want);
+            DisposeCTable(t);
+        }
+        const RGBColor got = card.pixel(30, 15);
+        EXPECT_TRUE(got.red == want.red && got.green == want.green && got.blue == want.blue) << hilitecolor;
+        disposebuttons(card.card());
+    }
+}
+
+TEST(Buttons, TinyCheckBoxesDrawNothing) {
+    for (auto [w, h, drawn] : {std::tuple{14, 20, false}, {20, 11, false}, {15, 12, true}}) {
+        Card card(40, 30, 32);
+        SpotRecord b = button(buttoncheckbox, Rect{2, 2, int16_t(2 + h), int16_t(2 + w)}, "");
+        setspotflags(&b, spotflags(&b) | spotflaghilite);
+        add(card, b);
+        card.draw();
+        bool any = false;
+        for (int16_t v = 0; v < 30; v++)
+            for (int16_t x = 0; x < 40; x++) any = any || !card.white(x, v);
+        EXPECT_EQ(any, drawn) << w << "x" << h;
+        disposebuttons(card.card());
+    }
+}
+
+}  // namespace
