@@ -221,6 +221,9 @@ struct FunctionHooks {
     // is not available.
     int16_t (*extracttext)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                            fred* value) = nullptr;
+    // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
+    // a hit. Until installed "within" tests the point against the spot's outline region.
+    int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
 };
 
 // What a locale change reaches in later subsystems (lcacheRT.h).

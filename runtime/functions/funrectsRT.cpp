@@ -619,7 +619,11 @@ int16_t fungraph(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         if (int16_t err = pointarg(&c, &p)) return err;
         if (c.at->id != atom_rightparn) return kErrNoCloseParen;
         if (int16_t err = spotorgn(o.a, &first)) return err;
-        hit = PtInRgn(p, first);
+        // The card window's own click test decides, with its tolerance around frames and lines.
+        if (auto spothit = mainglobals.hooks.function.spothit)
+            hit = spothit(o.a.spotlist, o.a.spotindex, p) != 0;
+        else
+            hit = PtInRgn(p, first);
     }
     DisposeRgn(first);
     *count = int32_t(c.at + 1 - atom);

@@ -12,6 +12,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/rendering/hiliteRT.h"
+#include "runtime/rendering/hittestRT.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -390,7 +391,8 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
                                                     .objectscript = referencescript,
                                                     .commonprops = commonprops,
-                                                    .extracttext = funextractext};
+                                                    .extracttext = funextractext,
+                                                    .spothit = ptinspot};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",
