@@ -671,6 +671,10 @@ struct DialogMenusState {
     uint32_t windowsmenu = 0;
     int16_t fontsownface = 0;  // the Font menu shows each font in its own face
     Handle fontmenus{};        // the cache of font menus by locale key (FontMenuEntry records)
+    // ---- the dialogs ----
+    int16_t nocancel = 0;         // "without cancel": the next dialog has no cancel item; cleared after it
+    int16_t extensionhidden = 0;  // the save chooser's extension: 0 as it is, 1 shown, 2 hidden
+    int16_t currentmodifier = 0;  // the modifier key that changed the list dialog's default button
 };
 
 // ---- the player (player) ----

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""The answer and ask dialogs on a real display: under xvfb-run the player is started on a project with
+a pipe for standard input; an answer with a 10-line prompt opens a dialog whose screenshot shows all ten
+lines above its buttons, and a click on its default button puts that button's title into `it`; the card
+window behind the dialog is redrawn while the dialog is up (the dialog is moved over it and away); an
+ask dialog takes typed text and Return.
+
+    dialogs.py PLAYER PROJECT TITLE
+
+Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+"""
+import os
+import queue
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
+
+
+def skip(why):
+    print("skipped: " + why)
+    sys.exit(77)
+
+
+def reader(stream, lines):
+    for raw in iter(stream.readline, b""):
+        lines.put(raw.decode("utf-8", "replace").rstrip("\n"))
+    lines.put(None)
+
+
+def findwindow(title, env, tries=300):
+    for _ in range(tries):
+        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=env, capture_output=True,
+                               text=True).stdout.split()
+        if found:
+            return found[-1]
+        time.sleep(0.1)
+    return None
+
+
+def geometry(wid, env):
+    out = subprocess.run(["xdotool", "getwindowgeometry", wid], env=env, capture_output=True, text=True).stdout
+    pos = size = None
+    for line in out.splitlines():
+        line = line.strip()
+        if line.startswith("Position:"):
+            x, y = line.split()[1].split(",")
+            pos = int(x), int(y)
+        if line.startswith("Geometry:"):
+            w, h = line.split()[1].split("x")
+            size = int(w), int(h)
+    return pos, size
+
+
+def screenshot(wid, env):
+    """The window's pixels as (width, height, rows of RGB)."""
+    dump = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True, check=True).stdout
+    header = struct.unpack(">25I", dump[:100])
+    size, width, height = header[0], header[4], header[5]
+    bpp, bpl, ncolors = header[11], header[12], header[19]
+    if bpp not in (24, 32):
+        raise SystemExit("unexpected xwd depth %d" % bpp)
+    data = dump[size + ncolors * 12:]
+    step = bpp // 8
+    little = header[7] == 0  # byte order: 0 least significant first
+    rows = []
+    for y in range(height):
+        line = data[y * bpl:y * bpl + width * step]
+        row = []
+        for x in range(width):
+            p = line[x * step:x * step + 3]
+            row.append((p[2], p[1], p[0]) if little else (p[-3], p[-2], p[-1]))
+        rows.append(row)
+    return width, height, rows
+
+
+def textbands(rows, left, right, bottom):
+    """The lines of text between the columns above the row `bottom`: runs of rows holding dark pixels,
+    a gap of less than three rows (the dot of an i) not ending a line."""
+    bands, gap = 0, 3
+    for row in rows[:bottom]:
+        if any(sum(p) < 300 for p in row[left:right]):
+            if gap >= 3:
+                bands += 1
+            gap = 0
+        else:
+            gap += 1
+    return bands
+
+
+def main():
+    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    for tool in TOOLS:
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    if "TV_IN_XVFB" not in os.environ:
+        env = dict(os.environ, TV_IN_XVFB="1")
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+        sys.exit(subprocess.run(cmd, env=env).returncode)
+    env = dict(os.environ)
+    scratch = tempfile.TemporaryDirectory()
+    copy = os.path.join(scratch.name, os.path.basename(project))
+    shutil.copyfile(project, copy)
+    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    out, err = queue.Queue(), queue.Queue()
+    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
+        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    problems = []
+
+    def typed(line):
+        proc.stdin.write(line.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+
+    def answer():
+        while True:
+            line = out.get(timeout=60)
+            if line != "Hello from the example project":
+                return line
+
+    try:
+        card = findwindow(title, env)
+        if not card:
+            raise SystemExit("no window titled %r appeared" % title)
+        time.sleep(1)
+        before = screenshot(card, env)
+        prompt = " & return & ".join('"Line %d of the prompt"' % n for n in range(1, 11))
+        typed('answer %s with "Cancel" or "OK" title "Question"' % prompt)
+        dialog = findwindow("Question", env)
+        if not dialog:
+            raise SystemExit("the answer dialog did not open")
+        time.sleep(1)
+        width, height, rows = screenshot(dialog, env)
+        # The prompt's lines start at the left; the buttons sit on the right at the bottom.
+        bands = textbands(rows, 20, 150, height - 10)
+        if bands != 10:
+            problems.append("the dialog shows %d lines of its 10-line prompt" % bands)
+        # The dialog over the card window and away again: the card is drawn again meanwhile.
+        (cx, cy), (cw, ch) = geometry(card, env)
+        _, (dw, dh) = geometry(dialog, env)
+        # A place beside the card (the screen is 1024 by 768).
+        away = next(((x, y) for x, y in ((cx + cw + 10, cy), (cx - dw - 10, cy), (cx, cy + ch + 10), (cx, cy - dh - 10))
+                     if x >= 0 and y >= 0 and x + dw <= 1024 and y + dh <= 768), (0, 0))
+        subprocess.run(["xdotool", "windowmove", "--sync", dialog, str(cx), str(cy)], env=env)
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "windowmove", "--sync", dialog, str(away[0]), str(away[1])], env=env)
+        time.sleep(1)
+        after = screenshot(card, env)
+        if after != before:
+            problems.append("the card window was not redrawn while the dialog was up")
+            if os.environ.get("TV_KEEP_SHOTS"):
+                for name, (w, h, rows) in (("before", before), ("after", after)):
+                    with open(os.path.join(os.environ["TV_KEEP_SHOTS"], name + ".ppm"), "wb") as f:
+                        f.write(b"P6 %d %d 255\n" % (w, h) + bytes(c for r in rows for px in r for c in px))
+        # A click on the default button (the rightmost, at the bottom).
+        subprocess.run(["xdotool", "mousemove", "--window", dialog, str(dw - 24 - 30), str(dh - 30), "click", "1"],
+                       env=env)
+        typed("put it")
+        got = answer()
+        if got != "OK":
+            problems.append("the click on OK put %r into it" % got)
+        typed('ask "Your name?" with "Anne" title "Asking"')
+        asking = findwindow("Asking", env)
+        if not asking:
+            raise SystemExit("the ask dialog did not open")
+        time.sleep(1)
+        subprocess.run(["xdotool", "windowfocus", "--sync", asking], env=env)
+        subprocess.run(["xdotool", "type", "--delay", "50", "Zed"], env=env)
+        subprocess.run(["xdotool", "key", "Return"], env=env)
+        typed("put it")
+        got = answer()
+        if got != "Zed":
+            problems.append("typing Zed and Return put %r into it" % got)
+    except queue.Empty:
+        problems.append("the player stopped answering")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    for p in problems:
+        print(p)
+    if not problems:
+        print("the answer and ask dialogs work on a display")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
