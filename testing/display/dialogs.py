@@ -3,7 +3,8 @@
 a pipe for standard input; an answer with a 10-line prompt opens a dialog whose screenshot shows all ten
 lines above its buttons, and a click on its default button puts that button's title into `it`; the card
 window behind the dialog is redrawn while the dialog is up (the dialog is moved over it and away); an
-ask dialog takes typed text and Return.
+ask dialog takes typed text and Return; a put shows the message box window, and a line typed into it
+runs.
 
     dialogs.py PLAYER PROJECT TITLE
 
@@ -176,6 +177,27 @@ def main():
         got = answer()
         if got != "Zed":
             problems.append("typing Zed and Return put %r into it" % got)
+        # The message box window: a put shows it with the value; a line typed into it runs.
+        typed('put "Shown in the box"')
+        if answer() != "Shown in the box":
+            problems.append("the put did not show on the terminal")
+        box = findwindow("Message", env)
+        if not box:
+            raise SystemExit("the message box window did not open")
+        time.sleep(0.5)
+        _, bh, rows = screenshot(box, env)
+        # The line shows the value selected (light text on the selection's colour): pixels of two
+        # colours far from the window's background.
+        back = rows[0][0]
+        marked = set(p for row in rows for p in row[:200] if sum(abs(a - b) for a, b in zip(p, back)) > 200)
+        if len(marked) < 2:
+            problems.append("the message box window shows no text")
+        subprocess.run(["xdotool", "windowfocus", "--sync", box], env=env)
+        subprocess.run(["xdotool", "type", "--delay", "50", "put 6 * 7"], env=env)
+        subprocess.run(["xdotool", "key", "Return"], env=env)
+        got = answer()
+        if got != "42":
+            problems.append("the line typed into the message box window answered %r" % got)
     except queue.Empty:
         problems.append("the player stopped answering")
     finally:
