@@ -306,6 +306,14 @@ int16_t RunChooser(const Chooser& chooser, std::string* path) {
     return toolbox().headless() ? chooseonterminal(chooser, path) : RunChooserGtk(chooser, path);
 }
 
+uint32_t ShowSheet(const ButtonDialog& dialog) {
+    return toolbox().headless() ? 0 : ShowSheetGtk(dialog);
+}
+
+bool TakeSheetChoice(uint32_t* sheet, int16_t* item) {
+    return !toolbox().headless() && TakeSheetChoiceGtk(sheet, item);
+}
+
 bool IsPictureExtension(const std::string& extension) {
     static constexpr const char* kPictures[] = {"png",  "jpg", "jpeg", "gif",  "bmp", "tif", "tiff",
                                                 "pict", "pct", "pic",  "webp", "svg", "ico", "xpm"};

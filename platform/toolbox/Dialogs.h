@@ -99,11 +99,21 @@ struct Chooser {
     std::string startfolder;
     std::string defaultname;
     std::vector<std::string> extensions;
+    // The file chooser offers only the files this answers true for (with the extensions above when
+    // both are given, a file either accepts is offered); null: no test.
+    bool (*accept)(const std::string& path) = nullptr;
     bool hideextension = false;  // the save chooser: the name is offered without its extension
 };
 
 // Runs the button dialog: the item pressed (1 to 3), 0 when it could not be shown.
 int16_t RunButtonDialog(const ButtonDialog& dialog);
+// Shows the button dialog as a sheet that does not wait: the call returns at once with the sheet's
+// number (1 and up), or 0 when it could not be shown (without a display sheets are not shown). When a
+// button is pressed (or the time-out presses item 1) the sheet closes and its choice waits for
+// TakeSheetChoice.
+uint32_t ShowSheet(const ButtonDialog& dialog);
+// The oldest choice of a closed sheet: true with its number and the item pressed.
+bool TakeSheetChoice(uint32_t* sheet, int16_t* item);
 // Runs the typed-answer dialog: 1 (OK, *answer the typed text) or 2 (Cancel).
 int16_t RunAskDialog(const AskDialog& dialog, std::string* answer);
 // Runs the list dialog: the item that ended it (1, 2 or 5) with *selected the chosen lines (1-based,
@@ -124,3 +134,5 @@ int16_t RunButtonDialogGtk(const ButtonDialog& dialog);
 int16_t RunAskDialogGtk(const AskDialog& dialog, std::string* answer);
 int16_t RunListDialogGtk(const ListDialog& dialog, std::vector<int32_t>* selected);
 int16_t RunChooserGtk(const Chooser& chooser, std::string* path);
+uint32_t ShowSheetGtk(const ButtonDialog& dialog);
+bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item);

@@ -8,6 +8,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 namespace {
 
@@ -222,6 +224,90 @@ int16_t RunButtonDialogGtk(const ButtonDialog& d) {
     return run(&r, d.h, d.v, d.timeout);
 }
 
+namespace {
+
+// The sheets up, and the choices of those that closed.
+struct Sheet {
+    uint32_t number;
+    Running running;
+    Press presses[3];
+};
+struct Sheets {
+    std::vector<Sheet*> up;
+    std::deque<std::pair<uint32_t, int16_t>> choices;
+    uint32_t last = 0;
+};
+Sheets gSheets;
+
+// A sheet's item came: the sheet goes and its choice waits.
+gboolean closesheet(gpointer p) {
+    Sheet* sheet = static_cast<Sheet*>(p);
+    gSheets.choices.emplace_back(sheet->number, sheet->running.item);
+    if (sheet->running.timer) g_source_remove(sheet->running.timer);
+    gtk_widget_destroy(sheet->running.window);
+    gSheets.up.erase(std::remove(gSheets.up.begin(), gSheets.up.end(), sheet), gSheets.up.end());
+    delete sheet;
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+uint32_t ShowSheetGtk(const ButtonDialog& d) {
+    Sheet* sheet = new Sheet{};
+    sheet->number = ++gSheets.last;
+    Running& r = sheet->running;
+    const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
+    r.cancel = d.cancel;
+    r.hascancel = d.cancel && count >= 2;
+    GtkWidget* w = newwindow(&r, d.title);
+    gtk_window_set_modal(GTK_WINDOW(w), FALSE);
+    GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(w), fixed);
+    int16_t width = 0, height = 0, prompt[4], boxes[3][4];
+    defaultlayout(d.buttons, count, &width, prompt, boxes, &height);
+    std::string text = d.prompt;
+    if (!d.explanation.empty()) text += "\n\n" + d.explanation;
+    int shown = 0;
+    promptlabel(GTK_LAYOUT(fixed), text, prompt, &shown);
+    const int shift = std::max(0, shown - (prompt[3] - prompt[1]));
+    for (int16_t p = 0; p < count; p++) {
+        const int16_t item = int16_t(p + 1);
+        const std::string& title = d.buttons[item == 1 ? count - 1 : item == 2 ? count - 2 : 0];
+        GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &sheet->presses[p]);
+        if (item == kDialogItemDefault) r.defaultbutton = b;
+        if (item == kDialogItemCancel) r.cancelbutton = b;
+    }
+    gtk_widget_set_size_request(fixed, width, height + shift);
+    gtk_window_set_position(GTK_WINDOW(w), GTK_WIN_POS_CENTER);
+    // The sheet's nested loop is the program's own: an item ends it through its loop's quit, which a
+    // sheet has none of, so the item is watched for here.
+    r.loop = g_main_loop_new(nullptr, FALSE);
+    g_timeout_add(
+        50,
+        [](gpointer p) -> gboolean {
+            Sheet* s = static_cast<Sheet*>(p);
+            if (!s->running.item) return G_SOURCE_CONTINUE;
+            g_main_loop_unref(s->running.loop);
+            closesheet(s);
+            return G_SOURCE_REMOVE;
+        },
+        sheet);
+    if (d.timeout) r.timer = g_timeout_add_seconds(d.timeout, ontimeout, &r);
+    gtk_widget_show_all(w);
+    gSheets.up.push_back(sheet);
+    return sheet->number;
+}
+
+bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item) {
+    while (!gSheets.choices.empty()) {
+        const auto [n, i] = gSheets.choices.front();
+        gSheets.choices.pop_front();
+        *sheet = n, *item = i;
+        return true;
+    }
+    return false;
+}
+
 int16_t RunAskDialogGtk(const AskDialog& d, std::string* answer) {
     Running r;
     r.cancel = d.cancel;
@@ -367,6 +453,11 @@ gboolean picturefilter(const GtkFileFilterInfo* info, gpointer) {
     return dot != std::string::npos && IsPictureExtension(name.substr(dot + 1));
 }
 
+gboolean acceptfilter(const GtkFileFilterInfo* info, gpointer p) {
+    const auto accept = reinterpret_cast<bool (*)(const std::string&)>(p);
+    return info->filename && accept(info->filename);
+}
+
 void updatepreview(GtkFileChooser* chooser, gpointer p) {
     GtkWidget* image = static_cast<GtkWidget*>(p);
     char* file = gtk_file_chooser_get_preview_filename(chooser);
@@ -407,9 +498,12 @@ int16_t RunChooserGtk(const Chooser& c, std::string* path) {
         GtkWidget* preview = gtk_image_new();
         gtk_file_chooser_set_preview_widget(chooser, preview);
         g_signal_connect(chooser, "update-preview", G_CALLBACK(updatepreview), preview);
-    } else if (c.kind == ChooserKind::file && !c.extensions.empty()) {
+    } else if (c.kind == ChooserKind::file && (!c.extensions.empty() || c.accept)) {
         GtkFileFilter* filter = gtk_file_filter_new();
         for (const std::string& e : c.extensions) gtk_file_filter_add_pattern(filter, ("*." + e).c_str());
+        if (c.accept)
+            gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, acceptfilter,
+                                       reinterpret_cast<gpointer>(c.accept), nullptr);
         gtk_file_chooser_add_filter(chooser, filter);
     }
     if (!c.prompt.empty() && !c.title.empty()) {

@@ -73,6 +73,19 @@ std::vector<std::string> chooserextensions(const std::vector<std::string>& types
     return out;
 }
 
+// Sends sheetButton with the pressed button's title to the current card of the window; nothing for an
+// empty title.
+void sendsheetbutton(WindowRef parent, ConstStr255Param pressed) {
+    if (!pressed[0]) return;
+    Str255 message;
+    cstrtopstr("sheetButton value(\"", message);
+    appendstring(pressed, message);
+    Str255 close;
+    cstrtopstr("\")", close);
+    appendstring(close, message);
+    cardsend(message, 0, parent);
+}
+
 // The alert's worker: shows the prompt with the buttons (as a sheet on the current card window when
 // asked for and there is one) and answers the item pressed; a sheet's choice is sent to the card as
 // sheetButton and answers 0.
@@ -87,20 +100,22 @@ int16_t runalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr
     d.cancel = mainglobals.dialogmenus.nocancel == 0;
     d.icon = icon;
     d.timeout = timeout;
+    const WindowRef parent = sheet ? windowseam().currentcardwindow() : 0;
+    // A sheet on a display does not wait: its button comes to the card later (checksheets).
+    if (const uint32_t shown = parent ? ShowSheet(d) : 0) {
+        mainglobals.dialogmenus.nocancel = 0;
+        PendingSheet pending;
+        pending.sheet = shown, pending.parent = parent, pending.count = count;
+        for (int16_t i = 0; i < count; i++)
+            pending.buttons[i].assign(reinterpret_cast<const char*>(buttons[i] + 1), buttons[i][0]);
+        mainglobals.dialogmenus.sheets.push_back(pending);
+        return 0;
+    }
     const int16_t item = RunButtonDialog(d);
     mainglobals.dialogmenus.nocancel = 0;
-    const WindowRef parent = windowseam().currentcardwindow();
-    if (!sheet || !parent) return item;
-    // The sheet's button goes to the card as its message; `it` learns nothing.
-    const uint8_t* pressed = titleofitem(item, buttons, count);
-    if (!pressed[0]) return 0;
-    Str255 message;
-    cstrtopstr("sheetButton value(\"", message);
-    appendstring(pressed, message);
-    Str255 close;
-    cstrtopstr("\")", close);
-    appendstring(close, message);
-    cardsend(message, 0, parent);
+    if (!parent) return item;
+    // Without a display the sheet is answered at once; its button still goes to the card.
+    sendsheetbutton(parent, titleofitem(item, buttons, count));
     return 0;
 }
 
@@ -188,6 +203,28 @@ int16_t chooseranswer(int16_t chosen, const std::string& path, bool folder, Hand
 }
 
 }  // namespace
+
+void checksheets() {
+    uint32_t sheet = 0;
+    int16_t item = 0;
+    while (TakeSheetChoice(&sheet, &item)) {
+        auto& sheets = mainglobals.dialogmenus.sheets;
+        const auto at = std::find_if(sheets.begin(), sheets.end(),
+                                     [&](const PendingSheet& p) { return p.sheet == sheet; });
+        if (at == sheets.end()) continue;
+        const PendingSheet pending = *at;
+        sheets.erase(at);
+        Str255 buttons[3] = {{0}, {0}, {0}};
+        for (int16_t i = 0; i < pending.count; i++) {
+            const size_t n = std::min<size_t>(pending.buttons[i].size(), 255);
+            buttons[i][0] = uint8_t(n);
+            std::memcpy(buttons[i] + 1, pending.buttons[i].data(), n);
+        }
+        // A sheet whose window closed meanwhile sends nothing.
+        if (windowseam().IsValidWindowPtr(pending.parent))
+            sendsheetbutton(pending.parent, titleofitem(item, buttons, pending.count));
+    }
+}
 
 int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, bool onefactor,
                    int32_t* used, StringPtr out) {

@@ -4,12 +4,14 @@
 // cancelled chooser leaves `it` empty and "Cancel" (item 1 of list 1007) in the result.
 //
 // Buttons are named from left to right; the last named is item 1, the default on the right, the one
-// before it item 2 (the cancel button unless "without cancel"), the first of three item 3. A sheet is
-// shown as a dialog of its own on a display or on the terminal; its choice goes to the current card as
-// the message sheetButton with the button's title, and `it` stays empty. Main thread only.
+// before it item 2 (the cancel button unless "without cancel"), the first of three item 3. A sheet on a
+// card window is a dialog that does not wait on a display (on the terminal it is answered at once): its
+// choice goes to the window's current card as the message sheetButton with the button's title, and `it`
+// stays empty. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
 
@@ -17,6 +19,9 @@
 #include <string>
 
 int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
+// The main loop's pass: each sheet whose button was pressed sends sheetButton to its card window's
+// current card (a window that closed meanwhile hears nothing).
+void checksheets();
 int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 
 // Shared with the ask command: the text of the expression (or with `onefactor` the one operand, a word

@@ -424,6 +424,7 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.loop = LoopHooks{
              .buildmenubar = buildmenubar,
              .drawmenubar = drawmenubar,
+             .checkdialogs = checksheets,
              .terminalline = terminalline,
              .menukey = menukeychoice,
              .docommand = docommand,

@@ -177,6 +177,21 @@ def main():
         got = answer()
         if got != "Zed":
             problems.append("typing Zed and Return put %r into it" % got)
+        # A sheet does not wait: the next line runs while it is up, and a click on its button closes it.
+        typed('alert sheet "Close the file?" title "Sheet" with "Cancel" or "Close"')
+        sheet = findwindow("Sheet", env)
+        if not sheet:
+            raise SystemExit("the sheet did not open")
+        typed('put "[" & it & "] while the sheet is up"')
+        got = answer()
+        if got != "[] while the sheet is up":
+            problems.append("with the sheet up the next line answered %r" % got)
+        _, (sw, sh) = geometry(sheet, env)
+        subprocess.run(["xdotool", "mousemove", "--window", sheet, str(sw - 20 - 30), str(sh - 30), "click", "1"],
+                       env=env)
+        time.sleep(1)
+        if findwindow("Sheet", env, tries=1):
+            problems.append("the sheet stayed after its button was clicked")
         # The message box window: a put shows it with the value; a line typed into it runs.
         typed('put "Shown in the box"')
         if answer() != "Shown in the box":
