@@ -33,7 +33,7 @@ struct Running {
 void finish(Running* r, int16_t item) {
     if (r->item) return;
     r->item = item;
-    if (g_main_loop_is_running(r->loop)) g_main_loop_quit(r->loop);
+    if (r->loop && g_main_loop_is_running(r->loop)) g_main_loop_quit(r->loop);
 }
 
 // A button pressed by a key flashes for 8 ticks before its item is reported.
@@ -190,7 +190,75 @@ void defaultlayout(const std::string* titles, int16_t count, int16_t* width, int
 
 }  // namespace
 
+namespace {
+
+// An alert with an icon: the platform's standard alert (a GtkMessageDialog) with the prompt, the
+// explanation under it in smaller type, and the buttons from left to right, their items as the answer
+// dialog's; our key filter runs before the dialog's own keys.
+gboolean onalertkey(GtkWidget* w, GdkEventKey* e, gpointer p) {
+    Running* r = static_cast<Running*>(p);
+    if (!onkey(w, e, p)) return FALSE;
+    if (r->item) gtk_dialog_response(GTK_DIALOG(w), r->item);
+    return TRUE;
+}
+
+int16_t runalert(const ButtonDialog& d) {
+    static constexpr GtkMessageType kTypes[] = {GTK_MESSAGE_ERROR, GTK_MESSAGE_INFO, GTK_MESSAGE_WARNING,
+                                                GTK_MESSAGE_OTHER};
+    const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
+    Running r;
+    r.cancel = d.cancel;
+    r.hascancel = d.cancel && count >= 2;
+    GtkWidget* w =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kTypes[std::clamp<int16_t>(d.icon, 0, 3)],
+                               GTK_BUTTONS_NONE, "%s", d.prompt.c_str());
+    if (!d.explanation.empty())
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(w), "%s", d.explanation.c_str());
+    if (!d.title.empty()) gtk_window_set_title(GTK_WINDOW(w), d.title.c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
+    for (int16_t p = 0; p < count; p++) {
+        const int16_t item = p == count - 1   ? kDialogItemDefault
+                             : p == count - 2 ? kDialogItemCancel
+                                              : kDialogItemOther;
+        GtkWidget* b = gtk_dialog_add_button(GTK_DIALOG(w), d.buttons[p].c_str(), item);
+        if (item == kDialogItemDefault) r.defaultbutton = b;
+        if (item == kDialogItemCancel) r.cancelbutton = b;
+    }
+    gtk_dialog_set_default_response(GTK_DIALOG(w), kDialogItemDefault);
+    g_signal_connect(w, "key-press-event", G_CALLBACK(onalertkey), &r);
+    r.window = w;
+    // The time-out presses the default button; it is taken away when a button came first.
+    struct Timeout {
+        GtkWidget* dialog;
+        guint id;
+    };
+    Timeout timeout{w, 0};
+    if (d.timeout)
+        timeout.id = g_timeout_add_seconds(
+            d.timeout,
+            [](gpointer p) -> gboolean {
+                Timeout* t = static_cast<Timeout*>(p);
+                t->id = 0;
+                gtk_dialog_response(GTK_DIALOG(t->dialog), kDialogItemDefault);
+                return G_SOURCE_REMOVE;
+            },
+            &timeout);
+    int response = 0;
+    do {
+        response = gtk_dialog_run(GTK_DIALOG(w));
+        // The close box cancels where there is a cancel button and is refused otherwise.
+        if (response == GTK_RESPONSE_DELETE_EVENT && r.hascancel) response = kDialogItemCancel;
+    } while (response < kDialogItemDefault || response > kDialogItemOther);
+    if (timeout.id) g_source_remove(timeout.id);
+    gtk_widget_destroy(w);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return int16_t(response);
+}
+
+}  // namespace
+
 int16_t RunButtonDialogGtk(const ButtonDialog& d) {
+    if (d.icon != kDialogIconNone) return runalert(d);
     Running r;
     const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
     r.cancel = d.cancel;
@@ -360,18 +428,16 @@ int16_t RunAskDialogGtk(const AskDialog& d, std::string* answer) {
     // The entry is read before the window goes: run() destroys it.
     struct Keep {
         GtkWidget* entry;
-        std::string* text;
+        std::string text;
     };
-    Keep keep{entry, answer};
+    Keep keep{entry, {}};
     g_signal_connect(w, "unmap", G_CALLBACK(+[](GtkWidget*, gpointer p) {
                          Keep* k = static_cast<Keep*>(p);
-                         *k->text = gtk_entry_get_text(GTK_ENTRY(k->entry));
+                         k->text = gtk_entry_get_text(GTK_ENTRY(k->entry));
                      }),
                      &keep);
-    std::string typed;
-    keep.text = &typed;
     const int16_t item = run(&r, d.h, d.v, 0);
-    if (item == kDialogItemDefault) *answer = typed;
+    if (item == kDialogItemDefault) *answer = keep.text;
     return item;
 }
 

@@ -177,6 +177,14 @@ def main():
         got = answer()
         if got != "Zed":
             problems.append("typing Zed and Return put %r into it" % got)
+        # A caution alert's time-out presses its default button.
+        typed('alert caution "Really delete?" title "Careful" with "Keep" or "Delete" time out after 1 seconds')
+        if not findwindow("Careful", env):
+            raise SystemExit("the alert did not open")
+        typed("put it")
+        got = answer()
+        if got != "Delete":
+            problems.append("the alert's time-out put %r into it" % got)
         # A sheet does not wait: the next line runs while it is up, and a click on its button closes it.
         typed('alert sheet "Close the file?" title "Sheet" with "Cancel" or "Close"')
         sheet = findwindow("Sheet", env)
