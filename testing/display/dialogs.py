@@ -3,7 +3,7 @@
 a pipe for standard input; an answer with a 10-line prompt opens a dialog whose screenshot shows all ten
 lines above its buttons, and a click on its default button puts that button's title into `it`; the card
 window behind the dialog is redrawn while the dialog is up (the dialog is moved over it and away); an
-ask dialog takes typed text and Return; a put shows the message box window, and a line typed into it
+ask dialog takes typed text and Return; Escape and Return press the cancel and default buttons; a put shows the message box window, and a line typed into it
 runs.
 
     dialogs.py PLAYER PROJECT TITLE
@@ -177,6 +177,24 @@ def main():
         got = answer()
         if got != "Zed":
             problems.append("typing Zed and Return put %r into it" % got)
+        # The dialogs' keys: Escape presses the cancel button, and does nothing without cancel, where
+        # Return presses the default button.
+        for line, keys, want in (('answer "Keys?" with "Cancel" or "OK" title "Keys"', ["Escape"], "Cancel"),
+                                 ('answer "Keys?" with "No" or "Yes" without cancel title "Keys"',
+                                  ["Escape", "ctrl+period", "Return"], "Yes")):
+            typed(line)
+            keysdialog = findwindow("Keys", env)
+            if not keysdialog:
+                raise SystemExit("the dialog for the keys did not open")
+            time.sleep(0.5)
+            for k in keys:
+                subprocess.run(["xdotool", "windowfocus", "--sync", keysdialog, "key", k], env=env)
+                time.sleep(0.3)
+            typed("put it")
+            got = answer()
+            if got != want:
+                problems.append("%s after %s put %r into it" % (line, "+".join(keys), got))
+            time.sleep(0.5)
         # A caution alert's time-out presses its default button.
         typed('alert caution "Really delete?" title "Careful" with "Keep" or "Delete" time out after 1 seconds')
         if not findwindow("Careful", env):
