@@ -3,7 +3,7 @@
 a pipe for standard input; an answer with a 10-line prompt opens a dialog whose screenshot shows all ten
 lines above its buttons, and a click on its default button puts that button's title into `it`; the card
 window behind the dialog is redrawn while the dialog is up (the dialog is moved over it and away); an
-ask dialog takes typed text and Return; Escape and Return press the cancel and default buttons; a put shows the message box window, and a line typed into it
+ask dialog takes typed text and Return; Escape and Return press the cancel and default buttons; a Control-click adds a line of the list dialog; a put shows the message box window, and a line typed into it
 runs.
 
     dialogs.py PLAYER PROJECT TITLE
@@ -92,6 +92,23 @@ def textbands(rows, left, right, bottom):
         else:
             gap += 1
     return bands
+
+
+def bandcentres(rows, left, right, bottom):
+    """The middle rows of the lines of text textbands counts."""
+    centres, start, gap = [], None, 3
+    for y, row in enumerate(rows[:bottom]):
+        if any(sum(p) < 300 for p in row[left:right]):
+            if gap >= 3:
+                start = y
+            gap = 0
+            end = y
+        else:
+            gap += 1
+            if gap == 3 and start is not None:
+                centres.append((start + end) // 2)
+                start = None
+    return centres
 
 
 def main():
@@ -195,6 +212,26 @@ def main():
             if got != want:
                 problems.append("%s after %s put %r into it" % (line, "+".join(keys), got))
             time.sleep(0.5)
+        # The list dialog: the first line selected at the start, Control-click on the last adds it.
+        typed('ask list "alpha" & return & "beta" & return & "gamma" title "Pick" prompt "Pick some lines" '
+              'using extendDrag hilitedLines 1 with "Cancel" or "OK"')
+        pick = findwindow("Pick", env)
+        if not pick:
+            raise SystemExit("the list dialog did not open")
+        time.sleep(1)
+        _, ph, rows = screenshot(pick, env)
+        lines = bandcentres(rows, 20, 150, ph - 60)  # the prompt, then the lines not selected
+        if len(lines) < 3:
+            problems.append("the list dialog shows %d lines of text" % len(lines))
+        else:
+            subprocess.run(["xdotool", "mousemove", "--window", pick, "60", str(lines[-1]), "keydown", "ctrl",
+                            "click", "1", "keyup", "ctrl"], env=env)
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "windowfocus", "--sync", pick, "key", "Return"], env=env)
+            typed('put it & "|" & the result')
+            got = answer()
+            if got != "1,3|OK":
+                problems.append("the list dialog answered %r" % got)
         # A caution alert's time-out presses its default button.
         typed('alert caution "Really delete?" title "Careful" with "Keep" or "Delete" time out after 1 seconds')
         if not findwindow("Careful", env):
