@@ -31,11 +31,8 @@ namespace {
 // Handlers whose commands are not built yet: each answers that its command is not available yet, naming
 // it (pendingRT.h). A command that is built moves out of this list into its own module.
 #define TV_PENDING_COMMANDS(X)                                                                               \
-    X(comalert)                                                                                              \
-    X(comanswer)                                                                                             \
     X(comappleevent)                                                                                         \
     X(comarrow)                                                                                              \
-    X(comask)                                                                                                \
     X(comautosize)                                                                                           \
     X(combeep)                                                                                               \
     X(combring)                                                                                              \
@@ -105,11 +102,14 @@ namespace {
     X(combackgroundTask)                                                                                     \
     X(compick)
 
-// Handlers built for some of their forms only (open and close their file forms, delete its chunks and
+// Handlers built for some of their forms only (answer all but its program form, ask all but its icon and
+// instrument forms, open and close their file forms, delete its chunks and
 // files, new its spots, cards, backgrounds, windows and folders, show and hide spots and cards, select spots,
 // unlock all but "using"): every other form answers that its
 // command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
+    X(comanswer)                                                                                             \
+    X(comask)                                                                                                \
     X(comopen)                                                                                               \
     X(comclose)                                                                                              \
     X(comdelete)                                                                                             \
@@ -189,6 +189,20 @@ int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 int16_t comset(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto hook = mainglobals.hooks.command.comset;
     return hook ? hook(context, atom, text, vars) : kErrNotHandled;
+}
+
+// The alert, answer and ask commands belong to the dialogs (installed as command hooks).
+int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comalert;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comanswer;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comask;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
 }
 
 // The menu commands belong to the dialogs and menus (installed as command hooks).

@@ -168,6 +168,11 @@ struct CommandHooks {
     int16_t (*compopup)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comunprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The dialog commands (the dialogs and menus): alert, answer and ask; until installed, each answers
+    // that it is not available yet.
+    int16_t (*comalert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comanswer)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comask)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The default script of a new object of a kind below (the shell's newscript); until installed the
     // new command gives new objects an empty script.
     Handle (*newscript)(int16_t kind) = nullptr;

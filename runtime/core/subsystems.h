@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct ProjectContext;
 struct ErrorWords;    // runtime/valuecore/errorwordsRT.h
@@ -649,8 +650,9 @@ struct UserFileEntry {
 };
 struct FileSystemState {
     UserFileEntry files[kUserFileSlots] = {};
-    int16_t lastsyserr = 0;  // the platform's code behind the last file error 227
-    uint32_t tempcount = 0;  // names the temporary files of whole-file replacements apart
+    int16_t lastsyserr = 0;        // the platform's code behind the last file error 227
+    uint32_t tempcount = 0;        // names the temporary files of whole-file replacements apart
+    std::vector<OSType> navtypes;  // the file types the open dialog offers while it is up
 };
 
 // ---- dialogs and menus (dialogmenus) ----
@@ -658,6 +660,14 @@ struct FileSystemState {
 struct MenuSet {
     Handle lines;
     int16_t count;
+};
+// A sheet alert waiting for its button: the platform's sheet, the card window it belongs to and the
+// buttons' titles as named (MacRoman).
+struct PendingSheet {
+    uint32_t sheet = 0;
+    WindowRef parent = 0;
+    std::string buttons[3];
+    int16_t count = 0;
 };
 struct DialogMenusState {
     // ---- the menu sets; the current one is appshell.menuSet ----
@@ -671,6 +681,11 @@ struct DialogMenusState {
     uint32_t windowsmenu = 0;
     int16_t fontsownface = 0;  // the Font menu shows each font in its own face
     Handle fontmenus{};        // the cache of font menus by locale key (FontMenuEntry records)
+    // ---- the dialogs ----
+    int16_t nocancel = 0;         // "without cancel": the next dialog has no cancel item; cleared after it
+    int16_t extensionhidden = 0;  // the save chooser's extension: 0 as it is, 1 shown, 2 hidden
+    int16_t currentmodifier = 0;  // the modifier key that changed the list dialog's default button
+    std::vector<PendingSheet> sheets;  // the sheet alerts up, oldest first
 };
 
 // ---- the player (player) ----

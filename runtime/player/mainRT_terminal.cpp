@@ -2,11 +2,13 @@
 #include "runtime/player/mainRT_terminal.h"
 
 #include "runtime/dialogmenus/menuRT.h"
+#include "runtime/dialogmenus/msgboxRT.h"
 
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 
 #include "platform/text/TextEncoding.h"
+#include "platform/toolbox/MessageWindow.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/player/mainRT_abort.h"
 #include "runtime/player/mainRT_crashlog.h"
@@ -170,6 +172,8 @@ int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
 }
 
 void drawvalue(const fred* value, int16_t resultline) {
+    // On a display the message box window shows it too.
+    drawmessage(value, resultline);
     // The box shows the value's text up to its first return; the caller keeps the value.
     fred cell{};
     newfred(&cell, kFredOwner, kFredShortText, 0);
@@ -304,6 +308,12 @@ void closeterminalbox() {
 
 int16_t terminalline() {
     PlayerState& p = mainglobals.player;
+    // A line typed into the message box window is entered as a line typed on the terminal.
+    std::string typed;
+    if (TakeMessageWindowLine(&typed)) {
+        enterterminalline(typed, p.terminalout ? p.terminalout : stdout);
+        return 1;
+    }
     if (p.terminalfd < 0) return 0;
     p.interruptkey = 0;  // no script runs between two events
     // What the events of the windows showed in the box since the last pass.

@@ -54,8 +54,8 @@ int runterminal(FILE* in, FILE* out);
 bool openterminalbox(int32_t fd, FILE* out);
 // Stops reading and gives the interrupt key back (the end of input does it too).
 void closeterminalbox();
-// The main loop's hook: enters one whole line read from the box's descriptor without waiting, 1 when a
-// line ran; 0 when none is there yet or no box reads.
+// The main loop's hook: enters one whole line typed into the message box window, else one read from the
+// box's descriptor without waiting, 1 when a line ran; 0 when none is there yet or no box reads.
 int16_t terminalline();
 
 // The terminal as the message box seam (the putMessage of a put into the message box goes to the current
@@ -64,7 +64,8 @@ class MessageBoxSeam;
 MessageBoxSeam& terminalmessagebox();
 // The terminal as the message box's drawing (the value's first line becomes the box's text, or with
 // `resultline` its result line, which the line being entered prints) and as the script error dialog
-// (title and message on one line of standard error; the user goes on): the hooks the player installs
+// (title and message on one line of standard error; the user goes on), and on a display the message box
+// window beside it (msgboxRT.h): the hooks the player installs
 // for the senders, the value layer and the error report.
 void drawvalue(const fred* value, int16_t resultline);
 void drawmessagebox(fred* cell, int16_t mode);

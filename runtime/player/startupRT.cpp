@@ -5,6 +5,9 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_menus.h"
+#include "runtime/dialogmenus/answerRT.h"
+#include "runtime/dialogmenus/askRT.h"
+#include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/appshell/mainRT_edit.h"
@@ -363,6 +366,9 @@ const StartupInstall kStartupInstalls[] = {
              .compopup = compopup,
              .comprotect = comprotect,
              .comunprotect = comunprotect,
+             .comalert = comalert,
+             .comanswer = comanswer,
+             .comask = comask,
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,
@@ -423,6 +429,7 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.loop = LoopHooks{
              .buildmenubar = buildmenubar,
              .drawmenubar = drawmenubar,
+             .checkdialogs = checksheets,
              .terminalline = terminalline,
              .menukey = menukeychoice,
              .docommand = docommand,
@@ -442,10 +449,11 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.seams.draw = &shelldrawing();
          return int16_t(0);
      }},
-    // The platform's file chooser behind the dialog seam (the open dialog of openfile).
-    {"dialogseam", "appshell",
+    // The runtime's dialogs behind the dialog seam: the open dialog of openfile, the message alerts and
+    // the button, ask and chooser dialogs (on the terminal without a display).
+    {"dialogseam", "dialogmenus",
      [] {
-         mainglobals.seams.dialog = &shelldialogs();
+         mainglobals.seams.dialog = &runtimedialogs();
          return int16_t(0);
      }},
     // The services that have no subsystem yet: their seams answer "not available yet" until the

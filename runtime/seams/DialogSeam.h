@@ -1,5 +1,6 @@
-// The dialogs that the shell shows but the dialogs and file subsystems own: choosing a project file
-// and the runtime's numbered message alerts.
+// The dialogs that the shell and the file layer show but the dialogs subsystem owns: choosing a project
+// file, the runtime's numbered message alerts, a prompt with buttons, a typed answer, and the file,
+// folder and save choosers (the requests of platform/toolbox/Dialogs.h, UTF-8).
 //
 // Every call is the implementation's to give. Until those subsystems give their own, the player installs
 // the shell's (`shelldialogs`), over the platform's file chooser; the not-available one (seams_pending.h)
@@ -7,6 +8,7 @@
 // thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/toolbox/Dialogs.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +23,13 @@ class DialogSeam {
     virtual int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) = 0;
     // Shows item `item` of message list `list`, "^0" replaced by the parameter.
     virtual void domessage(int16_t list, int16_t item, ConstStr255Param param) = 0;
+    // A prompt with one to three buttons: 0 with *item the item pressed (1 the default, 2 the one named
+    // before it, 3 the first of three), or an error with *item 0.
+    virtual int16_t buttondialog(const ButtonDialog& dialog, int16_t* item) = 0;
+    // A typed answer: 0 with *item 1 (OK, *answer the text) or 2 (Cancel), or an error.
+    virtual int16_t askdialog(const AskDialog& dialog, int16_t* item, std::string* answer) = 0;
+    // A chooser: 0 with the chosen path (POSIX), kUserCanceled with the path untouched, or an error.
+    virtual int16_t choose(const Chooser& chooser, std::string* path) = 0;
 };
 
 // The installed dialogs (mainglobals.seams.dialog), else the not-available ones.

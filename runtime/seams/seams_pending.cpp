@@ -581,6 +581,17 @@ void printmessageitem(int16_t list, int16_t item, ConstStr255Param param) {
 void PendingDialogs::domessage(int16_t list, int16_t item, ConstStr255Param param) {
     printmessageitem(list, item, param);
 }
+int16_t PendingDialogs::buttondialog(const ButtonDialog&, int16_t* item) {
+    *item = 0;
+    return kErrDialogsNotAvailable;
+}
+int16_t PendingDialogs::askdialog(const AskDialog&, int16_t* item, std::string*) {
+    *item = 0;
+    return kErrDialogsNotAvailable;
+}
+int16_t PendingDialogs::choose(const Chooser&, std::string*) {
+    return kErrDialogsNotAvailable;
+}
 
 // ---- the drawing ----
 

@@ -302,11 +302,15 @@ class PendingMedia : public MediaSeam {
 // how a dialog seam without a screen shows a message.
 void printmessageitem(int16_t list, int16_t item, ConstStr255Param param);
 
-// Choosing a project file answers kErrDialogsNotAvailable; a message alert is written to standard error.
+// Choosing a project file and every other dialog answer kErrDialogsNotAvailable; a message alert is
+// written to standard error.
 class PendingDialogs : public DialogSeam {
   public:
     int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override;
     void domessage(int16_t list, int16_t item, ConstStr255Param param) override;
+    int16_t buttondialog(const ButtonDialog& dialog, int16_t* item) override;
+    int16_t askdialog(const AskDialog& dialog, int16_t* item, std::string* answer) override;
+    int16_t choose(const Chooser& chooser, std::string* path) override;
 };
 
 // Without the drawing a spot's extent is its bounds, a re-fit writes only the new bounds, an arc's box

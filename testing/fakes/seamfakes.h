@@ -397,6 +397,16 @@ class BlankDialog : public DialogSeam {
   public:
     int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override;
     void domessage(int16_t list, int16_t item, ConstStr255Param param) override;
+    // The default button is pressed, the typed answer cancelled, nothing chosen.
+    int16_t buttondialog(const ButtonDialog&, int16_t* item) override {
+        *item = kDialogItemDefault;
+        return 0;
+    }
+    int16_t askdialog(const AskDialog&, int16_t* item, std::string*) override {
+        *item = kDialogItemCancel;
+        return 0;
+    }
+    int16_t choose(const Chooser&, std::string*) override { return kUserCanceled; }
 };
 
 // ---- the recording fakes ----

@@ -6,6 +6,8 @@ A script test is a plain text file of message-box lines and what they answer:
     # a comment (ignored), and blank lines are ignored too
     % project FOLDER        the player opens the project built from FOLDER (beside the test file)
     > 3 + 4                 a line typed into the message box
+    < Save                  a line typed into the dialog the line before opened (on the terminal a
+                            dialog reads the next line of the same input)
     7                       a line the player writes to standard output
     ! Vedudaz Error ...     a line the player writes to standard error
     % reopen                the player ends (the end of its input quits it) and starts again on the
@@ -14,7 +16,7 @@ A script test is a plain text file of message-box lines and what they answer:
 Each run passes when its standard output and standard error are exactly its expected lines and the
 player exits 0.
 
-The typed lines are given to `TolvanePlayer --headless` on its standard input in order.
+The typed lines (message box and dialog lines alike) are given to `TolvanePlayer --headless` on its standard input in order.
 
     runscript.py PLAYER TESTFILE [PROJECTBUILDER]
 """
@@ -37,7 +39,7 @@ def parse(path):
                 project = os.path.join(os.path.dirname(path), line[len("% project "):].strip())
             elif line.strip() == "% reopen":
                 runs.append(([], [], []))
-            elif line.startswith("> ") or line == ">":
+            elif line.startswith("> ") or line == ">" or line.startswith("< ") or line == "<":
                 typed.append(line[2:])
             elif line.startswith("! ") or line == "!":
                 err.append(line[2:])

@@ -1,0 +1,329 @@
+// The runtime's dialogs: the choice of backend and the dialogs on the terminal (see Dialogs.h).
+#include "platform/toolbox/Dialogs.h"
+
+#include "platform/toolbox/ToolboxBackend.h"
+
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The terminal's streams; null stands for standard input and standard error.
+struct Terminal {
+    FILE* in = nullptr;
+    FILE* out = nullptr;
+};
+Terminal gTerminal;
+
+FILE* termin() {
+    return gTerminal.in ? gTerminal.in : stdin;
+}
+FILE* termout() {
+    return gTerminal.out ? gTerminal.out : stderr;
+}
+
+void say(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), termout());
+    std::fputc('\n', termout());
+    std::fflush(termout());
+}
+
+// The next line of the terminal's input without its line end: false at the end of input. With
+// `hidden` and a terminal for input, what is typed is not echoed.
+bool readline(std::string* line, bool hidden = false) {
+    FILE* in = termin();
+    termios saved{};
+    const int fd = fileno(in);
+    const bool quiet = hidden && fd >= 0 && isatty(fd) && tcgetattr(fd, &saved) == 0;
+    if (quiet) {
+        termios t = saved;
+        t.c_lflag &= tcflag_t(~ECHO);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    line->clear();
+    int c = EOF;
+    while ((c = std::fgetc(in)) != EOF && c != '\n') *line += char(c);
+    if (quiet) {
+        tcsetattr(fd, TCSANOW, &saved);
+        std::fputc('\n', termout());
+    }
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    return !(c == EOF && line->empty());
+}
+
+std::string lowered(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return std::string();
+    const size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+// The prompt's lines as the terminal shows them: returns become line ends.
+std::string shownprompt(const std::string& prompt) {
+    std::string s = prompt;
+    std::replace(s.begin(), s.end(), '\r', '\n');
+    return s;
+}
+
+// The item of the button at place p from the left of `count` buttons.
+int16_t itemofplace(int16_t p, int16_t count) {
+    if (p == count - 1) return kDialogItemDefault;
+    if (p == count - 2) return kDialogItemCancel;
+    return kDialogItemOther;
+}
+
+// "[Cancel/*OK]": the titles from left to right, the default marked.
+std::string buttonlist(const std::string* buttons, int16_t count) {
+    std::string s = "[";
+    for (int16_t p = 0; p < count; p++) {
+        if (p) s += "/";
+        if (p == count - 1) s += "*";
+        s += buttons[p];
+    }
+    return s + "]";
+}
+
+// The place (0 from the left) that the typed line names by title (letter case not counting) or by its
+// number from 1; -1 when it names none.
+int16_t namedplace(const std::string& typed, const std::string* buttons, int16_t count) {
+    const std::string t = lowered(trimmed(typed));
+    for (int16_t p = 0; p < count; p++)
+        if (lowered(buttons[p]) == t) return p;
+    if (!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(uint8_t(c)); })) {
+        const long n = std::strtol(t.c_str(), nullptr, 10);
+        if (n >= 1 && n <= count) return int16_t(n - 1);
+    }
+    return -1;
+}
+
+int16_t buttonsonterminal(const ButtonDialog& d) {
+    const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
+    std::string line = shownprompt(d.prompt);
+    if (!d.explanation.empty()) line += "\n" + shownprompt(d.explanation);
+    line += (line.empty() ? "" : " ") + buttonlist(d.buttons, count);
+    say(line);
+    // The end of input presses the cancel button, or the default where there is none.
+    const int16_t atend = count >= 2 && d.cancel ? kDialogItemCancel : kDialogItemDefault;
+    std::string typed;
+    while (true) {
+        if (!readline(&typed)) return atend;
+        if (trimmed(typed).empty()) return kDialogItemDefault;
+        const int16_t p = namedplace(typed, d.buttons, count);
+        if (p >= 0) return itemofplace(p, count);
+        say("Type one of " + buttonlist(d.buttons, count) + ", or its number.");
+    }
+}
+
+int16_t askonterminal(const AskDialog& d, std::string* answer) {
+    std::string line = shownprompt(d.prompt);
+    if (!d.password && !d.answer.empty()) line += " [" + d.answer + "]";
+    say(line);
+    std::string typed;
+    if (!readline(&typed, d.password)) return kDialogItemCancel;
+    *answer = typed.empty() ? (d.password ? std::string() : d.answer) : typed;
+    return kDialogItemDefault;
+}
+
+// The numbers of a line such as "2, 5" or "2 5"; false when it holds anything else.
+bool linenumbers(const std::string& typed, std::vector<int32_t>* numbers) {
+    numbers->clear();
+    std::string digits;
+    for (const char c : typed + " ") {
+        if (std::isdigit(uint8_t(c))) {
+            digits += c;
+        } else if (c == ',' || c == ' ' || c == '\t') {
+            if (!digits.empty()) numbers->push_back(int32_t(std::strtol(digits.c_str(), nullptr, 10)));
+            digits.clear();
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+int16_t listonterminal(const ListDialog& d, std::vector<int32_t>* selected) {
+    const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
+    std::string text = shownprompt(d.prompt);
+    for (size_t i = 0; i < d.lines.size(); i++) {
+        const bool on = std::find(d.selected.begin(), d.selected.end(), int32_t(i + 1)) != d.selected.end();
+        if (!text.empty()) text += "\n";
+        text += (on ? " *" : "  ") + std::to_string(i + 1) + " " + d.lines[i];
+    }
+    if (!text.empty()) text += "\n";
+    say(text + buttonlist(d.buttons, count));
+    auto inlist = [&](const std::vector<int32_t>& numbers) {
+        selected->clear();
+        for (const int32_t n : numbers) {
+            if (n < 1 || size_t(n) > d.lines.size()) continue;  // outside the list: selects nothing
+            if (std::find(selected->begin(), selected->end(), n) != selected->end()) continue;
+            selected->push_back(n);
+            if (d.onlyone) break;
+        }
+        std::sort(selected->begin(), selected->end());
+    };
+    const int16_t atend = count >= 2 && d.cancel ? kDialogItemCancel : kDialogItemDefault;
+    std::string typed;
+    std::vector<int32_t> numbers;
+    while (true) {
+        if (!readline(&typed)) {
+            inlist(d.selected);
+            return atend;
+        }
+        if (trimmed(typed).empty()) {
+            inlist(d.selected);
+            return kDialogItemDefault;
+        }
+        if (linenumbers(typed, &numbers)) {
+            inlist(numbers);
+            return kDialogItemDefault;
+        }
+        const int16_t p = namedplace(typed, d.buttons, count);
+        if (p >= 0) {  // a button by its title (a number is a line)
+            inlist(d.selected);
+            const int16_t item = itemofplace(p, count);
+            return item == kDialogItemOther ? kDialogItemListThird : item;
+        }
+        say("Type the numbers of the lines, or one of " + buttonlist(d.buttons, count) + ".");
+    }
+}
+
+// The typed path made absolute: "~" is the home folder, a relative one counts from `base` or the
+// working folder.
+std::string absolutepath(const std::string& typed, const std::string& base) {
+    std::string p = typed;
+    if (!p.empty() && p[0] == '~') {
+        const char* home = std::getenv("HOME");
+        p = std::string(home ? home : "") + p.substr(1);
+    }
+    if (!p.empty() && p[0] != '/') {
+        std::string from = base;
+        if (from.empty()) {
+            char buf[4096];
+            from = getcwd(buf, sizeof buf) ? buf : ".";
+        }
+        p = from + (from.back() == '/' ? "" : "/") + p;
+    }
+    return p;
+}
+
+std::string extensionof(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    return lowered(path.substr(dot + 1));
+}
+
+// Whether the chooser may answer the path; the reason it may not otherwise.
+bool acceptable(const Chooser& c, const std::string& path, const std::string& typed, std::string* why) {
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    switch (c.kind) {
+    case ChooserKind::folder:
+    case ChooserKind::volume:
+        if (exists && S_ISDIR(st.st_mode)) return true;
+        *why = "There is no folder at " + typed + ".";
+        return false;
+    case ChooserKind::save: {
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+        struct stat fs {};
+        if (slash != path.size() - 1 && stat(folder.c_str(), &fs) == 0 && S_ISDIR(fs.st_mode) &&
+            !(exists && S_ISDIR(st.st_mode)))
+            return true;
+        *why = "A file cannot be saved at " + typed + ".";
+        return false;
+    }
+    case ChooserKind::file:
+    case ChooserKind::picture:
+        if (!exists || S_ISDIR(st.st_mode)) {
+            *why = "There is no file at " + typed + ".";
+            return false;
+        }
+        if (c.kind == ChooserKind::picture && !IsPictureExtension(extensionof(path))) {
+            *why = "The file at " + typed + " is not a picture.";
+            return false;
+        }
+        if (!c.extensions.empty() &&
+            std::find(c.extensions.begin(), c.extensions.end(), extensionof(path)) == c.extensions.end()) {
+            *why = "The file at " + typed + " is not of a kind offered here.";
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+int16_t chooseonterminal(const Chooser& c, std::string* path) {
+    static constexpr const char* kWhat[] = {"[file]", "[folder]", "[volume]", "[picture]", "[new file]"};
+    std::string line = shownprompt(c.prompt);
+    line += (line.empty() ? "" : " ") + std::string(kWhat[int(c.kind)]);
+    if (c.kind == ChooserKind::save && !c.defaultname.empty()) line += " " + c.defaultname;
+    say(line);
+    std::string typed;
+    while (true) {
+        if (!readline(&typed)) return kDialogCancelled;
+        typed = trimmed(typed);
+        if (typed.empty()) {
+            if (c.kind != ChooserKind::save || c.defaultname.empty()) return kDialogCancelled;
+            typed = c.defaultname;
+        }
+        const std::string p = absolutepath(typed, c.startfolder);
+        std::string why;
+        if (acceptable(c, p, typed, &why)) {
+            *path = p;
+            return 0;
+        }
+        say(why);
+    }
+}
+
+}  // namespace
+
+int16_t RunButtonDialog(const ButtonDialog& dialog) {
+    return toolbox().headless() ? buttonsonterminal(dialog) : RunButtonDialogGtk(dialog);
+}
+
+int16_t RunAskDialog(const AskDialog& dialog, std::string* answer) {
+    return toolbox().headless() ? askonterminal(dialog, answer) : RunAskDialogGtk(dialog, answer);
+}
+
+int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected) {
+    return toolbox().headless() ? listonterminal(dialog, selected) : RunListDialogGtk(dialog, selected);
+}
+
+int16_t RunChooser(const Chooser& chooser, std::string* path) {
+    return toolbox().headless() ? chooseonterminal(chooser, path) : RunChooserGtk(chooser, path);
+}
+
+uint32_t ShowSheet(const ButtonDialog& dialog) {
+    return toolbox().headless() ? 0 : ShowSheetGtk(dialog);
+}
+
+bool TakeSheetChoice(uint32_t* sheet, int16_t* item) {
+    return !toolbox().headless() && TakeSheetChoiceGtk(sheet, item);
+}
+
+bool IsPictureExtension(const std::string& extension) {
+    static constexpr const char* kPictures[] = {"png",  "jpg", "jpeg", "gif",  "bmp", "tif", "tiff",
+                                                "pict", "pct", "pic",  "webp", "svg", "ico", "xpm"};
+    const std::string e = lowered(extension);
+    return std::any_of(std::begin(kPictures), std::end(kPictures), [&](const char* p) { return e == p; });
+}
+
+void SetDialogTerminal(FILE* in, FILE* out, FILE** previousin, FILE** previousout) {
+    if (previousin) *previousin = gTerminal.in;
+    if (previousout) *previousout = gTerminal.out;
+    gTerminal.in = in;
+    gTerminal.out = out;
+}

@@ -1,0 +1,138 @@
+// The runtime's own dialogs as the platform shows them: a prompt with one to three buttons (answer
+// and alert), a typed answer (ask, ask password), a list of lines to pick from, and the file, folder,
+// volume, picture and save choosers.
+//
+// With a display they are movable modal GTK dialogs over the program's windows: a GtkWindow whose
+// GtkFixed holds the prompt, the answer field or the list and the buttons at the places the caller's
+// layout gives, with our own key filter (Return and Enter press the default button, Escape the cancel
+// button, Control-period reports the cancel item unless cancelling is off); the choosers are
+// GtkFileChooserDialogs. They run a nested main loop, so the card windows behind them keep drawing.
+//
+// Without a display they run on the terminal: the prompt and the buttons are written on one line to
+// the terminal's output (standard error), the default button marked with "*", as in
+// `Save changes? [Cancel/Don't Save/*Save]`, and the next line of the terminal's input (standard
+// input, the same stream the headless message box reads) is the answer: a button's name or its place
+// from the left for the button dialogs, the typed text for ask, a path for the choosers, line numbers
+// for the list. An empty line takes the default; the end of input takes Cancel. Text is UTF-8 here.
+// Main thread only.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+inline constexpr int16_t kDialogCancelled = -128;  // a chooser was cancelled (the platform's userCanceledErr)
+
+// The icon of a button dialog: none (the answer dialog) or one of the standard alerts'.
+inline constexpr int16_t kDialogIconNone = -1, kDialogIconStop = 0, kDialogIconNote = 1,
+                         kDialogIconCaution = 2, kDialogIconPlain = 3;
+
+// The items of a button dialog: item 1 is the default button on the right (the last named), item 2 the
+// one named before it (the cancel button unless cancelling is off), item 3 the first of three.
+inline constexpr int16_t kDialogItemDefault = 1, kDialogItemCancel = 2, kDialogItemOther = 3;
+// The list dialog's third button reports this item.
+inline constexpr int16_t kDialogItemListThird = 5;
+
+// Where a dialog sits: the centre of its window in global coordinates, or kDialogNoPlace for the
+// alert position of the main screen.
+inline constexpr int32_t kDialogNoPlace = -1;
+
+// One button dialog: the prompt (lines end with "\n"), an explanation in smaller type (alerts), the
+// window title, the titles as the script named them from left to right, and the geometry the caller
+// fitted (answer: the window's size and each button's rectangle; 0 sizes leave the layout to GTK).
+struct ButtonDialog {
+    std::string prompt;
+    std::string explanation;
+    std::string title;
+    std::string buttons[3];
+    int16_t count = 1;
+    bool cancel = true;  // item 2 is the cancel button (Escape and Control-period press it)
+    int16_t icon = kDialogIconNone;
+    int32_t h = kDialogNoPlace, v = kDialogNoPlace;
+    uint32_t timeout = 0;  // seconds without input after which the default button presses itself
+    // The fitted layout in window coordinates: width and height of the window, the prompt's box and
+    // each place's box (place 0 is item 1); a zero width lets GTK lay the dialog out.
+    int16_t width = 0, height = 0;
+    int16_t promptbox[4] = {};     // left, top, right, bottom
+    int16_t buttonbox[3][4] = {};  // per item, left, top, right, bottom
+};
+
+// A typed answer: the prompt, the window title, the default answer (not shown for a password), and
+// whether the typed text is hidden.
+struct AskDialog {
+    std::string prompt;
+    std::string title;
+    std::string answer;
+    bool password = false;
+    bool cancel = true;
+    int32_t h = kDialogNoPlace, v = kDialogNoPlace;
+    int16_t width = 0, height = 0;
+    int16_t promptbox[4] = {};
+    int16_t answerbox[4] = {};
+    int16_t buttonbox[2][4] = {};
+};
+
+// The list dialog: the lines, the lines selected at the start (1-based), whether one line only may be
+// selected, and the buttons as named from left to right (the last the default).
+struct ListDialog {
+    std::string prompt;
+    std::string title;
+    std::vector<std::string> lines;
+    std::vector<int32_t> selected;
+    bool onlyone = true;
+    bool doubleclickok = true;  // a double-click on a line presses the default button
+    std::string buttons[3];
+    int16_t count = 1;
+    bool cancel = true;
+    int32_t h = kDialogNoPlace, v = kDialogNoPlace;
+};
+
+enum class ChooserKind : int16_t { file, folder, volume, picture, save };
+
+// A chooser: the prompt, the start folder (a POSIX path, empty for the working folder), the default
+// name of the save chooser, and the extensions (lower case, without ".") the file chooser offers
+// (empty: every file).
+struct Chooser {
+    ChooserKind kind = ChooserKind::file;
+    std::string prompt;
+    std::string title;
+    std::string startfolder;
+    std::string defaultname;
+    std::vector<std::string> extensions;
+    // The file chooser offers only the files this answers true for (with the extensions above when
+    // both are given, a file either accepts is offered); null: no test.
+    bool (*accept)(const std::string& path) = nullptr;
+    bool hideextension = false;  // the save chooser: the name is offered without its extension
+};
+
+// Runs the button dialog: the item pressed (1 to 3), 0 when it could not be shown.
+int16_t RunButtonDialog(const ButtonDialog& dialog);
+// Shows the button dialog as a sheet that does not wait: the call returns at once with the sheet's
+// number (1 and up), or 0 when it could not be shown (without a display sheets are not shown). When a
+// button is pressed (or the time-out presses item 1) the sheet closes and its choice waits for
+// TakeSheetChoice.
+uint32_t ShowSheet(const ButtonDialog& dialog);
+// The oldest choice of a closed sheet: true with its number and the item pressed.
+bool TakeSheetChoice(uint32_t* sheet, int16_t* item);
+// Runs the typed-answer dialog: 1 (OK, *answer the typed text) or 2 (Cancel).
+int16_t RunAskDialog(const AskDialog& dialog, std::string* answer);
+// Runs the list dialog: the item that ended it (1, 2 or 5) with *selected the chosen lines (1-based,
+// in order); 0 when it could not be shown.
+int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected);
+// Runs the chooser: 0 with the chosen POSIX path, or kDialogCancelled with the path untouched.
+int16_t RunChooser(const Chooser& chooser, std::string* path);
+
+// The picture files the picture chooser offers, by their lower-case extension.
+bool IsPictureExtension(const std::string& extension);
+
+// The terminal the dialogs use without a display (standard input and standard error unless a test
+// gives others); the previous ones go to *in and *out when asked for.
+void SetDialogTerminal(FILE* in, FILE* out, FILE** previousin = nullptr, FILE** previousout = nullptr);
+
+// The GTK dialogs (Dialogs_gtk.cpp); called only while the gtk backend serves.
+int16_t RunButtonDialogGtk(const ButtonDialog& dialog);
+int16_t RunAskDialogGtk(const AskDialog& dialog, std::string* answer);
+int16_t RunListDialogGtk(const ListDialog& dialog, std::vector<int32_t>* selected);
+int16_t RunChooserGtk(const Chooser& chooser, std::string* path);
+uint32_t ShowSheetGtk(const ButtonDialog& dialog);
+bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item);

@@ -1,0 +1,590 @@
+// The runtime's dialogs on a display (see Dialogs.h): movable modal GtkWindows laid out at fixed places
+// in a GtkLayout (a GtkFixed whose own size is the one set, so that a wrapping prompt does not make the
+// window as tall as its narrowest wrapping would) with our own key filter, and GtkFileChooserDialogs for the
+// choosers. Each runs a nested main loop until an item is reported; the program's other windows keep drawing
+// meanwhile (their draw signal paints their surfaces), while clicks in them beep (the dialog is modal).
+#include "platform/toolbox/Dialogs.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace {
+
+constexpr int kMinButtonWidth = 70;  // no button is narrower
+constexpr int kMargin = 20;          // the window's margin around the prompt and the buttons
+constexpr int kButtonHeight = 20;
+
+// One running dialog: its window, its nested loop and the item that ended it.
+struct Running {
+    GtkWidget* window = nullptr;
+    GMainLoop* loop = nullptr;
+    int16_t item = 0;
+    bool cancel = true;      // not "without cancel": Control-period reports item 2
+    bool hascancel = false;  // item 2 is a cancel button: Escape presses it
+    GtkWidget* defaultbutton = nullptr;
+    GtkWidget* cancelbutton = nullptr;
+    GtkWidget* entry = nullptr;  // the ask dialog's answer
+    guint timer = 0;
+};
+
+void finish(Running* r, int16_t item) {
+    if (r->item) return;
+    r->item = item;
+    if (r->loop && g_main_loop_is_running(r->loop)) g_main_loop_quit(r->loop);
+}
+
+// A button pressed by a key flashes for 8 ticks before its item is reported.
+void flashthen(Running* r, GtkWidget* button, int16_t item) {
+    if (button) {
+        gtk_widget_set_state_flags(button, GTK_STATE_FLAG_ACTIVE, FALSE);
+        while (gtk_events_pending()) gtk_main_iteration();
+        g_usleep(8 * 1000000 / 60);
+        gtk_widget_unset_state_flags(button, GTK_STATE_FLAG_ACTIVE);
+    }
+    finish(r, item);
+}
+
+// The key filter: Return and Enter press the default button (when it is enabled), Escape the cancel
+// button, Control-period reports item 2 unless cancelling is off; Alt-Return passes on.
+gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p) {
+    Running* r = static_cast<Running*>(p);
+    const bool control = (e->state & GDK_CONTROL_MASK) != 0;
+    const bool alt = (e->state & GDK_MOD1_MASK) != 0;
+    switch (e->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+        if (alt) return FALSE;
+        if (r->defaultbutton && !gtk_widget_is_sensitive(r->defaultbutton)) return TRUE;
+        flashthen(r, r->defaultbutton, kDialogItemDefault);
+        return TRUE;
+    case GDK_KEY_Escape:
+        if (r->hascancel && r->cancelbutton && gtk_widget_get_visible(r->cancelbutton) &&
+            gtk_widget_is_sensitive(r->cancelbutton)) {
+            flashthen(r, r->cancelbutton, kDialogItemCancel);
+            return TRUE;
+        }
+        return TRUE;  // nothing to cancel: the key goes nowhere
+    case GDK_KEY_period:
+        if (control && r->cancel) {
+            flashthen(r, r->hascancel ? r->cancelbutton : nullptr, kDialogItemCancel);
+            return TRUE;
+        }
+        return control;  // Control-period with cancelling off does nothing
+    default:
+        return FALSE;
+    }
+}
+
+gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p) {
+    Running* r = static_cast<Running*>(p);
+    finish(r, r->hascancel ? kDialogItemCancel : kDialogItemDefault);
+    return TRUE;
+}
+
+gboolean ontimeout(gpointer p) {
+    Running* r = static_cast<Running*>(p);
+    r->timer = 0;
+    finish(r, kDialogItemDefault);
+    return G_SOURCE_REMOVE;
+}
+
+struct Press {
+    Running* running;
+    int16_t item;
+};
+
+void onclicked(GtkButton*, gpointer p) {
+    const Press* press = static_cast<const Press*>(p);
+    finish(press->running, press->item);
+}
+
+GtkWidget* newwindow(Running* r, const std::string& title) {
+    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(w), title.c_str());
+    gtk_window_set_modal(GTK_WINDOW(w), TRUE);
+    gtk_window_set_resizable(GTK_WINDOW(w), FALSE);
+    gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
+    g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), r);
+    g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), r);
+    r->window = w;
+    return w;
+}
+
+// Places the window with its centre at (h, v), or centred on the screen without a place.
+void place(GtkWidget* w, int32_t h, int32_t v) {
+    if (h == kDialogNoPlace && v == kDialogNoPlace) return;
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(w), &width, &height);
+    gtk_window_move(GTK_WINDOW(w), std::max(0, int(h) - width / 2), std::max(0, int(v) - height / 2));
+}
+
+// Shows the window and runs its nested loop until an item is reported; then destroys it.
+int16_t run(Running* r, int32_t h, int32_t v, uint32_t timeout) {
+    if (h == kDialogNoPlace && v == kDialogNoPlace)
+        gtk_window_set_position(GTK_WINDOW(r->window), GTK_WIN_POS_CENTER);
+    gtk_widget_show_all(r->window);
+    place(r->window, h, v);
+    gtk_window_present(GTK_WINDOW(r->window));
+    if (r->defaultbutton) gtk_widget_grab_default(r->defaultbutton);
+    if (timeout) r->timer = g_timeout_add_seconds(timeout, ontimeout, r);
+    r->loop = g_main_loop_new(nullptr, FALSE);
+    if (!r->item) g_main_loop_run(r->loop);
+    if (r->timer) g_source_remove(r->timer);
+    g_main_loop_unref(r->loop);
+    gtk_widget_destroy(r->window);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return r->item;
+}
+
+// A label of the prompt at the box (left, top, right, bottom), wrapped to its width; its height as it
+// lays itself out in the real font.
+GtkWidget* promptlabel(GtkLayout* fixed, const std::string& text, const int16_t box[4], int* height) {
+    std::string t = text;
+    std::replace(t.begin(), t.end(), '\r', '\n');
+    GtkWidget* label = gtk_label_new(t.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+    gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+    const int width = std::max(1, box[2] - box[0]);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 1);  // the width comes from the size request
+    gtk_widget_set_size_request(label, width, std::max(1, box[3] - box[1]));
+    gtk_layout_put(fixed, label, box[0], box[1]);
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height_for_width(label, width, &minimum, &natural);
+    *height = std::max(natural, box[3] - box[1]);
+    return label;
+}
+
+GtkWidget* button(Running* r, GtkLayout* fixed, const std::string& title, int16_t item, const int16_t box[4],
+                  int shift, Press* press) {
+    GtkWidget* b = gtk_button_new_with_label(title.c_str());
+    press->running = r, press->item = item;
+    g_signal_connect(b, "clicked", G_CALLBACK(onclicked), press);
+    gtk_widget_set_size_request(b, std::max(1, box[2] - box[0]), std::max(1, box[3] - box[1]));
+    gtk_layout_put(fixed, b, box[0], box[1] + shift);
+    return b;
+}
+
+// A layout for a dialog the caller did not fit: the prompt box on top, the buttons below it on the
+// right, each at least 70 wide.
+void defaultlayout(const std::string* titles, int16_t count, int16_t* width, int16_t prompt[4],
+                   int16_t boxes[3][4], int16_t* height) {
+    *width = 420;
+    prompt[0] = kMargin, prompt[1] = kMargin, prompt[2] = int16_t(*width - kMargin), prompt[3] = kMargin + 16;
+    int right = *width - kMargin;
+    for (int16_t p = 0; p < count; p++) {
+        const std::string& t = titles[count - 1 - p];
+        const int w = std::max<int>(kMinButtonWidth, int(t.size()) * 8 + 24);
+        int16_t* b = boxes[p];
+        b[0] = int16_t(right - w), b[1] = int16_t(prompt[3] + 16), b[2] = int16_t(right),
+        b[3] = int16_t(prompt[3] + 16 + kButtonHeight);
+        right -= w + 10;
+    }
+    *height = int16_t(prompt[3] + 16 + kButtonHeight + kMargin);
+}
+
+}  // namespace
+
+namespace {
+
+// An alert with an icon: the platform's standard alert (a GtkMessageDialog) with the prompt, the
+// explanation under it in smaller type, and the buttons from left to right, their items as the answer
+// dialog's; our key filter runs before the dialog's own keys.
+gboolean onalertkey(GtkWidget* w, GdkEventKey* e, gpointer p) {
+    Running* r = static_cast<Running*>(p);
+    if (!onkey(w, e, p)) return FALSE;
+    if (r->item) gtk_dialog_response(GTK_DIALOG(w), r->item);
+    return TRUE;
+}
+
+int16_t runalert(const ButtonDialog& d) {
+    static constexpr GtkMessageType kTypes[] = {GTK_MESSAGE_ERROR, GTK_MESSAGE_INFO, GTK_MESSAGE_WARNING,
+                                                GTK_MESSAGE_OTHER};
+    const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
+    Running r;
+    r.cancel = d.cancel;
+    r.hascancel = d.cancel && count >= 2;
+    GtkWidget* w =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kTypes[std::clamp<int16_t>(d.icon, 0, 3)],
+                               GTK_BUTTONS_NONE, "%s", d.prompt.c_str());
+    if (!d.explanation.empty())
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(w), "%s", d.explanation.c_str());
+    if (!d.title.empty()) gtk_window_set_title(GTK_WINDOW(w), d.title.c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
+    for (int16_t p = 0; p < count; p++) {
+        const int16_t item = p == count - 1   ? kDialogItemDefault
+                             : p == count - 2 ? kDialogItemCancel
+                                              : kDialogItemOther;
+        GtkWidget* b = gtk_dialog_add_button(GTK_DIALOG(w), d.buttons[p].c_str(), item);
+        if (item == kDialogItemDefault) r.defaultbutton = b;
+        if (item == kDialogItemCancel) r.cancelbutton = b;
+    }
+    gtk_dialog_set_default_response(GTK_DIALOG(w), kDialogItemDefault);
+    g_signal_connect(w, "key-press-event", G_CALLBACK(onalertkey), &r);
+    r.window = w;
+    // The time-out presses the default button; it is taken away when a button came first.
+    struct Timeout {
+        GtkWidget* dialog;
+        guint id;
+    };
+    Timeout timeout{w, 0};
+    if (d.timeout)
+        timeout.id = g_timeout_add_seconds(
+            d.timeout,
+            [](gpointer p) -> gboolean {
+                Timeout* t = static_cast<Timeout*>(p);
+                t->id = 0;
+                gtk_dialog_response(GTK_DIALOG(t->dialog), kDialogItemDefault);
+                return G_SOURCE_REMOVE;
+            },
+            &timeout);
+    int response = 0;
+    do {
+        response = gtk_dialog_run(GTK_DIALOG(w));
+        // The close box cancels where there is a cancel button and is refused otherwise.
+        if (response == GTK_RESPONSE_DELETE_EVENT && r.hascancel) response = kDialogItemCancel;
+    } while (response < kDialogItemDefault || response > kDialogItemOther);
+    if (timeout.id) g_source_remove(timeout.id);
+    gtk_widget_destroy(w);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return int16_t(response);
+}
+
+}  // namespace
+
+int16_t RunButtonDialogGtk(const ButtonDialog& d) {
+    if (d.icon != kDialogIconNone) return runalert(d);
+    Running r;
+    const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
+    r.cancel = d.cancel;
+    r.hascancel = d.cancel && count >= 2;
+    GtkWidget* w = newwindow(&r, d.title);
+    GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(w), fixed);
+    int16_t width = d.width, height = d.height, prompt[4], boxes[3][4];
+    std::copy(d.promptbox, d.promptbox + 4, prompt);
+    for (int i = 0; i < 3; i++) std::copy(d.buttonbox[i], d.buttonbox[i] + 4, boxes[i]);
+    if (width <= 0) defaultlayout(d.buttons, count, &width, prompt, boxes, &height);
+    std::string text = d.prompt;
+    if (!d.explanation.empty()) text += "\n\n" + d.explanation;
+    int shown = 0;
+    promptlabel(GTK_LAYOUT(fixed), text, prompt, &shown);
+    // The prompt as the real font lays it out may need more room than the fitted box: the buttons and
+    // the window move down by the difference, so the prompt is always shown whole.
+    const int shift = std::max(0, shown - (prompt[3] - prompt[1]));
+    Press presses[3];
+    for (int16_t p = 0; p < count; p++) {
+        const int16_t item = int16_t(p + 1);
+        const std::string& title = d.buttons[item == 1 ? count - 1 : item == 2 ? count - 2 : 0];
+        GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &presses[p]);
+        if (item == kDialogItemDefault) {
+            gtk_widget_set_can_default(b, TRUE);
+            r.defaultbutton = b;
+        }
+        if (item == kDialogItemCancel) r.cancelbutton = b;
+    }
+    gtk_widget_set_size_request(fixed, width, height + shift);
+    return run(&r, d.h, d.v, d.timeout);
+}
+
+namespace {
+
+// The sheets up, and the choices of those that closed.
+struct Sheet {
+    uint32_t number;
+    Running running;
+    Press presses[3];
+};
+struct Sheets {
+    std::vector<Sheet*> up;
+    std::deque<std::pair<uint32_t, int16_t>> choices;
+    uint32_t last = 0;
+};
+Sheets gSheets;
+
+// A sheet's item came: the sheet goes and its choice waits.
+gboolean closesheet(gpointer p) {
+    Sheet* sheet = static_cast<Sheet*>(p);
+    gSheets.choices.emplace_back(sheet->number, sheet->running.item);
+    if (sheet->running.timer) g_source_remove(sheet->running.timer);
+    gtk_widget_destroy(sheet->running.window);
+    gSheets.up.erase(std::remove(gSheets.up.begin(), gSheets.up.end(), sheet), gSheets.up.end());
+    delete sheet;
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+uint32_t ShowSheetGtk(const ButtonDialog& d) {
+    Sheet* sheet = new Sheet{};
+    sheet->number = ++gSheets.last;
+    Running& r = sheet->running;
+    const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
+    r.cancel = d.cancel;
+    r.hascancel = d.cancel && count >= 2;
+    GtkWidget* w = newwindow(&r, d.title);
+    gtk_window_set_modal(GTK_WINDOW(w), FALSE);
+    GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(w), fixed);
+    int16_t width = 0, height = 0, prompt[4], boxes[3][4];
+    defaultlayout(d.buttons, count, &width, prompt, boxes, &height);
+    std::string text = d.prompt;
+    if (!d.explanation.empty()) text += "\n\n" + d.explanation;
+    int shown = 0;
+    promptlabel(GTK_LAYOUT(fixed), text, prompt, &shown);
+    const int shift = std::max(0, shown - (prompt[3] - prompt[1]));
+    for (int16_t p = 0; p < count; p++) {
+        const int16_t item = int16_t(p + 1);
+        const std::string& title = d.buttons[item == 1 ? count - 1 : item == 2 ? count - 2 : 0];
+        GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &sheet->presses[p]);
+        if (item == kDialogItemDefault) r.defaultbutton = b;
+        if (item == kDialogItemCancel) r.cancelbutton = b;
+    }
+    gtk_widget_set_size_request(fixed, width, height + shift);
+    gtk_window_set_position(GTK_WINDOW(w), GTK_WIN_POS_CENTER);
+    // The sheet's nested loop is the program's own: an item ends it through its loop's quit, which a
+    // sheet has none of, so the item is watched for here.
+    r.loop = g_main_loop_new(nullptr, FALSE);
+    g_timeout_add(
+        50,
+        [](gpointer p) -> gboolean {
+            Sheet* s = static_cast<Sheet*>(p);
+            if (!s->running.item) return G_SOURCE_CONTINUE;
+            g_main_loop_unref(s->running.loop);
+            closesheet(s);
+            return G_SOURCE_REMOVE;
+        },
+        sheet);
+    if (d.timeout) r.timer = g_timeout_add_seconds(d.timeout, ontimeout, &r);
+    gtk_widget_show_all(w);
+    gSheets.up.push_back(sheet);
+    return sheet->number;
+}
+
+bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item) {
+    while (!gSheets.choices.empty()) {
+        const auto [n, i] = gSheets.choices.front();
+        gSheets.choices.pop_front();
+        *sheet = n, *item = i;
+        return true;
+    }
+    return false;
+}
+
+int16_t RunAskDialogGtk(const AskDialog& d, std::string* answer) {
+    Running r;
+    r.cancel = d.cancel;
+    r.hascancel = d.cancel;
+    GtkWidget* w = newwindow(&r, d.title);
+    GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(w), fixed);
+    int16_t width = d.width, height = d.height, prompt[4], field[4], boxes[2][4];
+    std::copy(d.promptbox, d.promptbox + 4, prompt);
+    std::copy(d.answerbox, d.answerbox + 4, field);
+    for (int i = 0; i < 2; i++) std::copy(d.buttonbox[i], d.buttonbox[i] + 4, boxes[i]);
+    if (width <= 0) {
+        int16_t b3[3][4] = {};
+        const std::string titles[2] = {"Cancel", "OK"};
+        defaultlayout(titles, 2, &width, prompt, b3, &height);
+        field[0] = prompt[0], field[1] = int16_t(prompt[3] + 8), field[2] = prompt[2],
+        field[3] = int16_t(field[1] + 24);
+        for (int i = 0; i < 2; i++) {
+            std::copy(b3[i], b3[i] + 4, boxes[i]);
+            boxes[i][1] = int16_t(boxes[i][1] + 32), boxes[i][3] = int16_t(boxes[i][3] + 32);
+        }
+        height = int16_t(height + 32);
+    }
+    int shown = 0;
+    promptlabel(GTK_LAYOUT(fixed), d.prompt, prompt, &shown);
+    const int shift = std::max(0, shown - (prompt[3] - prompt[1]));
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_visibility(GTK_ENTRY(entry), !d.password);
+    if (!d.password) gtk_entry_set_text(GTK_ENTRY(entry), d.answer.c_str());
+    gtk_entry_set_activates_default(GTK_ENTRY(entry), FALSE);
+    gtk_widget_set_size_request(entry, std::max(1, field[2] - field[0]), std::max(1, field[3] - field[1]));
+    gtk_layout_put(GTK_LAYOUT(fixed), entry, field[0], field[1] + shift);
+    r.entry = entry;
+    Press presses[2];
+    static const char* const kTitles[2] = {"OK", "Cancel"};
+    for (int16_t p = 0; p < 2; p++) {
+        GtkWidget* b =
+            button(&r, GTK_LAYOUT(fixed), kTitles[p], int16_t(p + 1), boxes[p], shift, &presses[p]);
+        if (p == 0) {
+            gtk_widget_set_can_default(b, TRUE);
+            r.defaultbutton = b;
+        } else {
+            r.cancelbutton = b;
+        }
+    }
+    gtk_widget_set_size_request(fixed, width, height + shift);
+    gtk_widget_show_all(w);
+    gtk_widget_grab_focus(entry);
+    gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+    // The entry is read before the window goes: run() destroys it.
+    struct Keep {
+        GtkWidget* entry;
+        std::string text;
+    };
+    Keep keep{entry, {}};
+    g_signal_connect(w, "unmap", G_CALLBACK(+[](GtkWidget*, gpointer p) {
+                         Keep* k = static_cast<Keep*>(p);
+                         k->text = gtk_entry_get_text(GTK_ENTRY(k->entry));
+                     }),
+                     &keep);
+    const int16_t item = run(&r, d.h, d.v, 0);
+    if (item == kDialogItemDefault) *answer = keep.text;
+    return item;
+}
+
+int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
+    Running r;
+    const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
+    r.cancel = d.cancel;
+    r.hascancel = d.cancel && count >= 2;
+    GtkWidget* w = newwindow(&r, d.title);
+    GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(w), fixed);
+    int16_t width = 0, height = 0, prompt[4], boxes[3][4];
+    defaultlayout(d.buttons, count, &width, prompt, boxes, &height);
+    int shown = 0;
+    if (!d.prompt.empty()) promptlabel(GTK_LAYOUT(fixed), d.prompt, prompt, &shown);
+    const int top = d.prompt.empty() ? kMargin : kMargin + shown + 8;
+    const int rows = std::clamp<int>(int(d.lines.size()), 10, 20);
+    GtkWidget* list = gtk_list_box_new();
+    gtk_list_box_set_selection_mode(GTK_LIST_BOX(list),
+                                    d.onlyone ? GTK_SELECTION_SINGLE : GTK_SELECTION_MULTIPLE);
+    gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(list), FALSE);
+    for (const std::string& line : d.lines) {
+        GtkWidget* l = gtk_label_new(line.c_str());
+        gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
+        gtk_container_add(GTK_CONTAINER(list), l);
+    }
+    for (const int32_t n : d.selected)
+        if (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), n - 1))
+            gtk_list_box_select_row(GTK_LIST_BOX(list), row);
+    if (d.doubleclickok)
+        g_signal_connect(list, "row-activated", G_CALLBACK(+[](GtkListBox*, GtkListBoxRow*, gpointer p) {
+                             finish(static_cast<Running*>(p), kDialogItemDefault);
+                         }),
+                         &r);
+    GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_container_add(GTK_CONTAINER(scroll), list);
+    gtk_widget_set_size_request(scroll, width - 2 * kMargin, rows * 18);
+    gtk_layout_put(GTK_LAYOUT(fixed), scroll, kMargin, top);
+    const int shift = top + rows * 18 + 16 - boxes[0][1];
+    Press presses[3];
+    for (int16_t p = 0; p < count; p++) {
+        const int16_t item = p == 2 ? kDialogItemListThird : int16_t(p + 1);
+        const std::string& title = d.buttons[p == 0 ? count - 1 : p == 1 ? count - 2 : 0];
+        GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &presses[p]);
+        if (p == 0) {
+            gtk_widget_set_can_default(b, TRUE);
+            r.defaultbutton = b;
+        }
+        if (p == 1) r.cancelbutton = b;
+    }
+    gtk_widget_set_size_request(fixed, width, height + shift);
+    // The selection is read before the window goes.
+    struct Keep {
+        GtkWidget* list;
+        std::vector<int32_t> rows;
+    };
+    Keep keep{list, {}};
+    g_signal_connect(w, "unmap", G_CALLBACK(+[](GtkWidget*, gpointer p) {
+                         Keep* k = static_cast<Keep*>(p);
+                         GList* rows = gtk_list_box_get_selected_rows(GTK_LIST_BOX(k->list));
+                         for (GList* i = rows; i; i = i->next)
+                             k->rows.push_back(gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(i->data)) + 1);
+                         g_list_free(rows);
+                     }),
+                     &keep);
+    const int16_t item = run(&r, d.h, d.v, 0);
+    std::sort(keep.rows.begin(), keep.rows.end());
+    *selected = keep.rows;
+    return item;
+}
+
+namespace {
+
+gboolean picturefilter(const GtkFileFilterInfo* info, gpointer) {
+    if (!info->filename) return FALSE;
+    const std::string name = info->filename;
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && IsPictureExtension(name.substr(dot + 1));
+}
+
+gboolean acceptfilter(const GtkFileFilterInfo* info, gpointer p) {
+    const auto accept = reinterpret_cast<bool (*)(const std::string&)>(p);
+    return info->filename && accept(info->filename);
+}
+
+void updatepreview(GtkFileChooser* chooser, gpointer p) {
+    GtkWidget* image = static_cast<GtkWidget*>(p);
+    char* file = gtk_file_chooser_get_preview_filename(chooser);
+    GdkPixbuf* pixbuf = file ? gdk_pixbuf_new_from_file_at_size(file, 160, 160, nullptr) : nullptr;
+    g_free(file);
+    gtk_image_set_from_pixbuf(GTK_IMAGE(image), pixbuf);
+    if (pixbuf) g_object_unref(pixbuf);
+    gtk_file_chooser_set_preview_widget_active(chooser, pixbuf != nullptr);
+}
+
+}  // namespace
+
+int16_t RunChooserGtk(const Chooser& c, std::string* path) {
+    GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
+    const char* accept = "_Open";
+    if (c.kind == ChooserKind::folder || c.kind == ChooserKind::volume)
+        action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, accept = "_Choose";
+    if (c.kind == ChooserKind::save) action = GTK_FILE_CHOOSER_ACTION_SAVE, accept = "_Save";
+    const std::string title = !c.title.empty() ? c.title : c.prompt;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        title.c_str(), nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    if (c.kind == ChooserKind::volume)
+        gtk_file_chooser_set_current_folder(chooser, "/media");
+    else if (!c.startfolder.empty())
+        gtk_file_chooser_set_current_folder(chooser, c.startfolder.c_str());
+    if (c.kind == ChooserKind::save) {
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        gtk_file_chooser_set_current_name(chooser, c.defaultname.c_str());
+    }
+    if (c.kind == ChooserKind::picture) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, "Pictures");
+        gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, picturefilter, nullptr, nullptr);
+        gtk_file_chooser_add_filter(chooser, filter);
+        GtkWidget* preview = gtk_image_new();
+        gtk_file_chooser_set_preview_widget(chooser, preview);
+        g_signal_connect(chooser, "update-preview", G_CALLBACK(updatepreview), preview);
+    } else if (c.kind == ChooserKind::file && (!c.extensions.empty() || c.accept)) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        for (const std::string& e : c.extensions) gtk_file_filter_add_pattern(filter, ("*." + e).c_str());
+        if (c.accept)
+            gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, acceptfilter,
+                                       reinterpret_cast<gpointer>(c.accept), nullptr);
+        gtk_file_chooser_add_filter(chooser, filter);
+    }
+    if (!c.prompt.empty() && !c.title.empty()) {
+        GtkWidget* label = gtk_label_new(c.prompt.c_str());
+        gtk_file_chooser_set_extra_widget(chooser, label);
+    }
+    int16_t result = kDialogCancelled;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        if (char* chosen = gtk_file_chooser_get_filename(chooser)) {
+            *path = chosen;
+            g_free(chosen);
+            result = 0;
+        }
+    }
+    gtk_widget_destroy(dialog);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return result;
+}

@@ -1,0 +1,159 @@
+// Tests of the dialogs on the terminal: what they write and how they read the answer line.
+#include "platform/toolbox/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The terminal fed with the input text; what the dialogs wrote is read back by `written`.
+class Terminal {
+  public:
+    explicit Terminal(const std::string& input) {
+        in_ = tmpfile();
+        out_ = tmpfile();
+        std::fputs(input.c_str(), in_);
+        std::rewind(in_);
+        SetDialogTerminal(in_, out_, &oldin_, &oldout_);
+    }
+    ~Terminal() {
+        SetDialogTerminal(oldin_, oldout_);
+        std::fclose(in_);
+        std::fclose(out_);
+    }
+    std::string written() {
+        std::fflush(out_);
+        std::rewind(out_);
+        std::string s;
+        for (int c; (c = std::fgetc(out_)) != EOF;) s += char(c);
+        return s;
+    }
+
+  private:
+    FILE *in_, *out_, *oldin_ = nullptr, *oldout_ = nullptr;
+};
+
+ButtonDialog threebuttons(bool cancel = true) {
+    ButtonDialog d;
+    d.prompt = "Save changes?";
+    d.buttons[0] = "Cancel", d.buttons[1] = "Don't Save", d.buttons[2] = "Save";
+    d.count = 3;
+    d.cancel = cancel;
+    return d;
+}
+
+TEST(TerminalDialogs, ButtonsAnswerByTitleNumberDefaultOrEnd) {
+    struct Case {
+        const char* input;
+        bool cancel;
+        int16_t count;
+        int16_t item;
+    };
+    for (const Case c :
+         {Case{"save\n", true, 3, kDialogItemDefault}, Case{"DON'T SAVE\n", true, 3, kDialogItemCancel},
+          Case{"1\n", true, 3, kDialogItemOther}, Case{"\n", true, 3, kDialogItemDefault},
+          Case{"", true, 3, kDialogItemCancel}, Case{"", false, 3, kDialogItemDefault},
+          Case{"", true, 1, kDialogItemDefault}, Case{"9\nnope\n2\n", true, 3, kDialogItemCancel}}) {
+        Terminal t(c.input);
+        ButtonDialog d = threebuttons(c.cancel);
+        if (c.count == 1) d.buttons[0] = "OK", d.count = 1;
+        EXPECT_EQ(RunButtonDialog(d), c.item) << c.input;
+    }
+    Terminal t("\n");
+    RunButtonDialog(threebuttons());
+    EXPECT_EQ(t.written(), "Save changes? [Cancel/Don't Save/*Save]\n");
+}
+
+TEST(TerminalDialogs, AskTakesTheLineTheDefaultOrCancels) {
+    AskDialog d;
+    d.prompt = "Name?";
+    d.answer = "Anne";
+    struct Case {
+        const char* input;
+        int16_t item;
+        const char* answer;
+    };
+    for (const Case c : {Case{"Bob\n", 1, "Bob"}, Case{"\n", 1, "Anne"}, Case{"", 2, "-"}}) {
+        Terminal t(c.input);
+        std::string answer = "-";
+        EXPECT_EQ(RunAskDialog(d, &answer), c.item) << c.input;
+        EXPECT_EQ(answer, c.answer) << c.input;
+    }
+    // A password's default is never shown, nor the typed text.
+    d.password = true;
+    Terminal t("hunter2\n");
+    std::string answer;
+    EXPECT_EQ(RunAskDialog(d, &answer), 1);
+    EXPECT_EQ(answer, "hunter2");
+    EXPECT_EQ(t.written(), "Name?\n");
+}
+
+TEST(TerminalDialogs, ListSelectsTheNumberedLines) {
+    ListDialog d;
+    d.lines = {"a", "b", "c", "d", "e"};
+    d.buttons[0] = "Cancel", d.buttons[1] = "OK";
+    d.count = 2;
+    d.selected = {1, 3};
+    struct Case {
+        const char* input;
+        bool onlyone;
+        int16_t item;
+        std::vector<int32_t> chosen;
+    };
+    for (const Case& c :
+         {Case{"5, 2\n", false, 1, {2, 5}}, Case{"5 2 9 0\n", false, 1, {2, 5}}, Case{"5, 2\n", true, 1, {5}},
+          Case{"\n", false, 1, {1, 3}}, Case{"cancel\n", false, 2, {1, 3}}, Case{"", false, 2, {1, 3}}}) {
+        Terminal t(c.input);
+        d.onlyone = c.onlyone;
+        std::vector<int32_t> chosen;
+        EXPECT_EQ(RunListDialog(d, &chosen), c.item) << c.input;
+        EXPECT_EQ(chosen, c.chosen) << c.input;
+    }
+}
+
+TEST(TerminalDialogs, ChoosersTakeOnlyWhatTheirKindMayChoose) {
+    char folder[] = "/tmp/tvdialogsXXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string base = folder;
+    std::ofstream(base + "/a.txt") << "x";
+    std::ofstream(base + "/p.png") << "x";
+    struct Case {
+        ChooserKind kind;
+        const char* input;
+        int16_t result;
+        const char* path;
+    };
+    for (const Case& c : {Case{ChooserKind::file, "a.txt\n", 0, "/a.txt"},
+                          Case{ChooserKind::file, "missing\n\n", kDialogCancelled, ""},
+                          Case{ChooserKind::file, ".\nmissing\na.txt\n", 0, "/a.txt"},
+                          Case{ChooserKind::folder, "a.txt\n.\n", 0, "/."},
+                          Case{ChooserKind::picture, "a.txt\np.png\n", 0, "/p.png"},
+                          Case{ChooserKind::save, "new.txt\n", 0, "/new.txt"},
+                          Case{ChooserKind::save, "nowhere/new.txt\n", kDialogCancelled, ""},
+                          Case{ChooserKind::file, "", kDialogCancelled, ""}}) {
+        Terminal t(c.input);
+        Chooser ch;
+        ch.kind = c.kind;
+        ch.startfolder = base;
+        std::string path;
+        EXPECT_EQ(RunChooser(ch, &path), c.result) << c.input;
+        EXPECT_EQ(path, c.result == 0 ? base + c.path : "") << c.input;
+    }
+    // Only the extensions offered.
+    Terminal t("a.txt\n");
+    Chooser ch;
+    ch.startfolder = base;
+    ch.extensions = {"png"};
+    std::string path;
+    EXPECT_EQ(RunChooser(ch, &path), kDialogCancelled);
+    EXPECT_NE(t.written().find("not of a kind offered here"), std::string::npos);
+    std::remove((base + "/a.txt").c_str());
+    std::remove((base + "/p.png").c_str());
+    rmdir(folder);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The message box window on a display: a small floating window with one line of editable text and,
+// under a thin rule, a status line in small type. The user types into its line; Return hands the line
+// to the program (TakeMessageWindowLine), which enters it as a line typed into the message box. Its
+// close box hides it. The window is placed at the bottom of the screen, inside the screen's work area,
+// each time it is shown.
+//
+// Without a display (the headless backend) there is no window: every call does nothing and the window
+// is never visible. Text is UTF-8 here. Main thread only.
+#pragma once
+#include <string>
+
+// Shows the window (placing it on screen) and hides it.
+void ShowMessageWindow();
+void HideMessageWindow();
+bool MessageWindowVisible();
+// The window's line: the text (its first line), shown whole and selected, so that the next key typed
+// replaces it; with `caret` 0 or more the caret stands at that character instead, nothing selected.
+void SetMessageWindowText(const std::string& text, int caret = -1);
+std::string MessageWindowText();
+// The status line (at most 255 bytes of it are kept).
+void SetMessageWindowStatus(const std::string& text);
+std::string MessageWindowStatus();
+// A line the user entered with Return, oldest first: true with *line filled when one waits.
+bool TakeMessageWindowLine(std::string* line);

@@ -1,0 +1,448 @@
+// The alert and answer commands (see answerRT.h).
+#include "runtime/dialogmenus/answerRT.h"
+
+#include "platform/toolbox/Dialogs.h"
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/sendentryRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/setparseRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kDefaultButtonItem = 1;  // list 1005: the one button's title when none is named
+constexpr int16_t kCancelResult = 1;       // list 1007: a cancelled dialog
+constexpr int16_t kExtensionHidden = 111;  // list 1007: a chooser's extension came back hidden
+constexpr int16_t kExtensionShown = 112;   // list 1007: ... shown
+constexpr int16_t kMaxTypes = 64;          // a type or extension list holds at most this many values
+
+bool isend(const Atom* a) {
+    return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+// File types that the file chooser offers by their name extensions on this system.
+struct TypeExtensions {
+    const char* type;
+    const char* extensions[3];
+};
+constexpr TypeExtensions kTypeExtensions[] = {
+    {"TEXT", {"txt", "text", nullptr}},  {"PICT", {"pict", "pct", nullptr}},
+    {"JPEG", {"jpg", "jpeg", nullptr}},  {"PNGf", {"png", nullptr, nullptr}},
+    {"GIFf", {"gif", nullptr, nullptr}}, {"TIFF", {"tif", "tiff", nullptr}},
+    {"PDF ", {"pdf", nullptr, nullptr}}, {"RTF ", {"rtf", nullptr, nullptr}},
+    {"MooV", {"mov", nullptr, nullptr}},
+};
+
+std::string lowered(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The chooser's extensions for the file form's lists: each extension (a leading "." dropped), and the
+// extensions of each known file type. A type this system cannot tell by name (or a type identifier)
+// offers every file.
+std::vector<std::string> chooserextensions(const std::vector<std::string>& types,
+                                           const std::vector<std::string>& extensions) {
+    std::vector<std::string> out;
+    for (const std::string& t : types) {
+        const TypeExtensions* known = nullptr;
+        for (const TypeExtensions& k : kTypeExtensions)
+            if (t == k.type) known = &k;
+        if (!known) return {};
+        for (const char* e : known->extensions)
+            if (e) out.push_back(e);
+    }
+    for (std::string e : extensions) {
+        if (!e.empty() && e[0] == '.') e.erase(0, 1);
+        if (!e.empty()) out.push_back(lowered(e));
+    }
+    return out;
+}
+
+// Sends sheetButton with the pressed button's title to the current card of the window; nothing for an
+// empty title.
+void sendsheetbutton(WindowRef parent, ConstStr255Param pressed) {
+    if (!pressed[0]) return;
+    Str255 message;
+    cstrtopstr("sheetButton value(\"", message);
+    appendstring(pressed, message);
+    Str255 close;
+    cstrtopstr("\")", close);
+    appendstring(close, message);
+    cardsend(message, 0, parent);
+}
+
+// The alert's worker: shows the prompt with the buttons (as a sheet on the current card window when
+// asked for and there is one) and answers the item pressed; a sheet's choice is sent to the card as
+// sheetButton and answers 0.
+int16_t runalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param title, int16_t icon,
+                 bool sheet, int16_t count, const Str255* buttons, uint32_t timeout) {
+    ButtonDialog d;
+    d.prompt = toplatform(prompt);
+    d.explanation = toplatform(explanation);
+    d.title = toplatform(title);
+    d.count = count;
+    for (int16_t i = 0; i < count; i++) d.buttons[i] = toplatform(buttons[i]);
+    d.cancel = mainglobals.dialogmenus.nocancel == 0;
+    d.icon = icon;
+    d.timeout = timeout;
+    const WindowRef parent = sheet ? windowseam().currentcardwindow() : 0;
+    // A sheet on a display does not wait: its button comes to the card later (checksheets).
+    if (const uint32_t shown = parent ? ShowSheet(d) : 0) {
+        mainglobals.dialogmenus.nocancel = 0;
+        PendingSheet pending;
+        pending.sheet = shown, pending.parent = parent, pending.count = count;
+        for (int16_t i = 0; i < count; i++)
+            pending.buttons[i].assign(reinterpret_cast<const char*>(buttons[i] + 1), buttons[i][0]);
+        mainglobals.dialogmenus.sheets.push_back(pending);
+        return 0;
+    }
+    const int16_t item = RunButtonDialog(d);
+    mainglobals.dialogmenus.nocancel = 0;
+    if (!parent) return item;
+    // Without a display the sheet is answered at once; its button still goes to the card.
+    sendsheetbutton(parent, titleofitem(item, buttons, count));
+    return 0;
+}
+
+// Reads "title" with its expression into `title` when the atom is one: 2 when a title was given
+// already or the form takes none. *a moves past what was read.
+int16_t readtitle(HierSlot* context, Atom** a, const uint8_t* script, Handle vars, bool allowed, bool* given,
+                  StringPtr title) {
+    if (!allowed || *given) return errorword(kErrBadParameter, *a, script);
+    int32_t used = 0;
+    if (int16_t err = evalstring(context, *a + 1, script, vars, false, &used, title)) return err;
+    *a += 1 + used;
+    *given = true;
+    return 0;
+}
+
+// Lays the answer dialog out for its prompt and buttons (dialog 650 fitted to the prompt).
+void layoutanswer(ButtonDialog* d, ConstStr255Param prompt, const Str255* buttons, int16_t count) {
+    AnswerLayout l = answerlayout();
+    adjustanswer(&l, prompt + 1, prompt[0]);
+    int16_t wanted[3] = {};
+    for (int16_t item = 1; item <= count; item++)
+        wanted[item - 1] = bestbuttonwidth(titleofitem(item, buttons, count));
+    answerbuttons(l.width, count, wanted);
+    d->width = l.width, d->height = l.height;
+    const ItemBox& p = l.items[3];
+    d->promptbox[0] = p.left, d->promptbox[1] = p.top, d->promptbox[2] = p.right, d->promptbox[3] = p.bottom;
+    int16_t right = int16_t(l.width - 24);
+    for (int16_t i = 0; i < count; i++) {
+        const ItemBox& b = l.items[i];
+        d->buttonbox[i][0] = int16_t(right - wanted[i]), d->buttonbox[i][1] = b.top;
+        d->buttonbox[i][2] = right, d->buttonbox[i][3] = b.bottom;
+        right = int16_t(right - wanted[i] - 10);
+    }
+}
+
+// The file form's type and extension lists: ("with" | "of" | "in") ("type" | "extension") value { "or"
+// value }, twice at most.
+int16_t readtypelists(HierSlot* context, Atom** at, const uint8_t* script, Handle vars,
+                      std::vector<std::string>* types, std::vector<std::string>* extensions) {
+    Atom* a = *at;
+    for (int list = 0; list < 2; list++) {
+        if (a->id != atom_with && a->id != atom_of) break;
+        if (a[1].id != atom_type && a[1].id != atom_extension)
+            return errorword(kErrExpectedTypeOrExtension, a + 1, script);
+        std::vector<std::string>* into = a[1].id == atom_type ? types : extensions;
+        a += 2;
+        int16_t taken = 0;
+        while (true) {
+            Str255 value;
+            int32_t used = 0;
+            if (int16_t err = evalstring(context, a, script, vars, true, &used, value)) return err;
+            if (taken++ < kMaxTypes)
+                into->push_back(std::string(reinterpret_cast<const char*>(value + 1), value[0]));
+            a += used;
+            if (a->id != atom_or) break;
+            if (a[1].id == atom_with || a[1].id == atom_of) {
+                a += 1;  // "or" before the second list
+                break;
+            }
+            a += 1;
+        }
+    }
+    *at = a;
+    return 0;
+}
+
+// The chooser's answer: the chosen item's path into `it` with the extension's result text, or `it`
+// empty and "Cancel" in the result.
+int16_t chooseranswer(int16_t chosen, const std::string& path, bool folder, Handle vars) {
+    if (chosen != 0) {
+        setresultitem(kCancelResult);
+        Str255 empty = {0};
+        return stringtoit(empty, vars);
+    }
+    const std::string p = languagepath(path, folder);
+    if (p.empty()) return kErrNotConvertible;
+    setresultitem(mainglobals.dialogmenus.extensionhidden == 2 ? kExtensionHidden : kExtensionShown);
+    mainglobals.dialogmenus.extensionhidden = 0;
+    Handle h = NewHandle(Size(p.size()));
+    if (!HandleIsLive(h)) return kErrNoMemory;
+    std::memcpy(HandlePtr(h), p.data(), p.size());
+    const int16_t err = handtoit(h, vars);
+    DisposeHandle(h);
+    return err;
+}
+
+}  // namespace
+
+void checksheets() {
+    uint32_t sheet = 0;
+    int16_t item = 0;
+    while (TakeSheetChoice(&sheet, &item)) {
+        auto& sheets = mainglobals.dialogmenus.sheets;
+        const auto at = std::find_if(sheets.begin(), sheets.end(),
+                                     [&](const PendingSheet& p) { return p.sheet == sheet; });
+        if (at == sheets.end()) continue;
+        const PendingSheet pending = *at;
+        sheets.erase(at);
+        Str255 buttons[3] = {{0}, {0}, {0}};
+        for (int16_t i = 0; i < pending.count; i++) {
+            const size_t n = std::min<size_t>(pending.buttons[i].size(), 255);
+            buttons[i][0] = uint8_t(n);
+            std::memcpy(buttons[i] + 1, pending.buttons[i].data(), n);
+        }
+        // A sheet whose window closed meanwhile sends nothing.
+        if (windowseam().IsValidWindowPtr(pending.parent))
+            sendsheetbutton(pending.parent, titleofitem(item, buttons, pending.count));
+    }
+}
+
+int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, bool onefactor,
+                   int32_t* used, StringPtr out) {
+    fred v{};
+    *used = 0;
+    out[0] = 0;
+    const int16_t err = onefactor ? anyfact(context, atom, script, vars, used, &v)
+                                  : expression(context, atom, script, vars, used, &v);
+    if (err) {
+        disposfred(&v);
+        return err;
+    }
+    const int16_t e = fredtostring(&v, out);
+    disposfred(&v);
+    return e;
+}
+
+void setresult(ConstStr255Param s) {
+    if (!validhandle(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = NewHandle(0);
+    stringtohand(s, mainglobals.valuecore.resulttext);
+}
+
+void setresultitem(int16_t n) {
+    setresult(resultstr(n));
+}
+
+std::string languagepath(const std::string& posix, bool folder) {
+    std::string out;
+    size_t i = 0;
+    while (i < posix.size()) {
+        const size_t slash = posix.find('/', i);
+        std::string name = posix.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
+        std::replace(name.begin(), name.end(), ':', '/');
+        if (!name.empty()) out += (out.empty() ? "" : ":") + name;
+        if (slash == std::string::npos) break;
+        i = slash + 1;
+    }
+    if (folder && !out.empty() && out.back() != ':') out += ":";
+    return fromplatform(out);
+}
+
+ConstStr255Param titleofitem(int16_t item, const Str255* buttons, int16_t count) {
+    static constexpr uint8_t kNone[1] = {0};
+    if (item == kDialogItemDefault && count >= 1) return buttons[count - 1];
+    if (item == kDialogItemCancel && count >= 2) return buttons[count - 2];
+    if (item == kDialogItemOther && count >= 3) return buttons[0];
+    return kNone;
+}
+
+int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
+    Atom* a = atom + 1;
+    Str255 prompt = {0}, explanation = {0}, title = {0}, buttons[3] = {{0}, {0}, {0}};
+    int16_t count = 0, icon = kDialogIconNote;
+    int32_t timeout = 0, used = 0;
+    const bool sheet = a->id == atom_sheet;
+    if (sheet) a++;
+    static constexpr int32_t kIcons[] = {atom_stop, atom_note, atom_caution, atom_plain};
+    for (int16_t i = 0; i < 4; i++)
+        if (a->id == kIcons[i]) icon = i, a++;
+    if (int16_t err = evalstring(context, a, script, vars, false, &used, prompt)) return err;
+    a += used;
+    if (a->id == atom_explain) {
+        if (int16_t err = evalstring(context, a + 1, script, vars, false, &used, explanation)) return err;
+        a += 1 + used;
+    }
+    if (a->id == atom_title) {
+        if (int16_t err = evalstring(context, a + 1, script, vars, false, &used, title)) return err;
+        a += 1 + used;
+    }
+    if (a->id == atom_with) {
+        a++;
+        while (count < 3) {
+            if (int16_t err = evalstring(context, a, script, vars, true, &used, buttons[count])) return err;
+            a += used;
+            count++;
+            if (count == 3 || (a->id != atom_or && a->id != atom_comma)) break;
+            a++;
+        }
+    }
+    if (a->id == atom_without && a[1].id == atom_cancel) {
+        mainglobals.dialogmenus.nocancel = 1;
+        a += 2;
+    }
+    if (a->id == atom_time) {
+        a++;
+        if (a->id == atom_out) {
+            a++;
+            if (a->id == atom_after) a++;
+        }
+        fred v{};
+        if (int16_t err = expression(context, a, script, vars, &used, &v)) {
+            disposfred(&v);
+            mainglobals.dialogmenus.nocancel = 0;
+            return err;
+        }
+        const int16_t err = fredtolong(&v, &timeout);
+        disposfred(&v);
+        if (err) {
+            mainglobals.dialogmenus.nocancel = 0;
+            return err;
+        }
+        a += used;
+        if (a->id == atom_seconds) a++;
+    }
+    if (!isend(a)) {
+        mainglobals.dialogmenus.nocancel = 0;
+        return errorword(kErrExpectedEndOfLine, a, script);
+    }
+    if (count == 0) {
+        pstrcpy(buttons[0], upstrsrc(kDefaultButtonItem));
+        count = 1;
+    }
+    const int16_t item = runalert(prompt, explanation, title, icon, sheet, count, buttons,
+                                  uint32_t(std::max<int32_t>(timeout, 0)));
+    return stringtoit(titleofitem(item, buttons, count), vars);
+}
+
+int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
+    Atom* a = atom + 1;
+    // The form: plain, or a chooser.
+    enum Form : int16_t { plain, file, folder, volume, picture };
+    Form form = plain;
+    switch (a->id) {
+    case atom_file:
+        form = file, a++;
+        break;
+    case atom_folder:
+        form = folder, a++;
+        break;
+    case atom_volume:
+        form = volume, a++;
+        break;
+    case atom_picture:
+        form = picture, a++;
+        if (a->id == atom_file) a++;
+        break;
+    case atom_program:
+        return notbuiltyet(kPendingCommand, atom, script);
+    default:
+        break;
+    }
+    setresult(reinterpret_cast<const uint8_t*>(""));
+    mainglobals.dialogmenus.extensionhidden = 0;
+    Str255 prompt = {0}, title = {0}, buttons[3] = {{0}, {0}, {0}};
+    bool titled = false;
+    int16_t count = 0;
+    int32_t used = 0, h = kDialogNoPlace, v = kDialogNoPlace;
+    std::vector<std::string> types, extensions;
+    int16_t err = evalstring(context, a, script, vars, false, &used, prompt);
+    if (!err) a += used;
+    if (!err && a->id == atom_title)
+        err = readtitle(context, &a, script, vars, form == plain, &titled, title);
+    if (!err && a->id == atom_of) {
+        if (form == plain)
+            err = kErrAnswerButtonsOnly;
+        else if (form == file && a[1].id != atom_type && a[1].id != atom_extension)
+            err = errorword(kErrExpectedTypeOrExtension, a + 1, script);
+    }
+    if (!err && form == plain && a->id == atom_with) {
+        a++;
+        while (count < 3) {
+            if ((err = evalstring(context, a, script, vars, true, &used, buttons[count])) != 0) break;
+            a += used;
+            count++;
+            if (a->id != atom_or) break;
+            a++;
+            if (count == 3) break;  // a fourth title is left over
+        }
+    } else if (!err && form == file && (a->id == atom_with || a->id == atom_of)) {
+        err = readtypelists(context, &a, script, vars, &types, &extensions);
+    } else if (!err && form != plain && a->id == atom_with) {
+        a++;  // the other choosers read nothing after "with"
+    }
+    bool placed = false;
+    while (!err && !isend(a)) {
+        if (a->id == atom_title) {
+            err = readtitle(context, &a, script, vars, form == plain, &titled, title);
+        } else if (a->id == atom_at && !placed) {
+            int32_t n = 0;
+            err = getloc(context, a + 1, script, vars, &n, &h, &v);
+            a += 1 + n;
+            placed = true;
+        } else if (a->id == atom_without && a[1].id == atom_cancel) {
+            mainglobals.dialogmenus.nocancel = 1;
+            a += 2;
+        } else {
+            err = errorword(kErrExpectedEndOfLine, a, script);
+        }
+    }
+    if (err) {
+        mainglobals.dialogmenus.nocancel = 0;
+        return err;
+    }
+    if (form != plain) {
+        mainglobals.dialogmenus.nocancel = 0;
+        Chooser c;
+        static constexpr ChooserKind kKinds[] = {ChooserKind::file, ChooserKind::file, ChooserKind::folder,
+                                                 ChooserKind::volume, ChooserKind::picture};
+        c.kind = kKinds[form];
+        c.prompt = toplatform(prompt);
+        if (form == file) c.extensions = chooserextensions(types, extensions);
+        std::string path;
+        const int16_t chosen = RunChooser(c, &path);
+        return chooseranswer(chosen, path, form == folder || form == volume, vars);
+    }
+    if (count == 0) {
+        pstrcpy(buttons[0], upstrsrc(kDefaultButtonItem));
+        count = 1;
+    }
+    ButtonDialog d;
+    d.prompt = toplatform(prompt);
+    d.title = toplatform(title);
+    d.count = count;
+    for (int16_t i = 0; i < count; i++) d.buttons[i] = toplatform(buttons[i]);
+    d.cancel = mainglobals.dialogmenus.nocancel == 0;
+    d.h = h, d.v = v;
+    layoutanswer(&d, prompt, buttons, count);
+    const int16_t item = RunButtonDialog(d);
+    mainglobals.dialogmenus.nocancel = 0;
+    return stringtoit(titleofitem(item, buttons, count), vars);
+}

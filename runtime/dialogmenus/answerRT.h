@@ -1,0 +1,38 @@
+// The alert and answer commands: a prompt with one to three buttons (the platform's standard alert, or
+// the runtime's answer dialog fitted to its prompt), and the answer command's file, folder, volume and
+// picture choosers. The title of the button pressed, or the chosen item's path, goes into `it`; a
+// cancelled chooser leaves `it` empty and "Cancel" (item 1 of list 1007) in the result.
+//
+// Buttons are named from left to right; the last named is item 1, the default on the right, the one
+// before it item 2 (the cancel button unless "without cancel"), the first of three item 3. A sheet on a
+// card window is a dialog that does not wait on a display (on the terminal it is answered at once): its
+// choice goes to the window's current card as the message sheetButton with the button's title, and `it`
+// stays empty. Main thread only.
+#pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+#include <string>
+
+int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
+// The main loop's pass: each sheet whose button was pressed sends sheetButton to its card window's
+// current card (a window that closed meanwhile hears nothing).
+void checksheets();
+int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
+
+// Shared with the ask command: the text of the expression (or with `onefactor` the one operand, a word
+// that names nothing being its own text) at the atoms, cut to 255 bytes; *used covers what was read.
+int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, bool onefactor,
+                   int32_t* used, StringPtr out);
+// The result text set to the short string (empty: nil) and to item n of list 1007.
+void setresult(ConstStr255Param s);
+void setresultitem(int16_t n);
+// An absolute POSIX path as the language writes paths: its names joined by ":" ("/tmp/a b" is
+// "tmp:a b"), a folder's path ending with ":"; MacRoman.
+std::string languagepath(const std::string& posix, bool folder);
+// The title of the item pressed among the buttons named from left to right.
+ConstStr255Param titleofitem(int16_t item, const Str255* buttons, int16_t count);

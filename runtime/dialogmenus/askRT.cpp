@@ -1,0 +1,352 @@
+// The ask command (see askRT.h).
+#include "runtime/dialogmenus/askRT.h"
+
+#include "platform/toolbox/Dialogs.h"
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/answerRT.h"
+#include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/setters/setparseRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kDefaultButtonItem = 1;  // list 1005: the one button's title when none is named
+constexpr int16_t kCancelResult = 1;       // list 1007: a cancelled dialog
+constexpr int16_t kExtensionHidden = 111;  // list 1007: the save chooser's extension came back hidden
+constexpr int16_t kExtensionShown = 112;   // list 1007: ... shown
+constexpr int16_t kSelectOnlyOne = 0x80;   // the list's selection flag: one line only (and double-click)
+constexpr int16_t kExtensionShow = 1, kExtensionHide = 2;
+
+bool isend(const Atom* a) {
+    return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+int16_t empties(Handle vars) {
+    Str255 empty = {0};
+    return stringtoit(empty, vars);
+}
+
+int16_t texttoit(const std::string& text, Handle vars) {
+    Handle h = NewHandle(Size(text.size()));
+    if (!HandleIsLive(h)) return kErrNoMemory;
+    if (!text.empty()) std::memcpy(HandlePtr(h), text.data(), text.size());
+    const int16_t err = handtoit(h, vars);
+    DisposeHandle(h);
+    return err;
+}
+
+// ---- the list form ----
+
+// The words that start a clause of the list form.
+bool listclause(int32_t id) {
+    switch (id) {
+    case atom_title:
+    case atom_prompt:
+    case atom_at:
+    case atom_using:
+    case atom_style:
+    case atom_hilitedlines:
+    case atom_return:
+    case atom_with:
+    case atom_optionkey:
+    case atom_cmdkey:
+    case atom_controlkey:
+    case atom_shiftkey:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The style words after "using" up to the next clause, as getliststyles reads them.
+int16_t readstyles(Atom** at, const uint8_t* script, int16_t* flags) {
+    Atom* a = *at;
+    std::string words;
+    while (!isend(a) && !listclause(a->id)) {
+        if (a->id != atom_comma) {
+            if (!words.empty()) words += ' ';
+            words.append(reinterpret_cast<const char*>(script + a->offset), size_t(a->length));
+        }
+        a++;
+    }
+    *at = a;
+    Handle text = NewHandle(Size(words.size()));
+    if (!HandleIsLive(text)) return kErrNoMemory;
+    if (!words.empty()) std::memcpy(HandlePtr(text), words.data(), words.size());
+    int16_t styles = 0;
+    const int16_t err = getliststyles(text, &styles);
+    DisposeHandle(text);
+    if (!err) *flags = int16_t(styles & 0xFF);
+    return err;
+}
+
+int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
+    Atom* a = atom + 1;
+    fred listvalue{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, a, script, vars, &used, &listvalue)) {
+        disposfred(&listvalue);
+        return err;
+    }
+    a += used;
+    Handle text = nilhandle;
+    int16_t err = fredtonewh(&listvalue, &text);
+    disposfred(&listvalue);
+    if (err) return err;
+    std::string all(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text)));
+    DisposeHandle(text);
+    while (!all.empty() && all.back() == '\r') all.pop_back();  // trailing returns are no empty lines
+    std::vector<std::string> lines;
+    for (size_t i = 0; !all.empty() && i <= all.size();) {
+        const size_t cr = all.find('\r', i);
+        lines.push_back(all.substr(i, cr == std::string::npos ? std::string::npos : cr - i));
+        if (cr == std::string::npos) break;
+        i = cr + 1;
+    }
+    Str255 title = {0}, prompt = {0}, buttons[3] = {{0}, {0}, {0}}, modifiers[4] = {{0}, {0}, {0}, {0}};
+    int16_t count = 0, flags = kSelectOnlyOne;
+    bool returntext = false;
+    int32_t h = kDialogNoPlace, v = kDialogNoPlace;
+    std::vector<int32_t> hilited;
+    while (!err && !isend(a)) {
+        switch (a->id) {
+        case atom_title:
+        case atom_prompt:
+            err =
+                evalstring(context, a + 1, script, vars, false, &used, a->id == atom_title ? title : prompt);
+            a += 1 + used;
+            break;
+        case atom_at: {
+            int32_t n = 0;
+            err = getloc(context, a + 1, script, vars, &n, &h, &v);
+            a += 1 + n;
+            break;
+        }
+        case atom_using:
+            a++;
+            err = readstyles(&a, script, &flags);
+            break;
+        case atom_style: {
+            Str255 spec;  // the column specification: this list dialog shows one column
+            err = evalstring(context, a + 1, script, vars, false, &used, spec);
+            a += 1 + used;
+            break;
+        }
+        case atom_hilitedlines:
+            a++;
+            while (!err) {
+                fred n{};
+                err = expression(context, a, script, vars, &used, &n);
+                int32_t line = 0;
+                if (!err) err = fredtolong(&n, &line);
+                disposfred(&n);
+                a += used;
+                if (!err) hilited.push_back(line);
+                if (a->id != atom_comma) break;
+                a++;
+            }
+            break;
+        case atom_return:
+            if (a[1].id != atom_lines && a[1].id != atom_text) {
+                err = errorword(kErrExpectedLinesOrText, a + 1, script);
+                break;
+            }
+            returntext = a[1].id == atom_text;
+            a += 2;
+            break;
+        case atom_with: {
+            a++;
+            int16_t k = 0;
+            while (!err && k < 3) {
+                err = evalstring(context, a, script, vars, true, &used, buttons[k]);
+                a += used;
+                k++;
+                if (a->id != atom_or && a->id != atom_comma) break;
+                if (k < 3) a++;
+            }
+            count = int16_t(count + k);
+            // The modifier keys' titles for the default button.
+            static constexpr int32_t kModifiers[] = {atom_optionkey, atom_cmdkey, atom_controlkey,
+                                                     atom_shiftkey};
+            for (bool more = true; !err && more;) {
+                more = false;
+                for (int16_t m = 0; m < 4; m++)
+                    if (a->id == kModifiers[m]) {
+                        err = evalstring(context, a + 1, script, vars, true, &used, modifiers[m]);
+                        a += 1 + used;
+                        more = true;
+                        break;
+                    }
+            }
+            break;
+        }
+        default:
+            err = errorword(kErrBadParameter, a, script);
+            break;
+        }
+    }
+    if (err) {
+        mainglobals.dialogmenus.nocancel = 0;
+        return err;
+    }
+    if (count == 0) {
+        pstrcpy(buttons[0], upstrsrc(kDefaultButtonItem));
+        count = 1;
+    }
+    count = std::min<int16_t>(count, 3);
+    ListDialog d;
+    d.prompt = toplatform(prompt);
+    d.title = toplatform(title);
+    for (const std::string& l : lines)
+        d.lines.push_back(toplatform(reinterpret_cast<const uint8_t*>(l.data()), l.size()));
+    d.selected = hilited;
+    d.onlyone = (flags & kSelectOnlyOne) != 0;
+    d.doubleclickok = d.onlyone;
+    d.count = count;
+    for (int16_t i = 0; i < count; i++) d.buttons[i] = toplatform(buttons[i]);
+    d.cancel = mainglobals.dialogmenus.nocancel == 0;
+    d.h = h, d.v = v;
+    std::vector<int32_t> chosen;
+    mainglobals.dialogmenus.currentmodifier = 0;
+    const int16_t item = RunListDialog(d, &chosen);
+    mainglobals.dialogmenus.nocancel = 0;
+    if (item <= 0) return kErrNoExpression;
+    std::string out;
+    for (size_t i = 0; i < chosen.size(); i++) {
+        if (i) out += returntext ? '\r' : ',';
+        out += returntext ? lines[size_t(chosen[i] - 1)] : std::to_string(chosen[i]);
+    }
+    if ((err = texttoit(out, vars)) != 0) return err;
+    const int16_t shown = item == kDialogItemListThird ? kDialogItemOther : item;
+    setresult(titleofitem(shown, buttons, count));
+    return 0;
+}
+
+// ---- the typed answer, the password and the file to save ----
+
+enum class AskForm { plain, password, file };
+
+}  // namespace
+
+int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
+    mainglobals.dialogmenus.extensionhidden = 0;
+    Atom* a = atom + 1;
+    if (a->id == atom_list) return asklist(context, a, script, vars);
+    if (a->id == atom_icon || a->id == atom_instrument) return notbuiltyet(kPendingCommand, atom, script);
+    AskForm form = AskForm::plain;
+    bool returntext = false;
+    if (a->id == atom_password) {
+        form = AskForm::password, a++;
+        if (a->id == atom_return && a[1].id == atom_text) returntext = true, a += 2;
+    } else if (a->id == atom_file) {
+        form = AskForm::file, a++;
+    }
+    Str255 prompt = {0}, answer = {0}, title = {0};
+    int32_t used = 0, h = kDialogNoPlace, v = kDialogNoPlace;
+    bool titled = false, defaulted = false, placed = false;
+    int16_t err = evalstring(context, a, script, vars, false, &used, prompt);
+    if (!err) a += used;
+    while (!err && !isend(a)) {
+        if (a->id == atom_title) {
+            if (form == AskForm::file || titled) {
+                err = errorword(kErrBadParameter, a, script);
+                break;
+            }
+            err = evalstring(context, a + 1, script, vars, false, &used, title);
+            a += 1 + used;
+            titled = true;
+        } else if (a->id == atom_return && a[1].id == atom_text && form == AskForm::password) {
+            returntext = true;
+            a += 2;
+        } else if (a->id == atom_with && !defaulted) {
+            err = evalstring(context, a + 1, script, vars, false, &used, answer);
+            a += 1 + used;
+            defaulted = true;
+        } else if (a->id == atom_at && !placed) {
+            int32_t n = 0;
+            err = getloc(context, a + 1, script, vars, &n, &h, &v);
+            a += 1 + n;
+            placed = true;
+        } else if (a->id == atom_without && a[1].id == atom_cancel) {
+            mainglobals.dialogmenus.nocancel = 1;
+            a += 2;
+        } else if ((a->id == atom_show || a->id == atom_hide) && a[1].id == atom_extension &&
+                   form == AskForm::file) {
+            mainglobals.dialogmenus.extensionhidden = a->id == atom_show ? kExtensionShow : kExtensionHide;
+            a += 2;
+        } else {
+            err = errorword(kErrExpectedEndOfLine, a, script);
+        }
+    }
+    if (err) {
+        mainglobals.dialogmenus.nocancel = 0;
+        return err;
+    }
+    setresult(reinterpret_cast<const uint8_t*>(""));
+    if (form == AskForm::file) {
+        mainglobals.dialogmenus.nocancel = 0;
+        Chooser c;
+        c.kind = ChooserKind::save;
+        c.prompt = toplatform(prompt);
+        c.defaultname = toplatform(answer);
+        c.hideextension = mainglobals.dialogmenus.extensionhidden == kExtensionHide;
+        std::string path;
+        if (RunChooser(c, &path) != 0) {
+            setresultitem(kCancelResult);
+            return empties(vars);
+        }
+        setresultitem(mainglobals.dialogmenus.extensionhidden == kExtensionHide ? kExtensionHidden
+                                                                                : kExtensionShown);
+        mainglobals.dialogmenus.extensionhidden = 0;
+        return texttoit(languagepath(path, false), vars);
+    }
+    AskLayout l = asklayout();
+    adjustask(&l, prompt + 1, prompt[0], form == AskForm::password ? nullptr : answer + 1,
+              form == AskForm::password ? 0 : answer[0]);
+    AskDialog d;
+    d.prompt = toplatform(prompt);
+    d.title = toplatform(title);
+    d.answer = form == AskForm::password ? std::string() : toplatform(answer);
+    d.password = form == AskForm::password;
+    d.cancel = mainglobals.dialogmenus.nocancel == 0;
+    d.h = h, d.v = v;
+    d.width = l.width, d.height = l.height;
+    const ItemBox* boxes[4] = {&l.items[2], &l.items[3], &l.items[0], &l.items[1]};
+    int16_t* targets[4] = {d.promptbox, d.answerbox, d.buttonbox[0], d.buttonbox[1]};
+    for (int i = 0; i < 4; i++) {
+        targets[i][0] = boxes[i]->left, targets[i][1] = boxes[i]->top;
+        targets[i][2] = boxes[i]->right, targets[i][3] = boxes[i]->bottom;
+    }
+    std::string typed;
+    const int16_t item = RunAskDialog(d, &typed);
+    mainglobals.dialogmenus.nocancel = 0;
+    if (item != kDialogItemDefault) {
+        setresultitem(kCancelResult);
+        return empties(vars);
+    }
+    setresult(reinterpret_cast<const uint8_t*>(""));
+    std::string text = fromplatform(typed);
+    if (text.size() > 255) text.resize(255);
+    if (form == AskForm::password && !returntext) {
+        Str255 s;
+        s[0] = uint8_t(text.size());
+        std::memcpy(s + 1, text.data(), text.size());
+        uint32_t key = 0;
+        getkey(s, &key);
+        text = std::to_string(int32_t(key));
+    }
+    return texttoit(text, vars);
+}

@@ -1,0 +1,52 @@
+// The message box window (see msgboxRT.h).
+#include "runtime/dialogmenus/msgboxRT.h"
+
+#include "platform/toolbox/MessageWindow.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char kFindEmpty[] = "find \"\"";  // Find "": the caret goes between the quotes
+constexpr int kFindCaret = 6;
+
+}  // namespace
+
+void drawmessage(const fred* value, int16_t status) {
+    if (toolbox().headless()) return;
+    fred cell{};
+    newfred(&cell, kFredOwner, kFredShortText, 0);
+    fredtofred(value, &cell);
+    Handle h = nilhandle;
+    const int16_t err = fredtonewh(&cell, &h);
+    disposfred(&cell);
+    if (err != 0 || !HandleIsLive(h)) return;
+    const uint8_t* text = HandlePtr(h);
+    size_t n = size_t(GetHandleSize(h));
+    if (const void* cr = n ? std::memchr(text, '\r', n) : nullptr)
+        n = size_t(static_cast<const uint8_t*>(cr) - text);
+    const std::string shown = toplatform(text, n);
+    DisposeHandle(h);
+    ShowMessageWindow();
+    if (status) {
+        SetMessageWindowStatus(shown);
+        return;
+    }
+    std::string lower = shown;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    SetMessageWindowText(shown, lower == kFindEmpty ? kFindCaret : -1);
+}
+
+void showmes() {
+    ShowMessageWindow();
+}
+
+void hidemes() {
+    HideMessageWindow();
+}

@@ -1,0 +1,15 @@
+// The message box window on a display: showing a value in its line or its status line, and showing and
+// hiding it. The terminal stays the message box beside it (mainRT_terminal.h); without a display there
+// is no window and these do nothing. A value put into the box shows only its first line, and the box
+// shows it selected, so that the next key typed replaces it; the text Find "" instead leaves the caret
+// between the quotes for the text to find. The status line keeps at most 255 bytes. Main thread only.
+#pragma once
+#include "runtime/types/fred.h"
+
+#include <cstdint>
+
+// Shows the value in the box's line, or with `status` non-zero in its status line; the box is shown.
+// The caller keeps the value.
+void drawmessage(const fred* value, int16_t status);
+void showmes();
+void hidemes();

@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""The answer and ask dialogs on a real display: under xvfb-run the player is started on a project with
+a pipe for standard input; an answer with a 10-line prompt opens a dialog whose screenshot shows all ten
+lines above its buttons, and a click on its default button puts that button's title into `it`; the card
+window behind the dialog is redrawn while the dialog is up (the dialog is moved over it and away); an
+ask dialog takes typed text and Return; Escape and Return press the cancel and default buttons; a Control-click adds a line of the list dialog; a put shows the message box window, and a line typed into it
+runs.
+
+    dialogs.py PLAYER PROJECT TITLE
+
+Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+"""
+import os
+import queue
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
+
+
+def skip(why):
+    print("skipped: " + why)
+    sys.exit(77)
+
+
+def reader(stream, lines):
+    for raw in iter(stream.readline, b""):
+        lines.put(raw.decode("utf-8", "replace").rstrip("\n"))
+    lines.put(None)
+
+
+def findwindow(title, env, tries=300):
+    for _ in range(tries):
+        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=env, capture_output=True,
+                               text=True).stdout.split()
+        if found:
+            return found[-1]
+        time.sleep(0.1)
+    return None
+
+
+def geometry(wid, env):
+    out = subprocess.run(["xdotool", "getwindowgeometry", wid], env=env, capture_output=True, text=True).stdout
+    pos = size = None
+    for line in out.splitlines():
+        line = line.strip()
+        if line.startswith("Position:"):
+            x, y = line.split()[1].split(",")
+            pos = int(x), int(y)
+        if line.startswith("Geometry:"):
+            w, h = line.split()[1].split("x")
+            size = int(w), int(h)
+    return pos, size
+
+
+def screenshot(wid, env):
+    """The window's pixels as (width, height, rows of RGB)."""
+    dump = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True, check=True).stdout
+    header = struct.unpack(">25I", dump[:100])
+    size, width, height = header[0], header[4], header[5]
+    bpp, bpl, ncolors = header[11], header[12], header[19]
+    if bpp not in (24, 32):
+        raise SystemExit("unexpected xwd depth %d" % bpp)
+    data = dump[size + ncolors * 12:]
+    step = bpp // 8
+    little = header[7] == 0  # byte order: 0 least significant first
+    rows = []
+    for y in range(height):
+        line = data[y * bpl:y * bpl + width * step]
+        row = []
+        for x in range(width):
+            p = line[x * step:x * step + 3]
+            row.append((p[2], p[1], p[0]) if little else (p[-3], p[-2], p[-1]))
+        rows.append(row)
+    return width, height, rows
+
+
+def textbands(rows, left, right, bottom):
+    """The lines of text between the columns above the row `bottom`: runs of rows holding dark pixels,
+    a gap of less than three rows (the dot of an i) not ending a line."""
+    bands, gap = 0, 3
+    for row in rows[:bottom]:
+        if any(sum(p) < 300 for p in row[left:right]):
+            if gap >= 3:
+                bands += 1
+            gap = 0
+        else:
+            gap += 1
+    return bands
+
+
+def bandcentres(rows, left, right, bottom):
+    """The middle rows of the lines of text textbands counts."""
+    centres, start, gap = [], None, 3
+    for y, row in enumerate(rows[:bottom]):
+        if any(sum(p) < 300 for p in row[left:right]):
+            if gap >= 3:
+                start = y
+            gap = 0
+            end = y
+        else:
+            gap += 1
+            if gap == 3 and start is not None:
+                centres.append((start + end) // 2)
+                start = None
+    return centres
+
+
+def main():
+    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    for tool in TOOLS:
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    if "TV_IN_XVFB" not in os.environ:
+        env = dict(os.environ, TV_IN_XVFB="1")
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+        sys.exit(subprocess.run(cmd, env=env).returncode)
+    env = dict(os.environ)
+    scratch = tempfile.TemporaryDirectory()
+    copy = os.path.join(scratch.name, os.path.basename(project))
+    shutil.copyfile(project, copy)
+    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    out, err = queue.Queue(), queue.Queue()
+    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
+        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    problems = []
+
+    def typed(line):
+        proc.stdin.write(line.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+
+    def answer():
+        while True:
+            line = out.get(timeout=60)
+            if line != "Hello from the example project":
+                return line
+
+    try:
+        card = findwindow(title, env)
+        if not card:
+            raise SystemExit("no window titled %r appeared" % title)
+        time.sleep(1)
+        before = screenshot(card, env)
+        prompt = " & return & ".join('"Line %d of the prompt"' % n for n in range(1, 11))
+        typed('answer %s with "Cancel" or "OK" title "Question"' % prompt)
+        dialog = findwindow("Question", env)
+        if not dialog:
+            raise SystemExit("the answer dialog did not open")
+        time.sleep(1)
+        width, height, rows = screenshot(dialog, env)
+        # The prompt's lines start at the left; the buttons sit on the right at the bottom.
+        bands = textbands(rows, 20, 150, height - 10)
+        if bands != 10:
+            problems.append("the dialog shows %d lines of its 10-line prompt" % bands)
+        # The dialog over the card window and away again: the card is drawn again meanwhile.
+        (cx, cy), (cw, ch) = geometry(card, env)
+        _, (dw, dh) = geometry(dialog, env)
+        # A place beside the card (the screen is 1024 by 768).
+        away = next(((x, y) for x, y in ((cx + cw + 10, cy), (cx - dw - 10, cy), (cx, cy + ch + 10), (cx, cy - dh - 10))
+                     if x >= 0 and y >= 0 and x + dw <= 1024 and y + dh <= 768), (0, 0))
+        subprocess.run(["xdotool", "windowmove", "--sync", dialog, str(cx), str(cy)], env=env)
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "windowmove", "--sync", dialog, str(away[0]), str(away[1])], env=env)
+        time.sleep(1)
+        after = screenshot(card, env)
+        if after != before:
+            problems.append("the card window was not redrawn while the dialog was up")
+            if os.environ.get("TV_KEEP_SHOTS"):
+                for name, (w, h, rows) in (("before", before), ("after", after)):
+                    with open(os.path.join(os.environ["TV_KEEP_SHOTS"], name + ".ppm"), "wb") as f:
+                        f.write(b"P6 %d %d 255\n" % (w, h) + bytes(c for r in rows for px in r for c in px))
+        # A click on the default button (the rightmost, at the bottom).
+        subprocess.run(["xdotool", "mousemove", "--window", dialog, str(dw - 24 - 30), str(dh - 30), "click", "1"],
+                       env=env)
+        typed("put it")
+        got = answer()
+        if got != "OK":
+            problems.append("the click on OK put %r into it" % got)
+        typed('ask "Your name?" with "Anne" title "Asking"')
+        asking = findwindow("Asking", env)
+        if not asking:
+            raise SystemExit("the ask dialog did not open")
+        time.sleep(1)
+        subprocess.run(["xdotool", "windowfocus", "--sync", asking], env=env)
+        subprocess.run(["xdotool", "type", "--delay", "50", "Zed"], env=env)
+        subprocess.run(["xdotool", "key", "Return"], env=env)
+        typed("put it")
+        got = answer()
+        if got != "Zed":
+            problems.append("typing Zed and Return put %r into it" % got)
+        # The dialogs' keys: Escape presses the cancel button, and does nothing without cancel, where
+        # Return presses the default button.
+        for line, keys, want in (('answer "Keys?" with "Cancel" or "OK" title "Keys"', ["Escape"], "Cancel"),
+                                 ('answer "Keys?" with "No" or "Yes" without cancel title "Keys"',
+                                  ["Escape", "ctrl+period", "Return"], "Yes")):
+            typed(line)
+            keysdialog = findwindow("Keys", env)
+            if not keysdialog:
+                raise SystemExit("the dialog for the keys did not open")
+            time.sleep(0.5)
+            for k in keys:
+                subprocess.run(["xdotool", "windowfocus", "--sync", keysdialog, "key", k], env=env)
+                time.sleep(0.3)
+            typed("put it")
+            got = answer()
+            if got != want:
+                problems.append("%s after %s put %r into it" % (line, "+".join(keys), got))
+            time.sleep(0.5)
+        # The list dialog: the first line selected at the start, Control-click on the last adds it.
+        typed('ask list "alpha" & return & "beta" & return & "gamma" title "Pick" prompt "Pick some lines" '
+              'using extendDrag hilitedLines 1 with "Cancel" or "OK"')
+        pick = findwindow("Pick", env)
+        if not pick:
+            raise SystemExit("the list dialog did not open")
+        time.sleep(1)
+        _, ph, rows = screenshot(pick, env)
+        lines = bandcentres(rows, 20, 150, ph - 60)  # the prompt, then the lines not selected
+        if len(lines) < 3:
+            problems.append("the list dialog shows %d lines of text" % len(lines))
+        else:
+            subprocess.run(["xdotool", "mousemove", "--window", pick, "60", str(lines[-1]), "keydown", "ctrl",
+                            "click", "1", "keyup", "ctrl"], env=env)
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "windowfocus", "--sync", pick, "key", "Return"], env=env)
+            typed('put it & "|" & the result')
+            got = answer()
+            if got != "1,3|OK":
+                problems.append("the list dialog answered %r" % got)
+        # A caution alert's time-out presses its default button.
+        typed('alert caution "Really delete?" title "Careful" with "Keep" or "Delete" time out after 1 seconds')
+        if not findwindow("Careful", env):
+            raise SystemExit("the alert did not open")
+        typed("put it")
+        got = answer()
+        if got != "Delete":
+            problems.append("the alert's time-out put %r into it" % got)
+        # A sheet does not wait: the next line runs while it is up, and a click on its button closes it.
+        typed('alert sheet "Close the file?" title "Sheet" with "Cancel" or "Close"')
+        sheet = findwindow("Sheet", env)
+        if not sheet:
+            raise SystemExit("the sheet did not open")
+        typed('put "[" & it & "] while the sheet is up"')
+        got = answer()
+        if got != "[] while the sheet is up":
+            problems.append("with the sheet up the next line answered %r" % got)
+        _, (sw, sh) = geometry(sheet, env)
+        subprocess.run(["xdotool", "mousemove", "--window", sheet, str(sw - 20 - 30), str(sh - 30), "click", "1"],
+                       env=env)
+        time.sleep(1)
+        if findwindow("Sheet", env, tries=1):
+            problems.append("the sheet stayed after its button was clicked")
+        # The message box window: a put shows it with the value; a line typed into it runs.
+        typed('put "Shown in the box"')
+        if answer() != "Shown in the box":
+            problems.append("the put did not show on the terminal")
+        box = findwindow("Message", env)
+        if not box:
+            raise SystemExit("the message box window did not open")
+        time.sleep(0.5)
+        _, bh, rows = screenshot(box, env)
+        # The line shows the value selected (light text on the selection's colour): pixels of two
+        # colours far from the window's background.
+        back = rows[0][0]
+        marked = set(p for row in rows for p in row[:200] if sum(abs(a - b) for a, b in zip(p, back)) > 200)
+        if len(marked) < 2:
+            problems.append("the message box window shows no text")
+        subprocess.run(["xdotool", "windowfocus", "--sync", box], env=env)
+        subprocess.run(["xdotool", "type", "--delay", "50", "put 6 * 7"], env=env)
+        subprocess.run(["xdotool", "key", "Return"], env=env)
+        got = answer()
+        if got != "42":
+            problems.append("the line typed into the message box window answered %r" % got)
+    except queue.Empty:
+        problems.append("the player stopped answering")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    for p in problems:
+        print(p)
+    if not problems:
+        print("the answer and ask dialogs work on a display")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
