@@ -14,6 +14,7 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/fieldRT.h"
 #include "runtime/rendering/graphicRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintRT.h"
@@ -84,10 +85,13 @@ void drawframe(const DrawCall& c) {
     const Rect r = spotbounds(c.spot);
     FrameRect(&r);
 }
+void drawfield(const DrawCall& c) {
+    LowDrawField(c.spot, c.mode, c.list, c.index, c.depth, c.port);
+}
 // List fields load their list first.
 void drawlistfield(const DrawCall& c) {
     if (!spottextinstance(c.spot)) listseam().forcelistload(spotbytes(c.spot), 1);
-    drawframe(c);
+    drawfield(c);
 }
 
 struct StyleRow {
@@ -109,7 +113,7 @@ constexpr StyleRow kStyleRows[] = {
     {225, 226, drawframe},  // window header, list header
     {227, 227, drawnothing},
     {228, 232, drawframe},                       // separator ... search field
-    {spotfield, spotscrollingfield, drawframe},  // 300, 301
+    {spotfield, spotscrollingfield, drawfield},  // 300, 301
     {302, 303, drawlistfield},                   // list and scrolling list fields
 };
 

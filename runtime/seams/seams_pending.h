@@ -59,6 +59,8 @@ class PendingTextEngine : public TextEngineSeam {
     OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
                             WEReference we) override;
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override;
+    OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                            WEReference we) override;
     bool WEGetNullStyle(WETextStyle* style, WEReference we) override;
     uint32_t WEGetFieldFlags(WEReference we) override;
     OSErr WEBuildFontTable(Handle dest, WEReference we) override;

@@ -14,6 +14,7 @@
 #include "runtime/setters/setlocRT.h"
 #include "runtime/setters/setspotRT.h"
 #include "runtime/setters/setstyleRT.h"
+#include "runtime/setters/settextRT.h"
 #include "runtime/setters/setwindRT.h"
 #include "runtime/setters/setnameRT.h"
 #include "runtime/setters/setscriptRT.h"
@@ -29,7 +30,6 @@ namespace {
 // naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A setter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_SETTERS(X)                                                                                \
-    X(setextinfo)                                                                                            \
     X(spotgrcproc)                                                                                           \
     X(spotfldproc)                                                                                           \
     X(setclut)                                                                                               \
@@ -63,7 +63,8 @@ namespace {
     X(setwind)                                                                                               \
     X(setback)                                                                                               \
     X(sethilited)                                                                                            \
-    X(sethilitedcells)
+    X(sethilitedcells)                                                                                       \
+    X(setextinfo)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int16_t) {                              \

@@ -35,6 +35,13 @@ constexpr int32_t kFontTableHeader = 16, kFontTableEntry = 16;
 
 static_assert(sizeof(StyleElement) == 20);
 
+// The alignments of the paragraph alignment attribute 'pjst' and their codes.
+constexpr std::pair<int8_t, OSType> kJust[] = {{0, FourCC("deft")},
+                                               {-2, FourCC("left")},
+                                               {-1, FourCC("rght")},
+                                               {1, FourCC("cent")},
+                                               {2, FourCC("full")}};
+
 struct Instance {
     Handle text{};  // owned
     int32_t selfrom = 0, selto = 0;
@@ -434,7 +441,8 @@ class PlainTextEngine : public TextEngineSeam {
             if (flavours[i] == FourCC("styl")) takescrap(in, start, start + n, data[i]);
         return 0;
     }
-    void WECalText(WEReference) override {}
+    // Lays the text out as it draws: the destination's bottom becomes its top plus the text's height.
+    void WECalText(WEReference we) override;
     void WEResetModCount(WEReference we) override {
         if (Instance* in = lookup(we)) in->modcount = 0;
     }
@@ -523,16 +531,27 @@ class PlainTextEngine : public TextEngineSeam {
         const Instance* in = lookup(we);
         if (!in || !value) return kParamErr;
         if (tag != FourCC("pjst") || size < 4) return kParamErr;
-        static constexpr std::pair<int8_t, OSType> kJust[] = {{0, FourCC("deft")},
-                                                              {-2, FourCC("left")},
-                                                              {-1, FourCC("rght")},
-                                                              {1, FourCC("cent")},
-                                                              {2, FourCC("full")}};
         OSType j = FourCC("deft");
         for (const auto& [a, code] : kJust)
             if (a == in->alignment) j = code;
         std::memcpy(value, &j, 4);
         return 0;
+    }
+    // The plain engine keeps one alignment for the whole text and none of the other attributes.
+    OSErr WESetOneAttribute(int32_t, int32_t, OSType tag, const void* value, int32_t size,
+                            WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || !value) return kParamErr;
+        if (tag != FourCC("pjst")) return kErrTextEngineNotAvailable;
+        if (size < 4) return kParamErr;
+        OSType j;
+        std::memcpy(&j, value, 4);
+        for (const auto& [a, code] : kJust)
+            if (code == j) {
+                in->alignment = a;
+                return 0;
+            }
+        return kParamErr;
     }
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
                         WEReference we) override {
@@ -828,6 +847,30 @@ void PlainTextEngine::WEUpdate(RgnHandle region, WEReference we) {
     DisposeRgn(oldclip);
     DisposeRgn(clip);
     SetPort(saved);
+}
+
+void PlainTextEngine::WECalText(WEReference we) {
+    Instance* in = lookup(we);
+    if (!in) return;
+    const std::vector<uint8_t> text(HandlePtr(in->text), HandlePtr(in->text) + length(*in));
+    const StyleElement style = in->runs[0];
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    GrafPtr port;
+    GetPort(&port);
+    GetPortTextStyle(port, &font, &size, &face);
+    TextFont(style.font);
+    TextSize(style.size);
+    TextFace(style.face);
+    FontInfo fi;
+    GetFontInfo(&fi);
+    const int32_t lineheight = fi.ascent + fi.descent + fi.leading;
+    const int32_t lines =
+        int32_t(breaklines(text, in->dest.right - in->dest.left, (in->refvalue & kDontWrap) == 0).size());
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    in->dest.bottom = in->dest.top + lines * lineheight;
 }
 
 PlainTextEngine gEngine;

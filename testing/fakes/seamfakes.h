@@ -77,6 +77,10 @@ class BlankTextEngine : public TextEngineSeam {
                             WEReference we) override {
         return weNoInstanceErr;
     }
+    OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                            WEReference we) override {
+        return weNoInstanceErr;
+    }
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
                         WEReference we) override {
         return weNoInstanceErr;
@@ -575,6 +579,10 @@ class RecordingTextEngine : public TextEngineSeam {
     OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
                             WEReference we) override {
         return inner.WEGetOneAttribute(start, end, tag, value, size, we);
+    }
+    OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                            WEReference we) override {
+        return inner.WESetOneAttribute(start, end, tag, value, size, we);
     }
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override;
     bool WEGetNullStyle(WETextStyle* style, WEReference we) override {
