@@ -33,14 +33,12 @@ namespace {
     X(spotgrcproc)                                                                                           \
     X(spotfldproc)                                                                                           \
     X(setclut)                                                                                               \
-    X(setextdata)                                                                                            \
     X(setmonitor)                                                                                            \
     X(setpicturedata)                                                                                        \
     X(setpictureinfo)                                                                                        \
     X(setrtftext)                                                                                            \
     X(setrulerinfo)                                                                                          \
-    X(setcalendar)                                                                                           \
-    X(setfieldtext)
+    X(setcalendar)
 
 // The object setters built in their own modules.
 #define TV_OBJECT_SETTERS(X)                                                                                 \
@@ -64,7 +62,9 @@ namespace {
     X(setback)                                                                                               \
     X(sethilited)                                                                                            \
     X(sethilitedcells)                                                                                       \
-    X(setextinfo)
+    X(setextinfo)                                                                                            \
+    X(setfieldtext)                                                                                          \
+    X(setextdata)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int16_t) {                              \

@@ -4,13 +4,19 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "platform/foundation/CFCore.h"
+#include "runtime/commands/pendingRT.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/spotreadRT.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/setcoreRT.h"
@@ -521,6 +527,336 @@ int16_t setextinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         }
     }
     DebugDisposeHandle(value);
+    writeobj(&desc);
+    return err;
+}
+
+// ---- the text of a field ----
+
+namespace {
+
+// The kind a format source names while its import is not built.
+constexpr const char* kPendingTextFormat = "text format";
+// The result messages of a text source that gives no text: the clipboard holds none.
+constexpr int16_t kResultNoClipboardText = 51;
+
+constexpr int32_t kFormatWords[] = {atom_rtf, atom_rtfd,    atom_html,     atom_utxt,       atom_utf8,
+                                    atom_raw, atom_word_98, atom_word_xml, atom_webarchive, atom_pdf};
+
+bool atend(const Atom* a) {
+    return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+// The value's bytes as MacRoman text: read in the encoding they look like (a byte-order mark dropped),
+// line ends made returns. A new handle, or nil when memory is short.
+Handle plaintext(Handle bytes) {
+    CFStringEncoding enc = kCFStringEncodingMacRoman;
+    if (const auto sniff = mainglobals.hooks.setter.sniffencoding) enc = sniff(bytes);
+    Handle out{};
+    if (enc != kCFStringEncodingMacRoman && GetHandleSize(bytes) > 0) {
+        CFStringRef s = CFStringCreateWithBytes(nullptr, HandlePtr(bytes), GetHandleSize(bytes), enc, false);
+        fred cell{};
+        if (s && CFStringtonewfred(s, &cell) == 0) fredtonewh(&cell, &out);
+        disposfred(&cell);
+        if (s) CFRelease(s);
+    }
+    if (!out) {
+        out = bytes;
+        if (HandToHand(&out) != noErr) return nilhandle;
+    }
+    // CR LF pairs become CR, then every other LF.
+    uint8_t* p = HandlePtr(out);
+    const Size n = GetHandleSize(out);
+    Size w = 0;
+    for (Size r = 0; r < n; r++) {
+        if (p[r] == '\r' && r + 1 < n && p[r + 1] == '\n') continue;
+        p[w++] = p[r] == '\n' ? uint8_t('\r') : p[r];
+    }
+    SetHandleSize(out, w);
+    return out;
+}
+
+// The target again, held, and its spot: 0, or the resolution's error with nothing held.
+int16_t target(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, ObjectDescriptor* desc,
+               SpotBytes* s) {
+    int32_t count = 0;
+    if (int16_t err = dofront(context, atom, script, vartable, &count, desc, 1, kFrontPlain)) return err;
+    if (desc->kind != kObjectSpot || !readspot(desc, s)) {
+        writeobj(desc);
+        return kErrNotASpot;
+    }
+    return 0;
+}
+
+// Gives a field copy its new packed text (and the formatting streams beside it): the live instance goes,
+// the record is marked and the field redrawn.
+int16_t storefieldtext(ObjectDescriptor* desc, SpotBytes* s, const Rect& old, const char* function) {
+    writespot(desc, *s);
+    markspot(desc, function, __LINE__);
+    redrawspot(desc, old);
+    return 0;
+}
+
+int16_t plainintofield(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, Handle bytes) {
+    ObjectDescriptor desc{};
+    SpotBytes s;
+    if (int16_t err = target(context, atom, script, vartable, &desc, &s)) return err;
+    const Rect old = spotextent(&desc);
+    TextEngineSeam& te = textengine();
+    const Rect b = s.bounds();
+    const LongRect r{b.top, b.left, b.bottom, b.right};
+    WEReference we = 0;
+    if (te.WENew(&r, &r, kInstanceAllotment, &we) != 0 || !we) {
+        writeobj(&desc);
+        return kErrNoMemory;
+    }
+    int16_t err = fieldseam().putdownfield();
+    Handle text = err ? nilhandle : plaintext(bytes);
+    if (!err && !text) err = kErrNoMemory;
+    if (!err && GetHandleSize(text) > 0 && te.WEInsert(HandlePtr(text), GetHandleSize(text), we) != 0)
+        err = kErrNoMemory;
+    if (text) DebugDisposeHandle(text);
+    if (!err) {
+        // The spot may have moved while the open field was put down.
+        readspot(&desc, &s);
+        if (const WEReference live = WEReference(s.w32(spottextinstanceoff))) {
+            te.WEDispose(live);
+            s.set32(spottextinstanceoff, 0);
+        }
+        wenewpacktext(s.b, we);
+        storefieldtext(&desc, &s, old, "setunicodetext");
+    }
+    te.WEDispose(we);
+    writeobj(&desc);
+    return err;
+}
+
+// The styled text of the source field: a copy of its packed text and of its formatting streams.
+int16_t styledsource(HierSlot* context, Atom* ref, const uint8_t* script, Handle vartable, int32_t* used,
+                     Handle* text, Handle* alt) {
+    *text = nilhandle, *alt = nilhandle;
+    ObjectDescriptor src{};
+    if (int16_t err = readobj(context, ref, script, vartable, used, &src)) return err;
+    SpotBytes s;
+    int16_t err = 0;
+    if (src.kind != kObjectSpot || !readspot(&src, &s))
+        err = kErrNotASpot;
+    else if (s.kind() != spotfieldkind || !istextstyle(s.style()))
+        err = kErrNotTextField;
+    if (!err) {
+        const WEReference live = WEReference(s.w32(spottextinstanceoff));
+        if (live && GetWERecDirtyFlag(live)) {
+            wenewpacktext(s.b, live);
+            writespot(&src, s);
+        }
+        Handle h = peekhandle(s.b, spotdataoff);
+        if (HandleValid(h)) {
+            *text = h;
+            if (HandToHand(text) != noErr) *text = nilhandle, err = kErrNoMemory;
+        }
+        Handle a = peekhandle(s.b, spotpictaltoff);
+        if (!err && HandleValid(a)) {
+            *alt = a;
+            if (dupealt(alt) != 0) *alt = nilhandle;
+        }
+    }
+    writeobj(&src);
+    return err;
+}
+
+int16_t styledintofield(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, Handle text,
+                        Handle alt) {
+    ObjectDescriptor desc{};
+    SpotBytes s;
+    int16_t err = target(context, atom, script, vartable, &desc, &s);
+    if (err) {
+        dumpalt(alt);
+        return err;
+    }
+    const Rect old = spotextent(&desc);
+    if ((err = fieldseam().putdownfield())) {
+        writeobj(&desc);
+        dumpalt(alt);
+        return err;
+    }
+    readspot(&desc, &s);
+    if (const WEReference live = WEReference(s.w32(spottextinstanceoff))) {
+        textengine().WEDispose(live);
+        s.set32(spottextinstanceoff, 0);
+    }
+    Handle copy = text;
+    if (HandToHand(&copy) != noErr) {
+        writeobj(&desc);
+        dumpalt(alt);
+        return kErrNoMemory;
+    }
+    const Handle former = peekhandle(s.b, spotdataoff);
+    if (HandleValid(former)) DebugDisposeHandle(former);
+    pokehandle(s.b, spotdataoff, copy);
+    dumpalt(peekhandle(s.b, spotpictaltoff));
+    pokehandle(s.b, spotpictaltoff, alt);
+    storefieldtext(&desc, &s, old, "setstyledtext");
+    writeobj(&desc);
+    return 0;
+}
+
+}  // namespace
+
+int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
+    ObjectDescriptor desc{};
+    SpotBytes s;
+    int32_t count = 0;
+    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
+    const bool spot = desc.kind == kObjectSpot && readspot(&desc, &s);
+    writeobj(&desc);
+    if (!spot) return kErrNotASpot;
+    if (s.kind() != spotfieldkind || !istextstyle(s.style())) return kErrNotTextField;
+    Atom* src = atom + count;
+    // A format word names what the source is; "text of" is another field's styled text.
+    bool styled = false;
+    int32_t format = 0;
+    if (src->id == atom_the && src[1].id == atom_text && src[2].id == atom_of) {
+        styled = true;
+        src++;
+    } else if (src->id == atom_text && src[1].id == atom_of) {
+        styled = true;
+    } else if (src->id == atom_text || std::find(std::begin(kFormatWords), std::end(kFormatWords), src->id) !=
+                                           std::end(kFormatWords)) {
+        format = src->id;
+        if (src[1].id != atom_file && src[1].id != atom_data) return kErrExpectedFile;
+        // Only plain text given as data is read here; files and the other formats come with their import.
+        if (src[1].id == atom_file || (format != atom_text && format != atom_utf8 && format != atom_utxt))
+            return notbuiltyet(kPendingTextFormat, src[1].id == atom_file ? src + 1 : src, script);
+        src += 2;
+    }
+    Handle table = vartable;
+    if (styled) {
+        int32_t used = 0;
+        Handle text{}, alt{};
+        if (int16_t err = styledsource(context, src + 2, script, vartable, &used, &text, &alt)) return err;
+        if (!atend(src + 2 + used)) {
+            if (text) DebugDisposeHandle(text);
+            dumpalt(alt);
+            return kErrExpectedEndOfLine;
+        }
+        if (!text) {
+            // A source without text empties the field.
+            dumpalt(alt);
+            Handle none = DebugNewHandle(0);
+            const int16_t err = plainintofield(context, atom, script, vartable, none);
+            DebugDisposeHandle(none);
+            return err;
+        }
+        const int16_t err = styledintofield(context, atom, script, vartable, text, alt);
+        DebugDisposeHandle(text);
+        return err;
+    }
+    Handle bytes{};
+    if (!format && src->id == atom_clipboard && atend(src + 1)) {
+        if (int16_t err = clipboardseam().cliptext(&bytes)) return err;
+        if (!bytes) {
+            setresultmessage(kResultNoClipboardText);
+            return 0;
+        }
+    } else if (!format && src->id == atom_none && atend(src + 1)) {
+        bytes = DebugNewHandle(0);
+    } else {
+        fred value{};
+        int32_t used = 0;
+        if (int16_t err = expression(context, src, script, table, &used, &value)) return err;
+        if (!atend(src + used)) {
+            disposfred(&value);
+            return kErrExpectedEndOfLine;
+        }
+        const int16_t err = fredtonewh(&value, &bytes);
+        disposfred(&value);
+        if (err) return err;
+    }
+    if (!bytes) return kErrNoMemory;
+    const int16_t err = plainintofield(context, atom, script, vartable, bytes);
+    DebugDisposeHandle(bytes);
+    return err;
+}
+
+int16_t setextdata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
+    ObjectDescriptor desc{};
+    int32_t count = 0;
+    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
+    SpotBytes s;
+    const bool spot = desc.kind == kObjectSpot && readspot(&desc, &s);
+    if (!spot) {
+        writeobj(&desc);
+        return kErrNotASpot;
+    }
+    if (s.style() != spottextgraphic) {
+        writeobj(&desc);
+        return kErrNotTextGraphicData;
+    }
+    const Rect old = spotextent(&desc);
+    Atom* src = atom + count;
+    TextEngineSeam& te = textengine();
+    Handle text = peekhandle(s.b, spotdataoff);
+    if (!HandleValid(text)) {
+        text = DebugNewHandle(0);
+        pokehandle(s.b, spotdataoff, text);
+    }
+    int16_t err = 0;
+    if (isfieldcont(src)) {
+        // A field's styled text comes with its styles: the open field's edits too.
+        ObjectDescriptor field{};
+        int32_t used = 0;
+        err = destination(context, src, script, vartable, &used, &field, 0, 0);
+        if (!err && !atend(src + used)) err = kErrExpectedEndOfLine;
+        if (!err) {
+            Handle props = peekhandle(s.b, spotuserpropsoff);
+            if (fieldseam().readisfield(&field) && mainglobals.appshell.openfieldtext) {
+                wepacktext(text, &props, mainglobals.appshell.openfieldtext,
+                           mainglobals.appshell.openfieldchanged);
+            } else if (field.kind == kObjectSpot) {
+                SpotBytes f;
+                readspot(&field, &f);
+                const Handle packed = peekhandle(f.b, spotdataoff);
+                SetHandleSize(text, 0);
+                if (HandleValid(packed) && HandAndHand(packed, text) != noErr) err = kErrNoMemory;
+            }
+            pokehandle(s.b, spotuserpropsoff, props);
+        }
+        fieldseam().writeobj(&field);
+    } else {
+        fred value{};
+        int32_t used = 0;
+        err = expression(context, src, script, vartable, &used, &value);
+        if (!err && !atend(src + used)) err = kErrExpectedEndOfLine;
+        Handle chars{};
+        if (!err) err = fredtonewh(&value, &chars);
+        disposfred(&value);
+        if (!err) {
+            // The new text takes the style of the graphic's first character.
+            Rect b = s.bounds();
+            const LongRect r{b.top, b.left, b.bottom, b.right};
+            WEReference we = 0;
+            windowseam().HidePen();
+            if (te.WENew(&r, &r, kInstanceAllotment, &we) == 0 && we) {
+                Handle props = peekhandle(s.b, spotuserpropsoff);
+                weunpacktext(text, &props, we, 1);
+                te.WEUseText(chars, we);
+                chars = nilhandle;  // the instance owns it now
+                te.WESetSelection(0, te.WEGetTextLength(we), we);
+                wepacktext(text, &props, we, 1);
+                pokehandle(s.b, spotuserpropsoff, props);
+                te.WEDispose(we);
+            } else {
+                err = kErrNoMemory;
+            }
+            windowseam().ShowPen();
+        }
+        if (chars) DebugDisposeHandle(chars);
+    }
+    if (!err) {
+        writespot(&desc, s);
+        markspot(&desc, "setextdata", __LINE__);
+        redrawspot(&desc, old);
+    }
     writeobj(&desc);
     return err;
 }
