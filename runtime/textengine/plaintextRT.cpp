@@ -6,6 +6,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -635,7 +636,8 @@ class PlainTextEngine : public TextEngineSeam {
     }
     void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
                      WEReference we) override {
-        SetDontWrapFlag(we, dontwrap);
+        // An instance that wraps already is left as it is: nothing is stored for it.
+        if (dontwrap || (WEGetFieldFlags(we) & kDontWrap)) SetDontWrapFlag(we, dontwrap);
         SetScrollBarFlag(we, scroll);
         SetAllowObjectsFlag(we, allowobjects);
         WEFeatureFlag(weFReadOnly, readonly ? weBitSet : weBitClear, we);
@@ -666,8 +668,15 @@ class PlainTextEngine : public TextEngineSeam {
     void InstallIotaObject(WEReference) override {}
     bool WEGetObjectAt(int32_t, OSType*, Handle*, WEReference) override { return false; }
     uint32_t WEGetExtraFlags(WEReference) override { return 0; }
-    // The margins live in the field's rectangles, which the field code sets.
-    void SetFieldMargins(const uint8_t*, WEReference) override {}
+    // The field's margins (top, left, bottom, right) are kept as the property 'marg'; the text itself
+    // is placed by the field's rectangles, which the field code sets.
+    void SetFieldMargins(const uint8_t* spot, WEReference we) override {
+        if (!spot || !lookup(we)) return;
+        Rect m;
+        fieldseam().fldmargins(spot, &m);
+        const int16_t v[4] = {m.top, m.left, m.bottom, m.right};
+        WESetProperty(kCreatorDAVA, FourCC("marg"), sizeof v, v, we);
+    }
 
     // ---- the line table: one line, at level 0, of one-byte text ----
     int32_t WECountLines(WEReference we) override { return lookup(we) ? 1 : 0; }
