@@ -756,13 +756,15 @@ int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     // A format word names what the source is; "text of" is another field's styled text.
     bool styled = false;
     int32_t format = 0;
-    if (src->id == atom_the && src[1].id == atom_text && src[2].id == atom_of) {
+    // The atoms are read one at a time: the list ends at its end-of-line atom.
+    const bool more = !atend(src), more2 = more && !atend(src + 1);
+    if (more2 && src->id == atom_the && src[1].id == atom_text && src[2].id == atom_of) {
         styled = true;
         src++;
-    } else if (src->id == atom_text && src[1].id == atom_of) {
+    } else if (more && src->id == atom_text && src[1].id == atom_of) {
         styled = true;
-    } else if (src->id == atom_text || std::find(std::begin(kFormatWords), std::end(kFormatWords), src->id) !=
-                                           std::end(kFormatWords)) {
+    } else if (more && (src->id == atom_text || std::find(std::begin(kFormatWords), std::end(kFormatWords),
+                                                          src->id) != std::end(kFormatWords))) {
         format = src->id;
         if (src[1].id != atom_file && src[1].id != atom_data) return kErrExpectedFile;
         // Only plain text given as data is read here; files and the other formats come with their import.
