@@ -26,6 +26,8 @@ namespace {
 constexpr int16_t kModeFields = 2, kModeNothing = 3, kModeAll = 4;
 // The theme brush of a document window's background, which a themed field fill erases with.
 constexpr int16_t kDocumentWindowBrush = 15;
+// No ruled line is drawn this near the top of the view of a field with wide margins.
+constexpr int32_t kWideRuleMargin = 4;
 // The colour of the theme frame drawn around editable fields.
 constexpr RGBColor kEditFrameColour{0x8000, 0x8000, 0x8000};
 
@@ -128,6 +130,68 @@ void drawtext(WEReference we, CGrafPtr port) {
     te.WESetPort(oldport, we);
 }
 
+// The line of the line table that holds the offset.
+int32_t lineof(WEReference we, int32_t offset) {
+    TextEngineSeam& te = textengine();
+    const int32_t n = te.WECountLines(we);
+    for (int32_t i = 0; i < n; i++) {
+        int32_t start = 0, end = 0;
+        te.WEGetLineRange(i, &start, &end, we);
+        if (offset < end || i == n - 1) return i;
+    }
+    return 0;
+}
+
+// The top of a line in the port, and its height.
+int32_t linetop(WEReference we, int32_t line, int16_t* height) {
+    int32_t start = 0, end = 0;
+    textengine().WEGetLineRange(line, &start, &end, we);
+    LongPt p{};
+    textengine().WEGetPoint(start, 0, &p, height, we);
+    return p.v;
+}
+
+// The dotted lines of a field that shows its lines: one at the top of every visible line after the
+// first, then on at the last line's height down to the bottom of the view; none within the wide
+// margin at the view's top.
+void ruledlines(const SpotRecord* spot, WEReference we) {
+    TextEngineSeam& te = textengine();
+    Pattern dots;
+    std::memset(dots.pat, 0xAA, 8);
+    PenNormal();
+    PenPat(&dots);
+    PenMode(patOr);
+    const int32_t m = spothasflag(spot, spotflagwidemargins) ? kWideRuleMargin : 0;
+    LongRect v;
+    te.WEGetViewRect(&v, we);
+    const int32_t n = te.WECountLines(we);
+    if (n <= 0) return;
+    const LongPt probe{v.top - 3 + m, v.left};
+    int8_t edge = 0;
+    const int32_t first = lineof(we, te.WEGetOffset(&probe, &edge, we)) + 1;
+    auto rule = [&](int32_t y) {
+        if (y <= v.top + m) return;
+        MoveTo(int16_t(v.left), int16_t(y));
+        LineTo(int16_t(v.right), int16_t(y));
+    };
+    int16_t height = 0;
+    int32_t y = linetop(we, 0, &height);
+    for (int32_t line = first; line < n; line++) {
+        const int32_t top = linetop(we, line, &height);
+        if (top >= v.bottom) {
+            PenNormal();
+            return;
+        }
+        y = top;
+        rule(y);
+    }
+    // Below the text the lines go on at the last line's height; a line of no height ends them.
+    linetop(we, n - 1, &height);
+    if (height > 0)
+        for (y += height; y < v.bottom; y += height) rule(y);
+    PenNormal();
+}
+
 }  // namespace
 
 void wefakecontrol(SpotRecord* spot, WEReference we) {
@@ -222,6 +286,7 @@ void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, in
         // The scroll bar first: it may move the text of a field that fits to its top.
         wefakecontrol(spot, we);
         drawtext(we, port);
+        if (spothasflag(spot, spotflagshowlines)) ruledlines(spot, we);
     } else {
         wefakecontrol(spot, 0);
     }

@@ -124,6 +124,32 @@ TEST_F(FieldDrawing, AShortTextIsUnscrolled) {
     EXPECT_TRUE(inked);
 }
 
+// A field that shows its lines rules them at one spacing from under its first line to the bottom of
+// its view, below the text too; with wide margins no line comes near the view's top.
+TEST_F(FieldDrawing, RuledLinesGoOnBelowTheText) {
+    for (const bool wide : {false, true}) {
+        Card c(160, 130, 32);
+        SpotRecord f = field(spotfield, 1, Rect{10, 10, 120, 150}, "a|b|c");
+        setspotflags(&f, spotflagvisible | spotflagshowlines | (wide ? spotflagwidemargins : 0));
+        cardkit::append(c.card(), f);
+        c.draw();
+        // The rows ruled beside the text, where nothing else is drawn.
+        std::vector<int16_t> rows;
+        for (int16_t v = 11; v < 119; v++) {
+            bool inked = false;
+            for (int16_t h = 100; h < 140 && !inked; h++) inked = !c.white(h, v);
+            if (inked) rows.push_back(v);
+        }
+        ASSERT_GE(rows.size(), 5u) << wide;
+        const int16_t spacing = int16_t(rows[1] - rows[0]);
+        EXPECT_GT(spacing, 8) << wide;
+        for (size_t i = 1; i < rows.size(); i++)
+            EXPECT_EQ(rows[i] - rows[i - 1], spacing) << wide << " " << i;
+        EXPECT_GE(rows.back() + spacing, 119) << wide;  // down to the view's bottom
+        EXPECT_GT(rows.front(), wide ? 15 : 11) << wide;
+    }
+}
+
 // A list field shows its lines, one a line, until the lists draw themselves.
 TEST_F(FieldDrawing, AListFieldShowsItsLines) {
     Card c(160, 80, 32);

@@ -178,6 +178,11 @@ class TextEngineSeam {
     // The position of the text offset in the instance's port, and the height of its line.
     virtual void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
                             WEReference we) = 0;
+    // The character offset nearest the point of the instance's port, and the edge of the character it
+    // lies on (1 the leading edge).
+    virtual int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) = 0;
+    // The first offset and the end of a line of the line table (lines from 0).
+    virtual void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) = 0;
     // The action that undo would take back (0 none), and whether undoing it would redo.
     virtual int16_t WEGetUndoInfo(bool* redo, WEReference we) = 0;
 

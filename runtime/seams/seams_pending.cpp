@@ -164,6 +164,13 @@ void PendingTextEngine::WEInvalidateView(WEReference) {}
 void PendingTextEngine::WEGetPoint(int32_t, int16_t, LongPt* where, int16_t* lineheight, WEReference) {
     *where = LongPt{}, *lineheight = 0;
 }
+int32_t PendingTextEngine::WEGetOffset(const LongPt*, int8_t* edge, WEReference) {
+    *edge = 0;
+    return 0;
+}
+void PendingTextEngine::WEGetLineRange(int32_t, int32_t* start, int32_t* end, WEReference) {
+    *start = *end = 0;
+}
 int16_t PendingTextEngine::WEGetUndoInfo(bool* redo, WEReference) {
     *redo = false;
     return 0;

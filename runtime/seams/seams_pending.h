@@ -98,6 +98,8 @@ class PendingTextEngine : public TextEngineSeam {
     void WEInvalidateView(WEReference we) override;
     void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
                     WEReference we) override;
+    int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override;
+    void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) override;
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override;
     int16_t mousechunk(int16_t form, Handle* text) override;
 };

@@ -687,10 +687,15 @@ class PlainTextEngine : public TextEngineSeam {
     // The text is drawn whole by each update; there is no view to mark.
     void WEInvalidateView(WEReference) override {}
 
-    // ---- positions and undo: lines are not laid out (every offset is at the origin) and nothing is
-    // recorded for undo ----
-    void WEGetPoint(int32_t, int16_t, LongPt* where, int16_t* lineheight, WEReference) override {
-        *where = LongPt{}, *lineheight = 0;
+    // ---- positions and undo: places in the lines as they are drawn; nothing is recorded for undo ----
+    // The top of the offset's line and its left edge there, and the line's height.
+    void WEGetPoint(int32_t offset, int16_t, LongPt* where, int16_t* lineheight, WEReference we) override;
+    // The first character of the line at the point's height.
+    int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override;
+    // The line table's one line is the whole text.
+    void WEGetLineRange(int32_t, int32_t* start, int32_t* end, WEReference we) override {
+        *start = 0;
+        *end = lookup(we) ? length(*lookup(we)) : 0;
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference) override {
         *redo = false;
@@ -858,11 +863,18 @@ void PlainTextEngine::WEUpdate(RgnHandle region, WEReference we) {
     SetPort(saved);
 }
 
-void PlainTextEngine::WECalText(WEReference we) {
-    Instance* in = lookup(we);
-    if (!in) return;
-    const std::vector<uint8_t> text(HandlePtr(in->text), HandlePtr(in->text) + length(*in));
-    const StyleElement style = in->runs[0];
+// The instance's lines as drawn, in its first style's font, with the line height; the port's text
+// settings are put back.
+struct Drawn {
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    std::vector<uint8_t> text;
+    int32_t lineheight = 0;
+    int32_t width = 0;  // of the text from the start of the line of `upto` to it
+};
+Drawn drawnlines(const Instance& in, int32_t upto = -1) {
+    Drawn d;
+    d.text.assign(HandlePtr(in.text), HandlePtr(in.text) + length(in));
+    const StyleElement style = in.runs[0];
     int16_t font = 0, size = 0;
     uint8_t face = 0;
     GrafPtr port;
@@ -873,13 +885,49 @@ void PlainTextEngine::WECalText(WEReference we) {
     TextFace(style.face);
     FontInfo fi;
     GetFontInfo(&fi);
-    const int32_t lineheight = fi.ascent + fi.descent + fi.leading;
-    const int32_t lines =
-        int32_t(breaklines(text, in->dest.right - in->dest.left, (in->refvalue & kDontWrap) == 0).size());
+    d.lineheight = fi.ascent + fi.descent + fi.leading;
+    d.lines = breaklines(d.text, in.dest.right - in.dest.left, (in.refvalue & kDontWrap) == 0);
+    if (upto >= 0) {
+        size_t i = 0;
+        while (i + 1 < d.lines.size() && d.lines[i + 1].first <= upto) i++;
+        const int32_t from = d.lines[i].first, to = std::clamp(upto, from, d.lines[i].second);
+        if (to > from) d.width = TextWidth(d.text.data(), int16_t(from), int16_t(to - from));
+    }
     TextFont(font);
     TextSize(size);
     TextFace(face);
-    in->dest.bottom = in->dest.top + lines * lineheight;
+    return d;
+}
+
+void PlainTextEngine::WEGetPoint(int32_t offset, int16_t, LongPt* where, int16_t* lineheight,
+                                 WEReference we) {
+    *where = LongPt{}, *lineheight = 0;
+    const Instance* in = lookup(we);
+    if (!in) return;
+    const Drawn d = drawnlines(*in, std::max(offset, int32_t(0)));
+    size_t i = 0;
+    while (i + 1 < d.lines.size() && d.lines[i + 1].first <= offset) i++;
+    where->v = in->dest.top + int32_t(i) * d.lineheight;
+    where->h = in->dest.left + d.width;
+    *lineheight = int16_t(d.lineheight);
+}
+
+int32_t PlainTextEngine::WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) {
+    *edge = 0;
+    const Instance* in = lookup(we);
+    if (!in) return 0;
+    const Drawn d = drawnlines(*in);
+    if (d.lineheight <= 0 || where->v < in->dest.top) return 0;
+    const size_t i = size_t((where->v - in->dest.top) / d.lineheight);
+    *edge = 1;
+    return i < d.lines.size() ? d.lines[i].first : length(*in);
+}
+
+void PlainTextEngine::WECalText(WEReference we) {
+    Instance* in = lookup(we);
+    if (!in) return;
+    const Drawn d = drawnlines(*in);
+    in->dest.bottom = in->dest.top + int32_t(d.lines.size()) * d.lineheight;
 }
 
 PlainTextEngine gEngine;

@@ -139,6 +139,13 @@ class BlankTextEngine : public TextEngineSeam {
                     WEReference we) override {
         *where = LongPt{}, *lineheight = 0;
     }
+    int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override {
+        *edge = 0;
+        return 0;
+    }
+    void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) override {
+        *start = *end = 0;
+    }
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override {
         *redo = false;
         return 0;
@@ -635,6 +642,12 @@ class RecordingTextEngine : public TextEngineSeam {
     void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
                     WEReference we) override {
         inner.WEGetPoint(offset, direction, where, lineheight, we);
+    }
+    int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override {
+        return inner.WEGetOffset(where, edge, we);
+    }
+    void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) override {
+        inner.WEGetLineRange(line, start, end, we);
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override { return inner.WEGetUndoInfo(redo, we); }
     int16_t mousechunk(int16_t form, Handle* text) override { return inner.mousechunk(form, text); }
