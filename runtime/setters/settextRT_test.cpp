@@ -3,6 +3,8 @@
 #include "runtime/setters/settextRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/seams_pending.h"
+#include "runtime/setters/objset_testkit.h"
 #include "runtime/textengine/plaintextRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -94,6 +96,68 @@ TEST_F(StyleApplication, RefusedValues) {
     OSType tag = 0;
     textengine().WEGetOneAttribute(0, 0, FourCC("pjst"), &tag, 4, we);
     EXPECT_EQ(tag, FourCC("rght"));
+}
+
+// The field open for editing is changed in its own instance: a chunk is selected for the change and the
+// selection put back; without a chunk the selection is what is read and set.
+struct OpenField : PendingFields {
+    bool readisfield(const ObjectDescriptor*) override { return true; }
+    void writeobj(ObjectDescriptor* desc) override { ::writeobj(desc); }
+};
+
+class OpenFieldText : public objset::ObjectSetTest {
+  protected:
+    void SetUp() override {
+        ObjectSetTest::SetUp();
+        savedte = mainglobals.seams.textengine;
+        savedfs = mainglobals.seams.field;
+        mainglobals.seams.textengine = &plaintextengine();
+        mainglobals.seams.field = &open;
+        const LongRect r{0, 0, 100, 200};
+        ASSERT_EQ(textengine().WENew(&r, &r, 0, &we), 0);
+        textengine().WEInsert("hello world", 11, we);
+        textengine().WESetSelection(6, 11, we);
+        mainglobals.appshell.openfieldtext = we;
+        mainglobals.appshell.openfieldchanged = 0;
+    }
+    void TearDown() override {
+        mainglobals.appshell.openfieldtext = 0;
+        mainglobals.appshell.openfieldchanged = 0;
+        textengine().WEDispose(we);
+        mainglobals.seams.textengine = savedte;
+        mainglobals.seams.field = savedfs;
+        ObjectSetTest::TearDown();
+    }
+    OpenField open;
+    TextEngineSeam* savedte = nullptr;
+    FieldSeam* savedfs = nullptr;
+    WEReference we = 0;
+};
+
+TEST_F(OpenFieldText, AChunkIsStyledInTheOpenInstanceAndTheSelectionKept) {
+    ASSERT_EQ(run("set the textStyle of char 1 to 3 of card field 1 to bold"), 0);
+    int32_t from = 0, to = 0;
+    textengine().WEGetSelection(&from, &to, we);
+    EXPECT_EQ(from, 6);
+    EXPECT_EQ(to, 11);
+    EXPECT_EQ(mainglobals.appshell.openfieldchanged, 1);
+    // The open instance holds the change, not the stored text.
+    textengine().WESetSelection(0, 3, we);
+    int16_t mode = weDoFace;
+    WETextStyle ts{};
+    textengine().WEContinuousStyle(&mode, &ts, we);
+    EXPECT_EQ(ts.tsFace, 1);
+    textengine().WESetSelection(6, 11, we);
+    EXPECT_EQ(get("the textStyle of char 1 to 3 of card field 1"), "bold");
+    EXPECT_EQ(get("the textStyle of char 4 of card field 1"), "plain");
+    // Without a chunk the selected word is read, and set.
+    EXPECT_EQ(get("the textStyle of card field 1"), "plain");
+    ASSERT_EQ(run("set the textSize of card field 1 to 14"), 0);
+    mode = weDoSize;
+    textengine().WEContinuousStyle(&mode, &ts, we);
+    EXPECT_EQ(ts.tsSize, 14);
+    EXPECT_EQ(get("the textSize of word 2 of card field 1"), "14");
+    EXPECT_EQ(get("the textSize of word 1 of card field 1"), "12");
 }
 
 }  // namespace
