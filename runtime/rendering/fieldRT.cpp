@@ -73,13 +73,19 @@ void editframe(const Rect& r, bool active) {
     restcolor();
 }
 
-// The instance that draws the field's text: the field's own when it keeps one, else a new one over the
-// field's rectangles holding its stored text (made with messages locked); *temporary when the caller
-// disposes of it.
-WEReference fieldinstance(SpotRecord* spot, bool* temporary) {
+// The instance that draws the field's text: the open field's while it is being edited, the field's own
+// when it keeps one, else a new one over the field's rectangles holding its stored text (made with
+// messages locked); *temporary when the caller disposes of it.
+WEReference fieldinstance(SpotRecord* spot, Handle list, int16_t index, bool* temporary) {
     *temporary = false;
     TextEngineSeam& te = textengine();
     const bool textfield = spottype(spot) == spotfield || spottype(spot) == spotscrollingfield;
+    const LiveObject& open = liveobjects().field;
+    if (open.text && open.index >= 0 && open.list == list && open.index == index) {
+        te.SetDontWrapFlag(open.text, spothasflag(spot, spotflagdontwrap));
+        te.SetScrollBarFlag(open.text, fieldcanscroll(spotbytes(spot)) != 0);
+        return open.text;
+    }
     if (textfield && spottextinstance(spot)) {
         const WEReference we = spottextinstance(spot);
         te.SetScrollBarFlag(we, spottype(spot) == spotscrollingfield);
@@ -281,7 +287,7 @@ void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, in
     textcolours(spot);
     lockscreen();
     bool temporary = false;
-    const WEReference we = fieldinstance(spot, &temporary);
+    const WEReference we = fieldinstance(spot, list, index, &temporary);
     if (we) {
         // The scroll bar first: it may move the text of a field that fits to its top.
         wefakecontrol(spot, we);

@@ -150,6 +150,27 @@ TEST_F(FieldDrawing, RuledLinesGoOnBelowTheText) {
     }
 }
 
+// The field being edited draws the text of its open instance (not its stored text), and the instance
+// draws into its own port again afterwards.
+TEST_F(FieldDrawing, TheOpenFieldDrawsItsInstance) {
+    Card c(160, 60, 32);
+    cardkit::append(c.card(), field(spotfield, 1, Rect{10, 10, 50, 150}, ""));
+    TextEngineSeam& te = textengine();
+    const LongRect r{12, 14, 50, 146};
+    WEReference we = 0;
+    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
+    te.WEInsert("typed", 5, we);
+    liveobjects().field = LiveObject{c.card(), 0, we, 0};
+    drawspot(c.card());
+    bool inked = false;
+    for (int16_t h = 14; h < 60 && !inked; h++)
+        for (int16_t v = 12; v < 30 && !inked; v++) inked = !c.white(h, v);
+    EXPECT_TRUE(inked);
+    EXPECT_EQ(te.WEGetPort(we), GrafPtr(0));
+    liveobjects().field = LiveObject{};
+    te.WEDispose(we);
+}
+
 // A list field shows its lines, one a line, until the lists draw themselves.
 TEST_F(FieldDrawing, AListFieldShowsItsLines) {
     Card c(160, 80, 32);
