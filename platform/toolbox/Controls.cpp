@@ -292,6 +292,26 @@ void Draw1Control(ControlRef control) {
     SetPort(saved);
 }
 
+void DrawScrollBarInPort(const Rect* bounds, int32_t value, int32_t minimum, int32_t maximum,
+                         int32_t viewsize, bool activestate) {
+    Control c;
+    c.bounds = *bounds;
+    c.procid = kControlScrollBarLiveProc;
+    c.minimum = minimum;
+    c.maximum = std::max(maximum, minimum);
+    c.value = std::clamp(value, c.minimum, c.maximum);
+    c.viewsize = viewsize;
+    c.hilite = activestate ? 0 : kControlInactivePart;
+    PenState pen;
+    GetPenState(&pen);
+    RGBColor fore;
+    GetForeColor(&fore);
+    PenNormal();
+    drawscrollbar(c);
+    RGBForeColor(&fore);
+    SetPenState(&pen);
+}
+
 int16_t TestControl(ControlRef control, Point where) {
     const Control* c = lookup(control);
     return c ? partat(*c, where) : kControlNoPart;

@@ -59,6 +59,10 @@ bool IsControlActive(ControlRef control);
 // Draws the control into its window's port at the port's current origin (callers draw controls in
 // window coordinates, origin 0, 0); a hidden control draws nothing.
 void Draw1Control(ControlRef control);
+// Draws the look of a scroll bar with these settings into the current port, without a control: the
+// fake scroll bars of drawn fields, which are no live controls.
+void DrawScrollBarInPort(const Rect* bounds, int32_t value, int32_t minimum, int32_t maximum,
+                         int32_t viewsize, bool active);
 // The part of the control under the point (window coordinates); 0 for none or an inactive control.
 int16_t TestControl(ControlRef control, Point where);
 // The frontmost visible, active control of the window under the point (window coordinates) and its

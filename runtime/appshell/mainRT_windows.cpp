@@ -1,6 +1,7 @@
 // The window table and the window seam over it (see mainRT_windows.h).
 #include "runtime/appshell/mainRT_windows.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -14,6 +15,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
@@ -108,6 +110,17 @@ class ShellWindows : public PendingWindows {
     void QDGetDirtyRegion(GrafPtr port, RgnHandle region) override { ::QDGetDirtyRegion(port, region); }
     void QDSetDirtyRegion(GrafPtr port, RgnHandle region) override { ::QDSetDirtyRegion(port, region); }
     uint64_t UpTime() override { return Microseconds() * 1000; }
+    // Fonts by name through the installed fonts: a name no font has is not found.
+    void GetFontName(int16_t font, StringPtr name) override { ::GetFontName(font, name); }
+    bool GetFNum(ConstStr255Param name, int16_t* font) override {
+        int16_t id = 0;
+        ::GetFNum(name, &id);
+        Str255 back;
+        ::GetFontName(id, back);
+        if (id == 0 && !myequalstring(back, name)) return false;
+        *font = id;
+        return true;
+    }
 };
 
 ShellWindows gShellWindows;

@@ -266,4 +266,8 @@ struct SetterHooks {
     // menu in the current set) and the Dock menu (the menu shown there). Until installed nothing is
     // rebuilt.
     void (*menuchanged)(const MenuLine* line) = nullptr;
+    // The text encoding in which bytes of unknown origin are read (UTF-8, UTF-16 or MacRoman, as the
+    // value-encoding code of the file system tells, a byte-order mark removed from the handle). Until
+    // installed every text is MacRoman.
+    CFStringEncoding (*sniffencoding)(Handle bytes) = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/propsRT.h"
 #include "runtime/getters/spotpropRT.h"
+#include "runtime/getters/textpropRT.h"
 #include "runtime/getters/windpropRT.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -35,6 +36,7 @@ namespace {
 // propsRT).
 #define TV_OBJECT_GETTERS(X)                                                                                 \
     X(propcmdkey)                                                                                            \
+    X(proptext)                                                                                              \
     X(propcmdmodifiers)                                                                                      \
     X(propcontents)                                                                                          \
     X(propid)                                                                                                \
@@ -64,12 +66,12 @@ TV_PENDING_GETTERS(TV_PENDING)
 // Getters whose object forms are not built yet but whose global form is: a phrase that names no object
 // (*the textSize*, *the pattern*) reads the default setting of the same name, kept by the global getter;
 // a phrase with an object answers that its property is not available yet.
-#define TV_PENDING_GLOBAL_GETTERS(X) X(proptext)
+#define TV_PENDING_GLOBAL_GETTERS(X)
 
 // The global form: no "of" after the property word. With a leading "the" the value of the global setting
 // (43 when the property has none), without it 55; *count 2 either way. kErrNotHandled for a phrase with
 // an object.
-int16_t globalform(Atom* atom, int32_t* count, fred* value) {
+[[maybe_unused]] int16_t globalform(Atom* atom, int32_t* count, fred* value) {
     const bool the = atom->id == atom_the;
     const Atom* word = the ? atom + 1 : atom;
     if (word[1].id == atom_of) return kErrNotHandled;

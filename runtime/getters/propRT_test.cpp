@@ -105,7 +105,7 @@ TEST_F(GetterTest, ReadsReachTheTableAndPostTheirErrorOnce) {
         {"get the long id of field 2", 0, atom_the, kErrNoSuchCard},
         {"get the international name of card 1", 0, atom_the},
         // Pending getters name their property.
-        {"get the textFont of field 1", atom_textfont, atom_the, kErrNotBuiltYet},
+        {"get the rtfText of field 1", atom_rtftext, atom_the, kErrNotBuiltYet},
         {"get the clut", atom_clut, atom_the, kErrNotBuiltYet},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/cardresolveRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/menurefRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -506,8 +507,8 @@ int16_t unpackziri(Handle data, ObjectDescriptor* desc) {
 
 namespace {
 
-// The field seam's release and spot tests are this module's; field editing, the field rectangles and
-// the user property definitions are still the not-available fields'.
+// The field seam's release, spot tests, field rectangles and scroll values are this module's; field
+// editing and the user property definitions are still the not-available fields'.
 class ObjectRefFields final : public PendingFields {
   public:
     void writeobj(ObjectDescriptor* desc) override { ::writeobj(desc); }
@@ -516,6 +517,13 @@ class ObjectRefFields final : public PendingFields {
     bool isversion4spot(const uint8_t* spot) override { return ::isversion4spot(spot) != 0; }
     void setdirtyflag(int16_t flag) override { ::setdirtyflag(flag); }
     void resyncwerects(uint8_t* spot) override { ::resyncwerects(spot); }
+    // The field geometry and the stored scroll values (fieldgeomRT).
+    int32_t getfieldscroll(const uint8_t* spot) override { return ::getfieldscroll(spot); }
+    void setfieldscroll(uint8_t* spot, int32_t offset) override { ::setfieldscroll(spot, offset); }
+    void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) override {
+        ::ldestview(spot, dest, view);
+    }
+    void fldmargins(const uint8_t* spot, Rect* margins) override { ::fldmargins(spot, margins); }
 };
 ObjectRefFields gFields;
 

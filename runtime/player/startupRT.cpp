@@ -64,6 +64,7 @@
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/filesystem/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
 #include "runtime/textengine/plaintextRT.h"
@@ -440,7 +441,7 @@ const StartupInstall kStartupInstalls[] = {
     {"initmenusets", "dialogmenus", calling<initmenusets>},
     {"setterhooks", "setters",
      [] {
-         mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged};
+         mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged, .sniffencoding = sniffEncoding};
          return int16_t(0);
      }},
     // The rendering and the card windows behind the property setters' drawing seam.

@@ -407,7 +407,17 @@ void wenewpacktext(uint8_t* spot, WEReference we) {
         contents = DebugNewHandle(0);
         pokehandle(spot, offsetof(SpotRecord, contents), contents);
     }
-    Handle scrap = copyscrap(0, 1, we);
+    // The first character's style is all the style table keeps when the engine's streams carry the
+    // formatting; an engine that gives no streams keeps every run there, so that nothing is lost.
+    const int16_t kind = peek16(spot, 0);
+    bool streamed = kind == spotlistfield || kind == spotscrollinglist;
+    if (!streamed) {
+        Handle probe = DebugNewHandle(0);
+        streamed = validhandle(probe) &&
+                   te.WEStreamRange(0, te.WEGetTextLength(we), FourCC("WEst"), 0x102, probe, we) == noErr;
+        if (validhandle(probe)) DebugDisposeHandle(probe);
+    }
+    Handle scrap = copyscrap(0, streamed ? 1 : std::max<int32_t>(te.WEGetTextLength(we), 1), we);
     Handle userprops = peekhandle(spot, offsetof(SpotRecord, userprops));
     if (validhandle(userprops)) removeprop(&userprops, kFontTable);
     SetWERecDirtyFlag(we, 0);

@@ -5,8 +5,9 @@
 // characters, and a 14-byte `TextTrailer` (justification, a writer's word, the default font, size and
 // face, the packed text colour). A count below 1 means no elements; every reader takes the characters
 // from 2 + 20 x max(n, 0). The old form keeps every style run; the new form, written for text fields
-// (styles 300 and 301), keeps only the first character's style and stores the complete formatting as
-// four engine streams in the spot's second alternate data (kinds 102 to 105).
+// (styles 300 and 301), keeps only the first character's style (every run when the engine gives no
+// streams) and stores the complete formatting as four engine streams in the spot's second alternate
+// data (kinds 102 to 105).
 //
 // Font ids are kept by name as well, in the owning spot's user properties: "__textFont" names the
 // trailer's font (neither the system font 0 nor the application font 1), "__fontTable" holds the

@@ -15,6 +15,7 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/fieldRT.h"
 #include "runtime/rendering/graphicRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintRT.h"
@@ -106,10 +107,13 @@ void drawframe(const DrawCall& c) {
     const Rect r = spotbounds(c.spot);
     FrameRect(&r);
 }
+void drawfield(const DrawCall& c) {
+    LowDrawField(c.spot, c.mode, c.list, c.index, c.depth, c.port);
+}
 // List fields load their list first.
 void drawlistfield(const DrawCall& c) {
     if (!spottextinstance(c.spot)) listseam().forcelistload(spotbytes(c.spot), 1);
-    drawframe(c);
+    drawfield(c);
 }
 
 struct StyleRow {
@@ -134,7 +138,7 @@ constexpr StyleRow kStyleRows[] = {
     {225, 226, drawthemebutton},  // window header, list header
     {227, 227, drawnothing},
     {228, 232, drawthemebutton},                 // separator ... search field
-    {spotfield, spotscrollingfield, drawframe},  // 300, 301
+    {spotfield, spotscrollingfield, drawfield},  // 300, 301
     {302, 303, drawlistfield},                   // list and scrolling list fields
 };
 

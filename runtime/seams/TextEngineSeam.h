@@ -45,6 +45,9 @@ inline constexpr OSErr weNoInstanceErr = -50;
 
 // Features of WEFeatureFlag the drawing code switches: 12 holds redrawing back while set.
 inline constexpr int16_t weFInhibitRedraw = 12;
+// Features of a field's instance: 5 read-only text, 13 one style for the whole text.
+inline constexpr int16_t weFReadOnly = 5;
+inline constexpr int16_t weFMonoStyled = 13;
 
 class TextEngineSeam {
   public:
@@ -100,6 +103,10 @@ class TextEngineSeam {
                                     WEReference we) = 0;
     virtual OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
                                 WEReference we) = 0;
+    // Gives [start, end) (-1, -1: the selection) one attribute of `size` bytes under its tag ('strk',
+    // 'pjst', 'pbcl', 'pptm', 'unds', 'xshf'); 0 or the engine's error for a tag it does not keep.
+    virtual OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                                    WEReference we) = 0;
     // The null style an empty instance types in; false when it holds none.
     virtual bool WEGetNullStyle(WETextStyle* style, WEReference we) = 0;
     // The field-flags word (upper half: don't wrap 0x10000, scroll bar 0x20000, allow objects 0x40000,
@@ -171,6 +178,11 @@ class TextEngineSeam {
     // The position of the text offset in the instance's port, and the height of its line.
     virtual void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
                             WEReference we) = 0;
+    // The character offset nearest the point of the instance's port, and the edge of the character it
+    // lies on (1 the leading edge).
+    virtual int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) = 0;
+    // The first offset and the end of a line of the line table (lines from 0).
+    virtual void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) = 0;
     // The action that undo would take back (0 none), and whether undoing it would redo.
     virtual int16_t WEGetUndoInfo(bool* redo, WEReference we) = 0;
 

@@ -86,6 +86,9 @@ void PendingTextEngine::WESetAlignment(int8_t, WEReference) {}
 OSErr PendingTextEngine::WEGetOneAttribute(int32_t, int32_t, OSType, void*, int32_t, WEReference) {
     return kErrTextEngineNotAvailable;
 }
+OSErr PendingTextEngine::WESetOneAttribute(int32_t, int32_t, OSType, const void*, int32_t, WEReference) {
+    return kErrTextEngineNotAvailable;
+}
 OSErr PendingTextEngine::WESetProperty(OSType, OSType, int32_t, const void*, WEReference) {
     return kErrTextEngineNotAvailable;
 }
@@ -160,6 +163,13 @@ bool PendingTextEngine::WEIsTwoByte(WEReference) {
 void PendingTextEngine::WEInvalidateView(WEReference) {}
 void PendingTextEngine::WEGetPoint(int32_t, int16_t, LongPt* where, int16_t* lineheight, WEReference) {
     *where = LongPt{}, *lineheight = 0;
+}
+int32_t PendingTextEngine::WEGetOffset(const LongPt*, int8_t* edge, WEReference) {
+    *edge = 0;
+    return 0;
+}
+void PendingTextEngine::WEGetLineRange(int32_t, int32_t* start, int32_t* end, WEReference) {
+    *start = *end = 0;
 }
 int16_t PendingTextEngine::WEGetUndoInfo(bool* redo, WEReference) {
     *redo = false;

@@ -59,6 +59,8 @@ class PendingTextEngine : public TextEngineSeam {
     OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
                             WEReference we) override;
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override;
+    OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                            WEReference we) override;
     bool WEGetNullStyle(WETextStyle* style, WEReference we) override;
     uint32_t WEGetFieldFlags(WEReference we) override;
     OSErr WEBuildFontTable(Handle dest, WEReference we) override;
@@ -96,6 +98,8 @@ class PendingTextEngine : public TextEngineSeam {
     void WEInvalidateView(WEReference we) override;
     void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
                     WEReference we) override;
+    int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override;
+    void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) override;
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override;
     int16_t mousechunk(int16_t form, Handle* text) override;
 };

@@ -14,6 +14,7 @@
 #include "runtime/setters/setlocRT.h"
 #include "runtime/setters/setspotRT.h"
 #include "runtime/setters/setstyleRT.h"
+#include "runtime/setters/settextRT.h"
 #include "runtime/setters/setwindRT.h"
 #include "runtime/setters/setnameRT.h"
 #include "runtime/setters/setscriptRT.h"
@@ -29,18 +30,15 @@ namespace {
 // naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A setter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_SETTERS(X)                                                                                \
-    X(setextinfo)                                                                                            \
     X(spotgrcproc)                                                                                           \
     X(spotfldproc)                                                                                           \
     X(setclut)                                                                                               \
-    X(setextdata)                                                                                            \
     X(setmonitor)                                                                                            \
     X(setpicturedata)                                                                                        \
     X(setpictureinfo)                                                                                        \
     X(setrtftext)                                                                                            \
     X(setrulerinfo)                                                                                          \
-    X(setcalendar)                                                                                           \
-    X(setfieldtext)
+    X(setcalendar)
 
 // The object setters built in their own modules.
 #define TV_OBJECT_SETTERS(X)                                                                                 \
@@ -63,7 +61,10 @@ namespace {
     X(setwind)                                                                                               \
     X(setback)                                                                                               \
     X(sethilited)                                                                                            \
-    X(sethilitedcells)
+    X(sethilitedcells)                                                                                       \
+    X(setextinfo)                                                                                            \
+    X(setfieldtext)                                                                                          \
+    X(setextdata)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int16_t) {                              \

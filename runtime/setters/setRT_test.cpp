@@ -91,8 +91,8 @@ TEST_F(SetTest, EveryStatementEmptiesTheResultAndPostsOnce) {
     };
     const Case cases[] = {
         // A pending setter names its property.
-        {"set the textFont of button 1 to 3", kErrNotBuiltYet, atom_textfont},
-        {"set textFont of button 1 to 3", kErrNotBuiltYet, atom_textfont},
+        {"set the rulerInfo of button 1 to 3", kErrNotBuiltYet, atom_rulerinfo},
+        {"set rulerInfo of button 1 to 3", kErrNotBuiltYet, atom_rulerinfo},
         {"set the the name of button 1 to x", kErrNoSuchProperty, 0},
         {"set the kind of button 1 to 2", kErrNoSuchProperty, atom_kind},
         {"set the number of card 1 to 2", kErrReadOnlyProperty, atom_number},

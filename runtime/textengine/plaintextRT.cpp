@@ -6,6 +6,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -34,6 +35,13 @@ constexpr uint32_t kFontTableVersion = 0x01018000;
 constexpr int32_t kFontTableHeader = 16, kFontTableEntry = 16;
 
 static_assert(sizeof(StyleElement) == 20);
+
+// The alignments of the paragraph alignment attribute 'pjst' and their codes.
+constexpr std::pair<int8_t, OSType> kJust[] = {{0, FourCC("deft")},
+                                               {-2, FourCC("left")},
+                                               {-1, FourCC("rght")},
+                                               {1, FourCC("cent")},
+                                               {2, FourCC("full")}};
 
 struct Instance {
     Handle text{};  // owned
@@ -434,7 +442,8 @@ class PlainTextEngine : public TextEngineSeam {
             if (flavours[i] == FourCC("styl")) takescrap(in, start, start + n, data[i]);
         return 0;
     }
-    void WECalText(WEReference) override {}
+    // Lays the text out as it draws: the destination's bottom becomes its top plus the text's height.
+    void WECalText(WEReference we) override;
     void WEResetModCount(WEReference we) override {
         if (Instance* in = lookup(we)) in->modcount = 0;
     }
@@ -523,16 +532,27 @@ class PlainTextEngine : public TextEngineSeam {
         const Instance* in = lookup(we);
         if (!in || !value) return kParamErr;
         if (tag != FourCC("pjst") || size < 4) return kParamErr;
-        static constexpr std::pair<int8_t, OSType> kJust[] = {{0, FourCC("deft")},
-                                                              {-2, FourCC("left")},
-                                                              {-1, FourCC("rght")},
-                                                              {1, FourCC("cent")},
-                                                              {2, FourCC("full")}};
         OSType j = FourCC("deft");
         for (const auto& [a, code] : kJust)
             if (a == in->alignment) j = code;
         std::memcpy(value, &j, 4);
         return 0;
+    }
+    // The plain engine keeps one alignment for the whole text and none of the other attributes.
+    OSErr WESetOneAttribute(int32_t, int32_t, OSType tag, const void* value, int32_t size,
+                            WEReference we) override {
+        Instance* in = lookup(we);
+        if (!in || !value) return kParamErr;
+        if (tag != FourCC("pjst")) return kErrTextEngineNotAvailable;
+        if (size < 4) return kParamErr;
+        OSType j;
+        std::memcpy(&j, value, 4);
+        for (const auto& [a, code] : kJust)
+            if (code == j) {
+                in->alignment = a;
+                return 0;
+            }
+        return kParamErr;
     }
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
                         WEReference we) override {
@@ -616,7 +636,8 @@ class PlainTextEngine : public TextEngineSeam {
     }
     void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
                      WEReference we) override {
-        SetDontWrapFlag(we, dontwrap);
+        // An instance that wraps already is left as it is: nothing is stored for it.
+        if (dontwrap || (WEGetFieldFlags(we) & kDontWrap)) SetDontWrapFlag(we, dontwrap);
         SetScrollBarFlag(we, scroll);
         SetAllowObjectsFlag(we, allowobjects);
         WEFeatureFlag(weFReadOnly, readonly ? weBitSet : weBitClear, we);
@@ -647,8 +668,15 @@ class PlainTextEngine : public TextEngineSeam {
     void InstallIotaObject(WEReference) override {}
     bool WEGetObjectAt(int32_t, OSType*, Handle*, WEReference) override { return false; }
     uint32_t WEGetExtraFlags(WEReference) override { return 0; }
-    // The margins live in the field's rectangles, which the field code sets.
-    void SetFieldMargins(const uint8_t*, WEReference) override {}
+    // The field's margins (top, left, bottom, right) are kept as the property 'marg'; the text itself
+    // is placed by the field's rectangles, which the field code sets.
+    void SetFieldMargins(const uint8_t* spot, WEReference we) override {
+        if (!spot || !lookup(we)) return;
+        Rect m;
+        fieldseam().fldmargins(spot, &m);
+        const int16_t v[4] = {m.top, m.left, m.bottom, m.right};
+        WESetProperty(kCreatorDAVA, FourCC("marg"), sizeof v, v, we);
+    }
 
     // ---- the line table: one line, at level 0, of one-byte text ----
     int32_t WECountLines(WEReference we) override { return lookup(we) ? 1 : 0; }
@@ -659,10 +687,15 @@ class PlainTextEngine : public TextEngineSeam {
     // The text is drawn whole by each update; there is no view to mark.
     void WEInvalidateView(WEReference) override {}
 
-    // ---- positions and undo: lines are not laid out (every offset is at the origin) and nothing is
-    // recorded for undo ----
-    void WEGetPoint(int32_t, int16_t, LongPt* where, int16_t* lineheight, WEReference) override {
-        *where = LongPt{}, *lineheight = 0;
+    // ---- positions and undo: places in the lines as they are drawn; nothing is recorded for undo ----
+    // The top of the offset's line and its left edge there, and the line's height.
+    void WEGetPoint(int32_t offset, int16_t, LongPt* where, int16_t* lineheight, WEReference we) override;
+    // The first character of the line at the point's height.
+    int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override;
+    // The line table's one line is the whole text.
+    void WEGetLineRange(int32_t, int32_t* start, int32_t* end, WEReference we) override {
+        *start = 0;
+        *end = lookup(we) ? length(*lookup(we)) : 0;
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference) override {
         *redo = false;
@@ -828,6 +861,73 @@ void PlainTextEngine::WEUpdate(RgnHandle region, WEReference we) {
     DisposeRgn(oldclip);
     DisposeRgn(clip);
     SetPort(saved);
+}
+
+// The instance's lines as drawn, in its first style's font, with the line height; the port's text
+// settings are put back.
+struct Drawn {
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    std::vector<uint8_t> text;
+    int32_t lineheight = 0;
+    int32_t width = 0;  // of the text from the start of the line of `upto` to it
+};
+Drawn drawnlines(const Instance& in, int32_t upto = -1) {
+    Drawn d;
+    d.text.assign(HandlePtr(in.text), HandlePtr(in.text) + length(in));
+    const StyleElement style = in.runs[0];
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    GrafPtr port;
+    GetPort(&port);
+    GetPortTextStyle(port, &font, &size, &face);
+    TextFont(style.font);
+    TextSize(style.size);
+    TextFace(style.face);
+    FontInfo fi;
+    GetFontInfo(&fi);
+    d.lineheight = fi.ascent + fi.descent + fi.leading;
+    d.lines = breaklines(d.text, in.dest.right - in.dest.left, (in.refvalue & kDontWrap) == 0);
+    if (upto >= 0) {
+        size_t i = 0;
+        while (i + 1 < d.lines.size() && d.lines[i + 1].first <= upto) i++;
+        const int32_t from = d.lines[i].first, to = std::clamp(upto, from, d.lines[i].second);
+        if (to > from) d.width = TextWidth(d.text.data(), int16_t(from), int16_t(to - from));
+    }
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    return d;
+}
+
+void PlainTextEngine::WEGetPoint(int32_t offset, int16_t, LongPt* where, int16_t* lineheight,
+                                 WEReference we) {
+    *where = LongPt{}, *lineheight = 0;
+    const Instance* in = lookup(we);
+    if (!in) return;
+    const Drawn d = drawnlines(*in, std::max(offset, int32_t(0)));
+    size_t i = 0;
+    while (i + 1 < d.lines.size() && d.lines[i + 1].first <= offset) i++;
+    where->v = in->dest.top + int32_t(i) * d.lineheight;
+    where->h = in->dest.left + d.width;
+    *lineheight = int16_t(d.lineheight);
+}
+
+int32_t PlainTextEngine::WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) {
+    *edge = 0;
+    const Instance* in = lookup(we);
+    if (!in) return 0;
+    const Drawn d = drawnlines(*in);
+    if (d.lineheight <= 0 || where->v < in->dest.top) return 0;
+    const size_t i = size_t((where->v - in->dest.top) / d.lineheight);
+    *edge = 1;
+    return i < d.lines.size() ? d.lines[i].first : length(*in);
+}
+
+void PlainTextEngine::WECalText(WEReference we) {
+    Instance* in = lookup(we);
+    if (!in) return;
+    const Drawn d = drawnlines(*in);
+    in->dest.bottom = in->dest.top + int32_t(d.lines.size()) * d.lineheight;
 }
 
 PlainTextEngine gEngine;

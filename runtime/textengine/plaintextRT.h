@@ -9,8 +9,9 @@
 // keeps its fonts, sizes, faces and colours through a change and a move to a machine that numbers its
 // fonts otherwise. It draws its text as plain lines in its first character's style with the QuickDraw
 // text calls, inside the destination rectangle, wrapped at word breaks unless told not to, lines ending
-// at returns. Typing, selection drawing, undo, embedded objects and the typed streams are not here:
-// those calls do nothing, streams answer paramErr and the line table has one line.
+// at returns; laying the text out (WECalText) sets the destination's bottom from the height of those
+// lines. Typing, selection drawing, undo, embedded objects and the typed streams are not here: those
+// calls do nothing, streams answer paramErr and the line table has one line.
 //
 // Instances are 32-bit ids from a small registry (index plus generation, never below 0x8000); the id
 // of a disposed instance stays invalid. The engine answers through the text-engine seam, in which the
@@ -20,9 +21,8 @@
 
 #include <cstdint>
 
-// Feature bits of the instance's feature word that this core honours.
-inline constexpr int16_t weFReadOnly = 5;  // editing calls other than WEPut are refused
-inline constexpr int16_t weFMonoStyled = 13;
+// The feature bits this core honours are the seam's weFReadOnly (editing calls other than WEPut are
+// refused) and weFMonoStyled.
 
 // Actions of WEFeatureFlag beyond set, clear and test.
 inline constexpr int16_t weBitToggle = -2;

@@ -741,6 +741,15 @@ uint8_t _WERomanLineBreak(const uint8_t* text, int32_t textLength, int32_t runSt
                           Fixed* width, int32_t* breakOffset, WEReference we);
 uint8_t _WEStdLineBreak(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
                         Fixed* width, int32_t* breakOffset, WEReference we);
+// The line break of a field that does not wrap: lines end only after a return (0, the break just after
+// it) or at the segment's end (2, it fits); the width is never read.
+uint8_t _WENoWrapLineBreak(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
+                           Fixed* width, int32_t* breakOffset, WEReference we);
+// Installs the no-wrap line break as the instance's 'lbrk' hook, or puts the standard one back; and
+// whether the instance breaks its lines with it.
+OSErr WEInstallCrOnlyHook(WEReference we);
+OSErr WERemoveCrOnlyHook(WEReference we);
+bool WEIsCrOnly(WEReference we);
 // The available width of a line that starts at `lineStart` in the paragraph format, 16.16.
 Fixed _WEAvailableWidth(const WERec* r, const RulerRecord* ruler, int32_t lineStart);
 

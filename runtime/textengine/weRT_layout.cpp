@@ -395,6 +395,37 @@ uint8_t _WERomanLineBreak(const uint8_t* text, int32_t textLength, int32_t runSt
     return weBreakWord;
 }
 
+uint8_t _WENoWrapLineBreak(const uint8_t* text, int32_t, int32_t runStart, int32_t runEnd, Fixed*,
+                           int32_t* breakOffset, WEReference) {
+    if (runStart >= runEnd) {
+        *breakOffset = runStart;
+        return weBreakOverflow;
+    }
+    const void* cr =
+        text ? std::memchr(text + runStart, kCarriageReturn, size_t(runEnd - runStart)) : nullptr;
+    if (cr) {
+        *breakOffset = int32_t(static_cast<const uint8_t*>(cr) - text) + 1;
+        return weBreakWord;
+    }
+    *breakOffset = runEnd;
+    return weBreakOverflow;
+}
+
+OSErr WEInstallCrOnlyHook(WEReference we) {
+    const WELineBreakProcPtr hook = _WENoWrapLineBreak;
+    return WESetInfo(FourCC("lbrk"), &hook, we);
+}
+
+OSErr WERemoveCrOnlyHook(WEReference we) {
+    const WELineBreakProcPtr none = nullptr;
+    return WESetInfo(FourCC("lbrk"), &none, we);
+}
+
+bool WEIsCrOnly(WEReference we) {
+    WELineBreakProcPtr hook = nullptr;
+    return WEGetInfo(FourCC("lbrk"), &hook, we) == noErr && hook == _WENoWrapLineBreak;
+}
+
 uint8_t _WEStdLineBreak(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
                         Fixed* width, int32_t* breakOffset, WEReference) {
     const bool beginsline = *breakOffset != 0;

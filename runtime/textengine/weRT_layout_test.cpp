@@ -280,3 +280,40 @@ TEST(LongRects, NarrowingClampsAndTheHelpersKeepTheirEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field that does not wrap: a paragraph far wider than the line stays one line, the next begins after
+// its return, and removing the hook wraps it again.
+TEST_F(Layout, TheNoWrapLineBreakEndsLinesOnlyAtReturns) {
+    std::string wide;
+    while (wide.size() < 400) wide += "word ";
+    WEReference we = make(wide + "\rnext", 200);
+    const int32_t wrapped = WECountLines(we);
+    ASSERT_GT(wrapped, 2);
+    EXPECT_FALSE(WEIsCrOnly(we));
+    ASSERT_EQ(WEInstallCrOnlyHook(we), noErr);
+    EXPECT_TRUE(WEIsCrOnly(we));
+    WECalText(we);
+    EXPECT_EQ(WECountLines(we), 2);
+    EXPECT_EQ(WEOffsetToLine(int32_t(wide.size()) + 1, we), 1);
+    ASSERT_EQ(WERemoveCrOnlyHook(we), noErr);
+    EXPECT_FALSE(WEIsCrOnly(we));
+    WECalText(we);
+    EXPECT_EQ(WECountLines(we), wrapped);
+}
+
+TEST(NoWrapLineBreak, SegmentsWithAndWithoutAReturn) {
+    const uint8_t text[] = "ab\rcd";
+    Fixed width = 0;
+    int32_t at = -1;
+    EXPECT_EQ(_WENoWrapLineBreak(text, 5, 2, 5, &width, &at, 0), weBreakWord);
+    EXPECT_EQ(at, 3);  // a return at the segment's start: the break is just after it
+    EXPECT_EQ(_WENoWrapLineBreak(text, 5, 3, 5, &width, &at, 0), weBreakOverflow);
+    EXPECT_EQ(at, 5);
+    EXPECT_EQ(_WENoWrapLineBreak(text, 5, 4, 4, &width, &at, 0), weBreakOverflow);
+    EXPECT_EQ(at, 4);  // an empty segment fits, broken at its start
+    EXPECT_EQ(width, 0);
+}
+
+}  // namespace

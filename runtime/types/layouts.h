@@ -393,6 +393,7 @@ inline constexpr size_t spottickmarksoff = 43;     // u8
 inline constexpr size_t spotcontrolstyleoff = 44;  // u16 the control style word
 inline constexpr size_t spotliststyleoff = 76;     // s16 a list field's selection style bits
 inline constexpr size_t spotfieldhscrolloff = 70;  // s16 the horizontal scroll of a multicolumn list
+inline constexpr size_t spotlistscrolloff = 74;  // s16 a list field's vertical scroll (its first visible row)
 static_assert(spotthemefilloff == offsetof(SpotRecord, bytes22) &&
               spotfillpatoff == offsetof(SpotRecord, value34) &&
               spotpenpatoff == offsetof(SpotRecord, bytes36) + 6 && spotpenwidthoff == 50 &&

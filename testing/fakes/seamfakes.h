@@ -77,6 +77,10 @@ class BlankTextEngine : public TextEngineSeam {
                             WEReference we) override {
         return weNoInstanceErr;
     }
+    OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                            WEReference we) override {
+        return weNoInstanceErr;
+    }
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
                         WEReference we) override {
         return weNoInstanceErr;
@@ -134,6 +138,13 @@ class BlankTextEngine : public TextEngineSeam {
     void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
                     WEReference we) override {
         *where = LongPt{}, *lineheight = 0;
+    }
+    int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override {
+        *edge = 0;
+        return 0;
+    }
+    void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) override {
+        *start = *end = 0;
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override {
         *redo = false;
@@ -586,6 +597,10 @@ class RecordingTextEngine : public TextEngineSeam {
                             WEReference we) override {
         return inner.WEGetOneAttribute(start, end, tag, value, size, we);
     }
+    OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                            WEReference we) override {
+        return inner.WESetOneAttribute(start, end, tag, value, size, we);
+    }
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override;
     bool WEGetNullStyle(WETextStyle* style, WEReference we) override {
         return inner.WEGetNullStyle(style, we);
@@ -637,6 +652,12 @@ class RecordingTextEngine : public TextEngineSeam {
     void WEGetPoint(int32_t offset, int16_t direction, LongPt* where, int16_t* lineheight,
                     WEReference we) override {
         inner.WEGetPoint(offset, direction, where, lineheight, we);
+    }
+    int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override {
+        return inner.WEGetOffset(where, edge, we);
+    }
+    void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) override {
+        inner.WEGetLineRange(line, start, end, we);
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override { return inner.WEGetUndoInfo(redo, we); }
     int16_t mousechunk(int16_t form, Handle* text) override { return inner.mousechunk(form, text); }

@@ -1,0 +1,22 @@
+// Field spots drawn with a card: the fill, shadow, frame and outline of a field, its text through the
+// text engine seam inside the text rectangles of its geometry, the fake scroll bar of a scrolling field
+// and the theme frame of fields that show one; list fields draw their text lines the same way until
+// the lists draw themselves.
+//
+// The text is drawn by a text instance made for the drawing and disposed of afterwards (or the field's
+// own instance when it keeps one), which draws over the fill and frame already drawn without erasing
+// them. Main thread only.
+#pragma once
+#include "platform/quickdraw/QDTypes.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/types/layouts.h"
+
+#include <cstdint>
+
+// Draws the field into the port: `mode` is the drawing mode of the tool (2 and 4 outline a field that
+// shows no frame), `list` and `index` the field's place.
+void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, int16_t depth, CGrafPtr port);
+// Draws a scrolling field's vertical scroll bar for its instance into the current port: its range is
+// the text's height beyond the visible height. A field whose text fits gets the scroll 0 (stored in
+// *spot) and its text moved to the top margin.
+void wefakecontrol(SpotRecord* spot, WEReference we);

@@ -1,0 +1,191 @@
+// Fields drawn with a card: a golden image of rectangle and scrolling fields (plain, styled, right
+// aligned, not wrapping and scrolled text, wide margins, a shadow), the grey outline of the field tool,
+// a scrolling field whose text fits being unscrolled, and a list field's lines.
+#include "runtime/rendering/fieldRT.h"
+
+#include "platform/quickdraw/QDGolden_testkit.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/rendering/cardkit_testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cardkit::Card;
+
+// A field as the field tool makes it: visible, a frame shown, no pen, white fill not shown, holding the
+// text in the runs (the application font, 12 points, when none are given); "|" is a return.
+SpotRecord field(int16_t style, int32_t id, Rect r, std::string_view text,
+                 const std::vector<tvproject::Run>& runs = {}, int16_t just = 0) {
+    SpotRecord s = cardkit::graphic(style, id, r);
+    setspotkind(&s, spotfieldkind);
+    setspotflags(&s, spotflagvisible | spotflagshowframe);
+    setspotshowpen(&s, 0);
+    Pattern white;
+    std::memset(white.pat, 0, 8);
+    setspotfillpat(&s, white);
+    setspotfillfore(&s, 255);
+    setspotfillback(&s, 0);
+    setspottextinstance(&s, 0);
+    setspotfieldscroll(&s, 0);
+    const std::vector<tvproject::Run> given =
+        runs.empty() ? std::vector<tvproject::Run>{{0, 3, 12, 0}} : runs;
+    std::string chars(text);
+    std::replace(chars.begin(), chars.end(), '|', '\r');
+    setspotdata(&s, cardkit::handleof(tvproject::packedtext(chars, given, just)));
+    return s;
+}
+
+class FieldDrawing : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mainglobals.appshell.scrollbarwidth = 15;
+        mainglobals.appshell.listscrollbarwidth = 11;
+    }
+    void TearDown() override {
+        mainglobals.appshell.scrollbarwidth = 0;
+        mainglobals.appshell.listscrollbarwidth = 0;
+    }
+};
+
+const char* kLong = "A paragraph long enough to wrap over several lines of a narrow field, and on.";
+
+TEST_F(FieldDrawing, RectangleAndScrollingFieldsInAGoldenImage) {
+    Card c(420, 220, 32);
+    cardkit::append(c.card(), field(spotfield, 1, Rect{10, 10, 60, 140}, "Plain text|second line"));
+    // Styled runs: a bold word and a larger tail (the least engine draws the first run's style).
+    SpotRecord styled = field(spotfield, 2, Rect{10, 150, 60, 280}, "Some bold words",
+                              {{0, 3, 12, 0}, {5, 3, 12, 1}, {9, 3, 14, 0}});
+    setspotflags(&styled, spotflagvisible | spotflagwidemargins);
+    setspotshowfill(&styled, 1);
+    setspotshowpen(&styled, 1);
+    setspotshadow(&styled, 3);
+    cardkit::append(c.card(), styled);
+    cardkit::append(c.card(), field(spotfield, 3, Rect{10, 290, 60, 410}, "Right|aligned", {}, -1));
+    cardkit::append(c.card(), field(spotscrollingfield, 4, Rect{80, 10, 150, 140}, kLong));
+    SpotRecord nowrap = field(spotscrollingfield, 5, Rect{80, 150, 150, 280}, kLong);
+    setspotflags(&nowrap, spotflagvisible | spotflagshowframe | spotflagdontwrap);
+    cardkit::append(c.card(), nowrap);
+    SpotRecord scrolled =
+        field(spotscrollingfield, 6, Rect{80, 290, 150, 410}, "one|two|three|four|five|six|seven|eight");
+    setspotfieldscroll(&scrolled, 30);
+    cardkit::append(c.card(), scrolled);
+    c.draw();
+    EXPECT_EQ(golden::compare("fields"), "");
+    // The shadow below and right of the filled field; the scroll bars at the right of scrolling ones.
+    EXPECT_FALSE(c.white(282, 62));
+    EXPECT_FALSE(c.white(132, 100));
+    // The scrolled field keeps its scroll: its text is longer than its view.
+    SpotRecord now;
+    ASSERT_TRUE(getspotat(c.card(), 5, &now));
+    EXPECT_EQ(spotfieldscroll(&now), 30);
+    // Nothing is drawn above the scrolled field, although its text begins above its view.
+    bool above = false;
+    for (int16_t h = 292; h < 408; h++)
+        for (int16_t v = 60; v < 79; v++) above = above || !c.white(h, v);
+    EXPECT_FALSE(above);
+    EXPECT_EQ(weinstancecount(), 0);  // the drawing's instances are gone
+}
+
+// Under the field tool a field without a frame is outlined one pixel outside its rectangle unless its
+// fill is shown.
+TEST_F(FieldDrawing, TheFieldToolOutlinesFieldsWithoutAFrameOrFill) {
+    for (const bool filled : {false, true}) {
+        Card c(100, 60, 32, 602);
+        SpotRecord f = field(spotfield, 1, Rect{10, 10, 50, 90}, "");
+        setspotflags(&f, spotflagvisible);
+        setspotshowfill(&f, filled);
+        cardkit::append(c.card(), f);
+        c.draw();
+        const bool outlined = !c.white(9, 9) || !c.white(10, 9) || !c.white(11, 9) || !c.white(12, 9);
+        EXPECT_EQ(outlined, !filled) << filled;
+    }
+}
+
+// A scrolling field whose text fits its view is unscrolled, in the spot list too.
+TEST_F(FieldDrawing, AShortTextIsUnscrolled) {
+    Card c(160, 120, 32);
+    SpotRecord f = field(spotscrollingfield, 1, Rect{10, 10, 110, 150}, "short");
+    setspotfieldscroll(&f, 40);
+    cardkit::append(c.card(), f);
+    c.draw();
+    SpotRecord now;
+    ASSERT_TRUE(getspotat(c.card(), 0, &now));
+    EXPECT_EQ(spotfieldscroll(&now), 0);
+    // The text is at the top margin: something is drawn in the first text line.
+    bool inked = false;
+    for (int16_t h = 14; h < 60 && !inked; h++)
+        for (int16_t v = 12; v < 26 && !inked; v++) inked = !c.white(h, v);
+    EXPECT_TRUE(inked);
+}
+
+// A field that shows its lines rules them at one spacing from under its first line to the bottom of
+// its view, below the text too; with wide margins no line comes near the view's top.
+TEST_F(FieldDrawing, RuledLinesGoOnBelowTheText) {
+    for (const bool wide : {false, true}) {
+        Card c(160, 130, 32);
+        SpotRecord f = field(spotfield, 1, Rect{10, 10, 120, 150}, "a|b|c");
+        setspotflags(&f, spotflagvisible | spotflagshowlines | (wide ? spotflagwidemargins : 0));
+        cardkit::append(c.card(), f);
+        c.draw();
+        // The rows ruled beside the text, where nothing else is drawn.
+        std::vector<int16_t> rows;
+        for (int16_t v = 11; v < 119; v++) {
+            bool inked = false;
+            for (int16_t h = 100; h < 140 && !inked; h++) inked = !c.white(h, v);
+            if (inked) rows.push_back(v);
+        }
+        ASSERT_GE(rows.size(), 5u) << wide;
+        const int16_t spacing = int16_t(rows[1] - rows[0]);
+        EXPECT_GT(spacing, 8) << wide;
+        for (size_t i = 1; i < rows.size(); i++)
+            EXPECT_EQ(rows[i] - rows[i - 1], spacing) << wide << " " << i;
+        EXPECT_GE(rows.back() + spacing, 119) << wide;  // down to the view's bottom
+        EXPECT_GT(rows.front(), wide ? 15 : 11) << wide;
+    }
+}
+
+// The field being edited draws the text of its open instance (not its stored text), and the instance
+// draws into its own port again afterwards.
+TEST_F(FieldDrawing, TheOpenFieldDrawsItsInstance) {
+    Card c(160, 60, 32);
+    cardkit::append(c.card(), field(spotfield, 1, Rect{10, 10, 50, 150}, ""));
+    TextEngineSeam& te = textengine();
+    const LongRect r{12, 14, 50, 146};
+    WEReference we = 0;
+    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
+    te.WEInsert("typed", 5, we);
+    liveobjects().field = LiveObject{c.card(), 0, we, 0};
+    drawspot(c.card());
+    bool inked = false;
+    for (int16_t h = 14; h < 60 && !inked; h++)
+        for (int16_t v = 12; v < 30 && !inked; v++) inked = !c.white(h, v);
+    EXPECT_TRUE(inked);
+    EXPECT_EQ(te.WEGetPort(we), GrafPtr(0));
+    liveobjects().field = LiveObject{};
+    te.WEDispose(we);
+}
+
+// A list field shows its lines, one a line, until the lists draw themselves.
+TEST_F(FieldDrawing, AListFieldShowsItsLines) {
+    Card c(160, 80, 32);
+    SpotRecord f = field(spotlistfield, 1, Rect{10, 10, 70, 150}, "alpha|beta|gamma");
+    cardkit::append(c.card(), f);
+    c.draw();
+    int rows = 0;
+    bool was = false;
+    for (int16_t v = 12; v < 68; v++) {
+        bool inked = false;
+        for (int16_t h = 12; h < 148 && !inked; h++) inked = !c.white(h, v);
+        if (inked && !was) rows++;
+        was = inked;
+    }
+    EXPECT_EQ(rows, 3);
+}
+
+}  // namespace
