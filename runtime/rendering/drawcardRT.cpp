@@ -98,15 +98,6 @@ void drawgroup(const DrawCall& c) {
     LowDrawGroupGrc(c.spot);
 }
 void drawnothing(const DrawCall&) {}
-// Buttons and fields: until their own drawing lands, the spot's bounds framed with its pen.
-void drawframe(const DrawCall& c) {
-    PenNormal();
-    const Pattern pat = spotpenpat(c.spot);
-    PenPat(&pat);
-    PenSize(std::max<int16_t>(1, spotpenwidth(c.spot)), std::max<int16_t>(1, spotpenheight(c.spot)));
-    const Rect r = spotbounds(c.spot);
-    FrameRect(&r);
-}
 void drawfield(const DrawCall& c) {
     LowDrawField(c.spot, c.mode, c.list, c.index, c.depth, c.port);
 }
