@@ -7,6 +7,7 @@
 #pragma once
 #include "platform/foundation/CFCore.h"
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/fred.h"
@@ -17,6 +18,7 @@
 
 struct ObjectDescriptor;
 struct MenuLine;
+struct ProjectContext;
 
 // ---- the interpreter ----
 
@@ -144,6 +146,8 @@ struct CommandHooks {
     int16_t (*comdefine)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The convert command (the functions): given the "convert" atom; until installed, not handled.
     int16_t (*comconvert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The paint and text properties back to their start-up values (reset paint; the player's).
+    void (*lowreset)() = nullptr;
     // Speech recognition's start and stop listening (media); reads the command word itself.
     int16_t (*comlisten)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.
@@ -193,6 +197,16 @@ struct WindowCommandHooks {
     int16_t (*revert)() = nullptr;
     // The quit sequence: 0 when it was refused, a closing error; it does not return when it goes through.
     int16_t (*quit)() = nullptr;
+    // The quit sequence of "close all windows": the editor is handed the current window and card with
+    // `withplace`, else none.
+    int16_t (*shutdown)(int16_t withplace) = nullptr;
+    // Closes the open card window with its close messages; the window that was current stays current
+    // while it is open, else the front one becomes current. 0 (also for -991), or a handler's error.
+    int16_t (*closewindowof)(WindowRef window) = nullptr;
+    // Closes every window of the project, the last opened first, as closewindowof does.
+    int16_t (*closeproject)(ProjectContext* project) = nullptr;
+    // Zooms the open card window in or out ("zoomWindow" first; -998 when a handler refused it).
+    int16_t (*zoom)(WindowRef window) = nullptr;
 };
 
 // ---- the built-in functions ----

@@ -293,6 +293,12 @@ struct CommandsState {
 
     // ---- send: the buffer a literal message is assembled in, made on first use and kept ----
     Handle sendwork{};
+
+    // ---- the small general commands (generalRT.h) ----
+    int16_t history = 0;          // the history switch: state alone, only the history command sets it
+    int16_t historydisabled = 0;  // while set the plain history command does not toggle the switch
+    int32_t dblclicktime = 0;     // the doubleClickTime setting; 0 the system's own
+    int16_t printflags = 0;       // 0, 1 without the print dialog, 2 without any dialog (open printing)
 };
 
 // ---- the built-in functions (functions) ----

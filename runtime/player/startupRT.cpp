@@ -4,6 +4,7 @@
 
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/dialogmenus/menubarRT.h"
@@ -346,6 +347,7 @@ const StartupInstall kStartupInstalls[] = {
              .comset = comset,
              .comdefine = comdefine,
              .comconvert = comconvert,
+             .lowreset = lowreset,
              .comread = comread,
              .comwrite = comwrite,
              .openfile = openfilex,
@@ -374,6 +376,15 @@ const StartupInstall kStartupInstalls[] = {
              .save = savewindows,
              .revert = revertcard,
              .quit = quitall,
+             .shutdown = shutdown,
+             .closewindowof = closewindowof,
+             // A project's menus leave every menu set before its windows close.
+             .closeproject =
+                 [](ProjectContext* project) {
+                     killprojmenus(project, 1);
+                     return closeprojectwindows(project);
+                 },
+             .zoom = doCustomZoom,
          };
          return int16_t(0);
      }},

@@ -1,0 +1,550 @@
+// The small general commands, open and close, window selection, reshape, cycle, play, launch, pick and
+// grab (see generalRT.h).
+#include "runtime/commands/generalRT.h"
+
+#include "platform/process/Process.h"
+#include "platform/toolbox/Feedback.h"
+#include "runtime/commands/comRT.h"
+#include "runtime/commands/goRT.h"
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/core/seams.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/MediaSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Result texts (list 1007) of open and of the window commands.
+constexpr int16_t kCancelledItem = 1;
+constexpr int16_t kNotAProjectItem = 58, kProjectOldItem = 14, kCannotOpenItem = 12;
+constexpr int16_t kWindowNotOpenItem = 130;
+
+constexpr uint64_t kTickMicros = 16667;
+
+void clearresult() {
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
+}
+
+int16_t setresult(int16_t item) {
+    return stringtohand(resultstr(item), mainglobals.valuecore.resulttext) ? kErrNoMemory : int16_t(0);
+}
+
+int16_t abortpoll(uint32_t ticks) {
+    const auto isabort = mainglobals.hooks.interp.isabort;
+    return isabort ? isabort(ticks) : int16_t(0);
+}
+
+// Waits the ticks, polling the abort key: 0, or the abort's error.
+int16_t pause(uint32_t ticks) {
+    const uint32_t start = comticks();
+    for (;;) {
+        const uint32_t now = comticks();
+        if (int16_t abort = abortpoll(now)) return abort;
+        if (now - start >= ticks) return 0;
+        usleep(useconds_t(kTickMicros / 2));
+    }
+}
+
+// A whole number from the expression at the atom; *used covers it.
+int16_t wholenumber(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                    int32_t* n) {
+    fred v{};
+    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
+    const int16_t err = fredtolong(&v, n);
+    disposfred(&v);
+    return err;
+}
+
+// The text of the expression at the atom as a C++ string (MacRoman bytes).
+int16_t textvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                  std::string* out) {
+    fred v{};
+    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
+    Handle h = DebugNewHandle(0);
+    int16_t err = HandleIsLive(h) ? fredtohand(&v, h) : int16_t(kErrNoMemory);
+    disposfred(&v);
+    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    if (HandleIsLive(h)) DebugDisposeHandle(h);
+    return err;
+}
+
+int16_t endsor19(Atom* a, const uint8_t* text) {
+    return atomends(a) ? int16_t(0) : errorword(kErrExpectedEndOfLine, a, text);
+}
+
+const WindowCommandHooks& windows() {
+    return mainglobals.hooks.windowcommand;
+}
+
+// Resolves the reference at the atom and releases it at once, keeping what the commands look at.
+struct Resolved {
+    uint16_t kind = kObjectNothing;
+    WindRecord wind{};
+    int16_t spotindex = -1;
+    Handle spotlist = nilhandle;
+};
+int16_t resolve(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                Resolved* out) {
+    ObjectDescriptor d{};
+    if (int16_t err = scanobj(context, atom, text, vars, used, &d)) return err;
+    out->kind = d.kind;
+    out->wind = d.wind;
+    out->spotindex = d.spotindex;
+    out->spotlist = d.spotlist;
+    writeobj(&d);
+    return 0;
+}
+
+// The spot list the current window works on: the background's while it is being edited.
+Handle currentspots() {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    return w.theback ? w.backspots : w.cardspots;
+}
+
+void redrawcurrent() {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+}
+
+// ---- print jobs: parsed here, served by the printing subsystem once it exists ----
+
+// open print job [name] [to preview | to file path] [without dialog or dialogs or progress].
+int16_t openprintjob(HierSlot* context, Atom* a, const uint8_t* text, Handle vars) {
+    if (!atomends(a) && a->id != atom_to && a->id != atom_without) {
+        std::string name;
+        int32_t used = 0;
+        if (int16_t err = textvalue(context, a, text, vars, &used, &name)) return err;
+        a += used;
+    }
+    if (a->id == atom_to) {
+        a++;
+        if (a->id == atom_preview) {
+            a++;
+        } else if (a->id == atom_file) {
+            std::string path;
+            int32_t used = 0;
+            if (int16_t err = textvalue(context, a + 1, text, vars, &used, &path)) return err;
+            if (path.empty()) return errorword(kErrBadParameter, a, text);
+            a += 1 + used;
+        } else {
+            return errorword(kErrBadParameter, a, text);
+        }
+    }
+    if (a->id == atom_without) {
+        a++;
+        if (a->id == atom_or) return errorword(kErrBadParameter, a, text);
+        for (;;) {
+            if (a->id != atom_dialog && a->id != atom_dialogs && a->id != atom_progress)
+                return endsor19(a, text);
+            a++;
+            if (a->id != atom_or) break;
+            a++;
+        }
+    } else if (!atomends(a)) {
+        return errorword(kErrBadParameter, a, text);
+    }
+    if (!atomends(a)) return errorword(kErrExpectedEndOfLine, a, text);
+    return kErrPrintingNotAvailable;
+}
+
+// ---- cycle ----
+
+// The speed words: the delay between steps in ticks, or -1 when the words are no speed.
+int32_t speed(Atom** at) {
+    Atom* a = *at;
+    int32_t ticks = -1;
+    if (a->id == atom_slow)
+        ticks = 4, a++;
+    else if (a->id == atom_fast)
+        ticks = 2, a++;
+    else if (a->id == atom_very && a[1].id == atom_fast)
+        ticks = 0, a += 2;
+    else if (a->id == atom_very && a[1].id == atom_slow)
+        ticks = 6, a += 2;
+    *at = a;
+    return ticks;
+}
+
+}  // namespace
+
+int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    if (atomends(atom + 1)) {
+        SysBeep();
+        return 0;
+    }
+    int32_t used = 0, n = 0;
+    if (int16_t err = wholenumber(context, atom + 1, text, vars, &used, &n)) return err;
+    if (int16_t err = endsor19(atom + 1 + used, text)) return err;
+    if (n < 0) return kErrNegativeBeep;
+    for (int32_t i = 0; i < n; i++) {
+        SysBeep();
+        if (int16_t abort = abortpoll(comticks())) return abort;
+        if (i + 1 < n)
+            if (int16_t abort = pause(kBeepGapTicks)) return abort;
+    }
+    return 0;
+}
+
+int16_t comkeystroke(HierSlot*, Atom*, const uint8_t*, Handle) {
+    SysBeep();
+    return 0;
+}
+
+int16_t combackgroundTask(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return 0;
+}
+
+int16_t comspin(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return 0;
+}
+
+int16_t comousewheel(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return kErrNotHandled;
+}
+
+int16_t comousegesture(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return kErrNotHandled;
+}
+
+int16_t comhistory(HierSlot*, Atom* atom, const uint8_t*, Handle) {
+    auto& c = mainglobals.commands;
+    const int32_t word = atom[1].id;
+    if (atomends(atom + 1) && !c.historydisabled)
+        c.history = c.history ? 0 : 1;
+    else if (word == atom_disable)
+        c.historydisabled = 1;
+    else if (word == atom_enable)
+        c.historydisabled = 0;
+    else
+        c.history = word == atom_on && !c.historydisabled ? 1 : 0;
+    return 0;
+}
+
+int16_t comnotify(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id == atom_wait) a++;
+    int32_t ticks = kNotifyTicks;
+    if (!atomends(a)) {
+        int32_t used = 0;
+        if (int16_t err = wholenumber(context, a, text, vars, &used, &ticks)) return err;
+        a += used;
+        if (a->id == atom_ticks) {
+            a++;
+        } else if (a->id == atom_seconds || a->id == atom_sec) {
+            ticks = int32_t(std::clamp<int64_t>(int64_t(ticks) * 60, INT32_MIN, INT32_MAX));
+            a++;
+        }
+        if (int16_t err = endsor19(a, text)) return err;
+    }
+    RequestAttention(ticks);
+    return 0;
+}
+
+int16_t comreset(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    Atom* a = atom + 1;
+    if (a->id == atom_dblclicktime) {
+        mainglobals.commands.dblclicktime = 0;
+        return 0;
+    }
+    if (a->id == atom_paint) {
+        if (!atomends(a + 1)) return errorword(kErrExpectedEndOfLine, a + 1, text);
+        if (const auto reset = mainglobals.hooks.command.lowreset) reset();
+        return 0;
+    }
+    return errorword(kErrBadParameter, a, text);
+}
+
+int16_t comhelp(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    CardForm form{};
+    int16_t err = scangoto(context, atom, text, vars, &form);
+    if (err == 0) err = gotocard(&form);
+    disposeform(&form);
+    return err == kErrMovedElsewhere ? int16_t(0) : err;
+}
+
+int16_t comenukey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    std::string key;
+    int32_t used = 0;
+    if (int16_t err = textvalue(context, atom + 1, text, vars, &used, &key)) return err;
+    if (int16_t err = endsor19(atom + 1 + used, text)) return err;
+    if (key.size() == 1 && (key[0] == 'q' || key[0] == 'Q')) {
+        if (const auto shutdown = windows().shutdown) return shutdown(0);
+    }
+    return 0;
+}
+
+int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    Atom* a = atom + 1;
+    switch (a->id) {
+    case atom_file:
+        if (const auto open = mainglobals.hooks.command.openfile) return open(context, a, text, vars);
+        return kErrFilesNotAvailable;
+    case atom_film:
+    case atom_sound:
+    case atom_pics:
+    case atom_resources:
+        return kErrFilesNotAvailable;
+    case atom_movie:
+        return kErrMediaNotAvailable;
+    case atom_printing:
+        return kErrPrintingNotAvailable;
+    case atom_print:
+        if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
+        return openprintjob(context, a + 2, text, vars);
+    default:
+        break;
+    }
+    int16_t hidden = 0;
+    if (a->id == atom_invisible) {
+        hidden = 1, a++;
+    } else if (a->id == atom_with && a[1].id == atom_startup) {
+        mainglobals.appshell.startupstate = 2;
+        a += 2;
+    }
+    CardForm form{};
+    int16_t err = scangoto(context, a, text, vars, &form);
+    if (err == 0) {
+        const auto open = windows().openwindow;
+        err = open ? open(&form, 0, hidden) : int16_t(kErrNotHandled);
+    }
+    disposeform(&form);
+    switch (err) {
+    case kErrNotAProject:
+        return setresult(kNotAProjectItem);
+    case kErrProjectOld:
+        return setresult(kProjectOldItem);
+    case kErrFileNotFound:
+        return setresult(kCancelledItem);
+    case kErrMovedElsewhere:
+        return 0;
+    default:
+        return err;
+    }
+}
+
+int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    Atom* a = atom + 1;
+    switch (a->id) {
+    case atom_file:
+        if (const auto close = mainglobals.hooks.command.closefile) return close(context, a, text, vars);
+        return kErrFilesNotAvailable;
+    case atom_film:
+    case atom_sound:
+    case atom_pics:
+    case atom_resources:
+        return kErrFilesNotAvailable;
+    case atom_movie:
+        return kErrMediaNotAvailable;
+    case atom_print:
+        // No batch print job is ever open until printing exists.
+        return a[1].id == atom_job ? int16_t(0) : errorword(kErrBadParameter, a + 1, text);
+    case atom_printing:
+        mainglobals.commands.printflags = 0;
+        return 0;
+    case atom_step:
+        return 0;
+    case atom_all: {
+        if (a[1].id != atom_windows) return errorword(kErrBadParameter, a + 1, text);
+        Atom* w = a + 2;
+        int16_t withplace = 0;
+        if (w->id == atom_and && w[1].id == atom_stop && atomends(w + 2)) {
+            mainglobals.appshell.fromeditor = 0;
+        } else if (w->id == atom_and && w[1].id == atom_show && w[2].id == atom_card && atomends(w + 3)) {
+            withplace = 1;
+        } else if (!atomends(w)) {
+            return errorword(kErrExpectedEndOfLine, w, text);
+        }
+        const auto shutdown = windows().shutdown;
+        return shutdown ? shutdown(withplace) : int16_t(kErrNotHandled);
+    }
+    default:
+        break;
+    }
+    Resolved r;
+    int32_t used = 0;
+    if (int16_t err = resolve(context, a, text, vars, &used, &r)) return err;
+    if (r.kind == kObjectProject) {
+        const auto close = windows().closeproject;
+        return close ? close(r.wind.path) : int16_t(kErrNotHandled);
+    }
+    if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
+    if (int16_t err = endsor19(a + used, text)) return err;
+    if (!r.wind.window) return 0;
+    const auto close = windows().closewindowof;
+    return close ? close(r.wind.window) : int16_t(kErrNotHandled);
+}
+
+int16_t comsetwindow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Resolved r;
+    int32_t used = 0;
+    if (int16_t err = resolve(context, atom + 1, text, vars, &used, &r)) return err;
+    if (r.kind != kObjectWindow) return errorword(kErrBadParameter, atom + 1, text);
+    if (int16_t err = endsor19(atom + 1 + used, text)) return err;
+    if (!r.wind.window) return kErrNoSuchWindow;
+    WindRecord& current = mainglobals.appshell.currwind;
+    if (current.path == r.wind.path && current.windid == r.wind.windid) return 0;
+    if (current.window && mainglobals.seams.window)
+        mainglobals.seams.window->putwind(current.window, &current);
+    current = r.wind;
+    mainglobals.appshell.changestamp++;
+    return 0;
+}
+
+int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    const auto zoom = windows().zoom;
+    WindowRef window = mainglobals.appshell.currwind.window;
+    if (!atomends(atom + 1)) {
+        Resolved r;
+        int32_t used = 0;
+        if (int16_t err = resolve(context, atom + 1, text, vars, &used, &r)) return err;
+        if (r.kind != kObjectWindow) return errorword(kErrBadParameter, atom + 1, text);
+        if (!r.wind.window) return setresult(kWindowNotOpenItem);
+        window = r.wind.window;
+    }
+    if (!window || !zoom) return 0;
+    const int16_t err = zoom(window);
+    return err == kRunExitToTop ? int16_t(0) : err;
+}
+
+int16_t comreshape(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    Atom* a = atom + 1;
+    if (a->id != atom_arc && a->id != atom_poly && a->id != atom_window)
+        return errorword(kErrBadParameter, a, text);
+    if (int16_t err = endsor19(a + 1, text)) return err;
+    if (a->id != atom_window) {
+        const Handle list = currentspots();
+        if (validhandle(list)) {
+            const int32_t n = int32_t(GetHandleSize(list) / Size(sizeof(SpotRecord)));
+            for (int32_t i = 0; i < n; i++) {
+                uint8_t* s = HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
+                if (peek16(s, spotselectoff) == 0) continue;
+                const int16_t style = peek16(s, spottypeoff);
+                if (a->id == atom_arc && style == spotarc)
+                    poke16(s, spotselectoff, kSelectReshapeArc);
+                else if (a->id == atom_poly && (style == spotpolygon || style == spotpolygon2))
+                    poke16(s, spotselectoff, kSelectReshapePolygon);
+            }
+        }
+    }
+    redrawcurrent();
+    return 0;
+}
+
+int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    int32_t from = 1, to = 255;
+    if (a->id == atom_all) {
+        a++;
+    } else {
+        int32_t used = 0;
+        if (int16_t err = wholenumber(context, a, text, vars, &used, &from)) return err;
+        a += used;
+        if (a->id != atom_to) return kErrChunkBadIndex;
+        if (int16_t err = wholenumber(context, a + 1, text, vars, &used, &to)) return err;
+        a += 1 + used;
+    }
+    if (!atomends(a)) {
+        if (speed(&a) < 0) return errorword(kErrBadParameter, a, text);
+        if (a->id == atom_step) {
+            a++;
+        } else if (!atomends(a)) {
+            int32_t used = 0, times = 0;
+            if (int16_t err = wholenumber(context, a, text, vars, &used, &times)) return err;
+            if (times < 1 || a[used].id != atom_times) return errorword(kErrBadParameter, a + used, text);
+            a += used + 1;
+        }
+        if (int16_t err = endsor19(a, text)) return err;
+    }
+    from = std::max(from - 1, int32_t(1));
+    to = to - 1;
+    if (to >= 255) {
+        to = 254;
+        if (from > 253) return kErrBadParameter;
+    } else if (to <= from) {
+        return kErrBadParameter;
+    }
+    // Colours are cycled on indexed (8-bit) screens only, and this system's screens are direct colour:
+    // a valid cycle changes nothing.
+    return 0;
+}
+
+int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    if (atom[1].id == atom_step) return 0;
+    return mediaseam().play(context, atom + 1, text, vars);
+}
+
+int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    std::string first, application;
+    int32_t used = 0;
+    if (int16_t err = textvalue(context, atom + 1, text, vars, &used, &first)) return err;
+    Atom* a = atom + 1 + used;
+    std::vector<std::string> args;
+    if (a->id == atom_with) {
+        if (int16_t err = textvalue(context, a + 1, text, vars, &used, &application)) return err;
+        args.push_back(first);
+    } else {
+        application = first;
+    }
+    // The names are MacRoman texts; the process layer takes them as the bytes of paths and arguments,
+    // each its own argument: no shell ever reads them.
+    const std::string program = FindProgram(application);
+    if (program.empty() || !LaunchDetached(program, args)) return kErrNoSuchPath;
+    return 0;
+}
+
+int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id == atom_up) a++;
+    if (atomends(a)) return 0;
+    if (a->id != atom_selected) {
+        Resolved r;
+        int32_t used = 0;
+        if (resolve(context, a, text, vars, &used, &r) != 0) return 0;
+        if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
+    }
+    // Dragging spots out of the window needs the drag subsystem; without it there is no drag manager
+    // (hasDragManager false) and nothing is picked.
+    return 0;
+}
+
+int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (!atomends(a) && a->id != atom_within) {
+        Resolved r;
+        int32_t used = 0;
+        if (resolve(context, a, text, vars, &used, &r) != 0) return 0;
+        if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
+    }
+    // The grab follows the mouse while its button is down; it is up already, so the grab ends at once.
+    WindowSeam& ws = windowseam();
+    while (ws.Button())
+        if (int16_t abort = pause(1)) return abort;
+    return 0;
+}
