@@ -462,7 +462,14 @@ class GtkBackend : public ToolboxBackend {
         gtk_window_move(GTK_WINDOW(w), b.left, b.top);
         gtk_window_set_resizable(GTK_WINDOW(w), (attributes & kWindowResizableAttribute) != 0);
         gtk_window_set_decorated(GTK_WINDOW(w), !(attributes & kWindowNoTitleBarAttribute));
-        if (WindowKind(ref) == kPaletteKind) {
+        if (WindowKind(ref) == kBackdropWindowKind) {
+            // The backdrop covers the desktop behind every window and never takes the focus.
+            gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DESKTOP);
+            gtk_window_set_keep_below(GTK_WINDOW(w), TRUE);
+            gtk_window_set_accept_focus(GTK_WINDOW(w), FALSE);
+            gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w), TRUE);
+            gtk_window_set_decorated(GTK_WINDOW(w), FALSE);
+        } else if (WindowKind(ref) == kPaletteKind) {
             gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_UTILITY);
             gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
         } else if (cls == kModalWindowClass || cls == kMovableModalWindowClass) {

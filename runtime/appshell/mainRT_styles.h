@@ -54,6 +54,9 @@ void limitrect(Rect* rect);
 void limitrectoback(Rect* rect, const WindRecord* record);
 // Makes the window's content occupy the global rectangle (sizing first when it shrinks).
 void rectowind(const Rect* rect, WindowRef window);
+// Fits every open card window into the window limit (limitrect), keeping its top-left corner, and
+// stores its new rectangle.
+void fitwindows();
 // Writes the window's current content rectangle into its stored record and marks the record changed;
 // true when the stored rectangle differed.
 bool storewindrect(WindRecord* record);

@@ -260,6 +260,12 @@ struct GlobalSetHooks {
     // atoms of the new value and the property's atom id; until installed they answer 43.
     int16_t (*setmenuglobal)(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
                              int16_t prop) = nullptr;
+    // The shared offscreen buffer (rendering): resized to the rectangle (0, or 1 when refused), and
+    // switched to a depth (1 when it now has it, 0 when it cannot take it).
+    int16_t (*setoffscreensize)(const Rect* r) = nullptr;
+    int16_t (*changeoffscreendepth)(int16_t depth) = nullptr;
+    // Fits every open card window into the window limit and redraws its frame (the shell).
+    void (*fitwindows)() = nullptr;
 };
 
 // Where the set front's atom stack misuse lines go (setfrontRT.h).

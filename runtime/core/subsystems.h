@@ -624,6 +624,10 @@ struct AppShellState {
     int16_t textalign = -2;     // the global textAlign: -2 left, -1 right, 0 default, 1 center, 2 full
     Handle printlabel{};        // printLabel text, nil when none
     Handle ignoredkeys{};       // ignoredKeys: one character code a byte, nil when none
+    // soundVolume: the left channel in the high half, the right in the low.
+    uint32_t soundvolume = 0x01000100;
+    Handle defaultfolder{};  // defaultFolder: the folder's path, nil when none
+    Point transitionLoc{};   // transitionLoc: where the window transitions run; 0,0 until set
 
     // ---- the library's own state between calls: caches, values built once, counters ----
     uint8_t stop = 0;                       // the main loop ends after its pass

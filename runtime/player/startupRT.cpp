@@ -403,8 +403,11 @@ const StartupInstall kStartupInstalls[] = {
      }},
     {"globalsethooks", "setters",
      [] {
-         mainglobals.hooks.globalset =
-             GlobalSetHooks{.checkpalettealpha = checkpalettealpha, .setmenuglobal = setmenuglobal};
+         mainglobals.hooks.globalset = GlobalSetHooks{.checkpalettealpha = checkpalettealpha,
+                                                      .setmenuglobal = setmenuglobal,
+                                                      .setoffscreensize = SetOffScreenSize,
+                                                      .changeoffscreendepth = ChangeOffScreenDepth,
+                                                      .fitwindows = fitwindows};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
