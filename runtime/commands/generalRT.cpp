@@ -12,6 +12,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/reftextRT.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -517,6 +518,76 @@ int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     const std::string program = FindProgram(application);
     if (program.empty() || !LaunchDetached(program, args)) return kErrNoSuchPath;
     return 0;
+}
+
+int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    std::string program, message;
+    bool using_ = false, with = false;
+    while (!atomends(a)) {
+        if (a->id == atom_using && !using_) {
+            using_ = true;
+            int32_t used = 0;
+            if (int16_t err = textvalue(context, a + 1, text, vars, &used, &program)) return err;
+            if (program.empty() || program.find('/') == std::string::npos || FindProgram(program).empty())
+                return kErrNoSuchPath;
+            a += 1 + used;
+        } else if (a->id == atom_with && !with) {
+            with = true;
+            ObjectDescriptor d{};
+            int32_t used = 0;
+            if (int16_t err = scanobj(context, a + 1, text, vars, &used, &d)) return err;
+            Handle name = DebugNewHandle(0);
+            int16_t err = HandleIsLive(name) ? int16_t(0) : int16_t(kErrNoMemory);
+            if (!err) {
+                switch (d.kind) {
+                case kObjectCard:
+                    err = buildcardid(&d, atom_long, name);
+                    break;
+                case kObjectBackground:
+                    err = buildbackid(&d, atom_long, name);
+                    break;
+                case kObjectWindow:
+                    err = buildwindid(&d, atom_long, name);
+                    break;
+                case kObjectProject:
+                case kObjectSharedProject:
+                case kObjectApplication:
+                    err = buildfilename(d.wind.path, atom_long, name);
+                    break;
+                default:
+                    err = kErrMessageBoxObject;
+                    break;
+                }
+            }
+            if (!err)
+                message = "open " + std::string(reinterpret_cast<const char*>(HandlePtr(name)),
+                                                size_t(GetHandleSize(name)));
+            if (HandleIsLive(name)) DebugDisposeHandle(name);
+            writeobj(&d);
+            if (err) return err;
+            a += 1 + used;
+        } else {
+            return errorword(kErrBadParameter, a, text);
+        }
+    }
+    // The relaunch program beside this one waits for this process to end, then starts the program
+    // (this one unless "using" named another) with the arguments this one was started with.
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return kErrNoSuchPath;
+    self[n] = 0;
+    if (program.empty()) program = self;
+    std::string tool = self;
+    tool = tool.substr(0, tool.rfind('/') + 1) + kRelaunchProgram;
+    std::vector<std::string> args{std::to_string(getpid()), program};
+    const auto& shell = mainglobals.appshell;
+    for (int32_t i = 1; i < shell.argc && shell.argv && shell.argv[i]; i++) args.push_back(shell.argv[i]);
+    (void)message;  // the new instance takes no open message on its command line
+    if (FindProgram(tool).empty() || !LaunchDetached(tool, args)) return kErrNoSuchPath;
+    mainglobals.appshell.relaunching = 1;
+    const auto shutdown = windows().shutdown;
+    return shutdown ? shutdown(0) : int16_t(0);
 }
 
 int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {

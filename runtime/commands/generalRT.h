@@ -33,9 +33,12 @@ int16_t comreshape(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
+// The relaunch program, beside the player.
+inline constexpr char kRelaunchProgram[] = "tvrelaunch";
 // The default length of an attention request: 30 minutes in ticks.
 inline constexpr int32_t kNotifyTicks = 108000;
 // The ticks between two alert sounds of "beep n".

@@ -69,7 +69,6 @@ namespace {
     X(comprint)                                                                                              \
     X(comrecord)                                                                                             \
     X(comredo)                                                                                               \
-    X(comrelaunch)                                                                                           \
     X(dumpvar)                                                                                               \
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
