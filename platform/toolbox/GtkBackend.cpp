@@ -180,6 +180,7 @@ class GtkBackend : public ToolboxBackend {
         if (!w) w = make(ref);
         gtk_widget_show_all(w);
         if (auto it = parts.find(ref); it != parts.end()) showcursor(it->second.area);
+        lowerbackdrop(ref);
     }
     void windowdisposed(WindowRef ref) override {
         requested.erase(ref);
@@ -396,6 +397,13 @@ class GtkBackend : public ToolboxBackend {
     void windowordered(WindowRef ref) override {
         if (ref == FrontWindow())
             if (GtkWidget* w = find(ref)) gtk_window_present(GTK_WINDOW(w));
+        lowerbackdrop(ref);
+    }
+    // The backdrop stays below every other window, also where no window manager keeps it there.
+    void lowerbackdrop(WindowRef ref) {
+        if (WindowKind(ref) != kBackdropWindowKind) return;
+        if (GtkWidget* w = find(ref))
+            if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_lower(gw);
     }
     void surfacechanged(WindowRef ref, const Rect* r) override {
         GtkWidget* w = find(ref);

@@ -7,11 +7,13 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/types/objdesc.h"
 
+#include "platform/toolbox/Windows.h"
+
 #include <cstdint>
 
 // Window kinds of the runtime's windows.
 inline constexpr int16_t kPaletteWindowKind = 115, kMessageBoxKind = 118, kTooltipKind = 119,
-                         kBackdropKind = 134;
+                         kBackdropKind = kBackdropWindowKind;
 // The procID of the program's own window definition (the custom styles).
 inline constexpr int16_t kCustomProcID = -1;
 

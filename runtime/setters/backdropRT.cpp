@@ -235,13 +235,13 @@ void stretch(std::vector<uint32_t>& surface, int32_t sw, int32_t sh, const uint8
 
 }  // namespace
 
-void drawbackdrop(WindowRef window) {
+bool drawbackdrop(WindowRef window) {
     BackdropRecord r{};
     std::vector<uint32_t>* surface = WindowSurface(window);
-    if (!surface || !readrecord(window, &r)) return;
+    if (!surface || !readrecord(window, &r)) return false;
     const Rect b = WindowBounds(window);
     const int32_t sw = b.right - b.left, sh = b.bottom - b.top;
-    if (sw <= 0 || sh <= 0 || surface->size() < size_t(sw) * size_t(sh)) return;
+    if (sw <= 0 || sh <= 0 || surface->size() < size_t(sw) * size_t(sh)) return true;
     if (r.flags & kBackdropFill) {
         const uint32_t fore = pixelof(r.fore), back = pixelof(r.back);
         for (int32_t y = 0; y < sh; y++)
@@ -258,12 +258,12 @@ void drawbackdrop(WindowRef window) {
     } else {
         std::fill(surface->begin(), surface->end(), 0xFFFFFFFFu);
     }
-    if (!(r.flags & kBackdropPicture) || !HandleIsLive(r.world)) return;
+    if (!(r.flags & kBackdropPicture) || !HandleIsLive(r.world)) return true;
     const uint8_t* world = HandlePtr(r.world);
     int32_t pw = 0, ph = 0;
     std::memcpy(&pw, world, 4);
     std::memcpy(&ph, world + 4, 4);
-    if (pw <= 0 || ph <= 0) return;
+    if (pw <= 0 || ph <= 0) return true;
     // The picture by its placement: at its own size, scaled to fit (at the origin or centred), stretched
     // over the whole window, or tiled.
     const auto fitted = [&](int32_t* w, int32_t* h) {
@@ -297,6 +297,7 @@ void drawbackdrop(WindowRef window) {
     default:
         break;
     }
+    return true;
 }
 
 void disposebackdrop(WindowRef window) {

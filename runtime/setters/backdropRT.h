@@ -18,8 +18,8 @@
 // of the backdrop's, or an evaluation error (the previous backdrop stays then). A picture file that is
 // not found or cannot be read leaves the previous backdrop, with the result text saying so.
 int16_t setbackdrop(HierSlot* context, Atom* value, const uint8_t* script, Handle vars);
-// Draws the record of the window into its surface.
-void drawbackdrop(WindowRef window);
+// Draws the record of the window into its surface: false when the window has no backdrop record.
+bool drawbackdrop(WindowRef window);
 // Frees what the record holds, removes it and disposes the window.
 void disposebackdrop(WindowRef window);
 
