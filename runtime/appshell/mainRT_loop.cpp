@@ -731,6 +731,20 @@ void windowboundschanged(WindowRef window, const Rect* previous) {
     }
 }
 
+void placedwindow(WindowRef window) {
+    WindRecord r;
+    if (!getwind(window, &r)) return;
+    const WindRecord saved = mainglobals.appshell.currwind;
+    mainglobals.appshell.currwind = r;
+    storewindrect(&mainglobals.appshell.currwind);
+    putwind(window, &mainglobals.appshell.currwind);
+    runmain(kStepResize, 1, window);
+    if (saved.window != window) {
+        WindRecord back;
+        if (saved.window && getwind(saved.window, &back)) mainglobals.appshell.currwind = back;
+    }
+}
+
 int16_t runmain(int16_t step, int32_t value, WindowRef window) {
     if (window && window == WindowRef(mainglobals.appshell.msgwindow))
         return 0;  // the message box has no window here

@@ -4,6 +4,7 @@
 
 #include "platform/process/Process.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/pendingRT.h"
@@ -430,6 +431,119 @@ int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (!window || !zoom) return 0;
     const int16_t err = zoom(window);
     return err == kRunExitToTop ? int16_t(0) : err;
+}
+
+namespace {
+
+// The screen clause of constrain and center: [window] [to | on] [main] [monitor | screen] [number]. 0
+// with the window (0: a named window that is not open, the result says so) and the screen (0 none).
+int16_t screenclause(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, WindowRef* window,
+                     int16_t* screen) {
+    Atom* a = atom + 1;
+    *window = mainglobals.appshell.currwind.window;
+    *screen = 0;
+    if (atomends(a)) return 0;
+    if (a->id != atom_to && a->id != atom_on) {
+        Resolved r;
+        int32_t used = 0;
+        if (int16_t err = resolve(context, a, text, vars, &used, &r)) return err;
+        if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
+        *window = r.wind.window;
+        a += used;
+    }
+    if (a->id == atom_to || a->id == atom_on) a++;
+    if (a->id == atom_main) {
+        *screen = 1, a++;
+        if (a->id == atom_monitor || a->id == atom_screen) a++;
+    } else {
+        if (a->id == atom_monitor || a->id == atom_screen) a++;
+        if (!atomends(a)) {
+            int32_t used = 0, n = 0;
+            if (int16_t err = wholenumber(context, a, text, vars, &used, &n)) return err;
+            if (n < 1 || n > windowseam().devicecount()) return kErrColourRange;
+            *screen = int16_t(n);
+            a += used;
+        }
+    }
+    if (int16_t err = endsor19(a, text)) return err;
+    if (!*window) return setresult(kWindowNotOpenItem);
+    if (!*screen) *screen = std::max<int16_t>(windowseam().greatestareadevice(*window), 1);
+    return 0;
+}
+
+// The area of the screen that windows may take: less the menu bar on the main screen, and no larger
+// than the offscreen buffer.
+Rect usablearea(int16_t screen) {
+    Rect a{0, 0, 768, 1024};
+    windowseam().devicebounds(screen, &a);
+    if (screen == 1) a.top = int16_t(a.top + kMenuBarHeight);
+    return a;
+}
+
+// The window's frame (its structure less its content) on each side.
+Rect framewidths(WindowRef window) {
+    Rect w{0, 0, 0, 0};
+    windowseam().GetWindowStructureWidths(window, &w);
+    return w;
+}
+
+// Gives the window the content rectangle and tells its record.
+void place(WindowRef window, const Rect& content) {
+    const Rect now = WindowBounds(window);
+    if (content.right - content.left != now.right - now.left ||
+        content.bottom - content.top != now.bottom - now.top)
+        SizeWindow(window, int16_t(content.right - content.left), int16_t(content.bottom - content.top),
+                   true);
+    MoveWindow(window, content.left, content.top, false);
+    if (const auto placed = windows().placed) placed(window);
+}
+
+// The content rectangle of the window within the area: no larger than the area less the frame, moved
+// inside it (left and top edges first).
+Rect within(WindowRef window, const Rect& area) {
+    const Rect f = framewidths(window);
+    Rect c = WindowBounds(window);
+    const int32_t maxw = area.right - area.left - f.left - f.right,
+                  maxh = area.bottom - area.top - f.top - f.bottom;
+    const int32_t w = std::min<int32_t>(c.right - c.left, std::max<int32_t>(maxw, 1));
+    const int32_t h = std::min<int32_t>(c.bottom - c.top, std::max<int32_t>(maxh, 1));
+    int32_t left = c.left, top = c.top;
+    left = std::min<int32_t>(left, area.right - f.right - w);
+    top = std::min<int32_t>(top, area.bottom - f.bottom - h);
+    left = std::max<int32_t>(left, area.left + f.left);
+    top = std::max<int32_t>(top, area.top + f.top);
+    c = Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
+    return c;
+}
+
+}  // namespace
+
+int16_t comconstrain(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    WindowRef window = 0;
+    int16_t screen = 0;
+    if (int16_t err = screenclause(context, atom, text, vars, &window, &screen)) return err;
+    if (!window) return 0;
+    place(window, within(window, usablearea(screen)));
+    return 0;
+}
+
+int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    WindowRef window = 0;
+    int16_t screen = 0;
+    if (int16_t err = screenclause(context, atom, text, vars, &window, &screen)) return err;
+    if (!window) return 0;
+    const Rect area = usablearea(screen);
+    Rect c = within(window, area);
+    const int32_t w = c.right - c.left, h = c.bottom - c.top;
+    const Rect f = framewidths(window);
+    // The whole window, frame and all, centred in the area.
+    const int32_t left = (area.left + area.right - (w + f.left + f.right)) / 2 + f.left;
+    const int32_t top = (area.top + area.bottom - (h + f.top + f.bottom)) / 2 + f.top;
+    c = Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
+    place(window, c);
+    return 0;
 }
 
 int16_t comreshape(HierSlot*, Atom* atom, const uint8_t* text, Handle) {

@@ -28,6 +28,8 @@ int16_t comenukey(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comsetwindow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comconstrain(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comreshape(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

@@ -42,12 +42,10 @@ namespace {
     X(combumptextsize)                                                                                       \
     X(comcapture)                                                                                            \
     X(comcascade)                                                                                            \
-    X(comcenter)                                                                                             \
     X(comchoose)                                                                                             \
     X(comclick)                                                                                              \
     X(comclickfieldobject)                                                                                   \
     X(comclone)                                                                                              \
-    X(comconstrain)                                                                                          \
     X(comcontextclick)                                                                                       \
     X(comcopy)                                                                                               \
     X(comcut)                                                                                                \

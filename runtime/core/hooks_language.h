@@ -207,6 +207,9 @@ struct WindowCommandHooks {
     int16_t (*closeproject)(ProjectContext* project) = nullptr;
     // Zooms the open card window in or out ("zoomWindow" first; -998 when a handler refused it).
     int16_t (*zoom)(WindowRef window) = nullptr;
+    // A command moved or sized the open card window: its record takes the new rectangle and its spots
+    // their new places (the resize step).
+    void (*placed)(WindowRef window) = nullptr;
 };
 
 // ---- the built-in functions ----

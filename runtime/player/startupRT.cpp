@@ -385,6 +385,7 @@ const StartupInstall kStartupInstalls[] = {
                      return closeprojectwindows(project);
                  },
              .zoom = doCustomZoom,
+             .placed = placedwindow,
          };
          return int16_t(0);
      }},
