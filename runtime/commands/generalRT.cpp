@@ -13,7 +13,10 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/convertRT.h"
 #include "runtime/objectrefs/reftextRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -567,6 +570,75 @@ int16_t comreshape(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
         }
     }
     redrawcurrent();
+    return 0;
+}
+
+int16_t comrotate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id != atom_poly) return errorword(kErrBadParameter, a, text);
+    a++;
+    if (atomends(a)) {
+        // Every selected polygon of the current spot list goes into its rotating state.
+        const Handle list = currentspots();
+        if (validhandle(list)) {
+            const int32_t n = int32_t(GetHandleSize(list) / Size(sizeof(SpotRecord)));
+            for (int32_t i = 0; i < n; i++) {
+                uint8_t* s = HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
+                const int16_t style = peek16(s, spottypeoff);
+                if (peek16(s, spotselectoff) != 0 && (style == spotpolygon || style == spotpolygon2))
+                    poke16(s, spotselectoff, kSelectRotatePolygon);
+            }
+        }
+        redrawcurrent();
+        return 0;
+    }
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, a, text, vars, &used, &desc)) return err;
+    int16_t err = 0;
+    int32_t degrees = 0;
+    const Size at = Size(desc.spotindex) * Size(sizeof(SpotRecord));
+    if (desc.kind != kObjectSpot) {
+        err = errorword(kErrBadParameter, a, text);
+    } else if (!validhandle(desc.spotlist) || desc.spotindex < 0 ||
+               GetHandleSize(desc.spotlist) < at + Size(sizeof(SpotRecord))) {
+        err = kErrDamagedRecord;
+    } else {
+        const int16_t style = peek16(HandlePtr(desc.spotlist) + at, spottypeoff);
+        if (style != spotpolygon && style != spotpolygon2) {
+            err = kErrNotAPolygon;
+        } else if (a[used].id != atom_comma) {
+            err = errorword(kErrNoComma, a + used, text);
+        } else {
+            fred v{};
+            int32_t more = 0;
+            err = expression(context, a + used + 1, text, vars, &more, &v);
+            if (!err) {
+                err = fredtolong(&v, &degrees);
+                if (err) err = kErrNotDecimal;
+                disposfred(&v);
+            }
+            if (!err) err = endsor19(a + used + 1 + more, text);
+        }
+    }
+    if (err) {
+        writeobj(&desc);
+        return err;
+    }
+    // The turned copy takes the polygon's place and the spot its bounding box.
+    uint8_t* spot = HandlePtr(desc.spotlist) + at;
+    const Handle poly = peekhandle(spot, offsetof(SpotRecord, contents));
+    const Handle turned = validhandle(poly) ? rotatepoly(poly, int16_t(degrees % 360)) : nilhandle;
+    if (validhandle(turned)) {
+        DebugDisposeHandle(poly);
+        spot = HandlePtr(desc.spotlist) + at;
+        std::memcpy(spot + offsetof(SpotRecord, contents), &turned.id, sizeof turned.id);
+        if (GetHandleSize(turned) >= kPolyHeader) std::memcpy(spot + spotboundsoff, HandlePtr(turned) + 2, 8);
+        checkerr(changevir(desc.wind.path, desc.spotowner), "generalRT", "comrotate", __LINE__);
+    }
+    const WindRecord wind = desc.wind;
+    writeobj(&desc);
+    if (wind.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&wind, nullptr);
     return 0;
 }
 

@@ -72,7 +72,6 @@ namespace {
     X(comrequest)                                                                                            \
     X(comweretin)                                                                                            \
     X(comreturn)                                                                                             \
-    X(comrotate)                                                                                             \
     X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
     X(comsetdialogitem)                                                                                      \
