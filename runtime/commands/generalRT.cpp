@@ -18,6 +18,8 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
@@ -29,6 +31,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_words.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -547,6 +550,44 @@ int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     c = Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
     place(window, c);
     return 0;
+}
+
+int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    Atom* a = atom + 1;
+    const auto totool = mainglobals.hooks.command.textotool;
+    int32_t used = 0;
+    int16_t tool = 0;
+    if (!totool || totool(a, &used, &tool) != 0) return errorword(kErrBadParameter, a, text);
+    if (a[used].id != atom_tool) return errorword(kErrBadParameter, a + used, text);
+    if (!atomends(a + used + 1)) return errorword(kErrBadParameter, a + used + 1, text);
+    WindRecord& w = mainglobals.appshell.currwind;
+    const int16_t old = w.thetool;
+    // toolChange "old", "new": a handler that refuses it keeps the old tool.
+    Str255 oldname, newname;
+    lowtooltotext(old, oldname);
+    lowtooltotext(tool, newname);
+    const std::string message =
+        "toolChange \"" + std::string(reinterpret_cast<const char*>(oldname + 1), oldname[0]) + "\", \"" +
+        std::string(reinterpret_cast<const char*>(newname + 1), newname[0]) + "\"";
+    Str255 m;
+    m[0] = uint8_t(std::min<size_t>(message.size(), 255));
+    std::memcpy(m + 1, message.data(), m[0]);
+    if (w.window && mainglobals.seams.messagebox) {
+        const int16_t r = mainglobals.seams.messagebox->cardsend(m, 0, w.window);
+        if (r == kRunExitToTop) return 0;
+        if (r > 0) return r;
+    }
+    WindRecord& now = mainglobals.appshell.currwind;
+    now.thetool = tool;
+    if (now.window && mainglobals.seams.window) mainglobals.seams.window->putwind(now.window, &now);
+    if (old == kToolBrowse && tool != kToolBrowse) {
+        if (const auto hilite = mainglobals.hooks.command.hilitespot) {
+            if (validhandle(now.cardspots)) hilite(now.cardspots, kHiliteDeselect, 0);
+            if (validhandle(now.backspots)) hilite(now.backspots, kHiliteDeselect, 0);
+        }
+    }
+    redrawcurrent();
+    return fieldseam().putdownfield();
 }
 
 int16_t comreshape(HierSlot*, Atom* atom, const uint8_t* text, Handle) {

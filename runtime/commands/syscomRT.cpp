@@ -42,7 +42,6 @@ namespace {
     X(combumptextsize)                                                                                       \
     X(comcapture)                                                                                            \
     X(comcascade)                                                                                            \
-    X(comchoose)                                                                                             \
     X(comclick)                                                                                              \
     X(comclickfieldobject)                                                                                   \
     X(comclone)                                                                                              \

@@ -179,6 +179,9 @@ struct CommandHooks {
     // answers that it is not available yet.
     void (*selone)(Handle list, int16_t index) = nullptr;
     void (*hilitespot)(Handle list, int16_t mode, int16_t paint) = nullptr;
+    // The tool the words at the atoms name (the setters' textotool): 0 with the tool and the words used,
+    // or 2; until installed no words name a tool.
+    int16_t (*textotool)(const Atom* atom, int32_t* count, int16_t* tool) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

@@ -4,6 +4,7 @@
 
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/setters/setresRT.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/dialogmenus/menuRT.h"
@@ -364,6 +365,7 @@ const StartupInstall kStartupInstalls[] = {
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,
+             .textotool = textotool,
          };
          return int16_t(0);
      }},
