@@ -90,3 +90,13 @@ void SignalChild(ChildProcess* child, int sig);
 // Closes the pipes that are still open, kills the child's process group unless it has been reaped, and
 // reaps it. Safe to call more than once.
 void EndChild(ChildProcess* child);
+
+// ---- programs started to run on their own ----
+// Starts `path` (used as given) with `args` after it as a program of its own: in a session of its own,
+// its standard streams on /dev/null, not waited for (an intermediate child is reaped at once, so no
+// zombie is left behind). True once the program is running; false when it could not be started (the
+// exec failure is reported back through a close-on-exec pipe).
+bool LaunchDetached(const std::string& path, const std::vector<std::string>& args);
+// The program a name stands for: a name with a slash as it is, else the first executable file of that
+// name in the folders of PATH; empty when there is none.
+std::string FindProgram(const std::string& name);

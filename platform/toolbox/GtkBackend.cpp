@@ -4,6 +4,7 @@
 // (it never runs scripts) and invalidation is queue_draw_area. GDK events are converted into event
 // records that wait here until the main loop asks for them; the loop's ticks turn the GLib main
 // context with g_main_context_iteration, sleeping at most the loop's sleep time.
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
@@ -152,6 +153,24 @@ class GtkBackend : public ToolboxBackend {
                            [](const EventRecord& e) { return IsUserCancelEvent(&e); });
     }
 
+    void beep() override {
+        if (GdkDisplay* d = gdk_display_get_default()) gdk_display_beep(d);
+    }
+    void attention(bool on) override {
+        for (const auto& [ref, w] : windows) gtk_window_set_urgency_hint(GTK_WINDOW(w), on ? TRUE : FALSE);
+    }
+    // The cursor of Feedback.h on the card area of every shown window.
+    void cursorchanged() override {
+        for (const auto& [ref, p] : parts) showcursor(p.area);
+    }
+    void showcursor(GtkWidget* area) {
+        GdkWindow* gw = gtk_widget_get_window(area);
+        if (!gw) return;
+        GdkCursor* c = gdk_cursor_new_from_name(gdk_window_get_display(gw), CurrentCursorName());
+        gdk_window_set_cursor(gw, c);
+        if (c) g_object_unref(c);
+    }
+
     void windowshown(WindowRef ref, bool shown) override {
         if (!shown) {
             if (GtkWidget* w = find(ref)) gtk_widget_hide(w);
@@ -160,6 +179,8 @@ class GtkBackend : public ToolboxBackend {
         GtkWidget* w = find(ref);
         if (!w) w = make(ref);
         gtk_widget_show_all(w);
+        if (auto it = parts.find(ref); it != parts.end()) showcursor(it->second.area);
+        lowerbackdrop(ref);
     }
     void windowdisposed(WindowRef ref) override {
         requested.erase(ref);
@@ -376,6 +397,13 @@ class GtkBackend : public ToolboxBackend {
     void windowordered(WindowRef ref) override {
         if (ref == FrontWindow())
             if (GtkWidget* w = find(ref)) gtk_window_present(GTK_WINDOW(w));
+        lowerbackdrop(ref);
+    }
+    // The backdrop stays below every other window, also where no window manager keeps it there.
+    void lowerbackdrop(WindowRef ref) {
+        if (WindowKind(ref) != kBackdropWindowKind) return;
+        if (GtkWidget* w = find(ref))
+            if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_lower(gw);
     }
     void surfacechanged(WindowRef ref, const Rect* r) override {
         GtkWidget* w = find(ref);
@@ -442,7 +470,14 @@ class GtkBackend : public ToolboxBackend {
         gtk_window_move(GTK_WINDOW(w), b.left, b.top);
         gtk_window_set_resizable(GTK_WINDOW(w), (attributes & kWindowResizableAttribute) != 0);
         gtk_window_set_decorated(GTK_WINDOW(w), !(attributes & kWindowNoTitleBarAttribute));
-        if (WindowKind(ref) == kPaletteKind) {
+        if (WindowKind(ref) == kBackdropWindowKind) {
+            // The backdrop covers the desktop behind every window and never takes the focus.
+            gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DESKTOP);
+            gtk_window_set_keep_below(GTK_WINDOW(w), TRUE);
+            gtk_window_set_accept_focus(GTK_WINDOW(w), FALSE);
+            gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w), TRUE);
+            gtk_window_set_decorated(GTK_WINDOW(w), FALSE);
+        } else if (WindowKind(ref) == kPaletteKind) {
             gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_UTILITY);
             gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
         } else if (cls == kModalWindowClass || cls == kMovableModalWindowClass) {

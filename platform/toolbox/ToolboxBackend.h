@@ -44,6 +44,11 @@ class ToolboxBackend {
     // window takes the focus; with `allwindows` every window comes in front of other programs' windows.
     virtual bool infront() const { return true; }
     virtual void makefront(bool /*allwindows*/) {}
+    // The alert sound (headless: the terminal's bell, Feedback.cpp), the attention request switched on
+    // or off, and the cursor of Feedback.h changed.
+    virtual void beep();
+    virtual void attention(bool /*on*/) {}
+    virtual void cursorchanged() {}
 };
 
 // The backend in service (the headless one unless another was installed).

@@ -149,3 +149,12 @@ void NoteWindowBoundsChanged(WindowRef window, const Rect* bounds);
 // The oldest waiting change: the window and its bounds before the change; false when none waits.
 // Changes of a window disposed meanwhile are dropped.
 bool TakeWindowBoundsChange(WindowRef* window, Rect* previous);
+
+// ---- the backdrop ----
+// The kind of the window that covers the desktop behind every other window of the program.
+inline constexpr int16_t kBackdropWindowKind = 134;
+
+// ---- pictures from files ----
+// Reads a picture file of a format the desktop's image loader knows (PNG, JPEG, TIFF, GIF …) into
+// 32-bit pixels (0xAARRGGBB, row after row, alpha straight): false when the file cannot be read.
+bool LoadImageFile(const std::string& path, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels);

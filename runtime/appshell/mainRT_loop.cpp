@@ -8,6 +8,7 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/setters/backdropRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -730,6 +731,20 @@ void windowboundschanged(WindowRef window, const Rect* previous) {
     }
 }
 
+void placedwindow(WindowRef window) {
+    WindRecord r;
+    if (!getwind(window, &r)) return;
+    const WindRecord saved = mainglobals.appshell.currwind;
+    mainglobals.appshell.currwind = r;
+    storewindrect(&mainglobals.appshell.currwind);
+    putwind(window, &mainglobals.appshell.currwind);
+    runmain(kStepResize, 1, window);
+    if (saved.window != window) {
+        WindRecord back;
+        if (saved.window && getwind(saved.window, &back)) mainglobals.appshell.currwind = back;
+    }
+}
+
 int16_t runmain(int16_t step, int32_t value, WindowRef window) {
     if (window && window == WindowRef(mainglobals.appshell.msgwindow))
         return 0;  // the message box has no window here
@@ -762,7 +777,8 @@ void updatewindow(WindowRef window, int16_t askScripts) {
     WindRecord r;
     if (!getwind(window, &r)) {
         if (externalwindow(window)) return;  // left pending for the external
-        if (WindowKind(window) == kBackdropKind) {
+        if (WindowKind(window) == kBackdropKind && !drawbackdrop(window)) {
+            // A backdrop without its record: black for the black brush's atom, else white.
             const uint32_t colour = GetWRefCon(window) == 11023 ? 0xFF000000u : kWhitePixel;
             if (std::vector<uint32_t>* s = WindowSurface(window)) std::fill(s->begin(), s->end(), colour);
         }

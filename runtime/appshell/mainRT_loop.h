@@ -106,6 +106,8 @@ int16_t sendmenukey(uint8_t character);
 // window; the window's record takes its new rectangle and the card hears of it.
 void HandleDragClick(WindowRef window);
 void HandleGrowClick(WindowRef window);
+// A command placed the card window anew: its record takes the new rectangle and it gets its resize step.
+void placedwindow(WindowRef window);
 // Zooms the card window in or out, whichever applies ("zoomWindow" first; -998 refuses).
 int16_t doCustomZoom(WindowRef window);
 // The user or the window manager moved or sized the window (from `previous`): its record takes the

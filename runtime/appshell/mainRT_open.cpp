@@ -822,7 +822,11 @@ int16_t closewindow() {
 }
 
 int16_t quitall() {
-    if (mainglobals.appshell.fromeditor && !amialone()) setuptran(1);
+    return shutdown(1);
+}
+
+int16_t shutdown(int16_t withplace) {
+    if (mainglobals.appshell.fromeditor && !amialone()) setuptran(withplace);
     while (mainglobals.appshell.windcount > 0) {
         WindRecord first{};
         windat(0, &first);
@@ -841,6 +845,57 @@ int16_t quitall() {
     }
     quitfile();
     return 0;
+}
+
+namespace {
+
+// The kept window (by its windflip stamp) current again when it is still open, else the front one.
+void currentagain(int32_t kept) {
+    WindRecord back{};
+    if (kept && getflip(kept, &back)) {
+        mainglobals.appshell.currwind = back;
+        return;
+    }
+    if (!windat(int16_t(mainglobals.appshell.windcount - 1), &back)) back = WindRecord{};
+    mainglobals.appshell.currwind = back;
+}
+
+// Writes the current window's record back into the table before another window becomes current.
+void keepcurrent() {
+    const WindRecord& c = mainglobals.appshell.currwind;
+    if (c.window) putwind(c.window, &c);
+}
+
+}  // namespace
+
+int16_t closewindowof(WindowRef window) {
+    WindRecord target{};
+    if (!getwind(window, &target)) return 0;
+    keepcurrent();
+    const int32_t kept = mainglobals.appshell.currwind.windflip;
+    mainglobals.appshell.currwind = target;
+    int16_t err = closewindow();
+    if (err == kErrMovedElsewhere) err = 0;
+    currentagain(kept == target.windflip ? 0 : kept);
+    return err;
+}
+
+int16_t closeprojectwindows(ProjectContext* project) {
+    keepcurrent();
+    const int32_t kept = mainglobals.appshell.currwind.windflip;
+    int16_t err = 0;
+    for (int16_t i = int16_t(mainglobals.appshell.windcount - 1); i >= 0 && !err; i--) {
+        WindRecord w{};
+        if (!windat(i, &w) || w.path != project) continue;
+        mainglobals.appshell.currwind = w;
+        err = closewindow();
+        if (err == kErrMovedElsewhere) {
+            err = 0;
+            break;
+        }
+    }
+    currentagain(kept);
+    return err;
 }
 
 void quitfile() {

@@ -67,6 +67,14 @@ int16_t closewindow();
 // "quitTolvane" (an exit to the program refuses the quit: 0, that window stays), and the quit. A
 // handler error other than -991 stops the quit and is answered.
 int16_t quitall();
+// The quit sequence as quitall, the editor given the current window and card only `withplace`.
+int16_t shutdown(int16_t withplace);
+// Closes that open card window with closewindow; the window that was current becomes current again
+// while it is open, else the front window. 0 (also when a handler moved elsewhere) or a handler's error.
+int16_t closewindowof(WindowRef window);
+// Closes every window of the project, the last opened first, as closewindowof; a move elsewhere by a
+// handler ends the walk.
+int16_t closeprojectwindows(ProjectContext* project);
 // The end of every quit: the global clean-up and the end of the process.
 void quitfile();
 

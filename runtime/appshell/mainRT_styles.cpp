@@ -6,6 +6,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/recordstore/virtRT.h"
@@ -182,6 +183,22 @@ void rectowind(const Rect* rect, WindowRef window) {
     const Rect moved = WindowBounds(window);
     if (width(moved) != width(*rect) || height(moved) != height(*rect))
         SizeWindow(window, width(*rect), height(*rect), true);
+}
+
+void fitwindows() {
+    for (int16_t i = 0; i < mainglobals.appshell.windcount; i++) {
+        WindRecord w{};
+        if (!windat(i, &w) || !IsValidWindowRef(w.window)) continue;
+        Rect r = WindowBounds(w.window);
+        const Rect was = r;
+        limitrect(&r);
+        if (width(r) == width(was) && height(r) == height(was)) continue;
+        rectowind(&r, w.window);
+        if (storewindrect(&w)) putwind(w.window, &w);
+        if (mainglobals.appshell.currwind.window == w.window) mainglobals.appshell.currwind = w;
+        const Rect whole{0, 0, height(r), width(r)};
+        InvalWindowRect(w.window, &whole);
+    }
 }
 
 bool storewindrect(WindRecord* record) {

@@ -7,11 +7,13 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/types/objdesc.h"
 
+#include "platform/toolbox/Windows.h"
+
 #include <cstdint>
 
 // Window kinds of the runtime's windows.
 inline constexpr int16_t kPaletteWindowKind = 115, kMessageBoxKind = 118, kTooltipKind = 119,
-                         kBackdropKind = 134;
+                         kBackdropKind = kBackdropWindowKind;
 // The procID of the program's own window definition (the custom styles).
 inline constexpr int16_t kCustomProcID = -1;
 
@@ -54,6 +56,9 @@ void limitrect(Rect* rect);
 void limitrectoback(Rect* rect, const WindRecord* record);
 // Makes the window's content occupy the global rectangle (sizing first when it shrinks).
 void rectowind(const Rect* rect, WindowRef window);
+// Fits every open card window into the window limit (limitrect), keeping its top-left corner, and
+// stores its new rectangle.
+void fitwindows();
 // Writes the window's current content rectangle into its stored record and marks the record changed;
 // true when the stored rectangle differed.
 bool storewindrect(WindRecord* record);

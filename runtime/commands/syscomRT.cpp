@@ -2,6 +2,7 @@
 #include "runtime/commands/syscomRT.h"
 
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/generalRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
 #include "runtime/commands/sendcomRT.h"
@@ -34,21 +35,16 @@ namespace {
     X(comappleevent)                                                                                         \
     X(comarrow)                                                                                              \
     X(comautosize)                                                                                           \
-    X(combeep)                                                                                               \
     X(combring)                                                                                              \
     X(combumptextsize)                                                                                       \
     X(comcapture)                                                                                            \
     X(comcascade)                                                                                            \
-    X(comcenter)                                                                                             \
-    X(comchoose)                                                                                             \
     X(comclick)                                                                                              \
     X(comclickfieldobject)                                                                                   \
     X(comclone)                                                                                              \
-    X(comconstrain)                                                                                          \
     X(comcontextclick)                                                                                       \
     X(comcopy)                                                                                               \
     X(comcut)                                                                                                \
-    X(comcycle)                                                                                              \
     X(comdial)                                                                                               \
     X(comdisplay)                                                                                            \
     X(comdblclickfieldobject)                                                                                \
@@ -58,60 +54,38 @@ namespace {
     X(comexport)                                                                                             \
     X(comfind)                                                                                               \
     X(comflush)                                                                                              \
-    X(comgrab)                                                                                               \
     X(comgroup)                                                                                              \
-    X(comhelp)                                                                                               \
-    X(comhistory)                                                                                            \
     X(comimport)                                                                                             \
     X(comwekeyinfield)                                                                                       \
-    X(comkeystroke)                                                                                          \
-    X(comlaunch)                                                                                             \
     X(comlistkey)                                                                                            \
-    X(comenukey)                                                                                             \
-    X(comousegesture)                                                                                        \
-    X(comousewheel)                                                                                          \
     X(comove)                                                                                                \
-    X(comnotify)                                                                                             \
     X(compaste)                                                                                              \
-    X(complay)                                                                                               \
     X(comprint)                                                                                              \
     X(comrecord)                                                                                             \
     X(comredo)                                                                                               \
-    X(comrelaunch)                                                                                           \
     X(dumpvar)                                                                                               \
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
-    X(comreset)                                                                                              \
-    X(comreshape)                                                                                            \
     X(comweretin)                                                                                            \
     X(comreturn)                                                                                             \
-    X(comrotate)                                                                                             \
     X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
     X(comsetdialogitem)                                                                                      \
-    X(comsetwindow)                                                                                          \
     X(comshuffle)                                                                                            \
     X(comsort)                                                                                               \
-    X(comspin)                                                                                               \
     X(comtab)                                                                                                \
     X(comtype)                                                                                               \
     X(comundo)                                                                                               \
     X(comungroup)                                                                                            \
-    X(comvisi)                                                                                               \
-    X(comzoom)                                                                                               \
-    X(combackgroundTask)                                                                                     \
-    X(compick)
+    X(comvisi)
 
 // Handlers built for some of their forms only (answer all but its program form, ask all but its icon and
-// instrument forms, open and close their file forms, delete its chunks and
-// files, new its spots, cards, backgrounds, windows and folders, show and hide spots and cards, select spots,
-// unlock all but "using"): every other form answers that its
+// instrument forms, delete its chunks and files, new its spots, cards, backgrounds, windows and folders,
+// show and hide spots and cards, select spots, unlock all but "using"): every other form answers that its
 // command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comanswer)                                                                                             \
     X(comask)                                                                                                \
-    X(comopen)                                                                                               \
-    X(comclose)                                                                                              \
     X(comdelete)                                                                                             \
     X(comnew)                                                                                                \
     X(comshow)                                                                                               \
@@ -125,22 +99,6 @@ namespace {
     }
 TV_PENDING_COMMANDS(TV_PENDING)
 #undef TV_PENDING
-
-// Hands the statement to the file system's hook when the word after the command word is one of the
-// file forms', else answers that the command is not available yet.
-int16_t fileform(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
-                 int16_t (*hook)(HierSlot*, Atom*, const uint8_t*, Handle), int32_t form, int32_t form2) {
-    Atom* word = atom + 1;
-    if (hook && (word->id == form || word->id == form2)) return hook(context, word, text, vars);
-    return notbuiltyet(kPendingCommand, atom, text);
-}
-
-int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    return fileform(context, atom, text, vars, mainglobals.hooks.command.openfile, atom_file, atom_file);
-}
-int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    return fileform(context, atom, text, vars, mainglobals.hooks.command.closefile, atom_file, atom_file);
-}
 
 // The read and write commands belong to the file system (installed as command hooks).
 int16_t comread(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {

@@ -14,8 +14,9 @@ TEST_F(CommandTest, StatementsAnswerByTheKindOfTheirWord) {
         {"openCard", 0},
         {"idle", 0},
         {"quitTolvane", 0},
-        {"mouseWheel", kErrNotBuiltYet},
-        {"mouseGesture", kErrNotBuiltYet},
+        {"mouseWheel", kErrNotHandled},
+        {"mouseGesture", kErrNotHandled},
+        {"dial 5551234", kErrNotBuiltYet},
         {"frobnicate", 1},
         {"itemDelimiter", 1},
         {"length", 1},
@@ -41,7 +42,7 @@ TEST_F(CommandTest, SynonymsAndWordsBeyondTheRangeReachTheirHandlers) {
     EXPECT_EQ(commandproc(atom_appleevent), commandproc(atom_ae));
     EXPECT_EQ(commandproc(atom_multiply), comarith);
     EXPECT_EQ(commandproc(atom_mouseup), comothers);
-    EXPECT_EQ(kit.call("pick"), kErrNotBuiltYet);  // pending: it names itself
+    EXPECT_EQ(kit.call("pick"), 0);  // beyond the range, it still reaches its own handler
 }
 
 TEST_F(CommandTest, AHandlerErrorIsPostedOnceWithItsOwnNumber) {

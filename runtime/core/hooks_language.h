@@ -7,6 +7,7 @@
 #pragma once
 #include "platform/foundation/CFCore.h"
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/fred.h"
@@ -17,6 +18,7 @@
 
 struct ObjectDescriptor;
 struct MenuLine;
+struct ProjectContext;
 
 // ---- the interpreter ----
 
@@ -144,6 +146,8 @@ struct CommandHooks {
     int16_t (*comdefine)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The convert command (the functions): given the "convert" atom; until installed, not handled.
     int16_t (*comconvert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The paint and text properties back to their start-up values (reset paint; the player's).
+    void (*lowreset)() = nullptr;
     // Speech recognition's start and stop listening (media); reads the command word itself.
     int16_t (*comlisten)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.
@@ -180,6 +184,9 @@ struct CommandHooks {
     // answers that it is not available yet.
     void (*selone)(Handle list, int16_t index) = nullptr;
     void (*hilitespot)(Handle list, int16_t mode, int16_t paint) = nullptr;
+    // The tool the words at the atoms name (the setters' textotool): 0 with the tool and the words used,
+    // or 2; until installed no words name a tool.
+    int16_t (*textotool)(const Atom* atom, int32_t* count, int16_t* tool) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.
@@ -198,6 +205,19 @@ struct WindowCommandHooks {
     int16_t (*revert)() = nullptr;
     // The quit sequence: 0 when it was refused, a closing error; it does not return when it goes through.
     int16_t (*quit)() = nullptr;
+    // The quit sequence of "close all windows": the editor is handed the current window and card with
+    // `withplace`, else none.
+    int16_t (*shutdown)(int16_t withplace) = nullptr;
+    // Closes the open card window with its close messages; the window that was current stays current
+    // while it is open, else the front one becomes current. 0 (also for -991), or a handler's error.
+    int16_t (*closewindowof)(WindowRef window) = nullptr;
+    // Closes every window of the project, the last opened first, as closewindowof does.
+    int16_t (*closeproject)(ProjectContext* project) = nullptr;
+    // Zooms the open card window in or out ("zoomWindow" first; -998 when a handler refused it).
+    int16_t (*zoom)(WindowRef window) = nullptr;
+    // A command moved or sized the open card window: its record takes the new rectangle and its spots
+    // their new places (the resize step).
+    void (*placed)(WindowRef window) = nullptr;
 };
 
 // ---- the built-in functions ----
@@ -254,6 +274,12 @@ struct GlobalSetHooks {
     // atoms of the new value and the property's atom id; until installed they answer 43.
     int16_t (*setmenuglobal)(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
                              int16_t prop) = nullptr;
+    // The shared offscreen buffer (rendering): resized to the rectangle (0, or 1 when refused), and
+    // switched to a depth (1 when it now has it, 0 when it cannot take it).
+    int16_t (*setoffscreensize)(const Rect* r) = nullptr;
+    int16_t (*changeoffscreendepth)(int16_t depth) = nullptr;
+    // Fits every open card window into the window limit and redraws its frame (the shell).
+    void (*fitwindows)() = nullptr;
 };
 
 // Where the set front's atom stack misuse lines go (setfrontRT.h).

@@ -294,6 +294,12 @@ struct CommandsState {
 
     // ---- send: the buffer a literal message is assembled in, made on first use and kept ----
     Handle sendwork{};
+
+    // ---- the small general commands (generalRT.h) ----
+    int16_t history = 0;          // the history switch: state alone, only the history command sets it
+    int16_t historydisabled = 0;  // while set the plain history command does not toggle the switch
+    int32_t dblclicktime = 0;     // the doubleClickTime setting; 0 the system's own
+    int16_t printflags = 0;       // 0, 1 without the print dialog, 2 without any dialog (open printing)
 };
 
 // ---- the built-in functions (functions) ----
@@ -619,6 +625,10 @@ struct AppShellState {
     int16_t textalign = -2;     // the global textAlign: -2 left, -1 right, 0 default, 1 center, 2 full
     Handle printlabel{};        // printLabel text, nil when none
     Handle ignoredkeys{};       // ignoredKeys: one character code a byte, nil when none
+    // soundVolume: the left channel in the high half, the right in the low.
+    uint32_t soundvolume = 0x01000100;
+    Handle defaultfolder{};  // defaultFolder: the folder's path, nil when none
+    Point transitionLoc{};   // transitionLoc: where the window transitions run; 0,0 until set
 
     // ---- the library's own state between calls: caches, values built once, counters ----
     uint8_t stop = 0;                       // the main loop ends after its pass

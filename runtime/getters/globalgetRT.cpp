@@ -5,6 +5,9 @@
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/layouts.h"
+#include "platform/toolbox/WindowProperties.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -12,8 +15,16 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/interpreter/evalRT.h"
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <cstring>
 
 namespace {
@@ -211,9 +222,122 @@ constexpr StoredTextRow kStoredTexts[] = {
     {atom_printlabel, &mainglobals.appshell.printlabel},
 };
 
+void pointtext(int32_t h, int32_t v, StringPtr s) {
+    Str255 n;
+    longtostring(h, s);
+    appendstring(reinterpret_cast<ConstStr255Param>("\x01,"), s);
+    longtostring(v, n);
+    appendstring(n, s);
+}
+
+// The value of a switch the start-up sets from what this system offers.
+struct OfferedRow {
+    int16_t id;
+    const int16_t* field;  // nullptr: always false
+};
+constexpr OfferedRow kOffered[] = {
+    {atom_hasappearancemanager, &mainglobals.appshell.hasAppearanceMgr},
+    {atom_hasdragmanager, &mainglobals.appshell.hasDragMgr},
+    {atom_hasqtvrmgr, &mainglobals.appshell.hasQTVRMgr},
+    {atom_hasspeechrecogmgr, &mainglobals.appshell.hasSpeechRecogMgr},
+    {atom_hastexttospeechmgr, &mainglobals.appshell.hasTextToSpeechMgr},
+    {atom_hastextservices, &mainglobals.appshell.hasTSM},
+    {atom_hastsmte, &mainglobals.appshell.hasTSMTE},
+    {atom_helpballoons, nullptr},
+    // The desktop draws text with its own font renderer: there are no text flags to swap.
+    {atom_quartztext, nullptr},
+};
+
+// The serial configuration word's six items by the first name of their value in each group.
+void serialtext(uint32_t word, StringPtr s) {
+    struct Item {
+        int16_t first, last;
+        int32_t shift;
+        uint32_t mask;
+    };
+    static constexpr Item kItems[] = {
+        {kSerialBaudFirst, kSerialBaudLast, 0, 0x3FF},       {kSerialDataFirst, kSerialDataLast, 10, 0xC00},
+        {kSerialParityFirst, kSerialParityLast, 12, 0x3000}, {kSerialStopFirst, kSerialStopLast, 14, 0xC000},
+        {kSerialFlagFirst, kSerialFlagLast, 16, 0x10000},    {kSerialPortFirst, kSerialPortLast, 17, 0x20000},
+    };
+    std::string text;
+    for (const Item& item : kItems) {
+        if (!text.empty() || &item != kItems) text += ',';
+        const int32_t v = int32_t((word & item.mask) >> item.shift);
+        const auto names = serial();
+        for (int16_t i = item.first; i <= item.last && size_t(i) < names.size(); i++)
+            if (names[size_t(i)].value == v) {
+                text += names[size_t(i)].name;
+                break;
+            }
+    }
+    cstring(text.c_str(), s);
+}
+
+// The backdrop as a phrase of the backDrop setting.
+void backdroptext(StringPtr s) {
+    const WindowRef w = mainglobals.appshell.backDrop;
+    if (!w) return cstring("none", s);
+    BackdropRecord r{};
+    if (GetWindowProperty(w, kBackdropCreator, kBackdropTag, sizeof r, &r) != 0) return cstring("", s);
+    char text[256];
+    switch (r.flags) {
+    case kBackdropFill: {
+        int32_t found = 0;
+        const WindRecord* record = windowseam().currentwindowrecord();
+        if (record && HandleIsLive(record->headata) &&
+            GetHandleSize(record->headata) >= Size(sizeof(HeadObject))) {
+            const Handle list = peekhandle(HandlePtr(record->headata), offsetof(HeadObject, patterns));
+            if (HandleIsLive(list) && GetHandleSize(list) >= 2) {
+                int16_t count = 0;
+                std::memcpy(&count, HandlePtr(list), sizeof count);
+                count = int16_t(std::min<Size>(std::min<int16_t>(count, 63), (GetHandleSize(list) - 2) / 8));
+                for (int16_t i = 0; i < count && !found; i++)
+                    if (std::memcmp(HandlePtr(list) + 2 + size_t(i) * 8, r.pattern, 8) == 0) found = i + 1;
+            }
+        }
+        if (!found) return cstring("fillpat none", s);
+        std::snprintf(text, sizeof text, "fillpat %d fillFore %u,%u,%u fillBack %u,%u,%u", int(found),
+                      r.fore[0], r.fore[1], r.fore[2], r.back[0], r.back[1], r.back[2]);
+        return cstring(text, s);
+    }
+    case kBackdropTheme:
+        if (r.brush == kBrushBlack) return cstring("black", s);
+        if (r.brush == kBrushWhite) return cstring("white", s);
+        std::snprintf(text, sizeof text, "themeFill %d", int(r.brush));
+        return cstring(text, s);
+    case kBackdropPicture: {
+        if (!HandleIsLive(r.path)) return cstring("file none", s);
+        static constexpr const char* kPlaces[] = {"clip", "fit", "fill", "reset", "center", "repeat"};
+        const std::string path(reinterpret_cast<const char*>(HandlePtr(r.path)),
+                               size_t(GetHandleSize(r.path)));
+        std::snprintf(text, sizeof text, "file \"%s\" aspect %s", path.c_str(),
+                      r.placement < std::size(kPlaces) ? kPlaces[r.placement] : "unknown");
+        return cstring(text, s);
+    }
+    default:
+        return cstring("none", s);
+    }
+}
+
+// The resident or the virtual size of this process in bytes (from /proc/self/statm).
+void memorysize(bool resident, StringPtr s) {
+    unsigned long long pages[2] = {0, 0};
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%llu %llu", &pages[0], &pages[1]) != 2) pages[0] = pages[1] = 0;
+        std::fclose(f);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu",
+                  (resident ? pages[1] : pages[0]) * uint64_t(sysconf(_SC_PAGESIZE)));
+    cstring(text, s);
+}
+
 // The global properties that are not one field read plainly: 0 with the text, or 43.
 int16_t othervalue(int32_t id, StringPtr s) {
     const MainGlobals& g = mainglobals;
+    for (const OfferedRow& row : kOffered)
+        if (row.id == id) return booltostring(row.field && *row.field, s), int16_t(0);
     for (const DelimiterRow& row : kDelimiters)
         if (row.id == id) return delimitertostring(*row.field, s), int16_t(0);
     for (const StoredTextRow& row : kStoredTexts)
@@ -223,6 +347,73 @@ int16_t othervalue(int32_t id, StringPtr s) {
         if (g.appshell.appleEventTimeout == -1) return cstring("default", s), int16_t(0);
         if (g.appshell.appleEventTimeout == -2) return cstring("forever", s), int16_t(0);
         longtostring(g.appshell.appleEventTimeout, s);
+        return 0;
+    case atom_foreground:
+        booltostring(g.interpreter.isfront != 0, s);
+        return 0;
+    case atom_colorworld:
+        booltostring(true, s);
+        return 0;
+    case atom_processid:
+        longtostring(int32_t(getpid()), s);
+        return 0;
+    case atom_realmemorysize:
+    case atom_virtualmemorysize:
+        memorysize(id == atom_realmemorysize, s);
+        return 0;
+    case atom_windowlimit: {
+        const Rect b = g.rendering.offscreen.gLimitBounds;
+        pointtext(b.right, b.bottom, s);
+        return 0;
+    }
+    case atom_editorname:
+        s[0] = 0;
+        return 0;
+    case atom_audiovolume:
+        return kErrNoPrinter;
+    case atom_cursor:
+    case atom_defaultcursor:
+        return kErrCursorNotReadable;
+    case atom_backdrop:
+        backdroptext(s);
+        return 0;
+    case atom_serialcontrol:
+        serialtext(uint32_t(g.appshell.serialControl), s);
+        return 0;
+    case atom_soundvolume: {
+        const int32_t left = int32_t(g.appshell.soundvolume >> 16),
+                      right = int32_t(g.appshell.soundvolume & 0xFFFF);
+        if (left == right)
+            longtostring(left, s);
+        else
+            pointtext(left, right, s);
+        return 0;
+    }
+    case atom_transitionloc:
+        pointtext(g.appshell.transitionLoc.h, g.appshell.transitionLoc.v, s);
+        return 0;
+    case atom_ignoredkeys: {
+        std::string text;
+        if (HandleIsLive(g.appshell.ignoredkeys))
+            for (Size i = 0; i < GetHandleSize(g.appshell.ignoredkeys); i++) {
+                if (i) text += ',';
+                text += std::to_string(HandlePtr(g.appshell.ignoredkeys)[i]);
+            }
+        cstring(text.c_str(), s);
+        return 0;
+    }
+    case atom_dragflavors:
+        s[0] = 0;
+        return 0;
+    case atom_dragobject:
+        storedtext(g.appshell.dragobject, s);
+        return 0;
+    case atom_recogphrases:
+        s[0] = 0;
+        return 0;
+    case atom_defaultfolder:
+        if (!HandleIsLive(g.appshell.defaultfolder)) return cstring("none", s), int16_t(0);
+        storedtext(g.appshell.defaultfolder, s);
         return 0;
     case atom_paletteopacity:
         longtostring(100 - g.rendering.paletteopacity, s);
@@ -358,4 +549,38 @@ int16_t propglobal(HierSlot*, Atom* atom, const uint8_t*, Handle, int32_t* count
     *count = 2;
     if (atom->id != atom_the) return kErrGlobalWithoutThe;
     return lowglobal(atom[1].id, value);
+}
+
+int16_t proplaunchargs(HierSlot*, Atom*, const uint8_t*, Handle, int32_t* count, fred* value) {
+    *count = 2;
+    std::string text;
+    const MainGlobals& g = mainglobals;
+    for (int32_t i = 1; i < g.appshell.argc && g.appshell.argv && g.appshell.argv[i]; i++) {
+        if (i > 1) text += '\r';
+        text += g.appshell.argv[i];
+    }
+    return charstonewfred(text.data(), int32_t(text.size()), value);
+}
+
+int16_t propmonitor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                    fred* value) {
+    Atom* a = atom;
+    if (a->id == atom_the) a++;
+    a++;  // colorMode
+    if (a->id == atom_of) a++;
+    if (a->id == atom_monitor) a++;
+    fred n{};
+    int32_t used = 0;
+    int16_t err = factor(context, a, script, vartable, &used, &n);
+    if (err) err = expression(context, a, script, vartable, &used, &n);
+    if (err) return err;
+    int32_t screen = 0;
+    err = fredtolong(&n, &screen);
+    disposfred(&n);
+    if (err) return err;
+    *count = int32_t(a - atom) + used;
+    if (screen < 1 || screen > windowseam().devicecount()) return kErrBadParameter;
+    Str255 s;
+    modetostring(kScreenDepth, s);
+    return stringtonewfred(s, value);
 }

@@ -47,3 +47,12 @@ int16_t lowglobal(int32_t id, fred* value);
 // A stored delimiter as text: its high byte and then its low byte when the two-byte mode is on, a
 // two-byte script is recorded and the high byte is not 0; else the one character of its low byte.
 void delimitertostring(uint16_t delimiter, StringPtr out);
+
+// launchArguments: the program's command-line arguments after its name, one a line.
+int16_t proplaunchargs(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                       fred* value);
+// [the] colorMode [of] [monitor] n: the depth name of screen n (2 when there is no such screen).
+int16_t propmonitor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                    fred* value);
+// The depth of this system's screens: direct colour, 32 bits.
+inline constexpr int16_t kScreenDepth = 32;

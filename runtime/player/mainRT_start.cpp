@@ -140,9 +140,8 @@ void loadprefs() {
         std::memcpy(HandlePtr(mainglobals.recordstore.settings), words, sizeof words);
 }
 
-void initparameters() {
+void lowreset() {
     MainGlobals& g = mainglobals;
-    // The paint and text properties' reset.
     g.appshell.grid = 0, g.appshell.brush = 0, g.appshell.penpat = 11, g.appshell.fillpat = 11,
     g.appshell.penfore = 255, g.appshell.penback = 0, g.appshell.showpen = 1;
     g.appshell.filled = 1, g.appshell.fillfore = 0, g.appshell.fillback = 255, g.appshell.multiple = 0,
@@ -150,6 +149,11 @@ void initparameters() {
     g.appshell.penheight = 1, g.appshell.polysides = 4, g.appshell.multispace = 1;
     g.rendering.textsize = 12, g.rendering.textstyle = 0, g.appshell.textheight = -1,
     g.rendering.textfont = settingsword(kSettingsTextFont);
+}
+
+void initparameters() {
+    MainGlobals& g = mainglobals;
+    lowreset();
     if (HandleIsLive(g.valuecore.numberformat) && HandleIsLive(g.valuecore.defaultnumberformat)) {
         initformat();
         initdefaultformat();

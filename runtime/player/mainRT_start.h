@@ -30,6 +30,8 @@ void freerecord();
 void loadprefs();
 // The global properties' start values.
 void initparameters();
+// The paint and text properties as start-up sets them (reset paint).
+void lowreset();
 // Fills the global record after the offscreen buffer exists (runs the start-up table's installs).
 void initglobs();
 // The message box: its text and state (without a screen it has no window: the terminal shows it).

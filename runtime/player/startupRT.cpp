@@ -4,6 +4,8 @@
 
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/setters/setresRT.h"
+#include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/askRT.h"
@@ -354,6 +356,7 @@ const StartupInstall kStartupInstalls[] = {
              .comset = comset,
              .comdefine = comdefine,
              .comconvert = comconvert,
+             .lowreset = lowreset,
              .comread = comread,
              .comwrite = comwrite,
              .openfile = openfilex,
@@ -373,6 +376,7 @@ const StartupInstall kStartupInstalls[] = {
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,
+             .textotool = textotool,
          };
          return int16_t(0);
      }},
@@ -385,6 +389,16 @@ const StartupInstall kStartupInstalls[] = {
              .save = savewindows,
              .revert = revertcard,
              .quit = quitall,
+             .shutdown = shutdown,
+             .closewindowof = closewindowof,
+             // A project's menus leave every menu set before its windows close.
+             .closeproject =
+                 [](ProjectContext* project) {
+                     killprojmenus(project, 1);
+                     return closeprojectwindows(project);
+                 },
+             .zoom = doCustomZoom,
+             .placed = placedwindow,
          };
          return int16_t(0);
      }},
@@ -404,8 +418,11 @@ const StartupInstall kStartupInstalls[] = {
      }},
     {"globalsethooks", "setters",
      [] {
-         mainglobals.hooks.globalset =
-             GlobalSetHooks{.checkpalettealpha = checkpalettealpha, .setmenuglobal = setmenuglobal};
+         mainglobals.hooks.globalset = GlobalSetHooks{.checkpalettealpha = checkpalettealpha,
+                                                      .setmenuglobal = setmenuglobal,
+                                                      .setoffscreensize = SetOffScreenSize,
+                                                      .changeoffscreendepth = ChangeOffScreenDepth,
+                                                      .fitwindows = fitwindows};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the

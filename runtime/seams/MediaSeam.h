@@ -6,6 +6,8 @@
 // thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
 
 #include <cstdint>
 
@@ -23,6 +25,9 @@ class MediaSeam {
     virtual void getmoovfileplaytime(StringPtr text) = 0;
     // The speech recognizer's state text (an item of the state list).
     virtual void getrecogstate(StringPtr text) = 0;
+    // The play command from the word after "play" (poof or vanish, pics, movie, film, or a sound):
+    // the statement handed over whole, with the handler shape of the commands; 0 or a script error.
+    virtual int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) = 0;
 };
 
 // The installed media (mainglobals.seams.media), else the not-available ones.

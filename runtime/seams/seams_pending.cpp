@@ -573,6 +573,9 @@ void PendingMedia::getmoovfileplaytime(StringPtr text) {
 void PendingMedia::getrecogstate(StringPtr text) {
     GetIndString(text, kRecognitionStateList, kRecognitionOffItem);
 }
+int16_t PendingMedia::play(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return kErrMediaNotAvailable;
+}
 
 // ---- dialogs ----
 

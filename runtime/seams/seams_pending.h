@@ -294,12 +294,14 @@ class PendingClipboard : public ClipboardSeam {
     int16_t readesk() override;
 };
 
-// Nothing plays ("done", no movie time) and speech recognition is off.
+// Nothing plays ("done", no movie time; play answers kErrMediaNotAvailable) and speech recognition is
+// off.
 class PendingMedia : public MediaSeam {
   public:
     void soundname(StringPtr name) override;
     void getmoovfileplaytime(StringPtr text) override;
     void getrecogstate(StringPtr text) override;
+    int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) override;
 };
 
 // The message item of the list on standard error, its "^0" replaced by the parameter (empty without one):

@@ -10,6 +10,7 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/globalfxRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -67,7 +68,7 @@ enum class Act : uint8_t {
     kIgnore,    // the value is read and nothing changes
     kReadOnly,  // 65
     kNever,     // 43
-    kLater,     // served by a setter that is not built yet: 43 before the value is read
+    kEffect,    // acts at once or reads its own words (globalfxRT.h)
     kMenus,     // the menus' own (mainglobals.hooks.globalset.setmenuglobal), given the value's atoms
 };
 
@@ -184,52 +185,52 @@ constexpr SetRow kRows[] = {
     {atom_helpballoons, Act::kIgnore},
     {atom_multieffect, Act::kIgnore},
     // switches with side effects, cursor, menus and the window limit
-    {atom_allowdraganddrop, Act::kLater},
-    {atom_allowinlineinput, Act::kLater},
-    {atom_allowinterrupts, Act::kLater},
-    {atom_allowmodal, Act::kLater},
-    {atom_allowmousemessages, Act::kLater},
-    {atom_allowobjectcursors, Act::kLater},
-    {atom_allowtextservices, Act::kLater},
-    {atom_allowtooltips, Act::kLater},
-    {atom_cursor, Act::kLater},
-    {atom_defaultcursor, Act::kLater},
-    {atom_dontlimitwds, Act::kLater},
-    {atom_idlecontrols, Act::kLater},
+    {atom_allowdraganddrop, Act::kEffect},
+    {atom_allowinlineinput, Act::kEffect},
+    {atom_allowinterrupts, Act::kEffect},
+    {atom_allowmodal, Act::kEffect},
+    {atom_allowmousemessages, Act::kEffect},
+    {atom_allowobjectcursors, Act::kEffect},
+    {atom_allowtextservices, Act::kEffect},
+    {atom_allowtooltips, Act::kEffect},
+    {atom_cursor, Act::kEffect},
+    {atom_defaultcursor, Act::kEffect},
+    {atom_dontlimitwds, Act::kEffect},
+    {atom_idlecontrols, Act::kEffect},
     {atom_lockmenus, Act::kMenus},
     {atom_menuset, Act::kMenus},
-    {atom_modernlook, Act::kLater},
-    {atom_pastepicturedata, Act::kLater},
-    {atom_quartzpicts, Act::kLater},
-    {atom_quartztext, Act::kLater},
+    {atom_modernlook, Act::kEffect},
+    {atom_pastepicturedata, Act::kEffect},
+    {atom_quartzpicts, Act::kEffect},
+    {atom_quartztext, Act::kEffect},
     {atom_showallfonts, Act::kMenus},
-    {atom_showgroups, Act::kLater},
-    {atom_windowlimit, Act::kLater},
+    {atom_showgroups, Act::kEffect},
+    {atom_windowlimit, Act::kEffect},
     {atom_wysiwygfontmenu, Act::kMenus},
     // the backdrop; printing, the serial port and sound; pictures, transitions and speech; files,
     // folders, the dock menu and the editor
-    {atom_backdrop, Act::kLater},
-    {atom_papersize, Act::kLater},
-    {atom_printer, Act::kLater},
-    {atom_printcopies, Act::kLater},
-    {atom_printorientation, Act::kLater},
-    {atom_printrange, Act::kLater},
-    {atom_printlabel, Act::kLater},
-    {atom_serialcontrol, Act::kLater},
-    {atom_soundvolume, Act::kLater},
-    {atom_audiovolume, Act::kLater},
-    {atom_pictcompression, Act::kLater},
-    {atom_interpolation, Act::kLater},
-    {atom_buffermode, Act::kLater},
-    {atom_translucentdragopacity, Act::kLater},
-    {atom_transitionloc, Act::kLater},
-    {atom_trandelay, Act::kLater},
-    {atom_transtep, Act::kLater},
-    {atom_allowrecog, Act::kLater},
-    {atom_recogphrases, Act::kLater},
-    {atom_defaultfolder, Act::kLater},
-    {atom_filetype, Act::kLater},
-    {atom_editorname, Act::kLater},
+    {atom_backdrop, Act::kEffect},
+    {atom_papersize, Act::kEffect},
+    {atom_printer, Act::kEffect},
+    {atom_printcopies, Act::kEffect},
+    {atom_printorientation, Act::kEffect},
+    {atom_printrange, Act::kEffect},
+    {atom_printlabel, Act::kEffect},
+    {atom_serialcontrol, Act::kEffect},
+    {atom_soundvolume, Act::kEffect},
+    {atom_audiovolume, Act::kEffect},
+    {atom_pictcompression, Act::kEffect},
+    {atom_interpolation, Act::kEffect},
+    {atom_buffermode, Act::kEffect},
+    {atom_translucentdragopacity, Act::kEffect},
+    {atom_transitionloc, Act::kEffect},
+    {atom_trandelay, Act::kEffect},
+    {atom_transtep, Act::kEffect},
+    {atom_allowrecog, Act::kEffect},
+    {atom_recogphrases, Act::kEffect},
+    {atom_defaultfolder, Act::kEffect},
+    {atom_filetype, Act::kEffect},
+    {atom_editorname, Act::kEffect},
     {atom_dockmenu, Act::kMenus},
 };
 
@@ -414,7 +415,7 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
     case Act::kReadOnly:
         return kErrReadOnlyProperty;
     case Act::kNever:
-    case Act::kLater:
+    case Act::kEffect:
     case Act::kMenus:
     case Act::kIgnoredKeys:
         return kErrNoSuchProperty;
@@ -477,7 +478,8 @@ int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     if (atom[1].id != atom_to) return kErrChunkBadIndex;
     Atom* value = atom + 2;
     const SetRow* row = findrow(prop);
-    if (!row || row->act == Act::kLater) return kErrNoSuchProperty;
+    if (!row) return kErrNoSuchProperty;
+    if (row->act == Act::kEffect) return seteffectglobal(context, value, script, vartable, prop);
     if (row->act == Act::kIgnoredKeys) return setignoredkeys(context, value, script, vartable);
     if (row->act == Act::kMenus) {
         const auto menus = mainglobals.hooks.globalset.setmenuglobal;

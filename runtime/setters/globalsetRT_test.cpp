@@ -83,7 +83,7 @@ TEST_F(GlobalSetTest, StatementFormAndErrors) {
     EXPECT_EQ(get(atom_lockmessages), "false");
     EXPECT_EQ(kit.call("set the objectCache to \"many\""), kErrNotInteger);
     EXPECT_EQ(get(atom_objectcache), std::to_string(saved.recordstore.objectcache));
-    // The properties that change nothing, and those served by setters still to come.
+    // The properties that change nothing.
     EXPECT_EQ(kit.call("set the language to en"), kErrReadOnlyProperty);
     EXPECT_EQ(kit.call("set the countryCodes to x"), kErrReadOnlyProperty);
     EXPECT_EQ(kit.call("set the colorWorld to true"), kErrReadOnlyProperty);
@@ -91,9 +91,10 @@ TEST_F(GlobalSetTest, StatementFormAndErrors) {
     EXPECT_EQ(kit.call("set the tracerTextSize to 12"), kErrNoSuchProperty);
     EXPECT_EQ(kit.call("set the helpBalloons to 5"), 0);
     EXPECT_EQ(kit.call("set the multiEffect to 5 6"), kErrExpectedEndOfLine);
-    EXPECT_EQ(kit.call("set the allowModal to false"), kErrNoSuchProperty);
-    EXPECT_EQ(get(atom_allowmodal), saved.appshell.allowModal ? "true" : "false");
-    EXPECT_EQ(kit.call("set the printRange to all"), kErrNoSuchProperty);
+    // A switch with its side effect is stored as the others; printing says it is not available yet.
+    EXPECT_EQ(kit.call("set the allowModal to false"), 0);
+    EXPECT_EQ(get(atom_allowmodal), "false");
+    EXPECT_EQ(kit.call("set the printRange to all"), kErrPrintingNotAvailable);
 }
 
 // Each setting set and read back: the clamps of the table, the stored widths (a 16-bit setting keeps

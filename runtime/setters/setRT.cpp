@@ -7,6 +7,7 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/pendingRT.h"
+#include "runtime/setters/globalfxRT.h"
 #include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setbackRT.h"
 #include "runtime/setters/setflagRT.h"
@@ -33,7 +34,6 @@ namespace {
     X(spotgrcproc)                                                                                           \
     X(spotfldproc)                                                                                           \
     X(setclut)                                                                                               \
-    X(setmonitor)                                                                                            \
     X(setpicturedata)                                                                                        \
     X(setpictureinfo)                                                                                        \
     X(setrtftext)                                                                                            \
@@ -464,7 +464,7 @@ constexpr SetterRow kSetters[] = {
 
 using SetterName = ProcName<SetterProc>;
 #define TV_NAME(name) {name, #name},
-#define TV_BUILT_SETTERS(X) X(setglobal) X(nowriteproc) X(neverproc)
+#define TV_BUILT_SETTERS(X) X(setglobal) X(nowriteproc) X(neverproc) X(setmonitor)
 constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_BUILT_SETTERS(TV_NAME)
                                            TV_OBJECT_SETTERS(TV_NAME)};
 #undef TV_BUILT_SETTERS

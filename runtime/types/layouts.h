@@ -571,3 +571,30 @@ constexpr bool isaltkind(int32_t k) {
     return (k >= 1 && k <= 4) || (k >= 100 && k <= 109) || k == 200 || k == 201 || (k >= 300 && k <= 303) ||
            (k >= 400 && k <= 402);
 }
+
+// ---- the backdrop record ----
+// The 44-byte record the backDrop setting keeps as the window property 'DAVA' 'BDrp' of the backdrop
+// window (host order, in memory only).
+struct BackdropRecord {
+    uint8_t flags;      // kBackdropPicture, kBackdropFill, kBackdropTheme
+    uint8_t placement;  // kPlace… below
+    uint8_t pad2[2];
+    Handle world;        // the picture: its width and height (32-bit each), then its 32-bit pixels
+    uint8_t pattern[8];  // the fill pattern
+    uint16_t fore[3];    // the fill's foreground colour (red, green, blue)
+    uint16_t back[3];    // the fill's background colour
+    uint8_t pad28[6];
+    int16_t brush;  // the theme brush
+    uint8_t pad36[4];
+    Handle path;  // the picture file's path text, owned by the record
+};
+static_assert(sizeof(BackdropRecord) == 44 && offsetof(BackdropRecord, world) == 4 &&
+              offsetof(BackdropRecord, pattern) == 8 && offsetof(BackdropRecord, fore) == 16 &&
+              offsetof(BackdropRecord, back) == 22 && offsetof(BackdropRecord, brush) == 34 &&
+              offsetof(BackdropRecord, path) == 40);
+inline constexpr uint8_t kBackdropPicture = 1, kBackdropFill = 2, kBackdropTheme = 4;
+inline constexpr uint8_t kPlaceClip = 0, kPlaceFit = 1, kPlaceFill = 2, kPlaceCenter = 4, kPlaceRepeat = 5;
+// The theme brushes of black and white.
+inline constexpr int16_t kBrushBlack = -1, kBrushWhite = -2;
+// The creator and tag of the backdrop record.
+inline constexpr uint32_t kBackdropCreator = 0x44415641u, kBackdropTag = 0x42447270u;  // 'DAVA', 'BDrp'

@@ -402,6 +402,7 @@ class BlankMedia : public MediaSeam {
     void soundname(StringPtr name) override;
     void getmoovfileplaytime(StringPtr text) override { text[0] = 0; }
     void getrecogstate(StringPtr text) override;
+    int16_t play(HierSlot*, Atom*, const uint8_t*, Handle) override { return 0; }
 };
 
 class BlankDialog : public DialogSeam {

@@ -1,0 +1,61 @@
+// What the program shows the user besides its windows: the alert sound, the request for attention and
+// the mouse cursor. The state is kept here; the toolbox backend shows it (the gtk backend through the
+// display's bell, the windows' urgency hint and their GDK cursor; headless the alert sound is the
+// terminal's bell and the rest is state alone). Main thread only.
+#pragma once
+#include <cstdint>
+
+// ---- the alert sound ----
+// Plays the alert sound once.
+void SysBeep();
+// How many alert sounds were played since start.
+uint32_t BeepCount();
+
+// ---- attention ----
+// Asks the desktop to draw the user's attention to the program for `ticks` (the request ends when the
+// program comes to the front or the time has passed); 0 ends a request.
+void RequestAttention(int32_t ticks);
+// The length of the request in force (0: none).
+int32_t AttentionTicks();
+
+// ---- the cursor ----
+// The theme cursors by number.
+enum ThemeCursor : int16_t {
+    kThemeArrowCursor = 0,
+    kThemeCopyArrowCursor = 1,
+    kThemeAliasArrowCursor = 2,
+    kThemeContextualMenuArrowCursor = 3,
+    kThemeIBeamCursor = 4,
+    kThemeCrossCursor = 5,
+    kThemePlusCursor = 6,
+    kThemeWatchCursor = 7,
+    kThemeClosedHandCursor = 8,
+    kThemeOpenHandCursor = 9,
+    kThemePointingHandCursor = 10,
+    kThemeSpinningCursor = 13,
+    kThemeBallCursor = 14,
+    kThemeResizeLeftCursor = 15,
+    kThemeResizeRightCursor = 16,
+    kThemeResizeLeftRightCursor = 17,
+    kThemeNotAllowedCursor = 18,
+    kThemeResizeUpCursor = 19,
+    kThemeResizeDownCursor = 20,
+    kThemeResizeUpDownCursor = 21,
+};
+// A cursor of the program's own (a 'CURS' resource) is shown by its resource id; theme cursors are
+// numbered below kOwnCursorBase.
+inline constexpr int32_t kOwnCursorBase = 1000;
+void SetThemeCursor(int16_t cursor);
+// An animated theme cursor at its step (the backend shows the still form of the cursor).
+void SetAnimatedThemeCursor(int16_t cursor, int32_t step);
+// A cursor image of the program's own, by its resource id.
+void SetOwnCursor(int16_t id);
+void HideCursor();
+void ShowCursor();
+// The cursor in force: a theme cursor number, or kOwnCursorBase plus a resource id for the program's
+// own; and whether it is hidden.
+int32_t CurrentCursor();
+bool CursorHidden();
+// The desktop's name of the cursor in force ("default", "pointer", "wait", … "none" while hidden), the
+// name the gtk backend gives its windows.
+const char* CurrentCursorName();

@@ -1,0 +1,848 @@
+// The small general commands, open and close, window selection, reshape, cycle, play, launch, pick and
+// grab (see generalRT.h).
+#include "runtime/commands/generalRT.h"
+
+#include "platform/process/Process.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/commands/comRT.h"
+#include "runtime/commands/goRT.h"
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/core/seams.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/convertRT.h"
+#include "runtime/objectrefs/reftextRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/MediaSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_words.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Result texts (list 1007) of open and of the window commands.
+constexpr int16_t kCancelledItem = 1;
+constexpr int16_t kNotAProjectItem = 58, kProjectOldItem = 14, kCannotOpenItem = 12;
+constexpr int16_t kWindowNotOpenItem = 130;
+
+constexpr uint64_t kTickMicros = 16667;
+
+void clearresult() {
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
+}
+
+int16_t setresult(int16_t item) {
+    return stringtohand(resultstr(item), mainglobals.valuecore.resulttext) ? kErrNoMemory : int16_t(0);
+}
+
+int16_t abortpoll(uint32_t ticks) {
+    const auto isabort = mainglobals.hooks.interp.isabort;
+    return isabort ? isabort(ticks) : int16_t(0);
+}
+
+// Waits the ticks, polling the abort key: 0, or the abort's error.
+int16_t pause(uint32_t ticks) {
+    const uint32_t start = comticks();
+    for (;;) {
+        const uint32_t now = comticks();
+        if (int16_t abort = abortpoll(now)) return abort;
+        if (now - start >= ticks) return 0;
+        usleep(useconds_t(kTickMicros / 2));
+    }
+}
+
+// A whole number from the expression at the atom; *used covers it.
+int16_t wholenumber(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                    int32_t* n) {
+    fred v{};
+    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
+    const int16_t err = fredtolong(&v, n);
+    disposfred(&v);
+    return err;
+}
+
+// The text of the expression at the atom as a C++ string (MacRoman bytes).
+int16_t textvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                  std::string* out) {
+    fred v{};
+    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
+    Handle h = DebugNewHandle(0);
+    int16_t err = HandleIsLive(h) ? fredtohand(&v, h) : int16_t(kErrNoMemory);
+    disposfred(&v);
+    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    if (HandleIsLive(h)) DebugDisposeHandle(h);
+    return err;
+}
+
+int16_t endsor19(Atom* a, const uint8_t* text) {
+    return atomends(a) ? int16_t(0) : errorword(kErrExpectedEndOfLine, a, text);
+}
+
+const WindowCommandHooks& windows() {
+    return mainglobals.hooks.windowcommand;
+}
+
+// Resolves the reference at the atom and releases it at once, keeping what the commands look at.
+struct Resolved {
+    uint16_t kind = kObjectNothing;
+    WindRecord wind{};
+    int16_t spotindex = -1;
+    Handle spotlist = nilhandle;
+};
+int16_t resolve(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                Resolved* out) {
+    ObjectDescriptor d{};
+    if (int16_t err = scanobj(context, atom, text, vars, used, &d)) return err;
+    out->kind = d.kind;
+    out->wind = d.wind;
+    out->spotindex = d.spotindex;
+    out->spotlist = d.spotlist;
+    writeobj(&d);
+    return 0;
+}
+
+// The spot list the current window works on: the background's while it is being edited.
+Handle currentspots() {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    return w.theback ? w.backspots : w.cardspots;
+}
+
+void redrawcurrent() {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+}
+
+// ---- print jobs: parsed here, served by the printing subsystem once it exists ----
+
+// open print job [name] [to preview | to file path] [without dialog or dialogs or progress].
+int16_t openprintjob(HierSlot* context, Atom* a, const uint8_t* text, Handle vars) {
+    if (!atomends(a) && a->id != atom_to && a->id != atom_without) {
+        std::string name;
+        int32_t used = 0;
+        if (int16_t err = textvalue(context, a, text, vars, &used, &name)) return err;
+        a += used;
+    }
+    if (a->id == atom_to) {
+        a++;
+        if (a->id == atom_preview) {
+            a++;
+        } else if (a->id == atom_file) {
+            std::string path;
+            int32_t used = 0;
+            if (int16_t err = textvalue(context, a + 1, text, vars, &used, &path)) return err;
+            if (path.empty()) return errorword(kErrBadParameter, a, text);
+            a += 1 + used;
+        } else {
+            return errorword(kErrBadParameter, a, text);
+        }
+    }
+    if (a->id == atom_without) {
+        a++;
+        if (a->id == atom_or) return errorword(kErrBadParameter, a, text);
+        for (;;) {
+            if (a->id != atom_dialog && a->id != atom_dialogs && a->id != atom_progress)
+                return endsor19(a, text);
+            a++;
+            if (a->id != atom_or) break;
+            a++;
+        }
+    } else if (!atomends(a)) {
+        return errorword(kErrBadParameter, a, text);
+    }
+    if (!atomends(a)) return errorword(kErrExpectedEndOfLine, a, text);
+    return kErrPrintingNotAvailable;
+}
+
+// ---- cycle ----
+
+// The speed words: the delay between steps in ticks, or -1 when the words are no speed.
+int32_t speed(Atom** at) {
+    Atom* a = *at;
+    int32_t ticks = -1;
+    if (a->id == atom_slow)
+        ticks = 4, a++;
+    else if (a->id == atom_fast)
+        ticks = 2, a++;
+    else if (a->id == atom_very && a[1].id == atom_fast)
+        ticks = 0, a += 2;
+    else if (a->id == atom_very && a[1].id == atom_slow)
+        ticks = 6, a += 2;
+    *at = a;
+    return ticks;
+}
+
+}  // namespace
+
+int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    if (atomends(atom + 1)) {
+        SysBeep();
+        return 0;
+    }
+    int32_t used = 0, n = 0;
+    if (int16_t err = wholenumber(context, atom + 1, text, vars, &used, &n)) return err;
+    if (int16_t err = endsor19(atom + 1 + used, text)) return err;
+    if (n < 0) return kErrNegativeBeep;
+    for (int32_t i = 0; i < n; i++) {
+        SysBeep();
+        if (int16_t abort = abortpoll(comticks())) return abort;
+        if (i + 1 < n)
+            if (int16_t abort = pause(kBeepGapTicks)) return abort;
+    }
+    return 0;
+}
+
+int16_t comkeystroke(HierSlot*, Atom*, const uint8_t*, Handle) {
+    SysBeep();
+    return 0;
+}
+
+int16_t combackgroundTask(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return 0;
+}
+
+int16_t comspin(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return 0;
+}
+
+int16_t comousewheel(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return kErrNotHandled;
+}
+
+int16_t comousegesture(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return kErrNotHandled;
+}
+
+int16_t comhistory(HierSlot*, Atom* atom, const uint8_t*, Handle) {
+    auto& c = mainglobals.commands;
+    const int32_t word = atom[1].id;
+    if (atomends(atom + 1) && !c.historydisabled)
+        c.history = c.history ? 0 : 1;
+    else if (word == atom_disable)
+        c.historydisabled = 1;
+    else if (word == atom_enable)
+        c.historydisabled = 0;
+    else
+        c.history = word == atom_on && !c.historydisabled ? 1 : 0;
+    return 0;
+}
+
+int16_t comnotify(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id == atom_wait) a++;
+    int32_t ticks = kNotifyTicks;
+    if (!atomends(a)) {
+        int32_t used = 0;
+        if (int16_t err = wholenumber(context, a, text, vars, &used, &ticks)) return err;
+        a += used;
+        if (a->id == atom_ticks) {
+            a++;
+        } else if (a->id == atom_seconds || a->id == atom_sec) {
+            ticks = int32_t(std::clamp<int64_t>(int64_t(ticks) * 60, INT32_MIN, INT32_MAX));
+            a++;
+        }
+        if (int16_t err = endsor19(a, text)) return err;
+    }
+    RequestAttention(ticks);
+    return 0;
+}
+
+int16_t comreset(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    Atom* a = atom + 1;
+    if (a->id == atom_dblclicktime) {
+        mainglobals.commands.dblclicktime = 0;
+        return 0;
+    }
+    if (a->id == atom_paint) {
+        if (!atomends(a + 1)) return errorword(kErrExpectedEndOfLine, a + 1, text);
+        if (const auto reset = mainglobals.hooks.command.lowreset) reset();
+        return 0;
+    }
+    return errorword(kErrBadParameter, a, text);
+}
+
+int16_t comhelp(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    CardForm form{};
+    int16_t err = scangoto(context, atom, text, vars, &form);
+    if (err == 0) err = gotocard(&form);
+    disposeform(&form);
+    return err == kErrMovedElsewhere ? int16_t(0) : err;
+}
+
+int16_t comenukey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    std::string key;
+    int32_t used = 0;
+    if (int16_t err = textvalue(context, atom + 1, text, vars, &used, &key)) return err;
+    if (int16_t err = endsor19(atom + 1 + used, text)) return err;
+    if (key.size() == 1 && (key[0] == 'q' || key[0] == 'Q')) {
+        if (const auto shutdown = windows().shutdown) return shutdown(0);
+    }
+    return 0;
+}
+
+int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    Atom* a = atom + 1;
+    switch (a->id) {
+    case atom_file:
+        if (const auto open = mainglobals.hooks.command.openfile) return open(context, a, text, vars);
+        return kErrFilesNotAvailable;
+    case atom_film:
+    case atom_sound:
+    case atom_pics:
+    case atom_resources:
+        return kErrFilesNotAvailable;
+    case atom_movie:
+        return kErrMediaNotAvailable;
+    case atom_printing:
+        return kErrPrintingNotAvailable;
+    case atom_print:
+        if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
+        return openprintjob(context, a + 2, text, vars);
+    default:
+        break;
+    }
+    int16_t hidden = 0;
+    if (a->id == atom_invisible) {
+        hidden = 1, a++;
+    } else if (a->id == atom_with && a[1].id == atom_startup) {
+        mainglobals.appshell.startupstate = 2;
+        a += 2;
+    }
+    CardForm form{};
+    int16_t err = scangoto(context, a, text, vars, &form);
+    if (err == 0) {
+        const auto open = windows().openwindow;
+        err = open ? open(&form, 0, hidden) : int16_t(kErrNotHandled);
+    }
+    disposeform(&form);
+    switch (err) {
+    case kErrNotAProject:
+        return setresult(kNotAProjectItem);
+    case kErrProjectOld:
+        return setresult(kProjectOldItem);
+    case kErrFileNotFound:
+        return setresult(kCancelledItem);
+    case kErrMovedElsewhere:
+        return 0;
+    default:
+        return err;
+    }
+}
+
+int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    Atom* a = atom + 1;
+    switch (a->id) {
+    case atom_file:
+        if (const auto close = mainglobals.hooks.command.closefile) return close(context, a, text, vars);
+        return kErrFilesNotAvailable;
+    case atom_film:
+    case atom_sound:
+    case atom_pics:
+    case atom_resources:
+        return kErrFilesNotAvailable;
+    case atom_movie:
+        return kErrMediaNotAvailable;
+    case atom_print:
+        // No batch print job is ever open until printing exists.
+        return a[1].id == atom_job ? int16_t(0) : errorword(kErrBadParameter, a + 1, text);
+    case atom_printing:
+        mainglobals.commands.printflags = 0;
+        return 0;
+    case atom_step:
+        return 0;
+    case atom_all: {
+        if (a[1].id != atom_windows) return errorword(kErrBadParameter, a + 1, text);
+        Atom* w = a + 2;
+        int16_t withplace = 0;
+        if (w->id == atom_and && w[1].id == atom_stop && atomends(w + 2)) {
+            mainglobals.appshell.fromeditor = 0;
+        } else if (w->id == atom_and && w[1].id == atom_show && w[2].id == atom_card && atomends(w + 3)) {
+            withplace = 1;
+        } else if (!atomends(w)) {
+            return errorword(kErrExpectedEndOfLine, w, text);
+        }
+        const auto shutdown = windows().shutdown;
+        return shutdown ? shutdown(withplace) : int16_t(kErrNotHandled);
+    }
+    default:
+        break;
+    }
+    Resolved r;
+    int32_t used = 0;
+    if (int16_t err = resolve(context, a, text, vars, &used, &r)) return err;
+    if (r.kind == kObjectProject) {
+        const auto close = windows().closeproject;
+        return close ? close(r.wind.path) : int16_t(kErrNotHandled);
+    }
+    if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
+    if (int16_t err = endsor19(a + used, text)) return err;
+    if (!r.wind.window) return 0;
+    const auto close = windows().closewindowof;
+    return close ? close(r.wind.window) : int16_t(kErrNotHandled);
+}
+
+int16_t comsetwindow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Resolved r;
+    int32_t used = 0;
+    if (int16_t err = resolve(context, atom + 1, text, vars, &used, &r)) return err;
+    if (r.kind != kObjectWindow) return errorword(kErrBadParameter, atom + 1, text);
+    if (int16_t err = endsor19(atom + 1 + used, text)) return err;
+    if (!r.wind.window) return kErrNoSuchWindow;
+    WindRecord& current = mainglobals.appshell.currwind;
+    if (current.path == r.wind.path && current.windid == r.wind.windid) return 0;
+    if (current.window && mainglobals.seams.window)
+        mainglobals.seams.window->putwind(current.window, &current);
+    current = r.wind;
+    mainglobals.appshell.changestamp++;
+    return 0;
+}
+
+int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    const auto zoom = windows().zoom;
+    WindowRef window = mainglobals.appshell.currwind.window;
+    if (!atomends(atom + 1)) {
+        Resolved r;
+        int32_t used = 0;
+        if (int16_t err = resolve(context, atom + 1, text, vars, &used, &r)) return err;
+        if (r.kind != kObjectWindow) return errorword(kErrBadParameter, atom + 1, text);
+        if (!r.wind.window) return setresult(kWindowNotOpenItem);
+        window = r.wind.window;
+    }
+    if (!window || !zoom) return 0;
+    const int16_t err = zoom(window);
+    return err == kRunExitToTop ? int16_t(0) : err;
+}
+
+namespace {
+
+// The screen clause of constrain and center: [window] [to | on] [main] [monitor | screen] [number]. 0
+// with the window (0: a named window that is not open, the result says so) and the screen (0 none).
+int16_t screenclause(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, WindowRef* window,
+                     int16_t* screen) {
+    Atom* a = atom + 1;
+    *window = mainglobals.appshell.currwind.window;
+    *screen = 0;
+    if (atomends(a)) return 0;
+    if (a->id != atom_to && a->id != atom_on) {
+        Resolved r;
+        int32_t used = 0;
+        if (int16_t err = resolve(context, a, text, vars, &used, &r)) return err;
+        if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
+        *window = r.wind.window;
+        a += used;
+    }
+    if (a->id == atom_to || a->id == atom_on) a++;
+    if (a->id == atom_main) {
+        *screen = 1, a++;
+        if (a->id == atom_monitor || a->id == atom_screen) a++;
+    } else {
+        if (a->id == atom_monitor || a->id == atom_screen) a++;
+        if (!atomends(a)) {
+            int32_t used = 0, n = 0;
+            if (int16_t err = wholenumber(context, a, text, vars, &used, &n)) return err;
+            if (n < 1 || n > windowseam().devicecount()) return kErrColourRange;
+            *screen = int16_t(n);
+            a += used;
+        }
+    }
+    if (int16_t err = endsor19(a, text)) return err;
+    if (!*window) return setresult(kWindowNotOpenItem);
+    if (!*screen) *screen = std::max<int16_t>(windowseam().greatestareadevice(*window), 1);
+    return 0;
+}
+
+// The area of the screen that windows may take: less the menu bar on the main screen, and no larger
+// than the offscreen buffer.
+Rect usablearea(int16_t screen) {
+    Rect a{0, 0, 768, 1024};
+    windowseam().devicebounds(screen, &a);
+    if (screen == 1) a.top = int16_t(a.top + kMenuBarHeight);
+    return a;
+}
+
+// The window's frame (its structure less its content) on each side.
+Rect framewidths(WindowRef window) {
+    Rect w{0, 0, 0, 0};
+    windowseam().GetWindowStructureWidths(window, &w);
+    return w;
+}
+
+// Gives the window the content rectangle and tells its record.
+void place(WindowRef window, const Rect& content) {
+    const Rect now = WindowBounds(window);
+    if (content.right - content.left != now.right - now.left ||
+        content.bottom - content.top != now.bottom - now.top)
+        SizeWindow(window, int16_t(content.right - content.left), int16_t(content.bottom - content.top),
+                   true);
+    MoveWindow(window, content.left, content.top, false);
+    if (const auto placed = windows().placed) placed(window);
+}
+
+// The content rectangle of the window within the area: no larger than the area less the frame, moved
+// inside it (left and top edges first).
+Rect within(WindowRef window, const Rect& area) {
+    const Rect f = framewidths(window);
+    Rect c = WindowBounds(window);
+    const int32_t maxw = area.right - area.left - f.left - f.right,
+                  maxh = area.bottom - area.top - f.top - f.bottom;
+    const int32_t w = std::min<int32_t>(c.right - c.left, std::max<int32_t>(maxw, 1));
+    const int32_t h = std::min<int32_t>(c.bottom - c.top, std::max<int32_t>(maxh, 1));
+    int32_t left = c.left, top = c.top;
+    left = std::min<int32_t>(left, area.right - f.right - w);
+    top = std::min<int32_t>(top, area.bottom - f.bottom - h);
+    left = std::max<int32_t>(left, area.left + f.left);
+    top = std::max<int32_t>(top, area.top + f.top);
+    c = Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
+    return c;
+}
+
+}  // namespace
+
+int16_t comconstrain(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    WindowRef window = 0;
+    int16_t screen = 0;
+    if (int16_t err = screenclause(context, atom, text, vars, &window, &screen)) return err;
+    if (!window) return 0;
+    place(window, within(window, usablearea(screen)));
+    return 0;
+}
+
+int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    WindowRef window = 0;
+    int16_t screen = 0;
+    if (int16_t err = screenclause(context, atom, text, vars, &window, &screen)) return err;
+    if (!window) return 0;
+    const Rect area = usablearea(screen);
+    Rect c = within(window, area);
+    const int32_t w = c.right - c.left, h = c.bottom - c.top;
+    const Rect f = framewidths(window);
+    // The whole window, frame and all, centred in the area.
+    const int32_t left = (area.left + area.right - (w + f.left + f.right)) / 2 + f.left;
+    const int32_t top = (area.top + area.bottom - (h + f.top + f.bottom)) / 2 + f.top;
+    c = Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
+    place(window, c);
+    return 0;
+}
+
+int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    Atom* a = atom + 1;
+    const auto totool = mainglobals.hooks.command.textotool;
+    int32_t used = 0;
+    int16_t tool = 0;
+    if (!totool || totool(a, &used, &tool) != 0) return errorword(kErrBadParameter, a, text);
+    if (a[used].id != atom_tool) return errorword(kErrBadParameter, a + used, text);
+    if (!atomends(a + used + 1)) return errorword(kErrBadParameter, a + used + 1, text);
+    WindRecord& w = mainglobals.appshell.currwind;
+    const int16_t old = w.thetool;
+    // toolChange "old", "new": a handler that refuses it keeps the old tool.
+    Str255 oldname, newname;
+    lowtooltotext(old, oldname);
+    lowtooltotext(tool, newname);
+    const std::string message =
+        "toolChange \"" + std::string(reinterpret_cast<const char*>(oldname + 1), oldname[0]) + "\", \"" +
+        std::string(reinterpret_cast<const char*>(newname + 1), newname[0]) + "\"";
+    Str255 m;
+    m[0] = uint8_t(std::min<size_t>(message.size(), 255));
+    std::memcpy(m + 1, message.data(), m[0]);
+    if (w.window && mainglobals.seams.messagebox) {
+        const int16_t r = mainglobals.seams.messagebox->cardsend(m, 0, w.window);
+        if (r == kRunExitToTop) return 0;
+        if (r > 0) return r;
+    }
+    WindRecord& now = mainglobals.appshell.currwind;
+    now.thetool = tool;
+    if (now.window && mainglobals.seams.window) mainglobals.seams.window->putwind(now.window, &now);
+    if (old == kToolBrowse && tool != kToolBrowse) {
+        if (const auto hilite = mainglobals.hooks.command.hilitespot) {
+            if (validhandle(now.cardspots)) hilite(now.cardspots, kHiliteDeselect, 0);
+            if (validhandle(now.backspots)) hilite(now.backspots, kHiliteDeselect, 0);
+        }
+    }
+    redrawcurrent();
+    return fieldseam().putdownfield();
+}
+
+int16_t comreshape(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    Atom* a = atom + 1;
+    if (a->id != atom_arc && a->id != atom_poly && a->id != atom_window)
+        return errorword(kErrBadParameter, a, text);
+    if (int16_t err = endsor19(a + 1, text)) return err;
+    if (a->id != atom_window) {
+        const Handle list = currentspots();
+        if (validhandle(list)) {
+            const int32_t n = int32_t(GetHandleSize(list) / Size(sizeof(SpotRecord)));
+            for (int32_t i = 0; i < n; i++) {
+                uint8_t* s = HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
+                if (peek16(s, spotselectoff) == 0) continue;
+                const int16_t style = peek16(s, spottypeoff);
+                if (a->id == atom_arc && style == spotarc)
+                    poke16(s, spotselectoff, kSelectReshapeArc);
+                else if (a->id == atom_poly && (style == spotpolygon || style == spotpolygon2))
+                    poke16(s, spotselectoff, kSelectReshapePolygon);
+            }
+        }
+    }
+    redrawcurrent();
+    return 0;
+}
+
+int16_t comrotate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id != atom_poly) return errorword(kErrBadParameter, a, text);
+    a++;
+    if (atomends(a)) {
+        // Every selected polygon of the current spot list goes into its rotating state.
+        const Handle list = currentspots();
+        if (validhandle(list)) {
+            const int32_t n = int32_t(GetHandleSize(list) / Size(sizeof(SpotRecord)));
+            for (int32_t i = 0; i < n; i++) {
+                uint8_t* s = HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
+                const int16_t style = peek16(s, spottypeoff);
+                if (peek16(s, spotselectoff) != 0 && (style == spotpolygon || style == spotpolygon2))
+                    poke16(s, spotselectoff, kSelectRotatePolygon);
+            }
+        }
+        redrawcurrent();
+        return 0;
+    }
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, a, text, vars, &used, &desc)) return err;
+    int16_t err = 0;
+    int32_t degrees = 0;
+    const Size at = Size(desc.spotindex) * Size(sizeof(SpotRecord));
+    if (desc.kind != kObjectSpot) {
+        err = errorword(kErrBadParameter, a, text);
+    } else if (!validhandle(desc.spotlist) || desc.spotindex < 0 ||
+               GetHandleSize(desc.spotlist) < at + Size(sizeof(SpotRecord))) {
+        err = kErrDamagedRecord;
+    } else {
+        const int16_t style = peek16(HandlePtr(desc.spotlist) + at, spottypeoff);
+        if (style != spotpolygon && style != spotpolygon2) {
+            err = kErrNotAPolygon;
+        } else if (a[used].id != atom_comma) {
+            err = errorword(kErrNoComma, a + used, text);
+        } else {
+            fred v{};
+            int32_t more = 0;
+            err = expression(context, a + used + 1, text, vars, &more, &v);
+            if (!err) {
+                err = fredtolong(&v, &degrees);
+                if (err) err = kErrNotDecimal;
+                disposfred(&v);
+            }
+            if (!err) err = endsor19(a + used + 1 + more, text);
+        }
+    }
+    if (err) {
+        writeobj(&desc);
+        return err;
+    }
+    // The turned copy takes the polygon's place and the spot its bounding box.
+    uint8_t* spot = HandlePtr(desc.spotlist) + at;
+    const Handle poly = peekhandle(spot, offsetof(SpotRecord, contents));
+    const Handle turned = validhandle(poly) ? rotatepoly(poly, int16_t(degrees % 360)) : nilhandle;
+    if (validhandle(turned)) {
+        DebugDisposeHandle(poly);
+        spot = HandlePtr(desc.spotlist) + at;
+        std::memcpy(spot + offsetof(SpotRecord, contents), &turned.id, sizeof turned.id);
+        if (GetHandleSize(turned) >= kPolyHeader) std::memcpy(spot + spotboundsoff, HandlePtr(turned) + 2, 8);
+        checkerr(changevir(desc.wind.path, desc.spotowner), "generalRT", "comrotate", __LINE__);
+    }
+    const WindRecord wind = desc.wind;
+    writeobj(&desc);
+    if (wind.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&wind, nullptr);
+    return 0;
+}
+
+int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    int32_t from = 1, to = 255;
+    if (a->id == atom_all) {
+        a++;
+    } else {
+        int32_t used = 0;
+        if (int16_t err = wholenumber(context, a, text, vars, &used, &from)) return err;
+        a += used;
+        if (a->id != atom_to) return kErrChunkBadIndex;
+        if (int16_t err = wholenumber(context, a + 1, text, vars, &used, &to)) return err;
+        a += 1 + used;
+    }
+    if (!atomends(a)) {
+        if (speed(&a) < 0) return errorword(kErrBadParameter, a, text);
+        if (a->id == atom_step) {
+            a++;
+        } else if (!atomends(a)) {
+            int32_t used = 0, times = 0;
+            if (int16_t err = wholenumber(context, a, text, vars, &used, &times)) return err;
+            if (times < 1 || a[used].id != atom_times) return errorword(kErrBadParameter, a + used, text);
+            a += used + 1;
+        }
+        if (int16_t err = endsor19(a, text)) return err;
+    }
+    from = std::max(from - 1, int32_t(1));
+    to = to - 1;
+    if (to >= 255) {
+        to = 254;
+        if (from > 253) return kErrBadParameter;
+    } else if (to <= from) {
+        return kErrBadParameter;
+    }
+    // Colours are cycled on indexed (8-bit) screens only, and this system's screens are direct colour:
+    // a valid cycle changes nothing.
+    return 0;
+}
+
+int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    if (atom[1].id == atom_step) return 0;
+    return mediaseam().play(context, atom + 1, text, vars);
+}
+
+int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    std::string first, application;
+    int32_t used = 0;
+    if (int16_t err = textvalue(context, atom + 1, text, vars, &used, &first)) return err;
+    Atom* a = atom + 1 + used;
+    std::vector<std::string> args;
+    if (a->id == atom_with) {
+        if (int16_t err = textvalue(context, a + 1, text, vars, &used, &application)) return err;
+        args.push_back(first);
+    } else {
+        application = first;
+    }
+    // The names are MacRoman texts; the process layer takes them as the bytes of paths and arguments,
+    // each its own argument: no shell ever reads them.
+    const std::string program = FindProgram(application);
+    if (program.empty() || !LaunchDetached(program, args)) return kErrNoSuchPath;
+    return 0;
+}
+
+int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    std::string program, message;
+    bool using_ = false, with = false;
+    while (!atomends(a)) {
+        if (a->id == atom_using && !using_) {
+            using_ = true;
+            int32_t used = 0;
+            if (int16_t err = textvalue(context, a + 1, text, vars, &used, &program)) return err;
+            if (program.empty() || program.find('/') == std::string::npos || FindProgram(program).empty())
+                return kErrNoSuchPath;
+            a += 1 + used;
+        } else if (a->id == atom_with && !with) {
+            with = true;
+            ObjectDescriptor d{};
+            int32_t used = 0;
+            if (int16_t err = scanobj(context, a + 1, text, vars, &used, &d)) return err;
+            Handle name = DebugNewHandle(0);
+            int16_t err = HandleIsLive(name) ? int16_t(0) : int16_t(kErrNoMemory);
+            if (!err) {
+                switch (d.kind) {
+                case kObjectCard:
+                    err = buildcardid(&d, atom_long, name);
+                    break;
+                case kObjectBackground:
+                    err = buildbackid(&d, atom_long, name);
+                    break;
+                case kObjectWindow:
+                    err = buildwindid(&d, atom_long, name);
+                    break;
+                case kObjectProject:
+                case kObjectSharedProject:
+                case kObjectApplication:
+                    err = buildfilename(d.wind.path, atom_long, name);
+                    break;
+                default:
+                    err = kErrMessageBoxObject;
+                    break;
+                }
+            }
+            if (!err)
+                message = "open " + std::string(reinterpret_cast<const char*>(HandlePtr(name)),
+                                                size_t(GetHandleSize(name)));
+            if (HandleIsLive(name)) DebugDisposeHandle(name);
+            writeobj(&d);
+            if (err) return err;
+            a += 1 + used;
+        } else {
+            return errorword(kErrBadParameter, a, text);
+        }
+    }
+    // The relaunch program beside this one waits for this process to end, then starts the program
+    // (this one unless "using" named another) with the arguments this one was started with.
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return kErrNoSuchPath;
+    self[n] = 0;
+    if (program.empty()) program = self;
+    std::string tool = self;
+    tool = tool.substr(0, tool.rfind('/') + 1) + kRelaunchProgram;
+    std::vector<std::string> args{std::to_string(getpid()), program};
+    const auto& shell = mainglobals.appshell;
+    for (int32_t i = 1; i < shell.argc && shell.argv && shell.argv[i]; i++) args.push_back(shell.argv[i]);
+    (void)message;  // the new instance takes no open message on its command line
+    if (FindProgram(tool).empty() || !LaunchDetached(tool, args)) return kErrNoSuchPath;
+    mainglobals.appshell.relaunching = 1;
+    const auto shutdown = windows().shutdown;
+    return shutdown ? shutdown(0) : int16_t(0);
+}
+
+int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id == atom_up) a++;
+    if (atomends(a)) return 0;
+    if (a->id != atom_selected) {
+        Resolved r;
+        int32_t used = 0;
+        if (resolve(context, a, text, vars, &used, &r) != 0) return 0;
+        if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
+    }
+    // Dragging spots out of the window needs the drag subsystem; without it there is no drag manager
+    // (hasDragManager false) and nothing is picked.
+    return 0;
+}
+
+int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (!atomends(a) && a->id != atom_within) {
+        Resolved r;
+        int32_t used = 0;
+        if (resolve(context, a, text, vars, &used, &r) != 0) return 0;
+        if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
+    }
+    // The grab follows the mouse while its button is down; it is up already, so the grab ends at once.
+    WindowSeam& ws = windowseam();
+    while (ws.Button())
+        if (int16_t abort = pause(1)) return abort;
+    return 0;
+}

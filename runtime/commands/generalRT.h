@@ -1,0 +1,51 @@
+// The general commands that need no module of their own: the alert sound ("beep", "keyStroke"), the
+// history switch, the attention request ("notify"), the words whose built-in action is nothing or the
+// sender's default ("backgroundTask", "spin", "mouseWheel", "mouseGesture"), "reset", "help", "menuKey",
+// the open and close commands beyond their file forms, "setWindow", "zoom", "reshape", "cycle", "play",
+// "launch", "pick" and "grab".
+//
+// Closing, quitting and zooming work on the shell's window table through
+// `mainglobals.hooks.windowcommand`; play hands the statement to the media seam; launch starts a program
+// of its own through the process layer, its arguments an argument vector (no shell). Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comkeystroke(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t combackgroundTask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comspin(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comousewheel(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comousegesture(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comhistory(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comnotify(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comreset(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comhelp(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comenukey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comsetwindow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comconstrain(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comchoose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comreshape(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comrotate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
+// The relaunch program, beside the player.
+inline constexpr char kRelaunchProgram[] = "tvrelaunch";
+// The default length of an attention request: 30 minutes in ticks.
+inline constexpr int32_t kNotifyTicks = 108000;
+// The ticks between two alert sounds of "beep n".
+inline constexpr uint32_t kBeepGapTicks = 15;
+// The selection states that reshape and rotate give selected arcs and polygons.
+inline constexpr int16_t kSelectReshapePolygon = 2, kSelectRotatePolygon = 4, kSelectReshapeArc = 5;

@@ -1,0 +1,109 @@
+// The small general commands: the history switch and its latch, the alert sounds, the attention
+// request, reshape's selection states, and launch handing its words to a program as its arguments.
+#include "runtime/commands/comRT_testkit.h"
+#include "runtime/commands/generalRT.h"
+#include "platform/toolbox/Feedback.h"
+#include "runtime/types/layouts.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using comkit::CommandTest;
+
+TEST_F(CommandTest, HistoryTogglesUnlessDisabled) {
+    struct Step {
+        const char* statement;
+        int16_t history;
+    };
+    mainglobals.commands.history = 0;
+    mainglobals.commands.historydisabled = 0;
+    const Step steps[] = {
+        {"history", 1}, {"history", 0},    {"history on", 1},     {"history off", 0}, {"history disable", 0},
+        {"history", 0}, {"history on", 0}, {"history enable", 0}, {"history on", 1},  {"history", 0},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(kit.call(s.statement), 0) << s.statement;
+        EXPECT_EQ(mainglobals.commands.history, s.history) << s.statement;
+    }
+}
+
+TEST_F(CommandTest, BeepsAndAttentionRequests) {
+    const uint32_t before = BeepCount();
+    EXPECT_EQ(kit.call("beep 3"), 0);
+    EXPECT_EQ(kit.call("beep 0"), 0);
+    EXPECT_EQ(kit.call("beep"), 0);
+    EXPECT_EQ(BeepCount() - before, 4u);
+    EXPECT_EQ(kit.call("beep -1"), kErrNegativeBeep);
+    EXPECT_EQ(BeepCount() - before, 4u);
+    EXPECT_EQ(kit.call("notify"), 0);
+    EXPECT_EQ(AttentionTicks(), kNotifyTicks);
+    EXPECT_EQ(kit.call("notify 2 seconds"), 0);
+    EXPECT_EQ(AttentionTicks(), 120);
+    EXPECT_EQ(kit.call("notify wait 5 ticks"), 0);
+    EXPECT_EQ(AttentionTicks(), 5);
+    RequestAttention(0);
+}
+
+TEST_F(CommandTest, ReshapeMarksOnlySelectedArcsAndPolygons) {
+    // Four spots: a selected and an unselected polygon, a selected polygon button and a selected arc.
+    struct Spot {
+        int16_t style, selected, afterpoly, afterarc;
+    };
+    const Spot spots[] = {{spotpolygon, 1, kSelectReshapePolygon, kSelectReshapePolygon},
+                          {spotpolygon, 0, 0, 0},
+                          {spotpolygon2, 1, kSelectReshapePolygon, kSelectReshapePolygon},
+                          {spotarc, 1, 1, kSelectReshapeArc}};
+    Handle list = DebugNewHandle(Size(sizeof(SpotRecord) * std::size(spots)));
+    ASSERT_TRUE(HandleIsLive(list));
+    std::memset(HandlePtr(list), 0, size_t(GetHandleSize(list)));
+    for (size_t i = 0; i < std::size(spots); i++) {
+        poke16(HandlePtr(list) + i * sizeof(SpotRecord), spottypeoff, spots[i].style);
+        poke16(HandlePtr(list) + i * sizeof(SpotRecord), spotselectoff, spots[i].selected);
+    }
+    const WindRecord saved = mainglobals.appshell.currwind;
+    mainglobals.appshell.currwind = WindRecord{};
+    mainglobals.appshell.currwind.cardspots = list;
+    EXPECT_EQ(kit.call("reshape polygon"), 0);
+    for (size_t i = 0; i < std::size(spots); i++)
+        EXPECT_EQ(peek16(HandlePtr(list) + i * sizeof(SpotRecord), spotselectoff), spots[i].afterpoly) << i;
+    EXPECT_EQ(kit.call("reshape arc"), 0);
+    for (size_t i = 0; i < std::size(spots); i++)
+        EXPECT_EQ(peek16(HandlePtr(list) + i * sizeof(SpotRecord), spotselectoff), spots[i].afterarc) << i;
+    EXPECT_EQ(kit.call("reshape arc now"), kErrExpectedEndOfLine);
+    EXPECT_EQ(kit.call("reshape oval"), kErrBadParameter);
+    mainglobals.appshell.currwind = saved;
+    DebugDisposeHandle(list);
+}
+
+TEST_F(CommandTest, LaunchGivesTheDocumentAsOneArgumentAndNoShellReadsIt) {
+    char folder[] = "/tmp/tvlaunchXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string tool = std::string(folder) + "/tool", out = std::string(folder) + "/out";
+    {
+        std::ofstream f(tool);
+        f << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out << ".tmp'\nmv '" << out << ".tmp' '" << out
+          << "'\n";
+    }
+    chmod(tool.c_str(), 0755);
+    kit.setvar("app", tool);
+    kit.setvar("doc", "a b; rm -rf ~ $(x)");
+    EXPECT_EQ(kit.call("launch doc with app"), 0);
+    std::string got;
+    for (int i = 0; i < 200 && got.empty(); i++) {
+        std::ifstream f(out);
+        std::stringstream s;
+        s << f.rdbuf();
+        got = s.str();
+        if (got.empty()) usleep(10000);
+    }
+    EXPECT_EQ(got, "1|a b; rm -rf ~ $(x)|");
+    EXPECT_EQ(kit.call("launch \"no-such-program-of-ours\""), kErrNoSuchPath);
+    std::remove(out.c_str());
+    std::remove(tool.c_str());
+    rmdir(folder);
+}

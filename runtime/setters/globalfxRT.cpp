@@ -1,0 +1,652 @@
+// The global settings that act at once or read their own words (see globalfxRT.h).
+#include "runtime/setters/globalfxRT.h"
+
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/core/seams.h"
+#include "runtime/getters/globalgetRT.h"
+#include "runtime/getters/propnamesRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/backdropRT.h"
+#include "runtime/setters/setparseRT.h"
+#include "runtime/setters/setresRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_tokens.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool ends(const Atom* a) {
+    return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+// The value at the atoms, which must end the statement.
+int16_t value(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, fred* cell) {
+    int32_t used = 0;
+    if (int16_t err = expression(context, at, script, vars, &used, cell)) return err;
+    if (!ends(at + used)) {
+        disposfred(cell);
+        return errorword(kErrExpectedEndOfLine, at + used, script);
+    }
+    return 0;
+}
+
+// A switch value: 0 with *flag, 15 (the flag false), or an evaluation error.
+int16_t switchvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t* flag) {
+    fred cell{};
+    *flag = 0;
+    if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    const int16_t err = fredtobool(&cell, flag);
+    disposfred(&cell);
+    return err;
+}
+
+int16_t numbervalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int32_t* n) {
+    fred cell{};
+    if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    const int16_t err = fredtolong(&cell, n);
+    disposfred(&cell);
+    return err;
+}
+
+int16_t textvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, std::string* out) {
+    fred cell{};
+    if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    Handle h = nilhandle;
+    int16_t err = fredtonewh(&cell, &h);
+    disposfred(&cell);
+    if (!err && HandleIsLive(h))
+        out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    if (HandleIsLive(h)) DebugDisposeHandle(h);
+    return err;
+}
+
+// A point h,v (or, with `single`, one number standing for both): 0 with the numbers, or an error.
+int16_t pointvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int32_t* h, int32_t* v) {
+    int32_t used = 0;
+    if (int16_t err = getloc(context, at, script, vars, &used, h, v)) return err;
+    return ends(at + used) ? int16_t(0) : errorword(kErrExpectedEndOfLine, at + used, script);
+}
+
+int16_t setresult(int16_t item) {
+    return stringtohand(resultstr(item), mainglobals.valuecore.resulttext) ? kErrNoMemory : int16_t(0);
+}
+int16_t setresulttext(const char* text) {
+    Str255 s;
+    s[0] = uint8_t(std::min<size_t>(std::strlen(text), 255));
+    std::memcpy(s + 1, text, s[0]);
+    return stringtohand(s, mainglobals.valuecore.resulttext) ? kErrNoMemory : int16_t(0);
+}
+
+void redrawall() {
+    if (const auto redraw = mainglobals.hooks.globalset.draweditall) redraw();
+}
+void redrawcurrent() {
+    const WindowRef w = windowseam().currentcardwindow();
+    const WindRecord* r = windowseam().currentwindowrecord();
+    if (w && r && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(r, nullptr);
+}
+
+// The switches that are stored, each followed by what its change does.
+int16_t setswitch(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
+    const GlobalField* field = globalfield(prop);
+    if (!field) return kErrNoSuchProperty;
+    int16_t flag = 0;
+    const int16_t err = switchvalue(context, at, script, vars, &flag);
+    if (err && err != kErrNotTrueOrFalse) return err;
+    const bool changes = globalvalue(field) != flag;
+    switch (prop) {
+    case atom_allowdraganddrop:
+    case atom_allowtextservices:
+    case atom_allowinlineinput:
+        // Services that change only when the value differs: the field keeps its value on an error.
+        if (err) return err;
+        if (changes) setglobalvalue(field, flag);
+        return 0;
+    case atom_modernlook:
+        // The look is the desktop's own: there is no appearance client to register, nothing changes.
+        return err;
+    default:
+        break;
+    }
+    setglobalvalue(field, flag);
+    switch (prop) {
+    case atom_allowmodal:
+        // Palette windows (styles 6 and 9) become application-modal or modeless.
+        for (int16_t i = 0, n = windowseam().windowcount(); i < n; i++) {
+            const WindRecord* r = windowseam().windowrecord(i);
+            if (!r || !r->window) continue;
+            const int16_t style = windowseam().windowstylecode(r->window);
+            if (style == 6 || style == 9) SetWindowModality(r->window, flag != 0);
+        }
+        break;
+    case atom_idlecontrols:
+    case atom_quartzpicts:
+        if (prop == atom_quartzpicts) purgepictbuffer();
+        redrawall();
+        break;
+    case atom_showgroups:
+        redrawcurrent();
+        break;
+    default:
+        break;
+    }
+    return err;
+}
+
+// ---- the cursor ----
+
+struct CursorRow {
+    const char* name;
+    int16_t cursor;
+    bool animated;
+};
+constexpr CursorRow kCursors[] = {
+    {"hand", kThemePointingHandCursor, false},
+    {"watch", kThemeWatchCursor, false},
+    {"iBeam", kThemeIBeamCursor, false},
+    {"cross", kThemeCrossCursor, false},
+    {"plus", kThemePlusCursor, false},
+    {"open hand", kThemeOpenHandCursor, false},
+    {"closed hand", kThemeClosedHandCursor, false},
+    {"resize left", kThemeResizeLeftCursor, false},
+    {"resize right", kThemeResizeRightCursor, false},
+    {"resize left and right", kThemeResizeLeftRightCursor, false},
+    {"resize up", kThemeResizeUpCursor, false},
+    {"resize down", kThemeResizeDownCursor, false},
+    {"resize up and down", kThemeResizeUpDownCursor, false},
+    {"not allowed", kThemeNotAllowedCursor, false},
+    {"alias arrow", kThemeAliasArrowCursor, false},
+    {"contextual arrow", kThemeContextualMenuArrowCursor, false},
+    {"copy arrow", kThemeCopyArrowCursor, false},
+    {"busy", kThemeSpinningCursor, true},
+    {"spin", kThemeWatchCursor, true},
+    {"ball", kThemeBallCursor, true},
+};
+
+// A 'CURS' resource by id or name in the current project, then the shared one: shown, or message 15.
+int16_t owncursor(ConstStr255Param text) {
+    int32_t id = 0;
+    if (findrez(mainglobals.appshell.currwind.path, FourCC("CURS"), text, &id) != 0)
+        return setresult(kResultNoResource);
+    SetOwnCursor(int16_t(id));
+    ShowCursor();
+    return 0;
+}
+
+int16_t setcursor(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
+    fred cell{};
+    if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    Str255 text;
+    fredtotext(&cell, text);
+    disposfred(&cell);
+    ShowCursor();
+    mainglobals.interpreter.cursorstep = 0;
+    int32_t number = 0;
+    if (stringtolong(text, &number) == 0) {
+        if (number == 0) {
+            HideCursor();
+            return 0;
+        }
+        return owncursor(text);
+    }
+    const std::string name(reinterpret_cast<const char*>(text + 1), text[0]);
+    if (strcasecmp(name.c_str(), "none") == 0) {
+        HideCursor();
+        return 0;
+    }
+    if (strcasecmp(name.c_str(), "arrow") == 0) {
+        SetThemeCursor(kThemeArrowCursor);
+        return 0;
+    }
+    for (const CursorRow& row : kCursors) {
+        if (strcasecmp(name.c_str(), row.name) != 0) continue;
+        if (row.animated)
+            SetAnimatedThemeCursor(row.cursor, 0);
+        else
+            SetThemeCursor(row.cursor);
+        return 0;
+    }
+    return owncursor(text);
+}
+
+// ---- the window limit ----
+
+int16_t setwindowlimit(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
+    int32_t h = 0, v = 0;
+    if (int16_t err = pointvalue(context, at, script, vars, &h, &v)) return err;
+    h = std::clamp<int32_t>(h, kWindowLimitMin, INT16_MAX);
+    v = std::clamp<int32_t>(v, kWindowLimitMin, INT16_MAX);
+    const Rect limit{0, 0, int16_t(v), int16_t(h)};
+    const auto resize = mainglobals.hooks.globalset.setoffscreensize;
+    if (!resize || resize(&limit) != 0) return setresulttext("no memory");
+    if (const auto fit = mainglobals.hooks.globalset.fitwindows) fit();
+    return 0;
+}
+
+// ---- printing, the serial port and sound ----
+
+int16_t setprinting(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
+    if (prop == atom_printcopies) {
+        int32_t n = 0;
+        if (int16_t err = numbervalue(context, at, script, vars, &n)) return err;
+    } else if (prop == atom_printorientation) {
+        if (at->id != atom_portrait && at->id != atom_landscape)
+            return errorword(kErrBadParameter, at, script);
+        if (!ends(at + 1)) return errorword(kErrExpectedEndOfLine, at + 1, script);
+    } else if (prop == atom_printrange) {
+        if (at->id == atom_all) {
+            if (!ends(at + 1)) return errorword(kErrExpectedEndOfLine, at + 1, script);
+        } else {
+            int32_t first = 0, last = 0;
+            if (int16_t err = pointvalue(context, at, script, vars, &first, &last)) return err;
+        }
+    } else {
+        std::string text;
+        if (int16_t err = textvalue(context, at, script, vars, &text)) return err;
+    }
+    return kErrPrintingNotAvailable;
+}
+
+int16_t setprintlabel(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
+    std::string text;
+    if (int16_t err = textvalue(context, at, script, vars, &text)) return err;
+    Handle& label = mainglobals.appshell.printlabel;
+    if (HandleIsLive(label)) DebugDisposeHandle(label);
+    label = nilhandle;
+    if (text.empty() || text[0] == 0) return 0;
+    label = DebugNewHandle(Size(text.size()));
+    if (!HandleIsLive(label)) return kErrNoMemory;
+    std::memcpy(HandlePtr(label), text.data(), text.size());
+    return 0;
+}
+
+// One item of the serial configuration word: its range of the serial names, shift and mask.
+struct SerialItem {
+    int16_t first, last;
+    int32_t shift;
+    uint32_t mask;
+};
+constexpr SerialItem kSerialItems[] = {
+    {kSerialBaudFirst, kSerialBaudLast, 0, 0x3FF},       {kSerialDataFirst, kSerialDataLast, 10, 0xC00},
+    {kSerialParityFirst, kSerialParityLast, 12, 0x3000}, {kSerialStopFirst, kSerialStopLast, 14, 0xC000},
+    {kSerialFlagFirst, kSerialFlagLast, 16, 0x10000},    {kSerialPortFirst, kSerialPortLast, 17, 0x20000},
+};
+
+// The items from the atoms, each changing its bits of the word.
+int16_t serialitems(HierSlot* context, Atom* atoms, const uint8_t* script, Handle vars, uint32_t* word) {
+    Atom* a = atoms;
+    for (size_t k = 0; k < std::size(kSerialItems); k++) {
+        const SerialItem& item = kSerialItems[k];
+        if (ends(a)) return 0;
+        if (a->id != atom_comma) {
+            fred cell{};
+            int32_t used = 0;
+            if (int16_t err = expression(context, a, script, vars, &used, &cell)) return err;
+            Str255 text;
+            fredtotext(&cell, text);
+            disposfred(&cell);
+            const int16_t found = getservalue(text, item.first, item.last);
+            if (found >= 0) *word = (*word & ~item.mask) | ((uint32_t(found) << item.shift) & item.mask);
+            a += used;
+        }
+        if (ends(a) || k + 1 == std::size(kSerialItems)) return 0;
+        if (a->id != atom_comma) {
+            if (k != 4) return kErrNoComma;
+        }
+        a++;
+    }
+    return 0;
+}
+
+int16_t setserialcontrol(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
+    uint32_t word = uint32_t(mainglobals.appshell.serialControl);
+    // A value that is the whole statement (a text such as a variable holding 9600,8,none,stop10) is
+    // split into its own words; otherwise the words of the statement are the items.
+    fred cell{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, at, script, vars, &used, &cell)) return err;
+    int16_t err = 0;
+    if (ends(at + used)) {
+        Handle list = nilhandle, text = nilhandle;
+        err = tokenizefred(&cell, &list, &text);
+        if (!err && validhandle(list))
+            err =
+                serialitems(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(text), vars, &word);
+        if (validhandle(list)) DebugDisposeHandle(list);
+        if (validhandle(text)) DebugDisposeHandle(text);
+        disposfred(&cell);
+    } else {
+        disposfred(&cell);
+        err = serialitems(context, at, script, vars, &word);
+    }
+    if (!err) mainglobals.appshell.serialControl = int32_t(word);
+    return err;
+}
+
+int16_t setsoundvolume(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
+    int32_t h = 0, v = 0;
+    int32_t used = 0;
+    fred cell{};
+    // A point sets the two channels, one number both.
+    bool point = false;
+    {
+        int32_t n = 0;
+        if (int16_t err = expression(context, at, script, vars, &used, &cell)) return err;
+        Str255 text;
+        fredtotext(&cell, text);
+        disposfred(&cell);
+        point = !ends(at + used) || std::memchr(text + 1, ',', text[0]) != nullptr;
+        if (!point) {
+            if (stringtolong(text, &n) != 0) return kErrNotInteger;
+            h = v = n;
+        }
+    }
+    if (point)
+        if (int16_t err = pointvalue(context, at, script, vars, &h, &v)) return err;
+    if (prop == atom_audiovolume) return kErrNoPrinter;
+    h = std::clamp<int32_t>(h, 0, kSoundVolumeMax);
+    v = std::clamp<int32_t>(v, 0, kSoundVolumeMax);
+    mainglobals.appshell.soundvolume = (uint32_t(h) << 16) | uint32_t(v);
+    return 0;
+}
+
+// ---- pictures, transitions and speech ----
+
+struct NamedSetting {
+    const char* name;
+    int16_t value;
+};
+constexpr NamedSetting kCompressions[] = {{"none", -1},      {"minimum", 0},    {"low", 256},
+                                          {"medium", 512},   {"normal", 512},   {"high", 768},
+                                          {"maximum", 1023}, {"lossless", 1024}};
+constexpr NamedSetting kInterpolations[] = {{"default", 0}, {"none", 1}, {"low", 2}, {"high", 3}};
+constexpr NamedSetting kDragOpacities[] = {
+    {"minimum", 0}, {"low", 0}, {"medium", 1}, {"high", 2}, {"maximum", 3}};
+
+template <size_t N>
+bool lookupname(const NamedSetting (&table)[N], const char* name, size_t length, int16_t* out) {
+    for (const NamedSetting& row : table) {
+        if (std::strlen(row.name) != length || strncasecmp(row.name, name, length) != 0) continue;
+        *out = row.value;
+        return true;
+    }
+    return false;
+}
+
+int16_t setcompression(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
+    fred cell{};
+    if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    int16_t setting = 0;
+    int16_t err = 0;
+    if (at->id == atom_none && ends(at + 1)) {
+        setting = -1;
+    } else if (at->id == atom_default && ends(at + 1)) {
+        setting = 1024;
+    } else {
+        Str255 text;
+        text[0] = 0;
+        err = fredtostring(&cell, text);
+        if (!err && !lookupname(kCompressions, reinterpret_cast<const char*>(text + 1), text[0], &setting))
+            err = kErrColourRange;
+    }
+    disposfred(&cell);
+    if (!err) mainglobals.appshell.pictCompression = setting;
+    return err;
+}
+
+// The first word of the value's text looked up in the table: 0, or `error` naming the word.
+template <size_t N>
+int16_t firstword(HierSlot* context, Atom* at, const uint8_t* script, Handle vars,
+                  const NamedSetting (&table)[N], int16_t error, int16_t* out) {
+    fred cell{};
+    if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    Handle list = nilhandle, text = nilhandle;
+    int16_t err = tokenizefred(&cell, &list, &text);
+    disposfred(&cell);
+    if (!err) {
+        const Atom* first = validhandle(list) ? reinterpret_cast<const Atom*>(HandlePtr(list)) : nullptr;
+        const char* word = first ? reinterpret_cast<const char*>(HandlePtr(text)) + first->offset : "";
+        const size_t length = first && !ends(first) ? size_t(first->length) : 0;
+        if (!lookupname(table, word, length, out))
+            err = first && !ends(first) ? errorword(error, const_cast<Atom*>(first), HandlePtr(text)) : error;
+    }
+    if (validhandle(list)) DebugDisposeHandle(list);
+    if (validhandle(text)) DebugDisposeHandle(text);
+    return err;
+}
+
+int16_t setbuffermode(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
+    fred cell{};
+    if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    Str255 text;
+    fredtotext(&cell, text);
+    disposfred(&cell);
+    int16_t depth = 0;
+    if (stringtomode(text, &depth) != 0) return kErrBadParameter;
+    // A depth the buffer cannot take changes nothing.
+    const auto change = mainglobals.hooks.globalset.changeoffscreendepth;
+    if (change && change(depth)) mainglobals.appshell.bufferMode = depth;
+    return 0;
+}
+
+int16_t setrecognition(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
+    if (prop == atom_allowrecog) {
+        int16_t flag = 0;
+        const int16_t err = switchvalue(context, at, script, vars, &flag);
+        if (err && err != kErrNotTrueOrFalse) return err;
+        // The recognizer cannot be started while speech recognition is not available: nothing changes.
+        return err;
+    }
+    fred cell{};
+    if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    disposfred(&cell);
+    return 0;
+}
+
+// ---- files, folders and the editor ----
+
+int16_t setdefaultfolder(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
+    std::string path;
+    if (int16_t err = textvalue(context, at, script, vars, &path)) return err;
+    Handle& folder = mainglobals.appshell.defaultfolder;
+    if (path.empty() || at->id == atom_empty || at->id == atom_none) {
+        if (HandleIsLive(folder)) DebugDisposeHandle(folder);
+        folder = nilhandle;
+        return 0;
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return setresult(kResultNoFolder);
+    Handle made = DebugNewHandle(Size(path.size()));
+    if (!HandleIsLive(made)) return kErrNoMemory;
+    std::memcpy(HandlePtr(made), path.data(), path.size());
+    if (HandleIsLive(folder)) DebugDisposeHandle(folder);
+    folder = made;
+    return 0;
+}
+
+int16_t setfiletype(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {
+    std::string text;
+    if (int16_t err = textvalue(context, at, script, vars, &text)) return err;
+    Handle& type = mainglobals.appshell.fileType;
+    if (!HandleIsLive(type)) type = DebugNewHandle(kFileTypeLength);
+    if (!HandleIsLive(type)) return kErrNoMemory;
+    DebugSetHandleSize(type, kFileTypeLength);
+    uint8_t* p = HandlePtr(type);
+    if (text.empty()) {
+        std::memset(p, 0, kFileTypeLength);
+        return 0;
+    }
+    std::memcpy(p, kFileTypeUnset, kFileTypeLength);
+    std::memcpy(p, text.data(), std::min<size_t>(text.size(), kFileTypeLength));
+    return 0;
+}
+
+}  // namespace
+
+bool iseffectglobal(int16_t prop) {
+    switch (prop) {
+    case atom_allowdraganddrop:
+    case atom_allowinlineinput:
+    case atom_allowinterrupts:
+    case atom_allowmodal:
+    case atom_allowmousemessages:
+    case atom_allowobjectcursors:
+    case atom_allowtextservices:
+    case atom_allowtooltips:
+    case atom_dontlimitwds:
+    case atom_idlecontrols:
+    case atom_modernlook:
+    case atom_pastepicturedata:
+    case atom_quartzpicts:
+    case atom_quartztext:
+    case atom_showgroups:
+    case atom_cursor:
+    case atom_defaultcursor:
+    case atom_windowlimit:
+    case atom_backdrop:
+    case atom_papersize:
+    case atom_printer:
+    case atom_printcopies:
+    case atom_printorientation:
+    case atom_printrange:
+    case atom_printlabel:
+    case atom_serialcontrol:
+    case atom_soundvolume:
+    case atom_audiovolume:
+    case atom_pictcompression:
+    case atom_interpolation:
+    case atom_buffermode:
+    case atom_translucentdragopacity:
+    case atom_transitionloc:
+    case atom_trandelay:
+    case atom_transtep:
+    case atom_allowrecog:
+    case atom_recogphrases:
+    case atom_defaultfolder:
+    case atom_filetype:
+    case atom_editorname:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int16_t seteffectglobal(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
+    MainGlobals& g = mainglobals;
+    switch (prop) {
+    case atom_quartztext: {
+        int16_t flag = 0;
+        const int16_t err = switchvalue(context, at, script, vars, &flag);
+        // The desktop draws text through its own font renderer: the text flags cannot be swapped.
+        return err && err != kErrNotTrueOrFalse ? err : int16_t(kErrNoPrinter);
+    }
+    case atom_cursor:
+        return setcursor(context, at, script, vars);
+    case atom_defaultcursor: {
+        fred cell{};
+        if (int16_t err = value(context, at, script, vars, &cell)) return err;
+        const int16_t err = findefaultcurs(&cell, 1);
+        disposfred(&cell);
+        return err;
+    }
+    case atom_windowlimit:
+        return setwindowlimit(context, at, script, vars);
+    case atom_backdrop:
+        return setbackdrop(context, at, script, vars);
+    case atom_papersize:
+    case atom_printer:
+    case atom_printcopies:
+    case atom_printorientation:
+    case atom_printrange:
+        return setprinting(context, at, script, vars, prop);
+    case atom_printlabel:
+        return setprintlabel(context, at, script, vars);
+    case atom_serialcontrol:
+        return setserialcontrol(context, at, script, vars);
+    case atom_soundvolume:
+    case atom_audiovolume:
+        return setsoundvolume(context, at, script, vars, prop);
+    case atom_pictcompression:
+        return setcompression(context, at, script, vars);
+    case atom_interpolation:
+        return firstword(context, at, script, vars, kInterpolations, kErrBadInterpolation,
+                         &g.appshell.interpolation);
+    case atom_translucentdragopacity:
+        return firstword(context, at, script, vars, kDragOpacities, kErrBadDragOpacity,
+                         &g.appshell.translucentDragOpacity);
+    case atom_buffermode:
+        return setbuffermode(context, at, script, vars);
+    case atom_transitionloc: {
+        int32_t h = 0, v = 0;
+        if (int16_t err = pointvalue(context, at, script, vars, &h, &v)) return err;
+        g.appshell.transitionLoc = Point{int16_t(v), int16_t(h)};
+        return 0;
+    }
+    case atom_trandelay:
+    case atom_transtep: {
+        int32_t n = 0;
+        if (int16_t err = numbervalue(context, at, script, vars, &n)) return err;
+        (prop == atom_trandelay ? g.appshell.trandelay : g.appshell.transtep) = n;
+        return 0;
+    }
+    case atom_allowrecog:
+    case atom_recogphrases:
+        return setrecognition(context, at, script, vars, prop);
+    case atom_defaultfolder:
+        return setdefaultfolder(context, at, script, vars);
+    case atom_filetype:
+        return setfiletype(context, at, script, vars);
+    case atom_editorname: {
+        // The player has no editor to name: the text is read and nothing changes.
+        std::string text;
+        return textvalue(context, at, script, vars, &text);
+    }
+    default:
+        return setswitch(context, at, script, vars, prop);
+    }
+}
+
+int16_t setmonitor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
+    Atom* a = atom;
+    if (a->id == atom_the) a++;
+    a++;
+    if (a->id == atom_of) a++;
+    if (a->id == atom_monitor) a++;
+    fred cell{};
+    int32_t used = 0, screen = 0;
+    if (int16_t err = expression(context, a, script, vars, &used, &cell)) return err;
+    int16_t err = fredtolong(&cell, &screen);
+    disposfred(&cell);
+    if (err) return err;
+    a += used;
+    if (a->id != atom_to) return kErrChunkBadIndex;
+    if (int16_t e = value(context, a + 1, script, vars, &cell)) return e;
+    Str255 text;
+    fredtotext(&cell, text);
+    disposfred(&cell);
+    int16_t depth = 0;
+    if (stringtomode(text, &depth) != 0) return kErrBadParameter;
+    if (screen < 1 || screen > windowseam().devicecount()) return kErrBadParameter;
+    // The screens of this system show direct colour at 32 bits and change depth for no program.
+    return depth == kScreenDepth ? int16_t(0) : setresult(kResultNoDepth);
+}

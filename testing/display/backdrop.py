@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""The backdrop on a real display: under xvfb-run, the player on a project is told through its standard
+input to set the backDrop to a fill of colour 5 (yellow); a window named "Backdrop" then covers the
+screen (1024 by 768) behind the card window, in that colour; set the backDrop to none takes it away.
+
+    backdrop.py PLAYER PROJECT TITLE
+
+Exits 77 (skipped) with a message when xvfb-run, xdotool or xwd is missing.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def skip(why):
+    print("skipped: " + why)
+    sys.exit(77)
+
+
+def search(name, env, want=True, tries=300):
+    for _ in range(tries):
+        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % name], env=env, capture_output=True,
+                               text=True).stdout.split()
+        if bool(found) == want:
+            return found
+        time.sleep(0.1)
+    return None
+
+
+def main():
+    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    for tool in ("xvfb-run", "xdotool", "xwd"):
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    if "TV_IN_XVFB" not in os.environ:
+        env = dict(os.environ, TV_IN_XVFB="1")
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+        sys.exit(subprocess.run(cmd, env=env).returncode)
+    env = dict(os.environ)
+    scratch = tempfile.TemporaryDirectory()
+    copy = os.path.join(scratch.name, os.path.basename(project))
+    shutil.copyfile(project, copy)
+    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, cwd=scratch.name)
+    problems = []
+    try:
+        if not search(title, env):
+            problems.append("the card window did not open")
+        proc.stdin.write(b"set the backDrop to fillFore 5 and fillBack 5\n")
+        proc.stdin.flush()
+        found = search("Backdrop", env)
+        if not found:
+            problems.append("no backdrop window")
+        else:
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", found[0]], env=env, capture_output=True,
+                                      text=True).stdout
+            if "1024x768" not in geometry:
+                problems.append("the backdrop does not cover the screen: %r" % geometry)
+            time.sleep(0.5)
+            shot = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+            # The root image's last pixel (the bottom-right corner, away from the card window) is the yellow
+            # of colour 5, 255,255,51 (blue, green, red in the image's bytes).
+            if len(shot) < 4 or shot[-4:-1] != b"\x33\xff\xff":
+                problems.append("the screen's corner is not the backdrop's yellow")
+            # The card window (at 100,60) stays in front of it: a point inside it is not yellow.
+            header = struct.unpack(">25I", shot[:100])
+            at = header[0] + header[19] * 12 + 150 * header[12] + 250 * 4
+            if shot[at:at + 3] == b"\x33\xff\xff":
+                problems.append("the backdrop covers the card window")
+        proc.stdin.write(b"set the backDrop to none\n")
+        proc.stdin.flush()
+        if search("Backdrop", env, want=False, tries=100) is None:
+            problems.append("the backdrop stayed after none")
+    finally:
+        proc.kill()
+        proc.wait()
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
