@@ -2,12 +2,13 @@
 // or the gtk one (one GtkWindow per window, GDK events). The window registry (Windows.h) owns every
 // window's record and backing surface and tells the backend what changed; the backend only shows it.
 //
-// `initgtkbackend` installs the gtk backend when a display opens; until then (and always with
-// `--headless`) the headless backend serves. Main thread only.
+// `initgtkbackend` loads the gtk module and installs its backend when a display opens; until then (and
+// always with `--headless`) the headless backend serves. Main thread only.
 #pragma once
 #include "platform/toolbox/ToolboxEvents.h"
 
 #include <cstdint>
+#include <string>
 
 class ToolboxBackend {
   public:
@@ -44,6 +45,9 @@ class ToolboxBackend {
     // window takes the focus; with `allwindows` every window comes in front of other programs' windows.
     virtual bool infront() const { return true; }
     virtual void makefront(bool /*allwindows*/) {}
+    // The backend's own modal open dialog for one file: 0 with the chosen path, the dialog's cancel
+    // (kNavUserCanceled of NavServices.h), or -1 when this backend shows no dialogs.
+    virtual int16_t choosefile(const std::string& /*prompt*/, std::string* /*path*/) { return -1; }
 };
 
 // The backend in service (the headless one unless another was installed).
@@ -57,5 +61,15 @@ void PostHeadlessEvent(const EventRecord* event);
 int32_t HeadlessEventCount();
 
 // Opens the display and installs the gtk backend: 0, or 1 when no display could be opened (the
-// headless backend stays) or gtk was not built in.
+// headless backend stays) or the gtk module could not be loaded. The toolkit lives in a module of its
+// own (kGtkModuleName), loaded only here, so that a program that never opens a display never loads
+// it: it is looked for beside the executable (the build tree's top folder, and where install puts it).
 int16_t initgtkbackend(int* argc, char*** argv);
+// The same with the module at the path.
+int16_t initgtkbackendfrom(const std::string& module, int* argc, char*** argv);
+
+// The gtk module's file name and the one function it exports (C linkage): it opens the display and
+// installs its backend, answering as initgtkbackend does.
+inline constexpr const char kGtkModuleName[] = "tolvanegtk.so";
+inline constexpr const char kGtkModuleEntry[] = "tolvane_gtk_init";
+using GtkModuleEntry = int16_t (*)(int* argc, char*** argv);
