@@ -70,15 +70,12 @@ VarRecord* tablerecord(Handle table, int32_t i) {
 int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
     VarRecord rec;
     std::memcpy(&rec, tablerecord(table, k), sizeof rec);
-    if (HandleIsLive(rec.name) && (SetHandleSize(rec.name, name[0]), MemError() == noErr)) {
-        // The entry's empty name handle takes the name in place (within its reserve: no allocation).
-        if (name[0]) std::memcpy(HandlePtr(rec.name), name + 1, name[0]);
-    } else {
-        Handle h = nilhandle;
-        if (ptrtonewh(name + 1, name[0], &h) != 0) return kErrNoMemory;
-        if (HandleIsLive(rec.name)) DebugDisposeHandle(rec.name);
-        rec.name = h;
-    }
+    // The entry's empty name handle has no room to grow in place (growing it would move it out of the
+    // small-block pool): the name is a new handle of its own size and the empty one goes.
+    Handle h = nilhandle;
+    if (ptrtonewh(name + 1, name[0], &h) != 0) return kErrNoMemory;
+    if (HandleIsLive(rec.name)) DebugDisposeHandle(rec.name);
+    rec.name = h;
     getkey(name, &rec.key);
     std::memcpy(tablerecord(table, k), &rec, sizeof rec);
     return 0;
@@ -87,7 +84,11 @@ int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
 // Binds the arguments after the message and the handler's formal parameters into a new table.
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
              Handle vars, bool function, Handle* out) {
-    Handle table = DebugNewHandle(0);
+    // Room for the message, the formal parameters and a few locals, taken at once.
+    int32_t formals = 0;
+    for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
+        if (f->id != atom_comma) formals++;
+    Handle table = newvartable(1 + formals + kHandlerLocalsRoom);
     *out = table;
     VarRecord rec{};
     if (int16_t err = lowcreate(nullptr, &rec, 0)) return err;
@@ -340,10 +341,14 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     bool handled = false;
 
     // Slots copied from front and back script entries take up the entry's current state.
+    // A slot is written only when the entry changed since: most sends find every slot as it was, and
+    // reading the level from the entry does not wait for the copy.
     for (int32_t i = 0; i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
-        if (s->origin && s->origin != s) *s = *s->origin;
-        if (s->level >= kHierLastLevel) break;
+        const HierSlot* from = s->origin && s->origin != s ? s->origin : s;
+        const int32_t level = from->level;
+        if (from != s && std::memcmp(s, from, sizeof *s) != 0) *s = *from;
+        if (level >= kHierLastLevel) break;
     }
 
     // A built-in keyword no script defines skips the walk.

@@ -87,17 +87,17 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
         if (len && script) std::memcpy(name + 1, script + token->offset, size_t(len));
     }
     if (!validhandle(table)) return kErrNoSuchVariable;
-    const uint32_t key = namekey(name);
-    // The answer depends only on the name, its key and the table's bytes: a remembered answer for the
-    // same three stands, and the table is not searched.
+    // The answer depends only on the name and the table's bytes (the key is the name's): a remembered
+    // answer for the same two stands, and neither the key is made nor the table searched.
     VarLookupMemo* const memos = mainglobals.valuecore.varmemos;
     VarLookupMemo& memo = memos[(reinterpret_cast<uintptr_t>(token) / sizeof(Atom)) % kVarLookupMemos];
     const uint32_t before = HandleTouches(table);
-    if (memo.table == table && memo.touches == before && memo.key == key &&
-        std::memcmp(memo.name, name, size_t(name[0]) + 1) == 0) {
+    if (memo.table == table && memo.touches == before && memo.name[0] == name[0] &&
+        std::memcmp(memo.name + 1, name + 1, name[0]) == 0) {
         *out = memo.rec;
         return 0;
     }
+    const uint32_t key = namekey(name);
     // Nothing below allocates, so the table is dereferenced once; the key is compared before the name.
     const uint8_t* records = HandlePtr(table);
     // Taking the address counts as a touch: the remembered answers of this table that were valid stay so.
