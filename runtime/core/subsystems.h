@@ -308,7 +308,7 @@ struct CommandsState {
 // ---- the built-in functions (functions) ----
 // The locale cache (lcacheRT.h): the runtime's locale, the system and GMT zones and the date formatters.
 struct LocaleCache {
-    int16_t inited;  // 1 while built
+    int16_t inited;  // 1 while built; -1 until its first use builds it (deferlcache)
     int16_t isLatin;
     CFLocaleRef enUSLocale;
     int32_t builds;
