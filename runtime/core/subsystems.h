@@ -200,23 +200,18 @@ struct InterpreterState {
     uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
 
     // ---- message path, compiled-script cache, sends and handlers ----
-    Handle emptyscript{};            // the empty script: no text, only the 24-byte trailer
-    HierSlot emptyhier{};            // the empty slot (inithiers)
-    HierSlot prehiers[6] = {};       // front scripts
-    HierSlot posthiers[6] = {};      // back scripts
-    HierSlot editprehiers[4] = {};   // the editor's front scripts
-    HierSlot editposthiers[4] = {};  // the editor's back scripts
-    Handle scriptcache{};            // the compiled-script cache: a handle of HierSlots
-    int16_t scriptcachecount = 0;    // its entries
-    int32_t scriptcachelimit = 31;   // scriptCache, 8..31
-    // Counts the changes of the front and back script entries (usingRT, inithiers); a send whose path
-    // slots were brought up to the entries at this count from the same first slot need not look again.
-    uint32_t usingstamp = 0;
-    const HierSlot* refreshedstart = nullptr;  // the first slot of the send that last did
-    uint32_t refreshedstamp = 0;               // the count it did it at
-    uint8_t refreshinsertedscripts = 0;        // refreshInsertedScripts
-    Handle targhand{};                         // work handle in which senders build owner texts
-    HierSlot* hierpath = nullptr;              // the first slot of the current send's path
+    Handle emptyscript{};                // the empty script: no text, only the 24-byte trailer
+    HierSlot emptyhier{};                // the empty slot (inithiers)
+    HierSlot prehiers[6] = {};           // front scripts
+    HierSlot posthiers[6] = {};          // back scripts
+    HierSlot editprehiers[4] = {};       // the editor's front scripts
+    HierSlot editposthiers[4] = {};      // the editor's back scripts
+    Handle scriptcache{};                // the compiled-script cache: a handle of HierSlots
+    int16_t scriptcachecount = 0;        // its entries
+    int32_t scriptcachelimit = 31;       // scriptCache, 8..31
+    uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
+    Handle targhand{};                   // work handle in which senders build owner texts
+    HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
     Handle targettext{};  // the reference text of the current send's object ("target")
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
@@ -225,6 +220,12 @@ struct InterpreterState {
     int16_t posthierstale[6] = {};
     int16_t editprehierstale[4] = {};
     int16_t editposthierstale[4] = {};
+    // Counts the changes of the front and back script entries (usingRT, inithiers). A send whose path
+    // slots were brought up to the entries at this count, from the same first slot (refreshedstart,
+    // refreshedstamp), need not look at them again.
+    uint32_t usingstamp = 0;
+    const HierSlot* refreshedstart = nullptr;
+    uint32_t refreshedstamp = 0;
     Handle levels{};           // the level stack: a handle of LevelRecords
     int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
     int16_t levelcount = 0;    // records the level handle holds
