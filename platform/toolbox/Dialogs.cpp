@@ -291,27 +291,27 @@ int16_t chooseonterminal(const Chooser& c, std::string* path) {
 }  // namespace
 
 int16_t RunButtonDialog(const ButtonDialog& dialog) {
-    return toolbox().headless() ? buttonsonterminal(dialog) : RunButtonDialogGtk(dialog);
+    return toolbox().headless() ? buttonsonterminal(dialog) : toolbox().buttondialog(dialog);
 }
 
 int16_t RunAskDialog(const AskDialog& dialog, std::string* answer) {
-    return toolbox().headless() ? askonterminal(dialog, answer) : RunAskDialogGtk(dialog, answer);
+    return toolbox().headless() ? askonterminal(dialog, answer) : toolbox().askdialog(dialog, answer);
 }
 
 int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected) {
-    return toolbox().headless() ? listonterminal(dialog, selected) : RunListDialogGtk(dialog, selected);
+    return toolbox().headless() ? listonterminal(dialog, selected) : toolbox().listdialog(dialog, selected);
 }
 
 int16_t RunChooser(const Chooser& chooser, std::string* path) {
-    return toolbox().headless() ? chooseonterminal(chooser, path) : RunChooserGtk(chooser, path);
+    return toolbox().headless() ? chooseonterminal(chooser, path) : toolbox().chooser(chooser, path);
 }
 
 uint32_t ShowSheet(const ButtonDialog& dialog) {
-    return toolbox().headless() ? 0 : ShowSheetGtk(dialog);
+    return toolbox().headless() ? 0 : toolbox().showsheet(dialog);
 }
 
 bool TakeSheetChoice(uint32_t* sheet, int16_t* item) {
-    return !toolbox().headless() && TakeSheetChoiceGtk(sheet, item);
+    return !toolbox().headless() && toolbox().takesheetchoice(sheet, item);
 }
 
 bool IsPictureExtension(const std::string& extension) {

@@ -129,7 +129,7 @@ bool IsPictureExtension(const std::string& extension);
 // gives others); the previous ones go to *in and *out when asked for.
 void SetDialogTerminal(FILE* in, FILE* out, FILE** previousin = nullptr, FILE** previousout = nullptr);
 
-// The GTK dialogs (Dialogs_gtk.cpp); called only while the gtk backend serves.
+// The GTK dialogs (Dialogs_gtk.cpp, part of the gtk module); the gtk backend calls them.
 int16_t RunButtonDialogGtk(const ButtonDialog& dialog);
 int16_t RunAskDialogGtk(const AskDialog& dialog, std::string* answer);
 int16_t RunListDialogGtk(const ListDialog& dialog, std::vector<int32_t>* selected);

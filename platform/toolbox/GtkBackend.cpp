@@ -3,9 +3,17 @@
 // drawn by the runtime into the window's backing surface; the draw signal only paints that surface
 // (it never runs scripts) and invalidation is queue_draw_area. GDK events are converted into event
 // records that wait here until the main loop asks for them; the loop's ticks turn the GLib main
-// context with g_main_context_iteration, sleeping at most the loop's sleep time.
+// context with g_main_context_iteration, sleeping at most the loop's sleep time. The open dialog is a
+// modal GtkFileChooserDialog.
+//
+// This file is the gtk module (kGtkModuleName), a shared object of its own that links the toolkit:
+// the program loads it only when a display is asked for (GtkModule.cpp) and it calls the toolbox's
+// registries in the program that loaded it.
+#include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
@@ -15,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -132,6 +141,45 @@ class GtkBackend : public ToolboxBackend {
 
     bool headless() const override { return false; }
     bool infront() const override { return front; }
+    int16_t buttondialog(const ButtonDialog& d) override { return RunButtonDialogGtk(d); }
+    int16_t askdialog(const AskDialog& d, std::string* answer) override { return RunAskDialogGtk(d, answer); }
+    int16_t listdialog(const ListDialog& d, std::vector<int32_t>* selected) override {
+        return RunListDialogGtk(d, selected);
+    }
+    int16_t chooser(const Chooser& c, std::string* path) override { return RunChooserGtk(c, path); }
+    uint32_t showsheet(const ButtonDialog& d) override { return ShowSheetGtk(d); }
+    bool takesheetchoice(uint32_t* sheet, int16_t* item) override { return TakeSheetChoiceGtk(sheet, item); }
+    void showmessagewindow(bool show) override {
+        if (show)
+            ShowMessageWindowGtk();
+        else
+            HideMessageWindowGtk();
+    }
+    bool messagewindowvisible() override { return MessageWindowVisibleGtk(); }
+    void setmessagewindowtext(const std::string& text, int caret) override {
+        SetMessageWindowTextGtk(text, caret);
+    }
+    std::string messagewindowtext() override { return MessageWindowTextGtk(); }
+    void setmessagewindowstatus(const std::string& text) override { SetMessageWindowStatusGtk(text); }
+    std::string messagewindowstatus() override { return MessageWindowStatusGtk(); }
+    bool takemessagewindowline(std::string* line) override { return TakeMessageWindowLineGtk(line); }
+    int16_t choosefile(const std::string& prompt, std::string* path) override {
+        GtkWidget* dialog =
+            gtk_file_chooser_dialog_new(prompt.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+                                        GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+        int16_t result = kNavUserCanceled;
+        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+            if (char* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+                *path = chosen;
+                g_free(chosen);
+                result = 0;
+            }
+        }
+        gtk_widget_destroy(dialog);
+        while (gtk_events_pending()) gtk_main_iteration();
+        return result;
+    }
     void makefront(bool allwindows) override {
         const std::vector<WindowRef> order = WindowsFrontToBack();
         if (!allwindows) {
@@ -615,7 +663,9 @@ gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p) {
 
 }  // namespace
 
-int16_t initgtkbackend(int* argc, char*** argv) {
+// The module's entry (kGtkModuleEntry): opens the display and installs the backend, 0 or 1.
+extern "C" __attribute__((visibility("default"))) int16_t tolvane_gtk_init(int* argc, char*** argv) {
+    static_assert(std::is_same_v<decltype(&tolvane_gtk_init), GtkModuleEntry>);
     if (!gtk_init_check(argc, argv)) return 1;
     static GtkBackend backend;
     settoolboxbackend(&backend);

@@ -61,7 +61,7 @@ TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {
     }
     int argc = 0;
     char** argv = nullptr;
-    ASSERT_EQ(initgtkbackend(&argc, &argv), 0);
+    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
     ASSERT_FALSE(toolbox().headless());
     const Rect bounds{100, 100, 300, 400};
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, kWindowResizableAttribute, 1025, &bounds);

@@ -22,3 +22,14 @@ void SetMessageWindowStatus(const std::string& text);
 std::string MessageWindowStatus();
 // A line the user entered with Return, oldest first: true with *line filled when one waits.
 bool TakeMessageWindowLine(std::string* line);
+
+// The window on a display (MessageWindow_gtk.cpp, part of the gtk module): the gtk backend answers the
+// calls above with these.
+void ShowMessageWindowGtk();
+void HideMessageWindowGtk();
+bool MessageWindowVisibleGtk();
+void SetMessageWindowTextGtk(const std::string& text, int caret);
+std::string MessageWindowTextGtk();
+void SetMessageWindowStatusGtk(const std::string& text);
+std::string MessageWindowStatusGtk();
+bool TakeMessageWindowLineGtk(std::string* line);

@@ -2,12 +2,19 @@
 // or the gtk one (one GtkWindow per window, GDK events). The window registry (Windows.h) owns every
 // window's record and backing surface and tells the backend what changed; the backend only shows it.
 //
-// `initgtkbackend` installs the gtk backend when a display opens; until then (and always with
-// `--headless`) the headless backend serves. Main thread only.
+// `initgtkbackend` loads the gtk module and installs its backend when a display opens; until then (and
+// always with `--headless`) the headless backend serves. Main thread only.
 #pragma once
 #include "platform/toolbox/ToolboxEvents.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+struct ButtonDialog;
+struct AskDialog;
+struct ListDialog;
+struct Chooser;
 
 class ToolboxBackend {
   public:
@@ -49,6 +56,25 @@ class ToolboxBackend {
     virtual void beep();
     virtual void attention(bool /*on*/) {}
     virtual void cursorchanged() {}
+    // The backend's own modal open dialog for one file: 0 with the chosen path, the dialog's cancel
+    // (kNavUserCanceled of NavServices.h), or -1 when this backend shows no dialogs.
+    virtual int16_t choosefile(const std::string& /*prompt*/, std::string* /*path*/) { return -1; }
+    // The display's dialogs (Dialogs.h): the gtk backend shows them; headless they are answered on the
+    // terminal before the backend is asked, so these answer -1 (none shown) or nothing here.
+    virtual int16_t buttondialog(const ButtonDialog&) { return -1; }
+    virtual int16_t askdialog(const AskDialog&, std::string* /*answer*/) { return -1; }
+    virtual int16_t listdialog(const ListDialog&, std::vector<int32_t>* /*selected*/) { return -1; }
+    virtual int16_t chooser(const Chooser&, std::string* /*path*/) { return -1; }
+    virtual uint32_t showsheet(const ButtonDialog&) { return 0; }
+    virtual bool takesheetchoice(uint32_t* /*sheet*/, int16_t* /*item*/) { return false; }
+    // The message box window (MessageWindow.h); the headless backend has none.
+    virtual void showmessagewindow(bool /*show*/) {}
+    virtual bool messagewindowvisible() { return false; }
+    virtual void setmessagewindowtext(const std::string& /*text*/, int /*caret*/) {}
+    virtual std::string messagewindowtext() { return {}; }
+    virtual void setmessagewindowstatus(const std::string& /*text*/) {}
+    virtual std::string messagewindowstatus() { return {}; }
+    virtual bool takemessagewindowline(std::string* /*line*/) { return false; }
 };
 
 // The backend in service (the headless one unless another was installed).
@@ -62,5 +88,15 @@ void PostHeadlessEvent(const EventRecord* event);
 int32_t HeadlessEventCount();
 
 // Opens the display and installs the gtk backend: 0, or 1 when no display could be opened (the
-// headless backend stays) or gtk was not built in.
+// headless backend stays) or the gtk module could not be loaded. The toolkit lives in a module of its
+// own (kGtkModuleName), loaded only here, so that a program that never opens a display never loads
+// it: it is looked for beside the executable (the build tree's top folder, and where install puts it).
 int16_t initgtkbackend(int* argc, char*** argv);
+// The same with the module at the path.
+int16_t initgtkbackendfrom(const std::string& module, int* argc, char*** argv);
+
+// The gtk module's file name and the one function it exports (C linkage): it opens the display and
+// installs its backend, answering as initgtkbackend does.
+inline constexpr const char kGtkModuleName[] = "tolvanegtk.so";
+inline constexpr const char kGtkModuleEntry[] = "tolvane_gtk_init";
+using GtkModuleEntry = int16_t (*)(int* argc, char*** argv);

@@ -64,34 +64,41 @@ int16_t copyinfinite(NSDecimal* out, const NSDecimal* v) {
     return 0;
 }
 
-// Small whole numbers: a finite operand with an exponent of 0 to 18 whose value is below 2^62. Sums,
-// differences and products of two of them are exact (products stay below 2^124, under 10^38), well inside the
-// range limit, and written below in the form the bundle gives them (trailing zeros moved into the exponent,
-// compact), so the hot paths of scripts do not go through the bundle for them.
+// Short numbers: a finite operand whose value is m x 10^e with m below 2^62 and e from -18 to 0 (a whole
+// number of exponent 0 to 18 is brought to e = 0 when its value stays below 2^62). Sums, differences
+// and products of two of them are exact (a sum's terms brought to one exponent stay below 2^63; a
+// product's mantissa stays below 2^124, under 10^38, with e at least -36), well inside the range
+// limit, and written below in the form the bundle gives an exact result (trailing zeros moved into the
+// exponent, compact), so the hot paths of scripts do not go through the bundle for them.
 constexpr uint64_t kSmallWhole = uint64_t(1) << 62;
-constexpr uint64_t kPowers[19] = {1ull,
-                                  10ull,
-                                  100ull,
-                                  1000ull,
-                                  10000ull,
-                                  100000ull,
-                                  1000000ull,
-                                  10000000ull,
-                                  100000000ull,
-                                  1000000000ull,
-                                  10000000000ull,
-                                  100000000000ull,
-                                  1000000000000ull,
-                                  10000000000000ull,
-                                  100000000000000ull,
-                                  1000000000000000ull,
-                                  10000000000000000ull,
-                                  100000000000000000ull,
-                                  1000000000000000000ull};
-bool smallwhole(const NSDecimal* d, int64_t* v) {
+constexpr int kShortScale = 18;
+constexpr uint64_t kPowers[kShortScale + 1] = {1ull,
+                                               10ull,
+                                               100ull,
+                                               1000ull,
+                                               10000ull,
+                                               100000ull,
+                                               1000000ull,
+                                               10000000ull,
+                                               100000000ull,
+                                               1000000000ull,
+                                               10000000000ull,
+                                               100000000000ull,
+                                               1000000000000ull,
+                                               10000000000000ull,
+                                               100000000000000ull,
+                                               1000000000000000ull,
+                                               10000000000000000ull,
+                                               100000000000000000ull,
+                                               1000000000000000000ull};
+struct Short {
+    int64_t v;  // the signed mantissa, |v| < 2^62
+    int e;      // the exponent, -18 .. 0
+};
+bool shortnumber(const NSDecimal* d, Short* out) {
     const uint32_t h = d->header;
-    const uint32_t exponent = h & 0xFF;  // as unsigned: a negative exponent is far above 18
-    if (exponent > 18) return false;
+    const int exponent = int8_t(h & 0xFF);
+    if (exponent > kShortScale || exponent < -kShortScale) return false;
     const uint32_t len = (h >> 8) & 0xF;
     if (len > 4) return false;
     if (len == 0 && (h & kNSDecimalNegative)) return false;  // the not-a-number form: NaN and the infinities
@@ -99,18 +106,35 @@ bool smallwhole(const NSDecimal* d, int64_t* v) {
     uint64_t m = uint64_t(d->mantissa[0]) | uint64_t(d->mantissa[1]) << 16 | uint64_t(d->mantissa[2]) << 32 |
                  uint64_t(d->mantissa[3]) << 48;
     if (len < 4) m &= (uint64_t(1) << (16 * len)) - 1;
-    if (exponent && __builtin_mul_overflow(m, kPowers[exponent], &m)) return false;
+    int e = exponent;
+    if (e > 0) {
+        if (__builtin_mul_overflow(m, kPowers[e], &m)) return false;
+        e = 0;
+    }
     if (m >= kSmallWhole) return false;
-    *v = (h & kNSDecimalNegative) ? -int64_t(m) : int64_t(m);
+    out->v = (h & kNSDecimalNegative) ? -int64_t(m) : int64_t(m);
+    out->e = e;
     return true;
 }
 
-// Writes an exact whole number as the bundle writes an exact result: zero as all zero bytes, else the
-// trailing decimal zeros as the exponent and the compact bit set.
-void packwhole(NSDecimal* out, bool neg, u128 m) {
+// Brings both to the smaller exponent: false when a mantissa would reach 2^62.
+bool alignshort(Short* a, Short* b) {
+    Short* high = a->e > b->e ? a : b;
+    const int low = a->e > b->e ? b->e : a->e;
+    if (high->e == low) return true;
+    int64_t scaled;
+    if (__builtin_mul_overflow(high->v, int64_t(kPowers[high->e - low]), &scaled)) return false;
+    if (scaled >= int64_t(kSmallWhole) || scaled <= -int64_t(kSmallWhole)) return false;
+    high->v = scaled;
+    high->e = low;
+    return true;
+}
+
+// Writes the exact value m x 10^e (e from -36 to 0) as the bundle writes an exact result: zero as all
+// zero bytes, else the trailing decimal zeros moved into the exponent and the compact bit set.
+void packshort(NSDecimal* out, bool neg, u128 m, int e) {
     *out = zerofilled();
     if (m == 0) return;
-    uint32_t e = 0;
     while (m >> 64 && m % 10 == 0) {
         m /= 10;
         e++;
@@ -130,15 +154,16 @@ void packwhole(NSDecimal* out, bool neg, u128 m) {
             m >>= 16;
         }
     }
-    out->header = e | (len << 8) | (neg ? kNSDecimalNegative : 0) | kNSDecimalCompact;
+    out->header =
+        uint32_t(uint8_t(int8_t(e))) | (len << 8) | (neg ? kNSDecimalNegative : 0) | kNSDecimalCompact;
 }
-// Sums and differences of two small whole numbers are below 2^63.
-void packsum(NSDecimal* out, int64_t v) {
-    packwhole(out, v < 0, v < 0 ? u128(-v) : u128(v));
+// A sum or difference of two aligned short numbers is below 2^63.
+void packsum(NSDecimal* out, int64_t v, int e) {
+    packshort(out, v < 0, v < 0 ? u128(-v) : u128(v), e);
 }
-void packproduct(NSDecimal* out, int64_t a, int64_t b) {
-    const u128 ma = a < 0 ? u128(-a) : u128(a), mb = b < 0 ? u128(-b) : u128(b);
-    packwhole(out, (a < 0) != (b < 0), ma * mb);
+void packproduct(NSDecimal* out, const Short& a, const Short& b) {
+    const u128 ma = a.v < 0 ? u128(-a.v) : u128(a.v), mb = b.v < 0 ? u128(-b.v) : u128(b.v);
+    packshort(out, (a.v < 0) != (b.v < 0), ma * mb, a.e + b.e);
 }
 
 int16_t nanreported(NSDecimal* out, int16_t error) {
@@ -226,9 +251,9 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
 // Addition and subtraction hand infinite operands to the bundle, which copies them. A sum overflows only
 // when both terms have one sign, the left operand's, so that is the sign of its infinity.
 int16_t nsdAdd(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
-    int64_t a = 0, b = 0;
-    if (smallwhole(left, &a) && smallwhole(right, &b)) {
-        packsum(out, a + b);
+    Short a{}, b{};
+    if (shortnumber(left, &a) && shortnumber(right, &b) && alignshort(&a, &b)) {
+        packsum(out, a.v + b.v, a.e);
         return 0;
     }
     NSDecimal r = zerofilled();
@@ -237,9 +262,9 @@ int16_t nsdAdd(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, in
 }
 
 int16_t nsdSubtract(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
-    int64_t a = 0, b = 0;
-    if (smallwhole(left, &a) && smallwhole(right, &b)) {
-        packsum(out, a - b);
+    Short a{}, b{};
+    if (shortnumber(left, &a) && shortnumber(right, &b) && alignshort(&a, &b)) {
+        packsum(out, a.v - b.v, a.e);
         return 0;
     }
     NSDecimal r = zerofilled();
@@ -248,8 +273,8 @@ int16_t nsdSubtract(NSDecimal* out, const NSDecimal* left, const NSDecimal* righ
 }
 
 int16_t nsdMultiply(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
-    int64_t a = 0, b = 0;
-    if (smallwhole(left, &a) && smallwhole(right, &b)) {
+    Short a{}, b{};
+    if (shortnumber(left, &a) && shortnumber(right, &b)) {
         packproduct(out, a, b);
         return 0;
     }

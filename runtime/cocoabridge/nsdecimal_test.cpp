@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -531,6 +532,48 @@ TEST_F(DecimalLayer, SmallWholeNumbersMatchTheBundle) {
                 EXPECT_EQ(op.ours(&got, &a, &b), wanterr) << S(a) << " " << S(b);
                 EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << S(a) << " " << S(b) << ": " << S(got);
             }
+}
+
+// The same over a large random table of short numbers: whole and fractional, of every digit count up to
+// 20 (past the fast path's 2^62) and exponents from -21 to 21 (past its -18 .. 18), in the compact form
+// and with trailing zeros left in the mantissa. Every sum, difference and product must come out byte for
+// byte as the bundle writes it, with the same error.
+TEST_F(DecimalLayer, ShortNumbersMatchTheBundleOverARandomTable) {
+    std::mt19937_64 random(20261227);
+    auto value = [&random]() {
+        NSDecimal d{};
+        const int digits = int(random() % 21);
+        unsigned __int128 m = 0;
+        for (int i = 0; i < digits; i++) m = m * 10 + random() % 10;
+        if (random() % 4 == 0) m *= 100;  // trailing zeros the compaction would have moved out
+        int len = 0;
+        for (unsigned __int128 x = m; x; x >>= 16) d.mantissa[len++] = uint16_t(x);
+        const int exponent = int(random() % 43) - 21;
+        d.header = uint32_t(uint8_t(int8_t(exponent))) | uint32_t(len) << 8;
+        if (m != 0 && random() % 2) d.header |= kNSDecimalNegative;
+        return d;
+    };
+    using BundleOp = int (*)(NSDecimal*, const NSDecimal*, const NSDecimal*, int);
+    const struct {
+        Binary ours;
+        BundleOp bundle;
+    } ops[] = {{add3, nsd()->nsdAdd}, {sub3, nsd()->nsdSubtract}, {mul3, nsd()->nsdMultiply}};
+    int mismatches = 0;
+    for (int row = 0; row < 40000 && mismatches < 10; row++) {
+        const NSDecimal a = value(), b = value();
+        for (const auto& op : ops) {
+            NSDecimal raw{}, want{}, got = D("1234");
+            const int e = op.bundle(&raw, &a, &b, NSRoundBankers);
+            const int16_t wanterr = checknsderr(&want, &raw, int16_t(e), 0);
+            const int16_t goterr = op.ours(&got, &a, &b);
+            if (goterr != wanterr || std::memcmp(&got, &want, sizeof got) != 0) {
+                mismatches++;
+                ADD_FAILURE() << S(a) << " " << S(b) << ": " << S(got) << " (" << goterr << ") for "
+                              << S(want) << " (" << wanterr << ")";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // Machine integers are written in the compact form the bundle's compaction gives the plain words.

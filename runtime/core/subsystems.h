@@ -185,6 +185,11 @@ struct ObjectRefsState {
     // ---- the library's own state between calls: caches, values built once, counters ----
     uint32_t itkey = 0;  // the name key of "it", taken on first use
     uint8_t itkeytaken = 0;
+    // getitvars' last answer: the record of "it" in the table, valid while the table's touch count is
+    // the one noted (HandleTouches: its bytes are those searched).
+    Handle ittable{};
+    uint32_t ittouches = 0;
+    VarRecord itrecord{};
 };
 
 // ---- the interpreter (interpreter) ----
@@ -216,6 +221,12 @@ struct InterpreterState {
     int16_t posthierstale[6] = {};
     int16_t editprehierstale[4] = {};
     int16_t editposthierstale[4] = {};
+    // Counts the changes of the front and back script entries (usingRT, inithiers). A send whose path
+    // slots were brought up to the entries at this count, from the same first slot (refreshedstart,
+    // refreshedstamp), need not look at them again.
+    uint32_t usingstamp = 0;
+    const HierSlot* refreshedstart = nullptr;
+    uint32_t refreshedstamp = 0;
     Handle levels{};           // the level stack: a handle of LevelRecords
     int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
     int16_t levelcount = 0;    // records the level handle holds
@@ -305,7 +316,7 @@ struct CommandsState {
 // ---- the built-in functions (functions) ----
 // The locale cache (lcacheRT.h): the runtime's locale, the system and GMT zones and the date formatters.
 struct LocaleCache {
-    int16_t inited;  // 1 while built
+    int16_t inited;  // 1 while built; -1 until its first use builds it (deferlcache)
     int16_t isLatin;
     CFLocaleRef enUSLocale;
     int32_t builds;

@@ -13,13 +13,22 @@
 
 #include <cstdint>
 
-// The record (LocaleCache, runtime/core/subsystems.h) is mainglobals.functions.lcache.
-inline LocaleCache& lcache() {
-    return mainglobals.functions.lcache;
-}
-
 // Builds the record (releasing a built one first); 1.
 int16_t initlcache();
+// Start-up's build of the record, put off until its first use (inited -1): a run that reads and writes
+// no date makes none of its formatters, which are most of what start-up would otherwise spend. 1.
+int16_t deferlcache();
+
+// The record (LocaleCache, runtime/core/subsystems.h) is mainglobals.functions.lcache; one whose build
+// start-up put off is built here first.
+inline LocaleCache& lcache() {
+    LocaleCache& c = mainglobals.functions.lcache;
+    if (c.inited < 0) {
+        c.inited = 0;
+        initlcache();
+    }
+    return c;
+}
 // Releases the locale-dependent objects. The flag would remove the locale-change observer; none is
 // registered on Linux.
 void dumplcache(int16_t unregister);

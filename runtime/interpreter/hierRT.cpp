@@ -143,6 +143,7 @@ void inithiers() {
     atomizetext(e.script, lexedlength(e.script), e.atoms, &e);
     e.text = HandlePtr(e.script);
     e.atomptr = reinterpret_cast<Atom*>(HandlePtr(e.atoms));
+    mainglobals.interpreter.usingstamp++;
     for (HierSlot* group : {mainglobals.interpreter.prehiers, mainglobals.interpreter.posthiers})
         for (int i = 0; i < 6; i++) {
             group[i] = e;

@@ -6,6 +6,7 @@
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/runRT.h"
+#include "runtime/types/chartables.h"
 #include "runtime/types/errors.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -36,6 +37,25 @@ int32_t atomcount(const HierSlot* s) {
 
 bool endsline(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+// A name's walk key: a hash of its characters under the case rule, with the high bit set. Two names
+// samename finds equal by their characters have one key, so the walk compares only the handler names
+// whose keys are the message's (or whose keyword ids are).
+constexpr uint32_t kNameKeyMark = 0x80000000u;
+uint32_t walkkey(const Atom* a, const uint8_t* text) {
+    const uint8_t* p;
+    int32_t n;
+    atomchars(a, text, &p, &n);
+    uint32_t h = 2166136261u;
+    for (int32_t i = 0; i < n; i++) h = (h ^ lowertable[p[i]]) * 16777619u;
+    return h | kNameKeyMark;
+}
+// The key of a handler's name atom, kept in the atom's spare word the first time: a script's atom
+// list is made by the lexer (its spare words zero) and not written again while it lives.
+uint32_t handlerkey(Atom* name, const uint8_t* text) {
+    if (!(name->spare & kNameKeyMark)) name->spare = walkkey(name, text);
+    return name->spare;
 }
 
 // Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
@@ -70,15 +90,12 @@ VarRecord* tablerecord(Handle table, int32_t i) {
 int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
     VarRecord rec;
     std::memcpy(&rec, tablerecord(table, k), sizeof rec);
-    if (HandleIsLive(rec.name) && (SetHandleSize(rec.name, name[0]), MemError() == noErr)) {
-        // The entry's empty name handle takes the name in place (within its reserve: no allocation).
-        if (name[0]) std::memcpy(HandlePtr(rec.name), name + 1, name[0]);
-    } else {
-        Handle h = nilhandle;
-        if (ptrtonewh(name + 1, name[0], &h) != 0) return kErrNoMemory;
-        if (HandleIsLive(rec.name)) DebugDisposeHandle(rec.name);
-        rec.name = h;
-    }
+    // The entry's empty name handle has no room to grow in place (growing it would move it out of the
+    // small-block pool): the name is a new handle of its own size and the empty one goes.
+    Handle h = nilhandle;
+    if (ptrtonewh(name + 1, name[0], &h) != 0) return kErrNoMemory;
+    if (HandleIsLive(rec.name)) DebugDisposeHandle(rec.name);
+    rec.name = h;
     getkey(name, &rec.key);
     std::memcpy(tablerecord(table, k), &rec, sizeof rec);
     return 0;
@@ -87,7 +104,11 @@ int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
 // Binds the arguments after the message and the handler's formal parameters into a new table.
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
              Handle vars, bool function, Handle* out) {
-    Handle table = DebugNewHandle(0);
+    // Room for the message, the formal parameters and a few locals, taken at once.
+    int32_t formals = 0;
+    for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
+        if (f->id != atom_comma) formals++;
+    Handle table = newvartable(1 + formals + kHandlerLocalsRoom);
     *out = table;
     VarRecord rec{};
     if (int16_t err = lowcreate(nullptr, &rec, 0)) return err;
@@ -340,10 +361,21 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     bool handled = false;
 
     // Slots copied from front and back script entries take up the entry's current state.
-    for (int32_t i = 0; i < kHierPathSlots; i++) {
-        HierSlot* s = start + i;
-        if (s->origin && s->origin != s) *s = *s->origin;
-        if (s->level >= kHierLastLevel) break;
+    // The entries change only through usingRT and inithiers, which count each change: a send from the
+    // first slot the last look was made from, with no change since, finds every slot as it was. A slot
+    // is written only when its entry changed, and the level is read from the entry so as not to wait
+    // for the copy.
+    InterpreterState& in = mainglobals.interpreter;
+    if (in.refreshedstart != start || in.refreshedstamp != in.usingstamp) {
+        for (int32_t i = 0; i < kHierPathSlots; i++) {
+            HierSlot* s = start + i;
+            const HierSlot* from = s->origin && s->origin != s ? s->origin : s;
+            const int32_t level = from->level;
+            if (from != s && std::memcmp(s, from, sizeof *s) != 0) *s = *from;
+            if (level >= kHierLastLevel) break;
+        }
+        in.refreshedstart = start;
+        in.refreshedstamp = in.usingstamp;
     }
 
     // A built-in keyword no script defines skips the walk.
@@ -354,13 +386,16 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (result && id >= 3001 && id <= 3281) consult = mainglobals.interpreter.funhandlerflags[id - 3001] != 0;
 
     // 6-10. The walk.
+    const uint32_t key = consult ? walkkey(message, text) : 0;
     for (int32_t i = 0; consult && !handled && i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         int32_t n = s->atomptr ? atomcount(s) : 0;
         int32_t chain = result ? s->firstfunction : s->firstcommand;
         while (chain > 0 && chain < n) {
             Atom* name = s->atomptr + chain;
-            if (samename(name, s->text, message, text)) {
+            const bool candidate =
+                handlerkey(name, s->text) == key || (name->id > 2000 && name->id == message->id);
+            if (candidate && samename(name, s->text, message, text)) {
                 r = invoke(start, s, chain, message, text, vars, result);
                 if (r != kErrNotHandled) handled = true;
                 break;  // a handler that passes lets the walk go on with the next slot

@@ -28,6 +28,9 @@ inline constexpr int16_t kLevelStatement = 2;  // a statement of the running han
 inline constexpr int16_t kLevelFunction = 6;   // a function call from an expression
 // 1, 3, 4 and 5 are the senders' own kinds (send wrappers, externals, the message box, do); recorded only.
 inline constexpr int16_t kLevelRecords = 30;  // records the level stack starts with
+// Records a handler's new variable table has room for beyond its message and formal parameters, so
+// that its first few locals are added without an allocation.
+inline constexpr int32_t kHandlerLocalsRoom = 4;
 
 struct LevelRecord {
     Handle variables;     // the VarTable in force: the handler's own, or the sender's for a send level

@@ -58,6 +58,7 @@ bool groupofentry(const HierSlot* e, Group* g, int16_t* index) {
 }
 
 void emptyentry(Group& g, int16_t i) {
+    mainglobals.interpreter.usingstamp++;
     g.entries[i] = mainglobals.interpreter.emptyhier;
     g.entries[i].origin = &g.entries[i];
     g.stale[i] = 0;
@@ -66,6 +67,7 @@ void emptyentry(Group& g, int16_t i) {
 // Closes the gap at `index`: the entries below move up by one (keeping the origin of their new place,
 // bringing their stale flags), entry 0 becomes empty. The entry's cache use is the caller's.
 void closegap(Group& g, int16_t index) {
+    mainglobals.interpreter.usingstamp++;
     for (int16_t i = index; i > 0; i--) {
         g.entries[i] = g.entries[i - 1];
         g.entries[i].origin = &g.entries[i];
@@ -115,6 +117,7 @@ bool buildkey(const ObjectDescriptor* d) {
 // Fills the entry with the object's script at its kind's level, targhand holding the key; its origin
 // becomes itself.
 void fillentry(HierSlot* e, const ObjectDescriptor* d) {
+    mainglobals.interpreter.usingstamp++;
     ObjectDescriptor o{};
     o.kind = d->kind;
     const WindRecord* cur = windowseam().currentwindowrecord();

@@ -3,10 +3,17 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/senderRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/script/scriptkit.h"
+
+#include "runtime/types/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +72,48 @@ TEST(FrontScripts, AStaleEntryIsRebuiltFromItsObjectsNewScriptInTheNextPass) {
         mainglobals.interpreter.refreshinsertedscripts = 0;
     }
     mainglobals.hooks.interpreter.staleentry = nullptr;
+}
+
+// A path's front slots follow their entries between two sends from the same first slot: a front script
+// that goes after the first send is no longer asked by the second.
+TEST(FrontScripts, ASendAfterAFrontScriptWentNoLongerFindsItsHandler) {
+    ScriptKit kit;
+    {
+        reftest::World world;
+        world.write(reftest::fixture(), "Demo");
+        ProjectContext* project = world.open("Demo");
+        world.openwindow(project, 1, 2);
+        const WindRecord w = world.windows.current;
+        setcardscript(w, "function seven\rreturn 7\rend seven\r");
+        ObjectDescriptor card{};
+        card.kind = kObjectCard;
+        card.wind = w;
+        usingscript(kUsingFront, nullptr, &card, 1);
+        ASSERT_EQ(mainglobals.interpreter.prehiers[5].level, 3);
+
+        HierPath path{};
+        copyfronts(&path);
+        ASSERT_EQ(makehier(mainglobals.interpreter.emptyscript, 7, nilhandle, &path.slots[10]), 0);
+        Handle stop = nilhandle, list = nilhandle;
+        buildmess(reinterpret_cast<const uint8_t*>("\x07seven()"), &stop, &list);
+        auto send = [&](std::string* value) {
+            fred result{};
+            const int16_t r = sendmes(&path.slots[0], reinterpret_cast<Atom*>(HandlePtr(list)),
+                                      HandlePtr(stop), nilhandle, &result, kLevelFunction);
+            Str255 s{};
+            if (r == 0) fredtostring(&result, s);
+            *value = std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+            disposfred(&result);
+            return r;
+        };
+        std::string value;
+        EXPECT_EQ(send(&value), 0);
+        EXPECT_EQ(value, "7");
+        killusings(kUsingFront, nullptr);
+        EXPECT_EQ(send(&value), kErrNotHandled);
+        dumphier(&path);
+        for (Handle h : {stop, list}) DebugDisposeHandle(h);
+    }
 }
 
 }  // namespace

@@ -159,10 +159,19 @@ void getitvars(Handle table, VarRecord* out) {
         st.itkeytaken = 1;
     }
     const uint32_t itkey = st.itkey;
+    // The answer depends only on the table's bytes: while nobody has taken its address or resized it
+    // since the last search found "it" there, that record stands and the table is not searched.
+    if (st.ittable == table && HandleIsLive(table) && HandleTouches(table) == st.ittouches) {
+        *out = st.itrecord;
+        return;
+    }
     int32_t n = countvars(table);
     for (int32_t i = 0; i < n; i++) {
         VarRecord r = recordat(table, i);
         if (r.key == itkey && nameisit(r.name)) {
+            st.ittable = table;
+            st.ittouches = HandleTouches(table);
+            st.itrecord = r;
             *out = r;
             return;
         }
@@ -187,6 +196,14 @@ void getitvars(Handle table, VarRecord* out) {
         r.name = r.cell = nilhandle;
     }
     *out = r;
+}
+
+Handle newvartable(int32_t records) {
+    // A block made at its full size keeps that room when emptied, so growing back into it neither
+    // allocates nor moves the block out of the small-block pool.
+    Handle h = fixedhandle(records > 0 ? Size(records) * kRecSize : 0);
+    if (validhandle(h)) SetHandleSize(h, 0);
+    return h;
 }
 
 int16_t addvars(Handle table, const VarRecord* rec) {

@@ -23,6 +23,9 @@ void getitvars(Handle table, VarRecord* out);
 // The value cell of the table's variable "it" (made when missing), nil when the table cannot hold it:
 // the value layer's finder of "it" (mainglobals.hooks.variables.itcell).
 Handle itcell(Handle table);
+// A new empty table with room for that many records taken at once: the records up to that count are
+// added without an allocation (a handler's table is made and freed on every call).
+Handle newvartable(int32_t records);
 // Appends a copy of the record; 0, or the memory-pressure hook's refusal or the resize's error.
 int16_t addvars(Handle table, const VarRecord* rec);
 // Frees a table: the names and owned cells of its records (globals' records are the globals table's),

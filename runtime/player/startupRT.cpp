@@ -402,8 +402,8 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The locale cache built once the globals are set up.
-    {"initlcache", "functions", calling<initlcache>},
+    // The locale cache, built at its first use once the globals are set up.
+    {"initlcache", "functions", calling<deferlcache>},
     // The global setter's side effects that the shell serves: the palette windows' transparency.
     // The built-in functions: the error position reads the script of the error object, and commonProps
     // is the getters'.

@@ -18,7 +18,7 @@ struct Atom {
     int32_t offset;       // the first byte's position in the text
     const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
     NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
-    uint32_t spare;
+    uint32_t spare;       // handler names: the message walk's key once taken (sendRT); else 0
 };
 static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
 

@@ -76,28 +76,32 @@ bool findprop(Handle list, int16_t* index, ConstStr255Param name) {
 }
 
 int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out) {
-    Str255 name;
+    // The name's characters where they stand: the token's literal text, else its bytes in the script.
+    const uint8_t* chars = nullptr;
+    int32_t len;
     if (token->text) {
-        std::memcpy(name, token->text, size_t(token->text[0]) + 1);
+        chars = token->text + 1;
+        len = token->text[0];
     } else {
-        int32_t len = token->length;
-        if (len < 0) len = 0;
-        if (len > 255) len = 255;
-        name[0] = uint8_t(len);
-        if (len && script) std::memcpy(name + 1, script + token->offset, size_t(len));
+        len = token->length < 0 ? 0 : token->length > 255 ? 255 : token->length;
+        if (len && script) chars = script + token->offset;
     }
     if (!validhandle(table)) return kErrNoSuchVariable;
-    const uint32_t key = namekey(name);
-    // The answer depends only on the name, its key and the table's bytes: a remembered answer for the
-    // same three stands, and the table is not searched.
+    // The answer depends only on the name and the table's bytes (the key is the name's): a remembered
+    // answer for the same two stands, and neither the name is copied, nor its key made, nor the table
+    // searched.
     VarLookupMemo* const memos = mainglobals.valuecore.varmemos;
     VarLookupMemo& memo = memos[(reinterpret_cast<uintptr_t>(token) / sizeof(Atom)) % kVarLookupMemos];
     const uint32_t before = HandleTouches(table);
-    if (memo.table == table && memo.touches == before && memo.key == key &&
-        std::memcmp(memo.name, name, size_t(name[0]) + 1) == 0) {
+    if (memo.table == table && memo.touches == before && memo.name[0] == len &&
+        (len == 0 || (chars && std::memcmp(memo.name + 1, chars, size_t(len)) == 0))) {
         *out = memo.rec;
         return 0;
     }
+    Str255 name;
+    name[0] = uint8_t(len);
+    if (chars) std::memcpy(name + 1, chars, size_t(len));
+    const uint32_t key = namekey(name);
     // Nothing below allocates, so the table is dereferenced once; the key is compared before the name.
     const uint8_t* records = HandlePtr(table);
     // Taking the address counts as a touch: the remembered answers of this table that were valid stay so.

@@ -1,0 +1,145 @@
+// The message box window on a display (see MessageWindow.h), part of the gtk module: the gtk backend
+// answers the toolbox's message-window calls with these.
+#include "platform/toolbox/MessageWindow.h"
+
+#include "platform/toolbox/ToolboxBackend.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+
+namespace {
+
+constexpr int kWidth = 520;         // the window's width
+constexpr int kBottomGap = 40;      // room left under the window at the bottom of the work area
+constexpr size_t kStatusMax = 255;  // the status line keeps at most this much
+
+struct MessageWindow {
+    GtkWidget* window = nullptr;
+    GtkWidget* entry = nullptr;
+    GtkWidget* status = nullptr;
+    std::string statustext;
+    std::deque<std::string> lines;
+};
+MessageWindow gBox;
+
+void onactivate(GtkEntry* entry, gpointer) {
+    gBox.lines.push_back(gtk_entry_get_text(entry));
+    // The line stays, selected, so the next key replaces it.
+    gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+}
+
+gboolean ondelete(GtkWidget* w, GdkEvent*, gpointer) {
+    gtk_widget_hide(w);
+    return TRUE;
+}
+
+// The window, made on first use.
+MessageWindow* box() {
+    if (gBox.window) return &gBox;
+    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(w), "Message");
+    gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_UTILITY);
+    gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
+    gtk_window_set_resizable(GTK_WINDOW(w), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(w), kWidth, -1);
+    g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), nullptr);
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+    gtk_container_set_border_width(GTK_CONTAINER(column), 4);
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_has_frame(GTK_ENTRY(entry), FALSE);
+    gtk_entry_set_max_length(GTK_ENTRY(entry), 32000);
+    g_signal_connect(entry, "activate", G_CALLBACK(onactivate), nullptr);
+    GtkWidget* rule = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL);
+    GtkWidget* status = gtk_label_new("");
+    gtk_label_set_xalign(GTK_LABEL(status), 0.0f);
+    gtk_label_set_ellipsize(GTK_LABEL(status), PANGO_ELLIPSIZE_END);
+    PangoAttrList* small = pango_attr_list_new();
+    pango_attr_list_insert(small, pango_attr_scale_new(PANGO_SCALE_SMALL));
+    gtk_label_set_attributes(GTK_LABEL(status), small);
+    pango_attr_list_unref(small);
+    gtk_box_pack_start(GTK_BOX(column), entry, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), rule, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), status, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(w), column);
+    gtk_widget_show_all(column);
+    gBox.window = w, gBox.entry = entry, gBox.status = status;
+    return &gBox;
+}
+
+// Places the window at the bottom of the work area of the screen, moved in from its edges.
+void placebox(MessageWindow* b) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(b->window), &width, &height);
+    width = std::min(width, area.width);
+    const int x = area.x + std::max(0, (area.width - width) / 8);
+    const int y = area.y + std::max(0, area.height - height - kBottomGap);
+    gtk_window_move(GTK_WINDOW(b->window), x, y);
+}
+
+}  // namespace
+
+void ShowMessageWindowGtk() {
+    MessageWindow* b = box();
+    if (!b || gtk_widget_get_visible(b->window)) return;
+    placebox(b);
+    gtk_widget_show(b->window);
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+void HideMessageWindowGtk() {
+    if (MessageWindow* b = box()) gtk_widget_hide(b->window);
+}
+
+bool MessageWindowVisibleGtk() {
+    return gBox.window && gtk_widget_get_visible(gBox.window);
+}
+
+void SetMessageWindowTextGtk(const std::string& text, int caret) {
+    MessageWindow* b = box();
+    if (!b) return;
+    const std::string line = text.substr(0, text.find_first_of("\r\n"));
+    gtk_entry_set_text(GTK_ENTRY(b->entry), line.c_str());
+    gtk_widget_grab_focus(b->entry);
+    if (caret >= 0) {
+        gtk_editable_set_position(GTK_EDITABLE(b->entry), caret);
+    } else {
+        gtk_editable_select_region(GTK_EDITABLE(b->entry), 0, -1);
+    }
+}
+
+std::string MessageWindowTextGtk() {
+    return gBox.entry ? std::string(gtk_entry_get_text(GTK_ENTRY(gBox.entry))) : std::string();
+}
+
+void SetMessageWindowStatusGtk(const std::string& text) {
+    MessageWindow* b = box();
+    if (!b) return;
+    std::string line = text.substr(0, text.find_first_of("\r\n"));
+    if (line.size() > kStatusMax) {
+        size_t n = kStatusMax;
+        while (n > 0 && (uint8_t(line[n]) & 0xC0) == 0x80) n--;  // not inside a character
+        line.resize(n);
+    }
+    b->statustext = line;
+    gtk_label_set_text(GTK_LABEL(b->status), line.c_str());
+}
+
+std::string MessageWindowStatusGtk() {
+    return gBox.statustext;
+}
+
+bool TakeMessageWindowLineGtk(std::string* line) {
+    if (gBox.lines.empty()) return false;
+    *line = gBox.lines.front();
+    gBox.lines.pop_front();
+    return true;
+}
