@@ -61,8 +61,8 @@ uint32_t scriptstatus() {
 // Disposes everything an instance record holds and the record.
 void destroy(Handle rh) {
     WERec* r = reinterpret_cast<WERec*>(HandlePtr(rh));
-    _WEForgetHandle(&r->undoChain);
-    _WEForgetHandle(&r->redoChain);
+    _WEForgetAction(&r->undoChain);
+    _WEForgetAction(&r->redoChain);
     r->tsmDoc = 0;
     r->offscreenWorld = 0;
     if (validhandle(r->styleTable)) releasestyles(r);

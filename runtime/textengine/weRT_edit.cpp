@@ -1,0 +1,283 @@
+// Replacing text, clearing, cutting, copying and pasting, and the intelligent cut and paste that takes
+// or adds the space between whole words.
+//
+// Every change follows one order: record the undo action, delete and/or insert, apply the formatting
+// that came with the text, set the selection, then lay out and redraw the changed lines. The clipboard
+// is reached through the clipboard seam; what is copied and pasted is the plain text with its "styl"
+// scrap (and the "FISH" font table that maps the scrap's fonts by name).
+#include "runtime/core/mainglobals.h"
+#include "runtime/seams/ClipboardSeam.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include "platform/text/ScriptManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kSpace = 0x20;
+constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), kFlavourFish = FourCC("FISH");
+
+bool readonly(const WERec* r) {
+    return (r->featureWord & (1u << featureReadOnly)) != 0;
+}
+
+bool smart(const WERec* r) {
+    return (r->featureWord & (1u << featureSmartCutPaste)) != 0;
+}
+
+// A handle the caller disposes of, freed on every way out of a paste.
+struct Owned {
+    Handle h = nilhandle;
+    ~Owned() { _WEForgetHandle(&h); }
+};
+
+}  // namespace
+
+void _WEPinToCharacters(int32_t* start, int32_t* end, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r || !(r->statusWord & statusTwoByteScript)) return;
+    // An end on the second byte of a two-byte character moves to the character's edge: the start
+    // back before it, the end on past it; an insertion point goes before it.
+    const bool point = *start == *end;
+    if (*start > 0 && WECharByte(*start, we) == smLastByte) (*start)--;
+    if (point) {
+        *end = *start;
+        return;
+    }
+    if (*end < r->textByteCount && WECharByte(*end, we) == smLastByte) (*end)++;
+}
+
+// ---- intelligent cut and paste ----
+
+bool _WEIsPunct(int32_t offset, WEReference we) {
+    const int16_t type = WECharType(offset, we);
+    const int16_t subclass = int16_t(type & 0x0F00);
+    return (type & 0x000F) == smCharPunct && (subclass == smPunctNormal || subclass == smPunctBlank);
+}
+
+bool _WEIsWordRange(int32_t start, int32_t end, WEReference we) {
+    int32_t ws = 0, we2 = 0;
+    WEFindWord(start, kEdgeAt, &ws, &we2, we);
+    if (ws != start) return false;
+    WEFindWord(end, kEdgeBefore, &ws, &we2, we);
+    return we2 == end;
+}
+
+void _WEIntelligentCut(int32_t* start, int32_t* end, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r || !smart(r) || *end <= *start) return;
+    if (!_WEIsWordRange(*start, *end, we)) return;
+    if (_WEIsPunct(*start, we) || _WEIsPunct(*end - 1, we)) return;
+    if (WEGetChar(*start - 1, we) == kSpace)
+        (*start)--;
+    else if (WEGetChar(*end, we) == kSpace)
+        (*end)++;
+}
+
+int16_t _WEIntelligentPaste(int32_t start, int32_t end, WEReference we) {
+    if (_WEIsPunct(start, we) || _WEIsPunct(end - 1, we)) return 0;
+    const bool after = _WEIsPunct(end, we);
+    if (!_WEIsPunct(start - 1, we)) return after ? int16_t(-1) : int16_t(0);
+    return after ? int16_t(0) : int16_t(1);
+}
+
+// ---- replacing text ----
+
+OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding, uint32_t options,
+            int32_t count, const OSType* types, const Handle* handles, WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (start == -1) start = r->selFrom;
+    if (end == -1) end = r->selTo;
+    start = _WEPinInRange(start, 0, r->textByteCount);
+    end = _WEPinInRange(end, 0, r->textByteCount);
+    if (end < start) return paramErr;
+    _WEPinToCharacters(&start, &end, we);
+    if (length < 0 || (length > 0 && !text)) return paramErr;
+    Handle styl = nilhandle, fish = nilhandle;
+    for (int32_t i = 0; i < count && types && handles; i++) {
+        if (types[i] == kFlavourStyl) styl = handles[i];
+        if (types[i] == kFlavourFish) fish = handles[i];
+        // The engine's own run flavours ("WEcf" with "WEst", "WEpf" with "WEru") and embedded objects
+        // ("SOUP") need their stream readers, which the engine does not have yet: they are left aside.
+    }
+    if (encoding == kWEEncodingUnicode) {
+        // No Unicode converter is there yet for the engine's 8-bit text.
+        return (length & 1) ? kErrWEOddUnicode : kErrWEEncoding;
+    }
+    if (encoding != kWEEncodingOwnText) return kErrWEEncoding;
+    // The selection after the put, kept relative to the replaced range.
+    const int32_t oldFrom = r->selFrom, oldTo = r->selTo;
+    const bool before = start < oldTo && oldFrom >= end;
+    const bool overlap = start < oldTo && oldFrom < end;
+    const bool pureinsert = !before && !overlap && oldFrom == oldTo && oldFrom == start && start == end;
+    if (start != oldFrom) r->statusWord &= ~statusTypingStyleValid;
+    const bool extend = (options & kWEPutExtendTyping) && start == end && start == oldFrom &&
+                        _WEGetTypingActionKind(we) == weAKTyping;
+    if (!extend) {
+        _WEModify(start, end, length, weAKUnspecified, kUndoTextChange, we);
+        if (OSErr err = _WEDeleteRange(start, end, we)) return err;
+    }
+    if (OSErr err = _WEInsertText(start, text, length, we)) return err;
+    if (extend) _WEAdjustUndoRange(length, we);
+    int32_t e = start + length;
+    if (HandleIsLive(styl) && !(r->featureWord & (1u << featureMonoStyled))) {
+        bool changed = false;
+        if (HandleIsLive(fish) && WEUpdateFontTable(fish, r->fontNameToFamilyHook, &changed) == noErr &&
+            changed)
+            WEUpdateStyleScrap(styl, fish);
+        if (OSErr err = _WEApplyTextEditStyleScrap(start, e, styl, we)) return err;
+    }
+    if ((options & kWEPutIntelligent) && length > 0) {
+        const int16_t side = _WEIntelligentPaste(start, e, we);
+        if (side != 0) {
+            const uint8_t space = kSpace;
+            if (OSErr err = _WEInsertText(side < 0 ? start : e, &space, 1, we)) return err;
+            _WEAdjustUndoRange(1, we);
+            e++;
+        }
+    }
+    const int32_t total = e - start;
+    r->statusWord &= ~statusTypingStyleValid;
+    if (before) {
+        const int32_t delta = start + total - end;
+        r->selFrom = oldFrom + delta;
+        r->selTo = oldTo + delta;
+        r->anchorFrom += delta;
+        r->anchorTo += delta;
+    } else if (overlap || pureinsert) {
+        r->selFrom = r->selTo = start + total;
+        r->clickTally = 0;
+    }
+    return _WERedraw(start, e, we);
+}
+
+OSErr WEInsert(const void* text, int32_t length, Handle styl, Handle soup, WEReference we) {
+    return WEInsertFormattedText(text, length, styl, soup, nilhandle, nilhandle, we);
+}
+
+OSErr WEInsertFormattedText(const void* text, int32_t length, Handle styl, Handle soup, Handle paraFormat,
+                            Handle rulers, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (readonly(r)) return kErrWEReadOnly;
+    const OSType types[] = {kFlavourStyl, FourCC("SOUP"), FourCC("WEpf"), FourCC("WEru")};
+    const Handle handles[] = {styl, soup, paraFormat, rulers};
+    return WEPut(-1, -1, text, length, kWEEncodingOwnText, smart(r) ? kWEPutIntelligent : 0, 4, types,
+                 handles, we);
+}
+
+OSErr WEDelete(WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (readonly(r)) return kErrWEReadOnly;
+    if (r->selFrom == r->selTo) return noErr;
+    int32_t start = r->selFrom, end = r->selTo;
+    _WEPinToCharacters(&start, &end, we);
+    _WEIntelligentCut(&start, &end, we);
+    _WEModify(start, end, 0, weAKClear, kUndoTextChange, we);
+    if (OSErr err = _WEDeleteRange(start, end, we)) return err;
+    r->selFrom = r->selTo = start;
+    r->clickTally = 0;
+    return _WERedraw(start, start, we);
+}
+
+// ---- the clipboard ----
+
+OSErr _WEGetScrapHandle(OSType flavour, int16_t, Handle* out) {
+    *out = nilhandle;
+    Handle h = nilhandle;
+    const int16_t err = clipboardseam().GetScrapFlavor(flavour, &h);
+    if (err) {
+        _WEForgetHandle(&h);
+        return err;
+    }
+    *out = h;
+    return noErr;
+}
+
+bool _WEHasScrapFlavor(OSType flavour) {
+    Handle h = nilhandle;
+    const bool has = _WEGetScrapHandle(flavour, 0, &h) == noErr;
+    _WEForgetHandle(&h);
+    return has;
+}
+
+OSErr WECopy(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    ClipboardSeam& clip = clipboardseam();
+    if (OSErr err = clip.ClearCurrentScrap()) return err;
+    const int32_t start = r->selFrom, end = r->selTo;
+    if (OSErr err = clip.PutScrapFlavor(kFlavourText, _WEText(r) ? _WEText(r) + start : nullptr, end - start))
+        return err;
+    Owned styl;
+    styl.h = DebugNewHandle(0);
+    if (!styl.h) return memFullErr;
+    if (OSErr err = _WEBuildTextEditStyleScrap(start, end, styl.h, we)) return err;
+    if (OSErr err = clip.PutScrapFlavor(kFlavourStyl, HandlePtr(styl.h), int32_t(GetHandleSize(styl.h))))
+        return err;
+    Owned fish;
+    fish.h = DebugNewHandle(0);
+    if (!fish.h) return memFullErr;
+    if (_WEBuildFontTableForRange(start, end, fish.h, r->fontFamilyToNameHook, we) == noErr)
+        if (OSErr err = clip.PutScrapFlavor(kFlavourFish, HandlePtr(fish.h), int32_t(GetHandleSize(fish.h))))
+            return err;
+    return noErr;
+}
+
+OSErr WECut(WEReference we) {
+    if (OSErr err = WECopy(we)) return err;
+    if (OSErr err = WEDelete(we)) return err;
+    if (UndoAction* a = _WETopAction(we)) a->kind = weAKCut;
+    return noErr;
+}
+
+void WESetPreferUTXTFlag(int16_t flag) {
+    mainglobals.textengine.preferutxt = flag;
+}
+
+OSErr WEPaste(WEReference we) {
+    TextEngineState& te = mainglobals.textengine;
+    struct ClearPreference {
+        TextEngineState& te;
+        ~ClearPreference() { te.preferutxt = 0; }
+    } clear{te};
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (readonly(r)) return kErrWEReadOnly;
+    // Unicode and rich text need the converter and the reader, which are not there yet: plain text with
+    // its style scrap is what is pasted.
+    Owned text;
+    if (OSErr err = _WEGetScrapHandle(kFlavourText, 0, &text.h)) return err;
+    Owned styl, fish;
+    int32_t count = 0;
+    OSType types[2];
+    Handle handles[2];
+    if (te.styledpaste != 0 && !(r->featureWord & (1u << featureMonoStyled))) {
+        if (_WEGetScrapHandle(kFlavourStyl, 0, &styl.h) == noErr) {
+            types[count] = kFlavourStyl;
+            handles[count++] = styl.h;
+            if (_WEGetScrapHandle(kFlavourFish, 0, &fish.h) == noErr) {
+                types[count] = kFlavourFish;
+                handles[count++] = fish.h;
+            }
+        }
+    }
+    const OSErr err = WEPut(-1, -1, HandlePtr(text.h), int32_t(GetHandleSize(text.h)), kWEEncodingOwnText,
+                            smart(r) ? kWEPutIntelligent : 0, count, types, handles, we);
+    if (err) return err;
+    if (UndoAction* a = _WETopAction(we)) a->kind = weAKPaste;
+    return noErr;
+}
+
+bool WECanPaste(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r || readonly(r)) return false;
+    // Unicode text alone cannot be pasted until the converter is there, so only plain text counts.
+    return _WEHasScrapFlavor(kFlavourText);
+}
