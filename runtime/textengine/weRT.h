@@ -995,9 +995,13 @@ OSErr _WEForwardDelete(WEReference we);
 // WESetStyle's own mode bit: with the font bit and several scripts, only runs of the font's script
 // take the font.
 inline constexpr uint32_t kWEModeSmartFont = 0x80;
+// With it, inside runs of other scripts the stretches of the font's script take the font too.
+inline constexpr uint32_t kWEModeSmartFontExtend = 0x100;
 // The low 16 bits of mode are the style-copy mode; at an insertion point the typing style changes.
 OSErr WESetStyle(uint32_t mode, const RunStyle* style, WEReference we);
-OSErr _WESetNullStyle(int16_t mode, const RunStyle* style, WEReference we);
+OSErr _WESetNullStyle(uint32_t mode, const RunStyle* style, WEReference we);
+// The font over [start, end) only in the runs whose font is of the new font's script.
+OSErr _WESmartSetFont(int32_t start, int32_t end, bool extend, const RunStyle* style, WEReference we);
 // The selected paragraphs take the ruler fields of mode.
 OSErr WESetRuler(uint32_t mode, const RulerRecord* ruler, WEReference we);
 OSErr WESetAlignment(int8_t alignment, WEReference we);
@@ -1013,3 +1017,33 @@ OSErr _WEApplyCharacterFormatting(int32_t start, int32_t end, Handle runs, Handl
                                   WEReference we);
 // Paragraph runs with their formats (RulerRecord[]); paragraphs the range only partly covers keep theirs.
 OSErr _WEApplyParagraphFormatting(int32_t start, int32_t end, Handle runs, Handle rulers, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Character and paragraph attributes (weRT_attributes.cpp)
+
+// An attribute: its tag, and its descriptor (bits 0-7 the value's size, 0 any; bit 8 a paragraph
+// attribute; bits 16-31 the field's position in the paragraph format). The table ends with tag 0.
+struct WEAttributeEntry {
+    OSType tag;
+    uint32_t descriptor;
+};
+extern const WEAttributeEntry _weAttributeTable[];
+// The tags of the stored codes (a code is its tag's position); each list ends with 0.
+extern const OSType _weUnderlineTags[], _weAlignmentTags[], _weDirectionTags[], _weBorderStyleTags[];
+// The offsets WEGetAttributes reads at besides a text offset: the selection's start, and the same with
+// the typing style at an insertion point.
+inline constexpr int32_t kWEOffsetSelection = -1, kWEOffsetTypingStyle = -2;
+
+int32_t _WEGetAttributeSize(OSType tag);
+OSErr WEGetAttributes(int32_t offset, int32_t count, const OSType* tags, void* const* values,
+                      const int32_t* sizes, WEReference we);
+OSErr WEGetOneAttribute(int32_t offset, OSType tag, void* value, int32_t size, WEReference we);
+// Sets the attributes over [start, end) (-1 the selection's ends); every attribute is checked before
+// anything changes.
+OSErr WESetAttributes(int32_t start, int32_t end, int32_t count, const OSType* tags,
+                      const void* const* values, const int32_t* sizes, WEReference we);
+OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                        WEReference we);
+// Which of `count` packed candidate values occur in the range, and whether one value holds throughout.
+OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
+                        const void* values, bool* matches, bool* continuous, WEReference we);

@@ -29,12 +29,34 @@ uint8_t changecase(uint8_t c, bool upper) {
 
 }  // namespace
 
-OSErr _WESetNullStyle(int16_t mode, const RunStyle* style, WEReference we) {
+OSErr _WESmartSetFont(int32_t start, int32_t end, bool, const RunStyle* style, WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    // Inside runs of other scripts the stretches of the font's script would take it too (the extend
+    // flag); that needs the script-run walk of the text services, so only whole runs change.
+    const ScriptCode script = FontToScript(style->fontFamily);
+    int32_t run = _WEOffsetToRun(r, start);
+    while (run < r->styleRunTotal && _WEStyleRun(r, run)->runStart < end) {
+        WEExtRunInfo info{};
+        _WEGetIndStyle(run, &info, we);
+        const int32_t a = std::max(info.runStart, start), b = std::min(info.runEnd, end);
+        if (FontToScript(info.style.ts.fontFamily) == script && a < b) {
+            if (OSErr err = _WESetStyleRange(a, b, weDoFontFamily, style, we)) return err;
+            run = _WEOffsetToRun(r, b);
+            if (_WEStyleRun(r, run)->runStart < b) run++;
+        } else {
+            run++;
+        }
+    }
+    return noErr;
+}
+
+OSErr _WESetNullStyle(uint32_t mode, const RunStyle* style, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     _WESynchNullStyle(we);
     RunStyle ts = r->typingStyle.ts;
-    _WECopyStyle(style, &ts, ts.faceBits, uint16_t(mode));
+    _WECopyStyle(style, &ts, ts.faceBits, mode);
     r->typingStyle.ts = ts;
     // The metrics go with the font, face and size, which the change may have moved.
     _WECalcFontMetrics(&r->typingStyle, r);
@@ -54,7 +76,7 @@ OSErr WESetStyle(uint32_t mode, const RunStyle* style, WEReference we) {
         return _WERedraw(0, r->textByteCount, we);
     }
     if (r->selFrom == r->selTo) {
-        _WESetNullStyle(int16_t(m), style, we);
+        _WESetNullStyle(m, style, we);
         return noErr;
     }
     if (!scriptfield(r))
@@ -62,20 +84,8 @@ OSErr WESetStyle(uint32_t mode, const RunStyle* style, WEReference we) {
     // The smart font change (only runs of the font's script take it) needs more than one script
     // enabled; with one, every run is of the font's script and the plain change is the same.
     if ((r->statusWord & statusManyScripts) && (m & weDoFontFamily) && (m & kWEModeSmartFont)) {
-        const ScriptCode script = FontToScript(style->fontFamily);
-        int32_t run = _WEOffsetToRun(r, r->selFrom);
-        while (run < r->styleRunTotal && _WEStyleRun(r, run)->runStart < r->selTo) {
-            WEExtRunInfo info{};
-            _WEGetIndStyle(run, &info, we);
-            const int32_t a = std::max(info.runStart, r->selFrom), b = std::min(info.runEnd, r->selTo);
-            if (FontToScript(info.style.ts.fontFamily) == script && a < b) {
-                if (OSErr err = _WESetStyleRange(a, b, weDoFontFamily, style, we)) return err;
-                run = _WEOffsetToRun(r, b);
-                if (_WEStyleRun(r, run)->runStart < b) run++;
-            } else {
-                run++;
-            }
-        }
+        if (OSErr err = _WESmartSetFont(r->selFrom, r->selTo, (m & kWEModeSmartFontExtend) != 0, style, we))
+            return err;
         m &= ~weDoFontFamily;
     }
     if (OSErr err = _WESetStyleRange(r->selFrom, r->selTo, m, style, we)) return err;
