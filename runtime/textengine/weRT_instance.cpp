@@ -204,6 +204,9 @@ OSErr WEUseText(Handle text, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     r->editCount = 0;
+    // The actions recorded over the old text cannot be replayed over the new one.
+    _WEForgetAction(&r->undoChain);
+    _WEForgetAction(&r->redoChain);
     releasestyles(r);
     if (!(text == r->textH)) _WEForgetHandle(&r->textH);
     r->textH = text;
