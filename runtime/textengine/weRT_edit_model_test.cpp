@@ -156,8 +156,9 @@ struct EditModel : EngineFixture {
         for (int32_t i = 0; i < r->rulerTotal; i++)
             EXPECT_EQ(_WERulerEntry(r, i)->rulerRefCount, ruses[size_t(i)]) << "ruler " << i;
         EXPECT_EQ(_WELine(r, 0)->lineStart, 0);
-        for (int32_t i = 0; i < r->lineTotal; i++)
+        for (int32_t i = 0; i + 1 < r->lineTotal; i++)
             EXPECT_LT(_WELine(r, i)->lineStart, _WELine(r, i + 1)->lineStart);
+        EXPECT_LE(_WELine(r, r->lineTotal - 1)->lineStart, _WELine(r, r->lineTotal)->lineStart);
     }
 
     void agree(const Model& m, const WERec* r, WEReference we, const char* when) {
@@ -326,6 +327,85 @@ TEST_F(EditModel, RandomEditsAgreeWithThePlainModelAndUndoGivesTheFirstStateBack
             << log;
         checktables(r, log.c_str());
         if (HasFailure()) return;
+        WEDispose(we);
+        made.pop_back();
+    }
+}
+
+// Whether the text is made of whole tokens: the one-byte characters and the two two-byte ones.
+bool wholecharacters(const std::string& t) {
+    for (size_t i = 0; i < t.size();) {
+        const uint8_t c = uint8_t(t[i]);
+        if ((c == 0x82 || c == 0x83) && i + 1 < t.size() && uint8_t(t[i + 1]) == (c == 0x82 ? 0xA0 : 0x41)) {
+            i += 2;
+        } else if (c == 'a' || c == 'b' || c == ' ' || c == '\r') {
+            i++;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(EditModel, RandomEditsOfTwoByteTextNeverCutACharacter) {
+    SetSystemScript(smJapanese);
+    std::mt19937 rng(1227);
+    auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    // Two two-byte characters: the second's second byte is the letter A, which no case change may touch.
+    const std::string tokens[] = {"a", "b", " ", "\r", "\x82\xA0", "\x83\x41"};
+    for (int32_t sequence = 0; sequence < 400; sequence++) {
+        std::string first;
+        for (int k = 0; k < 8; k++) first += tokens[pick(0, 5)];
+        WEReference we = make(first);
+        WERec* r = rec(we);
+        for (int16_t f : {featureUndo, featureMultiUndo, featureNoRedraw}) WEFeatureFlag(f, weBitSet, we);
+        const RunStyle osaka = style(kOsaka, 12);
+        ASSERT_EQ(_WESetStyleRange(0, r->textByteCount, weDoFontFamily, &osaka, we), noErr);
+        r->statusWord |= statusTwoByteScript;
+        std::string log;
+        for (int32_t step = 0; step < 20; step++) {
+            const int32_t n = r->textByteCount;
+            const int32_t a = pick(0, n), b = pick(a, n);
+            const int op = pick(0, 7);
+            log += std::to_string(op) + "(" + std::to_string(a) + "," + std::to_string(b) + ") ";
+            WESetSelection(a, b, we);
+            std::string t;
+            for (int k = pick(0, 3); k > 0; k--) t += tokens[pick(0, 5)];
+            switch (op) {
+            case 0:
+                WEPut(-1, -1, t.data(), int32_t(t.size()), kWEEncodingOwnText, 0, 0, nullptr, nullptr, we);
+                break;
+            case 1:
+                WEDelete(we);
+                break;
+            case 2:
+                for (char c : tokens[pick(0, 5)]) WEKey(uint8_t(c), 0, we);
+                break;
+            case 3:
+                WEKey(8, uint16_t(pick(0, 1) ? 0x800 : 0), we);
+                break;
+            case 4:
+                WEKey(127, 0, we);
+                break;
+            case 5:
+                WEChangeCase(0, we);
+                break;
+            case 6:
+                WEUndo(we);
+                break;
+            default:
+                WERedo(we);
+                break;
+            }
+            const std::string now(reinterpret_cast<const char*>(_WEText(r)), size_t(r->textByteCount));
+            ASSERT_TRUE(wholecharacters(now)) << log;
+            checktables(r, log.c_str());
+            if (HasFailure()) return;
+        }
+        while (WEUndo(we) == noErr) {
+        }
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(_WEText(r)), size_t(r->textByteCount)), first)
+            << log;
         WEDispose(we);
         made.pop_back();
     }

@@ -144,6 +144,8 @@ void WEKey(uint16_t key, uint16_t modifiers, WEReference we) {
     WEPointToLongPoint(mouse, &lp);
     if (WELongPointInLongRect(&lp, &r->viewBounds)) ObscureCursor();
     if (r->featureWord & (1u << featureReadOnly)) return;
+    // A selection that ends inside a two-byte character is taken with the whole character.
+    _WEPinToCharacters(&r->selFrom, &r->selTo, we);
     int16_t kind = weAKTyping;
     const bool empty = r->selFrom == r->selTo;
     if (key == kKeyBackspace) {
