@@ -963,8 +963,9 @@ bool _WEIsWordRange(int32_t start, int32_t end, WEReference we);
 void _WEIntelligentCut(int32_t* start, int32_t* end, WEReference we);
 // Where pasted text [start, end) wants a space: -1 before it, 1 after it, 0 none.
 int16_t _WEIntelligentPaste(int32_t start, int32_t end, WEReference we);
-// Replaces [start, end) (-1: the selection's ends) with the text and the flavours' formatting ("styl"
-// with its "FISH"); records one undo action and keeps the selection relative to the range.
+// Replaces [start, end) (-1: the selection's ends) with the text (8-bit, or UTF-16 made the text of the
+// font at start) and the flavours' formatting ("styl" with its "FISH"); records one undo action and
+// keeps the selection relative to the range.
 OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding, uint32_t options,
             int32_t count, const OSType* types, const Handle* handles, WEReference we);
 OSErr WEInsert(const void* text, int32_t length, Handle styl, Handle soup, WEReference we);

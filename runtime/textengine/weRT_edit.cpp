@@ -3,8 +3,9 @@
 //
 // Every change follows one order: record the undo action, delete and/or insert, apply the formatting
 // that came with the text, set the selection, then lay out and redraw the changed lines. The clipboard
-// is reached through the clipboard seam; what is copied and pasted is the plain text with its "styl"
-// scrap (and the "FISH" font table that maps the scrap's fonts by name).
+// is reached through the clipboard seam; what is copied is the plain text with its "styl" scrap (and
+// the "FISH" font table that maps the scrap's fonts by name), what is pasted that or Unicode text,
+// which becomes the 8-bit text of the font it is put in.
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/textengine/weRT.h"
@@ -12,14 +13,19 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include "platform/text/ScriptManager.h"
+#include "platform/text/TextEncoding.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr uint8_t kSpace = 0x20;
-constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), kFlavourFish = FourCC("FISH");
+constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), kFlavourFish = FourCC("FISH"),
+                 kFlavourUnicode = FourCC("utxt");
+constexpr uint8_t kLossByte = '?';  // what a character the 8-bit text cannot hold becomes
 
 bool readonly(const WERec* r) {
     return (r->featureWord & (1u << featureReadOnly)) != 0;
@@ -27,6 +33,30 @@ bool readonly(const WERec* r) {
 
 bool smart(const WERec* r) {
     return (r->featureWord & (1u << featureSmartCutPaste)) != 0;
+}
+
+// UTF-16 text in host order as the 8-bit text of the font at the offset, each character it cannot
+// hold a question mark; with the byte-order option a leading mark is dropped (and the text swapped
+// when the mark shows the other order).
+void fromunicode(const void* text, int32_t length, uint32_t options, int32_t at, const WERec* r,
+                 std::vector<uint8_t>* out) {
+    std::u16string units(size_t(length / 2), u'\0');
+    if (!units.empty()) std::memcpy(units.data(), text, units.size() * 2);
+    if ((options & kWEPutByteOrderMark) && !units.empty() && (units[0] == 0xFEFF || units[0] == 0xFFFE)) {
+        const bool swapped = units[0] == 0xFFFE;
+        units.erase(0, 1);
+        if (swapped)
+            for (char16_t& u : units) u = char16_t((u >> 8) | (u << 8));
+    }
+    const StyleRecord& style =
+        _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, at > 0 ? at - 1 : 0))->index)->style;
+    uint32_t encoding = style.ts.textEncoding;
+    if (!TextEncodingIsSupported(encoding)) encoding = kTextEncodingMacRoman;
+    const TextEncodeResult need =
+        TextEncodeFromUTF16(encoding, units.data(), units.size(), kLossByte, false, nullptr, 0);
+    out->assign(need.bytesWritten, 0);
+    if (!out->empty())
+        TextEncodeFromUTF16(encoding, units.data(), units.size(), kLossByte, false, out->data(), out->size());
 }
 
 // A handle the caller disposes of, freed on every way out of a paste.
@@ -105,11 +135,15 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
         // The engine's own run flavours ("WEcf" with "WEst", "WEpf" with "WEru") and embedded objects
         // ("SOUP") need their stream readers, which the engine does not have yet: they are left aside.
     }
+    std::vector<uint8_t> converted;
     if (encoding == kWEEncodingUnicode) {
-        // No Unicode converter is there yet for the engine's 8-bit text.
-        return (length & 1) ? kErrWEOddUnicode : kErrWEEncoding;
+        if (length & 1) return kErrWEOddUnicode;
+        fromunicode(text, length, options, start, r, &converted);
+        text = converted.data();
+        length = int32_t(converted.size());
+    } else if (encoding != kWEEncodingOwnText) {
+        return kErrWEEncoding;
     }
-    if (encoding != kWEEncodingOwnText) return kErrWEEncoding;
     // The selection after the put, kept relative to the replaced range.
     const int32_t oldFrom = r->selFrom, oldTo = r->selTo;
     const bool before = start < oldTo && oldFrom >= end;
@@ -250,10 +284,27 @@ OSErr WEPaste(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (readonly(r)) return kErrWEReadOnly;
-    // Unicode and rich text need the converter and the reader, which are not there yet: plain text with
-    // its style scrap is what is pasted.
-    Owned text;
-    if (OSErr err = _WEGetScrapHandle(kFlavourText, 0, &text.h)) return err;
+    // Unicode text first when it is asked for or the instance has several scripts, else plain text with
+    // its style scrap, else Unicode text. (Rich text needs its reader, which is not there yet.)
+    const uint32_t smartoption = smart(r) ? kWEPutIntelligent : 0;
+    auto pasteunicode = [&](Handle units) {
+        const OSErr err = WEPut(-1, -1, HandlePtr(units), int32_t(GetHandleSize(units)), kWEEncodingUnicode,
+                                kWEPutByteOrderMark | smartoption, 0, nullptr, nullptr, we);
+        if (err == noErr)
+            if (UndoAction* a = _WETopAction(we)) a->kind = weAKPaste;
+        return err;
+    };
+    Owned text, units;
+    if (te.preferutxt != 0 || (r->statusWord & statusManyScripts)) {
+        const OSErr err = _WEGetScrapHandle(kFlavourUnicode, 0, &units.h);
+        if (err == noErr) return pasteunicode(units.h);
+        if (err != kErrNoScrapFlavor) return err;
+    }
+    if (OSErr err = _WEGetScrapHandle(kFlavourText, 0, &text.h)) {
+        if (err != kErrNoScrapFlavor) return err;
+        if (OSErr uerr = _WEGetScrapHandle(kFlavourUnicode, 0, &units.h)) return uerr;
+        return pasteunicode(units.h);
+    }
     Owned styl, fish;
     int32_t count = 0;
     OSType types[2];
@@ -269,7 +320,7 @@ OSErr WEPaste(WEReference we) {
         }
     }
     const OSErr err = WEPut(-1, -1, HandlePtr(text.h), int32_t(GetHandleSize(text.h)), kWEEncodingOwnText,
-                            smart(r) ? kWEPutIntelligent : 0, count, types, handles, we);
+                            smartoption, count, types, handles, we);
     if (err) return err;
     if (UndoAction* a = _WETopAction(we)) a->kind = weAKPaste;
     return noErr;
@@ -278,6 +329,5 @@ OSErr WEPaste(WEReference we) {
 bool WECanPaste(WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r || readonly(r)) return false;
-    // Unicode text alone cannot be pasted until the converter is there, so only plain text counts.
-    return _WEHasScrapFlavor(kFlavourText);
+    return _WEHasScrapFlavor(kFlavourText) || _WEHasScrapFlavor(kFlavourUnicode);
 }

@@ -157,6 +157,20 @@ TEST_F(Edit, AnEmptyPutDeletesTheSelectionAsOneUndoAction) {
     EXPECT_EQ(textof(we), "hello world");
 }
 
+TEST_F(Edit, UnicodeTextBecomesTheTextOfItsFont) {
+    WEReference we = editable("<>");
+    WESetSelection(1, 1, we);
+    const char16_t marked[] = {0xFEFF, u'c', 0x00E9, 0x4E00};  // a mark, "c", e acute, an ideograph
+    ASSERT_EQ(WEPut(-1, -1, marked, 8, kWEEncodingUnicode, kWEPutByteOrderMark, 0, nullptr, nullptr, we),
+              noErr);
+    EXPECT_EQ(textof(we), "<c\x8E?>");  // MacRoman e acute; no Roman ideograph
+    // The mark in the other byte order: the text is swapped first.
+    const char16_t swapped[] = {0xFFFE, 0x6100};
+    ASSERT_EQ(WEPut(0, 0, swapped, 4, kWEEncodingUnicode, kWEPutByteOrderMark, 0, nullptr, nullptr, we),
+              noErr);
+    EXPECT_EQ(textof(we), "a<c\x8E?>");
+}
+
 // ---- keys ----
 
 TEST_F(Edit, DeletingKeysReachToWordAndLineEnds) {
@@ -528,6 +542,19 @@ TEST_F(Clipboard, CutAndPasteCarryTheTextWithItsStyles) {
     clip.flavours.clear();
     EXPECT_EQ(WEPaste(to), kErrNoScrapFlavor);
     EXPECT_FALSE(WECanPaste(to));
+    // Unicode text alone is pasted as the instance's text; asked for, it goes before plain text.
+    const char16_t units[] = {u'h', u'i'};
+    clip.flavours[FourCC("utxt")] = std::string(reinterpret_cast<const char*>(units), sizeof units);
+    EXPECT_TRUE(WECanPaste(to));
+    WESetSelection(0, 0, to);
+    ASSERT_EQ(WEPaste(to), noErr);
+    EXPECT_EQ(textof(to), "hi<BOLD>");
+    clip.flavours[FourCC("TEXT")] = "plain";
+    WESetPreferUTXTFlag(1);
+    ASSERT_EQ(WEPaste(to), noErr);
+    EXPECT_EQ(textof(to), "hihi<BOLD>");
+    ASSERT_EQ(WEPaste(to), noErr);  // the preference held for one paste only
+    EXPECT_EQ(textof(to), "hihiplain<BOLD>");
 }
 
 // ---- the cursor and the click loop ----
