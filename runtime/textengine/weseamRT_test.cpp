@@ -1,11 +1,15 @@
 // The styled engine behind the text-engine seam: the field-wide conventions its callers rely on (one
 // alignment for the whole text, a face that replaces, a scrap that styles an empty text, styles and
 // formats set on locked fields) and a field's text packed as a style scrap and loaded back.
+#include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/recordstore/transMP_text.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/textengine/weseamRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <cstring>
 
@@ -106,6 +110,36 @@ TEST_F(Seam, LinesLevelsAndUndoAnswerForTheInstance) {
     // No instance: the calls answer without touching memory.
     EXPECT_EQ(te.WEDelete(0), weNoInstanceErr);
     EXPECT_EQ(te.WEGetTextLength(0), 0);
+}
+
+TEST_F(Seam, TheRecordPackerStoresAStyledTextAndLoadsItBack) {
+    fakes::FakeSeams seams;  // puts back the installed seams
+    mainglobals.seams.textengine = &te;
+    WEReference we = fresh("Hello styled\rworld");
+    te.WESetSelection(0, 5, we);
+    const WETextStyle big{kMonaco, 1, 0, 18, RGBColor{0xFFFF, 0, 0}};
+    ASSERT_EQ(te.WESetStyle(weDoAll, &big, we), noErr);
+    te.WESetAlignment(1, we);
+    Handle userprops = nilhandle;
+    Handle packed = DebugNewHandle(0);
+    ASSERT_EQ(wepacktext(packed, &userprops, we, 0), 0);
+    WEReference back = fresh("");
+    weunpacktext(packed, &userprops, back, 1);
+    EXPECT_EQ(tvhandles::text(te.WEGetText(back)), "Hello styled\rworld");
+    for (int32_t offset : {0, 4, 5, 17}) {
+        WERunInfo a{}, b{};
+        WEGetRunInfo(offset, &a, we);
+        WEGetRunInfo(offset, &b, back);
+        EXPECT_EQ(b.fontFamily, a.fontFamily) << offset;
+        EXPECT_EQ(b.pointSize, a.pointSize) << offset;
+        EXPECT_EQ(b.faceBits, a.faceBits) << offset;
+        EXPECT_EQ(b.textColor.red, a.textColor.red) << offset;
+    }
+    WEParaInfo para{};
+    WEGetParaInfo(14, &para, back);
+    EXPECT_EQ(para.ruler.alignment, 1);
+    dumprop(userprops);
+    DebugDisposeHandle(packed);
 }
 
 }  // namespace
