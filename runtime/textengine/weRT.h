@@ -1048,3 +1048,46 @@ OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* valu
 // Which of `count` packed candidate values occur in the range, and whether one value holds throughout.
 OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
                         const void* values, bool* matches, bool* continuous, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Typed data streams (weRT_stream.cpp)
+
+// The stream writer: the output handle (the caller's), the bytes allocated and written, and the open
+// containers' header offsets.
+inline constexpr int32_t kWEStreamDepth = 4;
+struct WEStream {
+    Handle handle;
+    int32_t capacity;
+    int32_t length;
+    int32_t depth;  // the innermost open container, -1 none
+    int32_t containerOffsets[kWEStreamDepth];
+};
+// A reader's view of a stream: "list", "reco" or an item's data type, the handle (not owned), and 0 for
+// the whole stream or the offset of a record's type word or an item's data type word.
+struct WEDataDesc {
+    OSType type;
+    Handle handle;
+    int32_t offset;
+};
+
+OSErr _WEStream_Open(Handle h, WEStream* s);
+OSErr _WEStream_OpenList(WEStream* s);
+OSErr _WEStream_OpenRecord(WEStream* s, OSType type);
+OSErr _WEStream_WriteKeyDesc(WEStream* s, OSType key, OSType type, const void* data, int32_t length);
+OSErr _WEStream_CloseRecord(WEStream* s);
+OSErr _WEStream_CloseList(WEStream* s);
+// Trims the handle to what was written.
+OSErr _WEStream_Close(WEStream* s);
+OSErr _WEDataDesc_CountItems(const WEDataDesc* d, int32_t* count);
+// The index-th item of a list or record, with its key (0 in a list).
+OSErr _WEDataDesc_GetNthItem(const WEDataDesc* d, int32_t index, OSType* key, WEDataDesc* item);
+OSErr _WEDataDesc_GetKeyItem(const WEDataDesc* d, OSType key, WEDataDesc* item);
+// The data of an item (the whole handle for offset 0) and its length; nullptr when it lies outside
+// the handle. Valid until the handle changes.
+const uint8_t* _WEDataDesc_GetData(const WEDataDesc* d, int32_t* length);
+void _WEDataDesc_CopyData(const WEDataDesc* d, int32_t* length, void* buffer, int32_t capacity);
+// The text styles (RunStyle[]) of a "WEst" stream, fonts found by name, one a record; the caller
+// disposes of the array. Nothing is made on an error.
+OSErr _WEParseStyleScrap(Handle stream, Handle* styles, int16_t allocFlags, WEFontNameToIDUPP hook);
+// The paragraph formats (RulerRecord[]) of a "WEru" stream.
+OSErr _WEParseRulerScrap(Handle stream, Handle* rulers);

@@ -24,11 +24,18 @@ namespace {
 
 constexpr uint8_t kSpace = 0x20;
 constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), kFlavourFish = FourCC("FISH"),
-                 kFlavourUnicode = FourCC("utxt");
-constexpr uint8_t kLossByte = '?';  // what a character the 8-bit text cannot hold becomes
+                 kFlavourUnicode = FourCC("utxt"), kFlavourCharRuns = FourCC("WEcf"),
+                 kFlavourStyles = FourCC("WEst"), kFlavourParaRuns = FourCC("WEpf"),
+                 kFlavourRulers = FourCC("WEru");
+constexpr int16_t kAllocHinted = 2;  // the allocation kind with the hint feature
+constexpr uint8_t kLossByte = '?';   // what a character the 8-bit text cannot hold becomes
 
 bool readonly(const WERec* r) {
     return (r->featureWord & (1u << featureReadOnly)) != 0;
+}
+
+int16_t allockind(const WERec* r) {
+    return (r->featureWord & (1u << featureAllocHint)) ? kAllocHinted : 0;
 }
 
 bool smart(const WERec* r) {
@@ -58,6 +65,18 @@ void fromunicode(const void* text, int32_t length, uint32_t options, int32_t at,
     if (!out->empty())
         TextEncodeFromUTF16(encoding, units.data(), units.size(), kLossByte, false, out->data(), out->size());
 }
+
+// The paste table: the flavours looked for beside the text, each row giving the row to try next when
+// its flavour is there and when it is not; a zero flavour ends the walk.
+struct PasteRow {
+    OSType flavour;
+    int32_t present, absent;
+};
+constexpr PasteRow kPasteTable[] = {
+    {kFlavourCharRuns, 1, 2}, {kFlavourStyles, 4, 2}, {kFlavourStyl, 3, 4},   {kFlavourFish, 4, 4},
+    {kFlavourParaRuns, 5, 6}, {kFlavourRulers, 6, 6}, {FourCC("SOUP"), 7, 7}, {0, 0, 0},
+};
+constexpr int32_t kPasteRows = int32_t(sizeof kPasteTable / sizeof kPasteTable[0]);
 
 // A handle the caller disposes of, freed on every way out of a paste.
 struct Owned {
@@ -128,13 +147,23 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
     if (end < start) return paramErr;
     _WEPinToCharacters(&start, &end, we);
     if (length < 0 || (length > 0 && !text)) return paramErr;
-    Handle styl = nilhandle, fish = nilhandle;
+    Handle styl = nilhandle, fish = nilhandle, charruns = nilhandle, stylestream = nilhandle,
+           pararuns = nilhandle, rulerstream = nilhandle;
     for (int32_t i = 0; i < count && types && handles; i++) {
         if (types[i] == kFlavourStyl) styl = handles[i];
         if (types[i] == kFlavourFish) fish = handles[i];
-        // The engine's own run flavours ("WEcf" with "WEst", "WEpf" with "WEru") and embedded objects
-        // ("SOUP") need their stream readers, which the engine does not have yet: they are left aside.
+        if (types[i] == kFlavourCharRuns) charruns = handles[i];
+        if (types[i] == kFlavourStyles) stylestream = handles[i];
+        if (types[i] == kFlavourParaRuns) pararuns = handles[i];
+        if (types[i] == kFlavourRulers) rulerstream = handles[i];
+        // Embedded objects ("SOUP") cannot be made yet: they are left aside.
     }
+    Owned styles, rulers;
+    if (HandleIsLive(stylestream))
+        if (OSErr err = _WEParseStyleScrap(stylestream, &styles.h, allockind(r), r->fontNameToFamilyHook))
+            return err;
+    if (HandleIsLive(rulerstream))
+        if (OSErr err = _WEParseRulerScrap(rulerstream, &rulers.h)) return err;
     std::vector<uint8_t> converted;
     if (encoding == kWEEncodingUnicode) {
         if (length & 1) return kErrWEOddUnicode;
@@ -159,13 +188,20 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
     if (OSErr err = _WEInsertText(start, text, length, we)) return err;
     if (extend) _WEAdjustUndoRange(length, we);
     int32_t e = start + length;
-    if (HandleIsLive(styl) && !(r->featureWord & (1u << featureMonoStyled))) {
+    const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
+    if (!mono && HandleIsLive(charruns) && styles.h) {
+        if (OSErr err = _WEApplyCharacterFormatting(start, e, charruns, styles.h, weModeFormatted, we))
+            return err;
+    } else if (!mono && HandleIsLive(styl)) {
         bool changed = false;
         if (HandleIsLive(fish) && WEUpdateFontTable(fish, r->fontNameToFamilyHook, &changed) == noErr &&
             changed)
             WEUpdateStyleScrap(styl, fish);
         if (OSErr err = _WEApplyTextEditStyleScrap(start, e, styl, we)) return err;
     }
+    // Paragraph formats come only into a field that allows embedded objects, as the objects do.
+    if ((r->refValue & kRefObjectsAllowed) && HandleIsLive(pararuns) && rulers.h)
+        if (OSErr err = _WEApplyParagraphFormatting(start, e, pararuns, rulers.h, we)) return err;
     if ((options & kWEPutIntelligent) && length > 0) {
         const int16_t side = _WEIntelligentPaste(start, e, we);
         if (side != 0) {
@@ -305,17 +341,21 @@ OSErr WEPaste(WEReference we) {
         if (OSErr uerr = _WEGetScrapHandle(kFlavourUnicode, 0, &units.h)) return uerr;
         return pasteunicode(units.h);
     }
-    Owned styl, fish;
+    // The formatting beside the text, by the paste table: character runs with their styles, else the
+    // style scrap with its font table; paragraph runs with their formats; objects.
+    Owned found[kPasteRows];
     int32_t count = 0;
-    OSType types[2];
-    Handle handles[2];
+    OSType types[kPasteRows];
+    Handle handles[kPasteRows];
     if (te.styledpaste != 0 && !(r->featureWord & (1u << featureMonoStyled))) {
-        if (_WEGetScrapHandle(kFlavourStyl, 0, &styl.h) == noErr) {
-            types[count] = kFlavourStyl;
-            handles[count++] = styl.h;
-            if (_WEGetScrapHandle(kFlavourFish, 0, &fish.h) == noErr) {
-                types[count] = kFlavourFish;
-                handles[count++] = fish.h;
+        for (int32_t row = 0; row < kPasteRows && kPasteTable[row].flavour;) {
+            const PasteRow& p = kPasteTable[row];
+            if (_WEGetScrapHandle(p.flavour, kAllocHinted, &found[row].h) == noErr) {
+                types[count] = p.flavour;
+                handles[count++] = found[row].h;
+                row = p.present;
+            } else {
+                row = p.absent;
             }
         }
     }

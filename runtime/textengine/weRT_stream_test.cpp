@@ -1,0 +1,199 @@
+// Typed data streams: the writer's layout (headers, counts, odd items padded), the readers' walk and
+// their refusals, the style and ruler streams parsed into styles and formats, and text put with its
+// character and paragraph runs.
+#include "runtime/textengine/weRT_testkit.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace wetest;
+
+constexpr OSType kList = FourCC("list"), kReco = FourCC("reco");
+
+int32_t wordat(Handle h, int32_t at) {
+    int32_t v;
+    std::memcpy(&v, HandlePtr(h) + at, 4);
+    return v;
+}
+
+// A stream of records, each a list of {key, type, bytes}.
+struct Item {
+    OSType key, type;
+    std::string data;
+};
+Handle streamof(const std::vector<std::vector<Item>>& records, OSType recordtype = kReco) {
+    Handle h = DebugNewHandle(0);
+    WEStream s;
+    EXPECT_EQ(_WEStream_Open(h, &s), noErr);
+    EXPECT_EQ(_WEStream_OpenList(&s), noErr);
+    for (const auto& items : records) {
+        EXPECT_EQ(_WEStream_OpenRecord(&s, recordtype), noErr);
+        for (const Item& i : items)
+            EXPECT_EQ(_WEStream_WriteKeyDesc(&s, i.key, i.type, i.data.data(), int32_t(i.data.size())),
+                      noErr);
+        _WEStream_CloseRecord(&s);
+    }
+    _WEStream_CloseList(&s);
+    EXPECT_EQ(_WEStream_Close(&s), noErr);
+    return h;
+}
+
+template <class T> std::string bytes(T v) {
+    return std::string(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+TEST(Streams, TheWriterLaysOutHeadersCountsAndPads) {
+    Handle empty = streamof({});
+    ASSERT_EQ(GetHandleSize(empty), 24);
+    EXPECT_EQ(wordat(empty, 8), 24);
+    EXPECT_EQ(OSType(wordat(empty, 12)), kList);
+    const WEDataDesc whole{kList, empty, 0};
+    int32_t count = -1;
+    ASSERT_EQ(_WEDataDesc_CountItems(&whole, &count), noErr);
+    EXPECT_EQ(count, 0);
+    WEDataDesc item{};
+    EXPECT_EQ(_WEDataDesc_GetNthItem(&whole, 0, nullptr, &item), kErrAENoSuchItem);
+    int32_t n = 0;
+    EXPECT_EQ(_WEDataDesc_GetData(&whole, &n), HandlePtr(empty));  // the whole handle, header included
+    EXPECT_EQ(n, 24);
+
+    // One record: a one-byte item is padded, and the record length and the next item count the pad.
+    Handle h = streamof(
+        {{{FourCC("bold"), FourCC("bool"), "\x01"}, {FourCC("ptsz"), FourCC("fixd"), bytes(12 << 16)}}});
+    ASSERT_EQ(GetHandleSize(h), 24 + 16 + 12 + 2 + 12 + 4);
+    EXPECT_EQ(wordat(h, 16), 1);                // records
+    EXPECT_EQ(wordat(h, 24 + 4), 8 + 14 + 16);  // the record's length
+    EXPECT_EQ(wordat(h, 24 + 8), 2);            // its items
+    const WEDataDesc list{kList, h, 0};
+    WEDataDesc record{};
+    OSType key = 1;
+    ASSERT_EQ(_WEDataDesc_GetNthItem(&list, 0, &key, &record), noErr);
+    EXPECT_EQ(key, 0u);  // a list's items have no key
+    EXPECT_EQ(record.type, kReco);
+    ASSERT_EQ(_WEDataDesc_GetNthItem(&record, 1, &key, &item), noErr);
+    EXPECT_EQ(key, FourCC("ptsz"));
+    EXPECT_EQ(item.type, FourCC("fixd"));
+    int32_t size = 0;
+    uint8_t small[2] = {};
+    _WEDataDesc_CopyData(&item, &size, small, 2);  // only the buffer's bytes, the whole length told
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(small[1], (12 << 16) >> 8 & 0xFF);
+    ASSERT_EQ(_WEDataDesc_GetKeyItem(&record, FourCC("bold"), &item), noErr);
+    EXPECT_EQ(item.type, FourCC("bool"));
+    EXPECT_EQ(_WEDataDesc_GetKeyItem(&record, FourCC("ital"), &item), kErrAENoSuchItem);
+    EXPECT_EQ(_WEDataDesc_GetNthItem(&record, 2, &key, &item), kErrAENoSuchItem);
+    EXPECT_EQ(_WEDataDesc_GetNthItem(&record, -1, &key, &item), kErrAENoSuchItem);
+    EXPECT_EQ(_WEDataDesc_CountItems(&item, &count), kErrAEWrongDataType);
+    // A reserved word that is not zero, or a length past the end, is refused.
+    const int32_t one = 1;
+    std::memcpy(HandlePtr(h) + 24 + 12, &one, 4);
+    EXPECT_EQ(_WEDataDesc_GetNthItem(&record, 0, &key, &item), kErrAEBadContainer);
+    std::memcpy(HandlePtr(h) + 24 + 12, "\0\0\0\0", 4);
+    const int32_t huge = 1 << 20;
+    std::memcpy(HandlePtr(h) + 24 + 16 + 8, &huge, 4);
+    EXPECT_EQ(_WEDataDesc_GetNthItem(&record, 0, &key, &item), kErrAECorruptData);
+    EXPECT_EQ(_WEDataDesc_GetNthItem(&record, 1, &key, &item), kErrAECorruptData);
+    DisposeHandle(empty);
+    DisposeHandle(h);
+}
+
+struct StyleStreams : EngineFixture {
+    std::string monaco() {
+        Str255 name;
+        GetFontName(kMonaco, name);
+        return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+    }
+    // A style record as the writer puts one: encoding, family, name, size, then the rest.
+    std::vector<Item> stylerecord(int16_t size, std::vector<Item> more = {}) {
+        std::vector<Item> items = {{FourCC("ptxe"), FourCC("long"), bytes(uint32_t(0))},
+                                   {FourCC("fnt#"), FourCC("shor"), bytes(int16_t(kMonaco))},
+                                   {FourCC("font"), FourCC("TEXT"), monaco()},
+                                   {FourCC("ptsz"), FourCC("fixd"), bytes(int32_t(size) << 16)}};
+        items.insert(items.end(), more.begin(), more.end());
+        return items;
+    }
+};
+
+TEST_F(StyleStreams, StylesAndFormatsAreParsedFromTheirStreams) {
+    const std::string red = bytes(RGBColor{0xFFFF, 0, 0});
+    Handle st = streamof({stylerecord(18, {{FourCC("bold"), FourCC("bool"), "\x01"},
+                                           {FourCC("smcp"), FourCC("bool"), "\x01"},
+                                           {FourCC("colr"), FourCC("cRGB"), red}}),
+                          stylerecord(9)});
+    Handle styles = nilhandle;
+    ASSERT_EQ(_WEParseStyleScrap(st, &styles, 0, nullptr), noErr);
+    ASSERT_EQ(GetHandleSize(styles), Size(2 * sizeof(RunStyle)));
+    RunStyle s[2];
+    std::memcpy(s, HandlePtr(styles), sizeof s);
+    EXPECT_EQ(s[0].fontFamily, kMonaco);
+    EXPECT_EQ(s[0].pointSize, 18);
+    EXPECT_EQ(s[0].faceBits, 1);
+    EXPECT_EQ(s[0].extraFaceBits, 0);  // only strike-through is read of the extra styles
+    EXPECT_EQ(s[0].textColor.red, 0xFFFF);
+    EXPECT_EQ(s[1].pointSize, 9);
+    EXPECT_EQ(s[1].backColor.blue, 0xFFFF);  // no "pbcl": white
+    EXPECT_EQ(s[1].patternCode, 1);
+    DisposeHandle(styles);
+    // The name needs the encoding before it; records are "reco".
+    Handle early = streamof({{{FourCC("font"), FourCC("TEXT"), monaco()}}});
+    EXPECT_EQ(_WEParseStyleScrap(early, &styles, 0, nullptr), kErrAECorruptData);
+    EXPECT_EQ(styles, nilhandle);
+    Handle wrong = streamof({stylerecord(12)}, FourCC("list"));
+    EXPECT_EQ(_WEParseStyleScrap(wrong, &styles, 0, nullptr), kErrAECorruptData);
+    EXPECT_EQ(_WEParseStyleScrap(nilhandle, &styles, 0, nullptr), nilHandleErr);
+
+    Handle ru = streamof({{{FourCC("pjst"), FourCC("enum"), bytes(FourCC("cent"))},
+                           {FourCC("lein"), FourCC("fixd"), bytes(int32_t(20 << 16))}},
+                          {{FourCC("pjst"), FourCC("enum"), bytes(FourCC("deft"))},
+                           {FourCC("LDIR"), FourCC("enum"), bytes(FourCC("R->L"))},
+                           {FourCC("BBRD"), FourCC("enum"), bytes(FourCC("DTDL"))}}});
+    Handle rulers = nilhandle;
+    ASSERT_EQ(_WEParseRulerScrap(ru, &rulers), noErr);
+    RulerRecord r[2];
+    ASSERT_EQ(GetHandleSize(rulers), Size(sizeof r));
+    std::memcpy(r, HandlePtr(rulers), sizeof r);
+    EXPECT_EQ(r[0].alignment, 1);
+    EXPECT_EQ(r[0].paraDirection, 1);  // no "LDIR": the default
+    EXPECT_EQ(r[0].leftIndent, 20 << 16);
+    EXPECT_EQ(r[1].alignment, 0);
+    EXPECT_EQ(r[1].paraDirection, -1);
+    EXPECT_EQ(r[1].borderStyle, 2);
+    for (Handle h : {st, early, wrong, ru, rulers}) DisposeHandle(h);
+}
+
+TEST_F(StyleStreams, PutTextTakesItsCharacterAndParagraphRuns) {
+    Handle st = streamof({stylerecord(18, {{FourCC("ital"), FourCC("bool"), "\x01"}}), stylerecord(9)});
+    const RunEntry cruns[2] = {{0, 1}, {2, 0}};
+    Handle cf = tvhandles::hand(std::string(reinterpret_cast<const char*>(cruns), sizeof cruns));
+    Handle ru = streamof({{{FourCC("pjst"), FourCC("enum"), bytes(FourCC("rght"))}}});
+    const RunEntry pruns[1] = {{0, 0}};
+    Handle pf = tvhandles::hand(std::string(reinterpret_cast<const char*>(pruns), sizeof pruns));
+    const OSType types[] = {FourCC("WEcf"), FourCC("WEst"), FourCC("WEpf"), FourCC("WEru")};
+    const Handle handles[] = {cf, st, pf, ru};
+    for (bool objects : {false, true}) {
+        WEReference we = make("old\r");
+        WERec* r = rec(we);
+        if (objects) r->refValue |= kRefObjectsAllowed;
+        ASSERT_EQ(WEPut(4, 4, "new\r", 4, kWEEncodingOwnText, 0, 4, types, handles, we), noErr);
+        WERunInfo info{};
+        WEGetRunInfo(4, &info, we);
+        EXPECT_EQ(info.pointSize, 9);
+        WEGetRunInfo(6, &info, we);
+        EXPECT_EQ(info.pointSize, 18);
+        EXPECT_EQ(info.faceBits, 2);
+        EXPECT_EQ(info.fontFamily, kMonaco);
+        WEParaInfo para{};
+        WEGetParaInfo(4, &para, we);
+        // The paragraph format comes only into a field that allows objects.
+        EXPECT_EQ(para.ruler.alignment, objects ? -1 : 0) << objects;
+        WEGetParaInfo(0, &para, we);
+        EXPECT_EQ(para.ruler.alignment, 0);
+    }
+    for (Handle h : {st, cf, ru, pf}) DisposeHandle(h);
+}
+
+}  // namespace
