@@ -1091,3 +1091,14 @@ void _WEDataDesc_CopyData(const WEDataDesc* d, int32_t* length, void* buffer, in
 OSErr _WEParseStyleScrap(Handle stream, Handle* styles, int16_t allocFlags, WEFontNameToIDUPP hook);
 // The paragraph formats (RulerRecord[]) of a "WEru" stream.
 OSErr _WEParseRulerScrap(Handle stream, Handle* rulers);
+// The run flavours ("WEcf", "WEpf") and the streams ("WEst", "WEru") of [start, end), the runs' indexes
+// counting the streams' records.
+OSErr _WEBuildCharFormatScrap(int32_t start, int32_t end, Handle out, WEReference we);
+OSErr _WEBuildParaFormatScrap(int32_t start, int32_t end, Handle out, WEReference we);
+OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t flags, Handle out, WEReference we);
+OSErr _WEBuildRulerScrap(int32_t start, int32_t end, Handle out, WEReference we);
+OSErr _WEAddStyleToStream(const RunStyle* ts, WEFontIDToNameUPP hook, WEStream* s);
+OSErr _WEAddRulerToStream(const RulerRecord* ruler, WEStream* s);
+// [start, end) (-1 the selection's ends) in a flavour: "TEXT", "styl", "FISH", "WEcf", "WEpf", "WEst",
+// "WEru" or "SOUP".
+OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, Handle out, WEReference we);

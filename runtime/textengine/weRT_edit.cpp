@@ -280,23 +280,23 @@ bool _WEHasScrapFlavor(OSType flavour) {
 OSErr WECopy(WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
+    if (r->selFrom == r->selTo) return kErrWEOutOfRange;
+    // Every flavour of the instance's list but rich text (which needs its writer): a mono-styled
+    // instance gives its plain text alone.
+    static constexpr OSType kStandard[] = {kFlavourText,   kFlavourStyl,     kFlavourFish,   kFlavourParaRuns,
+                                           kFlavourRulers, kFlavourCharRuns, kFlavourStyles, FourCC("SOUP")};
+    const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
+    const size_t count = mono ? 1 : sizeof kStandard / sizeof kStandard[0];
     ClipboardSeam& clip = clipboardseam();
     if (OSErr err = clip.ClearCurrentScrap()) return err;
-    const int32_t start = r->selFrom, end = r->selTo;
-    if (OSErr err = clip.PutScrapFlavor(kFlavourText, _WEText(r) ? _WEText(r) + start : nullptr, end - start))
-        return err;
-    Owned styl;
-    styl.h = DebugNewHandle(0);
-    if (!styl.h) return memFullErr;
-    if (OSErr err = _WEBuildTextEditStyleScrap(start, end, styl.h, we)) return err;
-    if (OSErr err = clip.PutScrapFlavor(kFlavourStyl, HandlePtr(styl.h), int32_t(GetHandleSize(styl.h))))
-        return err;
-    Owned fish;
-    fish.h = DebugNewHandle(0);
-    if (!fish.h) return memFullErr;
-    if (_WEBuildFontTableForRange(start, end, fish.h, r->fontFamilyToNameHook, we) == noErr)
-        if (OSErr err = clip.PutScrapFlavor(kFlavourFish, HandlePtr(fish.h), int32_t(GetHandleSize(fish.h))))
+    Owned temp;
+    temp.h = DebugNewHandle(0);
+    if (!temp.h) return memFullErr;
+    for (size_t i = 0; i < count; i++) {
+        if (OSErr err = WEStreamRange(r->selFrom, r->selTo, kStandard[i], 0, temp.h, we)) return err;
+        if (OSErr err = clip.PutScrapFlavor(kStandard[i], HandlePtr(temp.h), int32_t(GetHandleSize(temp.h))))
             return err;
+    }
     return noErr;
 }
 

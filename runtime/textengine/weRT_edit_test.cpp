@@ -557,6 +557,27 @@ TEST_F(Clipboard, CutAndPasteCarryTheTextWithItsStyles) {
     EXPECT_EQ(textof(to), "hihiplain<BOLD>");
 }
 
+TEST_F(Clipboard, ParagraphFormatsTravelIntoFieldsThatAllowObjects) {
+    WEReference from = editable("left\rcentred\r");
+    WESetSelection(6, 6, from);
+    ASSERT_EQ(WESetAlignment(1, from), noErr);
+    WESetSelection(0, 13, from);
+    EXPECT_EQ(WECopy(from), noErr);
+    for (OSType f : {FourCC("TEXT"), FourCC("styl"), FourCC("FISH"), FourCC("WEcf"), FourCC("WEst"),
+                     FourCC("WEpf"), FourCC("WEru"), FourCC("SOUP")})
+        EXPECT_EQ(clip.flavours.count(f), 1u);
+    for (bool objects : {false, true}) {
+        WEReference to = editable("");
+        if (objects) rec(to)->refValue |= kRefObjectsAllowed;
+        ASSERT_EQ(WEPaste(to), noErr);
+        EXPECT_EQ(textof(to), "left\rcentred\r");
+        EXPECT_EQ(alignat(0, to), 0);
+        EXPECT_EQ(alignat(6, to), objects ? 1 : 0) << objects;
+    }
+    WESetSelection(3, 3, from);
+    EXPECT_EQ(WECopy(from), kErrWEOutOfRange);  // nothing selected
+}
+
 // ---- the cursor and the click loop ----
 
 class Mouse : public fakes::BlankWindow {

@@ -5,6 +5,7 @@
 //
 // Every read is checked against the handle's size, so a damaged stream is refused rather than read
 // past its end.
+#include "platform/quickdraw/QDText.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -343,4 +344,199 @@ OSErr _WEParseRulerScrap(Handle stream, Handle* rulers) {
     if (!out.empty()) std::memcpy(HandlePtr(h), out.data(), out.size() * sizeof(RulerRecord));
     *rulers = h;
     return noErr;
+}
+
+// ---- the builders ----
+
+namespace {
+
+// The run flavour of one run table over [start, end): an entry a run, its start from the range's,
+// its index the position of its style (ruler) among the distinct ones, which are listed in table order.
+template <class Unique>
+OSErr buildruns(Handle runtable, int32_t first, int32_t last, int32_t start,
+                const std::vector<Unique>& distinct, Handle out) {
+    const int32_t n = std::max(last - first + 1, int32_t(0));
+    if (OSErr err = DebugSetHandleSize(out, Size(n) * Size(sizeof(RunEntry)))) return err;
+    for (int32_t i = 0; i < n; i++) {
+        RunEntry e;
+        std::memcpy(&e, HandlePtr(runtable) + size_t(first + i) * sizeof e, sizeof e);
+        e.runStart = i == 0 ? 0 : e.runStart - start;
+        int32_t position = 0;
+        for (size_t k = 0; k < distinct.size(); k++)
+            if (distinct[k].index == e.index) position = int32_t(k);
+        e.index = position;
+        std::memcpy(HandlePtr(out) + size_t(i) * sizeof e, &e, sizeof e);
+    }
+    return noErr;
+}
+
+template <class Unique>
+OSErr uniques(int32_t start, int32_t end, bool rulers, std::vector<Unique>* out, WEReference we) {
+    Handle list = DebugNewHandle(0);
+    if (!list) return memFullErr;
+    int32_t n = 0;
+    const OSErr err =
+        rulers ? _WEGetUniqueRulers(start, end, list, &n, we) : _WEGetUniqueStyles(start, end, list, &n, we);
+    out->assign(size_t(err == noErr ? n : 0), Unique{});
+    if (!out->empty()) std::memcpy(out->data(), HandlePtr(list), out->size() * sizeof(Unique));
+    DebugDisposeHandle(list);
+    return err;
+}
+
+OSErr writeitem(WEStream* s, const char (&key)[5], const char (&type)[5], const void* data, int32_t n) {
+    return _WEStream_WriteKeyDesc(s, FourCC(key), FourCC(type), data, n);
+}
+
+}  // namespace
+
+OSErr _WEBuildCharFormatScrap(int32_t start, int32_t end, Handle out, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (!HandleIsLive(out)) return nilHandleErr;
+    std::vector<WEUniqueStyle> distinct;
+    if (OSErr err = uniques(start, end, false, &distinct, we)) return err;
+    return buildruns(r->styleRunTable, _WEOffsetToRun(r, start),
+                     end > start ? _WEOffsetToRun(r, end - 1) : -1, start, distinct, out);
+}
+
+OSErr _WEBuildParaFormatScrap(int32_t start, int32_t end, Handle out, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (!HandleIsLive(out)) return nilHandleErr;
+    std::vector<WEUniqueRuler> distinct;
+    if (OSErr err = uniques(start, end, true, &distinct, we)) return err;
+    return buildruns(r->paraRunTable, _WEOffsetToParaRun(r, start),
+                     end > start ? _WEOffsetToParaRun(r, end - 1) : -1, start, distinct, out);
+}
+
+OSErr _WEAddStyleToStream(const RunStyle* ts, WEFontIDToNameUPP hook, WEStream* s) {
+    if (OSErr err = writeitem(s, "ptxe", "long", &ts->textEncoding, 4)) return err;
+    if (OSErr err = writeitem(s, "fnt#", "shor", &ts->fontFamily, 2)) return err;
+    Str255 name;
+    name[0] = 0;
+    GetFontName(ts->fontFamily, name);
+    if (hook) hook(ts->fontFamily, name);
+    if (OSErr err = writeitem(s, "font", "TEXT", name + 1, name[0])) return err;
+    const int32_t size = int32_t(ts->pointSize) << 16;
+    if (OSErr err = writeitem(s, "ptsz", "fixd", &size, 4)) return err;
+    const uint8_t on = 1;
+    for (int b = 0; b < 8; b++)
+        if (ts->faceBits & (1u << b))
+            if (OSErr err = _WEStream_WriteKeyDesc(s, kFaceKeys[b], FourCC("bool"), &on, 1)) return err;
+    // The extra styles but the last, which is never written.
+    constexpr OSType kExtraKeys[7] = {FourCC("strk"), FourCC("dstr"), FourCC("smcp"), FourCC("alcp"),
+                                      FourCC("lowc"), FourCC("hidn"), FourCC("embo")};
+    for (int b = 0; b < 7; b++)
+        if (ts->extraFaceBits & (1u << b))
+            if (OSErr err = _WEStream_WriteKeyDesc(s, kExtraKeys[b], FourCC("bool"), &on, 1)) return err;
+    const RGBColor& c = ts->textColor;
+    if (c.red || c.green || c.blue)
+        if (OSErr err = writeitem(s, "colr", "cRGB", &c, 6)) return err;
+    const RGBColor& b = ts->backColor;
+    if (b.red != 0xFFFF || b.green != 0xFFFF || b.blue != 0xFFFF)
+        if (OSErr err = writeitem(s, "pbcl", "cRGB", &b, 6)) return err;
+    if (ts->patternCode != 1)
+        if (OSErr err = writeitem(s, "pptm", "shor", &ts->patternCode, 2)) return err;
+    if (ts->baselineShift != 0) {
+        const int32_t shift = int32_t(ts->baselineShift) * kFixedOne;
+        if (OSErr err = writeitem(s, "xshf", "fixd", &shift, 4)) return err;
+    }
+    if (ts->underlineStyle != 0)
+        if (OSErr err = writeitem(s, "unds", "shor", &ts->underlineStyle, 2)) return err;
+    return noErr;
+}
+
+OSErr _WEAddRulerToStream(const RulerRecord* ruler, WEStream* s) {
+    if (ruler->paraDirection != 1) {
+        const OSType dir = ruler->paraDirection == 0    ? FourCC("L->R")
+                           : ruler->paraDirection == -1 ? FourCC("R->L")
+                                                        : FourCC("deft");
+        if (OSErr err = writeitem(s, "LDIR", "enum", &dir, 4)) return err;
+    }
+    const int32_t code = ruler->alignment + 2;
+    const OSType just = code >= 0 && code <= 4 ? _weAlignmentTags[code] : FourCC("deft");
+    if (OSErr err = writeitem(s, "pjst", "enum", &just, 4)) return err;
+    const struct {
+        const char (&key)[5];
+        Fixed value;
+    } measures[] = {{"ledg", ruler->lineSpacing}, {"lein", ruler->leftIndent},  {"riin", ruler->rightIndent},
+                    {"fidt", ruler->firstIndent}, {"spbe", ruler->spaceBefore}, {"spaf", ruler->spaceAfter}};
+    for (const auto& m : measures)
+        if (m.value != 0)
+            if (OSErr err = writeitem(s, m.key, "fixd", &m.value, 4)) return err;
+    if (ruler->borderStyle != 0) {
+        const OSType border = ruler->borderStyle == 2   ? FourCC("DTDL")
+                              : ruler->borderStyle == 3 ? FourCC("THKL")
+                                                        : FourCC("SLDL");
+        if (OSErr err = writeitem(s, "BBRD", "enum", &border, 4)) return err;
+    }
+    return noErr;
+}
+
+OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t, Handle out, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    std::vector<WEUniqueStyle> distinct;
+    if (OSErr err = uniques(start, end, false, &distinct, we)) return err;
+    WEStream s;
+    if (OSErr err = _WEStream_Open(out, &s)) return err;
+    if (OSErr err = _WEStream_OpenList(&s)) return err;
+    // Embedded objects cannot be made yet, so no style carries one to write.
+    for (const WEUniqueStyle& u : distinct) {
+        if (OSErr err = _WEStream_OpenRecord(&s, kTypeRecord)) return err;
+        if (OSErr err = _WEAddStyleToStream(&u.style.ts, r->fontFamilyToNameHook, &s)) return err;
+        _WEStream_CloseRecord(&s);
+    }
+    _WEStream_CloseList(&s);
+    return _WEStream_Close(&s);
+}
+
+OSErr _WEBuildRulerScrap(int32_t start, int32_t end, Handle out, WEReference we) {
+    if (!_WERecOf(we)) return paramErr;
+    std::vector<WEUniqueRuler> distinct;
+    if (OSErr err = uniques(start, end, true, &distinct, we)) return err;
+    WEStream s;
+    if (OSErr err = _WEStream_Open(out, &s)) return err;
+    if (OSErr err = _WEStream_OpenList(&s)) return err;
+    for (const WEUniqueRuler& u : distinct) {
+        if (OSErr err = _WEStream_OpenRecord(&s, kTypeRecord)) return err;
+        if (OSErr err = _WEAddRulerToStream(&u.ruler, &s)) return err;
+        _WEStream_CloseRecord(&s);
+    }
+    _WEStream_CloseList(&s);
+    return _WEStream_Close(&s);
+}
+
+OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, Handle out, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (!HandleIsLive(out)) return nilHandleErr;
+    if (start == -1) start = r->selFrom;
+    if (end == -1) end = r->selTo;
+    start = _WEPinInRange(start, 0, r->textByteCount);
+    end = _WEPinInRange(end, 0, r->textByteCount);
+    if (end < start) return paramErr;
+    switch (flavour) {
+    case FourCC("TEXT"):
+        if (OSErr err = DebugSetHandleSize(out, end - start)) return err;
+        if (end > start) std::memcpy(HandlePtr(out), _WEText(r) + start, size_t(end - start));
+        return noErr;
+    case FourCC("styl"):
+        return _WEBuildTextEditStyleScrap(start, end, out, we);
+    case FourCC("FISH"):
+        return _WEBuildFontTableForRange(start, end, out, r->fontFamilyToNameHook, we);
+    case FourCC("WEcf"):
+        return _WEBuildCharFormatScrap(start, end, out, we);
+    case FourCC("WEpf"):
+        return _WEBuildParaFormatScrap(start, end, out, we);
+    case FourCC("WEst"):
+        return _WEBuildStyleScrap(start, end, flags, out, we);
+    case FourCC("WEru"):
+        return _WEBuildRulerScrap(start, end, out, we);
+    case FourCC("SOUP"):
+        // No embedded object can be in the text yet.
+        return DebugSetHandleSize(out, 0);
+    default:
+        return kErrWEBadFlavour;
+    }
 }

@@ -196,4 +196,56 @@ TEST_F(StyleStreams, PutTextTakesItsCharacterAndParagraphRuns) {
     for (Handle h : {st, cf, ru, pf}) DisposeHandle(h);
 }
 
+TEST_F(StyleStreams, RangesStreamAsRunsAndDistinctStyles) {
+    WEReference we = make("aaabbbaaa\rccc");
+    RunStyle b = style(kMonaco, 18, 1);
+    b.extraFaceBits = 0x05;  // strike-through and small capitals
+    ASSERT_EQ(_WESetStyleRange(3, 6, weDoFontFamily | weDoPointSize | weDoFaceMerge | weDoExtraFace, &b, we),
+              noErr);
+    RulerRecord centred{};
+    centred.alignment = 1;
+    centred.leftIndent = 5 << 16;
+    centred.paraDirection = 1;  // the default: written as no "LDIR"
+    ASSERT_EQ(_WESetRulerRange(10, 10, weDoAllRuler, &centred, we), noErr);
+    Handle cf = DebugNewHandle(0), st = DebugNewHandle(0), pf = DebugNewHandle(0), ru = DebugNewHandle(0);
+    // Inside one run: one entry {0, 0} and one record.
+    ASSERT_EQ(WEStreamRange(1, 2, FourCC("WEcf"), 0, cf, we), noErr);
+    ASSERT_EQ(GetHandleSize(cf), 8);
+    EXPECT_EQ(wordat(cf, 0), 0);
+    EXPECT_EQ(wordat(cf, 4), 0);
+    // Runs A, B, A from inside the first: starts 0, 2, 5 and two records, A's index twice.
+    ASSERT_EQ(WEStreamRange(1, 8, FourCC("WEcf"), 0, cf, we), noErr);
+    ASSERT_EQ(GetHandleSize(cf), 24);
+    EXPECT_EQ(wordat(cf, 8), 2);
+    EXPECT_EQ(wordat(cf, 16), 5);
+    EXPECT_EQ(wordat(cf, 4), wordat(cf, 20));
+    EXPECT_NE(wordat(cf, 4), wordat(cf, 12));
+    ASSERT_EQ(WEStreamRange(1, 8, FourCC("WEst"), 0, st, we), noErr);
+    Handle styles = nilhandle;
+    ASSERT_EQ(_WEParseStyleScrap(st, &styles, 0, nullptr), noErr);
+    ASSERT_EQ(GetHandleSize(styles), Size(2 * sizeof(RunStyle)));
+    RunStyle parsed;
+    std::memcpy(&parsed, HandlePtr(styles) + size_t(wordat(cf, 12)) * sizeof parsed, sizeof parsed);
+    EXPECT_EQ(parsed.fontFamily, kMonaco);
+    EXPECT_EQ(parsed.pointSize, 18);
+    EXPECT_EQ(parsed.faceBits, 1);
+    EXPECT_EQ(parsed.extraFaceBits, 1);  // small capitals do not travel
+    // Paragraph runs and formats, written and read back.
+    ASSERT_EQ(WEStreamRange(0, 13, FourCC("WEpf"), 0, pf, we), noErr);
+    ASSERT_EQ(GetHandleSize(pf), 16);
+    EXPECT_EQ(wordat(pf, 8), 10);
+    ASSERT_EQ(WEStreamRange(0, 13, FourCC("WEru"), 0, ru, we), noErr);
+    Handle rulers = nilhandle;
+    ASSERT_EQ(_WEParseRulerScrap(ru, &rulers), noErr);
+    RulerRecord back;
+    std::memcpy(&back, HandlePtr(rulers) + size_t(wordat(pf, 12)) * sizeof back, sizeof back);
+    EXPECT_EQ(back.alignment, 1);
+    EXPECT_EQ(back.leftIndent, 5 << 16);
+    EXPECT_EQ(back.paraDirection, 1);
+    EXPECT_EQ(WEStreamRange(0, 1, FourCC("JUNK"), 0, cf, we), kErrWEBadFlavour);
+    EXPECT_EQ(WEStreamRange(5, 2, FourCC("TEXT"), 0, cf, we), paramErr);
+    EXPECT_EQ(WEStreamRange(0, 1, FourCC("TEXT"), 0, nilhandle, we), nilHandleErr);
+    for (Handle h : {cf, st, pf, ru, styles, rulers}) DisposeHandle(h);
+}
+
 }  // namespace
