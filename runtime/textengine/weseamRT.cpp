@@ -20,10 +20,13 @@ constexpr OSType kTagIndentSize = FourCC("TSIZ");
 constexpr OSType kPropDontWrap = FourCC("dont"), kPropFieldType = FourCC("ftyp");
 constexpr OSType kTagDirty = FourCC("DIRT");
 
-// Fonts are named and found as the shell knows them.
+// Fonts are named and found as the shell knows them; a family the shell cannot name keeps the name
+// the engine gave it.
 OSErr seamfontname(int16_t family, StringPtr name) {
-    name[0] = 0;
-    windowseam().GetFontName(family, name);
+    Str255 shell;
+    shell[0] = 0;
+    windowseam().GetFontName(family, shell);
+    if (shell[0] != 0) std::memcpy(name, shell, size_t(shell[0]) + 1);
     return noErr;
 }
 
@@ -138,9 +141,10 @@ class StyledTextEngine : public TextEngineSeam {
         if (HandleIsLive(styles)) return _WEBuildTextEditStyleScrap(start, end, styles, we);
         return noErr;
     }
-    OSErr WEStreamRange(int32_t, int32_t, OSType, uint32_t, Handle, WEReference) override {
-        // The typed streams are not there yet.
-        return weNoInstanceErr;
+    OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t options, Handle dest,
+                        WEReference we) override {
+        if (!_WERecOf(we)) return weNoInstanceErr;
+        return ::WEStreamRange(start, end, flavour, options, dest, we);
     }
     bool WEContinuousStyle(int16_t* mode, WETextStyle* style, WEReference we) override {
         return ::WEContinuousStyle(mode, style, we);

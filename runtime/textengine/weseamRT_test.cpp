@@ -142,4 +142,43 @@ TEST_F(Seam, TheRecordPackerStoresAStyledTextAndLoadsItBack) {
     DebugDisposeHandle(packed);
 }
 
+TEST_F(Seam, TheNewFormKeepsRunsAndParagraphFormatsThroughAStoredField) {
+    fakes::FakeSeams seams;
+    mainglobals.seams.textengine = &te;
+    std::vector<uint8_t> spot(98, 0);
+    poke16(spot.data(), offsetof(SpotRecord, style), spotscrollingfield);
+    poke16(spot.data(), 2, 2);  // visible
+    poke32(spot.data(), offsetof(SpotRecord, flags), spotflagallowobjects);
+    WEReference we = fresh("Title\rbody text");
+    te.WESetSelection(0, 5, we);
+    const WETextStyle big{kMonaco, 1, 0, 24, kBlack};
+    ASSERT_EQ(te.WESetStyle(weDoAll, &big, we), noErr);
+    WESetSelection(8, 8, we);
+    RulerRecord indented{};
+    indented.leftIndent = 12 << 16;
+    ASSERT_EQ(WESetRuler(weDoLeftIndent, &indented, we), noErr);
+    wenewpacktext(spot.data(), we);
+    Handle alt = peekhandle(spot.data(), offsetof(SpotRecord, altdata2));
+    for (int32_t kind : {102, 103, 104, 105}) EXPECT_TRUE(validhandle(getaltdata(alt, kind))) << kind;
+    WEReference back = fresh("");
+    rec(back)->refValue |= kRefObjectsAllowed;
+    wenewunpacktext(spot.data(), back);
+    EXPECT_EQ(tvhandles::text(te.WEGetText(back)), "Title\rbody text");
+    WERunInfo run{};
+    WEGetRunInfo(2, &run, back);
+    EXPECT_EQ(run.fontFamily, kMonaco);
+    EXPECT_EQ(run.pointSize, 24);
+    EXPECT_EQ(run.faceBits, 1);
+    WEGetRunInfo(8, &run, back);
+    EXPECT_EQ(run.pointSize, 12);
+    WEParaInfo para{};
+    WEGetParaInfo(8, &para, back);
+    EXPECT_EQ(para.ruler.leftIndent, 12 << 16);
+    WEGetParaInfo(0, &para, back);
+    EXPECT_EQ(para.ruler.leftIndent, 0);
+    DebugDisposeHandle(peekhandle(spot.data(), offsetof(SpotRecord, contents)));
+    dumprop(peekhandle(spot.data(), offsetof(SpotRecord, userprops)));
+    clearalt(spot.data());
+}
+
 }  // namespace
