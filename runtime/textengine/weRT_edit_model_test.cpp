@@ -55,8 +55,10 @@ struct Model {
         s.selFrom = a;
         s.selTo = b;
     }
+    bool multi = true;
     void record(int16_t kind) {
         redo.clear();
+        if (!multi) undo.clear();  // single-level undo keeps the newest action only
         undo.push_back(Entry{s, kind, 0});
     }
     // Deletes [a, b): the first deleted character's style becomes the typing style; the paragraphs
@@ -93,6 +95,7 @@ struct Model {
 };
 
 struct EditModel : EngineFixture {
+    void sequences(bool multi, int32_t count, uint32_t seed);
     const Style kStyles[6] = {{kCourier, 12, 0}, {kMonaco, 12, 0},  {kCourier, 18, 1},
                               {kMonaco, 10, 2},  {kCourier, 12, 3}, {kMonaco, 18, 0}};
 
@@ -179,15 +182,19 @@ struct EditModel : EngineFixture {
     }
 };
 
-TEST_F(EditModel, RandomEditsAgreeWithThePlainModelAndUndoGivesTheFirstStateBack) {
-    std::mt19937 rng(20261227);
+// Random sequences against the model, with multiple or single-level undo (where undo toggles between
+// undoing and redoing the last change); with multiple undo, undoing everything gives the first state.
+void EditModel::sequences(bool multi, int32_t count, uint32_t seed) {
+    std::mt19937 rng(seed);
     auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
     const char alphabet[] = "ab .\r";
-    for (int32_t sequence = 0; sequence < 1500; sequence++) {
+    for (int32_t sequence = 0; sequence < count; sequence++) {
         WEReference we = make("one two\rthree");
         WERec* r = rec(we);
-        for (int16_t f : {featureUndo, featureMultiUndo, featureNoRedraw}) WEFeatureFlag(f, weBitSet, we);
+        for (int16_t f : {featureUndo, featureNoRedraw}) WEFeatureFlag(f, weBitSet, we);
+        if (multi) WEFeatureFlag(featureMultiUndo, weBitSet, we);
         Model m;
+        m.multi = multi;
         m.s.text = "one two\rthree";
         // The instance's first style, given to the whole text first so the model knows it.
         WESetSelection(0, r->textByteCount, we);
@@ -294,12 +301,16 @@ TEST_F(EditModel, RandomEditsAgreeWithThePlainModelAndUndoGivesTheFirstStateBack
                 WEKey(key, 0, we);
             } else if (op == 7 || op == 8) {  // undo
                 const OSErr err = WEUndo(we);
-                if (m.undo.empty()) {
+                const bool back = multi || !m.undo.empty();
+                if ((back ? m.undo : m.redo).empty()) {
                     ASSERT_EQ(err, kErrWENothingToUndo);
                     continue;
                 }
                 ASSERT_EQ(err, noErr);
-                m.replay(m.undo, m.redo);
+                if (back)
+                    m.replay(m.undo, m.redo);
+                else
+                    m.replay(m.redo, m.undo);
             } else {  // redo
                 const OSErr err = WERedo(we);
                 if (m.redo.empty()) {
@@ -311,6 +322,11 @@ TEST_F(EditModel, RandomEditsAgreeWithThePlainModelAndUndoGivesTheFirstStateBack
             }
             agree(m, r, we, log.c_str());
             if (HasFatalFailure() || HasFailure()) return;
+        }
+        if (!multi) {
+            WEDispose(we);
+            made.pop_back();
+            continue;
         }
         while (WEUndo(we) == noErr) {
         }
@@ -330,6 +346,14 @@ TEST_F(EditModel, RandomEditsAgreeWithThePlainModelAndUndoGivesTheFirstStateBack
         WEDispose(we);
         made.pop_back();
     }
+}
+
+TEST_F(EditModel, RandomEditsAgreeWithThePlainModelAndUndoGivesTheFirstStateBack) {
+    sequences(true, 1500, 20261227);
+}
+
+TEST_F(EditModel, RandomEditsWithSingleLevelUndoAgreeWithThePlainModel) {
+    sequences(false, 600, 1712);
 }
 
 // Whether the text is made of whole tokens: the one-byte characters and the two two-byte ones.
