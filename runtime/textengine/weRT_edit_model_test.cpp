@@ -1,8 +1,9 @@
 // The editing calls against a plain model: random sequences of puts, clears, style and paragraph
-// changes, typed keys, backspaces, forward deletes, undos and redos applied both to an instance and to
-// a text with one style a character and one alignment a paragraph. After every step the text, each
-// character's style, each paragraph's alignment and the selection agree, and the run tables keep their
-// invariants; undoing the whole sequence gives back the first state byte for byte.
+// changes, typed keys, backspaces, forward deletes, grouped puts, undos and redos applied both to an
+// instance and to a text with one style a character and one alignment a paragraph. After every step
+// the text, each character's style, each paragraph's alignment and the selection agree, and the run
+// tables keep their invariants; undoing the whole sequence gives back the first state byte for byte.
+// Random edits of two-byte text never leave half a character.
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
 
@@ -183,7 +184,8 @@ struct EditModel : EngineFixture {
 };
 
 // Random sequences against the model, with multiple or single-level undo (where undo toggles between
-// undoing and redoing the last change); with multiple undo, undoing everything gives the first state.
+// undoing and redoing the last change), grouped changes among them; with multiple undo, undoing
+// everything gives the first state.
 void EditModel::sequences(bool multi, int32_t count, uint32_t seed) {
     std::mt19937 rng(seed);
     auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
@@ -213,7 +215,7 @@ void EditModel::sequences(bool multi, int32_t count, uint32_t seed) {
             const int32_t n = int32_t(m.s.text.size());
             int32_t a = pick(0, n), b = pick(0, n);
             if (a > b) std::swap(a, b);
-            const int op = pick(0, 9);
+            const int op = pick(0, 10);
             log += std::to_string(op) + "(" + std::to_string(a) + "," + std::to_string(b) + ") ";
             if (op == 0 || op == 1) {  // put
                 std::string t;
@@ -299,6 +301,31 @@ void EditModel::sequences(bool multi, int32_t count, uint32_t seed) {
                 m.s.selFrom = m.s.selTo = p;
                 m.undo.back().end = p;
                 WEKey(key, 0, we);
+            } else if (op == 10) {  // two puts grouped as one action
+                m.select(a, b);
+                WESetSelection(a, b, we);
+                m.record(weAKDrag);
+                ASSERT_EQ(WEBeginAction(we), noErr);
+                for (int k = 0; k < 2; k++) {
+                    const int32_t nn = int32_t(m.s.text.size());
+                    int32_t x = a, y = b;
+                    if (k == 1) {
+                        x = pick(0, nn), y = pick(0, nn);
+                        if (x > y) std::swap(x, y);
+                    }
+                    std::string t;
+                    for (int32_t j = pick(y - x >= nn ? 1 : 0, 3); j > 0; j--) t += alphabet[pick(0, 4)];
+                    m.select(x, y);
+                    WESetSelection(x, y, we);
+                    m.remove(x, y);
+                    m.insert(x, t);
+                    m.typingValid = false;
+                    m.s.selFrom = m.s.selTo = x + int32_t(t.size());
+                    ASSERT_EQ(WEPut(-1, -1, t.data(), int32_t(t.size()), kWEEncodingOwnText, 0, 0, nullptr,
+                                    nullptr, we),
+                              noErr);
+                }
+                ASSERT_EQ(WEEndAction(weAKDrag, we), noErr);
             } else if (op == 7 || op == 8) {  // undo
                 const OSErr err = WEUndo(we);
                 const bool back = multi || !m.undo.empty();
