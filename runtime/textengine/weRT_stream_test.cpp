@@ -6,6 +6,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -246,6 +247,35 @@ TEST_F(StyleStreams, RangesStreamAsRunsAndDistinctStyles) {
     EXPECT_EQ(WEStreamRange(5, 2, FourCC("TEXT"), 0, cf, we), paramErr);
     EXPECT_EQ(WEStreamRange(0, 1, FourCC("TEXT"), 0, nilhandle, we), nilHandleErr);
     for (Handle h : {cf, st, pf, ru, styles, rulers}) DisposeHandle(h);
+}
+
+TEST_F(StyleStreams, DamagedStreamsAreRefusedWithoutReadingPastTheirEnd) {
+    // A good style stream and a good ruler stream, cut at every length and with bytes changed at
+    // random: each parse succeeds or answers an error, and a refused one leaves no array.
+    Handle st = streamof({stylerecord(18, {{FourCC("bold"), FourCC("bool"), "\x01"}}), stylerecord(9)});
+    Handle ru = streamof({{{FourCC("pjst"), FourCC("enum"), bytes(FourCC("cent"))}}});
+    std::mt19937 rng(7);
+    for (Handle good : {st, ru}) {
+        const std::string whole = tvhandles::text(good);
+        for (size_t cut = 0; cut <= whole.size(); cut++) {
+            for (int variant = 0; variant < 4; variant++) {
+                std::string bad = whole.substr(0, cut);
+                if (variant > 0 && !bad.empty())
+                    for (int k = 0; k < variant; k++) bad[rng() % bad.size()] = char(rng());
+                Handle h = tvhandles::hand(bad);
+                Handle out = nilhandle;
+                const OSErr err =
+                    good == st ? _WEParseStyleScrap(h, &out, 0, nullptr) : _WEParseRulerScrap(h, &out);
+                if (err != noErr) {
+                    EXPECT_EQ(out, nilhandle);
+                }
+                if (out) DisposeHandle(out);
+                DisposeHandle(h);
+            }
+        }
+    }
+    DisposeHandle(st);
+    DisposeHandle(ru);
 }
 
 }  // namespace
