@@ -223,7 +223,14 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
         r->selFrom = r->selTo = start + total;
         r->clickTally = 0;
     }
-    return _WERedraw(start, e, we);
+    // An old selection that reached past the replaced range was painted there too: those lines are
+    // drawn again with the new insertion point, so no highlight stays behind.
+    int32_t from = start, to = e;
+    if (overlap && oldFrom != oldTo) {
+        from = std::min(from, oldFrom);
+        to = std::max(to, oldTo + total - (end - start));
+    }
+    return _WERedraw(from, to, we);
 }
 
 OSErr WEInsert(const void* text, int32_t length, Handle styl, Handle soup, WEReference we) {
