@@ -401,6 +401,10 @@ struct TextEngineState {
     // drawing of lines (weRT_draw.cpp); one instance is drawn at a time.
     RgnHandle hiliteRgn{};
     RGBColor hiliteColor{};
+    // The styled-paste switch: 0 while a paste must bring no formatting (the paste commands lower it
+    // around such a paste), and the Unicode preference of the next paste (WESetPreferUTXTFlag).
+    int16_t styledpaste = 1;
+    int16_t preferutxt = 0;
 };
 
 // ---- the rendering (rendering) ----

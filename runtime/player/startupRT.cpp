@@ -70,6 +70,7 @@
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
 #include "runtime/textengine/plaintextRT.h"
+#include "runtime/textengine/weseamRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -335,10 +336,11 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
          return int16_t(0);
      }},
-    // The text engine: the instances that fields load their text into while it changes.
+    // The text engine: the styled-text engine's instances, which fields load their text into while it
+    // changes.
     {"textengineseam", "textengine",
      [] {
-         mainglobals.seams.textengine = &plaintextengine();
+         mainglobals.seams.textengine = &weengine();
          return int16_t(0);
      }},
     // The file layer: paths and the search folders as the file seam that reference resolution uses.

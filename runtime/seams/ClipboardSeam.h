@@ -33,6 +33,14 @@ class ClipboardSeam {
     // Empties the object and card clipboards; loads them again from the system clipboard.
     virtual void killall() = 0;
     virtual int16_t readesk() = 0;
+
+    // The system clipboard's flavours as the text engine copies and pastes them. ClearCurrentScrap
+    // empties it; PutScrapFlavor adds a copy of the data as the flavour (replacing one already there);
+    // GetScrapFlavor sets *out to a new handle holding a copy of the flavour's data (the caller disposes
+    // it), or to nil with kErrNoScrapFlavor when the clipboard holds no such flavour.
+    virtual int16_t ClearCurrentScrap() = 0;
+    virtual int16_t PutScrapFlavor(OSType flavour, const void* data, int32_t size) = 0;
+    virtual int16_t GetScrapFlavor(OSType flavour, Handle* out) = 0;
 };
 
 // The installed clipboards (mainglobals.seams.clipboard), else the not-available ones.

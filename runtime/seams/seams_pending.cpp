@@ -561,6 +561,16 @@ void PendingClipboard::killall() {}
 int16_t PendingClipboard::readesk() {
     return kErrClipboardNotAvailable;
 }
+int16_t PendingClipboard::ClearCurrentScrap() {
+    return kErrClipboardNotAvailable;
+}
+int16_t PendingClipboard::PutScrapFlavor(OSType, const void*, int32_t) {
+    return kErrClipboardNotAvailable;
+}
+int16_t PendingClipboard::GetScrapFlavor(OSType, Handle* out) {
+    *out = nilhandle;
+    return kErrClipboardNotAvailable;
+}
 
 // ---- media ----
 

@@ -292,6 +292,9 @@ class PendingClipboard : public ClipboardSeam {
     uint32_t scrapreference() override;
     void killall() override;
     int16_t readesk() override;
+    int16_t ClearCurrentScrap() override;
+    int16_t PutScrapFlavor(OSType flavour, const void* data, int32_t size) override;
+    int16_t GetScrapFlavor(OSType flavour, Handle* out) override;
 };
 
 // Nothing plays ("done", no movie time; play answers kErrMediaNotAvailable) and speech recognition is

@@ -383,6 +383,8 @@ inline constexpr uint8_t weBreakWord = 0, weBreakChar = 1, weBreakOverflow = 2;
 inline constexpr OSType kWETagIndentProc = FourCC("NDNT");
 inline constexpr OSType kWEPropertyCreator = FourCC("DAVA");
 inline constexpr OSType kWEPropScriptWidth = FourCC("scri");
+// The field's margins (a Rect: top, left, bottom, right) the field code stores.
+inline constexpr OSType kWEPropMargins = FourCC("marg");
 
 // The font table ("FISH"): a 16-byte header, 16-byte entries, then the names.
 inline constexpr OSType kFontTableSignature = FourCC("FISH");
@@ -854,6 +856,15 @@ int32_t _WEArrowOffset(int16_t action, int32_t offset, WEReference we);
 void _WEDoArrowKey(uint16_t key, uint16_t modifiers, WEReference we);
 
 // ---------------------------------------------------------------------------------------------------
+// The cursor (weRT_cursor.cpp)
+
+// Sets the cursor for the mouse (global coordinates) over the instance: the I-beam over its visible
+// view, the arrow over a drag-enabled selection once the double-click time has passed; the mouse region
+// (may be nil) is narrowed to where that cursor holds, or loses the view when the mouse is outside it.
+// True when the mouse is over the visible view.
+bool WEAdjustCursor(Point mouse, RgnHandle mouseRgn, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
 // Mouse clicks (weRT_click.cpp)
 
 // One mouse-down at a point of the port: a caret, a shift-extension, a word (second click within the
@@ -864,3 +875,239 @@ void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we
 uint16_t WEGetClickCount(WEReference we);
 // The mouse in the current port's coordinates; true while the button is still down.
 bool _WETrackMouse(Point* where);
+
+// ---------------------------------------------------------------------------------------------------
+// Undo and redo (weRT_undo.cpp)
+
+// One undo action, a cleared block on the undo or the redo chain. `text` is the saved text, or in a
+// composite the first sub-action; `styles`, `objects` and `rulers` the private style scrap, the "SOUP"
+// and the private ruler scrap, each present when its flag is.
+struct UndoAction {
+    Handle next;  // the next older action, or the next sub-action of a composite
+    int16_t kind;
+    uint16_t flags;
+    WEReference instance;
+    int32_t rangeStart;
+    int32_t newLength;    // what replaying removes
+    int32_t savedLength;  // what replaying puts back
+    int32_t selStart, selEnd;
+    Handle text;
+    Handle styles;
+    Handle objects;
+    Handle rulers;
+};
+static_assert(sizeof(UndoAction) == 48);
+
+// Action flags: what an action holds, the chain it belongs on, a group.
+inline constexpr uint16_t kUndoText = 0x1, kUndoStyles = 0x2, kUndoSoup = 0x4, kUndoRulers = 0x8,
+                          kUndoObjectSize = 0x10, kUndoRedo = 0x100, kUndoComposite = 0x200;
+// The flags of a change of text (text, styles, objects and rulers).
+inline constexpr uint16_t kUndoTextChange = 0xF;
+// Action kinds: what the user did.
+inline constexpr int16_t weAKNone = 0, weAKUnspecified = 1, weAKTyping = 2, weAKCut = 3, weAKPaste = 4,
+                         weAKClear = 5, weAKDrag = 6, weAKSetStyle = 7, weAKSetRuler = 8, weAKBackspace = 9,
+                         weAKFwdDelete = 10, weAKCaseChange = 11, weAKObjectChange = 12;
+inline constexpr int16_t kWEActionOpen = -1;  // the kind of a group while it is open
+// The entries of the private scraps: a 32-bit offset, then the style or the ruler.
+inline constexpr int32_t kPrivateStyleEntry = 4 + int32_t(sizeof(RunStyle));
+inline constexpr int32_t kPrivateRulerEntry = 4 + int32_t(sizeof(RulerRecord));
+static_assert(kPrivateStyleEntry == 44 && kPrivateRulerEntry == 164);
+
+// Counts a change of [start, end) to newLength bytes and, with undo on, records what it destroys.
+// A failure to record is silent: the change goes ahead without an undo action.
+void _WEModify(int32_t start, int32_t end, int32_t newLength, int16_t kind, uint16_t flags, WEReference we);
+OSErr _WENewAction(int32_t start, int32_t end, int32_t newLength, int16_t kind, uint16_t flags,
+                   WEReference we, Handle* action);
+// Pushes on the chain its flags name, into the open group at its top when there is one.
+void _WEPushAction(Handle action);
+// Replays an action (a group with all its sub-actions, newest first), recording its inverse.
+OSErr _WEDoAction(Handle action);
+// Disposes of an action and what it holds; answers its next link.
+Handle _WEDisposeAction(Handle action);
+void _WEForgetAction(Handle* chain);
+OSErr WEBeginAction(WEReference we);
+OSErr WEEndAction(int16_t kind, WEReference we);
+OSErr WEUndo(WEReference we);
+OSErr WERedo(WEReference we);
+void WEClearUndo(WEReference we);
+int16_t WEGetUndoInfo(bool* redo, WEReference we);
+int16_t WEGetIndUndoInfo(int32_t index, WEReference we);
+int32_t WEGetModCount(WEReference we);
+void WEResetModCount(WEReference we);
+bool WEIsTyping(WEReference we);
+// The kind of the open typing action (typing, backspace, forward delete) that ends at the insertion
+// point, else 0.
+int16_t _WEGetTypingActionKind(WEReference we);
+// Grows the newest action (a group's newest sub-action) by delta bytes.
+void _WEAdjustUndoRange(int32_t delta, WEReference we);
+// The top of the undo chain, nullptr when it is empty; valid until the next allocation.
+UndoAction* _WETopAction(WEReference we);
+OSErr _WEBuildPrivateStyleScrap(int32_t start, int32_t end, Handle scrap, WEReference we);
+OSErr _WEBuildPrivateRulerScrap(int32_t start, int32_t end, Handle scrap, WEReference we);
+OSErr _WEPrependStyleToPrivateStyleScrap(Handle scrap, const RunStyle* style, int32_t k);
+OSErr _WEPrependRulerToPrivateRulerScrap(Handle scrap, const RulerRecord* ruler, int32_t k);
+OSErr _WEAppendStyleToPrivateStyleScrap(Handle scrap, const RunStyle* style, int32_t offset);
+OSErr _WEAppendRulerToPrivateRulerScrap(Handle scrap, const RulerRecord* ruler, int32_t offset);
+OSErr _WEApplyPrivateStyleScrap(int32_t start, int32_t end, Handle scrap, WEReference we);
+OSErr _WEApplyPrivateRulerScrap(int32_t start, int32_t end, Handle scrap, WEReference we);
+OSErr _WEPrependObjectToSoup(Handle soup, WEObjectReference object, int32_t k);
+OSErr _WEAppendObjectToSoup(Handle soup, WEObjectReference object, int16_t destKind, int32_t offset);
+
+// ---------------------------------------------------------------------------------------------------
+// Replacing text, cutting and pasting, intelligent cut and paste (weRT_edit.cpp)
+
+// The text encodings of WEPut: UTF-16 in host order, and the instance's own 8-bit text.
+inline constexpr uint32_t kWEEncodingUnicode = 0x100, kWEEncodingOwnText = 0xFFF;
+// Put options: add the space an intelligent paste asks for; grow the open typing action; Unicode text
+// may begin with a byte-order mark.
+inline constexpr uint32_t kWEPutIntelligent = 0x1, kWEPutExtendTyping = 0x2, kWEPutByteOrderMark = 0x200;
+
+// Widens [start, end) in two-byte text so that neither end falls inside a character.
+void _WEPinToCharacters(int32_t* start, int32_t* end, WEReference we);
+// The character at the offset is a separator (punctuation or a blank); outside the text counts as one.
+bool _WEIsPunct(int32_t offset, WEReference we);
+// [start, end) begins at a word start and ends at a word end.
+bool _WEIsWordRange(int32_t start, int32_t end, WEReference we);
+// With the smart feature, widens a whole-word range by the one space before it (else after it).
+void _WEIntelligentCut(int32_t* start, int32_t* end, WEReference we);
+// Where pasted text [start, end) wants a space: -1 before it, 1 after it, 0 none.
+int16_t _WEIntelligentPaste(int32_t start, int32_t end, WEReference we);
+// Replaces [start, end) (-1: the selection's ends) with the text (8-bit, or UTF-16 made the text of the
+// font at start) and the flavours' formatting ("styl" with its "FISH"); records one undo action and
+// keeps the selection relative to the range.
+OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding, uint32_t options,
+            int32_t count, const OSType* types, const Handle* handles, WEReference we);
+OSErr WEInsert(const void* text, int32_t length, Handle styl, Handle soup, WEReference we);
+OSErr WEInsertFormattedText(const void* text, int32_t length, Handle styl, Handle soup, Handle paraFormat,
+                            Handle rulers, WEReference we);
+// Clears the selection (widened by an intelligent cut).
+OSErr WEDelete(WEReference we);
+// The selection onto the clipboard: "TEXT", "styl" and "FISH".
+OSErr WECopy(WEReference we);
+OSErr WECut(WEReference we);
+OSErr WEPaste(WEReference we);
+bool WECanPaste(WEReference we);
+void WESetPreferUTXTFlag(int16_t flag);
+bool _WEHasScrapFlavor(OSType flavour);
+OSErr _WEGetScrapHandle(OSType flavour, int16_t kind, Handle* out);
+
+// ---------------------------------------------------------------------------------------------------
+// Typing and editing keys (weRT_keys.cpp)
+
+void WEKey(uint16_t key, uint16_t modifiers, WEReference we);
+OSErr _WETypeChar(uint8_t byte, WEReference we);
+OSErr _WEBackspace(WEReference we);
+OSErr _WEForwardDelete(WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Style, paragraph-format and case changes of the selection (weRT_style.cpp)
+
+// WESetStyle's own mode bit: with the font bit and several scripts, only runs of the font's script
+// take the font.
+inline constexpr uint32_t kWEModeSmartFont = 0x80;
+// With it, inside runs of other scripts the stretches of the font's script take the font too.
+inline constexpr uint32_t kWEModeSmartFontExtend = 0x100;
+// The low 16 bits of mode are the style-copy mode; at an insertion point the typing style changes.
+OSErr WESetStyle(uint32_t mode, const RunStyle* style, WEReference we);
+OSErr _WESetNullStyle(uint32_t mode, const RunStyle* style, WEReference we);
+// The font over [start, end) only in the runs whose font is of the new font's script.
+OSErr _WESmartSetFont(int32_t start, int32_t end, bool extend, const RunStyle* style, WEReference we);
+// The selected paragraphs take the ruler fields of mode.
+OSErr WESetRuler(uint32_t mode, const RulerRecord* ruler, WEReference we);
+OSErr WESetAlignment(int8_t alignment, WEReference we);
+OSErr WESetDirection(int8_t direction, WEReference we);
+OSErr WEChangeCase(int16_t upper, WEReference we);
+OSErr WEUseStyleScrap(Handle styl, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Formatting laid over inserted text (weRT_scrap.cpp)
+
+// Character runs (RunEntry[]) with their styles (RunStyle[]) over [start, end), in the given mode.
+OSErr _WEApplyCharacterFormatting(int32_t start, int32_t end, Handle runs, Handle styles, uint32_t mode,
+                                  WEReference we);
+// Paragraph runs with their formats (RulerRecord[]); paragraphs the range only partly covers keep theirs.
+OSErr _WEApplyParagraphFormatting(int32_t start, int32_t end, Handle runs, Handle rulers, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Character and paragraph attributes (weRT_attributes.cpp)
+
+// An attribute: its tag, and its descriptor (bits 0-7 the value's size, 0 any; bit 8 a paragraph
+// attribute; bits 16-31 the field's position in the paragraph format). The table ends with tag 0.
+struct WEAttributeEntry {
+    OSType tag;
+    uint32_t descriptor;
+};
+extern const WEAttributeEntry _weAttributeTable[];
+// The tags of the stored codes (a code is its tag's position); each list ends with 0.
+extern const OSType _weUnderlineTags[], _weAlignmentTags[], _weDirectionTags[], _weBorderStyleTags[];
+// The offsets WEGetAttributes reads at besides a text offset: the selection's start, and the same with
+// the typing style at an insertion point.
+inline constexpr int32_t kWEOffsetSelection = -1, kWEOffsetTypingStyle = -2;
+
+int32_t _WEGetAttributeSize(OSType tag);
+OSErr WEGetAttributes(int32_t offset, int32_t count, const OSType* tags, void* const* values,
+                      const int32_t* sizes, WEReference we);
+OSErr WEGetOneAttribute(int32_t offset, OSType tag, void* value, int32_t size, WEReference we);
+// Sets the attributes over [start, end) (-1 the selection's ends); every attribute is checked before
+// anything changes.
+OSErr WESetAttributes(int32_t start, int32_t end, int32_t count, const OSType* tags,
+                      const void* const* values, const int32_t* sizes, WEReference we);
+OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                        WEReference we);
+// Which of `count` packed candidate values occur in the range, and whether one value holds throughout.
+OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
+                        const void* values, bool* matches, bool* continuous, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Typed data streams (weRT_stream.cpp)
+
+// The stream writer: the output handle (the caller's), the bytes allocated and written, and the open
+// containers' header offsets.
+inline constexpr int32_t kWEStreamDepth = 4;
+struct WEStream {
+    Handle handle;
+    int32_t capacity;
+    int32_t length;
+    int32_t depth;  // the innermost open container, -1 none
+    int32_t containerOffsets[kWEStreamDepth];
+};
+// A reader's view of a stream: "list", "reco" or an item's data type, the handle (not owned), and 0 for
+// the whole stream or the offset of a record's type word or an item's data type word.
+struct WEDataDesc {
+    OSType type;
+    Handle handle;
+    int32_t offset;
+};
+
+OSErr _WEStream_Open(Handle h, WEStream* s);
+OSErr _WEStream_OpenList(WEStream* s);
+OSErr _WEStream_OpenRecord(WEStream* s, OSType type);
+OSErr _WEStream_WriteKeyDesc(WEStream* s, OSType key, OSType type, const void* data, int32_t length);
+OSErr _WEStream_CloseRecord(WEStream* s);
+OSErr _WEStream_CloseList(WEStream* s);
+// Trims the handle to what was written.
+OSErr _WEStream_Close(WEStream* s);
+OSErr _WEDataDesc_CountItems(const WEDataDesc* d, int32_t* count);
+// The index-th item of a list or record, with its key (0 in a list).
+OSErr _WEDataDesc_GetNthItem(const WEDataDesc* d, int32_t index, OSType* key, WEDataDesc* item);
+OSErr _WEDataDesc_GetKeyItem(const WEDataDesc* d, OSType key, WEDataDesc* item);
+// The data of an item (the whole handle for offset 0) and its length; nullptr when it lies outside
+// the handle. Valid until the handle changes.
+const uint8_t* _WEDataDesc_GetData(const WEDataDesc* d, int32_t* length);
+void _WEDataDesc_CopyData(const WEDataDesc* d, int32_t* length, void* buffer, int32_t capacity);
+// The text styles (RunStyle[]) of a "WEst" stream, fonts found by name, one a record; the caller
+// disposes of the array. Nothing is made on an error.
+OSErr _WEParseStyleScrap(Handle stream, Handle* styles, int16_t allocFlags, WEFontNameToIDUPP hook);
+// The paragraph formats (RulerRecord[]) of a "WEru" stream.
+OSErr _WEParseRulerScrap(Handle stream, Handle* rulers);
+// The run flavours ("WEcf", "WEpf") and the streams ("WEst", "WEru") of [start, end), the runs' indexes
+// counting the streams' records.
+OSErr _WEBuildCharFormatScrap(int32_t start, int32_t end, Handle out, WEReference we);
+OSErr _WEBuildParaFormatScrap(int32_t start, int32_t end, Handle out, WEReference we);
+OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t flags, Handle out, WEReference we);
+OSErr _WEBuildRulerScrap(int32_t start, int32_t end, Handle out, WEReference we);
+OSErr _WEAddStyleToStream(const RunStyle* ts, WEFontIDToNameUPP hook, WEStream* s);
+OSErr _WEAddRulerToStream(const RulerRecord* ruler, WEStream* s);
+// [start, end) (-1 the selection's ends) in a flavour: "TEXT", "styl", "FISH", "WEcf", "WEpf", "WEst",
+// "WEru" or "SOUP".
+OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, Handle out, WEReference we);

@@ -6,6 +6,7 @@
 // time the standard routines are installed, so an instance made after the system script changed gets
 // the routine for its scripts.
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -164,8 +165,22 @@ void _WEAutoScrollStep(const WERec* r, Point mouse, int32_t topMargin, int32_t b
 bool _WEStdClickLoop(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r || !(r->featureWord & (1u << featureAutoScroll))) return true;
-    // Dragging past the view's edges scrolls by _WEAutoScrollStep once the scrolling routine (which
-    // moves the text and redraws the strip it uncovers) is there; until then tracking just goes on.
+    // The mouse past the view's edges scrolls the text towards it; the field's top and bottom margins
+    // (none when the field has no margins property) let the text go that much further.
+    Point mouse{};
+    windowseam().GetMouse(&mouse);
+    Rect margins{};
+    int32_t size = 0;
+    if (_WEPGetProperty(kWEPropertyCreator, kWEPropMargins, int32_t(sizeof margins), &size, &margins, r) !=
+            noErr ||
+        size != int32_t(sizeof margins))
+        margins = Rect{};
+    int32_t dh = 0, dv = 0;
+    _WEAutoScrollStep(r, mouse, margins.top, margins.bottom, &dh, &dv);
+    if (dh || dv) {
+        WEScroll(dh, dv, we);
+        if (r->scrollHook) InvokeWEScrollUPP(we, r->scrollHook);
+    }
     return true;
 }
 

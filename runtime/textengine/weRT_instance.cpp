@@ -61,8 +61,8 @@ uint32_t scriptstatus() {
 // Disposes everything an instance record holds and the record.
 void destroy(Handle rh) {
     WERec* r = reinterpret_cast<WERec*>(HandlePtr(rh));
-    _WEForgetHandle(&r->undoChain);
-    _WEForgetHandle(&r->redoChain);
+    _WEForgetAction(&r->undoChain);
+    _WEForgetAction(&r->redoChain);
     r->tsmDoc = 0;
     r->offscreenWorld = 0;
     if (validhandle(r->styleTable)) releasestyles(r);
@@ -204,6 +204,9 @@ OSErr WEUseText(Handle text, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     r->editCount = 0;
+    // The actions recorded over the old text cannot be replayed over the new one.
+    _WEForgetAction(&r->undoChain);
+    _WEForgetAction(&r->redoChain);
     releasestyles(r);
     if (!(text == r->textH)) _WEForgetHandle(&r->textH);
     r->textH = text;

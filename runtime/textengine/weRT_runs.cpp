@@ -247,7 +247,8 @@ OSErr _WESetStyleRange(int32_t start, int32_t end, uint32_t mode, const RunStyle
                     return err;
                 }
             }
-            if (end < runend)
+            // A run merged into the one before that already had the new style keeps it to its end.
+            if (end < runend && old != idx)
                 if (OSErr err = _WEInsertStyleRun(run, end, old, r)) return err;
         }
         pos = runend;
@@ -288,7 +289,7 @@ OSErr _WESetRulerRange(int32_t start, int32_t end, uint32_t mode, const RulerRec
                     _WEChangeParaRun(run, idx, r);
                 }
             }
-            if (end < runend)
+            if (end < runend && old != idx)
                 if (OSErr err = _WEInsertParaRun(run, end, old, r)) return err;
         }
         pos = runend;
@@ -369,7 +370,8 @@ OSErr _WERemoveParaRunRange(int32_t start, int32_t end, WERec* r) {
     for (int32_t k = e - 1; k > d; k--)
         if (OSErr err = _WERemoveParaRun(k, r)) return err;
     _WEBumpParaRunStart(d + 1, -(end - start), r);
-    if (d + 1 < r->paraRunTotal) {
+    // Only the run that held end (when it is not the run of start) moves to the joined paragraph's end.
+    if (e > d && d + 1 < r->paraRunTotal) {
         const int32_t n = r->textByteCount;
         const int32_t p = (start == 0 || start == n || _WEByte(r, start - 1) == kCarriageReturn)
                               ? start

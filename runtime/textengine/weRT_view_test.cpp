@@ -170,4 +170,29 @@ TEST_F(View, ARedrawAfterAnEditBreaksTheLinesAgain) {
     EXPECT_EQ(linestarts(we), (std::vector<int32_t>{0, 10, 19}));
 }
 
+TEST_F(View, APutOverPartOfTheSelectionLeavesNoHighlightBehind) {
+    WEReference we = field(3, 100);
+    WESetSelection(0, 14, we);  // "line 0", "line 1" and the first character of the third line
+    WEUpdate(nilhandle, we);
+    // Inside the blank of "line 1", where no glyph is drawn.
+    LongPt blank{};
+    WEGetPoint(7 + 4, 0, &blank, nullptr, we);
+    const int16_t v = int16_t(blank.v + 4), h = int16_t(blank.h + 3);
+    auto same = [](const RGBColor& a, const RGBColor& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    };
+    RGBColor background{}, before{};
+    GetCPixel(h, 95, &background);  // below the text
+    GetCPixel(h, v, &before);
+    ASSERT_FALSE(same(before, background));  // highlighted
+    ASSERT_EQ(WEPut(2, 4, "XY", 2, kWEEncodingOwnText, 0, 0, nullptr, nullptr, we), noErr);
+    int32_t s = 0, e = 0;
+    WEGetSelection(&s, &e, we);
+    EXPECT_EQ(s, 4);
+    EXPECT_EQ(e, 4);
+    RGBColor after{};
+    GetCPixel(h, v, &after);
+    EXPECT_TRUE(same(after, background)) << after.red << " " << after.green << " " << after.blue;
+}
+
 }  // namespace

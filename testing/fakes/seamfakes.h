@@ -10,6 +10,7 @@
 // in mainglobals.seams for the lifetime of a test and restores what was installed before.
 #pragma once
 #include "runtime/core/seams.h"
+#include "runtime/types/errors.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
@@ -395,6 +396,12 @@ class BlankClipboard : public ClipboardSeam {
     uint32_t scrapreference() override { return 0; }
     void killall() override {}
     int16_t readesk() override { return 0; }
+    int16_t ClearCurrentScrap() override { return 0; }
+    int16_t PutScrapFlavor(OSType, const void*, int32_t) override { return 0; }
+    int16_t GetScrapFlavor(OSType, Handle* out) override {
+        *out = nilhandle;
+        return kErrNoScrapFlavor;
+    }
 };
 
 class BlankMedia : public MediaSeam {

@@ -1,0 +1,380 @@
+// Replacing text, clearing, cutting, copying and pasting, and the intelligent cut and paste that takes
+// or adds the space between whole words.
+//
+// Every change follows one order: record the undo action, delete and/or insert, apply the formatting
+// that came with the text, set the selection, then lay out and redraw the changed lines. The clipboard
+// is reached through the clipboard seam; what is copied is the plain text with its "styl" scrap (and
+// the "FISH" font table that maps the scrap's fonts by name), what is pasted that or Unicode text,
+// which becomes the 8-bit text of the font it is put in.
+#include "runtime/core/mainglobals.h"
+#include "runtime/seams/ClipboardSeam.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include "platform/text/ScriptManager.h"
+#include "platform/text/TextEncoding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kSpace = 0x20;
+constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), kFlavourFish = FourCC("FISH"),
+                 kFlavourUnicode = FourCC("utxt"), kFlavourCharRuns = FourCC("WEcf"),
+                 kFlavourStyles = FourCC("WEst"), kFlavourParaRuns = FourCC("WEpf"),
+                 kFlavourRulers = FourCC("WEru");
+constexpr int16_t kAllocHinted = 2;  // the allocation kind with the hint feature
+constexpr uint8_t kLossByte = '?';   // what a character the 8-bit text cannot hold becomes
+
+bool readonly(const WERec* r) {
+    return (r->featureWord & (1u << featureReadOnly)) != 0;
+}
+
+int16_t allockind(const WERec* r) {
+    return (r->featureWord & (1u << featureAllocHint)) ? kAllocHinted : 0;
+}
+
+bool smart(const WERec* r) {
+    return (r->featureWord & (1u << featureSmartCutPaste)) != 0;
+}
+
+// UTF-16 text in host order as the 8-bit text of the font at the offset, each character it cannot
+// hold a question mark; with the byte-order option a leading mark is dropped (and the text swapped
+// when the mark shows the other order).
+void fromunicode(const void* text, int32_t length, uint32_t options, int32_t at, const WERec* r,
+                 std::vector<uint8_t>* out) {
+    std::u16string units(size_t(length / 2), u'\0');
+    if (!units.empty()) std::memcpy(units.data(), text, units.size() * 2);
+    if ((options & kWEPutByteOrderMark) && !units.empty() && (units[0] == 0xFEFF || units[0] == 0xFFFE)) {
+        const bool swapped = units[0] == 0xFFFE;
+        units.erase(0, 1);
+        if (swapped)
+            for (char16_t& u : units) u = char16_t((u >> 8) | (u << 8));
+    }
+    const StyleRecord& style =
+        _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, at > 0 ? at - 1 : 0))->index)->style;
+    uint32_t encoding = style.ts.textEncoding;
+    if (!TextEncodingIsSupported(encoding)) encoding = kTextEncodingMacRoman;
+    const TextEncodeResult need =
+        TextEncodeFromUTF16(encoding, units.data(), units.size(), kLossByte, false, nullptr, 0);
+    out->assign(need.bytesWritten, 0);
+    if (!out->empty())
+        TextEncodeFromUTF16(encoding, units.data(), units.size(), kLossByte, false, out->data(), out->size());
+}
+
+// The paste table: the flavours looked for beside the text, each row giving the row to try next when
+// its flavour is there and when it is not; a zero flavour ends the walk.
+struct PasteRow {
+    OSType flavour;
+    int32_t present, absent;
+};
+constexpr PasteRow kPasteTable[] = {
+    {kFlavourCharRuns, 1, 2}, {kFlavourStyles, 4, 2}, {kFlavourStyl, 3, 4},   {kFlavourFish, 4, 4},
+    {kFlavourParaRuns, 5, 6}, {kFlavourRulers, 6, 6}, {FourCC("SOUP"), 7, 7}, {0, 0, 0},
+};
+constexpr int32_t kPasteRows = int32_t(sizeof kPasteTable / sizeof kPasteTable[0]);
+
+// A handle the caller disposes of, freed on every way out of a paste.
+struct Owned {
+    Handle h = nilhandle;
+    ~Owned() { _WEForgetHandle(&h); }
+};
+
+}  // namespace
+
+void _WEPinToCharacters(int32_t* start, int32_t* end, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r || !(r->statusWord & statusTwoByteScript)) return;
+    // An end on the second byte of a two-byte character moves to the character's edge: the start
+    // back before it, the end on past it; an insertion point goes before it.
+    const bool point = *start == *end;
+    if (*start > 0 && WECharByte(*start, we) == smLastByte) (*start)--;
+    if (point) {
+        *end = *start;
+        return;
+    }
+    if (*end < r->textByteCount && WECharByte(*end, we) == smLastByte) (*end)++;
+}
+
+// ---- intelligent cut and paste ----
+
+bool _WEIsPunct(int32_t offset, WEReference we) {
+    const int16_t type = WECharType(offset, we);
+    const int16_t subclass = int16_t(type & 0x0F00);
+    return (type & 0x000F) == smCharPunct && (subclass == smPunctNormal || subclass == smPunctBlank);
+}
+
+bool _WEIsWordRange(int32_t start, int32_t end, WEReference we) {
+    int32_t ws = 0, we2 = 0;
+    WEFindWord(start, kEdgeAt, &ws, &we2, we);
+    if (ws != start) return false;
+    WEFindWord(end, kEdgeBefore, &ws, &we2, we);
+    return we2 == end;
+}
+
+void _WEIntelligentCut(int32_t* start, int32_t* end, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r || !smart(r) || *end <= *start) return;
+    if (!_WEIsWordRange(*start, *end, we)) return;
+    if (_WEIsPunct(*start, we) || _WEIsPunct(*end - 1, we)) return;
+    if (WEGetChar(*start - 1, we) == kSpace)
+        (*start)--;
+    else if (WEGetChar(*end, we) == kSpace)
+        (*end)++;
+}
+
+int16_t _WEIntelligentPaste(int32_t start, int32_t end, WEReference we) {
+    if (_WEIsPunct(start, we) || _WEIsPunct(end - 1, we)) return 0;
+    const bool after = _WEIsPunct(end, we);
+    if (!_WEIsPunct(start - 1, we)) return after ? int16_t(-1) : int16_t(0);
+    return after ? int16_t(0) : int16_t(1);
+}
+
+// ---- replacing text ----
+
+OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32_t encoding, uint32_t options,
+            int32_t count, const OSType* types, const Handle* handles, WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (start == -1) start = r->selFrom;
+    if (end == -1) end = r->selTo;
+    start = _WEPinInRange(start, 0, r->textByteCount);
+    end = _WEPinInRange(end, 0, r->textByteCount);
+    if (end < start) return paramErr;
+    _WEPinToCharacters(&start, &end, we);
+    if (length < 0 || (length > 0 && !text)) return paramErr;
+    Handle styl = nilhandle, fish = nilhandle, charruns = nilhandle, stylestream = nilhandle,
+           pararuns = nilhandle, rulerstream = nilhandle;
+    for (int32_t i = 0; i < count && types && handles; i++) {
+        if (types[i] == kFlavourStyl) styl = handles[i];
+        if (types[i] == kFlavourFish) fish = handles[i];
+        if (types[i] == kFlavourCharRuns) charruns = handles[i];
+        if (types[i] == kFlavourStyles) stylestream = handles[i];
+        if (types[i] == kFlavourParaRuns) pararuns = handles[i];
+        if (types[i] == kFlavourRulers) rulerstream = handles[i];
+        // Embedded objects ("SOUP") cannot be made yet: they are left aside.
+    }
+    Owned styles, rulers;
+    if (HandleIsLive(stylestream))
+        if (OSErr err = _WEParseStyleScrap(stylestream, &styles.h, allockind(r), r->fontNameToFamilyHook))
+            return err;
+    if (HandleIsLive(rulerstream))
+        if (OSErr err = _WEParseRulerScrap(rulerstream, &rulers.h)) return err;
+    std::vector<uint8_t> converted;
+    if (encoding == kWEEncodingUnicode) {
+        if (length & 1) return kErrWEOddUnicode;
+        fromunicode(text, length, options, start, r, &converted);
+        text = converted.data();
+        length = int32_t(converted.size());
+    } else if (encoding != kWEEncodingOwnText) {
+        return kErrWEEncoding;
+    }
+    // The selection after the put, kept relative to the replaced range.
+    const int32_t oldFrom = r->selFrom, oldTo = r->selTo;
+    const bool before = start < oldTo && oldFrom >= end;
+    const bool overlap = start < oldTo && oldFrom < end;
+    const bool pureinsert = !before && !overlap && oldFrom == oldTo && oldFrom == start && start == end;
+    if (start != oldFrom) r->statusWord &= ~statusTypingStyleValid;
+    const bool extend = (options & kWEPutExtendTyping) && start == end && start == oldFrom &&
+                        _WEGetTypingActionKind(we) == weAKTyping;
+    if (!extend) {
+        _WEModify(start, end, length, weAKUnspecified, kUndoTextChange, we);
+        if (OSErr err = _WEDeleteRange(start, end, we)) return err;
+    }
+    if (OSErr err = _WEInsertText(start, text, length, we)) return err;
+    if (extend) _WEAdjustUndoRange(length, we);
+    int32_t e = start + length;
+    const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
+    if (!mono && HandleIsLive(charruns) && styles.h) {
+        if (OSErr err = _WEApplyCharacterFormatting(start, e, charruns, styles.h, weModeFormatted, we))
+            return err;
+    } else if (!mono && HandleIsLive(styl)) {
+        bool changed = false;
+        if (HandleIsLive(fish) && WEUpdateFontTable(fish, r->fontNameToFamilyHook, &changed) == noErr &&
+            changed)
+            WEUpdateStyleScrap(styl, fish);
+        if (OSErr err = _WEApplyTextEditStyleScrap(start, e, styl, we)) return err;
+    }
+    // Paragraph formats come only into a field that allows embedded objects, as the objects do.
+    if ((r->refValue & kRefObjectsAllowed) && HandleIsLive(pararuns) && rulers.h)
+        if (OSErr err = _WEApplyParagraphFormatting(start, e, pararuns, rulers.h, we)) return err;
+    if ((options & kWEPutIntelligent) && length > 0) {
+        const int16_t side = _WEIntelligentPaste(start, e, we);
+        if (side != 0) {
+            const uint8_t space = kSpace;
+            if (OSErr err = _WEInsertText(side < 0 ? start : e, &space, 1, we)) return err;
+            _WEAdjustUndoRange(1, we);
+            e++;
+        }
+    }
+    const int32_t total = e - start;
+    r->statusWord &= ~statusTypingStyleValid;
+    if (before) {
+        const int32_t delta = start + total - end;
+        r->selFrom = oldFrom + delta;
+        r->selTo = oldTo + delta;
+        r->anchorFrom += delta;
+        r->anchorTo += delta;
+    } else if (overlap || pureinsert) {
+        r->selFrom = r->selTo = start + total;
+        r->clickTally = 0;
+    }
+    // An old selection that reached past the replaced range was painted there too: those lines are
+    // drawn again with the new insertion point, so no highlight stays behind.
+    int32_t from = start, to = e;
+    if (overlap && oldFrom != oldTo) {
+        from = std::min(from, oldFrom);
+        to = std::max(to, oldTo + total - (end - start));
+    }
+    return _WERedraw(from, to, we);
+}
+
+OSErr WEInsert(const void* text, int32_t length, Handle styl, Handle soup, WEReference we) {
+    return WEInsertFormattedText(text, length, styl, soup, nilhandle, nilhandle, we);
+}
+
+OSErr WEInsertFormattedText(const void* text, int32_t length, Handle styl, Handle soup, Handle paraFormat,
+                            Handle rulers, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (readonly(r)) return kErrWEReadOnly;
+    const OSType types[] = {kFlavourStyl, FourCC("SOUP"), FourCC("WEpf"), FourCC("WEru")};
+    const Handle handles[] = {styl, soup, paraFormat, rulers};
+    return WEPut(-1, -1, text, length, kWEEncodingOwnText, smart(r) ? kWEPutIntelligent : 0, 4, types,
+                 handles, we);
+}
+
+OSErr WEDelete(WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (readonly(r)) return kErrWEReadOnly;
+    if (r->selFrom == r->selTo) return noErr;
+    int32_t start = r->selFrom, end = r->selTo;
+    _WEPinToCharacters(&start, &end, we);
+    _WEIntelligentCut(&start, &end, we);
+    _WEModify(start, end, 0, weAKClear, kUndoTextChange, we);
+    if (OSErr err = _WEDeleteRange(start, end, we)) return err;
+    r->selFrom = r->selTo = start;
+    r->clickTally = 0;
+    return _WERedraw(start, start, we);
+}
+
+// ---- the clipboard ----
+
+OSErr _WEGetScrapHandle(OSType flavour, int16_t, Handle* out) {
+    *out = nilhandle;
+    Handle h = nilhandle;
+    const int16_t err = clipboardseam().GetScrapFlavor(flavour, &h);
+    if (err) {
+        _WEForgetHandle(&h);
+        return err;
+    }
+    *out = h;
+    return noErr;
+}
+
+bool _WEHasScrapFlavor(OSType flavour) {
+    Handle h = nilhandle;
+    const bool has = _WEGetScrapHandle(flavour, 0, &h) == noErr;
+    _WEForgetHandle(&h);
+    return has;
+}
+
+OSErr WECopy(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (r->selFrom == r->selTo) return kErrWEOutOfRange;
+    // Every flavour of the instance's list but rich text (which needs its writer): a mono-styled
+    // instance gives its plain text alone.
+    static constexpr OSType kStandard[] = {kFlavourText,   kFlavourStyl,     kFlavourFish,   kFlavourParaRuns,
+                                           kFlavourRulers, kFlavourCharRuns, kFlavourStyles, FourCC("SOUP")};
+    const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
+    const size_t count = mono ? 1 : sizeof kStandard / sizeof kStandard[0];
+    ClipboardSeam& clip = clipboardseam();
+    if (OSErr err = clip.ClearCurrentScrap()) return err;
+    Owned temp;
+    temp.h = DebugNewHandle(0);
+    if (!temp.h) return memFullErr;
+    for (size_t i = 0; i < count; i++) {
+        if (OSErr err = WEStreamRange(r->selFrom, r->selTo, kStandard[i], 0, temp.h, we)) return err;
+        if (OSErr err = clip.PutScrapFlavor(kStandard[i], HandlePtr(temp.h), int32_t(GetHandleSize(temp.h))))
+            return err;
+    }
+    return noErr;
+}
+
+OSErr WECut(WEReference we) {
+    if (OSErr err = WECopy(we)) return err;
+    if (OSErr err = WEDelete(we)) return err;
+    if (UndoAction* a = _WETopAction(we)) a->kind = weAKCut;
+    return noErr;
+}
+
+void WESetPreferUTXTFlag(int16_t flag) {
+    mainglobals.textengine.preferutxt = flag;
+}
+
+OSErr WEPaste(WEReference we) {
+    TextEngineState& te = mainglobals.textengine;
+    struct ClearPreference {
+        TextEngineState& te;
+        ~ClearPreference() { te.preferutxt = 0; }
+    } clear{te};
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (readonly(r)) return kErrWEReadOnly;
+    // Unicode text first when it is asked for or the instance has several scripts, else plain text with
+    // its style scrap, else Unicode text. (Rich text needs its reader, which is not there yet.)
+    const uint32_t smartoption = smart(r) ? kWEPutIntelligent : 0;
+    auto pasteunicode = [&](Handle units) {
+        const OSErr err = WEPut(-1, -1, HandlePtr(units), int32_t(GetHandleSize(units)), kWEEncodingUnicode,
+                                kWEPutByteOrderMark | smartoption, 0, nullptr, nullptr, we);
+        if (err == noErr)
+            if (UndoAction* a = _WETopAction(we)) a->kind = weAKPaste;
+        return err;
+    };
+    Owned text, units;
+    if (te.preferutxt != 0 || (r->statusWord & statusManyScripts)) {
+        const OSErr err = _WEGetScrapHandle(kFlavourUnicode, 0, &units.h);
+        if (err == noErr) return pasteunicode(units.h);
+        if (err != kErrNoScrapFlavor) return err;
+    }
+    if (OSErr err = _WEGetScrapHandle(kFlavourText, 0, &text.h)) {
+        if (err != kErrNoScrapFlavor) return err;
+        if (OSErr uerr = _WEGetScrapHandle(kFlavourUnicode, 0, &units.h)) return uerr;
+        return pasteunicode(units.h);
+    }
+    // The formatting beside the text, by the paste table: character runs with their styles, else the
+    // style scrap with its font table; paragraph runs with their formats; objects.
+    Owned found[kPasteRows];
+    int32_t count = 0;
+    OSType types[kPasteRows];
+    Handle handles[kPasteRows];
+    if (te.styledpaste != 0 && !(r->featureWord & (1u << featureMonoStyled))) {
+        for (int32_t row = 0; row < kPasteRows && kPasteTable[row].flavour;) {
+            const PasteRow& p = kPasteTable[row];
+            if (_WEGetScrapHandle(p.flavour, kAllocHinted, &found[row].h) == noErr) {
+                types[count] = p.flavour;
+                handles[count++] = found[row].h;
+                row = p.present;
+            } else {
+                row = p.absent;
+            }
+        }
+    }
+    const OSErr err = WEPut(-1, -1, HandlePtr(text.h), int32_t(GetHandleSize(text.h)), kWEEncodingOwnText,
+                            smartoption, count, types, handles, we);
+    if (err) return err;
+    if (UndoAction* a = _WETopAction(we)) a->kind = weAKPaste;
+    return noErr;
+}
+
+bool WECanPaste(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r || readonly(r)) return false;
+    return _WEHasScrapFlavor(kFlavourText) || _WEHasScrapFlavor(kFlavourUnicode);
+}
