@@ -405,6 +405,8 @@ struct TextEngineState {
     // around such a paste), and the Unicode preference of the next paste (WESetPreferUTXTFlag).
     int16_t styledpaste = 1;
     int16_t preferutxt = 0;
+    // The styled-text engine's live instances (made by WENew, not yet disposed): what leak tests count.
+    int32_t instances = 0;
 };
 
 // ---- the rendering (rendering) ----

@@ -83,14 +83,14 @@ OSErr fillwith(const std::string& text, Handle fill) {
 OSErr insertpath(const DroppedFile& item, bool folder, bool package, Handle fill) {
     std::string posix = item.posix;
     while (posix.size() > 1 && posix.back() == '/') posix.pop_back();
-    if (posix.empty() || posix[0] != '/') return badDragFlavorErr;
+    if (posix.empty() || posix[0] != '/') return kErrBadFlavour;
     const bool option = item.keys & optionKey;
     std::string utf8 = option ? posix : posixtohfsutf8(folder ? posix + "/" : posix);
     if (!option && package && utf8.size() > 1 && utf8.back() == ':') utf8.pop_back();
     std::string text;
     if (!recodetext(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), kCFStringEncodingUTF8,
                     current_text_encoding(), &text))
-        return badDragFlavorErr;
+        return kErrBadFlavour;
     if (item.count > 1 && item.index > 0) text.insert(text.begin(), '\r');
     return fillwith(text, fill);
 }
@@ -98,7 +98,7 @@ OSErr insertpath(const DroppedFile& item, bool folder, bool package, Handle fill
 }  // namespace
 
 OSErr translatehfsproc(const DroppedFile& item, OSType requested, Handle fill) {
-    if (requested != FourCC("TEXT")) return badDragFlavorErr;
+    if (requested != FourCC("TEXT")) return kErrBadFlavour;
     if (!HandleIsLive(fill)) return noErr;
     const bool shift = item.keys & shiftKey, command = item.keys & cmdKey, control = item.keys & controlKey;
     struct stat st {};

@@ -9,12 +9,11 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
+#include "runtime/types/errors.h"
 
 #include <cstdint>
 #include <string>
 
-// The answer for a flavour other than text and for an item whose path cannot be made.
-inline constexpr OSErr badDragFlavorErr = -1852;
 // The answer for a document whose plain text needs a reader that is not here (RTF, Word, web archives).
 inline constexpr OSErr kErrNoDocumentReader = -4;
 
@@ -27,7 +26,7 @@ struct DroppedFile {
     uint16_t keys = 0;  // cmdKey, shiftKey, optionKey, controlKey (ToolboxEvents.h)
 };
 
-// Fills `fill` with the text the item inserts (system text encoding). 0; badDragFlavorErr when the
+// Fills `fill` with the text the item inserts (system text encoding). 0; kErrBadFlavour when the
 // requested flavour is not 'TEXT' or no path can be made; a conversion's error (the text engine then
 // inserts nothing for the item); 0 with nothing done without a handle.
 OSErr translatehfsproc(const DroppedFile& item, OSType requested, Handle fill);

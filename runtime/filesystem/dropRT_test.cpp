@@ -114,7 +114,7 @@ TEST_F(DropText, ContentsWithTheCommandAndControlKeys) {
 TEST_F(DropText, WrongFlavourMissingItemAndNoHandle) {
     DroppedFile item;
     item.posix = dir + "/note.txt";
-    EXPECT_EQ(translatehfsproc(item, FourCC("PICT"), fill), badDragFlavorErr);
+    EXPECT_EQ(translatehfsproc(item, FourCC("PICT"), fill), kErrBadFlavour);
     EXPECT_EQ(translatehfsproc(item, FourCC("TEXT"), nilhandle), noErr);
     item.posix = dir + "/gone";
     EXPECT_EQ(translatehfsproc(item, FourCC("TEXT"), fill), fnfErr);

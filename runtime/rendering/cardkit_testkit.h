@@ -6,7 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
-#include "runtime/textengine/plaintextRT.h"
+#include "runtime/textengine/weseamRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "testing/project/manifest.h"
 #include "testing/project/projectbuilder.h"
@@ -102,7 +102,7 @@ struct Card {
         std::memcpy(mainglobals.appshell.graypattern, grey, 8);
         mainglobals.rendering.offscreen.gScreenDepth = 32;
         liveobjects() = LiveObjects{};
-        mainglobals.seams.textengine = &plaintextengine();
+        mainglobals.seams.textengine = &weengine();
     }
     ~Card() {
         if (carddata || backdata) {

@@ -99,8 +99,14 @@ WEReference fieldinstance(SpotRecord* spot, Handle list, int16_t index, bool* te
     mainglobals.interpreter.lockmessages = saved;
     if (!we) return 0;
     *temporary = true;
-    // A list shows each line as it is: its lines never wrap.
+    // A list shows each line as it is: its lines never wrap. A field that does not wrap breaks its
+    // lines only after returns, laid out again with that break.
     if (!textfield) te.SetDontWrapFlag(we, true);
+    if (textfield && spothasflag(spot, spotflagdontwrap)) {
+        te.SetDontWrapFlag(we, true);
+        te.WEInstallCrOnlyHook(we);
+        te.WECalText(we);
+    }
     te.SetScrollBarFlag(we, fieldcanscroll(spotbytes(spot)) != 0);
     te.SetFieldMargins(spotbytes(spot), we);
     return we;

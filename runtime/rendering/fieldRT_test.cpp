@@ -7,6 +7,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/textengine/weRT.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ const char* kLong = "A paragraph long enough to wrap over several lines of a nar
 TEST_F(FieldDrawing, RectangleAndScrollingFieldsInAGoldenImage) {
     Card c(420, 220, 32);
     cardkit::append(c.card(), field(spotfield, 1, Rect{10, 10, 60, 140}, "Plain text|second line"));
-    // Styled runs: a bold word and a larger tail (the least engine draws the first run's style).
+    // Styled runs: a bold word and a larger tail.
     SpotRecord styled = field(spotfield, 2, Rect{10, 150, 60, 280}, "Some bold words",
                               {{0, 3, 12, 0}, {5, 3, 12, 1}, {9, 3, 14, 0}});
     setspotflags(&styled, spotflagvisible | spotflagwidemargins);
@@ -89,7 +90,7 @@ TEST_F(FieldDrawing, RectangleAndScrollingFieldsInAGoldenImage) {
     for (int16_t h = 292; h < 408; h++)
         for (int16_t v = 60; v < 79; v++) above = above || !c.white(h, v);
     EXPECT_FALSE(above);
-    EXPECT_EQ(weinstancecount(), 0);  // the drawing's instances are gone
+    EXPECT_EQ(WECountInstances(), 0);  // the drawing's instances are gone
 }
 
 // Under the field tool a field without a frame is outlined one pixel outside its rectangle unless its
@@ -160,13 +161,14 @@ TEST_F(FieldDrawing, TheOpenFieldDrawsItsInstance) {
     WEReference we = 0;
     ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
     te.WEInsert("typed", 5, we);
+    const GrafPtr own = te.WEGetPort(we);
     liveobjects().field = LiveObject{c.card(), 0, we, 0};
     drawspot(c.card());
     bool inked = false;
     for (int16_t h = 14; h < 60 && !inked; h++)
         for (int16_t v = 12; v < 30 && !inked; v++) inked = !c.white(h, v);
     EXPECT_TRUE(inked);
-    EXPECT_EQ(te.WEGetPort(we), GrafPtr(0));
+    EXPECT_EQ(te.WEGetPort(we), own);
     liveobjects().field = LiveObject{};
     te.WEDispose(we);
 }

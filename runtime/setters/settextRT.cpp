@@ -856,11 +856,23 @@ int16_t setextdata(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
                 wepacktext(text, &props, mainglobals.appshell.openfieldtext,
                            mainglobals.appshell.openfieldchanged);
             } else if (field.kind == kObjectSpot) {
+                // The field's stored text is read whole (its runs may be kept beside the packed text)
+                // and packed again with every run, the form a text graphic keeps.
                 SpotBytes f;
                 readspot(&field, &f);
-                const Handle packed = peekhandle(f.b, spotdataoff);
-                SetHandleSize(text, 0);
-                if (HandleValid(packed) && HandAndHand(packed, text) != noErr) err = kErrNoMemory;
+                const Rect b = f.bounds();
+                const LongRect r{b.top, b.left, b.bottom, b.right};
+                WEReference we = 0;
+                windowseam().HidePen();
+                if (te.WENew(&r, &r, kInstanceAllotment, &we) == 0 && we) {
+                    wenewunpacktext(f.b, we);
+                    SetHandleSize(text, 0);
+                    wepacktext(text, &props, we, 1);
+                    te.WEDispose(we);
+                } else {
+                    err = kErrNoMemory;
+                }
+                windowseam().ShowPen();
             }
             pokehandle(s.b, spotuserpropsoff, props);
         }

@@ -403,6 +403,8 @@ WERec* _WERecOf(WEReference we);
 
 OSErr WENew(const LongRect* destRect, const LongRect* viewRect, uint32_t features, WEReference* we);
 void WEDispose(WEReference we);
+// The instances made and not yet disposed.
+int32_t WECountInstances();
 OSErr WEReset(WEReference we);
 OSErr WEUseText(Handle text, WEReference we);
 void _WEResetStyleTable(WERec* r);

@@ -2,6 +2,7 @@
 // accessors over the line, run and paragraph tables, the table entries and their search, and the small
 // block, handle and region helpers the whole engine uses.
 #include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -188,12 +189,18 @@ OSErr WENew(const LongRect* destRect, const LongRect* viewRect, uint32_t feature
     }
     // Inline input registers with the input-method service when it lands; the headless player has
     // none, so no instance registers.
+    mainglobals.textengine.instances++;
     return noErr;
 }
 
 void WEDispose(WEReference we) {
     if (!_WERecOf(we)) return;
     destroy(Handle{we});
+    mainglobals.textengine.instances--;
+}
+
+int32_t WECountInstances() {
+    return mainglobals.textengine.instances;
 }
 
 void _WEResetStyleTable(WERec* r) {

@@ -537,6 +537,6 @@ OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, 
         // No embedded object can be in the text yet.
         return DebugSetHandleSize(out, 0);
     default:
-        return kErrWEBadFlavour;
+        return kErrBadFlavour;
     }
 }

@@ -243,7 +243,7 @@ TEST_F(StyleStreams, RangesStreamAsRunsAndDistinctStyles) {
     EXPECT_EQ(back.alignment, 1);
     EXPECT_EQ(back.leftIndent, 5 << 16);
     EXPECT_EQ(back.paraDirection, 1);
-    EXPECT_EQ(WEStreamRange(0, 1, FourCC("JUNK"), 0, cf, we), kErrWEBadFlavour);
+    EXPECT_EQ(WEStreamRange(0, 1, FourCC("JUNK"), 0, cf, we), kErrBadFlavour);
     EXPECT_EQ(WEStreamRange(5, 2, FourCC("TEXT"), 0, cf, we), paramErr);
     EXPECT_EQ(WEStreamRange(0, 1, FourCC("TEXT"), 0, nilhandle, we), nilHandleErr);
     for (Handle h : {cf, st, pf, ru, styles, rulers}) DisposeHandle(h);

@@ -188,6 +188,23 @@ class StyledTextEngine : public TextEngineSeam {
         if (!_WERecOf(we) || !value) return weNoInstanceErr;
         return ::WEGetOneAttribute(start, tag, value, size, we);
     }
+    OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
+                            WEReference we) override {
+        if (!_WERecOf(we) || !value) return weNoInstanceErr;
+        return unlocked(we, [&] { return ::WESetOneAttribute(start, end, tag, value, size, we); });
+    }
+    int32_t WEGetOffset(const LongPt* where, int8_t* edge, WEReference we) override {
+        if (!_WERecOf(we) || !where) return 0;
+        return ::WEGetOffset(where, edge, we);
+    }
+    void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) override {
+        if (!_WERecOf(we)) {
+            if (start) *start = 0;
+            if (end) *end = 0;
+            return;
+        }
+        ::WEGetLineRange(line, start, end, we);
+    }
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
                         WEReference we) override {
         if (!_WERecOf(we)) return weNoInstanceErr;
@@ -253,7 +270,7 @@ class StyledTextEngine : public TextEngineSeam {
     }
 
     // ---- hooks and embedded objects: the engine holds no objects yet and draws its own text ----
-    void WEInstallCrOnlyHook(WEReference) override {}
+    void WEInstallCrOnlyHook(WEReference we) override { ::WEInstallCrOnlyHook(we); }
     void WEInstallTabHooks(WEReference, int16_t) override {}
     void WEInstallScrollCallbackHook(WEReference) override {}
     void InstallPictureObject(WEReference) override {}
