@@ -25,6 +25,12 @@ int16_t addcardentry(ProjectContext* project, Handle windrecord, int32_t windid,
 int16_t addbookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position,
                      const BookEntry* entry);
 
+// Removes the entry at a position (from 0) of a window's card list / a directory's racks: the page
+// shrinks and a page left empty is deleted with its entry in the owner's table. The owner record is
+// marked changed; its counts of cards or entries are the caller's. 0 or kErrDamagedRecord.
+int16_t removecardentry(ProjectContext* project, Handle windrecord, int32_t windid, int32_t position);
+int16_t removebookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position);
+
 // Makes a card record of the background and enters it in the window's card list at the position; the
 // window record (held by the caller) counts it and gives its id. The card takes `backtexts` (nil for an
 // empty list). Store failures are fatal.

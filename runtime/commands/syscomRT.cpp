@@ -7,6 +7,8 @@
 #include "runtime/commands/sendcomRT.h"
 #include "runtime/commands/selectRT.h"
 #include "runtime/commands/showRT.h"
+#include "runtime/commands/sortRT.h"
+#include "runtime/commands/groupRT.h"
 #include "runtime/commands/deleteRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/lockRT.h"
@@ -62,7 +64,6 @@ namespace {
     X(comfind)                                                                                               \
     X(comflush)                                                                                              \
     X(comgrab)                                                                                               \
-    X(comgroup)                                                                                              \
     X(comhelp)                                                                                               \
     X(comhistory)                                                                                            \
     X(comimport)                                                                                             \
@@ -94,12 +95,10 @@ namespace {
     X(comsetdialogitem)                                                                                      \
     X(comsetwindow)                                                                                          \
     X(comshuffle)                                                                                            \
-    X(comsort)                                                                                               \
     X(comspin)                                                                                               \
     X(comtab)                                                                                                \
     X(comtype)                                                                                               \
     X(comundo)                                                                                               \
-    X(comungroup)                                                                                            \
     X(comvisi)                                                                                               \
     X(comzoom)                                                                                               \
     X(combackgroundTask)                                                                                     \
@@ -107,6 +106,7 @@ namespace {
 
 // Handlers built for some of their forms only (open and close their file forms, delete its chunks and
 // files, new its spots, cards, backgrounds, windows and folders, show and hide spots and cards, select spots,
+// sort cards and user properties but not the chunks of a container,
 // unlock all but "using"): every other form answers that its
 // command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
@@ -117,6 +117,7 @@ namespace {
     X(comshow)                                                                                               \
     X(comhide)                                                                                               \
     X(comselect)                                                                                             \
+    X(comsort)                                                                                               \
     X(comunlock)
 
 #define TV_PENDING(name)                                                                                     \

@@ -175,6 +175,9 @@ struct CommandHooks {
     // answers that it is not available yet.
     void (*selone)(Handle list, int16_t index) = nullptr;
     void (*hilitespot)(Handle list, int16_t mode, int16_t paint) = nullptr;
+    // The user-property list of an object (the getters' objectuserprops); until installed sorting an
+    // object's user properties does nothing.
+    int16_t (*objectuserprops)(const ObjectDescriptor* desc, Handle* list) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

@@ -362,6 +362,7 @@ const StartupInstall kStartupInstalls[] = {
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,
+             .objectuserprops = objectuserprops,
          };
          return int16_t(0);
      }},
