@@ -9,6 +9,7 @@
 #include "runtime/commands/showRT.h"
 #include "runtime/commands/sortRT.h"
 #include "runtime/commands/groupRT.h"
+#include "runtime/commands/moveRT.h"
 #include "runtime/commands/deleteRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/lockRT.h"
@@ -74,7 +75,6 @@ namespace {
     X(comenukey)                                                                                             \
     X(comousegesture)                                                                                        \
     X(comousewheel)                                                                                          \
-    X(comove)                                                                                                \
     X(comnotify)                                                                                             \
     X(compaste)                                                                                              \
     X(complay)                                                                                               \
