@@ -526,12 +526,16 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     const bool invisible = word->id == atom_invisible;
     if (invisible) word++;
     const int32_t w = word->id;
+    if (w == atom_project) {
+        const auto hook = mainglobals.hooks.command.newproject;
+        return hook ? hook(context, word, text, vars, invisible ? 1 : 0)
+                    : notbuiltyet(kPendingCommand, atom, text);
+    }
     const bool spot = w == atom_button || w == atom_field || w == atom_graphic;
     const bool object = spot || w == atom_card || w == atom_background || w == atom_window;
     if (!object) {
         // Windows, menus, projects and calendar items are made elsewhere or not yet.
-        if (w == atom_menu || w == atom_project || w == atom_calendar || w == atom_event || w == atom_task ||
-            w == atom_alarm)
+        if (w == atom_menu || w == atom_calendar || w == atom_event || w == atom_task || w == atom_alarm)
             return notbuiltyet(kPendingCommand, atom, text);
         return errorword(kErrBadParameter, word, text);
     }

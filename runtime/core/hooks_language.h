@@ -159,6 +159,10 @@ struct CommandHooks {
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // "new [invisible] project" (the file system), given the word "project"; until installed, not
+    // available.
+    int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
+                          int16_t invisible) = nullptr;
     // The menu commands (the dialogs and menus): insert, remove, enable and disable, doMenu, popUp,
     // protect and unprotect; until installed, not handled.
     int16_t (*cominsert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;

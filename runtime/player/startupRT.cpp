@@ -58,6 +58,7 @@
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
+#include "runtime/filesystem/newprojectRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
@@ -352,6 +353,7 @@ const StartupInstall kStartupInstalls[] = {
              .closefile = closefilex,
              .deletefile = deletefilex,
              .newfolder = newfolderx,
+             .newproject = newprojectx,
              .cominsert = cominsert,
              .comremove = comremove,
              .comenabdisab = comenabdisab,

@@ -396,6 +396,8 @@ class BlankMedia : public MediaSeam {
 class BlankDialog : public DialogSeam {
   public:
     int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override;
+    int16_t myNavPutProjectDialogReply(const std::string& prompt, const std::string& name,
+                                       std::string* path) override;
     void domessage(int16_t list, int16_t item, ConstStr255Param param) override;
 };
 
