@@ -99,7 +99,6 @@ namespace {
     X(comtab)                                                                                                \
     X(comtype)                                                                                               \
     X(comundo)                                                                                               \
-    X(comvisi)                                                                                               \
     X(comzoom)                                                                                               \
     X(combackgroundTask)                                                                                     \
     X(compick)
