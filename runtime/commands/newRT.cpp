@@ -523,6 +523,11 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
         const auto hook = mainglobals.hooks.command.newfolder;
         return hook ? hook(context, word, text, vars) : notbuiltyet(kPendingCommand, atom, text);
     }
+    if (word->id == atom_calendar || word->id == atom_event || word->id == atom_task ||
+        word->id == atom_alarm) {
+        const auto hook = mainglobals.hooks.command.newcaldata;
+        return hook ? hook(context, word, text, vars) : kErrCalendarNotAvailable;
+    }
     const bool invisible = word->id == atom_invisible;
     if (invisible) word++;
     const int32_t w = word->id;
@@ -534,9 +539,8 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     const bool spot = w == atom_button || w == atom_field || w == atom_graphic;
     const bool object = spot || w == atom_card || w == atom_background || w == atom_window;
     if (!object) {
-        // Windows, menus, projects and calendar items are made elsewhere or not yet.
-        if (w == atom_menu || w == atom_calendar || w == atom_event || w == atom_task || w == atom_alarm)
-            return notbuiltyet(kPendingCommand, atom, text);
+        // Menus are not made yet.
+        if (w == atom_menu) return notbuiltyet(kPendingCommand, atom, text);
         return errorword(kErrBadParameter, word, text);
     }
     if (!spot && w != atom_window && invisible) return errorword(kErrBadParameter, word - 1, text);

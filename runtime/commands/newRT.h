@@ -1,7 +1,8 @@
 // The new command for buttons, fields, graphics, cards, backgrounds and windows (`comnew`), compact, and
 // the store work behind them: inserting into a window's paged card list or a paged directory, and the
-// records of a new card, background or window. Menus, projects and calendar items answer that they are
-// not available yet; new folder goes to the file system's hook. Main thread only.
+// records of a new card, background or window. Menus answer that they are not available yet; new folder
+// and new project go to the file system's hooks, calendar items to the calendar service's (which answers
+// that it is not available until it is installed). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
