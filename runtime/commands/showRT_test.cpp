@@ -1,5 +1,5 @@
-// The visual effect clause: the name (over several words), the speed words or ticks and the target
-// image go into the effect queue, which takes ten and drops the rest.
+// The visual effect clause, of visual and of unlock screen: the name (over several words), the speed words or
+// ticks and the target image go into the effect queue, which takes ten and drops the rest.
 #include "runtime/commands/showRT.h"
 
 #include "runtime/core/mainglobals.h"
@@ -30,6 +30,7 @@ TEST(VisualEffect, TheClauseIsQueuedAndTheEleventhDropped) {
         {"visual wipe left for 30 ticks", "wipe left", 30, 1},
         {"visual effect iris open fast to inverse", "iris open", 2, 3},
         {"visual \"scroll\" & \"up\" very fast to grey", "scrollup", 0, 2},
+        {"unlock screen with visual effect iris close slowly", "iris close", 4, 1},
     };
     for (const auto& c : cases) {
         const int16_t before = r.effectcount;
@@ -40,7 +41,7 @@ TEST(VisualEffect, TheClauseIsQueuedAndTheEleventhDropped) {
         EXPECT_EQ(e.speed, c.speed) << c.line;
         EXPECT_EQ(e.image, c.image) << c.line;
     }
-    for (int i = 0; i < 8; i++) playerkit::typed("visual dissolve");
+    for (int i = 0; i < 7; i++) playerkit::typed("visual dissolve");
     EXPECT_EQ(r.effectcount, kMaxEffects);
     EXPECT_EQ(effectname(r.effects[kMaxEffects - 1]), "dissolve");
 }
