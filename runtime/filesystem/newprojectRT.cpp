@@ -57,7 +57,10 @@ constexpr int16_t kBrushWords = 16;
 
 Handle newblock(const void* bytes, Size n) {
     Handle h = DebugNewHandle(n);
-    if (!validhandle(h)) checkerr(memFullErr, kModule, "comnew", __LINE__);
+    if (!validhandle(h)) {
+        checkerr(memFullErr, kModule, "comnew", __LINE__);
+        return h;
+    }
     if (n) std::memcpy(HandlePtr(h), bytes, size_t(n));
     return h;
 }
@@ -73,20 +76,20 @@ void storerecord(ProjectContext* ctx, Handle h, int32_t expected) {
 
 // The head record of an empty project, packed.
 Handle headrecord() {
-    Handle h = DebugNewHandleClear(Size(sizeof(HeadObject)));
-    if (!validhandle(h)) checkerr(memFullErr, kModule, "comnew", __LINE__);
-    for (int i = 0; i < 4; i++)
-        poke16(HandlePtr(h), offsetof(HeadObject, rect) + 2 * size_t(i), kHeadRect[i]);
+    // The fixed part is made in place, then copied into its handle with its blocks' handles in it.
+    uint8_t fixed[sizeof(HeadObject)] = {};
+    for (int i = 0; i < 4; i++) poke16(fixed, offsetof(HeadObject, rect) + 2 * size_t(i), kHeadRect[i]);
     Handle script = nilhandle;
     if (const auto make = mainglobals.hooks.command.newscript) script = make(kNewScriptPlain);
     if (!validhandle(script)) script = newblock(nullptr, 0);
-    pokehandle(HandlePtr(h), offsetof(HeadObject, script), script);
+    pokehandle(fixed, offsetof(HeadObject, script), script);
     const int16_t count = int16_t(sizeof kPatterns / sizeof kPatterns[0]);
     Handle patterns = newblock(&count, 2);
     DebugPtrAndHand(kPatterns, patterns, Size(sizeof kPatterns));
-    pokehandle(HandlePtr(h), offsetof(HeadObject, patterns), patterns);
+    pokehandle(fixed, offsetof(HeadObject, patterns), patterns);
     const int16_t brushes[kBrushWords] = {};
-    pokehandle(HandlePtr(h), offsetof(HeadObject, brushes), newblock(brushes, Size(sizeof brushes)));
+    pokehandle(fixed, offsetof(HeadObject, brushes), newblock(brushes, Size(sizeof brushes)));
+    Handle h = newblock(fixed, Size(sizeof fixed));
     checkerr(pack(h), kModule, "comnew", __LINE__);
     return h;
 }
