@@ -1,6 +1,7 @@
 // The delete and clear commands (see deleteRT.h).
 #include "runtime/commands/deleteRT.h"
 
+#include "runtime/commands/clearRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
@@ -61,5 +62,5 @@ int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     const Atom* chunk = ordinal(word->id) ? word + 1 : word;
     if (chunk->id != atom_endofline && chunkword(chunk->id)) return deletechunk(context, word, text, vars);
-    return notbuiltyet(kPendingCommand, atom, text);
+    return comclear(context, word, text, vars);
 }

@@ -4,6 +4,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/commands/pendingRT.h"
+#include "runtime/commands/showRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
 #include "runtime/seams/DrawSeam.h"
@@ -83,7 +84,7 @@ int16_t comlock(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     return errorword(kErrBadParameter, w, text);
 }
 
-int16_t comunlock(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+int16_t comunlock(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* w = atom + 1;
     if (w->id == atom_messages) {
         if (int16_t err = atend(w + 1, text)) return err;
@@ -108,7 +109,12 @@ int16_t comunlock(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     }
     if (a->id == atom_using) return notbuiltyet(kPendingCommand, atom, text);
     if (a->id == atom_with) {
-        // The effect is shown at once: its words are read past.
+        // The effect is queued for the card change to play; the unlock itself shows the card at once.
+        Atom* effect = a + 1;
+        if (effect->id == atom_visual) effect++;
+        if (effect->id == atom_effect) effect++;
+        if (int16_t err = scanvisi(context, effect, text, vars)) return err;
+        a = effect;
         while (a->id != atom_endofline) a++;
     }
     if (a->id != atom_endofline) return errorword(kErrBadParameter, a, text);

@@ -178,11 +178,62 @@ int16_t addutil(ProjectContext* project, Handle owner, int32_t ownerid, const Li
     return changevir(project, ownerid);
 }
 
+// Removes item `position` (from 0) of a paged list: the later items of its page move up and the page
+// shrinks; a page left empty is deleted with its table entry (`cleanpages`). The owner is marked
+// changed. kErrDamagedRecord for a table that does not fit its record or a position past its items.
+int16_t removeutil(ProjectContext* project, Handle owner, int32_t ownerid, const ListShape& shape,
+                   int32_t position) {
+    if (!validhandle(owner) || GetHandleSize(owner) < Size(shape.countoff + 2)) return kErrDamagedRecord;
+    const int16_t pages = peek16(HandlePtr(owner), shape.countoff);
+    int32_t page = 0, before = 0;
+    int16_t count = 0;
+    int32_t recordid = 0;
+    for (;; page++) {
+        if (page >= pages) return kErrDamagedRecord;
+        if (int16_t err = pageat(owner, shape, page, &count, &recordid)) return err;
+        if (position < before + count) break;
+        before += count;
+    }
+    const int32_t at = position - before;
+    Handle h{};
+    if (int16_t err = getvir(project, recordid, &h)) return err;
+    if (GetHandleSize(h) < 2 + Size(count) * shape.entrysize) {
+        putvir(project, recordid);
+        return kErrDamagedRecord;
+    }
+    uint8_t* p = HandlePtr(h) + 2;
+    std::memmove(p + size_t(at) * size_t(shape.entrysize), p + size_t(at + 1) * size_t(shape.entrysize),
+                 size_t(count - at - 1) * size_t(shape.entrysize));
+    SetHandleSize(h, 2 + Size(count - 1) * shape.entrysize);
+    checkerr(changevir(project, recordid), kModule, "removeutil", __LINE__);
+    putvir(project, recordid);
+    poke16(HandlePtr(owner), refoff(shape, page), int16_t(count - 1));
+    if (count - 1 <= 0) {
+        // cleanpages: the emptied page goes, and its entry leaves the table.
+        checkerr(deletevir(project, recordid), kModule, "cleanpages", __LINE__);
+        const Size old = GetHandleSize(owner);
+        uint8_t* o = HandlePtr(owner);
+        const size_t ref = refoff(shape, page);
+        std::memmove(o + ref, o + ref + sizeof(PageRef), size_t(old) - ref - sizeof(PageRef));
+        SetHandleSize(owner, old - Size(sizeof(PageRef)));
+        poke16(HandlePtr(owner), shape.countoff, int16_t(pages - 1));
+    }
+    return changevir(project, ownerid);
+}
+
 }  // namespace
 
 int16_t addcardentry(ProjectContext* project, Handle windrecord, int32_t windid, int32_t position,
                      const CardListEntry* entry) {
     return addutil(project, windrecord, windid, &kCardPages, position, entry);
+}
+
+int16_t removecardentry(ProjectContext* project, Handle windrecord, int32_t windid, int32_t position) {
+    return removeutil(project, windrecord, windid, kCardPages, position);
+}
+
+int16_t removebookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position) {
+    return removeutil(project, directory, directoryid, kRacks, position);
 }
 
 int16_t addbookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position,
@@ -472,16 +523,24 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
         const auto hook = mainglobals.hooks.command.newfolder;
         return hook ? hook(context, word, text, vars) : notbuiltyet(kPendingCommand, atom, text);
     }
+    if (word->id == atom_calendar || word->id == atom_event || word->id == atom_task ||
+        word->id == atom_alarm) {
+        const auto hook = mainglobals.hooks.command.newcaldata;
+        return hook ? hook(context, word, text, vars) : kErrCalendarNotAvailable;
+    }
     const bool invisible = word->id == atom_invisible;
     if (invisible) word++;
     const int32_t w = word->id;
+    if (w == atom_project) {
+        const auto hook = mainglobals.hooks.command.newproject;
+        return hook ? hook(context, word, text, vars, invisible ? 1 : 0)
+                    : notbuiltyet(kPendingCommand, atom, text);
+    }
     const bool spot = w == atom_button || w == atom_field || w == atom_graphic;
     const bool object = spot || w == atom_card || w == atom_background || w == atom_window;
     if (!object) {
-        // Windows, menus, projects and calendar items are made elsewhere or not yet.
-        if (w == atom_menu || w == atom_project || w == atom_calendar || w == atom_event || w == atom_task ||
-            w == atom_alarm)
-            return notbuiltyet(kPendingCommand, atom, text);
+        // Menus are not made yet.
+        if (w == atom_menu) return notbuiltyet(kPendingCommand, atom, text);
         return errorword(kErrBadParameter, word, text);
     }
     if (!spot && w != atom_window && invisible) return errorword(kErrBadParameter, word - 1, text);

@@ -1,7 +1,8 @@
 // The new command for buttons, fields, graphics, cards, backgrounds and windows (`comnew`), compact, and
 // the store work behind them: inserting into a window's paged card list or a paged directory, and the
-// records of a new card, background or window. Menus, projects and calendar items answer that they are
-// not available yet; new folder goes to the file system's hook. Main thread only.
+// records of a new card, background or window. Menus answer that they are not available yet; new folder
+// and new project go to the file system's hooks, calendar items to the calendar service's (which answers
+// that it is not available until it is installed). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -24,6 +25,12 @@ int16_t addcardentry(ProjectContext* project, Handle windrecord, int32_t windid,
                      const CardListEntry* entry);
 int16_t addbookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position,
                      const BookEntry* entry);
+
+// Removes the entry at a position (from 0) of a window's card list / a directory's racks: the page
+// shrinks and a page left empty is deleted with its entry in the owner's table. The owner record is
+// marked changed; its counts of cards or entries are the caller's. 0 or kErrDamagedRecord.
+int16_t removecardentry(ProjectContext* project, Handle windrecord, int32_t windid, int32_t position);
+int16_t removebookentry(ProjectContext* project, Handle directory, int32_t directoryid, int32_t position);
 
 // Makes a card record of the background and enters it in the window's card list at the position; the
 // window record (held by the caller) counts it and gives its id. The card takes `backtexts` (nil for an

@@ -2,6 +2,7 @@
 #include "runtime/commands/showRT.h"
 
 #include "runtime/commands/goRT.h"
+#include "runtime/commands/moveRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -12,6 +13,8 @@
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/errors.h"
@@ -21,10 +24,83 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_words.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr int32_t kVisibleBit = 0x1;
+
+// The one point of an "at" clause: 0, or the list's error (2 for anything but one point).
+int16_t onepoint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used, Point* at) {
+    Handle points{};
+    if (int16_t err = getloclist(context, atom, text, vars, used, &points)) return err;
+    const bool one = GetHandleSize(points) == Size(sizeof(Point));
+    if (one) std::memcpy(at, HandlePtr(points), sizeof *at);
+    DebugDisposeHandle(points);
+    return one ? int16_t(0) : kErrBadParameter;
+}
+
+// show or hide of a window: it must be open, and the statement must end after it (the "at" form of
+// show is placed by the window commands). Releases the descriptor.
+int16_t showhidewindow(ObjectDescriptor* desc, Atom* atom, int32_t used, const uint8_t* text, bool visible) {
+    WindRecord wind = desc->wind;
+    writeobj(desc);
+    if (visible && atom[used].id == atom_at) return notbuiltyet(kPendingCommand, atom - 1, text);
+    if (atom[used].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + used, text);
+    if (!wind.window) return errorword(kErrNoSuchWindow, atom, text);
+    drawseam().showwindow(&wind, visible ? 1 : 0);
+    return 0;
+}
+
+// show groups / hide groups, and show selected: the whole current window redrawn.
+void redrawcurrent() {
+    WindRecord& w = mainglobals.appshell.currwind;
+    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+}
+
+int16_t showgroups(Atom* atom, const uint8_t* text, int16_t on) {
+    if (atom[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1, text);
+    mainglobals.rendering.showgroups = on;
+    redrawcurrent();
+    return 0;
+}
+
+// show selected: the window drawn once with the pointer tool, so that the selected spots show their
+// knobs, then the tool it had.
+int16_t showselected(Atom* atom, const uint8_t* text) {
+    if (atom[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1, text);
+    WindRecord& w = mainglobals.appshell.currwind;
+    if (!w.window) return 0;
+    const int16_t tool = w.thetool;
+    w.thetool = kToolPointer;
+    if (mainglobals.seams.window) mainglobals.seams.window->putwind(w.window, &w);
+    redrawcurrent();
+    w.thetool = tool;
+    if (mainglobals.seams.window) mainglobals.seams.window->putwind(w.window, &w);
+    return 0;
+}
+
+// The word that ends an effect's name: a speed, a wait or the target image, or the end of the line.
+bool effectclauseword(int32_t id) {
+    return id == atom_endofline || id == atom_very || id == atom_fast || id == atom_slow || id == atom_for ||
+           id == atom_wait || id == atom_to;
+}
+
+// The images of "to": black, card, gray, inverse, white; -1 for another word.
+constexpr struct {
+    int16_t word;
+    int16_t image;
+} kEffectImages[] = {{atom_black, 0}, {atom_card, 1}, {atom_gray, 2}, {atom_inverse, 3}, {atom_white, 4}};
+
+int16_t effectimage(int32_t id) {
+    for (const auto& row : kEffectImages)
+        if (row.word == id) return row.image;
+    return -1;
+}
 
 // Sets or clears the visible bit of the spot the words name, marks its owner changed and redraws the
 // card window when the spot is on the one it shows.
@@ -32,37 +108,63 @@ int16_t showhidespot(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     ObjectDescriptor desc{};
     int32_t used = 0;
     if (int16_t err = scanobj(context, atom, text, vars, &used, &desc)) return err;
+    if (desc.kind == kObjectWindow) return showhidewindow(&desc, atom, used, text, visible);
     if (desc.kind != kObjectSpot) {
         writeobj(&desc);
-        // Windows are shown and hidden by the shell, not yet here.
-        if (desc.kind == kObjectWindow) return notbuiltyet(kPendingCommand, atom - 1, text);
         return errorword(kErrBadParameter, atom, text);
     }
-    if (atom[used].id == atom_at) {
-        writeobj(&desc);
-        return notbuiltyet(kPendingCommand, atom - 1, text);
+    Point at{};
+    const bool moving = visible && atom[used].id == atom_at;
+    if (moving) {
+        int32_t more = 0;
+        if (int16_t err = onepoint(context, atom + used + 1, text, vars, &more, &at)) {
+            writeobj(&desc);
+            return err;
+        }
+        used += 1 + more;
     }
     if (atom[used].id != atom_endofline) {
         writeobj(&desc);
         return errorword(kErrExpectedEndOfLine, atom + used, text);
     }
-    const Size at = Size(desc.spotindex) * Size(sizeof(SpotRecord));
+    const Size spotat = Size(desc.spotindex) * Size(sizeof(SpotRecord));
     if (!validhandle(desc.spotlist) || desc.spotindex < 0 ||
-        GetHandleSize(desc.spotlist) < at + Size(sizeof(SpotRecord))) {
+        GetHandleSize(desc.spotlist) < spotat + Size(sizeof(SpotRecord))) {
         writeobj(&desc);
         return kErrDamagedRecord;
     }
-    uint8_t* spot = HandlePtr(desc.spotlist) + at;
+    Rect before{};
+    if (moving) {
+        // The spot's centre goes to the point; both its old and its new place are redrawn.
+        DrawSeam& draw = drawseam();
+        draw.calcspot(desc.spotlist, desc.spotindex, &before);
+        Rect r;
+        std::memcpy(&r, HandlePtr(desc.spotlist) + spotat + spotboundsoff, sizeof r);
+        const int16_t w = int16_t(r.right - r.left), h = int16_t(r.bottom - r.top);
+        Rect moved{int16_t(at.v - (h >> 1)), int16_t(at.h - (w >> 1)), 0, 0};
+        moved.bottom = int16_t(moved.top + h);
+        moved.right = int16_t(moved.left + w);
+        draw.mapspot(desc.spotlist, desc.spotindex, &moved, 0);
+    }
+    uint8_t* spot = HandlePtr(desc.spotlist) + spotat;
     const int32_t flags = peek32(spot, spotflagsoff);
     const int32_t now = visible ? (flags | kVisibleBit) : (flags & ~kVisibleBit);
-    if (now != flags) {
-        poke32(spot, spotflagsoff, now);
+    if (now != flags) poke32(spot, spotflagsoff, now);
+    if (now != flags || moving)
         checkerr(changevir(desc.wind.path, desc.spotowner), "showRT", "showhidespot", __LINE__);
-    }
     const WindowRef window = desc.wind.window;
     WindRecord wind = desc.wind;
+    Rect after{};
+    if (moving) drawseam().calcspot(desc.spotlist, desc.spotindex, &after);
     writeobj(&desc);
-    if (now != flags && window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&wind, nullptr);
+    if (!window || !mainglobals.seams.draw) return 0;
+    if (moving) {
+        Rect both{};
+        UnionRect(&before, &after, &both);
+        mainglobals.seams.draw->drawedit(&wind, &both);
+    } else if (now != flags) {
+        mainglobals.seams.draw->drawedit(&wind, nullptr);
+    }
     return 0;
 }
 
@@ -98,9 +200,8 @@ bool lastiscards(const Atom* atom) {
 
 // The forms of show and hide not built here.
 bool pendingform(int32_t id) {
-    return id == atom_menubar || id == atom_groups || id == atom_controllers || id == atom_movie ||
-           id == atom_message || id == atom_msg || id == atom_extension || id == atom_about ||
-           id == atom_the || id == atom_selected;
+    return id == atom_menubar || id == atom_controllers || id == atom_movie || id == atom_message ||
+           id == atom_msg || id == atom_extension || id == atom_about || id == atom_the;
 }
 
 }  // namespace
@@ -121,6 +222,8 @@ int16_t comshow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     Atom* w = atom + 1;
+    if (w->id == atom_groups) return showgroups(w, text, 1);
+    if (w->id == atom_selected) return showselected(w, text);
     if (pendingform(w->id) || w->id == atom_help || w->id == atom_balloon)
         return notbuiltyet(kPendingCommand, atom, text);
     if (lastiscards(w)) return showcards(context, w, text, vars);
@@ -130,6 +233,79 @@ int16_t comshow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 int16_t comhide(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* w = atom + 1;
     if (w->id == atom_help || w->id == atom_balloon) return errorword(kErrExpectedEndOfLine, w, text);
+    if (w->id == atom_groups) return showgroups(w, text, 0);
     if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
     return showhidespot(context, w, text, vars, false);
+}
+
+int16_t pusheffect(Handle name, int16_t speed, int16_t image) {
+    RenderingState& r = mainglobals.rendering;
+    if (r.effectcount >= kMaxEffects) {
+        DebugDisposeHandle(name);
+        return 0;
+    }
+    r.effects[r.effectcount++] = EffectEntry{name, speed, image, 0};
+    return 0;
+}
+
+int16_t scanvisi(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    fred v{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, atom, text, vars, &used, &v)) return err;
+    Handle name{};
+    int16_t err = fredtonewh(&v, &name);
+    disposfred(&v);
+    if (err) return err;
+    Atom* a = atom + used;
+    // An effect's name may run over several words ("wipe left", "iris open") up to its clauses.
+    while (!effectclauseword(a->id)) {
+        Str255 word;
+        atomtostring(a, text, word);
+        const uint8_t space = ' ';
+        if (DebugPtrAndHand(&space, name, 1) != noErr || DebugPtrAndHand(word + 1, name, word[0]) != noErr) {
+            DebugDisposeHandle(name);
+            return kErrNoMemory;
+        }
+        a++;
+    }
+    int16_t speed = 0, image = 1;
+    if (a->id == atom_very) {
+        if (a[1].id == atom_fast)
+            speed = 0;
+        else if (a[1].id == atom_slow)
+            speed = 6;
+        else
+            err = errorword(kErrBadParameter, a + 1, text);
+        a += 2;
+    } else if (a->id == atom_fast) {
+        speed = 2, a++;
+    } else if (a->id == atom_slow) {
+        speed = 4, a++;
+    } else if (a->id == atom_for || a->id == atom_wait) {
+        fred t{};
+        int32_t n = 0, count = 0;
+        err = expression(context, a + 1, text, vars, &count, &t);
+        if (!err) err = fredtolong(&t, &n);
+        disposfred(&t);
+        speed = int16_t(std::clamp<int32_t>(n, INT16_MIN, INT16_MAX));
+        a += 1 + count;
+        if (a->id == atom_ticks) a++;
+    }
+    if (!err && a->id == atom_to) {
+        image = effectimage(a[1].id);
+        if (image < 0) err = errorword(kErrBadParameter, a + 1, text);
+        a += 2;
+    }
+    if (!err && a->id != atom_endofline) err = errorword(kErrBadParameter, a, text);
+    if (err) {
+        DebugDisposeHandle(name);
+        return err;
+    }
+    return pusheffect(name, speed, image);
+}
+
+int16_t comvisi(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id == atom_effect) a++;
+    return scanvisi(context, a, text, vars);
 }

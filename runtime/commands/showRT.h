@@ -1,6 +1,8 @@
-// The show and hide commands (`comshow`, `comhide`) for buttons, fields and graphics and for going
-// through cards; the other forms (windows, the menu bar, the message box, movie controllers, file name
-// extensions, groups, "at" a location) answer that they are not available yet. Main thread only.
+// The show and hide commands (`comshow`, `comhide`) for buttons, fields and graphics (shown "at" a
+// point too), open windows, group outlines, the selection's knobs and going through cards, and the
+// visual command (`comvisi`) with the effect clause (`scanvisi`) that queues an effect for the next card
+// change. The other forms (the menu bar, the message box, movie controllers, file name extensions, a
+// window "at" a point) answer that they are not available yet. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -13,3 +15,11 @@ int16_t comhide(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 
 // Goes to the next card `count` times (nothing below 1). 0, or the go's error for a failed step.
 int16_t showutil(int32_t count);
+
+// Queues a visual effect for the next card change: the name text (the queue owns it), the speed and the
+// image. A queue already full drops it. 0.
+int16_t pusheffect(Handle name, int16_t speed, int16_t image);
+// The effect clause at the atom (its name, then [very] fast/slow, "for" or "wait" ticks, "to" an image):
+// queued; 0, 2 for a word it does not take, or the evaluation's error.
+int16_t scanvisi(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comvisi(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

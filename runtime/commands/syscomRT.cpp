@@ -8,6 +8,9 @@
 #include "runtime/commands/sendcomRT.h"
 #include "runtime/commands/selectRT.h"
 #include "runtime/commands/showRT.h"
+#include "runtime/commands/sortRT.h"
+#include "runtime/commands/groupRT.h"
+#include "runtime/commands/moveRT.h"
 #include "runtime/commands/deleteRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/lockRT.h"
@@ -54,11 +57,9 @@ namespace {
     X(comexport)                                                                                             \
     X(comfind)                                                                                               \
     X(comflush)                                                                                              \
-    X(comgroup)                                                                                              \
     X(comimport)                                                                                             \
     X(comwekeyinfield)                                                                                       \
     X(comlistkey)                                                                                            \
-    X(comove)                                                                                                \
     X(compaste)                                                                                              \
     X(comprint)                                                                                              \
     X(comrecord)                                                                                             \
@@ -72,16 +73,14 @@ namespace {
     X(comsay)                                                                                                \
     X(comsetdialogitem)                                                                                      \
     X(comshuffle)                                                                                            \
-    X(comsort)                                                                                               \
     X(comtab)                                                                                                \
     X(comtype)                                                                                               \
-    X(comundo)                                                                                               \
-    X(comungroup)                                                                                            \
-    X(comvisi)
+    X(comundo)
 
 // Handlers built for some of their forms only (answer all but its program form, ask all but its icon and
 // instrument forms, delete its chunks and files, new its spots, cards, backgrounds, windows and folders,
-// show and hide spots and cards, select spots, unlock all but "using"): every other form answers that its
+// show and hide spots and cards, select spots, sort cards and user properties but not the chunks of a
+// container, unlock all but "using"): every other form answers that its
 // command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comanswer)                                                                                             \
@@ -91,6 +90,7 @@ namespace {
     X(comshow)                                                                                               \
     X(comhide)                                                                                               \
     X(comselect)                                                                                             \
+    X(comsort)                                                                                               \
     X(comunlock)
 
 #define TV_PENDING(name)                                                                                     \

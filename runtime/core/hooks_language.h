@@ -163,6 +163,13 @@ struct CommandHooks {
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // "new calendar", "new event", "new task" and "new alarm" (the bridge's calendar service), given the
+    // word after "new"; until installed they answer that the calendar service is not available.
+    int16_t (*newcaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // "new [invisible] project" (the file system), given the word "project"; until installed, not
+    // available.
+    int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
+                          int16_t invisible) = nullptr;
     // The menu commands (the dialogs and menus): insert, remove, enable and disable, doMenu, popUp,
     // protect and unprotect; until installed, not handled.
     int16_t (*cominsert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
@@ -187,6 +194,9 @@ struct CommandHooks {
     // The tool the words at the atoms name (the setters' textotool): 0 with the tool and the words used,
     // or 2; until installed no words name a tool.
     int16_t (*textotool)(const Atom* atom, int32_t* count, int16_t* tool) = nullptr;
+    // The user-property list of an object (the getters' objectuserprops); until installed sorting an
+    // object's user properties does nothing.
+    int16_t (*objectuserprops)(const ObjectDescriptor* desc, Handle* list) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

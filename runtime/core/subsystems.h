@@ -461,6 +461,17 @@ struct OffScreenBuffer {
     int16_t gLockedGWorld;     // 1 while locked
 };
 
+// One visual effect waiting for the next card change: its name text (owned by the queue), its speed
+// (0 very fast to 6 very slow, or ticks), the image it goes through (0 black, 1 card, 2 gray, 3 inverse,
+// 4 white) and a word that is 0.
+struct EffectEntry {
+    Handle name;
+    int16_t speed;
+    int16_t image;
+    int16_t zero;
+};
+inline constexpr int16_t kMaxEffects = 10;
+
 struct RenderingState {
     // ---- drawing: ports and colour tables (shell), the offscreen buffer and helpers (rendering) ----
     int16_t hascolor = 1;  // colour drawing is on
@@ -478,7 +489,11 @@ struct RenderingState {
     int16_t allowpalettes = 1;    // allowPalettes
     int16_t paletteopacity = 0;   // paletteOpacity, a percentage
     int16_t showgroups = 0;       // showGroups
-    GDHandle curdev = 0;          // addsearch: the device current before it, and the one it made
+    // The visual effects queued for the next card change (at most kMaxEffects; a further one is
+    // dropped), played by the card change.
+    EffectEntry effects[kMaxEffects] = {};
+    int16_t effectcount = 0;
+    GDHandle curdev = 0;  // addsearch: the device current before it, and the one it made
     GDHandle glodev = 0;
 
     // ---- the library's own state between calls: caches, values built once, counters ----

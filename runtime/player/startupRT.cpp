@@ -65,6 +65,7 @@
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
+#include "runtime/filesystem/newprojectRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/filesystem/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
@@ -365,6 +366,7 @@ const StartupInstall kStartupInstalls[] = {
              .closefile = closefilex,
              .deletefile = deletefilex,
              .newfolder = newfolderx,
+             .newproject = newprojectx,
              .cominsert = cominsert,
              .comremove = comremove,
              .comenabdisab = comenabdisab,
@@ -379,6 +381,7 @@ const StartupInstall kStartupInstalls[] = {
              .selone = selone,
              .hilitespot = hilitespot,
              .textotool = textotool,
+             .objectuserprops = objectuserprops,
          };
          return int16_t(0);
      }},

@@ -21,6 +21,10 @@ class DialogSeam {
     // Asks the user for a project file with the prompt: 0 and the chosen file's path, or
     // kUserCanceled (or another error) with the path untouched.
     virtual int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) = 0;
+    // Asks the user where to save a new project, offering the name: 0 and the chosen POSIX path, or
+    // kUserCanceled (or another error) with the path untouched.
+    virtual int16_t myNavPutProjectDialogReply(const std::string& prompt, const std::string& name,
+                                               std::string* path) = 0;
     // Shows item `item` of message list `list`, "^0" replaced by the parameter.
     virtual void domessage(int16_t list, int16_t item, ConstStr255Param param) = 0;
     // A prompt with one to three buttons: 0 with *item the item pressed (1 the default, 2 the one named

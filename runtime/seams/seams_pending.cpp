@@ -592,6 +592,9 @@ int16_t PendingMedia::play(HierSlot*, Atom*, const uint8_t*, Handle) {
 int16_t PendingDialogs::myNavGetProjectDialogReply(const std::string&, std::string*) {
     return kErrDialogsNotAvailable;
 }
+int16_t PendingDialogs::myNavPutProjectDialogReply(const std::string&, const std::string&, std::string*) {
+    return kErrDialogsNotAvailable;
+}
 void printmessageitem(int16_t list, int16_t item, ConstStr255Param param) {
     Str255 text;
     GetIndString(text, list, item);

@@ -316,6 +316,8 @@ void printmessageitem(int16_t list, int16_t item, ConstStr255Param param);
 class PendingDialogs : public DialogSeam {
   public:
     int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override;
+    int16_t myNavPutProjectDialogReply(const std::string& prompt, const std::string& name,
+                                       std::string* path) override;
     void domessage(int16_t list, int16_t item, ConstStr255Param param) override;
     int16_t buttondialog(const ButtonDialog& dialog, int16_t* item) override;
     int16_t askdialog(const AskDialog& dialog, int16_t* item, std::string* answer) override;

@@ -1123,6 +1123,9 @@ void BlankMedia::getrecogstate(StringPtr text) {
 int16_t BlankDialog::myNavGetProjectDialogReply(const std::string&, std::string*) {
     return kUserCanceled;
 }
+int16_t BlankDialog::myNavPutProjectDialogReply(const std::string&, const std::string&, std::string*) {
+    return kUserCanceled;
+}
 void BlankDialog::domessage(int16_t list, int16_t item, ConstStr255Param param) {
     printmessageitem(list, item, param);
 }

@@ -415,6 +415,8 @@ class BlankMedia : public MediaSeam {
 class BlankDialog : public DialogSeam {
   public:
     int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override;
+    int16_t myNavPutProjectDialogReply(const std::string& prompt, const std::string& name,
+                                       std::string* path) override;
     void domessage(int16_t list, int16_t item, ConstStr255Param param) override;
     // The default button is pressed, the typed answer cancelled, nothing chosen.
     int16_t buttondialog(const ButtonDialog&, int16_t* item) override {

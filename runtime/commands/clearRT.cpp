@@ -1,0 +1,274 @@
+// The clear command and the deletions behind it (see clearRT.h).
+#include "runtime/commands/clearRT.h"
+
+#include "runtime/commands/newRT.h"
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/core/seams.h"
+#include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/sendentryRT.h"
+#include "runtime/interpreter/senderRT.h"
+#include "runtime/interpreter/tokenRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/reftextRT.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kModule = "clearRT";
+constexpr Size kSpot = Size(sizeof(SpotRecord));
+// The level of a spot's compiled script in the script cache.
+constexpr int32_t kSpotLevel = 2;
+
+int32_t spotcount(Handle list) {
+    return validhandle(list) ? int32_t(GetHandleSize(list) / kSpot) : 0;
+}
+
+uint8_t* spotat(Handle list, int32_t i) {
+    return HandlePtr(list) + size_t(i) * sizeof(SpotRecord);
+}
+
+bool selected(Handle list, int32_t i) {
+    return peek16(spotat(list, i), spotselectoff) != 0;
+}
+
+// The message a spot of the kind hears before it goes; null for a kind that hears none.
+ConstStringPtr deletemessage(int16_t kind) {
+    switch (kind) {
+    case spotgraphic:
+        return tokentostring(atom_deletegraphic);
+    case spotbutton:
+        return tokentostring(atom_deletebutton);
+    case spotfieldkind:
+        return tokentostring(atom_deletefield);
+    default:
+        return nullptr;
+    }
+}
+
+// Drops the compiled script of the spot at i of a list of the window's card (owner) from the cache, so
+// that a later spot with its id does not run it.
+void doomspotscript(WindRecord* w, Handle list, int32_t owner, int32_t i) {
+    ObjectDescriptor d{};
+    d.kind = kObjectSpot;
+    d.wind = *w;
+    d.spotlist = list;
+    d.spotindex = int16_t(i);
+    d.spotowner = owner;
+    Handle name = DebugNewHandle(0);
+    if (!validhandle(name)) return;
+    if (buildspotid(&d, atom_long, name) == 0) markhier(kSpotLevel, name);
+    DebugDisposeHandle(name);
+}
+
+// Disposes the selected spots of the list with everything they own and takes them out of it, the
+// others keeping their order.
+void dumpselected(WindRecord* w, Handle list, int32_t owner) {
+    if (!validhandle(list)) return;
+    Handle gone = DebugNewHandle(0);
+    if (!validhandle(gone)) checkerr(memFullErr, kModule, "dumpselected", __LINE__);
+    for (int32_t i = 0; i < spotcount(list);) {
+        if (!selected(list, i)) {
+            i++;
+            continue;
+        }
+        doomspotscript(w, list, owner, i);
+        if (DebugPtrAndHand(spotat(list, i), gone, kSpot) != noErr)
+            checkerr(memFullErr, kModule, "dumpselected", __LINE__);
+        Munger(list, int32_t(i * kSpot), nullptr, int32_t(kSpot), "", 0);
+    }
+    checkerr(dumpspot(gone), kModule, "dumpselected", __LINE__);
+}
+
+// Ends the editing of the open field before spots go: 0 to go on, kErrMovedElsewhere when its closing
+// message changed the spots or left the field open, or the closing message's error.
+int16_t putdown() {
+    if (mainglobals.appshell.openfield < 0 || !mainglobals.seams.field) return 0;
+    const int16_t stamp = mainglobals.appshell.changestamp;
+    if (int16_t err = mainglobals.seams.field->putdownfield()) return err;
+    if (stamp != mainglobals.appshell.changestamp || mainglobals.appshell.openfield >= 0)
+        return kErrMovedElsewhere;
+    return 0;
+}
+
+// clear with a spot reference: that spot alone is selected, then cleared.
+int16_t clearspot(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, atom, text, vars, &used, &desc)) return err;
+    if (atom[used].id != atom_endofline) {
+        writeobj(&desc);
+        return errorword(kErrExpectedEndOfLine, atom + used, text);
+    }
+    if (desc.kind == kObjectMenu) {
+        writeobj(&desc);
+        return notbuiltyet(kPendingCommand, atom - 1, text);
+    }
+    if (desc.kind != kObjectSpot) {
+        writeobj(&desc);
+        return errorword(kErrBadParameter, atom, text);
+    }
+    WindRecord w = desc.wind;
+    for (Handle list : {w.cardspots, w.backspots})
+        for (int32_t i = 0; i < spotcount(list); i++) poke16(spotat(list, i), spotselectoff, 0);
+    if (desc.spotindex >= 0 && desc.spotindex < spotcount(desc.spotlist))
+        poke16(spotat(desc.spotlist, desc.spotindex), spotselectoff, 1);
+    // A spot of the background is cleared from the background's list even while the card is shown.
+    if (desc.spotlist == w.backspots) w.theback = 0;
+    writeobj(&desc);
+    return objectclear(&w);
+}
+
+// The number of cards of the window whose entry names the background record, counting no further than
+// two.
+int32_t cardsofback(ProjectContext* project, Handle windrecord, int32_t backrecord) {
+    CardCursor cursor{project, windrecord};
+    const int32_t n = windcardcount(windrecord);
+    int32_t found = 0;
+    for (int32_t k = 1; k <= n && found < 2; k++) {
+        CardListEntry e{};
+        if (cursorword(&cursor, k, &e) != 0) break;
+        if (e.backrecord == backrecord) found++;
+    }
+    closecursor(&cursor);
+    return found;
+}
+
+// Sends a delete message to the current card: 0 to go on, the message's error, or kErrMovedElsewhere
+// when a handler went to another card.
+int16_t sendtocard(int16_t message) {
+    WindRecord& w = mainglobals.appshell.currwind;
+    const int32_t shown = w.cardflip;
+    if (int16_t err = cardsend(tokentostring(message), kSendPlain, w.window)) return err;
+    return mainglobals.appshell.currwind.cardflip != shown ? kErrMovedElsewhere : int16_t(0);
+}
+
+}  // namespace
+
+int16_t sendelete(WindowRef window, Handle list) {
+    const int16_t stamp = mainglobals.appshell.changestamp;
+    for (int32_t i = 0; i < spotcount(list); i++) {
+        if (!selected(list, i)) continue;
+        const ConstStringPtr message = deletemessage(peek16(spotat(list, i), spotkindoff));
+        if (!message) continue;
+        if (int16_t err = spotsend(kSendPlain, list, int16_t(i), message, window)) return err;
+        if (stamp != mainglobals.appshell.changestamp) return kErrMovedElsewhere;
+    }
+    return 0;
+}
+
+int16_t objectclear(WindRecord* window) {
+    mainglobals.appshell.changestamp++;
+    if (int16_t err = putdown()) return err == kErrMovedElsewhere ? int16_t(0) : err;
+    WindRecord& w = *window;
+    const bool cardtoo = w.theback == 0;
+    if (w.window && !mainglobals.interpreter.lockmessages) {
+        int16_t err = sendelete(w.window, w.backspots);
+        if (!err && cardtoo) err = sendelete(w.window, w.cardspots);
+        if (err) return err == kErrMovedElsewhere ? int16_t(0) : err;
+    }
+    dumpselected(&w, w.backspots, w.backid);
+    if (cardtoo) dumpselected(&w, w.cardspots, w.cardid);
+    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+    checkerr(changevir(w.path, w.cardid), kModule, "objectclear", __LINE__);
+    checkerr(changevir(w.path, w.backid), kModule, "objectclear", __LINE__);
+    return 0;
+}
+
+int16_t cardclear() {
+    WindRecord& w = mainglobals.appshell.currwind;
+    if (!w.path || !validhandle(w.windata) || !validhandle(w.cardata)) return kErrBadContext;
+    if (windcardcount(w.windata) < 2) return kErrOnlyCard;
+    if (peek32(HandlePtr(w.cardata), offsetof(CardObject, flags)) & cardcantdelete) return kErrCantDeleteCard;
+    if (islocked(w.path)) return 0;
+    mainglobals.appshell.cardlistchanges++;
+    ProjectContext* project = w.path;
+    const int32_t number = w.cardnum, cardrecord = w.cardid, backrecord = w.backid, windid = w.windid;
+    const bool backgoes = cardsofback(project, w.windata, backrecord) == 1;
+    if (backgoes && validhandle(w.backdata) &&
+        (peek32(HandlePtr(w.backdata), offsetof(BackObject, flags)) & backcantdelete))
+        return kErrCantDeleteBackground;
+    if (!mainglobals.interpreter.lockmessages) {
+        int16_t err = sendtocard(atom_deletecard);
+        if (!err && backgoes) err = sendtocard(atom_deletebackground);
+        if (err) return err == kErrMovedElsewhere ? int16_t(0) : err;
+    }
+    // The next card (the first after the last) is shown before this one goes.
+    const uint8_t locked = mainglobals.interpreter.lockmessages;
+    if (!mainglobals.appshell.allowDeleteCardMessages) mainglobals.interpreter.lockmessages = 1;
+    const int16_t moved = bumpcard();
+    mainglobals.interpreter.lockmessages = locked;
+    if (moved == kErrMovedElsewhere) return 0;
+    if (moved) return moved;
+    WindRecord& now = mainglobals.appshell.currwind;
+    if (now.cardid == cardrecord) return 0;  // nothing took the window elsewhere: the card stays
+    checkerr(deletevir(project, cardrecord), kModule, "cardclear", __LINE__);
+    Handle wind = now.windata;
+    if (backgoes) {
+        checkerr(deletevir(project, backrecord), kModule, "cardclear", __LINE__);
+        poke32(HandlePtr(wind), offsetof(WindObject, backgrounds),
+               peek32(HandlePtr(wind), offsetof(WindObject, backgrounds)) - 1);
+    }
+    checkerr(removecardentry(project, wind, windid, number - 1), kModule, "cardclear", __LINE__);
+    poke32(HandlePtr(wind), offsetof(WindObject, cards),
+           peek32(HandlePtr(wind), offsetof(WindObject, cards)) - 1);
+    checkerr(changevir(project, windid), kModule, "cardclear", __LINE__);
+    if (now.cardnum > number) {
+        now.cardnum--;
+        if (now.window && mainglobals.seams.window) mainglobals.seams.window->putwind(now.window, &now);
+    }
+    checkerr(savevir(project, windid), kModule, "cardclear", __LINE__);
+    checkerr(flushstar(project), kModule, "cardclear", __LINE__);
+    return 0;
+}
+
+int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    WindRecord& w = mainglobals.appshell.currwind;
+    const auto alone = [&](int16_t (*work)()) {
+        return atom[1].id == atom_endofline ? work() : errorword(kErrExpectedEndOfLine, atom + 1, text);
+    };
+    switch (atom->id) {
+    case atom_endofline:
+        // A bare clear takes the selected spots while an object tool is chosen.
+        if (w.path && w.thetool >= kToolUniversal) return objectclear(&w);
+        return notbuiltyet(kPendingCommand, atom - 1, text);
+    case atom_result:
+        return alone([] {
+            if (HandleIsLive(mainglobals.valuecore.resulttext))
+                DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
+            return int16_t(0);
+        });
+    case atom_objects:
+        return alone([] {
+            WindRecord& cw = mainglobals.appshell.currwind;
+            return cw.path ? objectclear(&cw) : int16_t(kErrBadContext);
+        });
+    case atom_card:
+        if (atom[1].id == atom_endofline) return cardclear();
+        break;
+    case atom_menu:
+    case atom_window:
+    case atom_text:
+    case atom_paint:
+    case atom_find:
+    case atom_focushilite:
+        return notbuiltyet(kPendingCommand, atom - 1, text);
+    default:
+        break;
+    }
+    return clearspot(context, atom, text, vars);
+}

@@ -1,0 +1,37 @@
+// A drawing seam for the command tests that run the player: it notes every redraw of a card window (the
+// area given, or none for the whole window) and hands every call on to the installed drawing.
+#pragma once
+#include "platform/memory/MacTypes.h"
+#include "runtime/seams/DrawSeam.h"
+
+#include <optional>
+#include <vector>
+
+class CountingDraw : public DrawSeam {
+  public:
+    explicit CountingDraw(DrawSeam* inner) : inner(inner) {}
+    void calcspot(Handle list, int16_t index, Rect* out) override { inner->calcspot(list, index, out); }
+    void mapspot(Handle list, int16_t index, Rect* r, int16_t scale) override {
+        inner->mapspot(list, index, r, scale);
+    }
+    void arcbounds(const Rect* oval, int16_t start, int16_t arc, Rect* out) override {
+        inner->arcbounds(oval, start, arc, out);
+    }
+    void hilitespot(Handle list, int16_t mode, int16_t paint) override {
+        inner->hilitespot(list, mode, paint);
+    }
+    void drawedit(const WindRecord* record, const Rect* area) override {
+        if (!area) whole++;
+        areas.push_back(area ? std::optional<Rect>(*area) : std::nullopt);
+        inner->drawedit(record, area);
+    }
+    void resetwindow(const WindRecord* record) override { inner->resetwindow(record); }
+    void limitwindowrect(const WindRecord* record, Rect* rect) override {
+        inner->limitwindowrect(record, rect);
+    }
+    void movewindow(const WindRecord* record, const Rect* rect) override { inner->movewindow(record, rect); }
+    void showwindow(const WindRecord* record, int16_t show) override { inner->showwindow(record, show); }
+    DrawSeam* inner;
+    int whole = 0;                           // redraws of the whole window
+    std::vector<std::optional<Rect>> areas;  // every redraw in order
+};

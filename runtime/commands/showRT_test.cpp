@@ -1,0 +1,49 @@
+// The visual effect clause, of visual and of unlock screen: the name (over several words), the speed words or
+// ticks and the target image go into the effect queue, which takes ten and drops the rest.
+#include "runtime/commands/showRT.h"
+
+#include "runtime/core/mainglobals.h"
+#include "runtime/player/mainRT_player_testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string effectname(const EffectEntry& e) {
+    return std::string(reinterpret_cast<const char*>(HandlePtr(e.name)), size_t(GetHandleSize(e.name)));
+}
+
+TEST(VisualEffect, TheClauseIsQueuedAndTheEleventhDropped) {
+    playerkit::TempProject project("visual", playerkit::onecardmanifest("Effects"), {{"card.script", ""}});
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    RenderingState& r = mainglobals.rendering;
+    const struct {
+        const char* line;
+        const char* name;
+        int16_t speed, image;
+    } cases[] = {
+        {"visual effect dissolve very slow to black", "dissolve", 6, 0},
+        {"visual wipe left for 30 ticks", "wipe left", 30, 1},
+        {"visual effect iris open fast to inverse", "iris open", 2, 3},
+        {"visual \"scroll\" & \"up\" very fast to grey", "scrollup", 0, 2},
+        {"unlock screen with visual effect iris close slowly", "iris close", 4, 1},
+    };
+    for (const auto& c : cases) {
+        const int16_t before = r.effectcount;
+        playerkit::typed(c.line);
+        ASSERT_EQ(r.effectcount, before + 1) << c.line;
+        const EffectEntry& e = r.effects[before];
+        EXPECT_EQ(effectname(e), c.name);
+        EXPECT_EQ(e.speed, c.speed) << c.line;
+        EXPECT_EQ(e.image, c.image) << c.line;
+    }
+    for (int i = 0; i < 7; i++) playerkit::typed("visual dissolve");
+    EXPECT_EQ(r.effectcount, kMaxEffects);
+    EXPECT_EQ(effectname(r.effects[kMaxEffects - 1]), "dissolve");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// A new project file is a sound store of one window, one background and one card, and a file in the
+// way is replaced only when it is a project of this application.
+#include "runtime/filesystem/newprojectRT.h"
+
+#include "platform/files/Files.h"
+#include "runtime/core/fatalRT_testkit.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/types/errors.h"
+#include "testing/store/storecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+TEST(NewProject, TheFileHoldsOneWindowOfOneCardAndIsSound) {
+    setfatalhook(throwingfatalhook);
+    ScratchFolder folder;
+    ASSERT_EQ(makeprojectfile(folder.file("Tools")), 0);
+    ASSERT_EQ(makeprojectfile(folder.file("Tools")), 0);  // its own kind of file is replaced
+    ProjectContext* ctx = newprojectcontext();
+    ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("Tools"), ctx), 0);
+    EXPECT_EQ(checkstar(ctx), "");
+    Handle directory{};
+    ASSERT_EQ(getvir(ctx, windowsdirectoryid, &directory), 0);
+    EXPECT_EQ(bookcount(directory), 1);
+    BookEntry entry{};
+    ASSERT_EQ(getbook(ctx, directory, 1, &entry), 0);
+    EXPECT_EQ(entry.objectid, 100);
+    Handle wind{};
+    ASSERT_EQ(getvir(ctx, entry.recordid, &wind), 0);
+    EXPECT_EQ(windcardcount(wind), 1);
+    EXPECT_EQ(windbackcount(wind), 1);
+    CardListEntry card{};
+    ASSERT_EQ(getword(ctx, wind, 1, &card), 0);
+    EXPECT_EQ(card.backid, 100);
+    EXPECT_EQ(card.cardid, 101);
+    putvir(ctx, entry.recordid);
+    putvir(ctx, windowsdirectoryid);
+    closevir(ctx);
+    // A text file in the way stays.
+    std::ofstream(folder.file("notes.txt")) << "keep";
+    EXPECT_EQ(makeprojectfile(folder.file("notes.txt")), kErrCantMakeProject);
+    std::ifstream kept(folder.file("notes.txt"));
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "keep");
+    setfatalhook(nullptr);
+}
+
+}  // namespace
