@@ -214,6 +214,14 @@ class RuntimeDialogs final : public DialogSeam {
     int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override {
         return NavChooseFile(prompt, path);
     }
+    int16_t myNavPutProjectDialogReply(const std::string& prompt, const std::string& name,
+                                       std::string* path) override {
+        Chooser c;
+        c.kind = ChooserKind::save;
+        c.prompt = prompt;
+        c.defaultname = name;
+        return RunChooser(c, path) == 0 ? 0 : kUserCanceled;
+    }
     void domessage(int16_t list, int16_t item, ConstStr255Param param) override {
         if (toolbox().headless()) {
             printmessageitem(list, item, param);
