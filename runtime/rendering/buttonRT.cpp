@@ -33,35 +33,17 @@ constexpr int16_t kMinCheckWidth = 15, kMinCheckHeight = 12;
 
 // ---- colours ----
 
-RGBColor tablecolour(uint8_t index) {
-    RGBColor c{0, 0, 0};
-    if (HandleValid(mainglobals.rendering.curclut) && CTabEntry(mainglobals.rendering.curclut, index, &c))
-        return c;
-    CTabHandle standard = GetCTable(8);
-    if (!CTabEntry(standard, index, &c)) c = RGBColor{0, 0, 0};
-    DisposeCTable(standard);
-    return c;
-}
-
 void tablecolours(uint8_t fore, uint8_t back) {
     const RGBColor f = tablecolour(fore), b = tablecolour(back);
     RGBForeColor(&f);
     RGBBackColor(&b);
 }
 
-// With autoDim the dimming routine of the purpose, else with colour the table colours.
-void foreback(const SpotRecord* spot, uint8_t fore, uint8_t back, void (*dimming)(uint8_t, uint8_t)) {
-    if (spothasflag(spot, spotflagautodim))
-        dimming(fore, back);
-    else if (mainglobals.rendering.hascolor)
-        tablecolours(fore, back);
-}
-
 void penframe(const SpotRecord* spot) {
     const Pattern pat = spotpenpat(spot);
     PenPat(&pat);
     PenSize(spotpenwidth(spot), spotpenheight(spot));
-    foreback(spot, spotpenfore(spot), spotpenback(spot), setpenforeback);
+    spotforeback(spot, spotpenfore(spot), spotpenback(spot), setpenforeback);
 }
 
 Pattern greypattern() {
@@ -340,7 +322,7 @@ void LowFillRectBtn(const SpotRecord* spot) {
     }
     const Pattern pat = spotfillpat(spot);
     PenPat(&pat);
-    foreback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
+    spotforeback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
     PaintRect(&b);
 }
 
@@ -362,7 +344,7 @@ void LowFillPolygonBtn(const SpotRecord* spot) {
     }
     const Pattern pat = spotfillpat(spot);
     PenPat(&pat);
-    foreback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
+    spotforeback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
     PaintPoly(poly);
 }
 

@@ -4,6 +4,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/layouts.h"
+#include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <cstring>
@@ -175,4 +176,25 @@ size_t PutBytes(void* info, const void* bytes, size_t count) {
     if (!*data) *data = NewHandle(0);
     if (PtrAndHand(bytes, *data, Size(count)) != noErr) return 0;
     return count;
+}
+
+RGBColor tablecolour(uint8_t index) {
+    RGBColor c{0, 0, 0};
+    if (HandleValid(mainglobals.rendering.curclut) && CTabEntry(mainglobals.rendering.curclut, index, &c))
+        return c;
+    CTabHandle standard = GetCTable(8);
+    if (!CTabEntry(standard, index, &c)) c = RGBColor{0, 0, 0};
+    DisposeCTable(standard);
+    return c;
+}
+
+void spotforeback(const SpotRecord* spot, uint8_t fore, uint8_t back, void (*dimming)(uint8_t, uint8_t)) {
+    if (spothasflag(spot, spotflagautodim)) {
+        dimming(fore, back);
+        return;
+    }
+    if (!mainglobals.rendering.hascolor) return;
+    const RGBColor f = tablecolour(fore), b = tablecolour(back);
+    RGBForeColor(&f);
+    RGBBackColor(&b);
 }

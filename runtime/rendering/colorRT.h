@@ -9,9 +9,15 @@
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdint>
 
+// The colour of entry `index` of the drawing colour table (black for an entry it does not hold).
+RGBColor tablecolour(uint8_t index);
+// A spot's colours for its fill, pen or text: with autoDim the dimming routine of the purpose;
+// otherwise, with colour, the table colours undimmed.
+void spotforeback(const SpotRecord* spot, uint8_t fore, uint8_t back, void (*dimming)(uint8_t, uint8_t));
 void setfillforeback(uint8_t fore, uint8_t back);
 void setpenforeback(uint8_t fore, uint8_t back);
 void setextforeback(uint8_t fore, uint8_t back);

@@ -31,31 +31,9 @@ constexpr int32_t kWideRuleMargin = 4;
 // The colour of the theme frame drawn around editable fields.
 constexpr RGBColor kEditFrameColour{0x8000, 0x8000, 0x8000};
 
-RGBColor tablecolour(uint8_t index) {
-    RGBColor c{0, 0, 0};
-    if (HandleValid(mainglobals.rendering.curclut) && CTabEntry(mainglobals.rendering.curclut, index, &c))
-        return c;
-    CTabHandle standard = GetCTable(8);
-    if (!CTabEntry(standard, index, &c)) c = RGBColor{0, 0, 0};
-    DisposeCTable(standard);
-    return c;
-}
-
-// With autoDim the dimming routine; otherwise, with colour, the table colours.
-void foreback(const SpotRecord* spot, uint8_t fore, uint8_t back, void (*dimming)(uint8_t, uint8_t)) {
-    if (spothasflag(spot, spotflagautodim)) {
-        dimming(fore, back);
-        return;
-    }
-    if (!mainglobals.rendering.hascolor) return;
-    const RGBColor f = tablecolour(fore), b = tablecolour(back);
-    RGBForeColor(&f);
-    RGBBackColor(&b);
-}
-
 // The text colours: black on white, dimmed with autoDim.
 void textcolours(const SpotRecord* spot) {
-    foreback(spot, 255, 0, setextforeback);
+    spotforeback(spot, 255, 0, setextforeback);
 }
 
 bool highlighted() {
@@ -264,7 +242,7 @@ void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, in
         }
         const Pattern fill = spotfillpat(spot);
         PenPat(&fill);
-        if (!aslist) foreback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
+        if (!aslist) spotforeback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
         PaintRect(&bounds);
         mode = kModeNothing;
     }
@@ -274,7 +252,7 @@ void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, in
         const Pattern pen = spotpenpat(spot);
         PenPat(&pen);
         PenSize(spotpenwidth(spot), spotpenheight(spot));
-        foreback(spot, spotpenfore(spot), spotpenback(spot), setpenforeback);
+        spotforeback(spot, spotpenfore(spot), spotpenback(spot), setpenforeback);
         FrameRect(&bounds);
         if (aslist) textcolours(spot);
         mode = kModeNothing;

@@ -20,28 +20,6 @@ namespace {
 
 // ---- colours: the idiom every spot routine shares ----
 
-RGBColor tablecolour(uint8_t index) {
-    RGBColor c{0, 0, 0};
-    if (HandleValid(mainglobals.rendering.curclut) && CTabEntry(mainglobals.rendering.curclut, index, &c))
-        return c;
-    CTabHandle standard = GetCTable(8);
-    if (!CTabEntry(standard, index, &c)) c = RGBColor{0, 0, 0};
-    DisposeCTable(standard);
-    return c;
-}
-
-// With autoDim the dimming routine of the purpose; otherwise, with colour, the table colours undimmed.
-void foreback(const SpotRecord* spot, uint8_t fore, uint8_t back, void (*dimming)(uint8_t, uint8_t)) {
-    if (spothasflag(spot, spotflagautodim)) {
-        dimming(fore, back);
-        return;
-    }
-    if (!mainglobals.rendering.hascolor) return;
-    const RGBColor f = tablecolour(fore), b = tablecolour(back);
-    RGBForeColor(&f);
-    RGBBackColor(&b);
-}
-
 bool colourdevice(int16_t depth) {
     return depth > 1 && mainglobals.rendering.hascolor;
 }
@@ -57,7 +35,7 @@ void fillsetup(const SpotRecord* spot, int16_t depth) {
     penmode(spotmode(spot));
     const Pattern pat = spotfillpat(spot);
     PenPat(&pat);
-    foreback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
+    spotforeback(spot, spotfillfore(spot), spotfillback(spot), setfillforeback);
 }
 
 void pensetup(const SpotRecord* spot, int16_t depth) {
@@ -71,7 +49,7 @@ void pensetup(const SpotRecord* spot, int16_t depth) {
     const Pattern pat = spotpenpat(spot);
     PenPat(&pat);
     PenSize(spotpenwidth(spot), spotpenheight(spot));
-    foreback(spot, spotpenfore(spot), spotpenback(spot), setpenforeback);
+    spotforeback(spot, spotpenfore(spot), spotpenback(spot), setpenforeback);
 }
 
 // The rectangle inset by the pen size when the pen shows; false when that leaves nothing.
