@@ -61,7 +61,7 @@ struct Reader {
     size_t n = 0, p = 0;
     bool bad = false;
     bool need(size_t k) {
-        if (bad || k > n - p) {
+        if (bad || p > n || k > n - p) {
             bad = true;
             return false;
         }
@@ -785,8 +785,9 @@ bool readop(Reader& r, State& s, OSErr* err) {
                     size_t start = r.p;
                     uint16_t size = r.u16();
                     if (r.bad || size < kPolyHeader || (size - kPolyHeader) % 4) return damaged(err);
+                    r.p = start;
+                    if (!r.need(size)) return damaged(err);
                     r.p = start + kPolyHeader;
-                    if (!r.need(size - kPolyHeader)) return damaged(err);
                     s.lastpoly.clear();
                     for (size_t i = 0; i < (size - kPolyHeader) / 4; i++) s.lastpoly.push_back(r.pt());
                 }

@@ -208,7 +208,8 @@ TEST(Pictures, DamagedPicturesDrawNothing) {
     }
 
     // Opcodes whose data do not fit.
-    Bytes badrgn, badpoly, baddepth, overflow, unknown;
+    Bytes badrgn, badpoly, cutpoly, baddepth, overflow, unknown;
+    cutpoly.v2(4, 4).u16(0x0070).u16(30).u8(0);  // a polygon whose header runs past the end
     badrgn.v2(4, 4).u16(0x0001).u16(4).rect(0, 0, 4, 4).u16(0x00FF);    // a region shorter than its box
     badpoly.v2(4, 4).u16(0x0070).u16(13).rect(0, 0, 4, 4).u16(0x00FF);  // points not whole
     baddepth.v2(4, 4).u16(0x009A).u32(0xFF).u16(0x8000 | 16).rect(0, 0, 1, 4);
@@ -220,7 +221,7 @@ TEST(Pictures, DamagedPicturesDrawNothing) {
     overflow.u32(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0);
     overflow.rect(0, 0, 1, 8).rect(0, 0, 1, 8).u16(0).u8(2).raw({0xF0, 0x00}).u16(0x00FF);
     unknown.v2(4, 4).u16(0x00FA).u32(0x7FFFFFF0).u16(0x00FF);  // a reserved opcode's length past the end
-    for (const Bytes* b : {&badrgn, &badpoly, &baddepth, &overflow, &unknown})
+    for (const Bytes* b : {&badrgn, &badpoly, &cutpoly, &baddepth, &overflow, &unknown})
         EXPECT_EQ(PictValidate(b->b.data(), b->b.size()), kPictDamagedErr);
 }
 
