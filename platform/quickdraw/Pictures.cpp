@@ -1320,8 +1320,8 @@ OSErr PictDecodeJPEG(const uint8_t* data, size_t size, Ptr* pixels, int32_t* wid
     info.err = jpeg_std_error(&jerr.mgr);
     jerr.mgr.error_exit = jpegfail;
     jerr.mgr.emit_message = jpegquiet;
-    Ptr out = nullptr;
-    JSAMPLE* row = nullptr;
+    Ptr volatile out = nullptr;
+    JSAMPLE* volatile row = nullptr;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&info);
         if (out) DisposePtr(out);
@@ -1368,7 +1368,7 @@ OSErr PictEncodeJPEG(const uint8_t* pixels, int32_t width, int32_t height, int32
     info.err = jpeg_std_error(&jerr.mgr);
     jerr.mgr.error_exit = jpegfail;
     jerr.mgr.emit_message = jpegquiet;
-    unsigned char* mem = nullptr;
+    unsigned char* mem = nullptr;  // written by the library through its address
     unsigned long memsize = 0;
     std::vector<JSAMPLE> row(size_t(width) * 3);
     if (setjmp(jerr.jump)) {
