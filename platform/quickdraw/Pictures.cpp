@@ -35,12 +35,12 @@ constexpr uint16_t kOpShortComment = 0x00A0, kOpLongComment = 0x00A1, kOpEnd = 0
 constexpr uint16_t kOpHeader = 0x0C00, kOpCompressedQT = 0x8200;
 constexpr uint16_t kVersion2 = 0x02FF;
 constexpr int16_t kHeaderExtended = -2, kHeaderStandard = -1;
-constexpr uint32_t kJPEGType = 0x6A706567;  // 'jpeg'
+constexpr uint32_t kJPEGType = kPictJPEGCodec;
 constexpr Fixed k72dpi = 72 << 16;
 
 // Sizes inside the picture.
 constexpr size_t kRgnHeader = 10, kPolyHeader = 10, kHeaderOpSize = 24, kQTFixedPart = 68;
-constexpr size_t kImageDescSize = 86, kImageDescWidth = 32, kImageDescDataSize = 44;
+constexpr size_t kImageDescSize = 86, kImageDescQuality = 28, kImageDescWidth = 32, kImageDescDataSize = 44;
 constexpr int16_t kMaxPackedRowSmall = 250;  // rows longer than this carry two-byte counts
 constexpr int16_t kMinPackedRow = 8;         // rows shorter than this are stored unpacked
 constexpr int32_t kPackRun = 128;            // the most bytes one PackBits run holds
@@ -113,6 +113,8 @@ struct State {
     std::vector<uint8_t> lastrgn;
     Pattern fillpat{};
     RgnHandle baseclip = nilhandle;  // the port's clip when drawing began
+    uint32_t codec = 0;              // the codec of the last compressed image met (0: none)
+    int32_t quality = -1;            // its spatial quality
 };
 
 bool damaged(OSErr* err) {
@@ -521,6 +523,8 @@ bool readcompressed(Reader& r, State& s, OSErr* err) {
     uint32_t cType = uint32_t(q.s32());
     if (q.bad || idSize < int32_t(kImageDescSize) || size_t(idSize) > q.n - desc) return damaged(err);
     Reader dq{body + desc, size_t(idSize)};
+    dq.p = kImageDescQuality;
+    int32_t quality = dq.s32();
     dq.p = kImageDescWidth;
     int16_t width = dq.s16(), height = dq.s16();
     dq.p = kImageDescDataSize;
@@ -529,6 +533,8 @@ bool readcompressed(Reader& r, State& s, OSErr* err) {
     if (dataSize < 0 || width < 0 || height < 0) return damaged(err);
     const uint8_t* data = q.bytes(size_t(dataSize));
     if (!data) return damaged(err);
+    s.codec = cType;
+    s.quality = quality;
     if (cType != kJPEGType) return true;  // another codec: skipped
     if (int64_t(width) * int64_t(height) > kPictMaxPixels) {
         *err = memFullErr;
@@ -872,7 +878,8 @@ OSErr readheader(Reader& r, State& s, PictHeaderInfo* info) {
     return noErr;
 }
 
-OSErr run(const uint8_t* data, size_t size, const Rect* dst, bool draw, RgnHandle baseclip) {
+OSErr run(const uint8_t* data, size_t size, const Rect* dst, bool draw, RgnHandle baseclip,
+          State* found = nullptr) {
     if (!data) return kPictDamagedErr;
     Reader r{data, size};
     State s;
@@ -885,6 +892,7 @@ OSErr run(const uint8_t* data, size_t size, const Rect* dst, bool draw, RgnHandl
     if (EmptyRect(&info.frame) || EmptyRect(&s.from)) return kPictDamagedErr;
     while (readop(r, s, &err)) {
     }
+    if (found) *found = s;
     return err;
 }
 
@@ -1001,6 +1009,14 @@ OSErr PictReadHeader(const uint8_t* data, size_t size, PictHeaderInfo* info) {
 
 OSErr PictValidate(const uint8_t* data, size_t size) {
     return run(data, size, nullptr, false, nilhandle);
+}
+
+OSErr PictCompressionInfo(const uint8_t* data, size_t size, uint32_t* codec, int32_t* quality) {
+    State s;
+    OSErr err = run(data, size, nullptr, false, nilhandle, &s);
+    *codec = err ? 0 : s.codec;
+    *quality = err ? -1 : s.quality;
+    return err;
 }
 
 OSErr PictDraw(const uint8_t* data, size_t size, const Rect* dst) {
@@ -1255,7 +1271,7 @@ void PictPackBits8(PictWriter* w, const PixMap* src, const Rect* srcRect, const 
 }
 
 void PictJPEG(PictWriter* w, const uint8_t* jpeg, size_t size, int16_t width, int16_t height,
-              const Rect* dstRect) {
+              const Rect* dstRect, int32_t quality) {
     size_t len = 2 + 36 + 4 + 8 + 2 + 8 + 4 + 4 + kImageDescSize + size;
     putop(w, kOpCompressedQT);
     put32(w, uint32_t(len));
@@ -1282,7 +1298,7 @@ void PictJPEG(PictWriter* w, const uint8_t* jpeg, size_t size, int16_t width, in
     put16(w, 0);
     put32(w, 0);
     put32(w, 0);
-    put32(w, 0);
+    put32(w, uint32_t(quality));
     put16(w, uint16_t(width));
     put16(w, uint16_t(height));
     put32(w, uint32_t(k72dpi));

@@ -42,6 +42,9 @@ OSErr PictReadHeader(const uint8_t* data, size_t size, PictHeaderInfo* info);
 // Reads the whole picture without drawing: 0 when every opcode fits its data, else kPictDamagedErr (or
 // memFullErr when an image is larger than kPictMaxPixels).
 OSErr PictValidate(const uint8_t* data, size_t size);
+// The codec type and spatial quality of the last compressed image of the picture (0 and -1 when it
+// holds none), read without drawing; 0 or the picture's damage.
+OSErr PictCompressionInfo(const uint8_t* data, size_t size, uint32_t* codec, int32_t* quality);
 // Draws the picture into the current port, its frame mapped onto dst; nothing is drawn and the error
 // answered when PictValidate fails. The port's pen, colours, text settings and clip are restored.
 OSErr PictDraw(const uint8_t* data, size_t size, const Rect* dst);
@@ -90,9 +93,11 @@ void PictDirectBits(PictWriter* w, const PixMap* src, const Rect* srcRect, const
 // The pixels of srcRect of an 8-bit map as PackBitsRect with the map's colour table.
 void PictPackBits8(PictWriter* w, const PixMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode);
 // A JPEG image (its bytes as they stand) of width × height pixels as the compressed-data opcode drawn
-// into dstRect.
+// into dstRect, its image description giving the codec quality (0 to 1024) it was made at.
+inline constexpr uint32_t kPictJPEGCodec = 0x6A706567;  // 'jpeg'
+inline constexpr int32_t kCodecQualityMax = 1024;
 void PictJPEG(PictWriter* w, const uint8_t* jpeg, size_t size, int16_t width, int16_t height,
-              const Rect* dstRect);
+              const Rect* dstRect, int32_t quality = kCodecQualityMax);
 
 // The whole of a world's pixels as a picture of its size (DirectBitsRect); none when memory is short.
 PicHandle PictFromWorld(GWorldPtr world);
