@@ -31,6 +31,7 @@ struct MainGlobals {
     AppShellState appshell{};
     FileSystemState filesystem{};
     DialogMenusState dialogmenus{};
+    PicturesIOState picturesio{};
     PlayerState player{};
 };
 

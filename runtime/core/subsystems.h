@@ -18,6 +18,7 @@
 #include "runtime/core/nsdprocs.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/varrecord.h"
 
@@ -728,6 +729,13 @@ struct DialogMenusState {
     int16_t extensionhidden = 0;  // the save chooser's extension: 0 as it is, 1 shown, 2 hidden
     int16_t currentmodifier = 0;  // the modifier key that changed the list dialog's default button
     std::vector<PendingSheet> sheets;  // the sheet alerts up, oldest first
+};
+
+// ---- pictures (picturesio) ----
+struct PicturesIOState {
+    // The record of defaults that the picture accessors read and write for a list without picture
+    // information (refilled on each use; kPictInfoSize bytes, in host order).
+    alignas(4) uint8_t pictscratch[kPictInfoSize] = {};
 };
 
 // ---- the player (player) ----

@@ -1,0 +1,297 @@
+#include "platform/quickdraw/Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const RGBColor kRed{65535, 0, 0}, kBlue{0, 0, 65535}, kWhite{65535, 65535, 65535};
+
+// A world made current for the length of a test, the previous port restored afterwards.
+struct World {
+    GWorldPtr world = 0;
+    CGrafPtr saved = 0;
+    GDHandle saveddev = 0;
+    World(int16_t depth, int16_t width, int16_t height) {
+        GetGWorld(&saved, &saveddev);
+        Rect r{0, 0, height, width};
+        EXPECT_EQ(NewGWorld(&world, depth, &r, nilhandle, 0, 0), noErr);
+        SetGWorld(world, 0);
+        PenNormal();
+    }
+    ~World() {
+        SetGWorld(saved, saveddev);
+        DisposeGWorld(world);
+    }
+    void use() const { SetGWorld(world, 0); }
+};
+
+// Every pixel of the current port as x8r8g8b8.
+std::vector<uint32_t> pixels(int16_t width, int16_t height) {
+    std::vector<uint32_t> out;
+    for (int16_t v = 0; v < height; v++)
+        for (int16_t h = 0; h < width; h++) {
+            RGBColor c;
+            GetCPixel(h, v, &c);
+            out.push_back((uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | (c.blue >> 8));
+        }
+    return out;
+}
+
+// A small writer of picture bytes for fixtures the writer under test does not make.
+struct Bytes {
+    std::vector<uint8_t> b;
+    Bytes& u8(uint8_t v) {
+        b.push_back(v);
+        return *this;
+    }
+    Bytes& u16(uint16_t v) { return u8(uint8_t(v >> 8)).u8(uint8_t(v)); }
+    Bytes& u32(uint32_t v) { return u16(uint16_t(v >> 16)).u16(uint16_t(v)); }
+    Bytes& rect(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+        return u16(uint16_t(top)).u16(uint16_t(left)).u16(uint16_t(bottom)).u16(uint16_t(right));
+    }
+    Bytes& raw(std::initializer_list<uint8_t> v) {
+        b.insert(b.end(), v);
+        return *this;
+    }
+    // A version 2 header with the standard header opcode.
+    Bytes& v2(int16_t width, int16_t height) {
+        u16(0).rect(0, 0, height, width).u16(0x0011).u16(0x02FF).u16(0x0C00).u16(0xFFFF);
+        for (int i = 0; i < 22; i++) u8(0);
+        return *this;
+    }
+};
+
+TEST(Pictures, WorldsWrittenReadBackToTheSamePixels) {
+    for (int16_t depth : {int16_t(32), int16_t(8)}) {
+        SCOPED_TRACE(depth);
+        const int16_t w = 300, h = 7;  // rows longer than 250 bytes carry two-byte counts
+        World src(depth, w, h);
+        for (int16_t v = 0; v < h; v++)
+            for (int16_t x = 0; x < w; x++) {
+                // Runs and literals both: flat stretches broken by single pixels.
+                RGBColor c{uint16_t((x / 40) * 0x2000), uint16_t(v * 0x2400),
+                           uint16_t((x % 7 == 0) ? 0xFFFF : 0)};
+                SetCPixel(x, v, &c);
+            }
+        std::vector<uint32_t> want = pixels(w, h);
+        PicHandle pic = PictFromWorld(src.world);
+        ASSERT_TRUE(pic);
+        Rect frame;
+        QDGetPictureBounds(pic, &frame);
+        EXPECT_TRUE((frame.right == w && frame.bottom == h && frame.left == 0 && frame.top == 0));
+        World dst(32, w, h);
+        ASSERT_EQ(DrawPictureChecked(pic, &frame), noErr);
+        EXPECT_EQ(pixels(w, h), want);
+        KillPicture(pic);
+    }
+}
+
+TEST(Pictures, ShapesDrawAsTheirDrawingCallsDo) {
+    const int16_t w = 60, h = 40;
+    Rect frame{0, 0, h, w};
+    Rect box{5, 5, 30, 50};
+    const Point tri[] = {{2, 2}, {35, 10}, {20, 55}, {2, 2}};
+    PictWriter pw;
+    ASSERT_EQ(PictOpen(&pw, &frame), noErr);
+    PictRGBFore(&pw, &kRed);
+    PictPenSize(&pw, 2, 3);
+    PictRect(&pw, kQDGrafVerbFrame, &box);
+    PictOval(&pw, kQDGrafVerbPaint, &box);
+    PictRGBFore(&pw, &kBlue);
+    PictRoundRect(&pw, kQDGrafVerbFrame, &box, 12, 8);
+    PictArc(&pw, kQDGrafVerbPaint, &box, 45, 100);
+    PictPoly(&pw, kQDGrafVerbFrame, tri, 4);
+    PictLine(&pw, Point{38, 0}, Point{0, 59});
+    const Rect inverted{10, 20, 20, 40};
+    PictRect(&pw, kQDGrafVerbInvert, &inverted);
+    PictComment(&pw, 100, "note", 4);
+    PicHandle pic = PictClose(&pw);
+    ASSERT_TRUE(pic);
+
+    World direct(32, w, h);
+    RGBForeColor(&kRed);
+    PenSize(2, 3);
+    FrameRect(&box);
+    PaintOval(&box);
+    RGBForeColor(&kBlue);
+    FrameRoundRect(&box, 12, 8);
+    PaintArc(&box, 45, 100);
+    PolyHandle poly = NewPolyFromPoints(tri, 4);
+    FramePoly(poly);
+    KillPoly(poly);
+    MoveTo(0, 38);
+    LineTo(59, 0);
+    Rect inv{10, 20, 20, 40};
+    InvertRect(&inv);
+    std::vector<uint32_t> want = pixels(w, h);
+
+    World drawn(32, w, h);
+    ASSERT_EQ(DrawPictureChecked(pic, &frame), noErr);
+    EXPECT_EQ(pixels(w, h), want);
+    // The port's pen and colours are its own again afterwards.
+    RGBColor fg;
+    GetForeColor(&fg);
+    EXPECT_EQ(fg.red, 0);
+    Point pen;
+    GetPortPenSize(drawn.world, &pen);
+    EXPECT_TRUE(pen.h == 1 && pen.v == 1);
+    KillPicture(pic);
+}
+
+TEST(Pictures, FixturesOfEachVersionAndPacking) {
+    // Version 1: one-byte opcodes, a red fore colour by its old code, a painted rectangle.
+    Bytes v1;
+    v1.u16(0).rect(0, 0, 4, 4).raw({0x11, 0x01}).u8(0x0E).u32(205).u8(0x31).rect(1, 1, 3, 3).u8(0xFF);
+    // BitsRect: a 1-bit bitmap of 4 x 2, unpacked (rows shorter than 8 bytes).
+    Bytes bits;
+    bits.v2(4, 2).u16(0x0090).u16(2).rect(0, 0, 2, 4).rect(0, 0, 2, 4).rect(0, 0, 2, 4).u16(0);
+    bits.raw({0xA0, 0, 0x50, 0}).u16(0x00FF);
+    // DirectBitsRect at 16 bits with word packing: a row of eight pure red pixels in one run, then
+    // eight blue ones as a literal.
+    Bytes d16;
+    d16.v2(8, 2).u16(0x009A).u32(0xFF).u16(0x8000 | 16).rect(0, 0, 2, 8);
+    d16.u16(0).u16(3).u32(0).u32(72 << 16).u32(72 << 16).u16(16).u16(16).u16(3).u16(5).u32(0).u32(0).u32(0);
+    d16.rect(0, 0, 2, 8).rect(0, 0, 2, 8).u16(0);
+    d16.u8(3).raw({0xF9, 0x7C, 0x00});
+    d16.u8(17).u8(7);
+    for (int i = 0; i < 8; i++) d16.u16(0x001F);
+    d16.u16(0x00FF);
+
+    struct Case {
+        const char* name;
+        const Bytes& pict;
+        int16_t w, h;
+        std::vector<uint32_t> want;
+    } cases[] = {
+        {"v1",
+         v1,
+         4,
+         4,
+         {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFF0000, 0xFF0000, 0xFFFFFF, 0xFFFFFF, 0xFF0000,
+          0xFF0000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}},
+        {"bits", bits, 4, 2, {0, 0xFFFFFF, 0, 0xFFFFFF, 0xFFFFFF, 0, 0xFFFFFF, 0}},
+        {"direct16",
+         d16,
+         8,
+         2,
+         {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF,
+          0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world(32, c.w, c.h);
+        Rect r{0, 0, c.h, c.w};
+        ASSERT_EQ(PictDraw(c.pict.b.data(), c.pict.b.size(), &r), noErr);
+        EXPECT_EQ(pixels(c.w, c.h), c.want);
+    }
+}
+
+TEST(Pictures, DamagedPicturesDrawNothing) {
+    const int16_t w = 16, h = 4;
+    World src(32, w, h);
+    for (int16_t x = 0; x < w; x++) SetCPixel(x, 1, &kRed);
+    PicHandle pic = PictFromWorld(src.world);
+    ASSERT_TRUE(pic);
+    std::vector<uint8_t> good(HandlePtr(pic), HandlePtr(pic) + GetHandleSize(pic));
+    KillPicture(pic);
+
+    World dst(32, w, h);
+    Rect r{0, 0, h, w};
+    // Every cut short of the end opcode is refused, and the port stays white.
+    for (size_t n = 0; n + 2 < good.size(); n++) {
+        EraseRect(&r);
+        ASSERT_NE(PictDraw(good.data(), n, &r), noErr) << n;
+        ASSERT_EQ(pixels(w, h), std::vector<uint32_t>(size_t(w * h), 0xFFFFFF)) << n;
+    }
+
+    // Opcodes whose data do not fit.
+    Bytes badrgn, badpoly, cutpoly, baddepth, overflow, unknown;
+    cutpoly.v2(4, 4).u16(0x0070).u16(30).u8(0);  // a polygon whose header runs past the end
+    badrgn.v2(4, 4).u16(0x0001).u16(4).rect(0, 0, 4, 4).u16(0x00FF);    // a region shorter than its box
+    badpoly.v2(4, 4).u16(0x0070).u16(13).rect(0, 0, 4, 4).u16(0x00FF);  // points not whole
+    baddepth.v2(4, 4).u16(0x009A).u32(0xFF).u16(0x8000 | 16).rect(0, 0, 1, 4);
+    baddepth.u16(0).u16(1).u32(0).u32(0).u32(0).u16(16).u16(24).u16(3).u16(8).u32(0).u32(0).u32(0);
+    baddepth.rect(0, 0, 1, 4).rect(0, 0, 1, 4).u16(0).u16(0x00FF);
+    // A packed row whose run would write past the row.
+    overflow.v2(8, 1).u16(0x0098).u16(0x8000 | 8).rect(0, 0, 1, 8);
+    overflow.u16(0).u16(0).u32(0).u32(0).u32(0).u16(0).u16(8).u16(1).u16(8).u32(0).u32(0).u32(0);
+    overflow.u32(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0);
+    overflow.rect(0, 0, 1, 8).rect(0, 0, 1, 8).u16(0).u8(2).raw({0xF0, 0x00}).u16(0x00FF);
+    unknown.v2(4, 4).u16(0x00FA).u32(0x7FFFFFF0).u16(0x00FF);  // a reserved opcode's length past the end
+    for (const Bytes* b : {&badrgn, &badpoly, &cutpoly, &baddepth, &overflow, &unknown})
+        EXPECT_EQ(PictValidate(b->b.data(), b->b.size()), kPictDamagedErr);
+}
+
+TEST(Pictures, HugeImagesAreRefusedBeforeAllocating) {
+    // 65535 x 65535 claimed in a kilobyte: too many pixels.
+    Bytes huge;
+    huge.v2(100, 100)
+        .u16(0x009A)
+        .u32(0xFF)
+        .u16(0x8000 | 0x3FFF)
+        .rect(int16_t(-32768), int16_t(-32768), int16_t(32767), int16_t(32767));
+    huge.u16(0).u16(4).u32(0).u32(0).u32(0).u16(16).u16(32).u16(3).u16(8).u32(0).u32(0).u32(0);
+    huge.rect(0, 0, 10, 10).rect(0, 0, 10, 10).u16(0);
+    huge.b.resize(1024, 0);
+    EXPECT_EQ(PictValidate(huge.b.data(), huge.b.size()), memFullErr);
+    // Within the pixel limit, but its rows cannot fit in what is left even at the best packing.
+    Bytes tall;
+    tall.v2(100, 100).u16(0x009A).u32(0xFF).u16(0x8000 | 4000).rect(0, 0, 4000, 1000);
+    tall.u16(0).u16(4).u32(0).u32(0).u32(0).u16(16).u16(32).u16(3).u16(8).u32(0).u32(0).u32(0);
+    tall.rect(0, 0, 10, 10).rect(0, 0, 10, 10).u16(0);
+    tall.b.resize(1024, 0);
+    EXPECT_EQ(PictValidate(tall.b.data(), tall.b.size()), kPictDamagedErr);
+}
+
+TEST(Pictures, JPEGInsidePicturesAndScaling) {
+    const int16_t w = 24, h = 16;
+    std::vector<uint32_t> src(size_t(w * h));
+    for (int16_t v = 0; v < h; v++)
+        for (int16_t x = 0; x < w; x++) src[size_t(v * w + x)] = (uint32_t(x * 10) << 16) | uint32_t(v * 15);
+    Handle jpeg = nilhandle;
+    ASSERT_EQ(PictEncodeJPEG(reinterpret_cast<uint8_t*>(src.data()), w, h, w * 4, 90, &jpeg), noErr);
+    Ptr decoded = nullptr;
+    int32_t dw = 0, dh = 0;
+    ASSERT_EQ(PictDecodeJPEG(HandlePtr(jpeg), size_t(GetHandleSize(jpeg)), &decoded, &dw, &dh), noErr);
+    ASSERT_TRUE(dw == w && dh == h);
+    std::vector<uint32_t> want(size_t(w * h));
+    std::memcpy(want.data(), decoded, want.size() * 4);
+    DisposePtr(decoded);
+
+    Rect frame{0, 0, h, w};
+    PictWriter pw;
+    ASSERT_EQ(PictOpen(&pw, &frame), noErr);
+    PictJPEG(&pw, HandlePtr(jpeg), size_t(GetHandleSize(jpeg)), w, h, &frame);
+    PicHandle pic = PictClose(&pw);
+    ASSERT_TRUE(pic);
+    {
+        World world(32, w, h);
+        ASSERT_EQ(DrawPictureChecked(pic, &frame), noErr);
+        EXPECT_EQ(pixels(w, h), want);
+    }
+    {
+        // Drawn twice as large at an offset, each image pixel covers two by two.
+        World world(32, int16_t(w * 2 + 3), int16_t(h * 2 + 1));
+        Rect big{1, 3, int16_t(1 + 2 * h), int16_t(3 + 2 * w)};
+        ASSERT_EQ(DrawPictureChecked(pic, &big), noErr);
+        RGBColor c;
+        GetCPixel(3 + 2 * 5 + 1, 1 + 2 * 7 + 1, &c);
+        uint32_t got = (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | (c.blue >> 8);
+        EXPECT_EQ(got, want[size_t(7 * w + 5)]);
+        GetCPixel(2, 0, &c);
+        EXPECT_TRUE(c.red == kWhite.red && c.blue == kWhite.blue);
+    }
+    // A JPEG whose bytes are damaged draws nothing.
+    HandlePtr(pic)[GetHandleSize(pic) - 40] ^= 0xFF;
+    std::vector<uint8_t> cut(HandlePtr(pic), HandlePtr(pic) + GetHandleSize(pic) - 200);
+    cut.push_back(0);
+    cut.push_back(0xFF);
+    EXPECT_NE(PictValidate(cut.data(), cut.size()), noErr);
+    KillPicture(pic);
+    DisposeHandle(jpeg);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Image import and picture compression: image data made into pictures, and pictures recompressed as
+// JPEG at the quality of the pictureCompression setting when that makes them smaller.
+//
+// The setting is mainglobals.appshell.pictCompression: -1 for no recompression, otherwise a codec
+// quality from 0 (least) to 1024 (lossless).
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QuickDraw.h"
+
+#include <cstdint>
+
+// The codec reported for a picture that holds no compressed image.
+inline constexpr OSType kRawCodec = FourCC("raw ");
+inline constexpr OSType kTIFFCodec = FourCC("tiff");
+inline constexpr int16_t kNoRecompression = -1;
+
+// Imports image data held in memory (PNG, JPEG, TIFF or GIF, told by its bytes; the subtype names the
+// kind the caller expects and is not needed to tell them apart). The data handle is disposed when the
+// import succeeds and stays the caller's otherwise. 0, kErrNoImageImporter for data of no known kind,
+// kErrBadImage for damaged data, kErrNoMemory for an image too large.
+int16_t importimagedata(Handle data, OSType subtype, PicHandle* out);
+// The codec type and spatial quality of the compressed image the picture holds (kRawCodec and -1 for
+// none): 1 when the picture is valid and the outs are filled, else 0.
+int16_t GetPICTCompression(PicHandle pic, OSType* codec, int16_t* quality);
+// Recompresses the picture as JPEG at the setting's quality unless the setting is -1 or the picture
+// already holds JPEG or TIFF data at or below that quality; the new picture replaces the old (which is
+// killed) only when it is smaller: 1 when replaced, else 0.
+int16_t compressPICT(PicHandle* pic);
+// The pixels of an offscreen world as a picture of its bounds: 0 or an error.
+int16_t gworldtopict(GWorldPtr world, PicHandle* out);

@@ -1,0 +1,31 @@
+// The geometry of an image spot's picture: the destination rectangle that follows from the spot's
+// rectangle, the picture's source rectangle and the aspect mode, and the setters of the source and
+// destination rectangles of its PictInfo. Rectangles are in the coordinates of the spot's rectangle and
+// computed in 16 bits, as the drawing layer computes them. The setters meet the three cases of a
+// picture list that pictinfoRT.h describes.
+#pragma once
+#include "platform/memory/Memory.h"
+
+#include <cstdint>
+
+// The style of an image-well button, whose picture is inset from its frame.
+inline constexpr int16_t kImageWellStyle = 211;
+inline constexpr int16_t kImageWellInset = 4;
+
+// The destination rectangle for the spot's aspect mode (not stored: the caller stores it where it
+// wants it); resets the record's destRect first (ResetDestRect).
+void calcdestrect(const uint8_t* spot, Rect* out);
+// Stores in destRect a rectangle of the picture's size (imageRect's width and height) at the spot
+// rectangle's top-left corner.
+void ResetDestRect(Handle list, const uint8_t* spot);
+// The source rectangle is stored only when it lies wholly inside imageRect.
+void SetSourceRect(Handle list, int16_t left, int16_t top, int16_t right, int16_t bottom);
+void SetSource1Rect(Handle list, const Rect* r);
+// The destination rectangle is stored as given.
+void SetDestRect(Handle list, int16_t left, int16_t top, int16_t right, int16_t bottom);
+void SetDest1Rect(Handle list, const Rect* r);
+// Scales (0, 0, h, w) by one factor so that it fits within the width and height of `within`,
+// each side truncated toward zero.
+void MyProportionallyScale(int16_t w, int16_t h, const Rect* within, Rect* out);
+// True when all eight coordinates of the quad are 0 (no quad is set).
+bool EmptyQuad(const Point quad[4]);
