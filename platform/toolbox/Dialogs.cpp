@@ -290,6 +290,14 @@ int16_t chooseonterminal(const Chooser& c, std::string* path) {
 
 }  // namespace
 
+void SayOnDialogTerminal(const std::string& line) {
+    say(line);
+}
+
+bool ReadDialogTerminal(std::string* line) {
+    return readline(line);
+}
+
 int16_t RunButtonDialog(const ButtonDialog& dialog) {
     return toolbox().headless() ? buttonsonterminal(dialog) : RunButtonDialogGtk(dialog);
 }

@@ -129,6 +129,11 @@ bool IsPictureExtension(const std::string& extension);
 // gives others); the previous ones go to *in and *out when asked for.
 void SetDialogTerminal(FILE* in, FILE* out, FILE** previousin = nullptr, FILE** previousout = nullptr);
 
+// A line to the dialogs' terminal, and the next line of its input (false at the end of input): the
+// script dialogs show their items there and read what the user does.
+void SayOnDialogTerminal(const std::string& line);
+bool ReadDialogTerminal(std::string* line);
+
 // The GTK dialogs (Dialogs_gtk.cpp); called only while the gtk backend serves.
 int16_t RunButtonDialogGtk(const ButtonDialog& dialog);
 int16_t RunAskDialogGtk(const AskDialog& dialog, std::string* answer);

@@ -88,7 +88,6 @@ namespace {
     X(comrotate)                                                                                             \
     X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
-    X(comsetdialogitem)                                                                                      \
     X(comsetwindow)                                                                                          \
     X(comshuffle)                                                                                            \
     X(comsort)                                                                                               \
@@ -202,6 +201,11 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 }
 int16_t comask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto hook = mainglobals.hooks.command.comask;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+
+int16_t comsetdialogitem(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comsetdialogitem;
     return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
@@ -370,6 +371,7 @@ const StartupInstall kStartupInstalls[] = {
              .comalert = comalert,
              .comanswer = comanswer,
              .comask = comask,
+             .comsetdialogitem = comsetdialogitem,
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,
@@ -399,7 +401,8 @@ const StartupInstall kStartupInstalls[] = {
                                                     .objectscript = referencescript,
                                                     .commonprops = commonprops,
                                                     .extracttext = funextractext,
-                                                    .spothit = ptinspot};
+                                                    .spothit = ptinspot,
+                                                    .fundialog = fundialog};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",
@@ -430,7 +433,11 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.loop = LoopHooks{
              .buildmenubar = buildmenubar,
              .drawmenubar = drawmenubar,
-             .checkdialogs = checksheets,
+             .checkdialogs =
+                 [] {
+                     checksheets();
+                     checkdialogs();
+                 },
              .terminalline = terminalline,
              .menukey = menukeychoice,
              .docommand = docommand,
