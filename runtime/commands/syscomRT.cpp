@@ -101,8 +101,8 @@ namespace {
     X(combackgroundTask)                                                                                     \
     X(compick)
 
-// Handlers built for some of their forms only (ask all but its icon and
-// instrument forms, open and close their file forms, delete its chunks and
+// Handlers built for some of their forms only (ask all but its icon form,
+// open and close their file forms, delete its chunks and
 // files, new its spots, cards, backgrounds, windows and folders, show and hide spots and cards, select spots,
 // unlock all but "using"): every other form answers that its
 // command is not available yet, so the row still counts as pending.
