@@ -21,6 +21,7 @@ struct OneResource {
     int16_t id;
     uint32_t offset;  // of its bytes in the fork
     uint32_t length;
+    std::vector<uint8_t> name;  // its name's characters (empty: none)
 };
 
 struct OpenFile {
@@ -61,6 +62,7 @@ bool readmap(const std::vector<uint8_t>& b, OpenFile* f) {
     if (data + datalen > b.size() || map + maplen > b.size() || maplen < kMapFixed) return false;
     const uint8_t* m = &b[size_t(map)];
     const uint64_t typelist = map + get16(m + 24);
+    const uint64_t namelist = map + get16(m + 26);
     if (typelist + 2 > map + maplen) return false;
     const int32_t ntypes = int32_t(get16(&b[size_t(typelist)])) + 1;
     // An empty map stores 0xFFFF: no types.
@@ -79,7 +81,14 @@ bool readmap(const std::vector<uint8_t>& b, OpenFile* f) {
             if (at + 4 > data + datalen) return false;
             const uint32_t length = get32(&b[size_t(at)]);
             if (at + 4 + length > data + datalen) return false;
-            f->resources.push_back(OneResource{type, int16_t(get16(ref)), uint32_t(at + 4), length});
+            OneResource one{type, int16_t(get16(ref)), uint32_t(at + 4), length, {}};
+            // A name that lies outside the map is no name; the resource itself is sound.
+            if (const uint16_t nameat = get16(ref + 2); nameat != 0xFFFF) {
+                const uint64_t n = namelist + nameat;
+                if (n < map + maplen && n + 1 + b[size_t(n)] <= map + maplen)
+                    one.name.assign(&b[size_t(n) + 1], &b[size_t(n) + 1] + b[size_t(n)]);
+            }
+            f->resources.push_back(std::move(one));
         }
     }
     return true;
@@ -176,18 +185,57 @@ int16_t Count1Resources(ResType type) {
                                  [&](const OneResource& r) { return r.type == type; }));
 }
 
+namespace {
+
+Handle copyof(const OpenFile& f, const OneResource& r) {
+    Handle h{};
+    if (PtrToHand(f.fork.data() + r.offset, &h, Size(r.length)) != noErr) {
+        SetResError(memFullErr);
+        return nilhandle;
+    }
+    SetResError(noErr);
+    return h;
+}
+
+bool samename(const std::vector<uint8_t>& a, ConstStr255Param b) {
+    if (a.size() != b[0]) return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        const uint8_t x = a[i], y = b[i + 1];
+        if ((x >= 'A' && x <= 'Z' ? x + 32 : x) != (y >= 'A' && y <= 'Z' ? y + 32 : y)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 Handle Get1Resource(ResType type, int16_t id) {
     const OpenFile* f = find(chain().current);
     if (f)
         for (const OneResource& r : f->resources)
+            if (r.type == type && r.id == id) return copyof(*f, r);
+    SetResError(resNotFound);
+    return nilhandle;
+}
+
+Handle GetChainResource(ResType type, int16_t id, int16_t* foundid) {
+    const Chain& c = chain();
+    for (size_t i = c.files.size(); i-- > 0;)
+        for (const OneResource& r : c.files[i].resources)
             if (r.type == type && r.id == id) {
-                Handle h{};
-                if (PtrToHand(f->fork.data() + r.offset, &h, Size(r.length)) != noErr) {
-                    SetResError(memFullErr);
-                    return nilhandle;
-                }
-                SetResError(noErr);
-                return h;
+                if (foundid) *foundid = r.id;
+                return copyof(c.files[i], r);
+            }
+    SetResError(resNotFound);
+    return nilhandle;
+}
+
+Handle GetChainNamedResource(ResType type, ConstStr255Param name, int16_t* foundid) {
+    const Chain& c = chain();
+    for (size_t i = c.files.size(); i-- > 0;)
+        for (const OneResource& r : c.files[i].resources)
+            if (r.type == type && !r.name.empty() && samename(r.name, name)) {
+                if (foundid) *foundid = r.id;
+                return copyof(c.files[i], r);
             }
     SetResError(resNotFound);
     return nilhandle;

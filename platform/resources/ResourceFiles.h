@@ -37,6 +37,11 @@ ResFileRefNum GetNextResourceFile(ResFileRefNum refNum);
 // resNotFound when there is none).
 int16_t Count1Resources(ResType type);
 Handle Get1Resource(ResType type, int16_t id);
+// The same searched through the whole chain from the top (the file opened last first): by id, or by
+// the resource's name (compared without regard to the case of ASCII letters); *foundid, when asked
+// for, receives the found resource's id.
+Handle GetChainResource(ResType type, int16_t id, int16_t* foundid = nullptr);
+Handle GetChainNamedResource(ResType type, ConstStr255Param name, int16_t* foundid = nullptr);
 // The types of the current file, in the order of its map.
 std::vector<ResType> Get1ResourceTypes();
 // The number of open resource files.

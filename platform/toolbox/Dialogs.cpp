@@ -290,6 +290,66 @@ int16_t chooseonterminal(const Chooser& c, std::string* path) {
 
 }  // namespace
 
+int16_t RunProgramDialog(ProgramDialog* d, std::string* program) {
+    if (!toolbox().headless()) {
+        ListDialog l;
+        l.prompt = d->prompt + "\n" + d->address;
+        l.lines = d->programs;
+        l.buttons[0] = "Cancel";
+        l.buttons[1] = "OK";
+        l.count = 2;
+        std::vector<int32_t> chosen;
+        const int16_t item = toolbox().listdialog(l, &chosen);
+        if (item != kDialogItemDefault || chosen.empty() || size_t(chosen[0]) > d->programs.size()) return 2;
+        *program = d->programs[size_t(chosen[0] - 1)];
+        return 1;
+    }
+    for (;;) {
+        say(shownprompt(d->prompt) + " [" + d->address + ": " + std::to_string(d->programs.size()) +
+            " programs; list, address ADDR, a name or number, empty to cancel]");
+        std::string line;
+        if (!readline(&line)) return 2;
+        line = trimmed(line);
+        if (line.empty()) return 2;
+        if (line == "list") {
+            for (size_t i = 0; i < d->programs.size(); i++) say(std::to_string(i + 1) + " " + d->programs[i]);
+            continue;
+        }
+        if (line == "address" || line.compare(0, 8, "address ") == 0) {
+            std::string address = trimmed(line.substr(7));
+            const int16_t status = d->relist ? d->relist(d->context, &address, &d->programs) : 1;
+            if (status == 2) {
+                say("Not a machine address: " + address);
+                d->programs.clear();
+            } else {
+                d->address = address;
+                if (status == 1) say("No answer from " + address);
+            }
+            continue;
+        }
+        char* end = nullptr;
+        const long n = std::strtol(line.c_str(), &end, 10);
+        if (end && *end == 0 && n >= 1 && size_t(n) <= d->programs.size()) {
+            *program = d->programs[size_t(n - 1)];
+            return 1;
+        }
+        for (const std::string& p : d->programs)
+            if (lowered(p) == lowered(line)) {
+                *program = p;
+                return 1;
+            }
+        say("No program " + line + " here.");
+    }
+}
+
+void SayOnDialogTerminal(const std::string& line) {
+    say(line);
+}
+
+bool ReadDialogTerminal(std::string* line) {
+    return readline(line);
+}
+
 int16_t RunButtonDialog(const ButtonDialog& dialog) {
     return toolbox().headless() ? buttonsonterminal(dialog) : toolbox().buttondialog(dialog);
 }

@@ -129,6 +129,27 @@ bool IsPictureExtension(const std::string& extension);
 // gives others); the previous ones go to *in and *out when asked for.
 void SetDialogTerminal(FILE* in, FILE* out, FILE** previousin = nullptr, FILE** previousout = nullptr);
 
+// The program chooser: the prompt, the machine address shown (editable), and the list of that
+// machine's programs, which `relist` fills again for a typed address (0 filled, 1 the machine did not
+// answer, 2 the address was refused); `context` is the caller's.
+struct ProgramDialog {
+    std::string prompt;
+    std::string address;
+    std::vector<std::string> programs;
+    int16_t (*relist)(void* context, std::string* address, std::vector<std::string>* programs) = nullptr;
+    void* context = nullptr;
+};
+// Runs the program chooser: 1 with *program the chosen name and dialog.address the address it was
+// listed from, 2 when cancelled. On the terminal: the prompt, the address and how many programs it
+// lists; "list" shows them numbered, "address ADDR" lists another machine's, a name or a number
+// chooses, an empty line or the end of input cancels. With a display it is the list dialog.
+int16_t RunProgramDialog(ProgramDialog* dialog, std::string* program);
+
+// A line to the dialogs' terminal, and the next line of its input (false at the end of input): the
+// script dialogs show their items there and read what the user does.
+void SayOnDialogTerminal(const std::string& line);
+bool ReadDialogTerminal(std::string* line);
+
 // The GTK dialogs (Dialogs_gtk.cpp, part of the gtk module); the gtk backend calls them.
 int16_t RunButtonDialogGtk(const ButtonDialog& dialog);
 int16_t RunAskDialogGtk(const AskDialog& dialog, std::string* answer);

@@ -71,19 +71,17 @@ namespace {
     X(comreturn)                                                                                             \
     X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
-    X(comsetdialogitem)                                                                                      \
     X(comshuffle)                                                                                            \
     X(comtab)                                                                                                \
     X(comtype)                                                                                               \
     X(comundo)
 
-// Handlers built for some of their forms only (answer all but its program form, ask all but its icon and
-// instrument forms, delete its chunks and files, new its spots, cards, backgrounds, windows and folders,
-// show and hide spots and cards, select spots, sort cards and user properties but not the chunks of a
-// container, unlock all but "using"): every other form answers that its
+// Handlers built for some of their forms only (ask all but its icon form, delete its chunks and files,
+// new its spots, cards, backgrounds, windows and folders, show and hide spots and cards, select spots,
+// sort cards and user properties but not the chunks of a container, unlock all but "using"): every other
+// form answers that its
 // command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
-    X(comanswer)                                                                                             \
     X(comask)                                                                                                \
     X(comdelete)                                                                                             \
     X(comnew)                                                                                                \
@@ -160,6 +158,11 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 }
 int16_t comask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto hook = mainglobals.hooks.command.comask;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+
+int16_t comsetdialogitem(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comsetdialogitem;
     return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
 }
 

@@ -184,6 +184,8 @@ struct CommandHooks {
     int16_t (*comalert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comanswer)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comask)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // setDialogItem (the dialogs and menus); until installed it is not available yet.
+    int16_t (*comsetdialogitem)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The default script of a new object of a kind below (the shell's newscript); until installed the
     // new command gives new objects an empty script.
     Handle (*newscript)(int16_t kind) = nullptr;
@@ -259,6 +261,10 @@ struct FunctionHooks {
     // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
     // a hit. Until installed "within" tests the point against the spot's outline region.
     int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
+    // The dialog function of script dialogs (the dialogs and menus); until installed it is not
+    // available yet.
+    int16_t (*fundialog)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                         fred* value) = nullptr;
 };
 
 // What a locale change reaches in later subsystems (lcacheRT.h).

@@ -23,6 +23,7 @@
 #include "runtime/types/varrecord.h"
 
 #include <csignal>
+#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -712,6 +713,9 @@ struct PendingSheet {
     std::string buttons[3];
     int16_t count = 0;
 };
+// A dialog a script made from its resources (scriptdialogRT.h).
+struct ScriptDialogRecord;
+inline constexpr int16_t kScriptDialogSlots = 20;  // the most script dialogs the main loop disposes of
 struct DialogMenusState {
     // ---- the menu sets; the current one is appshell.menuSet ----
     MenuSet menusets[kMenuSetCount] = {};
@@ -729,6 +733,13 @@ struct DialogMenusState {
     int16_t extensionhidden = 0;  // the save chooser's extension: 0 as it is, 1 shown, 2 hidden
     int16_t currentmodifier = 0;  // the modifier key that changed the list dialog's default button
     std::vector<PendingSheet> sheets;  // the sheet alerts up, oldest first
+    // ---- the script dialogs: every live one, the registry the main loop empties, the next number,
+    // the view filter's deadline (ticks, 0 not armed) and the item lists setDialogItem gave menus ----
+    std::vector<std::shared_ptr<ScriptDialogRecord>> scriptdialogs;
+    int32_t scriptdialogslots[kScriptDialogSlots] = {};
+    int32_t nextscriptdialog = 0;
+    uint32_t viewdeadline = 0;
+    std::vector<std::pair<int16_t, std::vector<std::string>>> dialogmenus;
 };
 
 // ---- pictures (picturesio) ----

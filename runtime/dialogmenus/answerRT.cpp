@@ -5,6 +5,7 @@
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/programRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -362,7 +363,7 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         if (a->id == atom_file) a++;
         break;
     case atom_program:
-        return notbuiltyet(kPendingCommand, atom, script);
+        return answerprogram(context, a + 1, script, vars);
     default:
         break;
     }

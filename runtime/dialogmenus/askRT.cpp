@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/instrumentRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -245,7 +246,8 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
     mainglobals.dialogmenus.extensionhidden = 0;
     Atom* a = atom + 1;
     if (a->id == atom_list) return asklist(context, a, script, vars);
-    if (a->id == atom_icon || a->id == atom_instrument) return notbuiltyet(kPendingCommand, atom, script);
+    if (a->id == atom_instrument) return askinstrument(context, a + 1, script, vars);
+    if (a->id == atom_icon) return notbuiltyet(kPendingCommand, atom, script);
     AskForm form = AskForm::plain;
     bool returntext = false;
     if (a->id == atom_password) {

@@ -30,7 +30,6 @@ namespace {
     X(funevents)                                                                                             \
     X(funfieldrangeasunicode)                                                                                \
     X(funaddressbook)                                                                                        \
-    X(fundialog)                                                                                             \
     X(fundragdata)                                                                                           \
     X(funmovie)                                                                                              \
     X(funspellcheck)                                                                                         \
@@ -64,6 +63,14 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
 constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)
                                                  TV_PARTLY_PENDING_FUNCTIONS(TV_PENDING_NAME)};
 #undef TV_PENDING_NAME
+
+// dialog belongs to the dialogs and menus (installed as a function hook).
+int16_t fundialog(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                  fred* value) {
+    const auto hook = mainglobals.hooks.function.fundialog;
+    return hook ? hook(context, atom, text, vars, count, value)
+                : notbuiltyet(kPendingFunction, handlerword(atom), text);
+}
 
 // offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of
 // the variable table's handle as its target.

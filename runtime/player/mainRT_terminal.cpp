@@ -282,6 +282,9 @@ int runterminal(FILE* in, FILE* out) {
         while ((c = std::fgetc(in)) != EOF && c != '\n') line += char(c);
         if (c == EOF && line.empty()) break;
         enterterminalline(line, out);
+        // Each line stands for a pass of the main loop: its housekeeping runs after the line's
+        // scripts have returned (the script dialogs they left open go).
+        if (mainglobals.hooks.loop.checkdialogs) mainglobals.hooks.loop.checkdialogs();
         if (c == EOF) break;
     }
     return 0;

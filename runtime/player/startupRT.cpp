@@ -12,6 +12,7 @@
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
@@ -377,6 +378,7 @@ const StartupInstall kStartupInstalls[] = {
              .comalert = comalert,
              .comanswer = comanswer,
              .comask = comask,
+             .comsetdialogitem = comsetdialogitem,
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,
@@ -418,7 +420,8 @@ const StartupInstall kStartupInstalls[] = {
                                                     .objectscript = referencescript,
                                                     .commonprops = commonprops,
                                                     .extracttext = funextractext,
-                                                    .spothit = ptinspot};
+                                                    .spothit = ptinspot,
+                                                    .fundialog = fundialog};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",
@@ -452,7 +455,11 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.loop = LoopHooks{
              .buildmenubar = buildmenubar,
              .drawmenubar = drawmenubar,
-             .checkdialogs = checksheets,
+             .checkdialogs =
+                 [] {
+                     checksheets();
+                     checkdialogs();
+                 },
              .terminalline = terminalline,
              .menukey = menukeychoice,
              .docommand = docommand,

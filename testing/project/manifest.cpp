@@ -10,6 +10,8 @@
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -208,6 +210,34 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             } else {
                 buttons->push_back({{}, std::move(g)});
             }
+            continue;
+        }
+        if (w[0] == "resource") {
+            // resource TYPE ID FILE [name NAME]: FILE holds the bytes as hex digits ('#' lines and
+            // spaces ignored).
+            if (w.size() != 4 && !(w.size() == 6 && w[4] == "name"))
+                return fail("a resource is: resource TYPE ID FILE [name NAME]");
+            if (w[1].size() != 4) return fail("a resource type is four characters");
+            ForkResource r{uint32_t(uint8_t(w[1][0])) << 24 | uint32_t(uint8_t(w[1][1])) << 16 |
+                               uint32_t(uint8_t(w[1][2])) << 8 | uint8_t(w[1][3]),
+                           int16_t(std::atoi(w[2].c_str())),
+                           w.size() == 6 ? w[5] : std::string(),
+                           {}};
+            std::ifstream hex(folder + "/" + w[3]);
+            if (!hex) return fail("the resource file " + w[3] + " cannot be read");
+            std::string l, digits;
+            while (std::getline(hex, l)) {
+                if (!l.empty() && l[0] == '#') continue;
+                for (char c : l)
+                    if (std::isxdigit(static_cast<unsigned char>(c)))
+                        digits += c;
+                    else if (c != ' ' && c != '\t' && c != '\r')
+                        return fail(w[3] + ": not a hex digit");
+            }
+            if (digits.size() % 2) return fail(w[3] + ": an odd number of hex digits");
+            for (size_t i = 0; i < digits.size(); i += 2)
+                r.bytes.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
+            project->fork.push_back(std::move(r));
             continue;
         }
         if (!groups.empty()) return fail("a group holds only graphics (\"end\" closes it)");
@@ -446,6 +476,10 @@ int buildmanifestproject(const std::string& folder, const std::string& path, std
     std::memcpy(name + 1, leaf.data(), leaf.size());
     if (int16_t err = writeproject(p, vrefnum, dirid, name)) {
         *error = path + ": the project cannot be written (error " + std::to_string(err) + ")";
+        return 1;
+    }
+    if (!p.fork.empty() && !writeresourcesidecar(path, makeresourcefork(p.fork))) {
+        *error = path + ": the resource fork cannot be written";
         return 1;
     }
     return 0;

@@ -10,6 +10,8 @@
 #include "runtime/recordstore/transMP_lists.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <algorithm>
 #include <memory>
 
@@ -649,6 +651,120 @@ int16_t writeproject(const Project& p, int16_t vrefnum, int32_t dirid, ConstStr2
     int16_t ferr = flushstar(ctx.get());
     int16_t cerr = closestar(ctx.get());
     return err ? err : ferr ? ferr : cerr;
+}
+
+namespace {
+
+void add16(Bytes* b, uint32_t v) {
+    b->push_back(uint8_t(v >> 8));
+    b->push_back(uint8_t(v));
+}
+void add32(Bytes* b, uint32_t v) {
+    add16(b, v >> 16);
+    add16(b, v & 0xFFFF);
+}
+
+}  // namespace
+
+Bytes makeresourcefork(const std::vector<ForkResource>& resources) {
+    constexpr uint32_t kHeader = 16, kMapFixed = 28;
+    Bytes data, names;
+    std::vector<uint32_t> offsets, nameat;
+    for (const ForkResource& r : resources) {
+        offsets.push_back(uint32_t(data.size()));
+        add32(&data, uint32_t(r.bytes.size()));
+        data.insert(data.end(), r.bytes.begin(), r.bytes.end());
+        if (r.name.empty()) {
+            nameat.push_back(0xFFFF);
+        } else {
+            nameat.push_back(uint32_t(names.size()));
+            names.push_back(uint8_t(std::min<size_t>(r.name.size(), 255)));
+            names.insert(names.end(), r.name.begin(), r.name.begin() + names.back());
+        }
+    }
+    std::vector<uint32_t> types;
+    for (const ForkResource& r : resources)
+        if (std::find(types.begin(), types.end(), r.type) == types.end()) types.push_back(r.type);
+    Bytes typelist, refs;
+    add16(&typelist, types.empty() ? 0xFFFF : uint32_t(types.size() - 1));
+    const size_t refsat = 2 + types.size() * 8;
+    for (uint32_t t : types) {
+        std::vector<size_t> mine;
+        for (size_t i = 0; i < resources.size(); i++)
+            if (resources[i].type == t) mine.push_back(i);
+        add32(&typelist, t);
+        add16(&typelist, uint32_t(mine.size() - 1));
+        add16(&typelist, uint32_t(refsat + refs.size()));
+        for (size_t i : mine) {
+            add16(&refs, uint16_t(resources[i].id));
+            add16(&refs, nameat[i]);
+            add32(&refs, offsets[i]);
+            add32(&refs, 0);
+        }
+    }
+    const uint32_t typelistat = kMapFixed, namelistat = uint32_t(kMapFixed + typelist.size() + refs.size());
+    const uint32_t maplen = uint32_t(namelistat + names.size());
+    const uint32_t mapat = kHeader + uint32_t(data.size());
+    Bytes fork;
+    for (int pass = 0; pass < 2; pass++) {  // the header, then its copy at the map's start
+        if (pass == 1) fork.insert(fork.end(), data.begin(), data.end());
+        add32(&fork, kHeader);
+        add32(&fork, mapat);
+        add32(&fork, uint32_t(data.size()));
+        add32(&fork, maplen);
+    }
+    for (int i = 0; i < 8; i++) fork.push_back(0);  // kept for the platform, and the attributes
+    add16(&fork, typelistat);
+    add16(&fork, namelistat);
+    fork.insert(fork.end(), typelist.begin(), typelist.end());
+    fork.insert(fork.end(), refs.begin(), refs.end());
+    fork.insert(fork.end(), names.begin(), names.end());
+    return fork;
+}
+
+bool writeresourcesidecar(const std::string& path, const Bytes& fork) {
+    const size_t slash = path.rfind('/');
+    const std::string sidecar =
+        slash == std::string::npos ? "._" + path : path.substr(0, slash + 1) + "._" + path.substr(slash + 1);
+    // Keep the sidecar's other entries (the Finder information) and put the fork in front of them.
+    Bytes old;
+    {
+        std::ifstream in(sidecar, std::ios::binary);
+        old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    struct Entry {
+        uint32_t id;
+        Bytes data;
+    };
+    std::vector<Entry> entries{{2, fork}};
+    auto get32 = [&](size_t at) {
+        return uint32_t(old[at]) << 24 | uint32_t(old[at + 1]) << 16 | uint32_t(old[at + 2]) << 8 |
+               old[at + 3];
+    };
+    if (old.size() >= 26 && get32(0) == 0x00051607) {
+        const size_t count = size_t(old[24] << 8 | old[25]);
+        for (size_t i = 0; i < count && 26 + i * 12 + 12 <= old.size(); i++) {
+            const uint32_t id = get32(26 + i * 12), at = get32(30 + i * 12), len = get32(34 + i * 12);
+            if (id == 2 || uint64_t(at) + len > old.size()) continue;
+            entries.push_back({id, Bytes(old.begin() + at, old.begin() + at + len)});
+        }
+    }
+    Bytes out;
+    add32(&out, 0x00051607);
+    add32(&out, 0x00020000);
+    for (int i = 0; i < 16; i++) out.push_back(0);
+    add16(&out, uint32_t(entries.size()));
+    uint32_t at = uint32_t(26 + entries.size() * 12);
+    for (const Entry& e : entries) {
+        add32(&out, e.id);
+        add32(&out, at);
+        add32(&out, uint32_t(e.data.size()));
+        at += uint32_t(e.data.size());
+    }
+    for (const Entry& e : entries) out.insert(out.end(), e.data.begin(), e.data.end());
+    std::ofstream o(sidecar, std::ios::binary | std::ios::trunc);
+    o.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    return bool(o);
 }
 
 }  // namespace tvproject

@@ -121,10 +121,25 @@ struct Shape {
     uint32_t seed = 1;
 };
 
+// One resource of the project file's resource fork: its type, id, name (may be empty) and bytes.
+struct ForkResource {
+    uint32_t type;
+    int16_t id;
+    std::string name;
+    Bytes bytes;
+};
+
 struct Project {
     std::vector<Bytes> records;  // host-order stored form, indexed by record id
     std::vector<int32_t> libs, racks, windows, pages, backgrounds, cards, menus, resources;
+    std::vector<ForkResource> fork;  // written into the file's resource fork (its sidecar)
 };
+
+// The resources as a resource fork (grouped by type in the order of their first appearance).
+Bytes makeresourcefork(const std::vector<ForkResource>& resources);
+// Writes the fork as the resource-fork entry of the file's AppleDouble sidecar (replacing it);
+// false when it cannot be written.
+bool writeresourcesidecar(const std::string& path, const Bytes& fork);
 
 // A project with every record kind, and cards and backgrounds holding spots of every style: graphics,
 // buttons (native controls among them), fields of the four field styles, nested groups, bitmaps of

@@ -1,0 +1,143 @@
+// The program chooser (see programRT.h).
+#include "runtime/dialogmenus/programRT.h"
+
+#include "platform/process/Programs.h"
+#include "platform/sysinfo/NetworkAddresses.h"
+#include "platform/toolbox/Dialogs.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/answerRT.h"
+#include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_store.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char kPrefix[] = "eppc://";
+constexpr size_t kPrefixLength = 7;
+constexpr int16_t kCancelResult = 1;  // list 1007: a cancelled dialog
+
+bool hasprefix(const std::string& s) {
+    if (s.size() < kPrefixLength) return false;
+    for (size_t i = 0; i < kPrefixLength; i++)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != kPrefix[i]) return false;
+    return true;
+}
+
+bool isend(const Atom* a) {
+    return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+std::string text(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+void setpstring(StringPtr out, const std::string& s) {
+    const size_t n = std::min<size_t>(s.size(), 255);
+    out[0] = uint8_t(n);
+    if (n) std::memcpy(out + 1, s.data(), n);
+}
+
+// The host part of an "eppc://" URL when it is four numbers below 256 joined by periods.
+bool dottedhost(const std::string& url, std::string* host) {
+    std::string rest = url.substr(kPrefixLength);
+    rest = rest.substr(0, rest.find('/'));
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(rest.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) != 4) return false;
+    if (a > 255 || b > 255 || c > 255 || d > 255 ||
+        rest.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", a, b, c, d);
+    *host = buf;
+    return true;
+}
+
+struct Relister {
+    std::string mine;
+};
+
+int16_t relist(void* context, std::string* address, std::vector<std::string>* programs) {
+    const Relister* r = static_cast<const Relister*>(context);
+    if (address->empty()) *address = r->mine;
+    return populateprocesslist(programs, address, r->mine);
+}
+
+}  // namespace
+
+std::string primaryaddress() {
+    for (const std::string& a : NetworkAddresses())
+        if (a.find(':') == std::string::npos) return a;
+    return std::string();
+}
+
+int16_t populateprocesslist(std::vector<std::string>* list, std::string* address, const std::string& mine) {
+    list->clear();
+    const std::string bare = hasprefix(*address) ? address->substr(kPrefixLength) : *address;
+    if (bare.empty() || bare == mine) {
+        for (std::string name : RunningProgramNames()) {
+            if (name.empty()) continue;
+            if (name.size() > 255) name.resize(255);
+            list->push_back(name);
+        }
+        return kProgramsListed;
+    }
+    const std::string url = hasprefix(*address) ? *address : kPrefix + *address;
+    std::string host;
+    if (!dottedhost(url, &host)) return kProgramsRefused;
+    // Programs of other machines are not listed here: the machine counts as not answering.
+    *address = kPrefix + host;
+    return kProgramsNoAnswer;
+}
+
+int16_t runanswerprogramX(ConstStr255Param prompt, StringPtr address) {
+    mainglobals.dialogmenus.nocancel = 0;
+    Relister r{primaryaddress()};
+    ProgramDialog d;
+    d.prompt = toplatform(prompt);
+    std::string typed = text(address);
+    if (typed.empty()) typed = r.mine;
+    if (populateprocesslist(&d.programs, &typed, r.mine) == kProgramsRefused) d.programs.clear();
+    d.address = typed;
+    d.relist = relist;
+    d.context = &r;
+    std::string program;
+    if (RunProgramDialog(&d, &program) != kProgramChosen) return kProgramCancelled;
+    std::string out = hasprefix(d.address) ? d.address : kPrefix + d.address;
+    out += "/" + fromplatform(program);
+    setpstring(address, out);
+    return kProgramChosen;
+}
+
+int16_t answerprogram(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
+    Atom* a = atom;
+    Str255 prompt = {0}, address = {0};
+    int32_t used = 0;
+    if (!isend(a) && a->id != atom_using && a->id != atom_with) {
+        if (int16_t err = evalstring(context, a, script, vars, false, &used, prompt)) return err;
+        a += used;
+    }
+    if (a->id == atom_using || a->id == atom_with) {
+        a++;
+        if (a->id == atom_address) a++;
+        if (isend(a)) return kErrBadParameter;
+        if (int16_t err = evalstring(context, a, script, vars, false, &used, address)) return err;
+        a += used;
+        if (!isend(a)) return errorword(kErrExpectedEndOfLine, a, script);
+        const std::string given = text(address);
+        if (hasprefix(given)) setpstring(address, given.substr(kPrefixLength));
+    }
+    if (runanswerprogramX(prompt, address) == kProgramChosen) {
+        setresult(reinterpret_cast<const uint8_t*>(""));
+        return stringtoit(address, vars);
+    }
+    setresultitem(kCancelResult);
+    Str255 empty = {0};
+    stringtoit(empty, vars);
+    return 0;
+}

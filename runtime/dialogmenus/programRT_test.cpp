@@ -1,0 +1,91 @@
+// The program chooser: which addresses list this machine's programs, which are refused, and the
+// chosen program's address as the terminal chooser hands it back.
+#include "runtime/dialogmenus/programRT.h"
+
+#include "platform/process/Programs.h"
+#include "platform/toolbox/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// This program's name as the process table gives it.
+std::string ownname() {
+    std::string name;
+    if (FILE* f = std::fopen("/proc/self/comm", "r")) {
+        for (int c; (c = std::fgetc(f)) != EOF && c != '\n';) name += char(c);
+        std::fclose(f);
+    }
+    return name;
+}
+
+TEST(ProgramChooser, AddressesListThisMachineOrAreRefused) {
+    struct Case {
+        const char* address;
+        int16_t status;
+        const char* after;  // the address afterwards
+    };
+    const std::string mine = "192.0.2.9";
+    const Case cases[] = {
+        {"", 0, ""},
+        {"192.0.2.9", 0, "192.0.2.9"},
+        {"EPPC://192.0.2.9", 0, "EPPC://192.0.2.9"},
+        {"10.1.2.3", 1, "eppc://10.1.2.3"},
+        {"eppc://10.1.2.3/Finder", 1, "eppc://10.1.2.3"},
+        {"example.com", 2, "example.com"},
+        {"10.1.2.300", 2, "10.1.2.300"},
+        {"10.1.2", 2, "10.1.2"},
+        {"10.1.2.3x", 2, "10.1.2.3x"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> list{"stale"};
+        std::string address = c.address;
+        EXPECT_EQ(populateprocesslist(&list, &address, mine), c.status) << c.address;
+        EXPECT_EQ(address, c.after) << c.address;
+        if (c.status == 0)
+            EXPECT_NE(std::find(list.begin(), list.end(), ownname()), list.end()) << c.address;
+        else
+            EXPECT_TRUE(list.empty()) << c.address;
+    }
+}
+
+// Runs the chooser on a terminal that types `input`.
+int16_t choose(const char* input, const char* start, std::string* address) {
+    FILE* in = fmemopen(const_cast<char*>(input), std::strlen(input), "r");
+    FILE* out = std::tmpfile();
+    FILE *oldin = nullptr, *oldout = nullptr;
+    SetDialogTerminal(in, out, &oldin, &oldout);
+    Str255 buffer;
+    buffer[0] = uint8_t(std::strlen(start));
+    std::memcpy(buffer + 1, start, buffer[0]);
+    const int16_t item = runanswerprogramX(reinterpret_cast<const uint8_t*>("\x04Pick"), buffer);
+    SetDialogTerminal(oldin, oldout);
+    std::fclose(in);
+    std::fclose(out);
+    address->assign(reinterpret_cast<const char*>(buffer + 1), buffer[0]);
+    return item;
+}
+
+TEST(ProgramChooser, TheChosenProgramsAddress) {
+    const std::string own = ownname(), mine = primaryaddress();
+    std::string address;
+    // By name, on this machine named by its address with the prefix in capitals: it is given once.
+    EXPECT_EQ(choose((own + "\n").c_str(), ("EPPC://" + mine).c_str(), &address), 1);
+    EXPECT_EQ(address, "EPPC://" + mine + "/" + own);
+    // After another machine that lists nothing, an empty address lists this one again.
+    const std::string typed = "address 10.1.2.3\n" + own + "\naddress \n" + own + "\n";
+    EXPECT_EQ(choose(typed.c_str(), "", &address), 1);
+    EXPECT_EQ(address, "eppc://" + mine + "/" + own);
+    // Cancelled: an empty line, or the end of input; the buffer keeps what it held.
+    EXPECT_EQ(choose("\n", "10.1.2.3", &address), 2);
+    EXPECT_EQ(address, "10.1.2.3");
+    EXPECT_EQ(choose("", "", &address), 2);
+    // A name that is no program there is asked again.
+    EXPECT_EQ(choose("no-such-program-here\n\n", "", &address), 2);
+}
+
+}  // namespace
