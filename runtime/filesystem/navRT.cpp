@@ -75,6 +75,14 @@ OSErr chosenfile(const std::string& path, StringPtr name, FSRef* ref) {
     return 0;
 }
 
+// The folder every dialog starts in: the defaultFolder when one is set, else the chooser's own.
+void startindefaultfolder(Chooser* c) {
+    const Handle folder = mainglobals.appshell.defaultfolder;
+    if (HandleIsLive(folder))
+        c->startfolder.assign(reinterpret_cast<const char*>(HandlePtr(folder)),
+                              size_t(GetHandleSize(folder)));
+}
+
 }  // namespace
 
 bool isprojectfile(const std::string& path) {
@@ -95,6 +103,7 @@ OSErr myNavPutDialog(ConstStr255Param prompt, StringPtr name, OSType, OSType, in
     c.kind = ChooserKind::save;
     c.prompt = macromantoutf8(text(prompt));
     c.defaultname = text(name);
+    startindefaultfolder(&c);
     std::string path;
     const int16_t err = dialogseam().choose(c, &path);
     if (err == kUserCanceled) return 0;
@@ -125,6 +134,7 @@ OSErr myNavGetDialog(ConstStr255Param prompt, StringPtr name, Handle types, bool
     Chooser c;
     c.prompt = macromantoutf8(text(prompt));
     if (!mainglobals.filesystem.navtypes.empty()) c.accept = oftype;
+    startindefaultfolder(&c);
     std::string path;
     const int16_t err = dialogseam().choose(c, &path);
     mainglobals.filesystem.navtypes.clear();
@@ -137,6 +147,7 @@ OSErr myNavGetProjectDialog(ConstStr255Param prompt, StringPtr name, FSRef* ref)
     Chooser c;
     c.prompt = macromantoutf8(text(prompt));
     if (!optiondown()) c.accept = isprojectfile;
+    startindefaultfolder(&c);
     std::string path;
     const int16_t err = dialogseam().choose(c, &path);
     if (err == kUserCanceled) return 0;

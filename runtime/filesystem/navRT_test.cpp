@@ -2,6 +2,7 @@
 #include "runtime/filesystem/navRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,26 @@ TEST_F(NavDialogs, TheOpenDialogOffersItsTypesAndDisposesOfTheList) {
     EXPECT_EQ(text(name), "a.txt");
     ASSERT_TRUE(dialog.asked.accept);
     EXPECT_TRUE(mainglobals.filesystem.navtypes.empty());
+}
+
+TEST_F(NavDialogs, EveryDialogStartsInTheDefaultFolderWhenOneIsSet) {
+    ASSERT_EQ(PtrToHand(folder.data(), &mainglobals.appshell.defaultfolder, Size(folder.size())), 0);
+    Str255 name = "\x01x";
+    int16_t v = 0;
+    int32_t d = 0;
+    uint8_t replacing = 0;
+    myNavPutDialog(reinterpret_cast<const uint8_t*>("\x01?"), name, FourCC("TEXT"), FourCC("ttxt"), &v, &d,
+                   &replacing);
+    EXPECT_EQ(dialog.asked.startfolder, folder);
+    dialog.asked = Chooser{};
+    myNavGetDialog(nullptr, name, nilhandle, false, nullptr);
+    EXPECT_EQ(dialog.asked.startfolder, folder);
+    dialog.asked = Chooser{};
+    myNavGetProjectDialog(nullptr, name, nullptr);
+    EXPECT_EQ(dialog.asked.startfolder, folder);
+    DebugForgetHandle(&mainglobals.appshell.defaultfolder);
+    myNavGetProjectDialog(nullptr, name, nullptr);
+    EXPECT_EQ(dialog.asked.startfolder, "");
 }
 
 }  // namespace

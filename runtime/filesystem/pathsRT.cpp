@@ -4,7 +4,10 @@
 #include "runtime/filesystem/userfilesRT.h"
 
 #include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/filesystem/pathtextRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -61,6 +64,79 @@ bool searchfor(ConstStr255Param utf8leaf, int16_t* vrefnum, int32_t* dirid) {
     return false;
 }
 
+// The "Where is …?" question: the user picks the file the text names, in a file chooser that starts in
+// the defaultFolder when one is set. True with the chosen file's folder and its leaf name (UTF-8); false
+// when the user cancelled or the choice cannot be used. A chosen file is taken as it is: its type is
+// not tested.
+bool askuser(const uint8_t* text, size_t n, StringPtr utf8leaf, int16_t* vrefnum, int32_t* dirid) {
+    std::string shown;
+    recodetext(text, n, systemencoding(), kCFStringEncodingUTF8, &shown);
+    Chooser c;
+    c.kind = ChooserKind::file;
+    c.prompt = "Where is " + shown + "?";
+    const Handle folder = mainglobals.appshell.defaultfolder;
+    if (HandleIsLive(folder))
+        c.startfolder.assign(reinterpret_cast<const char*>(HandlePtr(folder)), size_t(GetHandleSize(folder)));
+    std::string path;
+    if (dialogseam().choose(c, &path) != 0) return false;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    const std::string leaf = path.substr(slash + 1);
+    if (leaf.empty() || leaf.size() > 255) return false;
+    int16_t v = 0;
+    int32_t d = 0;
+    if (FSFolderForPath(slash == 0 ? "/" : path.substr(0, slash).c_str(), &v, &d) != noErr) return false;
+    *vrefnum = v;
+    *dirid = d;
+    utf8leaf[0] = uint8_t(leaf.size());
+    std::memcpy(utf8leaf + 1, leaf.data(), leaf.size());
+    return true;
+}
+
+bool askuser(ConstStr255Param text, StringPtr utf8leaf, int16_t* vrefnum, int32_t* dirid) {
+    return askuser(text + 1, text[0], utf8leaf, vrefnum, dirid);
+}
+
+// The HFS form of a folder, ending in ":" (the start of a full path to something inside it).
+std::string hfsfolder(int16_t vrefnum, int32_t dirid) {
+    std::string posix;
+    if (FSFolderPath(vrefnum, dirid, &posix) != noErr) return std::string();
+    std::string hfs = posixtohfsutf8(posix);
+    if (hfs.empty() || hfs.back() != ':') hfs += ':';
+    std::string out;
+    recodetext(reinterpret_cast<const uint8_t*>(hfs.data()), hfs.size(), kCFStringEncodingUTF8,
+               systemencoding(), &out);
+    return out;
+}
+
+// A short name's search: a full path where it points, else the search folders for the name; when
+// neither holds it the user is asked. The name and the out leaf are length-prefixed (the leaf UTF-8).
+bool shortsearch(PathServices& paths, ConstStr255Param name, StringPtr leaf, int16_t* vrefnum,
+                 int32_t* dirid) {
+    const bool path = name[0] > 0 && std::memchr(name + 1, ':', name[0]);
+    int16_t v = *vrefnum;
+    int32_t d = *dirid;
+    Str255 found;
+    bool ok = false;
+    if (path) {
+        Handle h = DebugNewHandle(name[0]);
+        if (!h) return false;
+        std::memcpy(HandlePtr(h), name + 1, name[0]);
+        ok = paths.decomposepath(h, found, &v, &d) == noErr && fileexists(v, d, found);
+        DebugDisposeHandle(h);
+    } else {
+        std::memcpy(found, name, size_t(name[0]) + 1);
+        ok = makeutfstr(found) == 0 && !std::memchr(found + 1, '/', found[0]) && searchfor(found, &v, &d);
+    }
+    if (!ok) ok = askuser(name, found, &v, &d);
+    if (!ok) return false;
+    std::memcpy(leaf, found, size_t(found[0]) + 1);
+    *vrefnum = v;
+    *dirid = d;
+    return true;
+}
+
 }  // namespace
 
 int16_t PathServices::decomposepath(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid) {
@@ -104,11 +180,51 @@ int16_t PathServices::decomposepath(Handle path, StringPtr leaf, int16_t* vrefnu
 
 bool PathServices::findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32_t* dirid, OSType type,
                             OSType creator) {
+    if (!validhandle(path) || GetHandleSize(path) == 0 || !leaf || !vrefnum || !dirid) return false;
+    const size_t n = size_t(GetHandleSize(path));
+    const std::string text(reinterpret_cast<const char*>(HandlePtr(path)), n);
+    const bool relative = text[0] == ':';
+    const bool ispath = text.find(':') != std::string::npos;
     int16_t v = *vrefnum;
     int32_t d = *dirid;
-    Str255 name;
-    if (decomposepath(path, name, &v, &d) != noErr) return false;
-    if (!fileexists(v, d, name) && !searchfor(name, &v, &d)) return false;
+    Str255 name{};
+    const OSErr err = decomposepath(path, name, &v, &d);
+    if (err == paramErr) return false;
+    bool found = err == noErr && fileexists(v, d, name);
+    // Each step that fails asks on its own, so a cancelled question can be asked again by the next.
+    if (!found && relative) {
+        // First the full path the relative one stands for, then the text as the caller gave it.
+        const std::string full = hfsfolder(*vrefnum, *dirid) + text.substr(1);
+        found = askuser(reinterpret_cast<const uint8_t*>(full.data()), full.size(), name, &v, &d) ||
+                askuser(HandlePtr(path), n, name, &v, &d);
+    }
+    if (!found && !relative && n <= 255 && systemencoding() == kCFStringEncodingMacRoman &&
+        !pathHasLongComponent(text.c_str())) {
+        Str255 shortname;
+        shortname[0] = uint8_t(n);
+        std::memcpy(shortname + 1, text.data(), n);
+        v = *vrefnum, d = *dirid;
+        found = shortsearch(*this, shortname, name, &v, &d);
+    }
+    if (!found && !relative) {
+        if (ispath) found = askuser(HandlePtr(path), n, name, &v, &d);
+        if (!found) {
+            // The last component in the search folders, then the question about the whole text.
+            Str255 last;
+            const size_t colon = text.rfind(':');
+            const std::string tail = colon == std::string::npos ? text : text.substr(colon + 1);
+            last[0] = uint8_t(std::min<size_t>(tail.size(), 255));
+            std::memcpy(last + 1, tail.data(), last[0]);
+            if (!tail.empty() && tail.size() <= 255 && makeutfstr(last) == 0 &&
+                !std::memchr(last + 1, '/', last[0]) && searchfor(last, &v, &d)) {
+                std::memcpy(name, last, size_t(last[0]) + 1);
+                found = true;
+            } else {
+                found = askuser(HandlePtr(path), n, name, &v, &d);
+            }
+        }
+    }
+    if (!found) return false;
     std::memcpy(leaf, name, size_t(name[0]) + 1);
     *vrefnum = v;
     *dirid = d;
@@ -118,24 +234,12 @@ bool PathServices::findfile(Handle path, StringPtr leaf, int16_t* vrefnum, int32
 
 bool PathServices::shortfindfile(ConstStr255Param name, StringPtr leaf, int16_t* vrefnum, int32_t* dirid,
                                  OSType type, OSType creator) {
-    // A short text may still be a path: it is looked for where it points first.
-    if (std::memchr(name + 1, ':', name[0])) {
-        Handle path = DebugNewHandle(name[0]);
-        if (!path) return false;
-        std::memcpy(HandlePtr(path), name + 1, name[0]);
-        const bool found = findfile(path, leaf, vrefnum, dirid, type, creator);
-        DebugDisposeHandle(path);
-        return found;
-    }
-    Str255 utf;
-    std::memcpy(utf, name, size_t(name[0]) + 1);
-    if (makeutfstr(utf)) return false;
-    for (uint8_t i = 1; i <= utf[0]; i++)
-        if (utf[i] == '/') return false;
-    int16_t v;
-    int32_t d;
-    if (!searchfor(utf, &v, &d)) return false;
-    std::memcpy(leaf, utf, size_t(utf[0]) + 1);
+    if (!name || name[0] == 0 || !leaf || !vrefnum || !dirid) return false;
+    int16_t v = *vrefnum;
+    int32_t d = *dirid;
+    Str255 found;
+    if (!shortsearch(*this, name, found, &v, &d)) return false;
+    std::memcpy(leaf, found, size_t(found[0]) + 1);
     *vrefnum = v;
     *dirid = d;
     addir(v, d);

@@ -5,8 +5,10 @@
 //
 // A colon path is a POSIX path without its leading "/" and with "/" and ":" exchanged ("home:ann:Demo"
 // is /home/ann/Demo); one that begins with ":" counts from a given folder. Texts are in the system
-// encoding, leaf names come back in UTF-8. A file found in none of the search folders is not asked for
-// with a dialog here: the dialogs subsystem adds that question when it installs its own finder.
+// encoding, leaf names come back in UTF-8. When the path and the search folders fail, the finders ask
+// "Where is <text>?" in a file chooser (the dialog seam), starting in the defaultFolder when set; each
+// step that fails asks on its own, so a cancelled question may be asked again by the next step. A
+// chosen file is taken without testing its type, and its folder joins the search folders.
 #pragma once
 #include "runtime/seams/seams_pending.h"
 

@@ -1,17 +1,21 @@
 // The search-folder list: uses per folder, the order of entry, the limit that keeps the first folder,
-// and closing a file giving its folder's use back.
+// and closing a file giving its folder's use back; the finders and their "Where is …?" questions.
 #include "runtime/filesystem/pathsRT.h"
 
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +106,148 @@ TEST(Decompose, ABareNameLiesInTheDefaultFolderOrTheOneGiven) {
     vol = 1, dir = 999999;
     EXPECT_EQ(pathservices().decomposepath(name, leaf, &vol, &dir), 1);
     DebugDisposeHandle(name);
+}
+
+// Answers the choosers from a queue of paths (an empty one cancels, as does an empty queue) and keeps
+// every chooser it was shown.
+class WhereIsDialog : public fakes::BlankDialog {
+  public:
+    std::deque<std::string> answers;
+    std::vector<Chooser> asked;
+    int16_t choose(const Chooser& chooser, std::string* out) override {
+        asked.push_back(chooser);
+        if (answers.empty()) return kUserCanceled;
+        const std::string a = answers.front();
+        answers.pop_front();
+        if (a.empty()) return kUserCanceled;
+        *out = a;
+        return 0;
+    }
+    std::vector<std::string> prompts() const {
+        std::vector<std::string> p;
+        for (const Chooser& c : asked) p.push_back(c.prompt);
+        return p;
+    }
+};
+
+struct Finders : ::testing::Test {
+    void SetUp() override {
+        clearsearchfolders();
+        saved = mainglobals.seams.dialog;
+        mainglobals.seams.dialog = &dialog;
+        char t[] = "/tmp/tvfindXXXXXX";
+        ASSERT_TRUE(mkdtemp(t));
+        root = t;
+        ASSERT_EQ(std::system(("mkdir -p '" + root + "/a' '" + root + "/b'").c_str()), 0);
+        std::ofstream(root + "/b/Report") << "x";
+        ASSERT_EQ(FSFolderForPath((root + "/a").c_str(), &avol, &adir), noErr);
+        ASSERT_EQ(FSFolderForPath((root + "/b").c_str(), &bvol, &bdir), noErr);
+    }
+    void TearDown() override {
+        mainglobals.seams.dialog = saved;
+        clearsearchfolders();
+        DebugForgetHandle(&mainglobals.appshell.defaultfolder);
+        ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+    }
+    // findfile of the text, starting from folder a; the prompts it showed.
+    bool find(const std::string& text, Str255 leaf, int16_t* vol, int32_t* dir) {
+        Handle h = nilhandle;
+        if (PtrToHand(text.data(), &h, Size(text.size()))) return false;
+        *vol = avol, *dir = adir;
+        const bool found = pathservices().findfile(h, leaf, vol, dir, FourCC("ZIRi"), FourCC("****"));
+        DebugDisposeHandle(h);
+        return found;
+    }
+    // The colon path of a POSIX path whose names hold no ":".
+    std::string hfs(const std::string& posix) {
+        std::string h = posix.substr(1);
+        for (char& c : h) c = c == '/' ? ':' : c;
+        return h;
+    }
+    DialogSeam* saved = nullptr;
+    WhereIsDialog dialog;
+    std::string root;
+    int16_t avol = 0, bvol = 0;
+    int32_t adir = 0, bdir = 0;
+};
+
+std::string leafof(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+TEST_F(Finders, ANameInASearchFolderIsFoundWithoutAskingAndCountsAUse) {
+    addir(bvol, bdir);
+    Str255 leaf;
+    int16_t vol;
+    int32_t dir;
+    ASSERT_TRUE(find("Report", leaf, &vol, &dir));
+    EXPECT_EQ(dir, bdir);
+    EXPECT_EQ(leafof(leaf), "Report");
+    EXPECT_TRUE(dialog.asked.empty());
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(int32_t{entries()[0].uses}, 2);
+}
+
+TEST_F(Finders, EachFailingStepAsksWhereIsTheTextAsGiven) {
+    const std::string missing = hfs(root) + ":a:Report";
+    const std::string longpart = hfs(root) + ":a:" + std::string(32, 'x') + ":Report";
+    struct Case {
+        std::string text;
+        std::vector<std::string> prompts;
+    };
+    const Case cases[] = {
+        // Once from the short-name search, once after the search folders failed.
+        {"Report", {"Where is Report?", "Where is Report?"}},
+        // The short search, the full path, and the search folders for its last name.
+        {missing, {"Where is " + missing + "?", "Where is " + missing + "?", "Where is " + missing + "?"}},
+        // A component of 32 bytes or more never goes through the short search.
+        {longpart, {"Where is " + longpart + "?", "Where is " + longpart + "?"}},
+        // A relative name: first the full path it stands for, then the text as given.
+        {":Media:Intro",
+         {"Where is " + missing.substr(0, missing.size() - 6) + "Media:Intro?", "Where is :Media:Intro?"}},
+    };
+    for (const Case& c : cases) {
+        dialog.asked.clear();
+        Str255 leaf;
+        int16_t vol;
+        int32_t dir;
+        EXPECT_FALSE(find(c.text, leaf, &vol, &dir)) << c.text;
+        EXPECT_EQ(dialog.prompts(), c.prompts) << c.text;
+        EXPECT_TRUE(entries().empty()) << c.text;
+    }
+    // Nothing to look for: no question.
+    dialog.asked.clear();
+    Str255 leaf;
+    int16_t vol = 0;
+    int32_t dir = 0;
+    EXPECT_FALSE(pathservices().findfile(nilhandle, leaf, &vol, &dir, 0, 0));
+    const uint8_t empty[1] = {0};
+    EXPECT_FALSE(pathservices().shortfindfile(empty, leaf, &vol, &dir, 0, 0));
+    EXPECT_TRUE(dialog.asked.empty());
+}
+
+TEST_F(Finders, AChosenFileIsTakenAndItsFolderJoinsTheSearchFolders) {
+    const std::string start = root + "/a";
+    PtrToHand(start.data(), &mainglobals.appshell.defaultfolder, Size(start.size()));
+    dialog.answers = {root + "/b/Report"};
+    const uint8_t name[] = "\x06Report";
+    Str255 leaf;
+    int16_t vol = 0;
+    int32_t dir = 0;
+    ASSERT_TRUE(pathservices().shortfindfile(name, leaf, &vol, &dir, FourCC("ZIRi"), FourCC("****")));
+    ASSERT_EQ(dialog.asked.size(), 1u);
+    EXPECT_EQ(dialog.asked[0].prompt, "Where is Report?");
+    EXPECT_EQ(dialog.asked[0].kind, ChooserKind::file);
+    EXPECT_EQ(dialog.asked[0].startfolder, start);
+    EXPECT_EQ(dir, bdir);
+    EXPECT_EQ(leafof(leaf), "Report");
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(int32_t{entries()[0].dirid}, bdir);
+    // The next search finds it in that folder without asking.
+    dialog.asked.clear();
+    ASSERT_TRUE(pathservices().shortfindfile(name, leaf, &vol, &dir, FourCC("ZIRi"), FourCC("****")));
+    EXPECT_TRUE(dialog.asked.empty());
+    EXPECT_EQ(int32_t{entries()[0].uses}, 2);
 }
 
 }  // namespace

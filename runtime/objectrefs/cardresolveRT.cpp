@@ -425,8 +425,6 @@ int16_t hasfile(FormPart* part, int16_t* open, ProjectContext** project) {
     if (cur && validcontext(cur->path)) vrefnum = cur->path->vrefnum, dirid = cur->path->dirid;
     bool found;
     if (text.size() >= 256 || text[0] == ':' || files.pathHasLongComponent(text.c_str())) {
-        if (int16_t err = files.decomposepath(part->name, leaf, &vrefnum, &dirid))
-            return err == -43 || err == -120 || err == -35 ? kErrFileNotFound : err;
         found = files.findfile(part->name, leaf, &vrefnum, &dirid, projectfiletype, FourCC("****"));
     } else {
         Str255 name;
