@@ -78,15 +78,14 @@ namespace {
     X(comundo)
 
 // Handlers built for some of their forms only (answer all but its program form, ask all but its icon and
-// instrument forms, delete its chunks and files, new its spots, cards, backgrounds, windows and folders,
-// show and hide spots and cards, select spots, sort cards and user properties but not the chunks of a
-// container, unlock all but "using"): every other form answers that its
-// command is not available yet, so the row still counts as pending.
+// instrument forms, delete and clear all but the calendar, preference, text, paint, find and focus hilite
+// forms, show and hide spots and cards, select spots, sort cards and user properties but not the chunks
+// of a container, unlock all but "using"): every other form answers that its command is not available
+// yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comanswer)                                                                                             \
     X(comask)                                                                                                \
     X(comdelete)                                                                                             \
-    X(comnew)                                                                                                \
     X(comshow)                                                                                               \
     X(comhide)                                                                                               \
     X(comselect)                                                                                             \
