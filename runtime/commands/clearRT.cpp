@@ -10,6 +10,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
@@ -25,7 +26,9 @@
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -114,7 +117,8 @@ int16_t clearspot(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         writeobj(&desc);
         return errorword(kErrExpectedEndOfLine, atom + used, text);
     }
-    if (desc.kind == kObjectMenu) {
+    if (desc.kind == kObjectMenu || desc.kind == kObjectMenuItem) {
+        if (const auto hook = mainglobals.hooks.command.menuclear) return hook(&desc);
         writeobj(&desc);
         return notbuiltyet(kPendingCommand, atom - 1, text);
     }
@@ -236,6 +240,106 @@ int16_t cardclear() {
     return 0;
 }
 
+namespace {
+
+// Deletes every record of a window: its cards, each of its backgrounds once, its card-list pages and the
+// window record itself.
+void trashobjects(ProjectContext* project, int32_t windid) {
+    Handle wind{};
+    checkerr(getvir(project, windid, &wind), kModule, "trashobjects", __LINE__);
+    std::vector<int32_t> backs;
+    const int16_t pages = peek16(HandlePtr(wind), offsetof(WindObject, pages));
+    for (int16_t p = 0; p < pages; p++) {
+        const size_t ref = offsetof(WindObject, pages) + 2 + size_t(p) * sizeof(PageRef);
+        const int16_t count = peek16(HandlePtr(wind), ref);
+        const int32_t pageid = peek32(HandlePtr(wind), ref + 2);
+        Handle page{};
+        checkerr(getvir(project, pageid, &page), kModule, "trashobjects", __LINE__);
+        const int32_t fits = int32_t((GetHandleSize(page) - 2) / Size(sizeof(CardListEntry)));
+        for (int32_t i = 0; i < std::min<int32_t>(count, fits); i++) {
+            const uint8_t* e = HandlePtr(page) + 2 + size_t(i) * sizeof(CardListEntry);
+            checkerr(deletevir(project, peek32(e, offsetof(CardListEntry, cardrecord))), kModule,
+                     "trashobjects", __LINE__);
+            const int32_t back = peek32(e, offsetof(CardListEntry, backrecord));
+            if (std::find(backs.begin(), backs.end(), back) == backs.end()) {
+                backs.push_back(back);
+                checkerr(deletevir(project, back), kModule, "trashobjects", __LINE__);
+            }
+        }
+        checkerr(putvir(project, pageid), kModule, "trashobjects", __LINE__);
+        checkerr(deletevir(project, pageid), kModule, "trashobjects", __LINE__);
+    }
+    checkerr(putvir(project, windid), kModule, "trashobjects", __LINE__);
+    checkerr(deletevir(project, windid), kModule, "trashobjects", __LINE__);
+}
+
+// Deletes the current window: its delete messages, then it closes and its records and directory entry
+// leave the project; the project's later windows move up one number. The window directory stays held
+// across the close so that the project stays open for the deletion even when this was its last window.
+int16_t windowclear() {
+    WindRecord& w = mainglobals.appshell.currwind;
+    if (!w.path || !w.window) return kErrBadContext;
+    if (islocked(w.path)) return 0;
+    // Closing the last open window quits the player, which would leave the window's records in place.
+    if (mainglobals.seams.window && mainglobals.seams.window->windowcount() < 2) return kErrOnlyOpenWindow;
+    mainglobals.appshell.cardlistchanges++;
+    ProjectContext* project = w.path;
+    const int32_t windid = w.windid;
+    const WindowRef window = w.window;
+    if (!mainglobals.interpreter.lockmessages) {
+        for (const int16_t message : {atom_deletecard, atom_deletebackground, atom_deletewindow}) {
+            const int16_t err = sendtocard(message);
+            if (err) return err == kErrMovedElsewhere ? int16_t(0) : err;
+        }
+    }
+    const auto close = mainglobals.hooks.windowcommand.closewindowof;
+    if (!close) return kErrNotHandled;
+    Handle directory{};
+    checkerr(getvir(project, windowsdirectoryid, &directory), kModule, "windowclear", __LINE__);
+    const uint8_t locked = mainglobals.interpreter.lockmessages;
+    mainglobals.interpreter.lockmessages = 1;
+    const int16_t closed = close(window);
+    mainglobals.interpreter.lockmessages = locked;
+    if (closed) {
+        checkerr(putvir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);
+        dumpfile(project);
+        return closed;
+    }
+    int32_t index = -1;
+    const int32_t n = bookcount(directory);
+    for (int32_t k = 1; k <= n && index < 0; k++) {
+        BookEntry e{};
+        if (getbook(project, directory, k, &e) == 0 && e.recordid == windid) index = k - 1;
+    }
+    if (index >= 0) {
+        trashobjects(project, windid);
+        checkerr(removebookentry(project, directory, windowsdirectoryid, index), kModule, "windowclear",
+                 __LINE__);
+        uint8_t* d = HandlePtr(directory);
+        poke32(d, offsetof(LibRecord, entries), peek32(d, offsetof(LibRecord, entries)) - 1);
+        checkerr(changevir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);
+    }
+    checkerr(putvir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);
+    checkerr(savevir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);
+    checkerr(flushstar(project), kModule, "windowclear", __LINE__);
+    if (index >= 0 && mainglobals.seams.window) {
+        WindowSeam* seam = mainglobals.seams.window;
+        for (int16_t i = 0; i < seam->windowcount(); i++) {
+            const WindRecord* r = seam->windowrecord(i);
+            if (!r || r->path != project || r->windnum <= index + 1) continue;
+            WindRecord moved = *r;
+            moved.windnum--;
+            seam->putwind(moved.window, &moved);
+        }
+        WindRecord& now = mainglobals.appshell.currwind;
+        if (now.path == project && now.windnum > index + 1) now.windnum--;
+    }
+    dumpfile(project);
+    return 0;
+}
+
+}  // namespace
+
 int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     WindRecord& w = mainglobals.appshell.currwind;
     const auto alone = [&](int16_t (*work)()) {
@@ -260,8 +364,9 @@ int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     case atom_card:
         if (atom[1].id == atom_endofline) return cardclear();
         break;
-    case atom_menu:
     case atom_window:
+        if (atom[1].id == atom_endofline) return windowclear();
+        break;
     case atom_text:
     case atom_paint:
     case atom_find:

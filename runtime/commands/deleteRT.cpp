@@ -50,6 +50,14 @@ int16_t deletechunk(HierSlot* context, Atom* word, const uint8_t* text, Handle v
     return pututil(&dest, &empty, int16_t(atom_into));
 }
 
+// "item … of menu …" names a menu item, which the clear command deletes, not a chunk of a container.
+bool menuitemref(const Atom* chunk) {
+    if (chunk->id != atom_item) return false;
+    for (const Atom* a = chunk + 1; a->id != atom_endofline; a++)
+        if (a->id == atom_of) return a[1].id == atom_menu;
+    return false;
+}
+
 }  // namespace
 
 int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -61,6 +69,7 @@ int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         return hook ? hook(context, word, text, vars) : notbuiltyet(kPendingCommand, atom, text);
     }
     const Atom* chunk = ordinal(word->id) ? word + 1 : word;
-    if (chunk->id != atom_endofline && chunkword(chunk->id)) return deletechunk(context, word, text, vars);
+    if (chunk->id != atom_endofline && chunkword(chunk->id) && !menuitemref(chunk))
+        return deletechunk(context, word, text, vars);
     return comclear(context, word, text, vars);
 }

@@ -7,6 +7,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/tokenRT.h"
@@ -25,6 +26,7 @@
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
@@ -513,6 +515,52 @@ int16_t newwindcommand(bool invisible) {
     return 0;
 }
 
+// "new menu [name]": a menu record with the name, entered at the end of the menu directory with the
+// directory's next id; the directory is written and the file flushed at once. "newMenu" goes to the card.
+int16_t newmenucommand(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) {
+    Str255 name{};
+    if (word[1].id != atom_endofline) {
+        fred v{};
+        int32_t used = 0;
+        if (int16_t err = expression(context, word + 1, text, vars, &used, &v)) return err;
+        if (word[1 + used].id != atom_endofline) {
+            disposfred(&v);
+            return errorword(kErrExpectedEndOfLine, word + 1 + used, text);
+        }
+        const int16_t err = fredtostring(&v, name);
+        disposfred(&v);
+        if (err) return err;
+    }
+    ProjectContext* project = mainglobals.appshell.currwind.path;
+    Handle menu = zeroed(sizeof(MenuObject));
+    uint8_t* m = HandlePtr(menu);
+    poke16(m, offsetof(MenuObject, kind), int16_t(RecordKind::menu));
+    pokerect(m, offsetof(MenuObject, rect), 60, 40, 256, 290);
+    Handle namehandle = zeroed(0);
+    checkerr(stringtohand(name, namehandle), kModule, "mynewmenu", __LINE__);
+    pokehandle(HandlePtr(menu), offsetof(MenuObject, name), namehandle);
+    pokehandle(HandlePtr(menu), offsetof(MenuObject, script), defaultscript(kNewScriptPlain));
+    pokehandle(HandlePtr(menu), offsetof(MenuObject, items), zeroed(0));
+    int32_t record = 0;
+    checkerr(addvir(project, &record, menu), kModule, "mynewmenu", __LINE__);
+    Handle directory{};
+    checkerr(getvir(project, menusdirectoryid, &directory), kModule, "mynewmenu", __LINE__);
+    uint8_t* d = HandlePtr(directory);
+    const int32_t n = peek32(d, offsetof(LibRecord, entries));
+    const int32_t menuid = std::max(peek32(d, offsetof(LibRecord, nextid)), kFirstObjectId);
+    poke32(d, offsetof(LibRecord, entries), n + 1);
+    poke32(d, offsetof(LibRecord, nextid), menuid + 1);
+    uint32_t key = 0;
+    getkey(name, &key);
+    const BookEntry entry{record, menuid, int32_t(key), 0};
+    checkerr(addbookentry(project, directory, menusdirectoryid, n, &entry), kModule, "mynewmenu", __LINE__);
+    putvir(project, menusdirectoryid);
+    checkerr(savevir(project, menusdirectoryid), kModule, "mynewmenu", __LINE__);
+    checkerr(flushstar(project), kModule, "mynewmenu", __LINE__);
+    if (mainglobals.interpreter.lockmessages) return 0;
+    return cardsend(tokentostring(atom_newmenu), kSendPlain, mainglobals.appshell.currwind.window);
+}
+
 }  // namespace
 
 int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -538,15 +586,12 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     }
     const bool spot = w == atom_button || w == atom_field || w == atom_graphic;
     const bool object = spot || w == atom_card || w == atom_background || w == atom_window;
-    if (!object) {
-        // Menus are not made yet.
-        if (w == atom_menu) return notbuiltyet(kPendingCommand, atom, text);
-        return errorword(kErrBadParameter, word, text);
-    }
+    if (!object && w != atom_menu) return errorword(kErrBadParameter, word, text);
     if (!spot && w != atom_window && invisible) return errorword(kErrBadParameter, word - 1, text);
     WindRecord& cw = mainglobals.appshell.currwind;
     if (!cw.path || !validhandle(cw.windata)) return kErrNoCards;
     if (islocked(cw.path) || nodiskspace(cw.path, kNewRoomBytes)) return 0;
+    if (w == atom_menu) return newmenucommand(context, word, text, vars);
     if (w == atom_button) return newspot(kNewButton, invisible);
     if (w == atom_field) return newspot(kNewField, invisible);
     if (w == atom_graphic) return newspot(kNewGraphic, invisible);

@@ -179,6 +179,9 @@ struct CommandHooks {
     int16_t (*compopup)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comunprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // Deletes the menu or menu item the descriptor names and releases the descriptor (the menus'
+    // menuclear); until installed the clear command answers that it is not available yet.
+    int16_t (*menuclear)(ObjectDescriptor* desc) = nullptr;
     // The dialog commands (the dialogs and menus): alert, answer and ask; until installed, each answers
     // that it is not available yet.
     int16_t (*comalert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/commands/newRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -930,4 +931,59 @@ void closeallmenus() {
 void menuchanged(const MenuLine* line) {
     if (findline(line->path, line->menunum) >= 0) rebuild();
     if (isdockmenuline(line)) setdockmenuline(line);
+}
+
+// ---- delete menu and delete menu item ----
+
+int16_t menuclear(ObjectDescriptor* desc) {
+    ProjectContext* p = desc->menuline.path;
+    const int32_t menunum = desc->menuline.menunum;
+    const bool item = desc->kind == kObjectMenuItem;
+    const int32_t itemnum = desc->index + 1;
+    writeobj(desc);
+    if (item) {
+        const int16_t err = removeitem(p, menunum, itemnum);
+        if (!err) rebuild();
+        return err;
+    }
+    if (!validcontext(p) || islocked(p)) return 0;
+    Handle lib{};
+    checkerr(getvir(p, menusdirectoryid, &lib), kModule, "menuclear", __LINE__);
+    BookEntry book{};
+    checkerr(getbook(p, lib, menunum, &book), kModule, "menuclear", __LINE__);
+    const int32_t index = menunum - 1;
+    // The menu leaves every set; the project's later menus move up one number in each.
+    const int16_t keep = mainglobals.appshell.menuSet;
+    for (int16_t set = 0; set < kMenuSetCount; set++) {
+        mainglobals.appshell.menuSet = set;
+        for (int16_t i = int16_t(currentset().count - 1); i >= 0; i--) {
+            const MenuLine l = getline(i);
+            if (l.path == p && l.menunum == menunum) deleteline(i);
+        }
+        for (int16_t i = 0; i < currentset().count; i++) {
+            MenuLine l = getline(i);
+            bool changed = false;
+            if (l.path == p && l.menunum > index + 1) {
+                l.menunum--;
+                changed = true;
+            }
+            if (l.ownerpath == p && l.ownermenu > index + 1) {
+                l.ownermenu--;
+                changed = true;
+            }
+            if (changed) putline(i, l);
+        }
+    }
+    mainglobals.appshell.menuSet = keep;
+    reorderlines();
+    rebuild();
+    checkerr(deletevir(p, book.recordid), kModule, "menuclear", __LINE__);
+    checkerr(removebookentry(p, lib, menusdirectoryid, index), kModule, "menuclear", __LINE__);
+    uint8_t* d = HandlePtr(lib);
+    poke32(d, offsetof(LibRecord, entries), peek32(d, offsetof(LibRecord, entries)) - 1);
+    checkerr(changevir(p, menusdirectoryid), kModule, "menuclear", __LINE__);
+    checkerr(putvir(p, menusdirectoryid), kModule, "menuclear", __LINE__);
+    checkerr(savevir(p, menusdirectoryid), kModule, "menuclear", __LINE__);
+    checkerr(flushstar(p), kModule, "menuclear", __LINE__);
+    return 0;
 }

@@ -55,6 +55,10 @@ int16_t removemenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 // form goes to insertmenu and removemenu.
 int16_t cominsert(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
+// The clear and delete commands of a menu or menu item reference (the descriptor is released): a menu
+// leaves every menu set and the project (record and directory entry, written at once), the later menus of
+// the project moving up one number; an item leaves its menu as "remove" takes it. 0 or an error.
+int16_t menuclear(ObjectDescriptor* desc);
 int16_t comenabdisab(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 int16_t comprotect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 int16_t comunprotect(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);

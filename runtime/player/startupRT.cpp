@@ -375,6 +375,7 @@ const StartupInstall kStartupInstalls[] = {
              .compopup = compopup,
              .comprotect = comprotect,
              .comunprotect = comunprotect,
+             .menuclear = menuclear,
              .comalert = comalert,
              .comanswer = comanswer,
              .comask = comask,
