@@ -141,8 +141,8 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
             err = readstyles(&a, script, &flags);
             break;
         case atom_style: {
-            Str255 spec;  // the column specification: this list dialog shows one column
-            err = evalstring(context, a + 1, script, vars, false, &used, spec);
+            Str255 columns;  // the column layout: this list dialog shows one column
+            err = evalstring(context, a + 1, script, vars, false, &used, columns);
             a += 1 + used;
             break;
         }
