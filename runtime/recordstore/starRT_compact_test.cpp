@@ -186,6 +186,66 @@ TEST_F(Compact, ACrashAnywhereLeavesTheOldFileOrTheNew) {
     EXPECT_GT(news, 0);
 }
 
+// A disk that fills up at any write of a compaction or of the flush after it: the call answers the full
+// disk (never success), and the project the next run opens is the old one or the compacted one, whole,
+// in both forms of compaction (a new file renamed over the project, and in place through the journal).
+TEST_F(Compact, AFullDiskAnywhereLeavesTheOldFileOrTheNew) {
+    build();
+    std::vector<uint8_t> flushed = readfile(path());
+    const StoreModel old = model;
+    static uint64_t count = 0, fullat = 0;
+    auto filling = [](int fd, const void* b, uint64_t n, int64_t at) -> int64_t {
+        if (++count >= fullat && fullat) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return pwrite(fd, b, size_t(n), at);
+    };
+    for (bool inplace : {false, true}) {
+        if (inplace) {
+            ASSERT_EQ(link(path().c_str(), folder.file("second.tv45").c_str()), 0);
+        }
+        auto run = [&](uint64_t at) -> int {
+            writefile(path(), flushed);
+            unlink((path() + "-journal").c_str());
+            fflush(nullptr);
+            pid_t pid = fork();
+            if (pid == 0) {
+                count = 0;
+                fullat = at;
+                FSSetWriteProc(filling);
+                ProjectContext c{};
+                if (openstar(folder.vrefnum, folder.dirid, name, &c)) _exit(2);
+                int16_t err = compactstar(&c);
+                if (!err) {
+                    c.headchanged = 1;
+                    err = flushstar(&c);
+                }
+                if (err == dskFulErr) _exit(100);
+                if (err) _exit(3);
+                _exit(count < 99 ? int(count) : 99);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        };
+        const int writes = run(0);  // a disk with room: the child answers its count of writes
+        ASSERT_GT(writes, 1) << inplace;
+        ASSERT_LT(writes, 99) << inplace;
+        for (int at = 1; at <= writes; at++) {
+            const std::string what =
+                std::string(inplace ? "in place" : "new file") + ", full at write " + std::to_string(at);
+            ASSERT_EQ(run(uint64_t(at)), 100) << what;
+            ASSERT_EQ(open(), 0) << what;
+            EXPECT_FALSE(exists(path() + "-compact")) << what;
+            EXPECT_EQ(checkstar(ctx), "") << what;
+            EXPECT_EQ(comparestar(ctx, old), "") << what;
+            close();
+        }
+        if (inplace) unlink(folder.file("second.tv45").c_str());
+    }
+}
+
 // A file of several names, or one reached through a symbolic link, would not be the same file after a
 // rename: it is compacted in place, through the journal, and keeps its names.
 TEST_F(Compact, AProjectOfSeveralNamesIsCompactedInPlace) {
