@@ -192,6 +192,30 @@ int16_t showcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     return err == kErrMovedElsewhere ? int16_t(0) : err;
 }
 
+// show menuBar / hide menuBar: nothing may follow.
+int16_t showhidemenubar(Atom* atom, const uint8_t* text, bool visible) {
+    if (atom[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1, text);
+    CommandHooks& h = mainglobals.hooks.command;
+    void (*act)() = visible ? h.showmenu : h.hidemenu;
+    if (!act) return notbuiltyet(kPendingCommand, atom - 1, text);
+    act();
+    return 0;
+}
+
+// show message [box | window] and hide message [box | window] (the word "the" before "message"
+// skipped); "at" a location places the box and is not built.
+int16_t showhidemessage(Atom* atom, const uint8_t* text, bool visible) {
+    Atom* w = atom + 1;
+    if (w->id == atom_box || w->id == atom_wd) w++;
+    if (visible && w->id == atom_at) return notbuiltyet(kPendingCommand, atom - 1, text);
+    if (w->id != atom_endofline) return errorword(kErrExpectedEndOfLine, w, text);
+    CommandHooks& h = mainglobals.hooks.command;
+    void (*act)() = visible ? h.showmes : h.hidemes;
+    if (!act) return notbuiltyet(kPendingCommand, atom - 1, text);
+    act();
+    return 0;
+}
+
 bool lastiscards(const Atom* atom) {
     const Atom* last = nullptr;
     for (const Atom* a = atom; a->id != atom_endofline; a++) last = a;
@@ -200,8 +224,17 @@ bool lastiscards(const Atom* atom) {
 
 // The forms of show and hide not built here.
 bool pendingform(int32_t id) {
-    return id == atom_menubar || id == atom_controllers || id == atom_movie || id == atom_message ||
-           id == atom_msg || id == atom_extension || id == atom_about || id == atom_the;
+    return id == atom_controllers || id == atom_movie || id == atom_extension || id == atom_about ||
+           id == atom_the;
+}
+
+bool ismessage(int32_t id) {
+    return id == atom_message || id == atom_msg;
+}
+
+// "the" before "message" is skipped.
+Atom* skipthe(Atom* w) {
+    return w->id == atom_the && ismessage(w[1].id) ? w + 1 : w;
 }
 
 }  // namespace
@@ -224,6 +257,9 @@ int16_t comshow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* w = atom + 1;
     if (w->id == atom_groups) return showgroups(w, text, 1);
     if (w->id == atom_selected) return showselected(w, text);
+    if (w->id == atom_menubar) return showhidemenubar(w, text, true);
+    w = skipthe(w);
+    if (ismessage(w->id)) return showhidemessage(w, text, true);
     if (pendingform(w->id) || w->id == atom_help || w->id == atom_balloon)
         return notbuiltyet(kPendingCommand, atom, text);
     if (lastiscards(w)) return showcards(context, w, text, vars);
@@ -234,6 +270,9 @@ int16_t comhide(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* w = atom + 1;
     if (w->id == atom_help || w->id == atom_balloon) return errorword(kErrExpectedEndOfLine, w, text);
     if (w->id == atom_groups) return showgroups(w, text, 0);
+    if (w->id == atom_menubar) return showhidemenubar(w, text, false);
+    w = skipthe(w);
+    if (ismessage(w->id)) return showhidemessage(w, text, false);
     if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
     return showhidespot(context, w, text, vars, false);
 }

@@ -189,6 +189,13 @@ struct CommandHooks {
     int16_t (*comask)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // setDialogItem (the dialogs and menus); until installed it is not available yet.
     int16_t (*comsetdialogitem)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The menu bar and the message box window shown and hidden (the menus' showmenu and hidemenu, the
+    // message box's showmes and hidemes); until installed those forms of show, hide and the visible
+    // property answer that they are not available yet.
+    void (*showmenu)() = nullptr;
+    void (*hidemenu)() = nullptr;
+    void (*showmes)() = nullptr;
+    void (*hidemes)() = nullptr;
     // The default script of a new object of a kind below (the shell's newscript); until installed the
     // new command gives new objects an empty script.
     Handle (*newscript)(int16_t kind) = nullptr;

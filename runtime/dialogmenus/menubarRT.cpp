@@ -222,6 +222,24 @@ void drawmenubar() {
     DrawMenuBar();
 }
 
+void showmenu() {
+    MainGlobals& g = mainglobals;
+    g.appshell.menubarshown = 1;
+    g.appshell.menubarvisible = 1;
+    if (g.appshell.inbackground) return;
+    HiliteMenu(0);
+    if (sendxrtn(kXMenuBarDrawn)) return;
+    ShowMenuBar(true);
+}
+
+void hidemenu() {
+    MainGlobals& g = mainglobals;
+    if (!g.appshell.menubarshown) return;
+    g.appshell.menubarshown = 0;
+    g.appshell.menubarvisible = 0;
+    ShowMenuBar(false);
+}
+
 MenuRef InsertHelpMenu(MenuRef projecthelp) {
     MenuRef help = 0;
     int16_t first = 0;

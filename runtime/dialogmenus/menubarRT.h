@@ -30,6 +30,12 @@ void buildmenubar();
 MenuRef loadmenu(const MenuLine* line, MenuID id);
 void drawmenuitem(MenuRef menu, const MenuLine* line);
 void drawmenubar();
+// Shows the menu bar: sets the shown flag and, while the program is in front, shows the bar unless a
+// native external takes the request. In the background the bar is shown when the program comes to the
+// front.
+void showmenu();
+// Hides the menu bar when it is shown; a second hide does nothing.
+void hidemenu();
 MenuRef InsertHelpMenu(MenuRef projecthelp);
 // Whether the title (a short string) equals item `item` of list 1005, case-insensitively.
 bool istitle(ConstStr255Param title, int16_t item);

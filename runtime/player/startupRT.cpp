@@ -12,6 +12,7 @@
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/dialogmenus/msgboxRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_setdraw.h"
@@ -380,6 +381,10 @@ const StartupInstall kStartupInstalls[] = {
              .comanswer = comanswer,
              .comask = comask,
              .comsetdialogitem = comsetdialogitem,
+             .showmenu = showmenu,
+             .hidemenu = hidemenu,
+             .showmes = showmes,
+             .hidemes = hidemes,
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,

@@ -75,10 +75,10 @@ int16_t visibleform(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     if (atom[n].id != atom_to) return kErrChunkBadIndex;
     int16_t flag = 0;
     if (int16_t err = evalbool(context, atom + n + 1, script, vartable, &flag)) return err;
-    if (which == atom_message)
-        return kErrDialogsNotAvailable;  // the message box window comes with its own part
-    mainglobals.appshell.menubarvisible = flag;
-    ShowMenuBar(flag != 0);
+    CommandHooks& h = mainglobals.hooks.command;
+    void (*act)() = which == atom_message ? (flag ? h.showmes : h.hidemes) : (flag ? h.showmenu : h.hidemenu);
+    if (!act) return kErrDialogsNotAvailable;
+    act();
     return 0;
 }
 
