@@ -22,7 +22,9 @@ struct Desc {
 
 constexpr bool kHostBig = std::endian::native == std::endian::big;
 
-const char* const kICUNames[] = {"macos-0_2-10.2", "Shift_JIS", "EUC-KR", "GB2312", "Big5", "windows-1252"};
+const char* const kICUNames[] = {"macos-0_2-10.2", "Shift_JIS",      "EUC-KR",       "GB2312",
+                                 "Big5",           "windows-1252",   "windows-1250", "windows-1251",
+                                 "windows-1257",   "macos-7_3-10.2", "macos-29-10.2"};
 constexpr int kICUCount = int(sizeof kICUNames / sizeof kICUNames[0]);
 
 // One row an encoding the converters understand; any other is Unsupported.
@@ -52,6 +54,11 @@ constexpr DescRow kDescs[] = {
     {kTextEncodingMacChineseTrad, {Form::ICU, false, false, 4}},
     {kTextEncodingBig5, {Form::ICU, false, false, 4}},
     {kTextEncodingWindowsLatin1, {Form::ICU, false, false, 5}},
+    {kTextEncodingWindowsLatin2, {Form::ICU, false, false, 6}},
+    {kTextEncodingWindowsCyrillic, {Form::ICU, false, false, 7}},
+    {kTextEncodingWindowsBalticRim, {Form::ICU, false, false, 8}},
+    {kTextEncodingMacCyrillic, {Form::ICU, false, false, 9}},
+    {kTextEncodingMacCentralEurRoman, {Form::ICU, false, false, 10}},
 };
 
 Desc describe(TextEncoding e) {

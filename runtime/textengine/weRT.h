@@ -371,6 +371,10 @@ inline constexpr uint32_t weDoSpaceAfter = 0x80;
 inline constexpr uint32_t weDoTabs = 0x100;
 inline constexpr uint32_t weDoSpareByte = 0x200;
 inline constexpr uint32_t weDoBorderStyle = 0x400;
+inline constexpr uint32_t weDoUserValue = 0x800;
+// The paragraph flags; the flags given ride in the bits from weParaFlagsGivenShift (none given: all).
+inline constexpr uint32_t weDoParaFlags = 0x2000;
+inline constexpr int32_t weParaFlagsGivenShift = 16;
 inline constexpr uint32_t weDoAllRuler = 0x6FF;
 
 // Style-run positions of a segment within its line.

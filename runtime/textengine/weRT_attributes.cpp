@@ -199,7 +199,6 @@ Fixed* measure(RulerRecord* ruler, int32_t index, uint32_t* bit) {
 
 // The extra ruler-copy bits of the relative measures, in the order of the measures.
 constexpr uint32_t kRelativeBits[] = {0x80000, 0x10000, 0x20000, 0x40000, 0x100000, 0x200000};
-constexpr uint32_t kUserValueBit = 0x800, kParaFlagsBit = 0x2000;
 
 void putbool(void* value, bool b) {
     *static_cast<uint8_t*>(value) = b ? 1 : 0;
@@ -477,9 +476,9 @@ OSErr WESetAttributes(int32_t start, int32_t end, int32_t count, const OSType* t
             continue;
         }
         case aUserValue:
-            if (OSErr err = once(rm, kUserValueBit)) return err;
+            if (OSErr err = once(rm, weDoUserValue)) return err;
             std::memcpy(&ruler.rulerUserValue, v, 4);
-            rm |= kUserValueBit;
+            rm |= weDoUserValue;
             continue;
         case aTabs:
             continue;
@@ -511,7 +510,7 @@ OSErr WESetAttributes(int32_t start, int32_t end, int32_t count, const OSType* t
             if (flagsgiven & bit) return kErrWEDuplicateAttribute;
             flagsgiven |= bit;
             if (on) ruler.paraFlags |= bit;
-            rm |= kParaFlagsBit;
+            rm |= weDoParaFlags | uint32_t(bit) << weParaFlagsGivenShift;
         }
     }
     if (s != 0 && start == end) {

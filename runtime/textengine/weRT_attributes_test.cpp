@@ -152,4 +152,19 @@ TEST_F(Attributes, MatchingFindsTheValuesOfARange) {
               kErrWEAttributeSize);
 }
 
+// The paragraph flags and the user value are stored, and a flag set alone leaves the others as they were.
+TEST_F(Attributes, ParagraphFlagsAreKeptFlagByFlag) {
+    WEReference we = make("one\rtwo");
+    ASSERT_EQ(set<uint8_t>(we, 0, 7, "keep", 1), noErr);
+    ASSERT_EQ(set<uint8_t>(we, 0, 7, "wido", 1), noErr);
+    ASSERT_EQ(set<uint8_t>(we, 4, 7, "keep", 0), noErr);
+    EXPECT_EQ(get<uint8_t>(we, 0, "keep"), 1);
+    EXPECT_EQ(get<uint8_t>(we, 0, "wido"), 1);
+    EXPECT_EQ(get<uint8_t>(we, 5, "keep"), 0);
+    EXPECT_EQ(get<uint8_t>(we, 5, "wido"), 1);
+    ASSERT_EQ(set<uint32_t>(we, 0, 3, "pusr", 0xCAFE), noErr);
+    EXPECT_EQ(get<uint32_t>(we, 1, "pusr"), 0xCAFEu);
+    EXPECT_EQ(get<uint32_t>(we, 5, "pusr"), 0u);
+}
+
 }  // namespace

@@ -83,6 +83,12 @@ void _WECopyRuler(const RulerRecord* s, RulerRecord* d, uint32_t mode) {
     if (mode & weDoSpaceAfter) d->spaceAfter = s->spaceAfter;
     if (mode & weDoSpareByte) d->rulerSpareByte = s->rulerSpareByte;
     if (mode & weDoBorderStyle) d->borderStyle = s->borderStyle;
+    if (mode & weDoUserValue) d->rulerUserValue = s->rulerUserValue;
+    if (mode & weDoParaFlags) {
+        uint32_t given = (mode >> weParaFlagsGivenShift) & 0x7F;
+        if (!given) given = 0x7F;
+        d->paraFlags = uint8_t((s->paraFlags & given) | (d->paraFlags & ~given));
+    }
 }
 
 void _WEContinuousStyleRange(int32_t start, int32_t end, int16_t* mode, WETextStyle* ts, WEReference we) {
