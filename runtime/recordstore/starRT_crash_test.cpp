@@ -42,6 +42,7 @@ std::vector<uint8_t> content(int32_t id, Version v) {
 struct Shared {
     std::atomic<uint32_t> cur;       // the state of the last flush that returned
     std::atomic<uint32_t> flushing;  // a flush of state 1 - cur is under way
+    std::atomic<uint32_t> opened;    // the child has opened the store: the timer starts from here
     Version states[2][kMaxIds];
 };
 
@@ -115,6 +116,7 @@ struct CrashRun {
         }
         ProjectContext ctx{};
         if (openstar(folder.vrefnum, folder.dirid, name, &ctx)) _exit(2);
+        shared->opened.store(1);
         Version now[kMaxIds];
         std::memcpy(now, shared->states[shared->cur.load()], sizeof now);
         std::vector<int32_t> live;
@@ -206,12 +208,19 @@ struct CrashRun {
         unlink(journal().c_str());
         shared->cur.store(0);
         shared->flushing.store(0);
+        shared->opened.store(0);
         std::memcpy(shared->states[0], basestate, sizeof basestate);
         fflush(nullptr);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) child(seed, death);
         if (death == Death::timer) {
+            // The random moment counts from the open, so that a loaded machine's slow start of the
+            // child does not move every kill before the first write.
+            for (int i = 0; i < 5000 && !shared->opened.load(); i++) {
+                timespec tick{0, 1000000};
+                nanosleep(&tick, nullptr);
+            }
             std::mt19937 rng(seed);
             timespec wait{0, long(rng() % 15000000)};
             nanosleep(&wait, nullptr);
