@@ -29,6 +29,7 @@ constexpr OSType FourCC(const char (&s)[5]) {
 inline constexpr OSErr noErr = 0;
 inline constexpr OSErr paramErr = -50;
 inline constexpr OSErr memFullErr = -108;
+inline constexpr OSErr memLockedErr = -117;
 inline constexpr OSErr nilHandleErr = -109;
 inline constexpr OSErr memAdrErr = -110;
 inline constexpr OSErr memWZErr = -111;

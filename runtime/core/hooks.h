@@ -24,6 +24,7 @@ struct Hooks {
     SpotLiveHooks spotlive;
     RefHooks refs;
     RefEvaluators refeval;
+    RTFHooks rtf;  // the field text extensions' RTF reader and writer
 
     // ---- the interpreter, the built-in commands and functions, and the properties ----
     // (hooks_language.h)

@@ -218,3 +218,15 @@ struct RefEvaluators {
     RefEvaluator anyfact = nullptr;     // none: the atom's own text
     RefEvaluator expression = nullptr;  // a whole expression (none: one factor)
 };
+
+// The RTF reader and writer of the field text extensions, for the layers below them (the text engine's
+// "RTF " flavour, the rtfText property). Until installed, RTF is not available.
+struct RTFHooks {
+    // Reads the RTF data into the instance in place of [start, end): 0, or the reader's error (the
+    // instance as it was).
+    int32_t (*readhandle)(int32_t start, int32_t end, WEReference we, Handle rtf) = nullptr;
+    // Writes [start, end) of the instance as RTF into the handle, which is emptied first: 0, or the
+    // writer's error. With `finalmark` a last paragraph that does not end in a return gets its mark.
+    int32_t (*writehandle)(int32_t start, int32_t end, WEReference we, Handle out, const char* footer,
+                           int16_t finalmark) = nullptr;
+};

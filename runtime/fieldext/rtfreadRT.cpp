@@ -57,21 +57,6 @@ bool isdigit10(uint8_t c) {
     return (kCharMap[c] & 0x40) != 0;
 }
 
-struct DictionaryOrder {
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-};
-using KeywordDictionary = std::map<const char*, const RTFParser::KeywordDescription*, DictionaryOrder>;
-
-const KeywordDictionary& dictionary() {
-    static const KeywordDictionary d = [] {
-        KeywordDictionary m;
-        for (const RTFParser::KeywordEntry* e = RTFParser::cBootstrapTable; e->word; e++)
-            m[e->word] = &e->description;
-        return m;
-    }();
-    return d;
-}
-
 // 16.16 fixed-point helpers in 64-bit intermediates, the results taken to 32 bits.
 int32_t fixeddivide(int32_t a, int32_t b) {
     return b ? int32_t(uint32_t(uint64_t((int64_t(a) << 16) / b))) : 0;
@@ -91,7 +76,9 @@ void putpage(uint8_t* out, const RTFParser::PageRecord& p) {
 
 // ---- the tables ----
 
-const RTFParser::KeywordEntry RTFParser::cBootstrapTable[] = {
+namespace {
+
+constexpr RTFParser::KeywordEntry kBootstrap[] = {
     // Kind 0: characters (MacRoman bytes).
     {"par", {0, 13, 0, 0}},
     {"cell", {0, 13, 0, 0}},
@@ -288,6 +275,27 @@ const RTFParser::KeywordEntry RTFParser::cBootstrapTable[] = {
     {"fcharset", {9, 74, 0, 0}},
     {nullptr, {0, 0, 0, 0}},
 };
+constexpr size_t kKeywordCount = sizeof kBootstrap / sizeof kBootstrap[0] - 1;
+
+constexpr int compare(const char* a, const char* b) {
+    while (*a && *a == *b) a++, b++;
+    return int(uint8_t(*a)) - int(uint8_t(*b));
+}
+
+// The entries in byte order of their words, made once by the compiler: looking a word up is a binary
+// search over them.
+constexpr std::array<uint8_t, kKeywordCount> kKeywordOrder = [] {
+    std::array<uint8_t, kKeywordCount> order{};
+    for (size_t i = 0; i < kKeywordCount; i++) order[i] = uint8_t(i);
+    std::sort(order.begin(), order.end(),
+              [](uint8_t a, uint8_t b) { return compare(kBootstrap[a].word, kBootstrap[b].word) < 0; });
+    return order;
+}();
+static_assert(kKeywordCount < 256);
+
+}  // namespace
+
+const RTFParser::KeywordEntry* const RTFParser::cBootstrapTable = kBootstrap;
 
 const uint8_t RTFParser::cCharMap[256] = {
 #define TV_ROW(r)                                                                                            \
@@ -324,9 +332,11 @@ const uint8_t RTFParser::cNextStepLatinToMacRoman[128] = {
 };
 
 const RTFParser::KeywordDescription* RTFParser::Lookup(const char* word) {
-    const KeywordDictionary& d = dictionary();
-    const auto it = d.find(word);
-    return it == d.end() ? nullptr : it->second;
+    const auto it =
+        std::lower_bound(kKeywordOrder.begin(), kKeywordOrder.end(), word,
+                         [](uint8_t e, const char* w) { return compare(kBootstrap[e].word, w) < 0; });
+    if (it == kKeywordOrder.end() || compare(kBootstrap[*it].word, word) != 0) return nullptr;
+    return &kBootstrap[*it].description;
 }
 
 // ---- properties ----
@@ -337,9 +347,7 @@ void RTFParser::CharacterProperties::Reset(int16_t family, uint16_t lang) {
     MapWindowsLangIDToMacLocaleString(lang, language);
 }
 
-RTFParser::RTFParser(WEReference instance) : we(instance) {
-    dictionary();
-}
+RTFParser::RTFParser(WEReference instance) : we(instance) {}
 
 RTFParser::~RTFParser() {
     try {

@@ -41,7 +41,7 @@ class RTFParser {
         KeywordDescription description;
     };
     // The control words the reader knows, ended by an entry with a null word.
-    static const KeywordEntry cBootstrapTable[];
+    static const KeywordEntry* const cBootstrapTable;
     // The description of a control word (case-sensitive), or null.
     static const KeywordDescription* Lookup(const char* word);
     // The character classes: 0x20 upper-case, 0x10 lower-case letter, 0x40 decimal digit, 0x80

@@ -27,14 +27,14 @@ namespace {
 // moves out of this list into its own module.
 #define TV_PENDING_GETTERS(X)                                                                                \
     X(propcalendar)                                                                                          \
-    X(propclut)                                                                                              \
-    X(proprtf)
+    X(propclut)
 
 // The object getters, in their own modules (objpropRT, spotpropRT, flagpropRT, geompropRT, windpropRT,
 // propsRT).
 #define TV_OBJECT_GETTERS(X)                                                                                 \
     X(propcmdkey)                                                                                            \
     X(proptext)                                                                                              \
+    X(proprtf)                                                                                               \
     X(propcmdmodifiers)                                                                                      \
     X(propcontents)                                                                                          \
     X(propid)                                                                                                \

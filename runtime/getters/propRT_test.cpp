@@ -104,8 +104,8 @@ TEST_F(GetterTest, ReadsReachTheTableAndPostTheirErrorOnce) {
         {"get the short name of button 1", 0, atom_the, kErrNoSuchCard},
         {"get the long id of field 2", 0, atom_the, kErrNoSuchCard},
         {"get the international name of card 1", 0, atom_the},
+        {"get the rtfText of field 1", 0, atom_the, kErrNoSuchCard},
         // Pending getters name their property.
-        {"get the rtfText of field 1", atom_rtftext, atom_the, kErrNotBuiltYet},
         {"get the clut", atom_clut, atom_the, kErrNotBuiltYet},
     };
     for (const Case& c : cases) {

@@ -108,20 +108,15 @@ int16_t attribute(WEReference we, OSType tag, void* value, int32_t size) {
     return err == 0 ? int16_t(0) : kErrTextEngineNotAvailable;
 }
 
-// Reads the property of [start, end) of a spot's stored text through an instance made for it.
-int16_t storedtext(const uint8_t* spot, int16_t property, StringPtr out, Handle clut, int32_t start,
-                   int32_t end) {
+// A temporary instance holding a spot's stored text, configured as the spot is: 0, or kErrNoMemory.
+// The caller disposes it.
+int16_t makeWE(const uint8_t* spot, WEReference* out) {
     TextEngineSeam& te = textengine();
-    WindowSeam& ws = windowseam();
     Rect b;
     std::memcpy(&b, spot + spotboundsoff, sizeof b);
     const LongRect r{b.top, b.left, b.bottom, b.right};
-    ws.HidePen();
     WEReference we = 0;
-    if (te.WENew(&r, &r, kInstanceAllotment, &we) != 0 || !we) {
-        ws.ShowPen();
-        return kErrNoMemory;
-    }
+    if (te.WENew(&r, &r, kInstanceAllotment, &we) != 0 || !we) return kErrNoMemory;
     te.WEFeatureFlag(10, weBitSet, we);
     const int16_t style = peek16(spot, spottypeoff);
     te.weconfigure(fieldnowrap(spot) != 0, style == spotscrollingfield, true, fieldisreadonly(spot) != 0,
@@ -133,6 +128,21 @@ int16_t storedtext(const uint8_t* spot, int16_t property, StringPtr out, Handle 
         wenewunpacktext(copy, we);
     else if (HandleValid(peekhandle(copy, spotdataoff)))
         weunpacktext(peekhandle(copy, spotdataoff), &userprops, we, 1);
+    *out = we;
+    return 0;
+}
+
+// Reads the property of [start, end) of a spot's stored text through an instance made for it.
+int16_t storedtext(const uint8_t* spot, int16_t property, StringPtr out, Handle clut, int32_t start,
+                   int32_t end) {
+    TextEngineSeam& te = textengine();
+    WindowSeam& ws = windowseam();
+    ws.HidePen();
+    WEReference we = 0;
+    if (int16_t err = makeWE(spot, &we)) {
+        ws.ShowPen();
+        return err;
+    }
     te.WESetSelection(start, std::min(end, te.WEGetTextLength(we)), we);
     const int16_t err = werectostring(property, we, out, clut);
     te.WEDispose(we);
@@ -365,4 +375,62 @@ int16_t proptext(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     writeobj(&desc);
     if (err) return err;
     return stringtonewfred(out, value);
+}
+
+int16_t proprtf(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                fred* value) {
+    const bool the = atom->id == atom_the;
+    Atom* word = the ? atom + 1 : atom;
+    if (word[1].id != atom_of) return kErrChunkNoOf;
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (int16_t err = readobj(context, word + 2, script, vartable, &used, &desc)) return err;
+    *count = (the ? 3 : 2) + used;
+    TextEngineSeam& te = textengine();
+    WindowSeam& ws = windowseam();
+    ws.HidePen();
+    WEReference we = 0;
+    bool temporary = false;
+    int16_t err = 0;
+    if (desc.kind == kObjectSpot) {
+        SpotBytes s;
+        readspot(&desc, &s);
+        const bool editing = fieldseam().readisfield(&desc) && mainglobals.appshell.openfieldtext != 0;
+        if (s.kind() == spotfieldkind) {
+            if (editing)
+                we = mainglobals.appshell.openfieldtext;
+            else if (istextstyle(s.style()) && s.w32(spottextinstanceoff))
+                we = WEReference(s.w32(spottextinstanceoff));
+            else
+                temporary = (err = makeWE(s.b, &we)) == 0;
+        } else if (s.kind() == spotgraphic) {
+            if (s.style() != spottextgraphic)
+                err = kErrNotTextGraphic;
+            else
+                temporary = (err = makeWE(s.b, &we)) == 0;
+        }
+    }
+    writeobj(&desc);
+    if (!err && !we) err = textonewfred("", value);  // a button or no spot: no styled text
+    if (!err && we) {
+        int32_t from = 0, to = 0;
+        te.WEGetSelection(&from, &to, we);
+        Handle rtf = NewHandle(0);
+        if (!HandleValid(rtf)) {
+            err = kErrNoMemory;
+        } else {
+            const auto write = mainglobals.hooks.rtf.writehandle;
+            if (!write || write(0, te.WEGetTextLength(we), we, rtf, nullptr, 0) != 0)
+                err = kErrRTFNotStreamed;
+            else
+                err = handtonewfred(rtf, value);
+            DisposeHandle(rtf);
+        }
+        if (temporary)
+            te.WEDispose(we);
+        else
+            te.WESetSelection(from, to, we);
+    }
+    ws.ShowPen();
+    return err;
 }

@@ -18,5 +18,9 @@
 // attribute it does not keep. `clut` is the colour table the colour numbers index (nil: the standard).
 int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle clut);
 // The getter: *[the] textFont [of object]* and the other text properties.
+// the rtfText of a field or text graphic: its whole styled text written as RTF (from the instance on
+// screen, or one made for the stored text).
+int16_t proprtf(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                fred* value);
 int16_t proptext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value);

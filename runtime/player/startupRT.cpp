@@ -5,6 +5,7 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/setters/setresRT.h"
+#include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/dialogmenus/answerRT.h"
@@ -341,6 +342,13 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // The text engine: the styled-text engine's instances, which fields load their text into while it
     // changes.
+    // The field text extensions: the RTF reader and writer for the text engine and the properties.
+    {"rtfhooks", "fieldext",
+     [] {
+         mainglobals.hooks.rtf =
+             RTFHooks{.readhandle = RTFReadHandleCrutch, .writehandle = RTFWriteHandleCrutch};
+         return int16_t(0);
+     }},
     {"textengineseam", "textengine",
      [] {
          mainglobals.seams.textengine = &weengine();

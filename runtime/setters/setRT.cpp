@@ -36,7 +36,6 @@ namespace {
     X(setclut)                                                                                               \
     X(setpicturedata)                                                                                        \
     X(setpictureinfo)                                                                                        \
-    X(setrtftext)                                                                                            \
     X(setrulerinfo)                                                                                          \
     X(setcalendar)
 
@@ -45,6 +44,7 @@ namespace {
     X(setcmdchar)                                                                                            \
     X(setcmdmodifiers)                                                                                       \
     X(setcontents)                                                                                           \
+    X(setrtftext)                                                                                            \
     X(setid)                                                                                                 \
     X(setitle)                                                                                               \
     X(setname)                                                                                               \

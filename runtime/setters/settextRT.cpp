@@ -821,6 +821,75 @@ int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     return err;
 }
 
+int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
+    ObjectDescriptor desc{};
+    SpotBytes s;
+    int32_t count = 0;
+    if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain)) return err;
+    const bool spot = desc.kind == kObjectSpot && readspot(&desc, &s);
+    writeobj(&desc);
+    if (!spot || s.kind() != spotfieldkind || !istextstyle(s.style())) return kErrNotTextField;
+    fred value{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, atom + count, script, vartable, &used, &value)) return err;
+    if (!atend(atom + count + used)) {
+        disposfred(&value);
+        return kErrExpectedEndOfLine;
+    }
+    Handle rtf{};
+    int16_t err = fredtonewh(&value, &rtf);
+    disposfred(&value);
+    if (err) return err;
+    if (!rtf) return kErrNoMemory;
+    if ((err = target(context, atom, script, vartable, &desc, &s))) {
+        DebugDisposeHandle(rtf);
+        return err;
+    }
+    if ((err = fieldseam().putdownfield())) {
+        DebugDisposeHandle(rtf);
+        writeobj(&desc);
+        return err;
+    }
+    readspot(&desc, &s);  // the spot may have moved while the open field was put down
+    const Rect old = spotextent(&desc);
+    TextEngineSeam& te = textengine();
+    const Rect b = s.bounds();
+    const LongRect r{b.top, b.left, b.bottom, b.right};
+    WEReference we = 0;
+    if (te.WENew(&r, &r, kInstanceAllotment, &we) != 0 || !we) {
+        DebugDisposeHandle(rtf);
+        writeobj(&desc);
+        return kErrNoMemory;
+    }
+    // Configured as the field is, but writable while it is read: a locked field's text is still set.
+    te.weconfigure(fieldnowrap(s.b) != 0, s.style() == spotscrollingfield, true, false,
+                   fieldismonostyle(s.b) != 0, we);
+    const auto read = mainglobals.hooks.rtf.readhandle;
+    const int32_t result = read ? read(0, 0, we, rtf) : kErrRTFNotStreamed;
+    DebugDisposeHandle(rtf);
+    if (result != 0) {
+        te.WEDispose(we);
+        writeobj(&desc);
+        return result == memFullErr || result == memLockedErr ? kErrNoMemory : kErrRTFNotStreamed;
+    }
+    // Line feeds in the text are returns.
+    if (Handle text = te.WEGetText(we); HandleValid(text)) {
+        uint8_t* p = HandlePtr(text);
+        for (Size i = 0, n = te.WEGetTextLength(we); i < n; i++)
+            if (p[i] == '\n') p[i] = '\r';
+    }
+    if (const WEReference live = WEReference(s.w32(spottextinstanceoff))) {
+        te.WEDispose(live);
+        s.set32(spottextinstanceoff, 0);
+    }
+    wenewpacktext(s.b, we);
+    te.WEDispose(we);
+    // The record that holds the field is marked, card or background, so that the text is saved.
+    storefieldtext(&desc, &s, old, "setrtftext");
+    writeobj(&desc);
+    return 0;
+}
+
 int16_t setextdata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
     ObjectDescriptor desc{};
     int32_t count = 0;

@@ -30,6 +30,9 @@ int16_t setspottextstyle(uint8_t* spot, int16_t property, Handle value, Handle c
 // *set [the] textFont (and the other text properties) [of object] to value*.
 int16_t setextinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);
 // *set [the] text of field to value*, *to the text of field*, *to none* or *to clipBoard*.
+// set the rtfText of a text field to an RTF text: the field's whole styled text read from it. A text
+// the reader refuses leaves the field as it was (191).
+int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);
 int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);
 // *set [the] textData of text-graphic to field or value*.
 int16_t setextdata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);
