@@ -5,6 +5,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -97,7 +98,7 @@ int16_t keystep(int32_t value) {
 }
 
 int16_t idlestep(WindowRef window) {
-    if (const WEReference open = mainglobals.appshell.openfieldtext) textengine().WEIdle(open);
+    idlefield();
     const int32_t now = int32_t(TickCount());
     if (now < mainglobals.appshell.nextidle) return 0;
     mainglobals.appshell.nextidle = now + mainglobals.appshell.idleTicks;

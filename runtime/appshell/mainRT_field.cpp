@@ -123,6 +123,7 @@ void putupfieldutil(WindowRef window, Handle list, int16_t index) {
     GetThemeDrawingState(&theme);
     NormalizeThemeDrawingState();
     if (we) textengine().WEActivate(we);
+    flushfield();
     Rect bounds;
     calcspot(list, index, &bounds);
     redraw(window, &bounds);
@@ -189,6 +190,25 @@ int16_t putdownfield() {
     putdownfieldutil();
     shell().openfieldchanged = 0;
     return result;
+}
+
+void flushfield() {
+    const WEReference we = shell().openfieldtext;
+    const WindowRef window = liveobjects().field.window;
+    if (!we || shell().openfield < 0 || !window || !IsValidWindowRef(window)) return;
+    const CGrafPtr port = GetWindowPort(window);
+    LongRect v;
+    textengine().WEGetViewRect(&v, we);
+    Rect view{int16_t(v.top), int16_t(v.left), int16_t(v.bottom), int16_t(v.right)};
+    InsetRect(&view, -kFocusRingOutset, -kFocusRingOutset);  // the caret may sit on the view's edge
+    QDAddRectToDirtyRegion(port, &view);
+    EconomyFlush(port, RgnHandle{});
+}
+
+void idlefield() {
+    if (!shell().openfieldtext || shell().openfield < 0) return;
+    textengine().WEIdle(shell().openfieldtext);
+    flushfield();
 }
 
 void activatefield(int16_t active) {
@@ -385,6 +405,7 @@ int16_t clickfield(WindowRef window, Handle list, int16_t index, Point where, ui
     if (const WEReference we = shell().openfieldtext) {
         SetPort(GetWindowPort(window));
         textengine().WEClick(where, modifiers, TickCount(), we);
+        flushfield();
     }
     return result;
 }

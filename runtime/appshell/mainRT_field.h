@@ -41,6 +41,11 @@ int16_t putdownfield();
 // Closes the open field without a message: its instance inactive with the caret at the end, a list
 // field's text packed back and its list rebuilt, the field redrawn.
 void putdownfieldutil();
+// What the text engine drew of the open field (its view) goes to the screen at the window's timed
+// flush: the engine draws into the window's buffer without marking it.
+void flushfield();
+// The open field's caret blinks (the idle step), and what changed goes to the screen.
+void idlefield();
 // The open field's text shows its caret and selection (active) or hides them, when the program comes
 // to the front or goes behind another.
 void activatefield(int16_t active);

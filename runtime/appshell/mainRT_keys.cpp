@@ -4,15 +4,19 @@
 
 #include "platform/quickdraw/Cursors.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/commands/clearRT.h"
+#include "runtime/commands/goRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/drawcardRT.h"
@@ -26,6 +30,7 @@
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_read.h"
 
 #include <cstdio>
@@ -95,6 +100,13 @@ bool ignored(uint8_t ch) {
     return false;
 }
 
+// Draws the open field's text again; the window's drawing reaches the screen at the timed flush.
+void showfield(WEReference we) {
+    if (!we) return;
+    textengine().WEUpdate(nilhandle, we);
+    flushfield();
+}
+
 // Types the key into the open field: the text changes (and the field will close with "closeField")
 // for every key but the arrows.
 int16_t typeintofield(uint8_t ch) {
@@ -102,7 +114,7 @@ int16_t typeintofield(uint8_t ch) {
     if (ignored(ch)) return 0;
     wekey(ch, we);
     if (!isarrow(ch)) shell().openfieldchanged = 1;
-    if (we) textengine().WEUpdate(nilhandle, we);
+    showfield(we);
     return 0;
 }
 
@@ -328,7 +340,7 @@ int16_t comweretin(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     }
     if (!shell().openfieldlocked) {
         wekey(kReturn, we);
-        if (we) te.WEUpdate(nilhandle, we);
+        showfield(we);
         shell().openfieldchanged = 1;
     }
     return 0;
@@ -352,7 +364,7 @@ int16_t comwekeyinfield(HierSlot* context, Atom* atom, const uint8_t* text, Hand
     const WEReference we = shell().openfieldtext;
     wekey(s[1], we);
     if (s[0] >= 2) wekey(s[2], we);
-    if (we) textengine().WEUpdate(nilhandle, we);
+    showfield(we);
     shell().openfieldchanged = 1;
     return 0;
 }
@@ -394,4 +406,44 @@ int16_t comtype(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     for (int i = 1; i <= s[0]; i++)
         if (int16_t r = charcase(int16_t(s[i]))) return r;
     return 0;
+}
+
+int16_t comarrow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    // The direction as a go target: right the next card (the last with command or option), left the
+    // previous (the first), up forth and down back through the recent cards.
+    const bool far = (shell().theevent.modifiers & (cmdKey | optionKey)) != 0;
+    const char* target = nullptr;
+    switch (atom[1].id) {
+    case atom_right:
+        target = far ? "last" : "next";
+        break;
+    case atom_left:
+        target = far ? "first" : "prev";
+        break;
+    case atom_up:
+        target = "forth";
+        break;
+    case atom_down:
+        target = "back";
+        break;
+    default:
+        return errorword(kErrBadParameter, atom + 1, text);
+    }
+    if (!atend(atom + 2)) return errorword(kErrExpectedEndOfLine, atom + 2, text);
+    const Size n = Size(std::strlen(target));
+    Handle source = NewHandle(n);
+    if (!validhandle(source)) return kErrNoMemory;
+    std::memcpy(HandlePtr(source), target, size_t(n));
+    Handle atoms{};
+    int16_t err = tokenize(source, &atoms);
+    if (!err && validhandle(atoms)) {
+        CardForm form{};
+        err = scangoto(context, reinterpret_cast<Atom*>(HandlePtr(atoms)), HandlePtr(source), vars, &form);
+        if (!err) err = gotowindow(&form);
+        disposeform(&form);
+        if (err == kErrMovedElsewhere) err = 0;
+    }
+    if (validhandle(atoms)) DisposeHandle(atoms);
+    DisposeHandle(source);
+    return err;
 }

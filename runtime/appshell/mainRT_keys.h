@@ -1,6 +1,6 @@
 // Keys in card windows: the key step's dispatcher `charcase`, the guarded typing into a text instance
 // (`wekey`), and the key commands the messages end in when no handler takes them (tabKey,
-// returnInField, keyInField, enterInField and type).
+// returnInField, keyInField, enterInField, arrowKey and type).
 //
 // A key is offered in a fixed order: to the paint text tool while it types into a bitmap, as a
 // "controlKey" message while control is down, to the text graphic being edited, as the tab, enter,
@@ -27,6 +27,7 @@ int16_t comweretin(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 int16_t comwekeyinfield(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comtype(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comarrow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
 // The function key (F1 to F19) of a key code, 0 for a code that is none.
 int16_t functionkeynumber(uint8_t keycode);

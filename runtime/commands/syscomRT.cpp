@@ -36,7 +36,6 @@ namespace {
 // it (pendingRT.h). A command that is built moves out of this list into its own module.
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comappleevent)                                                                                         \
-    X(comarrow)                                                                                              \
     X(comautosize)                                                                                           \
     X(combring)                                                                                              \
     X(combumptextsize)                                                                                       \
@@ -157,6 +156,10 @@ int16_t comenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 }
 int16_t comtype(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto hook = mainglobals.hooks.command.comtype;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comarrow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comarrow;
     return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
 }
 // returnKey and enterKey: the runtime takes no action for these keys beyond the messages themselves.

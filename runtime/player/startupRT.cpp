@@ -369,6 +369,7 @@ const StartupInstall kStartupInstalls[] = {
              .comwekeyinfield = comwekeyinfield,
              .comenter = comenter,
              .comtype = comtype,
+             .comarrow = comarrow,
              .comwrite = comwrite,
              .openfile = openfilex,
              .closefile = closefilex,

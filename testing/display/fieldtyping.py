@@ -2,8 +2,8 @@
 """Typing into a field of a real window: under xvfb-run, the player started on the example project with
 a pipe for standard input opens the first field of the card with a typed "tabKey" line (its whole text
 selected), then keys typed into the window with xdotool replace the field's text; the window shows the
-change (the field's pixels differ from before), the message box reads the new text back, and a tab key
-typed into the window moves on to the next field.
+change (the field's pixels differ from before, and change again after the first keys), the message box
+reads the new text back, and a tab key typed into the window moves on to the next field.
 
     fieldtyping.py PLAYER PROJECT TITLE FIELD_RECT SHOT
 
@@ -132,14 +132,18 @@ def main():
         opened, _ = settles(wid, before, "opening the field changed nothing in its rectangle")
         subprocess.run(["xdotool", "windowfocus", "--sync", wid, "type", "--delay", "50", "typed here"],
                        env=env, check=True)
-        _, dump = settles(wid, opened, "the typed keys changed nothing in the field's rectangle")
-        if dump and shot:
-            with open(shot, "wb") as f:
-                f.write(dump)
+        first, _ = settles(wid, opened, "the typed keys changed nothing in the field's rectangle")
         typed('put field "Note" & "/" & the short name of the selectedField')
         got = answer()
         if got != "typed here/Note":
             problems.append("the field reads %r, not the typed text in the open field" % got)
+        time.sleep(0.5)  # the last key's drawing reaches the screen at the timed flush
+        last, dump = region(wid, env, rect)
+        if first is not None and last == first:
+            problems.append("only the first keys typed show in the window")
+        if dump and shot:
+            with open(shot, "wb") as f:
+                f.write(dump)
         subprocess.run(["xdotool", "windowfocus", "--sync", wid, "key", "Tab"], env=env, check=True)
         time.sleep(1)
         typed('put the short name of the selectedField')
