@@ -19,6 +19,7 @@
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,48 @@ TEST(FieldEditing, PuttingDownTheInstancesOfAListForgetsTheOpenField) {
     ASSERT_TRUE(getspotat(cardspots(), 1, &s));
     EXPECT_EQ(spottextinstance(&s), 0u);
     EXPECT_EQ(typed("put card field \"B\""), "hello!");
+}
+
+}  // namespace
+
+namespace {
+
+// The predicates on object references name the open field by its index, list and window; packing one
+// spot's instance back closes the open field first, with its message.
+TEST(FieldEditing, ReferencesNameTheOpenFieldAndOneSpotPacksItsText) {
+    const FieldProject p;
+    const PlayerRun run;
+    ASSERT_TRUE(begin(p));
+    putupfield(window(), cardspots(), 1);
+    selectend();
+    presstext("!");
+    ObjectDescriptor d{};
+    d.kind = kObjectSpot;
+    d.wind = mainglobals.appshell.currwind;
+    d.spotlist = cardspots();
+    d.spotindex = 1;
+    ObjectDescriptor other = d;
+    other.spotindex = 0;
+    ObjectDescriptor elsewhere = d;
+    elsewhere.wind.cardnum = d.wind.cardnum + 1;  // a descriptor of a card the window does not show
+    EXPECT_EQ(readisfield(&d), 1);
+    EXPECT_EQ(readisfield(&other), 0);
+    EXPECT_EQ(getreadwerec(&d), mainglobals.appshell.openfieldtext);
+    EXPECT_EQ(getreadwerec(&other), 0u);  // field A has no instance until it is opened
+    EXPECT_EQ(readhaswerec(&d), 1);
+    EXPECT_EQ(readhaswerec(&elsewhere), 0);
+    EXPECT_EQ(readisgraph(&d) + readisbmap(&d), 0);
+    // The open field's record: closed with "closeField", its text packed, its instance kept and clean.
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(cardspots(), 1, &s));
+    EXPECT_EQ(putdownspotwerec(spotbytes(&s), 0), 0);
+    EXPECT_EQ(mainglobals.appshell.openfield, -1);
+    EXPECT_NE(spottextinstance(&s), 0u);
+    EXPECT_EQ(GetWERecDirtyFlag(spottextinstance(&s)), 0);
+    EXPECT_EQ(putdownspotwerec(spotbytes(&s), 1), 0);  // with dispose the record forgets its instance
+    EXPECT_EQ(spottextinstance(&s), 0u);
+    putspotat(cardspots(), 1, &s);
+    EXPECT_EQ(log() + typed("put card field \"B\""), "open,close,hello!");
 }
 
 }  // namespace
