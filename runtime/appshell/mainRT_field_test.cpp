@@ -30,8 +30,8 @@ namespace {
 using namespace playerkit;
 
 // Three fields on one card (the third is locked where a test needs it); the card script logs the field
-// and key messages. While the global shut is "yes" the "openField" handler closes the field again
-// (its "enterInField" passed on to the built-in command).
+// and key messages, and takes "keyDown" for the letter h only. While the global shut is "yes" the "openField"
+// handler closes the field again (its "enterInField" passed on to the built-in command).
 const char* kLogger =
     "on openField\n  global log, shut\n  put \"open,\" after log\n  if shut is \"yes\" then enterInField\n"
     "end openField\n"
@@ -45,7 +45,9 @@ const char* kLogger =
     "on arrowKey d\n  global log\n  put \"arrowKey \" & d & \",\" after log\nend arrowKey\n"
     "on functionKey n\n  global log\n  put \"functionKey \" & n & \",\" after log\nend functionKey\n"
     "on controlKey n\n  global log\n  put \"controlKey \" & n & \",\" after log\nend controlKey\n"
-    "on keyStroke k\n  global log\n  put \"keyStroke \" & k & \",\" after log\nend keyStroke\n";
+    "on keyStroke k\n  global log\n  put \"keyStroke \" & k & \",\" after log\nend keyStroke\n"
+    "on keyDown k\n  global log\n  if k is \"h\" then put \"keyDown h,\" after log\n  else pass keyDown\n"
+    "end keyDown\n";
 
 std::string manifest() {
     return onecardmanifest("Fields", "100,100,400,500") + "field \"A\" rect 20,20,60,200 text \"abc\"\n"
@@ -187,7 +189,8 @@ TEST(FieldEditing, KeysSendTheirMessagesToTheCardOrTheOpenField) {
         {false, 1, 0, controlKey, "controlKey 1,"},
         {true, 'a', 0, controlKey, "controlKey 97,"},  // types nothing into the field
         {false, '"', 0, 0, "keyStroke \","},
-        {false, 'k', 0, 0, "keyStroke k,"},
+        {false, 'k', 0, 0, "keyStroke k,"},  // "keyDown" passed on
+        {false, 'h', 0, 0, "keyDown h,"},    // "keyDown" taken: no "keyStroke"
         {false, 16, 0x33, 0,
          "keyStroke "
          "\x10"

@@ -130,10 +130,11 @@ int16_t graphkey(uint8_t ch) {
 }
 
 // "keyDown" with the character goes to the card before "keyStroke": the card windows' scripts have had
-// it from the start. It is no word of the language, so a card whose path has no handler for it answers
-// that nobody understood it; that answer only means the key was not handled and is dropped. Any other
-// error is reported as an outermost send reports it.
-int16_t keydown(uint8_t ch) {
+// it from the start. It is no word of the language, so a card whose path has no handler for it (or whose
+// handler passes it) answers that nobody understood it: *handled is then false and the key goes on as
+// "keyStroke". Any other error is reported as an outermost send reports it.
+int16_t keydown(uint8_t ch, bool* handled) {
+    *handled = false;
     char down[32];
     if (ch == kQuote || ch < 32)
         std::snprintf(down, sizeof down, "keyDown numToChar(%d)", int(ch));
@@ -148,6 +149,7 @@ int16_t keydown(uint8_t ch) {
         clearerrorwords();
         return 0;
     }
+    *handled = true;
     return r && outer == 0 ? doerror(r) : r;
 }
 
@@ -163,7 +165,9 @@ int16_t typewithoutfield(int16_t key, uint8_t ch) {
             return objectclear(&shell().currwind);
         return 0;
     }
-    if (int16_t err = keydown(ch)) return err;
+    bool handled = false;
+    if (int16_t err = keydown(ch, &handled)) return err;
+    if (handled) return 0;
     if (ch == kQuote) return tocard("keyStroke quote");
     char text[256];
     if (keystrokestr(text, ch) == 0) return 0;  // a held lead byte
