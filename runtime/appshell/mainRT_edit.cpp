@@ -5,6 +5,8 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/appshell/mainRT_field.h"
+#include "runtime/appshell/mainRT_keys.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/rendering/drawcardRT.h"
@@ -90,17 +92,13 @@ int16_t clickstep(WindowRef window) {
     return sendtocard(inside ? "mouseUp" : "mouseRelease", window);
 }
 
-int16_t keystep(WindowRef window, int32_t value) {
-    const uint8_t c = uint8_t(value & 0xFF);
-    char text[32];
-    if (c == '"' || c < 32)
-        std::snprintf(text, sizeof text, "keyDown numToChar(%d)", c);
-    else
-        std::snprintf(text, sizeof text, "keyDown \"%c\"", char(c));
-    return sendtocard(text, window);
+// The key step: the key (character code and key code, the low 16 bits) goes to the key dispatcher.
+int16_t keystep(int32_t value) {
+    return charcase(int16_t(value & 0xFFFF));
 }
 
 int16_t idlestep(WindowRef window) {
+    idlefield();
     const int32_t now = int32_t(TickCount());
     if (now < mainglobals.appshell.nextidle) return 0;
     mainglobals.appshell.nextidle = now + mainglobals.appshell.idleTicks;
@@ -219,7 +217,7 @@ int16_t runedit(int16_t step, int32_t value, WindowRef window) {
     case kStepIdle:
         return idlestep(window);
     case kStepKey:
-        return keystep(window, value);
+        return keystep(value);
     case kStepCursor:
         return cursorstep(value);
     default:

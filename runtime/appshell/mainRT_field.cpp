@@ -1,15 +1,458 @@
-// Field editing sessions (see mainRT_field.h). Nothing opens a field yet: every entry answers that no
-// field is open.
+// Field editing sessions (see mainRT_field.h): opening and closing the open field, packing the text of
+// fields back into their records, ending text-graphic editing and painting, the predicates on object
+// references and the browse click into a field.
 #include "runtime/appshell/mainRT_field.h"
 
-int16_t putupfield(WindowRef, Handle, int16_t) {
-    return 0;
+#include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_styles.h"
+#include "runtime/appshell/mainRT_windows.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/sendentryRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/rendering/spotgeomRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/ListSeam.h"
+#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int16_t kFocusRingOutset = 2;  // the focus ring lies this far outside a field's bounds
+
+bool istext(const SpotRecord& s) {
+    return spottype(&s) == spotfield || spottype(&s) == spotscrollingfield;
+}
+bool islist(const SpotRecord& s) {
+    return spottype(&s) == spotlistfield || spottype(&s) == spotscrollinglist;
+}
+
+AppShellState& shell() {
+    return mainglobals.appshell;
+}
+
+// The open field as both the shell and the drawing keep it.
+void setopen(Handle list, int16_t index, WEReference we, WindowRef window) {
+    shell().openfield = index;
+    shell().openfieldtext = we;
+    shell().openfieldlist = list;
+    shell().curtext = we;
+    LiveObject& live = liveobjects().field;
+    live.list = list;
+    live.index = index;
+    live.text = we;
+    live.window = window;
+}
+
+// No field is open; the list and the window stay for the closing message.
+void clearopen() {
+    shell().openfield = -1;
+    shell().openfieldtext = 0;
+    shell().curtext = 0;
+    liveobjects().field.index = -1;
+    liveobjects().field.text = 0;
+}
+
+// Redraws the area (card coordinates, nullptr the whole card) of the window through its table record
+// and takes the whole port out of the update: nothing for a window without a record.
+void redraw(WindowRef window, const Rect* area) {
+    WindRecord r{};
+    if (!window || !getwind(window, &r)) return;
+    drawedit(&r, area);
+    ValidWindow(window);
+}
+
+void collapsetoend(WEReference we) {
+    TextEngineSeam& te = textengine();
+    const int32_t n = te.WEGetTextLength(we);
+    te.WESetSelection(n, n, we);
+}
+
+int16_t sendtofield(const char* message, Handle list, int16_t index, WindowRef window) {
+    Str255 m;
+    const size_t n = std::strlen(message);
+    m[0] = uint8_t(n);
+    std::memcpy(m + 1, message, n);
+    return spotsend(0, list, index, m, window);
+}
+
+// Whether the descriptor names entry `index` of `list` in `window`.
+bool names(const ObjectDescriptor* desc, Handle list, int16_t index, WindowRef window) {
+    return desc && desc->kind == kObjectSpot && index >= 0 && desc->spotindex == index &&
+           desc->spotlist == list && desc->wind.window == window;
+}
+
+}  // namespace
+
+// ---- opening and closing ----
+
+void putupfieldutil(WindowRef window, Handle list, int16_t index) {
+    shell().msgtextinactive = 1;
+    shell().openfieldchanged = 0;
+    shell().openfieldlist = list;
+    liveobjects().field.list = list;
+    liveobjects().field.window = window;
+    WindRecord r{};
+    if (!window || !getwind(window, &r)) return;
+    liveobjects().fieldclut = list == r.cardspots ? r.cardclut : r.backclut;
+    shell().openfieldcardid = r.cardid;
+    shell().openfieldpath = r.path;
+    SetPort(GetWindowPort(window));
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return;
+    shell().openfieldlocked = spothasflag(&s, spotflaglocktext) ? 1 : 0;
+    loadfield(spotbytes(&s));
+    if (istext(s)) putspotat(list, index, &s);
+    const WEReference we = shell().curtext;
+    setopen(list, index, we, window);
+    ThemeDrawingState theme = 0;
+    GetThemeDrawingState(&theme);
+    NormalizeThemeDrawingState();
+    if (we) textengine().WEActivate(we);
+    flushfield();
+    Rect bounds;
+    calcspot(list, index, &bounds);
+    redraw(window, &bounds);
+    SetThemeDrawingState(theme, true);
+}
+
+int16_t putupfield(WindowRef window, Handle list, int16_t index) {
+    if (shell().openfield >= 0) return 0;
+    putupfieldutil(window, list, index);
+    if (shell().openfield < 0) return 0;
+    const int16_t stamp = shell().changestamp;
+    const int16_t result = sendtofield("openField", list, index, window);
+    if (shell().changestamp != stamp) return result;
+    if (shell().openfield < 0 && IsValidWindowRef(window)) putupfieldutil(window, list, index);
+    return result;
+}
+
+void putdownfieldutil() {
+    if (shell().openfield < 0) return;
+    const int16_t index = shell().openfield;
+    const Handle list = shell().openfieldlist;
+    const WindowRef window = liveobjects().field.window;
+    const WEReference we = shell().openfieldtext;
+    TextEngineSeam& te = textengine();
+    SpotRecord s;
+    const bool have = getspotat(list, index, &s);
+    if (we) {
+        te.WEDeactivate(we);
+        collapsetoend(we);
+    }
+    // A list field's instance lives only while it is open: its text goes back and the instance with it.
+    const bool listfield = have && islist(s);
+    if (listfield && we) {
+        if (shell().openfieldchanged || GetWERecDirtyFlag(we)) wenewpacktext(spotbytes(&s), we);
+        te.WEDispose(we);
+    }
+    if (have) putspotat(list, index, &s);
+    clearopen();
+    if (listfield && getspotat(list, index, &s)) {
+        listseam().forcelistload(spotbytes(&s), 1);
+        putspotat(list, index, &s);
+    }
+    Rect bounds;
+    calcspot(list, index, &bounds);
+    if (shell().showFocusRects) InsetRect(&bounds, -kFocusRingOutset, -kFocusRingOutset);
+    if (IsValidWindowRef(window)) redraw(window, &bounds);
 }
 
 int16_t putdownfield() {
+    if (shell().openfield < 0) return 0;
+    const int16_t index = shell().openfield;
+    const Handle list = shell().openfieldlist;
+    const WindowRef window = liveobjects().field.window;
+    putdownfieldutil();
+    int16_t result;
+    if (shell().openfieldchanged) {
+        if (shell().openfieldpath)
+            checkerr(changevir(shell().openfieldpath, shell().openfieldcardid), "mainRT", "putdownfield",
+                     __LINE__);
+        result = sendtofield("closeField", list, index, window);
+    } else {
+        result = sendtofield("leaveField", list, index, window);
+    }
+    putdownfieldutil();
+    shell().openfieldchanged = 0;
+    return result;
+}
+
+void flushfield() {
+    const WEReference we = shell().openfieldtext;
+    const WindowRef window = liveobjects().field.window;
+    if (!we || shell().openfield < 0 || !window || !IsValidWindowRef(window)) return;
+    const CGrafPtr port = GetWindowPort(window);
+    LongRect v;
+    textengine().WEGetViewRect(&v, we);
+    Rect view{int16_t(v.top), int16_t(v.left), int16_t(v.bottom), int16_t(v.right)};
+    InsetRect(&view, -kFocusRingOutset, -kFocusRingOutset);  // the caret may sit on the view's edge
+    QDAddRectToDirtyRegion(port, &view);
+    EconomyFlush(port, RgnHandle{});
+}
+
+void idlefield() {
+    if (!shell().openfieldtext || shell().openfield < 0) return;
+    textengine().WEIdle(shell().openfieldtext);
+    flushfield();
+}
+
+void activatefield(int16_t active) {
+    const WEReference we = shell().openfieldtext;
+    if (!we || shell().openfield < 0) return;
+    if (active)
+        textengine().WEActivate(we);
+    else
+        textengine().WEDeactivate(we);
+}
+
+int16_t setfieldel(WEReference we, int16_t flag) {
+    if (we && we == shell().openfieldtext && shell().openfield >= 0 && !shell().openfieldlocked)
+        shell().openfieldchanged = flag;
+    SetWERecDirtyFlag(we, 1);
     return 0;
 }
 
-int16_t clickfield(WindowRef, Handle, int16_t, Point, uint16_t) {
+// ---- packing text back ----
+
+int16_t putdownspotwerec(uint8_t* spot, int16_t dispose) {
+    SpotRecord s;
+    std::memcpy(&s, spot, sizeof s);
+    const WEReference we = spottextinstance(&s);
+    if (!istext(s) || !we) return 0;
+    if (we == shell().openfieldtext && shell().openfield >= 0)
+        if (int16_t err = putdownfield()) return err;
+    collapsetoend(we);
+    const bool packed = GetWERecDirtyFlag(we) != 0;
+    if (packed) wenewpacktext(spot, we);
+    if (dispose) {
+        textengine().WEDispose(we);
+        poke32(spot, spottextinstanceoff, 0);
+    } else if (packed) {
+        SetWERecDirtyFlag(we, 0);
+    }
     return 0;
+}
+
+int16_t putdownwerecs(Handle list, int16_t dispose) {
+    TextEngineSeam& te = textengine();
+    const int16_t n = spotcount(list);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        if (!getspotat(list, i, &s) || !istext(s)) continue;
+        const WEReference we = spottextinstance(&s);
+        if (!we) continue;
+        te.WEDeactivate(we);
+        if (GetWERecDirtyFlag(we)) {
+            collapsetoend(we);
+            wenewpacktext(spotbytes(&s), we);
+            if (dispose) {
+                te.WEDispose(we);
+                setspottextinstance(&s, 0);
+            } else {
+                SetWERecDirtyFlag(we, 0);
+            }
+            putspotat(list, i, &s);
+        } else if (dispose) {
+            setspottextinstance(&s, 0);
+            putspotat(list, i, &s);
+            te.WEDispose(we);
+        }
+        if (dispose && we == shell().openfieldtext) {
+            clearopen();
+            shell().openfieldlist = nilhandle;
+            liveobjects().field.list = nilhandle;
+            shell().openfieldchanged = 0;
+        }
+    }
+    return 0;
+}
+
+void putdownallwerecs() {
+    WindRecord r{};
+    for (int16_t i = 0; windat(i, &r); i++) {
+        if (!r.window) continue;
+        putdownwerecs(r.cardspots, 1);
+        putdownwerecs(r.backspots, 1);
+        EconomyFlush(GetWindowPort(r.window), RgnHandle{});
+    }
+}
+
+void putdowncardwerecs(const WindRecord* record, int16_t dispose) {
+    if (!record) return;
+    // The open field's instance may go: closing it first keeps its state from outliving it.
+    if (dispose && shell().openfield >= 0 && liveobjects().field.window == record->window) putdownfieldutil();
+    putdownwerecs(record->cardspots, dispose);
+    putdownwerecs(record->backspots, dispose);
+}
+
+// ---- text graphics and painting ----
+
+void putdowngraph() {
+    LiveObject& g = liveobjects().graphic;
+    if (g.index < 0) return;
+    const Handle list = g.list;
+    const int16_t index = g.index;
+    const WindowRef window = g.window;
+    if (window) SetPort(GetWindowPort(window));
+    SpotRecord s;
+    if (g.text && getspotat(list, index, &s)) {
+        Handle userprops = spotuserprops(&s);
+        wepacktext(spotdata(&s), &userprops, g.text, 1);
+        setspotuserprops(&s, userprops);
+        putspotat(list, index, &s);
+    }
+    invalspot(list, index);
+    if (g.text) textengine().WEDispose(g.text);
+    Rect bounds;
+    calcspot(list, index, &bounds);
+    g = LiveObject{};
+    shell().readgraph = -1;
+    if (IsValidWindowRef(window)) redraw(window, &bounds);
+}
+
+int16_t putdownmodes() {
+    bool ended = false;
+    LiveObject& b = liveobjects().bitmap;
+    if (b.index >= 0) {
+        // Painting keeps no state of its own yet: ending it forgets the bitmap.
+        b = LiveObject{};
+        shell().readbmap = -1;
+        shell().painttyping = 0;
+        ended = true;
+    }
+    if (liveobjects().graphic.index >= 0) {
+        putdowngraph();
+        ended = true;
+    }
+    if (ended) drawedit(&shell().currwind, nullptr);
+    return 0;
+}
+
+// ---- object references ----
+
+int16_t readisfield(const ObjectDescriptor* desc) {
+    const LiveObject& f = liveobjects().field;
+    return names(desc, shell().openfieldlist, shell().openfield, f.window) ? 1 : 0;
+}
+
+int16_t readisgraph(const ObjectDescriptor* desc) {
+    const LiveObject& g = liveobjects().graphic;
+    return names(desc, g.list, g.index, g.window) ? 1 : 0;
+}
+
+int16_t readisbmap(const ObjectDescriptor* desc) {
+    const LiveObject& b = liveobjects().bitmap;
+    return names(desc, b.list, b.index, b.window) ? 1 : 0;
+}
+
+WEReference getreadwerec(const ObjectDescriptor* desc) {
+    SpotRecord s;
+    if (!desc || desc->kind != kObjectSpot || !getspotat(desc->spotlist, desc->spotindex, &s) || !istext(s))
+        return 0;
+    return spottextinstance(&s);
+}
+
+int16_t readhaswerec(const ObjectDescriptor* desc) {
+    WindRecord r{};
+    if (!desc || !desc->wind.window || !getwind(desc->wind.window, &r) || r.cardnum != desc->wind.cardnum)
+        return 0;
+    return getreadwerec(desc) ? 1 : 0;
+}
+
+int16_t drawread(const ObjectDescriptor* desc) {
+    if (!desc || !desc->wind.window) return 0;
+    WindRecord r{};
+    if (!getwind(desc->wind.window, &r)) return 0;
+    Rect area;
+    if (desc->kind == kObjectSpot && desc->spotlist) {
+        calcspot(desc->spotlist, desc->spotindex, &area);
+    } else {
+        area = validhandle(r.windata) ? getwindrect(r.windata) : Rect{};
+        OffsetRect(&area, int16_t(-area.left), int16_t(-area.top));
+    }
+    drawedit(&r, &area);
+    return 0;
+}
+
+int16_t putdownpdfs(Handle) {
+    return 0;
+}
+
+// ---- the browse click ----
+
+int16_t clickfield(WindowRef window, Handle list, int16_t index, Point where, uint16_t modifiers) {
+    int16_t result = 0;
+    if (shell().openfield != index || shell().openfieldlist != list || liveobjects().field.window != window) {
+        if (int16_t err = putdownfield()) return err;
+        result = putupfield(window, list, index);
+        if (shell().openfield != index || shell().openfieldlist != list) return result;
+    }
+    if (const WEReference we = shell().openfieldtext) {
+        SetPort(GetWindowPort(window));
+        textengine().WEClick(where, modifiers, TickCount(), we);
+        flushfield();
+    }
+    return result;
+}
+
+// ---- the seam ----
+
+namespace {
+
+// The field seam: the editing is this module's, every other call the object references' own.
+class ShellFields final : public FieldSeam {
+  public:
+    bool readisfield(const ObjectDescriptor* desc) override { return ::readisfield(desc) != 0; }
+    int16_t putdownfield() override { return ::putdownfield(); }
+    void putdownspotwerec(uint8_t* spot, int16_t flag) override { ::putdownspotwerec(spot, flag); }
+    void drawread(const ObjectDescriptor* desc) override { ::drawread(desc); }
+
+    int32_t getfieldscroll(const uint8_t* spot) override { return inner().getfieldscroll(spot); }
+    void setfieldscroll(uint8_t* spot, int32_t offset) override { inner().setfieldscroll(spot, offset); }
+    void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) override {
+        inner().ldestview(spot, dest, view);
+    }
+    void recalcfldscroll(Handle spots, int16_t index, WEReference we) override {
+        inner().recalcfldscroll(spots, index, we);
+    }
+    void resyncwerects(uint8_t* spot) override { inner().resyncwerects(spot); }
+    void fldmargins(const uint8_t* spot, Rect* margins) override { inner().fldmargins(spot, margins); }
+    void writeobj(ObjectDescriptor* desc) override { inner().writeobj(desc); }
+    bool allowsobjects(const uint8_t* spot) override { return inner().allowsobjects(spot); }
+    bool fieldisreadonly(const uint8_t* spot) override { return inner().fieldisreadonly(spot); }
+    bool fieldismonostyle(const uint8_t* spot) override { return inner().fieldismonostyle(spot); }
+    bool fieldcanscroll(const uint8_t* spot) override { return inner().fieldcanscroll(spot); }
+    bool isversion4spot(const uint8_t* spot) override { return inner().isversion4spot(spot); }
+    void setdirtyflag(int16_t flag) override { inner().setdirtyflag(flag); }
+    int16_t lowdefineprop(Handle* list, ConstStr255Param name) override {
+        return inner().lowdefineprop(list, name);
+    }
+    int16_t lowundefineprop(Handle* list, ConstStr255Param name) override {
+        return inner().lowundefineprop(list, name);
+    }
+
+  private:
+    static FieldSeam& inner() { return objreffields(); }
+};
+ShellFields gShellFields;
+
+}  // namespace
+
+FieldSeam& shellfields() {
+    return gShellFields;
 }

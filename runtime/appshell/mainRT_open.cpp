@@ -11,6 +11,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -283,6 +284,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     if (int16_t err = cardentry(c, card, &entry)) return err;
     if (memoryshort(entry)) return kErrNoMemory;
     const int16_t editingback = c.theback;
+    putdowncardwerecs(&c, 1);  // the fields' typed text into the records that are left
     updateword(&c);
     const int32_t oldcard = c.cardid, oldback = c.backid;
     const bool sameback = entry.backrecord == oldback;
@@ -731,6 +733,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         release(project, book.recordid, "gotosecond");
         if (err) return err;
         if (memoryshort(entry)) return kErrNoMemory;
+        putdowncardwerecs(&w, 1);
         updateword(&w);
         release(project, w.cardid, "gotosecond");
         release(project, w.backid, "gotosecond");
@@ -786,6 +789,7 @@ int16_t closefirst() {
 void dumpcurrent() {
     WindRecord c = mainglobals.appshell.currwind;
     if (!validcontext(c.path)) return;
+    putdowncardwerecs(&c, 1);
     updateword(&c);
     releasewindow(c, "dumpcurrent");
     dropcluts(&c);

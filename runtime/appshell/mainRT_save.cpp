@@ -6,6 +6,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
@@ -83,6 +84,7 @@ void updatewindows(ProjectContext* project) {
     for (int16_t i = 0; i < mainglobals.appshell.windcount; i++) {
         WindRecord r{};
         if (!windat(i, &r) || (project && r.path != project)) continue;
+        putdowncardwerecs(&r, 0);
         updateword(&r);
         putwind(r.window, &r);
     }
@@ -99,6 +101,7 @@ int16_t savewindows(int16_t form) {
     if (mainglobals.appshell.openfield >= 0)
         if (int16_t err = fieldseam().putdownfield()) return err;
     if (c.cardflip != s) return 0;
+    putdowncardwerecs(&c, 0);  // the fields' typed text into their records before they are written
     updateword(&c);
     putwind(c.window, &c);
     switch (form) {

@@ -36,7 +36,6 @@ namespace {
 // it (pendingRT.h). A command that is built moves out of this list into its own module.
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comappleevent)                                                                                         \
-    X(comarrow)                                                                                              \
     X(comautosize)                                                                                           \
     X(combring)                                                                                              \
     X(combumptextsize)                                                                                       \
@@ -52,13 +51,10 @@ namespace {
     X(comdisplay)                                                                                            \
     X(comdblclickfieldobject)                                                                                \
     X(comdrag)                                                                                               \
-    X(comenter)                                                                                              \
-    X(comentermsg)                                                                                           \
     X(comexport)                                                                                             \
     X(comfind)                                                                                               \
     X(comflush)                                                                                              \
     X(comimport)                                                                                             \
-    X(comwekeyinfield)                                                                                       \
     X(comlistkey)                                                                                            \
     X(compaste)                                                                                              \
     X(comprint)                                                                                              \
@@ -67,13 +63,9 @@ namespace {
     X(dumpvar)                                                                                               \
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
-    X(comweretin)                                                                                            \
-    X(comreturn)                                                                                             \
     X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
     X(comshuffle)                                                                                            \
-    X(comtab)                                                                                                \
-    X(comtype)                                                                                               \
     X(comundo)
 
 // Handlers built for some of their forms only (ask all but its icon form, delete and clear all but the
@@ -143,6 +135,39 @@ int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 int16_t comset(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto hook = mainglobals.hooks.command.comset;
     return hook ? hook(context, atom, text, vars) : kErrNotHandled;
+}
+
+// The key commands of the card windows belong to the shell (installed as command hooks).
+int16_t comtab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comtab;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comweretin(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comweretin;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comwekeyinfield(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comwekeyinfield;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comenter;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comtype(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comtype;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comarrow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comarrow;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+// returnKey and enterKey: the runtime takes no action for these keys beyond the messages themselves.
+int16_t comreturn(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return 0;
+}
+int16_t comentermsg(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return 0;
 }
 
 // The alert, answer and ask commands belong to the dialogs (installed as command hooks).

@@ -158,6 +158,14 @@ struct CommandHooks {
     // The file system: the read and write commands (given their command word), and the file forms of
     // open, close, delete and new (given the word "file" or "folder"); until installed, not handled.
     int16_t (*comread)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The key commands of the card windows (the shell): tabKey, returnInField, keyInField, enterInField,
+    // type and arrowKey; until installed each answers that it is not available yet.
+    int16_t (*comtab)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comweretin)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comwekeyinfield)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comenter)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comtype)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comarrow)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comwrite)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;

@@ -513,6 +513,13 @@ struct AppShellState {
     uint32_t openfieldtext = 0;    // that field's text-engine instance (0 none)
     int16_t openfieldchanged = 0;  // the flag that its text changed, cleared with it
     Handle openfieldlist{};        // the spot list (card's or background's) that holds the open field
+    // The open field's session (mainRT_field.h): it is open for selection only (lockText), and the card
+    // record and project of its window when it opened, marked changed when it closes changed. Its
+    // window, its layer's colour table and its list are those of mainglobals.rendering.live.field.
+    int16_t openfieldlocked = 0;
+    int32_t openfieldcardid = 0;
+    ProjectContext* openfieldpath = nullptr;
+    int16_t painttyping = 0;       // the paint text tool is typing into the bitmap being painted
     int16_t selgraphic = -1;       // spot index of the selected graphic in its spot list, negative when none
     Handle selgraphiclist{};       // that spot list (98-byte SpotRecords)
     WindowRef selgraphicwind = 0;  // the window that shows it

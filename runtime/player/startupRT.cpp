@@ -16,6 +16,8 @@
 #include "runtime/dialogmenus/msgboxRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_field.h"
+#include "runtime/appshell/mainRT_keys.h"
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -371,6 +373,12 @@ const StartupInstall kStartupInstalls[] = {
              .comconvert = comconvert,
              .lowreset = lowreset,
              .comread = comread,
+             .comtab = comtab,
+             .comweretin = comweretin,
+             .comwekeyinfield = comwekeyinfield,
+             .comenter = comenter,
+             .comtype = comtype,
+             .comarrow = comarrow,
              .comwrite = comwrite,
              .openfile = openfilex,
              .closefile = closefilex,
@@ -475,6 +483,7 @@ const StartupInstall kStartupInstalls[] = {
                      checkdialogs();
                  },
              .terminalline = terminalline,
+             .activatefield = activatefield,
              .menukey = menukeychoice,
              .docommand = docommand,
          };
@@ -485,6 +494,13 @@ const StartupInstall kStartupInstalls[] = {
     {"setterhooks", "setters",
      [] {
          mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged, .sniffencoding = sniffEncoding};
+         return int16_t(0);
+     }},
+    // The shell's field editing behind the field seam, the object references' spot tests and release
+    // beside it.
+    {"fieldeditseam", "appshell",
+     [] {
+         mainglobals.seams.field = &shellfields();
          return int16_t(0);
      }},
     // The rendering and the card windows behind the property setters' drawing seam.

@@ -191,6 +191,20 @@ class TextEngineSeam {
     // reference) or 3 ("char N to M of " and the field's reference): *text a new handle (the caller
     // disposes it), nil when the mouse is over no field text; 0 or an error.
     virtual int16_t mousechunk(int16_t form, Handle* text) = 0;
+
+    // ---- the user's editing of an open field ----
+    // Types one key (character code in the low byte, key code in the high byte) with the modifiers:
+    // characters, backspace, forward delete and the arrows.
+    virtual void WEKey(uint16_t key, uint16_t modifiers, WEReference we) = 0;
+    // A mouse-down at a point of the instance's port: the caret, or the selection while the button is
+    // held.
+    virtual void WEClick(Point where, uint16_t modifiers, uint32_t clicktime, WEReference we) = 0;
+    // The instance shows (active) or hides (inactive) its caret and selection.
+    virtual void WEActivate(WEReference we) = 0;
+    virtual void WEDeactivate(WEReference we) = 0;
+    virtual bool WEIsActive(WEReference we) = 0;
+    // The caret's blink turn.
+    virtual void WEIdle(WEReference we) = 0;
 };
 
 // The installed engine (mainglobals.seams.textengine), else the not-available one.

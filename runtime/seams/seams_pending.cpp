@@ -179,6 +179,15 @@ int16_t PendingTextEngine::WEGetUndoInfo(bool* redo, WEReference) {
 int16_t PendingTextEngine::mousechunk(int16_t, Handle* text) {
     return none(text);
 }
+// Without an engine there is no instance to type into, click or activate.
+void PendingTextEngine::WEKey(uint16_t, uint16_t, WEReference) {}
+void PendingTextEngine::WEClick(Point, uint16_t, uint32_t, WEReference) {}
+void PendingTextEngine::WEActivate(WEReference) {}
+void PendingTextEngine::WEDeactivate(WEReference) {}
+bool PendingTextEngine::WEIsActive(WEReference) {
+    return false;
+}
+void PendingTextEngine::WEIdle(WEReference) {}
 
 // ---- windows and drawing ----
 

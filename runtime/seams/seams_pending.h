@@ -102,6 +102,12 @@ class PendingTextEngine : public TextEngineSeam {
     void WEGetLineRange(int32_t line, int32_t* start, int32_t* end, WEReference we) override;
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override;
     int16_t mousechunk(int16_t form, Handle* text) override;
+    void WEKey(uint16_t key, uint16_t modifiers, WEReference we) override;
+    void WEClick(Point where, uint16_t modifiers, uint32_t clicktime, WEReference we) override;
+    void WEActivate(WEReference we) override;
+    void WEDeactivate(WEReference we) override;
+    bool WEIsActive(WEReference we) override;
+    void WEIdle(WEReference we) override;
 };
 
 // No window, no port and no font, the headless machine's mouse, keys and one display; drawing calls do

@@ -706,6 +706,13 @@ class PlainTextEngine : public TextEngineSeam {
         *text = nilhandle;
         return 0;
     }
+    // No typing, clicking or caret: the text changes only through the editing calls above.
+    void WEKey(uint16_t, uint16_t, WEReference) override {}
+    void WEClick(Point, uint16_t, uint32_t, WEReference) override {}
+    void WEActivate(WEReference) override {}
+    void WEDeactivate(WEReference) override {}
+    bool WEIsActive(WEReference) override { return false; }
+    void WEIdle(WEReference) override {}
 
   private:
     static void setflag(WEReference we, uint32_t bit, bool on) {

@@ -348,6 +348,17 @@ class StyledTextEngine : public TextEngineSeam {
         *text = nilhandle;
         return 0;
     }
+    void WEKey(uint16_t key, uint16_t modifiers, WEReference we) override { ::WEKey(key, modifiers, we); }
+    void WEClick(Point where, uint16_t modifiers, uint32_t clicktime, WEReference we) override {
+        ::WEClick(where, modifiers, clicktime, we);
+    }
+    void WEActivate(WEReference we) override { ::WEActivate(we); }
+    void WEDeactivate(WEReference we) override { ::WEDeactivate(we); }
+    bool WEIsActive(WEReference we) override { return ::WEIsActive(we); }
+    void WEIdle(WEReference we) override {
+        uint32_t sleep = 0;
+        ::WEIdle(&sleep, we);
+    }
 
   private:
     static void setflag(WEReference we, uint32_t bit, bool on) {

@@ -156,6 +156,12 @@ class BlankTextEngine : public TextEngineSeam {
         *text = nilhandle;
         return 0;
     }
+    void WEKey(uint16_t key, uint16_t modifiers, WEReference we) override {}
+    void WEClick(Point where, uint16_t modifiers, uint32_t clicktime, WEReference we) override {}
+    void WEActivate(WEReference we) override {}
+    void WEDeactivate(WEReference we) override {}
+    bool WEIsActive(WEReference we) override { return false; }
+    void WEIdle(WEReference we) override {}
 };
 
 class BlankWindow : public WindowSeam {
@@ -671,6 +677,14 @@ class RecordingTextEngine : public TextEngineSeam {
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override { return inner.WEGetUndoInfo(redo, we); }
     int16_t mousechunk(int16_t form, Handle* text) override { return inner.mousechunk(form, text); }
+    void WEKey(uint16_t key, uint16_t modifiers, WEReference we) override { inner.WEKey(key, modifiers, we); }
+    void WEClick(Point where, uint16_t modifiers, uint32_t clicktime, WEReference we) override {
+        inner.WEClick(where, modifiers, clicktime, we);
+    }
+    void WEActivate(WEReference we) override { inner.WEActivate(we); }
+    void WEDeactivate(WEReference we) override { inner.WEDeactivate(we); }
+    bool WEIsActive(WEReference we) override { return inner.WEIsActive(we); }
+    void WEIdle(WEReference we) override { inner.WEIdle(we); }
 
   private:
     std::vector<WEReference> made;

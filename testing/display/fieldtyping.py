@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Typing into a field of a real window: under xvfb-run, the player started on the example project with
+a pipe for standard input opens the first field of the card with a typed "tabKey" line (its whole text
+selected), then keys typed into the window with xdotool replace the field's text; the window shows the
+change (the field's pixels differ from before, and change again after the first keys), the message box
+reads the new text back, and a tab key typed into the window moves on to the next field.
+
+    fieldtyping.py PLAYER PROJECT TITLE FIELD_RECT SHOT
+
+FIELD_RECT is the first field's rectangle "top,left,bottom,right" in the window; SHOT, when given, is
+where the screenshot after the typing is written (an xwd dump) for a person to look at.
+
+Exits 77 (skipped) with a message when xvfb-run, xdotool or xwd is missing or the X server does not start.
+"""
+import os
+import queue
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SKIP = 77
+
+
+def skip(why):
+    print("skipped: " + why)
+    sys.exit(SKIP)
+
+
+def reader(stream, lines):
+    for raw in iter(stream.readline, b""):
+        lines.put(raw.decode("utf-8", "replace").rstrip("\n"))
+    lines.put(None)
+
+
+def findwindow(title, env):
+    for _ in range(300):  # the first run may build the font cache
+        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=env, capture_output=True,
+                               text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
+
+
+def region(wid, env, rect):
+    """The pixels of the window inside rect (top, left, bottom, right) as one bytes value, or None while
+    the window cannot be dumped."""
+    run = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True)
+    if run.returncode != 0:
+        return None, None
+    dump = run.stdout
+    header = struct.unpack(">25I", dump[:100])
+    size, bpl, ncolors = header[0], header[12], header[19]
+    data = dump[size + ncolors * 12:]
+    top, left, bottom, right = rect
+    return b"".join(data[y * bpl + left * 4:y * bpl + right * 4] for y in range(top, bottom)), dump
+
+
+def main():
+    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    rect = tuple(int(v) for v in sys.argv[4].split(","))
+    shot = sys.argv[5] if len(sys.argv) > 5 else None
+    for tool in ("xvfb-run", "xdotool", "xwd"):
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    if "TV_IN_XVFB" not in os.environ:
+        scratch = tempfile.TemporaryDirectory()
+        started = os.path.join(scratch.name, "started")
+        env = dict(os.environ, TV_IN_XVFB=started)
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+        code = subprocess.run(cmd, env=env).returncode
+        if code != 0 and not os.path.exists(started):
+            skip("the X server (Xvfb) did not start")
+        sys.exit(code)
+    open(os.environ["TV_IN_XVFB"], "w").close()
+    env = dict(os.environ)
+    # A copy of its own: the player saves what changes.
+    scratch = tempfile.TemporaryDirectory()
+    copy = os.path.join(scratch.name, os.path.basename(project))
+    shutil.copyfile(project, copy)
+    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    out, err = queue.Queue(), queue.Queue()
+    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
+        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    problems = []
+
+    def typed(line):
+        proc.stdin.write(line.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+
+    def answer():
+        # The first line that is not what the project's opening shows; None when none comes.
+        end = time.time() + 30
+        while time.time() < end:
+            try:
+                line = out.get(timeout=1)
+            except queue.Empty:
+                continue
+            if line == "Hello from the example project":
+                continue
+            return line
+        return None
+
+    def settles(wid, before, what):
+        for _ in range(50):
+            now, dump = region(wid, env, rect)
+            if now is not None and now != before:
+                return now, dump
+            time.sleep(0.1)
+        problems.append(what)
+        return None, None
+
+    try:
+        wid = findwindow(title, env)
+        if not wid:
+            raise SystemExit("no window titled %r appeared" % title)
+        typed("put 1 + 1")  # the message box answers once the window is up and drawn
+        if answer() != "2":
+            problems.append("the message box did not answer")
+        before = None
+        for _ in range(50):
+            before, _ = region(wid, env, rect)
+            if before is not None:
+                break
+            time.sleep(0.1)
+        typed("tabKey")
+        opened, _ = settles(wid, before, "opening the field changed nothing in its rectangle")
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid, "type", "--delay", "50", "typed here"],
+                       env=env, check=True)
+        first, _ = settles(wid, opened, "the typed keys changed nothing in the field's rectangle")
+        typed('put field "Note" & "/" & the short name of the selectedField')
+        got = answer()
+        if got != "typed here/Note":
+            problems.append("the field reads %r, not the typed text in the open field" % got)
+        time.sleep(0.5)  # the last key's drawing reaches the screen at the timed flush
+        last, dump = region(wid, env, rect)
+        if first is not None and last == first:
+            problems.append("only the first keys typed show in the window")
+        if dump and shot:
+            with open(shot, "wb") as f:
+                f.write(dump)
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid, "key", "Tab"], env=env, check=True)
+        time.sleep(1)
+        typed('put the short name of the selectedField')
+        got = answer()
+        if got != "Words":
+            problems.append("after a tab key the open field is %r, not Words" % got)
+    except queue.Empty:
+        problems.append("the player stopped answering")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    errors = []
+    while not err.empty():
+        line = err.get()
+        if line:
+            errors.append(line)
+    for p in problems:
+        print(p)
+    for e in errors:
+        print("stderr: " + e)
+    if not problems:
+        print("keys typed into window %r edit its field" % title)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
