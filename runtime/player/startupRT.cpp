@@ -7,6 +7,8 @@
 #include "runtime/setters/setresRT.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
+#include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/mousetools/toolsRT.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
@@ -461,10 +463,19 @@ const StartupInstall kStartupInstalls[] = {
                      checksheets();
                      checkdialogs();
                  },
+             .checktooltip = checktooltip,
              .terminalline = terminalline,
+             .mousewheel = HandleFakeMouseWheelEvent,
+             .mousegesture = HandleFakeMouseGestureEvent,
              .menukey = menukeychoice,
              .docommand = docommand,
          };
+         return int16_t(0);
+     }},
+    // The card windows' clicks go to the mouse tools.
+    {"toolhooks", "mousetools",
+     [] {
+         mainglobals.hooks.tools = ToolHooks{.handletools = handletools};
          return int16_t(0);
      }},
     // The menu sets, empty, set 0 current; the setters of menu and item properties rebuild the bar.
