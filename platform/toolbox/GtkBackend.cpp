@@ -81,6 +81,7 @@ gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p);
 gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p);
+gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer);
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p);
 gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p);
 gboolean onconfigure(GtkWidget*, GdkEventConfigure* e, gpointer p);
@@ -214,9 +215,9 @@ class GtkBackend : public ToolboxBackend {
     void cursorchanged() override {
         for (const auto& [ref, p] : parts) showcursor(p.area);
     }
-    // The tooltip of Feedback.h: an undecorated popup window with one label on the grey of the box.
+    // The tooltip of Feedback.h: an undecorated popup window whose area paints the light grey box
+    // and the text in 11-pixel type, its baseline 13 pixels down and 3 in.
     GtkWidget* tipwindow = nullptr;
-    GtkWidget* tiplabel = nullptr;
     void tooltipchanged() override {
         if (!ToolTipShown()) {
             if (tipwindow) gtk_widget_hide(tipwindow);
@@ -224,27 +225,17 @@ class GtkBackend : public ToolboxBackend {
         }
         if (!tipwindow) {
             tipwindow = gtk_window_new(GTK_WINDOW_POPUP);
-            gtk_window_set_type_hint(GTK_WINDOW(tipwindow), GDK_WINDOW_TYPE_HINT_TOOLTIP);
             gtk_window_set_accept_focus(GTK_WINDOW(tipwindow), FALSE);
-            tiplabel = gtk_label_new("");
-            gtk_widget_set_margin_start(tiplabel, 3);
-            gtk_widget_set_margin_end(tiplabel, 3);
-            gtk_container_add(GTK_CONTAINER(tipwindow), tiplabel);
-            GtkCssProvider* css = gtk_css_provider_new();
-            gtk_css_provider_load_from_data(
-                css, "window { background-color: #f4f4f4; } label { font-size: 11px; }", -1, nullptr);
-            gtk_style_context_add_provider(gtk_widget_get_style_context(tipwindow), GTK_STYLE_PROVIDER(css),
-                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-            gtk_style_context_add_provider(gtk_widget_get_style_context(tiplabel), GTK_STYLE_PROVIDER(css),
-                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-            g_object_unref(css);
+            gtk_widget_set_app_paintable(tipwindow, TRUE);
+            g_signal_connect(tipwindow, "draw", G_CALLBACK(ondrawtip), nullptr);
         }
         const Rect b = ToolTipBounds();
-        gtk_label_set_text(GTK_LABEL(tiplabel), ToolTipText().c_str());
-        gtk_window_resize(GTK_WINDOW(tipwindow), std::max(1, b.right - b.left),
-                          std::max(1, b.bottom - b.top));
+        const int width = std::max(1, b.right - b.left), height = std::max(1, b.bottom - b.top);
+        gtk_widget_set_size_request(tipwindow, width, height);
+        gtk_window_resize(GTK_WINDOW(tipwindow), width, height);
         gtk_window_move(GTK_WINDOW(tipwindow), b.left, b.top);
         gtk_widget_show_all(tipwindow);
+        gtk_widget_queue_draw(tipwindow);
     }
     void showcursor(GtkWidget* area) {
         GdkWindow* gw = gtk_widget_get_window(area);
@@ -641,6 +632,17 @@ gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
     const Link* l = static_cast<Link*>(p);
     const Rect b = WindowBounds(l->ref);
     NoteMousePosition(Point{int16_t(b.top + int(e->y)), int16_t(b.left + int(e->x))});
+    return TRUE;
+}
+gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer) {
+    constexpr double kGrey = double(0xF4) / 255, kTextSize = 11, kLeft = 3, kBaseline = 13;
+    cairo_set_source_rgb(cr, kGrey, kGrey, kGrey);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "Lucida Grande", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, kTextSize);
+    cairo_move_to(cr, kLeft, kBaseline);
+    cairo_show_text(cr, ToolTipText().c_str());
     return TRUE;
 }
 // A wheel unit up or left is a positive delta, down or right a negative one. Smooth scrolling (a

@@ -3,6 +3,7 @@
 #include "runtime/appshell/mainRT_mouse.h"
 
 #include "platform/quickdraw/QDText.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -89,6 +90,18 @@ Rect screenbounds() {
             UnionRect(&all, &r, &all);
     }
     return all;
+}
+
+// The tooltip's text (MacRoman) as the desktop shows it, in UTF-8.
+std::string desktoptext(const uint8_t* bytes, size_t length) {
+    std::u16string units;
+    if (!TextDecodeToUTF16(kTextEncodingMacRoman, bytes, length, &units))
+        return std::string(reinterpret_cast<const char*>(bytes), length);
+    std::string out(units.size() * size_t(TextEncodingMaxBytesPerUnit(kTextEncodingUTF8) + 1), '\0');
+    const TextEncodeResult r = TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), '?', false,
+                                                   reinterpret_cast<uint8_t*>(out.data()), out.size());
+    out.resize(r.bytesWritten);
+    return out;
 }
 
 // The width of the tooltip's text in its font at size 11.
@@ -462,7 +475,7 @@ void checktooltip(uint32_t now) {
             if (box.bottom > screen.bottom)
                 OffsetRect(&box, 0, int16_t(-(box.bottom - screen.bottom + kToolTipLift)));
             if (box.right > screen.right) OffsetRect(&box, int16_t(-(box.right - screen.right)), 0);
-            ShowToolTip(text, box);
+            ShowToolTip(desktoptext(a.tooltext + 1, a.tooltext[0]), box);
         }
     }
     if (a.toolwind && now > a.tooltick + kToolTipLife) cleartooltip();
@@ -470,8 +483,7 @@ void checktooltip(uint32_t now) {
 
 void updatetooltip() {
     if (!shell().toolwind) return;
-    const std::string text(reinterpret_cast<const char*>(shell().tooltext + 1), shell().tooltext[0]);
-    ShowToolTip(text, ToolTipBounds());
+    ShowToolTip(desktoptext(shell().tooltext + 1, shell().tooltext[0]), ToolTipBounds());
 }
 
 void cleartooltip() {
