@@ -57,7 +57,6 @@ constexpr uint32_t kMouseWithinTicks = 30;  // "mouseWithin" goes at most this o
 constexpr uint32_t kToolTipDelay = 30, kToolTipLife = 420;
 constexpr int16_t kToolTipBelow = 16, kToolTipRight = 10, kToolTipWidthPad = 6, kToolTipHeight = 18,
                   kToolTipScreenInset = 4, kToolTipLift = 20;
-constexpr int32_t kMultiColumnFlag = 0x40000000;  // a list's flags bit 30: it scrolls sideways too
 constexpr const char* kSwipes[] = {"left", "right", "up", "down"};  // the swipe codes from 28 on
 constexpr uint32_t kSwipeLeft = 28, kSwipeDown = 31;
 constexpr int16_t kWheelUpPart = kControlUpButtonPart, kWheelDownPart = kControlDownButtonPart;
@@ -499,11 +498,6 @@ int16_t wheelfieldstep(uint16_t modifiers) {
     return command && option ? 40 : command ? 20 : option ? 10 : 4;
 }
 
-int16_t wheelrowstep(uint16_t modifiers) {
-    const bool command = modifiers & cmdKey, option = modifiers & optionKey;
-    return command && option ? 20 : command ? 10 : option ? 5 : 1;
-}
-
 namespace {
 
 // One arrow step of the card's bar of the axis in the wheel's direction, then "scrollWindow"; nothing
@@ -522,7 +516,7 @@ int16_t wheelcard(int16_t axis, int16_t part) {
     unlockscreen();
     EconomyFlush(windowport(), RgnHandle{});
     const int16_t result = sendtocard("scrollWindow", c.window);
-    return result > 0 ? doerror(result) : 0;
+    return result > 0 ? result : 0;
 }
 
 // Moves a text field's text by the wheel: its stored scroll, clamped to the text's height beyond what
@@ -605,21 +599,22 @@ int16_t HandleFakeMouseWheelEvent(const EventRecord* event) {
         std::snprintf(text, sizeof text, "mouseWheel %s, %d", axis == 1 ? "vertical" : "horizontal",
                       int(delta));
         const int16_t sent = index >= 0 ? sendtospot(list, index, text, window) : sendtocard(text, window);
+        // The sends report their own errors: a positive result only ends the work.
         if (sent > 0) {
-            result = doerror(sent);
+            result = sent;
         } else if (sent == kErrNotHandled && makewindowcurrent(window)) {
             SetPort(windowport());
             SpotRecord spot;
-            const bool spot_ = index >= 0 && getspotat(list, index, &spot);
-            const int16_t style = spot_ ? spottype(&spot) : int16_t(0);
+            const bool onspot = index >= 0 && getspotat(list, index, &spot);
+            const int16_t style = onspot ? spottype(&spot) : int16_t(0);
             const int16_t tool = shell().currwind.thetool;
             const bool fieldscroll = axis == 1 && (style == spotscrollingfield ||
                                                    (style == spotscrollinglist && tool == kToolText));
-            const bool listscroll = style == spotscrollinglist && tool != kToolText &&
-                                    (axis == 1 || (spotflags(&spot) & kMultiColumnFlag));
-            if ((fieldscroll || listscroll) && wheelfield(list, index, delta, event->modifiers)) {
+            // A scrolling list under the other tools scrolls by rows through its live list, which the
+            // native lists give; until then the card scrolls.
+            if (fieldscroll && wheelfield(list, index, delta, event->modifiers)) {
                 const int16_t scrolled = sendtospot(list, index, "scrollField", window);
-                if (scrolled > 0) result = doerror(scrolled);
+                if (scrolled > 0) result = scrolled;
             } else {
                 result = wheelcard(axis, part);
             }
@@ -654,5 +649,5 @@ int16_t HandleFakeMouseGestureEvent(const EventRecord* event) {
     if (text[0]) result = index >= 0 ? sendtospot(list, index, text, window) : sendtocard(text, window);
     shell().currwind = saved;
     SetPort(savedport);
-    return result > 0 ? doerror(result) : 0;
+    return result > 0 ? result : 0;
 }

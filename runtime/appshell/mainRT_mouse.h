@@ -50,11 +50,12 @@ void updatetooltip();
 void cleartooltip();
 
 // ---- wheel and gestures ----
-// Pixels a field's text moves per wheel unit with the modifier keys, and rows a list moves.
+// Pixels a field's text moves per wheel unit with the modifier keys: 4, 10 with option, 20 with
+// command, 40 with both.
 int16_t wheelfieldstep(uint16_t modifiers);
-int16_t wheelrowstep(uint16_t modifiers);
 // The posted wheel record (what 127): "mouseWheel" to the spot under the pointer or the card, then,
-// unless a handler took it, the field's text or the card scrolled. 0, or the reported error.
+// unless a handler took it, the field's text or the card scrolled. 0, or the error of a message (the
+// sends report their own errors).
 int16_t HandleFakeMouseWheelEvent(const EventRecord* event);
 // A posted gesture record (what 124 magnify, 125 rotate, 126 swipe): "mouseGesture" to the spot under
 // the pointer or the card.

@@ -280,4 +280,24 @@ TEST(MouseGestures, GesturesSendTheirMessagesToTheSpotOrTheCard) {
     EXPECT_EQ(typed("put log"), "magnify -0.25,rotate 1.5,swipe left,swipe right,swipe up,swipe down,");
 }
 
+// An error in a handler of the wheel is reported once, and ends the wheel's work.
+TEST(MouseWheel, AnErrorInTheHandlerIsReportedOnce) {
+    const TempProject project(
+        "wheelerror", onecardmanifest("Wheel"),
+        {{"card.script", "on mouseWheel\n  put nosuchfunction(1) into x\nend mouseWheel\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    const EventRecord e = wheel(w, 1, -1, Point{150, 150});
+    testing::internal::CaptureStderr();
+    EXPECT_GT(HandleFakeMouseWheelEvent(&e), 0);
+    const std::string reported = testing::internal::GetCapturedStderr();
+    size_t reports = 0;
+    for (size_t at = reported.find("Vedudaz Error"); at != std::string::npos;
+         at = reported.find("Vedudaz Error", at + 1))
+        reports++;
+    EXPECT_EQ(reports, 1u) << reported;
+}
+
 }  // namespace
