@@ -135,6 +135,32 @@ TEST(MouseCursors, TheShapeFollowsTheToolAndTheSpot) {
     typed("set the defaultCursor to arrow");
     curscase(Point{180, 250});
     EXPECT_EQ(CurrentCursor(), kThemeArrowCursor);
+    typed("set the defaultCursor to none");
+}
+
+// The card's object cursor shows over its spots once the mouse entered one, and goes when the mouse
+// leaves the spot for empty card space.
+TEST(MouseCursors, AnObjectCursorOfTheCardShowsOverItsSpotsUntilTheMouseLeaves) {
+    const TempProject project("objectcursors", kManifest, scripts());
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    mainglobals.appshell.allowMouseMessages = 1;
+    typed("set the allowObjectCursors to true");
+    typed("define objectcursor of this card as \"arrow\"");
+    std::string seen;
+    for (Point p : {Point{30, 50}, Point{31, 51}, Point{180, 250}, Point{181, 251}}) {
+        runedit(kStepCursor, packed(p), w);
+        seen += std::string(CurrentCursor() == kThemeArrowCursor ? "arrow" : "hand") + " ";
+    }
+    // Entering A finds the card's cursor after this turn's shape; leaving A releases it the same way.
+    EXPECT_EQ(seen, "hand arrow arrow hand ");
+    // Without object cursors the card's is not looked up.
+    typed("set the allowObjectCursors to false");
+    runedit(kStepCursor, packed(Point{30, 50}), w);
+    runedit(kStepCursor, packed(Point{31, 51}), w);
+    EXPECT_EQ(CurrentCursor(), kThemePointingHandCursor);
 }
 
 TEST(MouseToolTips, ASpotsToolTipShowsHalfASecondAfterEnteringAndGoesSevenSecondsLater) {
@@ -176,7 +202,13 @@ TEST(MouseToolTips, ASpotsToolTipShowsHalfASecondAfterEnteringAndGoesSevenSecond
     EXPECT_EQ(printed("%d %d", moved.bottom, moved.right), "136 246");
     const Rect screen{0, 0, 768, 1024};
     QDConfigureScreens(&screen, 1, 32);
-    // A click removes it.
+    // Setting allowToolTips removes it, as a click does.
+    typed("set the allowToolTips to true");
+    EXPECT_FALSE(ToolTipShown());
+    runedit(kStepCursor, packed(Point{180, 250}), w);
+    runedit(kStepCursor, packed(Point{30, 50}), w);
+    checktooltip(mainglobals.appshell.tooltick);
+    ASSERT_TRUE(ToolTipShown());
     runedit(kStepClick, packed(Point{180, 250}), w);
     EXPECT_FALSE(ToolTipShown());
 }

@@ -433,7 +433,9 @@ const StartupInstall kStartupInstalls[] = {
                                                       .setmenuglobal = setmenuglobal,
                                                       .setoffscreensize = SetOffScreenSize,
                                                       .changeoffscreendepth = ChangeOffScreenDepth,
-                                                      .fitwindows = fitwindows};
+                                                      .fitwindows = fitwindows,
+                                                      .cleartooltip = cleartooltip,
+                                                      .objectcursor = objectcursor};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
