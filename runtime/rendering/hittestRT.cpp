@@ -157,6 +157,20 @@ bool transparentbutton(const SpotRecord* spot, Point p) {
     return PtInRect(p, &bounds);
 }
 
+// After a hit under the browse tool, a graphic that holds a picture: inside its bounds less a shown pen
+// the picture decides, and in the slop around the bounds a point misses unless the pen is shown (the
+// pen band is solid). Where the picture's own pixels would let the click through is read from its
+// cached rendering, which pictures do not keep yet: without one a point on the picture hits.
+bool picturehit(const SpotRecord* spot, Point p) {
+    Rect r = spotbounds(spot);
+    if (spotshowpen(spot)) {
+        r.left = int16_t(r.left + spotpenwidth(spot)), r.right = int16_t(r.right - spotpenwidth(spot));
+        r.top = int16_t(r.top + spotpenheight(spot)), r.bottom = int16_t(r.bottom - spotpenheight(spot));
+    }
+    if (!PtInRect(p, &r)) return spotshowpen(spot) != 0;
+    return true;
+}
+
 int16_t hit(const SpotRecord* spot, Point p, int32_t depth) {
     const Rect bounds = spotbounds(spot);
     Rect slop = grown(bounds, kSlop);
@@ -253,6 +267,9 @@ int16_t hit(const SpotRecord* spot, Point p, int32_t depth) {
         break;
     }
     }
+    if (in && spotkind(spot) == spotgraphic && HandleValid(spotpictalt(spot)) &&
+        mainglobals.appshell.currwind.thetool == kToolBrowse)
+        in = picturehit(spot, p);
     return in ? 1 : 0;
 }
 

@@ -8,8 +8,9 @@
 // corners shrunk with it, and an arc's angles are those of the pixels' centres.
 //
 // Under the browse tool a transparent rectangle button (no name shown, no fill, no pen) whose icon is
-// an icon family is hit only on the icon's shape. Graphics whose picture lets clicks through are
-// tested on their bounds and shape alone: that refinement comes with the cached pictures.
+// an icon family is hit only on the icon's shape, and a graphic holding a picture misses in the slop
+// around its bounds unless it shows its pen; whether the picture's transparent pixels let a click
+// through comes with the cached renderings of pictures (until then a point on the picture hits).
 // Points are in the card window's content coordinates. Reads the current card window record for its
 // showInvisibles flag and its tool. Main thread only; no state.
 #pragma once
