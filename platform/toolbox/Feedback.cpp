@@ -13,6 +13,9 @@ struct FeedbackState {
     int32_t attention = 0;
     int32_t cursor = kThemeArrowCursor;
     bool hidden = false;
+    bool tooltip = false;
+    std::string tooltext;
+    Rect tooltipbounds{};
 };
 
 FeedbackState& state() {
@@ -122,4 +125,30 @@ void ToolboxBackend::beep() {
     const ssize_t written = write(fd, "\a", 1);
     (void)written;
     close(fd);
+}
+
+void ShowToolTip(const std::string& text, Rect global) {
+    FeedbackState& s = state();
+    s.tooltip = true;
+    s.tooltext = text;
+    s.tooltipbounds = global;
+    toolbox().tooltipchanged();
+}
+
+void HideToolTip() {
+    if (!state().tooltip) return;
+    state().tooltip = false;
+    toolbox().tooltipchanged();
+}
+
+bool ToolTipShown() {
+    return state().tooltip;
+}
+
+std::string ToolTipText() {
+    return state().tooltip ? state().tooltext : std::string();
+}
+
+Rect ToolTipBounds() {
+    return state().tooltipbounds;
 }

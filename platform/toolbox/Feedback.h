@@ -3,7 +3,10 @@
 // display's bell, the windows' urgency hint and their GDK cursor; headless the alert sound is the
 // terminal's bell and the rest is state alone). Main thread only.
 #pragma once
+#include "platform/memory/MacTypes.h"
+
 #include <cstdint>
+#include <string>
 
 // ---- the alert sound ----
 // Plays the alert sound once.
@@ -59,3 +62,13 @@ bool CursorHidden();
 // The desktop's name of the cursor in force ("default", "pointer", "wait", … "none" while hidden), the
 // name the gtk backend gives its windows.
 const char* CurrentCursorName();
+
+// ---- the tooltip ----
+// At most one tooltip: a small grey box of one line of text at a global rectangle, in front of every
+// window. The state is kept here; the gtk backend shows it as a popup window, headless it is only
+// remembered (ToolTipShown, ToolTipText, ToolTipBounds).
+void ShowToolTip(const std::string& text, Rect global);
+void HideToolTip();
+bool ToolTipShown();
+std::string ToolTipText();
+Rect ToolTipBounds();

@@ -80,6 +80,8 @@ gboolean ondraw(GtkWidget*, cairo_t* cr, gpointer p);
 gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p);
+gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p);
+gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer);
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p);
 gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p);
 gboolean onconfigure(GtkWidget*, GdkEventConfigure* e, gpointer p);
@@ -101,6 +103,8 @@ class GtkBackend : public ToolboxBackend {
     guint pressbutton = 0;
     gint pressx = 0, pressy = 0;
     guint32 presstime = 0;
+    // The fractions of smooth scrolling not yet posted as wheel units.
+    double smoothx = 0, smoothy = 0;
     // Our own last move or resize of each window, and when it was asked: configure events that come
     // before the window reaches it are its steps, not the user's (for at most kOwnMoveMicros).
     struct Request {
@@ -210,6 +214,28 @@ class GtkBackend : public ToolboxBackend {
     // The cursor of Feedback.h on the card area of every shown window.
     void cursorchanged() override {
         for (const auto& [ref, p] : parts) showcursor(p.area);
+    }
+    // The tooltip of Feedback.h: an undecorated popup window whose area paints the light grey box
+    // and the text in 11-pixel type, its baseline 13 pixels down and 3 in.
+    GtkWidget* tipwindow = nullptr;
+    void tooltipchanged() override {
+        if (!ToolTipShown()) {
+            if (tipwindow) gtk_widget_hide(tipwindow);
+            return;
+        }
+        if (!tipwindow) {
+            tipwindow = gtk_window_new(GTK_WINDOW_POPUP);
+            gtk_window_set_accept_focus(GTK_WINDOW(tipwindow), FALSE);
+            gtk_widget_set_app_paintable(tipwindow, TRUE);
+            g_signal_connect(tipwindow, "draw", G_CALLBACK(ondrawtip), nullptr);
+        }
+        const Rect b = ToolTipBounds();
+        const int width = std::max(1, b.right - b.left), height = std::max(1, b.bottom - b.top);
+        gtk_widget_set_size_request(tipwindow, width, height);
+        gtk_window_resize(GTK_WINDOW(tipwindow), width, height);
+        gtk_window_move(GTK_WINDOW(tipwindow), b.left, b.top);
+        gtk_widget_show_all(tipwindow);
+        gtk_widget_queue_draw(tipwindow);
     }
     void showcursor(GtkWidget* area) {
         GdkWindow* gw = gtk_widget_get_window(area);
@@ -539,8 +565,8 @@ class GtkBackend : public ToolboxBackend {
             gtk_widget_set_size_request(area, 1, 1);
         else
             gtk_widget_set_size_request(area, std::max(1, b.right - b.left), std::max(1, b.bottom - b.top));
-        gtk_widget_add_events(area,
-                              GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+        gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                        GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
         gtk_widget_set_can_focus(area, TRUE);
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         GtkWidget* menubar = gtk_menu_bar_new();
@@ -558,6 +584,8 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(area, "button-release-event", G_CALLBACK(onrelease), link);
         // Motion moves the mouse position GetMouse answers (a thumb follows it while the button is down).
         g_signal_connect(area, "motion-notify-event", G_CALLBACK(onmotion), link);
+        // The wheel and the trackpad's scrolling become posted wheel records, one per wheel unit.
+        g_signal_connect(area, "scroll-event", G_CALLBACK(onscroll), link);
         g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
         // The window manager's close: a click in the close box, which the dispatcher closes the window for.
         g_signal_connect(w, "delete-event", G_CALLBACK(ondelete), link);
@@ -604,6 +632,56 @@ gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
     const Link* l = static_cast<Link*>(p);
     const Rect b = WindowBounds(l->ref);
     NoteMousePosition(Point{int16_t(b.top + int(e->y)), int16_t(b.left + int(e->x))});
+    return TRUE;
+}
+gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer) {
+    constexpr double kGrey = double(0xF4) / 255, kTextSize = 11, kLeft = 3, kBaseline = 13;
+    cairo_set_source_rgb(cr, kGrey, kGrey, kGrey);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_select_font_face(cr, "Lucida Grande", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, kTextSize);
+    cairo_move_to(cr, kLeft, kBaseline);
+    cairo_show_text(cr, ToolTipText().c_str());
+    return TRUE;
+}
+// A wheel unit up or left is a positive delta, down or right a negative one. Smooth scrolling (a
+// trackpad) adds up its fractions until a whole unit is there; each unit is one record.
+gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    static constexpr uint32_t kHorizontal = 0, kVertical = 1;
+    const Rect b = WindowBounds(l->ref);
+    const Point where{int16_t(b.top + int(e->y)), int16_t(b.left + int(e->x))};
+    auto post = [&](uint32_t axis, int32_t delta) {
+        if (delta == 0) return;
+        const EventRecord wheel{kPostedWheelEvent, axis << 16 | uint16_t(int16_t(delta)), uint32_t(l->ref),
+                                where, modifiersof(e->state)};
+        PostEventToInternalQueue(&wheel);
+    };
+    switch (e->direction) {
+    case GDK_SCROLL_UP:
+        post(kVertical, 1);
+        break;
+    case GDK_SCROLL_DOWN:
+        post(kVertical, -1);
+        break;
+    case GDK_SCROLL_LEFT:
+        post(kHorizontal, 1);
+        break;
+    case GDK_SCROLL_RIGHT:
+        post(kHorizontal, -1);
+        break;
+    case GDK_SCROLL_SMOOTH: {
+        l->backend->smoothx += e->delta_x;
+        l->backend->smoothy += e->delta_y;
+        const int32_t dy = int32_t(l->backend->smoothy), dx = int32_t(l->backend->smoothx);
+        l->backend->smoothy -= dy;
+        l->backend->smoothx -= dx;
+        post(kVertical, -dy);
+        post(kHorizontal, -dx);
+        break;
+    }
+    }
     return TRUE;
 }
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p) {

@@ -56,6 +56,8 @@ class ToolboxBackend {
     virtual void beep();
     virtual void attention(bool /*on*/) {}
     virtual void cursorchanged() {}
+    // The tooltip of Feedback.h was shown, moved or hidden.
+    virtual void tooltipchanged() {}
     // The backend's own modal open dialog for one file: 0 with the chosen path, the dialog's cancel
     // (kNavUserCanceled of NavServices.h), or -1 when this backend shows no dialogs.
     virtual int16_t choosefile(const std::string& /*prompt*/, std::string* /*path*/) { return -1; }

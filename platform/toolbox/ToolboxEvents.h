@@ -56,6 +56,10 @@ bool CheckEventQueueForUserCancel();
 // The internal event queue (first in, first out). Posting never fails for want of room: the queue
 // grows. Fetch answers false when it is empty.
 void PostEventToInternalQueue(const EventRecord* event);
+// The kind of the wheel record the desktop's scroll events post: its message holds the axis (0
+// horizontal, 1 vertical) in the high 16 bits and the signed delta in the low 16, its time field the
+// window, its point the mouse in global coordinates.
+inline constexpr uint16_t kPostedWheelEvent = 127;
 bool FetchEventFromInternalQueue(EventRecord* event);
 // Drops every event of the internal queue.
 void FlushInternalQueue();

@@ -7,9 +7,13 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
+#include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/hittestRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/core/mainglobals.h"
@@ -74,24 +78,6 @@ void fillmargin(const Rect& r, Point from, Point to) {
     RGBBackColor(&back);
 }
 
-// The click step: "mouseDown", then the mouse is tracked until it goes up: "mouseUp" when it goes up
-// inside the window, else "mouseRelease".
-int16_t clickstep(WindowRef window) {
-    if (int16_t err = sendtocard("mouseDown", window)) return err;
-    EventRecord e{};
-    bool inside = true;
-    while (Button()) {
-        if (!WaitNextEvent(uint16_t(1u << mouseUp), &e, 1)) {
-            if (!HeadlessEventCount() && toolbox().headless()) break;
-            continue;
-        }
-        const Rect b = WindowBounds(window);
-        inside = e.where.v >= b.top && e.where.v < b.bottom && e.where.h >= b.left && e.where.h < b.right;
-    }
-    if (!IsValidWindowRef(window)) return 0;
-    return sendtocard(inside ? "mouseUp" : "mouseRelease", window);
-}
-
 // The key step: the key (character code and key code, the low 16 bits) goes to the key dispatcher.
 int16_t keystep(int32_t value) {
     return charcase(int16_t(value & 0xFFFF));
@@ -109,6 +95,9 @@ int16_t idlestep(WindowRef window) {
 // "scrollWindow"; any other click goes to the tools.
 int16_t clickcard(WindowRef window, Point where) {
     WindRecord& c = mainglobals.appshell.currwind;
+    if (!mainglobals.appshell.lockCursor)
+        curscase(Point{int16_t(where.v - GetControl32BitValue(c.vercontrol)),
+                       int16_t(where.h - GetControl32BitValue(c.horcontrol))});
     clipdown();
     Point inwindow{int16_t(where.v - GetControl32BitValue(c.vercontrol)),
                    int16_t(where.h - GetControl32BitValue(c.horcontrol))};
@@ -132,9 +121,17 @@ int16_t clickcard(WindowRef window, Point where) {
         }
     }
     clipup();
-    // The tools: until the tool layer exists the browse tool's messages go straight to the card.
+    // The tools: their messages report no errors of their own while the send depth is 1; the click
+    // reports the tools' result once, as an outermost send would.
+    if (!mainglobals.hooks.tools.handletools) return 0;
+    cleartooltip();
+    int16_t& depth = mainglobals.interpreter.senddepth;
+    depth = 1;
     mainglobals.functions.clickloc = where;
-    return clickstep(window);
+    int16_t result = mainglobals.hooks.tools.handletools(where, where, 0);
+    result = doerror(result);
+    depth = 0;
+    return result;
 }
 
 int16_t resizestep(WindowRef window, int32_t value) {
@@ -167,20 +164,29 @@ int16_t resizestep(WindowRef window, int32_t value) {
     return 0;
 }
 
-// The cursor step finds the spot under the mouse (window coordinates, taken to card coordinates);
-// the cursor shapes and the "mouseEnter", "mouseWithin" and "mouseLeave" messages of the mouse
-// tracking take that spot once they exist.
+// The cursor step: the cursor for the point (window coordinates), then, with mouse messages allowed
+// under the browse tool, the spot under the mouse (card coordinates) handed to the mouse tracking. An
+// open field is the spot under the mouse wherever it covers the point.
 int16_t cursorstep(int32_t value) {
+    const Point local{int16_t(value >> 16), int16_t(value & 0xFFFF)};
+    if (!mainglobals.appshell.lockCursor) curscase(local);
     const WindRecord& c = mainglobals.appshell.currwind;
     if (!mainglobals.appshell.allowMouseMessages || c.thetool != kBrowseTool) return 0;
-    const Point where{int16_t((value >> 16) + GetControl32BitValue(c.vercontrol)),
-                      int16_t((value & 0xFFFF) + GetControl32BitValue(c.horcontrol))};
+    const Point where{int16_t(local.v + GetControl32BitValue(c.vercontrol)),
+                      int16_t(local.h + GetControl32BitValue(c.horcontrol))};
     Rect interior;
     getinterior(&interior);
-    if (!PtInRect(where, &interior)) return 0;  // the mouse left every spot
-    int16_t index = c.theback ? int16_t(-1) : testspot(c.cardspots, where);
-    if (index < 0) index = testspot(c.backspots, where);
-    return 0;
+    if (!PtInRect(where, &interior)) return trackmouse(Handle{}, -1);  // the mouse left every spot
+    Handle list{};
+    int16_t index = spotunder(where, &list);
+    const AppShellState& a = mainglobals.appshell;
+    const bool fieldhere =
+        a.openfieldlist && (a.openfieldlist == c.cardspots || a.openfieldlist == c.backspots);
+    if (a.openfield >= 0 && fieldhere && ptinspot(a.openfieldlist, a.openfield, where)) {
+        list = a.openfieldlist;
+        index = a.openfield;
+    }
+    return trackmouse(list, index);
 }
 
 }  // namespace
@@ -512,8 +518,26 @@ void drawmovies(WindowRef) {
     // Movies draw their controllers here once the movie layer exists; no movie is open before then.
 }
 
-int16_t testspot(Handle, Point) {
+int16_t testspot(Handle spots, Point where) {
+    if (!validhandle(spots)) return -1;
+    for (int16_t i = int16_t(spotcount(spots) - 1); i >= 0; i--)
+        if (ptinspot(spots, i, where)) return i;
     return -1;
+}
+
+int16_t spotunder(Point where, Handle* list) {
+    const WindRecord& c = mainglobals.appshell.currwind;
+    *list = Handle{};
+    if (!c.theback) {
+        const int16_t i = testspot(c.cardspots, where);
+        if (i >= 0) {
+            *list = c.cardspots;
+            return i;
+        }
+    }
+    const int16_t i = testspot(c.backspots, where);
+    if (i >= 0) *list = c.backspots;
+    return i;
 }
 
 namespace {

@@ -69,9 +69,13 @@ void drawmovies(WindowRef window);
 // Marks the compiled scripts of every spot of a card (kind 4) or background (kind 5) changed, after a
 // revert: 0, or 1 for any other kind.
 int16_t markspotscripts(const ObjectDescriptor* desc);
-// The front-most spot of the list that the point (card coordinates) hits, or -1. Until spots can be hit
-// (the mouse layer), no spot is hit: the card takes every click.
+// The front-most spot of the list that the point (card coordinates) hits, or -1: the entries are tried
+// from the last to the first.
 int16_t testspot(Handle spots, Point where);
+// The spot of the current card window under the point (card coordinates): the card's spots unless the
+// background is being edited, then the background's. Its index, with its list in *list; -1 and null
+// when none is hit.
+int16_t spotunder(Point where, Handle* list);
 
 // ---- the timed flush of buffered windows ----
 // Flushes every card window (and the message box) whose oldest unflushed drawing, stamped by

@@ -11,6 +11,7 @@
 #include "runtime/setters/backdropRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -323,6 +324,7 @@ void idlepath() {
             if (lastflip != r.windflip) sendtocard("selectWindow", top);
         }
     }
+    checkcursor();
     checkidle();
 }
 

@@ -38,7 +38,7 @@ inline constexpr int16_t kXMouseDown = 2000, kXIdle = 2001, kXDrag = 2002, kXGro
                          kXEvent = 2015, kXCollapse = 2031, kXProxy = 2032, kXUpdateDone = 2035;
 // The events the runtime posts to itself beyond the platform's kinds.
 inline constexpr uint16_t kLocaleChangeEvent = 123, kGestureFirstEvent = 124, kGestureLastEvent = 126,
-                          kMouseWheelEvent = 127;
+                          kMouseWheelEvent = kPostedWheelEvent;
 // A platform answer for an event a handler leaves to the platform.
 inline constexpr int16_t kEventNotHandled = -9874;
 

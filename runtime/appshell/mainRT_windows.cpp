@@ -2,6 +2,7 @@
 #include "runtime/appshell/mainRT_windows.h"
 
 #include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -96,6 +97,12 @@ class ShellWindows : public PendingWindows {
         return ::SetWindowProperty(window, creator, tag, size, buffer);
     }
     bool StillDown() override { return ::Button(); }
+    bool WaitMouseUp() override {
+        if (!::Button()) return false;
+        EventRecord e{};
+        if (WaitNextEvent(uint16_t(1u << mouseUp), &e, 0)) return false;
+        return !(toolbox().headless() && HeadlessEventCount() == 0);
+    }
     bool Button() override { return ::Button(); }
     // The platform's mouse position, in the coordinates of the seam's current port (global without one).
     void GetMouse(Point* where) override {

@@ -44,6 +44,7 @@ struct Hooks {
     // (hooks_shell.h)
     OffscreenHooks offscreen;  // rendering: the offscreen buffer
     LoopHooks loop;            // shell: the main loop and its dispatcher
+    ToolHooks tools;           // shell: the mouse tools' click dispatcher
     ShellHooks shell;          // shell: tests' stand-ins for the end of the process and the card drawing
     FatalServices fatal;       // the fatal path's services
     FatalHook fatalhook = nullptr;

@@ -314,6 +314,10 @@ struct GlobalSetHooks {
     int16_t (*changeoffscreendepth)(int16_t depth) = nullptr;
     // Fits every open card window into the window limit and redraws its frame (the shell).
     void (*fitwindows)() = nullptr;
+    // The mouse in card windows (the shell): the tooltip removed when allowToolTips is set, and the
+    // object cursor looked up again (with the atom of "set") when a cursor property is.
+    void (*cleartooltip)() = nullptr;
+    void (*objectcursor)(int16_t atom) = nullptr;
 };
 
 // Where the set front's atom stack misuse lines go (setfrontRT.h).

@@ -41,6 +41,13 @@ struct LoopHooks {
     int16_t (*docommand)(int32_t choice) = nullptr;
 };
 
+// What the card windows' run routine asks of the mouse tools above the shell.
+struct ToolHooks {
+    // The mouse-down dispatcher of the current tool (currwind's): a click at `start` in card
+    // coordinates, `now` the same point, `flag` 0. The result of the messages the click sent.
+    int16_t (*handletools)(Point start, Point now, int16_t flag) = nullptr;
+};
+
 // The shell's own stand-ins, which tests fill: the end of the process and the card a window draws.
 struct ShellHooks {
     // Runs in place of the end of the process: quitfile returns.

@@ -686,6 +686,14 @@ struct AppShellState {
     ProcessSerialNumber frontapppsn{};
     ProcessSerialNumber frontprocesspsn{};
     GrafPtr seamport = 0;  // the window seam's current port
+    // The mouse over the spots: changestamp when the mouse entered the remembered spot, and the earliest
+    // tick of the next "mouseWithin".
+    int16_t mousbail = 0;
+    uint32_t deltime = 0;
+    // The tooltip: its window (0 none), the text it shows and the tick it is due to show at.
+    uint32_t toolwind = 0;
+    Str255 tooltext{};
+    uint32_t tooltick = 0;
 };
 
 // ---- the file system (filesystem) ----

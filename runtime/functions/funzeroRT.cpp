@@ -96,7 +96,7 @@ int16_t mouseclick(fred* value) {
     mainglobals.functions.gotclick = 0;
     if (clicked) {
         WindowSeam& ws = windowseam();
-        while (ws.StillDown()) usleepfor(kMicrosecondsPerTick);
+        while (ws.WaitMouseUp()) usleepfor(kMicrosecondsPerTick);
         ws.flushmousedowns();
     }
     return booltonewfred(clicked, value);

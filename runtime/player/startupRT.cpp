@@ -8,6 +8,8 @@
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
+#include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/mousetools/toolsRT.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
@@ -452,7 +454,9 @@ const StartupInstall kStartupInstalls[] = {
                                                       .setmenuglobal = setmenuglobal,
                                                       .setoffscreensize = SetOffScreenSize,
                                                       .changeoffscreendepth = ChangeOffScreenDepth,
-                                                      .fitwindows = fitwindows};
+                                                      .fitwindows = fitwindows,
+                                                      .cleartooltip = cleartooltip,
+                                                      .objectcursor = objectcursor};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
@@ -482,11 +486,20 @@ const StartupInstall kStartupInstalls[] = {
                      checksheets();
                      checkdialogs();
                  },
+             .checktooltip = checktooltip,
              .terminalline = terminalline,
              .activatefield = activatefield,
+             .mousewheel = HandleFakeMouseWheelEvent,
+             .mousegesture = HandleFakeMouseGestureEvent,
              .menukey = menukeychoice,
              .docommand = docommand,
          };
+         return int16_t(0);
+     }},
+    // The card windows' clicks go to the mouse tools.
+    {"toolhooks", "mousetools",
+     [] {
+         mainglobals.hooks.tools = ToolHooks{.handletools = handletools};
          return int16_t(0);
      }},
     // The menu sets, empty, set 0 current; the setters of menu and item properties rebuild the bar.

@@ -12,6 +12,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/iconRT.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/project/projectbuilder.h"
@@ -336,6 +337,44 @@ TEST(Buttons, TheIconFamilyBitFollowsTheIconDataProperty) {
     card.draw();
     getspotat(card.card(), 0, &s);
     EXPECT_FALSE(spotflags2(&s) & spotflag2iconfamily);
+    mainglobals.appshell.currwind.path = nullptr;
+}
+
+// A transparent rectangle button (no name, fill or pen) showing an icon family is hit under the browse
+// tool exactly where its icon paints, and anywhere in its bounds under any other tool.
+TEST(Buttons, ATransparentIconButtonIsHitOnItsIconUnderTheBrowseTool) {
+    IconProject project;
+    ASSERT_TRUE(project.ctx);
+    Card card(100, 80, 32);
+    mainglobals.appshell.currwind.path = project.ctx;
+    SpotRecord b = button(spotrectbutton, Rect{0, 0, 80, 100}, "");
+    setspotshowfill(&b, 0);
+    setspotshowpen(&b, 0);
+    setspotflags(&b, int32_t(uint32_t(spotflags(&b)) & ~uint32_t(spotflagshowname)));
+    Handle props = NewHandle(sizeof(UserPropEntry));
+    static constexpr uint8_t kName[] = "\x08iconData";
+    const UserPropEntry e{int32_t(namekey(kName)), texthandle("iconData"), project.familydata()};
+    std::memcpy(HandlePtr(props), &e, sizeof e);
+    setspotuserprops(&b, props);
+    add(card, b);
+    const int16_t savedtool = mainglobals.appshell.currwind.thetool;
+    mainglobals.appshell.currwind.thetool = kToolBrowse;
+    card.draw();
+    int32_t painted = 0, wrong = 0;
+    for (int16_t v = 0; v < 80; v++)
+        for (int16_t h = 0; h < 100; h++) {
+            const bool ink = !card.white(h, v);
+            painted += ink;
+            wrong += ink != (ptinspot(card.card(), 0, Point{v, h}) != 0);
+        }
+    EXPECT_GT(painted, 300);  // the icon's disc
+    EXPECT_EQ(wrong, 0);
+    mainglobals.appshell.currwind.thetool = kToolButton;
+    EXPECT_EQ(ptinspot(card.card(), 0, Point{2, 2}), 1);
+    mainglobals.appshell.currwind.thetool = kToolBrowse;
+    EXPECT_EQ(ptinspot(card.card(), 0, Point{2, 2}), 0);
+    mainglobals.appshell.currwind.thetool = savedtool;
+    disposebuttons(card.card());
     mainglobals.appshell.currwind.path = nullptr;
 }
 

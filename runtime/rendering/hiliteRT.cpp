@@ -1,11 +1,13 @@
 // Selecting spots and their knobs (see hiliteRT.h).
 #include "runtime/rendering/hiliteRT.h"
 
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/types/layouts.h"
 
 #include <cstring>
@@ -165,4 +167,28 @@ void unhiliteall() {
     const WindRecord& w = mainglobals.appshell.currwind;
     if (!w.theback) hilitespot(w.cardspots, kHiliteDeselect, 1);
     hilitespot(w.backspots, kHiliteDeselect, 1);
+}
+
+void drawactone(Handle list, int16_t index) {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    if (w.thetool < kObjectToolFirst || (w.theback && list == w.cardspots)) return;
+    drawhand(list, index);
+}
+
+void drawact(Handle list) {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    if (w.thetool < kObjectToolFirst || (w.theback && list == w.cardspots)) return;
+    const int16_t n = spotcount(list);
+    for (int16_t i = 0; i < n; i++) drawhand(list, i);
+}
+
+void hiliteall() {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    hilitespot(w.cardspots, kHiliteDeselect, 0);
+    hilitespot(w.backspots, kHiliteDeselect, 0);
+    if (!w.window) return;
+    const Rect b = WindowBounds(w.window);
+    const Rect whole{0, 0, int16_t(b.bottom - b.top), int16_t(b.right - b.left)};
+    InvalWindowRect(w.window, &whole);
+    drawseam().drawedit(&w, nullptr);
 }

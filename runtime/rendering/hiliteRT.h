@@ -36,3 +36,11 @@ void hilitespot(Handle list, int16_t mode, int16_t paint);
 // Deselects and unpaints every spot of the current card (unless its background is being edited) and of
 // the background.
 void unhiliteall();
+// drawhand of the entry when knobs show under the current tool and the list is not the card's while
+// the background is edited.
+void drawactone(Handle list, int16_t index);
+// The same for every entry, first to last: the knobs of the selected spots painted again after a redraw.
+void drawact(Handle list);
+// Deselects every spot of the current card and background without painting, then redraws the whole
+// current card window (which wipes the knobs with the card).
+void hiliteall();

@@ -3,9 +3,12 @@
 
 #include "platform/quickdraw/Regions.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/getters/proputilRT.h"
 #include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/iconRT.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_misc.h"
 
 #include <algorithm>
@@ -19,6 +22,8 @@ namespace {
 constexpr int16_t kSlop = 2;
 // Groups nested deeper than this are not looked into (a damaged record may nest without end).
 constexpr int32_t kMaxGroupDepth = 64;
+// The user property that holds a button's icon family data.
+constexpr uint8_t kIconDataProperty[] = {8, 'i', 'c', 'o', 'n', 'D', 'a', 't', 'a'};
 
 Rect grown(Rect r, int16_t by) {
     r.top = int16_t(r.top - by), r.left = int16_t(r.left - by);
@@ -129,6 +134,43 @@ bool onsegments(const SpotRecord* spot, Point p) {
     return false;
 }
 
+// A rectangle button under the browse tool: one that shows neither its name, a fill nor its pen is hit
+// only on its icon's shape when its icon comes from an icon family (its own id, or the family data of
+// its "iconData" user property); any other is hit in its bounds.
+bool transparentbutton(const SpotRecord* spot, Point p) {
+    const Rect bounds = spotbounds(spot);
+    const bool named = spothasflag(spot, spotflagshowname) && spotname(spot);
+    if (named || spotshowfill(spot) || spotshowpen(spot)) return PtInRect(p, &bounds);
+    IconFamilyRef icon{};
+    if (spoticonid(spot) && (spotflags2(spot) & spotflag2iconfamily) && geticns(spoticonid(spot), &icon)) {
+        const bool on = testicnsbtn(p, spot, icon) != 0;
+        DisposeHandle(icon);
+        return on;
+    }
+    Handle data{};
+    if (prophandutil(spotuserprops(spot), kIconDataProperty, &data) == 0 && HandleValid(data) &&
+        GetHandleSize(data) > 0 && icnsfromdata(data, &icon)) {
+        const bool on = testicnsbtn(p, spot, icon) != 0;
+        DisposeHandle(icon);
+        return on;
+    }
+    return PtInRect(p, &bounds);
+}
+
+// After a hit under the browse tool, a graphic that holds a picture: inside its bounds less a shown pen
+// the picture decides, and in the slop around the bounds a point misses unless the pen is shown (the
+// pen band is solid). Where the picture's own pixels would let the click through is read from its
+// cached rendering, which pictures do not keep yet: without one a point on the picture hits.
+bool picturehit(const SpotRecord* spot, Point p) {
+    Rect r = spotbounds(spot);
+    if (spotshowpen(spot)) {
+        r.left = int16_t(r.left + spotpenwidth(spot)), r.right = int16_t(r.right - spotpenwidth(spot));
+        r.top = int16_t(r.top + spotpenheight(spot)), r.bottom = int16_t(r.bottom - spotpenheight(spot));
+    }
+    if (!PtInRect(p, &r)) return spotshowpen(spot) != 0;
+    return true;
+}
+
 int16_t hit(const SpotRecord* spot, Point p, int32_t depth) {
     const Rect bounds = spotbounds(spot);
     Rect slop = grown(bounds, kSlop);
@@ -204,7 +246,9 @@ int16_t hit(const SpotRecord* spot, Point p, int32_t depth) {
         break;
     }
     case Hit::bounds:
-        in = PtInRect(p, &bounds);
+        in = style == spotrectbutton && mainglobals.appshell.currwind.thetool == kToolBrowse
+                 ? transparentbutton(spot, p)
+                 : PtInRect(p, &bounds);
         break;
     case Hit::halfround: {
         const int16_t corner = int16_t((bounds.bottom - bounds.top) / 2);
@@ -223,6 +267,9 @@ int16_t hit(const SpotRecord* spot, Point p, int32_t depth) {
         break;
     }
     }
+    if (in && spotkind(spot) == spotgraphic && HandleValid(spotpictalt(spot)) &&
+        mainglobals.appshell.currwind.thetool == kToolBrowse)
+        in = picturehit(spot, p);
     return in ? 1 : 0;
 }
 

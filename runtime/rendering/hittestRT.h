@@ -7,10 +7,12 @@
 // polygon's shown pen is hit as its frame, the inner outline of a round rectangle's band has its
 // corners shrunk with it, and an arc's angles are those of the pixels' centres.
 //
-// Transparent rectangle buttons with an icon and graphics whose picture lets clicks through are tested
-// on their bounds and their shape alone: the icon and picture refinements come with those pictures.
+// Under the browse tool a transparent rectangle button (no name shown, no fill, no pen) whose icon is
+// an icon family is hit only on the icon's shape, and a graphic holding a picture misses in the slop
+// around its bounds unless it shows its pen; whether the picture's transparent pixels let a click
+// through comes with the cached renderings of pictures (until then a point on the picture hits).
 // Points are in the card window's content coordinates. Reads the current card window record for its
-// showInvisibles flag. Main thread only; no state.
+// showInvisibles flag and its tool. Main thread only; no state.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"

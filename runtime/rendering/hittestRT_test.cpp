@@ -115,6 +115,14 @@ TEST(HitTest, AgreesWithThePaintedPixelsOfEveryStyle) {
     for (const Sample& s : samples) compare(s);
 }
 
+// The hits of the points (h, v) on the spot, joined with spaces.
+std::string printed(const SpotRecord& spot, std::initializer_list<std::pair<int16_t, int16_t>> points) {
+    std::string s;
+    for (const auto& [h, v] : points)
+        s += (s.empty() ? "" : " ") + std::to_string(lowinspot(&spot, Point{v, h}));
+    return s;
+}
+
 TEST(HitTest, TheToleranceRules) {
     Card card(200, 200, 32);
     // A framed rectangle with a pen of 1 by 1: the band runs from 2 outside to 2 inside the pen.
@@ -149,6 +157,21 @@ TEST(HitTest, TheToleranceRules) {
     SpotRecord dial = button(207, 4, Rect{10, 10, 50, 50});
     EXPECT_EQ(lowinspot(&dial, Point{30, 9}), 1);
     EXPECT_EQ(lowinspot(&dial, Point{9, 9}), 0);
+    // Under the browse tool a graphic holding a picture is not hit in the slop around it unless its pen
+    // shows; under other tools it is.
+    SpotRecord picture = graphic(spotrectangle, 6, Rect{10, 10, 50, 50});
+    setspotshowpen(&picture, 0);
+    setspotpictalt(&picture, NewHandleClear(8));
+    const int16_t tool = mainglobals.appshell.currwind.thetool;
+    mainglobals.appshell.currwind.thetool = kToolPointer;
+    EXPECT_EQ(printed(picture, {{9, 30}, {30, 30}}), "1 1");
+    mainglobals.appshell.currwind.thetool = kToolBrowse;
+    EXPECT_EQ(printed(picture, {{9, 30}, {30, 30}}), "0 1");
+    setspotshowpen(&picture, 1);
+    setspotshowfill(&picture, 1);
+    EXPECT_EQ(printed(picture, {{9, 30}, {30, 30}}), "1 1");
+    mainglobals.appshell.currwind.thetool = tool;
+    DisposeHandle(spotpictalt(&picture));
     // A style no test knows is never hit.
     SpotRecord other = button(208, 5, Rect{10, 10, 50, 50});
     EXPECT_EQ(lowinspot(&other, Point{30, 30}), 0);

@@ -106,7 +106,11 @@ class WindowSeam {
                                        void* buffer) = 0;
     virtual OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
                                        const void* buffer) = 0;
+    // Whether the button is down now (the last mouse event taken).
     virtual bool StillDown() = 0;
+    // For a tracking loop: whether the button is still down, taking the release when it comes (so that
+    // the loop sees it end); without a display a press with no scripted event left has ended.
+    virtual bool WaitMouseUp() = 0;
     virtual bool QDIsPortBuffered(GrafPtr port) = 0;
     virtual void QDFlushPortBuffer(GrafPtr port, RgnHandle region) = 0;
     virtual void QDGetDirtyRegion(GrafPtr port, RgnHandle region) = 0;

@@ -306,6 +306,9 @@ OSStatus PendingWindows::SetWindowProperty(WindowRef, OSType, OSType, uint32_t, 
 bool PendingWindows::StillDown() {
     return false;
 }
+bool PendingWindows::WaitMouseUp() {
+    return false;
+}
 bool PendingWindows::QDIsPortBuffered(GrafPtr) {
     return false;
 }

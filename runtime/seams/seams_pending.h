@@ -166,6 +166,7 @@ class PendingWindows : public WindowSeam {
     OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
                                const void* buffer) override;
     bool StillDown() override;
+    bool WaitMouseUp() override;
     bool QDIsPortBuffered(GrafPtr port) override;
     void QDFlushPortBuffer(GrafPtr port, RgnHandle region) override;
     void QDGetDirtyRegion(GrafPtr port, RgnHandle region) override;

@@ -471,6 +471,16 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
     return 0;
 }
 
+// What the mouse in card windows redoes after its global properties change: the tooltip goes with a
+// change of allowToolTips, and the object cursor is looked up again after the cursor properties.
+void mouseglobal(int16_t prop) {
+    const GlobalSetHooks& h = mainglobals.hooks.globalset;
+    if (prop == atom_allowtooltips && h.cleartooltip) h.cleartooltip();
+    if ((prop == atom_allowobjectcursors || prop == atom_cursor || prop == atom_defaultcursor) &&
+        h.objectcursor)
+        h.objectcursor(atom_set);
+}
+
 }  // namespace
 
 int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
@@ -479,7 +489,11 @@ int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     Atom* value = atom + 2;
     const SetRow* row = findrow(prop);
     if (!row) return kErrNoSuchProperty;
-    if (row->act == Act::kEffect) return seteffectglobal(context, value, script, vartable, prop);
+    if (row->act == Act::kEffect) {
+        const int16_t err = seteffectglobal(context, value, script, vartable, prop);
+        if (!err) mouseglobal(prop);
+        return err;
+    }
     if (row->act == Act::kIgnoredKeys) return setignoredkeys(context, value, script, vartable);
     if (row->act == Act::kMenus) {
         const auto menus = mainglobals.hooks.globalset.setmenuglobal;

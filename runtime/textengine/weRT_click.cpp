@@ -28,7 +28,7 @@ uint16_t WEGetClickCount(WEReference we) {
 bool _WETrackMouse(Point* where) {
     WindowSeam& ws = windowseam();
     ws.GetMouse(where);
-    return ws.StillDown();
+    return ws.WaitMouseUp();
 }
 
 void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we) {

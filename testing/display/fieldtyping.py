@@ -137,8 +137,13 @@ def main():
         got = answer()
         if got != "typed here/Note":
             problems.append("the field reads %r, not the typed text in the open field" % got)
-        time.sleep(0.5)  # the last key's drawing reaches the screen at the timed flush
-        last, dump = region(wid, env, rect)
+        # The last key's drawing reaches the screen at the timed flush (later on a loaded machine).
+        last, dump = None, None
+        for _ in range(50):
+            last, dump = region(wid, env, rect)
+            if first is None or last != first:
+                break
+            time.sleep(0.1)
         if first is not None and last == first:
             problems.append("only the first keys typed show in the window")
         if dump and shot:

@@ -231,6 +231,7 @@ class BlankWindow : public WindowSeam {
         return errWindowPropertyNotFound;
     }
     bool StillDown() override { return false; }
+    bool WaitMouseUp() override { return StillDown(); }
     bool QDIsPortBuffered(GrafPtr port) override { return false; }
     void QDFlushPortBuffer(GrafPtr port, RgnHandle region) override {}
     void QDGetDirtyRegion(GrafPtr port, RgnHandle region) override {}
@@ -743,6 +744,7 @@ class FakeWindow : public BlankWindow {
     OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size,
                                const void* buffer) override;
     bool StillDown() override { return mousedown; }
+    bool WaitMouseUp() override { return StillDown(); }
     bool QDIsPortBuffered(GrafPtr p) override { return buffered[p]; }
     void QDFlushPortBuffer(GrafPtr p, RgnHandle region) override;
     void QDGetDirtyRegion(GrafPtr p, RgnHandle region) override;
