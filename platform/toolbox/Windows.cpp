@@ -462,19 +462,55 @@ bool IsWindowCollapsed(WindowRef ref) {
 }
 
 bool DragWindow(WindowRef ref, Point start, const Rect* limit) {
+    return DragWindowLive(ref, start, limit, nullptr, nullptr);
+}
+
+bool DragWindowLive(WindowRef ref, Point start, const Rect* limit, WindowMovedProc moved, void* info) {
     HeadlessWindow* w = lookup(ref);
     if (!w || toolbox().beginmovedrag(ref, start)) return false;
-    EventRecord up{};
-    if (!waitmouseup(&up) || !lookup(ref)) return false;
-    const Rect b = w->bounds;
-    int32_t v = b.top + (up.where.v - start.v), h = b.left + (up.where.h - start.h);
-    if (limit) {
-        v = std::clamp<int32_t>(v, limit->top, std::max(limit->top, limit->bottom));
-        h = std::clamp<int32_t>(h, limit->left, std::max(limit->left, limit->right));
+    const Rect first = w->bounds;
+    // The content's top-left for the mouse at `where`, inside the limit.
+    auto place = [&](Point where, int32_t* v, int32_t* h) {
+        *v = first.top + (where.v - start.v), *h = first.left + (where.h - start.h);
+        if (limit) {
+            *v = std::clamp<int32_t>(*v, limit->top, std::max(limit->top, limit->bottom));
+            *h = std::clamp<int32_t>(*h, limit->left, std::max(limit->left, limit->right));
+        }
+    };
+    EventRecord e{};
+    int32_t v = first.top, h = first.left;
+    for (;;) {
+        if (!moved) {
+            if (!waitmouseup(&e) || !lookup(ref)) return false;
+            break;
+        }
+        auto changed = [&] {
+            const HeadlessWindow* now = lookup(ref);
+            return now && (now->bounds.top != first.top || now->bounds.left != first.left);
+        };
+        if (!Button()) return changed();
+        if (WaitNextEvent(uint16_t(1u << mouseUp | osMask), &e, 1)) {
+            if (!lookup(ref)) return false;
+            if (e.what == mouseUp) break;
+            if (e.what == osEvt && (e.message & 0xFF000000u) == mouseMovedMessage) {
+                place(e.where, &v, &h);
+                const Rect b = lookup(ref)->bounds;
+                if (v != b.top || h != b.left) {
+                    MoveWindow(ref, int16_t(h), int16_t(v), false);
+                    const Rect now = lookup(ref)->bounds;
+                    moved(ref, &now, info);
+                    if (!lookup(ref)) return false;
+                }
+            }
+            continue;
+        }
+        if (toolbox().headless() && HeadlessEventCount() == 0) return changed();
     }
-    if (v == b.top && h == b.left) return false;
-    MoveWindow(ref, int16_t(h), int16_t(v), false);
-    return true;
+    place(e.where, &v, &h);
+    const Rect b = lookup(ref)->bounds;
+    if (v != b.top || h != b.left) MoveWindow(ref, int16_t(h), int16_t(v), false);
+    const Rect last = lookup(ref)->bounds;
+    return last.top != first.top || last.left != first.left;
 }
 
 int32_t GrowWindow(WindowRef ref, Point start, const Rect* sizes) {

@@ -133,6 +133,11 @@ bool IsWindowCollapsed(WindowRef window);
 // (moving by the distance from start); with a window manager the drag is the manager's and the window
 // reports its new place later (TakeWindowBoundsChange), so this answers false.
 bool DragWindow(WindowRef window, Point start, const Rect* limit);
+// DragWindow that reports every position on the way: `moved` is called with the window's new bounds
+// each time it moves during the drag (headless, at each scripted mouse-moved event before the
+// mouse-up, whose message is mouseMovedMessage and whose point is the mouse's).
+using WindowMovedProc = void (*)(WindowRef window, const Rect* bounds, void* info);
+bool DragWindowLive(WindowRef window, Point start, const Rect* limit, WindowMovedProc moved, void* info);
 // Lets the user size the window from the start point within `sizes` (top, left: the least height and
 // width; bottom, right: the greatest): the new size as height << 16 | width, 0 when it did not change.
 // As DragWindow: headless the next scripted mouse-up gives the new corner, with a window manager the

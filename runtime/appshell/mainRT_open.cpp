@@ -1,6 +1,8 @@
 // Opening, going, closing and quitting (see mainRT_open.h).
 #include "runtime/appshell/mainRT_open.h"
 
+#include "runtime/rendering/pdfcacheRT.h"
+
 #include "platform/cf/CFBundle.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
@@ -136,6 +138,9 @@ void takeclut(ProjectContext* project, Handle object, size_t offset, Handle* clu
 }
 
 void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool newback, const char* function) {
+    // The renderings of the card left (and of its background, when that is left too) go.
+    pdqdump(w->cardspots);
+    if (newback) pdqdump(w->backspots);
     w->cardnum = card;
     w->cardid = entry.cardrecord;
     w->carduser = entry.cardid;

@@ -342,10 +342,9 @@ void backspot(int16_t drawtheme) {
     if (pass.capturing) captureprocs(port);
     setdrawpassquartz(&w);
     if (pass.gWindowUsesQuartz) drawtheme = 1;
-    // Without Quartz the port's top-left must be the scroll position: move it there when it is not.
-    // The Quartz path, which sets the visible region to the interior, comes with the rendered-graphic
-    // cache.
-    if (!pass.gWindowUsesQuartz) {
+    // The port's top-left must be the scroll position: move it there when it is not. The Quartz
+    // drawing works in the same port coordinates, flipped about the port's bottom edge.
+    {
         Rect bounds;
         GetPortBounds(port, &bounds);
         if (bounds.left != int16_t(GetControl32BitValue(w.horcontrol)) ||
