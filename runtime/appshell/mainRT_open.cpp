@@ -1,6 +1,7 @@
 // Opening, going, closing and quitting (see mainRT_open.h).
 #include "runtime/appshell/mainRT_open.h"
 
+#include "runtime/appshell/mainRT_layout.h"
 #include "runtime/rendering/pdfcacheRT.h"
 
 #include "platform/cf/CFBundle.h"
@@ -300,6 +301,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     putwind(c.window, &c);
     buildpalette();
     if (!sameback) minimumsize(&c, function);
+    resizespots(&c, kLayoutBoth, 0, 0);  // the card's spots follow the window's size
     // The card is drawn with the whole window before its open messages (at once: the visual
     // effects are not built yet).
     drawedit(&c, nullptr);
