@@ -28,6 +28,8 @@ struct HeadlessWindow {
     bool collapsed = false;
     Rect update{};                      // bounding box of the update area, local; empty when none
     Rect userstate{}, standardstate{};  // the zoom states, global
+    WindowDefProc defproc = nullptr;    // the program's own definition, when it has one
+    RgnHandle shape{};                  // the shape last given to the desktop (global)
 };
 
 // A move or resize the platform made, waiting for the runtime.
@@ -153,6 +155,7 @@ void DisposeWindow(WindowRef ref) {
     std::vector<WindowRef>& z = zorder();
     z.erase(std::remove(z.begin(), z.end(), ref), z.end());
     Slot& s = registry()[(ref - kIdBase) & 0xFFFF];
+    if (s.window->shape) DisposeRgn(s.window->shape);
     s.window.reset();
     s.generation++;
 }
@@ -326,6 +329,15 @@ int16_t FindWindow(Point where, WindowRef* window) {
         if (!w || !w->shown) continue;
         const Rect& b = w->bounds;
         if (where.h < b.left || where.h >= b.right) continue;
+        if (w->defproc) {
+            // The definition knows its shape: a point outside it falls through to what lies behind.
+            if (where.v < b.top || where.v >= b.bottom) continue;
+            const intptr_t packed = intptr_t(uint32_t(uint16_t(where.v)) << 16 | uint16_t(where.h));
+            const int32_t hit = w->defproc(0, ref, kWindowMsgHitTest, packed);
+            if (hit == wNoHit) continue;
+            *window = ref;
+            return hit == wInGoAway ? inGoAway : hit == wInDrag ? inDrag : inContent;
+        }
         const bool titled = !(w->attributes & kWindowNoTitleBarAttribute);
         if (titled && where.v >= b.top - kTitleBarHeight && where.v < b.top) {
             *window = ref;
@@ -406,7 +418,83 @@ WindowRef NextUpdateWindow() {
     return 0;
 }
 void FlushWindowRect(WindowRef ref, const Rect* local) {
-    if (lookup(ref)) toolbox().surfacechanged(ref, local);
+    HeadlessWindow* w = lookup(ref);
+    if (!w) return;
+    if (w->defproc) UpdateWindowShape(ref);
+    toolbox().surfacechanged(ref, local);
+}
+
+void SetWindowDefProc(WindowRef ref, WindowDefProc proc) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w) return;
+    w->defproc = proc;
+    if (proc) {
+        UpdateWindowShape(ref);
+    } else if (w->shape) {
+        DisposeRgn(w->shape);
+        w->shape = RgnHandle{};
+    }
+}
+
+WindowDefProc GetWindowDefProc(WindowRef ref) {
+    const HeadlessWindow* w = lookup(ref);
+    return w ? w->defproc : nullptr;
+}
+
+OSStatus GetWindowRegion(WindowRef ref, int16_t code, RgnHandle region) {
+    const HeadlessWindow* w = lookup(ref);
+    if (!w || !region) return paramErr;
+    if (w->defproc && code != kWindowGlobalPortRgn) {
+        WindowRegionRequest request{region, code};
+        return OSStatus(w->defproc(0, ref, kWindowMsgGetRegion, reinterpret_cast<intptr_t>(&request)));
+    }
+    RectRgn(region, &w->bounds);
+    return noErr;
+}
+
+namespace {
+
+// The rows of a region as rectangles moved by (dh, dv).
+struct ShapeRows {
+    std::vector<Rect>* rects;
+    int16_t dh, dv;
+};
+bool shaperow(void* context, int32_t v, int32_t left, int32_t right) {
+    auto* s = static_cast<ShapeRows*>(context);
+    const Rect r{int16_t(v + s->dv), int16_t(left + s->dh), int16_t(v + 1 + s->dv), int16_t(right + s->dh)};
+    // A row that repeats the one above it widens that rectangle downwards.
+    if (!s->rects->empty()) {
+        Rect& last = s->rects->back();
+        if (last.left == r.left && last.right == r.right && last.bottom == r.top) {
+            last.bottom = r.bottom;
+            return true;
+        }
+    }
+    s->rects->push_back(r);
+    return true;
+}
+
+}  // namespace
+
+void UpdateWindowShape(WindowRef ref) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w || !w->defproc) return;
+    if (!w->shape) w->shape = NewRgn();
+    if (!w->shape) return;
+    if (GetWindowRegion(ref, kWindowStructureRgn, w->shape) != noErr) RectRgn(w->shape, &w->bounds);
+    std::vector<Rect> rects;
+    ShapeRows rows{&rects, int16_t(-w->bounds.left), int16_t(-w->bounds.top)};
+    ForEachRgnSpan(w->shape, shaperow, &rows);
+    toolbox().windowshaped(ref, rects);
+}
+
+void GetWindowShape(WindowRef ref, RgnHandle region) {
+    const HeadlessWindow* w = lookup(ref);
+    if (!region) return;
+    if (w && w->shape)
+        CopyRgn(w->shape, region);
+    else
+        SetEmptyRgn(region);
 }
 
 void MoveWindow(WindowRef ref, int16_t h, int16_t v, bool front) {
