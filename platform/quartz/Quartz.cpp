@@ -74,7 +74,7 @@ void* CGBitmapContextGetData(CGContextRef c) {
     return c ? c->data : nullptr;
 }
 void CGContextSaveGState(CGContextRef c) {
-    if (!c || !c->cr || !c->cr) return;
+    if (!c || !c->cr) return;
     cairo_save(c->cr);
     c->states.push_back(c->states.back());
 }
@@ -91,7 +91,7 @@ void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy) {
     if (c && sx != 0 && sy != 0) cairo_scale(c->cr, sx, sy);
 }
 void CGContextClipToRect(CGContextRef c, CGRect r) {
-    if (!c || !c->cr || !c->cr) return;
+    if (!c || !c->cr) return;
     cairo_rectangle(c->cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
     cairo_clip(c->cr);
 }
@@ -108,13 +108,13 @@ void CGContextSetLineWidth(CGContextRef c, CGFloat w) {
     if (c && c->cr) cairo_set_line_width(c->cr, w);
 }
 void CGContextFillRect(CGContextRef c, CGRect r) {
-    if (!c || !c->cr || !c->cr) return;
+    if (!c || !c->cr) return;
     cairo_new_path(c->cr);
     cairo_rectangle(c->cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
     quartzfill(c, CAIRO_FILL_RULE_WINDING);
 }
 void CGContextStrokeRect(CGContextRef c, CGRect r) {
-    if (!c || !c->cr || !c->cr) return;
+    if (!c || !c->cr) return;
     cairo_new_path(c->cr);
     cairo_rectangle(c->cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
     quartzstroke(c);
@@ -192,7 +192,7 @@ void CGContextAddEllipseInRect(CGContextRef c, CGRect r) {
 }
 void CGContextAddArc(CGContextRef c, CGFloat x, CGFloat y, CGFloat radius, CGFloat start, CGFloat end,
                      int clockwise) {
-    if (!c || !c->cr || !c->cr) return;
+    if (!c || !c->cr) return;
     // User space runs upwards, so cairo's increasing angles turn anticlockwise on the page.
     if (clockwise)
         cairo_arc_negative(c->cr, x, y, radius, start, end);
@@ -241,13 +241,13 @@ void CGContextClip(CGContextRef c) {
     if (c && c->cr) cairo_clip(c->cr);
 }
 void CGContextEOClip(CGContextRef c) {
-    if (!c || !c->cr || !c->cr) return;
+    if (!c || !c->cr) return;
     cairo_set_fill_rule(c->cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(c->cr);
     cairo_set_fill_rule(c->cr, CAIRO_FILL_RULE_WINDING);
 }
 bool CGContextIsPathEmpty(CGContextRef c) {
-    if (!c || !c->cr || !c->cr) return true;
+    if (!c || !c->cr) return true;
     cairo_path_t* path = cairo_copy_path(c->cr);
     const bool empty = path->status != CAIRO_STATUS_SUCCESS || path->num_data == 0;
     cairo_path_destroy(path);
@@ -264,7 +264,7 @@ void CGContextGetPathBoundingBox(CGContextRef c, CGRect* box) {
 // ---- line settings, alpha, transforms ----
 
 void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths, size_t count) {
-    if (!c || !c->cr || !c->cr) return;
+    if (!c || !c->cr) return;
     std::vector<double> dashes(lengths, lengths + (lengths ? count : 0));
     cairo_set_dash(c->cr, dashes.data(), int(dashes.size()), phase);
 }
@@ -275,7 +275,7 @@ void CGContextSetShouldAntialias(CGContextRef c, bool on) {
     if (c && c->cr) cairo_set_antialias(c->cr, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 void CGContextSetShouldSmoothFonts(CGContextRef c, bool on) {
-    if (!c || !c->cr || !c->cr) return;
+    if (!c || !c->cr) return;
     cairo_font_options_t* o = cairo_font_options_create();
     cairo_font_options_set_antialias(o, on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_set_font_options(c->cr, o);
@@ -288,7 +288,7 @@ void CGContextRotateCTM(CGContextRef c, CGFloat angle) {
 // ---- shadows and transparency layers ----
 
 void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur) {
-    if (!c || !c->cr || !c->cr) return;
+    if (!c || !c->cr) return;
     QuartzState& s = c->state();
     s.shadowoffset = offset;
     s.shadowblur = std::max(0.0, blur);
@@ -296,30 +296,85 @@ void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur) {
 }
 
 void CGContextBeginTransparencyLayer(CGContextRef c) {
-    if (!c || !c->cr || !c->cr) return;
-    c->layers.push_back(QuartzLayer{c->state()});
+    if (!c || !c->cr) return;
+    c->layers.push_back(QuartzLayer{c->state(), 0, 0, int32_t(c->width), int32_t(c->height)});
+    cairo_save(c->cr);
+    cairo_push_group(c->cr);
+}
+
+void CGContextBeginTransparencyLayerWithRect(CGContextRef c, CGRect rect) {
+    if (!c || !c->cr) return;
+    // The rectangle in device pixels, grown by what the shadow's blur and offset reach.
+    double x[4] = {rect.origin.x, rect.origin.x + rect.size.width, rect.origin.x,
+                   rect.origin.x + rect.size.width};
+    double y[4] = {rect.origin.y, rect.origin.y, rect.origin.y + rect.size.height,
+                   rect.origin.y + rect.size.height};
+    for (int k = 0; k < 4; k++) cairo_user_to_device(c->cr, &x[k], &y[k]);
+    const QuartzState& s = c->state();
+    const double grow = s.shadow ? 3 * s.shadowblur + 2 : 1;
+    const double dx = s.shadow ? std::fabs(s.shadowoffset.width) : 0,
+                 dy = s.shadow ? std::fabs(s.shadowoffset.height) : 0;
+    const double left = *std::min_element(x, x + 4) - grow - dx,
+                 right = *std::max_element(x, x + 4) + grow + dx;
+    const double top = *std::min_element(y, y + 4) - grow - dy,
+                 bottom = *std::max_element(y, y + 4) + grow + dy;
+    QuartzLayer layer{s, std::max<int32_t>(0, int32_t(std::floor(left))),
+                      std::max<int32_t>(0, int32_t(std::floor(top))),
+                      std::min<int32_t>(int32_t(c->width), int32_t(std::ceil(right))),
+                      std::min<int32_t>(int32_t(c->height), int32_t(std::ceil(bottom)))};
+    layer.x1 = std::max(layer.x1, layer.x0);
+    layer.y1 = std::max(layer.y1, layer.y0);
+    c->layers.push_back(layer);
+    cairo_save(c->cr);
+    cairo_matrix_t ctm;
+    cairo_get_matrix(c->cr, &ctm);
+    cairo_identity_matrix(c->cr);
+    cairo_new_path(c->cr);
+    cairo_rectangle(c->cr, layer.x0, layer.y0, layer.x1 - layer.x0, layer.y1 - layer.y0);
+    cairo_clip(c->cr);
+    cairo_set_matrix(c->cr, &ctm);
     cairo_push_group(c->cr);
 }
 
 namespace {
 
-// One pass of a box blur of radius r over the rows (or, with `columns`, the columns) of an 8-bit
-// alpha image, through a running sum; the edges count as transparent.
-void boxpass(std::vector<uint8_t>& a, int32_t w, int32_t h, int32_t r, bool columns) {
-    const int32_t lines = columns ? w : h, length = columns ? h : w;
-    const int32_t step = columns ? w : 1, next = columns ? 1 : w;
-    std::vector<uint8_t> line(size_t(length), 0);
-    const int32_t span = 2 * r + 1;
-    for (int32_t l = 0; l < lines; l++) {
-        uint8_t* p = a.data() + size_t(l) * size_t(next);
-        for (int32_t i = 0; i < length; i++) line[size_t(i)] = p[size_t(i) * size_t(step)];
-        int32_t sum = 0;
-        for (int32_t i = 0; i <= r && i < length; i++) sum += line[size_t(i)];
-        for (int32_t i = 0; i < length; i++) {
-            p[size_t(i) * size_t(step)] = uint8_t((sum + span / 2) / span);
-            const int32_t in = i + r + 1, out = i - r;
-            if (in < length) sum += line[size_t(in)];
-            if (out >= 0) sum -= line[size_t(out)];
+// One box pass of radius r along the rows of src into dst (both width x height, packed): a running
+// sum over each row; outside the image counts as transparent.
+void boxrows(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t r) {
+    const uint32_t span = uint32_t(2 * r + 1), scale = (1u << 16) / span;
+    for (int32_t y = 0; y < h; y++) {
+        const uint8_t* in = src + size_t(y) * size_t(w);
+        uint8_t* out = dst + size_t(y) * size_t(w);
+        uint32_t sum = 0;
+        for (int32_t i = 0; i <= r && i < w; i++) sum += in[i];
+        for (int32_t x = 0; x < w; x++) {
+            out[x] = uint8_t(std::min<uint32_t>(255, (sum * scale + 0x8000) >> 16));
+            if (x + r + 1 < w) sum += in[x + r + 1];
+            if (x - r >= 0) sum -= in[x - r];
+        }
+    }
+}
+
+// The same down the columns, every column at once row by row, so that memory is read in order.
+void boxcolumns(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t r,
+                std::vector<uint32_t>& sums) {
+    const uint32_t span = uint32_t(2 * r + 1), scale = (1u << 16) / span;
+    sums.assign(size_t(w), 0);
+    for (int32_t i = 0; i <= r && i < h; i++) {
+        const uint8_t* in = src + size_t(i) * size_t(w);
+        for (int32_t x = 0; x < w; x++) sums[size_t(x)] += in[x];
+    }
+    for (int32_t y = 0; y < h; y++) {
+        uint8_t* out = dst + size_t(y) * size_t(w);
+        for (int32_t x = 0; x < w; x++)
+            out[x] = uint8_t(std::min<uint32_t>(255, (sums[size_t(x)] * scale + 0x8000) >> 16));
+        if (y + r + 1 < h) {
+            const uint8_t* in = src + size_t(y + r + 1) * size_t(w);
+            for (int32_t x = 0; x < w; x++) sums[size_t(x)] += in[x];
+        }
+        if (y - r >= 0) {
+            const uint8_t* in = src + size_t(y - r) * size_t(w);
+            for (int32_t x = 0; x < w; x++) sums[size_t(x)] -= in[x];
         }
     }
 }
@@ -331,16 +386,83 @@ void QuartzBlurAlpha(uint8_t* alpha, int32_t width, int32_t height, int32_t stri
     // Three box passes come close to a Gaussian; the blur is about twice its standard deviation.
     const double sigma = blur / 2;
     const int32_t r = std::max<int32_t>(1, int32_t(std::lround(std::sqrt(sigma * sigma + 1) - 0.5)));
-    std::vector<uint8_t> a(size_t(width) * size_t(height));
+    const size_t n = size_t(width) * size_t(height);
+    std::vector<uint8_t> a(n), b(n);
+    std::vector<uint32_t> sums;
     for (int32_t y = 0; y < height; y++)
         std::memcpy(a.data() + size_t(y) * size_t(width), alpha + size_t(y) * size_t(stride), size_t(width));
     for (int32_t k = 0; k < 3; k++) {
-        boxpass(a, width, height, r, false);
-        boxpass(a, width, height, r, true);
+        boxrows(a.data(), b.data(), width, height, r);
+        boxcolumns(b.data(), a.data(), width, height, r, sums);
     }
     for (int32_t y = 0; y < height; y++)
         std::memcpy(alpha + size_t(y) * size_t(stride), a.data() + size_t(y) * size_t(width), size_t(width));
 }
+
+namespace {
+
+// The blurred coverages made lately, by the coverage they were made from: a card redrawn casts the
+// same shadows again, and blurring is most of the cost of a shadow. Oldest first; at most
+// kShadowCacheBytes of blurred pixels are kept.
+struct ShadowEntry {
+    int32_t w, h;
+    double blur;
+    uint64_t hash;
+    std::vector<uint8_t> blurred;
+};
+constexpr size_t kShadowCacheBytes = size_t(16) << 20;
+
+struct ShadowCache {
+    std::vector<ShadowEntry> entries;
+    size_t bytes = 0;
+};
+
+ShadowCache& shadowcache() {
+    static ShadowCache cache;
+    return cache;
+}
+
+// A 64-bit hash of the rows, eight bytes at a time.
+uint64_t rowshash(const uint8_t* p, int32_t w, int32_t h, int32_t stride) {
+    uint64_t x = 0x9E3779B97F4A7C15ull ^ (uint64_t(uint32_t(w)) << 32 | uint32_t(h));
+    for (int32_t y = 0; y < h; y++) {
+        const uint8_t* row = p + size_t(y) * size_t(stride);
+        int32_t i = 0;
+        for (; i + 8 <= w; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, row + i, 8);
+            x = (x ^ v) * 0x100000001B3ull;
+            x ^= x >> 29;
+        }
+        for (; i < w; i++) x = (x ^ row[i]) * 0x100000001B3ull;
+    }
+    return x;
+}
+
+// Blurs the coverage in place, from the cache when the same coverage was blurred lately.
+void blurcached(uint8_t* alpha, int32_t w, int32_t h, int32_t stride, double blur) {
+    ShadowCache& cache = shadowcache();
+    const uint64_t hash = rowshash(alpha, w, h, stride);
+    for (const ShadowEntry& e : cache.entries)
+        if (e.hash == hash && e.w == w && e.h == h && e.blur == blur) {
+            for (int32_t y = 0; y < h; y++)
+                std::memcpy(alpha + size_t(y) * size_t(stride), e.blurred.data() + size_t(y) * size_t(w),
+                            size_t(w));
+            return;
+        }
+    QuartzBlurAlpha(alpha, w, h, stride, blur);
+    ShadowEntry e{w, h, blur, hash, std::vector<uint8_t>(size_t(w) * size_t(h))};
+    for (int32_t y = 0; y < h; y++)
+        std::memcpy(e.blurred.data() + size_t(y) * size_t(w), alpha + size_t(y) * size_t(stride), size_t(w));
+    cache.bytes += e.blurred.size();
+    cache.entries.push_back(std::move(e));
+    while (cache.bytes > kShadowCacheBytes && !cache.entries.empty()) {
+        cache.bytes -= cache.entries.front().blurred.size();
+        cache.entries.erase(cache.entries.begin());
+    }
+}
+
+}  // namespace
 
 void CGContextEndTransparencyLayer(CGContextRef c) {
     if (!c || !c->cr || c->layers.empty()) return;
@@ -348,29 +470,33 @@ void CGContextEndTransparencyLayer(CGContextRef c) {
     c->layers.pop_back();
     cairo_pattern_t* group = cairo_pop_group(c->cr);
     const QuartzState& s = layer.state;
-    if (s.shadow && c->width > 0 && c->height > 0) {
-        // The shadow: the layer's coverage in device space, blurred, painted in black at a third
-        // opacity beneath the layer, moved by the offset (user space runs upwards, device space down).
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(c->width), int(c->height));
+    const int32_t w = layer.x1 - layer.x0, h = layer.y1 - layer.y0;
+    if (s.shadow && w > 0 && h > 0) {
+        // The shadow: the layer's coverage over its device pixels, blurred, painted in black at a
+        // third opacity beneath the layer, moved by the offset (user space runs upwards, device down).
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
         cairo_t* m = cairo_create(mask);
-        cairo_matrix_t ctm;
+        cairo_matrix_t ctm, shift;
         cairo_get_matrix(c->cr, &ctm);
+        cairo_matrix_init_translate(&shift, -layer.x0, -layer.y0);
+        cairo_matrix_multiply(&ctm, &ctm, &shift);
         cairo_set_matrix(m, &ctm);
         cairo_set_source(m, group);
         cairo_paint(m);
         cairo_destroy(m);
         cairo_surface_flush(mask);
-        QuartzBlurAlpha(cairo_image_surface_get_data(mask), int32_t(c->width), int32_t(c->height),
-                        cairo_image_surface_get_stride(mask), s.shadowblur);
+        blurcached(cairo_image_surface_get_data(mask), w, h, cairo_image_surface_get_stride(mask),
+                   s.shadowblur);
         cairo_surface_mark_dirty(mask);
         cairo_save(c->cr);
         cairo_identity_matrix(c->cr);
         cairo_set_source_rgba(c->cr, 0, 0, 0, s.alpha / 3.0);
-        cairo_mask_surface(c->cr, mask, s.shadowoffset.width, -s.shadowoffset.height);
+        cairo_mask_surface(c->cr, mask, layer.x0 + s.shadowoffset.width, layer.y0 - s.shadowoffset.height);
         cairo_restore(c->cr);
         cairo_surface_destroy(mask);
     }
     cairo_set_source(c->cr, group);
     cairo_paint(c->cr);
     cairo_pattern_destroy(group);
+    cairo_restore(c->cr);  // the clip of a layer begun within a rectangle goes with it
 }

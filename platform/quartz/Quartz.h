@@ -104,6 +104,9 @@ void CGContextRotateCTM(CGContextRef c, CGFloat angle);  // radians, anticlockwi
 void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur);
 // Drawing between the two calls is composed alone, then put on the context at once over its shadow.
 void CGContextBeginTransparencyLayer(CGContextRef c);
+// The same, the layer's drawing (and its shadow) kept within the rectangle (user space) and the
+// reach of the shadow's blur and offset: the shadow is worked out over that area only.
+void CGContextBeginTransparencyLayerWithRect(CGContextRef c, CGRect rect);
 void CGContextEndTransparencyLayer(CGContextRef c);
 // The soft blur of the shadows over an 8-bit alpha image: three box passes each way, together close
 // to a Gaussian of standard deviation blur / 2; outside the image counts as transparent.

@@ -20,6 +20,7 @@ struct QuartzState {
 // One transparency layer begun and not yet ended: the shadow it casts when it ends.
 struct QuartzLayer {
     QuartzState state;
+    int32_t x0, y0, x1, y1;  // the device pixels the layer may cover (its shadow included)
 };
 
 struct CGContext {

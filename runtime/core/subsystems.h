@@ -434,6 +434,9 @@ struct DrawPass {
     int16_t clipboardimage = 0;  // the clipboard-image flag
     RgnHandle passregion{};      // the port's visible region at the start of a card pass
     RgnHandle scratch{};         // the scratch region (the clip kept around a crutch recording)
+    // The switches of the do-not-erase procedures (shadowRT.h): rectangles and regions drawn only
+    // while on; a button's tracking clears them when it starts.
+    int16_t donteraserects = 0, donteraseregions = 0;
 };
 
 // The objects being edited live (drawcardRT.h): each is skipped in its layer and drawn on top by

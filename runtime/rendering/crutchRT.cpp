@@ -390,7 +390,7 @@ CGPDFDocumentRef drawcrutch(const SpotRecord* spot, CGPDFDocumentRef pdf, int16_
     if (shadow) {
         CGContextSetShadow(c, CGSize{pass.gWindowShadowOffset[0], pass.gWindowShadowOffset[1]},
                            pass.gWindowBlur);
-        CGContextBeginTransparencyLayer(c);
+        CGContextBeginTransparencyLayerWithRect(c, where);
     }
     CGContextSaveGState(c);
     const int32_t opacity = spotopacitypercent(spot);
