@@ -479,9 +479,16 @@ bool shaperow(void* context, int32_t v, int32_t left, int32_t right) {
 void UpdateWindowShape(WindowRef ref) {
     HeadlessWindow* w = lookup(ref);
     if (!w || !w->defproc) return;
-    if (!w->shape) w->shape = NewRgn();
-    if (!w->shape) return;
-    if (GetWindowRegion(ref, kWindowStructureRgn, w->shape) != noErr) RectRgn(w->shape, &w->bounds);
+    RgnHandle now = NewRgn();
+    if (!now) return;
+    if (GetWindowRegion(ref, kWindowStructureRgn, now) != noErr) RectRgn(now, &w->bounds);
+    // The desktop is told only of a shape that changed.
+    if (w->shape && EqualRgn(now, w->shape)) {
+        DisposeRgn(now);
+        return;
+    }
+    if (w->shape) DisposeRgn(w->shape);
+    w->shape = now;
     std::vector<Rect> rects;
     ShapeRows rows{&rects, int16_t(-w->bounds.left), int16_t(-w->bounds.top)};
     ForEachRgnSpan(w->shape, shaperow, &rows);
