@@ -341,4 +341,29 @@ TEST(QuartzHelpers, RoundRectanglesArcsAndClips) {
     }
 }
 
+// A polygon's outline in the port's own coordinates, not closed; a polygon of one point draws nothing.
+TEST(QuartzHelpers, PolygonOutlinesFollowThePortsCoordinates) {
+    Card c(40, 40, 32);
+    GrafPtr port;
+    GetPort(&port);
+    int16_t flip = 0;
+    CGContextRef ctx = QDBeginCGContext(port, &flip);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(flip, 40);
+    CGContextSetLineWidth(ctx, 2);
+    const Handle one = cardkit::polygondata({{10, 10}});
+    CGContextDottedPolygon(ctx, one);
+    const Handle open =
+        cardkit::polygondata({{5, 5}, {5, 35}, {35, 35}});  // (v, h): along the top, then down
+    CGContextDottedPolygon(ctx, open);
+    CGContextSynchronize(ctx);
+    CGContextRelease(ctx);
+    EXPECT_TRUE(c.white(10, 10));
+    EXPECT_FALSE(c.white(20, 5));   // the top edge
+    EXPECT_FALSE(c.white(35, 20));  // the right edge
+    EXPECT_TRUE(c.white(20, 20));   // not closed: no diagonal back to the start
+    DisposeHandle(one);
+    DisposeHandle(open);
+}
+
 }  // namespace
