@@ -1,13 +1,17 @@
 // Redrawing a 1024 × 768 card of 20 buttons (rectangle, polygon and theme-control styles, with their
 // names; some highlighted, some disabled) over 50 graphics into a 32-bit world, warm: the card is drawn
 // once before timing. Each redraw is timed on its own, and the median and the 99th percentile of the
-// run are reported as the counters p50_ms and p99_ms. The goal is well under a frame (16 ms).
+// run are reported as the counters p50_ms and p99_ms. The goal is well under a frame (16 ms), also for
+// the same card antialiased with shadows.
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/pdfcacheRT.h"
+#include "runtime/recordstore/transMP_lists.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -102,6 +106,54 @@ void BM_CardWithButtons(benchmark::State& st) {
     disposenames(c.card());
 }
 BENCHMARK(BM_CardWithButtons)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same card in a window that draws through Quartz with shadows (blur 4, offset 3 by 5): its
+// graphics come from their cached crutches, each with its soft shadow; warm, so every crutch is made
+// before timing.
+void BM_CardWithButtonsAntialiasedWithShadows(benchmark::State& st) {
+    cardkit::Card c(kW, kH, 32);
+    fillcard(c);
+    mainglobals.rendering.offscreen.gOffWorld = c.world;
+    mainglobals.appshell.bufferMode = 32;
+    c.setwindowflags(windantialiased | windshadows);
+    Handle alt = NewHandle(0);
+    auto befloats = [](std::initializer_list<float> fs) {
+        std::vector<uint8_t> bytes;
+        for (float f : fs) {
+            const uint32_t u = std::bit_cast<uint32_t>(f);
+            for (int b = 0; b < 4; b++) bytes.push_back(uint8_t(u >> (24 - 8 * b)));
+        }
+        Handle h = NewHandle(Size(bytes.size()));
+        std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
+        return h;
+    };
+    setaltdata(alt, befloats({4}), altshadowblur);
+    setaltdata(alt, befloats({3, 5}), altshadowoffset);
+    pokehandle(HandlePtr(c.windata), offsetof(WindObject, altdata), alt);
+    c.draw();
+    const int32_t made = mainglobals.rendering.crutchesmade;
+    std::vector<double> ms;
+    for (auto _ : st) {
+        const auto t0 = std::chrono::steady_clock::now();
+        c.draw();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        st.counters["p50_ms"] = ms[ms.size() / 2];
+        st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
+    st.counters["crutches_remade"] = mainglobals.rendering.crutchesmade - made;
+    pdqdump(c.card());
+    pdqdump(c.back());
+    dumpalt(alt);
+    pokehandle(HandlePtr(c.windata), offsetof(WindObject, altdata), nilhandle);
+    mainglobals.rendering.offscreen.gOffWorld = 0;
+    mainglobals.appshell.bufferMode = 0;
+    disposenames(c.card());
+}
+BENCHMARK(BM_CardWithButtonsAntialiasedWithShadows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -65,6 +65,53 @@ void CGContextFillEllipseInRect(CGContextRef c, CGRect r);
 // metal background, drawn the same on every machine.
 inline constexpr int16_t kThemeStateInactive = 0, kThemeStateActive = 1;
 void DrawMetalBackground(CGContextRef c, CGRect bounds, int16_t state);
+// ---- paths: the current path is not part of the saved state; fills and strokes consume it ----
+void CGContextBeginPath(CGContextRef c);
+void CGContextMoveToPoint(CGContextRef c, CGFloat x, CGFloat y);
+// Nothing without a current point.
+void CGContextAddLineToPoint(CGContextRef c, CGFloat x, CGFloat y);
+void CGContextClosePath(CGContextRef c);
+void CGContextAddRect(CGContextRef c, CGRect r);
+void CGContextAddEllipseInRect(CGContextRef c, CGRect r);
+// An arc about (x, y) from angle `start` to `end` (radians, anticlockwise from the x axis),
+// clockwise on the page when `clockwise` is non-zero.
+void CGContextAddArc(CGContextRef c, CGFloat x, CGFloat y, CGFloat radius, CGFloat start, CGFloat end,
+                     int clockwise);
+// A line towards the corner (x1, y1) rounded by an arc of the radius tangent to both legs.
+void CGContextAddArcToPoint(CGContextRef c, CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2, CGFloat radius);
+void CGContextFillPath(CGContextRef c);
+void CGContextEOFillPath(CGContextRef c);
+void CGContextStrokePath(CGContextRef c);
+// Intersects the clip with the current path (which it consumes).
+void CGContextClip(CGContextRef c);
+void CGContextEOClip(CGContextRef c);
+bool CGContextIsPathEmpty(CGContextRef c);
+// The current path's bounding box in user space (all zero for an empty path).
+void CGContextGetPathBoundingBox(CGContextRef c, CGRect* box);
+
+// ---- line settings, alpha, transforms ----
+// Dashes of the lengths in turn, starting `phase` into them; no lengths draw solid lines.
+void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths, size_t count);
+// The alpha every later drawing is multiplied by (0 to 1).
+void CGContextSetAlpha(CGContextRef c, CGFloat alpha);
+void CGContextSetShouldAntialias(CGContextRef c, bool on);
+void CGContextSetShouldSmoothFonts(CGContextRef c, bool on);
+void CGContextRotateCTM(CGContextRef c, CGFloat angle);  // radians, anticlockwise
+
+// ---- shadows ----
+// The shadow the next transparency layers cast: moved by the offset (user space, y up) and blurred
+// by `blur` pixels, in black at a third opacity. An offset of (0, 0) with no blur casts none.
+void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur);
+// Drawing between the two calls is composed alone, then put on the context at once over its shadow.
+void CGContextBeginTransparencyLayer(CGContextRef c);
+// The same, the layer's drawing (and its shadow) kept within the rectangle (user space) and the
+// reach of the shadow's blur and offset: the shadow is worked out over that area only.
+void CGContextBeginTransparencyLayerWithRect(CGContextRef c, CGRect rect);
+void CGContextEndTransparencyLayer(CGContextRef c);
+// The soft blur of the shadows over an 8-bit alpha image: three box passes each way, together close
+// to a Gaussian of standard deviation blur / 2; outside the image counts as transparent.
+void QuartzBlurAlpha(uint8_t* alpha, int32_t width, int32_t height, int32_t stride, CGFloat blur);
+
 // Makes every drawing so far reach the pixels.
 void CGContextFlush(CGContextRef c);
 void CGContextSynchronize(CGContextRef c);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(Quartz, BitmapContextDrawsIntoAWorldsPixels) {
@@ -35,6 +37,96 @@ TEST(Quartz, RefusesWhatItCannotDraw) {
     EXPECT_EQ(CGBitmapContextCreate(pixels, 4, 2, 8, 8, nullptr, kCGImageAlphaNoneSkipFirst), nullptr);
     EXPECT_EQ(CGBitmapContextCreate(nullptr, 2, 2, 8, 8, nullptr, kCGImageAlphaNoneSkipFirst), nullptr);
     EXPECT_EQ(CGColorSpaceCreateWithName("nonsense"), nullptr);
+}
+
+}  // namespace
+
+#include "platform/quartz/PDF.h"
+
+namespace {
+
+// A white 32 by 32 bitmap context and the blue component of its pixel (x, y from the top-left).
+struct Pixels {
+    uint32_t p[32 * 32];
+    CGContextRef c;
+    Pixels() {
+        std::fill(std::begin(p), std::end(p), 0xFFFFFFFFu);
+        c = CGBitmapContextCreate(p, 32, 32, 8, 128, nullptr, kCGImageAlphaNoneSkipFirst);
+    }
+    ~Pixels() { CGContextRelease(c); }
+    uint32_t blue(int x, int y) {
+        CGContextSynchronize(c);
+        return p[y * 32 + x] & 0xFF;
+    }
+};
+
+TEST(QuartzPDF, PagesRecordedOnceReplayScaledIntoAnyRectangle) {
+    const int32_t live = CGPDFDocumentLiveCount(), made = CGPDFDocumentCreatedCount();
+    const CGRect box = CGRectMake(0, 0, 10, 10);
+    CGContextRef pdf = CGPDFContextCreate(&box);
+    ASSERT_NE(pdf, nullptr);
+    CGContextFillRect(pdf, box);  // outside a page: nothing, and no harm
+    CGPDFContextBeginPage(pdf);
+    CGContextSetRGBFillColor(pdf, 0, 0, 0, 1);
+    CGContextFillRect(pdf, CGRectMake(0, 0, 10, 5));  // the lower half (y runs upwards)
+    CGPDFContextEndPage(pdf);
+    CGPDFContextBeginPage(pdf);  // an empty second page
+    CGPDFContextEndPage(pdf);
+    const CGPDFDocumentRef doc = CGPDFContextCreateDocument(pdf);
+    CGContextRelease(pdf);
+    ASSERT_NE(doc, 0u);
+    EXPECT_EQ(CGPDFDocumentGetNumberOfPages(doc), 2u);
+    EXPECT_EQ(CGPDFDocumentGetMediaBox(doc, 2).size.width, 10);
+    EXPECT_EQ(CGPDFDocumentGetMediaBox(doc, 3).size.width, 0);
+    EXPECT_EQ(CGPDFDocumentCreatedCount(), made + 1);
+    {
+        Pixels k;  // page 1 into the whole context: its lower half is black
+        CGContextDrawPDFPage(k.c, doc, 1, CGRectMake(0, 0, 32, 32));
+        EXPECT_EQ(k.blue(16, 28), 0u);
+        EXPECT_EQ(k.blue(16, 4), 0xFFu);
+        CGContextDrawPDFPage(k.c, doc, 2, CGRectMake(0, 0, 32, 32));
+        EXPECT_EQ(k.blue(16, 4), 0xFFu);
+    }
+    {
+        Pixels k;  // at half alpha
+        CGContextSetAlpha(k.c, 0.5);
+        CGContextDrawPDFPage(k.c, doc, 1, CGRectMake(0, 0, 32, 32));
+        EXPECT_NEAR(double(k.blue(16, 28)), 128, 2);
+    }
+    CGPDFDocumentRetain(doc);
+    CGPDFDocumentRelease(doc);
+    EXPECT_EQ(CGPDFDocumentGetNumberOfPages(doc), 2u);
+    CGPDFDocumentRelease(doc);
+    EXPECT_EQ(CGPDFDocumentGetNumberOfPages(doc), 0u);  // a stale id is no document
+    CGPDFDocumentRelease(doc);                          // and releasing it again is harmless
+    EXPECT_EQ(CGPDFDocumentLiveCount(), live);
+    EXPECT_EQ(CGPDFContextCreate(nullptr), nullptr);
+    const CGRect empty = CGRectMake(0, 0, 0, 4);
+    EXPECT_EQ(CGPDFContextCreate(&empty), nullptr);
+}
+
+TEST(QuartzShadows, TheBlurSpreadsAndKeepsTheCoverageAndTheLayerCastsItMoved) {
+    // One opaque pixel in the middle of an 11 by 11 image: blurred, it spreads symmetrically and its
+    // coverage is about kept.
+    uint8_t a[11 * 11] = {};
+    a[5 * 11 + 5] = 255;
+    QuartzBlurAlpha(a, 11, 11, 11, 4);
+    EXPECT_GT(a[5 * 11 + 5], a[5 * 11 + 7]);
+    EXPECT_EQ(a[5 * 11 + 3], a[5 * 11 + 7]);
+    EXPECT_EQ(a[3 * 11 + 5], a[5 * 11 + 3]);
+    int32_t sum = 0;
+    for (uint8_t v : a) sum += v;
+    EXPECT_NEAR(sum, 255, 60);
+
+    Pixels k;  // a square in a layer casts its shadow down and right of it, none up and left
+    CGContextSetShadow(k.c, CGSize{4, -4}, 2);
+    CGContextBeginTransparencyLayer(k.c);
+    CGContextSetRGBFillColor(k.c, 1, 0, 0, 1);
+    CGContextFillRect(k.c, CGRectMake(8, 12, 12, 12));  // pixels x 8..19, y 8..19 from the top
+    CGContextEndTransparencyLayer(k.c);
+    EXPECT_EQ(k.blue(12, 12), 0u);     // the square itself
+    EXPECT_LT(k.blue(22, 22), 0xF0u);  // its shadow
+    EXPECT_EQ(k.blue(5, 5), 0xFFu);
 }
 
 }  // namespace

@@ -479,6 +479,20 @@ class GtkBackend : public ToolboxBackend {
         if (GtkWidget* w = find(ref))
             if (GdkWindow* gw = gtk_widget_get_window(w)) gdk_window_lower(gw);
     }
+    // A window of the program's own definition has no frame of the window manager's: its shape is
+    // the definition's structure region.
+    void windowshaped(WindowRef ref, const std::vector<Rect>& shape) override {
+        GtkWidget* w = find(ref);
+        if (!w) return;
+        gtk_window_set_decorated(GTK_WINDOW(w), FALSE);
+        cairo_region_t* region = cairo_region_create();
+        for (const Rect& r : shape) {
+            const cairo_rectangle_int_t c{r.left, r.top, r.right - r.left, r.bottom - r.top};
+            cairo_region_union_rectangle(region, &c);
+        }
+        gtk_widget_shape_combine_region(w, region);
+        cairo_region_destroy(region);
+    }
     void surfacechanged(WindowRef ref, const Rect* r) override {
         GtkWidget* w = find(ref);
         if (!w) return;

@@ -26,6 +26,8 @@ class ToolboxBackend {
     virtual void windowtitled(WindowRef) {}
     virtual void windowordered(WindowRef) {}
     virtual void windowcollapsed(WindowRef, bool /*collapsed*/) {}
+    // A window of the program's own definition takes this shape: rectangles in its local coordinates.
+    virtual void windowshaped(WindowRef, const std::vector<Rect>& /*shape*/) {}
     // The menu bar's model changed (Menus.h): a backend that shows menu bars builds them anew.
     virtual void menubarchanged() {}
     // Shows the menu as a pop-up with the item at the global point and waits for the choice: the item

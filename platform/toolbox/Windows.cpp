@@ -28,6 +28,8 @@ struct HeadlessWindow {
     bool collapsed = false;
     Rect update{};                      // bounding box of the update area, local; empty when none
     Rect userstate{}, standardstate{};  // the zoom states, global
+    WindowDefProc defproc = nullptr;    // the program's own definition, when it has one
+    RgnHandle shape{};                  // the shape last given to the desktop (global)
 };
 
 // A move or resize the platform made, waiting for the runtime.
@@ -153,6 +155,7 @@ void DisposeWindow(WindowRef ref) {
     std::vector<WindowRef>& z = zorder();
     z.erase(std::remove(z.begin(), z.end(), ref), z.end());
     Slot& s = registry()[(ref - kIdBase) & 0xFFFF];
+    if (s.window->shape) DisposeRgn(s.window->shape);
     s.window.reset();
     s.generation++;
 }
@@ -326,6 +329,15 @@ int16_t FindWindow(Point where, WindowRef* window) {
         if (!w || !w->shown) continue;
         const Rect& b = w->bounds;
         if (where.h < b.left || where.h >= b.right) continue;
+        if (w->defproc) {
+            // The definition knows its shape: a point outside it falls through to what lies behind.
+            if (where.v < b.top || where.v >= b.bottom) continue;
+            const intptr_t packed = intptr_t(uint32_t(uint16_t(where.v)) << 16 | uint16_t(where.h));
+            const int32_t hit = w->defproc(0, ref, kWindowMsgHitTest, packed);
+            if (hit == wNoHit) continue;
+            *window = ref;
+            return hit == wInGoAway ? inGoAway : hit == wInDrag ? inDrag : inContent;
+        }
         const bool titled = !(w->attributes & kWindowNoTitleBarAttribute);
         if (titled && where.v >= b.top - kTitleBarHeight && where.v < b.top) {
             *window = ref;
@@ -406,7 +418,90 @@ WindowRef NextUpdateWindow() {
     return 0;
 }
 void FlushWindowRect(WindowRef ref, const Rect* local) {
-    if (lookup(ref)) toolbox().surfacechanged(ref, local);
+    HeadlessWindow* w = lookup(ref);
+    if (!w) return;
+    if (w->defproc) UpdateWindowShape(ref);
+    toolbox().surfacechanged(ref, local);
+}
+
+void SetWindowDefProc(WindowRef ref, WindowDefProc proc) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w) return;
+    w->defproc = proc;
+    if (proc) {
+        UpdateWindowShape(ref);
+    } else if (w->shape) {
+        DisposeRgn(w->shape);
+        w->shape = RgnHandle{};
+    }
+}
+
+WindowDefProc GetWindowDefProc(WindowRef ref) {
+    const HeadlessWindow* w = lookup(ref);
+    return w ? w->defproc : nullptr;
+}
+
+OSStatus GetWindowRegion(WindowRef ref, int16_t code, RgnHandle region) {
+    const HeadlessWindow* w = lookup(ref);
+    if (!w || !region) return paramErr;
+    if (w->defproc && code != kWindowGlobalPortRgn) {
+        WindowRegionRequest request{region, code};
+        return OSStatus(w->defproc(0, ref, kWindowMsgGetRegion, reinterpret_cast<intptr_t>(&request)));
+    }
+    RectRgn(region, &w->bounds);
+    return noErr;
+}
+
+namespace {
+
+// The rows of a region as rectangles moved by (dh, dv).
+struct ShapeRows {
+    std::vector<Rect>* rects;
+    int16_t dh, dv;
+};
+bool shaperow(void* context, int32_t v, int32_t left, int32_t right) {
+    auto* s = static_cast<ShapeRows*>(context);
+    const Rect r{int16_t(v + s->dv), int16_t(left + s->dh), int16_t(v + 1 + s->dv), int16_t(right + s->dh)};
+    // A row that repeats the one above it widens that rectangle downwards.
+    if (!s->rects->empty()) {
+        Rect& last = s->rects->back();
+        if (last.left == r.left && last.right == r.right && last.bottom == r.top) {
+            last.bottom = r.bottom;
+            return true;
+        }
+    }
+    s->rects->push_back(r);
+    return true;
+}
+
+}  // namespace
+
+void UpdateWindowShape(WindowRef ref) {
+    HeadlessWindow* w = lookup(ref);
+    if (!w || !w->defproc) return;
+    RgnHandle now = NewRgn();
+    if (!now) return;
+    if (GetWindowRegion(ref, kWindowStructureRgn, now) != noErr) RectRgn(now, &w->bounds);
+    // The desktop is told only of a shape that changed.
+    if (w->shape && EqualRgn(now, w->shape)) {
+        DisposeRgn(now);
+        return;
+    }
+    if (w->shape) DisposeRgn(w->shape);
+    w->shape = now;
+    std::vector<Rect> rects;
+    ShapeRows rows{&rects, int16_t(-w->bounds.left), int16_t(-w->bounds.top)};
+    ForEachRgnSpan(w->shape, shaperow, &rows);
+    toolbox().windowshaped(ref, rects);
+}
+
+void GetWindowShape(WindowRef ref, RgnHandle region) {
+    const HeadlessWindow* w = lookup(ref);
+    if (!region) return;
+    if (w && w->shape)
+        CopyRgn(w->shape, region);
+    else
+        SetEmptyRgn(region);
 }
 
 void MoveWindow(WindowRef ref, int16_t h, int16_t v, bool front) {
@@ -462,19 +557,55 @@ bool IsWindowCollapsed(WindowRef ref) {
 }
 
 bool DragWindow(WindowRef ref, Point start, const Rect* limit) {
+    return DragWindowLive(ref, start, limit, nullptr, nullptr);
+}
+
+bool DragWindowLive(WindowRef ref, Point start, const Rect* limit, WindowMovedProc moved, void* info) {
     HeadlessWindow* w = lookup(ref);
     if (!w || toolbox().beginmovedrag(ref, start)) return false;
-    EventRecord up{};
-    if (!waitmouseup(&up) || !lookup(ref)) return false;
-    const Rect b = w->bounds;
-    int32_t v = b.top + (up.where.v - start.v), h = b.left + (up.where.h - start.h);
-    if (limit) {
-        v = std::clamp<int32_t>(v, limit->top, std::max(limit->top, limit->bottom));
-        h = std::clamp<int32_t>(h, limit->left, std::max(limit->left, limit->right));
+    const Rect first = w->bounds;
+    // The content's top-left for the mouse at `where`, inside the limit.
+    auto place = [&](Point where, int32_t* v, int32_t* h) {
+        *v = first.top + (where.v - start.v), *h = first.left + (where.h - start.h);
+        if (limit) {
+            *v = std::clamp<int32_t>(*v, limit->top, std::max(limit->top, limit->bottom));
+            *h = std::clamp<int32_t>(*h, limit->left, std::max(limit->left, limit->right));
+        }
+    };
+    EventRecord e{};
+    int32_t v = first.top, h = first.left;
+    for (;;) {
+        if (!moved) {
+            if (!waitmouseup(&e) || !lookup(ref)) return false;
+            break;
+        }
+        auto changed = [&] {
+            const HeadlessWindow* now = lookup(ref);
+            return now && (now->bounds.top != first.top || now->bounds.left != first.left);
+        };
+        if (!Button()) return changed();
+        if (WaitNextEvent(uint16_t(1u << mouseUp | osMask), &e, 1)) {
+            if (!lookup(ref)) return false;
+            if (e.what == mouseUp) break;
+            if (e.what == osEvt && (e.message & 0xFF000000u) == mouseMovedMessage) {
+                place(e.where, &v, &h);
+                const Rect b = lookup(ref)->bounds;
+                if (v != b.top || h != b.left) {
+                    MoveWindow(ref, int16_t(h), int16_t(v), false);
+                    const Rect now = lookup(ref)->bounds;
+                    moved(ref, &now, info);
+                    if (!lookup(ref)) return false;
+                }
+            }
+            continue;
+        }
+        if (toolbox().headless() && HeadlessEventCount() == 0) return changed();
     }
-    if (v == b.top && h == b.left) return false;
-    MoveWindow(ref, int16_t(h), int16_t(v), false);
-    return true;
+    place(e.where, &v, &h);
+    const Rect b = lookup(ref)->bounds;
+    if (v != b.top || h != b.left) MoveWindow(ref, int16_t(h), int16_t(v), false);
+    const Rect last = lookup(ref)->bounds;
+    return last.top != first.top || last.left != first.left;
 }
 
 int32_t GrowWindow(WindowRef ref, Point start, const Rect* sizes) {

@@ -6,6 +6,7 @@
 // disposed window's id stays invalid for ever. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
@@ -133,6 +134,11 @@ bool IsWindowCollapsed(WindowRef window);
 // (moving by the distance from start); with a window manager the drag is the manager's and the window
 // reports its new place later (TakeWindowBoundsChange), so this answers false.
 bool DragWindow(WindowRef window, Point start, const Rect* limit);
+// DragWindow that reports every position on the way: `moved` is called with the window's new bounds
+// each time it moves during the drag (headless, at each scripted mouse-moved event before the
+// mouse-up, whose message is mouseMovedMessage and whose point is the mouse's).
+using WindowMovedProc = void (*)(WindowRef window, const Rect* bounds, void* info);
+bool DragWindowLive(WindowRef window, Point start, const Rect* limit, WindowMovedProc moved, void* info);
 // Lets the user size the window from the start point within `sizes` (top, left: the least height and
 // width; bottom, right: the greatest): the new size as height << 16 | width, 0 when it did not change.
 // As DragWindow: headless the next scripted mouse-up gives the new corner, with a window manager the
@@ -149,6 +155,43 @@ void NoteWindowBoundsChanged(WindowRef window, const Rect* bounds);
 // The oldest waiting change: the window and its bounds before the change; false when none waits.
 // Changes of a window disposed meanwhile are dropped.
 bool TakeWindowBoundsChange(WindowRef* window, Rect* previous);
+
+// ---- custom window definitions ----
+// A window of the program's own definition (procID -1) has no frame of the platform's: the definition
+// procedure answers for its shape and its parts. Messages: draw (0, the parameter the part to draw),
+// hit test (1, the parameter a global point packed as v << 16 | h; the answer a part below), features
+// (7, the parameter a pointer to the feature word), get region (8, the parameter a pointer to a
+// WindowRegionRequest).
+using WindowDefProc = int32_t (*)(int16_t variation, WindowRef window, int16_t message, intptr_t parameter);
+inline constexpr int16_t kWindowMsgDraw = 0, kWindowMsgHitTest = 1, kWindowMsgGetFeatures = 7,
+                         kWindowMsgGetRegion = 8;
+// The hit test's answers: nothing, the content, the drag area, the close box.
+inline constexpr int32_t wNoHit = 0, wInContent = 1, wInDrag = 2, wInGoAway = 4;
+// The region codes: title bar, title text, close box, zoom box, drag, grow, collapse box, structure,
+// content, update and the global port bounds.
+inline constexpr int16_t kWindowTitleBarRgn = 0, kWindowTitleTextRgn = 1, kWindowCloseBoxRgn = 2,
+                         kWindowZoomBoxRgn = 3, kWindowDragRgn = 5, kWindowGrowRgn = 6,
+                         kWindowCollapseBoxRgn = 7, kWindowStructureRgn = 32, kWindowContentRgn = 33,
+                         kWindowUpdateRgn = 34, kWindowGlobalPortRgn = 40;
+// The region code the definition does not know.
+inline constexpr int32_t errInvalidWindowRegionCode = -30593;
+struct WindowRegionRequest {
+    RgnHandle region;
+    int16_t code;
+};
+static_assert(sizeof(WindowRegionRequest) == 8);
+// Gives the window its definition procedure (nullptr: the platform's frame again); its shape follows.
+void SetWindowDefProc(WindowRef window, WindowDefProc proc);
+WindowDefProc GetWindowDefProc(WindowRef window);
+// The window's region of the code in global coordinates: from its definition when it has one, else
+// the structure and content are its content bounds and the port bounds the same; 0 or the
+// definition's error.
+OSStatus GetWindowRegion(WindowRef window, int16_t code, RgnHandle region);
+// Asks the definition for the window's structure again and gives it to the desktop as the window's
+// shape (the backend's windowshaped). Nothing for a window without a definition.
+void UpdateWindowShape(WindowRef window);
+// The shape the window was last given (global), empty when none: what a test compares.
+void GetWindowShape(WindowRef window, RgnHandle region);
 
 // ---- the backdrop ----
 // The kind of the window that covers the desktop behind every other window of the program.

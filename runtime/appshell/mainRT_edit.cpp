@@ -8,6 +8,7 @@
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
 #include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/appshell/mainRT_layout.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/interpreter/errorRT.h"
@@ -150,13 +151,14 @@ int16_t resizestep(WindowRef window, int32_t value) {
         while (GetPortPenVisibility(port) < pen) ShowPen();
         while (GetPortPenVisibility(port) > pen) HidePen();
     }
-    // The spots are laid out again by the window's resize layout once it exists.
     if (validhandle(c.windata) && GetHandleSize(c.windata) >= Size(sizeof(WindObject))) {
         uint8_t* p = HandlePtr(c.windata);
         const size_t at = offsetof(WindObject, rect);
         const int16_t r[4] = {b.top, b.left, b.bottom, b.right};
         for (size_t k = 0; k < 4; k++) std::memcpy(p + at + 2 * k, &r[k], 2);
     }
+    // The spots follow the window's new size by their anchors.
+    if (value == 1) resizespots(&c, kLayoutBoth, 0, 0);
     putwind(window, &c);
     if (c.path) checkerr(changevir(c.path, c.windid), "mainRT", "runedit", __LINE__);
     lowrectbar();

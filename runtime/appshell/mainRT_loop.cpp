@@ -1,6 +1,8 @@
 // The main event loop, the dispatcher, the run steps and updates (see mainRT_loop.h).
 #include "runtime/appshell/mainRT_loop.h"
 
+#include "runtime/appshell/mainRT_layout.h"
+
 #include "platform/toolbox/Menus.h"
 
 #include "platform/quickdraw/QuickDraw.h"
@@ -45,7 +47,6 @@ constexpr uint32_t kContextClickMessage = 0x63747874;  // 'ctxt'
 constexpr int16_t kAboutBoxKind = 132;
 constexpr int16_t kExternalDocumentKind = 116, kExternalFloatingKind = 117;
 // The drag is not limited beyond what the platform itself imposes.
-constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};
 
 bool cardwindow(WindowRef w) {
     WindRecord r;
@@ -664,15 +665,19 @@ void HandleDragClick(WindowRef window) {
     if (offer(window, kXDrag)) return;
     const Point start = mainglobals.appshell.theevent.where;
     if (externalwindow(window) || WindowKind(window) == kAboutBoxKind) {
-        DragWindow(window, start, &kDragLimit);
+        lowdrag(window, start, 0);
         return;
     }
+    if (window && window == WindowRef(mainglobals.appshell.msgwindow)) {
+        lowdrag(window, start, 0);
+        runmain(kStepResize, 0, window);
+        return;
+    }
+    // A card window moves only while it is draggable; the resize step stores its rectangle either way.
     WindRecord r;
-    if (!getwind(window, &r)) return;
-    const bool moved = (windflags(r) & kWindDraggable) && DragWindow(window, start, &kDragLimit);
-    mainglobals.appshell.currwind = r;
-    storewindrect(&mainglobals.appshell.currwind);
-    putwind(window, &mainglobals.appshell.currwind);
+    const bool record = getwind(window, &r) != 0;
+    const bool moved = lowdrag(window, start, record && (windflags(r) & kWindDraggable) ? 0 : 1);
+    if (!record) return;
     runmain(kStepResize, 0, window);
     if (moved) sendtocard("dragWindow", window);
 }
@@ -696,23 +701,20 @@ void HandleGrowClick(WindowRef window) {
 }
 
 int16_t doCustomZoom(WindowRef window) {
-    WindRecord r;
-    if (!getwind(window, &r)) return 0;
-    mainglobals.appshell.currwind = r;
-    const bool zoomin = IsWindowInStandardState(window);
-    if (!zoomin) {
-        const Rect now = WindowBounds(window);
-        SetWindowUserState(window, &now);
+    if (!makewindowcurrent(window)) return 0;
+    const Rect b = WindowBounds(window);
+    const Rect whole{0, 0, int16_t(b.bottom - b.top), int16_t(b.right - b.left)};
+    InvalWindowRect(window, &whole);
+    Rect target = b;
+    if (IsWindowInStandardState(window)) {
+        CalculateZoomInRect(window, &target);
+        ConstrainZoomRect(&target);
+        return myZoomIn(window, target);
     }
-    const int16_t answer = sendtocard(zoomin ? "zoomWindow zoomin" : "zoomWindow zoomout", window);
-    if (answer == kRunExitToTop) return 0;  // the card refused the zoom
-    if (!IsValidWindowRef(window)) return 0;
-    ZoomWindow(window, zoomin ? inZoomIn : inZoomOut, false);
-    storewindrect(&mainglobals.appshell.currwind);
-    putwind(window, &mainglobals.appshell.currwind);
-    runmain(kStepResize, 1, window);
-    sendtocard("resizeWindow", window);
-    return 0;
+    SetWindowUserState(window, &b);
+    CalculateZoomOutRect(window, &target);
+    ConstrainZoomRect(&target);
+    return myZoomOut(window, target);
 }
 
 void windowboundschanged(WindowRef window, const Rect* previous) {

@@ -1210,9 +1210,10 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
     typed("put empty into log");
     step("tasks");
     *nsd() = bound;  // the bridge's own task slots again
+    // Zoomed out to the usable screen, no wider than the growing limit (the screen less 4).
     EXPECT_EQ(out, "drag <drag,> 110,120,310,420 stored\n"
                    "grow <resize,> 110,120,330,450 stored\n"
-                   "zoomout <zoom zoomout,resize,> 44,0,768,1024 stored\n"
+                   "zoomout <zoom zoomout,resize,> 44,0,768,1020 stored\n"
                    "zoomin <zoom zoomin,resize,> 110,120,330,450 stored\n"
                    "refused <zoom zoomout,> 110,120,330,450 stored\n"
                    "collapse <collapse,expand,> 110,120,330,450 stored\n"

@@ -1,6 +1,9 @@
 // Opening, going, closing and quitting (see mainRT_open.h).
 #include "runtime/appshell/mainRT_open.h"
 
+#include "runtime/appshell/mainRT_layout.h"
+#include "runtime/rendering/pdfcacheRT.h"
+
 #include "platform/cf/CFBundle.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
@@ -137,6 +140,9 @@ void takeclut(ProjectContext* project, Handle object, size_t offset, Handle* clu
 }
 
 void fetchcard(WindRecord* w, int32_t card, const CardListEntry& entry, bool newback, const char* function) {
+    // The renderings of the card left (and of its background, when that is left too) go.
+    pdqdump(w->cardspots);
+    if (newback) pdqdump(w->backspots);
     w->cardnum = card;
     w->cardid = entry.cardrecord;
     w->carduser = entry.cardid;
@@ -297,6 +303,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     putwind(c.window, &c);
     buildpalette();
     if (!sameback) minimumsize(&c, function);
+    resizespots(&c, kLayoutBoth, 0, 0);  // the card's spots follow the window's size
     // The card is drawn with the whole window before its open messages (at once: the visual
     // effects are not built yet).
     drawedit(&c, nullptr);

@@ -4,6 +4,7 @@
 #include "platform/cf/CFBundle.h"
 #include "platform/files/Files.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/rendering/pdfcacheRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
@@ -142,6 +143,9 @@ int16_t revertcard() {
         if (int16_t err = fieldseam().putdownfield()) return err;
     if (c.cardflip != s) return 0;
     mainglobals.appshell.openfield = -1;
+    pdqclean(nilhandle);  // the renderings of the changes reverted go
+    pdqdump(c.cardspots);
+    pdqdump(c.backspots);
     check(revertvir(c.path, c.cardid, &c.cardata));
     check(revertvir(c.path, c.backid, &c.backdata));
     c.cardspots = peekhandle(HandlePtr(c.cardata), offsetof(CardObject, spots));

@@ -1,4 +1,5 @@
 // The drawing seam over the rendering and the card windows (see mainRT_setdraw.h).
+#include "runtime/appshell/mainRT_layout.h"
 #include "runtime/appshell/mainRT_setdraw.h"
 
 #include "platform/toolbox/Controls.h"
@@ -43,6 +44,8 @@ class ShellDrawing : public DrawSeam {
         if (!record || !IsValidWindowRef(record->window)) return;
         lockscreen();
         rectowind(rect, record->window);
+        WindRecord laid = *record;  // the spots follow the window's new size by their anchors
+        resizespots(&laid, kLayoutBoth, 0, 0);
         drawframe(record->window);
         unlockscreen();
     }

@@ -1,6 +1,8 @@
 // Window kinds and styles (see mainRT_styles.h).
 #include "runtime/appshell/mainRT_styles.h"
 
+#include "runtime/rendering/widgetRT.h"
+
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -270,6 +272,7 @@ int32_t setprocid() {
     const WindowRef w = CreateNewWindow(look.windowclass, look.attributes, look.procid, &rect);
     if (!w) return -108;  // the platform's out-of-memory answer
     c.window = w;
+    if (look.procid == kCustomProcID) SetWindowDefProc(w, widget);  // shaped by its background
     SetWindowKind(w, look.kind);
     SetThemeWindowBackground(w, look.brush);
     SetWindowAlpha(w, float(100 - transparency) * 0.01f);
@@ -332,6 +335,7 @@ void resetproc(WindRecord* record) {
     const uint32_t kept = GetWindowAttributes(w) & kWindowLiveResizeAttribute;
     ChangeWindowAttributes(w, look.attributes | kept, ~(look.attributes | kept));
     SetWindowKind(w, look.kind);
+    SetWindowDefProc(w, look.procid == kCustomProcID ? widget : nullptr);
     // The rectangle: within the offscreen buffer (and the background when restyling); with autoCenter
     // centred in the main screen's available area, the frame (a title bar above the content) counted.
     limitrect(&rect);

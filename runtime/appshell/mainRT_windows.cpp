@@ -1,6 +1,8 @@
 // The window table and the window seam over it (see mainRT_windows.h).
 #include "runtime/appshell/mainRT_windows.h"
 
+#include "runtime/rendering/pdfcacheRT.h"
+
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -173,6 +175,8 @@ int16_t putwindowref(WindowRef oldwindow, WindowRef newwindow) {
 int16_t dumpwind(WindowRef window) {
     const int16_t i = find([&](const WindRecord& r) { return r.window == window; });
     if (i < 0) return 0;
+    pdqdump(slot(i)->cardspots);  // the window's renderings go with it
+    pdqdump(slot(i)->backspots);
     const int16_t n = count();
     if (i + 1 < n) std::memmove(slot(i), slot(int16_t(i + 1)), sizeof(WindRecord) * size_t(n - i - 1));
     mainglobals.appshell.windcount = int16_t(n - 1);

@@ -434,6 +434,9 @@ struct DrawPass {
     int16_t clipboardimage = 0;  // the clipboard-image flag
     RgnHandle passregion{};      // the port's visible region at the start of a card pass
     RgnHandle scratch{};         // the scratch region (the clip kept around a crutch recording)
+    // The switches of the do-not-erase procedures (shadowRT.h): rectangles and regions drawn only
+    // while on; a button's tracking clears them when it starts.
+    int16_t donteraserects = 0, donteraseregions = 0;
 };
 
 // The objects being edited live (drawcardRT.h): each is skipped in its layer and drawn on top by
@@ -474,6 +477,12 @@ struct EffectEntry {
 };
 inline constexpr int16_t kMaxEffects = 10;
 
+// The document of a crutch and the stamp of the spot it was recorded from.
+struct CrutchStamp {
+    uint32_t pdf;
+    uint64_t stamp;
+};
+
 struct RenderingState {
     // ---- drawing: ports and colour tables (shell), the offscreen buffer and helpers (rendering) ----
     int16_t hascolor = 1;  // colour drawing is on
@@ -504,6 +513,13 @@ struct RenderingState {
     LiveObjects live{};
     CGColorSpace* genericrgb = nullptr;  // the generic RGB colour space, made on first use
     int32_t dispatches = 0;              // card drawings dispatched (drawcardRT.h)
+    // The rendered-graphic cache (pdfcacheRT.h): a handle of PdqListEntry records, made on first use
+    // and kept for the life of the program; and the crutches built since start-up.
+    Handle pdqtable{};
+    int32_t crutchesmade = 0;
+    // What each live crutch was recorded from (crutchRT.cpp): a cached rendering whose spot no longer
+    // matches is recorded again, whoever changed the spot.
+    std::vector<CrutchStamp> crutchstamps;
 };
 
 // ---- the shell (appshell) ----

@@ -21,6 +21,8 @@
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
+#include "runtime/rendering/spotimageRT.h"
+#include "runtime/rendering/shadowRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -157,13 +159,11 @@ bool RectInRgn(const Rect* r, RgnHandle rgn) {
 // While capturing, the port's rectangles go through the erase of the window's look: the textured
 // erase in metal windows, else the standard procedures.
 void captureprocs(CGrafPtr port) {
-    if (!windowseam().IsMetalWindow(mainglobals.appshell.currwind.window)) {
-        SetPortGrafProcs(port, nullptr);
-        return;
-    }
     CQDProcs procs;
     SetStdCProcs(&procs);
-    procs.rectProc = PobjRTmetaleraserectproc;
+    procs.rectProc = PdrawRTsanitycheckedrectproc;  // malformed rectangles are not drawn
+    if (windowseam().IsMetalWindow(mainglobals.appshell.currwind.window))
+        procs.rectProc = PobjRTmetaleraserectproc;
     SetPortGrafProcs(port, &procs);
 }
 
@@ -342,10 +342,9 @@ void backspot(int16_t drawtheme) {
     if (pass.capturing) captureprocs(port);
     setdrawpassquartz(&w);
     if (pass.gWindowUsesQuartz) drawtheme = 1;
-    // Without Quartz the port's top-left must be the scroll position: move it there when it is not.
-    // The Quartz path, which sets the visible region to the interior, comes with the rendered-graphic
-    // cache.
-    if (!pass.gWindowUsesQuartz) {
+    // The port's top-left must be the scroll position: move it there when it is not. The Quartz
+    // drawing works in the same port coordinates, flipped about the port's bottom edge.
+    {
         Rect bounds;
         GetPortBounds(port, &bounds);
         if (bounds.left != int16_t(GetControl32BitValue(w.horcontrol)) ||
@@ -375,7 +374,7 @@ void backspot(int16_t drawtheme) {
         drawlayer(w.cardspots, cardmode, kept, port);
     }
     if (live.field.index >= 0 && live.field.window == w.window) drawlivefield(port);
-    // The bitmap being painted is drawn by the painting's own code once it exists.
+    if (live.bitmap.index >= 0 && live.bitmap.window == w.window) drawbmap();
     if (live.graphic.index >= 0 && live.graphic.window == w.window) drawgraph();
     if (kept) {
         Rect bounds;

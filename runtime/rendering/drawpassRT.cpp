@@ -11,10 +11,6 @@
 
 namespace {
 
-// The rendered-graphic cache and its crutches are what a Quartz window draws its graphics from; until
-// they are built every window draws through QuickDraw.
-constexpr bool kQuartzDrawing = false;
-
 Handle windowalt(const WindRecord* w) {
     if (!w || !HandleValid(w->windata) || GetHandleSize(w->windata) < Size(sizeof(WindObject)))
         return nilhandle;
@@ -95,7 +91,6 @@ void clearspotbeingdrawn() {
 }
 
 int16_t windowUsesQuartz(const WindRecord* w) {
-    if constexpr (!kQuartzDrawing) return 0;
     return quartzconditions(w) ? 1 : 0;
 }
 

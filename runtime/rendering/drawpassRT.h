@@ -30,8 +30,9 @@ void cleardrawpassquartz();
 void setspotbeingdrawn(Handle list, int16_t index);
 void clearspotbeingdrawn();
 
-// 1 when the window draws through Quartz. Until the rendered-graphic cache and its crutches exist every
-// window draws through QuickDraw, so this answers 0.
+// 1 when the window draws through Quartz: a window given, the offscreen buffer present and at least
+// 32 bits deep, no picture recorded, neither the capture nor the clipboard-image flag up, and the
+// window's antialias flag set.
 int16_t windowUsesQuartz(const WindRecord* w);
 // The shadow test: a window given, the offscreen buffer present and deeper than 31 bits, the window's
 // port not recording a picture, neither the capture nor the clipboard-image flag up, and the window's

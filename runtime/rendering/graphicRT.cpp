@@ -7,6 +7,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/crutchRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -115,8 +116,12 @@ void composite(SpotRecord* spot, const GraphicStyle& g, int16_t mode, int16_t de
     if (g.fill ? (showpen || showfill) : showpen) mode = 3;
     const bool outline = mode == 0 || mode == 4;
     capturestate().capturing = 0;
-    // Windows that draw through Quartz would draw a recorded PDF rendering here; windowUsesQuartz
-    // answers 0 until that cache exists, so the QuickDraw path below is the one taken.
+    // A window that draws through Quartz draws the shapes from their recorded crutch, antialiased;
+    // the outline page stands for a spot that shows neither pen nor fill.
+    if (drawpass().gWindowUsesQuartz && crutchable(spot)) {
+        drawquartzspot(spot, drawpass().drawlist, outline ? 1 : 0);
+        return;
+    }
     if (g.fill && showfill) g.fill(spot, depth);
     // The picture information of a graphic is drawn by the pictures subsystem once it exists.
     if (showpen) g.stroke(spot, depth);

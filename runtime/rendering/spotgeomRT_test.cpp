@@ -192,10 +192,10 @@ TEST_F(ShadowWindow, GraphicsTakeTheShadowsRoom) {
     poke32(HandlePtr(windata), offsetof(WindObject, flags), windshadows);
     EXPECT_EQ(windowHasShadows(&mainglobals.appshell.currwind), 0);
     EXPECT_EQ(windowShadowBlur(&mainglobals.appshell.currwind), 0);
-    // Every window draws through QuickDraw until the crutches exist.
+    // With antialias the window draws through Quartz, with its shadows.
     poke32(HandlePtr(windata), offsetof(WindObject, flags), windantialiased | windshadows);
     EXPECT_EQ(windowHasShadows(&mainglobals.appshell.currwind), 1);
-    EXPECT_EQ(windowUsesQuartz(&mainglobals.appshell.currwind), 0);
+    EXPECT_EQ(windowUsesQuartz(&mainglobals.appshell.currwind), 1);
 }
 
 TEST_F(ShadowWindow, BlocksOfTheWrongSizeGiveNothing) {

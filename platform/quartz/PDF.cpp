@@ -1,0 +1,175 @@
+// The PDF document registry: slot i holds the pages of document ids (generation << 16 | i) + base.
+#include "platform/quartz/PDF.h"
+
+#include "platform/quartz/QuartzInternal.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <vector>
+
+namespace {
+
+constexpr CGPDFDocumentRef kDocumentBase = 0x1000;
+
+struct DocumentSlot {
+    std::vector<cairo_surface_t*> pages;
+    CGRect mediabox{};
+    int32_t refs = 0;
+    uint16_t generation = 0;
+};
+
+struct Registry {
+    std::vector<DocumentSlot> slots;
+    int32_t created = 0;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+CGPDFDocumentRef idof(size_t i, uint16_t generation) {
+    return kDocumentBase + (CGPDFDocumentRef(generation) << 12 | CGPDFDocumentRef(i));
+}
+
+DocumentSlot* slotof(CGPDFDocumentRef doc) {
+    if (doc < kDocumentBase) return nullptr;
+    const uint32_t v = doc - kDocumentBase;
+    const size_t i = v & 0xFFF;
+    std::vector<DocumentSlot>& slots = registry().slots;
+    if (i >= slots.size() || slots[i].refs <= 0 || slots[i].generation != uint16_t(v >> 12)) return nullptr;
+    return &slots[i];
+}
+
+// Starts a page: a fresh recording surface with user space upwards, as the media box says.
+void newpage(CGContextRef c) {
+    cairo_rectangle_t extents{0, 0, c->mediabox.size.width, c->mediabox.size.height};
+    c->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    c->cr = cairo_create(c->surface);
+    cairo_translate(c->cr, 0, c->mediabox.size.height);
+    cairo_scale(c->cr, 1, -1);
+    c->states.assign(1, QuartzState{});
+}
+
+void endpage(CGContextRef c) {
+    if (!c->cr) return;
+    while (!c->layers.empty()) CGContextEndTransparencyLayer(c);
+    cairo_destroy(c->cr);
+    c->cr = nullptr;
+    c->pages.push_back(c->surface);
+    c->surface = nullptr;
+}
+
+}  // namespace
+
+CGContextRef CGPDFContextCreate(const CGRect* mediaBox) {
+    if (!mediaBox || mediaBox->size.width <= 0 || mediaBox->size.height <= 0 ||
+        mediaBox->size.width > 32767 || mediaBox->size.height > 32767)
+        return nullptr;
+    auto* c = new CGContext;
+    c->pdf = true;
+    c->mediabox = *mediaBox;
+    c->width = size_t(mediaBox->size.width + 0.5);
+    c->height = size_t(mediaBox->size.height + 0.5);
+    c->states.emplace_back();
+    return c;
+}
+
+void CGPDFContextBeginPage(CGContextRef c) {
+    if (!c || !c->pdf) return;
+    endpage(c);
+    newpage(c);
+}
+
+void CGPDFContextEndPage(CGContextRef c) {
+    if (c && c->pdf) endpage(c);
+}
+
+CGPDFDocumentRef CGPDFContextCreateDocument(CGContextRef c) {
+    if (!c || !c->pdf) return 0;
+    endpage(c);
+    Registry& r = registry();
+    size_t i = 0;
+    while (i < r.slots.size() && r.slots[i].refs > 0) i++;
+    if (i > 0xFFF) return 0;
+    if (i == r.slots.size()) r.slots.emplace_back();
+    DocumentSlot& slot = r.slots[i];
+    slot.pages = std::move(c->pages);
+    c->pages.clear();
+    slot.mediabox = CGRectMake(0, 0, c->mediabox.size.width, c->mediabox.size.height);
+    slot.refs = 1;
+    slot.generation = uint16_t((slot.generation + 1) & 0xFFFF);
+    r.created++;
+    return idof(i, slot.generation);
+}
+
+CGPDFDocumentRef CGPDFDocumentRetain(CGPDFDocumentRef doc) {
+    if (DocumentSlot* s = slotof(doc)) s->refs++;
+    return doc;
+}
+
+void CGPDFDocumentRelease(CGPDFDocumentRef doc) {
+    DocumentSlot* s = slotof(doc);
+    if (!s || --s->refs > 0) return;
+    for (cairo_surface_t* page : s->pages) cairo_surface_destroy(page);
+    s->pages.clear();
+}
+
+size_t CGPDFDocumentGetNumberOfPages(CGPDFDocumentRef doc) {
+    const DocumentSlot* s = slotof(doc);
+    return s ? s->pages.size() : 0;
+}
+
+CGRect CGPDFDocumentGetMediaBox(CGPDFDocumentRef doc, size_t page) {
+    const DocumentSlot* s = slotof(doc);
+    if (!s || page < 1 || page > s->pages.size()) return CGRect{};
+    return s->mediabox;
+}
+
+void CGContextDrawPDFPage(CGContextRef c, CGPDFDocumentRef doc, size_t page, CGRect rect) {
+    const DocumentSlot* s = slotof(doc);
+    if (!c || !c->cr || !s || page < 1 || page > s->pages.size()) return;
+    if (rect.size.width <= 0 || rect.size.height <= 0) return;
+    const double sx = rect.size.width / s->mediabox.size.width,
+                 sy = rect.size.height / s->mediabox.size.height;
+    // The page's device space runs downwards from its top-left corner; user space runs upwards.
+    cairo_save(c->cr);
+    cairo_translate(c->cr, rect.origin.x, rect.origin.y + rect.size.height);
+    cairo_scale(c->cr, sx, -sy);
+    cairo_set_source_surface(c->cr, s->pages[page - 1], 0, 0);
+    cairo_paint_with_alpha(c->cr, c->state().alpha);
+    cairo_restore(c->cr);
+}
+
+int32_t CGPDFDocumentWriteToFile(CGPDFDocumentRef doc, const char* path) {
+    const DocumentSlot* s = slotof(doc);
+    if (!s || !path) return -1;
+    cairo_surface_t* pdf = cairo_pdf_surface_create(path, s->mediabox.size.width, s->mediabox.size.height);
+    if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pdf);
+        return -1;
+    }
+    cairo_t* cr = cairo_create(pdf);
+    for (cairo_surface_t* page : s->pages) {
+        cairo_set_source_surface(cr, page, 0, 0);
+        cairo_paint(cr);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(pdf);
+    const bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(pdf);
+    return ok ? 0 : -1;
+}
+
+int32_t CGPDFDocumentLiveCount() {
+    int32_t n = 0;
+    for (const DocumentSlot& s : registry().slots)
+        if (s.refs > 0) n++;
+    return n;
+}
+
+int32_t CGPDFDocumentCreatedCount() {
+    return registry().created;
+}

@@ -1,0 +1,56 @@
+// Spot layout on window resize, window zooming and window dragging.
+//
+// `resizespots` moves and sizes the spots of the window's background and card when the window's
+// size differs from the size their layout was last made for (each list's "referenceSize" user
+// property, "width,height"), by the anchors of each spot's "anchorData" user property: four codes
+// for the left, top, right and bottom edge (L T R B C S P, "-" with min:max, "~" with a spot's id).
+// Only a background with autoResize lays its spots (and its cards' spots) out.
+//
+// The zoom computes the user and standard states under the program's limits and "minimumSize" and
+// "maximumSize", tells the card ("zoomWindow zoomin" or "zoomout", which -998 refuses), moves the
+// window and lays its scroll bars out ("resizeWindow"). The drag moves the window with the platform,
+// with "resizeWindow" for every position of a live drag, and "dragWindow" after a move. Main thread only.
+#pragma once
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstdint>
+
+// One edge's anchor: its code (upper case) and the numbers of "-" (min, max) and "~" (the spot id).
+struct SpotAnchor {
+    char code;
+    int32_t first, second;
+};
+// Reads an "anchorData" value: true with the four edges' anchors when every code is usable for its
+// edge; false leaves the spot where it is.
+bool parseanchors(const uint8_t* text, size_t length, SpotAnchor out[4]);
+
+// The layers of `resizespots`: both lists, the background's only, the card's only; and the force bits.
+inline constexpr int16_t kLayoutBoth = 0, kLayoutBackground = 1, kLayoutCard = 2;
+inline constexpr int16_t kForceBackground = 1, kForceCard = 2;
+// Lays out the spots of the window's background and card for the window's stored size. With `keep`
+// the reference sizes are only made sure of; `force` lays a list out even when its size is the same.
+void resizespots(WindRecord* w, int16_t layers, int16_t keep, int16_t force);
+
+// ---- zooming: the current card window's record is `currwind` ----
+// The target rectangles (global content rectangles) of a zoom in and a zoom out; the zoom in target
+// is written only for a window with a table record.
+void CalculateZoomInRect(WindowRef window, Rect* out);
+void CalculateZoomOutRect(WindowRef window, Rect* out);
+// CalculateZoomOutRect for the record's window; nothing for an invalid record or window.
+void CalculateDeskZoomOutRect(const WindRecord* record, Rect* out);
+// Limits a target to the growing limits, the background (a limited window) and the usable screen.
+void ConstrainZoomRect(Rect* r);
+// The two zoom steps: 0 (a refused zoom moves nothing).
+int16_t myZoomIn(WindowRef window, Rect target);
+int16_t myZoomOut(WindowRef window, Rect target);
+// Lays the scroll bars out for the window's size and sends "resizeWindow".
+void movebars(WindowRef window);
+
+// ---- dragging ----
+// The drag is not limited beyond what the platform itself imposes.
+inline constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};
+// Drags the window from the point unless `locked`: true when its content rectangle changed. A card
+// window with liveDragMsg hears "resizeWindow" at every position on the way.
+bool lowdrag(WindowRef window, Point start, int16_t locked);

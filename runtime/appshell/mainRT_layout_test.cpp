@@ -1,0 +1,247 @@
+// Spot layout on window resize (the anchor codes and the reference sizes), window zooming (the two
+// states, the size properties, a refused zoom) and window dragging (live messages, a window that may
+// not move), through the headless player.
+#include "runtime/appshell/mainRT_layout.h"
+
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_windows.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/spotfieldsRT.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace playerkit;
+
+TEST(Anchors, FourCodesOrPiecesEachUsableForItsEdge) {
+    struct Case {
+        const char* text;
+        bool usable;
+        const char* codes;      // the four codes read
+        int32_t first, second;  // the numbers of the first edge
+    };
+    const Case cases[] = {
+        {"LTRB", true, "LTRB", 0, 0},
+        {"ltlt", true, "LTLT", 0, 0},
+        {"RTLB", true, "RTLB", 0, 0},
+        {"C, T, C, T", true, "CTCT", 0, 0},
+        {"C T,C,T", true, "CTCT", 0, 0},  // the first piece also ends at a blank
+        {"-20:200,T,R,B", true, "-TRB", 20, 200},
+        {"~7,~7,S,P", true, "~~SP", 7, 0},
+        {"LT", false, "", 0, 0},    // only two codes
+        {"TLRB", false, "", 0, 0},  // T is no code of a left edge
+        {"X,T,R,B", false, "", 0, 0},
+        {"L,T,R", false, "", 0, 0},  // a missing code at the end
+    };
+    for (const Case& c : cases) {
+        SpotAnchor a[4];
+        const std::string text = c.text;
+        ASSERT_EQ(parseanchors(reinterpret_cast<const uint8_t*>(text.data()), text.size(), a), c.usable)
+            << c.text;
+        if (!c.usable) continue;
+        EXPECT_EQ(std::string({a[0].code, a[1].code, a[2].code, a[3].code}), c.codes) << c.text;
+        EXPECT_EQ(a[0].first, c.first) << c.text;
+        EXPECT_EQ(a[0].second, c.second) << c.text;
+    }
+}
+
+// A window 400 by 300 over a background of graphics, each 40 by 40 at (100, 100) unless said.
+const char* kAnchored =
+    "project\nwindow \"Anchored\" rect 100,100,400,500\nbackground \"B\" script back.script\n"
+    "graphic rectangle ltlt rect 100,100,140,140\n"
+    "graphic rectangle ltrb rect 100,100,140,140\n"
+    "graphic rectangle rtrb rect 100,100,140,140\n"
+    "graphic rectangle centre rect 100,100,140,140\n"
+    "graphic rectangle held rect 100,10,140,50\n"
+    "graphic rectangle two rect 100,100,140,140\n"
+    "graphic rectangle scaled rect 100,100,140,140\n"
+    "graphic rectangle follow rect 200,100,240,140\n"
+    "graphic rectangle leader rect 150,100,190,140\n"
+    "card \"C\" background \"B\"\n"
+    "graphic rectangle cardspot rect 10,10,50,50\n";
+
+// The rectangle of the background's (or card's) spot n (from 1) as "t,l,b,r".
+std::string spotrect(Handle list, int16_t n) {
+    SpotRecord s;
+    if (!getspotat(list, int16_t(n - 1), &s)) return "none";
+    const Rect r = spotbounds(&s);
+    return printed("%d,%d,%d,%d", r.top, r.left, r.bottom, r.right);
+}
+
+// Sizes the window by the grow's road: the platform window, then the resize step.
+void growto(int16_t width, int16_t height) {
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    SizeWindow(w, width, height, true);
+    runedit(kStepResize, 1, w);
+}
+
+TEST(SpotLayout, AnchoredSpotsFollowTheWindowAsTheirCodesSay) {
+    const TempProject project("anchors", kAnchored, {{"back.script", ""}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    // The follower keeps its distance from the bottom of the leader, which comes after it in the list
+    // (so is laid out before it) and moves with the window's bottom.
+    const std::string follow = "L,~" + typed("put the id of background graphic 9") + ",L,B";
+    const char* anchors[] = {"LTLT", "LTRB",    "RTRB",         "C,T,C,T", "-20:60,T,P,B",
+                             "LT",   "S,S,S,S", follow.c_str(), "L,B,L,B"};
+    typed("set autoResize of background 1 to true");
+    for (int k = 0; k < 9; k++)
+        typed(printed("define anchorData of background graphic %d as \"%s\"", k + 1, anchors[k]));
+    typed("define anchorData of graphic 1 as \"RTRB\"");
+    EXPECT_EQ(typed("put the referenceSize of background 1"), "400,300");
+    growto(500, 300);
+    const Handle back = mainglobals.appshell.currwind.backspots,
+                 card = mainglobals.appshell.currwind.cardspots;
+    std::string seen;
+    for (int16_t n = 1; n <= 8; n++) seen += spotrect(back, n) + " ";
+    EXPECT_EQ(seen,
+              "100,100,140,140 "    // LTLT stays
+              "100,100,140,240 "    // LTRB stretches with the right edge
+              "100,200,140,240 "    // RTRB moves with it, its width kept
+              "100,150,140,190 "    // C keeps its distance from the centre
+              "100,20,140,60 "      // "-": proportional (left 12), raised to at least 20
+              "100,100,140,140 "    // two codes: left where it is
+              "100,125,140,175 "    // S scales
+              "200,100,240,140 ");  // the leader did not move down
+    EXPECT_EQ(typed("put the referenceSize of background 1"), "500,300");
+    // The card's spot: RTRB as well, its list laid out after the background's.
+    EXPECT_EQ(spotrect(card, 1), "10,110,50,150");
+    EXPECT_EQ(typed("put the referenceSize of card 1"), "500,300");
+    // The same size again lays nothing out; taller, the bottom anchors follow.
+    growto(500, 300);
+    EXPECT_EQ(spotrect(back, 2), "100,100,140,240");
+    growto(500, 360);
+    EXPECT_EQ(spotrect(back, 3), "100,200,200,240");  // RTRB: its height follows the bottom
+    EXPECT_EQ(spotrect(back, 9), "210,100,250,140");
+    EXPECT_EQ(spotrect(back, 8), "260,100,300,140");
+}
+
+TEST(SpotLayout, WithoutAutoResizeNothingMovesAndAMissingReferenceSizeIsMadeWithoutMoving) {
+    const TempProject project("noresize", kAnchored, {{"back.script", ""}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    typed("define anchorData of background graphic 2 as \"LTRB\"");
+    growto(500, 300);
+    const Handle back = mainglobals.appshell.currwind.backspots;
+    EXPECT_EQ(spotrect(back, 2), "100,100,140,140");
+    // Without a reference size, with autoResize set behind the setter's back: the first layout only
+    // defines the reference size.
+    typed("undefine referenceSize of background 1");
+    Handle backdata = mainglobals.appshell.currwind.backdata;
+    poke32(HandlePtr(backdata), offsetof(BackObject, flags),
+           peek32(HandlePtr(backdata), offsetof(BackObject, flags)) | backautoresize);
+    growto(520, 300);
+    EXPECT_EQ(spotrect(back, 2), "100,100,140,140");
+    EXPECT_EQ(typed("put the referenceSize of background 1"), "520,300");
+    // The force bit lays a list out even at its own size: the "-" edge goes to its least.
+    typed("define anchorData of background graphic 5 as \"-50:0,T,P,B\"");
+    WindRecord& c = mainglobals.appshell.currwind;
+    resizespots(&c, kLayoutBoth, 0, 0);
+    EXPECT_EQ(spotrect(back, 5), "100,10,140,50");
+    resizespots(&c, kLayoutBoth, 0, kForceBackground);
+    EXPECT_EQ(spotrect(back, 5), "100,50,140,90");
+}
+
+// ---- zooming ----
+
+const char* kZoomLog = "on zoomWindow how\n  global log, nozoom\n  put \"zoom \" & how & \",\" after log\n"
+                       "  if nozoom is \"yes\" then exit to Tolvane\nend zoomWindow\n"
+                       "on resizeWindow\n  global log\n  put \"resize,\" after log\nend resizeWindow\n"
+                       "on dragWindow\n  global log\n  put \"drag,\" after log\nend dragWindow\n";
+
+std::string bounds(WindowRef w) {
+    const Rect b = WindowBounds(w);
+    return printed("%d,%d,%d,%d", b.top, b.left, b.bottom, b.right);
+}
+
+TEST(Zoom, OutAndBackInToTheSameRectangleUnderTheSizeProperties) {
+    const TempProject project("zoom", onecardmanifest("Zoom", "100,100,300,400", "1000,700"),
+                              {{"card.script", kZoomLog}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    doCustomZoom(w);
+    EXPECT_EQ(typed("put log"), "zoom zoomout,resize,");  // "resizeWindow" once, after the zoom
+    const Rect out = WindowBounds(w);
+    EXPECT_TRUE(IsWindowInStandardState(w));
+    EXPECT_EQ(out.top, kMenuBarHeight + kTitleBarHeight);  // the top-left of the usable screen
+    typed("put empty into log");
+    doCustomZoom(w);
+    EXPECT_EQ(typed("put log"), "zoom zoomin,resize,");
+    EXPECT_EQ(bounds(w), "100,100,300,400");
+    // At most the maximumSize, at the usable area's top-left.
+    typed("define maximumSize of this background as \"500,400\"");
+    doCustomZoom(w);
+    EXPECT_EQ(bounds(w), printed("%d,0,%d,500", out.top, out.top + 400));
+    doCustomZoom(w);
+    EXPECT_EQ(bounds(w), "100,100,300,400");
+    // A handler that exits to Tolvane nozooms the zoom: nothing moves.
+    typed("put \"yes\" into nozoom");
+    typed("put empty into log");
+    doCustomZoom(w);
+    EXPECT_EQ(typed("put log"), "zoom zoomout,");
+    EXPECT_EQ(bounds(w), "100,100,300,400");
+}
+
+TEST(Zoom, ZoomingInAtTheStandardSizeGoesToTheMinimumSize) {
+    const TempProject project("zoomin", onecardmanifest("Zoom", "100,100,300,400", "1000,700"),
+                              {{"card.script", kZoomLog}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    typed("define maximumSize of this background as \"500,400\"");
+    doCustomZoom(w);  // out: 500 by 400
+    const Rect standard = WindowBounds(w);
+    SetWindowUserState(w, &standard);  // the user state has the standard state's size
+    typed("define minimumSize of this background as \"250,150\"");
+    doCustomZoom(w);
+    EXPECT_EQ(bounds(w),
+              printed("%d,%d,%d,%d", standard.top, standard.left, standard.top + 150, standard.left + 250));
+}
+
+// ---- dragging ----
+
+TEST(Drag, ALiveDragHearsEveryPositionAndAWindowThatMayNotMoveStays) {
+    const TempProject project("drag", onecardmanifest("Drag"), {{"card.script", kZoomLog}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    const Handle windata = mainglobals.appshell.currwind.windata;
+    auto post = [](uint16_t what, int16_t v, int16_t h, uint32_t message = 0) {
+        const EventRecord e{what, message, TickCount(), Point{v, h}, 0};
+        PostHeadlessEvent(&e);
+    };
+    auto drag = [&](int32_t flags, Point to) {
+        poke32(HandlePtr(windata), offsetof(WindObject, flags), flags);
+        typed("put empty into log");
+        post(mouseDown, 90, 200);
+        EventRecord e;
+        WaitNextEvent(uint16_t(1u << mouseDown), &e, 0);
+        mainglobals.appshell.theevent.where = e.where;
+        post(osEvt, 95, 210, mouseMovedMessage);
+        post(osEvt, 100, 220, mouseMovedMessage);
+        post(mouseUp, to.v, to.h);
+        HandleDragClick(w);
+        return typed("put log") + " " + bounds(w) + " " +
+               printed("%d,%d", peek16(HandlePtr(windata), offsetof(WindObject, rect)),
+                       peek16(HandlePtr(windata), offsetof(WindObject, rect) + 2));
+    };
+    EXPECT_EQ(drag(kWindDraggable | windlivedragmessages, Point{110, 230}),
+              "resize,resize,drag, 120,130,320,430 120,130");
+    EXPECT_EQ(drag(kWindDraggable, Point{90, 200}), " 120,130,320,430 120,130");  // back where it began
+    EXPECT_EQ(drag(kWindDraggable, Point{100, 200}), "drag, 130,130,330,430 130,130");
+    EXPECT_EQ(drag(0, Point{150, 250}), " 130,130,330,430 130,130");  // not draggable: stays, stored
+}
+
+}  // namespace

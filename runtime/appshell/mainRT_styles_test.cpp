@@ -1,0 +1,135 @@
+// Windows of the custom styles are shaped by their background's named graphics: the shape the
+// desktop is given, the parts a click finds (a click outside the shape falls through to what lies
+// behind) and the definition's answers to the requests it does not know, through the headless player.
+#include "runtime/appshell/mainRT_styles.h"
+
+#include "platform/toolbox/Windows.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/widgetRT.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace playerkit;
+
+// A window at (100, 100), 300 by 200, over a background of the graphics given, restyled to the style.
+struct Shaped {
+    TempProject project;
+    PlayerRun run;
+    WindowRef w = 0;
+    bool started = false;
+    Shaped(const std::string& name, const std::string& graphics, const char* style = "customWindow")
+        : project(name, "project\nwindow \"S\" rect 100,100,300,400\nbackground \"B\"\n" + graphics +
+                            "card \"C\" background \"B\"\n") {
+        if (!project.built || !startplayer(project.file)) return;
+        typed(std::string("set style of window 1 to ") + style);
+        w = mainglobals.appshell.currwind.window;
+        ShowWindow(w);
+        BringToFront(w);
+        started = w != 0;
+    }
+    // The part and window FindWindow answers at the point, as "part" or "part other" when it hit
+    // another window.
+    std::string at(int16_t v, int16_t h) const {
+        WindowRef hit = 0;
+        const int16_t part = FindWindow(Point{v, h}, &hit);
+        return std::to_string(part) + (hit && hit != w ? " other" : "");
+    }
+};
+
+// The global region of the shapes: (v, h) offsets of the window's top-left.
+RgnHandle expected(const std::vector<std::pair<char, Rect>>& parts) {
+    RgnHandle out = NewRgn(), one = NewRgn();
+    for (auto [op, r] : parts) {
+        OffsetRect(&r, 100, 100);
+        if (op == 'o') OvalRgn(one, &r);
+        if (op == 'r' || op == '-') RectRgn(one, &r);
+        if (op == '-')
+            DiffRgn(out, one, out);
+        else
+            UnionRgn(out, one, out);
+    }
+    DisposeRgn(one);
+    return out;
+}
+
+TEST(ShapedWindow, TheShapeIsTheStructureGraphicsLessTheKnockoutsAndClicksOutsideFallThrough) {
+    const Shaped s("shaped", "graphic oval structureRgn rect 0,0,200,300 fill on fillfore 35\n"
+                             "graphic rectangle knockoutRgn rect 80,120,120,180\n"
+                             "graphic rectangle dragRgn rect 10,100,40,200 fill on\n"
+                             "graphic rectangle CloseRgn rect 60,20,80,40 fill on\n");
+    ASSERT_TRUE(s.started) << s.project.error;
+    EXPECT_EQ(GetWindowDefProc(s.w), widget);
+    UpdateWindowShape(s.w);
+    RgnHandle shape = NewRgn();
+    GetWindowShape(s.w, shape);
+    RgnHandle want = expected({{'o', Rect{0, 0, 200, 300}}, {'-', Rect{80, 120, 120, 180}}});
+    EXPECT_TRUE(EqualRgn(shape, want));
+    GetWindowRegion(s.w, kWindowStructureRgn, shape);
+    EXPECT_TRUE(EqualRgn(shape, want));
+    DisposeRgn(want);
+    // Behind it a plain window covering the same place.
+    const Rect under{90, 90, 310, 410};
+    const WindowRef behind = NewHeadlessWindow(&under, 114, "behind");
+    ShowWindow(behind);
+    SendBehind(behind, s.w);
+    struct Case {
+        int16_t v, h;
+        const char* part;
+    };
+    const Case cases[] = {
+        {105, 105, "3 other"},  // the corner outside the oval
+        {200, 250, "3 other"},  // the hole
+        {150, 130, "3"},        // content
+        {120, 250, "4"},        // the drag area
+        {170, 130, "6"},        // the close box of the window in front (its case does not matter)
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.at(c.v, c.h), c.part) << c.v << "," << c.h;
+    // The close box of a window that is not highlighted is content.
+    const WindowRef current = mainglobals.appshell.currwind.window;
+    mainglobals.appshell.currwind.window = behind;
+    EXPECT_EQ(s.at(170, 130), "3");
+    mainglobals.appshell.currwind.window = current;
+    DisposeWindow(behind);
+    DisposeRgn(shape);
+}
+
+TEST(ShapedWindow, WithoutStructureGraphicsTheWindowIsItsRectangle) {
+    const Shaped s("plainshape",
+                   "graphic rectangle knockoutRgn rect 0,0,50,50\n"
+                   "graphic oval structureRgn rect 0,0,200,300\n",
+                   "customPalette");
+    ASSERT_TRUE(s.started) << s.project.error;
+    // The knockout comes first: it cuts nothing.
+    RgnHandle shape = NewRgn();
+    GetWindowRegion(s.w, kWindowStructureRgn, shape);
+    RgnHandle want = expected({{'o', Rect{0, 0, 200, 300}}});
+    EXPECT_TRUE(EqualRgn(shape, want));
+    DisposeRgn(want);
+    // Requests the definition does not know leave the region alone.
+    const Rect small{1, 2, 3, 4};
+    RectRgn(shape, &small);
+    for (int16_t code : {int16_t(4), int16_t(35)})
+        EXPECT_EQ(GetWindowRegion(s.w, code, shape), errInvalidWindowRegionCode) << code;
+    Rect box;
+    GetRegionBounds(shape, &box);
+    EXPECT_EQ(box.right, 4);
+    uint32_t features = 0;
+    EXPECT_EQ(widget(0, s.w, kWindowMsgGetFeatures, reinterpret_cast<intptr_t>(&features)), 1);
+    EXPECT_EQ(features, kWidgetFeatures);
+    // A background without shaping graphics: the full rectangle.
+    typed("delete background graphic 2");
+    typed("delete background graphic 1");
+    GetWindowRegion(s.w, kWindowStructureRgn, shape);
+    const Rect whole{100, 100, 300, 400};
+    RgnHandle rect = NewRgn();
+    RectRgn(rect, &whole);
+    EXPECT_TRUE(EqualRgn(shape, rect));
+    DisposeRgn(rect);
+    DisposeRgn(shape);
+}
+
+}  // namespace

@@ -1,0 +1,426 @@
+// PDF crutches; see crutchRT.h.
+#include "runtime/rendering/crutchRT.h"
+
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/pdfcacheRT.h"
+#include "runtime/rendering/quartzRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/rendering/spotgeomRT.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The page being recorded: its height (the flip) and the top-left of the extent it holds.
+struct Page {
+    CGContextRef c;
+    double height;
+    int16_t top, left;
+    double x(double h) const { return h - left; }
+    double y(double v) const { return height - (v - top); }
+};
+
+// A pattern's colour: the share of its set bits of the foreground, the rest of the background.
+void patterncolour(const Pattern& pat, uint8_t fore, uint8_t back, double rgb[3]) {
+    int32_t bits = 0;
+    for (uint8_t row : pat.pat) bits += std::popcount(row);
+    const double f = bits / 64.0;
+    const RGBColor a = tablecolour(fore), b = tablecolour(back);
+    rgb[0] = (f * a.red + (1 - f) * b.red) / 65535.0;
+    rgb[1] = (f * a.green + (1 - f) * b.green) / 65535.0;
+    rgb[2] = (f * a.blue + (1 - f) * b.blue) / 65535.0;
+}
+
+void fillcolour(const Page& p, const SpotRecord* s) {
+    double rgb[3];
+    patterncolour(spotfillpat(s), spotfillfore(s), spotfillback(s), rgb);
+    CGContextSetRGBFillColor(p.c, rgb[0], rgb[1], rgb[2], 1);
+}
+void pencolour(const Page& p, const SpotRecord* s) {
+    double rgb[3];
+    patterncolour(spotpenpat(s), spotpenfore(s), spotpenback(s), rgb);
+    CGContextSetRGBFillColor(p.c, rgb[0], rgb[1], rgb[2], 1);
+    CGContextSetRGBStrokeColor(p.c, rgb[0], rgb[1], rgb[2], 1);
+}
+
+// A QuickDraw rectangle as a Quartz one of the page.
+CGRect qrect(const Page& p, const Rect& r) {
+    return CGRectMake(p.x(r.left), p.y(r.bottom), r.right - r.left, r.bottom - r.top);
+}
+
+// The shape of a style over a rectangle, added to the path (the corners shrunk by `shrink` pixels of
+// width and height for an inner round rectangle).
+void addshape(const Page& p, const SpotRecord* s, const Rect& r, int16_t shrinkw, int16_t shrinkh) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const CGRect q = qrect(p, r);
+    switch (spottype(s)) {
+    case spotoval:
+        CGContextAddEllipseInRect(p.c, q);
+        break;
+    case spotroundrect: {
+        const float cw = float(std::max(0, spotcornerwidth(s) - 2 * shrinkw)),
+                    ch = float(std::max(0, spotcornerheight(s) - 2 * shrinkh));
+        CGContextAddRRect(p.c, float(q.origin.x), float(q.origin.y), float(q.size.width),
+                          float(q.size.height), cw / 2, ch / 2);
+        break;
+    }
+    default:
+        CGContextAddRect(p.c, q);
+        break;
+    }
+}
+
+// The polygon's points in the page.
+std::vector<CGPoint> polypoints(const Page& p, Handle poly) {
+    std::vector<CGPoint> pts;
+    if (!HandleValid(poly) || GetHandleSize(poly) < 10) return pts;
+    const size_t n = size_t(GetHandleSize(poly) - 10) / 4;
+    const uint8_t* b = HandlePtr(poly);
+    for (size_t i = 0; i < n; i++) {
+        int16_t v, h;
+        std::memcpy(&v, b + 10 + 4 * i, 2);
+        std::memcpy(&h, b + 12 + 4 * i, 2);
+        pts.push_back(CGPoint{p.x(h), p.y(v)});
+    }
+    return pts;
+}
+
+// Fills the convex hull of the points (the area a rectangular pen sweeps along a line).
+void fillhull(const Page& p, std::vector<CGPoint> pts) {
+    std::sort(pts.begin(), pts.end(),
+              [](CGPoint a, CGPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](CGPoint o, CGPoint a, CGPoint b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<CGPoint> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); i++) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) k--;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) k--;
+        hull[k++] = pts[i];
+    }
+    if (k < 4) return;
+    CGContextBeginPath(p.c);
+    CGContextMoveToPoint(p.c, hull[0].x, hull[0].y);
+    for (size_t i = 1; i + 1 < k; i++) CGContextAddLineToPoint(p.c, hull[i].x, hull[i].y);
+    CGContextClosePath(p.c);
+    CGContextFillPath(p.c);
+}
+
+// A pen line from a to b: the hull of the pen rectangle at both ends.
+void penline(const Page& p, Point a, Point b, int16_t pw, int16_t ph) {
+    std::vector<CGPoint> pts;
+    for (Point e : {a, b})
+        for (int16_t dv : {int16_t(0), ph})
+            for (int16_t dh : {int16_t(0), pw}) pts.push_back(CGPoint{p.x(e.h + dh), p.y(e.v + dv)});
+    fillhull(p, pts);
+}
+
+// The fill area: the shape inset by the pen when the pen shows.
+void fillpage(const Page& p, const SpotRecord* s) {
+    if (!spotshowfill(s)) return;
+    fillcolour(p, s);
+    const int16_t pw = spotshowpen(s) ? spotpenwidth(s) : int16_t(0),
+                  ph = spotshowpen(s) ? spotpenheight(s) : int16_t(0);
+    CGContextBeginPath(p.c);
+    switch (spottype(s)) {
+    case spotline:
+        return;
+    case spotpolygon: {
+        const std::vector<CGPoint> pts = polypoints(p, spotdata(s));
+        if (pts.size() < 3) return;
+        CGContextMoveToPoint(p.c, pts[0].x, pts[0].y);
+        for (size_t i = 1; i < pts.size(); i++) CGContextAddLineToPoint(p.c, pts[i].x, pts[i].y);
+        CGContextClosePath(p.c);
+        CGContextEOFillPath(p.c);
+        return;
+    }
+    case spotarc: {
+        Rect o = spotarcoval(s);
+        InsetRect(&o, pw, ph);
+        if (EmptyRect(&o)) return;
+        const CGRect q = qrect(p, o);
+        CGContextMoveToPoint(p.c, q.origin.x + q.size.width / 2, q.origin.y + q.size.height / 2);
+        addOvalArc(p.c, float(q.origin.x), float(q.origin.y), float(q.size.width), float(q.size.height),
+                   spotstartangle(s), spotarcangle(s));
+        CGContextClosePath(p.c);
+        CGContextFillPath(p.c);
+        return;
+    }
+    default: {
+        Rect r = spotbounds(s);
+        InsetRect(&r, pw, ph);
+        addshape(p, s, r, pw, ph);
+        CGContextFillPath(p.c);
+        return;
+    }
+    }
+}
+
+// The pen: the band between the shape and the shape inset by the pen size, as QuickDraw frames inside.
+void penpage(const Page& p, const SpotRecord* s) {
+    if (!spotshowpen(s)) return;
+    pencolour(p, s);
+    const int16_t pw = spotpenwidth(s), ph = spotpenheight(s);
+    if (pw <= 0 || ph <= 0) return;
+    switch (spottype(s)) {
+    case spotline:
+        penline(p, spotlinestart(s), spotlineend(s), pw, ph);
+        return;
+    case spotpolygon: {
+        const Handle poly = spotdata(s);
+        if (!HandleValid(poly) || GetHandleSize(poly) < 14) return;
+        const size_t n = size_t(GetHandleSize(poly) - 10) / 4;
+        const uint8_t* b = HandlePtr(poly);
+        std::vector<Point> pts(n);
+        for (size_t i = 0; i < n; i++) {
+            std::memcpy(&pts[i].v, b + 10 + 4 * i, 2);
+            std::memcpy(&pts[i].h, b + 12 + 4 * i, 2);
+        }
+        for (size_t i = 1; i < n; i++) penline(p, pts[i - 1], pts[i], pw, ph);
+        return;
+    }
+    case spotarc: {
+        Rect o = spotarcoval(s);
+        const CGRect q = qrect(p, o);
+        const double w = std::min<double>(pw, ph);
+        CGContextSetLineWidth(p.c, w);
+        strokeOval(p.c, float(q.origin.x + w / 2), float(q.origin.y + w / 2), float(q.size.width - w),
+                   float(q.size.height - w), spotstartangle(s), spotarcangle(s));
+        return;
+    }
+    default: {
+        const Rect r = spotbounds(s);
+        Rect inner = r;
+        InsetRect(&inner, pw, ph);
+        CGContextBeginPath(p.c);
+        addshape(p, s, r, 0, 0);
+        addshape(p, s, inner, pw, ph);
+        CGContextEOFillPath(p.c);
+        return;
+    }
+    }
+}
+
+// The spot's opacity in percent (100 without its own transparency).
+int32_t spotopacitypercent(const SpotRecord* s) {
+    const Handle block = getaltdata(spotaltdata(s), alttransparency);
+    if (!HandleValid(block) || GetHandleSize(block) != 4) return 100;
+    const uint8_t* b = HandlePtr(block);
+    const int32_t t = int32_t(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
+    return std::clamp(100 - t, 0, 100);
+}
+
+// The frame the pages hold: the spot's drawn extent.
+Rect crutchframe(const SpotRecord* s) {
+    Rect e;
+    lowcalc(s, &e);
+    if (EmptyRect(&e)) e = spotbounds(s);
+    return e;
+}
+
+// ---- the stamps of the recordings ----
+
+// FNV-1a over the bytes.
+uint64_t fnv(uint64_t h, const void* bytes, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+// What a crutch depends on: the spot's record less what is applied when it is drawn (its selection,
+// hilite and disabled state, its text instance), its polygon's points and the colours of its indexes.
+uint64_t crutchstamp(const SpotRecord* spot) {
+    SpotRecord s = *spot;
+    setspotselect(&s, 0);
+    setspotflags(&s, spotflags(&s) & ~(spotflaghilite | spotflagdisabled));
+    setspottextinstance(&s, 0);
+    uint64_t h = fnv(0xCBF29CE484222325ull, &s, sizeof s);
+    if (spottype(spot) == spotpolygon && HandleValid(spotdata(spot)))
+        h = fnv(h, HandlePtr(spotdata(spot)), size_t(GetHandleSize(spotdata(spot))));
+    for (uint8_t index : {spotfillfore(spot), spotfillback(spot), spotpenfore(spot), spotpenback(spot)}) {
+        const RGBColor c = tablecolour(index);
+        h = fnv(h, &c, sizeof c);
+    }
+    return h;
+}
+
+uint64_t stampof(CGPDFDocumentRef pdf) {
+    for (const CrutchStamp& s : mainglobals.rendering.crutchstamps)
+        if (s.pdf == pdf) return s.stamp;
+    return 0;
+}
+
+// Notes the stamp of a new crutch, dropping the stamps of crutches that are gone.
+void keepstamp(CGPDFDocumentRef pdf, uint64_t stamp) {
+    std::vector<CrutchStamp>& v = mainglobals.rendering.crutchstamps;
+    std::erase_if(v, [](const CrutchStamp& s) { return CGPDFDocumentGetNumberOfPages(s.pdf) == 0; });
+    v.push_back(CrutchStamp{pdf, stamp});
+}
+
+}  // namespace
+
+bool crutchable(const SpotRecord* spot) {
+    if (spotkind(spot) != spotgraphic || spotthemefill(spot) || spotthemepen(spot)) return false;
+    switch (spottype(spot)) {
+    case spotrectangle:
+    case spotroundrect:
+    case spotoval:
+    case spotline:
+    case spotpolygon:
+    case spotarc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void framespot(const SpotRecord* spot, CGContextRef c, float x, float y, float width, float height) {
+    if (!c) return;
+    CGContextSaveGState(c);
+    CGContextSetLineWidth(c, 1);
+    const CGFloat dash[2] = {1, 2};
+    CGContextSetLineDash(c, 0, dash, 2);
+    CGContextSetRGBStrokeColor(c, 0.25, 0.25, 0.25, 0.75);
+    CGContextBeginPath(c);
+    const Rect b = spotbounds(spot);
+    switch (spottype(spot)) {
+    case spotoval:
+        CGContextAddEllipseInRect(c, CGRectMake(x + 0.5, y + 0.5, width - 1, height - 1));
+        break;
+    case spotline: {
+        const Point a = spotlinestart(spot), e = spotlineend(spot);
+        CGContextMoveToPoint(c, x + (a.h - b.left), y + height - (a.v - b.top));
+        CGContextAddLineToPoint(c, x + (e.h - b.left), y + height - (e.v - b.top));
+        break;
+    }
+    case spotroundrect:
+        CGContextAddRRect(c, x, y, width, height, spotcornerwidth(spot) / 2.0f,
+                          spotcornerheight(spot) / 2.0f);
+        break;
+    case spotarc: {
+        Rect o = spotarcoval(spot);
+        OffsetRect(&o, int16_t(-b.left), int16_t(-b.top));
+        addOvalArc(c, x + o.left, y + height - o.bottom, float(o.right - o.left), float(o.bottom - o.top),
+                   spotstartangle(spot), spotarcangle(spot));
+        break;
+    }
+    case spotpolygon: {
+        const Handle poly = spotdata(spot);
+        if (HandleValid(poly) && GetHandleSize(poly) >= 18) {
+            Rect box;
+            std::memcpy(&box, HandlePtr(poly) + 2, sizeof box);
+            const size_t n = size_t(GetHandleSize(poly) - 10) / 4;
+            const uint8_t* p = HandlePtr(poly);
+            const int16_t bh = int16_t(box.bottom - box.top);
+            for (size_t i = 0; i < n; i++) {
+                int16_t v, h;
+                std::memcpy(&v, p + 10 + 4 * i, 2);
+                std::memcpy(&h, p + 12 + 4 * i, 2);
+                const double px = x + h - box.left + 2 * spotpenwidth(spot),
+                             py = y + bh - (v - box.top - 2 * spotpenheight(spot));
+                if (i == 0)
+                    CGContextMoveToPoint(c, px, py);
+                else
+                    CGContextAddLineToPoint(c, px, py);
+            }
+        }
+        break;
+    }
+    default:
+        CGContextAddRect(c, CGRectMake(x + 0.5, y + 0.5, width - 1, height - 1));
+        break;
+    }
+    CGContextStrokePath(c);
+    CGContextRestoreGState(c);
+}
+
+CGPDFDocumentRef CreatePDFCrutch(const SpotRecord* spot) {
+    const Rect e = crutchframe(spot);
+    const CGRect box = CGRectMake(0, 0, e.right - e.left, e.bottom - e.top);
+    CGContextRef c = CGPDFContextCreate(&box);
+    if (!c) return 0;
+    const Page p{c, box.size.height, e.top, e.left};
+    CGPDFContextBeginPage(c);
+    fillpage(p, spot);
+    CGPDFContextEndPage(c);
+    CGPDFContextBeginPage(c);  // the picture information: none yet
+    CGPDFContextEndPage(c);
+    CGPDFContextBeginPage(c);
+    penpage(p, spot);
+    CGPDFContextEndPage(c);
+    CGPDFContextBeginPage(c);
+    const Rect b = spotbounds(spot);
+    framespot(spot, c, float(p.x(b.left)), float(p.y(b.bottom)), float(b.right - b.left),
+              float(b.bottom - b.top));
+    CGPDFContextEndPage(c);
+    const CGPDFDocumentRef doc = CGPDFContextCreateDocument(c);
+    CGContextRelease(c);
+    if (doc) mainglobals.rendering.crutchesmade++;
+    return doc;
+}
+
+CGPDFDocumentRef drawcrutch(const SpotRecord* spot, CGPDFDocumentRef pdf, int16_t framed) {
+    if (!spot || !pdf) return pdf;
+    const DrawPass& pass = drawpass();
+    bool shadow;
+    if (pass.gWindowHasShadows && pass.gWindowBlur != 0 && spotkind(spot) == spotgraphic)
+        shadow = spotshadow(spot) == 0;
+    else
+        shadow = spotshadow(spot) != 0;
+    GrafPtr port;
+    GetPort(&port);
+    int16_t flip = 0;
+    CGContextRef c = QDBeginCGContext(port, &flip);
+    if (!c) return pdf;
+    // The pages hold the extent the crutch was made for, at (0, 0): place it at the extent again.
+    const Rect e = crutchframe(spot);
+    const CGRect where = CGRectMake(e.left, flip - e.bottom, e.right - e.left, e.bottom - e.top);
+    CGContextSaveGState(c);
+    if (shadow) {
+        CGContextSetShadow(c, CGSize{pass.gWindowShadowOffset[0], pass.gWindowShadowOffset[1]},
+                           pass.gWindowBlur);
+        CGContextBeginTransparencyLayerWithRect(c, where);
+    }
+    CGContextSaveGState(c);
+    const int32_t opacity = spotopacitypercent(spot);
+    if (opacity != 0) CGContextSetAlpha(c, opacity / 100.0);
+    if (!framed) {
+        if (spotshowfill(spot)) CGContextDrawPDFPage(c, pdf, kCrutchFillPage, where);
+        if (spotshowpen(spot)) CGContextDrawPDFPage(c, pdf, kCrutchPenPage, where);
+    } else {
+        CGContextDrawPDFPage(c, pdf, kCrutchFramePage, where);
+    }
+    CGContextRestoreGState(c);
+    if (shadow) CGContextEndTransparencyLayer(c);
+    CGContextRestoreGState(c);
+    CGContextSynchronize(c);
+    CGContextRelease(c);
+    return pdf;
+}
+
+void drawquartzspot(const SpotRecord* spot, Handle list, int16_t framed) {
+    const uint64_t stamp = crutchstamp(spot);
+    CGPDFDocumentRef pdf = pdqgetbyid(list, spotid(spot));
+    if (pdf && stampof(pdf) == stamp) {
+        drawcrutch(spot, pdf, framed);
+        return;
+    }
+    if (pdf) pdqcut(list, spotid(spot));  // recorded from a spot that has changed since
+    pdf = CreatePDFCrutch(spot);
+    if (!pdf) return;
+    keepstamp(pdf, stamp);
+    pdqput(list, spot, pdf);  // a list the cache does not keep draws from a crutch made each time
+    drawcrutch(spot, pdf, framed);
+    CGPDFDocumentRelease(pdf);
+}
