@@ -26,7 +26,7 @@ constexpr uint8_t kSpace = 0x20;
 constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), kFlavourFish = FourCC("FISH"),
                  kFlavourUnicode = FourCC("utxt"), kFlavourCharRuns = FourCC("WEcf"),
                  kFlavourStyles = FourCC("WEst"), kFlavourParaRuns = FourCC("WEpf"),
-                 kFlavourRulers = FourCC("WEru");
+                 kFlavourRulers = FourCC("WEru"), kFlavourSoup = FourCC("SOUP");
 constexpr int16_t kAllocHinted = 2;  // the allocation kind with the hint feature
 constexpr uint8_t kLossByte = '?';   // what a character the 8-bit text cannot hold becomes
 
@@ -55,6 +55,8 @@ void fromunicode(const void* text, int32_t length, uint32_t options, int32_t at,
         if (swapped)
             for (char16_t& u : units) u = char16_t((u >> 8) | (u << 8));
     }
+    // Paragraph separators and object replacement characters are the engine's returns and object bytes.
+    _WEMapCCsUnicodeToMac(units.data(), int32_t(units.size()));
     const StyleRecord& style =
         _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, at > 0 ? at - 1 : 0))->index)->style;
     uint32_t encoding = style.ts.textEncoding;
@@ -82,6 +84,10 @@ constexpr int32_t kPasteRows = int32_t(sizeof kPasteTable / sizeof kPasteTable[0
 struct Owned {
     Handle h = nilhandle;
     ~Owned() { _WEForgetHandle(&h); }
+};
+struct OwnedStyles {
+    Handle h = nilhandle;
+    ~OwnedStyles() { _WEForgetStyleArray(&h); }
 };
 
 }  // namespace
@@ -148,7 +154,7 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
     _WEPinToCharacters(&start, &end, we);
     if (length < 0 || (length > 0 && !text)) return paramErr;
     Handle styl = nilhandle, fish = nilhandle, charruns = nilhandle, stylestream = nilhandle,
-           pararuns = nilhandle, rulerstream = nilhandle;
+           pararuns = nilhandle, rulerstream = nilhandle, soup = nilhandle;
     for (int32_t i = 0; i < count && types && handles; i++) {
         if (types[i] == kFlavourStyl) styl = handles[i];
         if (types[i] == kFlavourFish) fish = handles[i];
@@ -156,14 +162,29 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
         if (types[i] == kFlavourStyles) stylestream = handles[i];
         if (types[i] == kFlavourParaRuns) pararuns = handles[i];
         if (types[i] == kFlavourRulers) rulerstream = handles[i];
-        // Embedded objects ("SOUP") cannot be made yet: they are left aside.
+        if (types[i] == kFlavourSoup) soup = handles[i];
     }
-    Owned styles, rulers;
+    // Every flavour is read and checked before the text changes, so a damaged one changes nothing.
+    const bool objects = (r->refValue & kRefObjectsAllowed) != 0;
+    if (!objects) soup = nilhandle;
+    OwnedStyles styles;
+    Owned rulers;
     if (HandleIsLive(stylestream))
         if (OSErr err = _WEParseStyleScrap(stylestream, &styles.h, allockind(r), r->fontNameToFamilyHook))
             return err;
     if (HandleIsLive(rulerstream))
         if (OSErr err = _WEParseRulerScrap(rulerstream, &rulers.h)) return err;
+    if (HandleIsLive(charruns) && styles.h)
+        if (OSErr err = _WECheckRunArray(charruns, int32_t(GetHandleSize(styles.h) / Size(sizeof(RunStyle)))))
+            return err;
+    if (objects && HandleIsLive(pararuns) && rulers.h)
+        if (OSErr err =
+                _WECheckRunArray(pararuns, int32_t(GetHandleSize(rulers.h) / Size(sizeof(RulerRecord)))))
+            return err;
+    if (HandleIsLive(styl) && !(HandleIsLive(charruns) && styles.h))
+        if (OSErr err = _WECheckTextEditStyleScrap(styl)) return err;
+    if (HandleIsLive(soup))
+        if (OSErr err = _WECheckSoup(soup)) return err;
     std::vector<uint8_t> converted;
     if (encoding == kWEEncodingUnicode) {
         if (length & 1) return kErrWEOddUnicode;
@@ -199,8 +220,10 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
             WEUpdateStyleScrap(styl, fish);
         if (OSErr err = _WEApplyTextEditStyleScrap(start, e, styl, we)) return err;
     }
-    // Paragraph formats come only into a field that allows embedded objects, as the objects do.
-    if ((r->refValue & kRefObjectsAllowed) && HandleIsLive(pararuns) && rulers.h)
+    // Objects and paragraph formats come only into a field that allows embedded objects.
+    if (HandleIsLive(soup))
+        if (OSErr err = _WEApplySoup(start, e, soup, we)) return err;
+    if (objects && HandleIsLive(pararuns) && rulers.h)
         if (OSErr err = _WEApplyParagraphFormatting(start, e, pararuns, rulers.h, we)) return err;
     if ((options & kWEPutIntelligent) && length > 0) {
         const int16_t side = _WEIntelligentPaste(start, e, we);
