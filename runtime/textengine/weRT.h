@@ -16,6 +16,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/seams/DragSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 
 #include <cstddef>
@@ -33,8 +34,6 @@ Fixed FixMul(Fixed a, Fixed b);
 Fixed FixDiv(Fixed a, Fixed b);
 
 using WEObjectReference = uint32_t;  // an embedded object (a handle id); 0 none
-using DragRef = uint32_t;
-using DragItemRef = uint32_t;
 
 // ---------------------------------------------------------------------------------------------------
 // Records
@@ -998,6 +997,16 @@ OSErr WEPaste(WEReference we);
 bool WECanPaste(WEReference we);
 void WESetPreferUTXTFlag(int16_t flag);
 bool _WEHasScrapFlavor(OSType flavour);
+// Pasting into script text: Unicode with its line ends made returns; plain text with every line's
+// indentation removed unless the insertion point lies inside a quoted string; styles at the insertion
+// point's size.
+OSErr WEPasteTextMinusIndenting(WEReference we);
+// 1 when an odd number of the first min(offset, size) bytes are double quotes.
+int16_t inquote(Handle text, int32_t offset);
+// Every "ptsz" of a "WEst" stream becomes the size.
+OSErr WEResizeStyleFormatScrap(Handle stream, int16_t size);
+void WEResizeStyleScrap(Handle styl);
+inline constexpr uint8_t kQuote = 0x22, kNonBreakingSpace = 0xCA;
 OSErr _WEGetScrapHandle(OSType flavour, int16_t kind, Handle* out);
 
 // ---------------------------------------------------------------------------------------------------
@@ -1297,3 +1306,86 @@ OSErr _WEHandlePositionToOffset(const WETSMEvent* event, WETSMReply* reply);
 OSErr _WEHandleOffsetToPosition(const WETSMEvent* event, WETSMReply* reply);
 OSErr _WEHandleGetSelectedText(const WETSMEvent* event, WETSMReply* reply);
 OSErr _WEHiliteRangeArray(const WEHiliteRange* ranges, int32_t count, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Find (weRT_find.cpp)
+
+// The match options: whole words, ignore case, ignore diacritical marks. The map and shift tables have
+// an entry a byte; scripts are below kWEScriptLimit.
+inline constexpr uint32_t kWEFindWholeWords = 0x1, kWEFindIgnoreCase = 0x2, kWEFindIgnoreDiacritics = 0x4;
+inline constexpr int32_t kWEFindMapSize = 256;
+inline constexpr int16_t kWEScriptLimit = 32;
+// The first acceptable match of the key in [rangeStart, rangeEnd) (pinned), as text offsets;
+// kErrWENotFound with both -1 when there is none.
+OSErr WEFind(const uint8_t* key, int32_t keyLength, int16_t script, uint32_t options, int32_t rangeStart,
+             int32_t rangeEnd, int32_t* matchStart, int32_t* matchEnd, WEReference we);
+void _WEBuildFindMap(uint32_t options, int16_t script, uint8_t* map);
+void _WEInitBoyerMooreSearch(const uint8_t* key, int32_t keyLength, const uint8_t* map, int32_t* shifts);
+OSErr _WEDoBoyerMooreSearch(const uint8_t* text, int32_t textLength, const uint8_t* key, int32_t keyLength,
+                            const uint8_t* map, const int32_t* shifts, int32_t* matchStart,
+                            int32_t* matchEnd);
+
+// ---------------------------------------------------------------------------------------------------
+// Printing (weRT_print.cpp)
+
+// The caller's request: the page in the printing port's coordinates, and the pixels the first page's
+// height grows by.
+struct WEPrintOptions {
+    Rect pageRect;
+    int16_t firstPageOffset;
+};
+// A print session: a cleared block owning the lines laid out at the page's width (nil when the page is
+// as wide as the instance's destination) and the page breaks (the first line of each page, then the
+// line count).
+struct WEPrintSession {
+    WEReference instance;
+    Handle pageLineTable;
+    Handle pageBreaks;
+    int32_t pageLineTotal;
+    int32_t pageCount;
+    Rect pageRect;
+    int16_t firstPageOffset;
+};
+using WEPrintSessionRef = Handle;
+OSErr WENewPrintSession(const WEPrintOptions* options, WEReference we, WEPrintSessionRef* session);
+void WEDisposePrintSession(WEPrintSessionRef session);
+int32_t WECountPages(WEPrintSessionRef session);
+void _WEGetPageRange(int32_t page, int32_t* firstLine, int32_t* endLine, WEPrintSessionRef session);
+int32_t WEGetPageHeight(int32_t page, WEPrintSessionRef session);
+// Draws the lines of one page at the top of the destination (nullptr: the page) in the port.
+OSErr WEPrintPage(int32_t page, GrafPtr port, const Rect* destination, WEPrintSessionRef session);
+
+// ---------------------------------------------------------------------------------------------------
+// Drag and drop of text (weRT_drag.cpp)
+
+// The flavours offered for a multi-styled selection and for a mono-styled one, each ended by 0.
+inline constexpr int32_t kWEStandardFlavourCount = 9;
+extern const OSType _weStandardFlavors[kWEStandardFlavourCount + 1];
+extern const OSType _weMonoStyledFlavors[2];
+// The sender flavour: the instance a drag came from. _WEDrag's answer when the mouse went up without
+// moving (the click is an ordinary one).
+inline constexpr OSType kWESenderFlavour = FourCC("WE* ");
+inline constexpr OSErr kWENoDrag = 128;
+// The tracking messages of a drag over an instance.
+inline constexpr int16_t kDragTrackingEnterWindow = 2, kDragTrackingInWindow = 3,
+                         kDragTrackingLeaveWindow = 4;
+bool _WEIsOptionDrag(DragRef drag);
+bool _WEIsShiftDrag(DragRef drag);
+bool _WEIsControlDrag(DragRef drag);
+bool _WEIsCommandDrag(DragRef drag);
+bool _WEIsWarpOriginatedDrag(DragRef drag, WEReference we);
+OSErr _WEGetFlavor(DragRef drag, DragItemRef item, OSType type, Handle data, int32_t dropOffset,
+                   WEReference we);
+OSErr _WEExtractFlavor(DragRef drag, DragItemRef item, OSType type, int16_t allocFlags, Handle* data,
+                       int32_t dropOffset, WEReference we);
+// The drag seam's send routine: the flavour of the selection of the instance the item names.
+int16_t _WESendFlavor(OSType type, DragItemRef item, DragRef drag, Handle out);
+OSErr _WEOutlineRgn(RgnHandle region, RgnHandle* outline);
+bool WECanAcceptDrag(DragRef drag, WEReference we);
+bool WEDraggedToTrash(DragRef drag);
+void _WEUpdateDragCaret(int32_t offset, WEReference we);
+// Drags the selection from a mouse-down at the point (the port's coordinates).
+OSErr _WEDrag(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we);
+OSErr WETrackDrag(int16_t message, DragRef drag, WEReference we);
+OSErr _WEReceiveDragItem(DragRef drag, DragItemRef item, int32_t dropOffset, WEReference we);
+OSErr WEReceiveDrag(DragRef drag, WEReference we);

@@ -146,6 +146,8 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
             int32_t count, const OSType* types, const Handle* handles, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     if (start == -1) start = r->selFrom;
     if (end == -1) end = r->selTo;
     start = _WEPinInRange(start, 0, r->textByteCount);
@@ -275,6 +277,8 @@ OSErr WEDelete(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (readonly(r)) return kErrWEReadOnly;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     if (r->selFrom == r->selTo) return noErr;
     int32_t start = r->selFrom, end = r->selTo;
     _WEPinToCharacters(&start, &end, we);
@@ -311,21 +315,36 @@ OSErr WECopy(WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (r->selFrom == r->selTo) return kErrWEOutOfRange;
-    // Every flavour of the instance's list but rich text (which needs its writer): a mono-styled
-    // instance gives its plain text alone.
-    static constexpr OSType kStandard[] = {kFlavourText,   kFlavourStyl,     kFlavourFish,   kFlavourParaRuns,
-                                           kFlavourRulers, kFlavourCharRuns, kFlavourStyles, FourCC("SOUP")};
-    const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
-    const size_t count = mono ? 1 : sizeof kStandard / sizeof kStandard[0];
     ClipboardSeam& clip = clipboardseam();
     if (OSErr err = clip.ClearCurrentScrap()) return err;
-    Owned temp;
-    temp.h = DebugNewHandle(0);
-    if (!temp.h) return memFullErr;
+    // A selection that is one embedded object puts that object's own flavour alone.
+    WEObjectReference object = 0;
+    if (WEGetSelectedObject(&object, we) == noErr) {
+        Owned data;
+        data.h = DebugNewHandle(0);
+        if (!data.h) return memFullErr;
+        OSType type = 0;
+        bool dispose = true;
+        OSErr err = _WEStreamObject(kObjectDestClipboard, &type, &data.h, &dispose, object);
+        if (!err) err = clip.PutScrapFlavor(type, HandlePtr(data.h), int32_t(GetHandleSize(data.h)));
+        if (!dispose) data.h = nilhandle;  // the object's own data stays the object's
+        return err;
+    }
+    // Every flavour of the instance's list but rich text (which the field code writes): a mono-styled
+    // instance gives its plain text alone. Each is built in the one scratch handle the copy keeps.
+    static constexpr OSType kStandard[] = {kFlavourText,   kFlavourStyl,     kFlavourFish,   kFlavourParaRuns,
+                                           kFlavourRulers, kFlavourCharRuns, kFlavourStyles, kFlavourSoup};
+    const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
+    const size_t count = mono ? 1 : sizeof kStandard / sizeof kStandard[0];
+    Handle& temp = mainglobals.textengine.copyscratch;
+    if (!HandleIsLive(temp)) temp = DebugNewHandle(0);
+    if (!HandleIsLive(temp)) return memFullErr;
     for (size_t i = 0; i < count; i++) {
-        if (OSErr err = WEStreamRange(r->selFrom, r->selTo, kStandard[i], 0, temp.h, we)) return err;
-        if (OSErr err = clip.PutScrapFlavor(kStandard[i], HandlePtr(temp.h), int32_t(GetHandleSize(temp.h))))
-            return err;
+        r = _WERecOf(we);
+        OSErr err = WEStreamRange(r->selFrom, r->selTo, kStandard[i], 0, temp, we);
+        if (!err) err = clip.PutScrapFlavor(kStandard[i], HandlePtr(temp), int32_t(GetHandleSize(temp)));
+        DebugSetHandleSize(temp, 0);
+        if (err) return err;
     }
     return noErr;
 }
@@ -400,4 +419,144 @@ bool WECanPaste(WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r || readonly(r)) return false;
     return _WEHasScrapFlavor(kFlavourText) || _WEHasScrapFlavor(kFlavourUnicode);
+}
+
+// ---- pasting into script text ----
+
+int16_t inquote(Handle text, int32_t offset) {
+    const int32_t n = HandleIsLive(text) ? std::min<int32_t>(offset, int32_t(GetHandleSize(text))) : 0;
+    if (n <= 0) return 0;
+    const uint8_t* t = HandlePtr(text);
+    int32_t quotes = 0;
+    for (int32_t i = 0; i < n; i++) quotes += t[i] == kQuote;
+    return int16_t(quotes & 1);
+}
+
+OSErr WEResizeStyleFormatScrap(Handle stream, int16_t size) {
+    if (!HandleIsLive(stream)) return nilHandleErr;
+    const WEDataDesc list{FourCC("list"), stream, 0};
+    int32_t count = 0;
+    if (OSErr err = _WEDataDesc_CountItems(&list, &count)) return err;
+    const int32_t fixed = int32_t(size) * kFixedOne;
+    for (int32_t i = 0; i < count; i++) {
+        WEDataDesc record{};
+        if (OSErr err = _WEDataDesc_GetNthItem(&list, i, nullptr, &record)) return err;
+        if (record.type != FourCC("reco")) return kErrAECorruptData;
+        int32_t items = 0;
+        if (OSErr err = _WEDataDesc_CountItems(&record, &items)) return err;
+        for (int32_t k = 0; k < items; k++) {
+            OSType key = 0;
+            WEDataDesc item{};
+            if (OSErr err = _WEDataDesc_GetNthItem(&record, k, &key, &item)) return err;
+            int32_t n = 0;
+            const uint8_t* data = _WEDataDesc_GetData(&item, &n);
+            if (key == FourCC("ptsz") && data && n >= 4) std::memcpy(const_cast<uint8_t*>(data), &fixed, 4);
+        }
+    }
+    return noErr;
+}
+
+void WEResizeStyleScrap(Handle styl) {
+    // A "styl" scrap keeps its sizes: only its count is read.
+    int16_t count = 0;
+    if (HandleIsLive(styl) && GetHandleSize(styl) >= 2) std::memcpy(&count, HandlePtr(styl), 2);
+    (void)count;
+}
+
+namespace {
+
+// A byte that starts a line's indentation: white space of the locale, or the non-breaking space.
+bool indentbyte(uint8_t b) {
+    return b == kNonBreakingSpace || b == ' ' || b == '\t' || b == '\n' || b == '\v' || b == '\f';
+}
+
+// The clipboard text with the leading white space of every line removed; the line breaks stay.
+bool stripindentation(const uint8_t* text, int32_t length, std::vector<uint8_t>* out) {
+    out->clear();
+    int32_t at = 0;
+    while (at <= length) {
+        int32_t end = at;
+        while (end < length && text[end] != kCarriageReturn) end++;
+        int32_t from = at;
+        while (from < end && indentbyte(text[from])) from++;
+        out->insert(out->end(), text + from, text + end);
+        if (end < length) out->push_back(kCarriageReturn);
+        if (end >= length) break;
+        at = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+OSErr WEPasteTextMinusIndenting(WEReference we) {
+    TextEngineState& te = mainglobals.textengine;
+    struct ClearPreference {
+        TextEngineState& te;
+        ~ClearPreference() { te.preferutxt = 0; }
+    } clear{te};
+    if (_WEHasScrapFlavor(kFlavourUnicode) && !_WEHasScrapFlavor(kFlavourText)) te.preferutxt = 1;
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (readonly(r)) return kErrWEReadOnly;
+    auto markpaste = [&](OSErr err) {
+        if (err == noErr)
+            if (UndoAction* a = _WETopAction(we)) a->kind = weAKPaste;
+        return err;
+    };
+    Owned text, units;
+    if (te.preferutxt != 0 || (r->statusWord & statusManyScripts)) {
+        if (_WEGetScrapHandle(kFlavourUnicode, kAllocHinted, &units.h) == noErr &&
+            GetHandleSize(units.h) % 2 == 0) {
+            // Line ends become single returns; the indentation stays.
+            std::u16string s(size_t(GetHandleSize(units.h) / 2), u'\0');
+            if (!s.empty()) std::memcpy(s.data(), HandlePtr(units.h), s.size() * 2);
+            std::u16string lines;
+            for (size_t i = 0; i < s.size(); i++) {
+                if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') continue;
+                lines.push_back(s[i] == u'\n' ? u'\r' : s[i]);
+            }
+            return markpaste(WEPut(-1, -1, lines.data(), int32_t(lines.size() * 2), kWEEncodingUnicode,
+                                   kWEPutByteOrderMark, 0, nullptr, nullptr, we));
+        }
+    }
+    if (OSErr err = _WEGetScrapHandle(kFlavourText, 0, &text.h)) {
+        // Rich text alone would be read by the field code's reader, which the engine does not hold.
+        return err;
+    }
+    Owned found[kPasteRows];
+    int32_t count = 0;
+    OSType types[kPasteRows];
+    Handle handles[kPasteRows];
+    std::vector<uint8_t> stripped;
+    const uint8_t* bytes = HandlePtr(text.h);
+    int32_t length = int32_t(GetHandleSize(text.h));
+    r = _WERecOf(we);
+    if (mainglobals.valuecore.twobyte == 0) {
+        if (!inquote(r->textH, std::min(r->selFrom, r->textByteCount)) &&
+            stripindentation(bytes, length, &stripped)) {
+            bytes = stripped.data();
+            length = int32_t(stripped.size());
+        }
+    } else if (te.styledpaste != 0) {
+        for (int32_t row = 0; row < kPasteRows && kPasteTable[row].flavour;) {
+            const PasteRow& p = kPasteTable[row];
+            if (_WEGetScrapHandle(p.flavour, kAllocHinted, &found[row].h) == noErr) {
+                types[count] = p.flavour;
+                handles[count++] = found[row].h;
+                row = p.present;
+            } else {
+                row = p.absent;
+            }
+        }
+    }
+    // Pasted styles take the point size at the insertion point.
+    Fixed size = 0;
+    if (WEGetOneAttribute(-1, FourCC("ptsz"), &size, 4, we) == noErr)
+        for (int32_t i = 0; i < count; i++) {
+            if (types[i] == kFlavourStyles) WEResizeStyleFormatScrap(handles[i], int16_t(size >> 16));
+            if (types[i] == kFlavourStyl) WEResizeStyleScrap(handles[i]);
+        }
+    return markpaste(WEPut(-1, -1, bytes, length, kWEEncodingOwnText,
+                           smart(_WERecOf(we)) ? kWEPutIntelligent : 0, count, types, handles, we));
 }

@@ -194,8 +194,8 @@ OSErr WENew(const LongRect* destRect, const LongRect* viewRect, uint32_t feature
         destroy(rh);
         return err;
     }
-    // Inline input registers with the input-method service when it lands; the headless player has
-    // none, so no instance registers.
+    // The instance answers the input method's events for itself.
+    _WERegisterWithTSM(*we);
     mainglobals.textengine.instances++;
     return noErr;
 }

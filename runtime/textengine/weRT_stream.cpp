@@ -69,6 +69,11 @@ const uint8_t* containerof(const WEDataDesc* d) {
 
 }  // namespace
 
+const OSType _weStandardFlavors[kWEStandardFlavourCount + 1] = {
+    FourCC("RTF "), FourCC("TEXT"), FourCC("styl"), FourCC("FISH"), FourCC("WEpf"),
+    FourCC("WEru"), FourCC("WEcf"), FourCC("WEst"), FourCC("SOUP"), 0};
+const OSType _weMonoStyledFlavors[2] = {FourCC("TEXT"), 0};
+
 // ---- the writer ----
 
 OSErr _WEStream_Open(Handle h, WEStream* s) {

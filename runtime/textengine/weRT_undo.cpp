@@ -466,6 +466,8 @@ OSErr replaytop(Handle* source) {
 OSErr WEUndo(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     if (r->statusWord & statusActionOpen) return kErrWEActionOpen;
     Handle* source = &r->undoChain;
     if (!(r->featureWord & (1u << featureMultiUndo)) && !r->undoChain) source = &r->redoChain;
@@ -475,6 +477,8 @@ OSErr WEUndo(WEReference we) {
 OSErr WERedo(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     if (r->statusWord & statusActionOpen) return kErrWEActionOpen;
     return replaytop(&r->redoChain);
 }
