@@ -1306,6 +1306,11 @@ OSErr _WEHandlePositionToOffset(const WETSMEvent* event, WETSMReply* reply);
 OSErr _WEHandleOffsetToPosition(const WETSMEvent* event, WETSMReply* reply);
 OSErr _WEHandleGetSelectedText(const WETSMEvent* event, WETSMReply* reply);
 OSErr _WEHiliteRangeArray(const WEHiliteRange* ranges, int32_t count, WEReference we);
+// A composition as the desktop's input method gives it (UTF-8, byte offsets: the confirmed length or -1
+// for all, the caret, the stretches by conversion state, from the text's start) made the update event
+// of the instance, its text in the encoding of the font where it goes.
+OSErr WEHandlePreedit(const char* utf8, int32_t length, int32_t confirmed, int32_t caret,
+                      const WEHiliteRange* segments, int32_t count, WEReference we);
 
 // ---------------------------------------------------------------------------------------------------
 // Find (weRT_find.cpp)

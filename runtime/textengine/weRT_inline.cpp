@@ -6,14 +6,17 @@
 //
 // A composition runs while inputFrom is not -1; the text typed in one composition is one typing action.
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextEncoding.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -228,4 +231,64 @@ OSErr WEHandleTSMEvent(const WETSMEvent* event, WETSMReply* reply) {
     default:
         return noErr;
     }
+}
+
+OSErr WEHandlePreedit(const char* utf8, int32_t length, int32_t confirmed, int32_t caret,
+                      const WEHiliteRange* segments, int32_t count, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (length < 0 || (length > 0 && !utf8)) return paramErr;
+    // An empty update while nothing is composed has nothing to do.
+    if (length == 0 && r->inputFrom == -1) return noErr;
+    // Each character becomes the bytes of the font where the composition goes; `at` maps every UTF-8
+    // offset of a character's start (and the end) to the engine offset of its bytes.
+    const int32_t where = r->inputFrom != -1 ? r->inputFrom : r->selFrom;
+    const StyleRecord& style =
+        _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, where > 0 ? where - 1 : 0))->index)->style;
+    TextEncoding encoding = style.ts.textEncoding;
+    if (!TextEncodingIsSupported(encoding)) encoding = kTextEncodingMacRoman;
+    std::string text;
+    std::vector<int32_t> at(size_t(length) + 1, 0);
+    for (int32_t i = 0; i < length;) {
+        int32_t n = 1;
+        const uint8_t lead = uint8_t(utf8[i]);
+        if (lead >= 0xF0)
+            n = 4;
+        else if (lead >= 0xE0)
+            n = 3;
+        else if (lead >= 0xC0)
+            n = 2;
+        n = std::min(n, length - i);
+        std::u16string units;
+        if (!TextDecodeToUTF16(kTextEncodingUTF8, reinterpret_cast<const uint8_t*>(utf8 + i), size_t(n),
+                               &units))
+            units = u"?";
+        uint8_t bytes[16];
+        const TextEncodeResult made =
+            TextEncodeFromUTF16(encoding, units.data(), units.size(), '?', false, bytes, sizeof bytes);
+        for (int32_t k = 0; k < n; k++) at[size_t(i + k)] = int32_t(text.size());
+        text.append(reinterpret_cast<const char*>(bytes), made.bytesWritten);
+        i += n;
+    }
+    at[size_t(length)] = int32_t(text.size());
+    auto mapped = [&](int32_t o) { return at[size_t(std::clamp(o, int32_t(0), length))]; };
+    WETSMEvent e{};
+    e.eventClass = kTSMEventClass;
+    e.eventID = kTSMUpdateActiveInputArea;
+    e.instance = we;
+    e.text = reinterpret_cast<const uint8_t*>(text.data());
+    e.textLength = int32_t(text.size());
+    e.fixLength = confirmed == -1 ? -1 : mapped(confirmed);
+    std::vector<WEHiliteRange> ranges;
+    if (confirmed != -1) {
+        const int32_t fixed = e.fixLength;
+        for (int32_t i = 0; i < count && segments; i++)
+            ranges.push_back(WEHiliteRange{mapped(segments[i].start) - fixed, mapped(segments[i].end) - fixed,
+                                           segments[i].style});
+        const int32_t c = mapped(caret) - fixed;
+        ranges.push_back(WEHiliteRange{c, c, kTSMCaretPosition});
+        e.hiliteRanges = ranges.data();
+        e.hiliteCount = int32_t(ranges.size());
+    }
+    return _WEHandleUpdateActiveInputArea(&e);
 }

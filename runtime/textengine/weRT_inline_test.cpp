@@ -121,4 +121,29 @@ TEST_F(Inline, EditingCallsConfirmTheCompositionFirst) {
     EXPECT_EQ(WERemoveTSMHandlers(), noErr);
 }
 
+TEST_F(Inline, ADesktopCompositionComesInTheEncodingOfItsFont) {
+    SetSystemScript(smJapanese);
+    const WEReference we = make("ab");
+    const RunStyle osaka = style(kOsaka, 12);
+    ASSERT_EQ(_WESetStyleRange(0, 2, weDoFontFamily, &osaka, we), noErr);
+    WESetSelection(1, 1, we);
+    // "かな" composed, the first character converted and being chosen, the caret after both.
+    const std::string kana = "\xE3\x81\x8B\xE3\x81\xAA";
+    const WEHiliteRange segments[] = {{0, 3, 5}, {3, 6, 2}};
+    ASSERT_EQ(WEHandlePreedit(kana.data(), 6, 0, 6, segments, 2, we), noErr);
+    EXPECT_EQ(textof(we), "a\x82\xA9\x82\xC8"
+                          "b");
+    EXPECT_EQ(hiliteat(we, 1), 5);
+    EXPECT_EQ(hiliteat(we, 3), 2);
+    EXPECT_EQ(rec(we)->selFrom, 5);
+    // The commit confirms it; an empty update afterwards changes nothing.
+    ASSERT_EQ(WEHandlePreedit(kana.data(), 6, -1, 6, nullptr, 0, we), noErr);
+    EXPECT_EQ(rec(we)->inputFrom, -1);
+    EXPECT_EQ(hiliteat(we, 1), 0);
+    ASSERT_EQ(WEHandlePreedit("", 0, 0, 0, nullptr, 0, we), noErr);
+    EXPECT_EQ(textof(we), "a\x82\xA9\x82\xC8"
+                          "b");
+    EXPECT_EQ(rec(we)->inputFrom, -1);
+}
+
 }  // namespace

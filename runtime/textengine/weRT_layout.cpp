@@ -265,7 +265,9 @@ int32_t _WEFindLineBreak(int32_t lineStart, WEReference we) {
         // An embedded object's run is as wide as its object: it ends the line before it when it does not
         // fit, unless it is the line's first character.
         if (info.style.ts.embeddedObject != 0) {
-            width -= _WEObjectWidth(info.style.ts.embeddedObject) * kFixedOne;
+            width = Fixed(std::max<int64_t>(
+                int64_t(width) - int64_t(_WEObjectWidth(info.style.ts.embeddedObject)) * kFixedOne,
+                INT32_MIN));
             if (width < 0 && info.runStart > lineStart) {
                 breakoffset = runfrom;
                 break;

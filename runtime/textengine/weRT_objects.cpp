@@ -121,7 +121,7 @@ int16_t WEGetObjectBaseline(WEObjectReference object) {
 }
 int32_t _WEObjectWidth(WEObjectReference object) {
     const WEObjectDesc* d = _WEObjectOf(object);
-    return d ? d->objectWidth : 0;
+    return d && d->objectWidth > 0 ? d->objectWidth : 0;
 }
 
 // ---- geometry ----
@@ -462,13 +462,13 @@ OSErr _WEDrawObject(WEObjectReference object) {
     if (!d) return noErr;
     PenState saved;
     GetPenState(&saved);
+    const int16_t width = int16_t(_WEObjectWidth(object));
     Rect dest;
     dest.left = saved.pnLoc.h;
-    dest.right = int16_t(dest.left + d->objectWidth);
+    dest.right = int16_t(dest.left + width);
     dest.bottom = int16_t(saved.pnLoc.v - d->objectBaseline);
     dest.top = int16_t(dest.bottom - d->objectHeight);
     OSErr result = noErr;
-    const int16_t width = d->objectWidth;
     if (HandleIsLive(d->handlerTable)) {
         if (const WEObjectHandlerEntry* e = handlersof(d); e && e->drawHandler)
             result = e->drawHandler(&dest, object);

@@ -260,6 +260,27 @@ TEST_F(Objects, AnObjectTakesItsRoomOnItsLineAndDrawsInIt) {
     EXPECT_EQ(WEGetObjectFrame(0, &frame), kErrWENoSuchRun);
 }
 
+TEST_F(Objects, ASoupWithANegativeSizeMakesAnObjectThatTakesNoRoom) {
+    const WEReference we = make("ab", 200);
+    rec(we)->refValue |= kRefObjectsAllowed;
+    // One element at offset 0: "PICT", no data, height 20, width -32738.
+    const int32_t head[4] = {0, int32_t(kPict), 0, 0};
+    const int16_t size[4] = {20, -32738, 0, 0};
+    std::string soup(reinterpret_cast<const char*>(head), sizeof head);
+    soup.append(reinterpret_cast<const char*>(size), sizeof size);
+    Handle h = tvhandles::hand(soup);
+    const OSType type = FourCC("SOUP");
+    ASSERT_EQ(WEPut(1, 1, "\x01", 1, kWEEncodingOwnText, 0, 1, &type, &h, we), noErr);
+    DisposeHandle(h);
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
+    EXPECT_EQ(WEGetObjectSize(object).h, 0);
+    LongPt p{};
+    WEGetPoint(2, 1, &p, nullptr, we);
+    EXPECT_EQ(p.h, cw('a'));
+    EXPECT_EQ(linestarts(we), (std::vector<int32_t>{0, 3}));
+}
+
 TEST_F(Objects, PropertiesAreKeptPerObject) {
     const WEReference we = make("a");
     const WEObjectReference object = insert(we, 0, kPict, "p");

@@ -32,9 +32,10 @@ OSErr newobjectat(int32_t offset, OSType type, const uint8_t* data, int32_t n, i
         DebugDisposeHandle(copy);
         return err;
     }
+    // A size from outside that is negative is damage: the object takes no room then.
     WEObjectDesc* d = _WEObjectOf(object);
-    d->objectHeight = height;
-    d->objectWidth = width;
+    d->objectHeight = std::max<int16_t>(height, 0);
+    d->objectWidth = std::max<int16_t>(width, 0);
     d->objectBaseline = baseline;
     RunStyle ts{};
     ts.embeddedObject = object;
