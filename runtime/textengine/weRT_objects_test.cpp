@@ -2,6 +2,7 @@
 // their runs (deleting, restyling, replacing the text, disposing), undo that brings a deleted object
 // back as a new one, the stream handler's default data, the room an object takes on its line, its
 // frame and its drawing.
+#include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
@@ -279,6 +280,39 @@ TEST_F(Objects, ASoupWithANegativeSizeMakesAnObjectThatTakesNoRoom) {
     WEGetPoint(2, 1, &p, nullptr, we);
     EXPECT_EQ(p.h, cw('a'));
     EXPECT_EQ(linestarts(we), (std::vector<int32_t>{0, 3}));
+}
+
+// What a person sees: a field line with an object that has no handlers (its frame) between two words,
+// and text being composed after it, raw and converted stretches hilited, as one golden image.
+TEST_F(Objects, AFramedObjectAndAComposition) {
+    CGrafPtr saved = 0;
+    GDHandle saveddev = 0;
+    GetGWorld(&saved, &saveddev);
+    GWorldPtr world = 0;
+    const Rect bounds{0, 0, 40, 160};
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), noErr);
+    SetGWorld(world, 0);
+    TextFont(kCourier);
+    TextSize(12);
+    EraseRect(&bounds);
+    const WEReference we = make("ab cd ", 160);
+    insert(we, 3, kPict, "p", Point{20, 24});
+    WESetSelection(7, 7, we);
+    WETSMEvent e{};
+    e.eventClass = kTSMEventClass;
+    e.eventID = kTSMUpdateActiveInputArea;
+    e.instance = we;
+    e.text = reinterpret_cast<const uint8_t*>("xyz");
+    e.textLength = 3;
+    const WEHiliteRange ranges[] = {{0, 1, 4}, {1, 3, 2}};
+    e.hiliteRanges = ranges;
+    e.hiliteCount = 2;
+    WETSMReply reply{};
+    ASSERT_EQ(WEHandleTSMEvent(&e, &reply), noErr);
+    ASSERT_EQ(_WEDrawLines(0, rec(we)->lineTotal - 1, true, we), noErr);
+    EXPECT_EQ(golden::compare("field_object_composition", 48), "");
+    SetGWorld(saved, saveddev);
+    DisposeGWorld(world);
 }
 
 TEST_F(Objects, PropertiesAreKeptPerObject) {
