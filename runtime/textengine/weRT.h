@@ -1254,6 +1254,20 @@ int32_t _WEMapCCsMacToUnicode(char16_t* units, int32_t count);
 int32_t _WEMapCCsUnicodeToMac(char16_t* units, int32_t count);
 void _WEEndianSwap(const char16_t* source, char16_t* dest, int32_t count);
 int32_t _WEBumpRunArray(Handle runs, int32_t delta);
+// UTF-16 (count units) to 8-bit text, each character in Mac Roman or else the system script's encoding
+// (the multi-script form: any enabled script's), with runs {offset, encoding} of the encodings used.
+OSErr _WEConvertUnicodeToCurrentScriptText(const char16_t* units, int32_t count, Handle text, Handle runs);
+OSErr _WEConvertUnicodeToMultiScriptText(const char16_t* units, int32_t count, Handle text, Handle runs);
+// UTF-16 that came with character runs ("WEcf", offsets in bytes of the UTF-16) and their parsed styles:
+// each character in its style's encoding; the runs (and the paragraph runs, when given) are translated
+// to offsets of the text.
+OSErr _WEConvertStyledUnicode(const char16_t* units, int32_t count, Handle styleRuns, Handle paraRuns,
+                              Handle styles, Handle text);
+// The family of a text encoding: its script's application font.
+OSErr _WETextEncodingToFontFamily(uint32_t encoding, int16_t* family);
+// Gives each encoding run of [start, end) that is not in the encoding of the font at start a font of its
+// encoding.
+OSErr _WEApplyEncodingScrap(int32_t start, int32_t end, Handle runs, WEReference we);
 
 // ---------------------------------------------------------------------------------------------------
 // Inline input (weRT_inline.cpp)

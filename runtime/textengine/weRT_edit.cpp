@@ -42,30 +42,26 @@ bool smart(const WERec* r) {
     return (r->featureWord & (1u << featureSmartCutPaste)) != 0;
 }
 
-// UTF-16 text in host order as the 8-bit text of the font at the offset, each character it cannot
-// hold a question mark; with the byte-order option a leading mark is dropped (and the text swapped
-// when the mark shows the other order).
-void fromunicode(const void* text, int32_t length, uint32_t options, int32_t at, const WERec* r,
-                 std::vector<uint8_t>* out) {
+// UTF-16 text in host order; with the byte-order option a leading mark is dropped (and the text
+// swapped when the mark shows the other order), *marked then telling so.
+std::u16string unitsof(const void* text, int32_t length, uint32_t options, bool* marked) {
     std::u16string units(size_t(length / 2), u'\0');
     if (!units.empty()) std::memcpy(units.data(), text, units.size() * 2);
+    *marked = false;
     if ((options & kWEPutByteOrderMark) && !units.empty() && (units[0] == 0xFEFF || units[0] == 0xFFFE)) {
         const bool swapped = units[0] == 0xFFFE;
         units.erase(0, 1);
-        if (swapped)
-            for (char16_t& u : units) u = char16_t((u >> 8) | (u << 8));
+        if (swapped) _WEEndianSwap(units.data(), units.data(), int32_t(units.size()));
+        *marked = true;
     }
-    // Paragraph separators and object replacement characters are the engine's returns and object bytes.
-    _WEMapCCsUnicodeToMac(units.data(), int32_t(units.size()));
-    const StyleRecord& style =
-        _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, at > 0 ? at - 1 : 0))->index)->style;
-    uint32_t encoding = style.ts.textEncoding;
-    if (!TextEncodingIsSupported(encoding)) encoding = kTextEncodingMacRoman;
-    const TextEncodeResult need =
-        TextEncodeFromUTF16(encoding, units.data(), units.size(), kLossByte, false, nullptr, 0);
-    out->assign(need.bytesWritten, 0);
-    if (!out->empty())
-        TextEncodeFromUTF16(encoding, units.data(), units.size(), kLossByte, false, out->data(), out->size());
+    return units;
+}
+
+// A copy of a run flavour that the conversion of Unicode text may change (the caller's stays as it is).
+Handle runcopy(Handle runs) {
+    if (!HandleIsLive(runs)) return nilhandle;
+    Handle copy = runs;
+    return DebugHandToHand(&copy) == noErr ? copy : nilhandle;
 }
 
 // The paste table: the flavours looked for beside the text, each row giving the row to try next when
@@ -187,12 +183,39 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
         if (OSErr err = _WECheckTextEditStyleScrap(styl)) return err;
     if (HandleIsLive(soup))
         if (OSErr err = _WECheckSoup(soup)) return err;
-    std::vector<uint8_t> converted;
+    // Unicode becomes 8-bit text: with character runs each character in its style's encoding, else in
+    // Mac Roman or the system script's encoding with the runs of the encodings used (which then give
+    // foreign stretches a font of their encoding); the run flavours are translated on copies.
+    Owned converted, encodingruns, ownchars, ownparas;
     if (encoding == kWEEncodingUnicode) {
         if (length & 1) return kErrWEOddUnicode;
-        fromunicode(text, length, options, start, r, &converted);
-        text = converted.data();
-        length = int32_t(converted.size());
+        bool marked = false;
+        const std::u16string units = unitsof(text, length, options, &marked);
+        ownchars.h = runcopy(charruns);
+        ownparas.h = runcopy(pararuns);
+        if (marked) {
+            _WEBumpRunArray(ownchars.h, -2);
+            _WEBumpRunArray(ownparas.h, -2);
+        }
+        converted.h = DebugNewHandle(0);
+        if (!converted.h) return memFullErr;
+        const int32_t n = int32_t(units.size());
+        if (HandleIsLive(ownchars.h) && styles.h) {
+            if (OSErr err =
+                    _WEConvertStyledUnicode(units.data(), n, ownchars.h, ownparas.h, styles.h, converted.h))
+                return err;
+        } else {
+            encodingruns.h = DebugNewHandle(0);
+            if (!encodingruns.h) return memFullErr;
+            if (_WEConvertUnicodeToCurrentScriptText(units.data(), n, converted.h, encodingruns.h) != noErr)
+                if (OSErr err =
+                        _WEConvertUnicodeToMultiScriptText(units.data(), n, converted.h, encodingruns.h))
+                    return err;
+        }
+        charruns = ownchars.h;
+        pararuns = ownparas.h;
+        text = HandlePtr(converted.h);
+        length = int32_t(GetHandleSize(converted.h));
     } else if (encoding != kWEEncodingOwnText) {
         return kErrWEEncoding;
     }
@@ -221,6 +244,8 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
             changed)
             WEUpdateStyleScrap(styl, fish);
         if (OSErr err = _WEApplyTextEditStyleScrap(start, e, styl, we)) return err;
+    } else if (!mono && HandleIsLive(encodingruns.h)) {
+        if (OSErr err = _WEApplyEncodingScrap(start, e, encodingruns.h, we)) return err;
     }
     // Objects and paragraph formats come only into a field that allows embedded objects.
     if (HandleIsLive(soup))

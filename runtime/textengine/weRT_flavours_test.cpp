@@ -134,6 +134,37 @@ TEST_F(Flavours, EveryFlavourRoundTripsThroughAnEmptyInstance) {
     const WEReference c = putinto(a, {{kStyl, 0}, {kFish, 0}, {kSoup, 2}});
     for (OSType f : {kText, kStyl, kSoup}) EXPECT_EQ(streamof(c, f, 2), streamof(a, f, 2));
 
+    // The whole text as Unicode into a Roman instance: nothing is lost, the Japanese characters take a
+    // font of their script.
+    const WEReference whole = empty();
+    ASSERT_EQ(WEPut(0, 0, units.data(), int32_t(units.size() * 2), kWEEncodingUnicode, 0, 0, nullptr, nullptr,
+                    whole),
+              noErr);
+    EXPECT_EQ(textof(whole), textof(b));
+    EXPECT_EQ(streamof(whole, FourCC("utxt")), utxt);
+    WERunInfo info{};
+    WEGetRunInfo(13, &info, whole);
+    EXPECT_EQ(info.fontFamily, kOsaka);
+    // Unicode with its character and paragraph runs (their offsets made those of the UTF-16) and its
+    // style streams: each run's characters in its style's encoding, every flavour as before.
+    Handle cf = tvhandles::hand(streamof(a, kCharRuns)), pf = tvhandles::hand(streamof(a, kParaRuns)),
+           u16 = DebugNewHandle(0);
+    ASSERT_EQ(
+        WEGetTextRangeAsUnicode(0, int32_t(textof(a).size()), u16, cf, pf, 0, kWEUnicodeFormatUTF16, 0, a),
+        noErr);
+    Handle st = tvhandles::hand(streamof(a, kStyles, kStoredStyles)),
+           ru = tvhandles::hand(streamof(a, kRulers));
+    const OSType types[] = {kCharRuns, kStyles, kParaRuns, kRulers};
+    const Handle handles[] = {cf, st, pf, ru};
+    const WEReference styled = empty();
+    ASSERT_EQ(WEPut(0, 0, HandlePtr(u16), int32_t(GetHandleSize(u16)), kWEEncodingUnicode, 0, 4, types,
+                    handles, styled),
+              noErr);
+    for (const Case& c : cases)
+        EXPECT_EQ(streamof(styled, c.flavour, c.flags), streamof(a, c.flavour, c.flags))
+            << "from Unicode: " << std::string(reinterpret_cast<const char*>(&c.flavour), 4);
+    for (Handle h : {cf, pf, u16, st, ru}) DisposeHandle(h);
+
     // Unicode put into an instance streams the same Unicode again: the Roman paragraph into a Roman
     // instance, the Japanese one into an instance of the Japanese font (a put of Unicode takes the
     // encoding of the font where it goes), each as UTF-16 and as UTF-8.

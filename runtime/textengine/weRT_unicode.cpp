@@ -4,6 +4,8 @@
 //
 // The stretches are decoded by the platform's encoders (platform/text/TextEncoding.h); the engine's
 // encodings are stateless, so a stretch is decoded piece by piece between the offsets to translate.
+#include "platform/quickdraw/QDText.h"
+#include "platform/text/ScriptManager.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
@@ -186,5 +188,146 @@ OSErr WEGetTextRangeAsUnicode(int32_t start, int32_t end, Handle out, Handle run
         for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
     if (OSErr err = DebugSetHandleSize(out, Size(bytes.size()))) return err;
     if (!bytes.empty()) std::memcpy(HandlePtr(out), bytes.data(), bytes.size());
+    return noErr;
+}
+
+namespace {
+
+// One character of UTF-16 (a surrogate pair together) in an encoding: true with its bytes when the
+// encoding holds it.
+bool encodeone(TextEncoding encoding, const char16_t* units, size_t n, std::string* out) {
+    uint8_t bytes[16];
+    const TextEncodeResult r = TextEncodeFromUTF16(encoding, units, n, 0, false, bytes, sizeof bytes);
+    if (r.lost || r.unitsConverted != n || r.bytesWritten == 0) return false;
+    out->assign(reinterpret_cast<const char*>(bytes), r.bytesWritten);
+    return true;
+}
+
+size_t charlength(const char16_t* units, size_t at, size_t count) {
+    return at + 1 < count && units[at] >= 0xD800 && units[at] < 0xDC00 && units[at + 1] >= 0xDC00 &&
+                   units[at + 1] < 0xE000
+               ? 2
+               : 1;
+}
+
+void appendrun(Handle runs, int32_t offset, uint32_t encoding) {
+    const int32_t n = entries(runs);
+    if (n > 0 && uint32_t(runof(runs, n - 1).index) == encoding) return;
+    const RunEntry e{offset, int32_t(encoding)};
+    _WESplice(runs, &e, int32_t(sizeof e), n * int32_t(sizeof e));
+}
+
+// The Unicode text in the first encoding of the list that holds each character, with the runs of the
+// encodings used; a character none holds becomes a question mark in the first.
+OSErr tomultiple(const char16_t* units, int32_t count, const std::vector<TextEncoding>& encodings,
+                 Handle text, Handle runs) {
+    if (!HandleIsLive(text) || !HandleIsLive(runs)) return nilHandleErr;
+    std::u16string mapped(units, size_t(count));
+    _WEMapCCsUnicodeToMac(mapped.data(), count);
+    std::string out, one;
+    DebugSetHandleSize(runs, 0);
+    for (size_t i = 0; i < mapped.size();) {
+        const size_t n = charlength(mapped.data(), i, mapped.size());
+        TextEncoding used = encodings.front();
+        bool held = false;
+        for (TextEncoding e : encodings)
+            if (encodeone(e, mapped.data() + i, n, &one)) {
+                used = e;
+                held = true;
+                break;
+            }
+        if (!held) one = "?";
+        appendrun(runs, int32_t(out.size()), used);
+        out += one;
+        i += n;
+    }
+    if (OSErr err = DebugSetHandleSize(text, Size(out.size()))) return err;
+    if (!out.empty()) std::memcpy(HandlePtr(text), out.data(), out.size());
+    return noErr;
+}
+
+}  // namespace
+
+OSErr _WEConvertUnicodeToCurrentScriptText(const char16_t* units, int32_t count, Handle text, Handle runs) {
+    // Mac Roman, then the system script's encoding when that is another.
+    std::vector<TextEncoding> encodings{kTextEncodingMacRoman};
+    const TextEncoding current = ScriptTextEncoding(GetSystemScript());
+    if (current != kTextEncodingMacRoman) encodings.push_back(current);
+    return tomultiple(units, count, encodings, text, runs);
+}
+
+OSErr _WEConvertUnicodeToMultiScriptText(const char16_t* units, int32_t count, Handle text, Handle runs) {
+    std::vector<TextEncoding> encodings{kTextEncodingMacRoman};
+    for (ScriptCode s : {smJapanese, smTradChinese, smKorean, smSimpChinese})
+        if (ScriptIsEnabled(s)) encodings.push_back(ScriptTextEncoding(s));
+    return tomultiple(units, count, encodings, text, runs);
+}
+
+OSErr _WETextEncodingToFontFamily(uint32_t encoding, int16_t* family) {
+    // The engine's text encodings number their scripts; a script's application font is its family.
+    const ScriptCode script = encoding < uint32_t(kWEScriptLimit) ? ScriptCode(encoding) : smRoman;
+    *family = script == smRoman || !ScriptIsEnabled(script) ? GetAppFont() : ScriptFirstFont(script);
+    return noErr;
+}
+
+OSErr _WEApplyEncodingScrap(int32_t start, int32_t end, Handle runs, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (!HandleIsLive(runs)) return nilHandleErr;
+    const uint32_t base = _WEFontFamilyToTextEncoding(
+        _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, start))->index)->style.ts.fontFamily);
+    const int32_t n = entries(runs);
+    for (int32_t k = 0; k < n; k++) {
+        const RunEntry e = runof(runs, k);
+        if (uint32_t(e.index) == base) continue;
+        int16_t family = 0;
+        if (OSErr err = _WETextEncodingToFontFamily(uint32_t(e.index), &family)) return err;
+        const int64_t s = int64_t(start) + e.runStart;
+        const int64_t next = k + 1 < n ? int64_t(start) + runof(runs, k + 1).runStart : int64_t(end);
+        const int64_t to = std::min<int64_t>(end, next);
+        if (s < start || s >= to) continue;
+        RunStyle ts{};
+        ts.fontFamily = family;
+        if (OSErr err = _WESetStyleRange(int32_t(s), int32_t(to), weDoFontFamily, &ts, we)) return err;
+    }
+    return noErr;
+}
+
+OSErr _WEConvertStyledUnicode(const char16_t* units, int32_t count, Handle styleRuns, Handle paraRuns,
+                              Handle styles, Handle text) {
+    if (!HandleIsLive(styleRuns) || !HandleIsLive(styles) || !HandleIsLive(text)) return nilHandleErr;
+    std::u16string mapped(units, size_t(count));
+    _WEMapCCsUnicodeToMac(mapped.data(), count);
+    const int32_t nstyles = int32_t(GetHandleSize(styles) / Size(sizeof(RunStyle)));
+    std::vector<int32_t> offsets;
+    splice(styleRuns, paraRuns, &offsets);
+    std::vector<int32_t> translated(offsets.size(), 0);
+    std::string out, one;
+    // Each character in the encoding of the style whose run holds it (a run's offsets count UTF-16
+    // bytes); the run offsets follow to the converted text.
+    const int32_t nruns = entries(styleRuns);
+    int32_t run = 0;
+    size_t next = 0;
+    for (size_t i = 0; i <= mapped.size();) {
+        const int32_t byteat = int32_t(i * 2);
+        while (next < offsets.size() && offsets[next] <= byteat) translated[next++] = int32_t(out.size());
+        if (i == mapped.size()) break;
+        while (run + 1 < nruns && runof(styleRuns, run + 1).runStart <= byteat) run++;
+        const int32_t index = nruns > 0 ? runof(styleRuns, run).index : -1;
+        TextEncoding encoding = kTextEncodingMacRoman;
+        if (index >= 0 && index < nstyles) {
+            RunStyle ts;
+            std::memcpy(&ts, HandlePtr(styles) + size_t(index) * sizeof ts, sizeof ts);
+            if (TextEncodingIsSupported(ts.textEncoding)) encoding = ts.textEncoding;
+        }
+        const size_t n = charlength(mapped.data(), i, mapped.size());
+        if (!encodeone(encoding, mapped.data() + i, n, &one)) one = "?";
+        out += one;
+        i += n;
+    }
+    for (; next < offsets.size(); next++) translated[next] = int32_t(out.size());
+    remap(styleRuns, paraRuns, offsets, translated);
+    if (OSErr err = DebugSetHandleSize(text, Size(out.size()))) return err;
+    if (!out.empty()) std::memcpy(HandlePtr(text), out.data(), out.size());
     return noErr;
 }
