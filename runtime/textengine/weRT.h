@@ -1183,6 +1183,8 @@ struct WEObjectHandlerEntry {
 extern const WESelectorEntry _weObjectHandlerSelectorTable[];
 // The placeholder byte of an object, the size a new object takes, and the object destination kinds.
 inline constexpr uint8_t kWEObjectCharacter = 0x01;
+// The object type whose clicks the click tracking never hands to a handler when it is selected.
+inline constexpr OSType kWELinkObjectType = FourCC("Link");
 inline constexpr int16_t kWEDefaultObjectSide = 32;
 inline constexpr int16_t kObjectDestClipboard = 0, kObjectDestDrag = 1, kObjectDestCopy = 2;
 // The style mode that lays an object on its character: the object and the underline style alone.

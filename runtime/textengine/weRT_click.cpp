@@ -41,6 +41,14 @@ void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we
     const int32_t offset = OffsetUnder(hitPt, &edge, we);
     WindowSeam& ws = windowseam();
     const bool multi = clickTime < r->clickStamp + ws.GetDblTime() && offset == r->clickOffset;
+    // A click on the one selected object (a link excepted) goes to its click handler first (bit 0 of
+    // the modifiers marks a multi-click); a click it takes is not recorded.
+    WEObjectReference selected = 0;
+    if (WEGetSelectedObject(&selected, we) == noErr && WEGetObjectType(selected) != kWELinkObjectType &&
+        _WEOffsetInRange(offset, edge, r->selFrom, r->selTo) &&
+        _WEClickObject(hitPt, uint16_t(modifiers + (multi ? 1 : 0)), clickTime, selected))
+        return;
+    r = _WERecOf(we);
     r->clickOffset = offset;
     r->clickStamp = clickTime;
     r->clickSide = uint8_t(edge);

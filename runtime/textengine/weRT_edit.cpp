@@ -28,7 +28,6 @@ constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), k
                  kFlavourStyles = FourCC("WEst"), kFlavourParaRuns = FourCC("WEpf"),
                  kFlavourRulers = FourCC("WEru"), kFlavourSoup = FourCC("SOUP");
 constexpr int16_t kAllocHinted = 2;  // the allocation kind with the hint feature
-constexpr uint8_t kLossByte = '?';   // what a character the 8-bit text cannot hold becomes
 
 bool readonly(const WERec* r) {
     return (r->featureWord & (1u << featureReadOnly)) != 0;

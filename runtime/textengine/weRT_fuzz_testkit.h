@@ -84,19 +84,22 @@ inline void consistent(WEReference we) {
     }
 }
 
-// Puts the source's text with the flavours into a fresh copy of the source at offset 4; a refusal
-// must leave the text as it was.
-inline void put(const std::vector<std::pair<OSType, Handle>>& flavours) {
+// Puts the source's text (as 8-bit text or as Unicode) with the flavours into a fresh copy of the source
+// at offset 4; a refusal must leave the text as it was.
+inline void put(const std::vector<std::pair<OSType, Handle>>& flavours, bool unicode = false) {
     const WEReference we = source();
     const std::string before = stream(we, FourCC("TEXT"));
+    // The same text as UTF-16, when the put is of Unicode.
+    const std::string units = unicode ? stream(we, FourCC("utxt")) : before;
     std::vector<OSType> types;
     std::vector<Handle> handles;
     for (const auto& [type, h] : flavours) {
         types.push_back(type);
         handles.push_back(h);
     }
-    const OSErr err = WEPut(4, 4, before.data(), int32_t(before.size()), kWEEncodingOwnText, 0,
-                            int32_t(types.size()), types.data(), handles.data(), we);
+    const OSErr err =
+        WEPut(4, 4, units.data(), int32_t(units.size()), unicode ? kWEEncodingUnicode : kWEEncodingOwnText, 0,
+              int32_t(types.size()), types.data(), handles.data(), we);
     const std::string after = stream(we, FourCC("TEXT"));
     if (err != noErr)
         check(after == before);
@@ -107,6 +110,25 @@ inline void put(const std::vector<std::pair<OSType, Handle>>& flavours) {
     for (OSType f : {FourCC("styl"), FourCC("WEst"), FourCC("WEru"), FourCC("SOUP"), FourCC("utxt")})
         stream(we, f, kWEStreamObjects | uint32_t(kObjectDestCopy));
     WEDispose(we);
+}
+
+// The font layer's caches are made on its first look-ups; making them before the first input keeps
+// the leak checker from taking those one-time allocations for an input's leak.
+inline void warmup() {
+    const WEReference we = source();
+    for (OSType f :
+         {FourCC("styl"), FourCC("FISH"), FourCC("WEst"), FourCC("WEru"), FourCC("utxt"), FourCC("utf8")})
+        stream(we, f, kWEStreamObjects | uint32_t(kObjectDestCopy));
+    Handle st = DebugNewHandle(0);
+    check(WEStreamRange(0, WEGetTextLength(we), FourCC("WEst"), 0, st, we) == noErr);
+    Handle styles = nilhandle;
+    check(_WEParseStyleScrap(st, &styles, 0, nullptr) == noErr);
+    _WEForgetStyleArray(&styles);
+    DisposeHandle(st);
+    WEDispose(we);
+    const uint8_t unknown[] = "\x0FNo Such Font Zz";
+    int16_t family = 0;
+    _WEMapFontName(unknown, 0, 0, nullptr, &family);
 }
 
 }  // namespace wefuzz

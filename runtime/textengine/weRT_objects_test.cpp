@@ -41,6 +41,14 @@ OSErr ondraw(const Rect* r, WEObjectReference) {
                           std::to_string(r->right) + "," + std::to_string(r->bottom));
     return noErr;
 }
+bool onclick(Point, uint16_t modifiers, uint32_t, WEObjectReference) {
+    gCalls->log.push_back("click " + std::to_string(modifiers));
+    return true;
+}
+OSErr onhover(int16_t stage, Point, RgnHandle region, WEObjectReference) {
+    gCalls->log.push_back("hover " + std::to_string(stage) + (region ? " region" : ""));
+    return noErr;
+}
 OSErr onstream(int16_t kind, OSType, Handle data, WEObjectReference) {
     if (gCalls->streamanswer != noErr) return gCalls->streamanswer;
     const std::string s = "kind" + std::to_string(kind);
@@ -313,6 +321,35 @@ TEST_F(Objects, AFramedObjectAndAComposition) {
     EXPECT_EQ(golden::compare("field_object_composition", 48), "");
     SetGWorld(saved, saveddev);
     DisposeGWorld(world);
+}
+
+TEST_F(Objects, TheSelectedObjectTakesItsClicksAndTheMouseOverAnObjectIsTold) {
+    const WEReference we = make("ab", 200);
+    install(kPict, "clik", &onclick, we);
+    install(kPict, "hovr", &onhover, we);
+    insert(we, 1, kPict, "p", Point{20, 30});
+    ASSERT_EQ(WECalText(we), noErr);
+    const int16_t inside = int16_t(cw('a') + 15);
+    // A click on the object while it is selected goes to its handler; the selection stays.
+    WESetSelection(1, 2, we);
+    WEClick(Point{10, inside}, 0, 100, we);
+    EXPECT_EQ(calls.log, std::vector<std::string>{"click 0"});
+    int32_t from = 0, to = 0;
+    WEGetSelection(&from, &to, we);
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 2);
+    // Not selected, a click on it is an ordinary click.
+    WESetSelection(0, 0, we);
+    calls.log.clear();
+    WEClick(Point{10, inside}, 0, 200, we);
+    EXPECT_TRUE(calls.log.empty());
+    // The mouse enters the object, stays over it, and leaves for the text.
+    calls.log.clear();
+    WEAdjustCursor(Point{10, inside}, nilhandle, we);
+    WEAdjustCursor(Point{10, int16_t(inside + 2)}, nilhandle, we);
+    WEAdjustCursor(Point{10, 1}, nilhandle, we);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"hover 0 region", "hover 1 region", "hover 2"}));
+    EXPECT_EQ(rec(we)->hoverObject, nilhandle);
 }
 
 TEST_F(Objects, PropertiesAreKeptPerObject) {
