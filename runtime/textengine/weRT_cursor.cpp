@@ -32,7 +32,8 @@ bool WEAdjustCursor(Point mouse, RgnHandle mouseRgn, WEReference we) {
             under = 0;
     }
     r = _WERecOf(we);
-    if (r->hoverObject.id != 0 && r->hoverObject.id != under) _WEHoverObject(2, local, nilhandle, r->hoverObject.id);
+    if (r->hoverObject.id != 0 && r->hoverObject.id != under)
+        _WEHoverObject(2, local, nilhandle, r->hoverObject.id);
     bool taken = false;
     if (under) {
         LongRect frame{};
