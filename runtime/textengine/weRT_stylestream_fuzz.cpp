@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Runs of three styles over the inserted text, so that every record is used.
     const int32_t runs[] = {0, 0, 3, 1, 6, 2};
     Handle charruns = wefuzz::handof(reinterpret_cast<const uint8_t*>(runs), sizeof runs);
-    Handle original = wefuzz::handof(data, size);
-    wefuzz::put({{FourCC("WEcf"), charruns}, {FourCC("WEst"), original}});
+    Handle bytes = wefuzz::handof(data, size);
+    wefuzz::put({{FourCC("WEcf"), charruns}, {FourCC("WEst"), bytes}});
     DisposeHandle(charruns);
-    DisposeHandle(original);
+    DisposeHandle(bytes);
     DisposeHandle(stream);
     return 0;
 }

@@ -3,7 +3,7 @@
 // translated to offsets of the output; the two special characters' maps; and the run-array helpers.
 //
 // The stretches are decoded by the platform's encoders (platform/text/TextEncoding.h); the engine's
-// encodings are stateless, so a stretch is decoded piece by piece between the offsets to translate.
+// encodings are stateless, so a stretch is decoded in cuts at the offsets to translate.
 #include "platform/quickdraw/QDText.h"
 #include "platform/text/ScriptManager.h"
 #include "platform/text/TextEncoding.h"
@@ -138,7 +138,7 @@ OSErr WEGetTextRangeAsUnicode(int32_t start, int32_t end, Handle out, Handle run
     std::vector<int32_t> offsets, translated;
     if (translate) splice(runsA, runsB, &offsets);
     translated.assign(offsets.size(), 0);
-    // Cut the range where the encoding changes and at every offset to translate; each piece is
+    // Cut the range where the encoding changes and at every offset to translate; each cut is
     // converted on its own and the output length before it is the translated offset.
     std::vector<int32_t> cuts;
     for (int32_t run = _WEOffsetToRun(r, start); run < r->styleRunTotal; run++) {
