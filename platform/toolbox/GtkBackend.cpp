@@ -74,6 +74,12 @@ class GtkBackend;
 struct Link {
     GtkBackend* backend;
     WindowRef ref;
+    // The window's input method, whether a composition runs, and the key it is filtering (its code and
+    // modifiers go with text it commits outside a composition, which is ordinary typing).
+    GtkIMContext* im = nullptr;
+    bool composing = false;
+    uint32_t keycode = 0;
+    guint keystate = 0;
 };
 
 gboolean ondraw(GtkWidget*, cairo_t* cr, gpointer p);
@@ -87,6 +93,9 @@ gboolean ondelete(GtkWidget*, GdkEvent*, gpointer p);
 gboolean onconfigure(GtkWidget*, GdkEventConfigure* e, gpointer p);
 gboolean onfocusin(GtkWidget*, GdkEventFocus*, gpointer p);
 gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p);
+void onpreeditchanged(GtkIMContext* im, gpointer p);
+void oncommit(GtkIMContext* im, gchar* text, gpointer p);
+void onpreeditend(GtkIMContext* im, gpointer p);
 
 // The parts of a shown window: its drawing area (the card) and the menu bar above it.
 struct Parts {
@@ -99,6 +108,7 @@ class GtkBackend : public ToolboxBackend {
     std::map<WindowRef, GtkWidget*> windows;
     std::map<WindowRef, Parts> parts;
     std::deque<EventRecord> pending;
+    std::deque<PreeditUpdate> preedits;
     // The last button press, for handing a drag over to the window manager.
     guint pressbutton = 0;
     gint pressx = 0, pressy = 0;
@@ -524,6 +534,20 @@ class GtkBackend : public ToolboxBackend {
         return it == windows.end() ? nullptr : it->second;
     }
 
+    bool takepreedit(PreeditUpdate* update) override {
+        if (preedits.empty()) return false;
+        *update = std::move(preedits.front());
+        preedits.pop_front();
+        return true;
+    }
+    void setpreeditspot(WindowRef ref, const Rect* caret) override {
+        GtkWidget* w = find(ref);
+        Link* link = w ? static_cast<Link*>(g_object_get_data(G_OBJECT(w), "tv-link")) : nullptr;
+        if (!link || !link->im) return;
+        const GdkRectangle spot{caret->left, caret->top + barheight(ref), caret->right - caret->left,
+                                caret->bottom - caret->top};
+        gtk_im_context_set_cursor_location(link->im, &spot);
+    }
     bool take(uint16_t mask, EventRecord* event) {
         for (auto it = pending.begin(); it != pending.end(); ++it) {
             if (it->what >= 16 || !(mask & (1u << it->what))) continue;
@@ -608,6 +632,17 @@ class GtkBackend : public ToolboxBackend {
         // The program goes behind when none of its windows has the focus, and comes to the front again.
         g_signal_connect(w, "focus-in-event", G_CALLBACK(onfocusin), link);
         g_signal_connect(w, "focus-out-event", G_CALLBACK(onfocusout), link);
+        // The input method composes into the card: its preedit reaches the runtime as updates.
+        link->im = gtk_im_multicontext_new();
+        g_object_set_data_full(G_OBJECT(w), "tv-im", link->im, g_object_unref);
+        g_signal_connect(link->im, "preedit-changed", G_CALLBACK(onpreeditchanged), link);
+        g_signal_connect(link->im, "commit", G_CALLBACK(oncommit), link);
+        g_signal_connect(link->im, "preedit-end", G_CALLBACK(onpreeditend), link);
+        g_signal_connect(area, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer p) {
+                             gtk_im_context_set_client_window(static_cast<Link*>(p)->im,
+                                                              gtk_widget_get_window(widget));
+                         }),
+                         link);
         windows[ref] = w;
         menubarchanged();
         return w;
@@ -699,7 +734,11 @@ gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
     return TRUE;
 }
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p) {
-    const Link* l = static_cast<Link*>(p);
+    Link* l = static_cast<Link*>(p);
+    // The input method sees every key first; what it takes it composes or commits.
+    l->keycode = uint32_t(e->hardware_keycode & 0xFF);
+    l->keystate = e->state;
+    if (l->im && gtk_im_context_filter_keypress(l->im, e)) return TRUE;
     uint8_t c = tomacroman(gdk_keyval_to_unicode(e->keyval));
     if (e->keyval == GDK_KEY_Return) c = 13;
     if (e->keyval == GDK_KEY_KP_Enter) c = 3;
@@ -745,12 +784,86 @@ gboolean onconfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
 }
 
 gboolean onfocusin(GtkWidget*, GdkEventFocus*, gpointer p) {
-    static_cast<Link*>(p)->backend->focusgained();
+    Link* l = static_cast<Link*>(p);
+    if (l->im) gtk_im_context_focus_in(l->im);
+    l->backend->focusgained();
     return FALSE;
 }
 gboolean onfocusout(GtkWidget*, GdkEventFocus*, gpointer p) {
-    static_cast<Link*>(p)->backend->focuslost();
+    Link* l = static_cast<Link*>(p);
+    if (l->im) gtk_im_context_focus_out(l->im);
+    l->backend->focuslost();
     return FALSE;
+}
+
+// The composition as it stands: its text, the caret, and each attribute stretch by its look (a
+// background or reverse marks the stretch being chosen, an underline converted text, else raw).
+void onpreeditchanged(GtkIMContext* im, gpointer p) {
+    Link* l = static_cast<Link*>(p);
+    gchar* text = nullptr;
+    PangoAttrList* attrs = nullptr;
+    gint cursor = 0;
+    gtk_im_context_get_preedit_string(im, &text, &attrs, &cursor);
+    PreeditUpdate u;
+    u.window = l->ref;
+    u.text = text ? text : "";
+    u.caret = int32_t(g_utf8_offset_to_pointer(u.text.c_str(), cursor) - u.text.c_str());
+    // An empty preedit outside a composition (after a commit) tells nothing.
+    if (u.text.empty() && !l->composing) {
+        if (attrs) pango_attr_list_unref(attrs);
+        g_free(text);
+        return;
+    }
+    l->composing = true;
+    if (attrs) {
+        PangoAttrIterator* it = pango_attr_list_get_iterator(attrs);
+        do {
+            gint start = 0, end = 0;
+            pango_attr_iterator_range(it, &start, &end);
+            end = std::min<gint>(end, gint(u.text.size()));
+            if (start >= end) continue;
+            int16_t style = kPreeditRaw;
+            if (pango_attr_iterator_get(it, PANGO_ATTR_BACKGROUND))
+                style = kPreeditSelectedConverted;
+            else if (pango_attr_iterator_get(it, PANGO_ATTR_UNDERLINE))
+                style = kPreeditConverted;
+            u.segments.push_back(PreeditSegment{start, end, style});
+        } while (pango_attr_iterator_next(it));
+        pango_attr_iterator_destroy(it);
+        pango_attr_list_unref(attrs);
+    }
+    g_free(text);
+    l->backend->preedits.push_back(std::move(u));
+}
+
+// Text committed inside a composition confirms it; outside one it is typing, posted as keys.
+void oncommit(GtkIMContext*, gchar* text, gpointer p) {
+    Link* l = static_cast<Link*>(p);
+    if (l->composing) {
+        PreeditUpdate u;
+        u.window = l->ref;
+        u.text = text;
+        u.confirmed = -1;
+        u.caret = int32_t(u.text.size());
+        l->composing = false;
+        l->backend->preedits.push_back(std::move(u));
+        return;
+    }
+    for (const gchar* c = text; *c; c = g_utf8_next_char(c)) {
+        const uint8_t byte = tomacroman(g_utf8_get_char(c));
+        if (byte) l->backend->post(keyDown, l->keycode << 8 | byte, l->ref, 0, 0, modifiersof(l->keystate));
+    }
+}
+
+// A composition given up without a commit leaves nothing composed.
+void onpreeditend(GtkIMContext*, gpointer p) {
+    Link* l = static_cast<Link*>(p);
+    if (!l->composing) return;
+    l->composing = false;
+    PreeditUpdate u;
+    u.window = l->ref;
+    u.confirmed = -1;
+    l->backend->preedits.push_back(std::move(u));
 }
 
 }  // namespace

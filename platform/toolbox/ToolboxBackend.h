@@ -11,6 +11,23 @@
 #include <string>
 #include <vector>
 
+// An input method's composition in a window, as its preedit signals give it: the composed text in
+// UTF-8, how many of its leading bytes are confirmed (-1: all, the composition ends), the caret's byte
+// offset in it, and its stretches by conversion state (byte offsets; style 2 raw text, 4 converted
+// text, 5 the converted stretch being chosen).
+struct PreeditSegment {
+    int32_t start, end;
+    int16_t style;
+};
+inline constexpr int16_t kPreeditRaw = 2, kPreeditConverted = 4, kPreeditSelectedConverted = 5;
+struct PreeditUpdate {
+    WindowRef window = 0;
+    std::string text;
+    int32_t confirmed = 0;
+    int32_t caret = 0;
+    std::vector<PreeditSegment> segments;
+};
+
 struct ButtonDialog;
 struct AskDialog;
 struct ListDialog;
@@ -79,6 +96,11 @@ class ToolboxBackend {
     virtual void setmessagewindowstatus(const std::string& /*text*/) {}
     virtual std::string messagewindowstatus() { return {}; }
     virtual bool takemessagewindowline(std::string* /*line*/) { return false; }
+    // Inline input: the next composition update of an input method, oldest first (the headless
+    // backend has no input methods); and where the caret of the composed text stands (local
+    // coordinates of the window), for the input method's candidate window.
+    virtual bool takepreedit(PreeditUpdate* /*update*/) { return false; }
+    virtual void setpreeditspot(WindowRef, const Rect*) {}
 };
 
 // The backend in service (the headless one unless another was installed).

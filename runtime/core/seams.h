@@ -17,6 +17,7 @@ class ClipboardSeam;
 class MediaSeam;
 class DialogSeam;
 class DrawSeam;
+class DragSeam;
 
 struct Seams {
     TextEngineSeam* textengine;  // the text engine's instances
@@ -29,4 +30,5 @@ struct Seams {
     MediaSeam* media;            // sound, movies and speech recognition
     DialogSeam* dialog;          // the project-file chooser and the message alerts
     DrawSeam* draw;              // the card drawing and card windows of the property setters
+    DragSeam* drag;              // drags of text started and received by the text engine
 };

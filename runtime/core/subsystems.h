@@ -409,6 +409,13 @@ struct TextEngineState {
     int16_t preferutxt = 0;
     // The styled-text engine's live instances (made by WENew, not yet disposed): what leak tests count.
     int32_t instances = 0;
+    // The embedded-object handlers registered for every instance (weRT_objects.cpp), made on the first
+    // registration with no instance; and the scratch handle the clipboard copy builds each flavour in
+    // (weRT_stream.cpp), made by the first copy and kept.
+    Handle objecthandlers{};
+    Handle copyscratch{};
+    // Whether the four input-method handlers are installed (weRT_inline.cpp).
+    int16_t tsmhandlers = 0;
 };
 
 // ---- the rendering (rendering) ----

@@ -37,6 +37,9 @@ MediaSeam& mediaseam() {
 DialogSeam& dialogseam() {
     return installed(mainglobals.seams.dialog, pendingdialogs());
 }
+DragSeam& dragseam() {
+    return installed(mainglobals.seams.drag, pendingdrags());
+}
 DrawSeam& drawseam() {
     return installed(mainglobals.seams.draw, pendingdrawing());
 }

@@ -678,6 +678,7 @@ PendingClipboard gClipboard;
 PendingMedia gMedia;
 PendingDialogs gDialogs;
 PendingDrawing gDrawing;
+PendingDrags gDrags;
 }  // namespace
 
 TextEngineSeam& pendingtextengine() {
@@ -710,3 +711,46 @@ DialogSeam& pendingdialogs() {
 DrawSeam& pendingdrawing() {
     return gDrawing;
 }
+DragSeam& pendingdrags() {
+    return gDrags;
+}
+
+// ---- the drags ----
+
+int16_t PendingDrags::CountDragItems(DragRef, uint16_t* count) {
+    *count = 0;
+    return kErrDragNotAvailable;
+}
+int16_t PendingDrags::GetDragItemReferenceNumber(DragRef, uint16_t, DragItemRef* item) {
+    *item = 0;
+    return kErrDragNotAvailable;
+}
+int16_t PendingDrags::GetFlavorData(DragRef, DragItemRef, OSType, Handle) {
+    return kErrDragNotAvailable;
+}
+int16_t PendingDrags::GetDragModifiers(DragRef, uint16_t* modifiers, uint16_t* mouseDown, uint16_t* mouseUp) {
+    if (modifiers) *modifiers = 0;
+    if (mouseDown) *mouseDown = 0;
+    if (mouseUp) *mouseUp = 0;
+    return kErrDragNotAvailable;
+}
+int16_t PendingDrags::GetDragMouse(DragRef, Point* mouse) {
+    *mouse = Point{0, 0};
+    return kErrDragNotAvailable;
+}
+int16_t PendingDrags::GetDragAttributes(DragRef, uint32_t* attributes) {
+    *attributes = 0;
+    return kErrDragNotAvailable;
+}
+bool PendingDrags::DraggedToTrash(DragRef) {
+    return false;
+}
+bool PendingDrags::WaitMouseMoved(Point) {
+    return false;
+}
+int16_t PendingDrags::TrackDrag(DragItemRef, const OSType*, int32_t, DragSendProc, RgnHandle, Point, uint16_t,
+                                DragRef* drag) {
+    *drag = 0;
+    return kErrDragNotAvailable;
+}
+void PendingDrags::DisposeDrag(DragRef) {}

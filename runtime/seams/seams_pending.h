@@ -13,6 +13,7 @@
 #pragma once
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
+#include "runtime/seams/DragSeam.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/FileSeam.h"
@@ -353,7 +354,25 @@ ListSeam& pendinglists();
 MessageBoxSeam& pendingmessagebox();
 FieldSeam& pendingfields();
 FileSeam& pendingfiles();
+// No drag can be made or received: no items, no movement, kErrDragNotAvailable for the rest.
+class PendingDrags : public DragSeam {
+  public:
+    int16_t CountDragItems(DragRef drag, uint16_t* count) override;
+    int16_t GetDragItemReferenceNumber(DragRef drag, uint16_t index, DragItemRef* item) override;
+    int16_t GetFlavorData(DragRef drag, DragItemRef item, OSType flavour, Handle data) override;
+    int16_t GetDragModifiers(DragRef drag, uint16_t* modifiers, uint16_t* mouseDown,
+                             uint16_t* mouseUp) override;
+    int16_t GetDragMouse(DragRef drag, Point* mouse) override;
+    int16_t GetDragAttributes(DragRef drag, uint32_t* attributes) override;
+    bool DraggedToTrash(DragRef drag) override;
+    bool WaitMouseMoved(Point start) override;
+    int16_t TrackDrag(DragItemRef item, const OSType* flavours, int32_t count, DragSendProc send,
+                      RgnHandle outline, Point start, uint16_t modifiers, DragRef* drag) override;
+    void DisposeDrag(DragRef drag) override;
+};
+
 ClipboardSeam& pendingclipboard();
 MediaSeam& pendingmedia();
 DialogSeam& pendingdialogs();
 DrawSeam& pendingdrawing();
+DragSeam& pendingdrags();

@@ -16,6 +16,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/seams/DragSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 
 #include <cstddef>
@@ -33,8 +34,6 @@ Fixed FixMul(Fixed a, Fixed b);
 Fixed FixDiv(Fixed a, Fixed b);
 
 using WEObjectReference = uint32_t;  // an embedded object (a handle id); 0 none
-using DragRef = uint32_t;
-using DragItemRef = uint32_t;
 
 // ---------------------------------------------------------------------------------------------------
 // Records
@@ -500,6 +499,11 @@ OSErr WESetProperty(OSType tag, OSType id, int32_t size, const void* data, WERef
 OSErr WEGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer, WEReference we);
 OSErr _WEPGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer, const WERec* r);
 OSErr WERemoveProperty(OSType tag, OSType id, WEReference we);
+// The property collection itself (a handle of {tag, id, size, bytes} items, made on the first item), which
+// instances and objects share.
+OSErr _WEBagSetItem(Handle* bag, OSType tag, OSType id, int32_t size, const void* data);
+OSErr _WEBagGetItem(Handle bag, OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer);
+OSErr _WEBagRemoveItem(Handle bag, OSType tag, OSType id);
 
 // ---------------------------------------------------------------------------------------------------
 // Hooks and the standard routines (weRT_hooks.cpp)
@@ -680,6 +684,8 @@ OSErr _WEDeleteRange(int32_t start, int32_t end, WEReference we);
 OSErr _WERemoveStyleRunRange(int32_t start, int32_t end, WERec* r);
 OSErr _WERemoveParaRunRange(int32_t start, int32_t end, WERec* r);
 void _WEExtendToParaBoundaries(int32_t* start, int32_t* end, const WERec* r);
+// A "styl" scrap whose size matches its count (kErrAECorruptData else).
+OSErr _WECheckTextEditStyleScrap(Handle styl);
 // A "styl" scrap laid over [start, end) of the text.
 OSErr _WEApplyTextEditStyleScrap(int32_t start, int32_t end, Handle styl, WEReference we);
 // The "styl" scrap of [start, end) into the handle.
@@ -995,6 +1001,16 @@ OSErr WEPaste(WEReference we);
 bool WECanPaste(WEReference we);
 void WESetPreferUTXTFlag(int16_t flag);
 bool _WEHasScrapFlavor(OSType flavour);
+// Pasting into script text: Unicode with its line ends made returns; plain text with every line's
+// indentation removed unless the insertion point lies inside a quoted string; styles at the insertion
+// point's size.
+OSErr WEPasteTextMinusIndenting(WEReference we);
+// 1 when an odd number of the first min(offset, size) bytes are double quotes.
+int16_t inquote(Handle text, int32_t offset);
+// Every "ptsz" of a "WEst" stream becomes the size.
+OSErr WEResizeStyleFormatScrap(Handle stream, int16_t size);
+void WEResizeStyleScrap(Handle styl);
+inline constexpr uint8_t kQuote = 0x22, kNonBreakingSpace = 0xCA;
 OSErr _WEGetScrapHandle(OSType flavour, int16_t kind, Handle* out);
 
 // ---------------------------------------------------------------------------------------------------
@@ -1033,6 +1049,10 @@ OSErr _WEApplyCharacterFormatting(int32_t start, int32_t end, Handle runs, Handl
                                   WEReference we);
 // Paragraph runs with their formats (RulerRecord[]); paragraphs the range only partly covers keep theirs.
 OSErr _WEApplyParagraphFormatting(int32_t start, int32_t end, Handle runs, Handle rulers, WEReference we);
+// The checks a received flavour passes before anything changes: a "SOUP" whose every element lies in
+// the handle; a run flavour of whole entries, starting at 0, ascending, indexes below `count`.
+OSErr _WECheckSoup(Handle soup);
+OSErr _WECheckRunArray(Handle runs, int32_t count);
 
 // ---------------------------------------------------------------------------------------------------
 // Character and paragraph attributes (weRT_attributes.cpp)
@@ -1115,5 +1135,282 @@ OSErr _WEBuildRulerScrap(int32_t start, int32_t end, Handle out, WEReference we)
 OSErr _WEAddStyleToStream(const RunStyle* ts, WEFontIDToNameUPP hook, WEStream* s);
 OSErr _WEAddRulerToStream(const RulerRecord* ruler, WEStream* s);
 // [start, end) (-1 the selection's ends) in a flavour: "TEXT", "styl", "FISH", "WEcf", "WEpf", "WEst",
-// "WEru" or "SOUP".
+// "WEru", "SOUP", "STXT", "utxt" or "utf8". The flags' low byte is the object destination kind; with
+// kWEStreamObjects "WEst" carries the styles' embedded objects.
+inline constexpr uint32_t kWEStreamKindMask = 0xFF, kWEStreamObjects = 0x100;
 OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, Handle out, WEReference we);
+// The objects of [start, end) as "SOUP" elements, their data given for the destination kind.
+OSErr _WEBuildSoup(int32_t start, int32_t end, int16_t destKind, Handle out, WEReference we);
+// "STXT": {2, 0, "ktxt", "TEXT", t}, the text (padded to even), {"ksty", "styl", s}, the "styl" scrap.
+inline constexpr int32_t kSTXTFixedBytes = 32;
+OSErr _WEBuildSTXT(int32_t start, int32_t end, Handle out, WEReference we);
+int32_t _WECalcTextEditStyleScrapSize(int32_t start, int32_t end, WEReference we);
+// "TEXT", "styl" and "SOUP" (object destination kind 2) of [start, end), into each handle given.
+OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styl, Handle soup, WEReference we);
+// Frees a parsed style array and the objects its styles carry.
+void _WEForgetStyleArray(Handle* styles);
+
+// ---------------------------------------------------------------------------------------------------
+// Embedded objects (weRT_objects.cpp)
+
+// An embedded object: a cleared block a `WEObjectReference` names. It stands in the text as the byte
+// 0x01, whose one-character run carries it in `embeddedObject`; it owns its data and its properties.
+struct WEObjectDesc {
+    int32_t objectOffset;
+    OSType objectType;
+    Handle objectData;
+    Handle handlerTable;   // the table its type was found in when it was made; nil none
+    int32_t handlerIndex;  // -1 none
+    WEReference objectOwner;
+    uint32_t objectRefCon;
+    Handle objectProperties;  // the property items, as the instance's; nil until the first
+    int16_t objectHeight;
+    int16_t objectWidth;
+    int16_t objectBaseline;  // from the text's baseline up to the object's bottom
+};
+// An object's size and baseline together.
+struct WEObjectPlacement {
+    Point objectSize;  // v the height, h the width
+    int16_t objectBaseline;
+};
+// One type's handlers in a handler table; a field never set is nil.
+struct WEObjectHandlerEntry {
+    OSType handlerObjectType;
+    WENewObjectProcPtr newHandler;
+    WEDisposeObjectProcPtr freeHandler;
+    WEDrawObjectProcPtr drawHandler;
+    WEClickObjectProcPtr clickHandler;
+    WEStreamObjectProcPtr streamHandler;
+    WEHoverObjectProcPtr hoverHandler;
+    uint32_t handlerRefCon;
+};
+extern const WESelectorEntry _weObjectHandlerSelectorTable[];
+// The placeholder byte of an object, the size a new object takes, and the object destination kinds.
+inline constexpr uint8_t kWEObjectCharacter = 0x01;
+// The object type whose clicks the click tracking never hands to a handler when it is selected.
+inline constexpr OSType kWELinkObjectType = FourCC("Link");
+inline constexpr int16_t kWEDefaultObjectSide = 32;
+inline constexpr int16_t kObjectDestClipboard = 0, kObjectDestDrag = 1, kObjectDestCopy = 2;
+// The style mode that lays an object on its character: the object and the underline style alone.
+inline constexpr uint32_t kWEModeObject = weDoObject | weDoUnderlineStyle;
+
+WEObjectDesc* _WEObjectOf(WEObjectReference object);
+OSType WEGetObjectType(WEObjectReference object);
+Handle WEGetObjectDataHandle(WEObjectReference object);
+WEReference WEGetObjectOwner(WEObjectReference object);
+uint32_t WEGetObjectRefCon(WEObjectReference object);
+void WESetObjectRefCon(WEObjectReference object, uint32_t value);
+void WESetObjectDataHandle(WEObjectReference object, Handle data);
+int32_t WEGetObjectOffset(WEObjectReference object);
+Point WEGetObjectSize(WEObjectReference object);
+int16_t WEGetObjectBaseline(WEObjectReference object);
+OSErr WEGetObjectFrame(WEObjectReference object, LongRect* frame);
+OSErr WESetObjectSize(WEObjectReference object, Point size);
+OSErr WESetObjectBaseline(WEObjectReference object, int16_t baseline);
+OSErr WESetObjectPlacement(WEObjectReference object, const WEObjectPlacement* placement);
+OSErr WESetObjectProperty(WEObjectReference object, OSType tag, OSType id, int32_t size, const void* data);
+OSErr WEGetObjectProperty(WEObjectReference object, OSType tag, OSType id, int32_t size, int32_t* actualSize,
+                          void* buffer);
+OSErr WEGetObjectPropertySize(WEObjectReference object, OSType tag, OSType id, int32_t* size);
+OSErr WERemoveObjectProperty(WEObjectReference object, OSType tag, OSType id);
+OSErr WEGetObjectAtOffset(int32_t offset, WEObjectReference* object, WEReference we);
+OSErr WEGetSelectedObject(WEObjectReference* object, WEReference we);
+// The first object after the offset (pass o - 1 for one at o), or -1; the previous one before it.
+int32_t WEFindNextObject(int32_t offset, WEObjectReference* object, WEReference we);
+int32_t WEFindPreviousObject(int32_t offset, WEObjectReference* object, WEReference we);
+// The registry: `handler` points at the routine pointer of the selector's kind (or at the 32-bit value of
+// "refc"); instance 0 is the table every instance shares.
+OSErr WEInstallObjectHandler(OSType type, OSType selector, const void* handler, WEReference we);
+OSErr WERemoveObjectHandler(OSType type, OSType selector, const void* handler, WEReference we);
+OSErr WEGetObjectHandler(OSType type, OSType selector, void* handler, WEReference we);
+int32_t _WELookupObjectType(OSType type, Handle table);
+OSErr _WEGetIndObjectType(int32_t index, OSType* type, WEReference we);
+OSErr _WENewObject(OSType type, Handle data, int32_t offset, WEReference we, WEObjectReference* object);
+OSErr _WEInsertObjectAtOffset(int32_t offset, OSType type, Handle data, Point size, WEReference we);
+OSErr WEInsertObject(OSType type, Handle data, Point size, WEReference we);
+OSErr _WEFreeObject(WEObjectReference object);
+OSErr _WEDrawObject(WEObjectReference object);
+bool _WEClickObject(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEObjectReference object);
+bool _WEHoverObject(int16_t stage, Point mouse, RgnHandle mouseRgn, WEObjectReference object);
+// The object's data for a destination: the stream handler's, else the object's own (mustDispose false).
+OSErr _WEStreamObject(int16_t destKind, OSType* type, Handle* data, bool* mustDispose,
+                      WEObjectReference object);
+// A style entry's count fell to 0: its object goes with it.
+void _WEReleaseStyleObject(StyleTableEntry* e);
+// The width, ascent and descent an object's run takes on its line.
+int32_t _WEObjectWidth(WEObjectReference object);
+// Lays a "SOUP" over [start, end) of the text: each element's object on the placeholder at its offset.
+OSErr _WEApplySoup(int32_t start, int32_t end, Handle soup, WEReference we);
+// "SOUP" element header layout.
+inline constexpr int32_t kSoupHeaderSize = 24;
+
+// ---------------------------------------------------------------------------------------------------
+// Unicode conversion (weRT_unicode.cpp)
+
+// The Unicode formats of the output (UTF-16 in host order, UTF-8) and its flags: a byte-order mark first;
+// UTF-16 with every unit's bytes swapped.
+inline constexpr int16_t kWEUnicodeFormatUTF16 = 0, kWEUnicodeFormatUTF8 = 2;
+inline constexpr uint32_t kWEUnicodeByteOrderMark = 0x200, kWEUnicodeSwapped = 0x400;
+// [start, end) (-1 the selection's ends) as Unicode; with both run arrays (RunEntry[], offsets relative to
+// start) their offsets become byte offsets of the output. Carriage returns and object characters become
+// U+2029 and U+FFFC in UTF-16.
+OSErr WEGetTextRangeAsUnicode(int32_t start, int32_t end, Handle out, Handle runsA, Handle runsB,
+                              int16_t variant, int16_t format, uint32_t flags, WEReference we);
+int32_t _WEMapCCsMacToUnicode(char16_t* units, int32_t count);
+int32_t _WEMapCCsUnicodeToMac(char16_t* units, int32_t count);
+void _WEEndianSwap(const char16_t* source, char16_t* dest, int32_t count);
+int32_t _WEBumpRunArray(Handle runs, int32_t delta);
+// UTF-16 (count units) to 8-bit text, each character in Mac Roman or else the system script's encoding
+// (the multi-script form: any enabled script's), with runs {offset, encoding} of the encodings used.
+OSErr _WEConvertUnicodeToCurrentScriptText(const char16_t* units, int32_t count, Handle text, Handle runs);
+OSErr _WEConvertUnicodeToMultiScriptText(const char16_t* units, int32_t count, Handle text, Handle runs);
+// UTF-16 that came with character runs ("WEcf", offsets in bytes of the UTF-16) and their parsed styles:
+// each character in its style's encoding; the runs (and the paragraph runs, when given) are translated
+// to offsets of the text.
+OSErr _WEConvertStyledUnicode(const char16_t* units, int32_t count, Handle styleRuns, Handle paraRuns,
+                              Handle styles, Handle text);
+// The family of a text encoding: its script's application font.
+OSErr _WETextEncodingToFontFamily(uint32_t encoding, int16_t* family);
+// Gives each encoding run of [start, end) that is not in the encoding of the font at start a font of its
+// encoding.
+OSErr _WEApplyEncodingScrap(int32_t start, int32_t end, Handle runs, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Inline input (weRT_inline.cpp)
+
+// A hilite range of the text being composed, relative to the first unconfirmed character: style 1 (or
+// -1) places the selection, any other is the conversion state it is drawn with.
+struct WEHiliteRange {
+    int32_t start, end;
+    int16_t style;
+};
+// The input method's events: the class and id, the instance, and what each carries (the update: the
+// composed text, how many of its leading bytes are confirmed (-1 all), its hilite ranges (nullptr none)
+// and the part to keep visible; position to offset: a global point; offset to position: an offset in the
+// composed text).
+inline constexpr OSType kTSMEventClass = FourCC("tsvc");
+inline constexpr OSType kTSMUpdateActiveInputArea = FourCC("updt"), kTSMPositionToOffset = FourCC("p2st"),
+                        kTSMOffsetToPosition = FourCC("st2p"), kTSMGetSelectedText = FourCC("gtxt");
+struct WETSMEvent {
+    OSType eventClass;
+    OSType eventID;
+    WEReference instance;
+    const uint8_t* text;
+    int32_t textLength;
+    int32_t fixLength;
+    const WEHiliteRange* hiliteRanges;
+    int32_t hiliteCount;
+    bool hasPinRange;
+    WEHiliteRange pinRange;
+    Point position;
+    int32_t offset;
+};
+// Where a point lies: outside the view, in the text, in the text being composed.
+inline constexpr int16_t kTSMOutsideView = 1, kTSMInText = 2, kTSMInInputArea = 3;
+struct WETSMReply {
+    int16_t regionClass;
+    int32_t offset;
+    uint8_t leadingEdge;
+    Point position;
+    int16_t font, pointSize, ascent, lineHeight;
+    Handle text;  // the caller's, filled with the selected text
+};
+OSErr _WERegisterWithTSM(WEReference we);
+OSErr WEInstallTSMHandlers();
+OSErr WERemoveTSMHandlers();
+// Confirms a running composition: its text becomes ordinary text.
+void WEStopInlineSession(WEReference we);
+OSErr WEHandleTSMEvent(const WETSMEvent* event, WETSMReply* reply);
+OSErr _WEHandleUpdateActiveInputArea(const WETSMEvent* event);
+OSErr _WEHandlePositionToOffset(const WETSMEvent* event, WETSMReply* reply);
+OSErr _WEHandleOffsetToPosition(const WETSMEvent* event, WETSMReply* reply);
+OSErr _WEHandleGetSelectedText(const WETSMEvent* event, WETSMReply* reply);
+OSErr _WEHiliteRangeArray(const WEHiliteRange* ranges, int32_t count, WEReference we);
+// A composition as the desktop's input method gives it (UTF-8, byte offsets: the confirmed length or -1
+// for all, the caret, the stretches by conversion state, from the text's start) made the update event
+// of the instance, its text in the encoding of the font where it goes.
+OSErr WEHandlePreedit(const char* utf8, int32_t length, int32_t confirmed, int32_t caret,
+                      const WEHiliteRange* segments, int32_t count, WEReference we);
+
+// ---------------------------------------------------------------------------------------------------
+// Find (weRT_find.cpp)
+
+// The match options: whole words, ignore case, ignore diacritical marks. The map and shift tables have
+// an entry a byte; scripts are below kWEScriptLimit.
+inline constexpr uint32_t kWEFindWholeWords = 0x1, kWEFindIgnoreCase = 0x2, kWEFindIgnoreDiacritics = 0x4;
+inline constexpr int32_t kWEFindMapSize = 256;
+inline constexpr int16_t kWEScriptLimit = 32;
+// The first acceptable match of the key in [rangeStart, rangeEnd) (pinned), as text offsets;
+// kErrWENotFound with both -1 when there is none.
+OSErr WEFind(const uint8_t* key, int32_t keyLength, int16_t script, uint32_t options, int32_t rangeStart,
+             int32_t rangeEnd, int32_t* matchStart, int32_t* matchEnd, WEReference we);
+void _WEBuildFindMap(uint32_t options, int16_t script, uint8_t* map);
+void _WEInitBoyerMooreSearch(const uint8_t* key, int32_t keyLength, const uint8_t* map, int32_t* shifts);
+OSErr _WEDoBoyerMooreSearch(const uint8_t* text, int32_t textLength, const uint8_t* key, int32_t keyLength,
+                            const uint8_t* map, const int32_t* shifts, int32_t* matchStart,
+                            int32_t* matchEnd);
+
+// ---------------------------------------------------------------------------------------------------
+// Printing (weRT_print.cpp)
+
+// The caller's request: the page in the printing port's coordinates, and the pixels the first page's
+// height grows by.
+struct WEPrintOptions {
+    Rect pageRect;
+    int16_t firstPageOffset;
+};
+// A print session: a cleared block owning the lines laid out at the page's width (nil when the page is
+// as wide as the instance's destination) and the page breaks (the first line of each page, then the
+// line count).
+struct WEPrintSession {
+    WEReference instance;
+    Handle pageLineTable;
+    Handle pageBreaks;
+    int32_t pageLineTotal;
+    int32_t pageCount;
+    Rect pageRect;
+    int16_t firstPageOffset;
+};
+using WEPrintSessionRef = Handle;
+OSErr WENewPrintSession(const WEPrintOptions* options, WEReference we, WEPrintSessionRef* session);
+void WEDisposePrintSession(WEPrintSessionRef session);
+int32_t WECountPages(WEPrintSessionRef session);
+void _WEGetPageRange(int32_t page, int32_t* firstLine, int32_t* endLine, WEPrintSessionRef session);
+int32_t WEGetPageHeight(int32_t page, WEPrintSessionRef session);
+// Draws the lines of one page at the top of the destination (nullptr: the page) in the port.
+OSErr WEPrintPage(int32_t page, GrafPtr port, const Rect* destination, WEPrintSessionRef session);
+
+// ---------------------------------------------------------------------------------------------------
+// Drag and drop of text (weRT_drag.cpp)
+
+// The flavours offered for a multi-styled selection and for a mono-styled one, each ended by 0.
+inline constexpr int32_t kWEStandardFlavourCount = 9;
+extern const OSType _weStandardFlavors[kWEStandardFlavourCount + 1];
+extern const OSType _weMonoStyledFlavors[2];
+// The sender flavour: the instance a drag came from. _WEDrag's answer when the mouse went up without
+// moving (the click is an ordinary one).
+inline constexpr OSType kWESenderFlavour = FourCC("WE* ");
+inline constexpr OSErr kWENoDrag = 128;
+// The tracking messages of a drag over an instance.
+inline constexpr int16_t kDragTrackingEnterWindow = 2, kDragTrackingInWindow = 3,
+                         kDragTrackingLeaveWindow = 4;
+bool _WEIsOptionDrag(DragRef drag);
+bool _WEIsShiftDrag(DragRef drag);
+bool _WEIsControlDrag(DragRef drag);
+bool _WEIsCommandDrag(DragRef drag);
+bool _WEIsWarpOriginatedDrag(DragRef drag, WEReference we);
+OSErr _WEGetFlavor(DragRef drag, DragItemRef item, OSType type, Handle data, int32_t dropOffset,
+                   WEReference we);
+OSErr _WEExtractFlavor(DragRef drag, DragItemRef item, OSType type, int16_t allocFlags, Handle* data,
+                       int32_t dropOffset, WEReference we);
+// The drag seam's send routine: the flavour of the selection of the instance the item names.
+int16_t _WESendFlavor(OSType type, DragItemRef item, DragRef drag, Handle out);
+OSErr _WEOutlineRgn(RgnHandle region, RgnHandle* outline);
+bool WECanAcceptDrag(DragRef drag, WEReference we);
+bool WEDraggedToTrash(DragRef drag);
+void _WEUpdateDragCaret(int32_t offset, WEReference we);
+// Drags the selection from a mouse-down at the point (the port's coordinates).
+OSErr _WEDrag(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we);
+OSErr WETrackDrag(int16_t message, DragRef drag, WEReference we);
+OSErr _WEReceiveDragItem(DragRef drag, DragItemRef item, int32_t dropOffset, WEReference we);
+OSErr WEReceiveDrag(DragRef drag, WEReference we);

@@ -34,11 +34,21 @@ bool _WETrackMouse(Point* where) {
 void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     if (r->statusWord & statusCaretShown) _WEBlinkCaret(we);
     int8_t edge = 0;
     const int32_t offset = OffsetUnder(hitPt, &edge, we);
     WindowSeam& ws = windowseam();
     const bool multi = clickTime < r->clickStamp + ws.GetDblTime() && offset == r->clickOffset;
+    // A click on the one selected object (a link excepted) goes to its click handler first (bit 0 of
+    // the modifiers marks a multi-click); a click it takes is not recorded.
+    WEObjectReference selected = 0;
+    if (WEGetSelectedObject(&selected, we) == noErr && WEGetObjectType(selected) != kWELinkObjectType &&
+        _WEOffsetInRange(offset, edge, r->selFrom, r->selTo) &&
+        _WEClickObject(hitPt, uint16_t(modifiers + (multi ? 1 : 0)), clickTime, selected))
+        return;
+    r = _WERecOf(we);
     r->clickOffset = offset;
     r->clickStamp = clickTime;
     r->clickSide = uint8_t(edge);
@@ -54,8 +64,14 @@ void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we
             WEFindParagraph(offset, edge, &r->anchorFrom, &r->anchorTo, we);
         anchor = r->anchorFrom;
     } else {
-        // A click inside the selection of a drag-enabled instance would start a drag of it; a drag
-        // released where it began is an ordinary click, and that is what it is until dragging exists.
+        // A click inside the selection of a drag-enabled instance starts a drag of it; a drag released
+        // where it began is an ordinary click.
+        if ((r->featureWord & (1u << featureDragDrop)) && r->selFrom < r->selTo &&
+            _WEOffsetInRange(offset, edge, r->selFrom, r->selTo)) {
+            const OSErr dragged = _WEDrag(hitPt, modifiers, clickTime, we);
+            if (dragged != kWENoDrag) return;
+            r = _WERecOf(we);
+        }
         anchor = offset;
         r->clickTally = 0;
     }

@@ -18,7 +18,38 @@ bool WEAdjustCursor(Point mouse, RgnHandle mouseRgn, WEReference we) {
     Point local = mouse;
     ws.GlobalToLocal(r->hostPort, &local);
     const int16_t dh = int16_t(mouse.h - local.h), dv = int16_t(mouse.v - local.v);
-    // No embedded object can sit under the mouse yet, so the text's own cursor applies everywhere.
+    // The embedded object under the mouse is told of it (and one the mouse left, that it left); an
+    // object whose hover handler takes it sets the cursor itself.
+    WEObjectReference under = 0;
+    {
+        LongPt lp;
+        WEPointToLongPoint(local, &lp);
+        int8_t edge = 0;
+        const int32_t at = WEGetOffset(&lp, &edge, we);
+        LongRect frame{};
+        if (edge == kEdgeObject && WEGetObjectAtOffset(at, &under, we) == noErr &&
+            (WEGetObjectFrame(under, &frame) != noErr || !WELongPointInLongRect(&lp, &frame)))
+            under = 0;
+    }
+    r = _WERecOf(we);
+    if (r->hoverObject.id != 0 && r->hoverObject.id != under)
+        _WEHoverObject(2, local, nilhandle, r->hoverObject.id);
+    bool taken = false;
+    if (under) {
+        LongRect frame{};
+        WEGetObjectFrame(under, &frame);
+        Rect box;
+        WELongRectToRect(&frame, &box);
+        RgnHandle region = nilhandle;
+        if (_WECreateNewRgn(&region) == noErr) {
+            RectRgn(region, &box);
+            OffsetRgn(region, dh, dv);
+            taken = _WEHoverObject(_WERecOf(we)->hoverObject.id == under ? 1 : 0, mouse, region, under);
+            _WEForgetRgn(&region);
+        }
+    }
+    r = _WERecOf(we);
+    r->hoverObject = Handle{under};
     ThemeCursor cursor = kThemeIBeamCursor;
     GetPortVisibleRegion(r->hostPort, area);
     SectRgn(area, r->viewRegion, area);
@@ -43,7 +74,7 @@ bool WEAdjustCursor(Point mouse, RgnHandle mouseRgn, WEReference we) {
     if (!inside) {
         if (mouseRgn) DiffRgn(mouseRgn, area, mouseRgn);
     } else {
-        SetThemeCursor(cursor);
+        if (!taken) SetThemeCursor(cursor);
         if (mouseRgn) SectRgn(mouseRgn, area, mouseRgn);
     }
     _WEForgetRgn(&area);

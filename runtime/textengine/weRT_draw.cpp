@@ -160,8 +160,8 @@ bool SLDraw(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler
         }
         InvokeWEDrawTextUPP(text, length, slop, position, we, r->drawTextHook);
     }
-    // An embedded object's run is drawn by its object handler; those are not installed in this engine yet,
-    // so its place stays blank.
+    // An embedded object's run is drawn by its handler (a frame without one), the pen then past it.
+    if (ts.embeddedObject != 0) _WEDrawObject(ts.embeddedObject);
     if (background) {
         RGBBackColor(&savedback);
         TextMode(srcOr);

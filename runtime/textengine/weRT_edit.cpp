@@ -26,9 +26,8 @@ constexpr uint8_t kSpace = 0x20;
 constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), kFlavourFish = FourCC("FISH"),
                  kFlavourUnicode = FourCC("utxt"), kFlavourCharRuns = FourCC("WEcf"),
                  kFlavourStyles = FourCC("WEst"), kFlavourParaRuns = FourCC("WEpf"),
-                 kFlavourRulers = FourCC("WEru");
+                 kFlavourRulers = FourCC("WEru"), kFlavourSoup = FourCC("SOUP");
 constexpr int16_t kAllocHinted = 2;  // the allocation kind with the hint feature
-constexpr uint8_t kLossByte = '?';   // what a character the 8-bit text cannot hold becomes
 
 bool readonly(const WERec* r) {
     return (r->featureWord & (1u << featureReadOnly)) != 0;
@@ -42,28 +41,26 @@ bool smart(const WERec* r) {
     return (r->featureWord & (1u << featureSmartCutPaste)) != 0;
 }
 
-// UTF-16 text in host order as the 8-bit text of the font at the offset, each character it cannot
-// hold a question mark; with the byte-order option a leading mark is dropped (and the text swapped
-// when the mark shows the other order).
-void fromunicode(const void* text, int32_t length, uint32_t options, int32_t at, const WERec* r,
-                 std::vector<uint8_t>* out) {
+// UTF-16 text in host order; with the byte-order option a leading mark is dropped (and the text
+// swapped when the mark shows the other order), *marked then telling so.
+std::u16string unitsof(const void* text, int32_t length, uint32_t options, bool* marked) {
     std::u16string units(size_t(length / 2), u'\0');
     if (!units.empty()) std::memcpy(units.data(), text, units.size() * 2);
+    *marked = false;
     if ((options & kWEPutByteOrderMark) && !units.empty() && (units[0] == 0xFEFF || units[0] == 0xFFFE)) {
         const bool swapped = units[0] == 0xFFFE;
         units.erase(0, 1);
-        if (swapped)
-            for (char16_t& u : units) u = char16_t((u >> 8) | (u << 8));
+        if (swapped) _WEEndianSwap(units.data(), units.data(), int32_t(units.size()));
+        *marked = true;
     }
-    const StyleRecord& style =
-        _WEStyleEntry(r, _WEStyleRun(r, _WEOffsetToRun(r, at > 0 ? at - 1 : 0))->index)->style;
-    uint32_t encoding = style.ts.textEncoding;
-    if (!TextEncodingIsSupported(encoding)) encoding = kTextEncodingMacRoman;
-    const TextEncodeResult need =
-        TextEncodeFromUTF16(encoding, units.data(), units.size(), kLossByte, false, nullptr, 0);
-    out->assign(need.bytesWritten, 0);
-    if (!out->empty())
-        TextEncodeFromUTF16(encoding, units.data(), units.size(), kLossByte, false, out->data(), out->size());
+    return units;
+}
+
+// A copy of a run flavour that the conversion of Unicode text may change (the caller's stays as it is).
+Handle runcopy(Handle runs) {
+    if (!HandleIsLive(runs)) return nilhandle;
+    Handle copy = runs;
+    return DebugHandToHand(&copy) == noErr ? copy : nilhandle;
 }
 
 // The paste table: the flavours looked for beside the text, each row giving the row to try next when
@@ -82,6 +79,10 @@ constexpr int32_t kPasteRows = int32_t(sizeof kPasteTable / sizeof kPasteTable[0
 struct Owned {
     Handle h = nilhandle;
     ~Owned() { _WEForgetHandle(&h); }
+};
+struct OwnedStyles {
+    Handle h = nilhandle;
+    ~OwnedStyles() { _WEForgetStyleArray(&h); }
 };
 
 }  // namespace
@@ -140,6 +141,8 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
             int32_t count, const OSType* types, const Handle* handles, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     if (start == -1) start = r->selFrom;
     if (end == -1) end = r->selTo;
     start = _WEPinInRange(start, 0, r->textByteCount);
@@ -148,7 +151,7 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
     _WEPinToCharacters(&start, &end, we);
     if (length < 0 || (length > 0 && !text)) return paramErr;
     Handle styl = nilhandle, fish = nilhandle, charruns = nilhandle, stylestream = nilhandle,
-           pararuns = nilhandle, rulerstream = nilhandle;
+           pararuns = nilhandle, rulerstream = nilhandle, soup = nilhandle;
     for (int32_t i = 0; i < count && types && handles; i++) {
         if (types[i] == kFlavourStyl) styl = handles[i];
         if (types[i] == kFlavourFish) fish = handles[i];
@@ -156,20 +159,62 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
         if (types[i] == kFlavourStyles) stylestream = handles[i];
         if (types[i] == kFlavourParaRuns) pararuns = handles[i];
         if (types[i] == kFlavourRulers) rulerstream = handles[i];
-        // Embedded objects ("SOUP") cannot be made yet: they are left aside.
+        if (types[i] == kFlavourSoup) soup = handles[i];
     }
-    Owned styles, rulers;
+    // Every flavour is read and checked before the text changes, so a damaged one changes nothing.
+    const bool objects = (r->refValue & kRefObjectsAllowed) != 0;
+    if (!objects) soup = nilhandle;
+    OwnedStyles styles;
+    Owned rulers;
     if (HandleIsLive(stylestream))
         if (OSErr err = _WEParseStyleScrap(stylestream, &styles.h, allockind(r), r->fontNameToFamilyHook))
             return err;
     if (HandleIsLive(rulerstream))
         if (OSErr err = _WEParseRulerScrap(rulerstream, &rulers.h)) return err;
-    std::vector<uint8_t> converted;
+    if (HandleIsLive(charruns) && styles.h)
+        if (OSErr err = _WECheckRunArray(charruns, int32_t(GetHandleSize(styles.h) / Size(sizeof(RunStyle)))))
+            return err;
+    if (objects && HandleIsLive(pararuns) && rulers.h)
+        if (OSErr err =
+                _WECheckRunArray(pararuns, int32_t(GetHandleSize(rulers.h) / Size(sizeof(RulerRecord)))))
+            return err;
+    if (HandleIsLive(styl) && !(HandleIsLive(charruns) && styles.h))
+        if (OSErr err = _WECheckTextEditStyleScrap(styl)) return err;
+    if (HandleIsLive(soup))
+        if (OSErr err = _WECheckSoup(soup)) return err;
+    // Unicode becomes 8-bit text: with character runs each character in its style's encoding, else in
+    // Mac Roman or the system script's encoding with the runs of the encodings used (which then give
+    // foreign stretches a font of their encoding); the run flavours are translated on copies.
+    Owned converted, encodingruns, ownchars, ownparas;
     if (encoding == kWEEncodingUnicode) {
         if (length & 1) return kErrWEOddUnicode;
-        fromunicode(text, length, options, start, r, &converted);
-        text = converted.data();
-        length = int32_t(converted.size());
+        bool marked = false;
+        const std::u16string units = unitsof(text, length, options, &marked);
+        ownchars.h = runcopy(charruns);
+        ownparas.h = runcopy(pararuns);
+        if (marked) {
+            _WEBumpRunArray(ownchars.h, -2);
+            _WEBumpRunArray(ownparas.h, -2);
+        }
+        converted.h = DebugNewHandle(0);
+        if (!converted.h) return memFullErr;
+        const int32_t n = int32_t(units.size());
+        if (HandleIsLive(ownchars.h) && styles.h) {
+            if (OSErr err =
+                    _WEConvertStyledUnicode(units.data(), n, ownchars.h, ownparas.h, styles.h, converted.h))
+                return err;
+        } else {
+            encodingruns.h = DebugNewHandle(0);
+            if (!encodingruns.h) return memFullErr;
+            if (_WEConvertUnicodeToCurrentScriptText(units.data(), n, converted.h, encodingruns.h) != noErr)
+                if (OSErr err =
+                        _WEConvertUnicodeToMultiScriptText(units.data(), n, converted.h, encodingruns.h))
+                    return err;
+        }
+        charruns = ownchars.h;
+        pararuns = ownparas.h;
+        text = HandlePtr(converted.h);
+        length = int32_t(GetHandleSize(converted.h));
     } else if (encoding != kWEEncodingOwnText) {
         return kErrWEEncoding;
     }
@@ -198,9 +243,13 @@ OSErr WEPut(int32_t start, int32_t end, const void* text, int32_t length, uint32
             changed)
             WEUpdateStyleScrap(styl, fish);
         if (OSErr err = _WEApplyTextEditStyleScrap(start, e, styl, we)) return err;
+    } else if (!mono && HandleIsLive(encodingruns.h)) {
+        if (OSErr err = _WEApplyEncodingScrap(start, e, encodingruns.h, we)) return err;
     }
-    // Paragraph formats come only into a field that allows embedded objects, as the objects do.
-    if ((r->refValue & kRefObjectsAllowed) && HandleIsLive(pararuns) && rulers.h)
+    // Objects and paragraph formats come only into a field that allows embedded objects.
+    if (HandleIsLive(soup))
+        if (OSErr err = _WEApplySoup(start, e, soup, we)) return err;
+    if (objects && HandleIsLive(pararuns) && rulers.h)
         if (OSErr err = _WEApplyParagraphFormatting(start, e, pararuns, rulers.h, we)) return err;
     if ((options & kWEPutIntelligent) && length > 0) {
         const int16_t side = _WEIntelligentPaste(start, e, we);
@@ -252,6 +301,8 @@ OSErr WEDelete(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (readonly(r)) return kErrWEReadOnly;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     if (r->selFrom == r->selTo) return noErr;
     int32_t start = r->selFrom, end = r->selTo;
     _WEPinToCharacters(&start, &end, we);
@@ -288,21 +339,36 @@ OSErr WECopy(WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (r->selFrom == r->selTo) return kErrWEOutOfRange;
-    // Every flavour of the instance's list but rich text (which needs its writer): a mono-styled
-    // instance gives its plain text alone.
-    static constexpr OSType kStandard[] = {kFlavourText,   kFlavourStyl,     kFlavourFish,   kFlavourParaRuns,
-                                           kFlavourRulers, kFlavourCharRuns, kFlavourStyles, FourCC("SOUP")};
-    const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
-    const size_t count = mono ? 1 : sizeof kStandard / sizeof kStandard[0];
     ClipboardSeam& clip = clipboardseam();
     if (OSErr err = clip.ClearCurrentScrap()) return err;
-    Owned temp;
-    temp.h = DebugNewHandle(0);
-    if (!temp.h) return memFullErr;
+    // A selection that is one embedded object puts that object's own flavour alone.
+    WEObjectReference object = 0;
+    if (WEGetSelectedObject(&object, we) == noErr) {
+        Owned data;
+        data.h = DebugNewHandle(0);
+        if (!data.h) return memFullErr;
+        OSType type = 0;
+        bool dispose = true;
+        OSErr err = _WEStreamObject(kObjectDestClipboard, &type, &data.h, &dispose, object);
+        if (!err) err = clip.PutScrapFlavor(type, HandlePtr(data.h), int32_t(GetHandleSize(data.h)));
+        if (!dispose) data.h = nilhandle;  // the object's own data stays the object's
+        return err;
+    }
+    // Every flavour of the instance's list but rich text (which the field code writes): a mono-styled
+    // instance gives its plain text alone. Each is built in the one scratch handle the copy keeps.
+    static constexpr OSType kStandard[] = {kFlavourText,   kFlavourStyl,     kFlavourFish,   kFlavourParaRuns,
+                                           kFlavourRulers, kFlavourCharRuns, kFlavourStyles, kFlavourSoup};
+    const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
+    const size_t count = mono ? 1 : sizeof kStandard / sizeof kStandard[0];
+    Handle& temp = mainglobals.textengine.copyscratch;
+    if (!HandleIsLive(temp)) temp = DebugNewHandle(0);
+    if (!HandleIsLive(temp)) return memFullErr;
     for (size_t i = 0; i < count; i++) {
-        if (OSErr err = WEStreamRange(r->selFrom, r->selTo, kStandard[i], 0, temp.h, we)) return err;
-        if (OSErr err = clip.PutScrapFlavor(kStandard[i], HandlePtr(temp.h), int32_t(GetHandleSize(temp.h))))
-            return err;
+        r = _WERecOf(we);
+        OSErr err = WEStreamRange(r->selFrom, r->selTo, kStandard[i], 0, temp, we);
+        if (!err) err = clip.PutScrapFlavor(kStandard[i], HandlePtr(temp), int32_t(GetHandleSize(temp)));
+        DebugSetHandleSize(temp, 0);
+        if (err) return err;
     }
     return noErr;
 }
@@ -377,4 +443,144 @@ bool WECanPaste(WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r || readonly(r)) return false;
     return _WEHasScrapFlavor(kFlavourText) || _WEHasScrapFlavor(kFlavourUnicode);
+}
+
+// ---- pasting into script text ----
+
+int16_t inquote(Handle text, int32_t offset) {
+    const int32_t n = HandleIsLive(text) ? std::min<int32_t>(offset, int32_t(GetHandleSize(text))) : 0;
+    if (n <= 0) return 0;
+    const uint8_t* t = HandlePtr(text);
+    int32_t quotes = 0;
+    for (int32_t i = 0; i < n; i++) quotes += t[i] == kQuote;
+    return int16_t(quotes & 1);
+}
+
+OSErr WEResizeStyleFormatScrap(Handle stream, int16_t size) {
+    if (!HandleIsLive(stream)) return nilHandleErr;
+    const WEDataDesc list{FourCC("list"), stream, 0};
+    int32_t count = 0;
+    if (OSErr err = _WEDataDesc_CountItems(&list, &count)) return err;
+    const int32_t fixed = int32_t(size) * kFixedOne;
+    for (int32_t i = 0; i < count; i++) {
+        WEDataDesc record{};
+        if (OSErr err = _WEDataDesc_GetNthItem(&list, i, nullptr, &record)) return err;
+        if (record.type != FourCC("reco")) return kErrAECorruptData;
+        int32_t items = 0;
+        if (OSErr err = _WEDataDesc_CountItems(&record, &items)) return err;
+        for (int32_t k = 0; k < items; k++) {
+            OSType key = 0;
+            WEDataDesc item{};
+            if (OSErr err = _WEDataDesc_GetNthItem(&record, k, &key, &item)) return err;
+            int32_t n = 0;
+            const uint8_t* data = _WEDataDesc_GetData(&item, &n);
+            if (key == FourCC("ptsz") && data && n >= 4) std::memcpy(const_cast<uint8_t*>(data), &fixed, 4);
+        }
+    }
+    return noErr;
+}
+
+void WEResizeStyleScrap(Handle styl) {
+    // A "styl" scrap keeps its sizes: only its count is read.
+    int16_t count = 0;
+    if (HandleIsLive(styl) && GetHandleSize(styl) >= 2) std::memcpy(&count, HandlePtr(styl), 2);
+    (void)count;
+}
+
+namespace {
+
+// A byte that starts a line's indentation: white space of the locale, or the non-breaking space.
+bool indentbyte(uint8_t b) {
+    return b == kNonBreakingSpace || b == ' ' || b == '\t' || b == '\n' || b == '\v' || b == '\f';
+}
+
+// The clipboard text with the leading white space of every line removed; the line breaks stay.
+bool stripindentation(const uint8_t* text, int32_t length, std::vector<uint8_t>* out) {
+    out->clear();
+    int32_t at = 0;
+    while (at <= length) {
+        int32_t end = at;
+        while (end < length && text[end] != kCarriageReturn) end++;
+        int32_t from = at;
+        while (from < end && indentbyte(text[from])) from++;
+        out->insert(out->end(), text + from, text + end);
+        if (end < length) out->push_back(kCarriageReturn);
+        if (end >= length) break;
+        at = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+OSErr WEPasteTextMinusIndenting(WEReference we) {
+    TextEngineState& te = mainglobals.textengine;
+    struct ClearPreference {
+        TextEngineState& te;
+        ~ClearPreference() { te.preferutxt = 0; }
+    } clear{te};
+    if (_WEHasScrapFlavor(kFlavourUnicode) && !_WEHasScrapFlavor(kFlavourText)) te.preferutxt = 1;
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (readonly(r)) return kErrWEReadOnly;
+    auto markpaste = [&](OSErr err) {
+        if (err == noErr)
+            if (UndoAction* a = _WETopAction(we)) a->kind = weAKPaste;
+        return err;
+    };
+    Owned text, units;
+    if (te.preferutxt != 0 || (r->statusWord & statusManyScripts)) {
+        if (_WEGetScrapHandle(kFlavourUnicode, kAllocHinted, &units.h) == noErr &&
+            GetHandleSize(units.h) % 2 == 0) {
+            // Line ends become single returns; the indentation stays.
+            std::u16string s(size_t(GetHandleSize(units.h) / 2), u'\0');
+            if (!s.empty()) std::memcpy(s.data(), HandlePtr(units.h), s.size() * 2);
+            std::u16string lines;
+            for (size_t i = 0; i < s.size(); i++) {
+                if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') continue;
+                lines.push_back(s[i] == u'\n' ? u'\r' : s[i]);
+            }
+            return markpaste(WEPut(-1, -1, lines.data(), int32_t(lines.size() * 2), kWEEncodingUnicode,
+                                   kWEPutByteOrderMark, 0, nullptr, nullptr, we));
+        }
+    }
+    if (OSErr err = _WEGetScrapHandle(kFlavourText, 0, &text.h)) {
+        // Rich text alone would be read by the field code's reader, which the engine does not hold.
+        return err;
+    }
+    Owned found[kPasteRows];
+    int32_t count = 0;
+    OSType types[kPasteRows];
+    Handle handles[kPasteRows];
+    std::vector<uint8_t> stripped;
+    const uint8_t* bytes = HandlePtr(text.h);
+    int32_t length = int32_t(GetHandleSize(text.h));
+    r = _WERecOf(we);
+    if (mainglobals.valuecore.twobyte == 0) {
+        if (!inquote(r->textH, std::min(r->selFrom, r->textByteCount)) &&
+            stripindentation(bytes, length, &stripped)) {
+            bytes = stripped.data();
+            length = int32_t(stripped.size());
+        }
+    } else if (te.styledpaste != 0) {
+        for (int32_t row = 0; row < kPasteRows && kPasteTable[row].flavour;) {
+            const PasteRow& p = kPasteTable[row];
+            if (_WEGetScrapHandle(p.flavour, kAllocHinted, &found[row].h) == noErr) {
+                types[count] = p.flavour;
+                handles[count++] = found[row].h;
+                row = p.present;
+            } else {
+                row = p.absent;
+            }
+        }
+    }
+    // Pasted styles take the point size at the insertion point.
+    Fixed size = 0;
+    if (WEGetOneAttribute(-1, FourCC("ptsz"), &size, 4, we) == noErr)
+        for (int32_t i = 0; i < count; i++) {
+            if (types[i] == kFlavourStyles) WEResizeStyleFormatScrap(handles[i], int16_t(size >> 16));
+            if (types[i] == kFlavourStyl) WEResizeStyleScrap(handles[i]);
+        }
+    return markpaste(WEPut(-1, -1, bytes, length, kWEEncodingOwnText,
+                           smart(_WERecOf(we)) ? kWEPutIntelligent : 0, count, types, handles, we));
 }

@@ -35,10 +35,9 @@ bool Rightmost(int16_t p) {
     return p == kOnlySegment || p == kRightSegment;
 }
 
-// An embedded object's width in pixels; object records come with the objects themselves, until then an
-// object takes no room on its line (as it is drawn).
-int32_t ObjectWidth(WEObjectReference) {
-    return 0;
+// An embedded object's width in pixels, the room it takes on its line.
+int32_t ObjectWidth(WEObjectReference object) {
+    return _WEObjectWidth(object);
 }
 
 bool LineRightToLeft(const RulerRecord& ruler) {

@@ -174,21 +174,20 @@ OSErr WERemoveUserInfo(OSType tag, WEReference we) {
                      index * int32_t(sizeof(WEUserInfoPair)));
 }
 
-OSErr WESetProperty(OSType tag, OSType id, int32_t size, const void* data, WEReference we) {
-    WERec* r = _WERecOf(we);
-    if (!r || size < 0 || (size > 0 && !data)) return paramErr;
-    if (!r->propertyBag) {
-        Handle bag{};
-        if (_WEAllocate(0, 0, &bag) != noErr) return memFullErr;
-        r->propertyBag = bag;
+OSErr _WEBagSetItem(Handle* bag, OSType tag, OSType id, int32_t size, const void* data) {
+    if (size < 0 || (size > 0 && !data)) return paramErr;
+    if (!*bag) {
+        Handle made{};
+        if (_WEAllocate(0, 0, &made) != noErr) return memFullErr;
+        *bag = made;
     }
-    const int32_t at = finditem(r->propertyBag, tag, id);
+    const int32_t at = finditem(*bag, tag, id);
     if (at >= 0)
-        if (OSErr err = removeitem(r->propertyBag, at)) return err;
+        if (OSErr err = removeitem(*bag, at)) return err;
     const int32_t itemsize = int32_t(sizeof(PropertyItem)) + padded(size);
-    const int32_t end = int32_t(GetHandleSize(r->propertyBag));
-    if (OSErr err = _WESplice(r->propertyBag, nullptr, itemsize, end)) return err;
-    uint8_t* p = HandlePtr(r->propertyBag) + end;
+    const int32_t end = int32_t(GetHandleSize(*bag));
+    if (OSErr err = _WESplice(*bag, nullptr, itemsize, end)) return err;
+    uint8_t* p = HandlePtr(*bag) + end;
     const PropertyItem item{tag, id, size};
     std::memcpy(p, &item, sizeof item);
     if (size > 0) std::memcpy(p + sizeof item, data, size_t(size));
@@ -196,17 +195,34 @@ OSErr WESetProperty(OSType tag, OSType id, int32_t size, const void* data, WERef
     return noErr;
 }
 
-OSErr _WEPGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer,
-                      const WERec* r) {
-    if (!r->propertyBag) return kErrCollectionItemNotFound;
-    const int32_t at = finditem(r->propertyBag, tag, id);
+OSErr _WEBagGetItem(Handle bag, OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer) {
+    if (!bag) return kErrCollectionItemNotFound;
+    const int32_t at = finditem(bag, tag, id);
     if (at < 0) return kErrCollectionItemNotFound;
     PropertyItem item;
-    std::memcpy(&item, HandlePtr(r->propertyBag) + at, sizeof item);
+    std::memcpy(&item, HandlePtr(bag) + at, sizeof item);
     if (actualSize) *actualSize = item.size;
     if (buffer && size > 0)
-        std::memcpy(buffer, HandlePtr(r->propertyBag) + at + sizeof item, size_t(std::min(size, item.size)));
+        std::memcpy(buffer, HandlePtr(bag) + at + sizeof item, size_t(std::min(size, item.size)));
     return noErr;
+}
+
+OSErr _WEBagRemoveItem(Handle bag, OSType tag, OSType id) {
+    if (!bag) return kErrCollectionItemNotFound;
+    const int32_t at = finditem(bag, tag, id);
+    if (at < 0) return kErrCollectionItemNotFound;
+    return removeitem(bag, at);
+}
+
+OSErr WESetProperty(OSType tag, OSType id, int32_t size, const void* data, WEReference we) {
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    return _WEBagSetItem(&r->propertyBag, tag, id, size, data);
+}
+
+OSErr _WEPGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer,
+                      const WERec* r) {
+    return _WEBagGetItem(r->propertyBag, tag, id, size, actualSize, buffer);
 }
 
 OSErr WEGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, void* buffer, WEReference we) {
@@ -218,8 +234,5 @@ OSErr WEGetProperty(OSType tag, OSType id, int32_t size, int32_t* actualSize, vo
 OSErr WERemoveProperty(OSType tag, OSType id, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
-    if (!r->propertyBag) return kErrCollectionItemNotFound;
-    const int32_t at = finditem(r->propertyBag, tag, id);
-    if (at < 0) return kErrCollectionItemNotFound;
-    return removeitem(r->propertyBag, at);
+    return _WEBagRemoveItem(r->propertyBag, tag, id);
 }

@@ -30,10 +30,17 @@ template <class T> T* entryof(Handle table, int32_t i, const char* what) {
     return reinterpret_cast<T*>(HandlePtr(table)) + i;
 }
 
-// Sets every style entry's count to 0. An entry in use would free its embedded object first; no
-// embedded object can be made yet (nothing fills the object table), so there is none to free.
+// Sets every style entry's count to 0, freeing the embedded object of each entry in use.
 void releasestyles(WERec* r) {
-    for (int32_t i = 0; i < r->styleTotal; i++) _WEStyleEntry(r, i)->styleRefCount = 0;
+    for (int32_t i = 0; i < r->styleTotal; i++) {
+        StyleTableEntry* e = _WEStyleEntry(r, i);
+        const bool used = e->styleRefCount > 0;
+        e->styleRefCount = 0;
+        if (used)
+            _WEReleaseStyleObject(_WEStyleEntry(r, i));
+        else
+            _WEStyleEntry(r, i)->style.ts.embeddedObject = 0;
+    }
 }
 
 // Sets an offset-ordered table of runs to one run {0, index} and its sentinel.
@@ -187,8 +194,8 @@ OSErr WENew(const LongRect* destRect, const LongRect* viewRect, uint32_t feature
         destroy(rh);
         return err;
     }
-    // Inline input registers with the input-method service when it lands; the headless player has
-    // none, so no instance registers.
+    // The instance answers the input method's events for itself.
+    _WERegisterWithTSM(*we);
     mainglobals.textengine.instances++;
     return noErr;
 }

@@ -79,7 +79,7 @@ OSErr _WEBackspace(WEReference we) {
                 const Handle text = a->text, styles = a->styles, soup = a->objects, rulers = a->rulers;
                 if (OSErr err = _WESplice(text, _WEText(r) + p, k, 0)) return err;
                 if (OSErr err = _WEPrependStyleToPrivateStyleScrap(styles, &style, k)) return err;
-                if (OSErr err = _WEPrependObjectToSoup(soup, 0, k)) return err;
+                if (OSErr err = _WEPrependObjectToSoup(soup, style.embeddedObject, k)) return err;
                 if (OSErr err = _WEPrependRulerToPrivateRulerScrap(rulers, &ruler, k)) return err;
                 a = _WETopAction(we);
                 a->savedLength += k;
@@ -118,7 +118,8 @@ OSErr _WEForwardDelete(WEReference we) {
             const int32_t saved = a->savedLength;
             if (OSErr err = _WESplice(text, _WEText(r) + p, k, int32_t(GetHandleSize(text)))) return err;
             if (OSErr err = _WEAppendStyleToPrivateStyleScrap(styles, &style, saved)) return err;
-            if (OSErr err = _WEAppendObjectToSoup(soup, 0, 2, saved)) return err;
+            if (OSErr err = _WEAppendObjectToSoup(soup, style.embeddedObject, kObjectDestCopy, saved))
+                return err;
             if (paragraph)
                 if (OSErr err = _WEAppendRulerToPrivateRulerScrap(rulers, &next, saved + k)) return err;
             _WETopAction(we)->savedLength += k;

@@ -262,8 +262,22 @@ int32_t _WEFindLineBreak(int32_t lineStart, WEReference we) {
         const int32_t runfrom = _WEPinInRange(info.runStart - segstart, 0, textlength);
         const int32_t runto = _WEPinInRange(info.runEnd - segstart, 0, textlength);
         breakoffset = segstart == lineStart ? 1 : 0;
-        // An embedded object's run would be measured by its width here; no embedded object can be made
-        // yet, so every run is text.
+        // An embedded object's run is as wide as its object: it ends the line before it when it does not
+        // fit, unless it is the line's first character.
+        if (info.style.ts.embeddedObject != 0) {
+            width = Fixed(std::max<int64_t>(
+                int64_t(width) - int64_t(_WEObjectWidth(info.style.ts.embeddedObject)) * kFixedOne,
+                INT32_MIN));
+            if (width < 0 && info.runStart > lineStart) {
+                breakoffset = runfrom;
+                break;
+            }
+            if (width < 0 || runto >= textlength) {
+                breakoffset = runto;
+                break;
+            }
+            continue;
+        }
         const uint8_t answer = r->lineBreakHook(text ? text + segstart : text, textlength, runfrom, runto,
                                                 &width, &breakoffset, we);
         if (answer != weBreakOverflow || runto >= textlength) break;
@@ -283,6 +297,11 @@ void _WECalcHeights(int32_t start, int32_t end, int16_t* ascent, int16_t* descen
         WEExtRunInfo info{};
         if (_WEGetIndStyle(run, &info, we) != noErr) break;
         int32_t ra = info.style.runAscent, rd = info.style.runHeight - info.style.runAscent;
+        // An object stands on the baseline raised by its own baseline: its top above, its bottom below.
+        if (const WEObjectDesc* d = _WEObjectOf(info.style.ts.embeddedObject)) {
+            ra = d->objectHeight + d->objectBaseline;
+            rd = -d->objectBaseline;
+        }
         ra += info.style.ts.baselineShift;
         rd -= info.style.ts.baselineShift;
         a = std::max(a, ra);
@@ -324,11 +343,14 @@ bool SLCalcSlop(LineRecord* line, const StyleRecord* style, const RulerRecord* r
         else
             line->lineAscentBits &= kLineAscentMask;
     }
-    (void)style;  // an embedded object's run would take its object's width
-    int32_t length = segmentLength;
-    if (last && text) length = VisibleLength(text, length);
-    state->freewidth -= _WETextWidth(text, length);
-    state->portion += PortionLine(text, length);
+    if (style->ts.embeddedObject != 0) {
+        state->freewidth -= _WEObjectWidth(style->ts.embeddedObject);
+    } else {
+        int32_t length = segmentLength;
+        if (last && text) length = VisibleLength(text, length);
+        state->freewidth -= _WETextWidth(text, length);
+        state->portion += PortionLine(text, length);
+    }
     if (!last) return false;
     const int32_t slop = std::clamp<int32_t>(state->freewidth, 0, kMaxQDCoordinate);
     line->lineSlop = int16_t(slop);

@@ -150,19 +150,25 @@ OSErr _WEInsertStyleRun(int32_t i, int32_t start, int32_t styleIndex, WERec* r) 
 OSErr _WERemoveStyleRun(int32_t i, WERec* r) {
     if (i < 0 || i >= r->styleRunTotal) return kErrWEOutOfRange;
     const int32_t style = _WEStyleRun(r, i)->index;
-    // An embedded object would be freed with its run; no embedded object can be made yet.
     _WEStyleEntry(r, style)->styleRefCount--;
     if (OSErr err = _WESplice(r->styleRunTable, nullptr, -int32_t(sizeof(RunEntry)), runat(i))) return err;
     r->styleRunTotal--;
+    // An embedded object goes with the last run that carried it.
+    _WEReleaseStyleObject(_WEStyleEntry(r, style));
     return noErr;
 }
 
-OSErr _WEChangeStyleRun(int32_t i, int32_t styleIndex, bool, WERec* r) {
+OSErr _WEChangeStyleRun(int32_t i, int32_t styleIndex, bool keepObject, WERec* r) {
     if (i < 0 || i >= r->styleRunTotal) return kErrWEOutOfRange;
     RunEntry* run = _WEStyleRun(r, i);
-    _WEStyleEntry(r, run->index)->styleRefCount--;
+    const int32_t old = run->index;
+    _WEStyleEntry(r, old)->styleRefCount--;
     run->index = styleIndex;
     _WEStyleEntry(r, styleIndex)->styleRefCount++;
+    // The old style's object goes when no run carries it any more and the new style does not carry it.
+    StyleTableEntry* e = _WEStyleEntry(r, old);
+    if (!keepObject && e->style.ts.embeddedObject != _WEStyleEntry(r, styleIndex)->style.ts.embeddedObject)
+        _WEReleaseStyleObject(e);
     return noErr;
 }
 
@@ -208,7 +214,10 @@ void _WEBumpObjectOffsets(int32_t offset, int32_t delta, WERec* r) {
     const int32_t n = int32_t(GetHandleSize(r->objectTable) / Size(sizeof(WEObjectEntry)));
     WEObjectEntry* e = reinterpret_cast<WEObjectEntry*>(HandlePtr(r->objectTable));
     for (int32_t i = 0; i < n; i++)
-        if (e[i].offset >= offset) e[i].offset += delta;
+        if (e[i].offset >= offset) {
+            e[i].offset += delta;
+            if (WEObjectDesc* d = _WEObjectOf(e[i].object)) d->objectOffset = e[i].offset;
+        }
 }
 
 OSErr _WESetStyleRange(int32_t start, int32_t end, uint32_t mode, const RunStyle* ts, WEReference we) {
@@ -329,6 +338,7 @@ OSErr _WEDeleteRange(int32_t start, int32_t end, WEReference we) {
     WEExtRunInfo info{};
     _WEGetExtRunInfo(start, &info, we);
     r->typingStyle = info.style;
+    r->typingStyle.ts.embeddedObject = 0;  // the object goes with its character
     r->statusWord |= statusTypingStyleValid;
     const int32_t a = _WEOffsetToLine(r, start), b = _WEOffsetToLine(r, end);
     if (OSErr err = _WESplice(r->textH, nullptr, -(end - start), start)) return err;
@@ -407,7 +417,7 @@ void _WEExtendToParaBoundaries(int32_t* start, int32_t* end, const WERec* r) {
     *end = paraendfrom(r, *end);
 }
 
-OSErr _WEApplyTextEditStyleScrap(int32_t start, int32_t end, Handle styl, WEReference we) {
+OSErr _WECheckTextEditStyleScrap(Handle styl) {
     if (!HandleIsLive(styl)) return nilHandleErr;
     const Size size = GetHandleSize(styl);
     if (size < 2 || (size - 2) % kStylElementSize != 0) return kErrAECorruptData;
@@ -415,6 +425,12 @@ OSErr _WEApplyTextEditStyleScrap(int32_t start, int32_t end, Handle styl, WERefe
     int16_t count;
     std::memcpy(&count, HandlePtr(styl), 2);
     if (n <= kStylMaxCount - 1 && count != n) return kErrAECorruptData;
+    return noErr;
+}
+
+OSErr _WEApplyTextEditStyleScrap(int32_t start, int32_t end, Handle styl, WEReference we) {
+    if (OSErr err = _WECheckTextEditStyleScrap(styl)) return err;
+    const int32_t n = int32_t((GetHandleSize(styl) - 2) / kStylElementSize);
     for (int32_t k = 0; k < n; k++) {
         StyleElement e, next{};
         std::memcpy(&e, HandlePtr(styl) + 2 + size_t(k) * kStylElementSize, sizeof e);

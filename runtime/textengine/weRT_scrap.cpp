@@ -6,9 +6,11 @@
 // formats}; entry k covers from its offset to the next entry's, the last to the range's end.
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,7 +20,107 @@ RunEntry runat(Handle runs, int32_t k) {
     return e;
 }
 
+// Makes an object of the instance at the offset from a loose one (a parsed style's, or a "SOUP"
+// element's): its type, a copy of its data, its size and baseline; the character takes it.
+OSErr newobjectat(int32_t offset, OSType type, const uint8_t* data, int32_t n, int16_t height, int16_t width,
+                  int16_t baseline, WEReference we) {
+    Handle copy{};
+    if (OSErr err = _WEAllocate(n, 0, &copy)) return err;
+    if (n > 0) std::memcpy(HandlePtr(copy), data, size_t(n));
+    WEObjectReference object = 0;
+    if (OSErr err = _WENewObject(type, copy, offset, we, &object)) {
+        DebugDisposeHandle(copy);
+        return err;
+    }
+    // A size from outside that is negative is damage: the object takes no room then.
+    WEObjectDesc* d = _WEObjectOf(object);
+    d->objectHeight = std::max<int16_t>(height, 0);
+    d->objectWidth = std::max<int16_t>(width, 0);
+    d->objectBaseline = baseline;
+    RunStyle ts{};
+    ts.embeddedObject = object;
+    return _WESetStyleRange(offset, offset + 1, kWEModeObject, &ts, we);
+}
+
+OSErr adoptobject(int32_t offset, WEObjectReference loose, WEReference we) {
+    const WEObjectDesc* d = _WEObjectOf(loose);
+    if (!d) return noErr;
+    const Handle data = d->objectData;
+    const int32_t n = HandleIsLive(data) ? int32_t(GetHandleSize(data)) : 0;
+    return newobjectat(offset, d->objectType, n > 0 ? HandlePtr(data) : nullptr, n, d->objectHeight,
+                       d->objectWidth, d->objectBaseline, we);
+}
+
+// One "SOUP" element, read from the handle.
+struct SoupElement {
+    int32_t offset;
+    OSType type;
+    int32_t length;
+    int16_t height, width, baseline;
+    int32_t data;  // where the data begins in the handle
+};
+
+// The elements of a "SOUP", every length checked against the handle; false when it is damaged.
+bool soupelements(Handle soup, std::vector<SoupElement>* out) {
+    out->clear();
+    const int64_t size = GetHandleSize(soup);
+    for (int64_t at = 0; at < size;) {
+        if (size - at < kSoupHeaderSize) return false;
+        const uint8_t* p = HandlePtr(soup) + at;
+        SoupElement e{};
+        std::memcpy(&e.offset, p, 4);
+        std::memcpy(&e.type, p + 4, 4);
+        std::memcpy(&e.length, p + 12, 4);
+        std::memcpy(&e.height, p + 16, 2);
+        std::memcpy(&e.width, p + 18, 2);
+        std::memcpy(&e.baseline, p + 20, 2);
+        if (e.length < 0 || e.length > size - at - kSoupHeaderSize) return false;
+        e.data = int32_t(at + kSoupHeaderSize);
+        out->push_back(e);
+        at += kSoupHeaderSize + e.length;
+    }
+    return true;
+}
+
 }  // namespace
+
+OSErr _WECheckSoup(Handle soup) {
+    if (!HandleIsLive(soup)) return nilHandleErr;
+    std::vector<SoupElement> elements;
+    return soupelements(soup, &elements) ? noErr : kErrAECorruptData;
+}
+
+OSErr _WEApplySoup(int32_t start, int32_t end, Handle soup, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (!HandleIsLive(soup)) return nilHandleErr;
+    std::vector<SoupElement> elements;
+    if (!soupelements(soup, &elements)) return kErrAECorruptData;
+    for (const SoupElement& e : elements) {
+        const int64_t at = int64_t(start) + e.offset;
+        // Only a placeholder inside the range takes an object.
+        if (e.offset < 0 || at >= end || _WEByte(_WERecOf(we), int32_t(at)) != kWEObjectCharacter) continue;
+        if (OSErr err = newobjectat(int32_t(at), e.type, HandlePtr(soup) + e.data, e.length, e.height,
+                                    e.width, e.baseline, we))
+            return err;
+    }
+    return noErr;
+}
+
+OSErr _WECheckRunArray(Handle runs, int32_t count) {
+    if (!HandleIsLive(runs)) return nilHandleErr;
+    const Size size = GetHandleSize(runs);
+    if (size % Size(sizeof(RunEntry)) != 0) return kErrAECorruptData;
+    const int32_t n = int32_t(size / Size(sizeof(RunEntry)));
+    int32_t last = -1;
+    for (int32_t k = 0; k < n; k++) {
+        const RunEntry e = runat(runs, k);
+        if (e.index < 0 || e.index >= count || e.runStart < last || (k == 0 && e.runStart != 0))
+            return kErrAECorruptData;
+        last = e.runStart;
+    }
+    return noErr;
+}
 
 OSErr _WEApplyCharacterFormatting(int32_t start, int32_t end, Handle runs, Handle styles, uint32_t mode,
                                   WEReference we) {
@@ -39,9 +141,14 @@ OSErr _WEApplyCharacterFormatting(int32_t start, int32_t end, Handle runs, Handl
         if (s < start || s >= to) continue;
         RunStyle ts;
         std::memcpy(&ts, HandlePtr(styles) + size_t(e.index) * sizeof ts, sizeof ts);
-        // No embedded object can be made yet: a style that carries one gives the text its style only.
+        const WEObjectReference loose = ts.embeddedObject;
         ts.embeddedObject = 0;
         if (OSErr err = _WESetStyleRange(int32_t(s), int32_t(to), mode & ~weDoObject, &ts, we)) return err;
+        // A style that carries an object makes the instance's own object of it on the run's placeholder,
+        // when the field allows objects.
+        const WERec* now = _WERecOf(we);
+        if (loose && (now->refValue & kRefObjectsAllowed) && _WEByte(now, int32_t(s)) == kWEObjectCharacter)
+            if (OSErr err = adoptobject(int32_t(s), loose, we)) return err;
     }
     return noErr;
 }

@@ -69,6 +69,11 @@ const uint8_t* containerof(const WEDataDesc* d) {
 
 }  // namespace
 
+const OSType _weStandardFlavors[kWEStandardFlavourCount + 1] = {
+    FourCC("RTF "), FourCC("TEXT"), FourCC("styl"), FourCC("FISH"), FourCC("WEpf"),
+    FourCC("WEru"), FourCC("WEcf"), FourCC("WEst"), FourCC("SOUP"), 0};
+const OSType _weMonoStyledFlavors[2] = {FourCC("TEXT"), 0};
+
 // ---- the writer ----
 
 OSErr _WEStream_Open(Handle h, WEStream* s) {
@@ -156,7 +161,13 @@ OSErr _WEDataDesc_GetNthItem(const WEDataDesc* d, int32_t index, OSType* key, WE
     if (uint32_t(index) >= uint32_t(word(c + 8))) return kErrAENoSuchItem;
     const int32_t keysize = d->type == kTypeRecord ? 4 : 0;
     const uint8_t* base = HandlePtr(d->handle);
-    const int64_t size = GetHandleSize(d->handle);
+    int64_t size = GetHandleSize(d->handle);
+    // A record's items lie inside the record: its length word bounds them as the handle does.
+    if (d->offset != 0) {
+        const int64_t extent = int64_t(d->offset) + 8 + int64_t(word(c + 4));
+        if (word(c + 4) < 8 || extent > size) return kErrAECorruptData;
+        size = extent;
+    }
     int64_t at = (c - base) + kRecordHeader + keysize;
     for (int32_t i = 0;; i++) {
         if (at < 0 || at + 8 > size) return kErrAECorruptData;
@@ -211,19 +222,79 @@ void _WEDataDesc_CopyData(const WEDataDesc* d, int32_t* length, void* buffer, in
 
 // ---- the parsers ----
 
-OSErr _WEParseStyleScrap(Handle stream, Handle* styles, int16_t, WEFontNameToIDUPP hook) {
+namespace {
+
+// A parsed style's object: a descriptor that belongs to no instance, holding a copy of the item's data,
+// until the style is laid over text (which makes the instance's own object of it) or forgotten.
+OSErr looseobject(OSType type, const uint8_t* data, int32_t n, int16_t allocFlags,
+                  WEObjectReference* object) {
+    *object = 0;
+    Handle copy{};
+    if (OSErr err = _WEAllocate(n, allocFlags, &copy)) return err;
+    if (n > 0) std::memcpy(HandlePtr(copy), data, size_t(n));
+    Handle h{};
+    if (OSErr err = _WEAllocate(Size(sizeof(WEObjectDesc)), 1, &h)) {
+        DebugDisposeHandle(copy);
+        return err;
+    }
+    WEObjectDesc* d = reinterpret_cast<WEObjectDesc*>(HandlePtr(h));
+    d->objectType = type;
+    d->objectData = copy;
+    d->handlerIndex = -1;
+    d->objectHeight = d->objectWidth = kWEDefaultObjectSide;
+    *object = h.id;
+    return noErr;
+}
+
+void forgetloose(WEObjectReference object) {
+    WEObjectDesc* d = _WEObjectOf(object);
+    if (!d || d->objectOwner != 0) return;
+    Handle data = d->objectData;
+    _WEForgetHandle(&data);
+    DebugDisposeHandle(Handle{object});
+}
+
+// Frees the loose objects of styles parsed so far (on a failure of the parse).
+struct LooseStyles {
+    std::vector<RunStyle> styles;
+    bool kept = false;
+    ~LooseStyles() {
+        if (!kept)
+            for (const RunStyle& ts : styles) forgetloose(ts.embeddedObject);
+    }
+};
+
+}  // namespace
+
+void _WEForgetStyleArray(Handle* styles) {
+    if (!HandleIsLive(*styles)) {
+        *styles = nilhandle;
+        return;
+    }
+    const int32_t n = int32_t(GetHandleSize(*styles) / Size(sizeof(RunStyle)));
+    for (int32_t i = 0; i < n; i++) {
+        RunStyle ts;
+        std::memcpy(&ts, HandlePtr(*styles) + size_t(i) * sizeof ts, sizeof ts);
+        forgetloose(ts.embeddedObject);
+    }
+    _WEForgetHandle(styles);
+}
+
+OSErr _WEParseStyleScrap(Handle stream, Handle* styles, int16_t allocFlags, WEFontNameToIDUPP hook) {
     *styles = nilhandle;
     if (!HandleIsLive(stream)) return nilHandleErr;
     const WEDataDesc list{kTypeList, stream, 0};
     int32_t count = 0;
     if (OSErr err = _WEDataDesc_CountItems(&list, &count)) return err;
     if (count < 0) return kErrAECorruptData;
-    std::vector<RunStyle> out;
+    LooseStyles parsed;
+    std::vector<RunStyle>& out = parsed.styles;
     for (int32_t i = 0; i < count; i++) {
         WEDataDesc record{};
         if (OSErr err = _WEDataDesc_GetNthItem(&list, i, nullptr, &record)) return err;
         if (record.type != kTypeRecord) return kErrAECorruptData;
-        RunStyle ts{};
+        out.push_back(RunStyle{});
+        RunStyle& ts = out.back();
         ts.backColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
         ts.patternCode = 1;
         ts.textEncoding = 0xFFFFFFFF;
@@ -271,15 +342,25 @@ OSErr _WEParseStyleScrap(Handle stream, Handle* styles, int16_t, WEFontNameToIDU
                 std::memcpy(name + 1, data, size_t(n));
                 if (OSErr err = _WEMapFontName(name, written, ts.textEncoding, hook, &ts.fontFamily))
                     return err;
+            } else if (key == FourCC("obj ")) {
+                forgetloose(ts.embeddedObject);
+                ts.embeddedObject = 0;
+                if (OSErr err = looseobject(item.type, data, n, allocFlags, &ts.embeddedObject)) return err;
+            } else if (key == FourCC("objs") && n >= 4) {
+                if (WEObjectDesc* d = _WEObjectOf(ts.embeddedObject)) {
+                    std::memcpy(&d->objectHeight, value, 2);
+                    std::memcpy(&d->objectWidth, value + 2, 2);
+                }
+            } else if (key == FourCC("objb") && n >= 2) {
+                if (WEObjectDesc* d = _WEObjectOf(ts.embeddedObject))
+                    std::memcpy(&d->objectBaseline, value, 2);
             }
-            // Embedded objects ("obj ", "objs", "objb") cannot be made yet: a style keeps its text
-            // attributes without them.
         }
-        out.push_back(ts);
     }
     Handle h = DebugNewHandle(Size(out.size() * sizeof(RunStyle)));
     if (!h) return memFullErr;
     if (!out.empty()) std::memcpy(HandlePtr(h), out.data(), out.size() * sizeof(RunStyle));
+    parsed.kept = true;
     *styles = h;
     return noErr;
 }
@@ -473,7 +554,35 @@ OSErr _WEAddRulerToStream(const RulerRecord* ruler, WEStream* s) {
     return noErr;
 }
 
-OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t, Handle out, WEReference we) {
+namespace {
+
+// The items of a style's embedded object: its data as the stream handler gives it for the destination
+// kind, its size and, when not 0, its baseline.
+OSErr addobject(WEObjectReference object, int16_t destKind, WEStream* s) {
+    Handle data = DebugNewHandle(0);
+    if (!data) return memFullErr;
+    OSType type = 0;
+    bool dispose = true;
+    OSErr err = _WEStreamObject(destKind, &type, &data, &dispose, object);
+    if (!err) {
+        const int32_t n = HandleIsLive(data) ? int32_t(GetHandleSize(data)) : 0;
+        // Growing the stream moves only the stream's own block, so the data's address stays good.
+        err = _WEStream_WriteKeyDesc(s, FourCC("obj "), type, n > 0 ? HandlePtr(data) : nullptr, n);
+    }
+    if (dispose) _WEForgetHandle(&data);
+    if (err) return err;
+    const Point size = WEGetObjectSize(object);
+    const int16_t qdpt[2] = {size.v, size.h};
+    if (OSErr e = writeitem(s, "objs", "QDpt", qdpt, 4)) return e;
+    const int16_t baseline = WEGetObjectBaseline(object);
+    if (baseline != 0)
+        if (OSErr e = writeitem(s, "objb", "shor", &baseline, 2)) return e;
+    return noErr;
+}
+
+}  // namespace
+
+OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t flags, Handle out, WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     std::vector<WEUniqueStyle> distinct;
@@ -481,10 +590,12 @@ OSErr _WEBuildStyleScrap(int32_t start, int32_t end, uint32_t, Handle out, WERef
     WEStream s;
     if (OSErr err = _WEStream_Open(out, &s)) return err;
     if (OSErr err = _WEStream_OpenList(&s)) return err;
-    // Embedded objects cannot be made yet, so no style carries one to write.
     for (const WEUniqueStyle& u : distinct) {
         if (OSErr err = _WEStream_OpenRecord(&s, kTypeRecord)) return err;
         if (OSErr err = _WEAddStyleToStream(&u.style.ts, r->fontFamilyToNameHook, &s)) return err;
+        if ((flags & kWEStreamObjects) && u.style.ts.embeddedObject)
+            if (OSErr err = addobject(u.style.ts.embeddedObject, int16_t(flags & kWEStreamKindMask), &s))
+                return err;
         _WEStream_CloseRecord(&s);
     }
     _WEStream_CloseList(&s);
@@ -534,9 +645,67 @@ OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, 
     case FourCC("WEru"):
         return _WEBuildRulerScrap(start, end, out, we);
     case FourCC("SOUP"):
-        // No embedded object can be in the text yet.
-        return DebugSetHandleSize(out, 0);
+        return _WEBuildSoup(start, end, int16_t(flags & kWEStreamKindMask), out, we);
+    case FourCC("STXT"):
+        return _WEBuildSTXT(start, end, out, we);
+    case FourCC("utxt"):
+        return WEGetTextRangeAsUnicode(start, end, out, nilhandle, nilhandle, 0, kWEUnicodeFormatUTF16, 0,
+                                       we);
+    case FourCC("utf8"):
+        return WEGetTextRangeAsUnicode(start, end, out, nilhandle, nilhandle, 0, kWEUnicodeFormatUTF8, 0, we);
     default:
+        // "RTF " is written by the rich-text writer of the field code, which is not part of the engine.
         return kErrBadFlavour;
     }
+}
+
+OSErr _WEBuildSoup(int32_t start, int32_t end, int16_t destKind, Handle out, WEReference we) {
+    if (!HandleIsLive(out)) return nilHandleErr;
+    if (OSErr err = DebugSetHandleSize(out, 0)) return err;
+    WEObjectReference object = 0;
+    for (int32_t at = WEFindNextObject(start - 1, &object, we); at >= 0 && at < end;
+         at = WEFindNextObject(at, &object, we))
+        if (OSErr err = _WEAppendObjectToSoup(out, object, destKind, at - start)) return err;
+    return noErr;
+}
+
+int32_t _WECalcTextEditStyleScrapSize(int32_t start, int32_t end, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return 0;
+    return kStylElementSize * (_WEOffsetToRun(r, end - 1) - _WEOffsetToRun(r, start)) + 2 + kStylElementSize;
+}
+
+OSErr _WEBuildSTXT(int32_t start, int32_t end, Handle out, WEReference we) {
+    const WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    if (!HandleIsLive(out)) return nilHandleErr;
+    Handle styl = DebugNewHandle(0);
+    if (!styl) return memFullErr;
+    OSErr err = _WEBuildTextEditStyleScrap(start, end, styl, we);
+    const int32_t t = end - start, padded = t + (t & 1);
+    const int32_t n = int32_t(GetHandleSize(styl));
+    if (!err) err = DebugSetHandleSize(out, padded + n + kSTXTFixedBytes);
+    if (!err) {
+        uint8_t* p = HandlePtr(out);
+        std::memset(p, 0, size_t(padded + n + kSTXTFixedBytes));
+        const int32_t head[5] = {2, 0, int32_t(FourCC("ktxt")), int32_t(FourCC("TEXT")), t};
+        std::memcpy(p, head, sizeof head);
+        if (t > 0) std::memcpy(p + sizeof head, _WEText(r) + start, size_t(t));
+        const int32_t tail[3] = {int32_t(FourCC("ksty")), int32_t(FourCC("styl")), n};
+        std::memcpy(p + sizeof head + padded, tail, sizeof tail);
+        std::memcpy(p + sizeof head + padded + sizeof tail, HandlePtr(styl), size_t(n));
+    }
+    DebugDisposeHandle(styl);
+    return err;
+}
+
+OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styl, Handle soup, WEReference we) {
+    if (HandleIsLive(text))
+        if (OSErr err = WEStreamRange(start, end, FourCC("TEXT"), 0, text, we)) return err;
+    if (HandleIsLive(styl))
+        if (OSErr err = WEStreamRange(start, end, FourCC("styl"), 0, styl, we)) return err;
+    if (HandleIsLive(soup))
+        if (OSErr err = WEStreamRange(start, end, FourCC("SOUP"), uint32_t(kObjectDestCopy), soup, we))
+            return err;
+    return noErr;
 }

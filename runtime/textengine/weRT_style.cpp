@@ -69,6 +69,8 @@ OSErr WESetStyle(uint32_t mode, const RunStyle* style, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (readonly(r)) return kErrWEReadOnly;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     uint32_t m = mode & 0xFFFF;
     if (r->featureWord & (1u << featureMonoStyled)) {
         if (OSErr err = _WESetStyleRange(0, r->textByteCount, m, style, we)) return err;
@@ -96,6 +98,8 @@ OSErr WESetRuler(uint32_t mode, const RulerRecord* ruler, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (readonly(r)) return kErrWEReadOnly;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     int32_t s = r->selFrom, e = r->selTo;
     _WEExtendToParaBoundaries(&s, &e, r);
     _WEModify(s, e, e - s, weAKSetRuler, kUndoRulers, we);
@@ -119,6 +123,8 @@ OSErr WEChangeCase(int16_t upper, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
     if (readonly(r)) return kErrWEReadOnly;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     _WEModify(r->selFrom, r->selTo, r->selTo - r->selFrom, weAKCaseChange, kUndoTextChange, we);
     uint8_t* t = HandlePtr(r->textH);
     for (int32_t run = _WEOffsetToRun(r, r->selFrom);

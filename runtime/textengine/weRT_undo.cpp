@@ -3,9 +3,9 @@
 // so redo is the same replay run the other way), grouped actions and the growing typing action.
 //
 // An action is a cleared block (`UndoAction`) on one of the two chains of the instance, newest first.
-// The private style and ruler scraps it keeps are in host order and never leave the process. No
-// embedded object can exist yet, so an action's "SOUP" is always empty and an object action can
-// never be replayed (kErrWENoSuchRun).
+// The private style and ruler scraps it keeps are in host order and never leave the process; the
+// embedded objects it destroys are kept as a "SOUP" of their data, made into new objects on replay, and
+// a change of an object's size keeps the object's placement before the change.
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -178,15 +178,55 @@ OSErr _WEApplyPrivateRulerScrap(int32_t start, int32_t end, Handle scrap, WERefe
     return noErr;
 }
 
-OSErr _WEPrependObjectToSoup(Handle soup, WEObjectReference object, int32_t) {
-    // No embedded object can exist yet, so a "SOUP" of an action holds no element to move.
+OSErr _WEPrependObjectToSoup(Handle soup, WEObjectReference object, int32_t k) {
     if (!HandleIsLive(soup)) return nilHandleErr;
-    return object ? kErrWENoSuchRun : noErr;
+    // Every element already held moves k bytes on; the object's element, when there is one, comes first.
+    const int32_t size = int32_t(GetHandleSize(soup));
+    for (int32_t at = 0; at + kSoupHeaderSize <= size;) {
+        uint8_t* e = HandlePtr(soup) + at;
+        int32_t offset, length;
+        std::memcpy(&offset, e, 4);
+        std::memcpy(&length, e + 12, 4);
+        offset += k;
+        std::memcpy(e, &offset, 4);
+        if (length < 0 || length > size - at - kSoupHeaderSize) break;
+        at += kSoupHeaderSize + length;
+    }
+    if (!object) return noErr;
+    Handle element = DebugNewHandle(0);
+    if (!element) return memFullErr;
+    OSErr err = _WEAppendObjectToSoup(element, object, kObjectDestCopy, 0);
+    if (!err) err = _WESplice(soup, HandlePtr(element), int32_t(GetHandleSize(element)), 0);
+    DebugDisposeHandle(element);
+    return err;
 }
 
-OSErr _WEAppendObjectToSoup(Handle soup, WEObjectReference object, int16_t, int32_t) {
+OSErr _WEAppendObjectToSoup(Handle soup, WEObjectReference object, int16_t destKind, int32_t offset) {
     if (!HandleIsLive(soup)) return nilHandleErr;
-    return object ? kErrWENoSuchRun : noErr;
+    if (!object) return noErr;
+    if (!_WEObjectOf(object)) return kErrWENoSuchRun;
+    Handle data = DebugNewHandle(0);
+    if (!data) return memFullErr;
+    OSType type = 0;
+    bool dispose = true;
+    OSErr err = _WEStreamObject(destKind, &type, &data, &dispose, object);
+    if (!err) {
+        const int32_t n = HandleIsLive(data) ? int32_t(GetHandleSize(data)) : 0;
+        uint8_t header[kSoupHeaderSize] = {};
+        const Point size = WEGetObjectSize(object);
+        const int16_t baseline = WEGetObjectBaseline(object);
+        std::memcpy(header, &offset, 4);
+        std::memcpy(header + 4, &type, 4);
+        std::memcpy(header + 12, &n, 4);
+        std::memcpy(header + 16, &size.v, 2);
+        std::memcpy(header + 18, &size.h, 2);
+        std::memcpy(header + 20, &baseline, 2);
+        const int32_t end = int32_t(GetHandleSize(soup));
+        err = _WESplice(soup, header, kSoupHeaderSize, end);
+        if (!err && n > 0) err = _WESplice(soup, HandlePtr(data), n, end + kSoupHeaderSize);
+    }
+    if (dispose) _WEForgetHandle(&data);
+    return err;
 }
 
 // ---- actions ----
@@ -226,7 +266,19 @@ OSErr _WENewAction(int32_t start, int32_t end, int32_t newLength, int16_t kind, 
             make(&styles);
             if (!err) err = _WEBuildPrivateStyleScrap(start, end, styles, we);
         }
-        if (flags & kUndoSoup) make(&soup);
+        if (flags & kUndoSoup) {
+            make(&soup);
+            if (!err) err = WEStreamRange(start, end, FourCC("SOUP"), uint32_t(kObjectDestCopy), soup, we);
+        }
+        if (flags & kUndoObjectSize) {
+            // The placement of the object at the start, as it stands before the change.
+            make(&soup);
+            WEObjectReference object = 0;
+            if (!err && (err = WEGetObjectAtOffset(start, &object, we)) == noErr) {
+                const WEObjectPlacement p{WEGetObjectSize(object), WEGetObjectBaseline(object)};
+                err = _WESplice(soup, &p, int32_t(sizeof p), 0);
+            }
+        }
         if (flags & kUndoRulers) {
             make(&rulers);
             if (!err) err = _WEBuildPrivateRulerScrap(start, end, rulers, we);
@@ -333,9 +385,20 @@ OSErr _WEDoAction(Handle action) {
         }
         if ((a.flags & kUndoStyles) && (err = _WEApplyPrivateStyleScrap(s, s + o, a.styles, we)) != noErr)
             break;
+        if ((a.flags & kUndoSoup) && (err = _WEApplySoup(s, s + o, a.objects, we)) != noErr) break;
         if (a.flags & kUndoObjectSize) {
-            err = kErrWENoSuchRun;
-            break;
+            WEObjectReference object = 0;
+            if ((err = WEGetObjectAtOffset(s, &object, we)) != noErr) break;
+            WEObjectPlacement p{};
+            if (GetHandleSize(a.objects) < Size(sizeof p)) {
+                err = kErrAECorruptData;
+                break;
+            }
+            std::memcpy(&p, HandlePtr(a.objects), sizeof p);
+            WEObjectDesc* d = _WEObjectOf(object);
+            d->objectHeight = p.objectSize.v;
+            d->objectWidth = p.objectSize.h;
+            d->objectBaseline = p.objectBaseline;
         }
         if ((a.flags & kUndoRulers) && (err = _WEApplyPrivateRulerScrap(s, s + o, a.rulers, we)) != noErr)
             break;
@@ -403,6 +466,8 @@ OSErr replaytop(Handle* source) {
 OSErr WEUndo(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     if (r->statusWord & statusActionOpen) return kErrWEActionOpen;
     Handle* source = &r->undoChain;
     if (!(r->featureWord & (1u << featureMultiUndo)) && !r->undoChain) source = &r->redoChain;
@@ -412,6 +477,8 @@ OSErr WEUndo(WEReference we) {
 OSErr WERedo(WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return paramErr;
+    WEStopInlineSession(we);
+    r = _WERecOf(we);
     if (r->statusWord & statusActionOpen) return kErrWEActionOpen;
     return replaytop(&r->redoChain);
 }

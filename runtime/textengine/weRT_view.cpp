@@ -18,7 +18,6 @@ namespace {
 
 // The block-caret property: one byte, non-zero for a caret as wide as its character.
 constexpr OSType kWEPropBlockCaret = FourCC("blok");
-constexpr uint8_t kNonBreakingSpace = 0xCA;
 
 int16_t Narrow(int32_t v) {
     return int16_t(std::clamp<int32_t>(v, -32767, 32767));

@@ -1,0 +1,223 @@
+// Drag and drop through a drag seam that holds its items in memory: drops that copy from elsewhere,
+// move within the instance (one undo takes the move back) or copy with option, refusals of a drop on
+// the selection itself and of items without text, the smart space of a drop, a drag started from the
+// selection with its flavours made when asked, and the drop on the trash.
+#include "runtime/core/mainglobals.h"
+#include "runtime/textengine/weRT_testkit.h"
+#include "runtime/types/errors.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace wetest;
+
+constexpr uint16_t kOption = 0x0800;
+
+std::string textof(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    return std::string(reinterpret_cast<const char*>(_WEText(r)), size_t(r->textByteCount));
+}
+
+// A drag of items, each a map of flavours; the mouse where the test puts it.
+class MemoryDrags : public DragSeam {
+  public:
+    std::vector<std::map<OSType, std::string>> items;
+    Point mouse{0, 0};
+    uint16_t modifiers = 0;
+    bool trash = false, moved = true;
+    std::vector<OSType> promised;
+    DragSendProc send = nullptr;
+    DragItemRef sender = 0;
+    // What TrackDrag asked the sender for, by flavour.
+    std::map<OSType, std::string> sent;
+
+    int16_t CountDragItems(DragRef, uint16_t* count) override {
+        *count = uint16_t(items.size());
+        return 0;
+    }
+    int16_t GetDragItemReferenceNumber(DragRef, uint16_t index, DragItemRef* item) override {
+        if (index < 1 || index > items.size()) return paramErr;
+        *item = index;
+        return 0;
+    }
+    int16_t GetFlavorData(DragRef, DragItemRef item, OSType flavour, Handle data) override {
+        const auto& flavours = items.at(item - 1);
+        auto it = flavours.find(flavour);
+        if (it == flavours.end()) return kErrBadFlavour;
+        if (HandleIsLive(data)) {
+            SetHandleSize(data, Size(it->second.size()));
+            if (!it->second.empty()) std::memcpy(HandlePtr(data), it->second.data(), it->second.size());
+        }
+        return 0;
+    }
+    int16_t GetDragModifiers(DragRef, uint16_t* now, uint16_t* down, uint16_t* up) override {
+        *now = *down = *up = modifiers;
+        return 0;
+    }
+    int16_t GetDragMouse(DragRef, Point* p) override {
+        *p = mouse;
+        return 0;
+    }
+    int16_t GetDragAttributes(DragRef, uint32_t* attributes) override {
+        *attributes = kDragHasLeftSenderWindow;
+        return 0;
+    }
+    bool DraggedToTrash(DragRef) override { return trash; }
+    bool WaitMouseMoved(Point) override { return moved; }
+    int16_t TrackDrag(DragItemRef item, const OSType* flavours, int32_t count, DragSendProc proc, RgnHandle,
+                      Point, uint16_t, DragRef* drag) override {
+        promised.assign(flavours, flavours + count);
+        sender = item;
+        send = proc;
+        // The receiver asks for every promised flavour; the drag then holds them as its one item.
+        items.assign(1, {});
+        for (OSType f : promised) {
+            Handle h = NewHandle(0);
+            if (proc(f, item, 1, h) == noErr) {
+                sent[f] = tvhandles::text(h);
+                items[0][f] = sent[f];
+            }
+            DisposeHandle(h);
+        }
+        *drag = 1;
+        return 0;
+    }
+    void DisposeDrag(DragRef) override {}
+};
+
+struct Drag : EngineFixture {
+    MemoryDrags drags;
+    DragSeam* previous = nullptr;
+    void SetUp() override {
+        EngineFixture::SetUp();
+        previous = mainglobals.seams.drag;
+        mainglobals.seams.drag = &drags;
+    }
+    void TearDown() override {
+        mainglobals.seams.drag = previous;
+        EngineFixture::TearDown();
+    }
+    // The mouse over the edge before the offset of the one-line text.
+    void mouseat(int32_t offset) { drags.mouse = Point{5, int16_t(offset * cw('a'))}; }
+    // A drag of the text from the instance itself: the sender flavour names it.
+    void fromitself(WEReference we, const std::string& text) {
+        std::string sender(sizeof we, '\0');
+        std::memcpy(sender.data(), &we, sizeof we);
+        drags.items = {{{FourCC("TEXT"), text}, {kWESenderFlavour, sender}}};
+    }
+};
+
+TEST_F(Drag, ADropFromElsewhereCopiesAndOneFromTheInstanceMoves) {
+    const WEReference we = make("abc def");
+    WEFeatureFlag(featureUndo, weBitSet, we);
+    // Two items from elsewhere land one after the other, the selection over both.
+    drags.items = {{{FourCC("TEXT"), "XY"}}, {{FourCC("TEXT"), "Z"}}};
+    mouseat(3);
+    ASSERT_EQ(WEReceiveDrag(1, we), noErr);
+    EXPECT_EQ(textof(we), "abcXYZ def");
+    int32_t from = 0, to = 0;
+    WEGetSelection(&from, &to, we);
+    EXPECT_EQ(from, 3);
+    EXPECT_EQ(to, 6);
+    EXPECT_EQ(WEGetModCount(we), 1);
+    // The instance's own selection moves; one undo takes the move back.
+    WESetSelection(0, 3, we);
+    fromitself(we, "abc");
+    mouseat(10);
+    const int32_t before = WEGetModCount(we);
+    ASSERT_EQ(WEReceiveDrag(1, we), noErr);
+    EXPECT_EQ(textof(we), "XYZ defabc");
+    WEGetSelection(&from, &to, we);
+    EXPECT_EQ(from, 7);
+    EXPECT_EQ(to, 10);
+    EXPECT_EQ(WEGetModCount(we), before + 2);
+    ASSERT_EQ(WEUndo(we), noErr);
+    EXPECT_EQ(textof(we), "abcXYZ def");
+    // With option it copies.
+    WESetSelection(0, 3, we);
+    fromitself(we, "abc");
+    drags.modifiers = kOption;
+    mouseat(10);
+    ASSERT_EQ(WEReceiveDrag(1, we), noErr);
+    EXPECT_EQ(textof(we), "abcXYZ defabc");
+    drags.modifiers = 0;
+    // A drop on the selection itself, outside the view, or of an item without text is refused.
+    WESetSelection(0, 3, we);
+    fromitself(we, "abc");
+    mouseat(2);
+    EXPECT_EQ(WEReceiveDrag(1, we), kErrDragNotAccepted);
+    drags.mouse = Point{5, 3000};
+    EXPECT_EQ(WEReceiveDrag(1, we), kErrDragNotAccepted);
+    drags.items = {{{FourCC("JPEG"), "x"}}};
+    EXPECT_FALSE(WECanAcceptDrag(1, we));
+    EXPECT_EQ(WEReceiveDrag(1, we), kErrBadFlavour);
+    EXPECT_EQ(textof(we), "abcXYZ defabc");
+    WEFeatureFlag(featureReadOnly, weBitSet, we);
+    drags.items = {{{FourCC("TEXT"), "x"}}};
+    EXPECT_FALSE(WECanAcceptDrag(1, we));
+}
+
+TEST_F(Drag, ASmartDropPutsItsSpaceOutsideTheNewSelection) {
+    const WEReference we = make("one two");
+    WEFeatureFlag(featureSmartCutPaste, weBitSet, we);
+    drags.items = {{{FourCC("TEXT"), "new"}}};
+    mouseat(7);
+    ASSERT_EQ(WEReceiveDrag(1, we), noErr);
+    EXPECT_EQ(textof(we), "one two new");
+    int32_t from = 0, to = 0;
+    WEGetSelection(&from, &to, we);
+    EXPECT_EQ(from, 8);
+    EXPECT_EQ(to, 11);
+}
+
+TEST_F(Drag, ADragFromTheSelectionPromisesItsFlavoursAndMakesThemWhenAsked) {
+    const WEReference we = make("abc def");
+    WEFeatureFlag(featureDragDrop, weBitSet, we);
+    WESetSelection(4, 7, we);
+    // A click inside the selection drags it; the mouse not moving makes it an ordinary click.
+    drags.moved = false;
+    WEClick(Point{5, int16_t(5 * cw('a'))}, 0, 1000, we);
+    int32_t from = 0, to = 0;
+    WEGetSelection(&from, &to, we);
+    EXPECT_EQ(from, 5);
+    EXPECT_EQ(to, 5);
+    WESetSelection(4, 7, we);
+    drags.moved = true;
+    ASSERT_EQ(_WEDrag(Point{5, int16_t(5 * cw('a'))}, 0, 0, we), noErr);
+    std::vector<OSType> expected(_weStandardFlavors, _weStandardFlavors + kWEStandardFlavourCount);
+    expected.push_back(kWESenderFlavour);
+    EXPECT_EQ(drags.promised, expected);
+    EXPECT_EQ(drags.sent[FourCC("TEXT")], "def");
+    EXPECT_EQ(drags.sent.count(FourCC("RTF ")), 0u);  // made by the field code's writer, not here
+    EXPECT_TRUE(_WEIsWarpOriginatedDrag(1, we));
+    EXPECT_EQ(textof(we), "abc def");
+    // Dropped on the trash, the selection goes, unless option was held.
+    drags.trash = true;
+    drags.modifiers = kOption;
+    ASSERT_EQ(_WEDrag(Point{5, int16_t(5 * cw('a'))}, 0, 0, we), noErr);
+    EXPECT_EQ(textof(we), "abc def");
+    drags.modifiers = 0;
+    ASSERT_EQ(_WEDrag(Point{5, int16_t(5 * cw('a'))}, 0, 0, we), noErr);
+    EXPECT_EQ(textof(we), "abc ");
+    // A mono-styled instance promises its text alone.
+    const WEReference mono = make("plain");
+    WEFeatureFlag(featureMonoStyled, weBitSet, mono);
+    WESetSelection(0, 5, mono);
+    drags.trash = false;
+    ASSERT_EQ(_WEDrag(Point{5, 1}, 0, 0, mono), noErr);
+    EXPECT_EQ(drags.promised, (std::vector<OSType>{FourCC("TEXT"), kWESenderFlavour}));
+}
+
+TEST_F(Drag, WithoutADragServiceNothingCanBeDragged) {
+    mainglobals.seams.drag = nullptr;
+    const WEReference we = make("abc");
+    WESetSelection(0, 3, we);
+    EXPECT_EQ(_WEDrag(Point{5, 1}, 0, 0, we), kWENoDrag);
+    EXPECT_EQ(WEReceiveDrag(1, we), kErrBadFlavour);  // no items to accept
+    EXPECT_EQ(dragseam().GetFlavorData(1, 1, FourCC("TEXT"), nilhandle), kErrDragNotAvailable);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Pasting into script text: each line's indentation removed outside quoted strings and kept inside,
+// Unicode line ends made returns, the pasted styles made the size of the insertion point, and the
+// quote test and the size rewrite on their own.
+#include "runtime/core/mainglobals.h"
+#include "runtime/textengine/weRT_testkit.h"
+#include "runtime/types/errors.h"
+#include "testing/fakes/seamfakes.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace wetest;
+
+std::string textof(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    return std::string(reinterpret_cast<const char*>(_WEText(r)), size_t(r->textByteCount));
+}
+
+class MemoryClipboard : public fakes::BlankClipboard {
+  public:
+    std::map<OSType, std::string> flavours;
+    int16_t ClearCurrentScrap() override {
+        flavours.clear();
+        return 0;
+    }
+    int16_t PutScrapFlavor(OSType flavour, const void* data, int32_t size) override {
+        flavours[flavour] = std::string(static_cast<const char*>(data), size_t(size));
+        return 0;
+    }
+    int16_t GetScrapFlavor(OSType flavour, Handle* out) override {
+        *out = nilhandle;
+        auto it = flavours.find(flavour);
+        if (it == flavours.end()) return kErrNoScrapFlavor;
+        *out = tvhandles::hand(it->second);
+        return 0;
+    }
+};
+
+struct ScriptPaste : EngineFixture {
+    MemoryClipboard clip;
+    ClipboardSeam* previous = nullptr;
+    int16_t twobyte = 0;
+    void SetUp() override {
+        EngineFixture::SetUp();
+        previous = mainglobals.seams.clipboard;
+        mainglobals.seams.clipboard = &clip;
+        twobyte = mainglobals.valuecore.twobyte;
+    }
+    void TearDown() override {
+        mainglobals.valuecore.twobyte = twobyte;
+        mainglobals.seams.clipboard = previous;
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(ScriptPaste, IndentationGoesOutsideQuotedStrings) {
+    struct Case {
+        const char* what;
+        std::string before, pasted, after;
+    };
+    const Case cases[] = {
+        {"indented lines, a final return", "", "\tif x\r    put 1\r \t end if\r", "if x\rput 1\rend if\r"},
+        {"blank lines stay empty, the non-breaking space goes", "",
+         "a\r   \r\xCA"
+         "b",
+         "a\r\rb"},
+        {"inside a quoted string", "put \"", "  x\r  y", "put \"  x\r  y"},
+        {"after a closed string", "put \"a\" & ", "  x", "put \"a\" & x"},
+    };
+    for (const Case& c : cases) {
+        const WEReference we = make(c.before);
+        WESetSelection(int32_t(c.before.size()), int32_t(c.before.size()), we);
+        clip.flavours = {{FourCC("TEXT"), c.pasted}};
+        ASSERT_EQ(WEPasteTextMinusIndenting(we), noErr) << c.what;
+        EXPECT_EQ(textof(we), c.after) << c.what;
+    }
+    // Unicode arrives with single returns and its indentation.
+    const WEReference we = make("");
+    WEFeatureFlag(featureUndo, weBitSet, we);
+    const std::u16string units = u"  a\r\n  b\nc";
+    clip.flavours = {
+        {FourCC("utxt"), std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2)}};
+    ASSERT_EQ(WEPasteTextMinusIndenting(we), noErr);
+    EXPECT_EQ(textof(we), "  a\r  b\rc");
+    EXPECT_EQ(WEGetUndoInfo(nullptr, we), weAKPaste);
+    // Nothing to paste, and a read-only instance.
+    clip.flavours.clear();
+    EXPECT_EQ(WEPasteTextMinusIndenting(we), kErrNoScrapFlavor);
+    WEFeatureFlag(featureReadOnly, weBitSet, we);
+    clip.flavours = {{FourCC("TEXT"), "x"}};
+    EXPECT_EQ(WEPasteTextMinusIndenting(we), kErrWEReadOnly);
+}
+
+TEST_F(ScriptPaste, StylesComeAtTheSizeOfTheInsertionPoint) {
+    // In two-byte text mode the formatting comes along, its sizes those of the insertion point.
+    mainglobals.valuecore.twobyte = 1;
+    const WEReference from = make("big text");
+    const RunStyle big = style(kCourier, 18, 1);
+    ASSERT_EQ(_WESetStyleRange(0, 8, weDoPointSize | weDoFaceMerge | weDoReplaceFace, &big, from), noErr);
+    for (OSType f : {FourCC("TEXT"), FourCC("WEcf"), FourCC("WEst")}) {
+        Handle h = NewHandle(0);
+        ASSERT_EQ(WEStreamRange(0, 8, f, 0, h, from), noErr);
+        clip.flavours[f] = tvhandles::text(h);
+        DisposeHandle(h);
+    }
+    const WEReference to = make("");
+    ASSERT_EQ(WEPasteTextMinusIndenting(to), noErr);
+    WERunInfo info{};
+    WEGetRunInfo(2, &info, to);
+    EXPECT_EQ(info.pointSize, 12);
+    EXPECT_EQ(info.faceBits, 1);
+    // The quote test and the rewrite alone.
+    Handle t = tvhandles::hand("a\"b\"c\"");
+    EXPECT_EQ(inquote(t, 2), 1);
+    EXPECT_EQ(inquote(t, 4), 0);
+    EXPECT_EQ(inquote(t, 99), 1);  // the whole text
+    EXPECT_EQ(inquote(t, 0), 0);
+    DisposeHandle(t);
+    EXPECT_EQ(WEResizeStyleFormatScrap(nilhandle, 10), nilHandleErr);
+}
+
+}  // namespace
