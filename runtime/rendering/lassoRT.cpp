@@ -222,10 +222,11 @@ void killasso() {
 }
 
 int16_t doselect(Handle list, Point p) {
-    if (int16_t err = firstbits(list, p)) return err;
     PaintState& s = ps();
+    // A click inside the selection drags it; any other click commits it first (firstbits).
+    if (isopen() && list == s.paintlist && s.selecting && PtInRect(p, &s.selectrect)) return drag(p, false);
+    if (int16_t err = firstbits(list, p)) return err;
     s.bitsdirty = 1;
-    if (s.selecting && PtInRect(p, &s.selectrect)) return drag(p, false);
     Point m = p;
     while (paintstilldown()) m = paintmouse();
     Rect r;
@@ -259,10 +260,10 @@ int16_t doselect(Handle list, Point p) {
 }
 
 int16_t dolasso(Handle list, Point p) {
-    if (int16_t err = firstbits(list, p)) return err;
     PaintState& s = ps();
-    s.bitsdirty = 1;
     if (ptinlasso(list, p)) return drag(p, true);
+    if (int16_t err = firstbits(list, p)) return err;
+    s.bitsdirty = 1;
     std::vector<Point> path{p};
     while (paintstilldown()) {
         const Point m = paintmouse();
