@@ -24,12 +24,18 @@ struct Bits {
         const int32_t bx = left + x;
         return (base[size_t(top + y) * size_t(rowbytes) + size_t(bx >> 3)] >> (7 - (bx & 7))) & 1;
     }
+    // Clears the w × h pixels: whole bytes at once, the bits of the bytes at either end one by one.
     void clear(int32_t w, int32_t h) const {
-        for (int32_t y = 0; y < h; y++)
-            for (int32_t x = 0; x < w; x++) {
-                const int32_t bx = left + x;
-                base[size_t(top + y) * size_t(rowbytes) + size_t(bx >> 3)] &= uint8_t(~(0x80 >> (bx & 7)));
+        const int32_t first = (left + 7) / 8, last = (left + w) / 8;
+        for (int32_t y = 0; y < h; y++) {
+            uint8_t* r = base + size_t(top + y) * size_t(rowbytes);
+            if (first < last) std::memset(r + first, 0, size_t(last - first));
+            for (int32_t bx = left; bx < left + w; bx++) {
+                if (first < last && bx == first * 8) bx = last * 8;
+                if (bx >= left + w) break;
+                r[bx >> 3] &= uint8_t(~(0x80 >> (bx & 7)));
             }
+        }
     }
 };
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -86,7 +87,10 @@ void squeezed(const EffectImage& in, const EffectImage& rest, const EffectImage&
     }
 }
 
-// The dissolve's order of the pixels: a well-mixed 16-bit value of the position.
+// The dissolve's order of the pixels: a well-mixed 16-bit value of the position within a tile of
+// kDissolveTile × kDissolveTile pixels, repeated over the image.
+constexpr int32_t kDissolveTile = 256;
+
 uint32_t dissolveorder(uint32_t x, uint32_t y) {
     uint32_t v = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u;
     v ^= v >> 15;
@@ -95,15 +99,23 @@ uint32_t dissolveorder(uint32_t x, uint32_t y) {
     return v & 0xFFFF;
 }
 
+// A pixel shows the new image once its order is below frame / count of the 65,536 orders.
 void dissolve(const EffectImage& a, const EffectImage& b, const EffectImage& out, int32_t frame,
               int32_t count) {
-    const uint64_t limit = (uint64_t(frame) << 16);
+    const uint64_t f = uint64_t(frame) << 16;
+    const uint32_t limit = f == 0 ? 0 : uint32_t((f - 1) / uint64_t(count) + 1);
+    std::vector<uint16_t> tile(size_t(kDissolveTile) * kDissolveTile);
+    for (int32_t y = 0; y < kDissolveTile; y++)
+        for (int32_t x = 0; x < kDissolveTile; x++)
+            tile[size_t(y) * kDissolveTile + size_t(x)] = uint16_t(dissolveorder(uint32_t(x), uint32_t(y)));
     for (int32_t y = 0; y < out.height; y++) {
         const uint32_t *ra = row(a, y), *rb = row(b, y);
         uint32_t* ro = row(out, y);
-        for (int32_t x = 0; x < out.width; x++)
-            ro[x] =
-                uint64_t(dissolveorder(uint32_t(x), uint32_t(y))) * uint64_t(count) < limit ? rb[x] : ra[x];
+        const uint16_t* t = tile.data() + size_t(y % kDissolveTile) * kDissolveTile;
+        for (int32_t x0 = 0; x0 < out.width; x0 += kDissolveTile) {
+            const int32_t n = std::min(kDissolveTile, out.width - x0);
+            for (int32_t x = 0; x < n; x++) ro[x0 + x] = t[x] < limit ? rb[x0 + x] : ra[x0 + x];
+        }
     }
 }
 

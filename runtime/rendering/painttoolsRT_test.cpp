@@ -5,14 +5,17 @@
 #include "runtime/rendering/painttoolsRT.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "runtime/rendering/bitsclipRT.h"
 #include "runtime/rendering/lassoRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -318,6 +321,80 @@ TEST(PaintSelection, ARectangleMovesAndALassoTakesWhatItEncloses) {
     const int16_t before = spotcount(list);
     EXPECT_EQ(putdownbmap(), 0);
     EXPECT_EQ(spotcount(list), before - 1);
+}
+
+// A clipboard of flavours in memory, in place of the installed one for the length of a test.
+class MemoryClipboard : public fakes::BlankClipboard {
+  public:
+    std::map<OSType, std::vector<uint8_t>> flavours;
+    ClipboardSeam* saved = mainglobals.seams.clipboard;
+    MemoryClipboard() { mainglobals.seams.clipboard = this; }
+    ~MemoryClipboard() override { mainglobals.seams.clipboard = saved; }
+    int16_t ClearCurrentScrap() override {
+        flavours.clear();
+        return 0;
+    }
+    int16_t PutScrapFlavor(OSType f, const void* data, int32_t size) override {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        flavours[f].assign(p, p + size);
+        return 0;
+    }
+    int16_t GetScrapFlavor(OSType f, Handle* out) override {
+        *out = nilhandle;
+        const auto it = flavours.find(f);
+        if (it == flavours.end()) return 1;
+        *out = NewHandle(Size(it->second.size()));
+        std::memcpy(HandlePtr(*out), it->second.data(), it->second.size());
+        return 0;
+    }
+};
+
+TEST(PaintClipboard, ACopiedSelectionPastesCentredAndALassoStaysALasso) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    MemoryClipboard clipboard;
+    const Handle list = p.list();
+    PaintState& s = mainglobals.rendering.paint;
+    {
+        Track t({pt(40, 40)});
+        ASSERT_EQ(genericrect(list, pt(20, 20), kShapeRect), 0);
+        Track t2({pt(42, 42)});
+        ASSERT_EQ(doselect(list, pt(18, 18)), 0);
+    }
+    const std::vector<uint8_t> original = layer();
+    auto at = [&](const std::vector<uint8_t>& px, int16_t h, int16_t v) {
+        return px[size_t(v - s.sourcerect.top) * s.rowbytes + size_t(h - s.sourcerect.left)];
+    };
+    copybits();
+    ASSERT_EQ(clipboard.flavours.count(FourCC("PICT")), 1u);
+    killselect();
+    pastebits();
+    // A 24-pixel square centred on the 96 × 64 bitmap at (10, 10): its top-left at (46, 30).
+    EXPECT_EQ(s.selecting, 1);
+    EXPECT_EQ(s.newselect, 0);
+    EXPECT_EQ(s.pastekind, kPastedRect);
+    const Rect centred{30, 46, 54, 70};
+    EXPECT_TRUE(EqualRect(&s.selectrect, &centred));
+    killselect();
+    const std::vector<uint8_t> pasted = layer();
+    for (const Point q : {pt(20, 20), pt(25, 25), pt(39, 39), pt(30, 20)})
+        EXPECT_EQ(at(pasted, int16_t(q.h + 28), int16_t(q.v + 12)), at(original, q.h, q.v))
+            << q.h << "," << q.v;
+    // A lasso selection's picture comes back as a lasso selection, shrink-wrapped to its pixels.
+    {
+        Track t({pt(44, 14), pt(44, 44), pt(14, 44)});
+        ASSERT_EQ(dolasso(list, pt(14, 14)), 0);
+    }
+    ASSERT_EQ(s.lassoing, 1);
+    Handle pic = selectionpicture();
+    ASSERT_TRUE(HandleValid(pic));
+    clearbits();
+    pastepicture(pic);
+    DisposeHandle(pic);
+    EXPECT_EQ(s.lassoing, 1);
+    EXPECT_EQ(s.pastekind, kPastedLasso);
+    EXPECT_EQ(ptinlasso(list, pt(58, 42)), 1);
+    EXPECT_EQ(putdownbmap(), 0);
 }
 
 TEST(PaintStore, ThePaintedBitmapIsStoredAndReadBackByteForByte) {
