@@ -493,6 +493,7 @@ void showin(CGrafPtr window, GWorldPtr world, const Rect* from, const Rect* to) 
     RectRgn(flush, to);
     QDFlushPortBuffer(window, flush);
     DisposeRgn(flush);
+    toolbox().presentnow();
 }
 
 // One transition of the type from what the window shows to what the buffer holds, over the rectangle
@@ -600,8 +601,12 @@ void draweffect(int16_t grow, RgnHandle area) {
     }
     RgnHandle savedclip = NewRgn();
     GetClip(savedclip);
-    if (area) SetClip(area);
-    ClipRect(&r);
+    // The window is clipped to the effect rectangle, within the area when there is one.
+    RgnHandle clip = NewRgn();
+    RectRgn(clip, &r);
+    if (area) SectRgn(clip, area, clip);
+    SetClip(clip);
+    DisposeRgn(clip);
     // The buffer takes the window's coordinates (its scroll origin) for the length of the play.
     const GWorldPtr buffer = GetOffScreenWorld();
     Rect portbounds;
