@@ -6,7 +6,12 @@
 
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "runtime/core/fatalRT_testkit.h"
+#include "runtime/objectrefs/miscRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/recordstore/virtRT.h"
+#include "testing/project/projectbuilder.h"
+#include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +139,75 @@ TEST(EffectFrames, EveryEffectGoesFromTheOldImageToTheNewOne) {
               kEffectWipeLeft);
     EXPECT_EQ(appeffecttype(reinterpret_cast<const uint8_t*>("scrollup"), 8), OSType(0));
     EXPECT_EQ(composeeffect(FourCC("xxxx"), 1, 2, a.image(), b.image(), out.image()), 1);
+}
+
+// ---- finding an effect ----
+
+// A project whose resources hold two 'tran' effects: "My Wipe" (id 1001, a wipe to the left) and
+// "Odd" (id 1002, a type this system cannot draw).
+struct TranProject {
+    ScratchFolder folder;
+    ProjectContext* ctx = nullptr;
+    FatalHook savedhook = nullptr;
+    ProjectContext* savedpath = mainglobals.appshell.currwind.path;
+    TranProject() {
+        namespace tp = tvproject;
+        savedhook = setfatalhook(throwingfatalhook);
+        tp::Project p = tp::makeproject(tp::Shape{1, 1, 0, 2, 1});
+        auto tran = [](const char* type) {
+            tp::Bytes b(kEffectHeader, 0);
+            std::memcpy(b.data() + kEffectTypeOffset, type, 4);
+            return b;
+        };
+        p.records[size_t(p.resources[0])] = tp::stored(tp::xresrecord("My Wipe", tran("wplf")));
+        p.records[size_t(p.resources[1])] = tp::stored(tp::xresrecord("Odd", tran("zzzz")));
+        p.records[size_t(p.racks[2])] =
+            tp::rackrecord({{p.resources[0], 1001, tp::namekey("My Wipe"), int32_t(FourCC("tran"))},
+                            {p.resources[1], 1002, tp::namekey("Odd"), int32_t(FourCC("tran"))}});
+        if (tp::writeproject(p, folder.vrefnum, folder.dirid, PName("trans.tv")) != 0) return;
+        ctx = newprojectcontext();
+        if (openvir(folder.vrefnum, folder.dirid, PName("trans.tv"), ctx) != 0) ctx = nullptr;
+        mainglobals.appshell.currwind.path = ctx;
+    }
+    ~TranProject() {
+        mainglobals.appshell.currwind.path = savedpath;
+        if (ctx) closevir(ctx);
+        setfatalhook(savedhook);
+    }
+};
+
+// The type of the effect the name finds, or 0 when nothing holds it.
+OSType foundtype(const char* text) {
+    Str255 name;
+    name[0] = uint8_t(std::strlen(text));
+    std::memcpy(name + 1, text, name[0]);
+    Handle data{};
+    if (getran(name, &data) != 0) return 0;
+    OSType type = 0;
+    int16_t order = 0;
+    int32_t length = 0;
+    Handle params{};
+    unFlattenEffectInfo(data, &type, &order, &length, &params);
+    if (HandleValid(params)) DisposeHandle(params);
+    DisposeHandle(data);
+    return type;
+}
+
+TEST(EffectLookup, TheProjectsTranResourcesComeBeforeTheProgramsOwn) {
+    TranProject project;
+    ASSERT_NE(project.ctx, nullptr);
+    const struct {
+        const char* name;
+        OSType type;
+    } cases[] = {
+        {"my wipe", kEffectWipeLeft},   // by name, case and spacing aside
+        {"1001", kEffectWipeLeft},      // a number is an id
+        {"1002", FourCC("zzzz")},       // found; playing it falls back to a plain copy
+        {"dissolve", kEffectDissolve},  // the program's own
+        {"1003", 0},                    // no resource of that id, and numbers are never names
+        {"sideways", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(foundtype(c.name), c.type) << c.name;
 }
 
 // ---- the play in the headless player ----
