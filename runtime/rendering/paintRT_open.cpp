@@ -291,7 +291,14 @@ int16_t putupbits(Handle list, int16_t index, int16_t sendopen) {
     s.maskbits = NewHandleClear(masksize);
     s.textbits = NewHandle(0);
     if (!s.selectbits || !s.workbits || !s.maskbits || !s.textbits) {
-        putdownbmap();
+        // What this opening made goes; the spot and its pixels stay as they were, and no message is
+        // sent for a bitmap that never opened.
+        forget(&s.selectbits);
+        forget(&s.workbits);
+        forget(&s.maskbits);
+        forget(&s.textbits);
+        s.paintspot = -1;
+        s.sourcebits = nilhandle;
         return kErrNoMemory;
     }
     s.patcount++;

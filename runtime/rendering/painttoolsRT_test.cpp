@@ -9,6 +9,7 @@
 #include "runtime/rendering/lassoRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/types/errors.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "testing/fakes/seamfakes.h"
 
@@ -395,6 +396,35 @@ TEST(PaintClipboard, ACopiedSelectionPastesCentredAndALassoStaysALasso) {
     EXPECT_EQ(s.pastekind, kPastedLasso);
     EXPECT_EQ(ptinlasso(list, pt(58, 42)), 1);
     EXPECT_EQ(putdownbmap(), 0);
+}
+
+TEST(PaintOpen, AnOpeningShortOfMemoryLeavesTheSpotAsItWas) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    const PaintState& s = mainglobals.rendering.paint;
+    const int16_t index = spotnamed(10), count = spotcount(list);
+    SpotRecord spot;
+    getspotat(list, index, &spot);
+    const std::vector<uint8_t> pixels(HandlePtr(spotdata(&spot)),
+                                      HandlePtr(spotdata(&spot)) + GetHandleSize(spotdata(&spot)));
+    // Each of the opening's four layers failing in turn: 37, nothing open, the blank spot kept.
+    for (uint32_t n = 1; n <= 4; n++) {
+        MemTestFailAllocation(n);
+        const int16_t result = putupbits(list, index, 0);
+        MemTestFailAllocation(0);
+        EXPECT_EQ(result, kErrNoMemory) << n;
+        EXPECT_EQ(s.paintspot, -1) << n;
+        EXPECT_EQ(spotcount(list), count) << n;
+        getspotat(list, index, &spot);
+        ASSERT_EQ(GetHandleSize(spotdata(&spot)), Size(pixels.size()));
+        EXPECT_EQ(std::memcmp(HandlePtr(spotdata(&spot)), pixels.data(), pixels.size()), 0);
+    }
+    EXPECT_EQ(putupbits(list, index, 0), 0);
+    EXPECT_EQ(s.paintspot, index);
+    mainglobals.appshell.allowEmptyPaint = 1;
+    EXPECT_EQ(putdownbmap(), 0);
+    EXPECT_EQ(spotcount(list), count);
 }
 
 TEST(PaintStore, ThePaintedBitmapIsStoredAndReadBackByteForByte) {
