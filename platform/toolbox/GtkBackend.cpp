@@ -510,6 +510,11 @@ class GtkBackend : public ToolboxBackend {
         gtk_widget_queue_draw_area(area, r->left, r->top, r->right - r->left, r->bottom - r->top);
     }
 
+    void presentnow() override {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+
     bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) override {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }

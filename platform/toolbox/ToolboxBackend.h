@@ -58,6 +58,9 @@ class ToolboxBackend {
     virtual bool beginresizedrag(WindowRef, Point /*start*/) { return false; }
     // Part of the window's surface (local coordinates) changed and should reach the screen.
     virtual void surfacechanged(WindowRef, const Rect*) {}
+    // Lets the desktop show what changed now, while the caller keeps the main thread (the frames of a
+    // visual effect); events that arrive meanwhile wait for the next waitevent. Headless: nothing.
+    virtual void presentnow() {}
     // Waits at most `ticks` for a platform event; true with *event filled when one came.
     virtual bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) = 0;
     virtual bool headless() const { return true; }

@@ -11,6 +11,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/setters/backdropRT.h"
+#include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/appshell/mainRT_mouse.h"
@@ -481,6 +482,8 @@ void looppass() {
     g.appshell.loopstarted = 1;
     fronttest();
     resetperevent();
+    // Effects that no card change of the last pass played are dropped.
+    cleareffect(1);
     if (g.appshell.lockMenus && !g.appshell.inbackground) {
         g.appshell.lockMenus = 0;
         if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();

@@ -12,6 +12,7 @@
 #include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
@@ -304,8 +305,9 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     buildpalette();
     if (!sameback) minimumsize(&c, function);
     resizespots(&c, kLayoutBoth, 0, 0);  // the card's spots follow the window's size
-    // The card is drawn with the whole window before its open messages (at once: the visual
-    // effects are not built yet).
+    // The card is drawn with the whole window before its open messages, through the queued visual
+    // effects when a handler queued some.
+    if (effectsqueued()) draweffect(1, nilhandle);
     drawedit(&c, nullptr);
     addrecent();
     if (sameback) {

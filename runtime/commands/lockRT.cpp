@@ -60,6 +60,10 @@ int16_t unlockwindow(int16_t all) {
         while (all && depth(port) > 0);
     });
     if (const int16_t left = depth(port)) return left;
+    // The screen shows the old state still: the queued effects go from it to the card.
+    const RenderingState& r = mainglobals.rendering;
+    if (r.effectplayed < r.effectcount && mainglobals.hooks.command.draweffect)
+        mainglobals.hooks.command.draweffect(0, nilhandle);
     if (mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&mainglobals.appshell.currwind, nullptr);
     return 0;
 }

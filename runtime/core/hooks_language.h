@@ -217,6 +217,9 @@ struct CommandHooks {
     // The user-property list of an object (the getters' objectuserprops); until installed sorting an
     // object's user properties does nothing.
     int16_t (*objectuserprops)(const ObjectDescriptor* desc, Handle* list) = nullptr;
+    // Plays the queued visual effects in the current card window (the renderer's draweffect): what
+    // unlock screen with visual does before the card is redrawn; until installed the queue waits.
+    void (*draweffect)(int16_t grow, RgnHandle area) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

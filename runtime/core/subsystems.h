@@ -490,6 +490,37 @@ struct CrutchStamp {
     uint64_t stamp;
 };
 
+// The bitmap open for painting (at most one in the program) and its layers: every layer is a handle of
+// 8-bit pixels over `sourcerect` (the spot's bounds in window coordinates), the mask 1-bit.
+struct PaintState {
+    int16_t paintspot = -1;  // index of the open bitmap spot in its list; -1 when none is open
+    Handle paintlist{};      // the list holding it (the current window's cardspots or backspots)
+    WindowRef paintwind = 0;
+    ProjectContext* paintpath = nullptr;
+    int32_t paintid = 0;  // the card or background record to mark changed
+    Handle paintclut{};   // the colour table of the layer
+    Handle sourcebits{};  // the spot's own pixel handle, painted in place
+    Rect sourcerect{};
+    int32_t sourcesize = 0;
+    int16_t rowbytes = 0;  // of the 8-bit layers
+    Handle selectbits{}, workbits{};
+    Handle maskbits{};  // the 1-bit selection mask over sourcerect
+    int16_t maskrowbytes = 0;
+    Rect selectrect{};
+    int16_t newselect = 0, selecting = 0, lassoing = 0, texting = 0, bitsdirty = 0, pastekind = 0;
+    Point textpoint{};
+    Handle textbits{};  // the text typed with the text tool
+    int16_t textcount = 0;
+    int16_t patcount = 0;
+    uint32_t nextime = 0;
+    Handle patterns{}, brushes{};  // the project's pattern and brush lists, set before each tool call
+    // The mouse the tools track while a test drives them: `count` samples, taken one per read; the
+    // button counts as held until the last is taken. `count` 0: the platform's mouse.
+    const Point* track = nullptr;
+    int32_t trackcount = 0, tracknext = 0;
+    uint16_t trackmodifiers = 0;
+};
+
 struct RenderingState {
     // ---- drawing: ports and colour tables (shell), the offscreen buffer and helpers (rendering) ----
     int16_t hascolor = 1;  // colour drawing is on
@@ -511,6 +542,13 @@ struct RenderingState {
     // dropped), played by the card change.
     EffectEntry effects[kMaxEffects] = {};
     int16_t effectcount = 0;
+    int16_t effectplayed = 0;   // entries of the queue already played
+    int16_t effectrunning = 0;  // raised while a play runs (the native controls consult it)
+    // The virtual clock visual effects are paced on under the headless backend: a wait moves it
+    // forward instead of sleeping. `effectframes` counts the frames of transitions shown.
+    uint64_t effectclockns = 0;
+    int32_t effectframes = 0;
+    PaintState paint{};
     GDHandle curdev = 0;  // addsearch: the device current before it, and the one it made
     GDHandle glodev = 0;
 

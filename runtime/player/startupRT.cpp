@@ -2,6 +2,7 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/player/startupRT.h"
 
+#include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/setters/setresRT.h"
@@ -408,6 +409,7 @@ const StartupInstall kStartupInstalls[] = {
              .hilitespot = hilitespot,
              .textotool = textotool,
              .objectuserprops = objectuserprops,
+             .draweffect = draweffect,
          };
          return int16_t(0);
      }},

@@ -1,0 +1,478 @@
+// The paint tools; see painttoolsRT.h.
+#include "runtime/rendering/painttoolsRT.h"
+
+#include "platform/quickdraw/Fill.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/paintRT.h"
+#include "runtime/types/errors.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+PaintState& ps() {
+    return mainglobals.rendering.paint;
+}
+const AppShellState& props() {
+    return mainglobals.appshell;
+}
+
+bool same(Point a, Point b) {
+    return a.h == b.h && a.v == b.v;
+}
+
+// Whether b lies within `d` pixels of a: each coordinate differs by at least -d and less than d.
+bool near(Point a, Point b, int16_t d) {
+    const int32_t dh = b.h - a.h, dv = b.v - a.v;
+    return dh >= -d && dh < d && dv >= -d && dv < d;
+}
+
+// With Shift, the point kept on the horizontal or the vertical through the anchor, whichever is nearer.
+Point shifted(Point anchor, Point m) {
+    if (!(paintmodifiers() & shiftKey)) return m;
+    if (std::abs(m.h - anchor.h) >= std::abs(m.v - anchor.v)) return Point{anchor.v, m.h};
+    return Point{m.v, anchor.h};
+}
+
+void savebits() {
+    const PaintState& s = ps();
+    std::memcpy(HandlePtr(s.workbits), HandlePtr(s.sourcebits), size_t(s.sourcesize));
+}
+void restorebits() {
+    const PaintState& s = ps();
+    std::memcpy(HandlePtr(s.sourcebits), HandlePtr(s.workbits), size_t(s.sourcesize));
+}
+
+void blackonwhite() {
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+}
+
+void solid(bool black) {
+    Pattern p;
+    if (black)
+        GetQDGlobalsBlack(&p);
+    else
+        GetQDGlobalsWhite(&p);
+    PenPat(&p);
+}
+
+// The points from a towards b one pixel at a time, a included and b not.
+std::vector<Point> steps(Point a, Point b) {
+    std::vector<Point> out;
+    const int32_t dh = std::abs(b.h - a.h), dv = -std::abs(b.v - a.v);
+    const int32_t sh = a.h < b.h ? 1 : -1, sv = a.v < b.v ? 1 : -1;
+    int32_t err = dh + dv, h = a.h, v = a.v;
+    while (h != b.h || v != b.v) {
+        out.push_back(Point{int16_t(v), int16_t(h)});
+        const int32_t e2 = 2 * err;
+        if (e2 >= dv) err += dv, h += sh;
+        if (e2 <= dh) err += dh, v += sv;
+    }
+    return out;
+}
+
+// The dab shapes when the project has no brush of the index: a round brush 8 pixels across; and the
+// spray's scattered dots.
+constexpr uint8_t kRoundBrush[32] = {0x3C, 0, 0x7E, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0x7E, 0, 0x3C, 0,
+                                     0,    0, 0,    0, 0,    0, 0,    0, 0,    0, 0,    0, 0,    0, 0,    0};
+constexpr uint8_t kSprayDots[32] = {0x04, 0x10, 0x40, 0x02, 0x01, 0x20, 0x10, 0x84, 0x82, 0x01, 0x20,
+                                    0x48, 0x04, 0x02, 0x40, 0x20, 0x10, 0x81, 0x01, 0x08, 0x48, 0x40,
+                                    0x02, 0x04, 0x20, 0x12, 0x84, 0x00, 0x10, 0x40, 0x01, 0x08};
+
+void dabshape(int16_t kind, uint8_t* out) {
+    std::memcpy(out, kind == kBrushSpray ? kSprayDots : kRoundBrush, 32);
+    if (kind != kBrushBrush) return;
+    const Handle list = ps().brushes;
+    const Size at = 32 * Size(props().brush);
+    if (HandleValid(list) && props().brush >= 0 && GetHandleSize(list) >= at + 32)
+        std::memcpy(out, HandlePtr(list) + at, 32);
+}
+
+// A 16 × 16 square with its top-left corner at the point.
+Rect square(Point p, int16_t side) {
+    return Rect{p.v, p.h, int16_t(p.v + side), int16_t(p.h + side)};
+}
+
+}  // namespace
+
+int16_t genericpen(Handle list, Point p, int16_t kind) {
+    if (int16_t err = firstbits(list, p)) return err;
+    PaintState& s = ps();
+    s.bitsdirty = 1;
+    LayerPort src;
+    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    bool erasing = kind == kPenEraser;
+    if (kind == kPenPencil) {
+        RGBColor under;
+        GetCPixel(p.h, p.v, &under);
+        const RGBColor ink = paintcolor(props().fillfore);
+        erasing = under.red == ink.red && under.green == ink.green && under.blue == ink.blue;
+    }
+    auto stroke = [&](Point a, Point b) {
+        if (kind == kPenEraser) {
+            blackonwhite();
+            PenSize(kEraserSide, kEraserSide);
+            solid(false);
+        } else if (erasing) {
+            blackonwhite();
+            PenSize(1, 1);
+            solid(false);
+        } else {
+            fillcolorup();
+            PenSize(1, 1);
+            solid(true);
+        }
+        MoveTo(a.h, a.v);
+        LineTo(b.h, b.v);
+        blackonwhite();
+    };
+    stroke(p, p);
+    Point last = p;
+    while (paintstilldown()) {
+        const Point m = shifted(p, paintmouse());
+        if (same(m, last)) continue;
+        stroke(last, m);
+        last = m;
+    }
+    portdown(&src);
+    redrawbmap();
+    return 0;
+}
+
+int16_t genericbrush(Handle list, Point p, int16_t kind) {
+    if (!props().filled) return 0;
+    if (int16_t err = firstbits(list, p)) return err;
+    PaintState& s = ps();
+    s.bitsdirty = 1;
+    uint8_t shape[32];
+    dabshape(kind, shape);
+    const int16_t step = kind == kBrushBrush ? int16_t(1) : std::max<int16_t>(props().penwidth, 1);
+    // The fill, made once over the whole bitmap, is copied through the dab's shape.
+    CGrafPtr savedport;
+    GDHandle saveddevice;
+    GetGWorld(&savedport, &saveddevice);
+    GWorldPtr fill = 0;
+    if (NewGWorld(&fill, kPaintDepth, &s.sourcerect, CTabHandle(s.paintclut), 0, 0) != noErr) {
+        SysBeep();
+        return kErrNoMemory;
+    }
+    SetGWorld(fill, 0);
+    fillcolorup();
+    PaintRect(&s.sourcerect);
+    SetGWorld(savedport, saveddevice);
+    LayerPort src;
+    if (!portup(s.sourcebits, &src)) {
+        DisposeGWorld(fill);
+        return kErrNoMemory;
+    }
+    auto dab = [&](Point at) {
+        const Rect sq = square(at, kDabSide);
+        Rect clipped;
+        if (!SectRect(&sq, &s.sourcerect, &clipped)) return;
+        const BitMap mask{shape, 2, sq};
+        blackonwhite();
+        CopyMask(GetPortBitMapForCopyBits(fill), &mask, GetPortBitMapForCopyBits(src.world), &clipped,
+                 &clipped, &clipped);
+    };
+    Point previous = p;
+    bool first = true;
+    do {
+        const Point m = first ? p : shifted(p, paintmouse());
+        if (!first && near(previous, m, step)) continue;
+        if (kind == kBrushBrush) {
+            dab(previous);
+            for (const Point q : steps(previous, m))
+                if (!same(q, previous)) dab(q);
+        } else {
+            dab(previous);
+        }
+        previous = m;
+        first = false;
+    } while (paintstilldown());
+    portdown(&src);
+    DisposeGWorld(fill);
+    redrawbmap();
+    return 0;
+}
+
+int16_t genericline(Handle list, Point p) {
+    if (!props().showpen) return 0;
+    if (int16_t err = firstbits(list, p)) return err;
+    PaintState& s = ps();
+    s.bitsdirty = 1;
+    savebits();
+    LayerPort src;
+    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    Point last = p;
+    while (paintstilldown()) {
+        const Point m = shifted(p, paintmouse());
+        if (same(m, last)) continue;
+        restorebits();
+        pencolorup();
+        MoveTo(p.h, p.v);
+        LineTo(m.h, m.v);
+        blackonwhite();
+        last = m;
+    }
+    portdown(&src);
+    redrawbmap();
+    return 0;
+}
+
+int16_t genericrect(Handle list, Point p, int16_t kind) {
+    if (int16_t err = firstbits(list, p)) return err;
+    PaintState& s = ps();
+    s.bitsdirty = 1;
+    savebits();
+    LayerPort src;
+    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    Rect previous{p.v, p.h, p.v, p.h};
+    while (paintstilldown()) {
+        const Point m = paintmouse();
+        Rect r;
+        Pt2Rect(p, m, &r);
+        if (paintmodifiers() & shiftKey) {
+            const int16_t side = std::max<int16_t>(int16_t(r.right - r.left), int16_t(r.bottom - r.top));
+            r.right = m.h < p.h ? p.h : int16_t(p.h + side);
+            r.left = m.h < p.h ? int16_t(p.h - side) : p.h;
+            r.bottom = m.v < p.v ? p.v : int16_t(p.v + side);
+            r.top = m.v < p.v ? int16_t(p.v - side) : p.v;
+        }
+        if (EqualRect(&r, &previous)) continue;
+        restorebits();
+        if (props().filled) {
+            fillcolorup();
+            if (kind == kShapeRect)
+                PaintRect(&r);
+            else if (kind == kShapeRoundRect)
+                PaintRoundRect(&r, kRoundCorner, kRoundCorner);
+            else
+                PaintOval(&r);
+        }
+        if (props().showpen) {
+            pencolorup();
+            if (kind == kShapeRect)
+                FrameRect(&r);
+            else if (kind == kShapeRoundRect)
+                FrameRoundRect(&r, kRoundCorner, kRoundCorner);
+            else
+                FrameOval(&r);
+        }
+        PenNormal();
+        blackonwhite();
+        previous = r;
+    }
+    portdown(&src);
+    redrawbmap();
+    return 0;
+}
+
+namespace {
+
+// The next vertex click of the polygon: the track's next sample, or the platform's next press after a
+// release. False when there is none (the track is used up).
+bool nextclick(Point* out) {
+    const PaintState& s = ps();
+    if (s.trackcount > 0) {
+        if (s.tracknext >= s.trackcount) return false;
+        *out = paintmouse();
+        return true;
+    }
+    while (Button()) usleepfor(2 * kMicrosecondsPerTick);
+    while (!Button()) usleepfor(2 * kMicrosecondsPerTick);
+    *out = paintmouse();
+    return true;
+}
+
+}  // namespace
+
+int16_t genericpoly(Handle list, Point p) {
+    if (!props().showpen) return 0;
+    if (int16_t err = firstbits(list, p)) return err;
+    PaintState& s = ps();
+    s.bitsdirty = 1;
+    std::vector<Point> points{p};
+    bool closed = false;
+    Point click{};
+    Point previous = p;
+    while (int32_t(points.size()) <= kPolyMaxSegments && nextclick(&click)) {
+        click = shifted(points.back(), click);
+        if (near(p, click, kPolyClose)) {
+            closed = true;
+            break;
+        }
+        if (near(previous, click, kPolyDouble)) {
+            closed = props().filled != 0;
+            break;
+        }
+        points.push_back(click);
+        previous = click;
+    }
+    if (closed) points.push_back(p);
+    LayerPort src;
+    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    if (points.size() >= 2) {
+        PolyHandle poly = NewPolyFromPoints(points.data(), int32_t(points.size()));
+        if (poly) {
+            if (props().filled) {
+                fillcolorup();
+                PaintPoly(poly);
+            }
+            pencolorup();
+            FramePoly(poly);
+            KillPoly(poly);
+        }
+    }
+    PenNormal();
+    blackonwhite();
+    portdown(&src);
+    redrawbmap();
+    return 0;
+}
+
+int16_t dobucket(Handle list, Point p) {
+    if (!props().filled) return 0;
+    if (int16_t err = firstbits(list, p)) return err;
+    PaintState& s = ps();
+    s.bitsdirty = 1;
+    LayerPort src, mask;
+    if (!portup(s.sourcebits, &src)) return kErrNoMemory;
+    const BitMap* srcbits = GetPortBitMapForCopyBits(src.world);
+    if (!maskup(&mask)) {
+        portdown(&src);
+        return kErrNoMemory;
+    }
+    const BitMap* maskbits = GetPortBitMapForCopyBits(mask.world);
+    // The area: the pixels connected to the click of exactly its colour.
+    SeedCFill(srcbits, maskbits, &s.sourcerect, &s.sourcerect, p.h, p.v, nullptr, 0);
+    // The area takes fillBack, then the pattern's black pixels of it fillFore.
+    SetGWorld(src.world, 0);
+    const RGBColor back = paintcolor(props().fillback);
+    RGBForeColor(&back);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    CopyBits(maskbits, srcbits, &s.sourcerect, &s.sourcerect, srcOr, nilhandle);
+    SetGWorld(mask.world, 0);
+    Pattern pat;
+    paintpattern(props().fillpat, &pat);
+    PenPat(&pat);
+    PenMode(notPatBic);
+    PaintRect(&s.sourcerect);
+    PenNormal();
+    SetGWorld(src.world, 0);
+    fillcolorup();
+    RGBBackColor(&white);
+    CopyBits(maskbits, srcbits, &s.sourcerect, &s.sourcerect, srcOr, nilhandle);
+    blackonwhite();
+    SetGWorld(mask.savedport, mask.saveddevice);
+    DisposeGWorld(mask.world);
+    portdown(&src);
+    redrawbmap();
+    return 0;
+}
+
+int16_t dotext(Handle list, Point p) {
+    if (int16_t err = firstbits(list, p)) return err;
+    PaintState& s = ps();
+    s.textpoint = Point{int16_t(p.v + kTextDrop), p.h};
+    s.bitsdirty = 1;
+    if (HandleValid(s.textbits)) SetHandleSize(s.textbits, 0);
+    s.texting = 1;
+    return 0;
+}
+
+void lowtext(int16_t caret, Rect* textrect, Rect* caretrect) {
+    PaintState& s = ps();
+    const RenderingState& r = mainglobals.rendering;
+    TextFont(r.textfont);
+    TextSize(r.textsize);
+    TextFace(uint8_t(r.textstyle));
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    const int16_t lineheight = int16_t(fi.ascent + fi.descent + 1);
+    int16_t b = s.textpoint.v;
+    const int16_t h = s.textpoint.h;
+    Rect all{s.textpoint.v, s.textpoint.h, s.textpoint.v, s.textpoint.h};
+    const uint8_t* text = HandleValid(s.textbits) ? HandlePtr(s.textbits) : nullptr;
+    const int32_t length = text ? GetHandleSize(s.textbits) : 0;
+    int16_t w = 0, left = 0, right = 0;
+    const int16_t align = mainglobals.appshell.textalign;
+    for (int32_t start = 0; start < length;) {
+        int32_t end = start;
+        while (end < length && text[end] != '\r') end++;
+        if (end < length) end++;  // the line includes its return
+        const int16_t count = int16_t(end - start);
+        w = TextWidth(text, int16_t(start), count);
+        if (align == -1)
+            left = int16_t(h - w), right = h;
+        else if (align == 1)
+            left = int16_t(h - w / 2), right = int16_t(left + w);
+        else if (align == -2)
+            left = h, right = int16_t(h + w);
+        Rect box{int16_t(b - fi.ascent), left, int16_t(b + fi.descent), right};
+        InsetRect(&box, -1, -1);
+        if (props().filled) {
+            fillcolorup();
+            PaintRect(&box);
+        }
+        UnionRect(&all, &box, &all);
+        MoveTo(int16_t(box.left + 1), b);
+        pencolorup();
+        DrawText(text, int16_t(start), count);
+        b = int16_t(b + lineheight);
+        start = end;
+    }
+    if (length > 0 && text[length - 1] != '\r')
+        b = int16_t(b - lineheight);
+    else
+        w = 0;
+    int16_t cl = int16_t(h + w);
+    if (align == -1)
+        cl = h;
+    else if (align == 1)
+        cl = int16_t(h - w / 2 + w);
+    Rect c{int16_t(b - fi.ascent), cl, int16_t(b + fi.descent), int16_t(cl + 1)};
+    if (caret) {
+        solid((s.textcount++ % 2) == 0);
+        PaintRect(&c);
+    }
+    SectRect(&all, &s.sourcerect, &all);
+    SectRect(&c, &s.sourcerect, &c);
+    if (textrect) *textrect = all;
+    if (caretrect) *caretrect = c;
+    blackonwhite();
+    PenNormal();
+}
+
+void textkey(int16_t key) {
+    PaintState& s = ps();
+    if (!HandleValid(s.textbits)) return;
+    constexpr int16_t kBackspace = 8;
+    const Size n = GetHandleSize(s.textbits);
+    if (key == kBackspace) {
+        if (n > 0) SetHandleSize(s.textbits, n - 1);
+        return;
+    }
+    const uint8_t c = uint8_t(key);
+    PtrAndHand(&c, s.textbits, 1);
+}
+
+void killtext() {
+    PaintState& s = ps();
+    if (s.paintspot < 0 || !s.texting) return;
+    LayerPort src;
+    if (portup(s.sourcebits, &src)) {
+        lowtext(0, nullptr, nullptr);
+        portdown(&src);
+    }
+    s.texting = 0;
+    redrawbmap();
+}

@@ -1,0 +1,462 @@
+// The paint tools driven through their entry points with a track of mouse points, in a card of the
+// headless player: what each tool leaves in an 8-bit bitmap and in a one-bit one (turned into 8 bits
+// when it is opened) as golden images, the bucket's area against a breadth-first model, the selection
+// moved and the lasso's mask, and the painted pixels stored and read back byte for byte.
+#include "runtime/rendering/painttoolsRT.h"
+
+#include "platform/quickdraw/QDGolden_testkit.h"
+#include "runtime/rendering/bitsclipRT.h"
+#include "runtime/rendering/lassoRT.h"
+#include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "testing/fakes/seamfakes.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Colour indexes of the standard 8-bit table.
+constexpr int16_t kRed = 215, kBlue = 210;
+
+// Bitmap "eight": 8-bit and white, 96 × 64 at (10, 10); bitmap "one": one-bit, a black frame and a
+// diagonal, 96 × 64 at (10, 120).
+std::string manifest() {
+    return "project\nwindow \"Paint\" rect 100,100,300,420\nbackground \"B\"\n"
+           "card \"C\" background \"B\" script card.script\n"
+           "graphic bitmap eight rect 10,10,74,106 pixels eight.hex depth 8\n"
+           "graphic bitmap one rect 10,120,74,216 pixels one.hex depth 1\n";
+}
+std::string eighthex() {
+    std::string s;
+    for (int y = 0; y < 64; y++) s += std::string(96 * 2, '0') + "\n";
+    return s;
+}
+std::string onehex() {
+    std::string s;
+    for (int y = 0; y < 64; y++) {
+        std::string row(96, '0');
+        for (int x = 0; x < 96; x++)
+            if (y == 0 || y == 63 || x == 0 || x == 95 || x == y + 16) row[size_t(x)] = '1';
+        for (int x = 0; x < 96; x += 4) {
+            const int nibble = (row[size_t(x)] - '0') * 8 + (row[size_t(x) + 1] - '0') * 4 +
+                               (row[size_t(x) + 2] - '0') * 2 + (row[size_t(x) + 3] - '0');
+            s += "0123456789ABCDEF"[nibble];
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+// A track of mouse points for the next tool; the button is up once the last is read.
+struct Track {
+    std::vector<Point> points;
+    explicit Track(std::vector<Point> p, uint16_t modifiers = 0) : points(std::move(p)) {
+        PaintState& s = mainglobals.rendering.paint;
+        s.track = points.data();
+        s.trackcount = int32_t(points.size());
+        s.tracknext = 0;
+        s.trackmodifiers = modifiers;
+    }
+    ~Track() {
+        PaintState& s = mainglobals.rendering.paint;
+        s.track = nullptr;
+        s.trackcount = s.tracknext = 0;
+        s.trackmodifiers = 0;
+    }
+};
+
+Point pt(int16_t h, int16_t v) {
+    return Point{v, h};
+}
+
+int16_t spotnamed(int16_t left) {
+    const Handle list = mainglobals.appshell.currwind.cardspots;
+    for (int16_t i = 0; i < spotcount(list); i++) {
+        SpotRecord s;
+        getspotat(list, i, &s);
+        if (spotbounds(&s).left == left) return i;
+    }
+    return -1;
+}
+
+std::vector<uint8_t> layer() {
+    const PaintState& s = mainglobals.rendering.paint;
+    const uint8_t* p = HandlePtr(s.sourcebits);
+    return std::vector<uint8_t>(p, p + s.sourcesize);
+}
+
+// The open bitmap through the standard colour table, compared with the golden image.
+std::string goldenlayer(const std::string& name) {
+    const PaintState& s = mainglobals.rendering.paint;
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    GWorldPtr world = 0;
+    NewGWorldFromPtr(&world, 8, &s.sourcerect, nilhandle, 0, 0, HandlePtr(s.sourcebits), s.rowbytes);
+    SetGWorld(world, 0);
+    const std::string result = golden::compare(name);
+    SetGWorld(saved, device);
+    DisposeGWorld(world);
+    return result;
+}
+
+void paintprops() {
+    AppShellState& a = mainglobals.appshell;
+    a.fillfore = kRed, a.fillback = 0, a.penfore = 255, a.penback = 0;
+    a.penwidth = a.penheight = 2;
+    a.showpen = 1, a.filled = 1, a.createPaint = 1, a.allowEmptyPaint = 0;
+    a.brush = 0, a.textalign = -2;
+    mainglobals.rendering.paint.patterns = nilhandle;  // solid patterns
+    mainglobals.rendering.paint.brushes = nilhandle;
+}
+
+struct PaintRun {
+    playerkit::TempProject project{
+        "paint", manifest(), {{"card.script", ""}, {"eight.hex", eighthex()}, {"one.hex", onehex()}}};
+    playerkit::PlayerRun run;
+    bool started = false;
+    PaintRun() {
+        if (project.built) started = playerkit::startplayer(project.file);
+        paintprops();
+    }
+    Handle list() const { return mainglobals.appshell.currwind.cardspots; }
+};
+
+TEST(PaintTools, EachToolPaintsTheOpenEightBitBitmap) {
+    PaintRun p;
+    ASSERT_TRUE(p.project.built) << p.project.error;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    const PaintState& s = mainglobals.rendering.paint;
+    // The pencil opens the bitmap at the click and draws the fill colour along the track.
+    {
+        Track t({pt(20, 20), pt(40, 24), pt(60, 20)});
+        ASSERT_EQ(genericpen(list, pt(14, 16), kPenPencil), 0);
+    }
+    ASSERT_EQ(s.paintspot, spotnamed(10));
+    EXPECT_EQ(s.bitsdirty, 1);
+    {
+        Track t({pt(90, 60), pt(92, 62)});
+        ASSERT_EQ(genericbrush(list, pt(80, 60), kBrushBrush), 0);
+        Track t2({pt(30, 60), pt(40, 62)});
+        ASSERT_EQ(genericbrush(list, pt(20, 60), kBrushSpray), 0);
+    }
+    {
+        Track t({pt(60, 40), pt(100, 70)});
+        ASSERT_EQ(genericline(list, pt(14, 70)), 0);
+    }
+    {
+        Track t({pt(40, 40), pt(50, 55)});
+        ASSERT_EQ(genericrect(list, pt(20, 30), kShapeRect), 0);
+        Track t2({pt(80, 50)});
+        ASSERT_EQ(genericrect(list, pt(60, 28), kShapeRoundRect), 0);
+    }
+    mainglobals.appshell.showpen = 0;
+    {
+        Track t({pt(100, 42)});
+        ASSERT_EQ(genericrect(list, pt(84, 28), kShapeOval), 0);
+        // Without the pen the line and the polygon draw nothing.
+        const std::vector<uint8_t> before = layer();
+        Track t2({pt(30, 30)});
+        EXPECT_EQ(genericline(list, pt(12, 12)), 0);
+        EXPECT_EQ(layer(), before);
+    }
+    mainglobals.appshell.showpen = 1;
+    {
+        // Clicks of the polygon; the last is near the start and closes it.
+        Track t({pt(70, 12), pt(76, 26), pt(60, 26), pt(57, 15)});
+        ASSERT_EQ(genericpoly(list, pt(56, 12)), 0);
+    }
+    {
+        Track t({});
+        ASSERT_EQ(dotext(list, pt(24, 40)), 0);
+        EXPECT_EQ(s.texting, 1);
+        for (const char c : std::string("Hj\bi")) EXPECT_EQ(bmapkey(int16_t(c)), 0);
+        EXPECT_EQ(bmapkey(28), 28);  // an arrow is not the text's
+        killtext();
+        EXPECT_EQ(s.texting, 0);
+    }
+    // The bucket fills exactly the white area connected to the click (a solid pattern: all fillFore).
+    {
+        const std::vector<uint8_t> before = layer();
+        const int32_t w = s.sourcerect.right - s.sourcerect.left, h = s.sourcerect.bottom - s.sourcerect.top;
+        const Point seed = pt(45, 45);  // inside the rectangle's frame, on its fill
+        const int32_t sx = seed.h - s.sourcerect.left, sy = seed.v - s.sourcerect.top;
+        const uint8_t colour = before[size_t(sy) * s.rowbytes + size_t(sx)];
+        mainglobals.appshell.fillfore = kBlue;
+        Track t({});
+        ASSERT_EQ(dobucket(list, seed), 0);
+        const std::vector<uint8_t> after = layer();
+        std::vector<uint8_t> in(before.size(), 0);
+        std::deque<int32_t> q{sy * s.rowbytes + sx};
+        in[size_t(q.front())] = 1;
+        while (!q.empty()) {
+            const int32_t i = q.front();
+            q.pop_front();
+            const int32_t x = i % s.rowbytes, y = i / s.rowbytes;
+            const int32_t next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+                const size_t j = size_t(n[1]) * s.rowbytes + size_t(n[0]);
+                if (in[j] || before[j] != colour) continue;
+                in[j] = 1;
+                q.push_back(int32_t(j));
+            }
+        }
+        int32_t bad = 0;
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                const size_t i = size_t(y) * s.rowbytes + size_t(x);
+                bad += after[i] != (in[i] ? uint8_t(kBlue) : before[i]);
+            }
+        EXPECT_EQ(bad, 0);
+        mainglobals.appshell.fillfore = kRed;
+    }
+    // The eraser clears its square at the click even without a move.
+    {
+        Track t({});
+        ASSERT_EQ(genericpen(list, pt(86, 56), kPenEraser), 0);
+    }
+    EXPECT_EQ(goldenlayer("paint_tools8"), "");
+    // Put down, the pixels stay the spot's own.
+    const std::vector<uint8_t> painted = layer();
+    EXPECT_EQ(putdownbmap(), 0);
+    EXPECT_EQ(s.paintspot, -1);
+    SpotRecord spot;
+    getspotat(list, spotnamed(10), &spot);
+    ASSERT_EQ(GetHandleSize(spotdata(&spot)), Size(painted.size()));
+    EXPECT_EQ(std::memcmp(HandlePtr(spotdata(&spot)), painted.data(), painted.size()), 0);
+}
+
+TEST(PaintTools, AOneBitBitmapIsEightBitsOnceOpened) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    const PaintState& s = mainglobals.rendering.paint;
+    {
+        Track t({pt(200, 60)});
+        ASSERT_EQ(genericline(list, pt(130, 20)), 0);
+    }
+    SpotRecord spot;
+    getspotat(list, spotnamed(120), &spot);
+    EXPECT_EQ(spotcolorbits(&spot), 1);
+    // The frame's corner is black (255), inside is white (0).
+    EXPECT_EQ(layer()[0], 255);
+    EXPECT_EQ(layer()[size_t(s.rowbytes) * 5 + 40], 0);
+    {
+        Track t({pt(190, 50)});
+        mainglobals.appshell.showpen = 0;
+        ASSERT_EQ(genericrect(list, pt(150, 30), kShapeOval), 0);
+        mainglobals.appshell.showpen = 1;
+        mainglobals.appshell.fillfore = kBlue;
+        Track t2({});
+        ASSERT_EQ(dobucket(list, pt(125, 60)), 0);
+        mainglobals.appshell.fillfore = kRed;
+    }
+    EXPECT_EQ(goldenlayer("paint_tools1"), "");
+    // Another bitmap's click puts this one down and opens that one.
+    {
+        Track t({pt(30, 30)});
+        ASSERT_EQ(genericpen(list, pt(30, 30), kPenPencil), 0);
+    }
+    EXPECT_EQ(s.paintspot, spotnamed(10));
+    EXPECT_EQ(putdownbmap(), 0);
+}
+
+TEST(PaintSelection, ARectangleMovesAndALassoTakesWhatItEncloses) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    PaintState& s = mainglobals.rendering.paint;
+    {
+        Track t({pt(40, 40)});
+        ASSERT_EQ(genericrect(list, pt(20, 20), kShapeRect), 0);
+    }
+    const std::vector<uint8_t> square = layer();
+    // Select the square and drag it right by 30: its old place is white, the new one holds it.
+    {
+        Track t({pt(42, 42)});
+        ASSERT_EQ(doselect(list, pt(18, 18)), 0);
+    }
+    EXPECT_EQ(s.selecting, 1);
+    EXPECT_EQ(s.newselect, 1);
+    {
+        Track t({pt(40, 30), pt(60, 30)});
+        ASSERT_EQ(doselect(list, pt(30, 30)), 0);
+    }
+    EXPECT_EQ(s.selectrect.left, 48);
+    killselect();
+    const std::vector<uint8_t> moved = layer();
+    auto at = [&](const std::vector<uint8_t>& px, int16_t h, int16_t v) {
+        return px[size_t(v - s.sourcerect.top) * s.rowbytes + size_t(h - s.sourcerect.left)];
+    };
+    EXPECT_NE(at(square, 30, 30), 0);
+    EXPECT_EQ(at(moved, 30, 30), 0);
+    EXPECT_EQ(at(moved, 60, 30), at(square, 30, 30));
+    // The lasso around the moved square: the mask is the square shrink-wrapped, the region its pixels.
+    {
+        Track t({pt(80, 14), pt(80, 50), pt(44, 50)});
+        ASSERT_EQ(dolasso(list, pt(44, 14)), 0);
+    }
+    EXPECT_EQ(s.lassoing, 1);
+    EXPECT_EQ(ptinlasso(list, pt(60, 30)), 1);
+    EXPECT_EQ(ptinlasso(list, pt(90, 60)), 0);
+    RgnHandle rgn = NewRgn();
+    ASSERT_EQ(lassoregion(rgn), noErr);
+    Rect box;
+    GetRegionBounds(rgn, &box);
+    EXPECT_TRUE(EqualRect(&box, &s.selectrect));
+    DisposeRgn(rgn);
+    // Clearing the lasso selection leaves the bitmap white, and a white bitmap goes when put down.
+    clearbits();
+    EXPECT_EQ(s.lassoing, 0);
+    const std::vector<uint8_t> cleared = layer();
+    EXPECT_EQ(at(cleared, 60, 30), 0);
+    const int16_t before = spotcount(list);
+    EXPECT_EQ(putdownbmap(), 0);
+    EXPECT_EQ(spotcount(list), before - 1);
+}
+
+// A clipboard of flavours in memory, in place of the installed one for the length of a test.
+class MemoryClipboard : public fakes::BlankClipboard {
+  public:
+    std::map<OSType, std::vector<uint8_t>> flavours;
+    ClipboardSeam* saved = mainglobals.seams.clipboard;
+    MemoryClipboard() { mainglobals.seams.clipboard = this; }
+    ~MemoryClipboard() override { mainglobals.seams.clipboard = saved; }
+    int16_t ClearCurrentScrap() override {
+        flavours.clear();
+        return 0;
+    }
+    int16_t PutScrapFlavor(OSType f, const void* data, int32_t size) override {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        flavours[f].assign(p, p + size);
+        return 0;
+    }
+    int16_t GetScrapFlavor(OSType f, Handle* out) override {
+        *out = nilhandle;
+        const auto it = flavours.find(f);
+        if (it == flavours.end()) return 1;
+        *out = NewHandle(Size(it->second.size()));
+        std::memcpy(HandlePtr(*out), it->second.data(), it->second.size());
+        return 0;
+    }
+};
+
+TEST(PaintClipboard, ACopiedSelectionPastesCentredAndALassoStaysALasso) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    MemoryClipboard clipboard;
+    const Handle list = p.list();
+    PaintState& s = mainglobals.rendering.paint;
+    {
+        Track t({pt(40, 40)});
+        ASSERT_EQ(genericrect(list, pt(20, 20), kShapeRect), 0);
+        Track t2({pt(42, 42)});
+        ASSERT_EQ(doselect(list, pt(18, 18)), 0);
+    }
+    const std::vector<uint8_t> original = layer();
+    auto at = [&](const std::vector<uint8_t>& px, int16_t h, int16_t v) {
+        return px[size_t(v - s.sourcerect.top) * s.rowbytes + size_t(h - s.sourcerect.left)];
+    };
+    copybits();
+    ASSERT_EQ(clipboard.flavours.count(FourCC("PICT")), 1u);
+    killselect();
+    pastebits();
+    // A 24-pixel square centred on the 96 × 64 bitmap at (10, 10): its top-left at (46, 30).
+    EXPECT_EQ(s.selecting, 1);
+    EXPECT_EQ(s.newselect, 0);
+    EXPECT_EQ(s.pastekind, kPastedRect);
+    const Rect centred{30, 46, 54, 70};
+    EXPECT_TRUE(EqualRect(&s.selectrect, &centred));
+    killselect();
+    const std::vector<uint8_t> pasted = layer();
+    for (const Point q : {pt(20, 20), pt(25, 25), pt(39, 39), pt(30, 20)})
+        EXPECT_EQ(at(pasted, int16_t(q.h + 28), int16_t(q.v + 12)), at(original, q.h, q.v))
+            << q.h << "," << q.v;
+    // A lasso selection's picture comes back as a lasso selection, shrink-wrapped to its pixels.
+    {
+        Track t({pt(44, 14), pt(44, 44), pt(14, 44)});
+        ASSERT_EQ(dolasso(list, pt(14, 14)), 0);
+    }
+    ASSERT_EQ(s.lassoing, 1);
+    Handle pic = selectionpicture();
+    ASSERT_TRUE(HandleValid(pic));
+    clearbits();
+    pastepicture(pic);
+    DisposeHandle(pic);
+    EXPECT_EQ(s.lassoing, 1);
+    EXPECT_EQ(s.pastekind, kPastedLasso);
+    EXPECT_EQ(ptinlasso(list, pt(58, 42)), 1);
+    EXPECT_EQ(putdownbmap(), 0);
+}
+
+TEST(PaintOpen, AnOpeningShortOfMemoryLeavesTheSpotAsItWas) {
+    PaintRun p;
+    ASSERT_TRUE(p.started);
+    const Handle list = p.list();
+    const PaintState& s = mainglobals.rendering.paint;
+    const int16_t index = spotnamed(10), count = spotcount(list);
+    SpotRecord spot;
+    getspotat(list, index, &spot);
+    const std::vector<uint8_t> pixels(HandlePtr(spotdata(&spot)),
+                                      HandlePtr(spotdata(&spot)) + GetHandleSize(spotdata(&spot)));
+    // Each of the opening's four layers failing in turn: 37, nothing open, the blank spot kept.
+    for (uint32_t n = 1; n <= 4; n++) {
+        MemTestFailAllocation(n);
+        const int16_t result = putupbits(list, index, 0);
+        MemTestFailAllocation(0);
+        EXPECT_EQ(result, kErrNoMemory) << n;
+        EXPECT_EQ(s.paintspot, -1) << n;
+        EXPECT_EQ(spotcount(list), count) << n;
+        getspotat(list, index, &spot);
+        ASSERT_EQ(GetHandleSize(spotdata(&spot)), Size(pixels.size()));
+        EXPECT_EQ(std::memcmp(HandlePtr(spotdata(&spot)), pixels.data(), pixels.size()), 0);
+    }
+    EXPECT_EQ(putupbits(list, index, 0), 0);
+    EXPECT_EQ(s.paintspot, index);
+    mainglobals.appshell.allowEmptyPaint = 1;
+    EXPECT_EQ(putdownbmap(), 0);
+    EXPECT_EQ(spotcount(list), count);
+}
+
+TEST(PaintStore, ThePaintedBitmapIsStoredAndReadBackByteForByte) {
+    playerkit::TempProject project("paintstore", manifest(),
+                                   {{"card.script", ""}, {"eight.hex", eighthex()}, {"one.hex", onehex()}});
+    ASSERT_TRUE(project.built) << project.error;
+    std::vector<uint8_t> painted;
+    {
+        playerkit::PlayerRun run;
+        ASSERT_TRUE(playerkit::startplayer(project.file));
+        paintprops();
+        const Handle list = mainglobals.appshell.currwind.cardspots;
+        Track t({pt(90, 60)});
+        ASSERT_EQ(genericrect(list, pt(14, 14), kShapeOval), 0);
+        Track t2({});
+        ASSERT_EQ(dotext(list, pt(30, 30)), 0);
+        bmapkey('T');
+        painted = layer();
+        ASSERT_EQ(putdownbmap(), 0);
+        SpotRecord spot;
+        getspotat(list, spotnamed(10), &spot);
+        painted.assign(HandlePtr(spotdata(&spot)),
+                       HandlePtr(spotdata(&spot)) + GetHandleSize(spotdata(&spot)));
+        playerkit::typed("save project");
+    }
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    SpotRecord spot;
+    ASSERT_TRUE(getspotat(mainglobals.appshell.currwind.cardspots, spotnamed(10), &spot));
+    EXPECT_EQ(spotcolorbits(&spot), 1);
+    ASSERT_EQ(GetHandleSize(spotdata(&spot)), Size(painted.size()));
+    EXPECT_EQ(std::memcmp(HandlePtr(spotdata(&spot)), painted.data(), painted.size()), 0);
+}
+
+}  // namespace
