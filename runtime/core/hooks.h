@@ -41,9 +41,10 @@ struct Hooks {
 
     // ---- the text engine, the rendering, the shell and the fatal path ----
     // (hooks_shell.h)
-    OffscreenHooks offscreen;  // rendering: the offscreen buffer
-    LoopHooks loop;            // shell: the main loop and its dispatcher
-    ShellHooks shell;          // shell: tests' stand-ins for the end of the process and the card drawing
-    FatalServices fatal;       // the fatal path's services
+    OffscreenHooks offscreen;      // rendering: the offscreen buffer
+    SpotPictureHooks spotpicture;  // rendering: an image spot's picture
+    LoopHooks loop;                // shell: the main loop and its dispatcher
+    ShellHooks shell;              // shell: tests' stand-ins for the end of the process and the card drawing
+    FatalServices fatal;           // the fatal path's services
     FatalHook fatalhook = nullptr;
 };

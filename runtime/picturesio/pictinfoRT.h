@@ -55,7 +55,8 @@ inline constexpr uint32_t kPictFlagMagnify = 0x00000008;
 inline constexpr uint32_t kPictFlagOffset = 0x00000010;
 inline constexpr uint32_t kPictFlagClickThrough = 0x00004000;
 inline constexpr uint32_t kPictFlagDontCache = 0x00010000;
-inline constexpr uint32_t kPictFlagNew = 0x00020000;  // set in every new record
+inline constexpr uint32_t kPictFlagNew = 0x00020000;       // set in every new record
+inline constexpr uint32_t kPictFlagAnchored = 0x00040000;  // read when the spot moves; never set here
 inline constexpr uint32_t kPictFlagTranslucent = 0x00080000;
 
 // Aspect modes.

@@ -63,6 +63,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/picturesio/drawpictRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
@@ -336,6 +337,12 @@ const StartupInstall kStartupInstalls[] = {
     {"offscreenhooks", "rendering",
      [] {
          mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
+         return int16_t(0);
+     }},
+    // The rendering: graphics and image wells draw their pictures through the pictures subsystem.
+    {"spotpicturehooks", "rendering",
+     [] {
+         mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo};
          return int16_t(0);
      }},
     // The text engine: the styled-text engine's instances, which fields load their text into while it

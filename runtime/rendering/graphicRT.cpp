@@ -118,7 +118,9 @@ void composite(SpotRecord* spot, const GraphicStyle& g, int16_t mode, int16_t de
     // Windows that draw through Quartz would draw a recorded PDF rendering here; windowUsesQuartz
     // answers 0 until that cache exists, so the QuickDraw path below is the one taken.
     if (g.fill && showfill) g.fill(spot, depth);
-    // The picture information of a graphic is drawn by the pictures subsystem once it exists.
+    // An image graphic's picture lies over its fill and under its pen.
+    if (g.pictureinfo && mainglobals.hooks.spotpicture.drawpictureinfo)
+        mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
     if (showpen) g.stroke(spot, depth);
     if (g.style == spottextgraphic && HandleValid(spotdata(spot))) LowDrawTextGrcText(spot, 1);
     if (outline) greyoutline(spot, g.outline);
