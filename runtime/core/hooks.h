@@ -37,6 +37,7 @@ struct Hooks {
     FunctionHooks function;            // the built-in functions' later services
     LocaleHooks locale;                // what a locale change reaches
     GlobalSetHooks globalset;          // the global setter's side effects
+    GetterHooks getter;                // the getters' single upcalls
     SetterHooks setter;                // the setters' single upcalls
 
     // ---- the text engine, the rendering, the shell and the fatal path ----

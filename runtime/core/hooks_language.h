@@ -301,6 +301,14 @@ struct GlobalSetHooks {
     void (*fitwindows)() = nullptr;
 };
 
+// The getters' upcalls.
+struct GetterHooks {
+    // Appends the text of an image spot's picture property (pictureInfo or one of its single
+    // properties, by atom) for the 98-byte spot record, its last byte dropped. Until installed the
+    // properties are not available yet.
+    void (*pictureinfo)(const uint8_t* spot, Handle text, int16_t property) = nullptr;
+};
+
 // Where the set front's atom stack misuse lines go (setfrontRT.h).
 using SetLogHook = void (*)(const char* line);
 

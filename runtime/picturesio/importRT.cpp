@@ -56,6 +56,8 @@ int16_t GetPICTCompression(PicHandle pic, OSType* codec, int16_t* quality) {
 int16_t compressPICT(PicHandle* pic) {
     int16_t setting = mainglobals.appshell.pictCompression;
     if (setting == kNoRecompression || !*pic) return 0;
+    // The lossless setting keeps every picture as it is: a JPEG cannot hold it without loss.
+    if (setting >= kCodecQualityMax) return 0;
     OSType codec = kRawCodec;
     int16_t quality = -1;
     if (!GetPICTCompression(*pic, &codec, &quality)) return 0;

@@ -22,7 +22,8 @@ int16_t importimagedata(Handle data, OSType subtype, PicHandle* out);
 // The codec type and spatial quality of the compressed image the picture holds (kRawCodec and -1 for
 // none): 1 when the picture is valid and the outs are filled, else 0.
 int16_t GetPICTCompression(PicHandle pic, OSType* codec, int16_t* quality);
-// Recompresses the picture as JPEG at the setting's quality unless the setting is -1 or the picture
+// Recompresses the picture as JPEG at the setting's quality unless the setting is -1 or lossless (1024,
+// which keeps pictures as they are) or the picture
 // already holds JPEG or TIFF data at or below that quality; the new picture replaces the old (which is
 // killed) only when it is smaller: 1 when replaced, else 0.
 int16_t compressPICT(PicHandle* pic);

@@ -2,6 +2,7 @@
 #include "runtime/picturesio/pictinfoRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 
 #include <cmath>
@@ -241,6 +242,7 @@ int16_t GetDontCacheMode(Handle list) {
 }
 
 void SetDontCacheMode(uint8_t* spot, int16_t on) {
+    killpictbuffer(reinterpret_cast<const SpotRecord*>(spot));
     if (PictInfo* p = info(picturelist(spot)))
         p->flags = on ? (p->flags | kPictFlagDontCache) : (p->flags & ~kPictFlagDontCache);
 }

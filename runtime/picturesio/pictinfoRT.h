@@ -104,7 +104,7 @@ void SetClickThroughThreshold(Handle list, int16_t level);
 int16_t GetOpacity(Handle list);
 void SetOpacity(Handle list, int16_t opacity);
 int16_t GetDontCacheMode(Handle list);
-// Sets or clears the don't-cache flag of the spot's picture information.
+// Drops the spot's decoded picture, then sets or clears the don't-cache flag of its picture information.
 void SetDontCacheMode(uint8_t* spot, int16_t on);
 // Copies the list's transform matrix (36 bytes) out: true when it has one.
 bool GetPictMatrix(Handle list, uint8_t out[kPictMatrixSize]);

@@ -64,6 +64,8 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/pictextRT.h"
+#include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
@@ -343,6 +345,20 @@ const StartupInstall kStartupInstalls[] = {
     {"spotpicturehooks", "rendering",
      [] {
          mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo};
+         return int16_t(0);
+     }},
+    // The record store: the pictures subsystem makes image spots' picture records and installs their
+    // pictures (an older file's rectangle graphic moving its picture into its picture information).
+    {"spotlivehooks", "recordstore",
+     [] {
+         mainglobals.hooks.spotlive =
+             SpotLiveHooks{.newpictinfo = makepictinfo, .setpictinfo = installpicture};
+         return int16_t(0);
+     }},
+    // The getters: the pictureInfo text and its single properties of image spots.
+    {"getterhooks", "getters",
+     [] {
+         mainglobals.hooks.getter = GetterHooks{.pictureinfo = GetPictureInfo};
          return int16_t(0);
      }},
     // The text engine: the styled-text engine's instances, which fields load their text into while it
