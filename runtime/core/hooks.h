@@ -38,6 +38,7 @@ struct Hooks {
     LocaleHooks locale;                // what a locale change reaches
     GlobalSetHooks globalset;          // the global setter's side effects
     GetterHooks getter;                // the getters' single upcalls
+    PictureSetterHooks picturesetter;  // the picture setters' services
     SetterHooks setter;                // the setters' single upcalls
 
     // ---- the text engine, the rendering, the shell and the fatal path ----

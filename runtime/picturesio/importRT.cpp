@@ -100,3 +100,21 @@ int16_t gworldtopict(GWorldPtr world, PicHandle* out) {
     *out = PictFromWorld(world);
     return *out ? 0 : kErrNoMemory;
 }
+
+int16_t importpicturebytes(Handle data, OSType type, Handle* out) {
+    *out = nilhandle;
+    if (!data || !HandleValid(data) || !HandlePtr(data)) return kErrBadImage;
+    const uint8_t* p = HandlePtr(data);
+    const size_t size = size_t(GetHandleSize(data));
+    const size_t at = PictFileOffset(p, size);
+    if (at > 0 || type == FourCC("PICT") || PictValidate(p, size) == noErr) {
+        if (PictValidate(p + at, size - at) != noErr) return kErrBadImage;
+        if (at > 0) {
+            std::memmove(HandlePtr(data), p + at, size - at);
+            SetHandleSize(data, Size(size - at));
+        }
+        *out = data;
+        return 0;
+    }
+    return importimagedata(data, type, out);
+}

@@ -29,3 +29,7 @@ int16_t GetPICTCompression(PicHandle pic, OSType* codec, int16_t* quality);
 int16_t compressPICT(PicHandle* pic);
 // The pixels of an offscreen world as a picture of its bounds: 0 or an error.
 int16_t gworldtopict(GWorldPtr world, PicHandle* out);
+// The bytes of a file or a value made into a picture: a picture file (its 512-byte header dropped) or a
+// bare picture when the type is 'PICT' or the bytes are one, else the image importers. 0 with the
+// picture (the data disposed or become the picture), or an error with the data still the caller's.
+int16_t importpicturebytes(Handle data, OSType type, Handle* out);

@@ -8,19 +8,6 @@
 
 #include <cstdint>
 
-// The bits of a change request's changeMask.
-inline constexpr uint32_t kChangeReset = 0x00000001;  // aspect reset: the caller fits the spot
-inline constexpr uint32_t kChangeOpColor = 0x00000002;
-inline constexpr uint32_t kChangeMagnify = 0x00000008;
-inline constexpr uint32_t kChangeSourceRect = 0x00000040;
-inline constexpr uint32_t kChangeAspect = 0x00000200;
-inline constexpr uint32_t kChangeRotation = 0x00000800;
-inline constexpr uint32_t kChangeQuad = 0x00001000;
-inline constexpr uint32_t kChangeClickThrough = 0x00002000;
-inline constexpr uint32_t kChangeClickThroughLevel = 0x00008000;
-inline constexpr uint32_t kChangeDontCache = 0x00010000;
-inline constexpr uint32_t kChangeOpacity = 0x00080000;  // the request's transparency holds the opacity
-
 // Appends the text of the property (pictureInfo or one of its single properties, by atom) to the
 // handle, then drops the text's last byte; any other atom adds nothing. A spot other than a graphic or
 // an image well reads as one without a picture list.

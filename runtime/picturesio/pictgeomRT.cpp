@@ -194,3 +194,17 @@ int16_t installpicture(uint8_t* spot, Handle picture, int16_t isdata) {
     if (PictInfo* p = getinfoptr(list, nullptr)) p->destRect = dest;
     return 0;
 }
+
+void fitspottopicture(uint8_t* spot) {
+    const Handle list = picturelist(spot);
+    if (!list || !HandleValid(list)) return;
+    PictCacheEntry e;
+    if (!getcachepicture(spot, &e)) return;
+    const Rect b{0, 0, int16_t(e.frame.bottom - e.frame.top), int16_t(e.frame.right - e.frame.left)};
+    SpotRecord* s = reinterpret_cast<SpotRecord*>(spot);
+    const Rect old = spotbounds(s);
+    setspotbounds(s, Rect{old.top, old.left, int16_t(old.top + b.bottom), int16_t(old.left + b.right)});
+    SetSource1Rect(list, &b);
+    if (PictInfo* p = getinfoptr(list, nullptr))
+        p->destRect = Rect{old.top, old.left, int16_t(old.top + b.bottom), int16_t(old.left + b.right)};
+}

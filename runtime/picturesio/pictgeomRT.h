@@ -39,3 +39,7 @@ int16_t makepictinfo(uint8_t* spot);
 // unlocked spot to it, keeping its top-left corner. A picture that cannot be loaded leaves the spot
 // without picture blocks. 0; an error (the handle still the caller's) only without a picture list.
 int16_t installpicture(uint8_t* spot, Handle picture, int16_t isdata);
+// ChangeSpotRect on a spot record: the spot takes its picture's size at its top-left corner, the source
+// becomes the whole picture when it lies inside the image, and the destination follows. Nothing when
+// the picture cannot be loaded.
+void fitspottopicture(uint8_t* spot);

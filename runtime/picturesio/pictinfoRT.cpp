@@ -48,13 +48,6 @@ Handle picturelist(const uint8_t* spot) {
 
 }  // namespace
 
-void SetPictInfo_NotValid(PictInfo* p) {
-    std::memset(p, 0, sizeof *p);
-    p->opColor = kWhite;
-    p->zoom = 1.0f;
-    p->magnify = 1.0f;
-}
-
 void PictInfoNew(PictInfo* p) {
     SetPictInfo_NotValid(p);
     p->flags = kPictFlagNew;

@@ -64,6 +64,7 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictextRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/filesystem/extractRT.h"
@@ -359,6 +360,18 @@ const StartupInstall kStartupInstalls[] = {
     {"getterhooks", "getters",
      [] {
          mainglobals.hooks.getter = GetterHooks{.pictureinfo = GetPictureInfo};
+         return int16_t(0);
+     }},
+    // The setters: the picture setters apply change requests, fit spots to their pictures, import image
+    // data and remove pictures through the pictures subsystem.
+    {"picturesetterhooks", "setters",
+     [] {
+         mainglobals.hooks.picturesetter = PictureSetterHooks{
+             .applypictinfo = SetAltToPicInfo,
+             .fitspot = fitspottopicture,
+             .importdata = importpicturebytes,
+             .deletepictinfo = DeletePictInfo,
+         };
          return int16_t(0);
      }},
     // The text engine: the styled-text engine's instances, which fields load their text into while it
