@@ -30,3 +30,4 @@ set(TV_BENCH_DEPS_bench_files tv_filesystem tv_commands tv_functions tv_interpre
 set(TV_BENCH_DEPS_bench_interp "")
 set(TV_BENCH_DEPS_bench_buttons tv_rendering tv_textengine tv_testing_project tv_recordstore)
 set(TV_BENCH_DEPS_bench_projectcmds tv_player tv_testing_project sqlite3)
+set(TV_BENCH_DEPS_bench_pictures tv_picturesio tv_testing_startup plat_quickdraw jpeg)
