@@ -157,6 +157,25 @@ TEST(CardPicture, DontCacheAndTheCacheLimit) {
     EXPECT_EQ(e.image, 0u);
     EXPECT_TRUE(c.pixel(15, 15).red == 0xFFFF && c.pixel(15, 15).green == 0);
     purgepictbuffer();
+    // A picture whose frame is larger than an image may be is not buffered either.
+    {
+        const Rect huge{0, 0, 20000, 20000};
+        PictWriter w;
+        PictOpen(&w, &huge);
+        PictRect(&w, kQDGrafVerbPaint, &huge);
+        SpotRecord big = cardkit::graphic(spotrectangle, 3, huge);
+        Handle list = NewHandle(0), rec = NewHandle(Size(kPictInfoSize));
+        PictInfoNew(reinterpret_cast<PictInfo*>(HandlePtr(rec)));
+        reinterpret_cast<PictInfo*>(HandlePtr(rec))->imageRect = huge;
+        setaltdata(list, rec, altpictinfo);
+        setaltdata(list, PictClose(&w), altpicture);
+        setspotpictalt(&big, list);
+        PictCacheEntry be;
+        ASSERT_EQ(getcachepicture(spotbytes(&big), &be), 1);
+        EXPECT_EQ(be.kind, pictspotdata);
+        purgepictbuffer();
+        dumpalt(list);
+    }
     // With a limit of one entry two spots drawn in turn evict each other.
     Handle b = imagespot(c, 2, [](PictInfo*, SpotRecord*) {});
     const int32_t limit = mainglobals.objectrefs.pictcachelimit;

@@ -186,7 +186,9 @@ int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out) {
     if (depth <= 0 || spotmode(s) >= kModeFirstGraphics) depth = 32;
     depth = pictbufferdepth(depth, w);
     TempBuffer buffer{};
-    if (!(info && (info->flags & kPictFlagDontCache)) &&
+    // A picture larger than an image may be is played on every draw rather than buffered.
+    const bool fits = int64_t(w) * int64_t(h) <= kPictMaxPixels;
+    if (!(info && (info->flags & kPictFlagDontCache)) && fits &&
         renderbuffer(spot, e.picture, size, depth, &buffer)) {
         putbuffer(&e, buffer);
         PixMapHandle pm = GetGWorldPixMap(buffer.world);

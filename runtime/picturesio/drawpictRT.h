@@ -5,7 +5,8 @@
 // pixels from the buffer instead of playing the picture again. `DrawPictureInfo` draws a spot's picture
 // at the destination its aspect mode gives (calcdestrect), clipped to the spot's outline, through the
 // bits procedure (bitsRT.h), which applies the op colour, magnification, rotation, quad and opacity.
-// A spot whose don't-cache flag is set is played from its picture on every draw.
+// A spot whose don't-cache flag is set, or whose buffer would exceed kPictMaxPixels, is played from its
+// picture on every draw.
 #pragma once
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
