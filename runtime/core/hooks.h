@@ -39,6 +39,7 @@ struct Hooks {
     GlobalSetHooks globalset;          // the global setter's side effects
     GetterHooks getter;                // the getters' single upcalls
     PictureSetterHooks picturesetter;  // the picture setters' services
+    FilterCommandHooks filtercommand;  // the filter forms of remove, enable and disable
     SetterHooks setter;                // the setters' single upcalls
 
     // ---- the text engine, the rendering, the shell and the fatal path ----

@@ -325,6 +325,15 @@ struct PictureSetterHooks {
     void (*deletepictinfo)(uint8_t* spot) = nullptr;
 };
 
+// The picture filter forms of remove, enable and disable (the menu commands hand them over): the
+// command at its filter words ("filter" N or name, "[the] filters"), `op` kFilterRemove, kFilterEnable
+// or kFilterDisable. Until installed the forms are not available yet.
+inline constexpr int16_t kFilterRemove = 0, kFilterEnable = 1, kFilterDisable = 2;
+struct FilterCommandHooks {
+    int16_t (*filters)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars,
+                       int16_t op) = nullptr;
+};
+
 // Where the set front's atom stack misuse lines go (setfrontRT.h).
 using SetLogHook = void (*)(const char* line);
 

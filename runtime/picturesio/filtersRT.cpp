@@ -1,7 +1,18 @@
 // Picture filters (see filtersRT.h).
 #include "runtime/picturesio/filtersRT.h"
 
+#include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -356,4 +367,78 @@ void applypicturefilters(const uint8_t* spot, const TempBuffer* buffer) {
         i++;
     }
     UnlockPixels(pm);
+}
+
+int16_t filtercommand(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t op) {
+    Atom* a = atom->id == atom_the ? atom + 1 : atom;
+    bool all = false, byname = false;
+    int32_t number = 0;
+    Str255 name{};
+    if (a->id == atom_filters) {
+        all = true;
+        a++;
+    } else if (a->id == atom_filter) {
+        a++;
+        fred v{};
+        int32_t used = 0;
+        if (int16_t err = expression(context, a, script, vars, &used, &v)) return err;
+        a += used;
+        if (fredtolong(&v, &number) != 0) {
+            byname = true;
+            const int16_t err = fredtostring(&v, name);
+            if (err) {
+                disposfred(&v);
+                return err;
+            }
+        }
+        disposfred(&v);
+    } else {
+        return errorword(kErrBadParameter, a, script);
+    }
+    if (a->id != atom_of) return kErrChunkNoOf;
+    a++;
+    ObjectDescriptor d{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, a, script, vars, &used, &d)) return err;
+    SpotRecord spot;
+    if (d.kind != kObjectSpot || !getspotat(d.spotlist, d.spotindex, &spot) ||
+        spotkind(&spot) != spotgraphic || spottype(&spot) == spotline) {
+        writeobj(&d);
+        return kErrBadParameter;
+    }
+    const Handle list = spotpictalt(&spot);
+    Handle filters = GetPictFilterHandle(list);
+    bool changed = false;
+    int16_t index = -1;
+    if (!all) {
+        if (byname)
+            filternametoidx(filters, name, &index);
+        else
+            index = int16_t(std::clamp<int32_t>(number - 1, -1, kMaxFilters));
+    }
+    if (op == kFilterRemove) {
+        if (all) {
+            SetPictFilterHandle(list, nilhandle);
+            changed = true;
+        } else if (index >= 0 && index < countfilters(filters)) {
+            changed = killfilterbyidx(filters, index) == 0;
+        }
+    } else {
+        const int16_t on = op == kFilterEnable ? 1 : 0;
+        if (!filters) {
+            changed = !byname;  // no filter list: the spot still counts as changed
+        } else if (all) {
+            for (int16_t i = 0; i < countfilters(filters); i++) enablefilterbyidx(filters, i, on);
+            changed = true;
+        } else if (index >= 0) {
+            changed = enablefilterbyidx(filters, index, on);
+        }
+    }
+    if (changed) {
+        checkerr(changevir(d.wind.path, d.spotowner), "filtersRT", "filtercommand", __LINE__);
+        killpictbuffer(&spot);
+        fieldseam().drawread(&d);
+    }
+    writeobj(&d);
+    return 0;
 }

@@ -14,6 +14,8 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
 
 #include <cstdint>
 
@@ -63,3 +65,9 @@ bool filterdrawn(OSType effect);
 void applypicturefilters(const uint8_t* spot, const TempBuffer* buffer);
 // The effect applied to 32-bit pixels (rows `rowbytes` apart): false for an effect not drawn here.
 bool applyfiltereffect(OSType effect, uint8_t* pixels, int32_t width, int32_t height, int32_t rowbytes);
+
+// The filter forms of remove, enable and disable at their filter words: "filter" and an expression (a
+// number N is filter N, counted from 1; any other value a filter's name) or "[the] filters" (all), then
+// "of" and a graphic that can show a picture. A name the graphic has not changes nothing. 0; 2 for
+// another word or object, 5 without "of", or the evaluation's or the reference's error.
+int16_t filtercommand(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t op);

@@ -64,6 +64,7 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictextRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
@@ -372,6 +373,12 @@ const StartupInstall kStartupInstalls[] = {
              .importdata = importpicturebytes,
              .deletepictinfo = DeletePictInfo,
          };
+         return int16_t(0);
+     }},
+    // The menu commands: the filter forms of remove, enable and disable go to the picture filters.
+    {"filtercommandhooks", "dialogmenus",
+     [] {
+         mainglobals.hooks.filtercommand = FilterCommandHooks{.filters = filtercommand};
          return int16_t(0);
      }},
     // The text engine: the styled-text engine's instances, which fields load their text into while it
