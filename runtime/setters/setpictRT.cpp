@@ -441,6 +441,11 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
     Atom* form = atom + count;
     Handle picture{};
     int16_t isdata = 1;
+    // The clipboard, the project's and the open files' picture resources and another spot's picture are
+    // forms of their own, not built yet.
+    if (form->id == atom_clipboard || form->id == atom_data || form->id == atom_resource ||
+        form->id == atom_pictdata || form->id == atom_the)
+        return notbuiltyet(kPendingProperty, handlerword(atom), script);
     if (form->id == atom_none || form->id == atom_empty) {
         // No picture.
     } else if (form->id == atom_display) {

@@ -2,7 +2,8 @@
 // entries in the statement or in a text), `spotgrcproc` (the single picture properties aspect,
 // clickThrough, clickThroughLevel, destRect, dontCacheBits, magnify, opColor, quad, rotation and
 // sourceRect, and a spot's opacity), and `setpicturedata` (the pictureData property: removing the
-// picture, image data in a value, a picture file by reference, and an image file imported).
+// picture, image data in a value, a picture file by reference, and an image file imported; the
+// clipboard, resource and other-spot forms answer that they are not available yet).
 //
 // The parsed entries make a change request that the pictures subsystem applies
 // (mainglobals.hooks.picturesetter); a spot without picture information accepts every statement and
