@@ -32,3 +32,4 @@ set(TV_BENCH_DEPS_bench_buttons tv_rendering tv_textengine tv_testing_project tv
 set(TV_BENCH_DEPS_bench_projectcmds tv_player tv_testing_project sqlite3)
 set(TV_BENCH_DEPS_bench_effects tv_rendering)
 set(TV_BENCH_DEPS_bench_paint plat_quickdraw plat_quartz)
+set(TV_BENCH_DEPS_bench_pictures tv_picturesio tv_testing_startup plat_quickdraw jpeg)

@@ -110,3 +110,16 @@ OSErr PictDecodeJPEG(const uint8_t* data, size_t size, Ptr* pixels, int32_t* wid
 // Encodes 32-bit x8r8g8b8 pixels as a JPEG at a quality from 0 to 100; the caller owns the handle.
 OSErr PictEncodeJPEG(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, int16_t quality,
                      Handle* out);
+
+// ---- a picture's pixels drawn through a matrix ----
+// A projective matrix in column form: (x', y', w') = m * (x, y, 1), the point (x' / w', y' / w').
+struct PictMatrix {
+    double m[3][3];
+};
+// Draws the 32-bit source pixel map into the current port (32 bits deep) through the matrix, which maps
+// the source's pixel coordinates (from its bounds' top-left) to the port's local coordinates, sampling
+// bilinearly. `alpha`: the source's top byte is its alpha, composited over the port; otherwise its
+// pixels are opaque and what lies outside the source is left alone. Drawing is clipped to the port's
+// visible and clip regions and to the mask (local coordinates; nil for none). Nothing is drawn for a
+// matrix that cannot be inverted or a source or port of another depth.
+void DrawBitsThroughMatrix(const PixMap* src, const PictMatrix* matrix, bool alpha, RgnHandle mask);

@@ -38,14 +38,18 @@ struct Hooks {
     FunctionHooks function;            // the built-in functions' later services
     LocaleHooks locale;                // what a locale change reaches
     GlobalSetHooks globalset;          // the global setter's side effects
+    GetterHooks getter;                // the getters' single upcalls
+    PictureSetterHooks picturesetter;  // the picture setters' services
+    FilterCommandHooks filtercommand;  // the filter forms of remove, enable and disable
     SetterHooks setter;                // the setters' single upcalls
 
     // ---- the text engine, the rendering, the shell and the fatal path ----
     // (hooks_shell.h)
-    OffscreenHooks offscreen;  // rendering: the offscreen buffer
-    LoopHooks loop;            // shell: the main loop and its dispatcher
-    ToolHooks tools;           // shell: the mouse tools' click dispatcher
-    ShellHooks shell;          // shell: tests' stand-ins for the end of the process and the card drawing
-    FatalServices fatal;       // the fatal path's services
+    OffscreenHooks offscreen;      // rendering: the offscreen buffer
+    SpotPictureHooks spotpicture;  // rendering: an image spot's picture
+    LoopHooks loop;                // shell: the main loop and its dispatcher
+    ToolHooks tools;               // shell: the mouse tools' click dispatcher
+    ShellHooks shell;              // shell: tests' stand-ins for the end of the process and the card drawing
+    FatalServices fatal;           // the fatal path's services
     FatalHook fatalhook = nullptr;
 };

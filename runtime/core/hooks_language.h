@@ -18,6 +18,7 @@
 
 struct ObjectDescriptor;
 struct MenuLine;
+struct PictInfo;
 struct ProjectContext;
 
 // ---- the interpreter ----
@@ -321,6 +322,38 @@ struct GlobalSetHooks {
     // object cursor looked up again (with the atom of "set") when a cursor property is.
     void (*cleartooltip)() = nullptr;
     void (*objectcursor)(int16_t atom) = nullptr;
+};
+
+// The getters' upcalls.
+struct GetterHooks {
+    // Appends the text of an image spot's picture property (pictureInfo or one of its single
+    // properties, by atom) for the 98-byte spot record, its last byte dropped. Until installed the
+    // properties are not available yet.
+    void (*pictureinfo)(const uint8_t* spot, Handle text, int16_t property) = nullptr;
+};
+
+// The pictures subsystem's services to the picture setters. Until installed the picture properties
+// cannot be set (they are not available yet).
+struct PictureSetterHooks {
+    // Applies a change request (a PictInfo whose changeMask names its fields) to the spot's picture
+    // information: true when something was applied.
+    bool (*applypictinfo)(uint8_t* spot, const PictInfo* request) = nullptr;
+    // Fits the spot to its picture's size, its top-left corner kept.
+    void (*fitspot)(uint8_t* spot) = nullptr;
+    // Image data (PNG, JPEG, TIFF, GIF) made into a picture: 0 with the picture (the data disposed), or
+    // an error with the data still the caller's.
+    int16_t (*importdata)(Handle data, OSType type, Handle* picture) = nullptr;
+    // Removes the spot's picture blocks.
+    void (*deletepictinfo)(uint8_t* spot) = nullptr;
+};
+
+// The picture filter forms of remove, enable and disable (the menu commands hand them over): the
+// command at its filter words ("filter" N or name, "[the] filters"), `op` kFilterRemove, kFilterEnable
+// or kFilterDisable. Until installed the forms are not available yet.
+inline constexpr int16_t kFilterRemove = 0, kFilterEnable = 1, kFilterDisable = 2;
+struct FilterCommandHooks {
+    int16_t (*filters)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars,
+                       int16_t op) = nullptr;
 };
 
 // Where the set front's atom stack misuse lines go (setfrontRT.h).

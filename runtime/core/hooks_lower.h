@@ -186,6 +186,12 @@ struct SpotLiveHooks {
     // wenewpacktext: the current text of a field's live instance as a new packed text; answers 0 with
     // *packed set (nil: keep the stored contents) or an error.
     int16_t (*packlivetext)(const uint8_t* spot, Handle* packed) = nullptr;
+    // New_PictInfoHandle: a new picture record of the new record's values and an empty picture block
+    // in the spot's picture list (made when missing); 1, or 0 when they cannot be allocated.
+    int16_t (*newpictinfo)(uint8_t* spot) = nullptr;
+    // SetPictInfoHandle: installs picture data (is-data non-zero) or a path and sizes the spot to it;
+    // 0, or an error when the handle stays the caller's.
+    int16_t (*setpictinfo)(uint8_t* spot, Handle picture, int16_t isdata) = nullptr;
 };
 
 // ---- the object references ----

@@ -16,6 +16,13 @@ struct OffscreenHooks {
     void (*redrawwindow)() = nullptr;
 };
 
+// What the drawing of spots asks of the pictures subsystem above it.
+struct SpotPictureHooks {
+    // Draws an image spot's picture (the 98-byte spot record, its picture list read from it) into the
+    // current port at its aspect's destination; none: the picture is not drawn.
+    void (*drawpictureinfo)(const uint8_t* spot) = nullptr;
+};
+
 // The services of subsystems built later that the main loop and its dispatcher call. Each may stay
 // null: a poll then does nothing, an offer to the externals is not taken, a menu or gesture is not
 // handled.

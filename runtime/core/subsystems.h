@@ -691,7 +691,7 @@ struct AppShellState {
     } folders[7] = {};
     int16_t tabSize = 0;
     int32_t dialingTime = 0, dialport = 0;
-    int16_t pictCompression = 0, allowUnixCallbacks = 0, coalescePuts = 0;
+    int16_t pictCompression = 1024, allowUnixCallbacks = 0, coalescePuts = 0;  // pictCompression: lossless
     // flushpending: drawing waits for the timed window flush (set by EconomyFlush, cleared by checkflush).
     int16_t fieldScrollStep = 0, cardScrollStep = 0, flushpending = 0, proportionalScrolling = 0,
             idleControls = 0;

@@ -581,6 +581,8 @@ int16_t cominsert(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 
 int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom[1].id == atom_the ? atom + 2 : atom + 1;
+    if ((a->id == atom_filter || a->id == atom_filters) && mainglobals.hooks.filtercommand.filters)
+        return mainglobals.hooks.filtercommand.filters(context, a, script, vars, kFilterRemove);
     if (a->id == atom_script || a->id == atom_movie || a->id == atom_filter || a->id == atom_filters)
         return notbuiltyet(kPendingCommand, atom, script);
     return removemenu(context, a, script, vars);
@@ -591,8 +593,11 @@ int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 int16_t comenabdisab(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     const bool disable = atom->id == atom_disable;
     Atom* a = atom + 1;
-    if (a->id == atom_filter || a->id == atom_filters || (a->id == atom_the && a[1].id == atom_filters))
+    if (a->id == atom_filter || a->id == atom_filters || (a->id == atom_the && a[1].id == atom_filters)) {
+        if (const auto filters = mainglobals.hooks.filtercommand.filters)
+            return filters(context, a, script, vars, disable ? kFilterDisable : kFilterEnable);
         return notbuiltyet(kPendingCommand, atom, script);
+    }
     const bool all = a->id == atom_all && a[1].id == atom_items && a[2].id == atom_of;
     if (all) a += 3;
     ObjectDescriptor d{};

@@ -2,6 +2,7 @@
 #include "runtime/getters/spotpropRT.h"
 
 #include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/getters/propnamesRT.h"
@@ -29,13 +30,35 @@ namespace {
 // The words whose values come from subsystems not built yet: the picture information, the rulers of
 // the field text extensions, the embedded objects and the embedding of native controls.
 constexpr int32_t kPendingWords[] = {
-    atom_aspect,          atom_clickthrough,    atom_clickthroughlevel, atom_destrect,   atom_dontcachebits,
-    atom_filters,         atom_imagerect,       atom_magnify,           atom_opcolor,    atom_pictcompression,
-    atom_pictdata,        atom_pictinfo,        atom_pictpath,          atom_quad,       atom_rotation,
-    atom_sourcerect,      atom_textdirection,   atom_borderstyle,       atom_leftindent, atom_rightindent,
-    atom_firstlineindent, atom_linespacing,     atom_spacebefore,       atom_spaceafter, atom_rulerinfo,
-    atom_objects,         atom_hasparentobject,
+    atom_textdirection,   atom_borderstyle, atom_leftindent,      atom_rightindent,
+    atom_firstlineindent, atom_linespacing, atom_spacebefore,     atom_spaceafter,
+    atom_rulerinfo,       atom_objects,     atom_hasparentobject,
 };
+
+// The words of an image spot's picture information, whose text the pictures subsystem writes
+// (mainglobals.hooks.getter.pictureinfo).
+constexpr int32_t kPictureWords[] = {
+    atom_aspect,     atom_clickthrough, atom_clickthroughlevel, atom_destrect, atom_dontcachebits,
+    atom_filters,    atom_imagerect,    atom_magnify,           atom_opcolor,  atom_pictcompression,
+    atom_pictdata,   atom_pictinfo,     atom_pictpath,          atom_quad,     atom_rotation,
+    atom_sourcerect,
+};
+
+bool pictureword(int32_t id) {
+    return std::find(std::begin(kPictureWords), std::end(kPictureWords), id) != std::end(kPictureWords);
+}
+
+// The text of a picture property of the spot as a new text value.
+int16_t picturetext(const ObjectDescriptor& desc, int32_t id, fred* value) {
+    SpotBytes s;
+    if (!readspot(&desc, &s)) return kErrNotASpot;
+    Handle text = DebugNewHandle(0);
+    if (!text) return kErrNoMemory;
+    mainglobals.hooks.getter.pictureinfo(s.b, text, int16_t(id));
+    const int16_t err = handtonewfred(text, value);
+    DebugDisposeHandle(text);
+    return err;
+}
 
 int16_t name(const char* text, fred* value) {
     return textonewfred(text, value);
@@ -300,7 +323,9 @@ int16_t propspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         answer = booltonewfred((flags & windnoshadow) == 0, value);
     } else if (desc.kind != kObjectSpot) {
         answer = kErrBadParameter;
-    } else if (spotwordpending(id)) {
+    } else if (pictureword(id) && mainglobals.hooks.getter.pictureinfo) {
+        answer = picturetext(desc, id, value);
+    } else if (spotwordpending(id) || pictureword(id)) {
         answer = notbuiltyet(kPendingProperty, handlerword(atom), script);
     } else {
         SpotBytes s;

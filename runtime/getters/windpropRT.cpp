@@ -8,6 +8,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/getters/propnamesRT.h"
+#include "runtime/getters/spotreadRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/seams/WindowSeam.h"
@@ -22,6 +23,18 @@
 #include <cstring>
 
 namespace {
+
+// A spot's opacity as the pictures subsystem reads it (its picture record's, or its opacity block's).
+int16_t spotopacity(const ObjectDescriptor& desc, fred* value) {
+    SpotBytes s;
+    if (!readspot(&desc, &s)) return kErrNotASpot;
+    Handle text = DebugNewHandle(0);
+    if (!text) return kErrNoMemory;
+    mainglobals.hooks.getter.pictureinfo(s.b, text, atom_opacity);
+    const int16_t err = handtonewfred(text, value);
+    DebugDisposeHandle(text);
+    return err;
+}
 
 constexpr int32_t kFullOpacity = 100;
 
@@ -160,7 +173,9 @@ int16_t propwind(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
             answer = windowvalue(id, r, value);
         } else if (kind == kObjectSpot && id == atom_opacity) {
             // A spot's opacity is its picture information's, which the pictures keep.
-            answer = notbuiltyet(kPendingProperty, handlerword(atom), script);
+            answer = mainglobals.hooks.getter.pictureinfo
+                         ? spotopacity(desc, value)
+                         : notbuiltyet(kPendingProperty, handlerword(atom), script);
         }
         writeobj(&desc);
         return answer;

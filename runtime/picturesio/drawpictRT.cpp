@@ -1,63 +1,352 @@
-// Drawing an image spot's picture.
+// Drawing an image spot's picture and the decoded-picture cache (see drawpictRT.h).
 #include "runtime/picturesio/drawpictRT.h"
 
+#include "platform/quartz/Images.h"
 #include "platform/quickdraw/Pictures.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/functions/funRT.h"
+#include "runtime/picturesio/bitsRT.h"
+#include "runtime/picturesio/filtersRT.h"
+#include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
-#include "runtime/picturesio/pictinfoRT.h"
 #include "runtime/recordstore/transMP_lists.h"
-#include "runtime/types/layouts.h"
+#include "runtime/rendering/dimRT.h"
+#include "runtime/rendering/offscreenRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/types/errors.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
-void DrawPictureInfo(const uint8_t* spot) {
-    Handle list;
-    std::memcpy(&list, spot + spotpictaltoff, sizeof list);
-    if (!list || !HandleValid(list)) return;
-    PictInfo* p = getinfoptr(list, nullptr);
-    if (p && p->storageMode != 0) return;
-    Handle data = getaltdata(list, altpicture);
-    if (!data || !HandleValid(data) || !HandlePtr(data)) return;
-    Rect frame;
-    QDGetPictureBounds(data, &frame);
-    if (EmptyRect(&frame)) return;
+namespace {
+
+const SpotRecord* asspot(const uint8_t* spot) {
+    return reinterpret_cast<const SpotRecord*>(spot);
+}
+
+Handle picturelist(const uint8_t* spot) {
+    const Handle list = spotpictalt(asspot(spot));
+    return list && HandleValid(list) ? list : nilhandle;
+}
+
+// An entry's 20-byte buffer slot holds the world (first, where the cache's deletion finds it), its
+// bounds and its depth; the pixel map is the world's own.
+constexpr size_t kBufWorld = 0, kBufBounds = 4, kBufDepth = 12;
+static_assert(kBufDepth + 2 <= sizeof(PictCacheEntry::buffer) && sizeof(GWorldPtr) == 4);
+
+void putbuffer(PictCacheEntry* e, const TempBuffer& b) {
+    std::memset(e->buffer, 0, sizeof e->buffer);
+    std::memcpy(e->buffer + kBufWorld, &b.world, sizeof b.world);
+    std::memcpy(e->buffer + kBufBounds, &b.bounds, sizeof b.bounds);
+    std::memcpy(e->buffer + kBufDepth, &b.depth, sizeof b.depth);
+}
+
+GWorldPtr bufferworld(const PictCacheEntry& e) {
+    GWorldPtr w;
+    std::memcpy(&w, e.buffer + kBufWorld, sizeof w);
+    return w;
+}
+
+// The picture file the path names (UTF-8 or the system's encoding, taken as it is): a PICT file's
+// picture, or the image the importer makes of it. 0, or why not.
+int16_t loadpathpicture(Handle path, PicHandle* out) {
+    *out = nilhandle;
+    const std::string name(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return kErrNoSuchPath;
+    std::string bytes;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t at = PictFileOffset(data, bytes.size());
+    if (at > 0) {
+        Handle pic = NewHandle(Size(bytes.size() - at));
+        if (!pic) return memFullErr;
+        std::memcpy(HandlePtr(pic), data + at, bytes.size() - at);
+        *out = pic;
+        return 0;
+    }
+    Handle raw = NewHandle(Size(bytes.size()));
+    if (!raw) return memFullErr;
+    std::memcpy(HandlePtr(raw), data, bytes.size());
+    const int16_t err = importimagedata(raw, 0, out);
+    if (err) DisposeHandle(raw);
+    return err;
+}
+
+// Plays the picture into a new buffer of the depth over r (at the origin), the filters applied: 1 with the
+// buffer, 0 when none could be made (the picture is then played on every draw).
+int16_t renderbuffer(const uint8_t* spot, PicHandle pic, const Rect& r, int16_t depth, TempBuffer* out) {
+    if (!CreateTempBuffer(depth, &r, out)) return 0;
+    CGrafPtr savedport;
+    GDHandle saveddevice;
+    GetGWorld(&savedport, &saveddevice);
+    SetGWorld(out->world, 0);
+    ClipRect(&r);
+    PenNormal();
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    BackPat(&white);
+    const RGBColor whitecolour{65535, 65535, 65535};
+    RGBForeColor(&whitecolour);
+    RGBBackColor(&whitecolour);
+    EraseRect(&r);
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+    DrawPicture(pic, &r);
+    applypicturefilters(spot, out);
+    SetGWorld(savedport, saveddevice);
+    return 1;
+}
+
+// The destination of the spot's picture: its aspect's rectangle, for a polygon grown by twice the pen.
+Rect drawdest(const uint8_t* spot) {
     Rect dest;
     calcdestrect(spot, &dest);
+    const SpotRecord* s = asspot(spot);
+    if (spottype(s) == spotpolygon && !EmptyRect(&dest)) {
+        const int16_t pw = spotpenwidth(s) > 0 ? spotpenwidth(s) : int16_t(1);
+        const int16_t ph = spotpenheight(s) > 0 ? spotpenheight(s) : int16_t(1);
+        InsetRect(&dest, int16_t(-2 * pw), int16_t(-2 * ph));
+    }
+    return dest;
+}
+
+// The size the picture is buffered at: the destination's when the whole picture is scaled into it
+// with a plain copy (so that it is played at that size, as sharp as the picture allows), else the
+// picture's own, which the bits procedure stretches, turns or distorts.
+Rect buffersize(const uint8_t* spot, const PictInfo* info, const Rect& frame) {
+    const Rect own{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)};
+    if (!info) return own;
+    const int16_t aspect = int16_t(info->aspect);
+    const bool scaled = aspect == kAspectFit || aspect == kAspectFill || aspect == kAspectCenter;
+    const Rect& src = info->sourceRect;
+    const bool whole = EmptyRect(&src) ||
+                       (src.left == 0 && src.top == 0 && src.right == own.right && src.bottom == own.bottom);
+    if (!scaled || !whole || info->rotation || !EmptyQuad(info->quad) || (info->flags & kPictFlagMagnify) ||
+        spotmode(asspot(spot)) >= kModeFirstGraphics)
+        return own;
+    const Rect dest = drawdest(spot);
+    if (EmptyRect(&dest)) return own;
+    return Rect{0, 0, int16_t(dest.bottom - dest.top), int16_t(dest.right - dest.left)};
+}
+
+Rect bufferbounds(const PictCacheEntry& e) {
+    Rect r;
+    std::memcpy(&r, e.buffer + kBufBounds, sizeof r);
+    return r;
+}
+
+}  // namespace
+
+int16_t pictbufferdepth(int16_t depth, int32_t width) {
+    while (int64_t(width) * depth / 8 > kPictBufferMaxRow && depth > 1) depth = int16_t(depth / 2);
+    return depth;
+}
+
+int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out) {
+    const SpotRecord* s = asspot(spot);
+    if (findpictbuffer(s, out) >= 0) return 1;
+    const Handle list = picturelist(spot);
+    if (!list) return 0;
+    PictCacheEntry e{};
+    const PictInfo* info = getinfoptr(list, nullptr);
+    const Handle block = getaltdata(list, altpicture);
+    if (!block || !HandleValid(block)) return 0;
+    if (!info || info->storageMode == 0) {
+        if (!HandlePtr(block) || GetHandleSize(block) <= 0) return 0;
+        e.kind = pictspotdata;
+        e.picture = block;
+    } else {
+        PicHandle pic;
+        if (loadpathpicture(block, &pic) || !pic) return 0;
+        e.kind = pictfromfile;
+        e.picture = pic;
+    }
+    QDGetPictureBounds(e.picture, &e.frame);
+    int32_t w = e.frame.right - e.frame.left, h = e.frame.bottom - e.frame.top;
+    Str255 key;
+    if (w <= 0 || h <= 0 || !get_id_from_spot(s, key, spotid(s))) {
+        if (e.kind == pictfromfile) KillPicture(e.picture);
+        return 0;
+    }
+    e.key = NewHandle(key[0]);
+    if (!e.key) {
+        if (e.kind == pictfromfile) KillPicture(e.picture);
+        return 0;
+    }
+    std::memcpy(HandlePtr(e.key), key + 1, key[0]);
+    // The buffer takes the offscreen buffer's depth, or 32 bits for an alpha mode, lowered for a wide
+    // picture.
+    const Rect size = buffersize(spot, info, e.frame);
+    w = size.right, h = size.bottom;
+    int16_t depth = mainglobals.rendering.offscreen.gScreenDepth;
+    if (depth <= 0 || spotmode(s) >= kModeFirstGraphics) depth = 32;
+    depth = pictbufferdepth(depth, w);
+    TempBuffer buffer{};
+    // A picture larger than an image may be is played on every draw rather than buffered.
+    const bool fits = int64_t(w) * int64_t(h) <= kPictMaxPixels;
+    if (!(info && (info->flags & kPictFlagDontCache)) && fits &&
+        renderbuffer(spot, e.picture, size, depth, &buffer)) {
+        putbuffer(&e, buffer);
+        PixMapHandle pm = GetGWorldPixMap(buffer.world);
+        if (buffer.depth == 32 && pm && LockPixels(pm)) {
+            e.image = CGImageCreateWithPixels(GetPixBaseAddr(pm), size_t(w), size_t(h),
+                                              size_t(buffer.rowBytes), spotmode(s) == kModeStraightAlpha);
+            UnlockPixels(pm);
+        }
+        if (e.kind == pictfromfile) KillPicture(e.picture);
+        e.picture = nilhandle;
+        e.kind = pictbuffered;
+    }
+    if (addpictentry(&e) != 0) return 0;
+    if (out) *out = e;
+    return 1;
+}
+
+void DrawPictureInfo(const uint8_t* spot) {
+    const Handle list = picturelist(spot);
+    if (!list) return;
+    SpotPictDraw d{};
+    d.spot = spot;
+    if (!getcachepicture(spot, &d.entry)) return;
+    if (d.entry.kind == pictbuffered) {
+        // A buffer played at another size than the spot now wants is made again.
+        const Rect want = buffersize(spot, getinfoptr(list, nullptr), d.entry.frame),
+                   have = bufferbounds(d.entry);
+        if (want.right != have.right - have.left || want.bottom != have.bottom - have.top) {
+            killpictbuffer(asspot(spot));
+            if (!getcachepicture(spot, &d.entry)) return;
+        }
+    }
+    // The draw's copy of the picture information: the record of defaults without one, a new record's
+    // values for an empty block.
+    if (const PictInfo* p = getinfoptr(list, nullptr))
+        d.info = *p;
+    else
+        PictInfoNew(&d.info);
+    ResetDestRect(list, spot);
+    const Rect dest = drawdest(spot);
     if (EmptyRect(&dest)) return;
-    p = getinfoptr(list, nullptr);  // calcdestrect may have refilled the record of defaults
-    Rect src = p ? p->sourceRect : frame;
-    if (EmptyRect(&src)) src = frame;
-    int16_t aspect = p ? int16_t(p->aspect) : kAspectFill;
-    // Drawing is clipped to the spot's rectangle within the port's own clip.
-    Rect bounds;
-    std::memcpy(&bounds, spot + spotboundsoff, sizeof bounds);
-    RgnHandle saved = NewRgn(), clip = NewRgn();
-    if (!saved || !clip) {
+    Rect src = d.info.sourceRect;
+    if (EmptyRect(&src))
+        src = Rect{0, 0, int16_t(d.entry.frame.bottom - d.entry.frame.top),
+                   int16_t(d.entry.frame.right - d.entry.frame.left)};
+    d.clip = getrgnfromspot(spot);
+    if (!d.clip) return;
+    const SpotRecord* s = asspot(spot);
+    if (EmptyRgn(d.clip)) {
+        // A spot of a style without an outline of its own is clipped to its rectangle.
+        const Rect b = spotbounds(s);
+        RectRgn(d.clip, &b);
+    }
+    if (spottype(s) == spotpolygon) {
+        // A polygon's picture reaches twice the pen beyond its rectangle on each side.
+        const int16_t pw = spotpenwidth(s) > 0 ? spotpenwidth(s) : int16_t(1);
+        const int16_t ph = spotpenheight(s) > 0 ? spotpenheight(s) : int16_t(1);
+        InsetRgn(d.clip, int16_t(-2 * pw), int16_t(-2 * ph));
+    }
+    if (d.entry.kind == pictbuffered) {
+        PixMapHandle pm = GetGWorldPixMap(bufferworld(d.entry));
+        if (pm && LockPixels(pm)) {
+            const RGBColor black{0, 0, 0}, white{65535, 65535, 65535};
+            RGBForeColor(&black);
+            RGBBackColor(&white);
+            // The source in the buffer's pixels: a buffer played at the destination's size holds the
+            // whole picture scaled.
+            const Rect have = bufferbounds(d.entry);
+            const Rect own{0, 0, int16_t(d.entry.frame.bottom - d.entry.frame.top),
+                           int16_t(d.entry.frame.right - d.entry.frame.left)};
+            Rect bsrc = src;
+            if (have.right != own.right || have.bottom != own.bottom) MapRect(&bsrc, &own, &have);
+            PpdataRTstdbitsproc(&d, pm, &bsrc, &dest, nilhandle);
+            UnlockPixels(pm);
+        }
+    } else if (d.entry.kind == pictspotdata || d.entry.kind == pictfromfile) {
+        // The picture played into the destination (each tile of the repeat mode), clipped to the outline.
+        RgnHandle saved = NewRgn(), clip = NewRgn();
+        if (saved && clip) {
+            GetClip(saved);
+            SectRgn(d.clip, saved, clip);
+            SetClip(clip);
+            const Rect frame = d.entry.frame;
+            const int16_t sw = int16_t(src.right - src.left), sh = int16_t(src.bottom - src.top);
+            if (int16_t(d.info.aspect) == kAspectRepeat && sw > 0 && sh > 0) {
+                const int32_t cols = (dest.right - dest.left + sw - 1) / sw;
+                const int32_t rows = (dest.bottom - dest.top + sh - 1) / sh;
+                for (int32_t r = 0; r < rows; r++)
+                    for (int32_t c = 0; c < cols; c++) {
+                        Rect tile = frame;
+                        OffsetRect(&tile, int16_t(dest.left + c * sw - frame.left),
+                                   int16_t(dest.top + r * sh - frame.top));
+                        DrawPicture(d.entry.picture, &tile);
+                    }
+            } else {
+                // The whole frame placed so that the source lands on the destination.
+                Rect whole{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)};
+                MapRect(&whole, &src, &dest);
+                DrawPicture(d.entry.picture, &whole);
+            }
+            SetClip(saved);
+            if (bgShouldBeGrayed(s)) GrayOutBox(&dest);
+        }
         if (saved) DisposeRgn(saved);
         if (clip) DisposeRgn(clip);
-        return;
     }
-    GetClip(saved);
-    RectRgn(clip, &bounds);
-    SectRgn(clip, saved, clip);
-    SetClip(clip);
-    int16_t sw = int16_t(src.right - src.left), sh = int16_t(src.bottom - src.top);
-    if (aspect == kAspectRepeat && sw > 0 && sh > 0) {
-        // Tiles of the source's size from the destination's top left, rows from the top.
-        int32_t cols = (dest.right - dest.left + sw - 1) / sw, rows = (dest.bottom - dest.top + sh - 1) / sh;
-        for (int32_t r = 0; r < rows; r++)
-            for (int32_t c = 0; c < cols; c++) {
-                Rect tile = frame;
-                OffsetRect(&tile, int16_t(dest.left + c * sw - frame.left),
-                           int16_t(dest.top + r * sh - frame.top));
-                DrawPicture(data, &tile);
-            }
+    DisposeRgn(d.clip);
+}
+
+void pinrect(const Rect* w, const Rect* b, Rect* out) {
+    const int16_t ww = int16_t(w->right - w->left), wh = int16_t(w->bottom - w->top);
+    Rect x;
+    if (w->left >= b->left && w->top >= b->top && w->right <= b->right && w->bottom <= b->bottom) {
+        *out = *w;
+    } else if (SectRect(w, b, &x)) {
+        if (x.left == b->left) x.right = int16_t(x.left + ww);
+        if (x.right == b->right) x.left = int16_t(x.right - ww);
+        if (x.top == b->top) x.bottom = int16_t(x.top + wh);
+        if (x.bottom == b->bottom) x.top = int16_t(x.bottom - wh);
+        *out = x;
     } else {
-        // The whole frame placed so that the source lands on the destination.
-        Rect whole = frame;
-        MapRect(&whole, &src, &dest);
-        DrawPicture(data, &whole);
+        x = *w;
+        if (b->left > x.left || b->left > x.right) OffsetRect(&x, int16_t(b->left - x.left), 0);
+        if (b->right < x.right || b->right < x.left) OffsetRect(&x, int16_t(b->right - x.right), 0);
+        if (b->top > x.top || b->top > x.bottom) OffsetRect(&x, 0, int16_t(b->top - x.top));
+        if (b->bottom < x.bottom || b->bottom < x.top) OffsetRect(&x, 0, int16_t(b->bottom - x.bottom));
+        *out = x;
     }
-    SetClip(saved);
-    DisposeRgn(saved);
-    DisposeRgn(clip);
+}
+
+void offsetpicturerects(uint8_t* spot, const Rect* newrect) {
+    const Handle list = picturelist(spot);
+    if (!list) return;
+    PictInfo* p = getinfoptr(list, nullptr);
+    if (!p) return;
+    const Rect old = spotbounds(asspot(spot));
+    const int16_t dv = int16_t(newrect->bottom - old.bottom), dh = int16_t(newrect->right - old.right);
+    OffsetRect(&p->anchorRect, dh, dv);
+    OffsetRect(&p->requestedSourceRect, dh, dv);
+    if (p->flags & kPictFlagAnchored) {
+        Rect pinned;
+        pinrect(&p->requestedSourceRect, &p->imageRect, &pinned);
+        Rect inside;
+        if (SectRect(&pinned, &p->imageRect, &inside) && std::memcmp(&inside, &pinned, sizeof inside) == 0)
+            p->sourceRect = pinned;
+    }
+    if (p->flags & kPictFlagNew) {
+        if (p->flags & kPictFlagAnchored) {
+            Rect bounds = p->imageRect;
+            OffsetRect(&bounds, p->offset.h, p->offset.v);
+            pinrect(&p->anchorRect, &bounds, &p->destRect);
+        } else {
+            p->anchorRect = p->destRect = *newrect;
+        }
+    }
+    // The destination follows the spot's new place.
+    uint8_t moved[sizeof(SpotRecord)];
+    std::memcpy(moved, spot, sizeof moved);
+    std::memcpy(moved + spotboundsoff, newrect, sizeof *newrect);
+    ResetDestRect(list, moved);
 }

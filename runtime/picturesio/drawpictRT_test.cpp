@@ -2,9 +2,12 @@
 
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,9 @@ PicHandle quarters() {
 }
 
 TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
+    // The cache's buffers are deleted through the renderer, as the player installs it.
+    const RefHooks refs = mainglobals.hooks.refs;
+    startupkit::install({"refhooks"});
     struct Case {
         const char* name;
         int16_t aspect;
@@ -60,10 +66,12 @@ TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
         std::memcpy(spot + spotpictaltoff, &list, sizeof list);
         DrawPictureInfo(spot);
         EXPECT_EQ(golden::compare(c.name), "");
+        purgepictbuffer();
         dumpalt(list);
         SetGWorld(saved, dev);
         DisposeGWorld(world);
     }
+    mainglobals.hooks.refs = refs;
 }
 
 TEST(DrawPicture, SpotsWithoutPicturesOrWithDamagedOnesDrawNothing) {

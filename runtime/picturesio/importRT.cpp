@@ -56,6 +56,8 @@ int16_t GetPICTCompression(PicHandle pic, OSType* codec, int16_t* quality) {
 int16_t compressPICT(PicHandle* pic) {
     int16_t setting = mainglobals.appshell.pictCompression;
     if (setting == kNoRecompression || !*pic) return 0;
+    // The lossless setting keeps every picture as it is: a JPEG cannot hold it without loss.
+    if (setting >= kCodecQualityMax) return 0;
     OSType codec = kRawCodec;
     int16_t quality = -1;
     if (!GetPICTCompression(*pic, &codec, &quality)) return 0;
@@ -97,4 +99,22 @@ int16_t importimagedata(Handle data, OSType, PicHandle* out) {
 int16_t gworldtopict(GWorldPtr world, PicHandle* out) {
     *out = PictFromWorld(world);
     return *out ? 0 : kErrNoMemory;
+}
+
+int16_t importpicturebytes(Handle data, OSType type, Handle* out) {
+    *out = nilhandle;
+    if (!data || !HandleValid(data) || !HandlePtr(data)) return kErrBadImage;
+    const uint8_t* p = HandlePtr(data);
+    const size_t size = size_t(GetHandleSize(data));
+    const size_t at = PictFileOffset(p, size);
+    if (at > 0 || type == FourCC("PICT") || PictValidate(p, size) == noErr) {
+        if (PictValidate(p + at, size - at) != noErr) return kErrBadImage;
+        if (at > 0) {
+            std::memmove(HandlePtr(data), p + at, size - at);
+            SetHandleSize(data, Size(size - at));
+        }
+        *out = data;
+        return 0;
+    }
+    return importimagedata(data, type, out);
 }

@@ -22,9 +22,14 @@ int16_t importimagedata(Handle data, OSType subtype, PicHandle* out);
 // The codec type and spatial quality of the compressed image the picture holds (kRawCodec and -1 for
 // none): 1 when the picture is valid and the outs are filled, else 0.
 int16_t GetPICTCompression(PicHandle pic, OSType* codec, int16_t* quality);
-// Recompresses the picture as JPEG at the setting's quality unless the setting is -1 or the picture
+// Recompresses the picture as JPEG at the setting's quality unless the setting is -1 or lossless (1024,
+// which keeps pictures as they are) or the picture
 // already holds JPEG or TIFF data at or below that quality; the new picture replaces the old (which is
 // killed) only when it is smaller: 1 when replaced, else 0.
 int16_t compressPICT(PicHandle* pic);
 // The pixels of an offscreen world as a picture of its bounds: 0 or an error.
 int16_t gworldtopict(GWorldPtr world, PicHandle* out);
+// The bytes of a file or a value made into a picture: a picture file (its 512-byte header dropped) or a
+// bare picture when the type is 'PICT' or the bytes are one, else the image importers. 0 with the
+// picture (the data disposed or become the picture), or an error with the data still the caller's.
+int16_t importpicturebytes(Handle data, OSType type, Handle* out);

@@ -2,7 +2,11 @@
 #include "runtime/picturesio/pictgeomRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/types/layouts.h"
 
@@ -127,4 +131,80 @@ bool EmptyQuad(const Point quad[4]) {
     for (int i = 0; i < 4; i++)
         if (quad[i].h || quad[i].v) return false;
     return true;
+}
+
+int16_t makepictinfo(uint8_t* spot) {
+    Handle list = picturelist(spot);
+    if (!list || !HandleValid(list)) {
+        list = NewHandle(0);
+        if (!list) return 0;
+        std::memcpy(spot + spotpictaltoff, &list, sizeof list);
+    }
+    Handle info = NewHandle(Size(kPictInfoSize));
+    if (!info) return 0;
+    PictInfoNew(reinterpret_cast<PictInfo*>(HandlePtr(info)));
+    Handle empty = NewHandle(0);
+    if (!empty || setaltdata(list, info, altpictinfo) != 0) {
+        DisposeHandle(info);
+        if (empty) DisposeHandle(empty);
+        return 0;
+    }
+    if (setaltdata(list, empty, altpicture) != 0) DisposeHandle(empty);
+    return 1;
+}
+
+int16_t installpicture(uint8_t* spot, Handle picture, int16_t isdata) {
+    const Handle list = picturelist(spot);
+    if (!list || !HandleValid(list)) return nilHandleErr;
+    SpotRecord* s = reinterpret_cast<SpotRecord*>(spot);
+    killpictbuffer(s);
+    if (picture && isdata) compressPICT(&picture);
+    if (picture) {
+        if (setaltdata(list, picture, altpicture) != 0) return memFullErr;
+    } else {
+        deletealt(list, altpicture);
+    }
+    if (PictInfo* p = getinfoptr(list, nullptr)) {
+        p->storageMode = isdata ? 0 : 1;
+        if (!isdata) p->pathEncoding = 1;
+    }
+    PictCacheEntry e;
+    if (!getcachepicture(spot, &e)) {
+        DeletePictInfo(spot);
+        return 0;
+    }
+    const Rect image{0, 0, int16_t(e.frame.bottom - e.frame.top), int16_t(e.frame.right - e.frame.left)};
+    // The entry was made before the spot takes the picture's size: the first draw makes it anew.
+    killpictbuffer(s);
+    if (PictInfo* p = getinfoptr(list, nullptr)) p->imageRect = image;
+    if (picture && !(spotflags(s) & spotflaglocked)) {
+        const Rect old = spotbounds(s);
+        Rect r{old.top, old.left, int16_t(old.top + image.bottom), int16_t(old.left + image.right)};
+        if (spottype(s) == spotarc) {
+            Rect oval = spotarcoval(s);
+            MapRect(&oval, &old, &r);
+            setspotarcoval(s, oval);
+        }
+        if (spottype(s) == kImageWellStyle) InsetRect(&r, -kImageWellInset, -kImageWellInset);
+        setspotbounds(s, r);
+    }
+    if (PictInfo* p = getinfoptr(list, nullptr)) p->sourceRect = image;
+    Rect dest;
+    calcdestrect(spot, &dest);
+    if (PictInfo* p = getinfoptr(list, nullptr)) p->destRect = dest;
+    return 0;
+}
+
+void fitspottopicture(uint8_t* spot) {
+    const Handle list = picturelist(spot);
+    if (!list || !HandleValid(list)) return;
+    PictCacheEntry e;
+    if (!getcachepicture(spot, &e)) return;
+    const Rect b{0, 0, int16_t(e.frame.bottom - e.frame.top), int16_t(e.frame.right - e.frame.left)};
+    SpotRecord* s = reinterpret_cast<SpotRecord*>(spot);
+    const Rect old = spotbounds(s);
+    setspotbounds(s, Rect{old.top, old.left, int16_t(old.top + b.bottom), int16_t(old.left + b.right)});
+    SetSource1Rect(list, &b);
+    if (PictInfo* p = getinfoptr(list, nullptr))
+        p->destRect = Rect{old.top, old.left, int16_t(old.top + b.bottom), int16_t(old.left + b.right)};
 }

@@ -29,3 +29,17 @@ void SetDest1Rect(Handle list, const Rect* r);
 void MyProportionallyScale(int16_t w, int16_t h, const Rect* within, Rect* out);
 // True when all eight coordinates of the quad are 0 (no quad is set).
 bool EmptyQuad(const Point quad[4]);
+
+// New_PictInfoHandle: gives the spot a new picture record (PictInfoNew's values) and a new empty
+// picture block, replacing those it had (its filters and matrix stay), the picture list made first
+// when the spot has none; 1, or 0 with nothing stored when the record cannot be allocated.
+int16_t makepictinfo(uint8_t* spot);
+// SetPictInfoHandle: gives the spot the picture (data, recompressed at the pictureCompression setting,
+// when `isdata`; else the text of a UTF-8 file path), loads it once to learn its size and sizes an
+// unlocked spot to it, keeping its top-left corner. A picture that cannot be loaded leaves the spot
+// without picture blocks. 0; an error (the handle still the caller's) only without a picture list.
+int16_t installpicture(uint8_t* spot, Handle picture, int16_t isdata);
+// ChangeSpotRect on a spot record: the spot takes its picture's size at its top-left corner, the source
+// becomes the whole picture when it lies inside the image, and the destination follows. Nothing when
+// the picture cannot be loaded.
+void fitspottopicture(uint8_t* spot);

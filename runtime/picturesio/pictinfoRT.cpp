@@ -2,6 +2,7 @@
 #include "runtime/picturesio/pictinfoRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 
 #include <cmath>
@@ -46,13 +47,6 @@ Handle picturelist(const uint8_t* spot) {
 }
 
 }  // namespace
-
-void SetPictInfo_NotValid(PictInfo* p) {
-    std::memset(p, 0, sizeof *p);
-    p->opColor = kWhite;
-    p->zoom = 1.0f;
-    p->magnify = 1.0f;
-}
 
 void PictInfoNew(PictInfo* p) {
     SetPictInfo_NotValid(p);
@@ -241,6 +235,7 @@ int16_t GetDontCacheMode(Handle list) {
 }
 
 void SetDontCacheMode(uint8_t* spot, int16_t on) {
+    killpictbuffer(reinterpret_cast<const SpotRecord*>(spot));
     if (PictInfo* p = info(picturelist(spot)))
         p->flags = on ? (p->flags | kPictFlagDontCache) : (p->flags & ~kPictFlagDontCache);
 }

@@ -12,63 +12,17 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/pictinfo.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#pragma pack(push, 2)
-struct PictInfo {
-    int32_t storageMode;  // 0: the picture block holds data; 1: a file path
-    Rect imageRect;       // the picture's bounds moved to the origin
-    Rect sourceRect;      // the part drawn, inside imageRect
-    Rect destRect;        // where it is drawn, in the spot's coordinates
-    uint32_t flags;
-    uint32_t changeMask;  // 0 in every stored record
-    int32_t aspect;       // low 16 bits: 0 clip, 1 fit, 2 fill, 3 reset, 4 center, 5 repeat
-    int16_t rotation;
-    RGBColor opColor;
-    float zoom;
-    int16_t clickThroughLevel;
-    float magnify;
-    int16_t transparency;  // 0 to 100; the opacity is 100 less it
-    Point offset;
-    int16_t pathEncoding;  // 1: the path is UTF-8
-    int16_t reserved66;
-    int16_t reserved68;
-    Rect anchorRect;
-    Rect requestedSourceRect;
-    Point quad[4];
-};
-#pragma pack(pop)
-static_assert(sizeof(PictInfo) == kPictInfoSize);
-static_assert(offsetof(PictInfo, flags) == 28 && offsetof(PictInfo, aspect) == 36 &&
-              offsetof(PictInfo, opColor) == 42 && offsetof(PictInfo, zoom) == 48 &&
-              offsetof(PictInfo, magnify) == 54 && offsetof(PictInfo, transparency) == 58 &&
-              offsetof(PictInfo, offset) == 60 && offsetof(PictInfo, pathEncoding) == 64 &&
-              offsetof(PictInfo, anchorRect) == 70 && offsetof(PictInfo, requestedSourceRect) == 78 &&
-              offsetof(PictInfo, quad) == 86);
-
-// Bits of PictInfo.flags.
-inline constexpr uint32_t kPictFlagOpColor = 0x00000002;
-inline constexpr uint32_t kPictFlagZoom = 0x00000004;
-inline constexpr uint32_t kPictFlagMagnify = 0x00000008;
-inline constexpr uint32_t kPictFlagOffset = 0x00000010;
-inline constexpr uint32_t kPictFlagClickThrough = 0x00004000;
-inline constexpr uint32_t kPictFlagDontCache = 0x00010000;
-inline constexpr uint32_t kPictFlagNew = 0x00020000;  // set in every new record
-inline constexpr uint32_t kPictFlagTranslucent = 0x00080000;
-
-// Aspect modes.
-inline constexpr int16_t kAspectClip = 0, kAspectFit = 1, kAspectFill = 2, kAspectReset = 3,
-                         kAspectCenter = 4, kAspectRepeat = 5;
 inline constexpr int16_t kOpacityFull = 100;
 inline constexpr int16_t kClickThroughMax = 255;
 inline constexpr size_t kPictMatrixSize = 36;
 
 // The values of a new record (aspect fill, flags kPictFlagNew, white, zoom and magnify 1.0).
 void PictInfoNew(PictInfo* info);
-// An empty change request: all zero but white, zoom and magnify 1.0.
-void SetPictInfo_NotValid(PictInfo* info);
 // The list's PictInfo, or the record of defaults when it has none (nullptr for no list or an empty
 // block); stored through out too when out is given.
 PictInfo* getinfoptr(Handle list, PictInfo** out);
@@ -103,7 +57,7 @@ void SetClickThroughThreshold(Handle list, int16_t level);
 int16_t GetOpacity(Handle list);
 void SetOpacity(Handle list, int16_t opacity);
 int16_t GetDontCacheMode(Handle list);
-// Sets or clears the don't-cache flag of the spot's picture information.
+// Drops the spot's decoded picture, then sets or clears the don't-cache flag of its picture information.
 void SetDontCacheMode(uint8_t* spot, int16_t on);
 // Copies the list's transform matrix (36 bytes) out: true when it has one.
 bool GetPictMatrix(Handle list, uint8_t out[kPictMatrixSize]);

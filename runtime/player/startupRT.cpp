@@ -70,6 +70,11 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/filtersRT.h"
+#include "runtime/picturesio/importRT.h"
+#include "runtime/picturesio/pictextRT.h"
+#include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
@@ -343,6 +348,44 @@ const StartupInstall kStartupInstalls[] = {
     {"offscreenhooks", "rendering",
      [] {
          mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
+         return int16_t(0);
+     }},
+    // The rendering: graphics and image wells draw their pictures through the pictures subsystem.
+    {"spotpicturehooks", "rendering",
+     [] {
+         mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo};
+         return int16_t(0);
+     }},
+    // The record store: the pictures subsystem makes image spots' picture records and installs their
+    // pictures (an older file's rectangle graphic moving its picture into its picture information).
+    {"spotlivehooks", "recordstore",
+     [] {
+         mainglobals.hooks.spotlive =
+             SpotLiveHooks{.newpictinfo = makepictinfo, .setpictinfo = installpicture};
+         return int16_t(0);
+     }},
+    // The getters: the pictureInfo text and its single properties of image spots.
+    {"getterhooks", "getters",
+     [] {
+         mainglobals.hooks.getter = GetterHooks{.pictureinfo = GetPictureInfo};
+         return int16_t(0);
+     }},
+    // The setters: the picture setters apply change requests, fit spots to their pictures, import image
+    // data and remove pictures through the pictures subsystem.
+    {"picturesetterhooks", "setters",
+     [] {
+         mainglobals.hooks.picturesetter = PictureSetterHooks{
+             .applypictinfo = SetAltToPicInfo,
+             .fitspot = fitspottopicture,
+             .importdata = importpicturebytes,
+             .deletepictinfo = DeletePictInfo,
+         };
+         return int16_t(0);
+     }},
+    // The menu commands: the filter forms of remove, enable and disable go to the picture filters.
+    {"filtercommandhooks", "dialogmenus",
+     [] {
+         mainglobals.hooks.filtercommand = FilterCommandHooks{.filters = filtercommand};
          return int16_t(0);
      }},
     // The text engine: the styled-text engine's instances, which fields load their text into while it

@@ -52,6 +52,7 @@ Handle unpackimage(const Rect* bounds, Handle packed) {
 }
 
 int16_t New_PictInfoHandle(uint8_t* spot) {
+    if (const auto make = mainglobals.hooks.spotlive.newpictinfo) return make(spot);
     Handle list = peekhandle(spot, offsetof(SpotRecord, altdata2));
     bool made = false;
     if (!validhandle(list)) {
@@ -79,7 +80,8 @@ int16_t New_PictInfoHandle(uint8_t* spot) {
     return 1;
 }
 
-int16_t SetPictInfoHandle(uint8_t* spot, Handle picture, int16_t) {
+int16_t SetPictInfoHandle(uint8_t* spot, Handle picture, int16_t mode) {
+    if (const auto install = mainglobals.hooks.spotlive.setpictinfo) return install(spot, picture, mode);
     Handle list = peekhandle(spot, offsetof(SpotRecord, altdata2));
     if (!validhandle(list)) return nilHandleErr;
     return setaltdata(list, picture, altpicture);

@@ -21,10 +21,11 @@ Handle packimage(const Rect* bounds, Handle data);
 Handle unpackcolor(const Rect* bounds, Handle packed);
 Handle unpackimage(const Rect* bounds, Handle packed);
 
-// Picture information of an image spot (its second alternate data): New_PictInfoHandle creates it when
-// missing (kind 1, 102 bytes, and an empty kind 2) and answers 1, or 0 when it cannot; SetPictInfoHandle
-// stores the picture as kind 2 (the list owns it from then on) and answers 0, or an error when the
-// picture stays the caller's.
+// Picture information of an image spot (its second alternate data): the pictures subsystem's, installed
+// as mainglobals.hooks.spotlive.newpictinfo and .setpictinfo. Without them New_PictInfoHandle creates
+// a zeroed record when missing (kind 1, 102 bytes, and an empty kind 2) and answers 1, or 0 when it
+// cannot; SetPictInfoHandle stores the picture as kind 2 (the list owns it from then on) and answers 0,
+// or an error when the picture stays the caller's.
 int16_t New_PictInfoHandle(uint8_t* spot);
 int16_t SetPictInfoHandle(uint8_t* spot, Handle picture, int16_t mode);
 

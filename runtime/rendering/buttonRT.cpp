@@ -621,6 +621,9 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     SectRgn(clip, saved, clip);
     SetClip(clip);
     DrawThemeControl(kind, &b, &info);
+    // An image well shows its picture inside its frame.
+    if (style == buttonimagewell && mainglobals.hooks.spotpicture.drawpictureinfo)
+        mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
     // The card drawing rings the spots that are not native controls itself.
     if (spothasflag(spot, spotflagfocushilite) && isversion4spot(spotbytes(spot)))
         DrawThemeFocusRect(&b, windowactive());

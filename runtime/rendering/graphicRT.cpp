@@ -123,7 +123,9 @@ void composite(SpotRecord* spot, const GraphicStyle& g, int16_t mode, int16_t de
         return;
     }
     if (g.fill && showfill) g.fill(spot, depth);
-    // The picture information of a graphic is drawn by the pictures subsystem once it exists.
+    // An image graphic's picture lies over its fill and under its pen.
+    if (g.pictureinfo && mainglobals.hooks.spotpicture.drawpictureinfo)
+        mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
     if (showpen) g.stroke(spot, depth);
     if (g.style == spottextgraphic && HandleValid(spotdata(spot))) LowDrawTextGrcText(spot, 1);
     if (outline) greyoutline(spot, g.outline);

@@ -18,6 +18,7 @@
 #include "runtime/setters/settextRT.h"
 #include "runtime/setters/setwindRT.h"
 #include "runtime/setters/setnameRT.h"
+#include "runtime/setters/setpictRT.h"
 #include "runtime/setters/setscriptRT.h"
 #include "runtime/setters/setupropRT.h"
 #include "runtime/types/atomids.h"
@@ -31,11 +32,8 @@ namespace {
 // naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A setter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_SETTERS(X)                                                                                \
-    X(spotgrcproc)                                                                                           \
     X(spotfldproc)                                                                                           \
     X(setclut)                                                                                               \
-    X(setpicturedata)                                                                                        \
-    X(setpictureinfo)                                                                                        \
     X(setrulerinfo)                                                                                          \
     X(setcalendar)
 
@@ -64,7 +62,10 @@ namespace {
     X(sethilitedcells)                                                                                       \
     X(setextinfo)                                                                                            \
     X(setfieldtext)                                                                                          \
-    X(setextdata)
+    X(setextdata)                                                                                            \
+    X(spotgrcproc)                                                                                           \
+    X(setpicturedata)                                                                                        \
+    X(setpictureinfo)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int16_t) {                              \

@@ -1,6 +1,8 @@
 // The window property setters (see setwindRT.h).
 #include "runtime/setters/setwindRT.h"
 
+#include "runtime/setters/setpictRT.h"
+
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -423,8 +425,10 @@ int16_t setwind(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         livewindrecord(working.window, &working);
         answer = windowproperty(context, atom + count, script, vartable, prop, working, &desc);
     } else if (desc.kind == kObjectSpot) {
-        // A spot's opacity, shadows and the like are its picture information's, which the pictures keep.
-        answer = notbuiltyet(kPendingProperty, handlerword(atom), script);
+        // A spot's opacity and the like go to the picture setters: the opacity is understood, the other
+        // window properties are no picture key (error 2).
+        writeobj(&desc);
+        return spotgrcproc(context, atom, script, vartable, prop);
     }
     writeobj(&desc);
     return answer;

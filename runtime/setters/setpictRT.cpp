@@ -1,0 +1,521 @@
+// The picture setters of image spots (see setpictRT.h).
+#include "runtime/setters/setpictRT.h"
+
+#include "runtime/commands/moveRT.h"
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/getters/spotreadRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/recordstore/transMP_pack_seams.h"
+#include "runtime/setters/setcoreRT.h"
+#include "runtime/setters/setfrontRT.h"
+#include "runtime/setters/setparseRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_tokens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The styles of spots that can show a picture: the graphics but lines, bitmaps and groups, and the
+// image well.
+constexpr int16_t kImageStyles[] = {spotrectangle, spotroundrect,   spotoval,
+                                    spotpolygon,   spottextgraphic, spotarc};
+constexpr int16_t kImageWellStyle = 211;
+
+bool imagespot(const SpotBytes& s) {
+    const int16_t style = s.style();
+    if (style == kImageWellStyle) return true;
+    return s.w16(spotkindoff) == spotgraphic &&
+           std::find(std::begin(kImageStyles), std::end(kImageStyles), style) != std::end(kImageStyles);
+}
+
+bool ends(const Atom* a, int16_t textform) {
+    return a->id == atom_endofhand || (!textform && a->id == atom_endofline);
+}
+
+const PictureSetterHooks& hooks() {
+    return mainglobals.hooks.picturesetter;
+}
+
+bool installed() {
+    return hooks().applypictinfo && hooks().importdata;
+}
+
+// One operand (factor) or a whole expression at the atoms, as a number, a truth value or text.
+template <typename Read>
+int16_t operand(HierSlot* context, Atom*& a, const uint8_t* script, Handle vars, bool whole, Read read) {
+    fred v{};
+    int32_t used = 0;
+    int16_t err =
+        whole ? expression(context, a, script, vars, &used, &v) : factor(context, a, script, vars, &used, &v);
+    if (err) return err;
+    a += used;
+    err = read(&v);
+    disposfred(&v);
+    return err;
+}
+
+int16_t longat(HierSlot* c, Atom*& a, const uint8_t* s, Handle vars, bool whole, int32_t* out) {
+    return operand(c, a, s, vars, whole, [&](fred* v) { return fredtolong(v, out); });
+}
+
+struct AspectWord {
+    const char* word;
+    int16_t mode;
+};
+const AspectWord kAspectWords[] = {{"clip", kAspectClip},     {"fit", kAspectFit},
+                                   {"fill", kAspectFill},     {"center", kAspectCenter},
+                                   {"repeat", kAspectRepeat}, {"reset", kAspectReset}};
+
+// The first word of a value's text as an aspect mode: 0, or 2 for another word.
+int16_t aspectword(fred* v, int16_t* mode) {
+    Str255 s;
+    if (int16_t err = fredtostring(v, s)) return err;
+    std::string w(reinterpret_cast<const char*>(s + 1), s[0]);
+    w = w.substr(0, w.find_first_of(" \t\r"));
+    for (const AspectWord& k : kAspectWords)
+        if (w.size() == std::strlen(k.word) && std::equal(w.begin(), w.end(), k.word, [](char x, char y) {
+                return std::tolower(static_cast<unsigned char>(x)) == y;
+            })) {
+            *mode = k.mode;
+            return 0;
+        }
+    return kErrBadParameter;
+}
+
+// The atoms `from` to `to` written back as text after `head` and `tail`, lexed and set as a pictureInfo
+// statement.
+int16_t restated(HierSlot* context, const char* head, const Atom* from, const Atom* to, const char* key,
+                 const Atom* value, const Atom* end, const uint8_t* script, Handle vars) {
+    Handle text = DebugNewHandle(0);
+    if (!text) return kErrNoMemory;
+    int16_t err = PtrAndHand(head, text, Size(std::strlen(head))) == noErr ? int16_t(0) : kErrNoMemory;
+    if (!err) err = atomstohand(from, to, script, text);
+    if (!err) err = PtrAndHand(key, text, Size(std::strlen(key))) == noErr ? int16_t(0) : kErrNoMemory;
+    if (!err) err = atomstohand(value, end, script, text);
+    fred cell{};
+    Handle list{}, words{};
+    if (!err) err = handtonewfred(text, &cell);
+    DebugDisposeHandle(text);
+    if (!err) err = tokenizefred(&cell, &list, &words);
+    if (!err)
+        err = setpictureinfo(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vars,
+                             atom_pictinfo);
+    if (HandleIsLive(words)) DebugDisposeHandle(words);
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
+    disposfred(&cell);
+    return err;
+}
+
+// The keyword of a single picture property, as the pictureInfo text spells its key.
+struct KeyName {
+    int32_t atom;
+    const char* key;
+};
+const KeyName kKeys[] = {{atom_aspect, "aspect="},
+                         {atom_clickthrough, "clickThrough="},
+                         {atom_clickthroughlevel, "clickThroughLevel="},
+                         {atom_destrect, "destRect="},
+                         {atom_dontcachebits, "dontCacheBits="},
+                         {atom_magnify, "magnify="},
+                         {atom_opcolor, "opColor="},
+                         {atom_quad, "quad="},
+                         {atom_rotation, "rotation="},
+                         {atom_sourcerect, "sourceRect="},
+                         {atom_opacity, "opacity="}};
+
+}  // namespace
+
+int16_t lowsetpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, PictInfo* r,
+                          int16_t textform) {
+    r->changeMask = 0;
+    int16_t pending = 0;
+    Atom* a = atom;
+    while (!ends(a, textform)) {
+        if (textform && a->id == atom_endofline) {
+            a++;
+            continue;
+        }
+        const int32_t key = a->id;
+        Atom* keyatom = a++;
+        if (a->id == atom_is) a++;
+        int16_t err = 0;
+        bool ignored = false;
+        int32_t n = 0;
+        switch (key) {
+        case atom_opacity:
+            if ((err = longat(context, a, script, vars, true, &n))) return err;
+            r->transparency = int16_t(std::clamp<int32_t>(n, 0, 100));
+            r->changeMask |= kChangeOpacity;
+            break;
+        case atom_aspect: {
+            int16_t mode = 0;
+            err = operand(context, a, script, vars, true, [&](fred* v) { return aspectword(v, &mode); });
+            if (err) return err == kErrBadParameter ? errorword(kErrBadParameter, a - 1, script) : err;
+            r->aspect = mode == kAspectReset ? kAspectFill : mode;
+            r->changeMask |= kChangeAspect | (mode == kAspectReset ? kChangeReset : 0);
+            if (mode == kAspectReset) r->offset = Point{0, 0};
+            break;
+        }
+        case atom_clickthrough:
+        case atom_dontcachebits: {
+            int16_t on = 0;
+            if ((err = operand(context, a, script, vars, false, [&](fred* v) { return fredtobool(v, &on); })))
+                return err;
+            const uint32_t bit = key == atom_clickthrough ? kPictFlagClickThrough : kPictFlagDontCache;
+            r->flags = on ? (r->flags | bit) : (r->flags & ~bit);
+            r->changeMask |= key == atom_clickthrough ? kChangeClickThrough : kChangeDontCache;
+            break;
+        }
+        case atom_clickthroughlevel:
+            if ((err = longat(context, a, script, vars, false, &n))) return err;
+            r->clickThroughLevel = int16_t(std::clamp<int32_t>(n, 0, 255));
+            r->changeMask |= kChangeClickThroughLevel;
+            break;
+        case atom_magnify: {
+            double m = 1;
+            if ((err =
+                     operand(context, a, script, vars, false, [&](fred* v) { return fredtodouble(v, &m); })))
+                return err;
+            r->magnify = float(m);
+            r->changeMask |= kChangeMagnify;
+            break;
+        }
+        case atom_opcolor: {
+            int32_t red = 0, green = 0, blue = 0;
+            if ((err = longat(context, a, script, vars, false, &red))) return err;
+            if (a->id != atom_comma) return errorword(kErrBadParameter, keyatom, script);
+            a++;
+            if ((err = longat(context, a, script, vars, false, &green))) return err;
+            if (a->id == atom_comma) {
+                a++;
+                if ((err = longat(context, a, script, vars, false, &blue))) return err;
+                r->opColor = RGBColor{uint16_t(red), uint16_t(green), uint16_t(blue)};
+                r->changeMask |= kChangeOpColor;
+            }
+            break;
+        }
+        case atom_quad: {
+            Handle points{};
+            int32_t used = 0;
+            if ((err = getloclist(context, a, script, vars, &used, &points))) return err;
+            a += used;
+            const bool four = GetHandleSize(points) == Size(sizeof r->quad);
+            if (four) std::memcpy(r->quad, HandlePtr(points), sizeof r->quad);
+            DebugDisposeHandle(points);
+            if (!four) return errorword(kErrBadParameter, keyatom, script);
+            r->changeMask |= kChangeQuad;
+            break;
+        }
+        case atom_rotation:
+            if ((err = longat(context, a, script, vars, false, &n))) return err;
+            r->rotation = int16_t(n % 360);
+            r->changeMask |= kChangeRotation;
+            break;
+        case atom_sourcerect:
+        case atom_destrect:
+        case atom_imagerect: {
+            Rect rect{};
+            int32_t used = 0;
+            err = getrect(context, a, script, vars, &used, &rect);
+            if (key == atom_sourcerect) {
+                if (err) return err;
+                r->sourceRect = rect;
+                r->changeMask |= kChangeSourceRect;
+            } else {
+                ignored = true;
+            }
+            a += used;
+            break;
+        }
+        case atom_filters:
+        case atom_pictdata:
+        case atom_pictpath: {
+            fred v{};
+            int32_t used = 0;
+            err = factor(context, a, script, vars, &used, &v);
+            disposfred(&v);
+            a += used;
+            ignored = true;
+            break;
+        }
+        default:
+            return errorword(kErrBadParameter, keyatom, script);
+        }
+        // A failure to read a value that is ignored counts only when it is the last entry.
+        if (ignored) {
+            pending = err;
+        } else {
+            pending = 0;
+        }
+    }
+    return pending;
+}
+
+int16_t setpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
+    if (!installed()) return notbuiltyet(kPendingProperty, handlerword(atom), script);
+    ObjectDescriptor desc{};
+    int32_t count = 0;
+    if (int16_t err = dofront(context, atom, script, vars, &count, &desc, 0, kFrontPlain)) return err;
+    if (desc.kind != kObjectSpot) return kErrNotASpot;
+    PictInfo request;
+    SetPictInfo_NotValid(&request);
+    Atom* value = atom + count;
+    fred cell{};
+    int32_t used = 0;
+    if (int16_t err = anyfact(context, value, script, vars, &used, &cell)) return err;
+    int16_t err = 0;
+    if (!ends(value + used, 0)) {
+        err = lowsetpictureinfo(context, value, script, vars, &request, 0);
+    } else {
+        Handle list{}, words{};
+        err = tokenizefred(&cell, &list, &words);
+        if (!err)
+            err = lowsetpictureinfo(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vars,
+                                    &request, 1);
+        if (HandleIsLive(words)) DebugDisposeHandle(words);
+        if (HandleIsLive(list)) DebugDisposeHandle(list);
+    }
+    disposfred(&cell);
+    if (err) return err;
+    if (int16_t e = dofront(context, atom, script, vars, &count, &desc, 1, kFrontPlain)) return e;
+    SpotBytes s;
+    if (!readspot(&desc, &s)) {
+        writeobj(&desc);
+        return kErrNotASpot;
+    }
+    if (!hooks().applypictinfo(s.b, &request)) {
+        writeobj(&desc);
+        return 0;
+    }
+    const Rect old = spotextent(&desc);
+    if ((request.changeMask & kChangeReset) && hooks().fitspot) hooks().fitspot(s.b);
+    writespot(&desc, s);
+    markspot(&desc, "setpictureinfo", __LINE__);
+    if (spotredrawn(&desc, s)) redrawspot(&desc, old);
+    writeobj(&desc);
+    return 0;
+}
+
+int16_t spotgrcproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
+    if (!installed()) return notbuiltyet(kPendingProperty, handlerword(atom), script);
+    Atom* prop = atom->id == atom_the ? atom + 1 : atom;
+    const KeyName* key = nullptr;
+    for (const KeyName& k : kKeys)
+        if (k.atom == prop->id) key = &k;
+    if (!key) return errorword(kErrBadParameter, prop, script);
+    Atom* to = prop + 1;
+    while (!ends(to, 0) && to->id != atom_to) to++;
+    if (to->id != atom_to) return kErrChunkBadIndex;
+    Atom* end = to + 1;
+    while (!ends(end, 0)) end++;
+    if (prop->id == atom_opacity) {
+        // A spot's opacity block (100 less the opacity, big-endian) is set, and its picture's opacity too.
+        ObjectDescriptor desc{};
+        int32_t count = 0;
+        if (int16_t err = dofront(context, atom, script, vars, &count, &desc, 0, kFrontPush)) return err;
+        fred v{};
+        if (int16_t err = doback(context, atom + count, script, vars, &v, &desc)) return err;
+        int32_t n = 0;
+        int16_t err = fredtolong(&v, &n);
+        disposfred(&v);
+        SpotBytes s;
+        if (!err && (desc.kind != kObjectSpot || !readspot(&desc, &s))) err = kErrNotASpot;
+        if (err) {
+            writeobj(&desc);
+            return err;
+        }
+        const int32_t t = 100 - std::clamp<int32_t>(n, 0, 100);
+        const uint8_t be[4] = {uint8_t(t >> 24), uint8_t(t >> 16), uint8_t(t >> 8), uint8_t(t)};
+        Handle block = DebugNewHandle(4);
+        Handle props = peekhandle(s.b, spotaltdataoff);
+        if (block) {
+            std::memcpy(HandlePtr(block), be, 4);
+            if (!validhandle(props)) {
+                props = DebugNewHandle(0);
+                pokehandle(s.b, spotaltdataoff, props);
+            }
+            if (!props || setaltdata(props, block, alttransparency) != 0) DebugDisposeHandle(block);
+            const Rect old = spotextent(&desc);
+            writespot(&desc, s);
+            markspot(&desc, "spotgrcproc", __LINE__);
+            if (spotredrawn(&desc, s)) redrawspot(&desc, old);
+        }
+        const bool haspicture = validhandle(peekhandle(s.b, spotpictaltoff));
+        writeobj(&desc);
+        if (!haspicture) return 0;
+    }
+    const Atom* of = prop + 1;
+    return restated(context, "the pictureinfo ", of, to + 1, key->key, to + 1, end, script, vars);
+}
+
+int16_t lowsetpicturedata(ObjectDescriptor* desc, Handle picture, int16_t isdata) {
+    SpotBytes s;
+    if (desc->kind != kObjectSpot || !readspot(desc, &s) || !imagespot(s)) {
+        if (picture) DebugDisposeHandle(picture);
+        writeobj(desc);
+        return kErrNotAnImageSpot;
+    }
+    const Rect old = spotextent(desc);
+    killpictbuffer(reinterpret_cast<const SpotRecord*>(s.b));
+    if (!picture && isdata) {
+        hooks().deletepictinfo(s.b);
+    } else {
+        if (!New_PictInfoHandle(s.b)) {
+            if (picture) DebugDisposeHandle(picture);
+            writeobj(desc);
+            return kErrNoMemory;
+        }
+        if (SetPictInfoHandle(s.b, picture, isdata) != 0 && picture) DebugDisposeHandle(picture);
+    }
+    writespot(desc, s);
+    markspot(desc, "lowsetpicturedata", __LINE__);
+    if (spotredrawn(desc, s)) redrawspot(desc, old);
+    writeobj(desc);
+    return 0;
+}
+
+namespace {
+
+struct Format {
+    const char* word;
+    OSType type;
+};
+const Format kFormats[] = {
+    {"picture", FourCC("PICT")},  {"pict", FourCC("PICT")},  {"gif", FourCC("GIFf")},
+    {"jpeg", FourCC("JPEG")},     {"png", FourCC("PNGf")},   {"bmp", FourCC("BMPf")},
+    {"tiff", FourCC("TIFF")},     {"sgi", FourCC(".SGI")},   {"qtif", FourCC("qtif")},
+    {"tga", FourCC("TPIC")},      {"targa", FourCC("TPIC")}, {"macpaint", FourCC("PNTG")},
+    {"photoshop", FourCC("8BPS")}};
+constexpr Size kNoPicture = 9;  // a picture of this many bytes or fewer is none
+
+int16_t formatword(fred* v, OSType* type) {
+    Str255 s;
+    if (int16_t err = fredtostring(v, s)) return err;
+    std::string w(reinterpret_cast<const char*>(s + 1), s[0]);
+    w = w.substr(0, w.find_first_of(" \t\r"));
+    for (char& c : w) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const Format& f : kFormats)
+        if (w == f.word) {
+            *type = f.type;
+            return 0;
+        }
+    return kErrBadParameter;
+}
+
+// The bytes of the file the path names, as a new handle; nil when it cannot be read.
+Handle readfile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nilhandle;
+    std::string bytes;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    Handle h = DebugNewHandle(Size(bytes.size()));
+    if (h && !bytes.empty()) std::memcpy(HandlePtr(h), bytes.data(), bytes.size());
+    return h;
+}
+
+}  // namespace
+
+int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
+    if (!installed()) return notbuiltyet(kPendingProperty, handlerword(atom), script);
+    ObjectDescriptor desc{};
+    int32_t count = 0;
+    if (int16_t err = dofront(context, atom, script, vars, &count, &desc, 0, kFrontPlain)) return err;
+    if (desc.kind != kObjectSpot) return kErrNotASpot;
+    Atom* form = atom + count;
+    Handle picture{};
+    int16_t isdata = 1;
+    // The clipboard, the project's and the open files' picture resources and another spot's picture are
+    // forms of their own, not built yet.
+    if (form->id == atom_clipboard || form->id == atom_data || form->id == atom_resource ||
+        form->id == atom_pictdata || form->id == atom_the)
+        return notbuiltyet(kPendingProperty, handlerword(atom), script);
+    if (form->id == atom_none || form->id == atom_empty) {
+        // No picture.
+    } else if (form->id == atom_display) {
+        Atom* a = form + 1;
+        fred v{};
+        int32_t used = 0;
+        if (int16_t err = expression(context, a, script, vars, &used, &v)) return err;
+        a += used;
+        OSType type = FourCC("PICT");
+        if (a->id == atom_as) {
+            a++;
+            int16_t err =
+                operand(context, a, script, vars, true, [&](fred* f) { return formatword(f, &type); });
+            if (err) {
+                disposfred(&v);
+                return err == kErrBadParameter ? errorword(kErrBadParameter, form, script) : err;
+            }
+        }
+        int16_t err = fredtonewh(&v, &picture);
+        disposfred(&v);
+        if (err) return err;
+        if (GetHandleSize(picture) <= kNoPicture) {
+            DebugDisposeHandle(picture);
+            picture = nilhandle;
+        } else if (type != FourCC("PICT")) {
+            Handle made{};
+            if ((err = hooks().importdata(picture, type, &made))) {
+                DebugDisposeHandle(picture);
+                return err;
+            }
+            picture = made;
+        }
+        if (!ends(a, 0)) {
+            if (picture) DebugDisposeHandle(picture);
+            return errorword(kErrExpectedEndOfLine, a, script);
+        }
+    } else {
+        // A file: by reference its path is kept and read on each load; otherwise the image is imported.
+        const bool reference = form->id == atom_reference;
+        Atom* a = form + (reference || form->id == atom_file ? 1 : 0);
+        if (reference && a->id == atom_file) a++;
+        fred v{};
+        int32_t used = 0;
+        if (int16_t err = expression(context, a, script, vars, &used, &v)) return err;
+        Handle path{};
+        int16_t err = fredtonewh(&v, &path);
+        disposfred(&v);
+        if (err) return err;
+        if (!ends(a + used, 0)) {
+            DebugDisposeHandle(path);
+            return errorword(kErrExpectedEndOfLine, a + used, script);
+        }
+        if (reference) {
+            picture = path;
+            isdata = 0;
+        } else {
+            const std::string name(reinterpret_cast<const char*>(HandlePtr(path)),
+                                   size_t(GetHandleSize(path)));
+            DebugDisposeHandle(path);
+            Handle bytes = name.empty() ? nilhandle : readfile(name);
+            if (!bytes) return 0;  // no such file: the spot keeps its picture
+            if ((err = hooks().importdata(bytes, 0, &picture))) {
+                DebugDisposeHandle(bytes);
+                return err;
+            }
+        }
+    }
+    if (int16_t err = dofront(context, atom, script, vars, &count, &desc, 1, kFrontPlain)) {
+        if (picture) DebugDisposeHandle(picture);
+        return err;
+    }
+    return lowsetpicturedata(&desc, picture, isdata);
+}

@@ -1,0 +1,31 @@
+// The picture setters of image spots: `setpictureinfo` (the pictureInfo property, a list of key=value
+// entries in the statement or in a text), `spotgrcproc` (the single picture properties aspect,
+// clickThrough, clickThroughLevel, destRect, dontCacheBits, magnify, opColor, quad, rotation and
+// sourceRect, and a spot's opacity), and `setpicturedata` (the pictureData property: removing the
+// picture, image data in a value, a picture file by reference, and an image file imported; the
+// clipboard, resource and other-spot forms answer that they are not available yet).
+//
+// The parsed entries make a change request that the pictures subsystem applies
+// (mainglobals.hooks.picturesetter); a spot without picture information accepts every statement and
+// does not change. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/types/pictinfo.h"
+
+#include <cstdint>
+
+int16_t setpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
+int16_t spotgrcproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
+int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
+// Reads the entries at the atoms into the request and its changeMask: to the end of the statement, or
+// with `textform` to the end of the text, each entry on its own line. 0, 2 for a key or a word not in
+// the tables, or the reading's error.
+int16_t lowsetpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                          PictInfo* request, int16_t textform);
+// Installs picture data (isdata non-zero; nil removes the picture) or a path into the spot the held
+// descriptor names, marks its record changed and redraws it; releases the descriptor. The handle is
+// the spot's on success and disposed on error. 0, 112 for a spot that cannot show a picture, 37.
+int16_t lowsetpicturedata(ObjectDescriptor* desc, Handle picture, int16_t isdata);
