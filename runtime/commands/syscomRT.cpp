@@ -76,12 +76,11 @@ namespace {
     X(comtype)                                                                                               \
     X(comundo)
 
-// Handlers built for some of their forms only (ask all but its icon form, delete and clear all but the
+// Handlers built for some of their forms only (delete and clear all but the
 // calendar, preference, text, paint, find and focus hilite forms, show and hide spots and cards, select
 // spots, sort cards and user properties but not the chunks of a container, unlock all but "using"):
 // every other form answers that its command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
-    X(comask)                                                                                                \
     X(comdelete)                                                                                             \
     X(comshow)                                                                                               \
     X(comhide)                                                                                               \
