@@ -552,6 +552,59 @@ int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     return 0;
 }
 
+int16_t comcascade(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    Atom* a = atom + 1;
+    WindowRef window = mainglobals.appshell.currwind.window, parent = 0;
+    bool named = false;
+    auto screenword = [](int32_t id) { return id == atom_main || id == atom_monitor || id == atom_screen; };
+    if (!atomends(a) && a->id != atom_to && a->id != atom_on && !screenword(a->id)) {
+        Resolved r;
+        int32_t used = 0;
+        if (int16_t err = resolve(context, a, text, vars, &used, &r)) return err;
+        if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
+        window = r.wind.window;
+        named = true;
+        a += used;
+    }
+    if (a->id == atom_to || a->id == atom_on) a++;
+    int16_t method = kWindowCascadeOnParentWindowScreen, screen = 0;
+    if (a->id == atom_main) {
+        method = kWindowCascadeOnMainScreen, screen = 1, a++;
+        if (a->id == atom_monitor || a->id == atom_screen) a++;
+    } else if (a->id == atom_monitor || a->id == atom_screen || !atomends(a)) {
+        Resolved r;
+        int32_t used = 0;
+        if (!screenword(a->id) && resolve(context, a, text, vars, &used, &r) == 0) {
+            // Another window: the window cascades on it.
+            if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
+            if (!r.wind.window) return setresult(kWindowNotOpenItem);
+            parent = r.wind.window, method = kWindowCascadeOnParentWindow;
+            a += used;
+        } else {
+            if (a->id == atom_monitor || a->id == atom_screen) a++;
+            if (!atomends(a)) {
+                int32_t n = 0;
+                if (int16_t err = wholenumber(context, a, text, vars, &used, &n)) return err;
+                if (n < 1 || n > windowseam().devicecount()) return kErrColourRange;
+                screen = int16_t(n);
+                a += used;
+            }
+        }
+    }
+    if (int16_t err = endsor19(a, text)) return err;
+    if (!window) return named ? setresult(kWindowNotOpenItem) : int16_t(0);
+    if (!screen) screen = std::max<int16_t>(windowseam().greatestareadevice(parent ? parent : window), 1);
+    // The area the content may take: the screen's usable area less the window's frame.
+    Rect area = usablearea(screen);
+    const Rect f = framewidths(window);
+    area = Rect{int16_t(area.top + f.top), int16_t(area.left + f.left), int16_t(area.bottom - f.bottom),
+                int16_t(area.right - f.right)};
+    if (RepositionWindow(window, parent, method, &area) != 0) return 0;
+    if (const auto placed = windows().placed) placed(window);
+    return 0;
+}
+
 int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     Atom* a = atom + 1;
     const auto totool = mainglobals.hooks.command.textotool;

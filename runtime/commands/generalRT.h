@@ -30,6 +30,7 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 int16_t comsetwindow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comconstrain(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comcascade(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comchoose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comreshape(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

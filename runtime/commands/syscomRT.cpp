@@ -41,7 +41,6 @@ namespace {
     X(combring)                                                                                              \
     X(combumptextsize)                                                                                       \
     X(comcapture)                                                                                            \
-    X(comcascade)                                                                                            \
     X(comclick)                                                                                              \
     X(comclickfieldobject)                                                                                   \
     X(comclone)                                                                                              \
