@@ -3,6 +3,7 @@
 #include "runtime/commands/generalRT.h"
 
 #include "platform/process/Process.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/commands/comRT.h"
@@ -863,7 +864,22 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     std::vector<std::string> args{std::to_string(getpid()), program};
     const auto& shell = mainglobals.appshell;
     for (int32_t i = 1; i < shell.argc && shell.argv && shell.argv[i]; i++) args.push_back(shell.argv[i]);
-    (void)message;  // the new instance takes no open message on its command line
+    // The "open" message goes to the new instance after its own arguments, as the value of the option
+    // that the player sends once it has started (UTF-8, as command lines are here).
+    if (!message.empty()) {
+        std::u16string units;
+        std::string utf8;
+        if (TextDecodeToUTF16(kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(message.data()),
+                              message.size(), &units)) {
+            const TextEncodeResult need =
+                TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), '?', false, nullptr, 0);
+            utf8.resize(need.bytesWritten);
+            TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), '?', false,
+                                reinterpret_cast<uint8_t*>(utf8.data()), utf8.size());
+        }
+        args.push_back(kSendOption);
+        args.push_back(utf8);
+    }
     if (FindProgram(tool).empty() || !LaunchDetached(tool, args)) return kErrNoSuchPath;
     mainglobals.appshell.relaunching = 1;
     const auto shutdown = windows().shutdown;

@@ -44,6 +44,9 @@ int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 
 // The relaunch program, beside the player.
 inline constexpr char kRelaunchProgram[] = "tvrelaunch";
+// The player's option whose value it sends as a message once it has started: relaunch hands its "open"
+// message to the new instance this way.
+inline constexpr char kSendOption[] = "--send";
 // The default length of an attention request: 30 minutes in ticks.
 inline constexpr int32_t kNotifyTicks = 108000;
 // The ticks between two alert sounds of "beep n".
