@@ -352,6 +352,11 @@ bool ReadDialogTerminal(std::string* line) {
     return readline(line);
 }
 
+bool RunDrawnDialog(const DrawnDialog& dialog) {
+    if (toolbox().headless() || !dialog.draw || dialog.width <= 0 || dialog.height <= 0) return false;
+    return toolbox().drawndialog(dialog);
+}
+
 int16_t RunButtonDialog(const ButtonDialog& dialog) {
     return toolbox().headless() ? buttonsonterminal(dialog) : toolbox().buttondialog(dialog);
 }

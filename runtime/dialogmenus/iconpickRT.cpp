@@ -12,6 +12,7 @@
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/interpreter/evalRT.h"
@@ -306,6 +307,87 @@ bool terminalmove(IconPicker* p, const std::string& line, int16_t* item) {
         return iconclick(p, at, dbl, item);
     }
     return false;
+}
+
+// ---- the dialog on a display: drawn in its own window ----
+
+struct OnDisplay {
+    IconPicker* picker;
+    int16_t item = 0;
+};
+
+bool inrect(const Rect& r, int16_t h, int16_t v) {
+    return h >= r.left && h < r.right && v >= r.top && v < r.bottom;
+}
+
+// The dialog's item under the point (0 none); a hidden list button is none.
+int16_t itemat(const IconPicker& p, int16_t h, int16_t v) {
+    for (const PickerItem& it : kPickerItems) {
+        if (!inrect(it.rect, h, v)) continue;
+        if (it.item == kIconItemFirstList + kIconListShared && !p.sharedbuilt) return 0;
+        if (it.item == kIconItemFirstList && !p.sharedbuilt) return 0;
+        return it.item;
+    }
+    return 0;
+}
+
+bool clickondisplay(void* c, int16_t h, int16_t v, bool doubleclick) {
+    OnDisplay* o = static_cast<OnDisplay*>(c);
+    IconPicker* p = o->picker;
+    const Rect bar{kIconScrollTop, kIconScrollLeft, kIconScrollBottom,
+                   int16_t(kIconScrollLeft + kIconScrollWidth)};
+    if (inrect(bar, h, v)) {
+        const int16_t arrow = kIconScrollWidth;
+        if (v < bar.top + arrow)
+            iconscroll(p, kPartUp);
+        else if (v >= bar.bottom - arrow)
+            iconscroll(p, kPartDown);
+        else
+            iconscroll(p, v < (bar.top + bar.bottom) / 2 ? kPartPageUp : kPartPageDown);
+        return false;
+    }
+    if (iconclick(p, Point{v, h}, doubleclick, &o->item)) return true;
+    const int16_t item = itemat(*p, h, v);
+    if (item >= kIconItemFirstList) {
+        showiconlist(p, int16_t(item - kIconItemFirstList));
+        return false;
+    }
+    if (!item || item == kIconItemPrompt) return false;
+    o->item = item;
+    return true;
+}
+
+bool keyondisplay(void* c, uint8_t k, bool command) {
+    OnDisplay* o = static_cast<OnDisplay*>(c);
+    int16_t item = 0;
+    if (!iconkey(o->picker, k, command, &item)) return false;
+    if (item >= kIconItemFirstList) {
+        showiconlist(o->picker, int16_t(item - kIconItemFirstList));
+        return false;
+    }
+    o->item = item;
+    return true;
+}
+
+void drawondisplay(void* c) {
+    drawiconpicker(*static_cast<OnDisplay*>(c)->picker);
+}
+
+// Runs the picker in a window of its own when there is a display: true with *item.
+bool runondisplay(IconPicker* p, int16_t* item) {
+    OnDisplay o{p};
+    DrawnDialog w;
+    w.title = "Icons";
+    w.width = kIconDialogWidth, w.height = kIconDialogHeight;
+    w.context = &o;
+    w.draw = [](void* c, uint32_t* pixels) {
+        drawtopixels(kIconDialogWidth, kIconDialogHeight, drawondisplay, c, pixels);
+    };
+    w.click = clickondisplay;
+    w.key = keyondisplay;
+    if (!RunDrawnDialog(w)) return false;
+    *item = o.item;
+    return true;
 }
 
 // The dialog loop on the terminal: the item that ended it.
@@ -613,7 +695,8 @@ int16_t askicon(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     IconPicker p;
     p.prompt.assign(reinterpret_cast<const char*>(prompt + 1), prompt[0]);
     buildiconlists(&p, project, defaultid);
-    const int16_t item = runonterminal(&p);
+    int16_t item = 0;
+    if (!runondisplay(&p, &item)) item = runonterminal(&p);
     const int32_t sel = iconselection(p);
     std::string answer;
     bool none = false;

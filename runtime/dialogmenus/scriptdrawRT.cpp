@@ -27,8 +27,8 @@ constexpr ResType kPictType = 0x50494354, kColorIconType = 0x6369636E, kIconType
 constexpr int16_t kHeader = 5;
 constexpr int16_t kUserTextSize = 9;
 constexpr int16_t kDefaultFont = 3;
-constexpr size_t kSettingsFont = 12;  // the settings' default font word
-constexpr int16_t kLineHeight = 16;
+constexpr size_t kSettingsFont = 12;                    // the settings' default font word
+constexpr int16_t kLineHeight = kDialogListLineHeight;  // text items share the list rows' height
 
 Handle chainresource(ResType type, int16_t id) {
     if (Handle h = GetChainResource(type, id)) return h;
@@ -261,7 +261,7 @@ void drawitem(const ScriptDialogRecord& d, int16_t n) {
         break;
     case kItemEditText: {
         Rect box = r;
-        InsetRect(&box, -3, -3);
+        InsetRect(&box, -2, -2);
         const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
         RGBForeColor(&white);
         PaintRect(&box);
@@ -315,6 +315,28 @@ void drawuseritem(const ScriptDialogRecord& d, int16_t n) {
         drawfigure(int16_t(item.procslot - kSlotDrawBox), r);
     else if (item.procslot == kSlotUserAction)
         useraction(d, n, r);
+}
+
+void drawtopixels(int16_t width, int16_t height, void (*draw)(void* context), void* context,
+                  uint32_t* pixels) {
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+    GetGWorld(&savedport, &saveddevice);
+    GWorldPtr world = 0;
+    const Rect bounds{0, 0, height, width};
+    if (NewGWorld(&world, 32, &bounds, nilhandle, 0, 0) != noErr || !world) return;
+    SetGWorld(world, 0);
+    draw(context);
+    for (int16_t v = 0; v < height; v++)
+        for (int16_t h = 0; h < width; h++) {
+            RGBColor c;
+            GetCPixel(h, v, &c);
+            pixels[size_t(v) * size_t(width) + size_t(h)] = 0xFF000000u | uint32_t(c.red >> 8) << 16 |
+                                                            uint32_t(c.green >> 8) << 8 |
+                                                            uint32_t(c.blue >> 8);
+        }
+    SetGWorld(savedport, saveddevice);
+    DisposeGWorld(world);
 }
 
 void drawscriptdialog(const ScriptDialogRecord& d) {

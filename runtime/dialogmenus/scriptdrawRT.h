@@ -16,6 +16,12 @@
 
 struct ScriptDialogRecord;
 
+inline constexpr int16_t kDialogListLineHeight = 16;  // a list box's rows as drawn
+
+// Runs the drawing in an offscreen port of the size and copies its pixels out (0xFFRRGGBB, rows top to
+// bottom), as the display's drawn dialogs show them.
+void drawtopixels(int16_t width, int16_t height, void (*draw)(void* context), void* context,
+                  uint32_t* pixels);
 // Draws the whole dialog.
 void drawscriptdialog(const ScriptDialogRecord& dialog);
 // Draws user item n by its procedure (none: nothing).
