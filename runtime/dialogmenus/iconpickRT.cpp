@@ -654,6 +654,23 @@ void drawiconpicker(const IconPicker& p) {
     drawicons(p);
 }
 
+std::string iconanswer(const IconPicker& p, int16_t item) {
+    const int32_t sel = iconselection(p);
+    if (item == kIconItemNone) return std::string();
+    if (item != kIconItemOK || sel < 0) return "0";
+    const IconListEntry& e = showniconlist(p)[size_t(sel)];
+    if (e.recordid == 0) return fourchars(uint32_t(e.id)) + "\ricns";
+    std::string answer = std::to_string(e.id) + "\r" + fourchars(e.type) + "\r" + projectname(e.project);
+    if (p.layer == kIconListShared) {
+        // The project holds an icon of that id too: the shared one would not show where it is used.
+        const int32_t other =
+            findid(p.lists[kIconListProject], e.id, {kIconType, kColorIconType, kFamilyType});
+        if (other >= 0 && (e.type == kIconType || p.lists[kIconListProject][size_t(other)].type != kIconType))
+            answer += "\rcollision";
+    }
+    return answer;
+}
+
 int16_t askicon(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom;
     Str255 prompt = {0};
@@ -697,28 +714,8 @@ int16_t askicon(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     buildiconlists(&p, project, defaultid);
     int16_t item = 0;
     if (!runondisplay(&p, &item)) item = runonterminal(&p);
-    const int32_t sel = iconselection(p);
-    std::string answer;
-    bool none = false;
-    if (item == kIconItemNone) {
-        none = true;
-    } else if (item != kIconItemOK || sel < 0) {
-        answer = "0";
-    } else {
-        const IconListEntry& e = showniconlist(p)[size_t(sel)];
-        if (e.recordid == 0) {
-            answer = fourchars(uint32_t(e.id)) + "\ricns";
-        } else {
-            answer = std::to_string(e.id) + "\r" + fourchars(e.type) + "\r" + projectname(e.project);
-            if (p.layer == kIconListShared) {
-                const int32_t other =
-                    findid(p.lists[kIconListProject], e.id, {kIconType, kColorIconType, kFamilyType});
-                if (other >= 0 &&
-                    (e.type == kIconType || p.lists[kIconListProject][size_t(other)].type != kIconType))
-                    answer += "\rcollision";
-            }
-        }
-    }
+    const std::string answer = iconanswer(p, item);
+    const bool none = item == kIconItemNone;
     releaseiconlists(&p);
     Handle h = NewHandle(Size(answer.size()));
     if (!HandleIsLive(h)) return kErrNoMemory;

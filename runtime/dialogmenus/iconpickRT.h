@@ -99,5 +99,7 @@ void drawicons(const IconPicker& picker);
 void drawmess(const IconPicker& picker);
 void drawiconpicker(const IconPicker& picker);
 
+// What `it` receives for the item that ended the picker (see the top of the file).
+std::string iconanswer(const IconPicker& picker, int16_t item);
 // "ask icon": the atoms after "icon".
 int16_t askicon(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);

@@ -130,6 +130,37 @@ TEST(IconPicker, TheListShownFirstFollowsTheDefault) {
     mainglobals.recordstore.sharedproject = saved;
 }
 
+TEST(IconPicker, TheAnswerNamesTheIconItsProjectAndACollision) {
+    IconsProject mine({{kCicn, 200}, {kICON, 300}}, "mine.tv"),
+        shared({{kICON, 200}, {kICON, 300}, {kIcns, 400}}, "shared.tv");
+    ASSERT_TRUE(mine.ctx && shared.ctx);
+    ProjectContext* saved = mainglobals.recordstore.sharedproject;
+    mainglobals.recordstore.sharedproject = shared.ctx;
+    IconPicker p;
+    buildiconlists(&p, mine.ctx, 200);
+    EXPECT_EQ(iconanswer(p, kIconItemOK), "200\rcicn\rmine.tv");
+    EXPECT_EQ(iconanswer(p, kIconItemCancel), "0");
+    EXPECT_EQ(iconanswer(p, kIconItemNone), "");
+    // From the shared project: an 'ICON' 200 where the project has a 'cicn' 200 collides; so does an
+    // 'ICON' over an 'ICON'; an id the project lacks does not.
+    showiconlist(&p, kIconListShared);
+    struct Case {
+        int32_t selection;
+        const char* answer;
+    };
+    for (const Case c :
+         {Case{0, "200\rICON\rshared.tv\rcollision"}, Case{1, "300\rICON\rshared.tv\rcollision"},
+          Case{2, "400\ricns\rshared.tv"}, Case{-1, "0"}}) {
+        p.selections[kIconListShared] = c.selection;
+        EXPECT_EQ(iconanswer(p, kIconItemOK), c.answer) << c.selection;
+    }
+    showiconlist(&p, kIconListSystem);
+    p.selections[kIconListSystem] = 18;
+    EXPECT_EQ(iconanswer(p, kIconItemOK), "trsh\ricns");
+    releaseiconlists(&p);
+    mainglobals.recordstore.sharedproject = saved;
+}
+
 TEST(IconPicker, ScrollMaximumCountsRowsBeyondTheFourShown) {
     for (const auto& [count, max] :
          std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {25, 0}, {40, 0}, {41, 1}, {100, 6}})
