@@ -27,7 +27,6 @@ namespace {
 // moves out of this list into its own module.
 #define TV_PENDING_GETTERS(X)                                                                                \
     X(propcalendar)                                                                                          \
-    X(propclut)                                                                                              \
     X(proprtf)
 
 // The object getters, in their own modules (objpropRT, spotpropRT, flagpropRT, geompropRT, windpropRT,
@@ -500,7 +499,8 @@ constexpr GetterRow kGetters[] = {
 // The names of the getters, for the table's users and its tests.
 using GetterName = ProcName<GetterProc>;
 #define TV_NAME(name) {name, #name},
-#define TV_BUILT_GETTERS(X) X(propglobal) X(propcase) X(neverproc) X(propmonitor) X(proplaunchargs)
+#define TV_BUILT_GETTERS(X)                                                                                  \
+    X(propglobal) X(propcase) X(neverproc) X(propmonitor) X(proplaunchargs) X(propclut)
 constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_PENDING_GLOBAL_GETTERS(TV_NAME)
                                            TV_BUILT_GETTERS(TV_NAME) TV_OBJECT_GETTERS(TV_NAME)};
 #undef TV_BUILT_GETTERS

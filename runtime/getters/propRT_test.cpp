@@ -106,7 +106,8 @@ TEST_F(GetterTest, ReadsReachTheTableAndPostTheirErrorOnce) {
         {"get the international name of card 1", 0, atom_the},
         // Pending getters name their property.
         {"get the rtfText of field 1", atom_rtftext, atom_the, kErrNotBuiltYet},
-        {"get the clut", atom_clut, atom_the, kErrNotBuiltYet},
+        // The clut getter is built: without "of" it wants one.
+        {"get the clut", atom_clut, atom_the, kErrChunkNoOf},
     };
     for (const Case& c : cases) {
         posted.clear();

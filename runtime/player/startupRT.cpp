@@ -471,7 +471,8 @@ const StartupInstall kStartupInstalls[] = {
     {"initmenusets", "dialogmenus", calling<initmenusets>},
     {"setterhooks", "setters",
      [] {
-         mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged, .sniffencoding = sniffEncoding};
+         mainglobals.hooks.setter =
+             SetterHooks{.menuchanged = menuchanged, .sniffencoding = sniffEncoding, .applyclut = applyclut};
          return int16_t(0);
      }},
     // The rendering and the card windows behind the property setters' drawing seam.
