@@ -22,6 +22,7 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/MediaSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -196,7 +197,43 @@ int32_t speed(Atom** at) {
     return ticks;
 }
 
+// The text engine's attribute of a run's size (a 16.16 fixed-point number).
+constexpr OSType kSizeTag = FourCC("ptsz");
+
 }  // namespace
+
+int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    int32_t used = 0, n = 0;
+    if (int16_t err = wholenumber(context, atom + 1, text, vars, &used, &n)) return err;
+    if (int16_t err = endsor19(atom + 1 + used, text)) return err;
+    AppShellState& shell = mainglobals.appshell;
+    const WEReference we = shell.openfieldtext;
+    if (shell.openfield < 0 || !we) return 0;
+    TextEngineSeam& te = textengine();
+    int32_t start = 0, end = 0;
+    te.WEGetSelection(&start, &end, we);
+    if (start >= end) return 0;
+    // Each run of one size within the selection takes its size plus n, at least 1.
+    auto sizeat = [&](int32_t at) {
+        int32_t fixed = 0;
+        te.WEGetOneAttribute(at, at + 1, kSizeTag, &fixed, int32_t(sizeof fixed), we);
+        return fixed;
+    };
+    for (int32_t at = start; at < end;) {
+        const int32_t size = sizeat(at);
+        int32_t past = at + 1;
+        while (past < end && sizeat(past) == size) past++;
+        const int32_t bumped = std::max<int32_t>(1, (size >> 16) + n) << 16;
+        te.WESetOneAttribute(at, past, kSizeTag, &bumped, int32_t(sizeof bumped), we);
+        at = past;
+    }
+    te.WESetSelection(start, end, we);
+    te.WECalText(we);
+    shell.openfieldchanged = 1;
+    if (mainglobals.seams.field) mainglobals.seams.field->setdirtyflag(1);
+    te.WEUpdate(nilhandle, we);
+    return 0;
+}
 
 int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (atomends(atom + 1)) {

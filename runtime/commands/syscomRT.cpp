@@ -39,7 +39,6 @@ namespace {
     X(comarrow)                                                                                              \
     X(comautosize)                                                                                           \
     X(combring)                                                                                              \
-    X(combumptextsize)                                                                                       \
     X(comcapture)                                                                                            \
     X(comclick)                                                                                              \
     X(comclickfieldobject)                                                                                   \
