@@ -235,6 +235,23 @@ int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Hand
     return 0;
 }
 
+int16_t comflush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    ObjectDescriptor d{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, atom + 1, text, vars, &used, &d)) return err;
+    if (d.kind != kObjectWindow && d.kind != kObjectCard && d.kind != kObjectBackground &&
+        d.kind != kObjectSpot) {
+        writeobj(&d);
+        return errorword(kErrBadParameter, atom + 1, text);
+    }
+    // The edits open in the object's window are put down: the field being edited when the object names
+    // it. (No live controls are made on this system, so there are none to build again.)
+    int16_t err = 0;
+    if (d.wind.window && fieldseam().readisfield(&d)) err = fieldseam().putdownfield();
+    writeobj(&d);
+    return err;
+}
+
 int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (atomends(atom + 1)) {
         SysBeep();

@@ -15,6 +15,8 @@
 #include <cstdint>
 
 int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// flush object: the edits open on a window, card, background or spot are put down (2 for other objects).
+int16_t comflush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // bumpSelectedTextSize n: every size run of the open field's selection grows by n (at least size 1).
 int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comkeystroke(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

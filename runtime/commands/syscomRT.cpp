@@ -54,7 +54,6 @@ namespace {
     X(comentermsg)                                                                                           \
     X(comexport)                                                                                             \
     X(comfind)                                                                                               \
-    X(comflush)                                                                                              \
     X(comimport)                                                                                             \
     X(comwekeyinfield)                                                                                       \
     X(comlistkey)                                                                                            \
