@@ -3,12 +3,15 @@
 // keys (Return, Enter, Escape, Command keys of buttons, typing and Tab between edit items) as a table.
 #include "runtime/dialogmenus/scriptdrawRT.h"
 
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/resources/ResourceFiles.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/project/projectbuilder.h"
 #include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +117,63 @@ TEST(ScriptDialogDrawing, GoldenDialogOfEveryKindAndTheUserItemFigures) {
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
     SetGWorld(savedport, saveddevice);
     DisposeGWorld(world);
+}
+
+// A picture of the size filled with one colour, as stored bytes.
+tvproject::Bytes solidpicture(int16_t width, int16_t height, RGBColor colour) {
+    PictWriter w;
+    const Rect frame{0, 0, height, width};
+    PictOpen(&w, &frame);
+    PictRGBFore(&w, &colour);
+    PictRect(&w, kQDGrafVerbPaint, &frame);
+    PicHandle pic = PictClose(&w);
+    tvproject::Bytes b(HandlePtr(pic), HandlePtr(pic) + GetHandleSize(pic));
+    KillPicture(pic);
+    return b;
+}
+
+// A user item's picture is read from its variable when it is drawn: stretched into the item, fitted
+// with its proportions for ",p", another picture as soon as the variable names it.
+TEST(ScriptDialogDrawing, UserItemPicturesFollowTheirVariable) {
+    const RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+    ResFileRefNum ref = 0;
+    ASSERT_EQ(OpenResourceBytes(
+                  tvproject::makeresourcefork({{FourCC("PICT"), 128, "", solidpicture(200, 100, red)},
+                                               {FourCC("PICT"), 129, "", solidpicture(50, 50, blue)}}),
+                  &ref),
+              noErr);
+    Dialog g;
+    DialogItem u = item(kItemUser, {10, 10, 110, 110});
+    u.procslot = kSlotUserAction;
+    g.add(u);
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+    GetGWorld(&savedport, &saveddevice);
+    GWorldPtr world = 0;
+    const Rect bounds{0, 0, 120, 120};
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), 0);
+    SetGWorld(world, 0);
+    auto at = [](int16_t h, int16_t v) {
+        RGBColor c;
+        GetCPixel(h, v, &c);
+        if (c.green > 0x8000) return '-';  // white, or anything light
+        return c.red > 0x8000 ? 'r' : c.blue > 0x8000 ? 'b' : '-';
+    };
+    struct Case {
+        const char* text;
+        char top, middle;  // the item's pixels near its top and in its middle
+    };
+    for (const Case& c : {Case{"uvep\\128,p", '-', 'r'}, Case{"uvep\\128", 'r', 'r'},
+                          Case{"uvep\\129", 'b', 'b'}, Case{"uvep\\130", '-', '-'}}) {
+        EraseRect(&bounds);
+        g.setvar(1, c.text);
+        drawuseritem(g.d, 1);
+        EXPECT_EQ(at(60, 20), c.top) << c.text;
+        EXPECT_EQ(at(60, 60), c.middle) << c.text;
+    }
+    SetGWorld(savedport, saveddevice);
+    DisposeGWorld(world);
+    CloseResFile(ref);
 }
 
 TEST(ScriptDialogDrawing, PictureFittedWithItsProportions) {
