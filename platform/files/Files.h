@@ -213,6 +213,8 @@ OSErr FSReadResourceFork(const FSRef* ref, std::vector<uint8_t>* bytes);
 // The type a name's extension implies ('ZIRi' for the project extensions, 'TEXT' for text ...; 0 when
 // none).
 OSType FSTypeForName(const char* name);
+// Whether a folder of this name is a package (a bundle shown as one item: ".app", ".bundle" ...).
+bool FSNameIsPackage(const std::string& name);
 // The sidecar's path for a file path ("dir/._name").
 std::string FSSidecarPath(const std::string& path);
 

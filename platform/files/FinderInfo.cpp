@@ -112,6 +112,16 @@ std::string FSSidecarPath(const std::string& path) {
     return path.substr(0, slash + 1) + "._" + path.substr(slash + 1);
 }
 
+bool FSNameIsPackage(const std::string& name) {
+    static constexpr const char* kPackageExtensions[] = {".app",  ".bundle", ".pkg",      ".plugin",
+                                                         ".rtfd", ".xcode",  ".xcodeproj"};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    for (const char* ext : kPackageExtensions)
+        if (name.compare(dot, std::string::npos, ext) == 0) return true;
+    return false;
+}
+
 OSType FSTypeForName(const char* name) {
     static const struct {
         const char* ext;

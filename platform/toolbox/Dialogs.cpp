@@ -254,8 +254,10 @@ bool acceptable(const Chooser& c, const std::string& path, const std::string& ty
             *why = "The file at " + typed + " is not a picture.";
             return false;
         }
-        if (!c.extensions.empty() &&
-            std::find(c.extensions.begin(), c.extensions.end(), extensionof(path)) == c.extensions.end()) {
+        // A file either the extensions or the chooser's test accepts is offered.
+        if ((!c.extensions.empty() || c.accept) &&
+            std::find(c.extensions.begin(), c.extensions.end(), extensionof(path)) == c.extensions.end() &&
+            !(c.accept && c.accept(path))) {
             *why = "The file at " + typed + " is not of a kind offered here.";
             return false;
         }
@@ -348,6 +350,11 @@ void SayOnDialogTerminal(const std::string& line) {
 
 bool ReadDialogTerminal(std::string* line) {
     return readline(line);
+}
+
+bool RunDrawnDialog(const DrawnDialog& dialog) {
+    if (toolbox().headless() || !dialog.draw || dialog.width <= 0 || dialog.height <= 0) return false;
+    return toolbox().drawndialog(dialog);
 }
 
 int16_t RunButtonDialog(const ButtonDialog& dialog) {

@@ -145,6 +145,26 @@ struct ProgramDialog {
 // chooses, an empty line or the end of input cancels. With a display it is the list dialog.
 int16_t RunProgramDialog(ProgramDialog* dialog, std::string* program);
 
+// A dialog its caller draws and drives (the script dialogs and the icon picker): the window's title,
+// size and place, the drawing of the whole dialog into width × height pixels (premultiplied ARGB, rows
+// top to bottom), and the user's moves, each answering true when the dialog ends: a click at a point
+// in the dialog's coordinates (with a double click), a key (its character, Command (Control here)
+// held). Closing the window is the Escape key. The keys are Return 13, Enter 3, Escape 27, Tab 9,
+// Backspace 8, the arrows 28 to 31, Home 1, End 4, Page Up 11, Page Down 12, and the typed characters
+// (MacRoman). The dialog is drawn again after every move.
+struct DrawnDialog {
+    std::string title;
+    int16_t width = 0, height = 0;
+    int32_t h = kDialogNoPlace, v = kDialogNoPlace;
+    void* context = nullptr;
+    void (*draw)(void* context, uint32_t* pixels) = nullptr;
+    bool (*click)(void* context, int16_t h, int16_t v, bool doubleclick) = nullptr;
+    bool (*key)(void* context, uint8_t c, bool command) = nullptr;
+};
+// Runs it as a modal window with a display: true once it ended through a move; false when it could not
+// be shown (without a display: the caller talks on the terminal instead).
+bool RunDrawnDialog(const DrawnDialog& dialog);
+
 // A line to the dialogs' terminal, and the next line of its input (false at the end of input): the
 // script dialogs show their items there and read what the user does.
 void SayOnDialogTerminal(const std::string& line);
@@ -157,3 +177,4 @@ int16_t RunListDialogGtk(const ListDialog& dialog, std::vector<int32_t>* selecte
 int16_t RunChooserGtk(const Chooser& chooser, std::string* path);
 uint32_t ShowSheetGtk(const ButtonDialog& dialog);
 bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item);
+bool RunDrawnDialogGtk(const DrawnDialog& dialog);

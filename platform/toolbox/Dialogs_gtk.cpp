@@ -588,3 +588,122 @@ int16_t RunChooserGtk(const Chooser& c, std::string* path) {
     while (gtk_events_pending()) gtk_main_iteration();
     return result;
 }
+
+// ---- the drawn dialogs ----
+
+namespace {
+
+struct Drawn {
+    const DrawnDialog* dialog;
+    std::vector<uint32_t> pixels;
+    Running running;
+    GtkWidget* area = nullptr;
+};
+
+void redraw(Drawn* d) {
+    d->dialog->draw(d->dialog->context, d->pixels.data());
+    if (d->area) gtk_widget_queue_draw(d->area);
+}
+
+gboolean ondrawndraw(GtkWidget*, cairo_t* cr, gpointer p) {
+    Drawn* d = static_cast<Drawn*>(p);
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(d->pixels.data()), CAIRO_FORMAT_RGB24, d->dialog->width,
+        d->dialog->height, d->dialog->width * 4);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(image);
+    return TRUE;
+}
+
+gboolean ondrawnpress(GtkWidget*, GdkEventButton* e, gpointer p) {
+    Drawn* d = static_cast<Drawn*>(p);
+    if (e->button != 1 || (e->type != GDK_BUTTON_PRESS && e->type != GDK_2BUTTON_PRESS)) return TRUE;
+    const bool ended =
+        d->dialog->click(d->dialog->context, int16_t(e->x), int16_t(e->y), e->type == GDK_2BUTTON_PRESS);
+    redraw(d);
+    if (ended) finish(&d->running, 1);
+    return TRUE;
+}
+
+// The key's character as the dialog takes it: the named keys, then a typed character of Latin-1 (which
+// the caller's MacRoman shares for ASCII), 0 for others.
+uint8_t drawnkey(const GdkEventKey* e) {
+    switch (e->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_ISO_Enter:
+        return 13;
+    case GDK_KEY_KP_Enter:
+        return 3;
+    case GDK_KEY_Escape:
+        return 27;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+        return 9;
+    case GDK_KEY_BackSpace:
+        return 8;
+    case GDK_KEY_Left:
+        return 28;
+    case GDK_KEY_Right:
+        return 29;
+    case GDK_KEY_Up:
+        return 30;
+    case GDK_KEY_Down:
+        return 31;
+    case GDK_KEY_Home:
+        return 1;
+    case GDK_KEY_End:
+        return 4;
+    case GDK_KEY_Page_Up:
+        return 11;
+    case GDK_KEY_Page_Down:
+        return 12;
+    default: {
+        const guint32 u = gdk_keyval_to_unicode(e->keyval);
+        return u >= 32 && u < 127 ? uint8_t(u) : 0;
+    }
+    }
+}
+
+gboolean ondrawnkey(GtkWidget*, GdkEventKey* e, gpointer p) {
+    Drawn* d = static_cast<Drawn*>(p);
+    const uint8_t c = drawnkey(e);
+    if (!c) return FALSE;
+    const bool ended = d->dialog->key(d->dialog->context, c, (e->state & GDK_CONTROL_MASK) != 0);
+    redraw(d);
+    if (ended) finish(&d->running, 1);
+    return TRUE;
+}
+
+gboolean ondrawndelete(GtkWidget*, GdkEvent*, gpointer p) {
+    Drawn* d = static_cast<Drawn*>(p);
+    if (d->dialog->key(d->dialog->context, 27, false)) finish(&d->running, 1);
+    return TRUE;
+}
+
+}  // namespace
+
+bool RunDrawnDialogGtk(const DrawnDialog& dialog) {
+    if (!dialog.click || !dialog.key) return false;
+    Drawn d;
+    d.dialog = &dialog;
+    d.pixels.assign(size_t(dialog.width) * size_t(dialog.height), 0xFFFFFFFFu);
+    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(w), dialog.title.c_str());
+    gtk_window_set_modal(GTK_WINDOW(w), TRUE);
+    gtk_window_set_resizable(GTK_WINDOW(w), FALSE);
+    gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
+    d.running.window = w;
+    d.area = gtk_drawing_area_new();
+    gtk_widget_set_size_request(d.area, dialog.width, dialog.height);
+    gtk_widget_add_events(d.area, GDK_BUTTON_PRESS_MASK);
+    gtk_container_add(GTK_CONTAINER(w), d.area);
+    g_signal_connect(d.area, "draw", G_CALLBACK(ondrawndraw), &d);
+    g_signal_connect(d.area, "button-press-event", G_CALLBACK(ondrawnpress), &d);
+    g_signal_connect(w, "key-press-event", G_CALLBACK(ondrawnkey), &d);
+    g_signal_connect(w, "delete-event", G_CALLBACK(ondrawndelete), &d);
+    redraw(&d);
+    run(&d.running, dialog.h, dialog.v, 0);
+    return true;
+}

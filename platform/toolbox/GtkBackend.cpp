@@ -157,6 +157,7 @@ class GtkBackend : public ToolboxBackend {
     bool infront() const override { return front; }
     int16_t buttondialog(const ButtonDialog& d) override { return RunButtonDialogGtk(d); }
     int16_t askdialog(const AskDialog& d, std::string* answer) override { return RunAskDialogGtk(d, answer); }
+    bool drawndialog(const DrawnDialog& d) override { return RunDrawnDialogGtk(d); }
     int16_t listdialog(const ListDialog& d, std::vector<int32_t>* selected) override {
         return RunListDialogGtk(d, selected);
     }

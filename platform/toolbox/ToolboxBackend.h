@@ -32,6 +32,7 @@ struct ButtonDialog;
 struct AskDialog;
 struct ListDialog;
 struct Chooser;
+struct DrawnDialog;
 
 class ToolboxBackend {
   public:
@@ -91,6 +92,8 @@ class ToolboxBackend {
     virtual int16_t chooser(const Chooser&, std::string* /*path*/) { return -1; }
     virtual uint32_t showsheet(const ButtonDialog&) { return 0; }
     virtual bool takesheetchoice(uint32_t* /*sheet*/, int16_t* /*item*/) { return false; }
+    // A dialog its caller draws and drives (Dialogs.h): false when this backend shows none.
+    virtual bool drawndialog(const DrawnDialog&) { return false; }
     // The message box window (MessageWindow.h); the headless backend has none.
     virtual void showmessagewindow(bool /*show*/) {}
     virtual bool messagewindowvisible() { return false; }

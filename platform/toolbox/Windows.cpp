@@ -511,6 +511,40 @@ void MoveWindow(WindowRef ref, int16_t h, int16_t v, bool front) {
     SetWindowBounds(ref, &to);
     if (front) BringToFront(ref);
 }
+OSStatus RepositionWindow(WindowRef ref, WindowRef parent, int16_t method, const Rect* area) {
+    if (!IsValidWindowRef(ref) || !area) return paramErr;
+    const Rect b = WindowBounds(ref);
+    const int32_t w = b.right - b.left, h = b.bottom - b.top;
+    auto fits = [&](int32_t left, int32_t top) {
+        return left >= area->left && top >= area->top && left + w <= area->right && top + h <= area->bottom;
+    };
+    const int32_t firstleft = area->left + kWindowCascadeStep, firsttop = area->top + kWindowCascadeStep;
+    int32_t left = firstleft, top = firsttop;
+    if (method == kWindowCascadeOnParentWindow) {
+        if (!IsValidWindowRef(parent)) return paramErr;
+        const Rect p = WindowBounds(parent);
+        left = p.left + kWindowCascadeStep, top = p.top + kWindowCascadeStep;
+        if (!fits(left, top)) left = firstleft, top = firsttop;
+    } else if (method == kWindowCascadeOnMainScreen || method == kWindowCascadeOnParentWindowScreen) {
+        const std::vector<WindowRef> all = ListWindows();
+        auto taken = [&](int32_t l, int32_t t) {
+            for (WindowRef o : all) {
+                if (o == ref || !IsWindowShown(o)) continue;
+                const Rect r = WindowBounds(o);
+                if (r.left == l && r.top == t) return true;
+            }
+            return false;
+        };
+        while (taken(left, top) && fits(left + kWindowCascadeStep, top + kWindowCascadeStep))
+            left += kWindowCascadeStep, top += kWindowCascadeStep;
+        if (taken(left, top) || !fits(left, top)) left = firstleft, top = firsttop;
+    } else {
+        return paramErr;
+    }
+    MoveWindow(ref, int16_t(left), int16_t(top), false);
+    return noErr;
+}
+
 void SizeWindow(WindowRef ref, int16_t width, int16_t height, bool update) {
     HeadlessWindow* w = lookup(ref);
     if (!w) return;

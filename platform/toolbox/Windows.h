@@ -112,6 +112,18 @@ void FlushWindowRect(WindowRef window, const Rect* local);
 // Moves the content's top-left corner to the global point (h, v), keeping the size; brings the window
 // to the front when `front` is set.
 void MoveWindow(WindowRef window, int16_t h, int16_t v, bool front);
+// The cascade methods of RepositionWindow: on the main screen, on the parent window, on the screen of
+// the parent window.
+inline constexpr int16_t kWindowCascadeOnMainScreen = 4, kWindowCascadeOnParentWindow = 5,
+                         kWindowCascadeOnParentWindowScreen = 6;
+inline constexpr int16_t kWindowCascadeStep = 20;  // each cascade place lies this far down and right
+// Moves the window's content to its cascade place in the area (global coordinates the content may
+// take): on the parent window one step down and right of the parent's top-left; on a screen the first
+// place, one step in from the area's top-left and a step further each time, that no other shown
+// window's top-left holds and where the window still fits (the first place when none does). A place
+// that would leave the area starts again from the area's first. paramErr for an unknown method or a
+// missing parent of method 5.
+OSStatus RepositionWindow(WindowRef window, WindowRef parent, int16_t method, const Rect* area);
 // Sizes the content, keeping its top-left corner; with `update` the whole new content needs drawing.
 void SizeWindow(WindowRef window, int16_t width, int16_t height, bool update);
 // The zoom states (global content rectangles): the user state is the size the user gave the window,

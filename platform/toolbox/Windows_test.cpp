@@ -48,3 +48,32 @@ TEST(WindowUpdateArea, AValidRectangleLeavesTheBoundingBoxOfWhatStillNeedsDrawin
     }
     DisposeWindow(w);
 }
+
+// Cascading: on a screen the first free place one step in and a step further each time, back to the
+// first place when the next would leave the area; on a parent window a step down and right of it.
+TEST(WindowCascade, PlacesStepDownAndRightAndWrapInsideTheArea) {
+    const Rect area{0, 0, 200, 300};  // top, left, bottom, right
+    const Rect start{50, 50, 150, 150};
+    WindowRef a = NewHeadlessWindow(&start, 0, "a"), b = NewHeadlessWindow(&start, 0, "b");
+    ShowWindow(a);
+    ShowWindow(b);
+    EXPECT_EQ(RepositionWindow(a, 0, kWindowCascadeOnMainScreen, &area), noErr);
+    EXPECT_TRUE(same(WindowBounds(a), Rect{20, 20, 120, 120}));
+    EXPECT_EQ(RepositionWindow(b, 0, kWindowCascadeOnParentWindowScreen, &area), noErr);
+    EXPECT_TRUE(same(WindowBounds(b), Rect{40, 40, 140, 140}));  // a holds the first place
+    // With the first two places taken and the third (60, 60) past the bottom, b goes back to the first.
+    const Rect second{40, 40, 140, 140};
+    WindowRef c = NewHeadlessWindow(&second, 0, "c");
+    ShowWindow(c);
+    MoveWindow(b, 0, 0, false);
+    const Rect small{0, 0, 140, 300};
+    EXPECT_EQ(RepositionWindow(b, 0, kWindowCascadeOnMainScreen, &small), noErr);
+    EXPECT_TRUE(same(WindowBounds(b), Rect{20, 20, 120, 120}));
+    DisposeWindow(c);
+    EXPECT_EQ(RepositionWindow(b, a, kWindowCascadeOnParentWindow, &area), noErr);
+    EXPECT_TRUE(same(WindowBounds(b), Rect{40, 40, 140, 140}));
+    EXPECT_EQ(RepositionWindow(b, 0, kWindowCascadeOnParentWindow, &area), paramErr);
+    EXPECT_EQ(RepositionWindow(b, 0, 9, &area), paramErr);
+    DisposeWindow(a);
+    DisposeWindow(b);
+}

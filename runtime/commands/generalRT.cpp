@@ -3,6 +3,7 @@
 #include "runtime/commands/generalRT.h"
 
 #include "platform/process/Process.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/commands/comRT.h"
@@ -21,6 +22,7 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/MediaSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -195,7 +197,60 @@ int32_t speed(Atom** at) {
     return ticks;
 }
 
+// The text engine's attribute of a run's size (a 16.16 fixed-point number).
+constexpr OSType kSizeTag = FourCC("ptsz");
+
 }  // namespace
+
+int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    int32_t used = 0, n = 0;
+    if (int16_t err = wholenumber(context, atom + 1, text, vars, &used, &n)) return err;
+    if (int16_t err = endsor19(atom + 1 + used, text)) return err;
+    AppShellState& shell = mainglobals.appshell;
+    const WEReference we = shell.openfieldtext;
+    if (shell.openfield < 0 || !we) return 0;
+    TextEngineSeam& te = textengine();
+    int32_t start = 0, end = 0;
+    te.WEGetSelection(&start, &end, we);
+    if (start >= end) return 0;
+    // Each run of one size within the selection takes its size plus n, at least 1.
+    auto sizeat = [&](int32_t at) {
+        int32_t fixed = 0;
+        te.WEGetOneAttribute(at, at + 1, kSizeTag, &fixed, int32_t(sizeof fixed), we);
+        return fixed;
+    };
+    for (int32_t at = start; at < end;) {
+        const int32_t size = sizeat(at);
+        int32_t past = at + 1;
+        while (past < end && sizeat(past) == size) past++;
+        const int32_t bumped = std::max<int32_t>(1, (size >> 16) + n) << 16;
+        te.WESetOneAttribute(at, past, kSizeTag, &bumped, int32_t(sizeof bumped), we);
+        at = past;
+    }
+    te.WESetSelection(start, end, we);
+    te.WECalText(we);
+    shell.openfieldchanged = 1;
+    if (mainglobals.seams.field) mainglobals.seams.field->setdirtyflag(1);
+    te.WEUpdate(nilhandle, we);
+    return 0;
+}
+
+int16_t comflush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    ObjectDescriptor d{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, atom + 1, text, vars, &used, &d)) return err;
+    if (d.kind != kObjectWindow && d.kind != kObjectCard && d.kind != kObjectBackground &&
+        d.kind != kObjectSpot) {
+        writeobj(&d);
+        return errorword(kErrBadParameter, atom + 1, text);
+    }
+    // The edits open in the object's window are put down: the field being edited when the object names
+    // it. (No live controls are made on this system, so there are none to build again.)
+    int16_t err = 0;
+    if (d.wind.window && fieldseam().readisfield(&d)) err = fieldseam().putdownfield();
+    writeobj(&d);
+    return err;
+}
 
 int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (atomends(atom + 1)) {
@@ -552,6 +607,59 @@ int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     return 0;
 }
 
+int16_t comcascade(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    Atom* a = atom + 1;
+    WindowRef window = mainglobals.appshell.currwind.window, parent = 0;
+    bool named = false;
+    auto screenword = [](int32_t id) { return id == atom_main || id == atom_monitor || id == atom_screen; };
+    if (!atomends(a) && a->id != atom_to && a->id != atom_on && !screenword(a->id)) {
+        Resolved r;
+        int32_t used = 0;
+        if (int16_t err = resolve(context, a, text, vars, &used, &r)) return err;
+        if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
+        window = r.wind.window;
+        named = true;
+        a += used;
+    }
+    if (a->id == atom_to || a->id == atom_on) a++;
+    int16_t method = kWindowCascadeOnParentWindowScreen, screen = 0;
+    if (a->id == atom_main) {
+        method = kWindowCascadeOnMainScreen, screen = 1, a++;
+        if (a->id == atom_monitor || a->id == atom_screen) a++;
+    } else if (a->id == atom_monitor || a->id == atom_screen || !atomends(a)) {
+        Resolved r;
+        int32_t used = 0;
+        if (!screenword(a->id) && resolve(context, a, text, vars, &used, &r) == 0) {
+            // Another window: the window cascades on it.
+            if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
+            if (!r.wind.window) return setresult(kWindowNotOpenItem);
+            parent = r.wind.window, method = kWindowCascadeOnParentWindow;
+            a += used;
+        } else {
+            if (a->id == atom_monitor || a->id == atom_screen) a++;
+            if (!atomends(a)) {
+                int32_t n = 0;
+                if (int16_t err = wholenumber(context, a, text, vars, &used, &n)) return err;
+                if (n < 1 || n > windowseam().devicecount()) return kErrColourRange;
+                screen = int16_t(n);
+                a += used;
+            }
+        }
+    }
+    if (int16_t err = endsor19(a, text)) return err;
+    if (!window) return named ? setresult(kWindowNotOpenItem) : int16_t(0);
+    if (!screen) screen = std::max<int16_t>(windowseam().greatestareadevice(parent ? parent : window), 1);
+    // The area the content may take: the screen's usable area less the window's frame.
+    Rect area = usablearea(screen);
+    const Rect f = framewidths(window);
+    area = Rect{int16_t(area.top + f.top), int16_t(area.left + f.left), int16_t(area.bottom - f.bottom),
+                int16_t(area.right - f.right)};
+    if (RepositionWindow(window, parent, method, &area) != 0) return 0;
+    if (const auto placed = windows().placed) placed(window);
+    return 0;
+}
+
 int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     Atom* a = atom + 1;
     const auto totool = mainglobals.hooks.command.textotool;
@@ -810,7 +918,22 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     std::vector<std::string> args{std::to_string(getpid()), program};
     const auto& shell = mainglobals.appshell;
     for (int32_t i = 1; i < shell.argc && shell.argv && shell.argv[i]; i++) args.push_back(shell.argv[i]);
-    (void)message;  // the new instance takes no open message on its command line
+    // The "open" message goes to the new instance after its own arguments, as the value of the option
+    // that the player sends once it has started (UTF-8, as command lines are here).
+    if (!message.empty()) {
+        std::u16string units;
+        std::string utf8;
+        if (TextDecodeToUTF16(kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(message.data()),
+                              message.size(), &units)) {
+            const TextEncodeResult need =
+                TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), '?', false, nullptr, 0);
+            utf8.resize(need.bytesWritten);
+            TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), '?', false,
+                                reinterpret_cast<uint8_t*>(utf8.data()), utf8.size());
+        }
+        args.push_back(kSendOption);
+        args.push_back(utf8);
+    }
     if (FindProgram(tool).empty() || !LaunchDetached(tool, args)) return kErrNoSuchPath;
     mainglobals.appshell.relaunching = 1;
     const auto shutdown = windows().shutdown;

@@ -15,6 +15,10 @@
 #include <cstdint>
 
 int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// flush object: the edits open on a window, card, background or spot are put down (2 for other objects).
+int16_t comflush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// bumpSelectedTextSize n: every size run of the open field's selection grows by n (at least size 1).
+int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comkeystroke(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t combackgroundTask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comspin(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
@@ -30,6 +34,7 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 int16_t comsetwindow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comconstrain(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comcenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comcascade(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comchoose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comreshape(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
@@ -43,6 +48,9 @@ int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 
 // The relaunch program, beside the player.
 inline constexpr char kRelaunchProgram[] = "tvrelaunch";
+// The player's option whose value it sends as a message once it has started: relaunch hands its "open"
+// message to the new instance this way.
+inline constexpr char kSendOption[] = "--send";
 // The default length of an attention request: 30 minutes in ticks.
 inline constexpr int32_t kNotifyTicks = 108000;
 // The ticks between two alert sounds of "beep n".

@@ -2,6 +2,9 @@
 // request, reshape's selection states, and launch handing its words to a program as its arguments.
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/commands/generalRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "testing/startup/startupkit.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/types/layouts.h"
 
@@ -9,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,4 +111,52 @@ TEST_F(CommandTest, LaunchGivesTheDocumentAsOneArgumentAndNoShellReadsIt) {
     std::remove(out.c_str());
     std::remove(tool.c_str());
     rmdir(folder);
+}
+
+// bumpSelectedTextSize: each size run of the open field's selection grows (or shrinks, never below 1),
+// the text outside it keeps its sizes; nothing happens without an open field or a selection.
+TEST_F(CommandTest, BumpSelectedTextSizeGrowsEachRunOfTheSelection) {
+    TextEngineSeam* saved = mainglobals.seams.textengine;
+    ASSERT_EQ(startupkit::install({"textengineseam"}), 0);
+    TextEngineSeam& te = textengine();
+    const LongRect r{0, 0, 200, 300};
+    WEReference we = 0;
+    ASSERT_EQ(te.WENew(&r, &r, 0, &we), 0);
+    te.WEInsert("small big tail", 14, we);
+    auto setsize = [&](int32_t a, int32_t b, int32_t points) {
+        const int32_t fixed = points << 16;
+        te.WESetOneAttribute(a, b, FourCC("ptsz"), &fixed, 4, we);
+    };
+    auto sizeat = [&](int32_t at) {
+        int32_t fixed = 0;
+        te.WEGetOneAttribute(at, at + 1, FourCC("ptsz"), &fixed, 4, we);
+        return fixed >> 16;
+    };
+    setsize(0, 14, 12);
+    setsize(6, 9, 18);
+    EXPECT_EQ(kit.call("bumpSelectedTextSize 3"), 0);  // no open field: nothing
+    mainglobals.appshell.openfield = 0;
+    mainglobals.appshell.openfieldtext = we;
+    te.WESetSelection(4, 4, we);
+    EXPECT_EQ(kit.call("bumpSelectedTextSize 3"), 0);  // an empty selection: nothing
+    EXPECT_EQ(sizeat(4), 12);
+    te.WESetSelection(3, 11, we);
+    EXPECT_EQ(kit.call("bumpSelectedTextSize 3"), 0);
+    for (const auto& [at, want] :
+         std::vector<std::pair<int32_t, int32_t>>{{2, 12}, {3, 15}, {6, 21}, {9, 15}, {11, 12}})
+        EXPECT_EQ(sizeat(at), want) << at;
+    EXPECT_EQ(mainglobals.appshell.openfieldchanged, 1);
+    int32_t a = 0, b = 0;
+    te.WEGetSelection(&a, &b, we);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 11);
+    EXPECT_EQ(kit.call("bumpSelectedTextSize -100"), 0);
+    EXPECT_EQ(sizeat(3), 1);
+    EXPECT_EQ(sizeat(6), 1);
+    EXPECT_EQ(kit.call("bumpSelectedTextSize 2 now"), kErrExpectedEndOfLine);
+    mainglobals.appshell.openfield = -1;
+    mainglobals.appshell.openfieldtext = 0;
+    mainglobals.appshell.openfieldchanged = 0;
+    te.WEDispose(we);
+    mainglobals.seams.textengine = saved;
 }

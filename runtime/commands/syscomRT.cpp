@@ -38,9 +38,7 @@ namespace {
     X(comappleevent)                                                                                         \
     X(comautosize)                                                                                           \
     X(combring)                                                                                              \
-    X(combumptextsize)                                                                                       \
     X(comcapture)                                                                                            \
-    X(comcascade)                                                                                            \
     X(comclick)                                                                                              \
     X(comclickfieldobject)                                                                                   \
     X(comclone)                                                                                              \
@@ -53,7 +51,6 @@ namespace {
     X(comdrag)                                                                                               \
     X(comexport)                                                                                             \
     X(comfind)                                                                                               \
-    X(comflush)                                                                                              \
     X(comimport)                                                                                             \
     X(comlistkey)                                                                                            \
     X(compaste)                                                                                              \
@@ -68,12 +65,11 @@ namespace {
     X(comshuffle)                                                                                            \
     X(comundo)
 
-// Handlers built for some of their forms only (ask all but its icon form, delete and clear all but the
+// Handlers built for some of their forms only (delete and clear all but the
 // calendar, preference, text, paint, find and focus hilite forms, show and hide spots and cards, select
 // spots, sort cards and user properties but not the chunks of a container, unlock all but "using"):
 // every other form answers that its command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
-    X(comask)                                                                                                \
     X(comdelete)                                                                                             \
     X(comshow)                                                                                               \
     X(comhide)                                                                                               \

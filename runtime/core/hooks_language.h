@@ -370,4 +370,8 @@ struct SetterHooks {
     // value-encoding code of the file system tells, a byte-order mark removed from the handle). Until
     // installed every text is MacRoman.
     CFStringEncoding (*sniffencoding)(Handle bytes) = nullptr;
+    // The clut property's work on a held card or background (the rendering's applyclut): its spots'
+    // colours remapped, the window's table, the record's id, the window drawn. Until installed the
+    // property answers that it is not available yet.
+    int16_t (*applyclut)(ObjectDescriptor* desc, int32_t id) = nullptr;
 };

@@ -816,6 +816,9 @@ struct DialogMenusState {
     int32_t nextscriptdialog = 0;
     uint32_t viewdeadline = 0;
     std::vector<std::pair<int16_t, std::vector<std::string>>> dialogmenus;
+    // ---- the file chooser's filter while the file form of answer runs it (navfilterRT.h): the file
+    // types, the name extensions as the script gave them and the content types ----
+    std::vector<std::string> navtypes, navextensions, navutis;
 };
 
 // ---- pictures (picturesio) ----

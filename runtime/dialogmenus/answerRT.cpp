@@ -5,6 +5,7 @@
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/navfilterRT.h"
 #include "runtime/dialogmenus/programRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -54,8 +55,8 @@ std::string lowered(std::string s) {
 }
 
 // The chooser's extensions for the file form's lists: each extension (a leading "." dropped), and the
-// extensions of each known file type. A type this system cannot tell by name (or a type identifier)
-// offers every file.
+// extensions of each known file type. A type this system cannot tell by name (or a content type) adds
+// none: the chooser's filter judges those files by their Finder information.
 std::vector<std::string> chooserextensions(const std::vector<std::string>& types,
                                            const std::vector<std::string>& extensions) {
     std::vector<std::string> out;
@@ -63,7 +64,7 @@ std::vector<std::string> chooserextensions(const std::vector<std::string>& types
         const TypeExtensions* known = nullptr;
         for (const TypeExtensions& k : kTypeExtensions)
             if (t == k.type) known = &k;
-        if (!known) return {};
+        if (!known) continue;
         for (const char* e : known->extensions)
             if (e) out.push_back(e);
     }
@@ -426,9 +427,17 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
                                                  ChooserKind::volume, ChooserKind::picture};
         c.kind = kKinds[form];
         c.prompt = toplatform(prompt);
-        if (form == file) c.extensions = chooserextensions(types, extensions);
+        DialogMenusState& dm = mainglobals.dialogmenus;
+        if (form == file && (!types.empty() || !extensions.empty())) {
+            c.extensions = chooserextensions(types, extensions);
+            // Four characters name a file type; a longer name with a dot is a content type.
+            for (const std::string& t : types) (t.size() == 4 ? dm.navtypes : dm.navutis).push_back(t);
+            dm.navextensions = extensions;
+            c.accept = NavLaunchServicesFilterProc;
+        }
         std::string path;
         const int16_t chosen = RunChooser(c, &path);
+        dm.navtypes.clear(), dm.navextensions.clear(), dm.navutis.clear();
         return chooseranswer(chosen, path, form == folder || form == volume, vars);
     }
     if (count == 0) {

@@ -2,10 +2,10 @@
 #include "runtime/dialogmenus/askRT.h"
 
 #include "platform/toolbox/Dialogs.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/iconpickRT.h"
 #include "runtime/dialogmenus/instrumentRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -247,7 +247,7 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
     Atom* a = atom + 1;
     if (a->id == atom_list) return asklist(context, a, script, vars);
     if (a->id == atom_instrument) return askinstrument(context, a + 1, script, vars);
-    if (a->id == atom_icon) return notbuiltyet(kPendingCommand, atom, script);
+    if (a->id == atom_icon) return askicon(context, a + 1, script, vars);
     AskForm form = AskForm::plain;
     bool returntext = false;
     if (a->id == atom_password) {

@@ -8,6 +8,7 @@
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -37,7 +38,9 @@ constexpr size_t kControlValue =
 constexpr int32_t kViewTicks = 60;  // the view filter's deadline after its first call
 constexpr int16_t kPartUp = 20, kPartDown = 21, kPartPageUp = 22, kPartPageDown = 23;
 constexpr int16_t kPage = 10;
-constexpr uint8_t kEscape = 27, kReturn = 13, kEnter = 3;
+constexpr uint8_t kEscape = 27, kReturn = 13, kEnter = 3, kTab = 9, kBackspace = 8;
+constexpr const char* kPartNames[] = {"up", "down", "pageup", "pagedown"};  // the terminal's scroll parts
+constexpr int16_t kScrollArrow = 16;                                        // a scroll bar's arrow part
 constexpr int16_t kHeader = 5;
 constexpr int32_t kMaxListRows =
     32000;  // the most rows a list holds  // the item state text's header characters
@@ -321,9 +324,8 @@ bool click(ScriptDialogRecord* d, int16_t n, const std::string& rest, int16_t* h
             i = comma + 1;
         }
     } else if (ItemKind(item) == kItemControl && !rest.empty()) {
-        static constexpr const char* kParts[] = {"up", "down", "pageup", "pagedown"};
         for (int16_t p = 0; p < 4; p++)
-            if (rest == kParts[p]) txtscroll(&item, int16_t(kPartUp + p));
+            if (rest == kPartNames[p]) txtscroll(&item, int16_t(kPartUp + p));
     } else if (ItemKind(item) == kItemEditText) {
         d->model.focus = n;
     }
@@ -331,8 +333,88 @@ bool click(ScriptDialogRecord* d, int16_t n, const std::string& rest, int16_t* h
     return true;
 }
 
+// ---- the display loop on a display: the dialog drawn in its own window ----
+
+struct OnDisplay {
+    ScriptDialogRecord* dialog;
+    int16_t item = 0;
+};
+
+void drawondisplay(void* p) {
+    drawscriptdialog(*static_cast<OnDisplay*>(p)->dialog);
+}
+
+// A scroll bar's part under the point: its arrows at the ends, the page parts between.
+int16_t scrollpart(const DialogRect& r, int16_t h, int16_t v) {
+    const bool across = r.right - r.left >= r.bottom - r.top;
+    const int32_t at = across ? h - r.left : v - r.top, length = across ? r.right - r.left : r.bottom - r.top;
+    const int32_t arrow = std::min<int32_t>(kScrollArrow, length / 3);
+    if (at < arrow) return kPartUp;
+    if (at >= length - arrow) return kPartDown;
+    return at < length / 2 ? kPartPageUp : kPartPageDown;
+}
+
+bool clickondisplay(void* p, int16_t h, int16_t v, bool) {
+    OnDisplay* o = static_cast<OnDisplay*>(p);
+    ScriptDialogRecord* d = o->dialog;
+    for (int16_t n = 1; n <= d->count; n++) {
+        const DialogItem& item = d->model.items[size_t(n - 1)];
+        const DialogRect& r = item.rect;
+        if (h < r.left || h >= r.right || v < r.top || v >= r.bottom) continue;
+        std::string rest;
+        if (ItemKind(item) == kItemControl && item.definition == kControlListDefinition)
+            rest = std::to_string((v - r.top - 1) / kDialogListLineHeight + 1);
+        else if (ItemKind(item) == kItemControl)
+            rest = kPartNames[scrollpart(r, h, v) - kPartUp];
+        return click(d, n, rest, &o->item);
+    }
+    return false;
+}
+
+bool keyondisplay(void* p, uint8_t c, bool command) {
+    OnDisplay* o = static_cast<OnDisplay*>(p);
+    ScriptDialogRecord* d = o->dialog;
+    if (c == kTab && !command) {
+        nextfocus(d);
+        return false;
+    }
+    if (c == kBackspace && !command) {
+        if (d->model.focus >= 1 && d->model.focus <= d->count) {
+            DialogItem& item = d->model.items[size_t(d->model.focus - 1)];
+            if (item.selend <= item.selstart && item.selstart > 0) item.selstart--;
+            typetext(d, std::string());
+        }
+        return false;
+    }
+    return displaykey(d, c, command, &o->item);
+}
+
+// Runs the display in a window of its own when there is a display: true with *item.
+bool runondisplay(ScriptDialogRecord* d, int16_t* item) {
+    OnDisplay o{d};
+    DrawnDialog w;
+    const DialogRect& b = d->model.dialog.bounds;
+    w.title = toplatform(reinterpret_cast<const uint8_t*>(d->model.dialog.title.data()),
+                         d->model.dialog.title.size());
+    w.width = int16_t(b.right - b.left), w.height = int16_t(b.bottom - b.top);
+    w.h = (b.left + b.right) / 2, w.v = (b.top + b.bottom) / 2;
+    w.context = &o;
+    w.draw = [](void* p, uint32_t* pixels) {
+        const OnDisplay* o = static_cast<OnDisplay*>(p);
+        const DialogRect& r = o->dialog->model.dialog.bounds;
+        drawtopixels(int16_t(r.right - r.left), int16_t(r.bottom - r.top), drawondisplay, p, pixels);
+    };
+    w.click = clickondisplay;
+    w.key = keyondisplay;
+    if (!RunDrawnDialog(w)) return false;
+    *item = o.item;
+    return true;
+}
+
 int16_t runmodal(ScriptDialogRecord* d) {
     firstfocus(d);
+    int16_t shown = 0;
+    if (runondisplay(d, &shown)) return shown;
     describe(*d);
     for (;;) {
         SayOnDialogTerminal("[item number, return, enter, escape, tab, cmd-KEY, type TEXT or drag H,V]");

@@ -40,8 +40,6 @@ constexpr int16_t kBadFolderPathCode = 114;
 // Items of the result list.
 constexpr int16_t kFolderInTheWayItem = 116;
 // The package extensions, compared with regard to case.
-constexpr const char* kPackageExtensions[] = {".app",  ".bundle", ".pkg",      ".plugin",
-                                              ".rtfd", ".xcode",  ".xcodeproj"};
 
 int16_t fileerror(OSErr err) {
     mainglobals.filesystem.lastsyserr = err;
@@ -409,11 +407,7 @@ bool FSRefValid(const FSRef* ref) {
 bool FSRefIsPackage(const FSRef* ref) {
     std::string name;
     if (!FSRefIsFolder(ref) || FSRefGetName(ref, &name) != noErr) return false;
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    for (const char* ext : kPackageExtensions)
-        if (name.compare(dot, std::string::npos, ext) == 0) return true;
-    return false;
+    return FSNameIsPackage(name);
 }
 
 // ---- the command forms ----

@@ -19,6 +19,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 
 #include <unistd.h>
 
@@ -583,4 +584,27 @@ int16_t propmonitor(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     Str255 s;
     modetostring(kScreenDepth, s);
     return stringtonewfred(s, value);
+}
+
+int16_t propclut(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                 fred* value) {
+    Atom* a = atom;
+    if (a->id == atom_the) a++;
+    a++;  // clut
+    if (a->id != atom_of) return kErrChunkNoOf;
+    a++;
+    ObjectDescriptor d{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, a, script, vartable, &used, &d)) return err;
+    *count = int32_t(a - atom) + used;
+    const Handle record = d.kind == kObjectCard         ? d.wind.cardata
+                          : d.kind == kObjectBackground ? d.wind.backdata
+                                                        : nilhandle;
+    const size_t at = d.kind == kObjectCard ? offsetof(CardObject, clutid) : offsetof(BackObject, clutid);
+    int32_t id = 0;
+    const bool known = HandleValid(record) && GetHandleSize(record) >= Size(at + sizeof id);
+    if (known) std::memcpy(&id, HandlePtr(record) + at, sizeof id);
+    writeobj(&d);
+    if (!known) return kErrBadParameter;
+    return longtonewfred(id, value);
 }

@@ -54,5 +54,9 @@ int16_t proplaunchargs(HierSlot* context, Atom* atom, const uint8_t* script, Han
 // [the] colorMode [of] [monitor] n: the depth name of screen n (2 when there is no such screen).
 int16_t propmonitor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     fred* value);
+// [the] clut of card-or-background: the colour table id its record keeps (2 for other objects, 5
+// without "of").
+int16_t propclut(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                 fred* value);
 // The depth of this system's screens: direct colour, 32 bits.
 inline constexpr int16_t kScreenDepth = 32;

@@ -26,8 +26,7 @@ namespace {
 // naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A getter that is built
 // moves out of this list into its own module.
 #define TV_PENDING_GETTERS(X)                                                                                \
-    X(propcalendar)                                                                                          \
-    X(propclut)
+    X(propcalendar)
 
 // The object getters, in their own modules (objpropRT, spotpropRT, flagpropRT, geompropRT, windpropRT,
 // propsRT).
@@ -500,7 +499,8 @@ constexpr GetterRow kGetters[] = {
 // The names of the getters, for the table's users and its tests.
 using GetterName = ProcName<GetterProc>;
 #define TV_NAME(name) {name, #name},
-#define TV_BUILT_GETTERS(X) X(propglobal) X(propcase) X(neverproc) X(propmonitor) X(proplaunchargs)
+#define TV_BUILT_GETTERS(X)                                                                                  \
+    X(propglobal) X(propcase) X(neverproc) X(propmonitor) X(proplaunchargs) X(propclut)
 constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_PENDING_GLOBAL_GETTERS(TV_NAME)
                                            TV_BUILT_GETTERS(TV_NAME) TV_OBJECT_GETTERS(TV_NAME)};
 #undef TV_BUILT_GETTERS

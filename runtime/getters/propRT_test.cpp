@@ -105,8 +105,8 @@ TEST_F(GetterTest, ReadsReachTheTableAndPostTheirErrorOnce) {
         {"get the long id of field 2", 0, atom_the, kErrNoSuchCard},
         {"get the international name of card 1", 0, atom_the},
         {"get the rtfText of field 1", 0, atom_the, kErrNoSuchCard},
-        // Pending getters name their property.
-        {"get the clut", atom_clut, atom_the, kErrNotBuiltYet},
+        // The clut getter is built: without "of" it wants one.
+        {"get the clut", atom_clut, atom_the, kErrChunkNoOf},
     };
     for (const Case& c : cases) {
         posted.clear();

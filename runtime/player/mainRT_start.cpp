@@ -1,6 +1,8 @@
 // The runtime's start-up (see mainRT_start.h).
 #include "runtime/player/mainRT_start.h"
 
+#include "runtime/commands/generalRT.h"
+
 #include "runtime/dialogmenus/menuRT.h"
 
 #include "platform/cf/CFBundle.h"
@@ -103,6 +105,8 @@ PlayerArgs parseplayerargs(int argc, char** argv) {
         const char* s = argv[i];
         if (std::strcmp(s, "--headless") == 0) {
             a.headless = true;
+        } else if (std::strcmp(s, kSendOption) == 0 && i + 1 < argc) {
+            a.send = argv[++i];
         } else if (std::strncmp(s, "--", 2) == 0) {
             a.bad = true;
             a.badoption = s;
@@ -382,6 +386,10 @@ int16_t tvstartup(int argc, char** argv) {
     if (g.appshell.allowLaunchArgs) {
         for (int i = 1; i < argc; i++) {
             const char* a = argv[i];
+            if (std::strcmp(a, kSendOption) == 0) {
+                i++;  // its value is sent below
+                continue;
+            }
             if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || i <= args.projectindex)
                 continue;
             std::string hfs;
@@ -391,5 +399,7 @@ int16_t tvstartup(int argc, char** argv) {
                 break;  // reported by the send
         }
     }
+    // The message a relaunching instance handed over (its "open" of a card, window or project).
+    if (!args.send.empty()) sendlaunchmessage(args.send.c_str());
     return 0;
 }

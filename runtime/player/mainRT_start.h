@@ -67,5 +67,6 @@ struct PlayerArgs {
     int projectindex = 0;  // 0 when there is none
     bool bad = false;      // an option the program does not know
     std::string badoption;
+    std::string send;  // the message of the --send option, sent once the program has started
 };
 PlayerArgs parseplayerargs(int argc, char** argv);

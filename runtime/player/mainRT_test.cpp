@@ -339,6 +339,19 @@ TEST(PlayerStartup, LaunchArgumentsThatAreSent) {
     EXPECT_FALSE(a.bad);
     char* argv2[] = {p, x};
     EXPECT_TRUE(parseplayerargs(2, argv2).bad);
+    // The message of --send is no project, before the project or after it; a --send without a value
+    // is an unknown option.
+    char s[] = "--send", m[] = "go card 2";
+    char* argv3[] = {p, s, m, f};
+    const PlayerArgs before = parseplayerargs(4, argv3);
+    EXPECT_EQ(before.send, "go card 2");
+    EXPECT_EQ(before.project, "examples/");
+    EXPECT_EQ(before.projectindex, 3);
+    char* argv4[] = {p, f, s, m};
+    EXPECT_EQ(parseplayerargs(4, argv4).send, "go card 2");
+    EXPECT_EQ(parseplayerargs(4, argv4).project, "examples/");
+    char* argv5[] = {p, f, s};
+    EXPECT_TRUE(parseplayerargs(3, argv5).bad);
 }
 
 TEST(PlayerStartup, SettingsRecordSizesAndTheTracerSizeClamp) {

@@ -551,7 +551,8 @@ const StartupInstall kStartupInstalls[] = {
     {"initmenusets", "dialogmenus", calling<initmenusets>},
     {"setterhooks", "setters",
      [] {
-         mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged, .sniffencoding = sniffEncoding};
+         mainglobals.hooks.setter =
+             SetterHooks{.menuchanged = menuchanged, .sniffencoding = sniffEncoding, .applyclut = applyclut};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

@@ -9,8 +9,12 @@
 #include "runtime/rendering/portsRT.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/recordstore/endianswapMP_resources.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/objRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <cstring>
@@ -177,6 +181,46 @@ void buildpalette() {
         windowseam().ActivatePalette(w->window);
     else
         windowseam().SetScreenColors(table);
+}
+
+int16_t applyclut(ObjectDescriptor* desc, int32_t id) {
+    const bool back = desc->kind == kObjectBackground;
+    if (!back && desc->kind != kObjectCard) return kErrBadParameter;
+    WindRecord& w = desc->wind;
+    Handle table{};
+    getclut(w.path, int16_t(id), &table);
+    if (!HandleValid(table)) return kErrNoMemory;
+    Handle& own = back ? w.backclut : w.cardclut;
+    const Handle spots = back ? w.backspots : w.cardspots;
+    // The spots' colour indexes move to the nearest colours of the new table, drawn through it.
+    const CTabHandle saved = mainglobals.rendering.curclut;
+    mainglobals.rendering.curclut = table;
+    addsearch(1);
+    if (HandleValid(own) && HandleValid(spots)) changecolor(spots, 0, spotcount(spots), own);
+    delsearch(1);
+    mainglobals.rendering.curclut = saved;
+    // The window record's table takes the new colours in place, so every copy of the record sees them.
+    const Size n = GetHandleSize(table);
+    if (HandleValid(own)) {
+        SetHandleSize(own, n);
+        if (MemError() == noErr) std::memcpy(HandlePtr(own), HandlePtr(table), size_t(n));
+    } else {
+        own = NewHandle(n);
+        if (HandleValid(own)) std::memcpy(HandlePtr(own), HandlePtr(table), size_t(n));
+    }
+    DisposeCTable(table);
+    const Handle record = back ? w.backdata : w.cardata;
+    const size_t at = back ? offsetof(BackObject, clutid) : offsetof(CardObject, clutid);
+    if (HandleValid(record) && GetHandleSize(record) >= Size(at + sizeof id))
+        std::memcpy(HandlePtr(record) + at, &id, sizeof id);
+    // The record keeps the id and the remapped spots.
+    checkerr(changevir(w.path, back ? w.backid : w.cardid), "mainRT_clut", "applyclut", __LINE__);
+    if (w.window) {
+        windowseam().putwind(w.window, &w);
+        buildpalette();
+        if (mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+    }
+    return 0;
 }
 
 void addsearch(int16_t flag) {

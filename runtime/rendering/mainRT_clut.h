@@ -11,6 +11,7 @@
 
 struct ProjectContext;
 struct WindRecord;
+struct ObjectDescriptor;
 
 // The palette: 256 entries of a colour, a usage and a tolerance.
 struct ColorInfo {
@@ -33,6 +34,11 @@ int16_t lowclut(ProjectContext* project, int16_t id, Handle* out);
 // table for the depth (0).
 int16_t getclut(ProjectContext* project, int16_t id, Handle* out);
 void buildpalette();
+// Gives the card or background of the descriptor (held) the colour table of the id (getclut): its
+// spots' colours are remapped from its old table to the nearest of the new one, the new table is
+// copied into the window record's table, the id is stored in the record (marked changed), and an open
+// window takes the record, rebuilds its palette and is drawn again. 0; 2 for another kind of object.
+int16_t applyclut(ObjectDescriptor* desc, int32_t id);
 // Bracket drawing into 8-bit bitmaps with a temporary device; nothing when the flag is 0 or colour is
 // off. Calls pair with the same flag.
 void addsearch(int16_t flag);

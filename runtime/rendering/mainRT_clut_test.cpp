@@ -5,6 +5,7 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/portsRT.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -249,3 +250,52 @@ TEST(GroupText, UnderlinesOnlyWhileGroupsShow) {
 }
 
 }  // namespace
+
+// Giving a card a colour table: its spots' colour indexes move to the nearest colours of the new
+// table, the window record's table takes the new colours in place, and the card record keeps the id.
+TEST(Cluts, ApplyclutRemapsTheSpotsAndKeepsTheId) {
+    setfatalhook(throwingfatalhook);
+    ScratchFolder folder;
+    tp::Project p = tp::makeproject(tp::Shape{2, 1, 0, 2, 3});
+    // 'clut' 5: entry 0 white, entry 1 a dark red.
+    tp::Bytes clut = {0,    0,    0,    9,    0, 0, 0,    1,    0, 0, 0xFF, 0xFF,
+                      0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0x80, 0x00, 0, 0, 0,    0};
+    p.records[size_t(p.resources[1])] = tp::stored(tp::xresrecord("reds", clut));
+    p.records[size_t(p.racks[2])] = tp::rackrecord({{p.resources[1], 5, 0, int32_t(FourCC("clut"))}});
+    ASSERT_EQ(tp::writeproject(p, folder.vrefnum, folder.dirid, PName("a.tv")), 0);
+    ProjectContext* ctx = newprojectcontext();
+    ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("a.tv"), ctx), 0);
+    ObjectDescriptor d{};
+    d.kind = kObjectCard;
+    d.wind.path = ctx;
+    d.wind.cardid = p.cards[0];
+    ASSERT_EQ(getvir(ctx, d.wind.cardid, &d.wind.cardata), 0);
+    // The old table: index 7 red, index 9 white; one spot's pen colour is index 7, its fill index 9.
+    CTabHandle old = NewCTable(256);
+    for (int16_t i = 0; i < 256; i++) {
+        RGBColor c{0, 0, 0};
+        if (i == 7) c = RGBColor{0xA000, 0, 0};
+        if (i == 9) c = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+        SetCTabEntry(old, i, &c);
+    }
+    d.wind.cardclut = old;
+    d.wind.cardspots = NewHandleClear(int32_t(sizeof(SpotRecord)));
+    HandlePtr(d.wind.cardspots)[27] = 7, HandlePtr(d.wind.cardspots)[29] = 9;
+    mainglobals.rendering.remapcolor = 1;
+    EXPECT_EQ(applyclut(&d, 5), 0);
+    EXPECT_EQ(HandlePtr(d.wind.cardspots)[27], 1);
+    EXPECT_EQ(HandlePtr(d.wind.cardspots)[29], 0);
+    EXPECT_EQ(d.wind.cardclut, old);  // the same handle, every copy of the record sees the new colours
+    EXPECT_EQ(CTabCount(old), 2);
+    int32_t id = 0;
+    std::memcpy(&id, HandlePtr(d.wind.cardata) + offsetof(CardObject, clutid), sizeof id);
+    EXPECT_EQ(id, 5);
+    d.kind = kObjectWindow;
+    EXPECT_EQ(applyclut(&d, 5), kErrBadParameter);
+    mainglobals.rendering.remapcolor = 0;
+    DisposeHandle(d.wind.cardspots);
+    DisposeCTable(old);
+    EXPECT_EQ(putvir(ctx, d.wind.cardid), 0);
+    EXPECT_EQ(closevir(ctx), 0);
+    setfatalhook(nullptr);
+}

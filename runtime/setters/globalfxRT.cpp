@@ -2,6 +2,7 @@
 #include "runtime/setters/globalfxRT.h"
 
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
@@ -106,6 +107,9 @@ void redrawcurrent() {
     if (w && r && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(r, nullptr);
 }
 
+// The key-down, key-up and auto-key events.
+constexpr uint16_t kInterruptKeysMask = uint16_t(1u << keyDown | 1u << keyUp | 1u << autoKey);
+
 // The switches that are stored, each followed by what its change does.
 int16_t setswitch(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
     const GlobalField* field = globalfield(prop);
@@ -138,6 +142,10 @@ int16_t setswitch(HierSlot* context, Atom* at, const uint8_t* script, Handle var
             const int16_t style = windowseam().windowstylecode(r->window);
             if (style == 6 || style == 9) SetWindowModality(r->window, flag != 0);
         }
+        break;
+    case atom_allowinterrupts:
+        // Keys typed before interrupts were allowed must not interrupt what runs next.
+        if (flag) FlushEvents(kInterruptKeysMask);
         break;
     case atom_idlecontrols:
     case atom_quartzpicts:

@@ -4,6 +4,8 @@
 #include "runtime/setters/globalsetRT.h"
 
 #include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/globalgetRT.h"
@@ -348,4 +350,23 @@ TEST_F(GlobalSetTest, IgnoredKeysKeepWhatWasReadBeforeAnError) {
     EXPECT_EQ(kit.call("set the ignoredKeys to \"27\""), 0);
     EXPECT_EQ(kit.call("set the ignoredKeys to \"\""), 0);
     EXPECT_EQ(keys(), "<none>");
+}
+
+// Allowing interrupts drops the keys typed before (key-down, key-up and auto-key), nothing else;
+// turning them off drops nothing.
+TEST_F(GlobalSetTest, AllowingInterruptsFlushesTheWaitingKeys) {
+    FlushEvents(0xFFFF);
+    auto post = [](uint16_t what) {
+        EventRecord e{};
+        e.what = what;
+        PostHeadlessEvent(&e);
+    };
+    for (const uint16_t what : {keyDown, mouseDown, autoKey, keyUp}) post(what);
+    EXPECT_EQ(set("the x to false", atom_allowinterrupts), 0);
+    EXPECT_EQ(HeadlessEventCount(), 4);
+    EXPECT_EQ(set("the x to true", atom_allowinterrupts), 0);
+    EXPECT_EQ(HeadlessEventCount(), 1);
+    EventRecord e{};
+    EXPECT_TRUE(WaitNextEvent(0xFFFF, &e, 0));
+    EXPECT_EQ(e.what, mouseDown);
 }

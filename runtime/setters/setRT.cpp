@@ -10,6 +10,7 @@
 #include "runtime/setters/globalfxRT.h"
 #include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setbackRT.h"
+#include "runtime/setters/setclutRT.h"
 #include "runtime/setters/setflagRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setlocRT.h"
@@ -33,7 +34,6 @@ namespace {
 // moves out of this list into its own module.
 #define TV_PENDING_SETTERS(X)                                                                                \
     X(spotfldproc)                                                                                           \
-    X(setclut)                                                                                               \
     X(setrulerinfo)                                                                                          \
     X(setcalendar)
 
@@ -58,6 +58,7 @@ namespace {
     X(setoffset)                                                                                             \
     X(setwind)                                                                                               \
     X(setback)                                                                                               \
+    X(setclut)                                                                                               \
     X(sethilited)                                                                                            \
     X(sethilitedcells)                                                                                       \
     X(setextinfo)                                                                                            \

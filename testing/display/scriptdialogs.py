@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Script dialogs and the icon picker on a real display: under xvfb-run the player is started on the
+script-dialogs project with a pipe for standard input. A script dialog's window opens at its place, a
+click on its check box ends the display with that item (the box now set); Tab, typed text and Return
+fill the second edit item and press OK; Escape cancels. The icon picker's window shows the default
+icon's cell highlighted; the Right arrow and Return choose the next icon, a double click a cell.
+
+    scriptdialogs.py PLAYER PROJECTBUILDER PROJECTFOLDER
+
+Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
+"""
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from dialogs import TOOLS, findwindow, reader, screenshot, skip  # noqa: E402
+
+GRID_LEFT, GRID_TOP, CELL = 22, 70, 40
+
+
+def main():
+    player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:4])
+    for tool in TOOLS:
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    if "TV_IN_XVFB" not in os.environ:
+        env = dict(os.environ, TV_IN_XVFB="1")
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+        sys.exit(subprocess.run(cmd, env=env).returncode)
+    env = dict(os.environ)
+    scratch = tempfile.TemporaryDirectory()
+    project = os.path.join(scratch.name, "scriptdialogs")
+    subprocess.run([builder, folder, project], check=True)
+    proc = subprocess.Popen([player, project], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    out, err = queue.Queue(), queue.Queue()
+    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
+        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    problems = []
+
+    def typed(line):
+        proc.stdin.write(line.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+
+    def keys(wid, *names):
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env)
+        for k in names:
+            subprocess.run(["xdotool", "key", k], env=env)
+            time.sleep(0.1)
+
+    def opened(title):
+        wid = findwindow(title, env)
+        if not wid:
+            raise SystemExit("the window %r did not open" % title)
+        time.sleep(1)
+        return wid
+
+    def expect(want, what):
+        got = out.get(timeout=60)
+        if got != want:
+            problems.append("%s: %r, not %r" % (what, got, want))
+
+    try:
+        # A click on the check box (item 3 at 20,20,36,120 of the dialog) ends the display with it.
+        typed("showonce")
+        dialog = opened("Prefs")
+        subprocess.run(["xdotool", "mousemove", "--window", dialog, "30", "28", "click", "1"], env=env)
+        expect("hit 3 xves\\Bold eve-\\Joe eve-\\", "a click on the check box")
+        # Tab moves from the first edit item to the second; the typed text goes there; Return is OK.
+        typed("showonce")
+        dialog = opened("Prefs")
+        keys(dialog, "Tab")
+        subprocess.run(["xdotool", "type", "--delay", "50", "Zed"], env=env)
+        keys(dialog, "Return")
+        expect(r"hit 1 xvec\Bold eve-\Joe eve-\Zed", "Tab, Zed and Return")
+        typed("showonce")
+        keys(opened("Prefs"), "Escape")
+        expect("hit 2 xvec\\Bold eve-\\Joe eve-\\", "Escape")
+        # The icon picker opens on the trash, its cell highlighted (row 0 of the grid scrolled to row 1,
+        # column 8); Right and Return take the next code.
+        typed('ask icon "Pick" id "trsh"')
+        picker = opened("Icons")
+        _, _, rows = screenshot(picker, env)
+        r, g, b = rows[GRID_TOP + 2][GRID_LEFT + 8 * CELL + 2]
+        if not (r > 200 and g > 200 and b < 100):
+            problems.append("the trash's cell is not highlighted: %r" % ((r, g, b),))
+        keys(picker, "Right", "Return")
+        typed("put line 1 of it")
+        expect("ftrh", "Right and Return in the picker")
+        # A double click on the first cell of the grid (index 10 on row 1) chooses it.
+        typed('ask icon "Pick" id "trsh"')
+        picker = opened("Icons")
+        x, y = GRID_LEFT + CELL // 2, GRID_TOP + CELL // 2
+        subprocess.run(["xdotool", "mousemove", "--window", picker, str(x), str(y), "click", "--repeat", "2",
+                        "--delay", "80", "1"], env=env)
+        typed("put line 1 of it")
+        expect("cddr", "a double click in the grid")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    for p in problems:
+        print(p)
+    if not problems:
+        print("script dialogs and the icon picker work on a display")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
