@@ -442,6 +442,10 @@ void initlevels() {
 }
 
 LevelRecord* addlevel(int16_t push) {
+    // The innermost level of a live stack, as below, in one look-up: every statement asks for it.
+    if (!push && mainglobals.interpreter.leveldepth >= 0)
+        if (uint8_t* p = HandlePtr(mainglobals.interpreter.levels))
+            return reinterpret_cast<LevelRecord*>(p) + mainglobals.interpreter.leveldepth;
     if (!HandleIsLive(mainglobals.interpreter.levels)) initlevels();
     if (!push)
         return mainglobals.interpreter.leveldepth >= 0 ? levelat(mainglobals.interpreter.leveldepth)
