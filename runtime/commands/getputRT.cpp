@@ -271,19 +271,24 @@ int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 
 int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t command = atom->id;
+    const bool adding = command == atom_add || command == atom_subtract;
     fred operand{};
-    ObjectDescriptor dest{};
-    Atom* end = nullptr;
     int32_t used = 0;
-    if (command == atom_add || command == atom_subtract) {
+    Atom* p = nullptr;
+    if (adding) {
         // add value to container, subtract value from container
         if (int16_t err = expression(context, atom + 1, text, vars, &used, &operand)) return err;
-        Atom* p = atom + 1 + used;
+        p = atom + 1 + used;
         if (p->id != (command == atom_add ? atom_to : atom_from)) {
             disposfred(&operand);
             return kErrChunkBadIndex;
         }
+        // A whole variable is done before the destination record is even cleared.
         if (const int16_t r = arithonvariable(command, p + 1, text, vars, &operand); r != kNotTaken) return r;
+    }
+    ObjectDescriptor dest{};
+    Atom* end = nullptr;
+    if (adding) {
         int32_t n = 0;
         if (int16_t err = destination(context, p + 1, text, vars, &n, &dest, 0, 0)) {
             disposfred(&operand);
