@@ -10,6 +10,13 @@ if(TV_WERROR)
 endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${TV_WARNINGS}>" "$<$<COMPILE_LANGUAGE:C>:${TV_WARNINGS}>")
 
+# GCC clears a record of more than 256 bytes with `rep stos`, whose start-up costs more than the
+# clearing of the interpreter's destination records (about 300 bytes, one per put or add statement):
+# optimised builds clear up to 512 bytes with plain stores and call memset beyond.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  add_compile_options("$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-mmemset-strategy=unrolled_loop:512:noalign,libcall:-1:noalign>")
+endif()
+
 if(TV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

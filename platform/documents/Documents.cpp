@@ -1,6 +1,9 @@
-// Document text over libxml2's HTML parser and poppler-glib (see Documents.h).
+// Document text over libxml2's HTML parser and poppler-glib (see Documents.h). Poppler's library is
+// loaded on the first PDF read, so that a program that never reads one does not load it (and the dozen
+// libraries it needs) at start-up.
 #include "platform/documents/Documents.h"
 
+#include <dlfcn.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 #include <plist/plist.h>
@@ -12,6 +15,31 @@
 #include <iterator>
 
 namespace {
+
+// Poppler's calls, from its library; all null when it cannot be loaded.
+struct PopplerCalls {
+    decltype(&poppler_document_new_from_bytes) documentfrombytes = nullptr;
+    decltype(&poppler_document_get_n_pages) pagecount = nullptr;
+    decltype(&poppler_document_get_page) page = nullptr;
+    decltype(&poppler_page_get_text) pagetext = nullptr;
+};
+
+template <class F> void bind(void* lib, const char* name, F* call) {
+    *call = reinterpret_cast<F>(dlsym(lib, name));
+}
+
+PopplerCalls loadpoppler() {
+    PopplerCalls calls;
+    void* lib = dlopen("libpoppler-glib.so.8", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return calls;
+    bind(lib, "poppler_document_new_from_bytes", &calls.documentfrombytes);
+    bind(lib, "poppler_document_get_n_pages", &calls.pagecount);
+    bind(lib, "poppler_document_get_page", &calls.page);
+    bind(lib, "poppler_page_get_text", &calls.pagetext);
+    if (!calls.documentfrombytes || !calls.pagecount || !calls.page || !calls.pagetext)
+        calls = PopplerCalls{};
+    return calls;  // the library stays loaded for the program's life
+}
 
 // Elements whose content is never shown.
 constexpr const char* kHidden[] = {"script", "style", "head", "title", "noscript", "template"};
@@ -88,19 +116,21 @@ bool DocumentHTMLToText(const uint8_t* bytes, size_t length, std::string* text) 
 bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text) {
     text->clear();
     if (length == 0) return false;
+    static const PopplerCalls poppler = loadpoppler();
+    if (!poppler.documentfrombytes) return false;
     GBytes* data = g_bytes_new(bytes, length);
     GError* error = nullptr;
-    PopplerDocument* doc = poppler_document_new_from_bytes(data, nullptr, &error);
+    PopplerDocument* doc = poppler.documentfrombytes(data, nullptr, &error);
     g_bytes_unref(data);
     if (!doc) {
         if (error) g_error_free(error);
         return false;
     }
-    const int pages = poppler_document_get_n_pages(doc);
+    const int pages = poppler.pagecount(doc);
     for (int i = 0; i < pages; i++) {
-        PopplerPage* page = poppler_document_get_page(doc, i);
+        PopplerPage* page = poppler.page(doc, i);
         if (!page) continue;
-        if (char* t = poppler_page_get_text(page)) {
+        if (char* t = poppler.pagetext(page)) {
             *text += t;
             g_free(t);
         }

@@ -1,18 +1,48 @@
-// Installed applications (see Applications.h).
+// Installed applications (see Applications.h). GIO's library is loaded on the first listing, so that a
+// program that never lists applications does not load it (and the libraries it needs) at start-up.
 #include "platform/launch/Applications.h"
 
+#include <dlfcn.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <algorithm>
 
+namespace {
+
+// GIO's calls, from its library; all null when it cannot be loaded.
+struct GioCalls {
+    decltype(&g_app_info_get_all) allapps = nullptr;
+    decltype(&g_desktop_app_info_get_type) desktoptype = nullptr;
+    decltype(&g_desktop_app_info_get_filename) desktopfile = nullptr;
+};
+
+template <class F> void bind(void* lib, const char* name, F* call) {
+    *call = reinterpret_cast<F>(dlsym(lib, name));
+}
+
+GioCalls loadgio() {
+    GioCalls calls;
+    void* lib = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return calls;
+    bind(lib, "g_app_info_get_all", &calls.allapps);
+    bind(lib, "g_desktop_app_info_get_type", &calls.desktoptype);
+    bind(lib, "g_desktop_app_info_get_filename", &calls.desktopfile);
+    if (!calls.allapps || !calls.desktoptype || !calls.desktopfile) calls = GioCalls{};
+    return calls;  // the library stays loaded for the program's life
+}
+
+}  // namespace
+
 std::vector<std::string> InstalledApplicationPaths() {
     std::vector<std::string> paths;
-    GList* all = g_app_info_get_all();
+    static const GioCalls gio = loadgio();
+    if (!gio.allapps) return paths;
+    GList* all = gio.allapps();
+    const GType desktop = gio.desktoptype();
     for (GList* l = all; l; l = l->next) {
-        if (!G_IS_DESKTOP_APP_INFO(l->data)) continue;
-        if (const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(l->data)))
-            paths.push_back(file);
+        if (!G_TYPE_CHECK_INSTANCE_TYPE(l->data, desktop)) continue;
+        if (const char* file = gio.desktopfile(static_cast<GDesktopAppInfo*>(l->data))) paths.push_back(file);
     }
     g_list_free_full(all, g_object_unref);
     std::sort(paths.begin(), paths.end());

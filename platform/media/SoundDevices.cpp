@@ -1,34 +1,88 @@
 // Sound input devices (see SoundDevices.h): the cards' control interfaces list their PCM devices; a
-// device is an input when it has a capture stream. Nothing is opened for recording.
+// device is an input when it has a capture stream. Nothing is opened for recording. ALSA's library is
+// loaded on the first listing, so that a program that never lists devices does not load it at start-up.
 #include "platform/media/SoundDevices.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
+
+namespace {
+
+// ALSA's calls, from its library; `loaded` false (and every call null) when it cannot be loaded.
+struct AlsaCalls {
+    bool loaded = false;
+    decltype(&snd_card_next) cardnext = nullptr;
+    decltype(&snd_ctl_open) ctlopen = nullptr;
+    decltype(&snd_ctl_close) ctlclose = nullptr;
+    decltype(&snd_ctl_card_info_malloc) cardinfomalloc = nullptr;
+    decltype(&snd_ctl_card_info_free) cardinfofree = nullptr;
+    decltype(&snd_ctl_card_info) cardinfo = nullptr;
+    decltype(&snd_ctl_card_info_get_name) cardinfoname = nullptr;
+    decltype(&snd_pcm_info_malloc) pcminfomalloc = nullptr;
+    decltype(&snd_pcm_info_free) pcminfofree = nullptr;
+    decltype(&snd_ctl_pcm_next_device) pcmnextdevice = nullptr;
+    decltype(&snd_pcm_info_set_device) pcmsetdevice = nullptr;
+    decltype(&snd_pcm_info_set_subdevice) pcmsetsubdevice = nullptr;
+    decltype(&snd_pcm_info_set_stream) pcmsetstream = nullptr;
+    decltype(&snd_ctl_pcm_info) pcminfo = nullptr;
+    decltype(&snd_pcm_info_get_name) pcminfoname = nullptr;
+    decltype(&snd_config_update_free_global) configfree = nullptr;
+};
+
+template <class F> bool bind(void* lib, const char* name, F* call) {
+    *call = reinterpret_cast<F>(dlsym(lib, name));
+    return *call != nullptr;
+}
+
+AlsaCalls loadalsa() {
+    AlsaCalls c;
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return c;
+    c.loaded =
+        bind(lib, "snd_card_next", &c.cardnext) && bind(lib, "snd_ctl_open", &c.ctlopen) &&
+        bind(lib, "snd_ctl_close", &c.ctlclose) && bind(lib, "snd_ctl_card_info_malloc", &c.cardinfomalloc) &&
+        bind(lib, "snd_ctl_card_info_free", &c.cardinfofree) && bind(lib, "snd_ctl_card_info", &c.cardinfo) &&
+        bind(lib, "snd_ctl_card_info_get_name", &c.cardinfoname) &&
+        bind(lib, "snd_pcm_info_malloc", &c.pcminfomalloc) &&
+        bind(lib, "snd_pcm_info_free", &c.pcminfofree) &&
+        bind(lib, "snd_ctl_pcm_next_device", &c.pcmnextdevice) &&
+        bind(lib, "snd_pcm_info_set_device", &c.pcmsetdevice) &&
+        bind(lib, "snd_pcm_info_set_subdevice", &c.pcmsetsubdevice) &&
+        bind(lib, "snd_pcm_info_set_stream", &c.pcmsetstream) && bind(lib, "snd_ctl_pcm_info", &c.pcminfo) &&
+        bind(lib, "snd_pcm_info_get_name", &c.pcminfoname) &&
+        bind(lib, "snd_config_update_free_global", &c.configfree);
+    if (!c.loaded) c = AlsaCalls{};
+    return c;  // the library stays loaded for the program's life
+}
+
+}  // namespace
 
 std::vector<std::string> SoundInputDevices() {
     std::vector<std::string> names;
+    static const AlsaCalls alsa = loadalsa();
+    if (!alsa.loaded) return names;
     int card = -1;
-    while (snd_card_next(&card) == 0 && card >= 0) {
+    while (alsa.cardnext(&card) == 0 && card >= 0) {
         snd_ctl_t* ctl = nullptr;
         const std::string hw = "hw:" + std::to_string(card);
-        if (snd_ctl_open(&ctl, hw.c_str(), 0) < 0) continue;
+        if (alsa.ctlopen(&ctl, hw.c_str(), 0) < 0) continue;
         snd_ctl_card_info_t* info = nullptr;
         snd_pcm_info_t* pcm = nullptr;
-        snd_ctl_card_info_malloc(&info);
-        snd_pcm_info_malloc(&pcm);
-        const std::string cardname =
-            info && snd_ctl_card_info(ctl, info) == 0 ? snd_ctl_card_info_get_name(info) : hw;
+        alsa.cardinfomalloc(&info);
+        alsa.pcminfomalloc(&pcm);
+        const std::string cardname = info && alsa.cardinfo(ctl, info) == 0 ? alsa.cardinfoname(info) : hw;
         int device = -1;
-        while (pcm && snd_ctl_pcm_next_device(ctl, &device) == 0 && device >= 0) {
-            snd_pcm_info_set_device(pcm, unsigned(device));
-            snd_pcm_info_set_subdevice(pcm, 0);
-            snd_pcm_info_set_stream(pcm, SND_PCM_STREAM_CAPTURE);
-            if (snd_ctl_pcm_info(ctl, pcm) < 0) continue;  // no capture stream: an output only
-            names.push_back(cardname + ": " + snd_pcm_info_get_name(pcm));
+        while (pcm && alsa.pcmnextdevice(ctl, &device) == 0 && device >= 0) {
+            alsa.pcmsetdevice(pcm, unsigned(device));
+            alsa.pcmsetsubdevice(pcm, 0);
+            alsa.pcmsetstream(pcm, SND_PCM_STREAM_CAPTURE);
+            if (alsa.pcminfo(ctl, pcm) < 0) continue;  // no capture stream: an output only
+            names.push_back(cardname + ": " + alsa.pcminfoname(pcm));
         }
-        if (pcm) snd_pcm_info_free(pcm);
-        if (info) snd_ctl_card_info_free(info);
-        snd_ctl_close(ctl);
+        if (pcm) alsa.pcminfofree(pcm);
+        if (info) alsa.cardinfofree(info);
+        alsa.ctlclose(ctl);
     }
-    snd_config_update_free_global();  // the configuration the control opens read
+    alsa.configfree();  // the configuration the control opens read
     return names;
 }

@@ -132,6 +132,24 @@ inline void HandlePrefetch(Handle h) {
     if (memtable::Entry* chunk = memtable::gChunks[index >> memtable::kChunkBits])
         __builtin_prefetch(&chunk[index & (memtable::kChunkSize - 1)]);
 }
+// The block's address when it holds at least `n` bytes (counted as HandlePtr counts it), else nullptr;
+// MemError as GetHandleSize leaves it. The pair GetHandleSize and HandlePtr in one look-up.
+inline uint8_t* HandlePtrAtLeast(Handle h, Size n) {
+    memtable::Entry* e = memtable::lookup(h);
+    memtable::gMemErr = e ? noErr : nilHandleErr;
+    if (!e || Size(e->size) < n || !e->data) return nullptr;
+    e->touches++;
+    return e->data;
+}
+// The block's touch count (HandleTouches) when the handle is valid (HandleValid); false when it is not.
+// The pair HandleValid and HandleTouches in one look-up.
+inline bool HandleValidTouches(Handle h, uint32_t* touches) {
+    if (!PointerPasses32(h.id)) return false;
+    memtable::Entry* e = memtable::lookup(h);
+    if (!e || !e->data) return false;
+    *touches = e->touches;
+    return true;
+}
 // live and not empty: the runtime's validity rule
 inline bool HandleValid(Handle h) {
     if (!PointerPasses32(h.id)) return false;

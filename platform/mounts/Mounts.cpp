@@ -1,6 +1,7 @@
 // Mounted volumes (see Mounts.h): the mount table from /proc/self/mountinfo, GIO for the unmount.
 #include "platform/mounts/Mounts.h"
 
+#include <dlfcn.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
 
@@ -53,6 +54,46 @@ bool deviceof(const std::string& path, uint64_t* device) {
     return true;
 }
 
+// GIO's calls, from its library (loaded on the first eject, so that a program that never ejects does
+// not load it and the libraries it needs at start-up); `loaded` false and all null when it cannot be.
+struct GioCalls {
+    bool loaded = false;
+    decltype(&g_file_new_for_path) filefor = nullptr;
+    decltype(&g_file_find_enclosing_mount) enclosingmount = nullptr;
+    decltype(&g_mount_can_eject) canject = nullptr;
+    decltype(&g_mount_eject_with_operation) eject = nullptr;
+    decltype(&g_mount_eject_with_operation_finish) ejectfinish = nullptr;
+    decltype(&g_mount_unmount_with_operation) unmount = nullptr;
+    decltype(&g_mount_unmount_with_operation_finish) unmountfinish = nullptr;
+    decltype(&g_io_error_quark) ioerror = nullptr;
+};
+
+template <class F> bool bind(void* lib, const char* name, F* call) {
+    *call = reinterpret_cast<F>(dlsym(lib, name));
+    return *call != nullptr;
+}
+
+GioCalls loadgio() {
+    GioCalls c;
+    void* lib = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return c;
+    c.loaded = bind(lib, "g_file_new_for_path", &c.filefor) &&
+               bind(lib, "g_file_find_enclosing_mount", &c.enclosingmount) &&
+               bind(lib, "g_mount_can_eject", &c.canject) &&
+               bind(lib, "g_mount_eject_with_operation", &c.eject) &&
+               bind(lib, "g_mount_eject_with_operation_finish", &c.ejectfinish) &&
+               bind(lib, "g_mount_unmount_with_operation", &c.unmount) &&
+               bind(lib, "g_mount_unmount_with_operation_finish", &c.unmountfinish) &&
+               bind(lib, "g_io_error_quark", &c.ioerror);
+    if (!c.loaded) c = GioCalls{};
+    return c;  // the library stays loaded for the program's life
+}
+
+const GioCalls& gio() {
+    static const GioCalls calls = loadgio();
+    return calls;
+}
+
 struct Finish {
     GMainLoop* loop;
     GError* error = nullptr;
@@ -61,11 +102,11 @@ struct Finish {
 
 void finished(GObject* source, GAsyncResult* result, gpointer data) {
     auto* f = static_cast<Finish*>(data);
-    GMount* mount = G_MOUNT(source);
+    GMount* mount = reinterpret_cast<GMount*>(source);  // the mount the operation was started on
     if (f->eject)
-        g_mount_eject_with_operation_finish(mount, result, &f->error);
+        gio().ejectfinish(mount, result, &f->error);
     else
-        g_mount_unmount_with_operation_finish(mount, result, &f->error);
+        gio().unmountfinish(mount, result, &f->error);
     g_main_loop_quit(f->loop);
 }
 
@@ -133,9 +174,14 @@ uint64_t SystemVolumeDevice() {
 }
 
 int16_t UnmountAndEject(const std::string& mountpoint, std::string* message) {
-    GFile* file = g_file_new_for_path(mountpoint.c_str());
+    const GioCalls& g = gio();
+    if (!g.loaded) {
+        if (message) *message = "GIO cannot be loaded";
+        return int16_t(-1);
+    }
+    GFile* file = g.filefor(mountpoint.c_str());
     GError* error = nullptr;
-    GMount* mount = g_file_find_enclosing_mount(file, nullptr, &error);
+    GMount* mount = g.enclosingmount(file, nullptr, &error);
     g_object_unref(file);
     if (!mount) {
         if (message && error) *message = error->message;
@@ -145,11 +191,11 @@ int16_t UnmountAndEject(const std::string& mountpoint, std::string* message) {
     // The operation runs on a main context of its own, so that no other source is served meanwhile.
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
-    Finish f{g_main_loop_new(context, FALSE), nullptr, bool(g_mount_can_eject(mount))};
+    Finish f{g_main_loop_new(context, FALSE), nullptr, bool(g.canject(mount))};
     if (f.eject)
-        g_mount_eject_with_operation(mount, G_MOUNT_UNMOUNT_NONE, nullptr, nullptr, finished, &f);
+        g.eject(mount, G_MOUNT_UNMOUNT_NONE, nullptr, nullptr, finished, &f);
     else
-        g_mount_unmount_with_operation(mount, G_MOUNT_UNMOUNT_NONE, nullptr, nullptr, finished, &f);
+        g.unmount(mount, G_MOUNT_UNMOUNT_NONE, nullptr, nullptr, finished, &f);
     g_main_loop_run(f.loop);
     g_main_loop_unref(f.loop);
     g_main_context_pop_thread_default(context);
@@ -157,9 +203,10 @@ int16_t UnmountAndEject(const std::string& mountpoint, std::string* message) {
     g_object_unref(mount);
     int16_t answer = 0;
     if (f.error) {
-        answer = g_error_matches(f.error, G_IO_ERROR, G_IO_ERROR_BUSY)        ? kVolumeBusy
-                 : g_error_matches(f.error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ? kNoSuchVolume
-                                                                              : int16_t(-1);
+        const GQuark io = g.ioerror();
+        answer = g_error_matches(f.error, io, G_IO_ERROR_BUSY)        ? kVolumeBusy
+                 : g_error_matches(f.error, io, G_IO_ERROR_NOT_FOUND) ? kNoSuchVolume
+                                                                      : int16_t(-1);
         if (message) *message = f.error->message;
         g_error_free(f.error);
     }

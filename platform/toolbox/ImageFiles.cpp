@@ -1,23 +1,65 @@
-// Picture files read through the desktop's image loader, GdkPixbuf (see Windows.h).
+// Picture files read through the desktop's image loader, GdkPixbuf (see Windows.h). Its library is
+// loaded on the first picture read, so that a program that reads none does not load it (and GIO and
+// the libraries they need) at start-up.
 #include "platform/toolbox/Windows.h"
 
+#include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+namespace {
+
+// GdkPixbuf's calls, from its library; `loaded` false and all null when it cannot be loaded.
+struct PixbufCalls {
+    bool loaded = false;
+    decltype(&gdk_pixbuf_new_from_file) fromfile = nullptr;
+    decltype(&gdk_pixbuf_get_width) width = nullptr;
+    decltype(&gdk_pixbuf_get_height) height = nullptr;
+    decltype(&gdk_pixbuf_get_n_channels) channels = nullptr;
+    decltype(&gdk_pixbuf_get_rowstride) rowstride = nullptr;
+    decltype(&gdk_pixbuf_get_has_alpha) hasalpha = nullptr;
+    decltype(&gdk_pixbuf_get_bits_per_sample) bitspersample = nullptr;
+    decltype(&gdk_pixbuf_read_pixels) pixels = nullptr;
+};
+
+template <class F> bool bind(void* lib, const char* name, F* call) {
+    *call = reinterpret_cast<F>(dlsym(lib, name));
+    return *call != nullptr;
+}
+
+PixbufCalls loadpixbuf() {
+    PixbufCalls c;
+    void* lib = dlopen("libgdk_pixbuf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return c;
+    c.loaded = bind(lib, "gdk_pixbuf_new_from_file", &c.fromfile) &&
+               bind(lib, "gdk_pixbuf_get_width", &c.width) && bind(lib, "gdk_pixbuf_get_height", &c.height) &&
+               bind(lib, "gdk_pixbuf_get_n_channels", &c.channels) &&
+               bind(lib, "gdk_pixbuf_get_rowstride", &c.rowstride) &&
+               bind(lib, "gdk_pixbuf_get_has_alpha", &c.hasalpha) &&
+               bind(lib, "gdk_pixbuf_get_bits_per_sample", &c.bitspersample) &&
+               bind(lib, "gdk_pixbuf_read_pixels", &c.pixels);
+    if (!c.loaded) c = PixbufCalls{};
+    return c;  // the library stays loaded for the program's life
+}
+
+}  // namespace
+
 bool LoadImageFile(const std::string& path, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels) {
+    static const PixbufCalls pixbuf = loadpixbuf();
+    if (!pixbuf.loaded) return false;
     GError* error = nullptr;
-    GdkPixbuf* loaded = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    GdkPixbuf* loaded = pixbuf.fromfile(path.c_str(), &error);
     if (!loaded) {
         if (error) g_error_free(error);
         return false;
     }
-    const int w = gdk_pixbuf_get_width(loaded), h = gdk_pixbuf_get_height(loaded);
-    const int channels = gdk_pixbuf_get_n_channels(loaded), stride = gdk_pixbuf_get_rowstride(loaded);
-    const bool alpha = gdk_pixbuf_get_has_alpha(loaded);
-    if (w <= 0 || h <= 0 || gdk_pixbuf_get_bits_per_sample(loaded) != 8 || channels < 3) {
+    const int w = pixbuf.width(loaded), h = pixbuf.height(loaded);
+    const int channels = pixbuf.channels(loaded), stride = pixbuf.rowstride(loaded);
+    const bool alpha = pixbuf.hasalpha(loaded);
+    if (w <= 0 || h <= 0 || pixbuf.bitspersample(loaded) != 8 || channels < 3) {
         g_object_unref(loaded);
         return false;
     }
-    const guchar* bytes = gdk_pixbuf_read_pixels(loaded);
+    const guchar* bytes = pixbuf.pixels(loaded);
     pixels->assign(size_t(w) * size_t(h), 0);
     for (int y = 0; y < h; y++) {
         const guchar* row = bytes + size_t(y) * size_t(stride);

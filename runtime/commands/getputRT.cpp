@@ -16,6 +16,7 @@
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -24,6 +25,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr int16_t kNotTaken = -1000;  // a fast path's answer when the statement is not of its form
 
 bool isquickop(int32_t id) {
     return id == atom_plus || id == atom_minus || id == atom_mult || id == atom_dividedby;
@@ -53,9 +56,9 @@ void releasedest(ObjectDescriptor* dest) {
         disposfred(&dest->cell);
 }
 
-// The container's current number: the addressed chunk of a text (its first 255 bytes), else the cell.
-int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
-    fred* cell = &dest->cell;
+// The number of a container's cell: the bytes [start, end) of a text (its first 255 bytes), else the
+// cell's own.
+int16_t numberin(fred* cell, int32_t start, int32_t end, NSDecimal* out) {
     if (cell->type != kFredHandText && cell->type != kFredShortText) return fredtonsdecimal(cell, out);
     const uint8_t* bytes = nullptr;
     int32_t size = 0;
@@ -68,12 +71,107 @@ int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
         bytes = cell->text + 1;
         size = cell->text[0];
     }
-    const int32_t start = std::clamp(dest->start, int32_t(0), size);
-    const int32_t end = std::clamp(dest->end, start, size);
+    start = std::clamp(start, int32_t(0), size);
+    end = std::clamp(end, start, size);
     Str255 s;
     s[0] = uint8_t(std::min(end - start, int32_t(255)));
     if (s[0] > 0) std::memcpy(s + 1, bytes + start, s[0]);
     return stringtonsdecimal(s, out);
+}
+
+// The container's current number: the addressed chunk of a text, else the cell.
+int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
+    return numberin(&dest->cell, dest->start, dest->end, out);
+}
+
+// The arithmetic of the two numbers by the command.
+void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current, NSDecimal* result) {
+    switch (command) {
+    case atom_add:
+        nsdAdd(result, by, current, NSRoundBankers);
+        break;
+    case atom_subtract:
+        nsdSubtract(result, current, by, NSRoundBankers);
+        break;
+    case atom_multiply:
+        nsdMultiply(result, by, current, NSRoundBankers);
+        break;
+    default:
+        nsdDivide(result, current, by, NSRoundBankers);
+        break;
+    }
+}
+
+// `add VALUE to NAME` and `subtract VALUE from NAME`, NAME a plain word and the last of the statement,
+// when no chunk container is being resolved: the steps `destination`, `currentnumber` and `pututil` take
+// for an existing whole variable, without the destination record. -1000 (not taken, the operand still
+// the caller's) for any other form.
+int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text, Handle vars, fred* operand) {
+    if ((name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_endofline ||
+        mainglobals.interpreter.chunkcontainer)
+        return kNotTaken;
+    VarRecord rec{};
+    if (int16_t err = findvars(name, text, vars, &rec)) {
+        disposfred(operand);
+        return err == kErrNoSuchVariable ? kErrCannotReceive : err;
+    }
+    const fred* own = handfred(rec.cell);
+    if (!own) {
+        disposfred(operand);
+        return kErrCannotReceive;
+    }
+    fred cell = *own;
+    const bool istext = cell.type == kFredHandText || cell.type == kFredShortText;
+    NSDecimal by{}, current{}, result{};
+    int16_t err = fredtonsdecimal(operand, &by);
+    disposfred(operand);
+    if (err == 0) err = numberin(&cell, 0, istext ? getfredsize(&cell) : 0, &current);
+    if (err) {
+        disposfred(&cell);
+        return err;
+    }
+    arithresult(command, &by, &current, &result);
+    if (cell.kind == kFredConstant) return kErrReadOnly;
+    fred number{};
+    newfred(&number, kFredOwner, kFredFraction, 0);
+    number.number = result;
+    fredtofred(&number, &cell);
+    disposfred(&number);
+    disposfred(&cell);
+    return 0;
+}
+
+// `put VALUE into NAME`, NAME a plain word and the last of the statement, when no chunk container is
+// being resolved: the steps `destination` and `pututil` take for a whole variable (the variable found,
+// or made when names need no declaring; a bound copy of its cell takes the value and is released into
+// it), without the destination record. -1000 (not taken) for any other form; the value is then the
+// caller's still.
+int16_t putintovariable(Atom* p, const uint8_t* text, Handle vars, fred* value) {
+    Atom* name = p + 1;
+    if (p->id != atom_into || (name->id != atom_unknown && name->id != atom_variable) ||
+        name[1].id != atom_endofline || mainglobals.interpreter.chunkcontainer)
+        return kNotTaken;
+    VarRecord rec{};
+    if (!mainglobals.interpreter.explicitvars) {
+        if (int16_t err = createvars(name, text, vars, &rec)) {
+            disposfred(value);
+            return err;
+        }
+    } else if (int16_t err = findvars(name, text, vars, &rec)) {
+        disposfred(value);
+        return err == kErrNoSuchVariable ? kErrCannotReceive : err;
+    }
+    const fred* own = handfred(rec.cell);
+    if (!own) {
+        disposfred(value);
+        return kErrCannotReceive;
+    }
+    fred cell = *own;
+    if (cell.kind == kFredConstant) return kErrReadOnly;
+    fredtofred(value, &cell);
+    disposfred(value);
+    disposfred(&cell);
+    return 0;
 }
 
 }  // namespace
@@ -128,6 +226,8 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
         static const uint8_t kPutMessage[] = "\x0AputMessage";
         return messageboxseam().cardsend(kPutMessage, 2, windowseam().currentcardwindow());
     }
+    // A whole variable, the most common container, is written directly.
+    if (const int16_t r = putintovariable(p, text, vars, &value); r != kNotTaken) return r;
     // 3.
     if (!ispreposition(p->id)) {
         disposfred(&value);
@@ -171,18 +271,24 @@ int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 
 int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t command = atom->id;
+    const bool adding = command == atom_add || command == atom_subtract;
     fred operand{};
-    ObjectDescriptor dest{};
-    Atom* end = nullptr;
     int32_t used = 0;
-    if (command == atom_add || command == atom_subtract) {
+    Atom* p = nullptr;
+    if (adding) {
         // add value to container, subtract value from container
         if (int16_t err = expression(context, atom + 1, text, vars, &used, &operand)) return err;
-        Atom* p = atom + 1 + used;
+        p = atom + 1 + used;
         if (p->id != (command == atom_add ? atom_to : atom_from)) {
             disposfred(&operand);
             return kErrChunkBadIndex;
         }
+        // A whole variable is done before the destination record is even cleared.
+        if (const int16_t r = arithonvariable(command, p + 1, text, vars, &operand); r != kNotTaken) return r;
+    }
+    ObjectDescriptor dest{};
+    Atom* end = nullptr;
+    if (adding) {
         int32_t n = 0;
         if (int16_t err = destination(context, p + 1, text, vars, &n, &dest, 0, 0)) {
             disposfred(&operand);
@@ -230,20 +336,7 @@ int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         releasedest(&dest);
         return err;
     }
-    switch (command) {
-    case atom_add:
-        nsdAdd(&result, &by, &current, NSRoundBankers);
-        break;
-    case atom_subtract:
-        nsdSubtract(&result, &current, &by, NSRoundBankers);
-        break;
-    case atom_multiply:
-        nsdMultiply(&result, &by, &current, NSRoundBankers);
-        break;
-    default:
-        nsdDivide(&result, &current, &by, NSRoundBankers);
-        break;
-    }
+    arithresult(command, &by, &current, &result);
     fred cell{};
     newfred(&cell, kFredOwner, kFredFraction, 0);
     cell.number = result;

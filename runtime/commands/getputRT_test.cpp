@@ -103,6 +103,43 @@ TEST_F(CommandTest, ArithmeticChangesNumbersInPlace) {
     EXPECT_EQ(kit.var("v"), "-2.5");
 }
 
+// A whole variable as the container of put and of add and subtract: its value changes type and
+// storage (inline text, a text handle, a number) and reads itself; a constant refuses, and with
+// explicit variables a name never declared receives nothing.
+TEST_F(CommandTest, WholeVariablesTakeValuesOfEveryKind) {
+    const char* longtext = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string put = std::string("put \"") + longtext + "\" into v";
+    runsteps(kit, {
+                      {put.c_str(), 0, "v", longtext},
+                      {"put 5 into v", 0, "v", "5"},
+                      {"put v & v into v", 0, "v", "55"},
+                      {"put v into v", 0, "v", "55"},
+                      {"subtract v from v", 0, "v", "0"},
+                      {"put \" 12\" into w", 0, "w", " 12"},
+                      {"add 1 to w", 0, "w", "13"},
+                      {"put \"00000000000000000000000000000000000042\" into n", 0, "n",
+                       "00000000000000000000000000000000000042"},
+                      {"add 2.5 to n", 0, "n", "44.5"},
+                      {"put true into n", 0, "n", "true"},
+                  });
+    EXPECT_EQ(kit.call(put.c_str()), 0);
+    EXPECT_GT(kit.call("add 1 to v"), 0);
+    EXPECT_EQ(kit.var("v"), longtext);
+
+    kit.load("on putconstant\r  constant local c is 5\r  put 6 into c\rend putconstant\r"
+             "on addconstant\r  constant local c is 5\r  add 1 to c\rend addconstant\r");
+    EXPECT_EQ(kit.call("putconstant"), kErrReadOnly);
+    EXPECT_EQ(kit.call("addconstant"), kErrReadOnly);
+
+    mainglobals.interpreter.explicitvars = 1;
+    EXPECT_EQ(kit.call("put 1 into undeclared"), kErrCannotReceive);
+    EXPECT_EQ(kit.call("add 1 to undeclared"), kErrCannotReceive);
+    EXPECT_EQ(kit.call("put 2 into w"), 0);
+    mainglobals.interpreter.explicitvars = 0;
+    EXPECT_EQ(kit.var("undeclared"), "<none>");
+    EXPECT_EQ(kit.var("w"), "2");
+}
+
 TEST_F(CommandTest, StartAndStopNeedListeningAndEmptyTheResult) {
     mainglobals.hooks.command =
         CommandHooks{.comlisten = [](HierSlot*, Atom* atom, const uint8_t*, Handle) -> int16_t {

@@ -142,7 +142,14 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
             rec = VarRecord{};
-            if (int16_t err = lowcreateref(nullptr, found.cell, &rec)) return err;
+            if (position <= formals) {
+                // A formal parameter names the entry below: it is made without the empty name a
+                // nameless entry holds.
+                rec.cell = found.cell;
+                rec.byref = 1;
+            } else if (int16_t err = lowcreateref(nullptr, found.cell, &rec)) {
+                return err;
+            }
             rec.flag = position;
             if (int16_t err = addvars(table, &rec)) {
                 DebugDisposeHandle(rec.name);
@@ -157,7 +164,9 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                 return err;
             }
             rec = VarRecord{};
-            if (int16_t err = lowcreate(nullptr, &rec, 0)) {
+            if (position <= formals) {
+                rec.cell = newvarcell(false);
+            } else if (int16_t err = lowcreate(nullptr, &rec, 0)) {
                 disposfred(&value);
                 return err;
             }
@@ -433,6 +442,10 @@ void initlevels() {
 }
 
 LevelRecord* addlevel(int16_t push) {
+    // The innermost level of a live stack, as below, in one look-up: every statement asks for it.
+    if (!push && mainglobals.interpreter.leveldepth >= 0)
+        if (uint8_t* p = HandlePtr(mainglobals.interpreter.levels))
+            return reinterpret_cast<LevelRecord*>(p) + mainglobals.interpreter.leveldepth;
     if (!HandleIsLive(mainglobals.interpreter.levels)) initlevels();
     if (!push)
         return mainglobals.interpreter.leveldepth >= 0 ? levelat(mainglobals.interpreter.leveldepth)

@@ -46,5 +46,5 @@ static_assert(offsetof(fred, number) == 4 && offsetof(fred, texthand) == 24 && o
 
 // The cell held in a handle (a variable's value cell); nullptr for a handle that holds no cell.
 inline fred* handfred(Handle h) {
-    return GetHandleSize(h) >= Size(sizeof(fred)) ? reinterpret_cast<fred*>(HandlePtr(h)) : nullptr;
+    return reinterpret_cast<fred*>(HandlePtrAtLeast(h, Size(sizeof(fred))));
 }

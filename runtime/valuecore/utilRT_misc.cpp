@@ -75,29 +75,14 @@ bool findprop(Handle list, int16_t* index, ConstStr255Param name) {
     return false;
 }
 
-int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out) {
-    // The name's characters where they stand: the token's literal text, else its bytes in the script.
-    const uint8_t* chars = nullptr;
-    int32_t len;
-    if (token->text) {
-        chars = token->text + 1;
-        len = token->text[0];
-    } else {
-        len = token->length < 0 ? 0 : token->length > 255 ? 255 : token->length;
-        if (len && script) chars = script + token->offset;
-    }
-    if (!validhandle(table)) return kErrNoSuchVariable;
-    // The answer depends only on the name and the table's bytes (the key is the name's): a remembered
-    // answer for the same two stands, and neither the name is copied, nor its key made, nor the table
-    // searched.
+namespace {
+
+// The search behind findvars when no remembered answer stands: the name copied, its key made and the
+// table scanned from its newest record; a found record is remembered in `memo`. Kept apart so that the
+// remembered path stays a short function without the name's buffer.
+[[gnu::noinline]] int16_t searchvars(const uint8_t* chars, int32_t len, uint32_t before, Handle table,
+                                     VarLookupMemo& memo, VarRecord* out) {
     VarLookupMemo* const memos = mainglobals.valuecore.varmemos;
-    VarLookupMemo& memo = memos[(reinterpret_cast<uintptr_t>(token) / sizeof(Atom)) % kVarLookupMemos];
-    const uint32_t before = HandleTouches(table);
-    if (memo.table == table && memo.touches == before && memo.name[0] == len &&
-        (len == 0 || (chars && std::memcmp(memo.name + 1, chars, size_t(len)) == 0))) {
-        *out = memo.rec;
-        return 0;
-    }
     Str255 name;
     name[0] = uint8_t(len);
     if (chars) std::memcpy(name + 1, chars, size_t(len));
@@ -124,6 +109,48 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
         return 0;
     }
     return kErrNoSuchVariable;
+}
+
+// The same bytes, compared a word at a time while eight are left (variable names are mostly short, and
+// a call of memcmp costs more than the compare).
+bool samebytes(const uint8_t* a, const uint8_t* b, int32_t n) {
+    for (; n >= 8; n -= 8, a += 8, b += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (int32_t i = 0; i < n; i++)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out) {
+    // The name's characters where they stand: the token's literal text, else its bytes in the script.
+    const uint8_t* chars = nullptr;
+    int32_t len;
+    if (token->text) {
+        chars = token->text + 1;
+        len = token->text[0];
+    } else {
+        len = token->length < 0 ? 0 : token->length > 255 ? 255 : token->length;
+        if (len && script) chars = script + token->offset;
+    }
+    uint32_t before = 0;
+    if (!HandleValidTouches(table, &before)) return kErrNoSuchVariable;
+    // The answer depends only on the name and the table's bytes (the key is the name's): a remembered
+    // answer for the same two stands, and neither the name is copied, nor its key made, nor the table
+    // searched.
+    VarLookupMemo& memo =
+        mainglobals.valuecore.varmemos[(reinterpret_cast<uintptr_t>(token) / sizeof(Atom)) % kVarLookupMemos];
+    if (memo.table == table && memo.touches == before && memo.name[0] == len &&
+        (len == 0 || (chars && samebytes(memo.name + 1, chars, len)))) {
+        *out = memo.rec;
+        return 0;
+    }
+    return searchvars(chars, len, before, table, memo, out);
 }
 
 // ---- words ----
