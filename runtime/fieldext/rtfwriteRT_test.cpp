@@ -2,8 +2,10 @@
 // round trip of random styled text through the writer and the reader.
 #include "runtime/fieldext/rtfwriteRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfreadRT.h"
 #include "runtime/textengine/weRT_testkit.h"
+#include "runtime/types/errors.h"
 #include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +196,20 @@ TEST_F(RTFWrite, RandomStyledTextsRoundTrip) {
         const std::string again = write(back, 0, int32_t(text.size()), 0);
         EXPECT_EQ(again.substr(again.find("{\\pard")), rtf.substr(rtf.find("{\\pard")));
     }
+}
+
+// The text engine streams "RTF " through the writer once the hooks are in place, and not before.
+TEST_F(RTFWrite, TheEngineStreamsRichTextThroughTheWriter) {
+    WEReference we = styled("rich");
+    Handle out = NewHandle(0);
+    const RTFHooks saved = mainglobals.hooks.rtf;
+    mainglobals.hooks.rtf = RTFHooks{};
+    EXPECT_EQ(WEStreamRange(0, 4, FourCC("RTF "), 0, out, we), kErrBadFlavour);
+    mainglobals.hooks.rtf = RTFHooks{.readhandle = RTFReadHandleCrutch, .writehandle = RTFWriteHandleCrutch};
+    ASSERT_EQ(WEStreamRange(0, 4, FourCC("RTF "), 0, out, we), noErr);
+    EXPECT_EQ(tvhandles::text(out), write(we, 0, 4, 0));
+    mainglobals.hooks.rtf = saved;
+    DisposeHandle(out);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ constexpr uint8_t kSpace = 0x20;
 constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyl = FourCC("styl"), kFlavourFish = FourCC("FISH"),
                  kFlavourUnicode = FourCC("utxt"), kFlavourCharRuns = FourCC("WEcf"),
                  kFlavourStyles = FourCC("WEst"), kFlavourParaRuns = FourCC("WEpf"),
-                 kFlavourRulers = FourCC("WEru"), kFlavourSoup = FourCC("SOUP");
+                 kFlavourRulers = FourCC("WEru"), kFlavourSoup = FourCC("SOUP"), kFlavourRTF = FourCC("RTF ");
 constexpr int16_t kAllocHinted = 2;  // the allocation kind with the hint feature
 
 bool readonly(const WERec* r) {
@@ -370,6 +370,16 @@ OSErr WECopy(WEReference we) {
         DebugSetHandleSize(temp, 0);
         if (err) return err;
     }
+    // Rich text beside them, for other programs, when the field code's writer is there.
+    if (const auto write = mainglobals.hooks.rtf.writehandle; write && !mono) {
+        r = _WERecOf(we);
+        if (write(r->selFrom, r->selTo, we, temp, nullptr, 0) == 0) {
+            const OSErr err = clip.PutScrapFlavor(kFlavourRTF, HandlePtr(temp), int32_t(GetHandleSize(temp)));
+            DebugSetHandleSize(temp, 0);
+            if (err) return err;
+        }
+        DebugSetHandleSize(temp, 0);
+    }
     return noErr;
 }
 
@@ -394,7 +404,7 @@ OSErr WEPaste(WEReference we) {
     if (!r) return paramErr;
     if (readonly(r)) return kErrWEReadOnly;
     // Unicode text first when it is asked for or the instance has several scripts, else plain text with
-    // its style scrap, else Unicode text. (Rich text needs its reader, which is not there yet.)
+    // its style scrap, else rich text, else Unicode text.
     const uint32_t smartoption = smart(r) ? kWEPutIntelligent : 0;
     auto pasteunicode = [&](Handle units) {
         const OSErr err = WEPut(-1, -1, HandlePtr(units), int32_t(GetHandleSize(units)), kWEEncodingUnicode,
@@ -411,6 +421,13 @@ OSErr WEPaste(WEReference we) {
     }
     if (OSErr err = _WEGetScrapHandle(kFlavourText, 0, &text.h)) {
         if (err != kErrNoScrapFlavor) return err;
+        // No plain text: rich text through the field code's reader, which replaces the selection.
+        Owned rich;
+        if (const auto read = mainglobals.hooks.rtf.readhandle;
+            read && _WEGetScrapHandle(kFlavourRTF, 0, &rich.h) == noErr) {
+            const int32_t rerr = read(r->selFrom, r->selTo, we, rich.h);
+            return rerr == 0 ? noErr : rerr == memFullErr ? memFullErr : kErrBadFlavour;
+        }
         if (OSErr uerr = _WEGetScrapHandle(kFlavourUnicode, 0, &units.h)) return uerr;
         return pasteunicode(units.h);
     }

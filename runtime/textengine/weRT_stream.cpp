@@ -6,6 +6,7 @@
 // Every read is checked against the handle's size, so a damaged stream is refused rather than read
 // past its end.
 #include "platform/quickdraw/QDText.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -653,8 +654,15 @@ OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, 
                                        we);
     case FourCC("utf8"):
         return WEGetTextRangeAsUnicode(start, end, out, nilhandle, nilhandle, 0, kWEUnicodeFormatUTF8, 0, we);
+    case FourCC("RTF "): {
+        // Rich text is written by the field code's writer (a failure beyond the engine's errors is a
+        // flavour it could not make).
+        const auto write = mainglobals.hooks.rtf.writehandle;
+        if (!write) return kErrBadFlavour;
+        const int32_t err = write(start, end, we, out, nullptr, 0);
+        return err == 0 ? noErr : err == memFullErr ? memFullErr : kErrBadFlavour;
+    }
     default:
-        // "RTF " is written by the rich-text writer of the field code, which is not part of the engine.
         return kErrBadFlavour;
     }
 }
