@@ -4,6 +4,7 @@
 #include "runtime/appshell/mainRT_field.h"
 
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -23,12 +24,14 @@
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -203,6 +206,22 @@ void flushfield() {
     InsetRect(&view, -kFocusRingOutset, -kFocusRingOutset);  // the caret may sit on the view's edge
     QDAddRectToDirtyRegion(port, &view);
     EconomyFlush(port, RgnHandle{});
+}
+
+void checkpreedit() {
+    PreeditUpdate u;
+    while (toolbox().takepreedit(&u)) {
+        const WEReference we = shell().openfieldtext;
+        if (!we || shell().openfield < 0 || u.window != liveobjects().field.window) continue;
+        std::vector<WEHiliteRange> ranges;
+        ranges.reserve(u.segments.size());
+        for (const PreeditSegment& s : u.segments) ranges.push_back(WEHiliteRange{s.start, s.end, s.style});
+        SetPort(GetWindowPort(u.window));
+        WEHandlePreedit(u.text.data(), int32_t(u.text.size()), u.confirmed, u.caret, ranges.data(),
+                        int32_t(ranges.size()), we);
+        setfieldel(we, 1);
+        flushfield();
+    }
 }
 
 void idlefield() {

@@ -46,6 +46,9 @@ void putdownfieldutil();
 void flushfield();
 // The open field's caret blinks (the idle step), and what changed goes to the screen.
 void idlefield();
+// The desktop's input method composes inside the open field: each waiting composition update goes to
+// its text (a composition for a window without an open field is dropped).
+void checkpreedit();
 // The open field's text shows its caret and selection (active) or hides them, when the program comes
 // to the front or goes behind another.
 void activatefield(int16_t active);

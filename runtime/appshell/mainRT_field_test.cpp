@@ -330,4 +330,36 @@ TEST(FieldEditing, ReferencesNameTheOpenFieldAndOneSpotPacksItsText) {
     EXPECT_EQ(log() + typed("put card field \"B\""), "open,close,hello!");
 }
 
+// A backend with input-method updates waiting, for the length of one check.
+struct Composing : ToolboxBackend {
+    std::vector<PreeditUpdate> waiting;
+    bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+    bool takepreedit(PreeditUpdate* u) override {
+        if (waiting.empty()) return false;
+        *u = waiting.front();
+        waiting.erase(waiting.begin());
+        return true;
+    }
+};
+
+TEST(FieldEditing, TheInputMethodComposesInTheOpenField) {
+    const FieldProject p;
+    const PlayerRun run;
+    ASSERT_TRUE(begin(p));
+    ASSERT_EQ(putupfield(window(), cardspots(), 0), 0);
+    selectend();
+    Composing ime;
+    PreeditUpdate composing{window(), "x", 0, 1, {{0, 1, kPreeditRaw}}};
+    PreeditUpdate done{window(), "xy", -1, 2, {}};
+    PreeditUpdate elsewhere{WindowRef(12345), "zz", -1, 2, {}};
+    ime.waiting = {composing, done, elsewhere};
+    ToolboxBackend* saved = settoolboxbackend(&ime);
+    checkpreedit();
+    settoolboxbackend(saved);
+    EXPECT_TRUE(ime.waiting.empty());
+    EXPECT_EQ(typed("put card field \"A\""), "abcxy");
+    EXPECT_EQ(putdownfield(), 0);
+    EXPECT_EQ(log(), "open,close,");
+}
+
 }  // namespace

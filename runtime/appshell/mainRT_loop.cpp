@@ -1,6 +1,7 @@
 // The main event loop, the dispatcher, the run steps and updates (see mainRT_loop.h).
 #include "runtime/appshell/mainRT_loop.h"
 
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_layout.h"
 
 #include "platform/toolbox/Menus.h"
@@ -494,6 +495,7 @@ void looppass() {
     if (mainglobals.hooks.loop.checkdialogs) mainglobals.hooks.loop.checkdialogs();
     checkusings();
     if (mainglobals.hooks.loop.checktooltip) mainglobals.hooks.loop.checktooltip(t);
+    checkpreedit();
     if (g.appshell.curdrag && !Button()) g.appshell.curdrag = 0;
     if (g.appshell.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
     const uint32_t sleep =

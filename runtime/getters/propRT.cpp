@@ -25,8 +25,7 @@ namespace {
 // Getters whose properties are not built yet: each answers that its property is not available yet,
 // naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A getter that is built
 // moves out of this list into its own module.
-#define TV_PENDING_GETTERS(X)                                                                                \
-    X(propcalendar)
+#define TV_PENDING_GETTERS(X) X(propcalendar)
 
 // The object getters, in their own modules (objpropRT, spotpropRT, flagpropRT, geompropRT, windpropRT,
 // propsRT).
