@@ -3,7 +3,7 @@
 // libraries it needs) at start-up.
 #include "platform/documents/Documents.h"
 
-#include <dlfcn.h>
+#include "platform/memory/DynamicLibrary.h"
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 #include <plist/plist.h>
@@ -24,18 +24,14 @@ struct PopplerCalls {
     decltype(&poppler_page_get_text) pagetext = nullptr;
 };
 
-template <class F> void bind(void* lib, const char* name, F* call) {
-    *call = reinterpret_cast<F>(dlsym(lib, name));
-}
-
 PopplerCalls loadpoppler() {
     PopplerCalls calls;
-    void* lib = dlopen("libpoppler-glib.so.8", RTLD_NOW | RTLD_LOCAL);
+    void* lib = openlibrary("libpoppler-glib.so.8");
     if (!lib) return calls;
-    bind(lib, "poppler_document_new_from_bytes", &calls.documentfrombytes);
-    bind(lib, "poppler_document_get_n_pages", &calls.pagecount);
-    bind(lib, "poppler_document_get_page", &calls.page);
-    bind(lib, "poppler_page_get_text", &calls.pagetext);
+    bindsymbol(lib, "poppler_document_new_from_bytes", &calls.documentfrombytes);
+    bindsymbol(lib, "poppler_document_get_n_pages", &calls.pagecount);
+    bindsymbol(lib, "poppler_document_get_page", &calls.page);
+    bindsymbol(lib, "poppler_page_get_text", &calls.pagetext);
     if (!calls.documentfrombytes || !calls.pagecount || !calls.page || !calls.pagetext)
         calls = PopplerCalls{};
     return calls;  // the library stays loaded for the program's life

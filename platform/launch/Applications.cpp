@@ -2,7 +2,7 @@
 // program that never lists applications does not load it (and the libraries it needs) at start-up.
 #include "platform/launch/Applications.h"
 
-#include <dlfcn.h>
+#include "platform/memory/DynamicLibrary.h"
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
@@ -17,17 +17,13 @@ struct GioCalls {
     decltype(&g_desktop_app_info_get_filename) desktopfile = nullptr;
 };
 
-template <class F> void bind(void* lib, const char* name, F* call) {
-    *call = reinterpret_cast<F>(dlsym(lib, name));
-}
-
 GioCalls loadgio() {
     GioCalls calls;
-    void* lib = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* lib = openlibrary("libgio-2.0.so.0");
     if (!lib) return calls;
-    bind(lib, "g_app_info_get_all", &calls.allapps);
-    bind(lib, "g_desktop_app_info_get_type", &calls.desktoptype);
-    bind(lib, "g_desktop_app_info_get_filename", &calls.desktopfile);
+    bindsymbol(lib, "g_app_info_get_all", &calls.allapps);
+    bindsymbol(lib, "g_desktop_app_info_get_type", &calls.desktoptype);
+    bindsymbol(lib, "g_desktop_app_info_get_filename", &calls.desktopfile);
     if (!calls.allapps || !calls.desktoptype || !calls.desktopfile) calls = GioCalls{};
     return calls;  // the library stays loaded for the program's life
 }

@@ -4,7 +4,7 @@
 #include "platform/media/SoundDevices.h"
 
 #include <alsa/asoundlib.h>
-#include <dlfcn.h>
+#include "platform/memory/DynamicLibrary.h"
 
 namespace {
 
@@ -29,28 +29,25 @@ struct AlsaCalls {
     decltype(&snd_config_update_free_global) configfree = nullptr;
 };
 
-template <class F> bool bind(void* lib, const char* name, F* call) {
-    *call = reinterpret_cast<F>(dlsym(lib, name));
-    return *call != nullptr;
-}
-
 AlsaCalls loadalsa() {
     AlsaCalls c;
-    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* lib = openlibrary("libasound.so.2");
     if (!lib) return c;
-    c.loaded =
-        bind(lib, "snd_card_next", &c.cardnext) && bind(lib, "snd_ctl_open", &c.ctlopen) &&
-        bind(lib, "snd_ctl_close", &c.ctlclose) && bind(lib, "snd_ctl_card_info_malloc", &c.cardinfomalloc) &&
-        bind(lib, "snd_ctl_card_info_free", &c.cardinfofree) && bind(lib, "snd_ctl_card_info", &c.cardinfo) &&
-        bind(lib, "snd_ctl_card_info_get_name", &c.cardinfoname) &&
-        bind(lib, "snd_pcm_info_malloc", &c.pcminfomalloc) &&
-        bind(lib, "snd_pcm_info_free", &c.pcminfofree) &&
-        bind(lib, "snd_ctl_pcm_next_device", &c.pcmnextdevice) &&
-        bind(lib, "snd_pcm_info_set_device", &c.pcmsetdevice) &&
-        bind(lib, "snd_pcm_info_set_subdevice", &c.pcmsetsubdevice) &&
-        bind(lib, "snd_pcm_info_set_stream", &c.pcmsetstream) && bind(lib, "snd_ctl_pcm_info", &c.pcminfo) &&
-        bind(lib, "snd_pcm_info_get_name", &c.pcminfoname) &&
-        bind(lib, "snd_config_update_free_global", &c.configfree);
+    c.loaded = bindsymbol(lib, "snd_card_next", &c.cardnext) && bindsymbol(lib, "snd_ctl_open", &c.ctlopen) &&
+               bindsymbol(lib, "snd_ctl_close", &c.ctlclose) &&
+               bindsymbol(lib, "snd_ctl_card_info_malloc", &c.cardinfomalloc) &&
+               bindsymbol(lib, "snd_ctl_card_info_free", &c.cardinfofree) &&
+               bindsymbol(lib, "snd_ctl_card_info", &c.cardinfo) &&
+               bindsymbol(lib, "snd_ctl_card_info_get_name", &c.cardinfoname) &&
+               bindsymbol(lib, "snd_pcm_info_malloc", &c.pcminfomalloc) &&
+               bindsymbol(lib, "snd_pcm_info_free", &c.pcminfofree) &&
+               bindsymbol(lib, "snd_ctl_pcm_next_device", &c.pcmnextdevice) &&
+               bindsymbol(lib, "snd_pcm_info_set_device", &c.pcmsetdevice) &&
+               bindsymbol(lib, "snd_pcm_info_set_subdevice", &c.pcmsetsubdevice) &&
+               bindsymbol(lib, "snd_pcm_info_set_stream", &c.pcmsetstream) &&
+               bindsymbol(lib, "snd_ctl_pcm_info", &c.pcminfo) &&
+               bindsymbol(lib, "snd_pcm_info_get_name", &c.pcminfoname) &&
+               bindsymbol(lib, "snd_config_update_free_global", &c.configfree);
     if (!c.loaded) c = AlsaCalls{};
     return c;  // the library stays loaded for the program's life
 }

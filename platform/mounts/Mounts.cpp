@@ -1,7 +1,7 @@
 // Mounted volumes (see Mounts.h): the mount table from /proc/self/mountinfo, GIO for the unmount.
 #include "platform/mounts/Mounts.h"
 
-#include <dlfcn.h>
+#include "platform/memory/DynamicLibrary.h"
 #include <gio/gio.h>
 #include <sys/stat.h>
 
@@ -68,23 +68,18 @@ struct GioCalls {
     decltype(&g_io_error_quark) ioerror = nullptr;
 };
 
-template <class F> bool bind(void* lib, const char* name, F* call) {
-    *call = reinterpret_cast<F>(dlsym(lib, name));
-    return *call != nullptr;
-}
-
 GioCalls loadgio() {
     GioCalls c;
-    void* lib = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* lib = openlibrary("libgio-2.0.so.0");
     if (!lib) return c;
-    c.loaded = bind(lib, "g_file_new_for_path", &c.filefor) &&
-               bind(lib, "g_file_find_enclosing_mount", &c.enclosingmount) &&
-               bind(lib, "g_mount_can_eject", &c.canject) &&
-               bind(lib, "g_mount_eject_with_operation", &c.eject) &&
-               bind(lib, "g_mount_eject_with_operation_finish", &c.ejectfinish) &&
-               bind(lib, "g_mount_unmount_with_operation", &c.unmount) &&
-               bind(lib, "g_mount_unmount_with_operation_finish", &c.unmountfinish) &&
-               bind(lib, "g_io_error_quark", &c.ioerror);
+    c.loaded = bindsymbol(lib, "g_file_new_for_path", &c.filefor) &&
+               bindsymbol(lib, "g_file_find_enclosing_mount", &c.enclosingmount) &&
+               bindsymbol(lib, "g_mount_can_eject", &c.canject) &&
+               bindsymbol(lib, "g_mount_eject_with_operation", &c.eject) &&
+               bindsymbol(lib, "g_mount_eject_with_operation_finish", &c.ejectfinish) &&
+               bindsymbol(lib, "g_mount_unmount_with_operation", &c.unmount) &&
+               bindsymbol(lib, "g_mount_unmount_with_operation_finish", &c.unmountfinish) &&
+               bindsymbol(lib, "g_io_error_quark", &c.ioerror);
     if (!c.loaded) c = GioCalls{};
     return c;  // the library stays loaded for the program's life
 }

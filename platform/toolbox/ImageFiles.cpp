@@ -3,7 +3,7 @@
 // the libraries they need) at start-up.
 #include "platform/toolbox/Windows.h"
 
-#include <dlfcn.h>
+#include "platform/memory/DynamicLibrary.h"
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace {
@@ -21,22 +21,18 @@ struct PixbufCalls {
     decltype(&gdk_pixbuf_read_pixels) pixels = nullptr;
 };
 
-template <class F> bool bind(void* lib, const char* name, F* call) {
-    *call = reinterpret_cast<F>(dlsym(lib, name));
-    return *call != nullptr;
-}
-
 PixbufCalls loadpixbuf() {
     PixbufCalls c;
-    void* lib = dlopen("libgdk_pixbuf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* lib = openlibrary("libgdk_pixbuf-2.0.so.0");
     if (!lib) return c;
-    c.loaded = bind(lib, "gdk_pixbuf_new_from_file", &c.fromfile) &&
-               bind(lib, "gdk_pixbuf_get_width", &c.width) && bind(lib, "gdk_pixbuf_get_height", &c.height) &&
-               bind(lib, "gdk_pixbuf_get_n_channels", &c.channels) &&
-               bind(lib, "gdk_pixbuf_get_rowstride", &c.rowstride) &&
-               bind(lib, "gdk_pixbuf_get_has_alpha", &c.hasalpha) &&
-               bind(lib, "gdk_pixbuf_get_bits_per_sample", &c.bitspersample) &&
-               bind(lib, "gdk_pixbuf_read_pixels", &c.pixels);
+    c.loaded = bindsymbol(lib, "gdk_pixbuf_new_from_file", &c.fromfile) &&
+               bindsymbol(lib, "gdk_pixbuf_get_width", &c.width) &&
+               bindsymbol(lib, "gdk_pixbuf_get_height", &c.height) &&
+               bindsymbol(lib, "gdk_pixbuf_get_n_channels", &c.channels) &&
+               bindsymbol(lib, "gdk_pixbuf_get_rowstride", &c.rowstride) &&
+               bindsymbol(lib, "gdk_pixbuf_get_has_alpha", &c.hasalpha) &&
+               bindsymbol(lib, "gdk_pixbuf_get_bits_per_sample", &c.bitspersample) &&
+               bindsymbol(lib, "gdk_pixbuf_read_pixels", &c.pixels);
     if (!c.loaded) c = PixbufCalls{};
     return c;  // the library stays loaded for the program's life
 }
