@@ -47,7 +47,7 @@ namespace {
 
 // Result texts (list 1007) of open and of the window commands.
 constexpr int16_t kCancelledItem = 1;
-constexpr int16_t kNotAProjectItem = 58, kProjectOldItem = 14, kCannotOpenItem = 12;
+constexpr int16_t kNotAProjectItem = 58, kProjectOldItem = 14;
 constexpr int16_t kWindowNotOpenItem = 130;
 
 constexpr uint64_t kTickMicros = 16667;
