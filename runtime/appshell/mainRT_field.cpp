@@ -224,6 +224,25 @@ void checkpreedit() {
     }
 }
 
+bool openfieldselection(OpenFieldSelection* out) {
+    const WEReference we = shell().openfieldtext;
+    if (!we || shell().openfield < 0) return false;
+    TextEngineSeam& te = textengine();
+    te.WEGetSelection(&out->start, &out->end, we);
+    Handle h = te.WEGetText(we);
+    out->length = te.WEGetTextLength(we);
+    out->text = HandleIsLive(h) ? HandlePtr(h) : nullptr;
+    return true;
+}
+
+void setopenfieldselection(int32_t start, int32_t end) {
+    const WEReference we = shell().openfieldtext;
+    if (!we || shell().openfield < 0) return;
+    textengine().WESetSelection(start, end, we);
+    textengine().WEUpdate(RgnHandle{}, we);
+    flushfield();
+}
+
 void idlefield() {
     if (!shell().openfieldtext || shell().openfield < 0) return;
     textengine().WEIdle(shell().openfieldtext);
@@ -438,6 +457,9 @@ class ShellFields final : public FieldSeam {
   public:
     bool readisfield(const ObjectDescriptor* desc) override { return ::readisfield(desc) != 0; }
     int16_t putdownfield() override { return ::putdownfield(); }
+    int16_t putupfield(WindowRef window, Handle list, int16_t index) override {
+        return ::putupfield(window, list, index);
+    }
     void putdownspotwerec(uint8_t* spot, int16_t flag) override { ::putdownspotwerec(spot, flag); }
     void drawread(const ObjectDescriptor* desc) override { ::drawread(desc); }
 

@@ -20,6 +20,8 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/seams/TextEngineSeam.h"
 
+#include "runtime/valuecore/intlRT_chunks.h"
+
 #include <cstdint>
 
 class FieldSeam;
@@ -49,6 +51,10 @@ void idlefield();
 // The desktop's input method composes inside the open field: each waiting composition update goes to
 // its text (a composition for a window without an open field is dropped).
 void checkpreedit();
+// The open field's selection and text for the chunk functions (false when no field is open), and its
+// selection set and drawn.
+bool openfieldselection(OpenFieldSelection* out);
+void setopenfieldselection(int32_t start, int32_t end);
 // The open field's text shows its caret and selection (active) or hides them, when the program comes
 // to the front or goes behind another.
 void activatefield(int16_t active);

@@ -2,6 +2,12 @@
 #include "runtime/commands/selectRT.h"
 
 #include "runtime/commands/pendingRT.h"
+#include "runtime/interpreter/destRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -12,7 +18,11 @@
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -114,6 +124,113 @@ int16_t selectspot(HierSlot* context, Atom* a, const uint8_t* text, Handle vars)
     return fits ? int16_t(0) : kErrDamagedRecord;
 }
 
+// Where a text selection goes in its range.
+enum TextMode : int16_t { kWholeRange = 0, kBeforeRange = 1, kAfterRange = 2 };
+
+TextMode textmode(Atom** a) {
+    if ((*a)->id == atom_before) return (*a)++, kBeforeRange;
+    if ((*a)->id == atom_after) return (*a)++, kAfterRange;
+    return kWholeRange;
+}
+
+// A field may take a text selection when it shows (or its window shows invisible spots) and keeps
+// styled text (no list field).
+bool selectable(const WindRecord& w, const uint8_t* spot) {
+    const bool visible = (peek32(spot, spotflagsoff) & 1) != 0;
+    const bool showinvisible =
+        validhandle(w.windata) &&
+        (peek32(HandlePtr(w.windata), offsetof(WindObject, flags)) & windshowinvisibles);
+    return (visible || showinvisible) && !islist(spot);
+}
+
+// Puts the selection into the field of the descriptor (released here), opening it for editing first
+// when it is not the open field: the whole text (`whole`) or [start, end), counted in the field's
+// stored text when it was closed; before or after the range by the mode.
+int16_t selectinfield(ObjectDescriptor* desc, bool whole, int32_t start, int32_t end, TextMode mode) {
+    WindRecord w = desc->wind;
+    const Handle list = desc->spotlist;
+    const int16_t index = desc->spotindex;
+    const Size at = Size(index) * Size(sizeof(SpotRecord));
+    if (!validhandle(list) || index < 0 || GetHandleSize(list) < at + Size(sizeof(SpotRecord))) {
+        writeobj(desc);
+        return kErrDamagedRecord;
+    }
+    uint8_t spot[sizeof(SpotRecord)];
+    std::memcpy(spot, HandlePtr(list) + at, sizeof spot);
+    const WindowRef window = w.window;
+    writeobj(desc);
+    if (peek16(spot, spotkindoff) != spotfieldkind) return kErrNotAField;
+    if (!selectable(w, spot)) return 0;
+    if (!window) return kErrNoSuchWindow;
+    if (w.thetool != kToolBrowse && w.thetool != kToolText) {
+        deselectall(w);
+        settool(&w, kToolBrowse);
+        redraw(&w);
+    }
+    AppShellState& shell = mainglobals.appshell;
+    FieldSeam& fields = fieldseam();
+    const bool open = shell.openfield == index && shell.openfieldlist == list && shell.openfieldtext != 0;
+    if (!open) {
+        const int16_t stamp = shell.changestamp;
+        if (int16_t err = fields.putdownfield()) return err;
+        if (shell.changestamp != stamp) return 0;
+        if (int16_t err = fields.putupfield(window, list, index)) return err;
+        if (shell.changestamp != stamp || shell.openfield < 0 || !shell.openfieldtext) return 0;
+        if (!whole) {
+            // The range counted from the start of the stored text, before its style table.
+            const int32_t header = packedtextstart(peekhandle(spot, spotdataoff));
+            start = std::max(start - header, int32_t(0));
+            end = std::max(end - header, int32_t(0));
+        }
+    }
+    TextEngineSeam& te = textengine();
+    const WEReference we = WEReference(shell.openfieldtext);
+    const int32_t n = te.WEGetTextLength(we);
+    if (whole) start = 0, end = n;
+    start = std::clamp(start, int32_t(0), n);
+    end = std::clamp(end, start, n);
+    if (mode == kAfterRange) start = end;
+    if (mode == kBeforeRange) end = start;
+    te.WESetSelection(start, end, we);
+    te.WEUpdate(RgnHandle{}, we);
+    EconomyFlush(windowseam().GetWindowPort(window), RgnHandle{});
+    return 0;
+}
+
+// select [before | after] text of|in field, or of|in the message box.
+int16_t selecttext(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, TextMode mode) {
+    if (a[1].id != atom_of && a[1].id != atom_in) return errorword(kErrChunkNoOf, a + 1, text);
+    Atom* ref = a + 2;
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, ref, text, vars, &used, &desc)) return err;
+    if (desc.kind != kObjectSpot) {
+        writeobj(&desc);
+        return errorword(kErrBadParameter, ref, text);
+    }
+    if (ref[used].id != atom_endofline) {
+        writeobj(&desc);
+        return errorword(kErrExpectedEndOfLine, ref + used, text);
+    }
+    return selectinfield(&desc, true, 0, 0, mode);
+}
+
+// select [before | after] a chunk of a field.
+int16_t selectchunk(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, TextMode mode) {
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (int16_t err = destination(context, a, text, vars, &used, &desc, 0, 0)) return err;
+    if (desc.destkind != destspot) {
+        if (desc.destkind == destvariable) disposfred(&desc.cell);
+        return errorword(kErrBadParameter, a, text);
+    }
+    if (a[used].id != atom_endofline) {
+        writeobj(&desc);
+        return errorword(kErrExpectedEndOfLine, a + used, text);
+    }
+    return selectinfield(&desc, false, desc.start, desc.end, mode);
+}
+
 }  // namespace
 
 int16_t comselect(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -130,9 +247,13 @@ int16_t comselect(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         return 0;
     }
     if (a->id == atom_all) return selectall(a + 1, text);
+    const TextMode mode = textmode(&a);
+    if (a->id == atom_text && (a[2].id == atom_message || a[2].id == atom_msg))
+        return notbuiltyet(kPendingCommand, atom, text);  // the message box's text
+    if (a->id == atom_text) return selecttext(context, a, text, vars, mode);
     const Atom* chunk = (a->id >= atom_first && a->id <= atom_middle) ? a + 1 : a;
-    if (a->id == atom_before || a->id == atom_after || a->id == atom_text || chunk->id == atom_line ||
-        chunk->id == atom_item || chunk->id == atom_word || chunk->id == atom_char)
-        return notbuiltyet(kPendingCommand, atom, text);
+    if (mode != kWholeRange || chunk->id == atom_line || chunk->id == atom_item || chunk->id == atom_word ||
+        chunk->id == atom_char)
+        return selectchunk(context, a, text, vars, mode);
     return selectspot(context, a, text, vars);
 }

@@ -204,8 +204,11 @@ const StartupInstall kStartupInstalls[] = {
      }},
     {"chunkhooks", "valuecore",
      [] {
-         mainglobals.hooks.chunk =
-             ChunkHooks{.counter = domestcountchar, .locator = domestchunkchar, .wordfinder = domestoneword};
+         mainglobals.hooks.chunk = ChunkHooks{.counter = domestcountchar,
+                                              .locator = domestchunkchar,
+                                              .wordfinder = domestoneword,
+                                              .getselection = openfieldselection,
+                                              .setselection = setopenfieldselection};
          return int16_t(0);
      }},
     // The value layer: the variables' name key and finder of "it".

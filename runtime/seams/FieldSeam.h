@@ -27,6 +27,9 @@ class FieldSeam {
     virtual bool readisfield(const ObjectDescriptor* desc) = 0;
     // Closes the field being edited (packs its text, sends its closing message); that send's error.
     virtual int16_t putdownfield() = 0;
+    // Opens entry `index` of the spot list in the window for editing and sends "openField": the send's
+    // result (nothing opens where field editing is not there).
+    virtual int16_t putupfield(WindowRef window, Handle list, int16_t index) = 0;
     // Packs a spot's text instance back into the record when it changed and disposes of it.
     virtual void putdownspotwerec(uint8_t* spot, int16_t flag) = 0;
     virtual int32_t getfieldscroll(const uint8_t* spot) = 0;

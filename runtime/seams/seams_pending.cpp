@@ -456,6 +456,9 @@ bool PendingFields::readisfield(const ObjectDescriptor*) {
 int16_t PendingFields::putdownfield() {
     return 0;
 }
+int16_t PendingFields::putupfield(WindowRef, Handle, int16_t) {
+    return 0;
+}
 void PendingFields::putdownspotwerec(uint8_t*, int16_t) {}
 // The scroll of a plain or scrolling field is a 32-bit word of its record.
 int32_t PendingFields::getfieldscroll(const uint8_t* spot) {
