@@ -20,28 +20,15 @@ import tempfile
 import threading
 import time
 
+import displaykit  # noqa: E402
+from displaykit import reader, skip  # noqa: E402
+
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
 
 
-def skip(why):
-    print("skipped: " + why)
-    sys.exit(77)
-
-
-def reader(stream, lines):
-    for raw in iter(stream.readline, b""):
-        lines.put(raw.decode("utf-8", "replace").rstrip("\n"))
-    lines.put(None)
-
-
 def findwindow(title, env, tries=300):
-    for _ in range(tries):
-        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=env, capture_output=True,
-                               text=True).stdout.split()
-        if found:
-            return found[-1]
-        time.sleep(0.1)
-    return None
+    """The newest window of that title: a dialog opens above a card window of the same name."""
+    return displaykit.findwindow(title, env, tries, last=True)
 
 
 def geometry(wid, env):

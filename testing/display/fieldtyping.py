@@ -22,28 +22,8 @@ import tempfile
 import threading
 import time
 
-SKIP = 77
+from displaykit import SKIP, findwindow, reader, skip  # noqa: E402
 
-
-def skip(why):
-    print("skipped: " + why)
-    sys.exit(SKIP)
-
-
-def reader(stream, lines):
-    for raw in iter(stream.readline, b""):
-        lines.put(raw.decode("utf-8", "replace").rstrip("\n"))
-    lines.put(None)
-
-
-def findwindow(title, env):
-    for _ in range(300):  # the first run may build the font cache
-        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=env, capture_output=True,
-                               text=True).stdout.split()
-        if found:
-            return found[0]
-        time.sleep(0.1)
-    return None
 
 
 def region(wid, env, rect):
