@@ -305,10 +305,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     buildpalette();
     if (!sameback) minimumsize(&c, function);
     resizespots(&c, kLayoutBoth, 0, 0);  // the card's spots follow the window's size
-    // The card is drawn with the whole window before its open messages, through the queued visual
-    // effects when a handler queued some.
-    if (effectsqueued()) draweffect(1, nilhandle);
-    drawedit(&c, nullptr);
+    drawarrived(c);
     addrecent();
     if (sameback) {
         if (islocked(c.path)) clearvir(c.path);
@@ -382,6 +379,8 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
         setinvis(*w, false);
     }
     buildpalette();
+    // A new window draws through its update event; only the effects a script queued are played now.
+    if (!hidden && effectsqueued()) drawarrived(mainglobals.appshell.currwind);
     addrecent();
     if (mainglobals.interpreter.lockmessages) return 0;
     ProjectContext* project = w->path;
@@ -417,6 +416,11 @@ void releasewindow(const WindRecord& w, const char* function) {
 }
 
 }  // namespace
+
+void drawarrived(const WindRecord& record) {
+    if (effectsqueued()) draweffect(1, nilhandle);
+    drawedit(&record, nullptr);
+}
 
 void checkname(StringPtr name) {
     if (name[0] == 0) GetIndString(name, kMessageList, kUntitledItem);
@@ -471,6 +475,7 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
             c.thetool = kBrowseTool;
             clearflagbit(c);
             putwind(c.window, &c);
+            if (!hidden) drawarrived(c);
             addrecent();
             if (editingback) {
                 const Message m("editBackgroundChange false");
@@ -713,6 +718,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         c.thetool = kBrowseTool;
         clearflagbit(c);
         putwind(c.window, &c);
+        drawarrived(c);
         addrecent();
         if (editingback) {
             const Message m("editBackgroundChange false");

@@ -13,6 +13,7 @@
 #pragma once
 #include "runtime/core/hooks_language.h"
 #include "runtime/types/cardform.h"
+#include "runtime/types/objdesc.h"
 
 #include "platform/memory/Memory.h"
 
@@ -107,3 +108,7 @@ int32_t availmem();
 
 // The window's name (the window object's name block) as the platform window's title.
 std::string windowname(Handle windata);
+
+// Draws the card a window has just arrived at (going to a card, opening or showing a window,
+// reverting): through the queued visual effects when a script queued some, then plainly, whole.
+void drawarrived(const WindRecord& record);

@@ -172,6 +172,7 @@ int16_t revertcard() {
         DebugDisposeHandle(owner);
         markspotscripts(&d);  // and those of its spots
     }
+    drawarrived(c);
     return 0;
 }
 

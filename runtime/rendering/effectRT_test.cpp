@@ -291,4 +291,22 @@ TEST(EffectPlay, TheQueueIsPlayedOnTheCardChangeAndEndsOnTheCard) {
     playerkit::typed("unlock screen");
 }
 
+// Reverting and going to the card already shown draw the card again, through the queued effects.
+TEST(EffectPlay, RevertAndTheCardAlreadyShownPlayTheQueue) {
+    const std::string script = "on rev\n  visual dissolve\n  revert\nend rev\n"
+                               "on again\n  visual dissolve\n  go this card\nend again\n";
+    playerkit::TempProject project("effects", twocards(), {{"card.script", script}});
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    RenderingState& r = mainglobals.rendering;
+    const int32_t transtep = mainglobals.appshell.transtep;
+    for (const char* line : {"rev", "again"}) {
+        const int32_t frames = r.effectframes;
+        playerkit::typed(line);
+        EXPECT_EQ(r.effectframes - frames, transtep) << line;
+        EXPECT_FALSE(effectsqueued()) << line;
+    }
+}
+
 }  // namespace
