@@ -18,6 +18,7 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/FieldSeam.h"
@@ -365,12 +366,10 @@ void putdowngraph() {
 
 int16_t putdownmodes() {
     bool ended = false;
-    LiveObject& b = liveobjects().bitmap;
-    if (b.index >= 0) {
-        // Painting keeps no state of its own yet: ending it forgets the bitmap.
-        b = LiveObject{};
+    int16_t result = 0;
+    if (mainglobals.rendering.paint.paintspot >= 0) {
+        result = putdownbmap();
         shell().readbmap = -1;
-        shell().painttyping = 0;
         ended = true;
     }
     if (liveobjects().graphic.index >= 0) {
@@ -378,7 +377,7 @@ int16_t putdownmodes() {
         ended = true;
     }
     if (ended) drawedit(&shell().currwind, nullptr);
-    return 0;
+    return result;
 }
 
 // ---- object references ----

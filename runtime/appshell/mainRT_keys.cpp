@@ -20,6 +20,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/types/atomids.h"
@@ -198,8 +199,11 @@ int16_t charcase(int16_t key) {
     const uint8_t keycode = uint8_t((uint16_t(key) >> 8) & 0xFF);
     const uint16_t modifiers = uint16_t(g.theevent.modifiers);
     const LiveObjects& live = liveobjects();
-    // The paint text tool types into the bitmap being painted (painting takes the key once it exists).
-    if (live.bitmap.index >= 0 && g.painttyping) return 0;
+    // The paint text tool types into the bitmap being painted.
+    if (live.bitmap.index >= 0 && mainglobals.rendering.paint.texting) {
+        bmapkey(key);
+        return 0;
+    }
     if (modifiers & controlKey) {
         char text[32];
         std::snprintf(text, sizeof text, "controlKey %d", int(ch));

@@ -580,7 +580,6 @@ struct AppShellState {
     int16_t openfieldlocked = 0;
     int32_t openfieldcardid = 0;
     ProjectContext* openfieldpath = nullptr;
-    int16_t painttyping = 0;       // the paint text tool is typing into the bitmap being painted
     int16_t selgraphic = -1;       // spot index of the selected graphic in its spot list, negative when none
     Handle selgraphiclist{};       // that spot list (98-byte SpotRecords)
     WindowRef selgraphicwind = 0;  // the window that shows it

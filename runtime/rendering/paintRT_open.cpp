@@ -12,6 +12,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/lassoRT.h"
 #include "runtime/rendering/painttoolsRT.h"
@@ -303,6 +304,8 @@ int16_t putupbits(Handle list, int16_t index, int16_t sendopen) {
     }
     s.patcount++;
     s.selecting = s.lassoing = s.texting = 0;
+    // The card drawing shows the open bitmap framed, over the rest, as the bitmap being painted.
+    liveobjects().bitmap = LiveObject{list, index, 0, w.window};
     redrawbmap();
     if (sendopen) {
         if (int16_t err = sendtospot("openPaint")) return err;
@@ -336,6 +339,7 @@ int16_t putdownbmap() {
     }
     s.paintspot = -1;
     s.sourcebits = nilhandle;
+    liveobjects().bitmap = LiveObject{};
     if (mainglobals.seams.draw && mainglobals.appshell.currwind.window == s.paintwind && !EmptyRect(&drawn))
         mainglobals.seams.draw->drawedit(&mainglobals.appshell.currwind, &drawn);
     if (s.bitsdirty && s.paintpath)

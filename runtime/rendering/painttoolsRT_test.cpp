@@ -5,7 +5,10 @@
 #include "runtime/rendering/painttoolsRT.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "runtime/appshell/mainRT_field.h"
+#include "runtime/appshell/mainRT_keys.h"
 #include "runtime/rendering/bitsclipRT.h"
+#include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/lassoRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -233,6 +236,26 @@ TEST(PaintTools, EachToolPaintsTheOpenEightBitBitmap) {
     getspotat(list, spotnamed(10), &spot);
     ASSERT_EQ(GetHandleSize(spotdata(&spot)), Size(painted.size()));
     EXPECT_EQ(std::memcmp(HandlePtr(spotdata(&spot)), painted.data(), painted.size()), 0);
+}
+
+// Keys that reach the card window while the text tool types go into the bitmap's text; the open
+// bitmap is the card's bitmap being painted until it is put down, with "closePaint".
+TEST(PaintTools, TheCardWindowsKeysTypeIntoThePaintText) {
+    PaintRun r;
+    ASSERT_TRUE(r.started);
+    PaintState& s = mainglobals.rendering.paint;
+    {
+        Track t({});
+        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);
+    }
+    ASSERT_EQ(s.texting, 1);
+    EXPECT_EQ(liveobjects().bitmap.index, s.paintspot);
+    for (const char c : std::string("Ab\bc")) EXPECT_EQ(charcase(int16_t(c)), 0);
+    ASSERT_EQ(GetHandleSize(s.textbits), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(s.textbits)), 2), "Ac");
+    EXPECT_EQ(putdownmodes(), 0);
+    EXPECT_EQ(s.paintspot, -1);
+    EXPECT_EQ(liveobjects().bitmap.index, -1);
 }
 
 TEST(PaintTools, AOneBitBitmapIsEightBitsOnceOpened) {
