@@ -3,6 +3,8 @@
 
 #include "platform/toolbox/ToolboxBackend.h"
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@ struct FeedbackState {
     uint32_t beeps = 0;
     int32_t attention = 0;
     int32_t cursor = kThemeArrowCursor;
+    uint8_t image[32] = {}, mask[32] = {};  // the image cursor's bits
+    Point hot{};
     bool hidden = false;
     bool tooltip = false;
     std::string tooltext;
@@ -91,6 +95,24 @@ void SetOwnCursor(int16_t id) {
     changed();
 }
 
+void SetCursorImage(const uint8_t image[32], const uint8_t mask[32], Point hot) {
+    FeedbackState& s = state();
+    std::memcpy(s.image, image, sizeof s.image);
+    std::memcpy(s.mask, mask, sizeof s.mask);
+    s.hot = hot;
+    s.cursor = kImageCursor;
+    changed();
+}
+
+bool CursorImage(uint8_t image[32], uint8_t mask[32], Point* hot) {
+    const FeedbackState& s = state();
+    if (s.cursor != kImageCursor) return false;
+    std::memcpy(image, s.image, sizeof s.image);
+    std::memcpy(mask, s.mask, sizeof s.mask);
+    *hot = s.hot;
+    return true;
+}
+
 void HideCursor() {
     state().hidden = true;
     changed();
@@ -114,7 +136,8 @@ const char* CurrentCursorName() {
     if (state().hidden) return "none";
     for (const CursorName& n : kCursorNames)
         if (n.cursor == state().cursor) return n.name;
-    // A cursor of the program's own is shown as the arrow until cursor images are drawn.
+    // A cursor of the program's own, or one made from an image, is shown as the arrow until cursor
+    // images are drawn.
     return "default";
 }
 

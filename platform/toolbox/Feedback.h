@@ -53,6 +53,11 @@ void SetThemeCursor(int16_t cursor);
 void SetAnimatedThemeCursor(int16_t cursor, int32_t step);
 // A cursor image of the program's own, by its resource id.
 void SetOwnCursor(int16_t id);
+// A cursor made from a 16 × 16 one-bit image and its mask (rows of two bytes, the leftmost pixel the
+// high bit) with its hot spot; CurrentCursor then answers kImageCursor and CursorImage the bits.
+inline constexpr int32_t kImageCursor = -1;
+void SetCursorImage(const uint8_t image[32], const uint8_t mask[32], Point hot);
+bool CursorImage(uint8_t image[32], uint8_t mask[32], Point* hot);
 void HideCursor();
 void ShowCursor();
 // The cursor in force: a theme cursor number, or kOwnCursorBase plus a resource id for the program's

@@ -16,6 +16,7 @@
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/objRT.h"
+#include "runtime/rendering/paintidleRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/hierRT.h"
@@ -86,6 +87,7 @@ int16_t keystep(int32_t value) {
 
 int16_t idlestep(WindowRef window) {
     idlefield();
+    bmapidle();
     const int32_t now = int32_t(TickCount());
     if (now < mainglobals.appshell.nextidle) return 0;
     mainglobals.appshell.nextidle = now + mainglobals.appshell.idleTicks;

@@ -23,6 +23,7 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/objRT.h"
+#include "runtime/rendering/paintidleRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/setters/setresRT.h"
@@ -356,7 +357,8 @@ int16_t curscase(Point local) {
     }
     const int16_t tool = c.thetool;
     if (tool >= kPaintToolFirst && tool <= kPaintToolLast) {
-        SetThemeCursor(kThemeCrossCursor);  // the paint tools' own cursors come with painting
+        paintables(c);
+        paintcurs(tool, where);
         return 0;
     }
     if (tool == kToolDrawText) {

@@ -511,7 +511,9 @@ struct PaintState {
     Point textpoint{};
     Handle textbits{};  // the text typed with the text tool
     int16_t textcount = 0;
+    int16_t oldfont = 0, oldsize = 0, oldstyle = 0;  // the text settings of the last caret step
     int16_t patcount = 0;
+    uint8_t lastglide[8] = {};  // the marching ants' pattern at the current phase
     uint32_t nextime = 0;
     Handle patterns{}, brushes{};  // the project's pattern and brush lists, set before each tool call
     // The mouse the tools track while a test drives them: `count` samples, taken one per read; the

@@ -15,6 +15,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/lassoRT.h"
+#include "runtime/rendering/paintidleRT.h"
 #include "runtime/rendering/painttoolsRT.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -302,8 +303,8 @@ int16_t putupbits(Handle list, int16_t index, int16_t sendopen) {
         s.sourcebits = nilhandle;
         return kErrNoMemory;
     }
-    s.patcount++;
     s.selecting = s.lassoing = s.texting = 0;
+    advanceglide();
     // The card drawing shows the open bitmap framed, over the rest, as the bitmap being painted.
     liveobjects().bitmap = LiveObject{list, index, 0, w.window};
     redrawbmap();
@@ -407,6 +408,7 @@ int16_t bmapkey(int16_t key) {
     if (s.texting) {
         if (key >= kFirstArrow && key <= kLastArrow) return key;
         textkey(key);
+        showpainttext(1, key == kBackspace);
         return 0;
     }
     if (key == kBackspace) {

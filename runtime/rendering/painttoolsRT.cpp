@@ -87,6 +87,13 @@ constexpr uint8_t kSprayDots[32] = {0x04, 0x10, 0x40, 0x02, 0x01, 0x20, 0x10, 0x
                                     0x48, 0x04, 0x02, 0x40, 0x20, 0x10, 0x81, 0x01, 0x08, 0x48, 0x40,
                                     0x02, 0x04, 0x20, 0x12, 0x84, 0x00, 0x10, 0x40, 0x01, 0x08};
 
+// A 16 × 16 square with its top-left corner at the point.
+Rect square(Point p, int16_t side) {
+    return Rect{p.v, p.h, int16_t(p.v + side), int16_t(p.h + side)};
+}
+
+}  // namespace
+
 void dabshape(int16_t kind, uint8_t* out) {
     std::memcpy(out, kind == kBrushSpray ? kSprayDots : kRoundBrush, 32);
     if (kind != kBrushBrush) return;
@@ -95,13 +102,6 @@ void dabshape(int16_t kind, uint8_t* out) {
     if (HandleValid(list) && props().brush >= 0 && GetHandleSize(list) >= at + 32)
         std::memcpy(out, HandlePtr(list) + at, 32);
 }
-
-// A 16 × 16 square with its top-left corner at the point.
-Rect square(Point p, int16_t side) {
-    return Rect{p.v, p.h, int16_t(p.v + side), int16_t(p.h + side)};
-}
-
-}  // namespace
 
 int16_t genericpen(Handle list, Point p, int16_t kind) {
     if (int16_t err = firstbits(list, p)) return err;

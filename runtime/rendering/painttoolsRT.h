@@ -27,6 +27,9 @@ inline constexpr int32_t kPolyMaxSegments = 8188;
 // Typed text sits this far below the click.
 inline constexpr int16_t kTextDrop = 8;
 
+// The 32 bytes (16 rows of 16 pixels) of a dab: the project's current brush for the brush (a round
+// one when the project has none of that index), the scattered dots for the spray.
+void dabshape(int16_t kind, uint8_t* out);
 int16_t genericpen(Handle list, Point p, int16_t kind);
 int16_t genericbrush(Handle list, Point p, int16_t kind);
 int16_t genericline(Handle list, Point p);

@@ -10,6 +10,10 @@
 #include "runtime/rendering/bitsclipRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/lassoRT.h"
+#include "runtime/rendering/paintidleRT.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/errors.h"
@@ -256,6 +260,113 @@ TEST(PaintTools, TheCardWindowsKeysTypeIntoThePaintText) {
     EXPECT_EQ(putdownmodes(), 0);
     EXPECT_EQ(s.paintspot, -1);
     EXPECT_EQ(liveobjects().bitmap.index, -1);
+}
+
+std::vector<uint32_t> windowpixels() {
+    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
+    PixMapHandle pm = GetPortPixMap(port);
+    const int32_t w = pm->bounds.right - pm->bounds.left, h = pm->bounds.bottom - pm->bounds.top;
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; y++)
+        std::memcpy(px.data() + size_t(y) * size_t(w), GetPixBaseAddr(pm) + y * PixRowBytes(pm),
+                    size_t(w) * 4);
+    return px;
+}
+
+// The ants' eight phases are one diagonal stripe pattern moved down a row per phase.
+TEST(PaintIdle, TheAntsPhasesAreOneStripeMovedDownARowEach) {
+    constexpr uint8_t kPhase0[8] = {0xC7, 0xE3, 0xF1, 0xF8, 0x7C, 0x3E, 0x1F, 0x8F};
+    PaintState& s = mainglobals.rendering.paint;
+    s.patcount = -1;
+    for (int k = 0; k < 9; k++) {
+        advanceglide();
+        for (int row = 0; row < 8; row++)
+            EXPECT_EQ(s.lastglide[row], kPhase0[(row - k % 8 + 8) % 8]) << "phase " << k << " row " << row;
+    }
+}
+
+// Each paint tool's cursor, the arrow outside the open bitmap when createPaint is off, and nothing
+// while the cursor is locked.
+TEST(PaintIdle, EveryPaintToolHasItsCursor) {
+    PaintRun r;
+    ASSERT_TRUE(r.started);
+    {
+        Track t({});
+        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);  // the bitmap "eight" is open
+    }
+    const Point in = pt(30, 30), out = pt(300, 150);
+    const struct {
+        int16_t tool;
+        int32_t cursor;
+    } cases[] = {
+        {kToolBucket, kOwnCursorBase + kCursBucket}, {kToolEraser, kOwnCursorBase + kCursEraser},
+        {kToolLasso, kOwnCursorBase + kCursLasso},   {kToolPencil, kOwnCursorBase + kCursPencil},
+        {kToolSelect, kOwnCursorBase + kCursSelect}, {kToolSpray, kOwnCursorBase + kCursSpray},
+        {kToolPaintText, kThemeIBeamCursor},         {kToolLine, kThemeCrossCursor},
+        {kToolRoundRect, kThemeCrossCursor},         {kToolBrush, kImageCursor},
+    };
+    for (const auto& c : cases) {
+        paintcurs(c.tool, in);
+        EXPECT_EQ(CurrentCursor(), c.cursor) << c.tool;
+    }
+    uint8_t image[32], mask[32], dab[32];
+    Point hot{1, 1};
+    ASSERT_TRUE(CursorImage(image, mask, &hot));
+    dabshape(kBrushBrush, dab);
+    EXPECT_EQ(std::memcmp(image, dab, 32), 0);
+    EXPECT_EQ(hot.h, 0);
+    mainglobals.appshell.createPaint = 0;
+    paintcurs(kToolPencil, out);
+    EXPECT_EQ(CurrentCursor(), kThemeArrowCursor);
+    mainglobals.appshell.lockCursor = 1;
+    paintcurs(kToolPencil, in);
+    EXPECT_EQ(CurrentCursor(), kThemeArrowCursor);
+    mainglobals.appshell.lockCursor = 0;
+}
+
+// The idle step draws the selection's ants and the typed text's caret into the window once their
+// time has come, and nothing before.
+TEST(PaintIdle, TheIdleStepAnimatesTheSelectionAndTheCaret) {
+    PaintRun r;
+    ASSERT_TRUE(r.started);
+    PaintState& s = mainglobals.rendering.paint;
+    {
+        Track t({});
+        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);
+    }
+    killtext();
+    selallbits();
+    ASSERT_EQ(s.selecting, 1);
+    const std::vector<uint32_t> plain = windowpixels();
+    s.nextime = TickCount() + 1000;
+    bmapidle();
+    EXPECT_EQ(windowpixels(), plain);  // not yet
+    s.nextime = 0;
+    const int16_t phase = s.patcount;
+    bmapidle();
+    const std::vector<uint32_t> ants = windowpixels();
+    EXPECT_NE(ants, plain);
+    EXPECT_EQ(s.patcount, phase + 1);
+    EXPECT_GE(s.nextime, TickCount() + kAntsTicks - 1);
+    s.nextime = 0;
+    bmapidle();
+    EXPECT_NE(windowpixels(), ants);  // the ants marched
+    killselect();
+
+    {
+        Track t({});
+        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);
+    }
+    for (const char c : std::string("Hi")) EXPECT_EQ(bmapkey(int16_t(c)), 0);
+    const std::vector<uint32_t> typed = windowpixels();
+    s.nextime = 0;
+    bmapidle();
+    const std::vector<uint32_t> blink = windowpixels();
+    EXPECT_NE(blink, typed);  // the caret toggled
+    s.nextime = 0;
+    bmapidle();
+    EXPECT_NE(windowpixels(), blink);
+    killtext();
 }
 
 TEST(PaintTools, AOneBitBitmapIsEightBitsOnceOpened) {

@@ -48,6 +48,11 @@ struct WindRecord {
 // The tool numbers of a window record's thetool.
 inline constexpr int16_t kToolBrowse = 100, kToolUniversal = 600, kToolPointer = 601, kToolField = 602,
                          kToolButton = 603, kToolGraphic = 604, kToolText = 605, kToolPaint = 606;
+// The paint tools.
+inline constexpr int16_t kToolBrush = 300, kToolBucket = 301, kToolEraser = 302, kToolLasso = 303,
+                         kToolLine = 304, kToolCurve = 305, kToolOval = 306, kToolPencil = 307,
+                         kToolPolygon = 308, kToolRectangle = 309, kToolRegularPolygon = 310,
+                         kToolRoundRect = 311, kToolSelect = 312, kToolSpray = 313, kToolPaintText = 314;
 
 // One entry of a menu set: a menu of a project as the menu bar (or a descriptor) holds it. The owner
 // fields, kind and item are 0 for a menu loaded from its project for a descriptor.

@@ -1,0 +1,219 @@
+// The paint tools' cursors and the open bitmap's idle animations (see paintidleRT.h).
+#include "runtime/rendering/paintidleRT.h"
+
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/lassoRT.h"
+#include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/painttoolsRT.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+PaintState& ps() {
+    return mainglobals.rendering.paint;
+}
+
+// The ants' eight phases: the rows of phase k are the bytes of glidehi[k] then those of glidelo[k],
+// each word low byte first; phase 0 is five black and three white pixels on a diagonal.
+constexpr uint32_t kGlideHi[8] = {0xF8F1E3C7, 0xF1E3C78F, 0xE3C78F1F, 0xC78F1F3E,
+                                  0x8F1F3E7C, 0x1F3E7CF8, 0x3E7CF8F1, 0x7CF8F1E3};
+constexpr uint32_t kGlideLo[8] = {0x8F1F3E7C, 0x1F3E7CF8, 0x3E7CF8F1, 0x7CF8F1E3,
+                                  0xF8F1E3C7, 0xF1E3C78F, 0xE3C78F1F, 0xC78F1F3E};
+
+// The open bitmap's window is the current card window: what is drawn there now reaches the screen.
+bool windowshown() {
+    const PaintState& s = ps();
+    return s.paintspot >= 0 && mainglobals.appshell.currwind.window == s.paintwind && windowport() != 0;
+}
+
+// Copies the rectangle of a layer's world into the paint window (card coordinates), through the mask
+// when one is given, black on white, and flushes it.
+void towindow(GWorldPtr from, const Rect* r, const BitMap* mask) {
+    if (!windowshown() || EmptyRect(r)) return;
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    const CGrafPtr port = windowport();
+    SetPort(port);
+    clipup();
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    if (mask)
+        CopyMask(GetPortBitMapForCopyBits(from), mask, GetPortBitMapForCopyBits(port), r, r, r);
+    else
+        CopyBits(GetPortBitMapForCopyBits(from), GetPortBitMapForCopyBits(port), r, r, srcCopy, nilhandle);
+    clipdown();
+    QDFlushPortBuffer(port, nilhandle);
+    SetGWorld(saved, device);
+}
+
+// The work layer holding a copy of the selection layer (the whole of it).
+bool workcopy(LayerPort* work) {
+    PaintState& s = ps();
+    if (!HandleValid(s.selectbits) || !HandleValid(s.workbits) ||
+        GetHandleSize(s.selectbits) < s.sourcesize || GetHandleSize(s.workbits) < s.sourcesize)
+        return false;
+    std::memcpy(HandlePtr(s.workbits), HandlePtr(s.selectbits), size_t(s.sourcesize));
+    return portup(s.workbits, work);
+}
+
+Pattern glide() {
+    Pattern p;
+    std::memcpy(p.pat, ps().lastglide, 8);
+    return p;
+}
+
+// The marching ants: a one-pixel frame just inside the selection, xor-ed in the phase's stripes.
+void antsstep() {
+    PaintState& s = ps();
+    LayerPort work;
+    if (!workcopy(&work)) return;
+    PenNormal();
+    PenMode(patXor);
+    const Pattern p = glide();
+    PenPat(&p);
+    FrameRect(&s.selectrect);
+    PenNormal();
+    towindow(work.world, &s.selectrect, nullptr);
+    portdown(&work);
+}
+
+// The lasso selection striped by the phase's pattern (white where the pattern is white), copied
+// through the mask.
+void lassostep() {
+    PaintState& s = ps();
+    if (!HandleValid(s.maskbits)) return;
+    LayerPort work;
+    if (!workcopy(&work)) return;
+    PenNormal();
+    PenMode(notPatBic);
+    const Pattern p = glide();
+    PenPat(&p);
+    PaintRect(&s.selectrect);
+    PenNormal();
+    const BitMap mask{HandlePtr(s.maskbits), s.maskrowbytes, s.sourcerect};
+    towindow(work.world, &s.selectrect, &mask);
+    portdown(&work);
+}
+
+}  // namespace
+
+void advanceglide() {
+    PaintState& s = ps();
+    s.patcount++;
+    const int32_t k = s.patcount & 7;
+    for (int32_t i = 0; i < 4; i++) {
+        s.lastglide[i] = uint8_t(kGlideHi[k] >> (8 * i));
+        s.lastglide[4 + i] = uint8_t(kGlideLo[k] >> (8 * i));
+    }
+}
+
+void showpainttext(int16_t caret, bool whole) {
+    PaintState& s = ps();
+    if (s.paintspot < 0 || !s.texting) return;
+    // The bitmap and the text over it are composed in the work layer, which typing leaves unused.
+    if (!HandleValid(s.workbits) || GetHandleSize(s.workbits) < s.sourcesize ||
+        GetHandleSize(s.sourcebits) < s.sourcesize)
+        return;
+    std::memcpy(HandlePtr(s.workbits), HandlePtr(s.sourcebits), size_t(s.sourcesize));
+    LayerPort work;
+    if (!portup(s.workbits, &work)) return;
+    Rect text{}, caretrect{};
+    lowtext(caret, &text, &caretrect);
+    const RenderingState& r = mainglobals.rendering;
+    if (r.textsize != s.oldsize || r.textfont != s.oldfont || r.textstyle != s.oldstyle) whole = true;
+    s.oldsize = r.textsize, s.oldfont = r.textfont, s.oldstyle = r.textstyle;
+    if (whole) text = s.sourcerect;
+    towindow(work.world, &text, nullptr);
+    towindow(work.world, &caretrect, nullptr);
+    portdown(&work);
+}
+
+void bmapidle() {
+    PaintState& s = ps();
+    if (s.paintspot < 0) return;
+    const uint32_t now = TickCount();
+    if (now < s.nextime) return;
+    if (s.selecting) {
+        antsstep();
+        s.nextime = now + kAntsTicks;
+        advanceglide();
+    }
+    if (s.lassoing) {
+        lassostep();
+        s.nextime = now + kAntsTicks;
+        advanceglide();
+    }
+    if (s.texting) {
+        showpainttext(1, false);
+        s.nextime = now + kWECaretTicks;
+    }
+}
+
+void paintables(const WindRecord& window) {
+    PaintState& s = ps();
+    s.patterns = s.brushes = nilhandle;
+    if (!HandleValid(window.headata) || GetHandleSize(window.headata) < Size(sizeof(HeadObject))) return;
+    s.patterns = peekhandle(HandlePtr(window.headata), offsetof(HeadObject, patterns));
+    s.brushes = peekhandle(HandlePtr(window.headata), offsetof(HeadObject, brushes));
+}
+
+void paintcurs(int16_t tool, Point p) {
+    const AppShellState& a = mainglobals.appshell;
+    if (a.lockCursor) return;
+    const PaintState& s = ps();
+    if (!a.createPaint && s.paintspot >= 0 && !PtInRect(p, &s.sourcerect)) {
+        SetThemeCursor(kThemeArrowCursor);
+        ShowCursor();
+        return;
+    }
+    switch (tool) {
+    case kToolBrush: {
+        uint8_t image[32], mask[32] = {};
+        dabshape(kBrushBrush, image);
+        SetCursorImage(image, mask, Point{0, 0});
+        break;
+    }
+    case kToolBucket:
+        SetOwnCursor(kCursBucket);
+        break;
+    case kToolEraser:
+        SetOwnCursor(kCursEraser);
+        break;
+    case kToolLasso:
+        if (ptinlasso(s.paintlist, p))
+            SetThemeCursor(kThemeArrowCursor);
+        else
+            SetOwnCursor(kCursLasso);
+        break;
+    case kToolPencil:
+        SetOwnCursor(kCursPencil);
+        break;
+    case kToolSelect:
+        if (s.paintspot >= 0 && s.selecting && PtInRect(p, &s.selectrect))
+            SetThemeCursor(kThemeArrowCursor);
+        else
+            SetOwnCursor(kCursSelect);
+        break;
+    case kToolSpray:
+        SetOwnCursor(kCursSpray);
+        break;
+    case kToolPaintText:
+        SetThemeCursor(kThemeIBeamCursor);
+        break;
+    default:
+        SetThemeCursor(tool > kToolLasso ? kThemeCrossCursor : kThemeArrowCursor);
+        break;
+    }
+    ShowCursor();
+}

@@ -1,0 +1,30 @@
+// The open bitmap between tool calls: the cursor of each paint tool (`paintcurs`) and the idle step
+// (`bmapidle`) that animates what the card drawing does not show, the marching ants of a rectangular
+// selection, the striped lasso selection and the blinking caret of typed text, straight into the
+// paint window. Typed text is shown the same way as each key is typed (`showpainttext`). Main thread
+// only; all state is the paint state's (mainglobals.rendering.paint).
+#pragma once
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstdint>
+
+// The program's own cursors of the paint tools ('CURS' resource ids).
+inline constexpr int16_t kCursSelect = 1000, kCursBucket = 1002, kCursPencil = 1003, kCursEraser = 1004,
+                         kCursLasso = 1005, kCursSpray = 1006;
+// Ticks between two steps of the selection animations.
+inline constexpr uint32_t kAntsTicks = 8;
+
+// Makes the window's project's pattern and brush tables (from its head record) the ones painting uses.
+void paintables(const WindRecord& window);
+// Sets the cursor for paint tool `tool` at the card point (nothing while lockCursor is true).
+void paintcurs(int16_t tool, Point p);
+// One step of the selection and caret animations once `nextime` has come; nothing while no bitmap is
+// open.
+void bmapidle();
+// Advances the ants' phase: the next of the eight diagonal stripe patterns into `lastglide`.
+void advanceglide();
+// Shows the typed text over the bitmap in the paint window, with the caret toggled when `caret` is set;
+// `whole` copies the whole bitmap instead of the text's rectangle (after a backspace or a change of the
+// text settings).
+void showpainttext(int16_t caret, bool whole);
