@@ -108,6 +108,25 @@ void lassostep() {
 
 }  // namespace
 
+void showbits(const Rect* r) {
+    PaintState& s = ps();
+    Rect shown;
+    if (!windowshown() || !SectRect(r, &s.sourcerect, &shown)) return;
+    LayerPort src;
+    if (!portup(s.sourcebits, &src)) return;
+    towindow(src.world, &shown, nullptr);
+    portdown(&src);
+}
+
+Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight) {
+    Rect r;
+    Pt2Rect(a, b, &r);
+    r.right = int16_t(r.right + penwidth);
+    r.bottom = int16_t(r.bottom + penheight);
+    InsetRect(&r, -1, -1);
+    return r;
+}
+
 void advanceglide() {
     PaintState& s = ps();
     s.patcount++;

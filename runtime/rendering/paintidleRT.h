@@ -15,6 +15,11 @@ inline constexpr int16_t kCursSelect = 1000, kCursBucket = 1002, kCursPencil = 1
 // Ticks between two steps of the selection animations.
 inline constexpr uint32_t kAntsTicks = 8;
 
+// Shows the rectangle of the open bitmap's pixels in the paint window at once (what a tool painted
+// while the mouse moves), clipped to the bitmap.
+void showbits(const Rect* r);
+// The rectangle from a to b (either order), grown by the pen's size and one pixel on every side.
+Rect strokerect(Point a, Point b, int16_t penwidth, int16_t penheight);
 // Makes the window's project's pattern and brush tables (from its head record) the ones painting uses.
 void paintables(const WindRecord& window);
 // Sets the cursor for paint tool `tool` at the card point (nothing while lockCursor is true).

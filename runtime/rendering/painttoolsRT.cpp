@@ -8,6 +8,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/paintidleRT.h"
 #include "runtime/types/errors.h"
 
 #include <cstdlib>
@@ -140,6 +141,9 @@ int16_t genericpen(Handle list, Point p, int16_t kind) {
         const Point m = shifted(p, paintmouse());
         if (same(m, last)) continue;
         stroke(last, m);
+        const int16_t side = kind == kPenEraser ? kEraserSide : int16_t(1);
+        const Rect shown = strokerect(last, m, side, side);
+        showbits(&shown);
         last = m;
     }
     portdown(&src);
@@ -194,6 +198,8 @@ int16_t genericbrush(Handle list, Point p, int16_t kind) {
         } else {
             dab(previous);
         }
+        const Rect shown = strokerect(previous, m, kDabSide, kDabSide);
+        showbits(&shown);
         previous = m;
         first = false;
     } while (paintstilldown());
@@ -220,6 +226,10 @@ int16_t genericline(Handle list, Point p) {
         MoveTo(p.h, p.v);
         LineTo(m.h, m.v);
         blackonwhite();
+        Rect shown = strokerect(p, m, props().penwidth, props().penheight);
+        const Rect before = strokerect(p, last, props().penwidth, props().penheight);
+        UnionRect(&shown, &before, &shown);
+        showbits(&shown);
         last = m;
     }
     portdown(&src);
@@ -268,6 +278,10 @@ int16_t genericrect(Handle list, Point p, int16_t kind) {
         }
         PenNormal();
         blackonwhite();
+        Rect shown;
+        UnionRect(&r, &previous, &shown);
+        InsetRect(&shown, -1, -1);
+        showbits(&shown);
         previous = r;
     }
     portdown(&src);

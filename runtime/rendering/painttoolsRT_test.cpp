@@ -369,6 +369,33 @@ TEST(PaintIdle, TheIdleStepAnimatesTheSelectionAndTheCaret) {
     killtext();
 }
 
+// What a tool paints while the mouse moves is shown in the window at once, only where asked.
+TEST(PaintIdle, PaintedPixelsAreShownWhileTheToolRuns) {
+    PaintRun r;
+    ASSERT_TRUE(r.started);
+    PaintState& s = mainglobals.rendering.paint;
+    {
+        Track t({});
+        ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);
+    }
+    killtext();
+    const std::vector<uint32_t> before = windowpixels();
+    std::memset(HandlePtr(s.sourcebits), 255, size_t(s.sourcesize));  // all black, not yet drawn
+    const Rect part = strokerect(pt(20, 20), pt(30, 25), 1, 1);
+    showbits(&part);
+    const std::vector<uint32_t> after = windowpixels();
+    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
+    const int32_t width = GetPortPixMap(port)->bounds.right - GetPortPixMap(port)->bounds.left;
+    size_t changed = 0;
+    for (size_t i = 0; i < after.size(); i++) {
+        if (after[i] == before[i]) continue;
+        changed++;
+        const Point at = pt(int16_t(int32_t(i) % width), int16_t(int32_t(i) / width));
+        EXPECT_TRUE(PtInRect(at, &part)) << at.h << "," << at.v;
+    }
+    EXPECT_EQ(changed, size_t(part.right - part.left) * size_t(part.bottom - part.top));
+}
+
 TEST(PaintTools, AOneBitBitmapIsEightBitsOnceOpened) {
     PaintRun p;
     ASSERT_TRUE(p.started);
