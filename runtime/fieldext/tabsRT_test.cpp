@@ -1,13 +1,17 @@
 // Tab stops: the advance of a tab, installing and removing the hooks with the tab sizes they store,
 // where the text lands and where clicks land with tabs, line breaks at tabs in wrapping and
-// non-wrapping fields, the RTF default tab width, and a golden image of a field with tab stops.
+// non-wrapping fields, the RTF default tab width, the global tab size over the open fields, and a
+// golden image of a field with tab stops.
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/fieldext_testkit.h"
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/fieldext/tabsRT.h"
+#include "runtime/types/layouts.h"
 #include "testing/handles/handles.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -174,6 +178,44 @@ TEST_F(Tabs, TheRTFDefaultTabWidthSetsTheSizeExceptWhilePasting) {
     ASSERT_EQ(RTFReadHandleCrutch(0, 0, pasted, tvhandles::hand(rtf)), 0);
     mainglobals.fieldext.pasting = 0;
     EXPECT_EQ(WEGetTabSize(pasted), 20);
+}
+
+TEST_F(Tabs, TheGlobalTabSizeGoesToEveryOpenTextFieldOverItsOwn) {
+    // A window whose card holds a text field with its own tab size and a button, and whose background
+    // holds a scrolling field.
+    WEReference own = tabbed("a\tb", 20), back = tabbed("a\tb", 60), other = tabbed("x", 30);
+    auto spot = [](int16_t kind, int16_t style, WEReference we) {
+        SpotRecord s{};
+        std::memcpy(reinterpret_cast<uint8_t*>(&s) + spotkindoff, &kind, 2);
+        std::memcpy(reinterpret_cast<uint8_t*>(&s) + spottypeoff, &style, 2);
+        std::memcpy(reinterpret_cast<uint8_t*>(&s) + spottextinstanceoff, &we, 4);
+        return s;
+    };
+    const SpotRecord card[2] = {spot(spotfieldkind, spotfield, own), spot(spotbutton, 200, other)};
+    const SpotRecord background[1] = {spot(spotfieldkind, spotscrollingfield, back)};
+    WindRecord w{};
+    w.window = 0x7777;
+    w.cardspots = NewHandle(sizeof card);
+    w.backspots = NewHandle(sizeof background);
+    std::memcpy(HandlePtr(w.cardspots), card, sizeof card);
+    std::memcpy(HandlePtr(w.backspots), background, sizeof background);
+    addwind(&w);
+    mainglobals.appshell.tabSize = 44;
+    resetglobaltabs();
+    EXPECT_EQ(WEGetTabSize(own), 44);
+    EXPECT_EQ(WEGetTabSize(back), 44);
+    EXPECT_EQ(WEGetTabSize(other), 30);  // no field: left alone
+    LongPt p{};
+    int16_t h = 0;
+    WEGetPoint(2, 0, &p, &h, own);
+    EXPECT_EQ(p.h, 44);  // laid out anew
+    // A default of 0 is stored as it is and read as 1.
+    mainglobals.appshell.tabSize = 0;
+    resetglobaltabs();
+    EXPECT_EQ(WEGetTabSize(own), 1);
+    dumpwind(w.window);
+    DisposeHandle(w.cardspots);
+    DisposeHandle(w.backspots);
 }
 
 TEST_F(Tabs, AFieldWithTabStopsDrawsItsColumns) {

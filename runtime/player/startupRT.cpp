@@ -509,6 +509,7 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.globalset = GlobalSetHooks{.checkpalettealpha = checkpalettealpha,
                                                       .resetglobaltabs = resetglobaltabs,
+                                                      .draweditall = draweditall,
                                                       .setmenuglobal = setmenuglobal,
                                                       .setoffscreensize = SetOffScreenSize,
                                                       .changeoffscreendepth = ChangeOffScreenDepth,
