@@ -1,6 +1,6 @@
 // Field printing: the margins' limits and the text rectangle, and a 20-page text printed into a PDF
 // whose pages, read back with pdftotext, break between lines, cut none and hold every line once; page
-// ranges clamped to the text, and a cancel keystroke that ends the job.
+// ranges clamped to the text, and a cancel keystroke that ends the job after the page being drawn.
 #include "platform/print/PrintSession.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -190,6 +190,21 @@ TEST_F(FieldPrint, PageRangesAreClampedToTheTextAndACancelStopsTheJob) {
     PostHeadlessEvent(&escape);
     EXPECT_EQ(printed(1, kPMPrintAllPages), 0);
     EXPECT_EQ(mainglobals.fieldext.printingfield, 0);
+    // The keystroke arriving while the first page is drawn: that page is finished, no other begun.
+    FlushEvents(everyEvent);
+    ASSERT_EQ(HeadlessEventCount(), 0);
+    WERec* r = rec(we);
+    r->drawTextHook = [](const uint8_t* text, int32_t length, Fixed slop, int16_t position, WEReference e) {
+        if (HeadlessEventCount() == 0) {
+            EventRecord key{};
+            key.what = keyDown;
+            key.message = kEscapeCharacter;
+            PostHeadlessEvent(&key);
+        }
+        _WEStdDrawText(text, length, slop, position, e);
+    };
+    EXPECT_EQ(printed(1, kPMPrintAllPages), 1);
+    FlushEvents(everyEvent);
     // A job that cannot be written answers its error.
     EXPECT_NE(printfieldtopdf(we, "/nonexistent/dir/x.pdf", &format, 1, 1), 0);
 }
