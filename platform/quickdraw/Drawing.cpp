@@ -1047,15 +1047,22 @@ void InsetRgn(RgnHandle rgn, int16_t dh, int16_t dv) {
 
 void SetStdCProcs(CQDProcs* procs) {
     procs->rectProc = StdRect;
+    procs->textProc = StdText;
 }
+// A port keeps only the procedures that are not the standard ones (null standing for them).
 void SetPortGrafProcs(CGrafPtr id, const CQDProcs* procs) {
     Port* p = port(id);
     if (!p) return;
-    p->procs = procs && procs->rectProc != StdRect ? *procs : CQDProcs{};
+    p->procs = CQDProcs{};
+    if (!procs) return;
+    if (procs->rectProc != StdRect) p->procs.rectProc = procs->rectProc;
+    if (procs->textProc != StdText) p->procs.textProc = procs->textProc;
 }
 void GetPortGrafProcs(CGrafPtr id, CQDProcs* procs) {
     Port* p = port(id);
-    *procs = p && p->procs.rectProc ? p->procs : CQDProcs{StdRect};
+    SetStdCProcs(procs);
+    if (p && p->procs.rectProc) procs->rectProc = p->procs.rectProc;
+    if (p && p->procs.textProc) procs->textProc = p->procs.textProc;
 }
 void StdRect(GrafVerb verb, const Rect* r) {
     if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;

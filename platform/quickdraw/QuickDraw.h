@@ -307,18 +307,23 @@ void CompositeAlphaBits(const PixMap* src, const Rect* srcRect, const Rect* dstR
 
 // ---- drawing procedures ----
 // A port may carry its own rectangle procedure (the bottleneck through which every rectangle verb
-// goes); StdRect is the standard one. The other bottlenecks are not replaceable.
+// goes) and its own text procedure (through which DrawText, DrawString and DrawChar go); StdRect and
+// StdText are the standard ones. A text procedure draws the bytes at the pen and moves the pen past
+// them. The other bottlenecks are not replaceable.
 using GrafVerb = int8_t;
 inline constexpr GrafVerb kQDGrafVerbFrame = 0, kQDGrafVerbPaint = 1, kQDGrafVerbErase = 2,
                           kQDGrafVerbInvert = 3, kQDGrafVerbFill = 4;
 struct CQDProcs {
     void (*rectProc)(GrafVerb verb, const Rect* r);
+    void (*textProc)(int16_t byteCount, const void* text, Point numer, Point denom) = nullptr;
 };
 void SetStdCProcs(CQDProcs* procs);
 // nullptr gives the port back the standard procedures.
 void SetPortGrafProcs(CGrafPtr port, const CQDProcs* procs);
 void GetPortGrafProcs(CGrafPtr port, CQDProcs* procs);
 void StdRect(GrafVerb verb, const Rect* r);
+// Draws the bytes in the port's font at the pen and moves the pen past them (the scale is not used).
+void StdText(int16_t byteCount, const void* text, Point numer, Point denom);
 
 // ---- geometry ----
 void SetRect(Rect* r, int16_t left, int16_t top, int16_t right, int16_t bottom);

@@ -451,6 +451,16 @@ int16_t GetPortTextMode(CGrafPtr id) {
 void DrawText(const void* text, int16_t first, int16_t count) {
     if (!text || count <= 0 || first < 0) return;
     const uint8_t* bytes = static_cast<const uint8_t*>(text) + first;
+    if (Port* p = current(); p && p->procs.textProc) {
+        p->procs.textProc(count, bytes, Point{1, 1}, Point{1, 1});
+        return;
+    }
+    StdText(count, bytes, Point{1, 1}, Point{1, 1});
+}
+
+void StdText(int16_t count, const void* text, Point, Point) {
+    if (!text || count <= 0) return;
+    const uint8_t* bytes = static_cast<const uint8_t*>(text);
     Port* p = current();
     Loaded f = portfont();
     std::vector<Glyph> glyphs;

@@ -152,3 +152,20 @@ OSStatus DrawThemeFocusRect(const Rect* r, bool active) {
     DisposeRgn(rgn);
     return err;
 }
+
+OSStatus DrawThemeEditTextFrame(const Rect* r, bool active) {
+    if (!r) return paramErr;
+    PenState pen;
+    GetPenState(&pen);
+    RGBColor fore;
+    GetForeColor(&fore);
+    PenNormal();
+    const RGBColor grey = active ? RGBColor{0x8000, 0x8000, 0x8000} : RGBColor{0xC000, 0xC000, 0xC000};
+    RGBForeColor(&grey);
+    Rect outer = *r;
+    InsetRect(&outer, -1, -1);
+    FrameRect(&outer);
+    RGBForeColor(&fore);
+    SetPenState(&pen);
+    return 0;
+}

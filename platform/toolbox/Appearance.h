@@ -34,3 +34,7 @@ OSStatus NormalizeThemeDrawingState();
 // when inactive). The pen and colours of the port are left as they were.
 OSStatus DrawThemeFocusRegion(RgnHandle region, bool active);
 OSStatus DrawThemeFocusRect(const Rect* r, bool active);
+
+// The edit-text frame: one pixel just outside the rectangle, mid grey when active, light grey when
+// not. The pen and colours of the port are left as they were.
+OSStatus DrawThemeEditTextFrame(const Rect* r, bool active);

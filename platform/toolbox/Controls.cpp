@@ -212,6 +212,15 @@ WindowRef GetControlOwner(ControlRef control) {
     return c ? c->owner : 0;
 }
 
+uint32_t GetControlReference(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? c->refcon : 0;
+}
+
+void SetControlReference(ControlRef control, uint32_t value) {
+    if (Control* c = lookup(control)) c->refcon = value;
+}
+
 int32_t GetControl32BitValue(ControlRef control) {
     const Control* c = lookup(control);
     return c ? c->value : 0;

@@ -22,8 +22,9 @@ using ControlActionUPP = void (*)(ControlRef control, int16_t part);
 
 inline constexpr int16_t kControlNoPart = 0, kControlUpButtonPart = 20, kControlDownButtonPart = 21,
                          kControlPageUpPart = 22, kControlPageDownPart = 23, kControlIndicatorPart = 129;
-// The control definitions made here: the live-tracking scroll bar and the root control.
-inline constexpr int16_t kControlScrollBarLiveProc = 386, kControlRootProc = 0;
+// The control definitions made here: the live-tracking scroll bar, the root control and the user pane
+// (a control that draws nothing of its own: its owner draws and tracks it).
+inline constexpr int16_t kControlScrollBarLiveProc = 386, kControlRootProc = 0, kControlUserPaneProc = 256;
 inline constexpr int16_t kControlInactivePart = 255;
 
 // A new control of the window; 0 when the window is not valid.
@@ -37,6 +38,9 @@ OSStatus ActivateControl(ControlRef control);
 void DisposeControl(ControlRef control);
 bool IsValidControlHandle(ControlRef control);
 WindowRef GetControlOwner(ControlRef control);
+// The owner's 32-bit value of the control (0 for no control).
+uint32_t GetControlReference(ControlRef control);
+void SetControlReference(ControlRef control, uint32_t value);
 
 int32_t GetControl32BitValue(ControlRef control);
 // The value is kept between the minimum and the maximum.

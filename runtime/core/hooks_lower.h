@@ -236,3 +236,16 @@ struct RTFHooks {
     int32_t (*writehandle)(int32_t start, int32_t end, WEReference we, Handle out, const char* footer,
                            int16_t finalmark) = nullptr;
 };
+
+// The field text extensions' services to the text engine below them. None of a slot: what the engine
+// does on its own (each slot's comment says).
+struct FieldExtHooks {
+    // Gives a field's text instance the tab stops of the tab size (0: the global default); 0 or the
+    // engine's error. None: tabs stay characters of the font.
+    int16_t (*installtabhooks)(WEReference we, int16_t tabsize) = nullptr;
+    // Draws a run's extra underline style (the "unds" attribute of the run at the text's offset) from
+    // the pen position before the run to the one after it; the pen is left at the end. None: no
+    // extra underline is drawn.
+    void (*drawunderline)(const uint8_t* text, int32_t length, int16_t position, Point start, Point end,
+                          WEReference we) = nullptr;
+};

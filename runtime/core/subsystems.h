@@ -758,6 +758,21 @@ struct AppShellState {
     uint32_t tooltick = 0;
 };
 
+// ---- the field text extensions (fieldext) ----
+struct FieldExtState {
+    // Set by the shell's paste glue while the text engine pastes: no tab size is written then, so
+    // pasted RTF never changes a field's tab size.
+    int16_t pasting = 0;
+    // Set by the drop receivers while dropped RTF is parsed into a field (parsingRTF, setParsingRTF).
+    int16_t parsingrtf = 0;
+    // Set for the whole of a field's printing (DoPrint).
+    int16_t printingfield = 0;
+    // The scrolling text pane being clicked (its pane data, nil none) and the scroll bar's value when a
+    // drag of its thumb began.
+    Handle clickedpane{};
+    int32_t thumbstart = 0;
+};
+
 // ---- the file system (filesystem) ----
 // The files scripts open with the file commands: at most this many at once.
 inline constexpr int32_t kUserFileSlots = 64;

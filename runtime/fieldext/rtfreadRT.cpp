@@ -2,6 +2,7 @@
 // destinations, document text and properties, the font and colour tables, information items and the
 // print record.
 #include "runtime/fieldext/rtfreadRT.h"
+#include "runtime/fieldext/tabsRT.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/text/TextEncoding.h"
@@ -556,7 +557,7 @@ void RTFParser::ApplyDocumentProperty(int32_t code, int32_t v) {
         defaultlanguage = uint16_t(v);
         return;
     case 56:
-        // The default tab width belongs to the tab stops of fields, which the engine does not keep yet.
+        WESetTabSize(FixRound(TwipsToFixed(v)), we);  // the field's tab size; nothing while pasting
         return;
     case 57:
         WEFeatureFlag(28, v != 0 ? 1 : 0, we);

@@ -4,6 +4,7 @@
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDText.h"
 #include "runtime/fieldext/rtfreadRT.h"
+#include "runtime/fieldext/tabsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace {
 
 constexpr char kEOL = '\n';
 constexpr OSType kInfoCreator = FourCC("Info");
-// The instance's tab size in whole points while tab stops are not kept.
-constexpr int32_t kDefaultTabSize = 36;
 // The feature bit the document writes as "\notabind".
 constexpr int16_t kFeatureNoTabIndent = 28;
 
@@ -200,7 +199,7 @@ int32_t RTFWriter::colournumber(const RGBColor& c) {
 }
 
 int32_t RTFWriter::tabsize() const {
-    return kDefaultTabSize;
+    return WEGetTabSize(engine);
 }
 
 void RTFWriter::WriteText(RTFOutputStream& out, const uint8_t* bytes, uint32_t length) {

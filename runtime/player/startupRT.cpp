@@ -7,6 +7,8 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/fieldext/rtfwriteRT.h"
+#include "runtime/fieldext/tabsRT.h"
+#include "runtime/fieldext/underlineRT.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_mouse.h"
@@ -400,6 +402,13 @@ const StartupInstall kStartupInstalls[] = {
              RTFHooks{.readhandle = RTFReadHandleCrutch, .writehandle = RTFWriteHandleCrutch};
          return int16_t(0);
      }},
+    // The field text extensions: the tab stops of fields and the extra underline styles of runs.
+    {"fieldexthooks", "fieldext",
+     [] {
+         mainglobals.hooks.fieldext =
+             FieldExtHooks{.installtabhooks = installtabhooks, .drawunderline = DrawRunUnderline};
+         return int16_t(0);
+     }},
     {"textengineseam", "textengine",
      [] {
          mainglobals.seams.textengine = &weengine();
@@ -499,6 +508,8 @@ const StartupInstall kStartupInstalls[] = {
     {"globalsethooks", "setters",
      [] {
          mainglobals.hooks.globalset = GlobalSetHooks{.checkpalettealpha = checkpalettealpha,
+                                                      .resetglobaltabs = resetglobaltabs,
+                                                      .draweditall = draweditall,
                                                       .setmenuglobal = setmenuglobal,
                                                       .setoffscreensize = SetOffScreenSize,
                                                       .changeoffscreendepth = ChangeOffScreenDepth,

@@ -425,7 +425,11 @@ OSErr WEPaste(WEReference we) {
         Owned rich;
         if (const auto read = mainglobals.hooks.rtf.readhandle;
             read && _WEGetScrapHandle(kFlavourRTF, 0, &rich.h) == noErr) {
+            // While pasting, the reader's default tab width leaves the field's tab size alone.
+            const int16_t pasting = mainglobals.fieldext.pasting;
+            mainglobals.fieldext.pasting = 1;
             const int32_t rerr = read(r->selFrom, r->selTo, we, rich.h);
+            mainglobals.fieldext.pasting = pasting;
             return rerr == 0 ? noErr : rerr == memFullErr ? memFullErr : kErrBadFlavour;
         }
         if (OSErr uerr = _WEGetScrapHandle(kFlavourUnicode, 0, &units.h)) return uerr;

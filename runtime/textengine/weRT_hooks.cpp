@@ -56,7 +56,7 @@ void _WESetStandardHooks(WERec* r) {
 
 // ---- the standard routines ----
 
-void _WEStdDrawText(const uint8_t* text, int32_t length, Fixed slop, int16_t, WEReference we) {
+void _WEStdDrawText(const uint8_t* text, int32_t length, Fixed slop, int16_t position, WEReference we) {
     if (!text || length <= 0 || !_WERecOf(we)) return;
     GrafPtr port;
     GetPort(&port);
@@ -90,8 +90,14 @@ void _WEStdDrawText(const uint8_t* text, int32_t length, Fixed slop, int16_t, WE
         Move(whole, 0);
     }
     draw(from, length);
-    // Extended underline styles are drawn by the field text's underline routines once the attribute
-    // reader and those routines are present; until then every segment is drawn plainly.
+    // A run's extra underline style is drawn by the field text's underline routines, the pen then
+    // back at the run's end.
+    if (const auto underline = mainglobals.hooks.fieldext.drawunderline) {
+        Point end;
+        GetPen(&end);
+        underline(text, length, position, start, end, we);
+        MoveTo(end.h, end.v);
+    }
     if (grouped) {
         TextFace(face);
         if (mainglobals.rendering.showgroups && text[0] != kCarriageReturn) {

@@ -1,6 +1,7 @@
 // The styled-text engine behind the text-engine seam (see weseamRT.h).
 #include "runtime/textengine/weseamRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
@@ -271,7 +272,10 @@ class StyledTextEngine : public TextEngineSeam {
 
     // ---- hooks and embedded objects: the engine holds no objects yet and draws its own text ----
     void WEInstallCrOnlyHook(WEReference we) override { ::WEInstallCrOnlyHook(we); }
-    void WEInstallTabHooks(WEReference, int16_t) override {}
+    // The tab stops belong to the field text extensions, which install their hooks into the instance.
+    void WEInstallTabHooks(WEReference we, int16_t tabwidth) override {
+        if (const auto install = mainglobals.hooks.fieldext.installtabhooks) install(we, tabwidth);
+    }
     void WEInstallScrollCallbackHook(WEReference) override {}
     void InstallPictureObject(WEReference) override {}
     void InstallTIFFObject(WEReference) override {}
