@@ -1047,16 +1047,24 @@ void InsetRgn(RgnHandle rgn, int16_t dh, int16_t dv) {
 
 void SetStdCProcs(CQDProcs* procs) {
     procs->rectProc = StdRect;
+    procs->commentProc = StdComment;
 }
+// The port keeps only the procedures that are not the standard ones (nil stands for those).
 void SetPortGrafProcs(CGrafPtr id, const CQDProcs* procs) {
     Port* p = port(id);
     if (!p) return;
-    p->procs = procs && procs->rectProc != StdRect ? *procs : CQDProcs{};
+    CQDProcs own = procs ? *procs : CQDProcs{};
+    if (own.rectProc == StdRect) own.rectProc = nullptr;
+    if (own.commentProc == StdComment) own.commentProc = nullptr;
+    p->procs = own;
 }
 void GetPortGrafProcs(CGrafPtr id, CQDProcs* procs) {
     Port* p = port(id);
-    *procs = p && p->procs.rectProc ? p->procs : CQDProcs{StdRect};
+    *procs = p ? p->procs : CQDProcs{};
+    if (!procs->rectProc) procs->rectProc = StdRect;
+    if (!procs->commentProc) procs->commentProc = StdComment;
 }
+void StdComment(int16_t, int16_t, Handle) {}
 void StdRect(GrafVerb verb, const Rect* r) {
     if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
     stdrect(Verb(verb), r, &current()->fillPat);

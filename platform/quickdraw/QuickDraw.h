@@ -307,18 +307,25 @@ void CompositeAlphaBits(const PixMap* src, const Rect* srcRect, const Rect* dstR
 
 // ---- drawing procedures ----
 // A port may carry its own rectangle procedure (the bottleneck through which every rectangle verb
-// goes); StdRect is the standard one. The other bottlenecks are not replaceable.
+// goes) and its own comment procedure (told each comment of a picture played into the port); StdRect
+// and StdComment are the standard ones. The other bottlenecks are not replaceable.
 using GrafVerb = int8_t;
 inline constexpr GrafVerb kQDGrafVerbFrame = 0, kQDGrafVerbPaint = 1, kQDGrafVerbErase = 2,
                           kQDGrafVerbInvert = 3, kQDGrafVerbFill = 4;
+// A picture comment: its kind, the size of its data and a handle of the data (nil for a short
+// comment), which stays the caller's.
+using QDCommentProcPtr = void (*)(int16_t kind, int16_t dataSize, Handle dataHandle);
 struct CQDProcs {
-    void (*rectProc)(GrafVerb verb, const Rect* r);
+    void (*rectProc)(GrafVerb verb, const Rect* r) = nullptr;
+    QDCommentProcPtr commentProc = nullptr;
 };
 void SetStdCProcs(CQDProcs* procs);
 // nullptr gives the port back the standard procedures.
 void SetPortGrafProcs(CGrafPtr port, const CQDProcs* procs);
 void GetPortGrafProcs(CGrafPtr port, CQDProcs* procs);
 void StdRect(GrafVerb verb, const Rect* r);
+// Does nothing: a comment changes no drawing.
+void StdComment(int16_t kind, int16_t dataSize, Handle dataHandle);
 
 // ---- geometry ----
 void SetRect(Rect* r, int16_t left, int16_t top, int16_t right, int16_t bottom);
