@@ -24,7 +24,8 @@ struct Hooks {
     SpotLiveHooks spotlive;
     RefHooks refs;
     RefEvaluators refeval;
-    RTFHooks rtf;  // the field text extensions' RTF reader and writer
+    RTFHooks rtf;            // the field text extensions' RTF reader and writer
+    FieldExtHooks fieldext;  // the field text extensions' add-ons of the text engine
 
     // ---- the interpreter, the built-in commands and functions, and the properties ----
     // (hooks_language.h)

@@ -236,3 +236,14 @@ struct RTFHooks {
     int32_t (*writehandle)(int32_t start, int32_t end, WEReference we, Handle out, const char* footer,
                            int16_t finalmark) = nullptr;
 };
+
+// The field text extensions' add-ons of the text engine, which the engine's seam installs into a
+// field's instance. Until installed an instance gets none of them.
+struct FieldExtHooks {
+    // The embedded-object handler sets: pictures, TIFF images, links, and the scripted objects ('Iota'
+    // and the older 'iota').
+    void (*installpicture)(WEReference we) = nullptr;
+    void (*installtiff)(WEReference we) = nullptr;
+    void (*installlinks)(WEReference we) = nullptr;
+    void (*installiota)(WEReference we) = nullptr;
+};

@@ -6,6 +6,9 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/setters/setresRT.h"
+#include "runtime/fieldext/iotaRT.h"
+#include "runtime/fieldext/linkRT.h"
+#include "runtime/fieldext/objectsRT.h"
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
@@ -398,6 +401,18 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.rtf =
              RTFHooks{.readhandle = RTFReadHandleCrutch, .writehandle = RTFWriteHandleCrutch};
+         return int16_t(0);
+     }},
+    // The embedded objects of field text: the handler sets the text engine's seam installs into a
+    // field's instance (pictures, TIFF images, links and scripted objects).
+    {"fieldobjecthooks", "fieldext",
+     [] {
+         mainglobals.hooks.fieldext = FieldExtHooks{
+             .installpicture = [](WEReference we) { InstallPictureObject(we); },
+             .installtiff = [](WEReference we) { InstallTIFFObject(we); },
+             .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
+             .installiota = [](WEReference we) { InstallIotaObject(we); },
+         };
          return int16_t(0);
      }},
     {"textengineseam", "textengine",
