@@ -13,6 +13,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/dimRT.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -131,6 +132,12 @@ void trackflush(WEReference we, uint32_t* lastservice) {
 // Follows the mouse over the frame until the button is released; `changed` runs first and then each
 // time the mouse enters or leaves. Whether it was inside at the last reading.
 template <typename Changed> bool track(WEObjectReference object, const Rect& frame, Changed changed) {
+    // The mouse is read in the coordinates of the port the link is drawn in, as the frame is.
+    WindowSeam& ws = windowseam();
+    const GrafPtr keptport = ws.GetPort();
+    GrafPtr port;
+    GetPort(&port);
+    ws.SetPort(port);
     uint32_t lastservice = TickCount();
     Point where{};
     bool down = _WETrackMouse(&where);
@@ -145,6 +152,7 @@ template <typename Changed> bool track(WEObjectReference object, const Rect& fra
         }
         trackflush(WEGetObjectOwner(object), &lastservice);
     }
+    ws.SetPort(keptport);
     return inside;
 }
 
