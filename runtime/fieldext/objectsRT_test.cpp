@@ -4,6 +4,7 @@
 #include "runtime/fieldext/fieldobjects_testkit.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "runtime/recordstore/transMP_pack.h"
 
 #include <tiffio.h>
 #include <unistd.h>
@@ -136,6 +137,80 @@ TEST_F(Pictures, AFieldWithAPictureATIFFImageAndLinksDraws) {
     WERec* r = _WERecOf(we);
     ASSERT_EQ(_WEDrawLines(0, r->lineTotal - 1, true, we), noErr);
     EXPECT_EQ(golden::compare("field_objects", 48), "");
+}
+
+}  // namespace
+
+namespace {
+
+// An image link whose image is a TIFF file is sized to the image and drawn from its bytes.
+TEST_F(Pictures, AnImageLinkOfAnotherTypeIsSizedAndDrawnFromItsImage) {
+    const WEReference we = make("ab");
+    const WEObjectReference link =
+        insert(we, 0, kLinkImage,
+               linkrecord(kLinkImage, tiffbytes(20, 12, 0xFF0000, 0xFF0000), "a", kObjectTypeTIFF));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(GetLinkImageType(record(link)), kObjectTypeTIFF);
+    EXPECT_EQ(WEGetObjectSize(link).h, 20);
+    EXPECT_EQ(WEGetObjectSize(link).v, 12);
+    const Rect dest{40, 40, 52, 60};
+    EXPECT_EQ(HandleDrawIota(&dest, link), noErr);
+    RGBColor c;
+    GetCPixel(45, 45, &c);
+    EXPECT_EQ(c.red, 0xFFFF);
+    EXPECT_EQ(c.green, 0);
+}
+
+// With field text dimmed a text link is drawn in grey, never in its own blue.
+TEST_F(Pictures, ADimmedTextLinkIsDrawnInGrey) {
+    const WEReference we = make("ab");
+    const WEObjectReference link =
+        insert(we, 0, kLinkText, linkrecord(kLinkText, tvhandles::hand("MMMM"), "a"));
+    auto bluepixels = [&] {
+        const Rect all{0, 0, 120, 320};
+        EraseRect(&all);
+        const Rect dest{20, 20, int16_t(20 + WEGetObjectSize(link).v), int16_t(20 + WEGetObjectSize(link).h)};
+        EXPECT_EQ(HandleDrawIota(&dest, link), noErr);
+        int32_t n = 0;
+        for (int16_t v = dest.top; v < dest.bottom; v++)
+            for (int16_t h = dest.left; h < dest.right; h++) {
+                RGBColor c;
+                GetCPixel(h, v, &c);
+                n += c.blue > 0xC000 && c.red < 0x4000;
+            }
+        return n;
+    };
+    EXPECT_GT(bluepixels(), 0);
+    mainglobals.appshell.autoDimText = 1;
+    mainglobals.appshell.inbackground = 1;
+    EXPECT_EQ(bluepixels(), 0);
+}
+
+// An object of the older layout is read in place, keeps its id, and takes double clicks.
+TEST_F(Pictures, AnObjectOfTheOlderLayoutKeepsItsIdAndTakesDoubleClicks) {
+    const WEReference we = make("ab");
+    open(we);
+    Handle data = DebugNewHandleClear(Size(sizeof(IotaHeader)));
+    IotaHeader rec{};
+    rec.type = legacyiotatype;
+    rec.objectid = 5;
+    rec.subtype = kIotaKindPicture;
+    rec.data = picture(16, 8, RGBColor{0, 0, 0}).id;
+    rec.name = tvhandles::hand("Old").id;
+    std::memcpy(HandlePtr(data), &rec, sizeof rec);
+    ASSERT_EQ(packlegacyiota(data), noErr);
+    const WEObjectReference object = insert(we, 1, legacyiotatype, data);
+    ASSERT_TRUE(object);
+    const IotaHeader back = record(object);
+    EXPECT_EQ(back.type, legacyiotatype);
+    EXPECT_EQ(back.objectid, 5);
+    EXPECT_EQ(textof(Handle{back.name}), "Old");
+    EXPECT_EQ(WEGetObjectSize(object).h, 16);
+    EXPECT_FALSE(HandleClickLegacyIota(Point{0, 0}, 0, 0, object));
+    EXPECT_TRUE(HandleClickLegacyIota(Point{0, 0}, 1, 0, object));
+    EXPECT_EQ(log, (Log{"doubleClickFieldObject", "1", "5", "PICT", "", ""}));
+    // A new object still starts at 100 above the older one's smaller id.
+    EXPECT_EQ(record(insert(we, 0, kIotaKindPicture, picture(8, 8, RGBColor{0, 0, 0}))).objectid, 100);
 }
 
 }  // namespace
