@@ -1048,6 +1048,7 @@ void InsetRgn(RgnHandle rgn, int16_t dh, int16_t dv) {
 void SetStdCProcs(CQDProcs* procs) {
     procs->rectProc = StdRect;
     procs->textProc = StdText;
+    procs->commentProc = StdComment;
 }
 // A port keeps only the procedures that are not the standard ones (null standing for them).
 void SetPortGrafProcs(CGrafPtr id, const CQDProcs* procs) {
@@ -1057,13 +1058,16 @@ void SetPortGrafProcs(CGrafPtr id, const CQDProcs* procs) {
     if (!procs) return;
     if (procs->rectProc != StdRect) p->procs.rectProc = procs->rectProc;
     if (procs->textProc != StdText) p->procs.textProc = procs->textProc;
+    if (procs->commentProc != StdComment) p->procs.commentProc = procs->commentProc;
 }
 void GetPortGrafProcs(CGrafPtr id, CQDProcs* procs) {
     Port* p = port(id);
     SetStdCProcs(procs);
     if (p && p->procs.rectProc) procs->rectProc = p->procs.rectProc;
     if (p && p->procs.textProc) procs->textProc = p->procs.textProc;
+    if (p && p->procs.commentProc) procs->commentProc = p->procs.commentProc;
 }
+void StdComment(int16_t, int16_t, Handle) {}
 void StdRect(GrafVerb verb, const Rect* r) {
     if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
     stdrect(Verb(verb), r, &current()->fillPat);

@@ -117,6 +117,20 @@ struct State {
     int32_t quality = -1;            // its spatial quality
 };
 
+// A comment of the picture being drawn, told to the port's comment procedure when it has one.
+void comment(int16_t kind, const uint8_t* data, uint16_t len) {
+    const QDCommentProcPtr proc = qdi::current()->procs.commentProc;
+    if (!proc) return;
+    Handle h = nilhandle;
+    if (data) {
+        h = NewHandle(Size(len));
+        if (!h) return;
+        if (len) std::memcpy(HandlePtr(h), data, len);
+    }
+    proc(kind, int16_t(len), h);
+    if (h) DisposeHandle(h);
+}
+
 bool damaged(OSErr* err) {
     *err = kPictDamagedErr;
     return false;
@@ -765,13 +779,16 @@ bool readop(Reader& r, State& s, OSErr* err) {
     case kOpDirectBitsRect:
     case kOpDirectBitsRgn:
         return readbits(r, s, op, err);
-    case kOpShortComment:
-        r.skip(2);
+    case kOpShortComment: {
+        const int16_t kind = r.s16();
+        if (s.draw && !r.bad) comment(kind, nullptr, 0);
         break;
+    }
     case kOpLongComment: {
-        r.skip(2);
+        const int16_t kind = r.s16();
         uint16_t len = r.u16();
-        r.skip(len);
+        const uint8_t* data = r.bytes(len);
+        if (s.draw && data) comment(kind, data, len);
         break;
     }
     case kOpHeader:

@@ -307,15 +307,20 @@ void CompositeAlphaBits(const PixMap* src, const Rect* srcRect, const Rect* dstR
 
 // ---- drawing procedures ----
 // A port may carry its own rectangle procedure (the bottleneck through which every rectangle verb
-// goes) and its own text procedure (through which DrawText, DrawString and DrawChar go); StdRect and
-// StdText are the standard ones. A text procedure draws the bytes at the pen and moves the pen past
+// goes), its own text procedure (through which DrawText, DrawString and DrawChar go) and its own
+// comment procedure (told each comment of a picture played into the port); StdRect, StdText and
+// StdComment are the standard ones. A text procedure draws the bytes at the pen and moves the pen past
 // them. The other bottlenecks are not replaceable.
 using GrafVerb = int8_t;
 inline constexpr GrafVerb kQDGrafVerbFrame = 0, kQDGrafVerbPaint = 1, kQDGrafVerbErase = 2,
                           kQDGrafVerbInvert = 3, kQDGrafVerbFill = 4;
+// A picture comment: its kind, the size of its data and a handle of the data (nil for a short
+// comment), which stays the caller's.
+using QDCommentProcPtr = void (*)(int16_t kind, int16_t dataSize, Handle dataHandle);
 struct CQDProcs {
-    void (*rectProc)(GrafVerb verb, const Rect* r);
+    void (*rectProc)(GrafVerb verb, const Rect* r) = nullptr;
     void (*textProc)(int16_t byteCount, const void* text, Point numer, Point denom) = nullptr;
+    QDCommentProcPtr commentProc = nullptr;
 };
 void SetStdCProcs(CQDProcs* procs);
 // nullptr gives the port back the standard procedures.
@@ -324,6 +329,8 @@ void GetPortGrafProcs(CGrafPtr port, CQDProcs* procs);
 void StdRect(GrafVerb verb, const Rect* r);
 // Draws the bytes in the port's font at the pen and moves the pen past them (the scale is not used).
 void StdText(int16_t byteCount, const void* text, Point numer, Point denom);
+// Does nothing: a comment changes no drawing.
+void StdComment(int16_t kind, int16_t dataSize, Handle dataHandle);
 
 // ---- geometry ----
 void SetRect(Rect* r, int16_t left, int16_t top, int16_t right, int16_t bottom);

@@ -283,6 +283,16 @@ int16_t comspin(HierSlot*, Atom*, const uint8_t*, Handle) {
     return 0;
 }
 
+int16_t comclickfieldobject(HierSlot*, Atom*, const uint8_t*, Handle) {
+    mainglobals.appshell.objectclicks = 0;
+    return 0;
+}
+
+int16_t comdblclickfieldobject(HierSlot*, Atom*, const uint8_t*, Handle) {
+    mainglobals.appshell.objectclicks++;
+    return 0;
+}
+
 int16_t comousewheel(HierSlot*, Atom*, const uint8_t*, Handle) {
     return kErrNotHandled;
 }

@@ -22,6 +22,11 @@ int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Hand
 int16_t comkeystroke(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t combackgroundTask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comspin(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// The field-object click messages at the end of their path: a passed "clickFieldObject" sets the object
+// click count back to 0 and a passed "doubleClickFieldObject" adds 1, so that the field click code does
+// not take a passed message as one a script kept (it takes exactly 1).
+int16_t comclickfieldobject(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comdblclickfieldobject(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comousewheel(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comousegesture(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comhistory(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

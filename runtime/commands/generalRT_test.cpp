@@ -160,3 +160,14 @@ TEST_F(CommandTest, BumpSelectedTextSizeGrowsEachRunOfTheSelection) {
     te.WEDispose(we);
     mainglobals.seams.textengine = saved;
 }
+
+// A field-object click message that reaches the built-ins was passed: the click count then says so.
+TEST_F(CommandTest, PassedFieldObjectClicksAreNotCountedAsKept) {
+    mainglobals.appshell.objectclicks = 1;
+    EXPECT_EQ(kit.call("clickFieldObject 1, 100, \"HLnk\", \"a\""), 0);
+    EXPECT_EQ(mainglobals.appshell.objectclicks, 0);
+    mainglobals.appshell.objectclicks = 1;
+    EXPECT_EQ(kit.call("doubleClickFieldObject 1, 100, \"PICT\""), 0);
+    EXPECT_EQ(mainglobals.appshell.objectclicks, 2);
+    mainglobals.appshell.objectclicks = 0;
+}

@@ -40,14 +40,12 @@ namespace {
     X(combring)                                                                                              \
     X(comcapture)                                                                                            \
     X(comclick)                                                                                              \
-    X(comclickfieldobject)                                                                                   \
     X(comclone)                                                                                              \
     X(comcontextclick)                                                                                       \
     X(comcopy)                                                                                               \
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
     X(comdisplay)                                                                                            \
-    X(comdblclickfieldobject)                                                                                \
     X(comdrag)                                                                                               \
     X(comexport)                                                                                             \
     X(comfind)                                                                                               \

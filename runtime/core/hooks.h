@@ -25,7 +25,7 @@ struct Hooks {
     RefHooks refs;
     RefEvaluators refeval;
     RTFHooks rtf;            // the field text extensions' RTF reader and writer
-    FieldExtHooks fieldext;  // the field text extensions' tab stops and underlines for the text engine
+    FieldExtHooks fieldext;  // the field text extensions' add-ons of the text engine
 
     // ---- the interpreter, the built-in commands and functions, and the properties ----
     // (hooks_language.h)

@@ -237,8 +237,8 @@ struct RTFHooks {
                            int16_t finalmark) = nullptr;
 };
 
-// The field text extensions' services to the text engine below them. None of a slot: what the engine
-// does on its own (each slot's comment says).
+// The field text extensions' services to the text engine below them, which the engine's seam installs
+// into a field's instance. None of a slot: what the engine does on its own (each slot's comment says).
 struct FieldExtHooks {
     // Gives a field's text instance the tab stops of the tab size (0: the global default); 0 or the
     // engine's error. None: tabs stay characters of the font.
@@ -248,4 +248,10 @@ struct FieldExtHooks {
     // extra underline is drawn.
     void (*drawunderline)(const uint8_t* text, int32_t length, int16_t position, Point start, Point end,
                           WEReference we) = nullptr;
+    // The embedded-object handler sets: pictures, TIFF images, links, and the scripted objects ('Iota'
+    // and the older 'iota'). None: the instance holds no objects of the kind.
+    void (*installpicture)(WEReference we) = nullptr;
+    void (*installtiff)(WEReference we) = nullptr;
+    void (*installlinks)(WEReference we) = nullptr;
+    void (*installiota)(WEReference we) = nullptr;
 };

@@ -582,6 +582,17 @@ struct AppShellState {
     int16_t openfieldlocked = 0;
     int32_t openfieldcardid = 0;
     ProjectContext* openfieldpath = nullptr;
+    // The field that paste, drop and service-paste code are inserting embedded objects into: set just
+    // before the insertion and cleared after; "newFieldObject" goes to it while its list and window are
+    // both set.
+    Handle receivinglist{};
+    int16_t receivingindex = -1;
+    WindowRef receivingwindow = 0;
+    // The field-object click messages: raised by one for each message an object's click sends (the
+    // field click code clears it first and takes exactly 1 as a click a script kept), and the result
+    // of the last such message.
+    int16_t objectclicks = 0;
+    int16_t objectresult = 0;
     int16_t selgraphic = -1;       // spot index of the selected graphic in its spot list, negative when none
     Handle selgraphiclist{};       // that spot list (98-byte SpotRecords)
     WindowRef selgraphicwind = 0;  // the window that shows it
@@ -771,6 +782,9 @@ struct FieldExtState {
     // drag of its thumb began.
     Handle clickedpane{};
     int32_t thumbstart = 0;
+    // The descent of the picture being measured for an embedded object: set to 0 before it is played,
+    // written by the picture-comment procedure while it plays (objectsRT.h).
+    int16_t picturedescent = 0;
 };
 
 // ---- the file system (filesystem) ----

@@ -4,9 +4,12 @@
 #include "runtime/fieldext/rtfreadRT.h"
 #include "runtime/fieldext/tabsRT.h"
 
+#include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/text/TextEncoding.h"
+#include "runtime/fieldext/linkRT.h"
 #include "runtime/rendering/portsRT.h"
+#include "runtime/types/errors.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
@@ -390,19 +393,19 @@ void RTFParser::ApplyTextProperty(int32_t code, int32_t v) {
         if (destination == kFontTable) {
             definingfont = v;
         } else if (destination == kFieldResult) {
-            // The link's own font comes with hyperlinks; the field result is not read.
+            // Inside a link's result the font is the link's alone.
+            linkfont = fontmap.emplace(v, int16_t(0)).first->second;
         } else {
             c.font = fontmap.emplace(v, int16_t(0)).first->second;
             c.charset = charsetmap.emplace(v, 0).first->second;
         }
         return;
     case 2: {
-        if (destination == kFieldResult) return;
         // Half points times the global scale, whole ones kept; a size beyond any font's is refused
-        // by the engine, never wrapped here.
+        // by the engine, never wrapped here. Inside a link's result the size is the link's alone.
         float scaled = float(v) * rtfSizeScaleFactor();
         scaled = std::clamp(scaled, -32768.0f, 32767.0f);
-        c.size = wrapmul(int32_t(scaled), 0x8000);
+        (destination == kFieldResult ? linksize : c.size) = wrapmul(int32_t(scaled), 0x8000);
         return;
     }
     case 3:
@@ -772,7 +775,16 @@ void RTFParser::ParseChar(uint8_t c) {
     case kPrintRecord:
         AppendItem(c);
         return;
-    default:  // skip, information and the object destinations
+    case kPicture:
+        picture.push_back(c);
+        return;
+    case kFieldInstruction:
+        AddToInstruction(c);
+        return;
+    case kFieldResult:
+        if (havetext) linktext.push_back(c);
+        return;
+    default:  // skip, information and the attachments
         return;
     }
 }
@@ -805,9 +817,52 @@ void RTFParser::ChangeDestination(int32_t code, int32_t value) {
         item.clear();
         item.reserve(1024);
         return;
+    case 0:
+        // A picture group; read only by an instance that takes objects.
+        if (!TakesObjects()) {
+            destination = kSkip;
+            return;
+        }
+        destination = kPicture;
+        internal = kHexStream;
+        picture.clear();
+        picturekind = 0;
+        pictureheight = picturewidth = 0;
+        scalex = scaley = 100;
+        return;
+    case 8:
+        // A field: what was read goes in first, and the field starts with no link.
+        if (!TakesObjects()) {
+            destination = kSkip;
+            return;
+        }
+        FlushTextBuffer();
+        FreeLink();
+        destination = kField;
+        return;
+    case 9:
+        if (destination != kField) {
+            destination = kSkip;
+            return;
+        }
+        destination = kFieldInstruction;
+        instruction.clear();
+        linkaddress.clear();
+        haveaddress = true;
+        return;
+    case 10:
+        if (destination != kField) {
+            destination = kSkip;
+            return;
+        }
+        destination = kFieldResult;
+        linkfont = chars.font;
+        linksize = chars.size;
+        linktext.clear();
+        havetext = true;
+        return;
     default:
-        // 0 and 7 to 10: pictures, attachments and fields, which this instance takes as not embedded;
-        // 1 and anything beyond: skipped.
+        // 7, attachments, which only a package holds; 1 and anything beyond: skipped.
         destination = kSkip;
         return;
     }
@@ -825,6 +880,22 @@ void RTFParser::EndGroupAction(int32_t ending) {
         return;
     case kPrintRecord:
         PutItem(FourCC("PRec"));
+        return;
+    case kPicture:
+        PutPicture();
+        return;
+    case kFieldInstruction:
+        // An instruction that ended before its first space names no link.
+        if (wordcomplete && haveaddress)
+            addresscomplete = true;
+        else
+            FreeLink();
+        return;
+    case kFieldResult:
+        if (havetext) textcomplete = true;
+        return;
+    case kField:
+        PutLink();
         return;
     default:
         return;
@@ -915,7 +986,8 @@ void RTFParser::HandleKeyword(const char* word, int32_t value, bool hasParameter
         ApplyDocumentProperty(d->code, v);
         return;
     case 4:
-        return;  // pictures are not read: their destination is always skipped
+        ApplyPictureProperty(d->code, v);
+        return;
     case 5:
         encoding = uint32_t(d->code);
         return;
@@ -1081,4 +1153,158 @@ int32_t rtfreadinto(RTFInputStream& stream, WEReference we) {
     }
     WEFeatureFlag(featureUndo, undo ? 1 : 0, we);
     return err;
+}
+
+// ---- embedded objects ----
+
+namespace {
+
+// The picture properties (kind 4 of the dictionary) and the picture kinds read.
+constexpr int32_t kPicHeight = 66, kPicWidth = 67, kPicHeightGoal = 68, kPicWidthGoal = 69, kPicScaleX = 70,
+                  kPicScaleY = 71, kPicKind = 72;
+constexpr int32_t kPicturePNG = 1, kPictureJPEG = 2, kPictureMacPict = 6;
+constexpr int32_t kTwipsPerPoint = 20;
+
+// The errors of an insertion refused before the object was made, when its data is still the reader's.
+bool refusedbeforemade(OSErr err) {
+    return err == kErrWEReadOnly || err == kErrWENoSuchHandler;
+}
+
+}  // namespace
+
+bool RTFParser::TakesObjects() const {
+    const WERec* r = _WERecOf(we);
+    return r && (r->refValue & kRefObjectsAllowed);
+}
+
+void RTFParser::ApplyPictureProperty(int32_t code, int32_t v) {
+    if (destination != kPicture) return;
+    switch (code) {
+    case kPicHeight:
+        if (picturekind == kPictureMacPict) pictureheight = v;
+        return;
+    case kPicWidth:
+        if (picturekind == kPictureMacPict) picturewidth = v;
+        return;
+    case kPicHeightGoal:
+        pictureheight = v / kTwipsPerPoint;
+        return;
+    case kPicWidthGoal:
+        picturewidth = v / kTwipsPerPoint;
+        return;
+    case kPicScaleX:
+        scalex = v;
+        return;
+    case kPicScaleY:
+        scaley = v;
+        return;
+    case kPicKind:
+        picturekind = v;
+        return;
+    default:
+        return;
+    }
+}
+
+void RTFParser::PutPicture() {
+    PicHandle pic = nilhandle;
+    if (picturekind == kPictureMacPict && !picture.empty()) {
+        pic = NewHandle(Size(picture.size()));
+        if (!pic) throw RTFException(memFullErr);
+        std::memcpy(HandlePtr(pic), picture.data(), picture.size());
+    } else if ((picturekind == kPicturePNG || picturekind == kPictureJPEG) && !picture.empty()) {
+        RTFException::ThrowIfError(ImageToPicture(picture.data(), picture.size(), &pic));
+    }
+    picture.clear();
+    picturekind = 0;
+    if (!pic) return;
+    auto scaled = [](int32_t n, int32_t scale) {
+        return int16_t(std::clamp(int64_t(double(n) * scale * 0.01 + 0.5), int64_t(0), int64_t(32767)));
+    };
+    const Point size{scaled(pictureheight, scaley), scaled(picturewidth, scalex)};
+    FlushTextBuffer();
+    if (changed) {
+        ResetProperties();
+        changed = false;
+    }
+    const OSErr err = WEInsertObject(FourCC("PICT"), pic, size, we);
+    if (refusedbeforemade(err)) DisposeHandle(pic);
+    RTFException::ThrowIfError(err);
+}
+
+void RTFParser::AddToInstruction(uint8_t c) {
+    if (!haveaddress) return;
+    if (!wordcomplete) {
+        if (c != ' ') {
+            instruction.push_back(c);
+            if (instruction.size() > 255) FreeLink();
+            return;
+        }
+        // Only a HYPERLINK instruction makes a link; any other drops the field.
+        static constexpr std::string_view kHyperlink = "HYPERLINK";
+        if (std::string_view(reinterpret_cast<const char*>(instruction.data()), instruction.size()) !=
+            kHyperlink) {
+            FreeLink();
+            return;
+        }
+        wordcomplete = true;
+        return;
+    }
+    if (c == '"') {
+        if (inquotes) addresscomplete = true;
+        inquotes = !inquotes;
+        return;
+    }
+    linkaddress.push_back(c);
+}
+
+void RTFParser::PutLink() {
+    const bool link = haveaddress && addresscomplete && havetext && textcomplete;
+    if (!link) {
+        FreeLink();
+        return;
+    }
+    // The address without the blanks around it, the text as it came.
+    size_t from = 0, to = linkaddress.size();
+    while (from < to && linkaddress[from] == ' ') from++;
+    while (to > from && linkaddress[to - 1] == ' ') to--;
+    Handle record = NewHandleClear(kLinkRecordSize);
+    Handle text = NewHandle(Size(linktext.size()));
+    Handle address = NewHandle(Size(to - from));
+    if (!record || !text || !address) {
+        for (Handle h : {record, text, address})
+            if (h) DisposeHandle(h);
+        FreeLink();
+        throw RTFException(memFullErr);
+    }
+    if (!linktext.empty()) std::memcpy(HandlePtr(text), linktext.data(), linktext.size());
+    if (to > from) std::memcpy(HandlePtr(address), linkaddress.data() + from, to - from);
+    uint8_t* p = HandlePtr(record);
+    const OSType type = kLinkText;
+    const uint8_t code[4] = {uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
+    std::memcpy(p, code, 4);
+    const uint32_t content = text.id, target = address.id;
+    std::memcpy(p + kLinkContent, &content, 4);
+    std::memcpy(p + kLinkAddress, &target, 4);
+    FreeLink();
+    // The link takes the font and size in force where its result began.
+    FlushTextBuffer();
+    const CharacterProperties kept = chars;
+    chars.font = linkfont;
+    chars.size = linksize;
+    ResetProperties();
+    const OSErr err = WEInsertObject(kLinkText, record, Point{0, 0}, we);
+    chars = kept;
+    changed = true;
+    if (refusedbeforemade(err))
+        for (Handle h : {record, text, address}) DisposeHandle(h);
+    RTFException::ThrowIfError(err);
+}
+
+void RTFParser::FreeLink() {
+    instruction.clear();
+    linkaddress.clear();
+    linktext.clear();
+    wordcomplete = addresscomplete = textcomplete = inquotes = false;
+    haveaddress = havetext = false;
 }

@@ -14,8 +14,10 @@
 // Input is bounded: control words of at most 29 letters, at most kRTFMaxGroupDepth open groups, a "\bin"
 // claim no longer than the bytes left, numeric parameters wrapping at 32 bits and every conversion from
 // them range-checked. "\ucN" sets how many fallback characters follow "\uN" (1 unless given), and those
-// are skipped, so that a character is not inserted twice. Pictures, attachments and fields are not
-// read: their groups are skipped, as for an instance that takes no embedded objects.
+// are skipped, so that a character is not inserted twice. In an instance that takes embedded objects a
+// picture group (a picture, PNG or JPEG) becomes a picture object and a HYPERLINK field a text link
+// object with its address and text; other fields, attachments, and every object of an instance that
+// takes none, are skipped.
 //
 // `rtfreadinto` is the reader's whole use: the document replaces the instance's selection, or on any
 // failure the instance keeps its text and selection as they were. Main thread only.
@@ -148,6 +150,14 @@ class RTFParser {
     void PutUnicode(int32_t value);
     void PutItem(OSType tag);
     void AppendItem(uint8_t c);
+    // Embedded objects, in an instance that takes them: a picture group's properties and its picture
+    // at the group's end; a HYPERLINK field's instruction bytes, and its link at the field's end.
+    bool TakesObjects() const;
+    void ApplyPictureProperty(int32_t code, int32_t value);
+    void PutPicture();
+    void AddToInstruction(uint8_t c);
+    void PutLink();
+    void FreeLink();
 
     WEReference we;
     RTFInputStream* stream = nullptr;
@@ -180,6 +190,18 @@ class RTFParser {
     std::vector<uint8_t> item;
     OSType itemtag = 0;
     PageRecord page;
+    // The picture group being read: its bytes, kind (6 a picture, 1 PNG, 2 JPEG; others are dropped),
+    // size in points and scales in percent.
+    std::vector<uint8_t> picture;
+    int32_t picturekind = 0;
+    int32_t pictureheight = 0, picturewidth = 0, scalex = 100, scaley = 100;
+    // The field being read: the instruction word, the link's address and text, how far each came, and
+    // the font and size in force where its result began.
+    std::vector<uint8_t> instruction, linkaddress, linktext;
+    bool wordcomplete = false, addresscomplete = false, textcomplete = false, inquotes = false;
+    bool haveaddress = false, havetext = false;
+    int16_t linkfont = 1;
+    int32_t linksize = 12 << 16;
 };
 
 // Reads the RTF document of the stream into the instance in place of its selection: 0, or the reader's

@@ -19,8 +19,10 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_store.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -260,6 +262,44 @@ int16_t spotsend(int16_t mode, Handle spots, int16_t index, ConstStr255Param mes
 }
 int16_t spotsendlong(int16_t mode, Handle spots, int16_t index, Handle message, WindowRef window) {
     return locked(mode) ? 0 : wrap(message, tospot(spots, index, window));
+}
+int16_t spotsendvalues(int16_t mode, Handle spots, int16_t index, ConstStr255Param name, const Handle* values,
+                       int16_t count, WindowRef window) {
+    if (locked(mode)) return 0;
+    if (count < 0 || (count > 0 && !values)) return kErrBadParameter;
+    // The message names the variables "sentvalue1", "sentvalue2" … of its table.
+    std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+    Handle vars = newvartable(count);
+    if (!HandleIsLive(vars)) return kErrNoMemory;
+    int16_t err = 0;
+    for (int16_t i = 0; i < count && err == 0; i++) {
+        const std::string var = "sentvalue" + std::to_string(i + 1);
+        text += (i == 0 ? " " : ", ") + var;
+        Str255 varname;
+        varname[0] = uint8_t(var.size());
+        std::memcpy(varname + 1, var.data(), var.size());
+        VarRecord rec{};
+        err = lowcreate(varname, &rec, 0);
+        if (err == 0 && HandleIsLive(values[i])) err = handtofred(values[i], handfred(rec.cell));
+        if (err == 0) {
+            err = addvars(vars, &rec);
+        } else if (HandleIsLive(rec.cell)) {
+            killfred(rec.cell);
+            killhand(&rec.name);
+        }
+    }
+    if (err == 0) {
+        Handle message = nilhandle;
+        err = ptrtonewh(text.data(), int32_t(text.size()), &message);
+        if (err == 0) {
+            Message m(message);
+            err = m.ok() ? spoteval(spots, index, m.atoms(), m.text(), vars, nullptr, window, kLevelSend)
+                         : kErrNoMemory;
+            DebugDisposeHandle(message);
+        }
+    }
+    dumpvars(vars);
+    return err;
 }
 int16_t spotsendlongof(Handle spots, int16_t index, const WindRecord* owner, Handle message,
                        WindowRef window) {

@@ -30,6 +30,12 @@ int16_t cardsend(ConstStr255Param message, int16_t mode, WindowRef window);
 int16_t cardsendlong(Handle message, int16_t mode, WindowRef window);
 int16_t spotsend(int16_t mode, Handle spots, int16_t index, ConstStr255Param message, WindowRef window);
 int16_t spotsendlong(int16_t mode, Handle spots, int16_t index, Handle message, WindowRef window);
+// A message to a spot whose parameters are values, never script text: the message is the name with
+// one variable a parameter, each variable of the message's own table holding a copy of its value (text
+// handles, in order, the caller's), so that quotes, returns or operators in a value reach the handler
+// as they are. Held while lockMessages is set, as spotsend; 37 when the message cannot be made.
+int16_t spotsendvalues(int16_t mode, Handle spots, int16_t index, ConstStr255Param name, const Handle* values,
+                       int16_t count, WindowRef window);
 // A spot of the card of `owner` (a card the window may not show), sent even while messages are locked.
 int16_t spotsendlongof(Handle spots, int16_t index, const WindRecord* owner, Handle message,
                        WindowRef window);

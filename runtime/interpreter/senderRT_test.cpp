@@ -425,6 +425,25 @@ TEST_F(SenderTest, LockMessagesHoldsTheCardAndSpotSendsButNotModeTwoOrOtherObjec
     EXPECT_EQ(log(), (Log{"bkgnd"}));
 }
 
+// A value holding quotes, a return and a concatenation arrives as it is: it is never read as script.
+TEST_F(SenderTest, ValuesSentToASpotReachItsHandlerAsTheyAre) {
+    WindRecord w = openwindow(1, logger("card", "clickFieldObject"), "", "", "",
+                              {"on clickFieldObject n, address, shown\r  log n\r  log address\r"
+                               "  log shown\r  pass clickFieldObject\rend clickFieldObject\r"});
+    const std::string address = "http://a/?q=\"x\", 9\r& \"x\"";
+    Handle values[3] = {ScriptKit::maketext("2"), ScriptKit::maketext(address), ScriptKit::maketext("")};
+    for (Handle h : values) keep(h);
+    EXPECT_EQ(spotsendvalues(kSendPlain, w.cardspots, 0, P("clickFieldObject"), values, 3, w.window), 0);
+    EXPECT_EQ(log(), (Log{"2", address, "", "card"}));
+    // Held while messages are locked, like the other spot sends; no values makes a bare message.
+    gLog.clear();
+    mainglobals.interpreter.lockmessages = 1;
+    EXPECT_EQ(spotsendvalues(kSendPlain, w.cardspots, 0, P("clickFieldObject"), values, 3, w.window), 0);
+    EXPECT_EQ(log(), Log{});
+    EXPECT_EQ(spotsendvalues(kSendUnlocked, w.cardspots, 0, P("clickFieldObject"), nullptr, 0, w.window), 0);
+    EXPECT_EQ(log(), (Log{"", "", "", "card"}));
+}
+
 TEST_F(SenderTest, MessageBoxLines) {
     WindRecord w = openwindow(1, "", "", "", "");
     struct Row {

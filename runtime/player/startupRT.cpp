@@ -6,6 +6,9 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/setters/setresRT.h"
+#include "runtime/fieldext/iotaRT.h"
+#include "runtime/fieldext/linkRT.h"
+#include "runtime/fieldext/objectsRT.h"
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/fieldext/underlineRT.h"
@@ -402,11 +405,19 @@ const StartupInstall kStartupInstalls[] = {
              RTFHooks{.readhandle = RTFReadHandleCrutch, .writehandle = RTFWriteHandleCrutch};
          return int16_t(0);
      }},
-    // The field text extensions: the tab stops of fields and the extra underline styles of runs.
+    // The field text extensions: the tab stops of fields, the extra underline styles of runs, and the
+    // embedded-object handler sets the text engine's seam installs into a field's instance (pictures,
+    // TIFF images, links and scripted objects).
     {"fieldexthooks", "fieldext",
      [] {
-         mainglobals.hooks.fieldext =
-             FieldExtHooks{.installtabhooks = installtabhooks, .drawunderline = DrawRunUnderline};
+         mainglobals.hooks.fieldext = FieldExtHooks{
+             .installtabhooks = installtabhooks,
+             .drawunderline = DrawRunUnderline,
+             .installpicture = [](WEReference we) { InstallPictureObject(we); },
+             .installtiff = [](WEReference we) { InstallTIFFObject(we); },
+             .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
+             .installiota = [](WEReference we) { InstallIotaObject(we); },
+         };
          return int16_t(0);
      }},
     {"textengineseam", "textengine",

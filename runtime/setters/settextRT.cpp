@@ -862,8 +862,11 @@ int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         return kErrNoMemory;
     }
     // Configured as the field is, but writable while it is read: a locked field's text is still set.
-    te.weconfigure(fieldnowrap(s.b) != 0, s.style() == spotscrollingfield, true, false,
+    // Embedded objects are read only into a field that allows them, through its object handlers.
+    const bool objects = allowsobjects(s.b) != 0;
+    te.weconfigure(fieldnowrap(s.b) != 0, s.style() == spotscrollingfield, objects, false,
                    fieldismonostyle(s.b) != 0, we);
+    if (objects) WEInstallObjectHandlers(we);
     const auto read = mainglobals.hooks.rtf.readhandle;
     const int32_t result = read ? read(0, 0, we, rtf) : kErrRTFNotStreamed;
     DebugDisposeHandle(rtf);

@@ -195,7 +195,9 @@ using WEDisposeObjectProcPtr = OSErr (*)(WEObjectReference object);
 using WEDrawObjectProcPtr = OSErr (*)(const Rect* destRect, WEObjectReference object);
 using WEClickObjectProcPtr = bool (*)(Point hitPt, uint16_t modifiers, uint32_t clickTime,
                                       WEObjectReference object);
-using WEStreamObjectProcPtr = OSErr (*)(int16_t destKind, OSType flavour, Handle data,
+// The stream handler fills the data handle for the destination kind and may change the flavour type
+// it is labelled with (the object's type when it leaves it).
+using WEStreamObjectProcPtr = OSErr (*)(int16_t destKind, OSType* flavour, Handle data,
                                         WEObjectReference object);
 using WEHoverObjectProcPtr = OSErr (*)(int16_t mouseAction, Point mouseLoc, RgnHandle mouseRgn,
                                        WEObjectReference object);
@@ -617,7 +619,7 @@ OSErr InvokeWEDisposeObjectUPP(WEObjectReference object, WEDisposeObjectUPP upp)
 OSErr InvokeWEDrawObjectUPP(const Rect* destRect, WEObjectReference object, WEDrawObjectUPP upp);
 bool InvokeWEClickObjectUPP(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEObjectReference object,
                             WEClickObjectUPP upp);
-OSErr InvokeWEStreamObjectUPP(int16_t destKind, OSType flavour, Handle data, WEObjectReference object,
+OSErr InvokeWEStreamObjectUPP(int16_t destKind, OSType* flavour, Handle data, WEObjectReference object,
                               WEStreamObjectUPP upp);
 OSErr InvokeWEHoverObjectUPP(int16_t mouseAction, Point mouseLoc, RgnHandle mouseRgn,
                              WEObjectReference object, WEHoverObjectUPP upp);

@@ -331,7 +331,7 @@ bool InvokeWEClickObjectUPP(Point hitPt, uint16_t modifiers, uint32_t clickTime,
                             WEClickObjectUPP upp) {
     return upp(hitPt, modifiers, clickTime, object);
 }
-OSErr InvokeWEStreamObjectUPP(int16_t destKind, OSType flavour, Handle data, WEObjectReference object,
+OSErr InvokeWEStreamObjectUPP(int16_t destKind, OSType* flavour, Handle data, WEObjectReference object,
                               WEStreamObjectUPP upp) {
     return upp(destKind, flavour, data, object);
 }

@@ -498,7 +498,7 @@ OSErr _WEStreamObject(int16_t destKind, OSType* type, Handle* data, bool* mustDi
     if (!d) return kErrWENoSuchRun;
     *type = d->objectType;
     if (const WEObjectHandlerEntry* e = handlersof(d); e && e->streamHandler) {
-        const OSErr err = e->streamHandler(destKind, *type, *data, object);
+        const OSErr err = e->streamHandler(destKind, type, *data, object);
         if (err != kErrAEEventNotHandled) return err;
         d = _WEObjectOf(object);
     }

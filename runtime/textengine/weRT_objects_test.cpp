@@ -49,7 +49,7 @@ OSErr onhover(int16_t stage, Point, RgnHandle region, WEObjectReference) {
     gCalls->log.push_back("hover " + std::to_string(stage) + (region ? " region" : ""));
     return noErr;
 }
-OSErr onstream(int16_t kind, OSType, Handle data, WEObjectReference) {
+OSErr onstream(int16_t kind, OSType*, Handle data, WEObjectReference) {
     if (gCalls->streamanswer != noErr) return gCalls->streamanswer;
     const std::string s = "kind" + std::to_string(kind);
     DebugSetHandleSize(data, Size(s.size()));

@@ -39,6 +39,11 @@ OSErr seamfontnumber(ConstStr255Param name, int16_t, int16_t* family) {
 
 void noerase(const Rect*, WEReference) {}
 
+// One of the field text extensions' installers, when the player has installed it.
+void install(void (*installer)(WEReference), WEReference we) {
+    if (installer && we) installer(we);
+}
+
 RunStyle runstyle(const WETextStyle& ts) {
     RunStyle s{};
     s.fontFamily = ts.tsFont;
@@ -270,18 +275,35 @@ class StyledTextEngine : public TextEngineSeam {
         return err;
     }
 
-    // ---- hooks and embedded objects: the engine holds no objects yet and draws its own text ----
+    // ---- hooks and embedded objects: the object handler sets are the field text extensions' ----
     void WEInstallCrOnlyHook(WEReference we) override { ::WEInstallCrOnlyHook(we); }
     // The tab stops belong to the field text extensions, which install their hooks into the instance.
     void WEInstallTabHooks(WEReference we, int16_t tabwidth) override {
         if (const auto install = mainglobals.hooks.fieldext.installtabhooks) install(we, tabwidth);
     }
     void WEInstallScrollCallbackHook(WEReference) override {}
-    void InstallPictureObject(WEReference) override {}
-    void InstallTIFFObject(WEReference) override {}
-    void InstallHyperlinkObjects(WEReference) override {}
-    void InstallIotaObject(WEReference) override {}
-    bool WEGetObjectAt(int32_t, OSType*, Handle*, WEReference) override { return false; }
+    void InstallPictureObject(WEReference we) override {
+        install(mainglobals.hooks.fieldext.installpicture, we);
+    }
+    void InstallTIFFObject(WEReference we) override { install(mainglobals.hooks.fieldext.installtiff, we); }
+    void InstallHyperlinkObjects(WEReference we) override {
+        install(mainglobals.hooks.fieldext.installlinks, we);
+    }
+    void InstallIotaObject(WEReference we) override { install(mainglobals.hooks.fieldext.installiota, we); }
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override {
+        *type = 0;
+        *data = nilhandle;
+        const WERec* r = _WERecOf(we);
+        if (!r || position < 0 || !HandleIsLive(r->objectTable)) return false;
+        // The last entry of the table closes it and is no object.
+        const int32_t n = int32_t(GetHandleSize(r->objectTable) / Size(sizeof(WEObjectEntry)));
+        if (position + 1 >= n) return false;
+        WEObjectEntry e;
+        std::memcpy(&e, HandlePtr(r->objectTable) + size_t(position) * sizeof e, sizeof e);
+        *type = WEGetObjectType(e.object);
+        *data = WEGetObjectDataHandle(e.object);
+        return true;
+    }
 
     // ---- the shell's instance helpers ----
     OSErr weinsert(const void* text, int32_t length, WEReference we) override {

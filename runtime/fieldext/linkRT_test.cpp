@@ -1,0 +1,117 @@
+// Link objects: the link record made into an `Iota`, a text link's size in its run's font, and the
+// click that sends the address and the text as values of the message, whatever they hold.
+#include "runtime/fieldext/fieldobjects_testkit.h"
+
+#include "runtime/recordstore/transMP_lists.h"
+
+using namespace objectstest;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct Links : ObjectsFixture {
+    // The mouse released over (or away from) the object's frame after one reading with it down.
+    void mouseat(WEObjectReference object, bool inside) {
+        LongRect frame{};
+        ASSERT_EQ(WEGetObjectFrame(object, &frame), noErr);
+        desk.mouse = inside ? Point{int16_t(frame.top + 1), int16_t(frame.left + 1)}
+                            : Point{int16_t(frame.bottom + 20), int16_t(frame.right + 20)};
+        desk.downpolls = 1;
+    }
+};
+
+TEST_F(Links, ATextLinkBecomesAnIotaOfKindHLnkSizedToItsText) {
+    const WEReference we = make("go here");
+    const WEObjectReference link =
+        insert(we, 3, kLinkText, linkrecord(kLinkText, tvhandles::hand("Docs"), "a"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(WEGetObjectType(link), iotatype);
+    const IotaHeader rec = record(link);
+    EXPECT_EQ(rec.subtype, kIotaKindLink);
+    EXPECT_EQ(GetLinkType(rec), kLinkText);
+    EXPECT_EQ(GetLinkImageType(rec), FourCC("PICT")) << "absent: a picture";
+    EXPECT_EQ(textof(getaltdata(Handle{rec.altdata}, altlinktarget)), "a");
+    EXPECT_EQ(textof(Handle{rec.data}), "Docs");
+    // As wide as its text in the run's font with underline, as tall as the line, on the baseline.
+    WEExtRunInfo info{};
+    _WEGetExtRunInfo(3, &info, we);
+    TextFont(info.style.ts.fontFamily);
+    TextSize(info.style.ts.pointSize);
+    TextFace(underline);
+    EXPECT_EQ(WEGetObjectSize(link).h, TextWidth("Docs", 0, 4));
+    TextFace(0);
+    EXPECT_EQ(WEGetObjectSize(link).v, info.style.runHeight);
+    EXPECT_EQ(WEGetObjectBaseline(link), info.style.runAscent - info.style.runHeight);
+    // An alias link is a 1 × 1 spot and keeps no address.
+    const WEObjectReference alias =
+        insert(we, 0, kLinkAlias, linkrecord(kLinkAlias, tvhandles::hand("x"), "b"));
+    EXPECT_EQ(WEGetObjectSize(alias).h, 1);
+    EXPECT_EQ(WEGetObjectSize(alias).v, 1);
+    EXPECT_FALSE(HandleIsLive(getaltdata(Handle{record(alias).altdata}, altlinktarget)));
+}
+
+// The address and the text reach the handler unchanged: quotes, returns and "& \"x\"" are never read
+// as script.
+TEST_F(Links, AClickReleasedOverALinkSendsItsAddressAndTextAsTheyAre) {
+    const WEReference we = make("see: ");
+    open(we);
+    insert(we, 0, kIotaKindPicture, picture(8, 8, RGBColor{0, 0, 0}));
+    const std::string address = "http://x/?a=\"1\", \"2\"\r& \"x\"", shown = "the \"best\" page\r";
+    const WEObjectReference link =
+        insert(we, 5, kLinkText, linkrecord(kLinkText, tvhandles::hand(shown), address));
+    mouseat(link, true);
+    EXPECT_TRUE(HandleClickIota(Point{0, 0}, 0, 0, link));
+    EXPECT_EQ(log, (Log{"clickFieldObject", "2", "101", "HLnk", address, shown}));
+    EXPECT_EQ(mainglobals.appshell.objectclicks, 1);
+    // A double click names its own message; an image link sends no text.
+    log.clear();
+    mouseat(link, true);
+    EXPECT_TRUE(HandleClickIota(Point{0, 0}, 1, 0, link));
+    EXPECT_EQ(log, (Log{"doubleClickFieldObject", "2", "101", "HLnk", address, shown}));
+    log.clear();
+    const WEObjectReference image =
+        insert(we, 0, kLinkImage, linkrecord(kLinkImage, picture(10, 10, RGBColor{0, 0, 0xFFFF}), address));
+    EXPECT_EQ(WEGetObjectSize(image).h, 10);
+    mouseat(image, true);
+    EXPECT_TRUE(HandleClickIota(Point{0, 0}, 0, 0, image));
+    EXPECT_EQ(log, (Log{"clickFieldObject", "1", "102", "HLnk", address, ""}));
+}
+
+TEST_F(Links, AClickReleasedOutsideOrOnALinkWithoutAddressIsNotTaken) {
+    const WEReference we = make("see: ");
+    open(we);
+    const WEObjectReference link =
+        insert(we, 5, kLinkText, linkrecord(kLinkText, tvhandles::hand("Docs"), "a"));
+    mouseat(link, false);
+    EXPECT_FALSE(HandleClickIota(Point{0, 0}, 0, 0, link));
+    const WEObjectReference bare =
+        insert(we, 0, kLinkText, linkrecord(kLinkText, tvhandles::hand("None"), ""));
+    mouseat(bare, true);
+    EXPECT_FALSE(HandleClickIota(Point{0, 0}, 0, 0, bare));
+    // An alias link answers only double clicks, with the index, id and kind.
+    const WEObjectReference alias =
+        insert(we, 0, kLinkAlias, linkrecord(kLinkAlias, tvhandles::hand("x"), ""));
+    EXPECT_FALSE(HandleClickIota(Point{0, 0}, 0, 0, alias));
+    EXPECT_EQ(log, Log{});
+    EXPECT_TRUE(HandleClickIota(Point{0, 0}, 1, 0, alias));
+    EXPECT_EQ(log, (Log{"doubleClickFieldObject", "1", "102", "HLnk", "", ""}));
+    EXPECT_EQ(mainglobals.appshell.objectclicks, 1);
+}
+
+TEST_F(Links, AnImageLinkStreamsItsImageAsAPictureTextLinksGiveNothing) {
+    const WEReference we = make("ab");
+    PicHandle pic = picture(10, 10, RGBColor{0, 0, 0xFFFF});
+    const std::string bytes = textof(pic);
+    const WEObjectReference image = insert(we, 0, kLinkImage, linkrecord(kLinkImage, pic, "a"));
+    const WEObjectReference text = insert(we, 0, kLinkText, linkrecord(kLinkText, tvhandles::hand("T"), "a"));
+    Handle data = keep(DebugNewHandle(0));
+    OSType flavour = 0;
+    ASSERT_EQ(HandleStreamIota(kObjectDestClipboard, &flavour, data, image), noErr);
+    EXPECT_EQ(flavour, kIotaKindPicture);
+    EXPECT_EQ(textof(data), bytes);
+    ASSERT_EQ(HandleStreamIota(kObjectDestDrag, &flavour, data, text), noErr);
+    EXPECT_EQ(GetHandleSize(data), 0);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The RTF reader's embedded objects: a HYPERLINK field becomes a text link object with its address
+// and text, a picture group a picture object of its stated size; an instance that takes no objects,
+// and fields of other instructions, get neither.
+#include "runtime/fieldext/fieldobjects_testkit.h"
+#include "runtime/fieldext/rtfreadRT.h"
+#include "runtime/recordstore/transMP_lists.h"
+
+#include <cstdio>
+
+using namespace objectstest;
+
+namespace {
+
+struct RTFObjects : ObjectsFixture {
+    WEReference readnew(const std::string& rtf, bool objects = true) {
+        const WEReference we = make("");
+        if (objects) _WERecOf(we)->refValue |= kRefObjectsAllowed;
+        Handle h = tvhandles::hand(rtf);
+        MyHandleStream s(h);
+        EXPECT_EQ(rtfreadinto(s, we), 0) << rtf;
+        DisposeHandle(h);
+        EXPECT_EQ(WECalText(we), noErr);
+        return we;
+    }
+    static std::string text(WEReference we) {
+        Handle h = WEGetText(we);
+        return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(WEGetTextLength(we)));
+    }
+    static std::string hex(Handle h) {
+        std::string s;
+        char b[3];
+        for (Size i = 0; i < GetHandleSize(h); i++) {
+            std::snprintf(b, sizeof b, "%02x", HandlePtr(h)[i]);
+            s += b;
+        }
+        return s;
+    }
+};
+
+TEST_F(RTFObjects, AHyperlinkFieldBecomesATextLinkWithItsAddressAndText) {
+    const WEReference we = readnew("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://a/?q=1&r=2\"}"
+                                   "{\\fldrslt {\\fs36 Docs}}} now}");
+    EXPECT_EQ(text(we), "see \x01 now");
+    WEObjectReference link = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(4, &link, we), noErr);
+    const IotaHeader rec = record(link);
+    EXPECT_EQ(rec.subtype, kIotaKindLink);
+    EXPECT_EQ(GetLinkType(rec), kLinkText);
+    EXPECT_EQ(textof(Handle{rec.data}), "Docs");
+    EXPECT_EQ(textof(getaltdata(Handle{rec.altdata}, altlinktarget)), "http://a/?q=1&r=2");
+    // The link takes the size its result sets, and the text after it keeps its own.
+    WEExtRunInfo info{};
+    _WEGetExtRunInfo(4, &info, we);
+    EXPECT_EQ(info.style.ts.pointSize, 18);
+    _WEGetExtRunInfo(6, &info, we);
+    EXPECT_EQ(info.style.ts.pointSize, 12);
+}
+
+TEST_F(RTFObjects, OtherFieldsAndInstancesWithoutObjectsGetNoObject) {
+    struct Case {
+        const char* rtf;
+        bool objects;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 a{\\field{\\*\\fldinst PAGE }{\\fldrslt 3}}b}", true, "ab"},
+        {"{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt x}}b}", true, "ab"},
+        {"{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt x}}b}", false, "ab"},
+        {"{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0102}b}", true, "ab"},
+        {"{\\rtf1 a{\\pict\\macpict\\picw10\\pich10 0102}b}", false, "ab"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text(readnew(c.rtf, c.objects)), c.text) << c.rtf;
+}
+
+TEST_F(RTFObjects, AMacPictureIsInsertedAsItsBytesAtItsScaledSize) {
+    PicHandle pic = keep(picture(100, 50, RGBColor{0, 0, 0xFFFF}));
+    const WEReference we = readnew("{\\rtf1 x{\\*\\shppict{\\pict\\macpict\\picw100\\pich50\\picscalex50"
+                                   "\\picscaley200 " +
+                                   hex(pic) + "}}{\\nonshppict{\\pict\\wmetafile8 00}}y}");
+    EXPECT_EQ(text(we), "x\x01y");
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
+    const IotaHeader rec = record(object);
+    EXPECT_EQ(rec.subtype, kIotaKindPicture);
+    EXPECT_EQ(textof(Handle{rec.data}), textof(pic));
+    EXPECT_EQ(WEGetObjectSize(object).h, 50);
+    EXPECT_EQ(WEGetObjectSize(object).v, 100);
+}
+
+}  // namespace
