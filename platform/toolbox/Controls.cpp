@@ -225,6 +225,11 @@ void DisposeControl(ControlRef control) {
 bool IsValidControlHandle(ControlRef control) {
     return lookup(control) != nullptr;
 }
+int16_t GetControlProcID(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? c->procid : 0;
+}
+
 WindowRef GetControlOwner(ControlRef control) {
     const Control* c = lookup(control);
     return c ? c->owner : 0;

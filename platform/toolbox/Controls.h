@@ -46,6 +46,8 @@ OSStatus EmbedControl(ControlRef control, ControlRef container);
 OSStatus ActivateControl(ControlRef control);
 void DisposeControl(ControlRef control);
 bool IsValidControlHandle(ControlRef control);
+// The control definition the control was made with (0 for no control).
+int16_t GetControlProcID(ControlRef control);
 WindowRef GetControlOwner(ControlRef control);
 
 int32_t GetControl32BitValue(ControlRef control);

@@ -162,7 +162,13 @@ void docontrolup(SpotRecord* spot, int16_t background) {
     const int32_t low = toggles ? 0 : peek16(spot, spotcontrolminoff);
     const int32_t high = toggles ? 2 : peek16(spot, spotcontrolmaxoff);
     ControlRef control = controlof(*spot);
-    if (!IsValidControlHandle(control) || GetControlOwner(control) != c.window) {
+    // A control of another window or of another look (the button's style changed) is made anew.
+    if (IsValidControlHandle(control) &&
+        (GetControlOwner(control) != c.window || GetControlProcID(control) != procfor(style))) {
+        DisposeControl(control);
+        control = 0;
+    }
+    if (!IsValidControlHandle(control)) {
         std::string title;
         if (validhandle(spotname(spot)))
             title.assign(reinterpret_cast<const char*>(HandlePtr(spotname(spot))),

@@ -16,6 +16,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
+#include "runtime/setters/setflagRT.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -181,17 +182,28 @@ void invertutil(Handle list, int16_t index, int16_t on, int16_t release) {
         return;
     const int16_t style = spottype(&s);
     const bool toggles = style == buttonradio || style == buttoncheckbox;
+    const WindRecord& c = mainglobals.appshell.currwind;
     if (toggles) {
         if (release) return;
         setspotflags(&s, spotflags(&s) ^ spotflaghilite);
-        checkerr(changevir(mainglobals.appshell.currwind.path, ownerof(list)), "PtoolRT", "invertutil",
-                 __LINE__);
+        checkerr(changevir(c.path, ownerof(list)), "PtoolRT", "invertutil", __LINE__);
     } else if (on) {
         setspotflags(&s, spotflags(&s) | spotflaghilite);
     } else {
         setspotflags(&s, spotflags(&s) & ~spotflaghilite);
     }
     putspotat(list, index, &s);
+    // A background button whose hilite is the card's own keeps it in the card's record, as the hilite
+    // property does: without this the toggle would be lost with the next card.
+    if (toggles && list == c.backspots && spothasflag(&s, spotflagpercardhilite)) {
+        ObjectDescriptor d{};
+        d.kind = kObjectSpot;
+        d.wind = c;
+        d.spotlist = list;
+        d.spotindex = index;
+        d.spotowner = c.backid;
+        unsharedhilites(&d);
+    }
     Rect r;
     calcspot(list, index, &r);
     drawedit(&mainglobals.appshell.currwind, &r);
