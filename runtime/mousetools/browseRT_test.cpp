@@ -128,16 +128,26 @@ TEST_F(Clicks, DrawnButtonsShowThePressWhileThePointerIsInside) {
     }
 }
 
-// A background check box whose hilite is each card's own keeps the hilite a click gave it on its card.
-TEST_F(Clicks, ABackgroundButtonsOwnHiliteStaysWithTheCard) {
-    restyle(w.backspots, 0, buttoncheckbox, spotflagautohilite | spotflagpercardhilite,
-            spotflaghilite | spotflagversion4);
-    press(Point{235, 300}, {}, Point{235, 300});
-    EXPECT_EQ(typed("put the hilite of bkgnd button \"BR\""), "true");
-    typed("go next card");
-    typed("set the hilite of bkgnd button \"BR\" to false");
-    typed("go prev card");
-    EXPECT_EQ(typed("put the hilite of bkgnd button \"BR\" & the short name of this card"), "trueC");
+// Radio families of the background: a radio button that shares its hilite (sharedHilite true) shows
+// the hilite a click gave it on every card; one whose hilite is each card's own keeps it with the card
+// it was clicked on while another card changes its own.
+TEST_F(Clicks, ABackgroundRadioButtonSharesItsHiliteOrKeepsItPerCard) {
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared);
+        typed("go to card \"C\"");
+        restyle(w.backspots, 0, buttonradio, spotflagautohilite | (shared ? 0 : spotflagpercardhilite),
+                spotflaghilite | spotflagversion4 | (shared ? spotflagpercardhilite : 0));
+        press(Point{235, 300}, {}, Point{235, 300});
+        EXPECT_EQ(typed("put the hilite of bkgnd button \"BR\""), "true");
+        typed("go next card");
+        if (shared) {
+            EXPECT_EQ(typed("put the hilite of bkgnd button \"BR\""), "true");
+        }
+        typed("set the hilite of bkgnd button \"BR\" to false");
+        typed("go prev card");
+        EXPECT_EQ(typed("put the hilite of bkgnd button \"BR\" & the short name of this card"),
+                  shared ? "falseC" : "trueC");
+    }
 }
 
 TEST_F(Clicks, AClassicPopUpTakesTheChosenItemAsItsName) {

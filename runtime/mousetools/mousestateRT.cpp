@@ -16,7 +16,6 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
-#include "runtime/setters/setflagRT.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -193,17 +192,6 @@ void invertutil(Handle list, int16_t index, int16_t on, int16_t release) {
         setspotflags(&s, spotflags(&s) & ~spotflaghilite);
     }
     putspotat(list, index, &s);
-    // A background button whose hilite is the card's own keeps it in the card's record, as the hilite
-    // property does: without this the toggle would be lost with the next card.
-    if (toggles && list == c.backspots && spothasflag(&s, spotflagpercardhilite)) {
-        ObjectDescriptor d{};
-        d.kind = kObjectSpot;
-        d.wind = c;
-        d.spotlist = list;
-        d.spotindex = index;
-        d.spotowner = c.backid;
-        unsharedhilites(&d);
-    }
     Rect r;
     calcspot(list, index, &r);
     drawedit(&mainglobals.appshell.currwind, &r);

@@ -243,8 +243,7 @@ int16_t windowflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
 
 // ---- spots ----
 
-}  // namespace
-
+// Rebuilds the card's own hilites of the background's buttons that do not share theirs.
 void unsharedhilites(ObjectDescriptor* desc) {
     const WindRecord& w = desc->wind;
     if (!validhandle(w.cardata) || GetHandleSize(w.cardata) < Size(sizeof(CardObject))) return;
@@ -276,8 +275,6 @@ void unsharedhilites(ObjectDescriptor* desc) {
     }
     markrecord(w.path, w.cardid, "spotflags", __LINE__);
 }
-
-namespace {
 
 void setflag(SpotBytes* s, const FlagBit& f, int16_t on) {
     const bool set = (on != 0) != f.inverted;

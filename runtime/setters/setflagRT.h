@@ -8,11 +8,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
-#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
 int16_t setflags(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
-// Rebuilds the card's own hilites of the background's buttons that do not share theirs (the card of the
-// descriptor's window record), and marks the card changed.
-void unsharedhilites(ObjectDescriptor* desc);
