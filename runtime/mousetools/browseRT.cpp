@@ -61,6 +61,17 @@ void pstring(const std::string& text, Str255 out) {
     std::memcpy(out + 1, text.data(), n);
 }
 
+// The press ends with the release over the spot: its press hilite is taken away and the spot no longer
+// counts as pressed, so that the clean-up leaves alone a hilite the "mouseUp" handler sets.
+void release(const ClickEntry* e) {
+    invertutil(e->list, e->index, 0, 1);
+    SpotRecord s;
+    if (getspotat(e->list, e->index, &s) && spothasflag(&s, spotflagpressed)) {
+        setspotflags(&s, spotflags(&s) & ~spotflagpressed);
+        putspotat(e->list, e->index, &s);
+    }
+}
+
 // The lines of the spot's "popupData" property, runs of returns counting as one.
 std::vector<std::string> popuplines(const SpotRecord& s) {
     std::vector<std::string> lines;
@@ -241,7 +252,7 @@ int16_t popupclick(const ClickEntry* e, Point where, int16_t* result) {
         *result = sendclick(e, "mouseRelease");
         return 0;
     }
-    invertutil(e->list, e->index, 0, 1);
+    release(e);
     char text[32];
     std::snprintf(text, sizeof text, "mouseUp %d", int(chosen));
     *result = sendclick(e, text);
@@ -292,7 +303,7 @@ int16_t drawnclick(const ClickEntry* e, Point where, int16_t sender) {
     }
     const Point up = releasepoint(sender);
     if (!ptinspot(e->list, e->index, up) && !tools().scriptclick) return sendclick(e, "mouseRelease");
-    invertutil(e->list, e->index, 0, 1);
+    release(e);
     return sendclick(e, "mouseUp");
 }
 

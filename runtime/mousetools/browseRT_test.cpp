@@ -128,6 +128,16 @@ TEST_F(Clicks, DrawnButtonsShowThePressWhileThePointerIsInside) {
     }
 }
 
+// A "mouseUp" handler that hilites the clicked button keeps that hilite: the press ended with the
+// release, and the clean-up takes away only a press hilite still shown.
+TEST_F(Clicks, AHiliteTheMouseUpHandlerSetsStays) {
+    typed("set the script of button \"P\" to \"on mouseUp\" & return & \"set the hilite of me to true\" & "
+          "return & \"end mouseUp\"");
+    restyle(w.cardspots, 0, spotrectbutton, spotflagautohilite, spotflaghilite | spotflagversion4);
+    press(kOnP, {}, kOnP);
+    EXPECT_EQ(flagsof(w.cardspots, 0) & (spotflaghilite | spotflagpressed), spotflaghilite);
+}
+
 // Radio families of the background: a radio button that shares its hilite (sharedHilite true) shows
 // the hilite a click gave it on every card; one whose hilite is each card's own keeps it with the card
 // it was clicked on while another card changes its own.
