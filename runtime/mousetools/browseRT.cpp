@@ -319,7 +319,7 @@ bool clickchanged(const ClickEntry* entry) {
     const WindRecord& c = mainglobals.appshell.currwind;
     WindRecord now;
     return mainglobals.appshell.changestamp != entry->stamp || !c.window || !getwind(c.window, &now) ||
-           now.cardflip != c.cardflip || now.windflip != c.windflip;
+           now.cardflip != entry->cardflip || now.windflip != entry->windflip;
 }
 
 int16_t sendclick(const ClickEntry* entry, const char* text) {
@@ -359,7 +359,9 @@ int16_t contutil(Handle list, int16_t index, Point where, int16_t sender) {
                  int32_t(GetHandleSize(list)),
                  spotid(&s),
                  spottype(&s),
-                 int16_t(isversion4spot(spotbytes(&s)) ? 1 : 0)};
+                 int16_t(isversion4spot(spotbytes(&s)) ? 1 : 0),
+                 mainglobals.appshell.currwind.cardflip,
+                 mainglobals.appshell.currwind.windflip};
     t.scrollbarclick = 0;
     const int16_t kind = spotkind(&s);
     // Fields are the field clicks' first: an unlocked text field opens for typing and takes the click.

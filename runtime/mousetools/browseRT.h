@@ -27,6 +27,8 @@ struct ClickEntry {
     int32_t id;     // the spot's id and style
     int16_t style;
     int16_t version4;
+    int32_t cardflip;  // the card and window the click began on
+    int32_t windflip;
 };
 // The clean-up that ends a drawn, pop-up or live click: a press hilite still marked on the unchanged
 // spot is taken away, the click record cleared; the result is answered.

@@ -148,13 +148,15 @@ TEST(ToolDispatcher, AnswersTheResultThatEndedTheClick) {
         "button \"Go\" rect 20,20,50,120 script go.script\n"
         "button \"Gone\" rect 60,20,90,120 script gone.script\n"
         "button \"Bad\" rect 100,20,130,120 script bad.script\n"
+        "button \"Back\" rect 140,20,170,120 script back.script\n"
         "card \"D\" background \"B\"\n",
         {{"card.script", "on mouseDown\n  global leave\n  if leave then go next card\nend mouseDown\n"
                          "on contextClick\n  go next card\n  pass contextClick\nend contextClick\n" +
                              up},
          {"go.script", "on mouseDown\n  go next card\nend mouseDown\n" + up},
          {"gone.script", "on mouseDown\n  delete button \"Gone\"\nend mouseDown\n" + up},
-         {"bad.script", "on mouseDown\n  xyzzy plugh\nend mouseDown\n" + up}});
+         {"bad.script", "on mouseDown\n  xyzzy plugh\nend mouseDown\n" + up},
+         {"back.script", "on mouseDown\n  go next card\n  go prev card\nend mouseDown\n" + up}});
     ASSERT_TRUE(project.built) << project.error;
     const PlayerRun run;
     ASSERT_TRUE(startplayer(project.file));
@@ -170,6 +172,7 @@ TEST(ToolDispatcher, AnswersTheResultThatEndedTheClick) {
         {"a button's mouseDown goes to another card", Point{30, 50}, kToolBrowse, "", false, -991, "D"},
         {"a button's mouseDown deletes it", Point{70, 50}, kToolBrowse, "", false, -991, "C"},
         {"a button's mouseDown fails", Point{110, 50}, kToolBrowse, "", false, 1, "C"},
+        {"a button's mouseDown goes to another card and back", Point{150, 50}, kToolBrowse, "", false, -991, "C"},
         {"the card's mouseDown goes to another card", Point{150, 250}, kToolBrowse, "put true into leave",
          false, 0, "D"},
         {"a context click whose handler passes and leaves", Point{150, 250}, kToolBrowse,
@@ -197,7 +200,7 @@ TEST(ToolDispatcher, AnswersTheResultThatEndedTheClick) {
         EXPECT_EQ(typed("put log"), "");  // no click went on to its "mouseUp"
         EXPECT_EQ(typed("put the short name of this card"), r.card);
     }
-    EXPECT_EQ(typed("put the number of card buttons of card \"C\""), "2");
+    EXPECT_EQ(typed("put the number of card buttons of card \"C\""), "3");
 }
 
 // A bitmap graphic without a script lets the click through to what lies behind it; with one it takes
