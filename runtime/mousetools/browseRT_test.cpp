@@ -351,6 +351,26 @@ TEST_F(Clicks, LiveControlsTrackThePressAndReadTheirValueBack) {
     }
 }
 
+// A search field keeps the keyboard focus after its click, with its control up for typing and no
+// "mouseUp"; a click elsewhere takes the focus away and the control down.
+TEST_F(Clicks, ASearchFieldKeepsTheFocusUntilAClickElsewhere) {
+    restyle(w.cardspots, 0, buttonsearchfield, spotflagversion4 | spotflagautohilite, spotflaghilite);
+    clearlog();
+    press(kOnP, {}, kOnP);
+    EXPECT_EQ(log(), "mouseDown:false,");
+    ControlRef focused = 0;
+    GetKeyboardFocus(w.window, &focused);
+    SpotRecord s;
+    getspotat(w.cardspots, 0, &s);
+    ASSERT_NE(focused, 0u);
+    EXPECT_EQ(focused, ControlRef(uint32_t(peek32(&s, spotcontroloff))));
+    EXPECT_TRUE(IsControlVisible(focused));
+    press(kOff, {}, kOff);
+    GetKeyboardFocus(w.window, &focused);
+    EXPECT_EQ(focused, 0u);
+    EXPECT_FALSE(IsControlVisible(ControlRef(uint32_t(peek32(&s, spotcontroloff)))));
+}
+
 TEST_F(Clicks, ADoubleClickSendsOnlyItsOwnMessage) {
     restyle(w.cardspots, 0, spotrectbutton, 0, spotflagautohilite | spotflagversion4);
     for (int16_t allow : {1, 0}) {

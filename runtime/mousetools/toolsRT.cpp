@@ -149,6 +149,21 @@ int16_t contextclick(Point where, int16_t* result) {
     return sent != 0;
 }
 
+// The spot of the current card window whose live control this is (the control the spot record keeps):
+// its index, with its list in *list; -1 when none.
+int16_t spotofcontrol(ControlRef control, Handle* list) {
+    const WindRecord& c = mainglobals.appshell.currwind;
+    for (Handle spots : {c.cardspots, c.backspots}) {
+        SpotRecord s;
+        for (int16_t i = 0; i < spotcount(spots); i++)
+            if (getspotat(spots, i, &s) && ControlRef(uint32_t(peek32(&s, spotcontroloff))) == control) {
+                *list = spots;
+                return i;
+            }
+    }
+    return -1;
+}
+
 // The keyboard focus leaves a native control when the click is not on that control's spot.
 void dropfocus(Point where) {
     const WindRecord& c = mainglobals.appshell.currwind;
@@ -164,7 +179,8 @@ void dropfocus(Point where) {
     ClearKeyboardFocus(c.window);
     Handle spots{};
     int16_t at = -1;
-    if (controltospot(focused, &spots, &at) == 0 && at >= 0 && getspotat(spots, at, &s)) {
+    if (controltospot(focused, &spots, &at) != 0 || at < 0) at = spotofcontrol(focused, &spots);
+    if (at >= 0 && getspotat(spots, at, &s)) {
         docontroldown(&s);
         putspotat(spots, at, &s);
         drawedit(&c, nullptr);
