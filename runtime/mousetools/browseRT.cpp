@@ -180,7 +180,7 @@ Point toglobal(Point local) {
 // The classic pop-up after its "mouseDown": the menu, the chosen item as the button's name and
 // "mouseUp" with the item's number. Answers -1 for a menu without items: the click goes on as a plain
 // button's.
-int16_t popupclick(const ClickEntry* e, Point where, int16_t* result) {
+int16_t popupclick(const ClickEntry* e, int16_t* result) {
     SpotRecord s;
     getspotat(e->list, e->index, &s);
     const std::string name = handletext(spotname(&s)).substr(0, 255);
@@ -209,7 +209,6 @@ int16_t popupclick(const ClickEntry* e, Point where, int16_t* result) {
         const Point at = menuplace(s, f, shown, matched, icon, int16_t(f.right - f.left));
         const Point global = toglobal(at);
         chosen = int16_t(PopUpMenuSelect(menu, global.v, global.h, shown && matched ? checked : 0) & 0xFFFF);
-        (void)where;
         if (chosen) {
             ObjectDescriptor d{};
             d.kind = kObjectSpot;
@@ -279,7 +278,7 @@ int16_t drawnclick(const ClickEntry* e, Point where, int16_t sender) {
     SpotRecord s;
     if (getspotat(e->list, e->index, &s) && classicpopup(s)) {
         int16_t popped = 0;
-        if (popupclick(e, where, &popped) == 0) return popped;
+        if (popupclick(e, &popped) == 0) return popped;
     }
     bool pressed = true;
     while (stilldown()) {

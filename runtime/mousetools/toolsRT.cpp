@@ -11,6 +11,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/browseRT.h"
 #include "runtime/mousetools/controlclickRT.h"
@@ -333,9 +334,10 @@ int16_t hittool(Handle list, Point where) {
     for (int16_t i = int16_t(spotcount(list) - 1); i >= 0; i--) {
         SpotRecord s;
         if (!getspotat(list, i, &s)) continue;
-        if (spottype(&s) == spotbitmap &&
-            (!validhandle(spotscript(&s)) || GetHandleSize(spotscript(&s)) == 0))
-            continue;  // a bitmap without a script lets the click through
+        // A bitmap without a script (none, or only the script's trailer) lets the click through.
+        const Handle script = spotscript(&s);
+        if (spottype(&s) == spotbitmap && (!validhandle(script) || GetHandleSize(script) <= kScriptTrailer))
+            continue;
         if (lowinspot(&s, where)) return i;
     }
     return -1;

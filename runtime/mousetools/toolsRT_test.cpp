@@ -221,6 +221,8 @@ TEST(ToolDispatcher, ABitmapWithoutAScriptLetsTheClickThrough) {
     EXPECT_EQ(hittool(spots, Point{30, 50}), 0);
     typed("set the script of graphic \"Pic\" to \"on mouseUp\" & return & \"end mouseUp\"");
     EXPECT_EQ(hittool(spots, Point{30, 50}), 1);
+    typed("set the script of graphic \"Pic\" to empty");
+    EXPECT_EQ(hittool(spots, Point{30, 50}), 0);
 }
 
 }  // namespace
