@@ -202,6 +202,17 @@ TEST(ToolDispatcher, AnswersTheResultThatEndedTheClick) {
         EXPECT_EQ(typed("put the short name of this card"), r.card);
     }
     EXPECT_EQ(typed("put the number of card buttons of card \"C\""), "3");
+    // The click record of a click already being tracked (this one nested in it) comes back whole.
+    typed("go to card \"C\"");
+    ObjectDescriptor outer{};
+    outer.kind = kObjectSpot;
+    outer.spotindex = 7;
+    outer.spotowner = 1234;
+    mainglobals.mousetools.trackread = outer;
+    EXPECT_GT(simulateclick(Point{110, 50}, Point{110, 50}, 1, 0), 0);
+    EXPECT_EQ(mainglobals.mousetools.trackread.spotindex, 7);
+    EXPECT_EQ(mainglobals.mousetools.trackread.spotowner, 1234);
+    mainglobals.mousetools.trackread = ObjectDescriptor{};
 }
 
 // A bitmap graphic without a script lets the click through to what lies behind it; with one it takes
