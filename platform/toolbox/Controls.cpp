@@ -8,6 +8,7 @@
 #include "platform/toolbox/Windows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -27,6 +28,7 @@ struct Control {
 struct Registry {
     std::map<ControlRef, Control> controls;  // in creation order: ids only grow
     std::map<WindowRef, ControlRef> roots;
+    std::map<WindowRef, ControlRef> focus;  // the window's keyboard focus
     ControlRef next = 0x10000;
 };
 
@@ -82,7 +84,23 @@ Rect thumb(const Control& c) {
              : Rect{c.bounds.top, int16_t(at), c.bounds.bottom, int16_t(at + length)};
 }
 
+bool isbutton(const Control& c) {
+    return c.procid == kControlPushButtonProc || c.procid == kControlCheckBoxAutoToggleProc ||
+           c.procid == kControlRadioButtonAutoToggleProc || c.procid == kControlLittleArrowsProc;
+}
+
+// The part of a button control under the point: its one part, or an arrow of little arrows.
+int16_t buttonpart(const Control& c, Point p) {
+    if (!c.visible || c.hilite == kControlInactivePart || !PtInRect(p, &c.bounds)) return kControlNoPart;
+    if (c.procid == kControlLittleArrowsProc)
+        return p.v < (c.bounds.top + c.bounds.bottom) / 2 ? kControlUpButtonPart : kControlDownButtonPart;
+    if (c.procid == kControlCheckBoxAutoToggleProc || c.procid == kControlRadioButtonAutoToggleProc)
+        return kControlCheckBoxPart;
+    return kControlButtonPart;
+}
+
 int16_t partat(const Control& c, Point p) {
+    if (isbutton(c)) return buttonpart(c, p);
     if (!c.visible || !PtInRect(p, &c.bounds) || !isscrollbar(c) || !active(c)) return kControlNoPart;
     const bool v = vertical(c);
     const int16_t side = arrowside(c);
@@ -207,6 +225,11 @@ void DisposeControl(ControlRef control) {
 bool IsValidControlHandle(ControlRef control) {
     return lookup(control) != nullptr;
 }
+int16_t GetControlProcID(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? c->procid : 0;
+}
+
 WindowRef GetControlOwner(ControlRef control) {
     const Control* c = lookup(control);
     return c ? c->owner : 0;
@@ -362,11 +385,44 @@ bool followthumb(ControlRef control, int32_t pressvalue, Point press, Point now)
 
 }  // namespace
 
+namespace {
+
+// Tracks a button control: the action hears the part under the mouse on every pass (0 outside); a
+// release inside toggles an auto-toggle check box and turns an auto-toggle radio button on.
+int16_t trackbutton(ControlRef control, Point where, ControlActionUPP action) {
+    Control* c = lookup(control);
+    const int16_t part = partat(*c, where);
+    const WindowRef window = c->owner;
+    if (action) action(control, part);
+    Point last = where;
+    EventRecord e{};
+    while (Button()) {
+        const int32_t scripted = HeadlessEventCount();
+        const bool up = WaitNextEvent(uint16_t(1u << mouseUp), &e, 1);
+        if (!IsValidControlHandle(control)) return kControlNoPart;
+        if (!up && toolbox().headless() && scripted == 0) break;  // nothing more will come
+        Point now = e.where;
+        if (!up) GetMouse(&now);
+        last = inwindow(now, window);
+        if (up) break;
+        if (action) action(control, TestControl(control, last));
+    }
+    c = lookup(control);
+    if (!c) return kControlNoPart;
+    const int16_t upin = partat(*c, last);
+    if (upin && c->procid == kControlCheckBoxAutoToggleProc) c->value = c->value ? 0 : 1;
+    if (upin && c->procid == kControlRadioButtonAutoToggleProc) c->value = 1;
+    return upin;
+}
+
+}  // namespace
+
 int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
     Control* c = lookup(control);
     if (!c) return kControlNoPart;
     const int16_t part = partat(*c, where);
     if (!part) return kControlNoPart;
+    if (isbutton(*c)) return trackbutton(control, where, action);
     const WindowRef window = c->owner;
     const int32_t pressvalue = c->value;
     HiliteControl(control, part);
@@ -408,6 +464,59 @@ int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
     HiliteControl(control, 0);
     Draw1Control(control);
     return upin;
+}
+
+void GetControlTitle(ControlRef control, Str255 title) {
+    const Control* c = lookup(control);
+    const size_t n = c ? std::min<size_t>(c->title.size(), 255) : 0;
+    title[0] = uint8_t(n);
+    if (n) std::memcpy(title + 1, c->title.data(), n);
+}
+
+void SetControlTitle(ControlRef control, ConstStr255Param title) {
+    if (Control* c = lookup(control)) c->title.assign(reinterpret_cast<const char*>(title + 1), title[0]);
+}
+
+OSStatus CountSubControls(ControlRef control, uint16_t* count) {
+    *count = 0;
+    if (!lookup(control)) return errInvalidControl;
+    for (const auto& [ref, c] : registry().controls)
+        if (c.container == control && IsValidWindowRef(c.owner)) (*count)++;
+    return 0;
+}
+
+OSStatus GetIndexedSubControl(ControlRef control, uint16_t index, ControlRef* sub) {
+    *sub = 0;
+    uint16_t k = 0;
+    for (const auto& [ref, c] : registry().controls)
+        if (c.container == control && IsValidWindowRef(c.owner) && ++k == index) {
+            *sub = ref;
+            return 0;
+        }
+    return errInvalidControl;
+}
+
+OSStatus GetKeyboardFocus(WindowRef window, ControlRef* control) {
+    *control = 0;
+    if (!IsValidWindowRef(window)) return -50;
+    purge();
+    const auto it = registry().focus.find(window);
+    if (it != registry().focus.end() && lookup(it->second)) *control = it->second;
+    return 0;
+}
+
+OSStatus SetKeyboardFocus(WindowRef window, ControlRef control, int16_t part) {
+    if (!IsValidWindowRef(window)) return -50;
+    if (part == kControlNoPart || !lookup(control)) {
+        registry().focus.erase(window);
+    } else {
+        registry().focus[window] = control;
+    }
+    return 0;
+}
+
+OSStatus ClearKeyboardFocus(WindowRef window) {
+    return SetKeyboardFocus(window, 0, kControlNoPart);
 }
 
 Rect ScrollBarThumb(ControlRef control) {

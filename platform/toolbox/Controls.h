@@ -25,7 +25,17 @@ inline constexpr int16_t kControlNoPart = 0, kControlUpButtonPart = 20, kControl
 // The control definitions made here: the live-tracking scroll bar, the root control and the user pane
 // (a control that draws nothing of its own: its owner draws and tracks it).
 inline constexpr int16_t kControlScrollBarLiveProc = 386, kControlRootProc = 0, kControlUserPaneProc = 256;
+// Button controls, put up over a button the program draws while it is clicked: their whole bounds is
+// one part (kControlButtonPart for push buttons and every other button look, kControlCheckBoxPart for
+// check boxes and radio buttons), except little arrows, whose upper half is the up arrow and lower
+// half the down arrow. The auto-toggle check box flips its value between 0 and 1 on a release inside,
+// the auto-toggle radio button sets it to 1. Buttons draw nothing themselves.
+inline constexpr int16_t kControlPushButtonProc = 368, kControlCheckBoxAutoToggleProc = 371,
+                         kControlRadioButtonAutoToggleProc = 372, kControlLittleArrowsProc = 96;
+inline constexpr int16_t kControlButtonPart = 10, kControlCheckBoxPart = 11;
 inline constexpr int16_t kControlInactivePart = 255;
+inline constexpr OSStatus errInvalidControl = -30580;  // no such control
+inline constexpr int16_t kControlEditTextPart = 5;     // the text of a combo box or search field
 
 // A new control of the window; 0 when the window is not valid.
 ControlRef NewControl(WindowRef window, const Rect* bounds, const std::string& title, bool visible,
@@ -37,6 +47,8 @@ OSStatus EmbedControl(ControlRef control, ControlRef container);
 OSStatus ActivateControl(ControlRef control);
 void DisposeControl(ControlRef control);
 bool IsValidControlHandle(ControlRef control);
+// The control definition the control was made with (0 for no control).
+int16_t GetControlProcID(ControlRef control);
 WindowRef GetControlOwner(ControlRef control);
 // The owner's 32-bit value of the control (0 for no control).
 uint32_t GetControlReference(ControlRef control);
@@ -74,7 +86,20 @@ int16_t TestControl(ControlRef control, Point where);
 int16_t FindControl(Point where, WindowRef window, ControlRef* control);
 // Tracks the mouse pressed at `where` (window coordinates) in the control: the action is called once at
 // once and then on every pass while the button stays down in the part (the thumb follows the mouse
-// and the action runs after each move). Answers the part the mouse went up in, 0 when outside it.
+// and the action runs after each move). A button control calls the action on every pass with the part
+// under the mouse, 0 while it is outside. Answers the part the mouse went up in, 0 when outside it.
 int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action);
+// The control's title (MacRoman, at most 255 bytes).
+void GetControlTitle(ControlRef control, Str255 title);
+void SetControlTitle(ControlRef control, ConstStr255Param title);
+// The controls embedded in the control, in the order they were embedded; 0 and *count 0 for none.
+OSStatus CountSubControls(ControlRef control, uint16_t* count);
+OSStatus GetIndexedSubControl(ControlRef control, uint16_t index, ControlRef* sub);
+// The window's keyboard focus: the control that has it (0 none) and its part. Setting part 0 clears
+// it. -50 for no window.
+OSStatus GetKeyboardFocus(WindowRef window, ControlRef* control);
+OSStatus SetKeyboardFocus(WindowRef window, ControlRef control, int16_t part);
+OSStatus ClearKeyboardFocus(WindowRef window);
+
 // The thumb's rectangle of a scroll bar (window coordinates); empty when inactive.
 Rect ScrollBarThumb(ControlRef control);

@@ -524,6 +524,7 @@ void looppass() {
     checkbackgroundtasks();
     HandleEvent(came ? 1 : 0, t);
     if (came) g.appshell.contextclick = 0;
+    if (came) g.mousetools.polygonlatch = 0;  // one polygon is started per event
     // The choices made in a menu bar the desktop shows.
     for (int32_t choice = 0; TakeMenuChoice(&choice);)
         if (mainglobals.hooks.loop.docommand) mainglobals.hooks.loop.docommand(choice);

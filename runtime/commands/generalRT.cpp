@@ -279,6 +279,13 @@ int16_t combackgroundTask(HierSlot*, Atom*, const uint8_t*, Handle) {
     return 0;
 }
 
+// The built-in end of "contextClick": the click was not taken by a script, so the tool goes on with it
+// as an ordinary click.
+int16_t comcontextclick(HierSlot*, Atom*, const uint8_t*, Handle) {
+    mainglobals.appshell.contextclick = 0;
+    return 0;
+}
+
 int16_t comspin(HierSlot*, Atom*, const uint8_t*, Handle) {
     return 0;
 }

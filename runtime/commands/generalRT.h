@@ -1,8 +1,8 @@
 // The general commands that need no module of their own: the alert sound ("beep", "keyStroke"), the
 // history switch, the attention request ("notify"), the words whose built-in action is nothing or the
-// sender's default ("backgroundTask", "spin", "mouseWheel", "mouseGesture"), "reset", "help", "menuKey",
-// the open and close commands beyond their file forms, "setWindow", "zoom", "reshape", "cycle", "play",
-// "launch", "pick" and "grab".
+// sender's default ("backgroundTask", "spin", "mouseWheel", "mouseGesture"; "contextClick" ends the
+// context click, so that the tool goes on with it), "reset", "help", "menuKey", the open and close commands
+// beyond their file forms, "setWindow", "zoom", "reshape", "cycle", "play", "launch", "pick" and "grab".
 //
 // Closing, quitting and zooming work on the shell's window table through
 // `mainglobals.hooks.windowcommand`; play hands the statement to the media seam; launch starts a program
@@ -21,6 +21,7 @@ int16_t comflush(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comkeystroke(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t combackgroundTask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+int16_t comcontextclick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comspin(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // The field-object click messages at the end of their path: a passed "clickFieldObject" sets the object
 // click count back to 0 and a passed "doubleClickFieldObject" adds 1, so that the field click code does

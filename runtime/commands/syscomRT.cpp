@@ -41,7 +41,6 @@ namespace {
     X(comcapture)                                                                                            \
     X(comclick)                                                                                              \
     X(comclone)                                                                                              \
-    X(comcontextclick)                                                                                       \
     X(comcopy)                                                                                               \
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \

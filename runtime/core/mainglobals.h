@@ -30,6 +30,7 @@ struct MainGlobals {
     RenderingState rendering{};
     AppShellState appshell{};
     FieldExtState fieldext{};
+    MouseToolsState mousetools{};
     FileSystemState filesystem{};
     DialogMenusState dialogmenus{};
     PicturesIOState picturesio{};

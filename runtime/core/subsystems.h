@@ -787,6 +787,34 @@ struct FieldExtState {
     int16_t picturedescent = 0;
 };
 
+// ---- the mouse tools (mousetools) ----
+// The simulated mouse of the tools, the click record and the state of one click. Every tool action
+// rewrites the simulated mouse; the click record is saved and restored by the dispatcher around each
+// browse click, because a script run by the click may start another one.
+struct MouseToolsState {
+    // ---- the simulated mouse: 0 the real mouse, 1 a scripted click, 2 a scripted drag ----
+    int16_t sender = 0;
+    Point startpt{};        // where the click or drag starts (card coordinates)
+    Point finishpt{};       // where a drag ends (a click: the same point)
+    Point movept{};         // the current simulated point of a drag
+    int16_t butdown = 0;    // the simulated button of a drag; 1 at the start
+    int16_t sendfirst = 0;  // 1 until the first pointer read of a drag
+    // The click and drag commands raise it around the dispatcher: a release outside the spot still
+    // counts as one inside, and a drawn click never ends in "mouseRelease".
+    int16_t scriptclick = 0;
+    // ---- the click record and the click being tracked ----
+    ObjectDescriptor trackread{};                // the spot whose click is being tracked
+    const ObjectDescriptor* curclick = nullptr;  // the spot a click is redrawing or tracking
+    uint32_t prevCtl = 0;  // the control and part of the last call of the tracking action
+    int16_t prevCode = 0;
+    int16_t trackerror = 0;      // a non-zero message result of the tracking action
+    int16_t controldump = 0;     // a live control was disposed of while the click ran
+    int16_t scrollbarclick = 0;  // the click went to a scrolling field's scroll bar
+    int32_t clickobject = 0;     // the number of the field object clicked, 0 none
+    int16_t polygonlatch = 0;    // a polygon tool started a polygon in this event
+    int16_t carbonnest = 0;      // tracking runs a nested event loop
+};
+
 // ---- the file system (filesystem) ----
 // The files scripts open with the file commands: at most this many at once.
 inline constexpr int32_t kUserFileSlots = 64;

@@ -24,6 +24,7 @@
 
 inline constexpr int32_t kHierPathSlots = 27;
 inline constexpr int32_t kHierLastLevel = 7;  // the shared project: the last slot of a path
+inline constexpr int32_t kHierSpotLevel = 2;  // the level of a spot's own script
 inline constexpr int32_t kScriptCacheMin = 8;
 inline constexpr int32_t kScriptCacheMax = 31;
 inline constexpr int32_t kScriptTrailer = 24;    // bytes at the end of every script handle

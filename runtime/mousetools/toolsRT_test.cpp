@@ -8,6 +8,7 @@
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/mousetools/mousestateRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,106 @@ TEST(BrowseClicks, AHandlerThatLeavesTheCardEndsTheClick) {
     looppass();
     while (HeadlessEventCount()) looppass();  // what the click left goes to the card D shows
     EXPECT_EQ(typed("put log & the short name of this card"), "down,D");
+}
+
+// What the dispatcher answers: a handler that goes to another card or deletes the clicked spot ends the
+// click quietly, with no "mouseUp" (-991 from a spot's click, 0 from the card's); a script error is
+// answered; a tool without an action yet does nothing.
+TEST(ToolDispatcher, AnswersTheResultThatEndedTheClick) {
+    const std::string up = "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n";
+    const TempProject project(
+        "dispatch",
+        "project\nwindow \"Dispatch\" rect 100,100,300,400\nbackground \"B\"\n"
+        "card \"C\" background \"B\" script card.script\n"
+        "button \"Go\" rect 20,20,50,120 script go.script\n"
+        "button \"Gone\" rect 60,20,90,120 script gone.script\n"
+        "button \"Bad\" rect 100,20,130,120 script bad.script\n"
+        "button \"Back\" rect 140,20,170,120 script back.script\n"
+        "card \"D\" background \"B\"\n",
+        {{"card.script", "on mouseDown\n  global leave\n  if leave then go next card\nend mouseDown\n"
+                         "on contextClick\n  go next card\n  pass contextClick\nend contextClick\n" +
+                             up},
+         {"go.script", "on mouseDown\n  go next card\nend mouseDown\n" + up},
+         {"gone.script", "on mouseDown\n  delete button \"Gone\"\nend mouseDown\n" + up},
+         {"bad.script", "on mouseDown\n  xyzzy plugh\nend mouseDown\n" + up},
+         {"back.script", "on mouseDown\n  go next card\n  go prev card\nend mouseDown\n" + up}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    struct Row {
+        const char* what;
+        Point where;  // card coordinates
+        int16_t tool;
+        const char* before;  // a line typed first
+        bool context;
+        int16_t result;    // 1: any script error
+        const char* card;  // the card afterwards
+    } rows[] = {
+        {"a button's mouseDown goes to another card", Point{30, 50}, kToolBrowse, "", false, -991, "D"},
+        {"a button's mouseDown deletes it", Point{70, 50}, kToolBrowse, "", false, -991, "C"},
+        {"a button's mouseDown fails", Point{110, 50}, kToolBrowse, "", false, 1, "C"},
+        {"a button's mouseDown goes to another card and back", Point{150, 50}, kToolBrowse, "", false, -991,
+         "C"},
+        {"the card's mouseDown goes to another card", Point{150, 250}, kToolBrowse, "put true into leave",
+         false, 0, "D"},
+        {"a context click whose handler passes and leaves", Point{150, 250}, kToolBrowse,
+         "put false into leave", true, -991, "D"},
+        {"no action for tool 409", Point{30, 50}, 409, "", false, 0, "C"},
+        {"no action for tool 700", Point{30, 50}, 700, "", false, 0, "C"},
+        {"the paint tool name has no action", Point{30, 50}, kToolPaint, "", false, 0, "C"},
+        {"a creation tool before its operation", Point{30, 50}, 203, "", false, 0, "C"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        typed("go to card \"C\"");
+        typed("put empty into log");
+        if (*r.before) typed(r.before);
+        mainglobals.appshell.currwind.thetool = r.tool;
+        mainglobals.appshell.contextclick = r.context ? 1 : 0;
+        const int16_t result = simulateclick(r.where, r.where, 1, 0);
+        mainglobals.appshell.currwind.thetool = kToolBrowse;
+        mainglobals.appshell.contextclick = 0;
+        if (r.result == 1) {
+            EXPECT_GT(result, 0);
+        } else {
+            EXPECT_EQ(result, r.result);
+        }
+        EXPECT_EQ(typed("put log"), "");  // no click went on to its "mouseUp"
+        EXPECT_EQ(typed("put the short name of this card"), r.card);
+    }
+    EXPECT_EQ(typed("put the number of card buttons of card \"C\""), "3");
+    // The click record of a click already being tracked (this one nested in it) comes back whole.
+    typed("go to card \"C\"");
+    ObjectDescriptor outer{};
+    outer.kind = kObjectSpot;
+    outer.spotindex = 7;
+    outer.spotowner = 1234;
+    mainglobals.mousetools.trackread = outer;
+    EXPECT_GT(simulateclick(Point{110, 50}, Point{110, 50}, 1, 0), 0);
+    EXPECT_EQ(mainglobals.mousetools.trackread.spotindex, 7);
+    EXPECT_EQ(mainglobals.mousetools.trackread.spotowner, 1234);
+    mainglobals.mousetools.trackread = ObjectDescriptor{};
+}
+
+// A bitmap graphic without a script lets the click through to what lies behind it; with one it takes
+// the click.
+TEST(ToolDispatcher, ABitmapWithoutAScriptLetsTheClickThrough) {
+    std::string pixels;
+    for (int row = 0; row < 30; row++) pixels += std::string(25, 'F') + "\n";
+    const TempProject project("bitmapthrough",
+                              onecardmanifest("Through") +
+                                  "button \"Under\" rect 20,20,50,120\n"
+                                  "graphic bitmap \"Pic\" rect 20,20,50,120 pixels pic.txt\n",
+                              {{"card.script", ""}, {"pic.txt", pixels}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const Handle spots = mainglobals.appshell.currwind.cardspots;
+    EXPECT_EQ(hittool(spots, Point{30, 50}), 0);
+    typed("set the script of graphic \"Pic\" to \"on mouseUp\" & return & \"end mouseUp\"");
+    EXPECT_EQ(hittool(spots, Point{30, 50}), 1);
+    typed("set the script of graphic \"Pic\" to empty");
+    EXPECT_EQ(hittool(spots, Point{30, 50}), 0);
 }
 
 }  // namespace
