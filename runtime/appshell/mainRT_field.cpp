@@ -14,9 +14,11 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -30,6 +32,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -431,6 +434,57 @@ int16_t putdownpdfs(Handle) {
     return 0;
 }
 
+// ---- the open field for one operation ----
+
+void setopenfield(WindowRef window, Handle list, int16_t index) {
+    WindRecord r{};
+    if (!window || !getwind(window, &r)) return;
+    shell().openfieldchanged = 0;
+    liveobjects().fieldclut = list == r.cardspots ? r.cardclut : r.backclut;
+    shell().openfieldcardid = r.cardid;
+    shell().openfieldpath = r.path;
+    SetPort(GetWindowPort(window));
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return;
+    shell().openfieldlocked = spothasflag(&s, spotflaglocktext) ? 1 : 0;
+    loadfield(spotbytes(&s));
+    if (istext(s)) putspotat(list, index, &s);
+    setopen(list, index, shell().curtext, window);
+}
+
+void clearopenfield() {
+    clearopen();
+}
+
+int16_t scrollfieldtext(Handle list, int16_t index, WEReference we, int32_t top, int32_t value) {
+    SpotRecord spot;
+    if (!getspotat(list, index, &spot)) return 0;
+    value = std::max<int32_t>(value, 0);
+    bool moved = getfieldscroll(spotbytes(&spot)) != value;
+    if (moved) {
+        setfieldscroll(spotbytes(&spot), value);
+        putspotat(list, index, &spot);
+    }
+    if (we) {
+        TextEngineSeam& te = textengine();
+        LongRect dest;
+        te.WEGetDestRect(&dest, we);
+        if (dest.top != top - value) {
+            const int32_t height = dest.bottom - dest.top;
+            dest.top = top - value;
+            dest.bottom = dest.top + height;
+            te.WESetDestRect(&dest, we);
+            moved = true;
+        }
+    }
+    if (!moved) return 0;
+    Rect interior, area;
+    getinterior(&interior);
+    const Rect b = spotbounds(&spot);
+    if (SectRect(&b, &interior, &area)) drawedit(&shell().currwind, &area);
+    return 1;
+}
+
 // ---- the browse click ----
 
 int16_t clickfield(WindowRef window, Handle list, int16_t index, Point where, uint16_t modifiers) {
@@ -469,6 +523,7 @@ class ShellFields final : public FieldSeam {
         inner().ldestview(spot, dest, view);
     }
     void recalcfldscroll(Handle spots, int16_t index, WEReference we) override {
+        if (const auto hook = mainglobals.hooks.tools.recalcfldscroll) return hook(spots, index, we);
         inner().recalcfldscroll(spots, index, we);
     }
     void resyncwerects(uint8_t* spot) override { inner().resyncwerects(spot); }

@@ -757,6 +757,19 @@ struct AppShellState {
     uint32_t tooltick = 0;
 };
 
+// ---- the mouse tools (mousetools) ----
+struct MouseToolsState {
+    // ---- field scroll bars and clicks in fields (scrollbarRT.h, fieldclickRT.h) ----
+    uint32_t globcontrol = 0;    // the window's shared field scroll bar while it is up over the open field
+    int32_t globscroll = 0;      // scrolltext moved the text during the current scroll-bar click
+    int32_t pintop = 0;          // the visible text band of the field last measured (view top + top margin,
+    int32_t pinbot = 0;          //   view bottom - bottom margin)
+    int16_t scrollbarclick = 0;  // a scrolling field's scroll bar is being clicked (read by the drawing)
+    int16_t objectclicks = 0;    // field-object messages sent during the current click
+    int16_t objectresult = 0;    // the result of the field-object message sent during the click
+    int32_t clickedobject = 0;   // the embedded object clicked last in a locked field (1-based, 0 none)
+};
+
 // ---- the file system (filesystem) ----
 // The files scripts open with the file commands: at most this many at once.
 inline constexpr int32_t kUserFileSlots = 64;

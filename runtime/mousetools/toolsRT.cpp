@@ -10,10 +10,12 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/objdesc.h"
 
 #include <algorithm>
@@ -67,14 +69,6 @@ bool releasedon(const Target& t, Point where) {
     return PtInRect(where, &interior);
 }
 
-// A text field (styles 300 and 301) whose text can be edited: a click opens it.
-bool editablefield(Handle list, int16_t index) {
-    SpotRecord spot;
-    if (!getspotat(list, index, &spot) || spotkind(&spot) != spotfieldkind) return false;
-    const int16_t style = spottype(&spot);
-    return (style == spotfield || style == spotscrollingfield) && !spothasflag(&spot, spotflaglocktext);
-}
-
 int16_t browseclick(Point where) {
     const WindRecord& c = mainglobals.appshell.currwind;
     Target t;
@@ -83,8 +77,10 @@ int16_t browseclick(Point where) {
     Handle list{};
     t.index = spotunder(where, &list);
     t.list = list;
-    if (t.index >= 0 && editablefield(t.list, t.index))
-        return clickfield(t.window, t.list, t.index, where, mainglobals.appshell.theevent.modifiers);
+    if (t.index >= 0) {
+        const int16_t field = browsefieldclick(t.list, t.index, where);
+        if (field != kErrNotHandled) return field;
+    }
     int16_t result = send(t, "mouseDown");
     if (result > 0 || !stillthere(t)) return result > 0 ? result : 0;
     // Held: "mouseStillDown" on every turn until the button goes up. Without a display the scripted

@@ -1,6 +1,7 @@
 // The styled-text engine behind the text-engine seam (see weseamRT.h).
 #include "runtime/textengine/weseamRT.h"
 
+#include "runtime/core/mainglobals.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
@@ -343,9 +344,10 @@ class StyledTextEngine : public TextEngineSeam {
         ::WEGetPoint(offset, direction, where, lineheight, we);
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override { return ::WEGetUndoInfo(redo, we); }
-    // The field text under the mouse is the field code's to name.
-    int16_t mousechunk(int16_t, Handle* text) override {
+    // The field text under the mouse is the mouse tools' to name.
+    int16_t mousechunk(int16_t form, Handle* text) override {
         *text = nilhandle;
+        if (const auto hook = mainglobals.hooks.textengine.mousechunk) return hook(form, text);
         return 0;
     }
     void WEKey(uint16_t key, uint16_t modifiers, WEReference we) override { ::WEKey(key, modifiers, we); }

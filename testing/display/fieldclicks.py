@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Clicks in fields of a real window (under xvfb-run, driven with xdotool): the down arrow of a scrolling
+field's bar clicked three times moves its text 10 pixels a click (the field's scroll reads 30 and the
+field's pixels change), a drag of the thumb far below the bar scrolls to the end of the text, the up
+arrow brings it back by one step, each scrolling click sends one "scrollField"; a click on a word of a
+locked field records it, and the card's mouseUp handler shows clickText and clickLine.
+
+    fieldclicks.py PLAYER PROJECT TITLE [SHOT]
+
+SHOT, when given, is where the window's dump after the thumb drag is written (an xwd dump) for a person
+to look at. Exits 77 (skipped) when xvfb-run, xdotool or xwd is missing or the X server does not start.
+"""
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from displaykit import SKIP, findwindow, reader, skip  # noqa: E402
+
+LONG = (20, 20, 140, 220)  # the scrolling field's rectangle in the window: top, left, bottom, right
+BAR_LEFT = LONG[3] - 15  # its bar lies inside its right edge, 15 pixels wide
+
+
+def dump(wid, env):
+    run = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True)
+    return run.stdout if run.returncode == 0 else None
+
+
+def main():
+    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    shot = sys.argv[4] if len(sys.argv) > 4 else None
+    for tool in ("xvfb-run", "xdotool", "xwd"):
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    if "TV_IN_XVFB" not in os.environ:
+        scratch = tempfile.TemporaryDirectory()
+        started = os.path.join(scratch.name, "started")
+        env = dict(os.environ, TV_IN_XVFB=started)
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+        code = subprocess.run(cmd, env=env).returncode
+        if code != 0 and not os.path.exists(started):
+            skip("the X server (Xvfb) did not start")
+        sys.exit(code)
+    open(os.environ["TV_IN_XVFB"], "w").close()
+    env = dict(os.environ)
+    scratch = tempfile.TemporaryDirectory()
+    copy = os.path.join(scratch.name, os.path.basename(project))
+    shutil.copyfile(project, copy)
+    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    out, err = queue.Queue(), queue.Queue()
+    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
+        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    problems = []
+
+    def typed(line):
+        proc.stdin.write(line.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+        return out.get(timeout=30)
+
+    def click(x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", wid, x, y, "click", "1"], env=env, check=True)
+        time.sleep(0.3)
+
+    try:
+        wid = findwindow(title, env)
+        if not wid:
+            raise SystemExit("no window titled %r appeared" % title)
+        if typed("put 1 + 1") != "2":
+            problems.append("the message box did not answer")
+        before = dump(wid, env)
+        for _ in range(3):
+            click(BAR_LEFT + 7, LONG[2] - 4)
+        got = typed('put the scroll of card field "Long" & "/" & scrolls')
+        if got != "30/3":
+            problems.append("three clicks on the down arrow left scroll/scrollField at %r, not 30/3" % got)
+        if dump(wid, env) == before:
+            problems.append("the down arrow changed nothing in the window")
+        # The thumb, now a little below the up arrow, dragged far below the bar: the end of the text.
+        subprocess.run(["xdotool", "mousemove", "--window", wid, BAR_LEFT + 7, LONG[0] + 18, "mousedown", "1",
+                        "sleep", "0.2", "mousemove", "--window", wid, BAR_LEFT + 7, LONG[0] + 60, "sleep", "0.2",
+                        "mousemove", "--window", wid, BAR_LEFT + 7, LONG[2] + 150, "sleep", "0.2", "mouseup",
+                        "1"], env=env, check=True)
+        time.sleep(0.5)
+        end = typed('put the scroll of card field "Long"')
+        if not end.isdigit() or int(end) <= 30:
+            problems.append("the thumb drag left the scroll at %r" % end)
+        if shot:
+            with open(shot, "wb") as f:
+                f.write(dump(wid, env) or b"")
+        click(BAR_LEFT + 7, LONG[0] + 4)
+        back = typed('put the scroll of card field "Long"')
+        if end.isdigit() and back != str(int(end) - 10):
+            problems.append("the up arrow after the drag left the scroll at %r, not %d" % (back, int(end) - 10))
+        # The locked field's second word ("beta"), a few pixels into it on the first line.
+        click(60, 168)
+        got = typed('put card field "Shown"')
+        if got != "beta / line 1 of card field 2":
+            problems.append("a click on a locked word showed %r" % got)
+        if proc.poll() is not None:
+            problems.append("the player ended with %d" % proc.returncode)
+    except queue.Empty:
+        problems.append("the player stopped answering")
+    finally:
+        proc.terminate()
+        proc.wait(timeout=10)
+    if problems:
+        raise SystemExit("fieldclicks: " + "; ".join(problems))
+    print("the bar's arrows and thumb scrolled the field; a locked word's click was recorded")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
