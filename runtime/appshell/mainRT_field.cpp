@@ -453,7 +453,15 @@ void setopenfield(WindowRef window, Handle list, int16_t index) {
 }
 
 void clearopenfield() {
+    const int16_t index = shell().openfield;
+    const Handle list = shell().openfieldlist;
+    const WindowRef window = liveobjects().field.window;
     clearopen();
+    if (index < 0) return;
+    Rect bounds;
+    calcspot(list, index, &bounds);
+    if (shell().showFocusRects) InsetRect(&bounds, -kFocusRingOutset, -kFocusRingOutset);
+    if (IsValidWindowRef(window)) redraw(window, &bounds);
 }
 
 int16_t scrollfieldtext(Handle list, int16_t index, WEReference we, int32_t top, int32_t value) {

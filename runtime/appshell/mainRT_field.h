@@ -107,7 +107,8 @@ int16_t putdownpdfs(Handle list);
 // window's colour table, card record and project noted. For a click on a scroll bar or the text tool,
 // which put it back themselves. Nothing opens in a window without a table record.
 void setopenfield(WindowRef window, Handle list, int16_t index);
-// No field is open any more (the list and the window stay noted); nothing is packed or sent.
+// No field is open any more (the list and the window stay noted); nothing is packed or sent. The
+// field is redrawn as a field that is not open (without the focus ring of the open field).
 void clearopenfield();
 // Moves the text of the text field at entry `index` of the list to the scroll `value` (at least 0):
 // the stored scroll, and the destination of the instance `we` (0: the field keeps none) so that its

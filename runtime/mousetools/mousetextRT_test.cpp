@@ -116,7 +116,6 @@ TEST_F(MouseText, OtherSpotsPlacesAndToolsAnswerEmptyText) {
     EXPECT_EQ(mousechunk(kMouseChar, &h), 0);
     EXPECT_EQ(h, nilhandle);
     // Another tool than the browse tool.
-    mainglobals.appshell.currwind.thetool = kToolPointer;
     typed("choose pointer tool");
     EXPECT_EQ(under(Point{20, 20}, kMouseObject), "");
     typed("choose browse tool");

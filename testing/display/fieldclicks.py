@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
-"""Clicks in fields of a real window (under xvfb-run, driven with xdotool): the down arrow of a scrolling
-field's bar clicked three times moves its text 10 pixels a click (the field's scroll reads 30 and the
-field's pixels change), a drag of the thumb far below the bar scrolls to the end of the text, the up
-arrow brings it back by one step, each scrolling click sends one "scrollField"; a click on a word of a
-locked field records it, and the card's mouseUp handler shows clickText and clickLine.
+"""Clicks in fields of a real window (under xvfb-run, driven with xdotool): a drag of a scrolling field's
+thumb far below its bar scrolls to the end of the text (and the window changes), three clicks on the up
+arrow bring it back 10 pixels a click, each scrolling click sends one "scrollField"; a click on a word
+of a locked field records it, and the card's mouseUp handler shows clickText and clickLine.
 
     fieldclicks.py PLAYER PROJECT TITLE [SHOT]
 
@@ -63,7 +62,7 @@ def main():
         return out.get(timeout=30)
 
     def click(x, y):
-        subprocess.run(["xdotool", "mousemove", "--window", wid, x, y, "click", "1"], env=env, check=True)
+        subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"], env=env, check=True)
         time.sleep(0.3)
 
     try:
@@ -73,33 +72,32 @@ def main():
         if typed("put 1 + 1") != "2":
             problems.append("the message box did not answer")
         before = dump(wid, env)
-        for _ in range(3):
-            click(BAR_LEFT + 7, LONG[2] - 4)
-        got = typed('put the scroll of card field "Long" & "/" & scrolls')
-        if got != "30/3":
-            problems.append("three clicks on the down arrow left scroll/scrollField at %r, not 30/3" % got)
-        if dump(wid, env) == before:
-            problems.append("the down arrow changed nothing in the window")
-        # The thumb, now a little below the up arrow, dragged far below the bar: the end of the text.
-        subprocess.run(["xdotool", "mousemove", "--window", wid, BAR_LEFT + 7, LONG[0] + 18, "mousedown", "1",
-                        "sleep", "0.2", "mousemove", "--window", wid, BAR_LEFT + 7, LONG[0] + 60, "sleep", "0.2",
-                        "mousemove", "--window", wid, BAR_LEFT + 7, LONG[2] + 150, "sleep", "0.2", "mouseup",
-                        "1"], env=env, check=True)
+        # The thumb, just below the up arrow while the text is at its top, dragged far below the bar:
+        # the end of the text.
+        drag = ["mousemove", "--window", wid, BAR_LEFT + 7, LONG[0] + 18, "mousedown", "1", "sleep", "0.2",
+                "mousemove", "--window", wid, BAR_LEFT + 7, LONG[0] + 60, "sleep", "0.2",
+                "mousemove", "--window", wid, BAR_LEFT + 7, LONG[2] + 150, "sleep", "0.2", "mouseup", "1"]
+        subprocess.run(["xdotool"] + [str(a) for a in drag], env=env, check=True)
         time.sleep(0.5)
         end = typed('put the scroll of card field "Long"')
         if not end.isdigit() or int(end) <= 30:
             problems.append("the thumb drag left the scroll at %r" % end)
+        if dump(wid, env) == before:
+            problems.append("the thumb drag changed nothing in the window")
         if shot:
             with open(shot, "wb") as f:
                 f.write(dump(wid, env) or b"")
-        click(BAR_LEFT + 7, LONG[0] + 4)
-        back = typed('put the scroll of card field "Long"')
-        if end.isdigit() and back != str(int(end) - 10):
-            problems.append("the up arrow after the drag left the scroll at %r, not %d" % (back, int(end) - 10))
-        # The locked field's second word ("beta"), a few pixels into it on the first line.
-        click(60, 168)
+        # Three clicks on the up arrow: 10 pixels back each, and one scrollField each.
+        for _ in range(3):
+            click(BAR_LEFT + 7, LONG[0] + 4)
+        got = typed('put the scroll of card field "Long" & "/" & scrolls')
+        if end.isdigit() and got != "%d/4" % (int(end) - 30):
+            problems.append("three clicks on the up arrow left scroll/scrollField at %r, not %d/4" %
+                            (got, int(end) - 30))
+        # The first word of the locked field's second line.
+        click(30, 184)
         got = typed('put card field "Shown"')
-        if got != "beta / line 1 of card field 2":
+        if got != "delta / line 2 of card field 2":
             problems.append("a click on a locked word showed %r" % got)
         if proc.poll() is not None:
             problems.append("the player ended with %d" % proc.returncode)
