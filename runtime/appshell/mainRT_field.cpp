@@ -514,6 +514,26 @@ int16_t clickfield(WindowRef window, Handle list, int16_t index, Point where, ui
 
 namespace {
 
+// Moves the destination of a text field's kept instance so that its top lies the stored scroll above
+// the top of the band the field shows its text in.
+void followscroll(const uint8_t* spot) {
+    SpotRecord s;
+    std::memcpy(&s, spot, sizeof s);
+    const WEReference we = spottextinstance(&s);
+    if (!istext(s) || !we) return;
+    TextEngineSeam& te = textengine();
+    LongRect dest, view;
+    te.WEGetDestRect(&dest, we);
+    te.WEGetViewRect(&view, we);
+    Rect margins;
+    fldmargins(spot, &margins);
+    const int32_t top = view.top + margins.top - getfieldscroll(spot);
+    if (dest.top == top) return;
+    dest.bottom += top - dest.top;
+    dest.top = top;
+    te.WESetDestRect(&dest, we);
+}
+
 // The field seam: the editing is this module's, every other call the object references' own.
 class ShellFields final : public FieldSeam {
   public:
@@ -526,7 +546,12 @@ class ShellFields final : public FieldSeam {
     void drawread(const ObjectDescriptor* desc) override { ::drawread(desc); }
 
     int32_t getfieldscroll(const uint8_t* spot) override { return inner().getfieldscroll(spot); }
-    void setfieldscroll(uint8_t* spot, int32_t offset) override { inner().setfieldscroll(spot, offset); }
+    // A text field's kept instance follows its stored scroll, so that what it shows and what its bar
+    // says agree.
+    void setfieldscroll(uint8_t* spot, int32_t offset) override {
+        inner().setfieldscroll(spot, offset);
+        followscroll(spot);
+    }
     void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) override {
         inner().ldestview(spot, dest, view);
     }

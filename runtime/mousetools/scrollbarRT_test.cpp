@@ -123,6 +123,11 @@ TEST_F(FieldScrollBars, TheThumbDraggedPastTheEndScrollsToTheMaximum) {
     press(downarrow());
     EXPECT_EQ(scroll(), maximum());
     EXPECT_EQ(typed("put log"), "");
+    // A scroll set by a script moves the text too: the bar goes on from there.
+    typed("set the scroll of card field \"Long\" to 20");
+    press(uparrow());
+    EXPECT_EQ(scroll(), 10);
+    EXPECT_EQ(typed("put log"), "scrolled,");
 }
 
 class LockedFieldScrollBars : public FieldScrollBars {
