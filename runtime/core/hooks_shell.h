@@ -59,9 +59,11 @@ struct ToolHooks {
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the
-// mouse functions (mousetextRT.h). Until installed no text is under it.
+// mouse functions (mousetextRT.h), until installed no text is under it; and the field scroll bars'
+// answer when the engine scrolled an instance's text by itself (scrollbarRT.h), until installed none.
 struct TextEngineHooks {
     int16_t (*mousechunk)(int16_t form, Handle* text) = nullptr;
+    void (*scrolled)(uint32_t we) = nullptr;
 };
 
 // The shell's own stand-ins, which tests fill: the end of the process and the card a window draws.

@@ -3,14 +3,17 @@
 
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowProperties.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/rendering/spotgeomRT.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/layouts.h"
 
@@ -234,6 +237,20 @@ void PcreateRTcontrolscroll(ControlRef control, int16_t part) {
         return;
     }
     scrolltext();
+}
+
+void PobjRTwescrollcallbackproc(WEReference we) {
+    const AppShellState& a = shell();
+    if (!we || a.openfield < 0 || we != a.openfieldtext || a.openfield >= spotcount(a.openfieldlist)) return;
+    if (!(textengine().WEGetFieldFlags(we) & kRefScrollBar)) return;
+    recalcfldscroll(a.openfieldlist, a.openfield, we, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (tracking(we)) return;
+    const WindowRef window = liveobjects().field.window;
+    WindRecord r{};
+    if (!window || !getwind(window, &r)) return;
+    Rect bounds;
+    calcspot(a.openfieldlist, a.openfield, &bounds);
+    drawedit(&r, &bounds);
 }
 
 int16_t scrollclick(Handle list, Point where, int16_t* clicked) {

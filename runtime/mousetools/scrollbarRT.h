@@ -46,6 +46,10 @@ void scrolltext();
 // The shared bar's action while it is tracked: the arrows step by fieldScrollStep, the page parts by
 // the band's height, the thumb only moves the text to where the bar already is.
 void PcreateRTcontrolscroll(ControlRef control, int16_t part);
+// The engine scrolled the text of instance `we` by itself: when it is the open field's, the field's
+// stored scroll follows its text and, unless the engine is tracking the mouse (a selection being
+// dragged), the field is redrawn with its bar.
+void PobjRTwescrollcallbackproc(WEReference we);
 // A click at `where` in the open field's area: its bar (scrolls it), or its text (the caret and the
 // selection, `*clicked` set). "scrollField" goes to the field when its text scrolled: its result, or
 // the result of a field-object message the click sent; else 0.

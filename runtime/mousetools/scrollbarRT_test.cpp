@@ -24,7 +24,8 @@ const char kManifest[] = "project\n"
                          "card \"C\" background \"B\"\n"
                          "field \"Long\" rect 20,20,120,200 script long.script\n";
 const char kScript[] = "on scrollField\n  global log\n  put \"scrolled,\" after log\nend scrollField\n"
-                       "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n";
+                       "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
+                       "on clickInField\n  global log\n  put \"click,\" after log\nend clickInField\n";
 
 class FieldScrollBars : public ::testing::Test {
   protected:
@@ -128,6 +129,35 @@ TEST_F(FieldScrollBars, TheThumbDraggedPastTheEndScrollsToTheMaximum) {
     press(uparrow());
     EXPECT_EQ(scroll(), 10);
     EXPECT_EQ(typed("put log"), "scrolled,");
+}
+
+TEST_F(FieldScrollBars, TheBarOfTheOpenFieldScrollsItWithoutClickInField) {
+    press(Point{40, 60});
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    EXPECT_EQ(typed("put log"), "click,");
+    typed("put empty into log");
+    press(downarrow());
+    EXPECT_EQ(scroll(), 10);
+    EXPECT_EQ(typed("put log"), "scrolled,");
+    // The field stays open with its text where the bar left it.
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    LongRect dest;
+    textengine().WEGetDestRect(&dest, mainglobals.appshell.openfieldtext);
+    EXPECT_EQ(dest.top, mainglobals.mousetools.pintop - 10);
+}
+
+TEST_F(FieldScrollBars, TypingPastTheBottomBringsTheScrollAlong) {
+    press(Point{40, 60});
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    typed("select after last char of card field \"Long\"");
+    typed("type \"x\"");
+    // The engine kept the caret in view, near the end of the range; the stored scroll (what the bar
+    // shows) followed the text.
+    EXPECT_GT(scroll(), maximum() - 10);
+    LongRect dest;
+    textengine().WEGetDestRect(&dest, mainglobals.appshell.openfieldtext);
+    EXPECT_EQ(scroll(), mainglobals.mousetools.pintop - dest.top);
+    EXPECT_EQ(typed("put the scroll of card field \"Long\" > 0"), "true");
 }
 
 class LockedFieldScrollBars : public FieldScrollBars {

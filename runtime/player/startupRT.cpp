@@ -555,10 +555,12 @@ const StartupInstall kStartupInstalls[] = {
              }};
          return int16_t(0);
      }},
-    // The text engine's seam names the field text under the mouse through the mouse tools.
+    // The text engine's seam names the field text under the mouse through the mouse tools, and tells
+    // them when it scrolled a field's text.
     {"textenginehooks", "textengine",
      [] {
-         mainglobals.hooks.textengine = TextEngineHooks{.mousechunk = mousechunk};
+         mainglobals.hooks.textengine =
+             TextEngineHooks{.mousechunk = mousechunk, .scrolled = PobjRTwescrollcallbackproc};
          return int16_t(0);
      }},
     // The menu sets, empty, set 0 current; the setters of menu and item properties rebuild the bar.

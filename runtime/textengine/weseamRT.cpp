@@ -39,6 +39,12 @@ OSErr seamfontnumber(ConstStr255Param name, int16_t, int16_t* family) {
 
 void noerase(const Rect*, WEReference) {}
 
+// The engine scrolled a field's text by itself (the caret kept in view, a selection dragged past the
+// view): the mouse tools bring the field's scroll and its bar along.
+void enginescrolled(WEReference we) {
+    if (const auto hook = mainglobals.hooks.textengine.scrolled) hook(we);
+}
+
 RunStyle runstyle(const WETextStyle& ts) {
     RunStyle s{};
     s.fontFamily = ts.tsFont;
@@ -273,7 +279,9 @@ class StyledTextEngine : public TextEngineSeam {
     // ---- hooks and embedded objects: the engine holds no objects yet and draws its own text ----
     void WEInstallCrOnlyHook(WEReference we) override { ::WEInstallCrOnlyHook(we); }
     void WEInstallTabHooks(WEReference, int16_t) override {}
-    void WEInstallScrollCallbackHook(WEReference) override {}
+    void WEInstallScrollCallbackHook(WEReference we) override {
+        if (WERec* r = _WERecOf(we)) r->scrollHook = enginescrolled;
+    }
     void InstallPictureObject(WEReference) override {}
     void InstallTIFFObject(WEReference) override {}
     void InstallHyperlinkObjects(WEReference) override {}
