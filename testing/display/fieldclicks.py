@@ -2,7 +2,8 @@
 """Clicks in fields of a real window (under xvfb-run, driven with xdotool): a drag of a scrolling field's
 thumb far below its bar scrolls to the end of the text (and the window changes), three clicks on the up
 arrow bring it back 10 pixels a click, each scrolling click sends one "scrollField"; a click on a word
-of a locked field records it, and the card's mouseUp handler shows clickText and clickLine.
+of a locked field records it, and the card's mouseUp handler shows clickText and clickLine; the
+scrolling field opened for typing still shows its bar.
 
     fieldclicks.py PLAYER PROJECT TITLE [SHOT]
 
@@ -18,6 +19,7 @@ import tempfile
 import threading
 import time
 
+import windowshot  # noqa: E402
 from displaykit import SKIP, findwindow, reader, skip  # noqa: E402
 
 LONG = (20, 20, 140, 220)  # the scrolling field's rectangle in the window: top, left, bottom, right
@@ -99,6 +101,15 @@ def main():
         got = typed('put card field "Shown"')
         if got != "delta / line 2 of card field 2":
             problems.append("a click on a locked word showed %r" % got)
+        # Opened for typing, the scrolling field still shows its bar: its arrows and thumb are drawn
+        # in the strip inside its right edge.
+        click(60, 60)
+        shown = dump(wid, env)
+        if shown:
+            _, _, rows = windowshot.pixels(shown)
+            strip = [p for row in rows[LONG[0] + 1:LONG[2] - 1] for p in row[BAR_LEFT + 1:LONG[3] - 1]]
+            if sum(1 for p in strip if sum(p) < 3 * 160) < 20:
+                problems.append("the open field's bar is not drawn")
         if proc.poll() is not None:
             problems.append("the player ended with %d" % proc.returncode)
     except queue.Empty:
