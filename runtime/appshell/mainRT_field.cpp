@@ -14,9 +14,11 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -31,6 +33,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -430,6 +433,65 @@ int16_t putdownpdfs(Handle) {
     return 0;
 }
 
+// ---- the open field for one operation ----
+
+void setopenfield(WindowRef window, Handle list, int16_t index) {
+    WindRecord r{};
+    if (!window || !getwind(window, &r)) return;
+    shell().openfieldchanged = 0;
+    liveobjects().fieldclut = list == r.cardspots ? r.cardclut : r.backclut;
+    shell().openfieldcardid = r.cardid;
+    shell().openfieldpath = r.path;
+    SetPort(GetWindowPort(window));
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return;
+    shell().openfieldlocked = spothasflag(&s, spotflaglocktext) ? 1 : 0;
+    loadfield(spotbytes(&s));
+    if (istext(s)) putspotat(list, index, &s);
+    setopen(list, index, shell().curtext, window);
+}
+
+void clearopenfield() {
+    const int16_t index = shell().openfield;
+    const Handle list = shell().openfieldlist;
+    const WindowRef window = liveobjects().field.window;
+    clearopen();
+    if (index < 0) return;
+    Rect bounds;
+    calcspot(list, index, &bounds);
+    if (shell().showFocusRects) InsetRect(&bounds, -kFocusRingOutset, -kFocusRingOutset);
+    if (IsValidWindowRef(window)) redraw(window, &bounds);
+}
+
+int16_t scrollfieldtext(Handle list, int16_t index, WEReference we, int32_t top, int32_t value) {
+    SpotRecord spot;
+    if (!getspotat(list, index, &spot)) return 0;
+    value = std::max<int32_t>(value, 0);
+    bool moved = getfieldscroll(spotbytes(&spot)) != value;
+    if (moved) {
+        setfieldscroll(spotbytes(&spot), value);
+        putspotat(list, index, &spot);
+    }
+    if (we) {
+        TextEngineSeam& te = textengine();
+        LongRect dest;
+        te.WEGetDestRect(&dest, we);
+        if (dest.top != top - value) {
+            const int32_t height = dest.bottom - dest.top;
+            dest.top = top - value;
+            dest.bottom = dest.top + height;
+            te.WESetDestRect(&dest, we);
+            moved = true;
+        }
+    }
+    if (!moved) return 0;
+    Rect interior, area;
+    getinterior(&interior);
+    const Rect b = spotbounds(&spot);
+    if (SectRect(&b, &interior, &area)) drawedit(&shell().currwind, &area);
+    return 1;
+}
+
 // ---- the browse click ----
 
 int16_t clickfield(WindowRef window, Handle list, int16_t index, Point where, uint16_t modifiers) {
@@ -451,6 +513,26 @@ int16_t clickfield(WindowRef window, Handle list, int16_t index, Point where, ui
 
 namespace {
 
+// Moves the destination of a text field's kept instance so that its top lies the stored scroll above
+// the top of the band the field shows its text in.
+void followscroll(const uint8_t* spot) {
+    SpotRecord s;
+    std::memcpy(&s, spot, sizeof s);
+    const WEReference we = spottextinstance(&s);
+    if (!istext(s) || !we) return;
+    TextEngineSeam& te = textengine();
+    LongRect dest, view;
+    te.WEGetDestRect(&dest, we);
+    te.WEGetViewRect(&view, we);
+    Rect margins;
+    fldmargins(spot, &margins);
+    const int32_t top = view.top + margins.top - getfieldscroll(spot);
+    if (dest.top == top) return;
+    dest.bottom += top - dest.top;
+    dest.top = top;
+    te.WESetDestRect(&dest, we);
+}
+
 // The field seam: the editing is this module's, every other call the object references' own.
 class ShellFields final : public FieldSeam {
   public:
@@ -463,11 +545,17 @@ class ShellFields final : public FieldSeam {
     void drawread(const ObjectDescriptor* desc) override { ::drawread(desc); }
 
     int32_t getfieldscroll(const uint8_t* spot) override { return inner().getfieldscroll(spot); }
-    void setfieldscroll(uint8_t* spot, int32_t offset) override { inner().setfieldscroll(spot, offset); }
+    // A text field's kept instance follows its stored scroll, so that what it shows and what its bar
+    // says agree.
+    void setfieldscroll(uint8_t* spot, int32_t offset) override {
+        inner().setfieldscroll(spot, offset);
+        followscroll(spot);
+    }
     void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) override {
         inner().ldestview(spot, dest, view);
     }
     void recalcfldscroll(Handle spots, int16_t index, WEReference we) override {
+        if (const auto hook = mainglobals.hooks.tools.recalcfldscroll) return hook(spots, index, we);
         inner().recalcfldscroll(spots, index, we);
     }
     void resyncwerects(uint8_t* spot) override { inner().resyncwerects(spot); }

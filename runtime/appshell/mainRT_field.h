@@ -101,6 +101,22 @@ int16_t drawread(const ObjectDescriptor* desc);
 // Drops the cached PDF renderings of the list (none are cached yet): 0.
 int16_t putdownpdfs(Handle list);
 
+// ---- the open field for one operation ----
+// Makes entry `index` of the list in the window the open field without a message and without
+// activating its text: its text loaded into its instance (kept in the record of a text field), the
+// window's colour table, card record and project noted. For a click on a scroll bar or the text tool,
+// which put it back themselves. Nothing opens in a window without a table record.
+void setopenfield(WindowRef window, Handle list, int16_t index);
+// No field is open any more (the list and the window stay noted); nothing is packed or sent. The
+// field is redrawn as a field that is not open (without the focus ring of the open field).
+void clearopenfield();
+// Moves the text of the text field at entry `index` of the list to the scroll `value` (at least 0):
+// the stored scroll, and the destination of the instance `we` (0: the field keeps none) so that its
+// top lies `value` pixels above `top`, the top of the band the field shows its text in. The field is
+// redrawn in the current card window. 1 when the text moved, else 0. The mouse wheel and the field
+// scroll bars scroll through it.
+int16_t scrollfieldtext(Handle list, int16_t index, WEReference we, int32_t top, int32_t value);
+
 // ---- the browse click ----
 // A browse click at `where` (card coordinates) on the unlocked text field at entry `index` of the
 // list: opens the field when it is not the open one, then gives the click to its text (the caret,

@@ -10,6 +10,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -549,23 +550,9 @@ int16_t wheelfield(Handle list, int16_t index, int16_t delta, uint16_t modifiers
     const int32_t value = getfieldscroll(spotbytes(&spot));
     const int32_t wanted =
         std::clamp<int32_t>(value - int32_t(wheelfieldstep(modifiers)) * delta, 0, maximum);
-    if (wanted != value) {
-        setfieldscroll(spotbytes(&spot), wanted);
-        if (!temporary) {
-            LongRect moved = dest;
-            moved.top = view.top + margins.top - wanted;
-            moved.bottom = moved.top + height;
-            te.WESetDestRect(&moved, we);
-        }
-        putspotat(list, index, &spot);
-    }
     if (temporary) te.WEDispose(we);
     if (wanted == value) return 0;
-    Rect interior, area;
-    getinterior(&interior);
-    const Rect b = spotbounds(&spot);
-    if (SectRect(&b, &interior, &area)) drawedit(&shell().currwind, &area);
-    return 1;
+    return scrollfieldtext(list, index, temporary ? 0 : we, view.top + margins.top, wanted);
 }
 
 // The spot under the point (card coordinates) for the wheel and the gestures.

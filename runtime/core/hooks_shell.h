@@ -53,6 +53,17 @@ struct ToolHooks {
     // The mouse-down dispatcher of the current tool (currwind's): a click at `start` in card
     // coordinates, `now` the same point, `flag` 0. The result of the messages the click sent.
     int16_t (*handletools)(Point start, Point now, int16_t flag) = nullptr;
+    // The field scroll bars: the stored scroll of entry `index` of the list taken again from its text
+    // instance `we` after its text changed. Until installed the field seam's own answers.
+    void (*recalcfldscroll)(Handle spots, int16_t index, uint32_t we) = nullptr;
+};
+
+// What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the
+// mouse functions (mousetextRT.h), until installed no text is under it; and the field scroll bars'
+// answer when the engine scrolled an instance's text by itself (scrollbarRT.h), until installed none.
+struct TextEngineHooks {
+    int16_t (*mousechunk)(int16_t form, Handle* text) = nullptr;
+    void (*scrolled)(uint32_t we) = nullptr;
 };
 
 // The shell's own stand-ins, which tests fill: the end of the process and the card a window draws.

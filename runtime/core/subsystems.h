@@ -813,6 +813,11 @@ struct MouseToolsState {
     int32_t clickobject = 0;     // the number of the field object clicked, 0 none
     int16_t polygonlatch = 0;    // a polygon tool started a polygon in this event
     int16_t carbonnest = 0;      // tracking runs a nested event loop
+    // ---- field scroll bars and clicks in fields (scrollbarRT.h, fieldclickRT.h) ----
+    uint32_t globcontrol = 0;  // the window's shared field scroll bar while it is up over the open field
+    int32_t globscroll = 0;    // scrolltext moved the text during the current scroll-bar click
+    int32_t pintop = 0;        // the visible text band of the field last measured (view top + top margin,
+    int32_t pinbot = 0;        //   view bottom - bottom margin)
 };
 
 // ---- the file system (filesystem) ----

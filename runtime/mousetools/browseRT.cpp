@@ -15,6 +15,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/controlclickRT.h"
+#include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -306,12 +307,6 @@ int16_t drawnclick(const ClickEntry* e, Point where, int16_t sender) {
     return sendclick(e, "mouseUp");
 }
 
-// A text field whose text is not locked: the field's own click opens it and places the caret.
-bool unlockedtext(const SpotRecord& s) {
-    const int16_t style = spottype(&s);
-    return (style == spotfield || style == spotscrollingfield) && !spothasflag(&s, spotflaglocktext);
-}
-
 }  // namespace
 
 bool clickchanged(const ClickEntry* entry) {
@@ -363,14 +358,16 @@ int16_t contutil(Handle list, int16_t index, Point where, int16_t sender) {
                  mainglobals.appshell.currwind.windflip};
     t.scrollbarclick = 0;
     const int16_t kind = spotkind(&s);
-    // Fields are the field clicks' first: an unlocked text field opens for typing and takes the click.
-    // (The call site the field clicks' handler replaces.)
-    if (kind == spotfieldkind && unlockedtext(s))
-        return clickfield(mainglobals.appshell.currwind.window, list, index, where,
-                          uint16_t(mainglobals.appshell.theevent.modifiers));
+    // Fields are the field clicks' first: list fields, a scrolling field's bar and fields whose text is
+    // not locked end there; a locked field goes on as a drawn spot.
+    if (kind == spotfieldkind) {
+        const int16_t field = fieldcontutil(list, index, where);
+        if (field != kErrNotHandled) return field;
+    }
     if (kind == spotbutton && spothasflag(&s, spotflagdisabled)) return 0;
     HidePen();
     clearclicks();
+    if (kind == spotfieldkind && spothasflag(&s, spotflaglocktext)) clickchunkutil(list, index, where);
     ShowPen();
     const AppShellState& a = mainglobals.appshell;
     if (a.allowDoubleClick && dclick(where, a.theevent.when) && spottype(&s) != buttonscrollbar)
@@ -378,6 +375,11 @@ int16_t contutil(Handle list, int16_t index, Point where, int16_t sender) {
     t.controldump = 0;
     if (e.version4) return controlclick(&e, where, sender);
     if (mainglobals.appshell.changestamp != e.stamp) return endclick(&e, 0);
-    // A click on an embedded field object comes with the field clicks: clickobject stays 0 until then.
+    // A click on an embedded object of a locked field goes to the object; when it sent its message the
+    // click ends there.
+    if (t.clickobject != 0) {
+        const int16_t object = fieldobjectclick(list, index, where);
+        if (object != kErrNotHandled) return endclick(&e, object);
+    }
     return endclick(&e, drawnclick(&e, where, sender));
 }

@@ -15,6 +15,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/browseRT.h"
 #include "runtime/mousetools/controlclickRT.h"
+#include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
@@ -210,19 +211,6 @@ bool onscrollbar(Handle list, int16_t index, Point where) {
     return PtInRect(where, &bar);
 }
 
-// A click in the open field's text: the field's own click, then "clickInField" unless it was on the
-// field's scroll bar; the click is noted for the double-click test.
-int16_t openfieldclick(Handle list, int16_t index, Point where) {
-    const bool bar = onscrollbar(list, index, where);
-    const int16_t result = fieldclick(list, index, where);
-    if (result || bar) return result;
-    if (mainglobals.appshell.openfield < 0) return 0;
-    const int16_t sent =
-        sendto(mainglobals.appshell.openfieldlist, mainglobals.appshell.openfield, "clickInField");
-    dclick(where, TickCount());
-    return sent;
-}
-
 // Whether the real mouse went up over the card window's interior.
 bool overinterior(Point where) {
     Rect interior;
@@ -264,27 +252,23 @@ int16_t browse(Point where, int16_t sender) {
     if (inopenfield(where, &list, &index)) {
         if (mainglobals.appshell.openfieldlocked && !onscrollbar(list, index, where))
             return handoff(list, index, where, sender);
-        return openfieldclick(list, index, where);
+        return browsefieldclick(list, index, where);
     }
     index = spothit(where, &list);
     if (index >= 0) return handoff(list, index, where, sender);
     return cardclick(sender);
 }
 
-// The text tool: the open field's text, or the field under the point.
+// The text tool: the open field's text, or the field under the point, opened for editing.
 int16_t textclick(Point where) {
     Handle list{};
     int16_t index = -1;
-    if (inopenfield(where, &list, &index)) {
-        const int16_t result = fieldclick(list, index, where);
-        if (result || onscrollbar(list, index, where) || mainglobals.appshell.openfield < 0) return result;
-        return sendto(mainglobals.appshell.openfieldlist, mainglobals.appshell.openfield, "editText");
-    }
+    if (inopenfield(where, &list, &index)) return textutil(list, index, where);
     index = spothit(where, &list);
     SpotRecord s;
     if (index >= 0 && getspotat(list, index, &s) && spotkind(&s) == spotfieldkind)
-        return fieldclick(list, index, where);
-    return 0;  // buttons and graphics under the text tool come with the field clicks
+        return textutil(list, index, where);
+    return 0;  // buttons and graphics under the text tool do nothing
 }
 
 // The object tools: creation, paint and selection through their row.
@@ -341,12 +325,6 @@ int16_t hittool(Handle list, Point where) {
         if (lowinspot(&s, where)) return i;
     }
     return -1;
-}
-
-int16_t fieldclick(Handle list, int16_t index, Point where) {
-    // The field clicks' own handler takes this place once it is built.
-    return clickfield(mainglobals.appshell.currwind.window, list, index, where,
-                      uint16_t(mainglobals.appshell.theevent.modifiers));
 }
 
 int16_t handletools(Point start, Point finish, int16_t sender) {

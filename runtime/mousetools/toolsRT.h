@@ -25,10 +25,6 @@ int16_t handletools(Point start, Point finish, int16_t sender);
 // The spot of the list under the point by the dispatcher's hit rule, frontmost first: -1 for none.
 int16_t hittool(Handle list, Point where);
 
-// The one place a browse click reaches a field's own click handling (opening it, the caret, the
-// selection): today the shell's clickfield.
-int16_t fieldclick(Handle list, int16_t index, Point where);
-
 // An object tool's operation on the working list (the background's while it is edited, else the
 // card's) at the start point, with the row's creation code; it answers 0, an error, or one of the
 // codes of toolmsgRT.h.

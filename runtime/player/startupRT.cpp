@@ -15,6 +15,8 @@
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/mousetools/mousetextRT.h"
+#include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/toolsRT.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/askRT.h"
@@ -569,7 +571,18 @@ const StartupInstall kStartupInstalls[] = {
     // The card windows' clicks go to the mouse tools.
     {"toolhooks", "mousetools",
      [] {
-         mainglobals.hooks.tools = ToolHooks{.handletools = handletools};
+         mainglobals.hooks.tools = ToolHooks{
+             .handletools = handletools, .recalcfldscroll = [](Handle spots, int16_t index, uint32_t we) {
+                 recalcfldscroll(spots, index, we, 0, 1, nullptr, nullptr, nullptr, nullptr);
+             }};
+         return int16_t(0);
+     }},
+    // The text engine's seam names the field text under the mouse through the mouse tools, and tells
+    // them when it scrolled a field's text.
+    {"textenginehooks", "textengine",
+     [] {
+         mainglobals.hooks.textengine =
+             TextEngineHooks{.mousechunk = mousechunk, .scrolled = PobjRTwescrollcallbackproc};
          return int16_t(0);
      }},
     // The menu sets, empty, set 0 current; the setters of menu and item properties rebuild the bar.

@@ -306,7 +306,9 @@ void drawlivefield(CGrafPtr port) {
     if (spothasflag(&spot, spotflagdontwrap)) textengine().WEInstallCrOnlyHook(f.text);
     NormalizeThemeDrawingState();
     redrawlive(f, port);
-    // The edit-text frame, the scroll bar and the ruler come with the fields' own drawing.
+    // A scrolling field shows its bar while it is open too, where its text's scroll puts the thumb.
+    wefakecontrol(&spot, f.text);
+    // The edit-text frame and the ruler come with the fields' own drawing.
     if (mainglobals.appshell.showFocusRects) {
         const Rect b = spotbounds(&spot);
         DrawThemeFocusRect(&b, ishighlighted());

@@ -44,6 +44,12 @@ void install(void (*installer)(WEReference), WEReference we) {
     if (installer && we) installer(we);
 }
 
+// The engine scrolled a field's text by itself (the caret kept in view, a selection dragged past the
+// view): the mouse tools bring the field's scroll and its bar along.
+void enginescrolled(WEReference we) {
+    if (const auto hook = mainglobals.hooks.textengine.scrolled) hook(we);
+}
+
 RunStyle runstyle(const WETextStyle& ts) {
     RunStyle s{};
     s.fontFamily = ts.tsFont;
@@ -281,7 +287,9 @@ class StyledTextEngine : public TextEngineSeam {
     void WEInstallTabHooks(WEReference we, int16_t tabwidth) override {
         if (const auto install = mainglobals.hooks.fieldext.installtabhooks) install(we, tabwidth);
     }
-    void WEInstallScrollCallbackHook(WEReference) override {}
+    void WEInstallScrollCallbackHook(WEReference we) override {
+        if (WERec* r = _WERecOf(we)) r->scrollHook = enginescrolled;
+    }
     void InstallPictureObject(WEReference we) override {
         install(mainglobals.hooks.fieldext.installpicture, we);
     }
@@ -369,9 +377,10 @@ class StyledTextEngine : public TextEngineSeam {
         ::WEGetPoint(offset, direction, where, lineheight, we);
     }
     int16_t WEGetUndoInfo(bool* redo, WEReference we) override { return ::WEGetUndoInfo(redo, we); }
-    // The field text under the mouse is the field code's to name.
-    int16_t mousechunk(int16_t, Handle* text) override {
+    // The field text under the mouse is the mouse tools' to name.
+    int16_t mousechunk(int16_t form, Handle* text) override {
         *text = nilhandle;
+        if (const auto hook = mainglobals.hooks.textengine.mousechunk) return hook(form, text);
         return 0;
     }
     void WEKey(uint16_t key, uint16_t modifiers, WEReference we) override { ::WEKey(key, modifiers, we); }
