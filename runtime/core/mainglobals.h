@@ -29,6 +29,7 @@ struct MainGlobals {
     TextEngineState textengine{};
     RenderingState rendering{};
     AppShellState appshell{};
+    MouseToolsState mousetools{};
     FileSystemState filesystem{};
     DialogMenusState dialogmenus{};
     PicturesIOState picturesio{};

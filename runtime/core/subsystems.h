@@ -821,6 +821,13 @@ struct DialogMenusState {
     std::vector<std::string> navtypes, navextensions, navutis;
 };
 
+// ---- the mouse tools (mousetools) ----
+struct MouseToolsState {
+    // The ruler control over the open field's ruler strip while a click in the strip is tracked (a
+    // ControlRef), 0 otherwise.
+    uint32_t globruler = 0;
+};
+
 // ---- pictures (picturesio) ----
 struct PicturesIOState {
     // The record of defaults that the picture accessors read and write for a list without picture

@@ -7,6 +7,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/fieldext/rtfwriteRT.h"
+#include "runtime/fieldext/rulerinfoRT.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_mouse.h"
@@ -370,7 +371,7 @@ const StartupInstall kStartupInstalls[] = {
     // The getters: the pictureInfo text and its single properties of image spots.
     {"getterhooks", "getters",
      [] {
-         mainglobals.hooks.getter = GetterHooks{.pictureinfo = GetPictureInfo};
+         mainglobals.hooks.getter = GetterHooks{.pictureinfo = GetPictureInfo, .rulerinfo = rulerinfotext};
          return int16_t(0);
      }},
     // The setters: the picture setters apply change requests, fit spots to their pictures, import image
@@ -554,8 +555,10 @@ const StartupInstall kStartupInstalls[] = {
     {"initmenusets", "dialogmenus", calling<initmenusets>},
     {"setterhooks", "setters",
      [] {
-         mainglobals.hooks.setter =
-             SetterHooks{.menuchanged = menuchanged, .sniffencoding = sniffEncoding, .applyclut = applyclut};
+         mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged,
+                                                .sniffencoding = sniffEncoding,
+                                                .applyclut = applyclut,
+                                                .applyrulerinfo = ApplyRulerInfoToRead};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release
