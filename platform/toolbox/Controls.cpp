@@ -387,7 +387,7 @@ int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
         // A definition that tracks its own clicks does the whole click; another answers the part hit.
         if (!(uint32_t(c->def(kControlMsgGetFeatures, control, 0)) & kControlHandlesTracking))
             return custompart(control, *c, where);
-        if (!custompart(control, *c, where) && !PtInRect(where, &c->bounds)) return kControlNoPart;
+        if (!c->visible || !PtInRect(where, &c->bounds)) return kControlNoPart;
         ControlTrackingRec rec{where, 0, action};
         return int16_t(c->def(kControlMsgHandleTracking, control, reinterpret_cast<intptr_t>(&rec)));
     }

@@ -23,6 +23,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_tokens.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -138,6 +139,13 @@ int16_t lowsetrulerinfo(HierSlot* context, Atom* atom, const uint8_t* script, Ha
         if (!e) return errorword(kErrBadParameter, a, script);
         a++;
         if (a->id == atom_is) a++;
+        // "mixed", what a field reads over paragraphs that differ in it, leaves that field as it is, so
+        // that the text read from such a selection can be set back.
+        if (script && a->text == nullptr &&
+            sameword(script + a->offset, size_t(std::max(a->length, 0)), "mixed")) {
+            a++;
+            continue;
+        }
         if (e->words) {
             r->givenMask |= e->given;
             const ValueWord* w = nullptr;
