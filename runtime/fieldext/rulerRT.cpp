@@ -15,7 +15,9 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/types/layouts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -114,11 +116,12 @@ void line(int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
     DrawLineTo(h2, v2);
 }
 
-// The text's left margin kept with the instance (the field's text offset).
+// The horizontal part of the field's text offset kept with the instance (its high half; the low half
+// is the vertical part).
 int32_t textmargin(const RulerDataRec& r) {
     int32_t margin = 0;
     GetWERecSpotMargin(r.we, &margin);
-    return margin;
+    return int16_t(uint32_t(margin) >> 16);
 }
 
 LongRect destrect(const RulerDataRec& r) {
@@ -644,6 +647,34 @@ bool GetRulerHelpTag(ControlRef control, Point global, Rect* hot, StringPtr shor
     GetIndString(shorttext, kRulerHelpStrings, part);
     GetIndString(longtext, kRulerHelpStrings, int16_t(part + 5));
     return true;
+}
+
+int16_t rulerunits(const uint8_t* spot) {
+    const uint8_t units = spot[spotrulerunitsoff];
+    if (units) return int16_t(units - 1);
+    return usemetric() ? kRulerCentimetres : kRulerInches;
+}
+
+void wefakerulercontrol(const uint8_t* spot, uint32_t we, bool active) {
+    Rect strip;
+    rulercontrolrect(spot, &strip);
+    const WindowRef window = mainglobals.appshell.currwind.window;
+    if (EmptyRect(&strip) || !we || !IsValidWindowRef(window)) return;
+    RulerOptions options{};
+    options.flags = kRulerOptionsOfFields;
+    options.we = WEReference(we);
+    options.minTextWidth = kRulerMinTextWidth;
+    options.units = rulerunits(spot);
+    ControlRef ruler = 0;
+    if (CreateRulerControl(window, &strip, &options, &ruler) != 0) return;
+    if (RulerDataRec* r = GetRulerDataRec(ruler)) {
+        UpdateRulerIndents(r);
+        UpdateRulerTabs(r);
+        r->active = active ? 1 : 0;
+    }
+    ShowControl(ruler);
+    DrawRuler(ruler);  // into the current port, where the field is being drawn
+    DisposeControl(ruler);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -119,6 +119,13 @@ void getseparators(char* decimal, char* grouping);
 
 // ---- drawing ----
 void DrawRuler(ControlRef control);
+// The units of a field's ruler (a 98-byte spot record): its rulerUnits byte less one when set (1 to
+// 4), else centimetres where the locale measures in metric units and inches otherwise.
+int16_t rulerunits(const uint8_t* spot);
+// The image of the field's ruler drawn into the current port over its ruler strip, for the instance's
+// selection: a ruler made for the drawing and disposed after it (nothing for a field without a strip or
+// instance, or without a current card window).
+void wefakerulercontrol(const uint8_t* spot, uint32_t we, bool active);
 // The bands of the ruler (control-local): the text band (top 6, bottom 24, the text's margin to its
 // right edge), the scale band (from the scale's zero to the buffer's right) and the tab band.
 Rect GetIndicatorTrackRect(const RulerDataRec* r);

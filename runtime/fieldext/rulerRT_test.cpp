@@ -43,7 +43,7 @@ struct RulerFixture : wetest::EngineFixture {
         ASSERT_EQ(WENew(&dest, &dest, 0, &we), noErr);
         ASSERT_EQ(WEUseText(tvhandles::hand("first paragraph\rsecond paragraph"), we), noErr);
         WECalText(we);
-        SetWERecSpotMargin(we, 20);
+        SetWERecSpotMargin(we, 20 << 16);  // 20 across, 0 down
     }
     void TearDown() override {
         if (ruler) DisposeControl(ruler);
@@ -222,6 +222,19 @@ TEST_F(RulerFixture, TheRightMarkerAndTheLeftBoxWriteTheirIndentOnRelease) {
     EXPECT_EQ(drag(Point{27, 60}, {{27, 21}}), kRulerLeftBoxPart);
     EXPECT_EQ(attribute(FourCC("lein"), 0), pts(20));
     EXPECT_EQ(attribute(FourCC("fidt"), 0), pts(-20));
+}
+
+// The help tag of a marker: its rectangle on the screen and its two texts; none away from the markers.
+TEST_F(RulerFixture, HelpTagsNameTheMarkerUnderTheMouse) {
+    make(kRulerInches, pts(18), 0, 0);
+    Rect hot;
+    Str255 shorttext, longtext;
+    ASSERT_TRUE(GetRulerHelpTag(ruler, Point{119, 138}, &hot, shorttext, longtext));
+    EXPECT_EQ(hot.top, 114);
+    EXPECT_EQ(hot.left, 133);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shorttext + 1), shorttext[0]), "Left indent");
+    EXPECT_GT(longtext[0], shorttext[0]);
+    EXPECT_FALSE(GetRulerHelpTag(ruler, Point{103, 300}, &hot, shorttext, longtext));
 }
 
 // A click away from the markers, and a marker released where it was pressed, write nothing.

@@ -11,12 +11,6 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
 
-int16_t rulerunits(const uint8_t* spot) {
-    const uint8_t units = spot[spotrulerunitsoff];
-    if (units) return int16_t(units - 1);
-    return usemetric() ? kRulerCentimetres : kRulerInches;
-}
-
 void rulerup(Handle spots) {
     SpotRecord spot;
     if (!getspotat(spots, mainglobals.appshell.openfield, &spot)) return;

@@ -13,9 +13,6 @@
 
 #include <cstdint>
 
-// The units of a field's ruler: its rulerUnits byte less one when set (1 to 4), else centimetres on a
-// system that measures in metric units and inches otherwise.
-int16_t rulerunits(const uint8_t* spot);
 // Makes the ruler control over the strip of the open field (entry mainglobals.appshell.openfield of the
 // list) in the current card window, unless the field shows no ruler or a ruler is up already.
 void rulerup(Handle spots);

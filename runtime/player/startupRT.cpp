@@ -7,6 +7,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/fieldext/rtfwriteRT.h"
+#include "runtime/fieldext/rulerRT.h"
 #include "runtime/fieldext/rulerinfoRT.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
@@ -358,6 +359,12 @@ const StartupInstall kStartupInstalls[] = {
     {"spotpicturehooks", "rendering",
      [] {
          mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo};
+         return int16_t(0);
+     }},
+    // The rendering: a field that shows its ruler draws the ruler's image in its strip.
+    {"fieldrulerhooks", "rendering",
+     [] {
+         mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
          return int16_t(0);
      }},
     // The record store: the pictures subsystem makes image spots' picture records and installs their
