@@ -762,15 +762,23 @@ void drawvalues(const ValuesWindow& v, const RulerDataRec& r) {
              nilhandle);
 }
 
-void showvalues(const ValuesWindow& v, Point where, ControlRef control, const RulerDataRec& r) {
-    if (!r.valuesWindow || !v.window) return;
+}  // namespace
+
+Point PlaceValuesWindow(Point where, ControlRef control, int16_t width) {
     Point at{int16_t(origin(control).v + kValuesBelow), int16_t(where.h + kValuesRight)};
     LocalToGlobal(GetWindowPort(GetControlOwner(control)), &at);
     const Rect screens = desktop();
-    const Rect wb = WindowBounds(v.window);
-    const int16_t width = int16_t(wb.right - wb.left);
     if (at.h + width > screens.right) at.h = int16_t(screens.right - width);
     if (at.h < screens.left) at.h = screens.left;
+    return at;
+}
+
+namespace {
+
+void showvalues(const ValuesWindow& v, Point where, ControlRef control, const RulerDataRec& r) {
+    if (!r.valuesWindow || !v.window) return;
+    const Rect wb = WindowBounds(v.window);
+    const Point at = PlaceValuesWindow(where, control, int16_t(wb.right - wb.left));
     MoveWindow(v.window, at.h, at.v, false);
     if (!IsWindowShown(v.window)) ShowWindow(v.window);
     drawvalues(v, r);

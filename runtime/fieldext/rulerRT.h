@@ -152,5 +152,7 @@ void MakeIndicatorDragDiscrete(int16_t units, Fixed* value);
 // The help tag of the marker under the global point: false for none; the marker's rectangle in global
 // coordinates, and the short and long texts (string list 200, items part and part + 5).
 bool GetRulerHelpTag(ControlRef control, Point global, Rect* hot, StringPtr shorttext, StringPtr longtext);
-// The values window shown during a drag (0 when none is): its window, for tests and the screen.
-WindowRef RulerValuesWindow();
+// Where the values window of a drag goes (global coordinates) for the mouse at `where` (window
+// coordinates): right of the mouse and below the control's top, kept on the desktop (the screens'
+// bounds) however wide it is.
+Point PlaceValuesWindow(Point where, ControlRef control, int16_t width);

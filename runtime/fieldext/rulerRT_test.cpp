@@ -237,6 +237,20 @@ TEST_F(RulerFixture, HelpTagsNameTheMarkerUnderTheMouse) {
     EXPECT_FALSE(GetRulerHelpTag(ruler, Point{103, 300}, &hot, shorttext, longtext));
 }
 
+// The values window follows the mouse but stays on the desktop (one 1024-pixel screen).
+TEST_F(RulerFixture, TheValuesWindowStaysOnTheDesktop) {
+    make(kRulerInches, 0, 0, 0);
+    struct Case {
+        int16_t mouse, width, left;
+    };
+    const Case cases[] = {{50, 80, 160}, {330, 80, 440}, {330, 900, 124}, {330, 1500, 0}};
+    for (const Case& c : cases) {
+        const Point at = PlaceValuesWindow(Point{20, c.mouse}, ruler, c.width);
+        EXPECT_EQ(at.h, c.left) << c.mouse << " " << c.width;
+        EXPECT_EQ(at.v, 112);
+    }
+}
+
 // A click away from the markers, and a marker released where it was pressed, write nothing.
 TEST_F(RulerFixture, AClickThatChangesNothingWritesNothing) {
     make(kRulerInches, pts(18), 0, 0);
