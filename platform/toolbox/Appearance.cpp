@@ -26,6 +26,9 @@ constexpr BrushColour kBrushes[] = {
     {kThemeBrushDocumentWindowBackground, {0xFFFF, 0xFFFF, 0xFFFF}},
     {kThemeBrushFinderWindowBackground, {0xFFFF, 0xFFFF, 0xFFFF}},
     {kThemeBrushFocusHighlight, {0x3B3B, 0x9999, 0xFCFC}},
+    {kThemeBrushScaleActive, {0x2222, 0x2222, 0x2222}},
+    {kThemeBrushScaleInactive, {0x9999, 0x9999, 0x9999}},
+    {kThemeBrushHelpTagBackground, {0xFFFF, 0xFFFF, 0xE0E0}},
     {kThemeBrushBlack, {0, 0, 0}},
     {kThemeBrushWhite, {0xFFFF, 0xFFFF, 0xFFFF}},
 };

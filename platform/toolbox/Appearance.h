@@ -14,6 +14,9 @@ inline constexpr ThemeBrush kThemeBrushDialogBackgroundActive = 1, kThemeBrushAl
                             kThemeBrushListViewSortColumnBackground = 9, kThemeBrushListViewBackground = 10,
                             kThemeBrushDocumentWindowBackground = 15, kThemeBrushFinderWindowBackground = 16,
                             kThemeBrushFocusHighlight = 19, kThemeBrushBlack = -2, kThemeBrushWhite = -3;
+// The pens of scales and indicators (active and inactive) and the background of help tags.
+inline constexpr ThemeBrush kThemeBrushScaleActive = 20, kThemeBrushScaleInactive = 22,
+                            kThemeBrushHelpTagBackground = 48;
 
 // The colour of a brush in the flat theme (unknown brushes are a light grey).
 RGBColor ThemeBrushColor(ThemeBrush brush);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,8 @@ struct Control {
     int16_t hilite = 0;
     uint32_t refcon = 0;
     ControlRef container = 0;
+    ControlDefProcPtr def = nullptr;  // a custom control's definition
+    std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
 };
 
 struct Registry {
@@ -97,6 +101,13 @@ int16_t buttonpart(const Control& c, Point p) {
     if (c.procid == kControlCheckBoxAutoToggleProc || c.procid == kControlRadioButtonAutoToggleProc)
         return kControlCheckBoxPart;
     return kControlButtonPart;
+}
+
+// A custom control's part under the point, from its definition (an inactive one has none).
+int16_t custompart(ControlRef ref, const Control& c, Point p) {
+    if (!c.visible || !PtInRect(p, &c.bounds) || c.hilite == kControlInactivePart) return kControlNoPart;
+    const intptr_t packed = intptr_t((uint32_t(uint16_t(p.v)) << 16) | uint16_t(p.h));
+    return int16_t(c.def(kControlMsgTestCntl, ref, packed));
 }
 
 int16_t partat(const Control& c, Point p) {
@@ -220,6 +231,7 @@ OSStatus ActivateControl(ControlRef control) {
 }
 
 void DisposeControl(ControlRef control) {
+    if (const Control* c = lookup(control); c && c->def) c->def(kControlMsgDispCntl, control, 0);
     registry().controls.erase(control);
 }
 bool IsValidControlHandle(ControlRef control) {
@@ -298,7 +310,12 @@ bool IsControlVisible(ControlRef control) {
     return c && c->visible;
 }
 void HiliteControl(ControlRef control, int16_t part) {
-    if (Control* c = lookup(control)) c->hilite = part;
+    Control* c = lookup(control);
+    if (!c) return;
+    const bool was = c->hilite != kControlInactivePart;
+    c->hilite = part;
+    const bool now = part != kControlInactivePart;
+    if (c->def && was != now) c->def(kControlMsgActivate, control, now ? 1 : 0);
 }
 bool IsControlActive(ControlRef control) {
     const Control* c = lookup(control);
@@ -307,11 +324,18 @@ bool IsControlActive(ControlRef control) {
 
 void Draw1Control(ControlRef control) {
     const Control* c = lookup(control);
-    if (!c || !c->visible || !isscrollbar(*c)) return;
+    if (!c || !c->visible || (!isscrollbar(*c) && !c->def)) return;
     const CGrafPtr port = GetWindowPort(c->owner);
     GrafPtr saved;
     GetPort(&saved);
     SetPort(port);
+    if (c->def) {
+        const Rect bounds = c->bounds;
+        c->def(kControlMsgDrawCntl, control, 0);
+        QDAddRectToDirtyRegion(port, &bounds);
+        SetPort(saved);
+        return;
+    }
     PenState pen;
     GetPenState(&pen);
     RGBColor fore;
@@ -346,7 +370,8 @@ void DrawScrollBarInPort(const Rect* bounds, int32_t value, int32_t minimum, int
 
 int16_t TestControl(ControlRef control, Point where) {
     const Control* c = lookup(control);
-    return c ? partat(*c, where) : kControlNoPart;
+    if (!c) return kControlNoPart;
+    return c->def ? custompart(control, *c, where) : partat(*c, where);
 }
 
 int16_t FindControl(Point where, WindowRef window, ControlRef* control) {
@@ -354,7 +379,9 @@ int16_t FindControl(Point where, WindowRef window, ControlRef* control) {
     const Registry& r = registry();
     for (auto it = r.controls.rbegin(); it != r.controls.rend(); ++it) {
         if (it->second.owner != window) continue;
-        if (const int16_t part = partat(it->second, where)) {
+        const int16_t part =
+            it->second.def ? custompart(it->first, it->second, where) : partat(it->second, where);
+        if (part) {
             *control = it->first;
             return part;
         }
@@ -420,6 +447,14 @@ int16_t trackbutton(ControlRef control, Point where, ControlActionUPP action) {
 int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
     Control* c = lookup(control);
     if (!c) return kControlNoPart;
+    if (c->def) {
+        // A definition that tracks its own clicks does the whole click; another answers the part hit.
+        if (!(uint32_t(c->def(kControlMsgGetFeatures, control, 0)) & kControlHandlesTracking))
+            return custompart(control, *c, where);
+        if (!c->visible || !PtInRect(where, &c->bounds)) return kControlNoPart;
+        ControlTrackingRec rec{where, 0, action};
+        return int16_t(c->def(kControlMsgHandleTracking, control, reinterpret_cast<intptr_t>(&rec)));
+    }
     const int16_t part = partat(*c, where);
     if (!part) return kControlNoPart;
     if (isbutton(*c)) return trackbutton(control, where, action);
@@ -522,4 +557,57 @@ OSStatus ClearKeyboardFocus(WindowRef window) {
 Rect ScrollBarThumb(ControlRef control) {
     const Control* c = lookup(control);
     return c ? thumb(*c) : Rect{};
+}
+
+ControlRef CreateCustomControl(WindowRef window, const Rect* bounds, ControlDefProcPtr def, bool visible,
+                               OSStatus* status) {
+    *status = paramErr;
+    if (!def) return 0;
+    const ControlRef ref = NewControl(window, bounds, std::string(), visible, 0, 0, 0, 0, 0);
+    if (!ref) return 0;
+    lookup(ref)->def = def;
+    *status = OSStatus(def(kControlMsgInitCntl, ref, 0));
+    return ref;
+}
+
+OSStatus SetControlData(ControlRef control, int16_t, OSType tag, int32_t size, const void* data) {
+    const Control* c = lookup(control);
+    if (!c || !c->def) return errDataNotSupported;
+    ControlDataAccessRec rec{tag, size, const_cast<void*>(data)};
+    return OSStatus(c->def(kControlMsgSetData, control, reinterpret_cast<intptr_t>(&rec)));
+}
+
+OSStatus GetControlData(ControlRef control, int16_t, OSType tag, int32_t size, void* data, int32_t* actual) {
+    const Control* c = lookup(control);
+    if (!c || !c->def) return errDataNotSupported;
+    ControlDataAccessRec rec{tag, size, data};
+    const OSStatus err = OSStatus(c->def(kControlMsgGetData, control, reinterpret_cast<intptr_t>(&rec)));
+    if (actual) *actual = rec.size;
+    return err;
+}
+
+OSStatus SetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size, const void* data) {
+    Control* c = lookup(control);
+    if (!c) return paramErr;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    c->properties[{creator, tag}] = std::vector<uint8_t>(bytes, bytes + size);
+    return 0;
+}
+
+OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size, uint32_t* actual,
+                            void* data) {
+    const Control* c = lookup(control);
+    if (!c) return paramErr;
+    auto it = c->properties.find({creator, tag});
+    if (it == c->properties.end()) return errControlPropertyNotFound;
+    if (actual) *actual = uint32_t(it->second.size());
+    if (size < it->second.size()) return errControlPropertyNotFound;
+    std::copy(it->second.begin(), it->second.end(), static_cast<uint8_t*>(data));
+    return 0;
+}
+
+OSStatus RemoveControlProperty(ControlRef control, OSType creator, OSType tag) {
+    Control* c = lookup(control);
+    if (!c) return paramErr;
+    return c->properties.erase({creator, tag}) ? OSStatus(0) : errControlPropertyNotFound;
 }

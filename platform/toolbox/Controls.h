@@ -8,7 +8,11 @@
 // Part codes of a scroll bar: 20 the up or left arrow, 21 the down or right arrow, 22 the page above or
 // to the left of the thumb, 23 the page below or to the right, 129 the thumb. A scroll bar whose
 // maximum is not above its minimum is inactive: it draws no thumb and no part of it is hit.
-// Controls die with their window. Main thread only.
+// A custom control carries a control definition of the program's own (`CreateCustomControl`): the
+// definition draws it, hit-tests it, tracks clicks when it says it handles tracking, answers its control
+// data and hears its activation and disposal; every call above that concerns the control goes to it.
+// Any control keeps control properties (tagged bytes by creator and tag). Controls die with their
+// window. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -36,6 +40,37 @@ inline constexpr int16_t kControlButtonPart = 10, kControlCheckBoxPart = 11;
 inline constexpr int16_t kControlInactivePart = 255;
 inline constexpr OSStatus errInvalidControl = -30580;  // no such control
 inline constexpr int16_t kControlEditTextPart = 5;     // the text of a combo box or search field
+
+// A control definition: the message, the control and the message's parameter (below) give its answer.
+using ControlDefProcPtr = int32_t (*)(int16_t message, ControlRef control, intptr_t param);
+// Messages of a control definition, with their parameter: draw (the part, 0 all), hit test (the point as
+// (v << 16) | h, window coordinates; answers the part), initialise, dispose, calculate the region, handle
+// tracking (ControlTrackingRec*; answers the part), get features, set data and get data
+// (ControlDataAccessRec*; answer an OSStatus), activate (1 active, 0 inactive) and test new-message
+// support.
+inline constexpr int16_t kControlMsgDrawCntl = 0, kControlMsgTestCntl = 1, kControlMsgInitCntl = 3,
+                         kControlMsgDispCntl = 4, kControlMsgCalcCRgns = 10, kControlMsgHandleTracking = 15,
+                         kControlMsgGetFeatures = 19, kControlMsgSetData = 20, kControlMsgGetData = 21,
+                         kControlMsgActivate = 22, kControlMsgTestNewMsgSupport = 27;
+// Features a definition answers: it handles tracking itself, it wants activate messages, its data can be
+// read and written, it takes contextual-menu clicks.
+inline constexpr uint32_t kControlHandlesTracking = 0x20, kControlWantsActivate = 0x10,
+                          kControlSupportsDataAccess = 0x40, kControlSupportsContextualMenus = 0x200000;
+// The answer of a definition that takes the messages above 27 (' ok ').
+inline constexpr int32_t kControlSupportsNewMessages = 0x206F6B20;
+inline constexpr OSStatus errDataNotSupported = -30581, errDataSizeMismatch = -30591,
+                          errControlPropertyNotFound = -5603;
+
+struct ControlDataAccessRec {
+    OSType tag;
+    int32_t size;
+    void* data;
+};
+struct ControlTrackingRec {
+    Point startPt;  // window coordinates
+    uint16_t modifiers;
+    ControlActionUPP action;
+};
 
 // A new control of the window; 0 when the window is not valid.
 ControlRef NewControl(WindowRef window, const Rect* bounds, const std::string& title, bool visible,
@@ -103,3 +138,19 @@ OSStatus ClearKeyboardFocus(WindowRef window);
 
 // The thumb's rectangle of a scroll bar (window coordinates); empty when inactive.
 Rect ScrollBarThumb(ControlRef control);
+
+// A custom control of the window with the definition: made, sent the initialise message (whose answer
+// *status takes), shown or not. 0 when the window is not valid.
+ControlRef CreateCustomControl(WindowRef window, const Rect* bounds, ControlDefProcPtr def, bool visible,
+                               OSStatus* status);
+// The control's data by tag through its definition's set data and get data messages: errDataNotSupported
+// for a control without a definition that takes them. GetControlData answers the size in *actual.
+OSStatus SetControlData(ControlRef control, int16_t part, OSType tag, int32_t size, const void* data);
+OSStatus GetControlData(ControlRef control, int16_t part, OSType tag, int32_t size, void* data,
+                        int32_t* actual);
+// Control properties: errControlPropertyNotFound when absent (GetControlProperty also when the buffer is
+// smaller than the property, its size in *actual all the same).
+OSStatus SetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size, const void* data);
+OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size, uint32_t* actual,
+                            void* data);
+OSStatus RemoveControlProperty(ControlRef control, OSType creator, OSType tag);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -228,6 +229,80 @@ TEST(WindowPorts, PortsFollowTheSurfaceAndFlushTheirDirtyArea) {
     EXPECT_EQ(GetWindowFromPort(port), 0u);
     EXPECT_EQ(GetWindowProperty(w, FourCC("DAVA"), FourCC("Keep"), 2, back), paramErr);
     SetPort(0);
+}
+
+// A custom control's definition hears every message that concerns it; its properties are kept by
+// creator and tag.
+std::vector<std::string>& heard() {
+    static std::vector<std::string> log;
+    return log;
+}
+int32_t recorder(int16_t message, ControlRef, intptr_t param) {
+    switch (message) {
+    case kControlMsgTestCntl:
+        heard().push_back("hit " + std::to_string(param >> 16) + "," + std::to_string(param & 0xFFFF));
+        return 7;
+    case kControlMsgHandleTracking: {
+        const auto* rec = reinterpret_cast<const ControlTrackingRec*>(param);
+        heard().push_back("track " + std::to_string(rec->startPt.v) + "," + std::to_string(rec->startPt.h));
+        return 3;
+    }
+    case kControlMsgGetFeatures:
+        return int32_t(kControlHandlesTracking);
+    case kControlMsgSetData: {
+        const auto* rec = reinterpret_cast<const ControlDataAccessRec*>(param);
+        heard().push_back("set " + std::to_string(rec->size));
+        return 0;
+    }
+    default:
+        heard().push_back("message " + std::to_string(message) + " " + std::to_string(param));
+        return message == kControlMsgInitCntl ? -108 : 0;
+    }
+}
+
+TEST(CustomControls, TheDefinitionAnswersForTheControl) {
+    const Rect wb{100, 100, 200, 300};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &wb);
+    heard().clear();
+    OSStatus status = 0;
+    const Rect bounds{10, 10, 40, 110};
+    const ControlRef c = CreateCustomControl(w, &bounds, recorder, true, &status);
+    ASSERT_NE(c, 0u);
+    EXPECT_EQ(status, -108);  // the initialise message's answer
+    Draw1Control(c);
+    EXPECT_EQ(TestControl(c, Point{20, 30}), 7);
+    EXPECT_EQ(TestControl(c, Point{50, 30}), 0);  // outside: the definition is not asked
+    ControlRef found = 0;
+    EXPECT_EQ(FindControl(Point{20, 30}, w, &found), 7);
+    EXPECT_EQ(found, c);
+    EXPECT_EQ(TrackControl(c, Point{20, 30}, nullptr), 3);
+    const uint8_t data[5] = {};
+    EXPECT_EQ(SetControlData(c, 0, FourCC("abcd"), 5, data), 0);
+    HiliteControl(c, kControlInactivePart);
+    EXPECT_EQ(TestControl(c, Point{20, 30}), 0);  // an inactive control has no parts
+    HiliteControl(c, kControlInactivePart);       // no change: no message
+    HiliteControl(c, 0);
+    uint32_t value = 0x12345678, back = 0, size = 0;
+    EXPECT_EQ(GetControlProperty(c, FourCC("crea"), FourCC("tagg"), 4, &size, &back),
+              errControlPropertyNotFound);
+    EXPECT_EQ(SetControlProperty(c, FourCC("crea"), FourCC("tagg"), 4, &value), 0);
+    uint16_t small = 0;
+    EXPECT_EQ(GetControlProperty(c, FourCC("crea"), FourCC("tagg"), 2, &size, &small),
+              errControlPropertyNotFound);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(GetControlProperty(c, FourCC("crea"), FourCC("tagg"), 4, &size, &back), 0);
+    EXPECT_EQ(back, value);
+    EXPECT_EQ(RemoveControlProperty(c, FourCC("crea"), FourCC("tagg")), 0);
+    EXPECT_EQ(RemoveControlProperty(c, FourCC("crea"), FourCC("tagg")), errControlPropertyNotFound);
+    DisposeControl(c);
+    const std::vector<std::string> expected = {"message 3 0",  "message 0 0",  "hit 20,30",
+                                               "hit 20,30",    "track 20,30",  "set 5",
+                                               "message 22 0", "message 22 1", "message 4 0"};
+    EXPECT_EQ(heard(), expected);
+    // A control without a definition has no data.
+    const ControlRef bar = NewControl(w, &bounds, "", true, 0, 0, 10, kControlScrollBarLiveProc, 0);
+    EXPECT_EQ(SetControlData(bar, 0, FourCC("abcd"), 5, data), errDataNotSupported);
+    DisposeWindow(w);
 }
 
 }  // namespace

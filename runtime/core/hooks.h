@@ -49,6 +49,7 @@ struct Hooks {
     OffscreenHooks offscreen;      // rendering: the offscreen buffer
     SpotPictureHooks spotpicture;  // rendering: an image spot's picture
     TextEngineHooks textengine;    // text engine: the field text under the mouse
+    FieldRulerHooks fieldruler;    // rendering: the ruler image of a field's strip
     LoopHooks loop;                // shell: the main loop and its dispatcher
     ToolHooks tools;               // shell: the mouse tools' click dispatcher
     ShellHooks shell;              // shell: tests' stand-ins for the end of the process and the card drawing

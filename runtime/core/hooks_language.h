@@ -12,6 +12,7 @@
 #include "runtime/types/cardform.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/rulerinfo.h"
 
 #include <cstdint>
 #include <string>
@@ -330,6 +331,10 @@ struct GetterHooks {
     // properties, by atom) for the 98-byte spot record, its last byte dropped. Until installed the
     // properties are not available yet.
     void (*pictureinfo)(const uint8_t* spot, Handle text, int16_t property) = nullptr;
+    // Appends the text of a field's paragraph format (rulerInfo or one of its single properties, by
+    // atom) at the selection of the text instance (a 32-bit instance id). Until installed the properties
+    // are not available yet.
+    void (*rulerinfo)(uint32_t we, Handle text, int16_t property) = nullptr;
 };
 
 // The pictures subsystem's services to the picture setters. Until installed the picture properties
@@ -374,4 +379,8 @@ struct SetterHooks {
     // colours remapped, the window's table, the record's id, the window drawn. Until installed the
     // property answers that it is not available yet.
     int16_t (*applyclut)(ObjectDescriptor* desc, int32_t id) = nullptr;
+    // Applies a paragraph-format request to the text field the descriptor names (its chunk's paragraphs,
+    // or its whole text): 0, 1, 11 or 210. Until installed rulerInfo and the paragraph properties cannot
+    // be set (they are not available yet).
+    int16_t (*applyrulerinfo)(const ObjectDescriptor* desc, const RulerInfo* request) = nullptr;
 };

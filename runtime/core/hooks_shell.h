@@ -23,6 +23,14 @@ struct SpotPictureHooks {
     void (*drawpictureinfo)(const uint8_t* spot) = nullptr;
 };
 
+// What the drawing of fields asks of the field text extensions above it.
+struct FieldRulerHooks {
+    // Draws the image of a ruler over the ruler strip of the text field (a 98-byte spot record) into the
+    // current port, for the selection of its text instance (a 32-bit instance id), active or not; none:
+    // the strip stays blank.
+    void (*drawruler)(const uint8_t* spot, uint32_t we, bool active) = nullptr;
+};
+
 // The services of subsystems built later that the main loop and its dispatcher call. Each may stay
 // null: a poll then does nothing, an offer to the externals is not taken, a menu or gesture is not
 // handled.

@@ -818,6 +818,9 @@ struct MouseToolsState {
     int32_t globscroll = 0;    // scrolltext moved the text during the current scroll-bar click
     int32_t pintop = 0;        // the visible text band of the field last measured (view top + top margin,
     int32_t pinbot = 0;        //   view bottom - bottom margin)
+    // The ruler control over the open field's ruler strip while a click in the strip is tracked (a
+    // ControlRef), 0 otherwise.
+    uint32_t globruler = 0;
 };
 
 // ---- the file system (filesystem) ----

@@ -8,6 +8,7 @@
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/getters/spotreadRT.h"
+#include "runtime/getters/textpropRT.h"
 #include "runtime/objectrefs/contentsRT.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -27,13 +28,23 @@
 
 namespace {
 
-// The words whose values come from subsystems not built yet: the picture information, the rulers of
-// the field text extensions, the embedded objects and the embedding of native controls.
+// The words whose values come from subsystems not built yet: the embedded objects and the embedding of
+// native controls.
 constexpr int32_t kPendingWords[] = {
-    atom_textdirection,   atom_borderstyle, atom_leftindent,      atom_rightindent,
-    atom_firstlineindent, atom_linespacing, atom_spacebefore,     atom_spaceafter,
-    atom_rulerinfo,       atom_objects,     atom_hasparentobject,
+    atom_objects,
+    atom_hasparentobject,
 };
+
+// The words of a text field's paragraph format, whose text the field text extensions write
+// (mainglobals.hooks.getter.rulerinfo).
+constexpr int32_t kRulerWords[] = {
+    atom_textdirection, atom_borderstyle, atom_leftindent, atom_rightindent, atom_firstlineindent,
+    atom_linespacing,   atom_spacebefore, atom_spaceafter, atom_rulerinfo,
+};
+
+bool rulerword(int32_t id) {
+    return std::find(std::begin(kRulerWords), std::end(kRulerWords), id) != std::end(kRulerWords);
+}
 
 // The words of an image spot's picture information, whose text the pictures subsystem writes
 // (mainglobals.hooks.getter.pictureinfo).
@@ -325,7 +336,9 @@ int16_t propspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         answer = kErrBadParameter;
     } else if (pictureword(id) && mainglobals.hooks.getter.pictureinfo) {
         answer = picturetext(desc, id, value);
-    } else if (spotwordpending(id) || pictureword(id)) {
+    } else if (rulerword(id) && mainglobals.hooks.getter.rulerinfo) {
+        answer = rulertext(desc, int16_t(id), value);
+    } else if (spotwordpending(id) || pictureword(id) || rulerword(id)) {
         answer = notbuiltyet(kPendingProperty, handlerword(atom), script);
     } else {
         SpotBytes s;

@@ -18,6 +18,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 
@@ -375,6 +376,41 @@ int16_t proptext(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     writeobj(&desc);
     if (err) return err;
     return stringtonewfred(out, value);
+}
+
+int16_t rulertext(const ObjectDescriptor& desc, int16_t property, fred* value) {
+    SpotBytes s;
+    if (!readspot(&desc, &s)) return kErrNotASpot;
+    if (s.kind() != spotfieldkind || !istextstyle(s.style())) return kErrNoSuchSetting;
+    TextEngineSeam& te = textengine();
+    const bool chunk = desc.chunkflag != 0;
+    const bool editing = fieldseam().readisfield(&desc) && mainglobals.appshell.openfieldtext != 0;
+    int32_t start = chunk ? desc.start : 0, end = chunk ? desc.end : kWholeText;
+    // A chunk of a field that is not open counts from the start of its stored text, header included.
+    if (chunk && !editing) {
+        const int32_t header = packedtextstart(peekhandle(s.b, spotdataoff));
+        start = std::max(start - header, int32_t(0));
+        end = std::max(end - header, int32_t(0));
+    }
+    windowseam().HidePen();
+    WEReference we = editing ? mainglobals.appshell.openfieldtext : WEReference(s.w32(spottextinstanceoff));
+    const bool temporary = !we;
+    int16_t err = temporary ? makeWE(s.b, &we) : int16_t(0);
+    Handle text = err ? nilhandle : DebugNewHandle(0);
+    if (!err && !text) err = kErrNoMemory;
+    if (!err) {
+        int32_t from = 0, to = 0;
+        te.WEGetSelection(&from, &to, we);
+        // The open field without a chunk reads at its own selection.
+        if (chunk || !editing) te.WESetSelection(start, std::min(end, te.WEGetTextLength(we)), we);
+        mainglobals.hooks.getter.rulerinfo(we, text, property);
+        te.WESetSelection(from, to, we);
+        err = handtonewfred(text, value);
+    }
+    if (text) DebugDisposeHandle(text);
+    if (temporary && we) te.WEDispose(we);
+    windowseam().ShowPen();
+    return err;
 }
 
 int16_t proprtf(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,

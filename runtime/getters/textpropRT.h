@@ -11,6 +11,7 @@
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
@@ -24,3 +25,7 @@ int16_t proprtf(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
                 fred* value);
 int16_t proptext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value);
+// The paragraph format of a resolved text field (its chunk, or its whole text) as the text of rulerInfo
+// or one of its single properties (by atom), read at the instance the field is on screen in, or one made
+// for its stored text: 0 with the new value, 210 for a spot that is no text field (300, 301).
+int16_t rulertext(const ObjectDescriptor& desc, int16_t property, fred* value);

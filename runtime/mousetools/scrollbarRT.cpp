@@ -9,7 +9,9 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/mousetools/rulerstripRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
+#include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -253,6 +255,21 @@ void PobjRTwescrollcallbackproc(WEReference we) {
     drawedit(&r, &bounds);
 }
 
+namespace {
+
+// A click in the open field's ruler strip: the ruler tracks it; when it changed the paragraph's indents
+// the text is marked changed and the strip drawn again.
+int16_t rulerclick(Handle list, const SpotRecord& s, Point where) {
+    if (runrulercontrol(list, inwindow(where)) == 0) return 0;
+    if (const WEReference we = shell().openfieldtext) SetWERecDirtyFlag(we, 1);
+    Rect strip;
+    rulercontrolrect(spotbytes(&s), &strip);
+    drawedit(&shell().currwind, &strip);
+    return 0;
+}
+
+}  // namespace
+
 int16_t scrollclick(Handle list, Point where, int16_t* clicked) {
     if (clicked) *clicked = 0;
     MouseToolsState& t = tools();
@@ -269,7 +286,7 @@ int16_t scrollclick(Handle list, Point where, int16_t* clicked) {
         if (shell().openfieldlocked) return 0;
         dclick(where, shell().theevent.when);
         // The ruler strip belongs to the ruler: a click there never reaches the text.
-        if (inrulerstrip(s, where)) return 0;
+        if (inrulerstrip(s, where)) return rulerclick(list, s, where);
         mainglobals.appshell.objectclicks = 0;
         if (we) {
             textengine().WEClick(where, modifiers, TickCount(), we);
@@ -296,7 +313,7 @@ int16_t scrollclick(Handle list, Point where, int16_t* clicked) {
         clipup();
         controldown(list);
     } else if (inrulerstrip(s, where)) {
-        // The ruler strip's click belongs to the ruler.
+        return rulerclick(list, s, where);
     } else {
         if (shell().openfieldlocked) return 0;
         controlup(list, nullptr, nullptr, nullptr, 1);

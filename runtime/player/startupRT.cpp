@@ -10,6 +10,8 @@
 #include "runtime/fieldext/linkRT.h"
 #include "runtime/fieldext/objectsRT.h"
 #include "runtime/fieldext/rtfwriteRT.h"
+#include "runtime/fieldext/rulerRT.h"
+#include "runtime/fieldext/rulerinfoRT.h"
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/fieldext/underlineRT.h"
 #include "runtime/player/mainRT_start.h"
@@ -366,6 +368,12 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo};
          return int16_t(0);
      }},
+    // The rendering: a field that shows its ruler draws the ruler's image in its strip.
+    {"fieldrulerhooks", "rendering",
+     [] {
+         mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
+         return int16_t(0);
+     }},
     // The record store: the pictures subsystem makes image spots' picture records and installs their
     // pictures (an older file's rectangle graphic moving its picture into its picture information).
     {"spotlivehooks", "recordstore",
@@ -377,7 +385,7 @@ const StartupInstall kStartupInstalls[] = {
     // The getters: the pictureInfo text and its single properties of image spots.
     {"getterhooks", "getters",
      [] {
-         mainglobals.hooks.getter = GetterHooks{.pictureinfo = GetPictureInfo};
+         mainglobals.hooks.getter = GetterHooks{.pictureinfo = GetPictureInfo, .rulerinfo = rulerinfotext};
          return int16_t(0);
      }},
     // The setters: the picture setters apply change requests, fit spots to their pictures, import image
@@ -589,8 +597,10 @@ const StartupInstall kStartupInstalls[] = {
     {"initmenusets", "dialogmenus", calling<initmenusets>},
     {"setterhooks", "setters",
      [] {
-         mainglobals.hooks.setter =
-             SetterHooks{.menuchanged = menuchanged, .sniffencoding = sniffEncoding, .applyclut = applyclut};
+         mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged,
+                                                .sniffencoding = sniffEncoding,
+                                                .applyclut = applyclut,
+                                                .applyrulerinfo = ApplyRulerInfoToRead};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

@@ -20,6 +20,7 @@
 #include "runtime/setters/setwindRT.h"
 #include "runtime/setters/setnameRT.h"
 #include "runtime/setters/setpictRT.h"
+#include "runtime/setters/setrulerRT.h"
 #include "runtime/setters/setscriptRT.h"
 #include "runtime/setters/setupropRT.h"
 #include "runtime/types/atomids.h"
@@ -32,10 +33,7 @@ namespace {
 // Setters whose properties are not built yet: each answers that its property is not available yet,
 // naming it (pendingRT.h); a word that is no property answers 43 (neverproc). A setter that is built
 // moves out of this list into its own module.
-#define TV_PENDING_SETTERS(X)                                                                                \
-    X(spotfldproc)                                                                                           \
-    X(setrulerinfo)                                                                                          \
-    X(setcalendar)
+#define TV_PENDING_SETTERS(X) X(setcalendar)
 
 // The object setters built in their own modules.
 #define TV_OBJECT_SETTERS(X)                                                                                 \
@@ -66,7 +64,9 @@ namespace {
     X(setextdata)                                                                                            \
     X(spotgrcproc)                                                                                           \
     X(setpicturedata)                                                                                        \
-    X(setpictureinfo)
+    X(setpictureinfo)                                                                                        \
+    X(spotfldproc)                                                                                           \
+    X(setrulerinfo)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int16_t) {                              \

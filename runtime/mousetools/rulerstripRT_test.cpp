@@ -1,0 +1,164 @@
+// The field ruler strip: a click into the open field's strip tracked by a live ruler made for it, the
+// marker dragged by scripted events through the headless event queue changing the paragraph's indents;
+// and the units of a field's ruler.
+#include "runtime/mousetools/rulerstripRT.h"
+
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/fieldext/rulerRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/spotfieldsRT.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace playerkit;
+
+// The window is at 100,100 (global): the field's strip runs along its top from 40 down.
+const char kManifest[] = "project\n"
+                         "window \"Strip\" rect 100,100,300,460\n"
+                         "background \"B\"\n"
+                         "card \"C\" background \"B\"\n"
+                         "field \"Text\" rect 40,20,160,340 text \"words\"\n";
+
+Point global(Point local) {
+    return Point{int16_t(local.v + 100), int16_t(local.h + 100)};
+}
+
+void post(uint16_t what, Point local) {
+    const EventRecord e{what, what == osEvt ? mouseMovedMessage : 0, TickCount(), global(local),
+                        uint16_t(what == osEvt ? btnState : 0)};
+    PostHeadlessEvent(&e);
+}
+
+TEST(RulerStrip, DraggingTheHangingMarkerIndentsTheOpenFieldsParagraph) {
+    const TempProject project("rulerstrip", kManifest);
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    mainglobals.appshell.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = 0;
+    typed("set the showRuler of card field 1 to true");
+    typed("put \"alpha\" & return & \"beta\" into card field 1");
+    // A click under the strip opens the field for typing.
+    post(mouseDown, Point{120, 60});
+    post(mouseUp, Point{120, 60});
+    looppass();
+    while (HeadlessEventCount()) looppass();
+    const Handle list = mainglobals.appshell.currwind.cardspots;
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    ASSERT_NE(mainglobals.appshell.openfieldtext, 0u);
+    // Where the hanging marker is: the ruler is made and put down again, leaving nothing up.
+    rulerup(list);
+    const ControlRef ruler = mainglobals.mousetools.globruler;
+    ASSERT_NE(ruler, 0u);
+    EXPECT_TRUE(IsControlVisible(ruler));
+    Rect strip;
+    GetControlBounds(ruler, &strip);
+    SpotRecord spot;
+    ASSERT_TRUE(getspotat(list, 0, &spot));
+    Rect expected;
+    rulercontrolrect(reinterpret_cast<const uint8_t*>(&spot), &expected);
+    EXPECT_EQ(strip.top, expected.top);
+    EXPECT_EQ(strip.bottom - strip.top, kRulerStripHeight);
+    Rect marker = GetIndicatorRect(kRulerHangingPart, GetRulerDataRec(ruler));
+    OffsetRect(&marker, strip.left, strip.top);
+    rulerdown();
+    EXPECT_EQ(mainglobals.mousetools.globruler, 0u);
+    EXPECT_FALSE(IsValidControlHandle(ruler));
+    // Pressed on the marker, dragged 18 points right, released.
+    const Point press{int16_t(marker.top + 5), int16_t(marker.left + 5)};
+    post(mouseDown, press);
+    EventRecord e;
+    ASSERT_TRUE(WaitNextEvent(uint16_t(1u << mouseDown), &e, 0));
+    post(osEvt, Point{press.v, int16_t(press.h + 9)});
+    post(osEvt, Point{press.v, int16_t(press.h + 18)});
+    post(mouseUp, Point{press.v, int16_t(press.h + 18)});
+    mainglobals.appshell.openfieldchanged = 0;
+    EXPECT_EQ(runrulercontrol(list, press), kRulerHangingPart);
+    EXPECT_EQ(mainglobals.mousetools.globruler, 0u);
+    EXPECT_EQ(mainglobals.appshell.openfieldchanged, 1);
+    EXPECT_EQ(typed("put the leftIndent of card field 1 && the firstLineIndent of card field 1"), "18 -18");
+    // A click in the strip away from the markers changes nothing.
+    const Point away{int16_t(strip.top + 2), int16_t(strip.right - 40)};
+    post(mouseDown, away);
+    ASSERT_TRUE(WaitNextEvent(uint16_t(1u << mouseDown), &e, 0));
+    post(mouseUp, away);
+    EXPECT_EQ(runrulercontrol(list, away), 0);
+    EXPECT_EQ(typed("put the leftIndent of card field 1"), "18");
+    // No update is left over the strip.
+    Rect update;
+    if (GetWindowUpdateRect(mainglobals.appshell.currwind.window, &update)) {
+        Rect common;
+        EXPECT_FALSE(SectRect(&update, &strip, &common));
+    }
+}
+
+TEST(RulerStrip, TheUnitsComeFromTheFieldOrTheLocale) {
+    SpotRecord spot{};
+    uint8_t* b = reinterpret_cast<uint8_t*>(&spot);
+    const char* saved = std::getenv("LC_ALL");
+    const std::string keep = saved ? saved : "";
+    struct Case {
+        uint8_t units;
+        const char* locale;
+        int16_t code;
+    };
+    const Case cases[] = {
+        {0, "de_DE.UTF-8", kRulerCentimetres}, {0, "en_US.UTF-8", kRulerInches},
+        {3, "de_DE.UTF-8", kRulerPoints},      {4, "en_US.UTF-8", kRulerPicas},
+        {1, "de_DE.UTF-8", kRulerInches},
+    };
+    for (const Case& c : cases) {
+        setenv("LC_ALL", c.locale, 1);
+        b[spotrulerunitsoff] = c.units;
+        EXPECT_EQ(rulerunits(b), c.code) << int(c.units) << " " << c.locale;
+    }
+    if (saved)
+        setenv("LC_ALL", keep.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+// A press on the marker that reaches the card window through the main loop goes from the tool
+// dispatcher to the open field's strip: the ruler tracks it and the paragraph takes the indent.
+TEST(RulerStrip, APressInTheStripThroughTheLoopDragsTheMarker) {
+    const TempProject project("rulerstrip", kManifest);
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    mainglobals.appshell.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = 0;
+    typed("set the showRuler of card field 1 to true");
+    typed("put \"alpha\" & return & \"beta\" into card field 1");
+    post(mouseDown, Point{120, 60});
+    post(mouseUp, Point{120, 60});
+    while (HeadlessEventCount()) looppass();
+    const Handle list = mainglobals.appshell.currwind.cardspots;
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    rulerup(list);
+    const ControlRef ruler = mainglobals.mousetools.globruler;
+    ASSERT_NE(ruler, 0u);
+    Rect strip;
+    GetControlBounds(ruler, &strip);
+    Rect marker = GetIndicatorRect(kRulerHangingPart, GetRulerDataRec(ruler));
+    OffsetRect(&marker, strip.left, strip.top);
+    rulerdown();
+    const Point press{int16_t(marker.top + 5), int16_t(marker.left + 5)};
+    post(mouseDown, press);
+    post(osEvt, Point{press.v, int16_t(press.h + 9)});
+    post(osEvt, Point{press.v, int16_t(press.h + 18)});
+    post(mouseUp, Point{press.v, int16_t(press.h + 18)});
+    while (HeadlessEventCount()) looppass();
+    EXPECT_EQ(mainglobals.mousetools.globruler, 0u);
+    EXPECT_EQ(typed("put the leftIndent of card field 1 && the firstLineIndent of card field 1"), "18 -18");
+}
+
+}  // namespace
