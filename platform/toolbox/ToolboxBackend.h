@@ -102,6 +102,11 @@ class ToolboxBackend {
     virtual void setmessagewindowstatus(const std::string& /*text*/) {}
     virtual std::string messagewindowstatus() { return {}; }
     virtual bool takemessagewindowline(std::string* /*line*/) { return false; }
+    virtual void selectmessagewindowtext(int /*start*/, int /*end*/) {}
+    virtual bool messagewindowbounds(int* /*left*/, int* /*top*/, int* /*right*/, int* /*bottom*/) {
+        return false;
+    }
+    virtual void movemessagewindow(int /*left*/, int /*top*/) {}
     // Inline input: the next composition update of an input method, oldest first (the headless
     // backend has no input methods); and where the caret of the composed text stands (local
     // coordinates of the window), for the input method's candidate window.

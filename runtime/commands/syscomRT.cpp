@@ -36,7 +36,6 @@ namespace {
 // it (pendingRT.h). A command that is built moves out of this list into its own module.
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comappleevent)                                                                                         \
-    X(comautosize)                                                                                           \
     X(combring)                                                                                              \
     X(comcapture)                                                                                            \
     X(comclick)                                                                                              \
@@ -65,15 +64,15 @@ namespace {
     X(comshuffle)                                                                                            \
     X(comundo)
 
-// Handlers built for some of their forms only (delete and clear all but the
-// calendar, preference, text, paint, find and focus hilite forms, show and hide spots and cards, select
-// spots, sort cards and user properties but not the chunks of a container, unlock all but "using"):
-// every other form answers that its command is not available yet, so the row still counts as pending.
+// Handlers built for some of their forms only (delete and clear all but the calendar, text, paint,
+// find and focus hilite forms; show and hide all but movie controllers, file name extensions, balloon
+// help and the about box; sort cards and user properties but not the chunks of a container; unlock all
+// but "using"): every other form answers that its command is not available yet, so the row still
+// counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comdelete)                                                                                             \
     X(comshow)                                                                                               \
     X(comhide)                                                                                               \
-    X(comselect)                                                                                             \
     X(comsort)                                                                                               \
     X(comunlock)
 

@@ -21,6 +21,7 @@
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
+#include "runtime/appshell/mainRT_layout.h"
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -80,6 +81,7 @@
 #include "runtime/filesystem/forksRT.h"
 #include "runtime/filesystem/newprojectRT.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/filesystem/prefsRT.h"
 #include "runtime/filesystem/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
@@ -456,6 +458,9 @@ const StartupInstall kStartupInstalls[] = {
              .textotool = textotool,
              .objectuserprops = objectuserprops,
              .draweffect = draweffect,
+             .selview = selview,
+             .autosize = autosizespots,
+             .deletepreference = deletepreference,
          };
          return int16_t(0);
      }},
