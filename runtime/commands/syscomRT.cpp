@@ -59,7 +59,6 @@ namespace {
     X(dumpvar)                                                                                               \
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
-    X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
     X(comshuffle)                                                                                            \
     X(comundo)
@@ -90,6 +89,12 @@ int16_t comread(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 }
 int16_t comwrite(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto hook = mainglobals.hooks.command.comwrite;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+
+// The rtfMerge command belongs to the file system, over the field text's RTF reader and writer.
+int16_t comRTFmerge(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.rtfmerge;
     return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
 }
 

@@ -232,6 +232,9 @@ struct CommandHooks {
     // The preference form of delete (the file system's deletepreference), given the word "preference";
     // until installed it answers that it is not available yet.
     int16_t (*deletepreference)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The rtfMerge command (the file system's rtfmerge, over the field text extensions' RTF reader and
+    // writer), given the command's atom; until installed it answers that it is not available yet.
+    int16_t (*rtfmerge)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

@@ -82,6 +82,7 @@
 #include "runtime/filesystem/newprojectRT.h"
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/filesystem/prefsRT.h"
+#include "runtime/filesystem/rtfmergeRT.h"
 #include "runtime/filesystem/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
@@ -461,6 +462,7 @@ const StartupInstall kStartupInstalls[] = {
              .selview = selview,
              .autosize = autosizespots,
              .deletepreference = deletepreference,
+             .rtfmerge = rtfmerge,
          };
          return int16_t(0);
      }},
