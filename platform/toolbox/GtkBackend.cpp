@@ -158,6 +158,11 @@ class GtkBackend : public ToolboxBackend {
     int16_t buttondialog(const ButtonDialog& d) override { return RunButtonDialogGtk(d); }
     int16_t askdialog(const AskDialog& d, std::string* answer) override { return RunAskDialogGtk(d, answer); }
     bool drawndialog(const DrawnDialog& d) override { return RunDrawnDialogGtk(d); }
+    bool showaboutbox(const AboutBox& box) override {
+        ShowAboutBoxGtk(box);
+        return true;
+    }
+    int16_t hideaboutboxes() override { return HideAboutBoxesGtk(); }
     int16_t listdialog(const ListDialog& d, std::vector<int32_t>* selected) override {
         return RunListDialogGtk(d, selected);
     }

@@ -155,6 +155,13 @@ void SelectMessageWindowTextGtk(int start, int end) {
 bool MessageWindowBoundsGtk(int* left, int* top, int* right, int* bottom) {
     MessageWindow* b = box();
     if (!b) return false;
+    // The frame the screen shows, once the window has one; before that, what the window asks for.
+    if (GdkWindow* g = gtk_widget_get_window(b->window); g && gtk_widget_get_mapped(b->window)) {
+        GdkRectangle r{};
+        gdk_window_get_frame_extents(g, &r);
+        *left = r.x, *top = r.y, *right = r.x + r.width, *bottom = r.y + r.height;
+        return true;
+    }
     int x = 0, y = 0, width = 0, height = 0;
     gtk_window_get_position(GTK_WINDOW(b->window), &x, &y);
     gtk_window_get_size(GTK_WINDOW(b->window), &width, &height);

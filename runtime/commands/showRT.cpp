@@ -15,6 +15,8 @@
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/cf/CFBundle.h"
+#include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/MessageWindow.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
@@ -29,7 +31,10 @@
 #include "runtime/valuecore/utilRT_words.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -246,6 +251,8 @@ int16_t showhidemessage(HierSlot* context, Atom* atom, const uint8_t* text, Hand
         int32_t used = 0;
         if (int16_t err = onepoint(context, w + 1, text, vars, &used, &at)) return err;
         w += 1 + used;
+        // Shown first, so that its size is the one it shows with.
+        ShowMessageWindow();
         int left = 0, top = 0, right = 0, bottom = 0;
         if (MessageWindowBounds(&left, &top, &right, &bottom)) {
             const Rect r{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
@@ -277,10 +284,28 @@ bool ismessage(int32_t id) {
     return id == atom_message || id == atom_msg;
 }
 
-// "the" before "message" is skipped.
+// "the" before "message" and "about" is skipped.
 Atom* skipthe(Atom* w) {
-    return w->id == atom_the && ismessage(w[1].id) ? w + 1 : w;
+    return w->id == atom_the && (ismessage(w[1].id) || w[1].id == atom_about) ? w + 1 : w;
 }
+
+// "about" ["box" | "window"] and the end of the line: 0, or 2 for another first word, 19 for a word
+// left.
+int16_t aboutwords(Atom* w, const uint8_t* text) {
+    if (w->id != atom_about) return errorword(kErrBadParameter, w, text);
+    w++;
+    if (w->id == atom_box || w->id == atom_wd) w++;
+    return w->id == atom_endofline ? int16_t(0) : errorword(kErrExpectedEndOfLine, w, text);
+}
+
+// A text of the program's information list, else the fallback.
+std::string infotext(const char* key, const std::string& fallback) {
+    const CFInfoValue* v = CFBundleGetValueForInfoDictionaryKey(key);
+    return v && v->kind == CFInfoValue::kString && !v->text.empty() ? v->text : fallback;
+}
+
+constexpr char kAboutName[] = "Tolvane";
+constexpr char kAboutCredits[] = "The Tolvane runtime engine, %d.\nStyled text by the Warp text engine, %d.";
 
 }  // namespace
 
@@ -317,6 +342,11 @@ int16_t comhide(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (w->id == atom_groups) return showgroups(w, text, 0);
     if (w->id == atom_menubar) return showhidemenubar(w, text, false);
     w = skipthe(w);
+    if (w->id == atom_about) {
+        if (int16_t err = aboutwords(w, text)) return err;
+        hideabout();
+        return 0;
+    }
     if (ismessage(w->id)) return showhidemessage(context, w, text, vars, false);
     if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
     return showhidespot(context, w, text, vars, false);
@@ -392,4 +422,30 @@ int16_t comvisi(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* a = atom + 1;
     if (a->id == atom_effect) a++;
     return scanvisi(context, a, text, vars);
+}
+
+void hideabout() {
+    HideAboutBoxes();
+}
+
+int16_t comdisplay(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
+    if (int16_t err = aboutwords(skipthe(atom + 1), text)) return err;
+    AboutBox box;
+    box.name = infotext("CFBundleName", kAboutName);
+    box.version = "Version " + infotext("CFBundleShortVersionString", "1.0");
+    // A standalone names its own copyright; the runtime itself shows only the credits.
+    const Handle settings = mainglobals.recordstore.settings;
+    const bool standalone =
+        HandleIsLive(settings) && GetHandleSize(settings) >= 2 && peek16(HandlePtr(settings), 0);
+    if (standalone) box.copyright = infotext("NSHumanReadableCopyright", "");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char credits[160];
+    std::snprintf(credits, sizeof credits, kAboutCredits, local.tm_year + 1900, local.tm_year + 1900);
+    box.credits = credits;
+    ShowAboutBox(box);
+    return 0;
 }

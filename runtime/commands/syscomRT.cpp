@@ -45,7 +45,6 @@ namespace {
     X(comcopy)                                                                                               \
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
-    X(comdisplay)                                                                                            \
     X(comdblclickfieldobject)                                                                                \
     X(comdrag)                                                                                               \
     X(comexport)                                                                                             \
@@ -64,8 +63,8 @@ namespace {
     X(comundo)
 
 // Handlers built for some of their forms only (delete and clear all but the calendar, text, paint,
-// find and focus hilite forms; show and hide all but movie controllers, file name extensions, balloon
-// help and the about box; sort cards and user properties but not the chunks of a container; unlock all
+// find and focus hilite forms; show and hide all but movie controllers, file name extensions and
+// balloon help; sort cards and user properties but not the chunks of a container; unlock all
 // but "using"): every other form answers that its command is not available yet, so the row still
 // counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \

@@ -3,7 +3,8 @@
 example project with a pipe for standard input shows the box centred on a point ("show message at"),
 and the box keeps that place when hidden and shown again; "select after text of msg" leaves the caret
 after the box's line, so keys typed into the box with xdotool go after it, and "select before text of
-msg" puts them before it: the line entered with Return is the one the player answers.
+msg" puts them before it: the line entered with Return is the one the player answers. "display about"
+shows the about box in a window of its own, and "hide about" closes it.
 
     messagebox.py PLAYER PROJECT TITLE
 
@@ -115,6 +116,17 @@ def main():
         got = answer()
         if got != "17":
             problems.append("before the box's line the key made %r, not 17" % got)
+        typed("display about box")
+        if not findwindow("About Tolvane", env):
+            problems.append("display about showed no about box")
+        else:
+            typed("hide the about box")
+            for _ in range(50):
+                if not findwindow("About Tolvane", env, tries=1):
+                    break
+                time.sleep(0.1)
+            else:
+                problems.append("hide about left the about box")
     except queue.Empty:
         problems.append("the player stopped answering")
     finally:
