@@ -348,6 +348,23 @@ void SayOnDialogTerminal(const std::string& line) {
     say(line);
 }
 
+void ShowAboutBox(const AboutBox& box) {
+    if (toolbox().showaboutbox(box)) return;
+    for (const std::string* line : {&box.name, &box.version, &box.copyright})
+        if (!line->empty()) say(*line);
+    size_t from = 0;
+    while (from < box.credits.size()) {
+        size_t end = box.credits.find('\n', from);
+        if (end == std::string::npos) end = box.credits.size();
+        say(box.credits.substr(from, end - from));
+        from = end + 1;
+    }
+}
+
+int16_t HideAboutBoxes() {
+    return toolbox().hideaboutboxes();
+}
+
 bool ReadDialogTerminal(std::string* line) {
     return readline(line);
 }

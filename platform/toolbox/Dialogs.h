@@ -168,6 +168,16 @@ bool RunDrawnDialog(const DrawnDialog& dialog);
 // A line to the dialogs' terminal, and the next line of its input (false at the end of input): the
 // script dialogs show their items there and read what the user does.
 void SayOnDialogTerminal(const std::string& line);
+
+// The about box: the program's name, its version line, a copyright line (none when empty) and the
+// credits (lines end with "\n"). With a display it is a window of its own that stays until it is
+// closed or hidden; without one its lines are written on the dialog terminal. HideAboutBoxes closes
+// every about box shown and answers how many it closed.
+struct AboutBox {
+    std::string name, version, copyright, credits;
+};
+void ShowAboutBox(const AboutBox& box);
+int16_t HideAboutBoxes();
 bool ReadDialogTerminal(std::string* line);
 
 // The GTK dialogs (Dialogs_gtk.cpp, part of the gtk module); the gtk backend calls them.
@@ -178,3 +188,5 @@ int16_t RunChooserGtk(const Chooser& chooser, std::string* path);
 uint32_t ShowSheetGtk(const ButtonDialog& dialog);
 bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item);
 bool RunDrawnDialogGtk(const DrawnDialog& dialog);
+void ShowAboutBoxGtk(const AboutBox& box);
+int16_t HideAboutBoxesGtk();

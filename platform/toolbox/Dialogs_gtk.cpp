@@ -707,3 +707,42 @@ bool RunDrawnDialogGtk(const DrawnDialog& dialog) {
     run(&d.running, dialog.h, dialog.v, 0);
     return true;
 }
+
+namespace {
+
+// The about boxes shown and not yet closed, oldest first.
+std::vector<GtkWidget*> gAboutBoxes;
+
+void onaboutgone(GtkWidget* w, gpointer) {
+    gAboutBoxes.erase(std::remove(gAboutBoxes.begin(), gAboutBoxes.end(), w), gAboutBoxes.end());
+}
+
+}  // namespace
+
+void ShowAboutBoxGtk(const AboutBox& box) {
+    GtkWidget* w = gtk_about_dialog_new();
+    GtkAboutDialog* about = GTK_ABOUT_DIALOG(w);
+    gtk_window_set_title(GTK_WINDOW(w), ("About " + box.name).c_str());
+    gtk_about_dialog_set_program_name(about, box.name.c_str());
+    gtk_about_dialog_set_version(about, box.version.c_str());
+    if (!box.copyright.empty()) gtk_about_dialog_set_copyright(about, box.copyright.c_str());
+    gtk_about_dialog_set_comments(about, box.credits.c_str());
+    g_signal_connect(w, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    g_signal_connect(w, "destroy", G_CALLBACK(onaboutgone), nullptr);
+    gAboutBoxes.push_back(w);
+    gtk_widget_show(w);
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+int16_t HideAboutBoxesGtk() {
+    int16_t closed = 0;
+    // Each is taken before it goes: destroying one takes it out of the list.
+    while (!gAboutBoxes.empty()) {
+        GtkWidget* w = gAboutBoxes.back();
+        gtk_widget_destroy(w);
+        if (!gAboutBoxes.empty() && gAboutBoxes.back() == w) gAboutBoxes.pop_back();
+        closed++;
+    }
+    while (gtk_events_pending()) gtk_main_iteration();
+    return closed;
+}

@@ -158,6 +158,11 @@ class GtkBackend : public ToolboxBackend {
     int16_t buttondialog(const ButtonDialog& d) override { return RunButtonDialogGtk(d); }
     int16_t askdialog(const AskDialog& d, std::string* answer) override { return RunAskDialogGtk(d, answer); }
     bool drawndialog(const DrawnDialog& d) override { return RunDrawnDialogGtk(d); }
+    bool showaboutbox(const AboutBox& box) override {
+        ShowAboutBoxGtk(box);
+        return true;
+    }
+    int16_t hideaboutboxes() override { return HideAboutBoxesGtk(); }
     int16_t listdialog(const ListDialog& d, std::vector<int32_t>* selected) override {
         return RunListDialogGtk(d, selected);
     }
@@ -178,6 +183,11 @@ class GtkBackend : public ToolboxBackend {
     void setmessagewindowstatus(const std::string& text) override { SetMessageWindowStatusGtk(text); }
     std::string messagewindowstatus() override { return MessageWindowStatusGtk(); }
     bool takemessagewindowline(std::string* line) override { return TakeMessageWindowLineGtk(line); }
+    void selectmessagewindowtext(int start, int end) override { SelectMessageWindowTextGtk(start, end); }
+    bool messagewindowbounds(int* left, int* top, int* right, int* bottom) override {
+        return MessageWindowBoundsGtk(left, top, right, bottom);
+    }
+    void movemessagewindow(int left, int top) override { MoveMessageWindowGtk(left, top); }
     int16_t choosefile(const std::string& prompt, std::string* path) override {
         GtkWidget* dialog =
             gtk_file_chooser_dialog_new(prompt.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",

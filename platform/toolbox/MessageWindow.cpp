@@ -35,3 +35,15 @@ std::string MessageWindowStatus() {
 bool TakeMessageWindowLine(std::string* line) {
     return toolbox().takemessagewindowline(line);
 }
+
+void SelectMessageWindowText(int start, int end) {
+    toolbox().selectmessagewindowtext(start, end);
+}
+
+bool MessageWindowBounds(int* left, int* top, int* right, int* bottom) {
+    return toolbox().messagewindowbounds(left, top, right, bottom);
+}
+
+void MoveMessageWindow(int left, int top) {
+    toolbox().movemessagewindow(left, top);
+}

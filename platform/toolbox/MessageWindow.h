@@ -2,7 +2,7 @@
 // under a thin rule, a status line in small type. The user types into its line; Return hands the line
 // to the program (TakeMessageWindowLine), which enters it as a line typed into the message box. Its
 // close box hides it. The window is placed at the bottom of the screen, inside the screen's work area,
-// each time it is shown.
+// each time it is shown, until a program moves it: from then on it keeps the place it was moved to.
 //
 // Without a display (the headless backend) there is no window: every call does nothing and the window
 // is never visible. Text is UTF-8 here. Main thread only.
@@ -22,6 +22,13 @@ void SetMessageWindowStatus(const std::string& text);
 std::string MessageWindowStatus();
 // A line the user entered with Return, oldest first: true with *line filled when one waits.
 bool TakeMessageWindowLine(std::string* line);
+// Selects the characters [start, end) of the line (an end of -1: to its end; start and end the same:
+// the caret there) and gives the line the keyboard focus.
+void SelectMessageWindowText(int start, int end);
+// The window's frame in screen coordinates: false when there is no window.
+bool MessageWindowBounds(int* left, int* top, int* right, int* bottom);
+// Moves the window's frame to the screen point; it keeps that place when shown again.
+void MoveMessageWindow(int left, int top);
 
 // The window on a display (MessageWindow_gtk.cpp, part of the gtk module): the gtk backend answers the
 // calls above with these.
@@ -33,3 +40,6 @@ std::string MessageWindowTextGtk();
 void SetMessageWindowStatusGtk(const std::string& text);
 std::string MessageWindowStatusGtk();
 bool TakeMessageWindowLineGtk(std::string* line);
+void SelectMessageWindowTextGtk(int start, int end);
+bool MessageWindowBoundsGtk(int* left, int* top, int* right, int* bottom);
+void MoveMessageWindowGtk(int left, int top);

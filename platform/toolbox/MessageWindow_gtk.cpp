@@ -22,6 +22,7 @@ struct MessageWindow {
     GtkWidget* status = nullptr;
     std::string statustext;
     std::deque<std::string> lines;
+    bool placed = false;  // moved by the program: showing it keeps its place
 };
 MessageWindow gBox;
 
@@ -90,7 +91,7 @@ void placebox(MessageWindow* b) {
 void ShowMessageWindowGtk() {
     MessageWindow* b = box();
     if (!b || gtk_widget_get_visible(b->window)) return;
-    placebox(b);
+    if (!b->placed) placebox(b);
     gtk_widget_show(b->window);
     while (gtk_events_pending()) gtk_main_iteration();
 }
@@ -142,4 +143,36 @@ bool TakeMessageWindowLineGtk(std::string* line) {
     *line = gBox.lines.front();
     gBox.lines.pop_front();
     return true;
+}
+
+void SelectMessageWindowTextGtk(int start, int end) {
+    MessageWindow* b = box();
+    if (!b) return;
+    gtk_widget_grab_focus(b->entry);
+    gtk_editable_select_region(GTK_EDITABLE(b->entry), start, end);
+}
+
+bool MessageWindowBoundsGtk(int* left, int* top, int* right, int* bottom) {
+    MessageWindow* b = box();
+    if (!b) return false;
+    // The frame the screen shows, once the window has one; before that, what the window asks for.
+    if (GdkWindow* g = gtk_widget_get_window(b->window); g && gtk_widget_get_mapped(b->window)) {
+        GdkRectangle r{};
+        gdk_window_get_frame_extents(g, &r);
+        *left = r.x, *top = r.y, *right = r.x + r.width, *bottom = r.y + r.height;
+        return true;
+    }
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(GTK_WINDOW(b->window), &x, &y);
+    gtk_window_get_size(GTK_WINDOW(b->window), &width, &height);
+    *left = x, *top = y, *right = x + width, *bottom = y + height;
+    return true;
+}
+
+void MoveMessageWindowGtk(int left, int top) {
+    MessageWindow* b = box();
+    if (!b) return;
+    b->placed = true;
+    gtk_window_move(GTK_WINDOW(b->window), left, top);
+    while (gtk_events_pending()) gtk_main_iteration();
 }

@@ -33,6 +33,7 @@ struct AskDialog;
 struct ListDialog;
 struct Chooser;
 struct DrawnDialog;
+struct AboutBox;
 
 class ToolboxBackend {
   public:
@@ -94,6 +95,9 @@ class ToolboxBackend {
     virtual bool takesheetchoice(uint32_t* /*sheet*/, int16_t* /*item*/) { return false; }
     // A dialog its caller draws and drives (Dialogs.h): false when this backend shows none.
     virtual bool drawndialog(const DrawnDialog&) { return false; }
+    // The about box (Dialogs.h): false when this backend shows none; the number of boxes closed.
+    virtual bool showaboutbox(const AboutBox&) { return false; }
+    virtual int16_t hideaboutboxes() { return 0; }
     // The message box window (MessageWindow.h); the headless backend has none.
     virtual void showmessagewindow(bool /*show*/) {}
     virtual bool messagewindowvisible() { return false; }
@@ -102,6 +106,11 @@ class ToolboxBackend {
     virtual void setmessagewindowstatus(const std::string& /*text*/) {}
     virtual std::string messagewindowstatus() { return {}; }
     virtual bool takemessagewindowline(std::string* /*line*/) { return false; }
+    virtual void selectmessagewindowtext(int /*start*/, int /*end*/) {}
+    virtual bool messagewindowbounds(int* /*left*/, int* /*top*/, int* /*right*/, int* /*bottom*/) {
+        return false;
+    }
+    virtual void movemessagewindow(int /*left*/, int /*top*/) {}
     // Inline input: the next composition update of an input method, oldest first (the headless
     // backend has no input methods); and where the caret of the composed text stands (local
     // coordinates of the window), for the input method's candidate window.

@@ -581,6 +581,46 @@ ShellFields gShellFields;
 
 }  // namespace
 
+void selview() {
+    const WEReference we = WEReference(shell().openfieldtext);
+    const Handle list = shell().openfieldlist;
+    const int16_t index = shell().openfield;
+    SpotRecord spot;
+    if (!we || index < 0 || !getspotat(list, index, &spot)) return;
+    TextEngineSeam& te = textengine();
+    int32_t start = 0, end = 0;
+    te.WEGetSelection(&start, &end, we);
+    LongPt p{};
+    int16_t lineheight = 0;
+    te.WEGetPoint(start, 0, &p, &lineheight, we);
+    LongRect dest{}, view{};
+    te.WEGetDestRect(&dest, we);
+    te.WEGetViewRect(&view, we);
+    Rect margins;
+    fldmargins(spotbytes(&spot), &margins);
+    // The line's place under the field's stored scroll (the engine may have moved its text already).
+    const int32_t value = getfieldscroll(spotbytes(&spot));
+    const int32_t top = view.top + margins.top;
+    const int32_t line = top - value + (p.v - dest.top);
+    const int32_t height = dest.bottom - dest.top;
+    const int32_t visible = (view.bottom - view.top) - margins.top - margins.bottom;
+    const int32_t maximum = std::max<int32_t>(0, height - visible);
+    int32_t wanted = value;
+    if (line < view.top || line + lineheight > view.bottom)
+        wanted = std::clamp<int32_t>(line - ((view.top + view.bottom) >> 1) + value, 0, maximum);
+    if (dest.top == top - wanted && wanted == value) return;
+    setfieldscroll(spotbytes(&spot), wanted);
+    LongRect moved = dest;
+    moved.top = top - wanted;
+    moved.bottom = moved.top + height;
+    te.WESetDestRect(&moved, we);
+    putspotat(list, index, &spot);
+    const WindowRef window = liveobjects().field.window;
+    WindRecord r{};
+    Rect bounds = spotbounds(&spot);
+    if (window && getwind(window, &r)) drawedit(&r, &bounds);
+}
+
 FieldSeam& shellfields() {
     return gShellFields;
 }

@@ -123,5 +123,10 @@ int16_t scrollfieldtext(Handle list, int16_t index, WEReference we, int32_t top,
 // and the selection while the mouse is dragged). The result of opening it, or 0.
 int16_t clickfield(WindowRef window, Handle list, int16_t index, Point where, uint16_t modifiers);
 
+// Scrolls the open field so that the line of its selection's start shows: a line above or below the
+// view comes to the view's middle, the scroll kept between 0 and the text's height beyond what the
+// field shows; the stored scroll follows and the field is redrawn. Nothing for a line in view.
+void selview();
+
 // The field seam of the shell: the field editing above, the rest the object references' own.
 FieldSeam& shellfields();

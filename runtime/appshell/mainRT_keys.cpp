@@ -41,7 +41,6 @@ namespace {
 
 constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kFunctionKey = 16, kLeft = 28,
                   kRight = 29, kUp = 30, kDown = 31, kQuote = '"';
-constexpr int16_t kAutoScroll = 0;  // the engine's automatic-scrolling feature
 
 // The key codes of F1 to F19, in this order.
 constexpr uint8_t kFunctionKeys[19] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61, 0x62, 0x64, 0x65, 0x6D,
@@ -186,10 +185,10 @@ int16_t functionkeynumber(uint8_t keycode) {
 void wekey(uint8_t ch, WEReference we) {
     if (!we) return;
     TextEngineSeam& te = textengine();
-    const bool scrolled = te.WEFeatureFlag(kAutoScroll, weBitTest, we) != 0;
-    if (!scrolled) te.WEFeatureFlag(kAutoScroll, weBitSet, we);
+    const bool scrolled = te.WEFeatureFlag(weFAutoScroll, weBitTest, we) != 0;
+    if (!scrolled) te.WEFeatureFlag(weFAutoScroll, weBitSet, we);
     te.WEKey(ch, uint16_t(shell().theevent.modifiers), we);
-    if (!scrolled) te.WEFeatureFlag(kAutoScroll, weBitClear, we);
+    if (!scrolled) te.WEFeatureFlag(weFAutoScroll, weBitClear, we);
     SetWERecDirtyFlag(we, 1);
 }
 

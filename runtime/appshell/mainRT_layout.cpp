@@ -19,6 +19,7 @@
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -582,4 +583,22 @@ bool lowdrag(WindowRef window, Point start, int16_t locked) {
         DragWindow(window, start, &kDragLimit);
     const Rect after = WindowBounds(window);
     return std::memcmp(&before, &after, sizeof before) != 0;
+}
+
+void autosizespots(const WindRecord* record, int16_t kind) {
+    if (!record || !IsValidWindowRef(record->window)) return;
+    WindRecord w{};
+    if (!getwind(record->window, &w)) return;
+    int16_t layers = kLayoutBoth, force = kForceBackground | kForceCard;
+    if (kind == kObjectBackground) layers = kLayoutBackground, force = kForceBackground;
+    if (kind == kObjectCard) layers = kLayoutCard, force = kForceCard;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(w.window));
+    HidePen();
+    resizespots(&w, layers, 0, force);
+    SetPort(GetWindowPort(w.window));
+    ShowPen();
+    SetPort(saved);
+    drawedit(&w, nullptr);
 }

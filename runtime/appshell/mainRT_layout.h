@@ -32,6 +32,10 @@ inline constexpr int16_t kForceBackground = 1, kForceCard = 2;
 // Lays out the spots of the window's background and card for the window's stored size. With `keep`
 // the reference sizes are only made sure of; `force` lays a list out even when its size is the same.
 void resizespots(WindRecord* w, int16_t layers, int16_t keep, int16_t force);
+// The autoSize command's layout of the window of the record now: the spots of the background
+// (kObjectBackground), of the card (kObjectCard) or of both (kObjectWindow) laid out by their anchors
+// even when the window kept its size, with the pen hidden, then the whole window redrawn.
+void autosizespots(const WindRecord* w, int16_t kind);
 
 // ---- zooming: the current card window's record is `currwind` ----
 // The target rectangles (global content rectangles) of a zoom in and a zoom out; the zoom in target

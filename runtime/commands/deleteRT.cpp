@@ -58,6 +58,13 @@ bool menuitemref(const Atom* chunk) {
     return false;
 }
 
+// The calendar forms: alarms, calendars, events and tasks, which the calendar store would delete.
+bool calendarform(const Atom* word) {
+    const int32_t w = word->id, next = word[1].id;
+    return w == atom_alarm || (w == atom_the && next == atom_alarms) || w == atom_calendar ||
+           w == atom_event || (w == atom_all && next == atom_events) || w == atom_future || w == atom_task;
+}
+
 }  // namespace
 
 int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -66,6 +73,12 @@ int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     Atom* word = atom + 1;
     if (word->id == atom_file || word->id == atom_folder) {
         const auto hook = mainglobals.hooks.command.deletefile;
+        return hook ? hook(context, word, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+    }
+    // There is no calendar store to delete from: the calendar forms answer as new does for them.
+    if (calendarform(word)) return kErrCalendarNotAvailable;
+    if (word->id == atom_preference) {
+        const auto hook = mainglobals.hooks.command.deletepreference;
         return hook ? hook(context, word, text, vars) : notbuiltyet(kPendingCommand, atom, text);
     }
     const Atom* chunk = ordinal(word->id) ? word + 1 : word;

@@ -852,6 +852,27 @@ int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     return mediaseam().play(context, atom + 1, text, vars);
 }
 
+int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto autosize = mainglobals.hooks.command.autosize;
+    if (!autosize) return notbuiltyet(kPendingCommand, atom, text);
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, atom + 1, text, vars, &used, &desc)) return err;
+    const int16_t kind = desc.kind;
+    const WindRecord wind = desc.wind;
+    int16_t err = 0;
+    if (kind != kObjectWindow && kind != kObjectCard && kind != kObjectBackground)
+        err = errorword(kErrBadParameter, atom + 1, text);
+    else if (!wind.window)
+        err = kErrNoSuchWindow;
+    else if (atom[1 + used].id != atom_endofline)
+        err = errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
+    writeobj(&desc);
+    if (err) return err;
+    autosize(&wind, kind);
+    return 0;
+}
+
 int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     clearresult();
     std::string first, application;

@@ -47,6 +47,10 @@ int16_t comreshape(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 int16_t comrotate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// autoSize window | card | background: the spots of the window laid out by their anchors now, as a
+// resize of the window would (the background's, the card's or both); 2 for another object, 61 when
+// its window is not open.
+int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

@@ -1,6 +1,7 @@
 // The select command (see selectRT.h).
 #include "runtime/commands/selectRT.h"
 
+#include "platform/toolbox/MessageWindow.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -191,16 +192,53 @@ int16_t selectinfield(ObjectDescriptor* desc, bool whole, int32_t start, int32_t
     end = std::clamp(end, start, n);
     if (mode == kAfterRange) start = end;
     if (mode == kBeforeRange) end = start;
+    // The engine does not scroll to the new selection by itself: a chunk is scrolled into the middle of
+    // the view below, and the whole text is selected where it stands.
+    const bool autoscroll = te.WEFeatureFlag(weFAutoScroll, weBitTest, we) != 0;
+    if (autoscroll) te.WEFeatureFlag(weFAutoScroll, weBitClear, we);
     te.WESetSelection(start, end, we);
+    if (autoscroll) te.WEFeatureFlag(weFAutoScroll, weBitSet, we);
     te.WEUpdate(RgnHandle{}, we);
+    // A chunk is scrolled into view; the whole text is selected where it stands.
+    if (!whole && mainglobals.hooks.command.selview) mainglobals.hooks.command.selview();
     EconomyFlush(windowseam().GetWindowPort(window), RgnHandle{});
     return 0;
+}
+
+// select [before | after] text of the message box: the caret after or before its line, else the whole
+// line selected, and the box's line given the keyboard.
+int16_t selectmessage(Atom* a, const uint8_t* text, TextMode mode) {
+    if (a->id == atom_box || a->id == atom_wd) a++;
+    if (a->id != atom_endofline) return errorword(kErrExpectedEndOfLine, a, text);
+    if (mode == kAfterRange)
+        SelectMessageWindowText(-1, -1);
+    else if (mode == kBeforeRange)
+        SelectMessageWindowText(0, 0);
+    else
+        SelectMessageWindowText(0, -1);
+    return 0;
+}
+
+// The text graphic being edited, when the descriptor names it: its whole text selected and redrawn.
+bool selectgraphic(const ObjectDescriptor& desc) {
+    const LiveObject& g = mainglobals.rendering.live.graphic;
+    if (!g.text || g.index < 0 || desc.spotlist != g.list || desc.spotindex != g.index ||
+        desc.wind.window != g.window)
+        return false;
+    TextEngineSeam& te = textengine();
+    const WEReference we = WEReference(g.text);
+    te.WESetSelection(0, te.WEGetTextLength(we), we);
+    te.WEUpdate(RgnHandle{}, we);
+    if (g.window) EconomyFlush(windowseam().GetWindowPort(g.window), RgnHandle{});
+    return true;
 }
 
 // select [before | after] text of|in field, or of|in the message box.
 int16_t selecttext(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, TextMode mode) {
     if (a[1].id != atom_of && a[1].id != atom_in) return errorword(kErrChunkNoOf, a + 1, text);
     Atom* ref = a + 2;
+    if (ref->id == atom_the && (ref[1].id == atom_message || ref[1].id == atom_msg)) ref++;
+    if (ref->id == atom_message || ref->id == atom_msg) return selectmessage(ref + 1, text, mode);
     ObjectDescriptor desc{};
     int32_t used = 0;
     if (int16_t err = scanobj(context, ref, text, vars, &used, &desc)) return err;
@@ -211,6 +249,10 @@ int16_t selecttext(HierSlot* context, Atom* a, const uint8_t* text, Handle vars,
     if (ref[used].id != atom_endofline) {
         writeobj(&desc);
         return errorword(kErrExpectedEndOfLine, ref + used, text);
+    }
+    if (selectgraphic(desc)) {
+        writeobj(&desc);
+        return 0;
     }
     return selectinfield(&desc, true, 0, 0, mode);
 }
@@ -248,8 +290,6 @@ int16_t comselect(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     }
     if (a->id == atom_all) return selectall(a + 1, text);
     const TextMode mode = textmode(&a);
-    if (a->id == atom_text && (a[2].id == atom_message || a[2].id == atom_msg))
-        return notbuiltyet(kPendingCommand, atom, text);  // the message box's text
     if (a->id == atom_text) return selecttext(context, a, text, vars, mode);
     const Atom* chunk = (a->id >= atom_first && a->id <= atom_middle) ? a + 1 : a;
     if (mode != kWholeRange || chunk->id == atom_line || chunk->id == atom_item || chunk->id == atom_word ||

@@ -15,6 +15,9 @@
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/cf/CFBundle.h"
+#include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/MessageWindow.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/errors.h"
@@ -28,7 +31,10 @@
 #include "runtime/valuecore/utilRT_words.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -44,14 +50,49 @@ int16_t onepoint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     return one ? int16_t(0) : kErrBadParameter;
 }
 
-// show or hide of a window: it must be open, and the statement must end after it (the "at" form of
-// show is placed by the window commands). Releases the descriptor.
-int16_t showhidewindow(ObjectDescriptor* desc, Atom* atom, int32_t used, const uint8_t* text, bool visible) {
+// The rectangle of the same size centred on the point.
+Rect centredon(const Rect& r, Point at) {
+    const int16_t w = int16_t(r.right - r.left), h = int16_t(r.bottom - r.top);
+    Rect moved{int16_t(at.v - (h >> 1)), int16_t(at.h - (w >> 1)), 0, 0};
+    moved.bottom = int16_t(moved.top + h);
+    moved.right = int16_t(moved.left + w);
+    return moved;
+}
+
+// show or hide of a window: it must be open, and the statement must end after it; "show … at" a point
+// first centres the window on the point, the new place kept in the window's record. Releases the
+// descriptor.
+int16_t showhidewindow(HierSlot* context, ObjectDescriptor* desc, Atom* atom, int32_t used,
+                       const uint8_t* text, Handle vars, bool visible) {
     WindRecord wind = desc->wind;
+    Point at{};
+    const bool moving = visible && atom[used].id == atom_at;
+    if (moving) {
+        int32_t more = 0;
+        if (int16_t err = onepoint(context, atom + used + 1, text, vars, &more, &at)) {
+            writeobj(desc);
+            return err;
+        }
+        used += 1 + more;
+    }
+    if (atom[used].id != atom_endofline) {
+        writeobj(desc);
+        return errorword(kErrExpectedEndOfLine, atom + used, text);
+    }
+    if (!wind.window) {
+        writeobj(desc);
+        return errorword(kErrNoSuchWindow, atom, text);
+    }
+    if (moving && validhandle(wind.windata) &&
+        GetHandleSize(wind.windata) >= Size(offsetof(WindObject, rect) + sizeof(Rect))) {
+        Rect r;
+        std::memcpy(&r, HandlePtr(wind.windata) + offsetof(WindObject, rect), sizeof r);
+        const Rect moved = centredon(r, at);
+        std::memcpy(HandlePtr(wind.windata) + offsetof(WindObject, rect), &moved, sizeof moved);
+        checkerr(changevir(wind.path, wind.windid), "showRT", "showhidewindow", __LINE__);
+        drawseam().movewindow(&wind, &moved);
+    }
     writeobj(desc);
-    if (visible && atom[used].id == atom_at) return notbuiltyet(kPendingCommand, atom - 1, text);
-    if (atom[used].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + used, text);
-    if (!wind.window) return errorword(kErrNoSuchWindow, atom, text);
     drawseam().showwindow(&wind, visible ? 1 : 0);
     return 0;
 }
@@ -108,7 +149,7 @@ int16_t showhidespot(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     ObjectDescriptor desc{};
     int32_t used = 0;
     if (int16_t err = scanobj(context, atom, text, vars, &used, &desc)) return err;
-    if (desc.kind == kObjectWindow) return showhidewindow(&desc, atom, used, text, visible);
+    if (desc.kind == kObjectWindow) return showhidewindow(context, &desc, atom, used, text, vars, visible);
     if (desc.kind != kObjectSpot) {
         writeobj(&desc);
         return errorword(kErrBadParameter, atom, text);
@@ -140,10 +181,7 @@ int16_t showhidespot(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
         draw.calcspot(desc.spotlist, desc.spotindex, &before);
         Rect r;
         std::memcpy(&r, HandlePtr(desc.spotlist) + spotat + spotboundsoff, sizeof r);
-        const int16_t w = int16_t(r.right - r.left), h = int16_t(r.bottom - r.top);
-        Rect moved{int16_t(at.v - (h >> 1)), int16_t(at.h - (w >> 1)), 0, 0};
-        moved.bottom = int16_t(moved.top + h);
-        moved.right = int16_t(moved.left + w);
+        Rect moved = centredon(r, at);
         draw.mapspot(desc.spotlist, desc.spotindex, &moved, 0);
     }
     uint8_t* spot = HandlePtr(desc.spotlist) + spotat;
@@ -202,12 +240,26 @@ int16_t showhidemenubar(Atom* atom, const uint8_t* text, bool visible) {
     return 0;
 }
 
-// show message [box | window] and hide message [box | window] (the word "the" before "message"
-// skipped); "at" a location places the box and is not built.
-int16_t showhidemessage(Atom* atom, const uint8_t* text, bool visible) {
+// show message [box | window] [at location] and hide message [box | window] (the word "the" before
+// "message" skipped): "at" centres the box's window on the point (on a display; headless the terminal
+// is the box and stays where it is).
+int16_t showhidemessage(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, bool visible) {
     Atom* w = atom + 1;
     if (w->id == atom_box || w->id == atom_wd) w++;
-    if (visible && w->id == atom_at) return notbuiltyet(kPendingCommand, atom - 1, text);
+    if (visible && w->id == atom_at) {
+        Point at{};
+        int32_t used = 0;
+        if (int16_t err = onepoint(context, w + 1, text, vars, &used, &at)) return err;
+        w += 1 + used;
+        // Shown first, so that its size is the one it shows with.
+        ShowMessageWindow();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (MessageWindowBounds(&left, &top, &right, &bottom)) {
+            const Rect r{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+            const Rect moved = centredon(r, at);
+            MoveMessageWindow(moved.left, moved.top);
+        }
+    }
     if (w->id != atom_endofline) return errorword(kErrExpectedEndOfLine, w, text);
     CommandHooks& h = mainglobals.hooks.command;
     void (*act)() = visible ? h.showmes : h.hidemes;
@@ -232,10 +284,28 @@ bool ismessage(int32_t id) {
     return id == atom_message || id == atom_msg;
 }
 
-// "the" before "message" is skipped.
+// "the" before "message" and "about" is skipped.
 Atom* skipthe(Atom* w) {
-    return w->id == atom_the && ismessage(w[1].id) ? w + 1 : w;
+    return w->id == atom_the && (ismessage(w[1].id) || w[1].id == atom_about) ? w + 1 : w;
 }
+
+// "about" ["box" | "window"] and the end of the line: 0, or 2 for another first word, 19 for a word
+// left.
+int16_t aboutwords(Atom* w, const uint8_t* text) {
+    if (w->id != atom_about) return errorword(kErrBadParameter, w, text);
+    w++;
+    if (w->id == atom_box || w->id == atom_wd) w++;
+    return w->id == atom_endofline ? int16_t(0) : errorword(kErrExpectedEndOfLine, w, text);
+}
+
+// A text of the program's information list, else the fallback.
+std::string infotext(const char* key, const std::string& fallback) {
+    const CFInfoValue* v = CFBundleGetValueForInfoDictionaryKey(key);
+    return v && v->kind == CFInfoValue::kString && !v->text.empty() ? v->text : fallback;
+}
+
+constexpr char kAboutName[] = "Tolvane";
+constexpr char kAboutCredits[] = "The Tolvane runtime engine, %d.\nStyled text by the Warp text engine, %d.";
 
 }  // namespace
 
@@ -259,7 +329,7 @@ int16_t comshow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (w->id == atom_selected) return showselected(w, text);
     if (w->id == atom_menubar) return showhidemenubar(w, text, true);
     w = skipthe(w);
-    if (ismessage(w->id)) return showhidemessage(w, text, true);
+    if (ismessage(w->id)) return showhidemessage(context, w, text, vars, true);
     if (pendingform(w->id) || w->id == atom_help || w->id == atom_balloon)
         return notbuiltyet(kPendingCommand, atom, text);
     if (lastiscards(w)) return showcards(context, w, text, vars);
@@ -272,7 +342,12 @@ int16_t comhide(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (w->id == atom_groups) return showgroups(w, text, 0);
     if (w->id == atom_menubar) return showhidemenubar(w, text, false);
     w = skipthe(w);
-    if (ismessage(w->id)) return showhidemessage(w, text, false);
+    if (w->id == atom_about) {
+        if (int16_t err = aboutwords(w, text)) return err;
+        hideabout();
+        return 0;
+    }
+    if (ismessage(w->id)) return showhidemessage(context, w, text, vars, false);
     if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
     return showhidespot(context, w, text, vars, false);
 }
@@ -347,4 +422,30 @@ int16_t comvisi(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* a = atom + 1;
     if (a->id == atom_effect) a++;
     return scanvisi(context, a, text, vars);
+}
+
+void hideabout() {
+    HideAboutBoxes();
+}
+
+int16_t comdisplay(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
+    if (int16_t err = aboutwords(skipthe(atom + 1), text)) return err;
+    AboutBox box;
+    box.name = infotext("CFBundleName", kAboutName);
+    box.version = "Version " + infotext("CFBundleShortVersionString", "1.0");
+    // A standalone names its own copyright; the runtime itself shows only the credits.
+    const Handle settings = mainglobals.recordstore.settings;
+    const bool standalone =
+        HandleIsLive(settings) && GetHandleSize(settings) >= 2 && peek16(HandlePtr(settings), 0);
+    if (standalone) box.copyright = infotext("NSHumanReadableCopyright", "");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char credits[160];
+    std::snprintf(credits, sizeof credits, kAboutCredits, local.tm_year + 1900, local.tm_year + 1900);
+    box.credits = credits;
+    ShowAboutBox(box);
+    return 0;
 }

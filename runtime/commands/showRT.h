@@ -1,8 +1,9 @@
-// The show and hide commands (`comshow`, `comhide`) for buttons, fields and graphics (shown "at" a
-// point too), open windows, group outlines, the selection's knobs and going through cards, and the
-// visual command (`comvisi`) with the effect clause (`scanvisi`) that queues an effect for the next card
-// change. The other forms (the menu bar, the message box, movie controllers, file name extensions, a
-// window "at" a point) answer that they are not available yet. Main thread only.
+// The show and hide commands (`comshow`, `comhide`) for buttons, fields, graphics and open windows
+// (shown "at" a point too), group outlines, the selection's knobs, going through cards, the menu bar,
+// the message box and the about box; the display command (`comdisplay`) that shows the about box; and
+// the visual command (`comvisi`) with the effect clause (`scanvisi`) that queues an effect for the next
+// card change. Movie controllers, file name extensions and balloon help answer that they are not
+// available yet. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -12,6 +13,11 @@
 
 int16_t comshow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comhide(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// display [the] about [box | window]: the about box with the program's name, version and credits (and
+// a standalone's copyright); 2 without "about", 19 for a word left.
+int16_t comdisplay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// Closes every about box.
+void hideabout();
 
 // Goes to the next card `count` times (nothing below 1). 0, or the go's error for a failed step.
 int16_t showutil(int32_t count);

@@ -36,7 +36,6 @@ namespace {
 // it (pendingRT.h). A command that is built moves out of this list into its own module.
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comappleevent)                                                                                         \
-    X(comautosize)                                                                                           \
     X(combring)                                                                                              \
     X(comcapture)                                                                                            \
     X(comclick)                                                                                              \
@@ -44,7 +43,6 @@ namespace {
     X(comcopy)                                                                                               \
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
-    X(comdisplay)                                                                                            \
     X(comdrag)                                                                                               \
     X(comexport)                                                                                             \
     X(comfind)                                                                                               \
@@ -57,20 +55,19 @@ namespace {
     X(dumpvar)                                                                                               \
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
-    X(comRTFmerge)                                                                                           \
     X(comsay)                                                                                                \
     X(comshuffle)                                                                                            \
     X(comundo)
 
-// Handlers built for some of their forms only (delete and clear all but the
-// calendar, preference, text, paint, find and focus hilite forms, show and hide spots and cards, select
-// spots, sort cards and user properties but not the chunks of a container, unlock all but "using"):
-// every other form answers that its command is not available yet, so the row still counts as pending.
+// Handlers built for some of their forms only (delete and clear all but the calendar, text, paint,
+// find and focus hilite forms; show and hide all but movie controllers, file name extensions and
+// balloon help; sort cards and user properties but not the chunks of a container; unlock all
+// but "using"): every other form answers that its command is not available yet, so the row still
+// counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comdelete)                                                                                             \
     X(comshow)                                                                                               \
     X(comhide)                                                                                               \
-    X(comselect)                                                                                             \
     X(comsort)                                                                                               \
     X(comunlock)
 
@@ -88,6 +85,12 @@ int16_t comread(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 }
 int16_t comwrite(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto hook = mainglobals.hooks.command.comwrite;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+
+// The rtfMerge command belongs to the file system, over the field text's RTF reader and writer.
+int16_t comRTFmerge(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.rtfmerge;
     return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
 }
 

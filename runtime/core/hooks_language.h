@@ -18,6 +18,7 @@
 #include <string>
 
 struct ObjectDescriptor;
+struct WindRecord;
 struct MenuLine;
 struct PictInfo;
 struct ProjectContext;
@@ -222,6 +223,19 @@ struct CommandHooks {
     // Plays the queued visual effects in the current card window (the renderer's draweffect): what
     // unlock screen with visual does before the card is redrawn; until installed the queue waits.
     void (*draweffect)(int16_t grow, RgnHandle area) = nullptr;
+    // Scrolls the open field so that its selection shows (the shell's selview): what select does after
+    // putting a chunk's selection into a field; until installed the field stays where it is.
+    void (*selview)() = nullptr;
+    // Lays out the spots of the record's open window by their anchors now (the shell's autosizespots):
+    // those of the background, of the card or of both for the object kind kObjectBackground,
+    // kObjectCard or kObjectWindow; until installed autoSize answers that it is not available yet.
+    void (*autosize)(const WindRecord* record, int16_t kind) = nullptr;
+    // The preference form of delete (the file system's deletepreference), given the word "preference";
+    // until installed it answers that it is not available yet.
+    int16_t (*deletepreference)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The rtfMerge command (the file system's rtfmerge, over the field text extensions' RTF reader and
+    // writer), given the command's atom; until installed it answers that it is not available yet.
+    int16_t (*rtfmerge)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

@@ -11,6 +11,7 @@
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -121,6 +122,55 @@ int16_t GetIdentifierFromBundlePath(CFStringRef path, int16_t style, CFStringRef
         if (*identifier) return 0;
     }
     return kErrNotAProject;
+}
+
+int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    CFHold key, app;
+    int32_t used = 0;
+    CFStringRef k = nullptr;
+    if (int16_t err = evalcf(context, atom + 1, text, vars, &used, &k, false)) return err;
+    key.ref = k;
+    Atom* a = atom + 1 + used;
+    CFStringRef application = kCFPreferencesCurrentApplication;
+    if (a->id == atom_for) {
+        a++;
+        if (a->id == atom_any || a->id == atom_current || a->id == atom_this) {
+            if (a[1].id != atom_application) return errorword(kErrBadParameter, a + 1, text);
+            if (a->id == atom_any) application = kCFPreferencesAnyApplication;
+            a += 2;
+        } else if (a->id == atom_application) {
+            CFStringRef s = nullptr;
+            if (a[1].id == atom_id) {
+                if (int16_t err = evalcf(context, a + 2, text, vars, &used, &s, false)) return err;
+                app.ref = s;
+                a += 2 + used;
+            } else {
+                CFStringRef p = nullptr;
+                if (int16_t err = evalcf(context, a + 1, text, vars, &used, &p, false)) return err;
+                CFHold pathhold{p};
+                if (int16_t err = GetIdentifierFromBundlePath(p, kCFURLHFSPathStyle, &s)) return err;
+                app.ref = s;
+                a += 1 + used;
+            }
+            application = s;
+        } else {
+            return errorword(kErrBadParameter, a, text);
+        }
+    }
+    if (a->id != atom_endofline) return errorword(kErrExpectedEndOfLine, a, text);
+    // The write command keeps a value in this host's domain of the user, so the key goes from there as
+    // well as from the user's domain for any host: a read finds it in neither afterwards.
+    CFPreferencesSetValue(k, nullptr, application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost);
+    CFPreferencesSetAppValue(k, nullptr, application);
+    const bool written =
+        CFPreferencesSynchronize(application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost) &&
+        CFPreferencesAppSynchronize(application);
+    if (!written) {
+        Handle& result = mainglobals.valuecore.resulttext;
+        if (!HandleIsLive(result)) result = DebugNewHandle(0);
+        if (HandleIsLive(result)) stringtohand(resultstr(kPrefsNotWrittenItem), result);
+    }
+    return 0;
 }
 
 int16_t readpreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* it) {

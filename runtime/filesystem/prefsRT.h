@@ -16,6 +16,11 @@ int16_t readpreference(HierSlot* context, Atom* atom, const uint8_t* text, Handl
 // Given the atom of "preference" and the value already evaluated: 0 (result text 118 when the store
 // fails) or a script error.
 int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* value);
+// Given the atom of "preference": DELETE PREFERENCE key [FOR ANY | CURRENT | THIS APPLICATION | FOR
+// APPLICATION ID id | FOR APPLICATION path] removes the key from the domain (the running application's
+// by default) and writes the domain: 0 (result text 118 when the store fails) or a script error (2
+// for another word after "for", 19 for words after the clause, 57, 183 or the evaluator's).
+int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // The bundle identifier of the application bundle at the path (an HFS or POSIX path text): 0 and a new
 // string, 183 when the text names no path, 57 when no bundle with an identifier is there.
 int16_t GetIdentifierFromBundlePath(CFStringRef path, int16_t style, CFStringRef* identifier);

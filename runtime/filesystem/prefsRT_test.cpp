@@ -27,7 +27,8 @@ struct Preferences : CommandTest {
         hadold = was != nullptr;
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         CFPreferencesResetForTests();
-        mainglobals.hooks.command = CommandHooks{.comread = comread, .comwrite = comwrite};
+        mainglobals.hooks.command =
+            CommandHooks{.comread = comread, .comwrite = comwrite, .deletepreference = deletepreference};
     }
     void TearDown() override {
         CFPreferencesResetForTests();
@@ -107,6 +108,39 @@ TEST_F(Preferences, DomainClauses) {
     for (char& c : hfs) c = c == '/' ? ':' : c;
     EXPECT_EQ(kit.call("read preference \"k\" for application \"" + hfs + "\""), 0);
     EXPECT_EQ(kit.var("it"), "7");
+}
+
+// Delete takes a key out of the domain the write put it in, so a read finds nothing; a domain the store
+// refuses leaves its message in the result and stops no script.
+TEST_F(Preferences, DeleteRemovesTheKey) {
+    ASSERT_EQ(kit.call("write \"v\" to preference \"k\""), 0);
+    ASSERT_EQ(kit.call("write 2 to preference \"j\""), 0);
+    EXPECT_EQ(kit.call("delete preference \"k\""), 0);
+    EXPECT_EQ(kit.result(), "");
+    EXPECT_EQ(readback("k"), "");
+    EXPECT_EQ(readback("j"), "2");
+    CFPreferencesResetForTests();  // and so it stays in the file
+    EXPECT_EQ(readback("k"), "");
+    EXPECT_EQ(readback("j"), "2");
+    ASSERT_EQ(kit.call("write 7 to preference \"k\" for application id \"org.example.other\""), 0);
+    EXPECT_EQ(kit.call("delete preference \"k\" for application id \"org.example.other\""), 0);
+    EXPECT_EQ(kit.call("read preference \"k\" for application id \"org.example.other\""), 0);
+    EXPECT_EQ(kit.var("it"), "");
+    EXPECT_EQ(kit.call("delete preference \"j\" for any application"), 0);
+    EXPECT_EQ(kit.call("delete preference \"j\" for this application"), 0);
+    EXPECT_EQ(readback("j"), "");
+    EXPECT_EQ(kit.call("delete preference \"k\" for application id \"../out\""), 0);
+    EXPECT_NE(kit.result(), "");
+    const struct {
+        const char* clause;
+        int16_t err;
+    } refused[] = {{"for any", kErrBadParameter},
+                   {"for banana", kErrBadParameter},
+                   {"for current window", kErrBadParameter},
+                   {"now", kErrExpectedEndOfLine},
+                   {"for application \"nowhere:at:all\"", kErrNotAProject}};
+    for (const auto& c : refused)
+        EXPECT_EQ(kit.call(std::string("delete preference \"k\" ") + c.clause), c.err) << c.clause;
 }
 
 }  // namespace

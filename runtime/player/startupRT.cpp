@@ -30,6 +30,7 @@
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
+#include "runtime/appshell/mainRT_layout.h"
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -89,6 +90,8 @@
 #include "runtime/filesystem/forksRT.h"
 #include "runtime/filesystem/newprojectRT.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/filesystem/prefsRT.h"
+#include "runtime/filesystem/rtfmergeRT.h"
 #include "runtime/filesystem/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
@@ -486,6 +489,10 @@ const StartupInstall kStartupInstalls[] = {
              .textotool = textotool,
              .objectuserprops = objectuserprops,
              .draweffect = draweffect,
+             .selview = selview,
+             .autosize = autosizespots,
+             .deletepreference = deletepreference,
+             .rtfmerge = rtfmerge,
          };
          return int16_t(0);
      }},

@@ -45,6 +45,8 @@ inline constexpr OSErr weNoInstanceErr = -50;
 
 // Features of WEFeatureFlag the drawing code switches: 12 holds redrawing back while set.
 inline constexpr int16_t weFInhibitRedraw = 12;
+// The automatic scrolling that keeps the caret in view as the selection changes.
+inline constexpr int16_t weFAutoScroll = 0;
 // Features of a field's instance: 5 read-only text, 13 one style for the whole text.
 inline constexpr int16_t weFReadOnly = 5;
 inline constexpr int16_t weFMonoStyled = 13;

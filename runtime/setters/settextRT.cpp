@@ -845,20 +845,26 @@ int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         DebugDisposeHandle(rtf);
         return err;
     }
+    return rtfintofield(&desc, rtf);
+}
+
+int16_t rtfintofield(ObjectDescriptor* desc, Handle rtf) {
+    SpotBytes s;
+    int16_t err = 0;
     if ((err = fieldseam().putdownfield())) {
         DebugDisposeHandle(rtf);
-        writeobj(&desc);
+        writeobj(desc);
         return err;
     }
-    readspot(&desc, &s);  // the spot may have moved while the open field was put down
-    const Rect old = spotextent(&desc);
+    readspot(desc, &s);  // the spot may have moved while the open field was put down
+    const Rect old = spotextent(desc);
     TextEngineSeam& te = textengine();
     const Rect b = s.bounds();
     const LongRect r{b.top, b.left, b.bottom, b.right};
     WEReference we = 0;
     if (te.WENew(&r, &r, kInstanceAllotment, &we) != 0 || !we) {
         DebugDisposeHandle(rtf);
-        writeobj(&desc);
+        writeobj(desc);
         return kErrNoMemory;
     }
     // Configured as the field is, but writable while it is read: a locked field's text is still set.
@@ -872,7 +878,7 @@ int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     DebugDisposeHandle(rtf);
     if (result != 0) {
         te.WEDispose(we);
-        writeobj(&desc);
+        writeobj(desc);
         return result == memFullErr || result == memLockedErr ? kErrNoMemory : kErrRTFNotStreamed;
     }
     // Line feeds in the text are returns.
@@ -888,8 +894,8 @@ int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     wenewpacktext(s.b, we);
     te.WEDispose(we);
     // The record that holds the field is marked, card or background, so that the text is saved.
-    storefieldtext(&desc, &s, old, "setrtftext");
-    writeobj(&desc);
+    storefieldtext(desc, &s, old, "setrtftext");
+    writeobj(desc);
     return 0;
 }
 

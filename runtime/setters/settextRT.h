@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+struct ObjectDescriptor;
+
 // The face bits of a list of style words (bold, italic, underline, outline, shadow, condense, extend,
 // group; plain and commas add nothing): 0, or 83 for any other word with *face untouched.
 int16_t stylewords(Handle value, int16_t* face);
@@ -33,6 +35,10 @@ int16_t setextinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 // set the rtfText of a text field to an RTF text: the field's whole styled text read from it. A text
 // the reader refuses leaves the field as it was (191).
 int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);
+// Reads the RTF (released here) into the text field the descriptor names as its whole styled text: the
+// open field is put down first, the text packed into the field's record and redrawn; the descriptor is
+// released. 0, 37 or 191 (the field as it was), or the error of putting the open field down.
+int16_t rtfintofield(ObjectDescriptor* desc, Handle rtf);
 int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);
 // *set [the] textData of text-graphic to field or value*.
 int16_t setextdata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""The message box window placed and selected by scripts: under xvfb-run, the player started on the
+example project with a pipe for standard input shows the box centred on a point ("show message at"),
+and the box keeps that place when hidden and shown again; "select after text of msg" leaves the caret
+after the box's line, so keys typed into the box with xdotool go after it, and "select before text of
+msg" puts them before it: the line entered with Return is the one the player answers. "display about"
+shows the about box in a window of its own, and "hide about" closes it.
+
+    messagebox.py PLAYER PROJECT TITLE
+
+Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
+"""
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from displaykit import findwindow, reader, skip  # noqa: E402
+
+
+def geometry(wid, env):
+    """The window's (left, top, width, height) on the screen."""
+    run = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
+                         text=True)
+    values = dict(line.split("=", 1) for line in run.stdout.split() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def main():
+    player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
+    for tool in ("xvfb-run", "xdotool"):
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    if "TV_IN_XVFB" not in os.environ:
+        scratch = tempfile.TemporaryDirectory()
+        started = os.path.join(scratch.name, "started")
+        env = dict(os.environ, TV_IN_XVFB=started)
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+        code = subprocess.run(cmd, env=env).returncode
+        if code != 0 and not os.path.exists(started):
+            skip("the X server (Xvfb) did not start")
+        sys.exit(code)
+    open(os.environ["TV_IN_XVFB"], "w").close()
+    env = dict(os.environ)
+    scratch = tempfile.TemporaryDirectory()
+    copy = os.path.join(scratch.name, os.path.basename(project))
+    shutil.copyfile(project, copy)
+    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    out, err = queue.Queue(), queue.Queue()
+    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
+        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    problems = []
+
+    def typed(line):
+        proc.stdin.write(line.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+
+    def answer():
+        end = time.time() + 30
+        while time.time() < end:
+            try:
+                line = out.get(timeout=1)
+            except queue.Empty:
+                continue
+            if line != "Hello from the example project":
+                return line
+        return None
+
+    def centred(wid, h, v):
+        for _ in range(50):
+            x, y, width, height = geometry(wid, env)
+            if abs(x + width // 2 - h) <= 1 and abs(y + height // 2 - v) <= 1:
+                return True
+            time.sleep(0.1)
+        problems.append("the box is at %d,%d (%dx%d), not centred on %d,%d" % (x, y, width, height, h, v))
+        return False
+
+    def keys(wid, text):
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid, "type", "--delay", "50", text], env=env,
+                       check=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid, "key", "Return"], env=env, check=True)
+
+    try:
+        if not findwindow(title, env):
+            raise SystemExit("no window titled %r appeared" % title)
+        typed("put 1 + 1")
+        if answer() != "2":
+            problems.append("the message box did not answer")
+        typed("show message at 300,200")
+        box = findwindow("Message", env)
+        if not box:
+            raise SystemExit("no message box window appeared")
+        centred(box, 300, 200)
+        typed("hide message box")
+        typed("show the message box")
+        time.sleep(0.5)
+        centred(box, 300, 200)
+        typed('put "2"')
+        answer()
+        typed("select after text of msg")
+        time.sleep(0.5)
+        keys(box, "+3")
+        got = answer()
+        if got != "5":
+            problems.append("after the box's line the keys made %r, not 2+3" % got)
+        typed('put "7"')
+        answer()
+        typed("select before text of the message box")
+        time.sleep(0.5)
+        keys(box, "1")
+        got = answer()
+        if got != "17":
+            problems.append("before the box's line the key made %r, not 17" % got)
+        typed("display about box")
+        if not findwindow("About Tolvane", env):
+            problems.append("display about showed no about box")
+        else:
+            typed("hide the about box")
+            for _ in range(50):
+                if not findwindow("About Tolvane", env, tries=1):
+                    break
+                time.sleep(0.1)
+            else:
+                problems.append("hide about left the about box")
+    except queue.Empty:
+        problems.append("the player stopped answering")
+    finally:
+        proc.kill()
+        proc.wait()
+    for p in problems:
+        print(p)
+    if not problems:
+        print("the message box is placed and selected as the scripts ask")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
