@@ -227,6 +227,14 @@ void DrawPictureInfo(const uint8_t* spot) {
         d.info = *p;
     else
         PictInfoNew(&d.info);
+    // The spot's own opacity block (its graphic-properties list), when it has one, stands before the
+    // picture record's transparency; a list without the block leaves the record's in force.
+    const Handle props = spotaltdata(asspot(spot));
+    if (props && HandleValid(props)) {
+        const Handle block = getaltdata(props, alttransparency);
+        if (block && GetHandleSize(block) == 4)
+            d.info.transparency = int16_t(kOpacityFull - GetSpotOpacity(props));
+    }
     ResetDestRect(list, spot);
     const Rect dest = drawdest(spot);
     if (EmptyRect(&dest)) return;
