@@ -13,6 +13,7 @@
 #include "runtime/rendering/dimRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/setters/setpictRT.h"
 #include "runtime/types/errors.h"
 
 #include <cstdio>
@@ -48,11 +49,12 @@ GWorldPtr bufferworld(const PictCacheEntry& e) {
     return w;
 }
 
-// The picture file the path names (UTF-8 or the system's encoding, taken as it is): a PICT file's
-// picture, or the image the importer makes of it. 0, or why not.
+// The picture file the path names (a POSIX or an HFS path, or a plain name found as picturefilepath
+// finds it): a PICT file's picture, or the image the importer makes of it. 0, or why not.
 int16_t loadpathpicture(Handle path, PicHandle* out) {
     *out = nilhandle;
-    const std::string name(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    std::string name;
+    if (!picturefilepath(path, &name)) return kErrNoSuchPath;
     std::FILE* f = std::fopen(name.c_str(), "rb");
     if (!f) return kErrNoSuchPath;
     std::string bytes;

@@ -11,6 +11,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
 #include "runtime/setters/setcoreRT.h"
+#include "runtime/setters/backdropRT.h"
 #include "runtime/setters/globalfxRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -27,11 +28,14 @@
 #include "platform/resources/ResourceFiles.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/ClipboardSeam.h"
+#include "runtime/seams/FileSeam.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <cstdlib>
 
 namespace {
 
@@ -396,6 +400,58 @@ int16_t lowsetpicturedata(ObjectDescriptor* desc, Handle picture, int16_t isdata
     if (spotredrawn(desc, s)) redrawspot(desc, old);
     writeobj(desc);
     return 0;
+}
+
+bool picturefilepath(Handle path, std::string* posix) {
+    if (!HandleIsLive(path) || GetHandleSize(path) == 0) return false;
+    const std::string text(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    if (text[0] == '/' || text.find(':') == std::string::npos) {
+        if (text[0] == '/') {
+            *posix = text;
+            return true;
+        }
+        // A plain name: the first folder that holds it.
+        std::vector<std::string> folders;
+        if (ProjectContext* p = mainglobals.appshell.currwind.path) {
+            int16_t v = 0;
+            int32_t d = 0;
+            std::string f;
+            if (FSRefGetParent(&p->fsref, &v, &d) == noErr && FSFolderPath(v, d, &f) == noErr)
+                folders.push_back(f);
+        }
+        Str255 leaf{};
+        int16_t v = 0;
+        int32_t d = 0;
+        std::string f;
+        if (fileseam().decomposepath(path, leaf, &v, &d) == noErr && FSFolderPath(v, d, &f) == noErr)
+            folders.push_back(f);
+        if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/Pictures");
+        for (const std::string& folder : folders) {
+            FSRef ref;
+            Boolean isfolder = false;
+            const std::string candidate = folder + "/" + text;
+            if (FSPathMakeRef(candidate.c_str(), &ref, &isfolder) == noErr && !isfolder) {
+                *posix = candidate;
+                return true;
+            }
+        }
+        *posix = text;
+        return true;
+    }
+    // An HFS path: aliases resolved, split by the file layer into its folder and name.
+    Handle copy = path;
+    if (HandToHand(&copy) != noErr || copy == path) return false;
+    fileseam().resolvepath(copy);
+    Str255 leaf{};
+    int16_t v = 0;
+    int32_t d = 0;
+    std::string folder;
+    const bool placed = HandleIsLive(copy) && fileseam().decomposepath(copy, leaf, &v, &d) == noErr &&
+                        FSFolderPath(v, d, &folder) == noErr;
+    if (HandleIsLive(copy)) DisposeHandle(copy);
+    if (!placed) return false;
+    *posix = folder + "/" + std::string(reinterpret_cast<const char*>(leaf + 1), leaf[0]);
+    return true;
 }
 
 int16_t lowmovepicturedata(ObjectDescriptor* desc, Handle list, int32_t sourceid, int32_t targetid,
@@ -784,11 +840,14 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
             picture = path;
             isdata = 0;
         } else {
-            const std::string name(reinterpret_cast<const char*>(HandlePtr(path)),
-                                   size_t(GetHandleSize(path)));
+            std::string name;
+            const bool named = picturefilepath(path, &name);
             DebugDisposeHandle(path);
-            Handle bytes = name.empty() ? nilhandle : readfile(name);
-            if (!bytes) return 0;  // no such file: the spot keeps its picture
+            Handle bytes = named ? readfile(name) : nilhandle;
+            if (!bytes) {
+                setresultmessage(kResultPictureMissing);  // the spot keeps its picture
+                return 0;
+            }
             if ((err = hooks().importdata(bytes, 0, &picture))) {
                 DebugDisposeHandle(bytes);
                 return err;

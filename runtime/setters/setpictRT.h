@@ -17,6 +17,7 @@
 #include "runtime/types/pictinfo.h"
 
 #include <cstdint>
+#include <string>
 
 int16_t setpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
 int16_t spotgrcproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
@@ -37,6 +38,13 @@ int16_t lowsetpicturedata(ObjectDescriptor* desc, Handle picture, int16_t isdata
 // (the list then stays the caller's).
 int16_t lowmovepicturedata(ObjectDescriptor* desc, Handle list, int32_t sourceid, int32_t targetid,
                            int16_t isdata, uint8_t redraw);
+
+// The file a picture's path text names, as a POSIX path (UTF-8): a POSIX path as it is, a path holding
+// ":" (an HFS path; ":" first counts from the default folder) through the file layer's path services,
+// and a plain name in the folder of the current card window's project, else the default folder, else
+// the Pictures folder of the home folder, else as given. False for an empty text or an HFS path the file
+// layer cannot place.
+bool picturefilepath(Handle path, std::string* posix);
 
 // The result message of a picture source that holds no picture.
 inline constexpr int16_t kResultNoPicture = 46;
