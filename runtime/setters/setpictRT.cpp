@@ -536,9 +536,9 @@ void normalisebounds(Handle picture) {
     if (top > bottom) put(2, bottom);
 }
 
-// The picture data or the path of a spot's picture list, copied: isdata 1 for data, 0 for a path;
+// The picture block (data or path) of a spot's picture list, with isdata 1 for data and 0 for a path;
 // nil when the spot holds neither.
-Handle copyofpicture(const SpotBytes& s, int16_t* isdata) {
+Handle pictureblock(const SpotBytes& s, int16_t* isdata) {
     Handle list = peekhandle(s.b, spotpictaltoff);
     if (!validhandle(list)) return nilhandle;
     Handle info = getaltdata(list, altpictinfo), pict = getaltdata(list, altpicture);
@@ -548,9 +548,7 @@ Handle copyofpicture(const SpotBytes& s, int16_t* isdata) {
     PictInfo pi;
     std::memcpy(&pi, HandlePtr(info), sizeof pi);
     *isdata = pi.storageMode == 0 ? 1 : 0;
-    Handle copy = pict;
-    if (DebugHandToHand(&copy) != noErr || copy == pict) return nilhandle;
-    return copy;
+    return pict;
 }
 
 // The 'PICT' resource of the resource fork of the file at the path (relative to the folder of the
@@ -685,9 +683,15 @@ int16_t spotpicture(HierSlot* context, Atom* atom, Atom* at, const uint8_t* scri
             return kErrNotAGraphic;
         }
         int16_t isdata = 1;
-        Handle copy = copyofpicture(s, &isdata);
+        Handle copy = pictureblock(s, &isdata);
+        if (!copy) {
+            writeobj(&src);
+            return nopicture(ref, end, script);
+        }
+        const Handle block = copy;
+        const bool copied = DebugHandToHand(&copy) == noErr && copy != block;
         writeobj(&src);
-        if (!copy) return nopicture(ref, end, script);
+        if (!copied) return kErrNoMemory;
         if (!ends(ref + used, 0)) {
             DebugDisposeHandle(copy);
             return errorword(kErrExpectedEndOfLine, ref + used, script);
@@ -720,13 +724,9 @@ int16_t spotpicture(HierSlot* context, Atom* atom, Atom* at, const uint8_t* scri
     else if (!ends(ref + used, 0))
         err = errorword(kErrExpectedEndOfLine, ref + used, script);
     int16_t isdata = 1;
-    if (!err) {
-        Handle probe = copyofpicture(s, &isdata);
-        if (!probe) {
-            writeobj(&src);
-            return nopicture(ref, end, script);
-        }
-        DebugDisposeHandle(probe);
+    if (!err && !pictureblock(s, &isdata)) {
+        writeobj(&src);
+        return nopicture(ref, end, script);
     }
     if (err) {
         writeobj(&src);
